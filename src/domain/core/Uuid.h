@@ -1,0 +1,17 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QtCore/QString>
+#include <QtCore/QUuid>
+
+#include <optional>
+
+namespace wexly {
+
+// The canonical stored form: 36 upper-case hexadecimal characters in 8-4-4-4-12 groups.
+QString uuidString(const QUuid& id);
+
+// Only the canonical form, in either letter case; no braces, no other lengths.
+std::optional<QUuid> uuidFromString(QStringView text);
+
+} // namespace wexly

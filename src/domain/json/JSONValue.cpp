@@ -1,0 +1,583 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "JSONValue.h"
+
+#include "core/NumberText.h"
+
+
+#include <simdjson.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace wexly {
+
+// ---------------------------------------------------------------- texts
+
+namespace {
+
+// Every code point below U+0300 is already in composed form and composes with
+// nothing before it, so such texts are their own canonical form.
+bool isTriviallyCanonical(const QString& text)
+{
+    for (QChar c : text) {
+        if (c.unicode() >= 0x300)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool canonicallyEqual(const QString& a, const QString& b)
+{
+    if (a == b)
+        return true;
+    if (isTriviallyCanonical(a) && isTriviallyCanonical(b))
+        return false;
+    return a.normalized(QString::NormalizationForm_C) == b.normalized(QString::NormalizationForm_C);
+}
+
+size_t canonicalHash(const QString& text, size_t seed) noexcept
+{
+    if (isTriviallyCanonical(text))
+        return ::qHash(text, seed);
+    return ::qHash(text.normalized(QString::NormalizationForm_C), seed);
+}
+
+// ---------------------------------------------------------------- JSONValue
+
+JSONValue::JSONValue(const QString& value) : m_kind(Kind::string), m_string(value) {}
+JSONValue::JSONValue(QString&& value) : m_kind(Kind::string), m_string(std::move(value)) {}
+JSONValue::JSONValue(JSONArray value)
+    : m_kind(Kind::array), m_payload(std::make_shared<const JSONArray>(std::move(value)))
+{
+}
+JSONValue::JSONValue(JSONObject value)
+    : m_kind(Kind::object), m_payload(std::make_shared<const JSONObject>(std::move(value)))
+{
+}
+
+const JSONArray& JSONValue::array() const
+{
+    static const JSONArray empty;
+    return m_kind == Kind::array ? *static_cast<const JSONArray*>(m_payload.get()) : empty;
+}
+
+const JSONObject& JSONValue::object() const
+{
+    static const JSONObject empty;
+    return m_kind == Kind::object ? *static_cast<const JSONObject*>(m_payload.get()) : empty;
+}
+
+const JSONValue* JSONValue::find(QStringView key) const
+{
+    return m_kind == Kind::object ? object().find(key) : nullptr;
+}
+
+std::optional<JSONValue> JSONValue::operator[](QStringView key) const
+{
+    if (const JSONValue* member = find(key))
+        return *member;
+    return std::nullopt;
+}
+
+std::optional<QString> JSONValue::stringValue() const
+{
+    if (m_kind == Kind::string)
+        return m_string;
+    return std::nullopt;
+}
+
+std::optional<double> JSONValue::doubleValue() const
+{
+    if (m_kind == Kind::number)
+        return m_number;
+    if (m_kind == Kind::string)
+        return doubleFromText(m_string);
+    return std::nullopt;
+}
+
+std::optional<bool> JSONValue::boolValue() const
+{
+    if (m_kind == Kind::boolean)
+        return boolean();
+    return std::nullopt;
+}
+
+std::optional<JSONArray> JSONValue::arrayValue() const
+{
+    if (m_kind == Kind::array)
+        return array();
+    return std::nullopt;
+}
+
+std::optional<JSONObject> JSONValue::objectValue() const
+{
+    if (m_kind == Kind::object)
+        return object();
+    return std::nullopt;
+}
+
+std::optional<QStringList> JSONValue::stringList() const
+{
+    if (m_kind == Kind::string)
+        return QStringList{m_string};
+    if (m_kind != Kind::array)
+        return std::nullopt;
+    QStringList list;
+    for (const JSONValue& element : array()) {
+        if (element.isString())
+            list.append(element.string());
+    }
+    return list;
+}
+
+bool operator==(const JSONValue& a, const JSONValue& b)
+{
+    if (a.m_kind != b.m_kind)
+        return false;
+    switch (a.m_kind) {
+    case JSONValue::Kind::object:
+        return a.m_payload == b.m_payload || a.object() == b.object();
+    case JSONValue::Kind::array:
+        return a.m_payload == b.m_payload || a.array() == b.array();
+    case JSONValue::Kind::string:
+        return canonicallyEqual(a.m_string, b.m_string);
+    case JSONValue::Kind::number:
+    case JSONValue::Kind::boolean:
+        return a.m_number == b.m_number;
+    case JSONValue::Kind::null:
+        return true;
+    }
+    return false;
+}
+
+size_t qHash(const JSONValue& value, size_t seed) noexcept
+{
+    seed = qHashMulti(seed, int(value.m_kind));
+    switch (value.m_kind) {
+    case JSONValue::Kind::object:
+        return qHash(value.object(), seed);
+    case JSONValue::Kind::array:
+        for (const JSONValue& element : value.array())
+            seed = qHash(element, seed);
+        return seed;
+    case JSONValue::Kind::string:
+        return canonicalHash(value.m_string, seed);
+    case JSONValue::Kind::number:
+    case JSONValue::Kind::boolean:
+        // +0 and -0 are equal, so they must hash alike.
+        return ::qHash(value.m_number == 0 ? 0.0 : value.m_number, seed);
+    case JSONValue::Kind::null:
+        return seed;
+    }
+    return seed;
+}
+
+// ---------------------------------------------------------------- JSONObject
+
+JSONObject::JSONObject(std::initializer_list<Member> members)
+    : JSONObject(fromMembers(QList<Member>(members)))
+{
+}
+
+JSONObject JSONObject::fromMembers(QList<Member> members)
+{
+    std::stable_sort(members.begin(), members.end(),
+                     [](const Member& a, const Member& b) { return a.first < b.first; });
+    // Keep the last of each run of equal keys.
+    qsizetype out = 0;
+    for (qsizetype i = 0; i < members.size(); ++i) {
+        if (i + 1 < members.size() && members[i + 1].first == members[i].first)
+            continue;
+        if (out != i)
+            members[out] = std::move(members[i]);
+        ++out;
+    }
+    members.resize(out);
+    JSONObject object;
+    object.m_members = std::move(members);
+    return object;
+}
+
+qsizetype JSONObject::lowerBound(QStringView key) const
+{
+    const auto it = std::lower_bound(m_members.cbegin(), m_members.cend(), key,
+                                     [](const Member& m, QStringView k) { return QStringView(m.first) < k; });
+    return it - m_members.cbegin();
+}
+
+const JSONValue* JSONObject::find(QStringView key) const
+{
+    const qsizetype i = lowerBound(key);
+    if (i < m_members.size() && QStringView(m_members[i].first) == key)
+        return &m_members[i].second;
+    return nullptr;
+}
+
+std::optional<JSONValue> JSONObject::value(QStringView key) const
+{
+    if (const JSONValue* member = find(key))
+        return *member;
+    return std::nullopt;
+}
+
+QStringList JSONObject::keys() const
+{
+    QStringList keys;
+    keys.reserve(m_members.size());
+    for (const Member& member : m_members)
+        keys.append(member.first);
+    return keys;
+}
+
+void JSONObject::insert(const QString& key, JSONValue value)
+{
+    const qsizetype i = lowerBound(key);
+    if (i < m_members.size() && m_members[i].first == key)
+        m_members[i].second = std::move(value);
+    else
+        m_members.insert(i, Member{key, std::move(value)});
+}
+
+bool JSONObject::remove(QStringView key)
+{
+    const qsizetype i = lowerBound(key);
+    if (i < m_members.size() && QStringView(m_members[i].first) == key) {
+        m_members.removeAt(i);
+        return true;
+    }
+    return false;
+}
+
+bool operator==(const JSONObject& a, const JSONObject& b)
+{
+    if (a.m_members.size() != b.m_members.size())
+        return false;
+    for (qsizetype i = 0; i < a.m_members.size(); ++i) {
+        if (a.m_members[i].first != b.m_members[i].first || !(a.m_members[i].second == b.m_members[i].second))
+            return false;
+    }
+    return true;
+}
+
+size_t qHash(const JSONObject& object, size_t seed) noexcept
+{
+    // Members are kept sorted, so the hash does not depend on the order they came in.
+    for (const JSONObject::Member& member : object.m_members)
+        seed = qHash(member.second, ::qHash(member.first, seed));
+    return seed;
+}
+
+// ---------------------------------------------------------------- writing
+
+namespace {
+
+class Writer {
+public:
+    explicit Writer(bool pretty) : m_pretty(pretty) {}
+
+    bool write(const JSONValue& value, int depth)
+    {
+        switch (value.kind()) {
+        case JSONValue::Kind::object:
+            return writeObject(value.object(), depth);
+        case JSONValue::Kind::array:
+            return writeArray(value.array(), depth);
+        case JSONValue::Kind::string:
+            writeString(value.string());
+            return true;
+        case JSONValue::Kind::number: {
+            const auto text = textFromDouble(value.number());
+            if (!text)
+                return false;
+            out.append(*text);
+            return true;
+        }
+        case JSONValue::Kind::boolean:
+            out.append(value.boolean() ? "true" : "false");
+            return true;
+        case JSONValue::Kind::null:
+            out.append("null");
+            return true;
+        }
+        return false;
+    }
+
+    QByteArray out;
+
+private:
+    void newline(int depth)
+    {
+        if (!m_pretty)
+            return;
+        out.append('\n');
+        out.append(QByteArray(depth * 2, ' '));
+    }
+
+    bool writeObject(const JSONObject& object, int depth)
+    {
+        if (object.isEmpty()) {
+            out.append("{}");
+            return true;
+        }
+        out.append('{');
+        bool first = true;
+        for (const auto& [key, member] : object) {
+            if (!first)
+                out.append(',');
+            first = false;
+            newline(depth + 1);
+            writeString(key);
+            out.append(m_pretty ? ": " : ":");
+            if (!write(member, depth + 1))
+                return false;
+        }
+        newline(depth);
+        out.append('}');
+        return true;
+    }
+
+    bool writeArray(const JSONArray& array, int depth)
+    {
+        if (array.isEmpty()) {
+            out.append("[]");
+            return true;
+        }
+        out.append('[');
+        bool first = true;
+        for (const JSONValue& element : array) {
+            if (!first)
+                out.append(',');
+            first = false;
+            newline(depth + 1);
+            if (!write(element, depth + 1))
+                return false;
+        }
+        newline(depth);
+        out.append(']');
+        return true;
+    }
+
+    void writeString(const QString& text)
+    {
+        static const char hex[] = "0123456789abcdef";
+        out.append('"');
+        const char16_t* p = reinterpret_cast<const char16_t*>(text.constData());
+        const char16_t* end = p + text.size();
+        while (p < end) {
+            // Copy a run of plain ASCII in one go.
+            const char16_t* run = p;
+            while (p < end && *p >= 0x20 && *p < 0x80 && *p != u'"' && *p != u'\\')
+                ++p;
+            if (p > run) {
+                const qsizetype n = p - run;
+                const qsizetype at = out.size();
+                out.resize(at + n);
+                char* dst = out.data() + at;
+                for (qsizetype i = 0; i < n; ++i)
+                    dst[i] = char(run[i]);
+                continue;
+            }
+            const char16_t c = *p++;
+            switch (c) {
+            case u'"': out.append("\\\""); break;
+            case u'\\': out.append("\\\\"); break;
+            case u'\n': out.append("\\n"); break;
+            case u'\r': out.append("\\r"); break;
+            case u'\t': out.append("\\t"); break;
+            case u'\b': out.append("\\b"); break;
+            case u'\f': out.append("\\f"); break;
+            default:
+                if (c < 0x20) {
+                    out.append("\\u00");
+                    out.append(hex[c >> 4]);
+                    out.append(hex[c & 15]);
+                } else {
+                    char32_t code = c;
+                    if (QChar::isHighSurrogate(c) && p < end && QChar::isLowSurrogate(*p))
+                        code = QChar::surrogateToUcs4(c, *p++);
+                    else if (QChar::isSurrogate(c))
+                        code = 0xfffd; // a lone half of a pair has no UTF-8 form
+                    appendUtf8(code);
+                }
+            }
+        }
+        out.append('"');
+    }
+
+    void appendUtf8(char32_t code)
+    {
+        if (code < 0x800) {
+            out.append(char(0xc0 | (code >> 6)));
+        } else if (code < 0x10000) {
+            out.append(char(0xe0 | (code >> 12)));
+            out.append(char(0x80 | ((code >> 6) & 0x3f)));
+        } else {
+            out.append(char(0xf0 | (code >> 18)));
+            out.append(char(0x80 | ((code >> 12) & 0x3f)));
+            out.append(char(0x80 | ((code >> 6) & 0x3f)));
+        }
+        out.append(char(0x80 | (code & 0x3f)));
+    }
+
+    bool m_pretty;
+};
+
+} // namespace
+
+std::optional<QByteArray> JSONValue::encoded(bool pretty) const
+{
+    Writer writer(pretty);
+    if (!writer.write(*this, 0))
+        return std::nullopt;
+    return std::move(writer.out);
+}
+
+QString JSONValue::encodedString(bool pretty) const
+{
+    const auto bytes = encoded(pretty);
+    return bytes ? QString::fromUtf8(*bytes) : QStringLiteral("null");
+}
+
+// ---------------------------------------------------------------- parsing
+
+namespace {
+
+// Member keys repeat endlessly in board files; sharing one QString per distinct short key
+// saves an allocation and a UTF-8 conversion per member.
+class KeyCache {
+public:
+    QString key(std::string_view utf8)
+    {
+        if (utf8.size() > 32)
+            return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+        const auto it = m_keys.find(utf8);
+        if (it != m_keys.end())
+            return it->second;
+        if (m_keys.size() > 4096)
+            m_keys.clear();
+        QString key = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+        m_keys.emplace(std::string(utf8), key);
+        return key;
+    }
+
+private:
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    };
+    std::unordered_map<std::string, QString, Hash, std::equal_to<>> m_keys;
+};
+
+std::optional<JSONValue> convert(simdjson::dom::element element, KeyCache& keys)
+{
+    using simdjson::dom::element_type;
+    switch (element.type()) {
+    case element_type::NULL_VALUE:
+        return JSONValue();
+    case element_type::BOOL:
+        return JSONValue(bool(element.get_bool().value_unsafe()));
+    case element_type::INT64:
+        return JSONValue(double(element.get_int64().value_unsafe()));
+    case element_type::UINT64:
+        return JSONValue(double(element.get_uint64().value_unsafe()));
+    case element_type::DOUBLE:
+        return JSONValue(element.get_double().value_unsafe());
+    case element_type::STRING: {
+        const std::string_view s = element.get_string().value_unsafe();
+        return JSONValue(QString::fromUtf8(s.data(), qsizetype(s.size())));
+    }
+    case element_type::ARRAY: {
+        const simdjson::dom::array source = element.get_array().value_unsafe();
+        JSONArray array;
+        array.reserve(qsizetype(source.size()));
+        for (simdjson::dom::element child : source) {
+            auto value = convert(child, keys);
+            if (!value)
+                return std::nullopt;
+            array.append(std::move(*value));
+        }
+        return JSONValue(std::move(array));
+    }
+    case element_type::OBJECT: {
+        const simdjson::dom::object source = element.get_object().value_unsafe();
+        QList<JSONObject::Member> members;
+        members.reserve(qsizetype(source.size()));
+        for (simdjson::dom::key_value_pair field : source) {
+            auto value = convert(field.value, keys);
+            if (!value)
+                return std::nullopt;
+            members.append({keys.key(field.key), std::move(*value)});
+        }
+        return JSONValue(JSONObject::fromMembers(std::move(members)));
+    }
+    }
+    return std::nullopt;
+}
+
+// Integers beyond 64 bits are valid JSON that the parser refuses; given a fraction
+// they read as the nearest double, which is what every number becomes anyway.
+QByteArray withBigIntegersAsDoubles(QByteArrayView text)
+{
+    QByteArray out;
+    out.reserve(text.size() + 16);
+    bool inString = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            out.append(c);
+            if (c == '\\' && i + 1 < text.size())
+                out.append(text[++i]);
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        if (c == '"') {
+            inString = true;
+            out.append(c);
+            continue;
+        }
+        if (c == '-' || (c >= '0' && c <= '9')) {
+            qsizetype end = i + (c == '-' ? 1 : 0);
+            while (end < text.size() && text[end] >= '0' && text[end] <= '9')
+                ++end;
+            out.append(text.sliced(i, end - i).toByteArray());
+            const bool integral = end >= text.size() || (text[end] != '.' && text[end] != 'e' && text[end] != 'E');
+            if (integral && end - i > 19)
+                out.append(".0");
+            i = end - 1;
+            continue;
+        }
+        out.append(c);
+    }
+    return out;
+}
+
+} // namespace
+
+std::optional<JSONValue> JSONValue::parse(QByteArrayView utf8)
+{
+    // simdjson bounds nesting depth, so the conversion's recursion is bounded too.
+    thread_local simdjson::dom::parser parser;
+    simdjson::dom::element root;
+    auto error = parser.parse(utf8.data(), size_t(utf8.size())).get(root);
+    if (error == simdjson::NUMBER_ERROR) {
+        const QByteArray rewritten = withBigIntegersAsDoubles(utf8);
+        error = parser.parse(rewritten.constData(), size_t(rewritten.size())).get(root);
+    }
+    if (error != simdjson::SUCCESS)
+        return std::nullopt;
+    KeyCache keys;
+    return convert(root, keys);
+}
+
+std::optional<JSONValue> JSONValue::parse(const QString& text)
+{
+    return parse(QByteArrayView(text.toUtf8()));
+}
+
+} // namespace wexly

@@ -1,0 +1,25 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Test entry: an application object of the kind the layer needs, on the offscreen platform.
+#include <gtest/gtest.h>
+
+#include <QtCore/QByteArray>
+
+#if defined(WEXLY_TEST_APP_WIDGETS)
+#include <QtWidgets/QApplication>
+using TestApplication = QApplication;
+#elif defined(WEXLY_TEST_APP_GUI)
+#include <QtGui/QGuiApplication>
+using TestApplication = QGuiApplication;
+#else
+#include <QtCore/QCoreApplication>
+using TestApplication = QCoreApplication;
+#endif
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    ::testing::InitGoogleTest(&argc, argv);
+    TestApplication app(argc, argv);
+    return RUN_ALL_TESTS();
+}
