@@ -1,0 +1,55 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// The drawn path of one edge: where it leaves its source, where it enters its target, and
+// the curve or right-angled polyline between. Pure functions of rectangles, points and
+// sides; the constants are in the units of whatever space the caller passes.
+
+#include "core/Geometry.h"
+#include "geometry/EdgeSide.h"
+
+#include <QtCore/QList>
+
+#include <optional>
+#include <utility>
+
+namespace wexly {
+
+struct EdgeRoute {
+    using Side = EdgeSide;
+
+    Point start;
+    Point control1; // curve control point, or the first corner of an elbow route
+    Point control2;
+    Point end;
+    Side startSide = Side::top;
+    std::optional<Side> endSide; // absent when the route ends at a free point
+    bool elbow = false;
+    QList<Point> waypoints; // interior corners of an elbow route, replacing the controls
+
+    friend bool operator==(const EdgeRoute&, const EdgeRoute&) = default;
+
+    // Sides facing each other across the gap between two rectangles.
+    static std::pair<Side, Side> sides(const Rect& from, const Rect& to);
+    // A point on the side of a rectangle, moved out by gap and along the side by offset.
+    static Point anchor(Side side, const Rect& rect, double gap, double offset);
+    // Arm length of curve control points between two points.
+    static double bend(Point p, Point q);
+    static EdgeRoute orthogonal(Point from, Side fromSide, Point to, Side toSide, std::optional<double> bend);
+    static EdgeRoute between(const Rect& from, const Rect& to, double startGap, double endGap);
+    static EdgeRoute toPoint(const Rect& from, Point to, double startGap);
+    // The default middle-segment position of a Z-shaped route between two rectangles.
+    static std::optional<double> bendPosition(const Rect& from, const Rect& to, Side sa, Side sb);
+
+    Point point(double t) const;
+    Point midpoint() const { return point(0.5); }
+    QList<Point> sampled(int n) const;
+    QList<Point> elbowPoints() const;
+    double startAngle() const;
+    double endAngle() const;
+    double distance(Point q) const;
+};
+
+size_t qHash(const EdgeRoute& route, size_t seed = 0) noexcept;
+
+} // namespace wexly
