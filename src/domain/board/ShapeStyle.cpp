@@ -1,0 +1,19 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ShapeStyle.h"
+
+#include "EnumNames.h"
+
+namespace wexly {
+
+namespace {
+const char* const shapeStyleNames[] = {"rect", "rounded", "ellipse", "diamond"};
+const char* const shapeStyleLabels[] = {"四角", "角丸", "丸", "ひし形"};
+} // namespace
+
+QString toString(ShapeStyle value) { return enumName(value, shapeStyleNames); }
+bool fromString(QStringView text, ShapeStyle& out) { return enumFromName(text, out, shapeStyleNames); }
+template <>
+QList<ShapeStyle> allCases<ShapeStyle>() { return enumCases<ShapeStyle>(shapeStyleNames); }
+QString label(ShapeStyle value) { return localizedText(shapeStyleLabels[int(value)]); }
+
+} // namespace wexly
