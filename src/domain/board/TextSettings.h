@@ -11,7 +11,7 @@ enum class TextAlign { left, center, right };
 
 // How a text node sizes itself (node prop "sizing").
 enum class TextSizing {
-    automatic, // stored as "auto": width and height follow the text
+    auto_, // stored as "auto": width and height follow the text
     fixed,     // the width stays as set, the height follows the text
     box,       // width and height stay as set; the height still grows when the text needs it
 };

@@ -29,10 +29,10 @@ TEST(Vocabulary, RawValuesRoundTripAndLabels)
     }
     EXPECT_EQ(allCases<NodeKind>().size(), 13);
     EXPECT_EQ(toString(NodeKind::fileCard), QStringLiteral("fileCard"));
-    EXPECT_EQ(toString(TextSizing::automatic), QStringLiteral("auto"));
+    EXPECT_EQ(toString(TextSizing::auto_), QStringLiteral("auto"));
     TextSizing sizing{};
     EXPECT_TRUE(fromString(u"auto", sizing));
-    EXPECT_EQ(sizing, TextSizing::automatic);
+    EXPECT_EQ(sizing, TextSizing::auto_);
     NodeKind unknown{};
     EXPECT_FALSE(fromString(u"Note", unknown));
     EXPECT_EQ(allCases<FrameLayout>().size(), 10);
@@ -128,7 +128,7 @@ TEST(BoardNode, PresetAndTextSizingProps)
     EXPECT_EQ(box.textSizing(), TextSizing::box);
     const BoardNode autoText = nodeWith(NodeKind::text, R"({"sizing": "auto"})");
     EXPECT_FALSE(autoText.isBoxText() || autoText.isFixedWidthText());
-    EXPECT_EQ(autoText.textSizing(), TextSizing::automatic);
+    EXPECT_EQ(autoText.textSizing(), TextSizing::auto_);
     const BoardNode plain = nodeWith(NodeKind::text, "{}");
     EXPECT_TRUE(plain.isFixedWidthText());
     EXPECT_EQ(plain.textSizing(), TextSizing::fixed);

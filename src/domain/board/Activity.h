@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "board/Author.h"
+#include "board/BoardEdge.h"
+#include "board/BoardNode.h"
+#include "core/Date.h"
+#include "database/BoardDatabase.h"
+
+#include <QtCore/QHash>
+#include <QtCore/QString>
+#include <QtCore/QUuid>
+
+#include <optional>
+
+namespace wexly {
+
+class JSONDecoder;
+class JSONEncoder;
+class JSONValue;
+
+// The record of one applied batch of commands. In each map a missing key means the item
+// was not touched, and a key without a value means the item did not exist (before) or no
+// longer exists (after); undo and redo rely on the difference.
+struct Activity {
+    QUuid id = QUuid::createUuid();
+    Author author;
+    QString summary;
+    Date date = Date::now();
+    qint64 version = 0; // the board version the batch produced
+    QHash<QUuid, std::optional<BoardNode>> nodesBefore;
+    QHash<QUuid, std::optional<BoardNode>> nodesAfter;
+    QHash<QUuid, std::optional<BoardEdge>> edgesBefore;
+    QHash<QUuid, std::optional<BoardEdge>> edgesAfter;
+    QHash<QUuid, std::optional<BoardDatabase>> databasesBefore;
+    QHash<QUuid, std::optional<BoardDatabase>> databasesAfter;
+
+    friend bool operator==(const Activity&, const Activity&) = default;
+};
+
+size_t qHash(const Activity& activity, size_t seed = 0) noexcept;
+
+// The undo file's record; the container's date rule applies (seconds since 2001 there).
+bool decode(JSONDecoder& d, const JSONValue& json, Activity& out);
+JSONValue encode(const JSONEncoder& e, const Activity& activity);
+
+} // namespace wexly

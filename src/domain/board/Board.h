@@ -1,0 +1,97 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "board/BoardEdge.h"
+#include "board/BoardKind.h"
+#include "board/BoardNode.h"
+#include "comments/BoardComment.h"
+#include "database/BoardDatabase.h"
+
+#include <QtCore/QHash>
+#include <QtCore/QList>
+
+#include <optional>
+
+namespace wexly {
+
+// The view last shown of a board.
+struct Viewport {
+    double offsetX = 0;
+    double offsetY = 0;
+    double scale = 1;
+
+    friend bool operator==(const Viewport&, const Viewport&) = default;
+};
+
+size_t qHash(const Viewport& viewport, size_t seed = 0) noexcept;
+
+// One board document: a flat list of nodes (nesting is `parent` on the child), edges,
+// databases and comment threads. Walks over parents are bounded, so a board read from a
+// file whose parent links loop is still safe to query.
+struct Board {
+    QUuid id;
+    QString name;
+    BoardKind kind = BoardKind::free;
+    QList<BoardNode> nodes;
+    QList<BoardEdge> edges;
+    QList<BoardDatabase> databases;
+    QList<BoardComment> comments;
+    qint64 version = 0;
+    Viewport viewport;
+    Date createdAt;
+
+    // Lookups of one board state; valid while nodes are only changed in place.
+    struct Index {
+        QHash<QUuid, qsizetype> position;       // the later position wins for a repeated id
+        QHash<QUuid, QList<QUuid>> childIDs;    // in list order; no entry without children
+    };
+
+    // Nesting depths are counted up to this many levels.
+    static constexpr int maximumDepth = 32;
+    // Pinned status is inherited through this many ancestors.
+    static constexpr int pinnedAncestorLimit = 63;
+
+    // The smallest size a node of the kind may have.
+    static Size minimumSize(NodeKind kind);
+
+    // ---- lookups (linear scans, first match wins); null when absent, valid until the list changes
+    const BoardNode* node(const QUuid& id) const;
+    std::optional<qsizetype> index(const QUuid& id) const;
+    const BoardDatabase* database(const QUuid& id) const;
+
+    // ---- navigation
+    QList<BoardNode> children(const QUuid& of) const;
+    // Breadth-first; only frames are expanded; each node at most once.
+    QList<BoardNode> descendants(const QUuid& of) const;
+    int depth(const QUuid& of) const;
+    bool isPinned(const QUuid& id) const;
+
+    Index makeIndex() const;
+    QList<BoardNode> children(const QUuid& of, const Index& index) const;
+    // Breadth-first; every id with children is expanded; each id at most once.
+    QList<QUuid> descendantIDs(const QUuid& of, const Index& index) const;
+    int depth(const QUuid& of, const Index& index) const;
+
+    // ---- whole board
+    // Back to front: frames by depth (then list order), then every other node in list order.
+    QList<BoardNode> nodesInRenderOrder() const;
+    std::optional<Rect> contentBounds() const;
+    // The union of the frames of the nodes with these ids, in list order.
+    std::optional<Rect> bounds(const QList<QUuid>& ids) const;
+
+    // ---- file format
+    // The oldest file format (1 to 4) that can hold the board.
+    int requiredFormat() const;
+
+    // ---- names
+    // A short name of the node for messages: at most 16 characters.
+    QString displayName(const QUuid& id) const;
+    // 「name」「name」 for the first `limit` ids, then "ほか N unit" for the rest.
+    QString names(const QList<QUuid>& ids, int limit, const QString& unit) const;
+
+    friend bool operator==(const Board&, const Board&) = default;
+};
+
+size_t qHash(const Board& board, size_t seed = 0) noexcept;
+
+} // namespace wexly

@@ -1,0 +1,163 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "BoardFile.h"
+
+#include "board/GeometryCoding.h"
+
+#include <QtCore/QSet>
+
+namespace wexly {
+
+namespace {
+
+const QLatin1StringView databaseKindPrefix("database:");
+
+// A slide frame showing an image: a frame whose "slide" names a slide size and whose
+// "image" is a non-empty string.
+bool showsSlideImage(const BoardNode& node)
+{
+    if (node.kind != NodeKind::frame)
+        return false;
+    static const QSet<QString> slideSizes{QStringLiteral("16:9"),         QStringLiteral("4:3"),
+                                          QStringLiteral("a4-landscape"), QStringLiteral("a4-portrait"),
+                                          QStringLiteral("a3-landscape"), QStringLiteral("square")};
+    const std::optional<QString> slide = node.stringProp(u"slide");
+    const std::optional<QString> image = node.stringProp(u"image");
+    return slide && slideSizes.contains(*slide) && image && !image->isEmpty();
+}
+
+} // namespace
+
+int Board::requiredFormat() const
+{
+    bool entityImageOrChart = false;
+    for (const BoardNode& node : nodes) {
+        if (showsSlideImage(node))
+            return 4;
+        entityImageOrChart = entityImageOrChart || node.kind == NodeKind::entity || node.kind == NodeKind::image ||
+                             node.kind == NodeKind::chart;
+    }
+    if (!comments.isEmpty() || entityImageOrChart)
+        return 3;
+    return databases.isEmpty() ? 1 : 2;
+}
+
+bool decode(JSONDecoder& d, const JSONValue& json, Viewport& out)
+{
+    JSONObjectReader reader(d, json);
+    Viewport viewport;
+    reader.required(u"offsetX", viewport.offsetX) && reader.required(u"offsetY", viewport.offsetY) &&
+        reader.required(u"scale", viewport.scale);
+    if (!reader.ok())
+        return false;
+    out = viewport;
+    return true;
+}
+
+JSONValue encode(const JSONEncoder& e, const Viewport& viewport)
+{
+    JSONObjectWriter writer(e);
+    writer.set(QStringLiteral("offsetX"), viewport.offsetX);
+    writer.set(QStringLiteral("offsetY"), viewport.offsetY);
+    writer.set(QStringLiteral("scale"), viewport.scale);
+    return writer.finish();
+}
+
+JSONValue encode(const JSONEncoder& e, const Board& board)
+{
+    JSONObjectWriter writer(e);
+    writer.set(QStringLiteral("id"), board.id);
+    writer.set(QStringLiteral("name"), board.name);
+    const QString kind = toString(board.kind);
+    writer.set(QStringLiteral("kind"), board.databases.isEmpty() ? kind : databaseKindPrefix + kind);
+    writer.set(QStringLiteral("nodes"), board.nodes);
+    writer.set(QStringLiteral("edges"), board.edges);
+    if (const int format = board.requiredFormat(); format >= 2)
+        writer.set(QStringLiteral("formatVersion"), format);
+    if (!board.databases.isEmpty())
+        writer.set(QStringLiteral("databases"), board.databases);
+    if (!board.comments.isEmpty())
+        writer.set(QStringLiteral("comments"), board.comments);
+    writer.set(QStringLiteral("version"), board.version);
+    writer.set(QStringLiteral("viewport"), board.viewport);
+    writer.set(QStringLiteral("createdAt"), board.createdAt);
+    return writer.finish();
+}
+
+std::optional<QByteArray> boardFileText(const Board& board)
+{
+    return encodeJSONText(board, true, DateRule::iso8601Seconds);
+}
+
+Expected<Board, BoardReadFailure> readBoard(const JSONValue& json, DateRule rule)
+{
+    JSONDecoder d(rule);
+    JSONObjectReader reader(d, json);
+    const auto failed = [&]() -> Expected<Board, BoardReadFailure> { return unexpected(BoardReadFailure(d.error())); };
+
+    // The format comes first, so a newer document is refused as newer whatever else it holds.
+    std::optional<qint64> format;
+    if (!reader.optional(u"formatVersion", format))
+        return failed();
+    const qint64 version = format.value_or(1);
+    if (version > newestBoardFormat)
+        return unexpected(BoardReadFailure(BoardReadError::newerFormat));
+    if (version < 1) {
+        reader.dataCorruptedAt(u"formatVersion", QStringLiteral("未対応のボード保存形式です"));
+        return failed();
+    }
+
+    Board board;
+    QString kind;
+    if (!(reader.required(u"id", board.id) && reader.required(u"name", board.name) && reader.required(u"kind", kind)))
+        return failed();
+    if (version >= 2 && kind.startsWith(databaseKindPrefix))
+        kind.remove(0, databaseKindPrefix.size());
+    if (!fromString(kind, board.kind)) {
+        reader.dataCorruptedAt(u"kind", QStringLiteral("未対応のボード形式です"));
+        return failed();
+    }
+
+    if (!(reader.required(u"nodes", board.nodes) && reader.required(u"edges", board.edges) &&
+          reader.optional(u"databases", board.databases)))
+        return failed();
+
+    QSet<QUuid> databaseIDs;
+    for (const BoardDatabase& database : std::as_const(board.databases)) {
+        if (databaseIDs.contains(database.id)) {
+            reader.dataCorruptedAt(u"databases", QStringLiteral("DBのIDが重複しています"));
+            return failed();
+        }
+        databaseIDs.insert(database.id);
+    }
+    for (const BoardDatabase& database : std::as_const(board.databases)) {
+        if (const auto valid = database.validate(); !valid)
+            return unexpected(BoardReadFailure(BoardError::database(valid.error())));
+    }
+    for (const BoardNode& node : std::as_const(board.nodes)) {
+        if (node.kind != NodeKind::database)
+            continue;
+        const std::optional<QUuid> databaseID = node.databaseID();
+        const BoardDatabase* database = databaseID ? board.database(*databaseID) : nullptr;
+        if (!database) {
+            reader.dataCorruptedAt(u"nodes", QStringLiteral("DBの参照先がありません"));
+            return failed();
+        }
+        if (const auto valid = database->validateView(node.props); !valid)
+            return unexpected(BoardReadFailure(BoardError::database(valid.error())));
+    }
+
+    if (!(reader.optional(u"comments", board.comments) && reader.required(u"version", board.version) &&
+          reader.required(u"viewport", board.viewport) && reader.required(u"createdAt", board.createdAt)))
+        return failed();
+    return board;
+}
+
+Expected<Board, BoardReadFailure> readBoard(QByteArrayView utf8, DateRule rule)
+{
+    const std::optional<JSONValue> json = JSONValue::parse(utf8);
+    if (!json)
+        return unexpected(BoardReadFailure(DecodingError::dataCorrupted({}, unreadableJSONText())));
+    return readBoard(*json, rule);
+}
+
+} // namespace wexly
