@@ -1,0 +1,91 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The layered graph layout on the fixtures of bench/data (a 173-table schema and a random
+// 500-node graph), left to right with gap 16. Reports the edge crossings of the result,
+// counted on straight segments between node centres, the same way
+// bench/layout/reference_layouts.mjs counts them for other layout tools.
+#include "layout/LayoutCore.h"
+#include "json/JSONValue.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QtCore/QFile>
+#include <QtCore/QHash>
+
+#include <vector>
+
+using namespace wexly;
+
+namespace {
+
+struct Fixture {
+    std::vector<LayoutCore::Item> items;
+    std::vector<LayoutCore::IndexEdge> edges;
+};
+
+Fixture load(const char* name)
+{
+    Fixture f;
+    QFile file(QStringLiteral(WEXLY_BENCH_DATA "/") + QLatin1StringView(name));
+    if (!file.open(QIODevice::ReadOnly))
+        return f;
+    const auto doc = JSONValue::parse(QByteArrayView(file.readAll()));
+    if (!doc || !doc->isObject())
+        return f;
+    QHash<QString, int> index;
+    for (const JSONValue& n : doc->object().value(u"nodes").value_or(JSONValue()).arrayValue().value_or(JSONArray())) {
+        auto num = [&](const char16_t* key) { return n[key].value_or(JSONValue()).doubleValue().value_or(0); };
+        index.insert(n[u"id"].value_or(JSONValue()).stringValue().value_or(QString()), int(f.items.size()));
+        f.items.push_back({Rect(num(u"x"), num(u"y"), num(u"width"), num(u"height")), false, std::nullopt});
+    }
+    for (const JSONValue& e : doc->object().value(u"edges").value_or(JSONValue()).arrayValue().value_or(JSONArray())) {
+        const int from = index.value(e[u"from"].value_or(JSONValue()).stringValue().value_or(QString()), -1);
+        const int to = index.value(e[u"to"].value_or(JSONValue()).stringValue().value_or(QString()), -1);
+        if (from >= 0 && to >= 0)
+            f.edges.push_back({from, to});
+    }
+    return f;
+}
+
+long crossings(const LayoutCore::Placement& p, const std::vector<LayoutCore::IndexEdge>& edges)
+{
+    auto orient = [](Point a, Point b, Point c) {
+        const double v = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+        return (v > 0) - (v < 0);
+    };
+    long count = 0;
+    for (size_t i = 0; i < edges.size(); ++i) {
+        const auto [a, b] = edges[i];
+        for (size_t j = i + 1; j < edges.size(); ++j) {
+            const auto [c, d] = edges[j];
+            if (a == c || a == d || b == c || b == d)
+                continue;
+            const Point p1 = p.rects[size_t(a)].center(), q1 = p.rects[size_t(b)].center();
+            const Point p2 = p.rects[size_t(c)].center(), q2 = p.rects[size_t(d)].center();
+            if (orient(p1, q1, p2) * orient(p1, q1, q2) < 0 && orient(p2, q2, p1) * orient(p2, q2, q1) < 0)
+                ++count;
+        }
+    }
+    return count;
+}
+
+void layered(benchmark::State& state, const char* name)
+{
+    const Fixture f = load(name);
+    if (f.items.empty()) {
+        state.SkipWithError("fixture missing");
+        return;
+    }
+    LayoutCore::Placement p;
+    for (auto _ : state) {
+        p = LayoutCore::layeredGraph(f.items, f.edges, {0, 0}, 16, false);
+        benchmark::DoNotOptimize(p);
+    }
+    state.counters["nodes"] = double(f.items.size());
+    state.counters["edges"] = double(f.edges.size());
+    state.counters["crossings"] = double(crossings(p, f.edges));
+}
+
+} // namespace
+
+BENCHMARK_CAPTURE(layered, schema173, "schema-173.json")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(layered, random500, "random-500.json")->Unit(benchmark::kMicrosecond);

@@ -1,0 +1,417 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "layout/LayoutCore.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <unordered_set>
+
+namespace wexly::LayoutCore {
+
+namespace {
+
+constexpr double labelSpace = 28;
+constexpr double rowTolerance = 24;
+constexpr double treeLevelSpacing = 40;
+constexpr double graphLayerSpacing = 72;
+
+// A stable permutation of the items by reading order.
+std::vector<int> readingPermutation(const std::vector<Item>& items)
+{
+    std::vector<int> perm(items.size());
+    std::iota(perm.begin(), perm.end(), 0);
+    std::vector<OrderKey> keys(items.size());
+    for (size_t i = 0; i < items.size(); ++i)
+        keys[i] = items[i].key();
+    std::stable_sort(perm.begin(), perm.end(), [&](int a, int b) { return readingOrder(keys[a], keys[b]); });
+    return perm;
+}
+
+} // namespace
+
+bool readingOrder(const OrderKey& a, const OrderKey& b)
+{
+    if (a.order && b.order && *a.order != *b.order)
+        return *a.order < *b.order;
+    if (std::abs(a.minY - b.minY) > rowTolerance)
+        return a.minY < b.minY;
+    return a.minX < b.minX;
+}
+
+bool columnOrder(const OrderKey& a, const OrderKey& b)
+{
+    if (a.order && b.order && *a.order != *b.order)
+        return *a.order < *b.order;
+    if (std::abs(a.minX - b.minX) > rowTolerance)
+        return a.minX < b.minX;
+    return a.minY < b.minY;
+}
+
+Rect transpose(const Rect& rect, Point o)
+{
+    return {o.x + (rect.minY() - o.y), o.y + (rect.minX() - o.x), rect.height(), rect.width()};
+}
+
+Placement tree(const std::vector<Item>& items, const std::vector<IndexEdge>& hierarchy, Point origin, double gap)
+{
+    const int n = int(items.size());
+    Placement out;
+    out.rects.assign(size_t(n), Rect());
+    out.placed.assign(size_t(n), 0);
+
+    // The first hierarchy edge into a node makes its parent.
+    std::vector<std::vector<int>> children(static_cast<size_t>(n));
+    std::vector<char> hasParent(size_t(n), 0);
+    for (const auto& [from, to] : hierarchy) {
+        if (from == to || from < 0 || to < 0 || from >= n || to >= n || hasParent[size_t(to)])
+            continue;
+        children[size_t(from)].push_back(to);
+        hasParent[size_t(to)] = 1;
+    }
+    std::vector<OrderKey> keys(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        keys[size_t(i)] = items[size_t(i)].key();
+    for (auto& list : children)
+        std::stable_sort(list.begin(), list.end(), [&](int a, int b) { return readingOrder(keys[a], keys[b]); });
+
+    std::vector<int> roots;
+    for (int i = 0; i < n; ++i)
+        if (!hasParent[size_t(i)])
+            roots.push_back(i);
+    if (roots.empty())
+        return out;
+
+    // Levels: a pre-order walk from each root, then from each node no root reached (the
+    // members of parent cycles), sharing one visited set.
+    std::vector<int> depth(size_t(n), -1);
+    std::vector<double> levelHeight;
+    std::vector<std::pair<int, int>> stack;
+    auto walk = [&](int start) {
+        stack.push_back({start, 0});
+        while (!stack.empty()) {
+            const auto [node, level] = stack.back();
+            stack.pop_back();
+            if (depth[size_t(node)] >= 0)
+                continue;
+            depth[size_t(node)] = level;
+            if (size_t(level) >= levelHeight.size())
+                levelHeight.resize(size_t(level) + 1, 0);
+            levelHeight[size_t(level)] = std::max(levelHeight[size_t(level)], items[size_t(node)].frame.height());
+            const auto& kids = children[size_t(node)];
+            for (auto it = kids.rbegin(); it != kids.rend(); ++it)
+                stack.push_back({*it, level + 1});
+        }
+    };
+    for (int root : roots)
+        walk(root);
+    for (int i = 0; i < n; ++i)
+        if (depth[size_t(i)] < 0)
+            walk(i);
+
+    const int deepest = int(levelHeight.size()) - 1;
+    std::vector<char> labelled(levelHeight.size(), 0);
+    for (int i = 0; i < n; ++i)
+        if (items[size_t(i)].label)
+            labelled[size_t(depth[size_t(i)])] = 1;
+    std::vector<double> rowTop(levelHeight.size(), origin.y);
+    double y = origin.y;
+    for (int k = 0; k <= deepest; ++k) {
+        if (labelled[size_t(k)])
+            y += labelSpace;
+        rowTop[size_t(k)] = y;
+        y += levelHeight[size_t(k)] + treeLevelSpacing;
+    }
+
+    // Tree children: a node's children one level below it. Back references of a cycle and
+    // nodes reached first through another path sit at other levels and drop out, so these
+    // links form a forest.
+    auto treeChildren = [&](int node, std::vector<int>& into) {
+        into.clear();
+        for (int c : children[size_t(node)])
+            if (depth[size_t(c)] == depth[size_t(node)] + 1)
+                into.push_back(c);
+    };
+
+    std::vector<int> tops;
+    for (int i = 0; i < n; ++i)
+        if (depth[size_t(i)] == 0)
+            tops.push_back(i);
+
+    // Subtree widths, children before parents: the reverse of a pre-order over the forest.
+    std::vector<int> preorder;
+    preorder.reserve(static_cast<size_t>(n));
+    std::vector<int> todo, kids;
+    for (int top : tops) {
+        todo.push_back(top);
+        while (!todo.empty()) {
+            const int node = todo.back();
+            todo.pop_back();
+            preorder.push_back(node);
+            treeChildren(node, kids);
+            for (auto it = kids.rbegin(); it != kids.rend(); ++it)
+                todo.push_back(*it);
+        }
+    }
+    std::vector<double> subtree(size_t(n), 0);
+    std::vector<double> block(size_t(n), 0); // the width of a node's children side by side
+    for (auto it = preorder.rbegin(); it != preorder.rend(); ++it) {
+        const int node = *it;
+        treeChildren(node, kids);
+        const double own = items[size_t(node)].frame.width();
+        if (kids.empty()) {
+            subtree[size_t(node)] = own;
+            continue;
+        }
+        double sum = 0;
+        for (int c : kids)
+            sum += subtree[size_t(c)];
+        block[size_t(node)] = sum + gap * double(kids.size() - 1);
+        subtree[size_t(node)] = std::max(own, block[size_t(node)]);
+    }
+
+    // Placement: each parent centred over its span, its children's block centred under it.
+    std::vector<double> spanX(size_t(n), 0);
+    double x = origin.x;
+    for (int top : tops) {
+        spanX[size_t(top)] = x;
+        todo.push_back(top);
+        while (!todo.empty()) {
+            const int node = todo.back();
+            todo.pop_back();
+            if (out.placed[size_t(node)])
+                continue;
+            const Rect& f = items[size_t(node)].frame;
+            const double s = subtree[size_t(node)];
+            const double left = spanX[size_t(node)];
+            out.rects[size_t(node)] = Rect(left + (s - f.width()) / 2, rowTop[size_t(depth[size_t(node)])], f.width(),
+                                           f.height());
+            out.placed[size_t(node)] = 1;
+            treeChildren(node, kids);
+            double cx = left + (s - block[size_t(node)]) / 2;
+            for (int c : kids) {
+                spanX[size_t(c)] = cx;
+                cx += gap + subtree[size_t(c)];
+            }
+            for (auto it = kids.rbegin(); it != kids.rend(); ++it)
+                todo.push_back(*it);
+        }
+        x += 2 * gap + subtree[size_t(top)];
+    }
+    out.contentSize = {std::max(x - 2 * gap - origin.x, 0.0), std::max(y - treeLevelSpacing - origin.y, 0.0)};
+    return out;
+}
+
+Placement treeAcross(const std::vector<Item>& items, const std::vector<IndexEdge>& hierarchy, Point origin,
+                     double gap)
+{
+    std::vector<Item> turned(items.size());
+    for (size_t i = 0; i < items.size(); ++i) {
+        turned[i] = items[i];
+        turned[i].frame = transpose(items[i].frame, origin);
+    }
+    const std::vector<int> perm = readingPermutation(turned);
+    std::vector<int> where(items.size());
+    std::vector<Item> sorted(items.size());
+    for (size_t k = 0; k < perm.size(); ++k) {
+        sorted[k] = turned[size_t(perm[k])];
+        where[size_t(perm[k])] = int(k);
+    }
+    std::vector<IndexEdge> edges;
+    edges.reserve(hierarchy.size());
+    for (const auto& [from, to] : hierarchy) {
+        if (from < 0 || to < 0 || size_t(from) >= items.size() || size_t(to) >= items.size())
+            continue;
+        edges.push_back({where[size_t(from)], where[size_t(to)]});
+    }
+    const Placement laid = tree(sorted, edges, origin, gap);
+    Placement out;
+    out.rects.assign(items.size(), Rect());
+    out.placed.assign(items.size(), 0);
+    for (size_t k = 0; k < perm.size(); ++k) {
+        if (!laid.placed[k])
+            continue;
+        out.rects[size_t(perm[k])] = transpose(laid.rects[k], origin);
+        out.placed[size_t(perm[k])] = 1;
+    }
+    out.contentSize = {laid.contentSize.height, laid.contentSize.width};
+    return out;
+}
+
+Placement layeredGraph(const std::vector<Item>& items, const std::vector<IndexEdge>& edgeList, Point origin,
+                       double gap, bool down)
+{
+    const int n = int(items.size());
+    Placement out;
+    out.rects.assign(size_t(n), Rect());
+    out.placed.assign(size_t(n), 0);
+    if (n == 0)
+        return out;
+
+    // Taken edges: no self-loops, no repeats of one source and target.
+    struct Taken {
+        int from, to;
+        bool back = false;
+    };
+    std::vector<Taken> taken;
+    std::vector<std::vector<int>> succ(static_cast<size_t>(n)), pred(static_cast<size_t>(n)); // edge numbers, in edge order
+    {
+        std::unordered_set<unsigned long long> seen;
+        seen.reserve(edgeList.size() * 2);
+        for (const auto& [from, to] : edgeList) {
+            if (from == to || from < 0 || to < 0 || from >= n || to >= n)
+                continue;
+            const unsigned long long key = (static_cast<unsigned long long>(unsigned(from)) << 32) | unsigned(to);
+            if (!seen.insert(key).second)
+                continue;
+            const int e = int(taken.size());
+            taken.push_back({from, to});
+            succ[size_t(from)].push_back(e);
+            pred[size_t(to)].push_back(e);
+        }
+    }
+
+    // Back edges: a depth-first search from each unvisited node in the given order; an edge
+    // into a node on the current path closes a cycle. Finish order is recorded on the way.
+    std::vector<unsigned char> state(size_t(n), 0);
+    std::vector<int> finished;
+    finished.reserve(static_cast<size_t>(n));
+    {
+        std::vector<std::pair<int, size_t>> path;
+        for (int start = 0; start < n; ++start) {
+            if (state[size_t(start)])
+                continue;
+            state[size_t(start)] = 1;
+            path.push_back({start, 0});
+            while (!path.empty()) {
+                auto& [node, next] = path.back();
+                if (next < succ[size_t(node)].size()) {
+                    const int e = succ[size_t(node)][next++];
+                    const int s = taken[size_t(e)].to;
+                    if (state[size_t(s)] == 1) {
+                        taken[size_t(e)].back = true;
+                    } else if (state[size_t(s)] == 0) {
+                        state[size_t(s)] = 1;
+                        path.push_back({s, 0});
+                    }
+                } else {
+                    state[size_t(node)] = 2;
+                    finished.push_back(node);
+                    path.pop_back();
+                }
+            }
+        }
+    }
+
+    // Levels: the longest forward path ending at each node. Without back edges every edge
+    // runs from a later-finished node to an earlier-finished one, so reverse finish order
+    // visits predecessors first.
+    std::vector<int> level(size_t(n), -1);
+    int largest = -1;
+    for (auto it = finished.rbegin(); it != finished.rend(); ++it) {
+        const int node = *it;
+        if (succ[size_t(node)].empty() && pred[size_t(node)].empty())
+            continue;
+        int l = 0;
+        for (int e : pred[size_t(node)])
+            if (!taken[size_t(e)].back)
+                l = std::max(l, level[size_t(taken[size_t(e)].from)] + 1);
+        level[size_t(node)] = l;
+        largest = std::max(largest, l);
+    }
+    for (int i = 0; i < n; ++i)
+        if (level[size_t(i)] < 0)
+            level[size_t(i)] = largest + 1; // isolated items share one layer after the rest
+    int layerCount = 0;
+    for (int i = 0; i < n; ++i)
+        layerCount = std::max(layerCount, level[size_t(i)] + 1);
+
+    std::vector<std::vector<int>> layers(static_cast<size_t>(layerCount));
+    std::vector<double> position(size_t(n), 0);
+    for (int i = 0; i < n; ++i) {
+        auto& layer = layers[size_t(level[size_t(i)])];
+        position[size_t(i)] = double(layer.size());
+        layer.push_back(i);
+    }
+
+    // Crossing reduction: one barycentre sweep down by forward predecessors, one up by
+    // forward successors; ties go by reading order.
+    std::vector<OrderKey> keys(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        keys[size_t(i)] = items[size_t(i)].key();
+    std::vector<double> sortKey(size_t(n), 0);
+    auto sortLayer = [&](std::vector<int>& layer, bool byPredecessors) {
+        for (int id : layer) {
+            double sum = 0;
+            int count = 0;
+            for (int e : byPredecessors ? pred[size_t(id)] : succ[size_t(id)]) {
+                const Taken& t = taken[size_t(e)];
+                if (t.back)
+                    continue;
+                sum += position[size_t(byPredecessors ? t.from : t.to)];
+                ++count;
+            }
+            sortKey[size_t(id)] = count ? sum / double(count) : position[size_t(id)];
+        }
+        std::stable_sort(layer.begin(), layer.end(), [&](int a, int b) {
+            if (sortKey[size_t(a)] != sortKey[size_t(b)])
+                return sortKey[size_t(a)] < sortKey[size_t(b)];
+            return readingOrder(keys[size_t(a)], keys[size_t(b)]);
+        });
+        for (size_t k = 0; k < layer.size(); ++k)
+            position[size_t(layer[k])] = double(k);
+    };
+    if (layerCount >= 2) {
+        for (int k = 1; k < layerCount; ++k)
+            sortLayer(layers[size_t(k)], true);
+        for (int k = layerCount - 2; k >= 0; --k)
+            sortLayer(layers[size_t(k)], false);
+    }
+
+    auto along = [&](int i) { return down ? items[size_t(i)].frame.width() : items[size_t(i)].frame.height(); };
+    auto across = [&](int i) { return down ? items[size_t(i)].frame.height() : items[size_t(i)].frame.width(); };
+    std::vector<double> length(size_t(layerCount), 0);
+    double longest = 0;
+    for (int k = 0; k < layerCount; ++k) {
+        const auto& layer = layers[size_t(k)];
+        double len = layer.empty() ? 0 : gap * double(layer.size() - 1);
+        for (int i : layer) {
+            len += along(i);
+            if (!down && items[size_t(i)].label)
+                len += labelSpace;
+        }
+        length[size_t(k)] = len;
+        longest = std::max(longest, len);
+    }
+    double c = 0;
+    for (int k = 0; k < layerCount; ++k) {
+        const auto& layer = layers[size_t(k)];
+        double thickness = 0;
+        bool anyLabel = false;
+        for (int i : layer) {
+            thickness = std::max(thickness, across(i));
+            anyLabel = anyLabel || items[size_t(i)].label;
+        }
+        const double h = down && anyLabel ? labelSpace : 0;
+        double a = (longest - length[size_t(k)]) * 0.5;
+        for (int i : layer) {
+            const Rect& f = items[size_t(i)].frame;
+            if (down) {
+                out.rects[size_t(i)] = Rect(origin.x + a, origin.y + c + h, f.width(), f.height());
+                a += gap + f.width();
+            } else {
+                if (items[size_t(i)].label)
+                    a += labelSpace;
+                out.rects[size_t(i)] = Rect(origin.x + c, origin.y + a, f.width(), f.height());
+                a += gap + f.height();
+            }
+            out.placed[size_t(i)] = 1;
+        }
+        c += thickness + h;
+        if (k != layerCount - 1)
+            c += graphLayerSpacing;
+    }
+    out.contentSize = down ? Size{longest, c} : Size{c, longest};
+    return out;
+}
+
+} // namespace wexly::LayoutCore

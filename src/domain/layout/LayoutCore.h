@@ -1,0 +1,59 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// The tree and layered-graph layouts on plain rectangles and indices. The board-level
+// entry points in LayoutEngine map nodes and edges onto these; benchmarks and the
+// selection arrangement can call them directly. Every walk here is iterative, so chains
+// of any length lay out without deep recursion.
+
+#include "core/Geometry.h"
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace wexly::LayoutCore {
+
+// What the reading order compares of a node.
+struct OrderKey {
+    double minX = 0;
+    double minY = 0;
+    std::optional<double> order;
+};
+
+// Rows top to bottom (tops more than 24 apart), then left to right; "order" first.
+bool readingOrder(const OrderKey& a, const OrderKey& b);
+// Columns left to right (left edges more than 24 apart), then top to bottom; "order" first.
+bool columnOrder(const OrderKey& a, const OrderKey& b);
+
+// Mirrors a rectangle across the diagonal through a point; twice gives it back.
+Rect transpose(const Rect& rect, Point around);
+
+struct Item {
+    Rect frame;         // only the size is kept; the origin feeds the reading order
+    bool label = false; // a frame showing its title label in the 28 points above it
+    std::optional<double> order;
+
+    OrderKey key() const { return {frame.minX(), frame.minY(), order}; }
+};
+
+// An edge between two items, by index, in board edge order.
+using IndexEdge = std::pair<int, int>;
+
+struct Placement {
+    std::vector<Rect> rects;  // one per item, in item order
+    std::vector<char> placed; // whether rects[i] holds a result
+    Size contentSize;
+};
+
+// Items joined by hierarchy edges (parent -> child) as top-down trees.
+Placement tree(const std::vector<Item>& items, const std::vector<IndexEdge>& hierarchy, Point origin, double gap);
+// The same turned on its side: levels run left to right.
+Placement treeAcross(const std::vector<Item>& items, const std::vector<IndexEdge>& hierarchy, Point origin,
+                     double gap);
+
+// Items in layers by the longest path over the given (flow-like) edges.
+Placement layeredGraph(const std::vector<Item>& items, const std::vector<IndexEdge>& edges, Point origin, double gap,
+                       bool down);
+
+} // namespace wexly::LayoutCore
