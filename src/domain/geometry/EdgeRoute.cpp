@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "geometry/EdgeRoute.h"
 
+#include "board/EdgeStyle.h"
+
 #include <QtCore/QHashFunctions>
 
 #include <algorithm>
@@ -94,10 +96,36 @@ EdgeRoute EdgeRoute::orthogonal(Point s, Side sa, Point e, Side sb, std::optiona
     return r;
 }
 
+EdgeRoute EdgeRoute::route(const Rect& from, const Rect& to, EdgeRouteStyle style, std::optional<Side> fromSide,
+                           std::optional<Side> toSide, double startGap, double endGap, double startOffset,
+                           double endOffset, std::optional<double> bend)
+{
+    auto [sa, sb] = sides(from, to);
+    if (fromSide)
+        sa = *fromSide;
+    if (toSide)
+        sb = *toSide;
+    const Point s = anchor(sa, from, startGap, startOffset), e = anchor(sb, to, endGap, endOffset);
+    switch (style) {
+    case EdgeRouteStyle::curve: break;
+    case EdgeRouteStyle::straight: {
+        EdgeRoute r;
+        r.start = s;
+        r.control1 = {s.x + (e.x - s.x) / 3, s.y + (e.y - s.y) / 3};
+        r.control2 = {s.x + 2 * (e.x - s.x) / 3, s.y + 2 * (e.y - s.y) / 3};
+        r.end = e;
+        r.startSide = sa;
+        r.endSide = sb;
+        return r;
+    }
+    case EdgeRouteStyle::orthogonal: return orthogonal(s, sa, e, sb, bend);
+    }
+    return curve(s, sa, e, sb);
+}
+
 EdgeRoute EdgeRoute::between(const Rect& from, const Rect& to, double startGap, double endGap)
 {
-    const auto [sa, sb] = sides(from, to);
-    return curve(anchor(sa, from, startGap, 0), sa, anchor(sb, to, endGap, 0), sb);
+    return route(from, to, EdgeRouteStyle::curve, std::nullopt, std::nullopt, startGap, endGap, 0, 0, std::nullopt);
 }
 
 EdgeRoute EdgeRoute::toPoint(const Rect& from, Point p, double startGap)

@@ -15,6 +15,8 @@
 
 namespace wexly {
 
+enum class EdgeRouteStyle;
+
 struct EdgeRoute {
     using Side = EdgeSide;
 
@@ -36,6 +38,9 @@ struct EdgeRoute {
     // Arm length of curve control points between two points.
     static double bend(Point p, Point q);
     static EdgeRoute orthogonal(Point from, Side fromSide, Point to, Side toSide, std::optional<double> bend);
+    static EdgeRoute route(const Rect& from, const Rect& to, EdgeRouteStyle style, std::optional<Side> fromSide,
+                           std::optional<Side> toSide, double startGap, double endGap, double startOffset,
+                           double endOffset, std::optional<double> bend);
     static EdgeRoute between(const Rect& from, const Rect& to, double startGap, double endGap);
     static EdgeRoute toPoint(const Rect& from, Point to, double startGap);
     // The default middle-segment position of a Z-shaped route between two rectangles.

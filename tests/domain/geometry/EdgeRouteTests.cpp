@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "geometry/EdgeRoute.h"
 
+#include "board/EdgeStyle.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -147,21 +149,41 @@ TEST(EdgeRoute, CurveIsNotClampedAndSamplesSpanTheEnds)
     EXPECT_NE(r.point(1.5), r.end);
 }
 
-TEST(EdgeRoute, AnglesAndDistanceOfAStraightSegment)
+TEST(EdgeRoute, RouteStylesBetweenRectangles)
 {
-    // A straight route traces its segment; control points at thirds.
-    EdgeRoute r;
-    r.start = {0, 0};
-    r.end = {100, 0};
-    r.control1 = {100.0 / 3, 0};
-    r.control2 = {200.0 / 3, 0};
+    const Rect a(-10, -10, 10, 20), b(100, -10, 10, 20);
+    // Straight: controls at thirds, so the cubic traces the segment.
+    const EdgeRoute r = EdgeRoute::route(a, Rect(100, -10, 10, 20), EdgeRouteStyle::straight, std::nullopt,
+                                         std::nullopt, 0, 0, 0, 0, std::nullopt);
+    EXPECT_EQ(r.start, (Point{0, 0}));
+    EXPECT_EQ(r.end, (Point{100, 0}));
+    EXPECT_EQ(r.control1, (Point{100.0 / 3, 0}));
+    EXPECT_NEAR(r.point(0.25).x, 25, 1e-9);
     EXPECT_DOUBLE_EQ(r.endAngle(), 0);
     EXPECT_DOUBLE_EQ(r.startAngle(), std::numbers::pi);
 
-    EdgeRoute longer = r;
-    longer.end = {240, 0};
-    longer.control1 = {80, 0};
-    longer.control2 = {160, 0};
+    // Given sides, gaps and offsets; the orthogonal style takes the bend.
+    const EdgeRoute o = EdgeRoute::route(a, b, EdgeRouteStyle::orthogonal, Side::bottom, Side::bottom, 2, 3, 4, -4,
+                                         40.0);
+    EXPECT_TRUE(o.elbow);
+    EXPECT_EQ(o.start, (Point{-1, 12}));
+    EXPECT_EQ(o.end, (Point{101, 13}));
+    EXPECT_EQ(o.control1, (Point{-1, 40}));
+    EXPECT_EQ(o.startSide, Side::bottom);
+    EXPECT_EQ(o.endSide, Side::bottom);
+
+    const EdgeRoute c = EdgeRoute::route(a, b, EdgeRouteStyle::curve, std::nullopt, Side::top, 0, 0, 0, 0, 5.0);
+    EXPECT_FALSE(c.elbow);
+    EXPECT_EQ(c.startSide, Side::right);
+    EXPECT_EQ(c.endSide, Side::top);
+    EXPECT_EQ(c.control2.x, c.end.x); // the arm leaves the top side upward
+    EXPECT_LT(c.control2.y, c.end.y);
+}
+
+TEST(EdgeRoute, DistanceFromAStraightSegment)
+{
+    const EdgeRoute longer = EdgeRoute::route({-10, -10, 10, 20}, {240, -10, 10, 20}, EdgeRouteStyle::straight,
+                                              std::nullopt, std::nullopt, 0, 0, 0, 0, std::nullopt);
     EXPECT_NEAR(longer.distance({120, 5}), 5, 1e-9);
     EXPECT_NEAR(longer.distance({-3, -4}), 5, 1e-9);
 }
