@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "geometry/EdgeRoute.h"
 
+#include "board/BoardEdge.h"
 #include "board/EdgeStyle.h"
 
 #include <QtCore/QHashFunctions>
@@ -56,6 +57,17 @@ std::pair<EdgeRoute::Side, EdgeRoute::Side> EdgeRoute::sides(const Rect& a, cons
     if (horizontal)
         return b.midX() >= a.midX() ? std::pair{Side::right, Side::left} : std::pair{Side::left, Side::right};
     return b.midY() >= a.midY() ? std::pair{Side::bottom, Side::top} : std::pair{Side::top, Side::bottom};
+}
+
+std::pair<EdgeRoute::Side, EdgeRoute::Side> EdgeRoute::sides(const BoardEdge& edge, const Rect& a, const Rect& b)
+{
+    auto pair = edge.kind == EdgeKind::hierarchy && b.minY() >= a.maxY() - 1 ? std::pair{Side::bottom, Side::top}
+                                                                              : sides(a, b);
+    if (edge.fromSide)
+        pair.first = *edge.fromSide;
+    if (edge.toSide)
+        pair.second = *edge.toSide;
+    return pair;
 }
 
 Point EdgeRoute::anchor(Side side, const Rect& r, double gap, double offset)

@@ -15,6 +15,7 @@
 
 namespace wexly {
 
+struct BoardEdge;
 enum class EdgeRouteStyle;
 
 struct EdgeRoute {
@@ -33,6 +34,8 @@ struct EdgeRoute {
 
     // Sides facing each other across the gap between two rectangles.
     static std::pair<Side, Side> sides(const Rect& from, const Rect& to);
+    // The same for an edge: hierarchy edges run downward when they can, and stored sides win.
+    static std::pair<Side, Side> sides(const BoardEdge& edge, const Rect& from, const Rect& to);
     // A point on the side of a rectangle, moved out by gap and along the side by offset.
     static Point anchor(Side side, const Rect& rect, double gap, double offset);
     // Arm length of curve control points between two points.
