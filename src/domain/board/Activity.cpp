@@ -66,4 +66,14 @@ JSONValue encode(const JSONEncoder& e, const Activity& activity)
     return writer.finish();
 }
 
+std::optional<QByteArray> activityRecordText(const Activity& activity)
+{
+    return encodeJSONText(activity, false, DateRule::secondsSince2001);
+}
+
+Expected<Activity, DecodingError> readActivityRecord(QByteArrayView utf8)
+{
+    return decodeJSONText<Activity>(utf8, DateRule::secondsSince2001);
+}
+
 } // namespace wexly

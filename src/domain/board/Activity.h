@@ -7,6 +7,9 @@
 #include "core/Date.h"
 #include "database/BoardDatabase.h"
 
+#include "core/Expected.h"
+
+#include <QtCore/QByteArray>
 #include <QtCore/QHash>
 #include <QtCore/QString>
 #include <QtCore/QUuid>
@@ -18,6 +21,7 @@ namespace wexly {
 class JSONDecoder;
 class JSONEncoder;
 class JSONValue;
+struct DecodingError;
 
 // The record of one applied batch of commands. In each map a missing key means the item
 // was not touched, and a key without a value means the item did not exist (before) or no
@@ -43,5 +47,10 @@ size_t qHash(const Activity& activity, size_t seed = 0) noexcept;
 // The undo file's record; the container's date rule applies (seconds since 2001 there).
 bool decode(JSONDecoder& d, const JSONValue& json, Activity& out);
 JSONValue encode(const JSONEncoder& e, const Activity& activity);
+
+// One record of the undo file: compact JSON, dates as seconds since 2001. Nothing when a
+// non-finite number makes it unwritable.
+std::optional<QByteArray> activityRecordText(const Activity& activity);
+Expected<Activity, DecodingError> readActivityRecord(QByteArrayView utf8);
 
 } // namespace wexly
