@@ -1,0 +1,100 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "geometry/BoardLookup.h"
+
+#include "layout/BoardMode.h"
+
+#include <QtCore/QSet>
+
+namespace wexly {
+
+BoardLookup::BoardLookup(const Board& board) : board_(board)
+{
+    first_.reserve(board.nodes.size());
+    for (qsizetype i = 0; i < board.nodes.size(); ++i) {
+        const BoardNode& n = board.nodes[i];
+        if (!first_.contains(n.id))
+            first_.insert(n.id, i);
+        if (n.parent)
+            children_[*n.parent].append(i);
+    }
+}
+
+const BoardNode* BoardLookup::node(const QUuid& id) const
+{
+    const auto it = first_.constFind(id);
+    return it == first_.cend() ? nullptr : &board_.nodes[*it];
+}
+
+qsizetype BoardLookup::position(const QUuid& id) const { return first_.value(id, -1); }
+
+const BoardNode* BoardLookup::parent(const BoardNode& n) const { return n.parent ? node(*n.parent) : nullptr; }
+
+QList<const BoardNode*> BoardLookup::children(const QUuid& id) const
+{
+    QList<const BoardNode*> result;
+    const auto it = children_.constFind(id);
+    if (it == children_.cend())
+        return result;
+    result.reserve(it->size());
+    for (qsizetype p : *it)
+        result.append(&board_.nodes[p]);
+    return result;
+}
+
+const BoardNode* BoardLookup::outermost(const QUuid& id) const
+{
+    const BoardNode* n = node(id);
+    // A chain longer than the board has nodes must loop.
+    for (qsizetype steps = 0; n && n->parent; ++steps) {
+        if (steps > board_.nodes.size())
+            return nullptr;
+        n = node(*n->parent);
+    }
+    return n;
+}
+
+QList<QUuid> BoardLookup::ancestorIDs(const BoardNode& start) const
+{
+    QList<QUuid> result;
+    QSet<QUuid> seen{start.id};
+    for (const BoardNode* n = parent(start); n && !seen.contains(n->id); n = parent(*n)) {
+        seen.insert(n->id);
+        result.append(n->id);
+    }
+    return result;
+}
+
+const BoardNode* BoardLookup::slideContaining(const BoardNode& start) const
+{
+    const BoardNode* n = parent(start);
+    for (qsizetype steps = 0; n && steps <= board_.nodes.size(); ++steps) {
+        if (isSlide(*n))
+            return n;
+        n = parent(*n);
+    }
+    return nullptr;
+}
+
+bool isDeck(const BoardNode& node) { return node.kind == NodeKind::frame && node.boolProp(u"deck") == true; }
+
+bool isSlide(const BoardNode& node)
+{
+    if (node.kind != NodeKind::frame)
+        return false;
+    const std::optional<QString> size = node.stringProp(u"slide");
+    if (!size)
+        return false;
+    for (const char* name : {"16:9", "4:3", "a4-landscape", "a4-portrait", "a3-landscape", "square"}) {
+        if (*size == QLatin1StringView(name))
+            return true;
+    }
+    return false;
+}
+
+bool isBand(const BoardNode& node)
+{
+    const std::optional<BoardMode> m = mode(node);
+    return m == BoardMode::swimlane || m == BoardMode::timeline;
+}
+
+} // namespace wexly

@@ -1,0 +1,93 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// Small boards for geometry tests: nodes and edges named by numbers.
+
+#include "board/Board.h"
+#include "board/BoardCommand.h"
+#include "domain/content/ContentTestSupport.h"
+#include "json/JSONValue.h"
+
+#include <QtCore/QSet>
+#include <QtCore/QString>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <ostream>
+
+namespace wexly {
+inline void PrintTo(const Rect& r, std::ostream* out)
+{
+    *out << '(' << r.origin.x << ", " << r.origin.y << ", " << r.size.width << ", " << r.size.height << ')';
+}
+} // namespace wexly
+
+namespace wexly::test {
+
+inline QUuid uid(int n) { return QUuid(uint(n), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0); }
+
+inline QList<QUuid> ids(std::initializer_list<int> numbers)
+{
+    QList<QUuid> result;
+    for (int n : numbers)
+        result.append(uid(n));
+    return result;
+}
+
+inline QSet<QUuid> idSet(std::initializer_list<int> numbers)
+{
+    const QList<QUuid> list = ids(numbers);
+    return QSet<QUuid>(list.cbegin(), list.cend());
+}
+
+struct BoardBuilder {
+    Board board;
+
+    BoardNode& add(int id, NodeKind kind, Rect frame, std::optional<int> parent = std::nullopt,
+                   const char* props = "{}")
+    {
+        BoardNode n;
+        n.id = uid(id);
+        n.kind = kind;
+        n.frame = frame;
+        if (parent)
+            n.parent = uid(*parent);
+        const auto json = JSONValue::parse(QByteArrayView(props));
+        EXPECT_TRUE(json.has_value()) << props;
+        n.props = json ? json->objectValue().value_or(JSONObject()) : JSONObject();
+        board.nodes.append(n);
+        return board.nodes.last();
+    }
+    BoardNode& note(int id, Rect frame, std::optional<int> parent = std::nullopt, const char* props = "{}")
+    {
+        return add(id, NodeKind::note, frame, parent, props);
+    }
+    BoardNode& frame(int id, Rect frame, std::optional<int> parent = std::nullopt, const char* props = "{}")
+    {
+        return add(id, NodeKind::frame, frame, parent, props);
+    }
+    BoardEdge& edge(int id, int from, int to, EdgeKind kind = EdgeKind::flow,
+                    std::optional<QString> label = std::nullopt)
+    {
+        BoardEdge e;
+        e.id = uid(id);
+        e.from = uid(from);
+        e.to = uid(to);
+        e.kind = kind;
+        e.label = label;
+        board.edges.append(e);
+        return board.edges.last();
+    }
+};
+
+// The frame an update command sets, by node number; nothing for other commands.
+inline std::optional<Rect> framed(const BoardCommand& command, int id)
+{
+    const auto* u = std::get_if<BoardCommand::Update>(&command.value);
+    if (!u || u->id != uid(id))
+        return std::nullopt;
+    return u->frame;
+}
+
+} // namespace wexly::test
