@@ -4,8 +4,8 @@
 // The font family of board text, and the platform fonts it stands for.
 //
 // Fonts here are sized in points where one point is one board unit at zoom 1; text is
-// measured on a 72-dpi device (TextMeasurer), so a view drawing on another device must
-// resolve the font for a 72-dpi device or scale its painter accordingly.
+// measured at 72 points to the inch (TextMeasurer), so a view drawing on another device must
+// scale its painter so that a point is one board unit.
 
 #include <QtCore/QList>
 #include <QtCore/QString>

@@ -12,6 +12,8 @@
 #include <optional>
 #include <variant>
 
+class QFont;
+
 namespace wexly {
 
 struct NodeStyle {
@@ -148,6 +150,8 @@ struct NodeStyle {
     JSONValue json() const;
     bool isEmpty() const { return *this == NodeStyle(); }
     bool hasTextFont() const { return font || size || weight || italic; }
+    // The style's text font fields laid over a base font; never fails.
+    QFont nsFont(const QFont& base) const;
 
     friend bool operator==(const NodeStyle&, const NodeStyle&) = default;
 };

@@ -1,0 +1,93 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "FrameLabel.h"
+
+#include "BoardFont.h"
+#include "TextMeasurer.h"
+#include "board/BoardNode.h"
+#include "layout/BoardMode.h"
+
+#include <QtCore/QHash>
+#include <QtCore/QSet>
+
+#include <cmath>
+
+namespace wexly::FrameLabel {
+
+namespace {
+
+QHash<QString, double>& widths()
+{
+    static QHash<QString, double> map;
+    return map;
+}
+
+bool isDeck(const BoardNode& node)
+{
+    if (node.kind != NodeKind::frame)
+        return false;
+    const JSONValue* deck = node.props.find(u"deck");
+    return deck && deck->isBool() && deck->boolean();
+}
+
+bool isSlide(const BoardNode& node)
+{
+    static const QSet<QString> slideSizes{QStringLiteral("16:9"),         QStringLiteral("4:3"),
+                                          QStringLiteral("a4-landscape"), QStringLiteral("a4-portrait"),
+                                          QStringLiteral("a3-landscape"), QStringLiteral("square")};
+    const auto slide = node.stringProp(u"slide");
+    return node.kind == NodeKind::frame && slide && slideSizes.contains(*slide);
+}
+
+} // namespace
+
+QFont font() { return systemFont(11.5, QFont::Medium); }
+
+QString title(const BoardNode& node)
+{
+    const QString name = node.title();
+    return name.isEmpty() ? QStringLiteral("フレーム") : name;
+}
+
+double textWidth(const QString& title)
+{
+    QHash<QString, double>& map = widths();
+    const auto it = map.constFind(title);
+    if (it != map.constEnd())
+        return *it;
+    const double width = std::ceil(textMeasurer()->lineWidth(title, font(), 0));
+    if (map.size() > 500)
+        map.clear();
+    map.insert(title, width);
+    return width;
+}
+
+double scale(const BoardNode& node, double zoom)
+{
+    if (!node.parent)
+        return 1;
+    const double s = std::min(zoom * 28 / 25, 1.0);
+    if (isSlide(node))
+        return std::max(s, 0.8);
+    return s < 0.5 ? 0 : s;
+}
+
+Rect screenRect(const BoardNode& node, const Rect& frameScreen, double scale)
+{
+    if (!(scale > 0))
+        return {};
+    double w = textWidth(title(node)) + 10;
+    if (isDeck(node))
+        w += 96;
+    else if (mode(node))
+        w += 19;
+    if (isSlide(node))
+        w += 22;
+    const double width = std::min(std::max(frameScreen.width(), 28.0), scale * w);
+    return {frameScreen.minX(), frameScreen.minY() - 23 * scale, width, 22 * scale};
+}
+
+qsizetype widthCount() { return widths().size(); }
+
+void clearWidths() { widths().clear(); }
+
+} // namespace wexly::FrameLabel
