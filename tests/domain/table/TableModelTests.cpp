@@ -31,7 +31,7 @@ TEST(TableCells, ReadingIsRectangularWithAtLeastOneCell)
         {R"({"cells": [[], ["x"], []]})", "|x|"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(cellsOf(propsOf(c.props)), QString::fromUtf8(c.grid)) << c.props;
+        EXPECT_EQ(cellsOf(propsOf(c.props)), std::string(c.grid)) << c.props;
     // The empty reading is exactly one row of one empty cell.
     const TM::Rows empty = TM::cells(JSONObject());
     ASSERT_EQ(empty.size(), 1);
@@ -43,7 +43,7 @@ TEST(TableCells, TextFormAndEncoding)
     const JSONObject props = propsOf(R"({"cells": [["a", "b"], ["c d", ""]]})");
     EXPECT_EQ(TM::text(props), QStringLiteral("a\tb\nc d\t"));
     // Ragged rows are written as given.
-    EXPECT_EQ(jsonText(TM::encode(TM::Rows{{"x"}, {"y", "z"}})), QStringLiteral(R"([["x"],["y","z"]])"));
+    EXPECT_EQ(jsonText(TM::encode(TM::Rows{{"x"}, {"y", "z"}})), std::string(R"([["x"],["y","z"]])"));
 }
 
 TEST(TableCells, HeaderAndGridChoices)
@@ -138,11 +138,11 @@ TEST(TableCells, NormalisingTheAIForm)
         {R"({"cells": [["k"]], "widths": [100], "font": "serif"})", R"({"cells":[["k"]],"font":"serif","widths":[100]})"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(jsonText(TM::normalized(propsOf(c.in))), QString::fromUtf8(c.out)) << c.in;
+        EXPECT_EQ(jsonText(TM::normalized(propsOf(c.in))), std::string(c.out)) << c.in;
     // The empty normalised table reads as row-headed.
     EXPECT_EQ(TM::header(TM::normalized(JSONObject())), TM::Header::row);
     EXPECT_EQ(cellsOf(TM::normalized(propsOf(R"({"columns": ["A", "B"], "rows": [["1", "2"], ["3"]]})"))),
-              QStringLiteral("A,B|1,2|3,"));
+              std::string("A,B|1,2|3,"));
 }
 
 TEST(TableCells, ParsingTabSeparatedText)
@@ -169,7 +169,7 @@ TEST(TableCells, ParsingTabSeparatedText)
             continue;
         }
         ASSERT_TRUE(table.has_value()) << c.text.toStdString();
-        EXPECT_EQ(jsonText(*table), QString::fromUtf8(c.out)) << c.text.toStdString();
+        EXPECT_EQ(jsonText(*table), std::string(c.out)) << c.text.toStdString();
     }
 }
 
@@ -271,7 +271,7 @@ TEST(TableReaders, MergedBlocks)
     JSONObject props = propsOf(R"({"cells": [["a","b","c"],["d","e","f"],["g","h","i"],["j","k","l"]]})");
     for (const Case& c : cases) {
         const JSONObject table = with(props, "merges", c.merges);
-        EXPECT_EQ(jsonText(TM::encode(TM::merges(table))), QString::fromUtf8(c.valid)) << c.merges;
+        EXPECT_EQ(jsonText(TM::encode(TM::merges(table))), std::string(c.valid)) << c.merges;
     }
     const JSONObject table = with(props, "merges", R"([{"row": 1, "column": 1, "rows": 2, "columns": 2}])");
     EXPECT_EQ(TM::merge(2, 2, table), (TM::Merge{1, 1, 2, 2}));
@@ -289,14 +289,14 @@ TEST(TableReaders, FillsAndStoredHeights)
 {
     const JSONObject props = propsOf(R"({"cells": [["a","b"],["c","d"],["e","f"]],
         "fills": [["#FF0000", 3, "extra"], "x"], "heights": [40, null, "55", "inf", 70]})");
-    EXPECT_EQ(gridText(TM::fills(props)), QStringLiteral("#FF0000,|,|,"));
+    EXPECT_EQ(gridText(TM::fills(props)), std::string("#FF0000,|,|,"));
     EXPECT_EQ(TM::fill(0, 0, props), QStringLiteral("#FF0000"));
     EXPECT_FALSE(TM::fill(0, 1, props).has_value());
     EXPECT_FALSE(TM::fill(0, 2, props).has_value());
     EXPECT_FALSE(TM::fill(-1, 0, props).has_value());
     EXPECT_EQ(TM::storedHeights(props), (QList<std::optional<double>>{40.0, std::nullopt, 55.0}));
     EXPECT_EQ(TM::storedHeights(with(props, "heights", R"([1, 2, 3, 4])")).size(), 3);
-    EXPECT_EQ(gridText(TM::fills(propsOf(R"({"cells": [["a","b"]], "fills": 5})"))), QStringLiteral(","));
+    EXPECT_EQ(gridText(TM::fills(propsOf(R"({"cells": [["a","b"]], "fills": 5})"))), std::string(","));
 }
 
 TEST(TableReaders, CellRangeCorners)
