@@ -38,32 +38,14 @@ constexpr CaseText caseTexts[] = {
     {"tree", "ツリーとして整える", "point.3.filled.connected.trianglepath.dotted"},
 };
 
-// Every node nested under `id`, each once, through the children of the lookup.
-QList<const BoardNode*> nestedNodes(const BoardLookup& lookup, const QUuid& id)
-{
-    QList<const BoardNode*> result;
-    QSet<QUuid> seen{id};
-    QList<QUuid> work{id};
-    for (qsizetype next = 0; next < work.size(); ++next) {
-        for (const BoardNode* child : lookup.children(work[next])) {
-            if (seen.contains(child->id))
-                continue;
-            seen.insert(child->id);
-            result.append(child);
-            work.append(child->id);
-        }
-    }
-    return result;
-}
-
 // The commands that move everything nested in a node by the same offset as the node.
-QList<BoardCommand> shiftingContents(const Board& board, const QUuid& id, double dx, double dy)
+QList<BoardCommand> shiftingContents(const BoardLookup& lookup, const QUuid& id, double dx, double dy)
 {
     QList<BoardCommand> commands;
     if (dx == 0 && dy == 0)
         return commands;
-    for (const BoardNode& n : board.descendants(id))
-        commands.append(BoardCommand::update(n.id, std::nullopt, n.frame.offsetBy(dx, dy), std::nullopt));
+    for (const BoardNode* n : lookup.descendants(id, true))
+        commands.append(BoardCommand::update(n->id, std::nullopt, n->frame.offsetBy(dx, dy), std::nullopt));
     return commands;
 }
 
@@ -117,7 +99,7 @@ std::optional<QString> BoardArrangement::unavailableReason(const Board& board, c
         return QStringLiteral("同じフレーム内の要素を選択してください");
     const BoardLookup lookup(board);
     for (const BoardNode& r : rs) {
-        const QList<const BoardNode*> nested = nestedNodes(lookup, r.id);
+        const QList<const BoardNode*> nested = lookup.descendants(r.id, false);
         if (board.isPinned(r.id) ||
             std::any_of(nested.cbegin(), nested.cend(), [](const BoardNode* n) { return n->pinned; }))
             return QStringLiteral("固定されている要素を含むため整列できません");
@@ -268,12 +250,13 @@ std::optional<BoardArrangement::Plan> BoardArrangement::plan(const Board& board,
     }
     }
 
+    const BoardLookup lookup(board);
     for (const BoardNode& r : rs) {
         const Rect target = plan.frames.value(r.id);
         if (target == r.frame)
             continue;
         plan.commands.append(
-            shiftingContents(board, r.id, target.minX() - r.frame.minX(), target.minY() - r.frame.minY()));
+            shiftingContents(lookup, r.id, target.minX() - r.frame.minX(), target.minY() - r.frame.minY()));
         plan.commands.append(BoardCommand::update(r.id, std::nullopt, target, std::nullopt));
     }
     return plan;

@@ -41,6 +41,24 @@ QList<const BoardNode*> BoardLookup::children(const QUuid& id) const
     return result;
 }
 
+QList<const BoardNode*> BoardLookup::descendants(const QUuid& id, bool framesOnly) const
+{
+    QList<const BoardNode*> result;
+    QSet<QUuid> seen{id};
+    QList<QUuid> open{id};
+    for (qsizetype next = 0; next < open.size(); ++next) {
+        for (const BoardNode* child : children(open[next])) {
+            if (seen.contains(child->id))
+                continue;
+            seen.insert(child->id);
+            result.append(child);
+            if (!framesOnly || child->kind == NodeKind::frame)
+                open.append(child->id);
+        }
+    }
+    return result;
+}
+
 const BoardNode* BoardLookup::outermost(const QUuid& id) const
 {
     const BoardNode* n = node(id);

@@ -24,6 +24,9 @@ public:
     const BoardNode* parent(const BoardNode& node) const;
     // Direct children in board order.
     QList<const BoardNode*> children(const QUuid& id) const;
+    // Every node nested under the node, breadth first, each once; with `framesOnly` only
+    // frames are opened, as Board::descendants does.
+    QList<const BoardNode*> descendants(const QUuid& id, bool framesOnly) const;
     // The ancestor without a parent; null when the id or a parent on the way is missing, or
     // when the links loop.
     const BoardNode* outermost(const QUuid& id) const;

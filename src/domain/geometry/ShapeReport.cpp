@@ -1,0 +1,493 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "geometry/ShapeReport.h"
+
+#include "board/Board.h"
+#include "content/BoardText.h"
+#include "content/NoteMetrics.h"
+#include "geometry/BoardLookup.h"
+#include "geometry/EdgeRoute.h"
+#include "geometry/NodeGrid.h"
+#include "geometry/NodePlacement.h"
+#include "geometry/ReportNumbers.h"
+#include "table/TableMetrics.h"
+
+#include <QtCore/QTextBoundaryFinder>
+
+#include <algorithm>
+#include <optional>
+
+namespace wexly {
+
+namespace {
+
+using ReportNumbers::oneDecimal;
+using ReportNumbers::whole;
+
+const QString unnamed = QStringLiteral("（名前なし）");
+
+QString titleOrUnnamed(const BoardNode& n)
+{
+    const QString title = n.title();
+    return title.isEmpty() ? unnamed : title;
+}
+
+// A rectangle shrunk on every side; nothing when that leaves a negative width or height.
+std::optional<Rect> inset(const Rect& r, double d)
+{
+    const Rect s = r.standardized();
+    if (s.size.width - 2 * d < 0 || s.size.height - 2 * d < 0)
+        return std::nullopt;
+    return s.insetBy(d, d);
+}
+
+bool longerThan(const QString& text, qsizetype limit)
+{
+    if (text.size() <= limit)
+        return false;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype count = 0;
+    while (finder.toNextBoundary() >= 0) {
+        if (++count > limit)
+            return true;
+    }
+    return false;
+}
+
+// The point size of a text node: its own font size, else that of its size step.
+double textPointSize(const BoardNode& n)
+{
+    if (const std::optional<double> explicitSize = BoardText::explicitFontSize(n.props))
+        return *explicitSize;
+    static const QList<double> ladder{12, 15, 24, 48, 96};
+    return BoardText::step(BoardText::sizeKey(n.props, BoardText::Material::text), ladder);
+}
+
+// The width a table's columns take: its stored widths when there is one per column, else
+// each column fitted to its widest cell text on one line.
+double tableWidth(const JSONObject& props)
+{
+    const TableMetrics::Rows cells = TableMetrics::cells(props);
+    const qsizetype columns = cells.front().size();
+    QList<double> stored;
+    if (const std::optional<JSONArray> widths = props.value(QStringLiteral("widths")).value_or(JSONValue()).arrayValue()) {
+        for (const JSONValue& w : *widths) {
+            if (const std::optional<double> v = w.doubleValue())
+                stored.append(*v);
+        }
+    }
+    double total = 0;
+    if (stored.size() == columns) {
+        for (double w : std::as_const(stored))
+            total += std::max(w, 72.0);
+        return total;
+    }
+    const QList<TableMetrics::Merge> merges = TableMetrics::merges(props);
+    const double size = BoardText::pointSize(props, BoardText::Material::table);
+    const BoardFont family = BoardText::family(props);
+    for (qsizetype c = 0; c < columns; ++c) {
+        double widest = 0;
+        for (qsizetype r = 0; r < cells.size(); ++r) {
+            if (TableMetrics::isHidden(r, c, merges))
+                continue;
+            const std::optional<TableMetrics::Merge> m = TableMetrics::merge(r, c, props);
+            if (m && m->row == r && m->column == c && m->columns > 1)
+                continue;
+            widest = std::max(widest, BoardText::measuredWidth(cells[r][c], size, TableMetrics::weight(r, c, props), family));
+        }
+        total += std::clamp(widest + 24 + 2, 72.0, 260.0);
+    }
+    return total;
+}
+
+// Everything the steps of one report share: lookups of the board and a grid over it.
+class Survey {
+public:
+    explicit Survey(const Board& board) : board(board), lookup(board), grid(frames(board))
+    {
+        for (qsizetype i = 0; i < board.nodes.size(); ++i) {
+            if (!board.nodes[i].parent)
+                topLevel.append(&board.nodes[i]);
+        }
+    }
+
+    // Nodes whose rectangle may meet `area`, in board order.
+    QList<const BoardNode*> near(const Rect& area) const
+    {
+        QList<const BoardNode*> result;
+        for (int i : grid.near(area))
+            result.append(&board.nodes[i]);
+        return result;
+    }
+
+    // Levels of nested frames without a preset; each frame counted once.
+    int depth(const BoardNode& frame) const
+    {
+        // Post-order over the frame tree, iteratively, so deep nesting cannot overflow.
+        QHash<QUuid, int> depths;
+        QSet<QUuid> entered{frame.id};
+        QList<std::pair<const BoardNode*, bool>> stack{{&frame, false}};
+        while (!stack.isEmpty()) {
+            auto [node, done] = stack.takeLast();
+            if (done) {
+                int d = 0;
+                for (const BoardNode* child : nestedPlainFrames(*node))
+                    d = std::max(d, depths.value(child->id, 0) + 1);
+                depths.insert(node->id, d);
+                continue;
+            }
+            stack.append({node, true});
+            for (const BoardNode* child : nestedPlainFrames(*node)) {
+                if (!entered.contains(child->id)) {
+                    entered.insert(child->id);
+                    stack.append({child, false});
+                }
+            }
+        }
+        return depths.value(frame.id, 0);
+    }
+
+    // Whether `node` lies under the frame `end` through frames only.
+    bool isDescendant(const BoardNode& node, const BoardNode& end) const
+    {
+        const BoardNode* n = &node;
+        for (qsizetype steps = 0; steps <= board.nodes.size(); ++steps) {
+            const BoardNode* p = lookup.parent(*n);
+            if (!p)
+                return false;
+            if (p->id == end.id)
+                return true;
+            if (p->kind != NodeKind::frame)
+                return false;
+            n = p;
+        }
+        return false;
+    }
+
+    const Board& board;
+    const BoardLookup lookup;
+    const NodeGrid grid;
+    QList<const BoardNode*> topLevel;
+
+private:
+    static QList<Rect> frames(const Board& board)
+    {
+        QList<Rect> rects;
+        rects.reserve(board.nodes.size());
+        for (const BoardNode& n : board.nodes)
+            rects.append(n.frame.standardized());
+        return rects;
+    }
+
+    QList<const BoardNode*> nestedPlainFrames(const BoardNode& n) const
+    {
+        QList<const BoardNode*> result;
+        for (const BoardNode* child : lookup.children(n.id)) {
+            if (child->kind == NodeKind::frame && !child->preset())
+                result.append(child);
+        }
+        return result;
+    }
+};
+
+QString pairKey(const QUuid& a, const QUuid& b)
+{
+    const QString x = a.toString(QUuid::WithoutBraces), y = b.toString(QUuid::WithoutBraces);
+    return x < y ? x + y : y + x;
+}
+
+} // namespace
+
+ShapeReport ShapeReport::make(const Board& board, const QSet<QUuid>& touched)
+{
+    ShapeReport report;
+    if (touched.isEmpty())
+        return report;
+    const Survey survey(board);
+    const BoardLookup& lookup = survey.lookup;
+
+    // 1. The outermost item of every touched id, top to bottom, then left to right.
+    QList<const BoardNode*> outermost;
+    {
+        QSet<QUuid> kept;
+        QList<std::pair<qsizetype, const BoardNode*>> found;
+        for (const QUuid& id : touched) {
+            if (const BoardNode* top = lookup.outermost(id); top && !kept.contains(top->id)) {
+                kept.insert(top->id);
+                found.append({lookup.position(top->id), top});
+            }
+        }
+        std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (const auto& entry : found)
+            outermost.append(entry.second);
+        std::stable_sort(outermost.begin(), outermost.end(), [](const BoardNode* a, const BoardNode* b) {
+            if (a->frame.minY() != b->frame.minY())
+                return a->frame.minY() < b->frame.minY();
+            return a->frame.minX() < b->frame.minX();
+        });
+    }
+
+    // 2. The scope: the outermost items and everything in those that are frames.
+    QSet<QUuid> scopeIDs;
+    for (const BoardNode* top : outermost) {
+        scopeIDs.insert(top->id);
+        if (top->kind != NodeKind::frame) {
+            if (touched.contains(top->id))
+                ++report.looseTopLevel;
+            continue;
+        }
+        Outer outer{titleOrUnnamed(*top), {top->frame.width(), top->frame.height()}, 0, 0, 0, 0, 0, isDeck(*top)};
+        for (const BoardNode* d : lookup.descendants(top->id, true)) {
+            scopeIDs.insert(d->id);
+            outer.frames += d->kind == NodeKind::frame && !d->preset() && !d->role();
+            outer.boxes += d->preset().has_value();
+            outer.notes += d->kind == NodeKind::note;
+            outer.others += d->kind != NodeKind::note && d->kind != NodeKind::frame && !d->isPresetPart();
+        }
+        outer.depth = survey.depth(*top);
+        report.outers.append(outer);
+    }
+
+    // 3. Scope nodes in board order.
+    QList<const BoardNode*> scope;
+    {
+        QList<qsizetype> positions;
+        for (const QUuid& id : std::as_const(scopeIDs))
+            positions.append(lookup.position(id));
+        std::sort(positions.begin(), positions.end());
+        for (qsizetype p : positions)
+            scope.append(&board.nodes[p]);
+    }
+    for (const BoardNode* n : scope) {
+        report.notes += n->kind == NodeKind::note;
+        report.boxes += n->preset().has_value();
+    }
+
+    // 4. Overlaps among siblings, collisions with items that were there before, and items
+    //    sticking out of their parent.
+    {
+        // Groups by parent, in the order they first appear in the scope.
+        QList<std::pair<std::optional<QUuid>, QList<const BoardNode*>>> groups;
+        QHash<QUuid, qsizetype> groupOf;
+        qsizetype topGroup = -1;
+        for (const BoardNode* n : scope) {
+            qsizetype& slot = n->parent ? groupOf.insert(*n->parent, groupOf.value(*n->parent, -1)).value() : topGroup;
+            if (slot < 0) {
+                slot = groups.size();
+                groups.append({n->parent, {}});
+            }
+            groups[slot].second.append(n);
+        }
+        for (const auto& [parent, group] : std::as_const(groups)) {
+            QSet<QString> pairs;
+            for (const BoardNode* a : group) {
+                // The comparison set: the group itself, or every top-level item.
+                const QList<const BoardNode*> others =
+                    parent ? group : survey.near(a->frame.standardized());
+                for (const BoardNode* b : others) {
+                    if (b->id == a->id || (!parent && b->parent) || !a->frame.intersects(b->frame))
+                        continue;
+                    const QString key = pairKey(a->id, b->id);
+                    if (!pairs.contains(key)) {
+                        pairs.insert(key);
+                        ++report.overlaps;
+                    }
+                    if (!touched.contains(a->id) || touched.contains(b->id) || report.collisions.size() >= 3)
+                        continue;
+                    const QString placed = name(*a);
+                    if (std::any_of(report.collisions.cbegin(), report.collisions.cend(),
+                                    [&](const Collision& c) { return c.placed == placed; }))
+                        continue;
+                    QList<const BoardNode*> avoiding = parent ? group : survey.topLevel;
+                    avoiding.removeAll(a);
+                    const Rect f = a->frame.standardized();
+                    Point free = NodePlacement::freeSpot(f.size, f.origin, avoiding, a->kind == NodeKind::frame, 32);
+                    if (const BoardNode* slide = lookup.slideContaining(*a))
+                        free = free - slide->frame.origin;
+                    report.collisions.append({placed, name(*b), free});
+                }
+            }
+            if (!parent)
+                continue;
+            if (const BoardNode* container = lookup.node(*parent)) {
+                for (const BoardNode* n : group)
+                    report.outOfBounds += !container->frame.contains(n->frame);
+            }
+        }
+    }
+
+    for (const BoardNode* n : scope) {
+        const Rect& f = n->frame;
+        // 5. Notes whose text does not fit.
+        if (n->kind == NodeKind::note && NoteMetrics::height(n->text(), f.width(), n->props) > f.height() + 0.5)
+            ++report.crampedNotes;
+        if (n->isFixedWidthText()) {
+            const QString text = n->text();
+            // 6. Fixed-width texts taller than their frame.
+            if (!n->role() && !text.isEmpty() &&
+                f.height() + 8 < BoardText::fittedHeight(text, n->props, f.width()))
+                ++report.crampedTexts;
+            // 7. Very long lines.
+            if (longerThan(text, 60) && f.width() / textPointSize(*n) > 78)
+                ++report.longLines;
+        }
+        // 8. Tables much wider than their content.
+        if (n->kind == NodeKind::table && f.width() > 1.6 * tableWidth(n->props) + 120)
+            ++report.stretchedTables;
+    }
+
+    // 9. Frames with a wide empty strip at the right.
+    for (const BoardNode* n : scope) {
+        if (n->kind != NodeKind::frame || n->preset() || isDeck(*n) || isSlide(*n) || isBand(*n))
+            continue;
+        const QList<const BoardNode*> children = lookup.children(n->id);
+        if (children.isEmpty())
+            continue;
+        const QList<const BoardNode*> siblings = n->parent ? lookup.children(*n->parent) : survey.topLevel;
+        if (std::any_of(siblings.cbegin(), siblings.cend(), [&](const BoardNode* s) {
+                return s != n && s->kind == NodeKind::frame && std::abs(s->frame.width() - n->frame.width()) <= 8;
+            }))
+            continue;
+        double right = children.front()->frame.maxX();
+        for (const BoardNode* c : children)
+            right = std::max(right, c->frame.maxX());
+        const double spare = n->frame.maxX() - right - n->layoutPadding();
+        if (spare > std::max(600.0, n->frame.width() / 2))
+            report.roomyFrames.append({titleOrUnnamed(*n), int(std::clamp(spare, -2e9, 2e9))});
+    }
+
+    // 10. Column and grid frames whose children have uneven widths.
+    for (const BoardNode* n : scope) {
+        if (n->kind != NodeKind::frame || n->preset() || n->props.contains(u"align"))
+            continue;
+        const FrameLayout layout = n->layout();
+        if (layout != FrameLayout::column && layout != FrameLayout::grid)
+            continue;
+        std::optional<double> least, most;
+        for (const BoardNode* c : lookup.children(n->id)) {
+            if (!NodePlacement::stretchable(*c))
+                continue;
+            least = std::min(least.value_or(c->frame.width()), c->frame.width());
+            most = std::max(most.value_or(c->frame.width()), c->frame.width());
+        }
+        if (most && *most - *least > 8)
+            ++report.unevenFrames;
+    }
+
+    // 11. Frame names covered by a sibling or sticking out above the parent.
+    for (const BoardNode* n : scope) {
+        const std::optional<Rect> label = NodePlacement::labelRect(*n);
+        if (!label)
+            continue;
+        const QList<const BoardNode*> nearby = survey.near(*label);
+        const bool covered = std::any_of(nearby.cbegin(), nearby.cend(), [&](const BoardNode* s) {
+            return s != n && s->id != n->id && s->parent == n->parent && s->frame.intersects(*label);
+        });
+        const BoardNode* parent = lookup.parent(*n);
+        if (covered || (parent && label->minY() < parent->frame.minY()))
+            ++report.labelClashes;
+    }
+
+    // 12. Edges with an end in the scope, routed as plain as the board draws them.
+    for (const BoardEdge& edge : board.edges) {
+        if (!scopeIDs.contains(edge.from) && !scopeIDs.contains(edge.to))
+            continue;
+        const BoardNode* from = lookup.node(edge.from);
+        const BoardNode* to = lookup.node(edge.to);
+        if (!from || !to)
+            continue;
+        const auto [sa, sb] = EdgeRoute::sides(edge, from->frame, to->frame);
+        const EdgeRoute route =
+            EdgeRoute::route(from->frame, to->frame, edge.routeStyle(), sa, sb, 0, 0, 0, 0, std::nullopt);
+
+        // 13. A label box on the middle of the route that meets an item.
+        if (edge.label && !edge.label->isEmpty()) {
+            const Size size = edgeLabelSize(*edge.label);
+            const Point mid = route.point(0.5);
+            const Rect box(mid.x - size.width / 2, mid.y - size.height / 2, size.width, size.height);
+            const QList<const BoardNode*> nearby = survey.near(box);
+            if (std::any_of(nearby.cbegin(), nearby.cend(), [&](const BoardNode* n) {
+                    const std::optional<Rect> body = inset(n->frame, 1);
+                    return n->kind != NodeKind::frame && body && body->intersects(box);
+                }))
+                ++report.crampedEdgeLabels;
+        }
+
+        // 14. A route running through an item that is neither an end, nor around one, nor
+        //     inside an end frame.
+        QSet<QUuid> excluded{from->id, to->id};
+        for (const BoardNode* end : {from, to}) {
+            for (const QUuid& a : lookup.ancestorIDs(*end))
+                excluded.insert(a);
+        }
+        bool crosses = false;
+        for (int i = 2; i <= 18 && !crosses; ++i) {
+            const Point p = route.point(double(i) / 20);
+            for (const BoardNode* n : survey.near(Rect(p, Size{}))) {
+                if (excluded.contains(n->id))
+                    continue;
+                const std::optional<Rect> body = inset(n->frame, 2);
+                if (!body || !body->contains(p))
+                    continue;
+                if ((from->kind == NodeKind::frame && survey.isDescendant(*n, *from)) ||
+                    (to->kind == NodeKind::frame && survey.isDescendant(*n, *to)))
+                    continue;
+                crosses = true;
+                break;
+            }
+        }
+        report.crossingEdges += crosses;
+    }
+
+    // 15. Advice, in a fixed order.
+    QStringList& w = report.warnings;
+    for (const Outer& o : std::as_const(report.outers)) {
+        const double width = o.size.width, height = o.size.height;
+        if (!(width > 0 && height > 0) || o.isDeck)
+            continue;
+        if (height / width > 3)
+            w.append(QStringLiteral("「") + o.title + QStringLiteral("」は縦に長い（1:") + oneDecimal(height / width) +
+                     QStringLiteral("）。実寸での読みやすさを確認する。手順など意味のある縦の順序は維持してよい"));
+        else if (width / height > 3)
+            w.append(QStringLiteral("「") + o.title + QStringLiteral("」は横に長い（") + oneDecimal(width / height) +
+                     QStringLiteral(":1）。実寸での読みやすさを確認する。順序や対応関係を保ったまま、段に分ける・"
+                                    "折り返すなどで横に広げすぎない形を考える"));
+    }
+    if (report.crampedNotes != 0)
+        w.append(QStringLiteral("付箋 %1 枚で本文が入り切らない。必要な情報を削らず、幅・高さ・表示形式を見直す")
+                     .arg(report.crampedNotes));
+    if (report.crampedTexts != 0)
+        w.append(QStringLiteral("文字 %1 件が枠に収まっていない。必要な情報を削らず、高さや構成を見直す（幅を広げて"
+                                "一行を長くするより、折り返して縦で受ける方が読みやすい）")
+                     .arg(report.crampedTexts));
+    if (report.longLines != 0)
+        w.append(QStringLiteral("文字 %1 件は一行がとても長い（60 字を大きく越える）。人は行を目で追うので、読みやすい"
+                                "長さで折り返すか、段に分けると読みやすい")
+                     .arg(report.longLines));
+    if (report.stretchedTables != 0)
+        w.append(QStringLiteral("表 %1 件は、列が中身よりかなり広い。表をフレームや隣の物の幅に合わせて伸ばす必要は"
+                                "ない。中身に合う幅の方が読みやすい")
+                     .arg(report.stretchedTables));
+    for (const Roomy& r : std::as_const(report.roomyFrames))
+        w.append(QStringLiteral("「") + r.title + QStringLiteral("」は中身の右に ") + QString::number(r.spare) +
+                 QStringLiteral(" ほど空いている。空きが意図でなければ、フレームを中身に合わせる"));
+    if (report.unevenFrames > 0)
+        w.append(QStringLiteral("縦列・格子 %1 件で子の幅が揃っていない。align: stretch で揃う").arg(report.unevenFrames));
+    if (report.overlaps > 0)
+        w.append(QStringLiteral("重なりが %1 か所。意図した重なりか確認し、読めない箇所だけ位置や余白を調整する")
+                     .arg(report.overlaps));
+    for (const Collision& c : std::as_const(report.collisions))
+        w.append(QStringLiteral("今回の「") + c.placed + QStringLiteral("」が、前からある「") + c.existing +
+                 QStringLiteral("」に重なっている。上に置く意図でなければ、空いている所（例：x ") + whole(c.free.x) +
+                 QStringLiteral("・y ") + whole(c.free.y) + QStringLiteral("）へ動かす"));
+    if (report.labelClashes > 0)
+        w.append(QStringLiteral("フレームの名前が隣にかかっている所が %1 か所").arg(report.labelClashes));
+    if (report.crossingEdges > 0)
+        w.append(QStringLiteral("線が %1 本、別のまとまりを横切っている。読み順を保ち、線の経路・接続辺・余白を見直す")
+                     .arg(report.crossingEdges));
+    if (report.crampedEdgeLabels > 0)
+        w.append(QStringLiteral("ラベルつきの線のうち %1 本は両端が近く、ラベルが物に重なる。両端を離すか、ラベルを外す")
+                     .arg(report.crampedEdgeLabels));
+    return report;
+}
+
+} // namespace wexly

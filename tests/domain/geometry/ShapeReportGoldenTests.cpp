@@ -1,0 +1,68 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The report text agents get back after an edit, on fixture boards. Set WEXLY_UPDATE_GOLDEN=1
+// to rewrite the expected texts, then read the difference before committing it.
+#include "geometry/ShapeReport.h"
+
+#include "board/BoardFile.h"
+#include "content/TextMeasurer.h"
+#include "core/Uuid.h"
+#include "domain/content/ContentTestSupport.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace wexly;
+
+namespace {
+
+const QString folder = QStringLiteral(WEXLY_TEST_DATA "/fixtures/report");
+
+QByteArray contents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class ReportGolden : public ::testing::TestWithParam<const char*> {
+protected:
+    ScopedTextMeasurer measurer{std::make_shared<FixedTextMeasurer>()};
+};
+
+} // namespace
+
+TEST_P(ReportGolden, TextMatches)
+{
+    const QString stem = folder + u'/' + QString::fromLatin1(GetParam());
+    const auto board = readBoard(contents(stem + QStringLiteral(".board.json")));
+    ASSERT_TRUE(board.hasValue()) << stem.toStdString();
+    QSet<QUuid> touched;
+    for (const QByteArray& line : contents(stem + QStringLiteral(".touched.txt")).split('\n')) {
+        if (line.isEmpty())
+            continue;
+        const std::optional<QUuid> id = uuidFromString(QString::fromLatin1(line));
+        ASSERT_TRUE(id) << line.constData();
+        touched.insert(*id);
+    }
+    ASSERT_FALSE(touched.isEmpty());
+
+    const QString text = ShapeReport::make(*board, touched).text() + u'\n';
+    const QString expectedPath = stem + QStringLiteral(".expected.txt");
+    if (qEnvironmentVariableIsSet("WEXLY_UPDATE_GOLDEN")) {
+        QFile out(expectedPath);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(text.toUtf8());
+    }
+    EXPECT_EQ(text, QString::fromUtf8(contents(expectedPath)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, ReportGolden,
+                         ::testing::Values("crowded-frame", "overlapping-nodes", "long-labels", "crossing-edges"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             QString name = QString::fromLatin1(info.param);
+                             name.remove(u'-');
+                             return name.toStdString();
+                         });
