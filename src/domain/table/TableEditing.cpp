@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "TableEditing.h"
 
+#include "TableSizing.h"
 #include "TableSupport.h"
 #include "TableStyles.h"
 #include "content/PropReading.h"
@@ -344,6 +345,20 @@ JSONObject unmerging(const JSONObject& props, const CellRange& range)
         result.remove(u"merges");
     else
         result.insert(QStringLiteral("merges"), encode(kept));
+    return result;
+}
+
+JSONObject settingHeight(const JSONObject& props, qint64 row, std::optional<double> height)
+{
+    QList<std::optional<double>> heights = storedHeights(props);
+    if (row < 0 || row >= heights.size() || (height && !std::isfinite(*height)))
+        return props;
+    heights[row] = height ? std::optional(std::max(std::round(*height), line(props) + 16)) : std::nullopt;
+    JSONObject result = props;
+    if (std::any_of(heights.cbegin(), heights.cend(), [](const std::optional<double>& h) { return h.has_value(); }))
+        result.insert(QStringLiteral("heights"), encodeHeights(heights));
+    else
+        result.remove(u"heights");
     return result;
 }
 

@@ -39,6 +39,8 @@ JSONObject filling(const JSONObject& props, const CellRange& range, const std::o
 JSONObject merging(const JSONObject& props, const CellRange& range);
 // Removes every block the range touches.
 JSONObject unmerging(const JSONObject& props, const CellRange& range);
+// Sets a row's stored height (whole points, at least a text line plus 16), or clears it.
+JSONObject settingHeight(const JSONObject& props, qint64 row, std::optional<double> height);
 
 } // namespace TableMetrics
 

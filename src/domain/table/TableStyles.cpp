@@ -3,7 +3,11 @@
 
 #include "TableMemo.h"
 #include "TableSupport.h"
+#include "content/BoardText.h"
 #include "content/PropReading.h"
+#include "content/TextMeasurer.h"
+
+#include <cmath>
 
 namespace wexly {
 
@@ -303,6 +307,155 @@ JSONObject clearingStyles(const JSONObject& props, const CellRange& range)
         runGrid[r][c].reset();
     });
     return writingGrids(props, styles, runGrid);
+}
+
+// ---- cell text measuring
+
+namespace {
+
+QFont pieceFont(const TextFace& face, double tableSize)
+{
+    const double size = face.size.value_or(tableSize);
+    return nsFont(face.font.value_or(BoardFont::sans), std::isfinite(size) ? size : tableSize,
+                  face.bold.value_or(false) ? QFont::DemiBold : QFont::Normal, face.italic.value_or(false));
+}
+
+// Measures a stretch of the attributed text: each piece part on its own, added up.
+template <typename F>
+void forEachLine(const AttributedText& attributed, F&& f)
+{
+    QList<AttributedText::Piece> line;
+    for (const AttributedText::Piece& piece : attributed.pieces) {
+        const QStringList parts = piece.text.split(u'\n');
+        for (qsizetype i = 0; i < parts.size(); ++i) {
+            if (i > 0) {
+                f(line);
+                line.clear();
+            }
+            if (!parts[i].isEmpty())
+                line.append({parts[i], piece.font});
+        }
+    }
+    f(line);
+}
+
+} // namespace
+
+TextFace tableFace(qint64 row, qint64 column, const JSONObject& props)
+{
+    TextFace face;
+    face.size = BoardText::pointSize(props, BoardText::Material::table);
+    face.bold = weight(row, column, props) == QFont::DemiBold;
+    for (auto [key, field] : {std::pair{u"italic", &TextFace::italic}, std::pair{u"underline", &TextFace::underline},
+                              std::pair{u"strike", &TextFace::strike}}) {
+        const JSONValue* value = props.find(key);
+        if (value && value->isBool())
+            face.*field = value->boolean();
+    }
+    if (const QString* color = stringProp(props, u"textColor"))
+        face.color = *color;
+    face.font = BoardText::family(props);
+    return face;
+}
+
+QList<TextRun> segments(qint64 row, qint64 column, const JSONObject& props)
+{
+    const TextFace cellFace = tableFace(row, column, props).overlaid(cellStyle(row, column, props).face);
+    QList<TextRun> result;
+    if (const std::optional<QList<TextRun>> runs = cellRuns(row, column, props)) {
+        for (const TextRun& run : *runs)
+            result.append({run.text, cellFace.overlaid(run.face)});
+        return result;
+    }
+    const Rows grid = cells(props);
+    const QString text = row >= 0 && row < grid.size() && column >= 0 && column < grid[row].size()
+                             ? grid[row][column]
+                             : QString();
+    result.append({text, cellFace});
+    return result;
+}
+
+QString AttributedText::text() const
+{
+    QString whole;
+    for (const Piece& piece : pieces)
+        whole += piece.text;
+    return whole;
+}
+
+AttributedText measuring(qint64 row, qint64 column, const JSONObject& props)
+{
+    const double tableSize = BoardText::pointSize(props, BoardText::Material::table);
+    AttributedText result;
+    for (const TextRun& segment : segments(row, column, props))
+        result.pieces.append({segment.text, pieceFont(segment.face, tableSize)});
+    return result;
+}
+
+double textWidth(qint64 row, qint64 column, const JSONObject& props)
+{
+    if (isPlain(row, column, props)) {
+        const Rows grid = cells(props);
+        if (row < 0 || row >= grid.size() || column < 0 || column >= grid[row].size())
+            return 0;
+        const double size = BoardText::pointSize(props, BoardText::Material::table);
+        const QFont::Weight w = weight(row, column, props);
+        const BoardFont family = BoardText::family(props);
+        double widest = 0;
+        for (const QString& line : grid[row][column].split(u'\n', Qt::SkipEmptyParts))
+            widest = std::max(widest, BoardText::measuredWidth(line, size, w, family));
+        return widest;
+    }
+    const std::shared_ptr<const TextMeasurer> measurer = textMeasurer();
+    double widest = 0;
+    forEachLine(measuring(row, column, props), [&](const QList<AttributedText::Piece>& line) {
+        double width = 0;
+        for (const AttributedText::Piece& piece : line)
+            width += measurer->lineWidth(piece.text, piece.font, 0);
+        widest = std::max(widest, std::ceil(width));
+    });
+    return widest;
+}
+
+double textHeight(qint64 row, qint64 column, const JSONObject& props, double width)
+{
+    const double available = std::max(width - 24 - 1, 8.0);
+    const double size = BoardText::pointSize(props, BoardText::Material::table);
+    const BoardFont family = BoardText::family(props);
+    if (isPlain(row, column, props)) {
+        const Rows grid = cells(props);
+        const QString text = row >= 0 && row < grid.size() && column >= 0 && column < grid[row].size()
+                                 ? grid[row][column]
+                                 : QString();
+        return BoardText::measuredHeight(text, size, weight(row, column, props), available, family);
+    }
+    const TextFace face = tableFace(row, column, props).overlaid(cellStyle(row, column, props).face);
+    const QFont cellFont = pieceFont(face, size);
+    const double line = BoardText::lineHeight(face.size.value_or(size),
+                                              face.bold.value_or(false) ? QFont::DemiBold : QFont::Normal,
+                                              face.font.value_or(BoardFont::sans));
+    const AttributedText attributed = measuring(row, column, props);
+    if (attributed.text().isEmpty())
+        return line;
+    // The measurer sets one font at a time: each line is wrapped in the largest font it
+    // uses, which never comes out shorter than the mixed line would.
+    const std::shared_ptr<const TextMeasurer> measurer = textMeasurer();
+    double height = 0;
+    forEachLine(attributed, [&](const QList<AttributedText::Piece>& pieces) {
+        QString text;
+        QFont font = cellFont;
+        double largest = 0;
+        for (const AttributedText::Piece& piece : pieces) {
+            text += piece.text;
+            if (piece.font.pointSizeF() > largest) {
+                largest = piece.font.pointSizeF();
+                font = piece.font;
+            }
+        }
+        height += text.isEmpty() ? measurer->defaultLineHeight(font)
+                                 : measurer->wrappedHeight(text, font, 0, std::max(available, 1.0));
+    });
+    return std::max(std::ceil(height), line);
 }
 
 } // namespace TableMetrics

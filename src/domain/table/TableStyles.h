@@ -12,6 +12,7 @@
 #include <QtCore/QList>
 #include <QtCore/QSet>
 #include <QtCore/QString>
+#include <QtGui/QFont>
 
 #include <optional>
 
@@ -46,6 +47,27 @@ RunGrid runs(const JSONObject& props);
 std::optional<QList<TextRun>> cellRuns(qint64 row, qint64 column, const JSONObject& props);
 // No style face and no runs; alignment does not make a cell rich.
 bool isPlain(qint64 row, qint64 column, const JSONObject& props);
+
+// The base face of a cell from the table-wide props: size, bold and font always set.
+TextFace tableFace(qint64 row, qint64 column, const JSONObject& props);
+// The display pieces of a cell: its runs (or its plain text) over the cell face over the
+// base face. Only for cells inside the grid.
+QList<TextRun> segments(qint64 row, qint64 column, const JSONObject& props);
+
+// Cell text with a font per piece, as rich cells are measured.
+struct AttributedText {
+    struct Piece {
+        QString text;
+        QFont font;
+    };
+    QList<Piece> pieces;
+    QString text() const;
+};
+AttributedText measuring(qint64 row, qint64 column, const JSONObject& props);
+// The width of the cell's widest line on one line, whole points.
+double textWidth(qint64 row, qint64 column, const JSONObject& props);
+// The height of the cell text in a column of the given width, whole points.
+double textHeight(qint64 row, qint64 column, const JSONObject& props, double width);
 
 // Nothing when every style is the default (the key is then left out).
 std::optional<JSONValue> encode(const StyleGrid& styles);

@@ -1,0 +1,264 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "TableSizing.h"
+
+#include "TableMemo.h"
+#include "TableStyles.h"
+#include "content/BoardText.h"
+#include "content/PropReading.h"
+#include "content/TextMeasurer.h"
+
+#include <cmath>
+#include <mutex>
+
+namespace wexly {
+
+namespace TableMetrics {
+
+namespace {
+
+constexpr double horizontalAllowance = 24 + 2;
+constexpr double verticalAllowance = 16;
+
+// Halves away from zero.
+double rounded(double value) { return std::round(value); }
+
+// Measured values depend on the installed measurer as well as on the props: a change of
+// measurer starts a new generation, and the generation is part of every measured key.
+JSONValue measurerGeneration()
+{
+    static std::mutex lock;
+    static std::weak_ptr<const TextMeasurer> seen;
+    static double generation = 0;
+    const std::shared_ptr<const TextMeasurer> current = textMeasurer();
+    std::lock_guard guard(lock);
+    if (seen.expired() || seen.lock() != current) {
+        seen = current;
+        ++generation;
+    }
+    return JSONValue(generation);
+}
+
+std::optional<QList<double>> storedWidths(const JSONObject& props, qsizetype columns)
+{
+    const JSONValue* stored = props.find(u"widths");
+    if (!stored || !stored->isArray())
+        return std::nullopt;
+    QList<double> widths;
+    for (const JSONValue& element : stored->array()) {
+        if (const std::optional<double> w = finiteNumber(&element))
+            widths.append(std::max(*w, minColumnWidth));
+    }
+    if (widths.size() != columns)
+        return std::nullopt;
+    return widths;
+}
+
+QList<double> fittedWidths(const JSONObject& props)
+{
+    const Rows grid = cells(props);
+    const qsizetype columns = grid.first().size();
+    const QList<Merge> blocks = merges(props);
+    QList<double> widths(columns, 0.0);
+    for (qsizetype r = 0; r < grid.size(); ++r) {
+        for (qsizetype c = 0; c < columns; ++c) {
+            if (isHidden(r, c, blocks))
+                continue;
+            const auto spanning = std::find_if(blocks.cbegin(), blocks.cend(), [&](const Merge& m) {
+                return m.row == r && m.column == c && m.columns > 1;
+            });
+            if (spanning != blocks.cend())
+                continue;
+            widths[c] = std::max(widths[c], textWidth(r, c, props));
+        }
+    }
+    for (double& w : widths)
+        w = std::clamp(w + horizontalAllowance, minColumnWidth, maxFittedColumnWidth);
+    return widths;
+}
+
+// The sum of widths[from ..< from + count], stopping at the last.
+double spanOf(const QList<double>& sizes, qint64 from, qint64 count)
+{
+    double sum = 0;
+    for (qint64 i = from; i < sizes.size() && i - from < count; ++i)
+        sum += sizes[i];
+    return sum;
+}
+
+std::optional<Merge> anchoredAt(const QList<Merge>& blocks, qint64 row, qint64 column)
+{
+    for (const Merge& m : blocks) {
+        if (m.row == row && m.column == column)
+            return m;
+    }
+    return std::nullopt;
+}
+
+QList<double> measuredRowHeights(const JSONObject& props, const QList<double>& widths)
+{
+    const Rows grid = cells(props);
+    const double minH = minRowHeight(props);
+    const double lineHeight = line(props);
+    const QList<Merge> blocks = merges(props);
+    const QList<std::optional<double>> stored = storedHeights(props);
+    QList<double> heights;
+    heights.reserve(grid.size());
+    for (qsizetype r = 0; r < grid.size(); ++r) {
+        std::optional<double> tallest;
+        for (qsizetype c = 0; c < grid[r].size() && c < widths.size(); ++c) {
+            if (isHidden(r, c, blocks))
+                continue;
+            double width = widths[c];
+            if (const std::optional<Merge> m = anchoredAt(blocks, r, c)) {
+                if (m->rows > 1)
+                    continue;
+                width = spanOf(widths, c, m->columns);
+            }
+            const double h = textHeight(r, c, props, width);
+            tallest = std::max(tallest.value_or(h), h);
+        }
+        double height = std::max(tallest.value_or(lineHeight) + verticalAllowance, minH);
+        if (stored[r])
+            height = std::max(height, std::max(*stored[r], 0.0));
+        heights.append(height);
+    }
+    for (const Merge& m : blocks) {
+        if (m.rows <= 1 || m.column >= widths.size() || m.rows > heights.size() - m.row)
+            continue;
+        const double need = textHeight(m.row, m.column, props, spanOf(widths, m.column, m.columns)) + verticalAllowance;
+        const double have = spanOf(heights, m.row, m.rows);
+        if (need > have)
+            heights[m.row + m.rows - 1] += need - have;
+    }
+    return heights;
+}
+
+double total(const QList<double>& sizes)
+{
+    double sum = 0;
+    for (double s : sizes)
+        sum += s;
+    return sum;
+}
+
+// The index whose span [start, start + size) holds the position.
+std::optional<qsizetype> indexAt(const QList<double>& sizes, double position)
+{
+    double start = 0;
+    for (qsizetype i = 0; i < sizes.size(); ++i) {
+        if (start <= position && position < start + sizes[i])
+            return i;
+        start += sizes[i];
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+double fontSize(const JSONObject& props) { return BoardText::pointSize(props, BoardText::Material::table); }
+
+double line(const JSONObject& props)
+{
+    return BoardText::lineHeight(fontSize(props), QFont::DemiBold, BoardText::family(props));
+}
+
+double minRowHeight(const JSONObject& props)
+{
+    return std::max(finiteNumber(props, u"rowHeight").value_or(0), line(props) + verticalAllowance);
+}
+
+QList<double> columnWidths(const JSONObject& props)
+{
+    return TableMemo::shared().value<QList<double>>(
+        QStringLiteral("columnWidths"), {JSONValue(props), measurerGeneration()}, [&props] {
+            if (std::optional<QList<double>> stored = storedWidths(props, cells(props).first().size()))
+                return *stored;
+            return fittedWidths(props);
+        });
+}
+
+QList<double> columnWidths(const JSONObject& props, std::optional<double> fitting)
+{
+    QList<double> ws = columnWidths(props);
+    if (fitting && std::isfinite(*fitting) && std::abs(total(ws) - *fitting) > 0.5)
+        return widths(*fitting, props);
+    return ws;
+}
+
+QList<double> widths(double scaledTo, const JSONObject& props)
+{
+    QList<double> ws = columnWidths(props);
+    const double sum = total(ws);
+    if (ws.isEmpty() || !(sum > 0) || !std::isfinite(scaledTo))
+        return ws;
+    double newSum = 0;
+    for (double& w : ws) {
+        w = std::max(minColumnWidth, rounded(scaledTo * w / sum));
+        newSum += w;
+    }
+    ws.last() = std::max(minColumnWidth, rounded(scaledTo) - newSum + ws.last());
+    return ws;
+}
+
+QList<double> rowHeights(const JSONObject& props, const QList<double>& widths)
+{
+    return TableMemo::shared().value<QList<double>>(
+        QStringLiteral("rowHeights"), {JSONValue(props), TableMemo::key(widths), measurerGeneration()},
+        [&] { return measuredRowHeights(props, widths); });
+}
+
+Size size(const JSONObject& props)
+{
+    const QList<double> ws = columnWidths(props);
+    return {std::ceil(total(ws)), std::ceil(total(rowHeights(props, ws)))};
+}
+
+double rowHeight(double fitting, const JSONObject& props)
+{
+    const double least = line(props) + verticalAllowance;
+    const double rows = std::max<double>(double(cells(props).size()), 1);
+    const double even = rounded(fitting / rows);
+    return std::isfinite(even) ? std::max(least, even) : least;
+}
+
+JSONObject sized(Size size, const JSONObject& props)
+{
+    const qsizetype columns = std::max<qsizetype>(cells(props).first().size(), 1);
+    const double each = rounded(size.width / double(columns));
+    JSONArray widthList(columns, JSONValue(std::isfinite(each) ? std::max(minColumnWidth, each) : minColumnWidth));
+    JSONObject result = props;
+    result.insert(QStringLiteral("widths"), JSONValue(std::move(widthList)));
+    result.insert(QStringLiteral("rowHeight"), JSONValue(rowHeight(size.height, props)));
+    return result;
+}
+
+Rect rect(qint64 row, qint64 column, const JSONObject& props, std::optional<double> width)
+{
+    const QList<double> ws = columnWidths(props, width);
+    const QList<double> hs = rowHeights(props, ws);
+    if (row < 0 || row >= hs.size() || column < 0 || column >= ws.size())
+        return Rect();
+    const double x = spanOf(ws, 0, column);
+    const double y = spanOf(hs, 0, row);
+    if (const std::optional<Merge> m = anchoredAt(merges(props), row, column))
+        return Rect(x, y, spanOf(ws, column, m->columns), spanOf(hs, row, m->rows));
+    return Rect(x, y, ws[column], hs[row]);
+}
+
+std::optional<Cell> cell(Point at, const JSONObject& props, std::optional<double> width)
+{
+    const QList<double> ws = columnWidths(props, width);
+    const std::optional<qsizetype> column = indexAt(ws, at.x);
+    if (!column)
+        return std::nullopt;
+    const std::optional<qsizetype> row = indexAt(rowHeights(props, ws), at.y);
+    if (!row)
+        return std::nullopt;
+    if (const std::optional<Merge> m = merge(*row, *column, props))
+        return Cell{m->row, m->column};
+    return Cell{*row, *column};
+}
+
+} // namespace TableMetrics
+
+} // namespace wexly

@@ -1,0 +1,315 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "table/TableEditing.h"
+#include "table/TableReadable.h"
+#include "table/TableSizing.h"
+#include "table/TableStyles.h"
+
+#include "content/TextMeasurer.h"
+
+#include "domain/table/TableTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace wexly;
+using namespace wexly::test;
+namespace TM = wexly::TableMetrics;
+
+namespace {
+
+// Exact sizes: at the table's 12 points a narrow character is 6 wide and a line 15 high
+// (14.4 rounded up), so the least row is 31 high.
+class TableSizing : public ::testing::Test {
+protected:
+    ScopedTextMeasurer measurer{std::make_shared<FixedTextMeasurer>()};
+};
+
+using TableCellText = TableSizing;
+using TableReadable = TableSizing;
+
+std::string listText(const QList<double>& values)
+{
+    QStringList parts;
+    for (double v : values)
+        parts.append(QString::number(v));
+    return parts.join(u',').toStdString();
+}
+
+std::string rectText(const Rect& r)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(r.origin.x).arg(r.origin.y).arg(r.size.width).arg(r.size.height).toStdString();
+}
+
+} // namespace
+
+TEST_F(TableSizing, LineAndLeastRowHeight)
+{
+    EXPECT_EQ(TM::fontSize(JSONObject()), 12);
+    EXPECT_EQ(TM::line(JSONObject()), 15);
+    EXPECT_EQ(TM::minRowHeight(JSONObject()), 31);
+    EXPECT_EQ(TM::fontSize(propsOf(R"({"size": "heading"})")), 24);
+    EXPECT_EQ(TM::line(propsOf(R"({"fontSize": "20"})")), 24);
+    EXPECT_EQ(TM::minRowHeight(propsOf(R"({"rowHeight": 50})")), 50);
+    EXPECT_EQ(TM::minRowHeight(propsOf(R"({"rowHeight": "inf"})")), 31);
+}
+
+TEST_F(TableSizing, ColumnWidths)
+{
+    const QString wide(50, u'x'); // 300 wide: fitted columns stop at 260
+    struct Case {
+        const char* name;
+        JSONObject props;
+        const char* widths;
+    };
+    const JSONObject twoColumns{{QStringLiteral("cells"), TM::encode(TM::Rows{{wide, QStringLiteral("abc")}})}};
+    const Case cases[] = {
+        {"empty 3 x 3", TM::normalized(JSONObject()), "72,72,72"},
+        {"fitted", twoColumns, "260,72"},
+        {"text plus 26", propsOf(R"({"cells": [["xxxxxxxxxxxxxxxxxxxx", "b"]]})"), "146,72"},
+        {"stored kept, floored at 72", with(twoColumns, "widths", "[300, 40]"), "300,72"},
+        {"numeric strings count", with(twoColumns, "widths", R"(["90", 95.5])"), "90,95.5"},
+        {"wrong count fitted", with(twoColumns, "widths", "[100, 120, 140]"), "260,72"},
+        {"unreadable entries dropped", with(twoColumns, "widths", R"([100, "x"])"), "260,72"},
+        {"the longest line counts", propsOf(R"({"cells": [["aaaaaaaaaaaaaaaaaaaaaaa\nb"]]})"), "164"},
+        {"merged anchors do not widen",
+         propsOf(R"({"cells": [["aaaaaaaaaaaaaaaaaaaaaaaaaa", ""], ["", "b"]], "merges": [{"row": 0, "column": 0, "columns": 2}]})"),
+         "72,72"},
+        {"hidden cells do not widen",
+         propsOf(R"({"cells": [["a", "aaaaaaaaaaaaaaaaaaaaaaaaaa"]], "merges": [{"row": 0, "column": 0, "columns": 2}]})"),
+         "72,72"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(listText(TM::columnWidths(c.props)), c.widths) << c.name;
+    // Within 0.5 of the frame width the widths are used as they are.
+    EXPECT_EQ(listText(TM::columnWidths(twoColumns, 332.4)), "260,72");
+    EXPECT_EQ(listText(TM::columnWidths(twoColumns, 500)), "392,108");
+    EXPECT_EQ(listText(TM::columnWidths(twoColumns, std::nullopt)), "260,72");
+}
+
+TEST_F(TableSizing, ScalingWidths)
+{
+    struct Case {
+        const char* widths;
+        double total;
+        const char* scaled;
+    };
+    const Case cases[] = {
+        {"[100, 100, 100]", 250, "83,83,84"},
+        {"[72, 300]", 200, "72,128"},
+        {"[100, 100, 100]", 150, "72,72,72"},
+        {"[100, 200]", 600, "200,400"},
+        {"[100, 200]", std::numeric_limits<double>::quiet_NaN(), "100,200"},
+    };
+    for (const Case& c : cases) {
+        const JSONObject props = with(propsOf(R"({"cells": [["a", "b", "c"]]})"), "widths", c.widths);
+        const JSONObject table =
+            TM::cells(props).first().size() == parseJSON(c.widths).array().size()
+                ? props
+                : with(propsOf(R"({"cells": [["a", "b"]]})"), "widths", c.widths);
+        EXPECT_EQ(listText(TM::widths(c.total, table)), c.scaled) << c.widths << " to " << c.total;
+    }
+}
+
+TEST_F(TableSizing, RowHeights)
+{
+    struct Case {
+        const char* name;
+        const char* props;
+        const char* heights;
+    };
+    const Case cases[] = {
+        {"one line each", R"({"cells": [["a"], ["b"]]})", "31,31"},
+        {"three lines", R"({"cells": [["a\nb\nc", "x"]]})", "61"},
+        {"wrapped at the column less 25",
+         R"({"cells": [["aaaa bbbb cccc", ""]], "widths": [72, 72]})", "61"},
+        {"stored smaller has no effect, larger raises", R"({"cells": [["a"], ["b"]], "heights": [20, 80]})", "31,80"},
+        {"row height is a floor", R"({"cells": [["a"], ["b"]], "rowHeight": 40})", "40,40"},
+        {"a merge across columns wraps at their sum",
+         R"({"cells": [["aaaa bbbb cccc", ""]], "widths": [72, 72], "merges": [{"row": 0, "column": 0, "columns": 2}]})",
+         "31"},
+        {"a merge across rows grows its last row",
+         R"({"cells": [["x"], ["a\nb\nc\nd\ne\nf\ng\nh"], [""], [""]], "merges": [{"row": 1, "column": 0, "rows": 3}]})",
+         "31,31,31,74"},
+        {"a merge across rows that fits changes nothing",
+         R"({"cells": [["x"], ["a\nb"], [""], [""]], "merges": [{"row": 1, "column": 0, "rows": 2}]})", "31,31,31,31"},
+    };
+    for (const Case& c : cases) {
+        const JSONObject props = propsOf(c.props);
+        EXPECT_EQ(listText(TM::rowHeights(props, TM::columnWidths(props))), c.heights) << c.name;
+    }
+    // Cells beyond the given widths are not measured.
+    const JSONObject tall = propsOf(R"({"cells": [["a", "a\nb\nc"]]})");
+    EXPECT_EQ(listText(TM::rowHeights(tall, {72})), "31");
+}
+
+TEST_F(TableSizing, SizesAndResizing)
+{
+    EXPECT_EQ(TM::size(TM::normalized(JSONObject())), (Size{216, 93}));
+    EXPECT_EQ(TM::size(propsOf(R"({"cells": [["a"]], "widths": [72.2], "heights": [40.5]})")), (Size{73, 41}));
+
+    const JSONObject table = propsOf(R"({"cells": [["a","b","c","d"],["e","f","g","h"]]})");
+    const JSONObject resized = TM::sized({300, 100}, table);
+    EXPECT_EQ(jsonText(*resized.find(u"widths")), "[75,75,75,75]");
+    EXPECT_EQ(jsonText(*resized.find(u"rowHeight")), "50");
+    EXPECT_EQ(jsonText(*TM::sized({100, 20}, table).find(u"widths")), "[72,72,72,72]");
+    EXPECT_EQ(jsonText(*TM::sized({100, 20}, table).find(u"rowHeight")), "31");
+    EXPECT_EQ(TM::size(resized), (Size{300, 100}));
+    const JSONObject odd = TM::sized({std::numeric_limits<double>::infinity(), std::nan("")}, table);
+    EXPECT_EQ(jsonText(*odd.find(u"widths")), "[72,72,72,72]");
+    EXPECT_EQ(jsonText(*odd.find(u"rowHeight")), "31");
+}
+
+TEST_F(TableSizing, CellRectanglesAndHitTesting)
+{
+    // Three columns of 100, rows of 31; a block over rows 1-2 and columns 1-2.
+    const JSONObject props = propsOf(R"({"cells": [["a","b","c"],["d","e","f"],["g","h","i"]],
+        "widths": [100, 100, 100], "merges": [{"row": 1, "column": 1, "rows": 2, "columns": 2}]})");
+    struct RectCase {
+        qint64 row;
+        qint64 column;
+        const char* rect;
+    };
+    const RectCase rects[] = {
+        {0, 0, "0,0 100x31"}, {1, 1, "100,31 200x62"}, {2, 2, "200,62 100x31"},
+        {-1, 0, "0,0 0x0"},   {0, 3, "0,0 0x0"},       {3, 0, "0,0 0x0"},
+    };
+    for (const RectCase& c : rects)
+        EXPECT_EQ(rectText(TM::rect(c.row, c.column, props, std::nullopt)), c.rect) << c.row << "," << c.column;
+    EXPECT_EQ(rectText(TM::rect(0, 1, props, 600)), "200,0 200x31");
+
+    struct HitCase {
+        Point at;
+        std::optional<TM::Cell> cell;
+    };
+    const HitCase hits[] = {
+        {{0, 0}, TM::Cell{0, 0}},           {{99.9, 30.9}, TM::Cell{0, 0}},
+        {{100, 31}, TM::Cell{1, 1}},        {{250, 80}, TM::Cell{1, 1}},
+        {{299, 92}, TM::Cell{1, 1}},        {{50, 70}, TM::Cell{2, 0}},
+        {{300, 10}, std::nullopt},          {{10, 93}, std::nullopt},
+        {{-0.1, 10}, std::nullopt},         {{std::nan(""), 10}, std::nullopt},
+    };
+    for (const HitCase& c : hits)
+        EXPECT_EQ(TM::cell(c.at, props, std::nullopt), c.cell) << c.at.x << "," << c.at.y;
+    EXPECT_EQ(TM::cell({550, 10}, props, 600), (TM::Cell{0, 2}));
+}
+
+TEST_F(TableSizing, SettingRowHeights)
+{
+    const JSONObject props = propsOf(R"({"cells": [["a"],["b"]]})");
+    EXPECT_EQ(jsonText(*TM::settingHeight(props, 0, 10).find(u"heights")), "[31,null]");
+    EXPECT_EQ(jsonText(*TM::settingHeight(props, 1, 40.5).find(u"heights")), "[null,41]");
+    const JSONObject one = TM::settingHeight(props, 1, 60);
+    EXPECT_FALSE(TM::settingHeight(one, 1, std::nullopt).contains(u"heights"));
+    EXPECT_EQ(TM::settingHeight(props, 2, 50), props);
+    EXPECT_EQ(TM::settingHeight(props, -1, 50), props);
+    EXPECT_EQ(TM::settingHeight(one, 0, std::numeric_limits<double>::infinity()), one);
+}
+
+TEST_F(TableCellText, FacesAndSegments)
+{
+    const JSONObject props = propsOf(R"({"cells": [["h", "x"], ["ab", "y"]], "font": "serif", "italic": true,
+        "underline": "yes", "textColor": "nonsense", "fontSize": 20,
+        "cellStyles": [[{}, {}], [{"color": "red", "size": 30}, {}]],
+        "runs": [[null, null], [[{"text": "a", "size": 10}, {"text": "b", "color": "blue"}], null]]})");
+    const TextFace heading = TM::tableFace(0, 0, props);
+    EXPECT_EQ(heading.size, 20);
+    EXPECT_EQ(heading.bold, true);
+    EXPECT_EQ(heading.italic, true);
+    EXPECT_FALSE(heading.underline.has_value());
+    EXPECT_EQ(heading.color, QStringLiteral("nonsense"));
+    EXPECT_EQ(heading.font, BoardFont::serif);
+    EXPECT_EQ(TM::tableFace(1, 1, props).bold, false);
+    EXPECT_EQ(TM::tableFace(0, 0, JSONObject()).font, BoardFont::sans);
+
+    const QList<TextRun> pieces = TM::segments(1, 0, props);
+    ASSERT_EQ(pieces.size(), 2);
+    EXPECT_EQ(pieces[0].face.size, 10);            // the run decides
+    EXPECT_EQ(pieces[0].face.color, QStringLiteral("red")); // from the cell style
+    EXPECT_EQ(pieces[1].face.size, 30);
+    EXPECT_EQ(pieces[1].face.color, QStringLiteral("blue"));
+    EXPECT_EQ(pieces[1].face.font, BoardFont::serif);
+    const QList<TextRun> plain = TM::segments(1, 1, props);
+    ASSERT_EQ(plain.size(), 1);
+    EXPECT_EQ(plain[0].text, QStringLiteral("y"));
+    EXPECT_EQ(plain[0].face.size, 20);
+    EXPECT_EQ(TM::measuring(1, 0, props).text(), QStringLiteral("ab"));
+}
+
+TEST_F(TableCellText, WidthsAndHeights)
+{
+    struct Case {
+        const char* name;
+        const char* props;
+        double width;  // of cell (0, 0)
+        double height; // of cell (0, 0) in a column 72 wide
+    };
+    const Case cases[] = {
+        {"empty plain", R"({"cells": [[""]]})", 0, 15},
+        {"plain lines", R"({"cells": [["ab\n\nabcd"]]})", 24, 45},
+        {"rich pieces add up", R"({"cells": [["ab"]], "runs": [[[{"text": "a", "size": 24}, {"text": "b", "bold": true}]]]})",
+         18, 29},
+        {"rich lines", R"({"cells": [["aaaa\nb"]], "runs": [[[{"text": "aaaa\n", "italic": true}, {"text": "b", "size": 40}]]]})",
+         24, 63},
+        {"empty rich cell is one line of its face", R"({"cells": [[""]], "cellStyles": [[{"size": 30}]]})", 0, 36},
+        {"styled plain text", R"({"cells": [["abc"]], "cellStyles": [[{"size": 20}]]})", 30, 24},
+    };
+    for (const Case& c : cases) {
+        const JSONObject props = propsOf(c.props);
+        EXPECT_EQ(TM::textWidth(0, 0, props), c.width) << c.name;
+        EXPECT_EQ(TM::textHeight(0, 0, props, 72), c.height) << c.name;
+    }
+    // Narrower than 33, the text is wrapped at 8 (one narrow character per line).
+    const JSONObject narrow = propsOf(R"({"cells": [["abc"]]})");
+    EXPECT_EQ(TM::textHeight(0, 0, narrow, 20), 45);
+    EXPECT_EQ(TM::textHeight(0, 0, narrow, 33), 45);
+}
+
+TEST_F(TableReadable, Forms)
+{
+    struct Case {
+        const char* name;
+        const char* props;
+        const char* readable;
+    };
+    const Case cases[] = {
+        {"no header reads as a heading row", R"({"cells": [["A","B"],["1","2"]]})",
+         R"({"header":"row","columns":["A","B"],"rows":[["1","2"]],"widths":[72,72]})"},
+        {"one row", R"({"cells": [["A"]], "header": "both", "font": "mono", "grid": "none", "emphasis": "strong"})",
+         R"({"header":"both","columns":["A"],"rows":[],"widths":[72],"font":"mono"})"},
+        {"column header keeps every row", R"({"cells": [["A","B"],["1"]], "header": "column"})",
+         R"({"header":"column","rows":[["A","B"],["1",""]],"widths":[72,72]})"},
+        {"rounded stored widths", R"({"cells": [["A","B"]], "header": "none", "widths": [100.4, 100.5], "rowHeight": 50})",
+         R"({"header":"none","rows":[["A","B"]],"widths":[100,101]})"},
+        {"cell by cell",
+         R"({"cells": [["A","B"],["1","2"],["3","4"]], "fills": [["", "#FF0000"], [], ["yellow"]], "heights": [40, null, "50"],
+             "merges": [{"row": 1, "column": 0, "columns": 2}, {"row": 0, "column": 0}],
+             "cellStyles": [[{"align": "left"}, {}], [{}, {"bold": false}]],
+             "runs": [[null, [{"text": "B", "italic": true}]]], "colorScale": {"low": "white", "high": "black"}})",
+         R"({"header":"row","columns":["A","B"],"rows":[["1","2"],["3","4"]],
+             "fills":[{"row":0,"column":1,"color":"#FF0000"},{"row":2,"column":0,"color":"yellow"}],
+             "merges":[{"row":1,"column":0,"rows":1,"columns":2}],"widths":[72,72],"heights":[40,null,50],
+             "cellStyles":[{"align":"left","row":0,"column":0},{"bold":false,"row":1,"column":1}],
+             "runs":[{"row":0,"column":1,"runs":[{"italic":true,"text":"B"}]}]})"},
+    };
+    for (const Case& c : cases) {
+        const JSONObject props = propsOf(c.props);
+        const JSONObject form = TM::readable(props);
+        EXPECT_EQ(jsonText(form), jsonText(parseJSON(c.readable))) << c.name;
+        // Normalising the readable form gives back the cells and the header choice.
+        const JSONObject back = TM::normalized(form);
+        EXPECT_EQ(cellsOf(back), cellsOf(props)) << c.name;
+        EXPECT_EQ(TM::header(back), TM::header(props)) << c.name;
+    }
+}
+
+TEST_F(TableSizing, AnotherMeasurerMeasuresAfresh)
+{
+    const JSONObject props = propsOf(R"({"cells": [["xxxxxxxxxxxxxxxxxxxx"]]})");
+    EXPECT_EQ(TM::size(props), (Size{146, 31}));
+    {
+        auto wider = std::make_shared<FixedTextMeasurer>();
+        wider->narrowAdvance = 1;
+        ScopedTextMeasurer scoped(wider);
+        EXPECT_EQ(TM::size(props), (Size{260, 46})); // 240 wide wraps at 235
+    }
+    EXPECT_EQ(TM::size(props), (Size{146, 31}));
+}
