@@ -274,7 +274,8 @@ JSONObject writing(const JSONObject& props, qint64 row, qint64 column, const Row
     const qint64 rowsNeeded = saturatingAdd(row, values.size());
     const qint64 columnsNeeded = saturatingAdd(column, longest);
     const qint64 rows = rowCount(props), columns = columnCount(props);
-    if (!withinLimits(std::max(rows, rowsNeeded), std::max(columns, columnsNeeded)))
+    const bool grows = rows < rowsNeeded || columns < columnsNeeded;
+    if (grows && !withinLimits(std::max(rows, rowsNeeded), std::max(columns, columnsNeeded)))
         return props;
     JSONObject result = props;
     if (rows < rowsNeeded)

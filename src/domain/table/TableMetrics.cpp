@@ -26,7 +26,15 @@ Rows readCells(const JSONValue* stored)
     qsizetype width = 1;
     for (const QStringList& row : rows)
         width = std::max(width, row.size());
+    // Padding a ragged grid from a file could ask for far more cells than the file holds
+    // (one long row over many empty ones): beyond the cell limit, the top-left part is read.
+    if (qint64(rows.size()) * width > maxCells) {
+        width = std::min<qsizetype>(width, maxColumns);
+        rows.resize(std::min<qsizetype>(rows.size(), maxCells / width));
+    }
     for (QStringList& row : rows) {
+        if (row.size() > width)
+            row.resize(width);
         while (row.size() < width)
             row.append(QString());
     }

@@ -28,9 +28,10 @@ QList<QStringList> rowsOf(const JSONValue* value);
 // A finite number truncated toward zero, or nothing outside the 64-bit range.
 std::optional<qint64> truncatedInteger(double value);
 
-// The largest number of rows or columns an edit may grow a table to, and of cells in all.
-// Far larger than any table the interface makes (imports stop at 301 x 40), small enough
-// that a write at a stray position cannot exhaust memory.
+// The largest number of rows or columns an edit may grow a table to, and of cells in all
+// (also the most cells a stored grid is read with). Far larger than any table the interface
+// makes (imports stop at 301 x 40), small enough that a write at a stray position or a
+// ragged grid from a file cannot exhaust memory.
 inline constexpr qint64 maxRows = 10000;
 inline constexpr qint64 maxColumns = 1000;
 inline constexpr qint64 maxCells = 1000000;

@@ -261,3 +261,23 @@ TEST(TableEditing, MergingAndUnmerging)
     EXPECT_FALSE(TM::unmerging(one, TM::CellRange(TM::Cell{2, 1})).contains(u"merges"));
     EXPECT_EQ(cellsOf(TM::unmerging(one, TM::CellRange(TM::Cell{2, 1}))), cellsOf(props));
 }
+
+TEST(TableEditing, LimitsBoundGrowthOnly)
+{
+    // A stored grid beyond the limits (one long row over many empty ones) is read as its
+    // top-left part instead of being padded to a trillion cells.
+    JSONArray longRow(200000, JSONValue("x"));
+    JSONArray rows(20000, JSONValue(JSONArray()));
+    rows[0] = JSONValue(longRow);
+    const JSONObject huge{{QStringLiteral("cells"), JSONValue(rows)}};
+    const TM::Rows grid = TM::cells(huge);
+    EXPECT_EQ(grid.first().size(), TM::maxColumns());
+    EXPECT_EQ(grid.size(), TM::maxCells() / TM::maxColumns());
+    EXPECT_EQ(grid.first().first(), QStringLiteral("x"));
+    // A table at the limit still takes writes inside it, and refuses to grow.
+    const JSONObject full{{QStringLiteral("cells"), TM::encode(TM::Rows(TM::maxRows(), QStringList{QString()}))}};
+    EXPECT_EQ(TM::cells(TM::writing(full, 5, 0, TM::Rows{{"in"}}))[5][0], QStringLiteral("in"));
+    EXPECT_EQ(TM::cells(TM::writing(full, 5, 1, TM::Rows{{"wider"}}))[5][1], QStringLiteral("wider"));
+    EXPECT_EQ(TM::writing(full, TM::maxRows(), 0, TM::Rows{{"out"}}), full);
+    EXPECT_EQ(TM::addingRow(full, 0), full);
+}
