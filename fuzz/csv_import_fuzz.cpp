@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Arbitrary bytes through the table import, as a dropped file and as pasted text; the result
-// must keep the table limits and be a rectangle of cells.
+// must keep the table limits and be a rectangle of cells; a chart is then made of the table.
+#include "chart/ChartData.h"
 #include "csv/CSVImport.h"
 
 #include <cstdlib>
@@ -36,6 +37,16 @@ void check(QStringView text, CSVImport::Delimiter delimiter)
     const JSONObject props = CSVImport::tableProps(*result, QStringLiteral("fuzz.csv"));
     if (!JSONValue(props).encoded())
         abort();
+
+    const ChartData::Defaults defaults = ChartData::defaults(props);
+    for (auto aggregate : {ChartData::Aggregate::sum, ChartData::Aggregate::count}) {
+        const ChartData::Result chart =
+            ChartData::compute(props, ChartData::Kind::number, defaults.label, defaults.values, aggregate);
+        for (const ChartData::Point& point : chart.points)
+            (void)ChartData::format(point.value);
+        if (chart.total)
+            (void)ChartData::format(*chart.total);
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "csv/CSVImport.h"
 
 #include "core/TextTrimming.h"
+#include "table/TableMetrics.h"
 
 #include <QtCore/QStringDecoder>
 #include <QtCore/QTextBoundaryFinder>
@@ -347,18 +348,10 @@ std::optional<Result> read(QStringView text, Delimiter delimiter)
 
 JSONObject tableProps(const Result& result, const std::optional<QString>& source)
 {
-    JSONArray cells;
-    cells.reserve(result.rows.size());
-    for (const QStringList& row : result.rows) {
-        JSONArray cellRow;
-        cellRow.reserve(row.size());
-        for (const QString& cell : row)
-            cellRow.append(JSONValue(cell));
-        cells.append(JSONValue(std::move(cellRow)));
-    }
     JSONObject props;
-    props.insert(QStringLiteral("cells"), JSONValue(std::move(cells)));
+    props.insert(QStringLiteral("cells"), TableMetrics::encode(result.rows));
     props.insert(QStringLiteral("header"), JSONValue(QStringLiteral("row")));
+    props = TableMetrics::normalized(props);
     if (source)
         props.insert(QStringLiteral("source"), JSONValue(*source));
     return props;
