@@ -10,12 +10,12 @@ namespace wexly {
 BoardLookup::BoardLookup(const Board& board) : board_(board)
 {
     first_.reserve(board.nodes.size());
+    // Back to front, so that the first node of a repeated id is the one kept.
+    for (qsizetype i = board.nodes.size() - 1; i >= 0; --i)
+        first_.insert(board.nodes[i].id, i);
     for (qsizetype i = 0; i < board.nodes.size(); ++i) {
-        const BoardNode& n = board.nodes[i];
-        if (!first_.contains(n.id))
-            first_.insert(n.id, i);
-        if (n.parent)
-            children_[*n.parent].append(i);
+        if (const std::optional<QUuid>& parent = board.nodes[i].parent)
+            children_[*parent].append(i);
     }
 }
 
@@ -73,12 +73,10 @@ const BoardNode* BoardLookup::outermost(const QUuid& id) const
 
 QList<QUuid> BoardLookup::ancestorIDs(const BoardNode& start) const
 {
+    // Chains are short; a loop shows as an id met again.
     QList<QUuid> result;
-    QSet<QUuid> seen{start.id};
-    for (const BoardNode* n = parent(start); n && !seen.contains(n->id); n = parent(*n)) {
-        seen.insert(n->id);
+    for (const BoardNode* n = parent(start); n && n->id != start.id && !result.contains(n->id); n = parent(*n))
         result.append(n->id);
-    }
     return result;
 }
 

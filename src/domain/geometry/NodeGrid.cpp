@@ -1,66 +1,103 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "geometry/NodeGrid.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace wexly {
 
-NodeGrid::NodeGrid(const QList<Rect>& rects, double cellSize) : cell_(cellSize), count_(int(rects.size()))
+namespace {
+
+// A rectangle covering more cells than this is offered to every query instead.
+constexpr std::int64_t largeCells = 64;
+
+// Rectangles this far out would stretch the grid over nothing; they are kept aside.
+bool placeable(const Rect& r)
 {
-    cells_.reserve(size_t(rects.size()));
-    for (int i = 0; i < count_; ++i) {
-        std::int64_t x0, y0, x1, y1;
-        if (!cellRange(rects[i], x0, y0, x1, y1) || (x1 - x0 + 1) * (y1 - y0 + 1) > largeCells) {
+    constexpr double limit = 1e8;
+    return r.isFinite() && std::abs(r.minX()) < limit && std::abs(r.maxX()) < limit && std::abs(r.minY()) < limit &&
+           std::abs(r.maxY()) < limit;
+}
+
+} // namespace
+
+NodeGrid::NodeGrid(const QList<Rect>& rects)
+{
+    const int count = int(rects.size());
+    double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+    for (const Rect& r : rects) {
+        if (!placeable(r))
+            continue;
+        x0 = std::min(x0, r.minX());
+        y0 = std::min(y0, r.minY());
+        x1 = std::max(x1, r.maxX());
+        y1 = std::max(y1, r.maxY());
+    }
+    if (!(x0 <= x1 && y0 <= y1)) {
+        for (int i = 0; i < count; ++i)
+            aside_.push_back(i);
+        start_.assign(1, 0);
+        return;
+    }
+    // About one cell per rectangle, at least 128 points on a side.
+    const double width = x1 - x0, height = y1 - y0;
+    cell_ = std::max({128.0, std::sqrt(width * height / std::max(count, 1)), width / 4096, height / 4096});
+    origin_ = {x0, y0};
+    columns_ = int(std::min(4096.0, std::floor(width / cell_) + 1));
+    rows_ = int(std::min(4096.0, std::floor(height / cell_) + 1));
+
+    // Counting sort of (cell, rectangle) pairs.
+    std::vector<int> counts(size_t(columns_) * size_t(rows_) + 1, 0);
+    struct Span {
+        int index, x0, y0, x1, y1;
+    };
+    std::vector<Span> spans;
+    spans.reserve(size_t(count));
+    for (int i = 0; i < count; ++i) {
+        Span s{i, 0, 0, 0, 0};
+        if (!placeable(rects[i]) || !cells(rects[i], s.x0, s.y0, s.x1, s.y1) ||
+            std::int64_t(s.x1 - s.x0 + 1) * (s.y1 - s.y0 + 1) > largeCells) {
             aside_.push_back(i);
             continue;
         }
-        for (std::int64_t y = y0; y <= y1; ++y)
-            for (std::int64_t x = x0; x <= x1; ++x)
-                cells_[key(x, y)].push_back(i);
+        spans.push_back(s);
+        for (int y = s.y0; y <= s.y1; ++y)
+            for (int x = s.x0; x <= s.x1; ++x)
+                ++counts[size_t(y * columns_ + x) + 1];
+    }
+    for (size_t c = 1; c < counts.size(); ++c)
+        counts[c] += counts[c - 1];
+    start_ = counts;
+    entries_.resize(size_t(counts.back()));
+    for (const Span& s : spans) {
+        for (int y = s.y0; y <= s.y1; ++y)
+            for (int x = s.x0; x <= s.x1; ++x)
+                entries_[size_t(counts[size_t(y * columns_ + x)]++)] = s.index;
     }
 }
 
-bool NodeGrid::cellRange(const Rect& r, std::int64_t& x0, std::int64_t& y0, std::int64_t& x1,
-                         std::int64_t& y1) const
+bool NodeGrid::cells(const Rect& r, int& x0, int& y0, int& x1, int& y1) const
 {
-    if (!r.isFinite())
+    if (columns_ == 0)
         return false;
-    // Far beyond any real board; such rectangles go aside rather than overflow.
-    constexpr double limit = 1e15;
-    if (std::abs(r.minX()) > limit || std::abs(r.maxX()) > limit || std::abs(r.minY()) > limit ||
-        std::abs(r.maxY()) > limit)
+    const double fx0 = std::floor((r.minX() - origin_.x) / cell_), fx1 = std::floor((r.maxX() - origin_.x) / cell_);
+    const double fy0 = std::floor((r.minY() - origin_.y) / cell_), fy1 = std::floor((r.maxY() - origin_.y) / cell_);
+    // Not a number fails every comparison, so such a rectangle meets no cell.
+    if (!(fx1 >= 0 && fy1 >= 0 && fx0 < columns_ && fy0 < rows_))
         return false;
-    x0 = std::int64_t(std::floor(r.minX() / cell_));
-    y0 = std::int64_t(std::floor(r.minY() / cell_));
-    x1 = std::int64_t(std::floor(r.maxX() / cell_));
-    y1 = std::int64_t(std::floor(r.maxY() / cell_));
+    x0 = int(std::max(fx0, 0.0));
+    y0 = int(std::max(fy0, 0.0));
+    x1 = int(std::min(fx1, double(columns_ - 1)));
+    y1 = int(std::min(fy1, double(rows_ - 1)));
     return true;
-}
-
-std::uint64_t NodeGrid::key(std::int64_t x, std::int64_t y)
-{
-    return (std::uint64_t(std::uint32_t(std::int32_t(x))) << 32) | std::uint32_t(std::int32_t(y));
 }
 
 std::vector<int> NodeGrid::near(const Rect& area) const
 {
-    std::vector<int> found = aside_;
-    std::int64_t x0, y0, x1, y1;
-    if (!cellRange(area, x0, y0, x1, y1) || (x1 - x0 + 1) * (y1 - y0 + 1) > std::int64_t(cells_.size())) {
-        // Larger than the occupied grid: every rectangle is a candidate.
-        found.resize(size_t(count_));
-        for (int i = 0; i < count_; ++i)
-            found[size_t(i)] = i;
-        return found;
-    }
-    for (std::int64_t y = y0; y <= y1; ++y) {
-        for (std::int64_t x = x0; x <= x1; ++x) {
-            const auto it = cells_.find(key(x, y));
-            if (it != cells_.end())
-                found.insert(found.end(), it->second.begin(), it->second.end());
-        }
-    }
+    std::vector<int> found;
+    any(area, [&](int i) {
+        found.push_back(i);
+        return false;
+    });
     std::sort(found.begin(), found.end());
     found.erase(std::unique(found.begin(), found.end()), found.end());
     return found;

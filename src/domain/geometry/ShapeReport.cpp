@@ -119,6 +119,13 @@ public:
         return result;
     }
 
+    // Whether some node that may meet `area` passes the test.
+    template <typename Test>
+    bool anyNear(const Rect& area, Test&& test) const
+    {
+        return grid.any(area, [&](int i) { return test(board.nodes[i]); });
+    }
+
     // Levels of nested frames without a preset; each frame counted once.
     int depth(const BoardNode& frame) const
     {
@@ -378,9 +385,8 @@ ShapeReport ShapeReport::make(const Board& board, const QSet<QUuid>& touched)
         const std::optional<Rect> label = NodePlacement::labelRect(*n);
         if (!label)
             continue;
-        const QList<const BoardNode*> nearby = survey.near(*label);
-        const bool covered = std::any_of(nearby.cbegin(), nearby.cend(), [&](const BoardNode* s) {
-            return s != n && s->id != n->id && s->parent == n->parent && s->frame.intersects(*label);
+        const bool covered = survey.anyNear(*label, [&](const BoardNode& s) {
+            return s.id != n->id && s.parent == n->parent && s.frame.intersects(*label);
         });
         const BoardNode* parent = lookup.parent(*n);
         if (covered || (parent && label->minY() < parent->frame.minY()))
@@ -404,36 +410,26 @@ ShapeReport ShapeReport::make(const Board& board, const QSet<QUuid>& touched)
             const Size size = edgeLabelSize(*edge.label);
             const Point mid = route.point(0.5);
             const Rect box(mid.x - size.width / 2, mid.y - size.height / 2, size.width, size.height);
-            const QList<const BoardNode*> nearby = survey.near(box);
-            if (std::any_of(nearby.cbegin(), nearby.cend(), [&](const BoardNode* n) {
-                    const std::optional<Rect> body = inset(n->frame, 1);
-                    return n->kind != NodeKind::frame && body && body->intersects(box);
+            if (survey.anyNear(box, [&](const BoardNode& n) {
+                    const std::optional<Rect> body = inset(n.frame, 1);
+                    return n.kind != NodeKind::frame && body && body->intersects(box);
                 }))
                 ++report.crampedEdgeLabels;
         }
 
         // 14. A route running through an item that is neither an end, nor around one, nor
         //     inside an end frame.
-        QSet<QUuid> excluded{from->id, to->id};
-        for (const BoardNode* end : {from, to}) {
-            for (const QUuid& a : lookup.ancestorIDs(*end))
-                excluded.insert(a);
-        }
+        QList<QUuid> excluded = lookup.ancestorIDs(*from) + lookup.ancestorIDs(*to);
+        excluded << from->id << to->id;
         bool crosses = false;
         for (int i = 2; i <= 18 && !crosses; ++i) {
             const Point p = route.point(double(i) / 20);
-            for (const BoardNode* n : survey.near(Rect(p, Size{}))) {
-                if (excluded.contains(n->id))
-                    continue;
-                const std::optional<Rect> body = inset(n->frame, 2);
-                if (!body || !body->contains(p))
-                    continue;
-                if ((from->kind == NodeKind::frame && survey.isDescendant(*n, *from)) ||
-                    (to->kind == NodeKind::frame && survey.isDescendant(*n, *to)))
-                    continue;
-                crosses = true;
-                break;
-            }
+            crosses = survey.anyNear(Rect(p, Size{}), [&](const BoardNode& n) {
+                const std::optional<Rect> body = inset(n.frame, 2);
+                return body && body->contains(p) && !excluded.contains(n.id) &&
+                       !(from->kind == NodeKind::frame && survey.isDescendant(n, *from)) &&
+                       !(to->kind == NodeKind::frame && survey.isDescendant(n, *to));
+            });
         }
         report.crossingEdges += crosses;
     }
