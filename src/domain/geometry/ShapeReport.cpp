@@ -9,7 +9,7 @@
 #include "geometry/NodeGrid.h"
 #include "geometry/NodePlacement.h"
 #include "geometry/ReportNumbers.h"
-#include "table/TableMetrics.h"
+#include "table/TableSizing.h"
 
 #include <QtCore/QTextBoundaryFinder>
 
@@ -60,43 +60,6 @@ double textPointSize(const BoardNode& n)
         return *explicitSize;
     static const QList<double> ladder{12, 15, 24, 48, 96};
     return BoardText::step(BoardText::sizeKey(n.props, BoardText::Material::text), ladder);
-}
-
-// The width a table's columns take: its stored widths when there is one per column, else
-// each column fitted to its widest cell text on one line.
-double tableWidth(const JSONObject& props)
-{
-    const TableMetrics::Rows cells = TableMetrics::cells(props);
-    const qsizetype columns = cells.front().size();
-    QList<double> stored;
-    if (const std::optional<JSONArray> widths = props.value(QStringLiteral("widths")).value_or(JSONValue()).arrayValue()) {
-        for (const JSONValue& w : *widths) {
-            if (const std::optional<double> v = w.doubleValue())
-                stored.append(*v);
-        }
-    }
-    double total = 0;
-    if (stored.size() == columns) {
-        for (double w : std::as_const(stored))
-            total += std::max(w, 72.0);
-        return total;
-    }
-    const QList<TableMetrics::Merge> merges = TableMetrics::merges(props);
-    const double size = BoardText::pointSize(props, BoardText::Material::table);
-    const BoardFont family = BoardText::family(props);
-    for (qsizetype c = 0; c < columns; ++c) {
-        double widest = 0;
-        for (qsizetype r = 0; r < cells.size(); ++r) {
-            if (TableMetrics::isHidden(r, c, merges))
-                continue;
-            const std::optional<TableMetrics::Merge> m = TableMetrics::merge(r, c, props);
-            if (m && m->row == r && m->column == c && m->columns > 1)
-                continue;
-            widest = std::max(widest, BoardText::measuredWidth(cells[r][c], size, TableMetrics::weight(r, c, props), family));
-        }
-        total += std::clamp(widest + 24 + 2, 72.0, 260.0);
-    }
-    return total;
 }
 
 // Everything the steps of one report share: lookups of the board and a grid over it.
@@ -338,7 +301,7 @@ ShapeReport ShapeReport::make(const Board& board, const QSet<QUuid>& touched)
                 ++report.longLines;
         }
         // 8. Tables much wider than their content.
-        if (n->kind == NodeKind::table && f.width() > 1.6 * tableWidth(n->props) + 120)
+        if (n->kind == NodeKind::table && f.width() > 1.6 * TableMetrics::size(n->props).width + 120)
             ++report.stretchedTables;
     }
 
