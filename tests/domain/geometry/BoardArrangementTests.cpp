@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace wexly;
 using namespace wexly::test;
 
@@ -290,4 +292,16 @@ TEST(BoardArrangement, GrowingParentsAfterThePlan)
     const auto tight = BoardArrangement(BoardArrangement::left).plan(b.board, ids({2, 3, 4}), 0);
     ASSERT_TRUE(tight);
     EXPECT_EQ(tight->growingParents(b.board, author), tight->commands);
+}
+
+TEST(BoardArrangement, FramesThatAreNotFiniteDoNotStopPlanning)
+{
+    BoardBuilder b;
+    b.note(1, {std::numeric_limits<double>::quiet_NaN(), 0, 100, 100});
+    b.note(2, {0, 0, std::numeric_limits<double>::infinity(), 100});
+    b.note(3, {200, 200, 100, 100});
+    b.edge(10, 1, 2, EdgeKind::hierarchy);
+    b.edge(11, 2, 3, EdgeKind::flow);
+    for (const BoardArrangement a : BoardArrangement::allCases())
+        (void)a.plan(b.board, ids({1, 2, 3}), 24);
 }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 
 using namespace wexly;
@@ -224,4 +225,20 @@ TEST_F(ReportTest, LoopingParentsEnd)
     const ShapeReport r = ShapeReport::make(b.board, idSet({3, 4}));
     EXPECT_EQ(r.looseTopLevel, 1);
     EXPECT_TRUE(r.outers.isEmpty());
+}
+
+TEST_F(ReportTest, FramesThatAreNotFiniteStillGiveAReport)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    BoardBuilder b;
+    b.frame(1, {0, 0, inf, 400}, std::nullopt, R"({"title":"無限"})");
+    b.note(2, {nan, 10, 100, 100}, 1);
+    b.note(3, {20, 20, 100, nan}, 1);
+    b.note(4, {1e300, -1e300, 1e300, 1e300});
+    b.edge(10, 2, 3, EdgeKind::flow, QStringLiteral("ラベル"));
+    b.edge(11, 3, 4);
+    const ShapeReport r = ShapeReport::make(b.board, idSet({1, 2, 3, 4}));
+    ASSERT_EQ(r.outers.size(), 1);
+    EXPECT_EQ(r.looseTopLevel, 1);
+    EXPECT_TRUE(r.text().startsWith(QStringLiteral("形:\n")));
 }
