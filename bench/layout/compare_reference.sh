@@ -5,13 +5,13 @@
 # Usage: bench/layout/compare_reference.sh [BUILD_DIR]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
-build="${1:-$root/build}"
+build="$(cd "${1:-$root/build}" && pwd)"
 ref="$build/layoutref"
 
 mkdir -p "$ref"
 if [ ! -d "$ref/node_modules/elkjs" ] || [ ! -d "$ref/node_modules/@dagrejs/dagre" ]; then
-  (cd "$ref" && [ -f package.json ] || echo '{"private": true}' > package.json
-   cd "$ref" && npm install --no-audit --no-fund --ignore-scripts elkjs@0.13.0 @dagrejs/dagre@3.1.4 >/dev/null)
+  (cd "$ref" && { [ -f package.json ] || echo '{"private": true}' > package.json; }
+   npm install --no-audit --no-fund --ignore-scripts elkjs@0.13.0 @dagrejs/dagre@3.1.4 >/dev/null)
 fi
 
 fixtures=("$root/bench/data/schema-173.json" "$root/bench/data/random-500.json")

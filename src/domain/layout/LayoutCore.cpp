@@ -414,4 +414,83 @@ Placement layeredGraph(const std::vector<Item>& items, const std::vector<IndexEd
     return out;
 }
 
+std::vector<int> balancedColumns(const std::vector<double>& heights, double gap, int k, double exhaustiveLimit)
+{
+    const int n = int(heights.size());
+    if (n == 0)
+        return {};
+    k = std::clamp(k, 1, n);
+    std::vector<double> prefix(size_t(n) + 1, 0);
+    for (int i = 0; i < n; ++i)
+        prefix[size_t(i) + 1] = prefix[size_t(i)] + heights[size_t(i)];
+
+    // Column j (from 1) ends after block i for i in [j, n - k + j]: r states per column.
+    const int r = n - k + 1;
+    std::vector<double> previous(size_t(r), 0), current(size_t(r), 0);
+    std::vector<int> split(size_t(k) * size_t(r), 0);
+    auto prior = [&](int j, int s) { return j == 1 ? 0.0 : previous[size_t(s - (j - 1))]; };
+    auto cost = [&](int j, int s, int i) {
+        const double h = prefix[size_t(i)] - prefix[size_t(s)] + gap * double(i - s - 1);
+        return prior(j, s) + (1 + 0.02 * j) * h * h;
+    };
+    // The best split for column j ending at i among s in [lo, hi]; a later equal one wins.
+    auto best = [&](int j, int i, int lo, int hi) {
+        int chosen = lo;
+        double least = cost(j, lo, i);
+        for (int s = lo + 1; s <= hi; ++s) {
+            const double c = cost(j, s, i);
+            if (c <= least) {
+                least = c;
+                chosen = s;
+            }
+        }
+        return std::pair{chosen, least};
+    };
+
+    const bool full = double(k) * double(r) * double(r) <= exhaustiveLimit;
+    struct Span {
+        int iLo, iHi, sLo, sHi;
+    };
+    std::vector<Span> work;
+    for (int j = 1; j <= k; ++j) {
+        int* splits = split.data() + size_t(j - 1) * size_t(r);
+        auto settle = [&](int i, int lo, int hi) {
+            const auto [s, c] = best(j, i, lo, hi);
+            current[size_t(i - j)] = c;
+            splits[i - j] = s;
+            return s;
+        };
+        if (j == 1) {
+            for (int i = 1; i <= r; ++i)
+                settle(i, 0, 0);
+        } else if (full) {
+            for (int i = j; i < j + r; ++i)
+                settle(i, j - 1, i - 1);
+        } else {
+            // The largest best split never decreases as the column's end moves right.
+            work.push_back({j, j + r - 1, j - 1, j + r - 2});
+            while (!work.empty()) {
+                const Span sp = work.back();
+                work.pop_back();
+                if (sp.iLo > sp.iHi)
+                    continue;
+                const int mid = sp.iLo + (sp.iHi - sp.iLo) / 2;
+                const int s = settle(mid, sp.sLo, std::min(sp.sHi, mid - 1));
+                work.push_back({sp.iLo, mid - 1, sp.sLo, s});
+                work.push_back({mid + 1, sp.iHi, s, sp.sHi});
+            }
+        }
+        std::swap(previous, current);
+    }
+
+    std::vector<int> starts(size_t(k), 0);
+    int end = n;
+    for (int j = k; j >= 1; --j) {
+        const int s = split[size_t(j - 1) * size_t(r) + size_t(end - j)];
+        starts[size_t(j - 1)] = s;
+        end = s;
+    }
+    return starts;
+}
+
 } // namespace wexly::LayoutCore

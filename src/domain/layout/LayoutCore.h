@@ -56,4 +56,13 @@ Placement treeAcross(const std::vector<Item>& items, const std::vector<IndexEdge
 Placement layeredGraph(const std::vector<Item>& items, const std::vector<IndexEdge>& edges, Point origin, double gap,
                        bool down);
 
+// Cuts blocks of the given heights, in order, into k non-empty columns (1 <= k <= count)
+// that minimise the sum over columns j = 1...k of (1 + 0.02 j) x height^2, a column's
+// height being its blocks plus `gap` between them; ties go to the later split. Returns
+// the index of each column's first block. Inputs whose exhaustive search would take more
+// than `exhaustiveLimit` steps take a divide-and-conquer search that finds the same splits,
+// since the cost of a column is convex in its extent.
+std::vector<int> balancedColumns(const std::vector<double>& heights, double gap, int k,
+                                 double exhaustiveLimit = 8e6);
+
 } // namespace wexly::LayoutCore

@@ -1,0 +1,218 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "layout/BoardRelayout.h"
+
+#include "asks/Asks.h"
+#include "content/BoardText.h"
+#include "content/NoteMetrics.h"
+#include "core/TextTrimming.h"
+#include "entity/EntityMetrics.h"
+#include "layout/BoardBand.h"
+#include "layout/ContentSizes.h"
+#include "geometry/BoardLookup.h"
+#include "layout/LayoutMeasures.h"
+#include "layout/NodeMoves.h"
+#include "table/TableMetrics.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace wexly {
+
+namespace {
+
+constexpr double designWidth = 960;
+constexpr double designHeight = 540;
+constexpr double slotTolerance = 0.5;
+
+void placeSlotted(Board& board, const Board::Index& index, qsizetype framePosition, const QList<BoardNode>& kids,
+                  const QString& html, QSet<QUuid>& touched)
+{
+    const Rect slide = board.nodes[framePosition].frame.standardized();
+    const SlideSlots found = slideSlots(html, slide.size);
+    for (const BoardNode& listed : kids) {
+        const std::optional<QString> slot = listed.stringProp(u"slot");
+        const auto p = index.position.constFind(listed.id);
+        if (!slot || p == index.position.cend() || *p >= board.nodes.size())
+            continue;
+        const auto rect = found.rects.constFind(*slot);
+        if (rect == found.rects.cend())
+            continue;
+        const Rect target = rect->standardized().offsetBy(slide.minX(), slide.minY());
+        const BoardNode& child = board.nodes[*p];
+        const double band = LayoutEngine::hasLabel(child) ? LayoutEngine::labelHeight : 0;
+        const Rect f = child.frame.standardized();
+        const double x = std::round(target.minX() + (target.width() - f.width()) / 2);
+        const double y = std::round(target.minY() + band + std::max(0.0, (target.height() - band - f.height()) / 2));
+        const double dx = x - f.minX(), dy = y - f.minY();
+        if (std::abs(dx) > slotTolerance || std::abs(dy) > slotTolerance)
+            shiftWithContents(board, index, listed.id, dx, dy, true, touched);
+    }
+}
+
+} // namespace
+
+QSet<QUuid> relayout(Board& board, const QUuid& frameID, const Board::Index& index, bool givenWidth, bool planning)
+{
+    QSet<QUuid> touched;
+    const auto position = index.position.constFind(frameID);
+    if (position == index.position.cend() || *position >= board.nodes.size() ||
+        board.nodes[*position].kind != NodeKind::frame)
+        return touched;
+    if (isBand(board.nodes[*position]))
+        return planning ? touched : relayoutBand(board, frameID, index);
+
+    const BoardNode frame = board.nodes[*position];
+    const QList<BoardNode> kids = board.children(frameID, index);
+    const FrameLayout layout = frame.layout();
+    const bool usesEdges = layout == FrameLayout::tree || layout == FrameLayout::graph;
+    const QList<BoardEdge> edges = usesEdges ? board.edges : QList<BoardEdge>();
+    const LayoutEngine::Links links = usesEdges ? LayoutEngine::Links() : layoutLinks(board, frameID, kids, &index);
+    QList<BoardNode> ordered = kids;
+    LayoutEngine::sortChildren(ordered, frame);
+
+    const LayoutEngine::Result result = LayoutEngine::arrange(frame, ordered, edges, links, givenWidth);
+    for (auto it = result.children.cbegin(); it != result.children.cend(); ++it) {
+        const auto p = index.position.constFind(it.key());
+        if (p == index.position.cend() || *p >= board.nodes.size())
+            continue;
+        BoardNode& child = board.nodes[*p];
+        if (child.frame == it.value())
+            continue;
+        const double dx = it.value().minX() - child.frame.minX(), dy = it.value().minY() - child.frame.minY();
+        child.frame = it.value();
+        touched.insert(it.key());
+        if (child.kind == NodeKind::frame)
+            shiftWithContents(board, index, it.key(), dx, dy, false, touched);
+    }
+    if (!(board.nodes[*position].frame == result.frame)) {
+        board.nodes[*position].frame = result.frame;
+        touched.insert(frameID);
+    }
+    if (planning)
+        return touched;
+    if (const std::optional<QString> html = slideHTML(board.nodes[*position]))
+        placeSlotted(board, index, *position, kids, *html, touched);
+    return touched;
+}
+
+LayoutEngine::Links layoutLinks(const Board& board, const QUuid&, const QList<BoardNode>& kids,
+                                const Board::Index* index)
+{
+    LayoutEngine::Links links;
+    if (board.edges.isEmpty() || kids.size() < 2)
+        return links;
+    QHash<QUuid, QUuid> owner;
+    for (const BoardNode& kid : kids)
+        owner.insert(kid.id, kid.id);
+    for (const BoardNode& kid : kids) {
+        if (kid.kind != NodeKind::frame)
+            continue;
+        if (index) {
+            for (const QUuid& d : board.descendantIDs(kid.id, *index))
+                owner.insert(d, kid.id);
+        } else {
+            for (const BoardNode& d : board.descendants(kid.id))
+                owner.insert(d.id, kid.id);
+        }
+    }
+    for (const BoardEdge& e : board.edges) {
+        const auto from = owner.constFind(e.from), to = owner.constFind(e.to);
+        if (from != owner.cend() && to != owner.cend() && *from != *to)
+            links.insert(LayoutEngine::Link(*from, *to));
+    }
+    return links;
+}
+
+SlideSlots slideSlots(const QString& html, Size slideSize)
+{
+    // The design size is 960 wide, its height in the slide's aspect; a vanishing or
+    // unusable width falls back to 540.
+    double height = designHeight;
+    if (slideSize.width > 0) {
+        const double h = std::round(slideSize.height * designWidth / slideSize.width);
+        if (std::isfinite(h) && std::abs(h) < 9.0e18)
+            height = h;
+    }
+    if (const auto measured = LayoutMeasures::cachedSlots(html, qint64(designWidth), qint64(height))) {
+        const double k = slideSize.width / designWidth;
+        SlideSlots out{{}, true};
+        for (auto it = measured->cbegin(); it != measured->cend(); ++it) {
+            const Rect& r = it.value();
+            out.rects.insert(it.key(), Rect(r.origin.x * k, r.origin.y * k, r.size.width * k, r.size.height * k));
+        }
+        return out;
+    }
+    return {LayoutMeasures::nativeSlots(html, slideSize), false};
+}
+
+std::optional<QString> slideHTML(const BoardNode& node)
+{
+    if (!isSlide(node))
+        return std::nullopt;
+    std::optional<QString> html = node.stringProp(u"html");
+    if (!html || trimmedWhitespace(*html).isEmpty())
+        return std::nullopt;
+    return html;
+}
+
+BoardNode measuredForCreate(BoardNode node)
+{
+    const Size least = Board::minimumSize(node.kind);
+    Rect& f = node.frame;
+    f.size = {std::max(std::abs(f.size.width), least.width), std::max(std::abs(f.size.height), least.height)};
+    const QString text = node.text();
+    switch (node.kind) {
+    case NodeKind::entity:
+        node.props = EntityMetrics::normalized(node.props);
+        if (const std::optional<Size> s = ContentSizes::entitySize(node.props))
+            f.size = *s;
+        break;
+    case NodeKind::table:
+        node.props = TableMetrics::normalized(node.props);
+        if (const std::optional<Size> s = ContentSizes::tableSize(node.props))
+            f.size = *s;
+        break;
+    case NodeKind::text:
+        if (node.role() || text.isEmpty())
+            break;
+        if (node.isFixedWidthText()) {
+            const double h = BoardText::fittedHeight(text, node.props, f.size.width);
+            f.size.height = node.isBoxText() ? std::max(h, f.size.height) : h;
+        } else {
+            f.size = BoardText::autoSize(text, node.props);
+        }
+        break;
+    case NodeKind::note:
+        if (!text.isEmpty()) {
+            const double fitted = NoteMetrics::fitted(text, f.size, least.height, node.props).height;
+            if (f.size.height < fitted)
+                f.size.height = fitted;
+        }
+        break;
+    case NodeKind::question:
+        if (Asks::isComment(node.props)) {
+            f.size = {32, 32};
+        } else {
+            f.size.width = std::clamp(f.size.width, 220.0, 420.0);
+            if (const std::optional<double> h = ContentSizes::questionHeight(node.props, f.size.width))
+                f.size.height = *h;
+        }
+        break;
+    case NodeKind::shape:
+        if (!text.isEmpty() || node.props.contains(u"subtitle"))
+            f.size.height =
+                ShapeMetrics::fittedHeight(text, node.shapeStyle(), f.size.width, f.size.height, node.props);
+        break;
+    case NodeKind::action:
+        f.size.width = std::clamp(f.size.width, 160.0, 420.0);
+        if (const std::optional<double> h = ContentSizes::actionHeight(node.props, f.size.width))
+            f.size.height = *h;
+        break;
+    default:
+        break;
+    }
+    return node;
+}
+
+} // namespace wexly

@@ -1,0 +1,68 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "layout/LayoutMeasures.h"
+
+#include "board/BoardNode.h"
+#include "content/BoardText.h"
+#include "geometry/BoardLookup.h"
+
+#include <algorithm>
+
+namespace wexly::LayoutMeasures {
+
+namespace {
+
+constexpr double notesPointSize = 16;
+constexpr double notesInset = 24;
+constexpr double notesLeastWidth = 40;
+constexpr double notesPadding = 12 + 24;
+constexpr double itemInset = 12;
+constexpr double leastMeasuringWidth = 8;
+
+} // namespace
+
+bool hidesNotes(const BoardNode& node) { return node.boolProp(u"hidesNotes") == true; }
+
+double notesBand(const BoardNode& node)
+{
+    if (!isSlide(node))
+        return 0;
+    QString notes = node.stringProp(u"notes").value_or(QString());
+    if (notes.isEmpty())
+        notes = QStringLiteral(" ");
+    const double lines = 3 * BoardText::lineHeight(notesPointSize, QFont::Normal, BoardFont::sans);
+    const double text = BoardText::measuredHeight(notes, notesPointSize, QFont::Normal,
+                                                  std::max(node.frame.width() - notesInset, notesLeastWidth),
+                                                  BoardFont::sans);
+    return std::max(lines, text) + notesPadding;
+}
+
+// Slides have no layout of their HTML yet: no slots are known.
+std::optional<QHash<QString, Rect>> cachedSlots(const QString&, qint64, qint64) { return std::nullopt; }
+QHash<QString, Rect> nativeSlots(const QString&, Size) { return {}; }
+
+double rolePointSize(const BoardNode& node)
+{
+    return BoardText::pointSize(node.role().value_or(QString()), BoardText::style(node.props));
+}
+
+Size pathBlockSize(const QString& text) { return BoardText::pathBlockSize(text); }
+
+double fittedHeight(const BoardNode& node, double width)
+{
+    return BoardText::fittedHeight(node.text(), node.props, width);
+}
+
+double roleTextHeight(const BoardNode& node, double width)
+{
+    const QString role = node.role().value_or(QString());
+    const JSONObject style = BoardText::style(node.props);
+    const QFont::Weight weight =
+        node.emphasis() == TextEmphasis::strong ? QFont::DemiBold : BoardText::weight(role, style);
+    const double w = std::max(role == QLatin1StringView("item") ? width - itemInset : width, leastMeasuringWidth);
+    QString text = node.text();
+    if (text.isEmpty())
+        text = QStringLiteral(" ");
+    return BoardText::measuredHeight(text, BoardText::pointSize(role, style), weight, w, BoardFont::sans);
+}
+
+} // namespace wexly::LayoutMeasures
