@@ -4,6 +4,7 @@
 #include "content/BoardText.h"
 #include "content/NoteMetrics.h"
 #include "content/TextMeasurer.h"
+#include "table/TableSizing.h"
 #include "domain/layout/LayoutTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -142,11 +143,21 @@ TEST_F(BoardRefitTest, AskCardsRefitOnEveryUpdate)
     EXPECT_EQ(updated(node(1, NodeKind::action, Rect(0, 0, 900, 80)), R"({"title":"x"})").frame.width(), 420);
 }
 
-TEST_F(BoardRefitTest, TablesAndEntitiesKeepTheirStoredForm)
+TEST_F(BoardRefitTest, TablesTakeTheSizeTheirMetricsSay)
 {
     const BoardNode table = updated(node(1, NodeKind::table, Rect(0, 0, 100, 100)), R"({"columns":["a","b"]})");
     EXPECT_TRUE(table.props.contains(u"cells"));
-    const BoardNode moved = updated(node(1, NodeKind::table, Rect(0, 0, 100, 100)), nullptr, Rect(5, 5, 100, 100));
-    EXPECT_FALSE(moved.props.contains(u"cells"));
+    EXPECT_EQ(table.frame.size, TableMetrics::size(table.props));
+
+    // Resized: the columns are scaled and the row height fitted, then the metrics decide.
+    const BoardNode resized = updated(table, nullptr, Rect(5, 5, 400, 300));
+    EXPECT_EQ(resized.props.find(u"widths")->arrayValue()->size(), 2);
+    EXPECT_TRUE(resized.props.contains(u"rowHeight"));
+    EXPECT_EQ(resized.frame.origin, (Point{5, 5}));
+    EXPECT_EQ(resized.frame.size, TableMetrics::size(resized.props));
+    EXPECT_NEAR(resized.frame.width(), 400, 1);
+    // Moved only: nothing to rescale.
+    const BoardNode moved = updated(table, nullptr, Rect(50, 50, table.frame.width(), table.frame.height()));
+    EXPECT_FALSE(moved.props.contains(u"widths"));
     EXPECT_EQ(updated(frameAt(1, Rect(0, 0, 10, 10)), R"({"text":"x"})").frame, Rect(0, 0, 10, 10));
 }

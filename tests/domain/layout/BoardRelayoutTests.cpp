@@ -3,6 +3,7 @@
 
 #include "content/BoardText.h"
 #include "content/TextMeasurer.h"
+#include "table/TableSizing.h"
 #include "domain/layout/LayoutTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -150,6 +151,7 @@ TEST(BoardRelayout, CreatedNodesTakeTheSizeOfTheirContent)
         measuredForCreate(node(1, NodeKind::text, Rect(0, 0, 500, 500), R"({"text":"abc","sizing":"box"})"));
     EXPECT_EQ(boxText.frame.size, (Size{500, 500}));
 
-    const BoardNode table = measuredForCreate(node(1, NodeKind::table, Rect(0, 0, 100, 100)));
+    const BoardNode table = measuredForCreate(node(1, NodeKind::table, Rect(3, 4, 100, 100)));
     EXPECT_TRUE(table.props.contains(u"cells"));
+    EXPECT_EQ(table.frame, Rect({3, 4}, TableMetrics::size(table.props)));
 }
