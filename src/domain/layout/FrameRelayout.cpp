@@ -9,7 +9,7 @@
 #include "layout/BoardMode.h"
 #include "layout/LayoutCore.h"
 #include "layout/Refit.h"
-#include "table/TableMetrics.h"
+#include "table/TableSizing.h"
 
 #include <algorithm>
 #include <cmath>
@@ -250,8 +250,7 @@ BoardNode measuredForCreate(BoardNode node)
         break;
     case NodeKind::table:
         node.props = TableMetrics::normalized(node.props);
-        if (const auto size = Refit::tableSize(node.props))
-            node.frame.size = *size;
+        node.frame.size = TableMetrics::size(node.props);
         break;
     case NodeKind::text:
         if (node.role() || text.isEmpty())

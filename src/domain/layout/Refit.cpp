@@ -5,7 +5,7 @@
 #include "content/BoardText.h"
 #include "content/NoteMetrics.h"
 #include "entity/EntityMetrics.h"
-#include "table/TableMetrics.h"
+#include "table/TableSizing.h"
 
 #include <algorithm>
 #include <cmath>
@@ -113,18 +113,17 @@ void refitTable(BoardNode& node, const std::optional<JSONObject>& commandProps, 
     } else if (givenFrame) {
         // Widths first: the row height is fitted with the new widths in place.
         if (differs(givenFrame->width(), before.size.width)) {
-            if (const auto widths = tableWidths(givenFrame->width(), node.props))
-                node.props.insert(QStringLiteral("widths"), numbers(*widths));
+            node.props.insert(QStringLiteral("widths"), numbers(TableMetrics::widths(givenFrame->width(), node.props)));
         }
         if (differs(givenFrame->height(), before.size.height)) {
-            if (const auto rowHeight = tableRowHeight(givenFrame->height(), node.props))
-                node.props.insert(QStringLiteral("rowHeight"), JSONValue(*rowHeight));
+            node.props.insert(QStringLiteral("rowHeight"),
+                              JSONValue(TableMetrics::rowHeight(givenFrame->height(), node.props)));
         }
     } else {
         return;
     }
-    if (const auto size = tableSize(node.props))
-        node.frame.size = *size;
+    // The stored frame is always what the table's metrics say, whatever size was given.
+    node.frame.size = TableMetrics::size(node.props);
 }
 
 void refitEntity(BoardNode& node, const std::optional<JSONObject>& commandProps, bool frameGiven)
@@ -193,11 +192,8 @@ void afterUpdate(BoardNode& node, const std::optional<JSONObject>& commandProps,
     }
 }
 
-// Table sizing, entity metrics and ask card heights are measured elsewhere; until those
-// measures exist here, nodes of these kinds keep the sizes they have.
-std::optional<Size> tableSize(const JSONObject&) { return std::nullopt; }
-std::optional<QList<double>> tableWidths(double, const JSONObject&) { return std::nullopt; }
-std::optional<double> tableRowHeight(double, const JSONObject&) { return std::nullopt; }
+// Entity metrics and ask card heights are measured elsewhere; until those measures exist
+// here, nodes of these kinds keep the sizes they have.
 std::optional<Size> entitySize(const JSONObject&) { return std::nullopt; }
 std::optional<double> questionHeight(const JSONObject&, double) { return std::nullopt; }
 std::optional<double> actionHeight(const JSONObject&, double) { return std::nullopt; }

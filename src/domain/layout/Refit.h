@@ -40,15 +40,9 @@ void afterUpdate(BoardNode& node, const std::optional<JSONObject>& commandProps,
 bool touchesStyle(const JSONObject& commandProps);
 
 // ---- content sizes
-// The sizes that tables, entities and ask cards need, from their own metrics. Nothing means
-// the metrics are not there to ask, and the caller keeps the node's size.
+// The sizes that entities and ask cards need, from their own metrics. Nothing means the
+// metrics are not there to ask, and the caller keeps the node's size.
 
-// The whole table: its column widths by its row heights.
-std::optional<Size> tableSize(const JSONObject& props);
-// One width per column, scaled to a total width.
-std::optional<QList<double>> tableWidths(double total, const JSONObject& props);
-// The row height that fits the table into a height.
-std::optional<double> tableRowHeight(double height, const JSONObject& props);
 // An entity box: its title and one row per column.
 std::optional<Size> entitySize(const JSONObject& props);
 // A question card at a width (32 for one shown as a comment pin).

@@ -4,7 +4,7 @@
 
 #include "content/NoteMetrics.h"
 #include "layout/FrameRelayout.h"
-#include "table/TableMetrics.h"
+#include "table/TableSizing.h"
 
 #include <limits>
 #include <ostream>
@@ -160,7 +160,7 @@ TEST_F(FrameRelayoutTest, TablesAndEntitiesAtCreationInStoredForm)
 {
     const BoardNode table = created(NodeKind::table, {5, 6, 10, 10}, R"({"columns": ["a", "b"], "rows": [["1", "2"]]})");
     EXPECT_EQ(table.props, TableMetrics::normalized(propsOf(R"({"columns": ["a", "b"], "rows": [["1", "2"]]})")));
-    EXPECT_EQ(table.frame.origin, (Point{5, 6}));
+    EXPECT_EQ(table.frame, Rect(Point{5, 6}, TableMetrics::size(table.props)));
     const BoardNode entity = created(NodeKind::entity, {5, 6, 10, 10}, R"({"columns": ["id int"]})");
     EXPECT_TRUE(entity.props.value(u"columns")->array().first().isObject());
 }

@@ -6,6 +6,7 @@
 #include "content/NoteMetrics.h"
 #include "entity/EntityMetrics.h"
 #include "layout/Refit.h"
+#include "table/TableSizing.h"
 
 #include <ostream>
 
@@ -196,13 +197,39 @@ TEST_F(RefitTest, AsksTakeTheirWidthRangeOnEveryUpdate)
     }
 }
 
-TEST_F(RefitTest, TablesAndEntitiesStoreTheirPropsInStoredForm)
+TEST_F(RefitTest, TablesFollowTheirMetrics)
 {
+    const char* grid = R"({"cells": [["a", "b"], ["c", "d"], ["e", "f"]]})";
+    const Size natural = TableMetrics::size(propsOf(grid));
+
+    // Resized: widths scaled to the given width, rows fitted to the given height, and the
+    // stored frame is the table's own size.
+    const BoardNode resized = updated(node(NodeKind::table, natural, grid), nullptr, Rect{10, 20, 400, 300});
+    EXPECT_EQ(resized.props.value(u"widths"), JSONValue(JSONArray{JSONValue(200), JSONValue(200)}));
+    JSONObject withWidths = propsOf(grid);
+    withWidths.insert(QStringLiteral("widths"), JSONValue(JSONArray{JSONValue(200), JSONValue(200)}));
+    EXPECT_EQ(resized.props.value(u"rowHeight"), JSONValue(TableMetrics::rowHeight(300, withWidths)));
+    EXPECT_EQ(resized.frame.size, TableMetrics::size(resized.props));
+    EXPECT_EQ(resized.frame.size.width, 400);
+
+    // Only wider: the row height is left alone. Moved: nothing is stored, the size is the table's.
+    const BoardNode wider =
+        updated(node(NodeKind::table, natural, grid), nullptr, Rect{10, 20, 400, natural.height + 0.4});
+    EXPECT_TRUE(wider.props.contains(u"widths"));
+    EXPECT_FALSE(wider.props.contains(u"rowHeight"));
+    const BoardNode moved = updated(node(NodeKind::table, {500, 500}, grid), nullptr, Rect{0, 0, 500.3, 500});
+    EXPECT_EQ(moved.props, propsOf(grid));
+    EXPECT_EQ(moved.frame.size, natural);
+
     // Props in the agents' form become cells.
     const BoardNode table = updated(node(NodeKind::table, {300, 100}, "{}"), R"({"rows": [["a", "b"]]})");
     EXPECT_TRUE(table.props.contains(u"cells"));
     EXPECT_FALSE(table.props.contains(u"rows"));
+    EXPECT_EQ(table.frame.size, TableMetrics::size(table.props));
+}
 
+TEST_F(RefitTest, EntitiesStoreTheirColumnsInStoredForm)
+{
     const BoardNode entity =
         updated(node(NodeKind::entity, {300, 100}, "{}"), R"({"columns": ["id int", {"name": "title"}]})");
     EXPECT_EQ(EntityMetrics::columns(entity.props).size(), 2);
