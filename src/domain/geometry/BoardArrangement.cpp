@@ -6,7 +6,7 @@
 #include "core/Uuid.h"
 #include "geometry/BoardLookup.h"
 #include "geometry/NodePlacement.h"
-#include "layout/LayoutCore.h"
+#include "layout/LayoutEngine.h"
 #include "tools/GrowingFrames.h"
 
 #include <algorithm>
@@ -214,38 +214,25 @@ std::optional<BoardArrangement::Plan> BoardArrangement::plan(const Board& board,
     case flow:
     case tree: {
         const QList<BoardNode> sorted = readingSorted();
-        QHash<QUuid, int> index;
-        for (qsizetype i = 0; i < sorted.size(); ++i)
-            index.insert(sorted[i].id, int(i));
-        // Flowcharts follow relation, flow and dependency edges; the layered layout itself
-        // reads only flow and dependency among them.
-        bool any = false;
-        std::vector<LayoutCore::IndexEdge> edges;
+        QSet<QUuid> rootIDs;
+        for (const BoardNode& n : sorted)
+            rootIDs.insert(n.id);
+        // Trees follow hierarchy edges; flowcharts every other kind but references.
+        QList<BoardEdge> edges;
         for (const BoardEdge& e : board.edges) {
-            if (!index.contains(e.from) || !index.contains(e.to))
-                continue;
             const bool taken = value == tree ? e.kind == EdgeKind::hierarchy
                                              : e.kind != EdgeKind::hierarchy && e.kind != EdgeKind::reference;
-            if (!taken)
-                continue;
-            any = true;
-            if (value == tree || e.kind != EdgeKind::relation)
-                edges.push_back({index.value(e.from), index.value(e.to)});
+            if (taken && rootIDs.contains(e.from) && rootIDs.contains(e.to))
+                edges.append(e);
         }
-        if (!any)
+        if (edges.isEmpty())
             return std::nullopt;
-        std::vector<LayoutCore::Item> items;
-        items.reserve(size_t(sorted.size()));
-        for (const BoardNode& n : sorted)
-            items.push_back({n.frame.standardized(), NodePlacement::hasLabel(n), n.numberProp(u"order")});
         const Point origin{bounds.minX(), bounds.minY()};
         const double spacing = std::max(gap, 48.0);
-        const LayoutCore::Placement laid = value == tree ? LayoutCore::tree(items, edges, origin, spacing)
-                                                         : LayoutCore::layeredGraph(items, edges, origin, spacing, false);
-        for (qsizetype i = 0; i < sorted.size(); ++i) {
-            if (laid.placed[size_t(i)])
-                plan.frames[sorted[i].id] = laid.rects[size_t(i)];
-        }
+        const LayoutEngine::Placed laid = value == tree ? LayoutEngine::tree(sorted, edges, origin, spacing)
+                                                        : LayoutEngine::graph(sorted, edges, origin, spacing, false);
+        for (auto it = laid.rects.cbegin(); it != laid.rects.cend(); ++it)
+            plan.frames[it.key()] = it.value();
         break;
     }
     }

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// The small placement questions that arrangement, frame growth and the layout report ask
-// of nodes: title labels, reading order, the rectangle around a frame's children, a free
+// The small placement questions that layouts, arrangement, frame growth and the layout report
+// ask of nodes: title labels, reading order, the rectangle around a frame's children, a free
 // spot for a node and whether a layout may stretch it.
 
 #include "core/Geometry.h"
