@@ -23,10 +23,6 @@ void sortByReadingOrder(QList<BoardNode>& nodes)
 
 } // namespace
 
-bool isDeck(const BoardNode& node) { return node.kind == NodeKind::frame && node.boolProp(u"deck") == true; }
-
-bool isSlide(const BoardNode& node) { return node.kind == NodeKind::frame && slideSize(node).has_value(); }
-
 std::optional<SlideSize> slideSize(const BoardNode& node)
 {
     const std::optional<QString> text = node.stringProp(u"slide");

@@ -5,6 +5,7 @@
 // a slide size in "slide"; a deck's slides are its direct children, and slides outside any
 // deck are "loose". Every query recomputes from the board value.
 
+#include "geometry/BoardLookup.h" // isDeck, isSlide
 #include "slides/SlideSize.h"
 
 #include <QtCore/QList>
@@ -16,12 +17,7 @@
 
 namespace wexly {
 
-struct Board;
-struct BoardNode;
-
-// ---- node accessors
-bool isDeck(const BoardNode& node);
-bool isSlide(const BoardNode& node);
+// ---- node accessors (isDeck and isSlide come with the board lookups)
 // The size named by "slide", on any node kind.
 std::optional<SlideSize> slideSize(const BoardNode& node);
 DeckTheme deckTheme(const BoardNode& node);
