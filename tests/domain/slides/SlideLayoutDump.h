@@ -4,12 +4,14 @@
 // A readable dump of a slide layout, one box per line, for golden files and failure output.
 
 #include "core/Overloaded.h"
+#include "slides/SlideLayout.h"
 #include "slides/SlideLayoutResult.h"
 
 #include <QtCore/QMap>
 #include <QtCore/QStringList>
 
 #include <cmath>
+#include <ostream>
 
 namespace wexly::test {
 
@@ -102,3 +104,20 @@ inline QString dump(const SlideLayoutResult& result)
 }
 
 } // namespace wexly::test
+
+namespace wexly {
+
+// Readable failure messages.
+inline void PrintTo(const Rect& r, std::ostream* out) { *out << test::rectText(r).toStdString(); }
+inline void PrintTo(const SlideRun& run, std::ostream* out) { *out << test::runText(run).trimmed().toStdString(); }
+inline void PrintTo(const SlideLayoutResult& r, std::ostream* out) { *out << '\n' << test::dump(r).toStdString(); }
+
+namespace SlideLayout {
+inline void PrintTo(const Style& s, std::ostream* out)
+{
+    *out << test::runText({QString(), s.size, s.bold, s.italic, s.color}).trimmed().toStdString() << " spacing "
+         << s.spacing << ' ' << toString(s.align).toStdString();
+}
+} // namespace SlideLayout
+
+} // namespace wexly
