@@ -4,6 +4,8 @@
 #include "board/BoardNode.h"
 #include "content/BoardText.h"
 #include "geometry/BoardLookup.h"
+#include "slides/SlideLayout.h"
+#include "slides/SlideSlotCache.h"
 
 #include <algorithm>
 
@@ -36,9 +38,15 @@ double notesBand(const BoardNode& node)
     return std::max(lines, text) + notesPadding;
 }
 
-// Slides have no layout of their HTML yet: no slots are known.
-std::optional<QHash<QString, Rect>> cachedSlots(const QString&, qint64, qint64) { return std::nullopt; }
-QHash<QString, Rect> nativeSlots(const QString&, Size) { return {}; }
+std::optional<QHash<QString, Rect>> cachedSlots(const QString& html, qint64 width, qint64 height)
+{
+    return SlideSlotCache::slotsOf(html, width, height);
+}
+
+QHash<QString, Rect> nativeSlots(const QString& html, Size size)
+{
+    return SlideLayout::layout(html, size.width, size.height).slotRects;
+}
 
 double rolePointSize(const BoardNode& node)
 {

@@ -7,6 +7,7 @@
 #include "entity/EntityMetrics.h"
 #include "layout/BoardRefit.h"
 #include "layout/BoardRelayout.h"
+#include "slides/SlideSlotCache.h"
 #include "table/TableSizing.h"
 
 namespace wexly {
@@ -39,6 +40,61 @@ TEST_F(FrameRelayoutTest, ParentLoopsThroughTheLaidOutFrameEnd)
         const QList<BoardNode> kids = b.board.children(uid(id), index);
         EXPECT_EQ(layoutLinks(b.board, uid(id), kids, &index), layoutLinks(b.board, uid(id), kids, nullptr));
     }
+}
+
+TEST_F(FrameRelayoutTest, MeasuredSlotsPlaceTheSlideChildren)
+{
+    // Measured at the 960 x 540 design size; the slide is twice as large.
+    const QString html = QStringLiteral("<section><wexly-frame ref=a><wexly-frame ref=b></section><!-- measured -->");
+    SlideSlotCache::set({{QStringLiteral("a"), Rect(100, 50, 300, 100)},
+                         {QStringLiteral("b"), Rect(500, 300, 100, 100)},
+                         {QStringLiteral("c"), Rect(0, 0, 100, 100)}},
+                        html, 960, 540);
+    const JSONObject slideProps{{QStringLiteral("slide"), JSONValue("16:9")}, {QStringLiteral("html"), JSONValue(html)}};
+    EXPECT_EQ(slideSlots(html, {1920, 1080}).rects.value(QStringLiteral("a")), Rect(200, 100, 600, 200));
+
+    BoardBuilder b;
+    b.frame(1, {100, 100, 1920, 1080}).props = slideProps;
+    b.frame(2, {0, 0, 200, 300}, 1, R"({"slot": "a"})"); // labelled, taller than its slot
+    b.note(3, {10, 10, 20, 20}, 2);
+    b.note(4, {0, 0, 100, 80}, 1, R"({"slot": "b"})");
+    b.note(5, {0, 0, 100, 80}, 1, R"({"slot": "none"})");
+    b.note(6, {150.4, 159.6, 100, 80}, 1, R"({"slot": "c"})"); // within half a point of its place
+    b.note(7, {0, 0, 100, 80}, 1);
+    const Board before = b.board;
+
+    // A planning pass leaves the slots alone.
+    Board planned = before;
+    EXPECT_TRUE(relayout(planned, uid(1), planned.makeIndex(), false, true).isEmpty());
+    EXPECT_EQ(planned, before);
+
+    const QSet<QUuid> touched = relayout(b.board, uid(1), b.board.makeIndex(), false, false);
+    EXPECT_EQ(touched, test::idSet({2, 3, 4}));
+    // The slot lies at (300, 200, 600, 200) on the board: centred across, kept to the top
+    // below the 28-point label band.
+    EXPECT_EQ(b.board.node(uid(2))->frame, Rect(500, 228, 200, 300));
+    EXPECT_EQ(b.board.node(uid(3))->frame, Rect(510, 238, 20, 20));
+    EXPECT_EQ(b.board.node(uid(4))->frame, Rect(1150, 760, 100, 80));
+    for (int id : {1, 5, 6, 7})
+        EXPECT_EQ(b.board.node(uid(id))->frame, before.node(uid(id))->frame) << id;
+}
+
+TEST_F(FrameRelayoutTest, UnmeasuredSlidesUseTheNativeSlideLayout)
+{
+    const QString html = QStringLiteral("<h1>Title</h1><wexly-frame ref=main><!-- unmeasured -->");
+    const SlideSlots found = slideSlots(html, {960, 540});
+    EXPECT_FALSE(found.measured);
+    ASSERT_TRUE(found.rects.contains(QStringLiteral("main")));
+    const Rect slot = found.rects.value(QStringLiteral("main"));
+
+    BoardBuilder b;
+    b.frame(1, {40, 60, 960, 540}).props =
+        JSONObject{{QStringLiteral("slide"), JSONValue("16:9")}, {QStringLiteral("html"), JSONValue(html)}};
+    b.note(2, {0, 0, 40, 32}, 1, R"({"slot": "main"})");
+    relayout(b.board, uid(1), b.board.makeIndex(), false, false);
+    const Rect placed = b.board.node(uid(2))->frame;
+    EXPECT_NEAR(placed.midX(), 40 + slot.midX(), 0.5);
+    EXPECT_NEAR(placed.midY(), 60 + slot.midY(), 0.5);
 }
 
 BoardNode created(NodeKind kind, Rect frame, const char* props)
