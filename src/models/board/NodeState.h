@@ -1,0 +1,170 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// What the canvas needs to draw and edit one node beyond the document itself: selection
+// and hover, in-place editing, drag and resize previews. Each observed property has its
+// own change signal, emitted only when the value really changes, so a view that reads one
+// property redraws for that property alone.
+
+#include "board/BoardNode.h"
+#include "content/TextFace.h"
+#include "core/Geometry.h"
+#include "table/TableMetrics.h"
+
+#include <QtCore/QList>
+#include <QtCore/QObject>
+#include <QtCore/QPointer>
+#include <QtCore/QSet>
+#include <QtCore/QString>
+#include <QtCore/QUuid>
+
+#include <memory>
+#include <optional>
+
+class QKeyEvent;
+
+namespace wexly {
+
+// A rich text editor that can apply a face to its current selection.
+class TextSelectionFormatting {
+public:
+    virtual ~TextSelectionFormatting() = default;
+    // Whether the face was applied.
+    virtual bool formatSelection(const TextFace& face) = 0;
+};
+
+class NodeState : public QObject {
+    Q_OBJECT
+
+public:
+    explicit NodeState(const BoardNode& node, QObject* parent = nullptr);
+    ~NodeState() override;
+
+    QUuid id() const { return m_id; }
+
+    const BoardNode& node() const { return m_node; }
+    void setNode(const BoardNode& value);
+    bool isSelected() const { return m_isSelected; }
+    void setIsSelected(bool value);
+    bool isHovered() const { return m_isHovered; }
+    void setIsHovered(bool value);
+    bool isEditing() const { return m_isEditing; }
+    void setIsEditing(bool value);
+    const std::optional<QString>& draft() const { return m_draft; }
+    void setDraft(const std::optional<QString>& value);
+    const std::optional<TableMetrics::Cell>& editingCell() const { return m_editingCell; }
+    void setEditingCell(const std::optional<TableMetrics::Cell>& value);
+    std::optional<qint64> editingRow() const { return m_editingRow; }
+    void setEditingRow(std::optional<qint64> value);
+    bool insertingRow() const { return m_insertingRow; }
+    void setInsertingRow(bool value);
+    std::optional<qint64> hoverRow() const { return m_hoverRow; }
+    void setHoverRow(std::optional<qint64> value);
+    bool hoverKey() const { return m_hoverKey; }
+    void setHoverKey(bool value);
+    bool editingType() const { return m_editingType; }
+    void setEditingType(bool value);
+    const QSet<QString>& litColumns() const { return m_litColumns; }
+    void setLitColumns(const QSet<QString>& value);
+    const std::optional<QList<double>>& previewWidths() const { return m_previewWidths; }
+    void setPreviewWidths(const std::optional<QList<double>>& value);
+    const std::optional<QList<double>>& previewHeights() const { return m_previewHeights; }
+    void setPreviewHeights(const std::optional<QList<double>>& value);
+    const std::optional<TableMetrics::CellRange>& cellRange() const { return m_cellRange; }
+    void setCellRange(const std::optional<TableMetrics::CellRange>& value);
+    const std::optional<QList<TextRun>>& richDraft() const { return m_richDraft; }
+    void setRichDraft(const std::optional<QList<TextRun>>& value);
+    const std::optional<TextFace>& selectionFace() const { return m_selectionFace; }
+    void setSelectionFace(const std::optional<TextFace>& value);
+    bool isLive() const { return m_isLive; }
+    void setIsLive(bool value);
+    qint64 thumbnailStamp() const { return m_thumbnailStamp; }
+    void setThumbnailStamp(qint64 value);
+    Size dragOffset() const { return m_dragOffset; }
+    void setDragOffset(Size value);
+    const std::optional<Rect>& previewFrame() const { return m_previewFrame; }
+    void setPreviewFrame(const std::optional<Rect>& value);
+    bool isDropTarget() const { return m_isDropTarget; }
+    void setIsDropTarget(bool value);
+    bool isLifted() const { return m_isLifted; }
+    void setIsLifted(bool value);
+
+    // The preview frame when there is one, else the node's frame moved by the drag offset.
+    Rect displayFrame() const;
+
+    // ---- not observed: nothing redraws on these
+    // The key press that started editing a table cell, typed into the editor once it exists.
+    const QKeyEvent* pendingKey() const { return m_pendingKey.get(); }
+    void setPendingKey(const QKeyEvent* event); // a copy is kept; null clears
+    std::unique_ptr<QKeyEvent> takePendingKey();
+    // Where the click that started editing landed; the caret goes there.
+    const std::optional<Point>& caretPoint() const { return m_caretPoint; }
+    void setCaretPoint(const std::optional<Point>& value) { m_caretPoint = value; }
+
+    // Rich text editors of this node, held weakly: one that is destroyed leaves by itself.
+    void addTextFormatter(QObject* formatter);
+    void removeTextFormatter(QObject* formatter);
+    // The live members, in the order they were added.
+    QList<QObject*> textFormatters() const;
+    // Asks the live formatters in turn until one applies the face; whether one did.
+    bool formatSelection(const TextFace& face);
+
+signals:
+    void nodeChanged();
+    void isSelectedChanged();
+    void isHoveredChanged();
+    void isEditingChanged();
+    void draftChanged();
+    void editingCellChanged();
+    void editingRowChanged();
+    void insertingRowChanged();
+    void hoverRowChanged();
+    void hoverKeyChanged();
+    void editingTypeChanged();
+    void litColumnsChanged();
+    void previewWidthsChanged();
+    void previewHeightsChanged();
+    void cellRangeChanged();
+    void richDraftChanged();
+    void selectionFaceChanged();
+    void isLiveChanged();
+    void thumbnailStampChanged();
+    void dragOffsetChanged();
+    void previewFrameChanged();
+    void isDropTargetChanged();
+    void isLiftedChanged();
+
+private:
+    template <typename T>
+    void assign(T& field, const T& value, void (NodeState::*changed)());
+
+    const QUuid m_id;
+    BoardNode m_node;
+    bool m_isSelected = false;
+    bool m_isHovered = false;
+    bool m_isEditing = false;
+    std::optional<QString> m_draft;
+    std::optional<TableMetrics::Cell> m_editingCell;
+    std::optional<qint64> m_editingRow;
+    bool m_insertingRow = false;
+    std::optional<qint64> m_hoverRow;
+    bool m_hoverKey = false;
+    bool m_editingType = false;
+    QSet<QString> m_litColumns;
+    std::optional<QList<double>> m_previewWidths;
+    std::optional<QList<double>> m_previewHeights;
+    std::optional<TableMetrics::CellRange> m_cellRange;
+    std::optional<QList<TextRun>> m_richDraft;
+    std::optional<TextFace> m_selectionFace;
+    QList<QPointer<QObject>> m_textFormatters;
+    std::unique_ptr<QKeyEvent> m_pendingKey;
+    std::optional<Point> m_caretPoint;
+    bool m_isLive = false;
+    qint64 m_thumbnailStamp = 0;
+    Size m_dragOffset;
+    std::optional<Rect> m_previewFrame;
+    bool m_isDropTarget = false;
+    bool m_isLifted = false;
+};
+
+} // namespace wexly
