@@ -108,7 +108,7 @@ double SlideTextMetrics::layoutHeight(const QList<SlideRun>& runs, double w, dou
     auto span = [&](qsizetype from, qsizetype to) {
         double sum = 0;
         qsizetype start = from;
-        for (qsizetype i = from; i <= to; ++i)
+        for (qsizetype i = from; i <= to && from < to; ++i)
             if (i == to || fonts[size_t(i)] != fonts[size_t(start)]) {
                 sum += width(QStringView(text).mid(start, i - start), *fonts[size_t(start)]);
                 start = i;
