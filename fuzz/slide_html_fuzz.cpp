@@ -72,10 +72,15 @@ void checkLayout(const QString& html, const SlideHTML::Parsed& parsed, double wi
 
 } // namespace
 
+// The font database's own caches live as long as the process.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
+
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     static QGuiApplication app(*argc, *argv);
+    // Exact metrics for most of the work; the platform's text layout on short inputs.
+    setTextMeasurer(std::make_shared<FixedTextMeasurer>());
     return 0;
 }
 
@@ -91,14 +96,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 warning.startsWith(QStringLiteral("知らない class は無視しました：")));
     require(SlideHTML::parse(html) == parsed);
 
-    {
-        // Exact metrics for most of the work; the platform's text layout on short inputs.
-        static const auto fixed = std::make_shared<FixedTextMeasurer>();
-        const ScopedTextMeasurer scope(fixed);
-        checkLayout(html, parsed, 960, 540);
-        checkLayout(html, parsed, 842, 595);
-    }
-    if (size < 512)
+    checkLayout(html, parsed, 960, 540);
+    checkLayout(html, parsed, 842, 595);
+    if (size < 512) {
+        const ScopedTextMeasurer platform(std::make_shared<QtTextMeasurer>());
         checkLayout(html, parsed, 960, 720);
+    }
     return 0;
 }

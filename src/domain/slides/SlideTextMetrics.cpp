@@ -15,11 +15,6 @@ namespace wexly {
 
 namespace {
 
-QString fontKey(double size, bool bold, bool italic)
-{
-    return QString::number(size, 'g', 17) + (bold ? u'b' : u'r') + (italic ? u'i' : u'n');
-}
-
 bool hangs(QChar c) { return c == u' ' || c == u'\t'; }
 
 // Heights that are whole up to rounding noise stay whole.
@@ -33,36 +28,35 @@ SlideTextMetrics::SlideTextMetrics(std::shared_ptr<const TextMeasurer> measurer)
 
 SlideTextMetrics::~SlideTextMetrics() = default;
 
-const QFont& SlideTextMetrics::font(double size, bool bold, bool italic)
+int SlideTextMetrics::font(double size, bool bold, bool italic)
 {
-    const QString key = fontKey(size, bold, italic);
-    auto found = m_fonts.find(key);
-    if (found == m_fonts.end())
-        found = m_fonts.insert(key, nsFont(BoardFont::sans, size, bold ? QFont::Bold : QFont::Normal, italic));
-    return *found;
+    const FontKey key{size, bold, italic};
+    if (const auto found = m_fontIndex.constFind(key); found != m_fontIndex.cend())
+        return *found;
+    m_fonts.push_back({nsFont(BoardFont::sans, size, bold ? QFont::Bold : QFont::Normal, italic), std::nullopt});
+    const int index = int(m_fonts.size() - 1);
+    m_fontIndex.insert(key, index);
+    return index;
 }
 
-double SlideTextMetrics::width(QStringView text, const QFont& f)
+double SlideTextMetrics::width(QStringView text, int f)
 {
     if (text.isEmpty())
         return 0;
-    QString key = f.key() + u'|';
-    key += text;
+    std::pair<int, QString> key{f, text.toString()};
     if (const auto found = m_widths.constFind(key); found != m_widths.cend())
         return *found;
-    const double measured = m_measurer->lineWidth(text.toString(), f, 0);
-    m_widths.insert(key, measured);
+    const double measured = m_measurer->lineWidth(key.second, m_fonts[size_t(f)].font, 0);
+    m_widths.insert(std::move(key), measured);
     return measured;
 }
 
-double SlideTextMetrics::lineHeight(const QFont& f)
+double SlideTextMetrics::lineHeight(int f)
 {
-    const QString key = f.key();
-    if (const auto found = m_lineHeights.constFind(key); found != m_lineHeights.cend())
-        return *found;
-    const double measured = m_measurer->defaultLineHeight(f);
-    m_lineHeights.insert(key, measured);
-    return measured;
+    Font& entry = m_fonts[size_t(f)];
+    if (!entry.lineHeight)
+        entry.lineHeight = m_measurer->defaultLineHeight(entry.font);
+    return *entry.lineHeight;
 }
 
 double SlideTextMetrics::singleLineWidth(const QList<SlideRun>& runs)
@@ -77,32 +71,29 @@ double SlideTextMetrics::measure(const QList<SlideRun>& runs, double w, double l
 {
     if (runs.isEmpty())
         return 0;
-    QString key = QString::number(w, 'g', 17) + u'|' + QString::number(lineSpacing, 'g', 17);
+    HeightKey key{{}, w, lineSpacing};
+    key.runs.reserve(runs.size());
     for (const SlideRun& run : runs)
-        key += u'|' + fontKey(run.size, run.bold, run.italic) + u':' + QString::number(run.text.size()) + u':' +
-               run.text;
+        key.runs.append({font(run.size, run.bold, run.italic), run.text});
     if (const auto found = m_heights.constFind(key); found != m_heights.cend())
         return *found;
     const double height = layoutHeight(runs, std::max(w, 1.0), lineSpacing);
-    m_heights.insert(key, height);
+    m_heights.insert(std::move(key), height);
     return height;
 }
 
-// Lines are filled greedily with the pieces between line-break opportunities; spaces at the
-// end of a line hang past it. A piece wider than a whole line is cut between characters.
 double SlideTextMetrics::layoutHeight(const QList<SlideRun>& runs, double w, double lineSpacing)
 {
     QString text;
-    std::vector<const QFont*> fonts; // per code unit
+    std::vector<int> fonts; // per code unit
     for (const SlideRun& run : runs) {
         text += run.text;
-        const QFont* f = &font(run.size, run.bold, run.italic);
-        fonts.insert(fonts.end(), size_t(run.text.size()), f);
+        fonts.insert(fonts.end(), size_t(run.text.size()), font(run.size, run.bold, run.italic));
     }
     if (text.isEmpty())
         return 0;
     const qsizetype total = text.size();
-    auto fontAt = [&](qsizetype i) -> const QFont& { return *fonts[size_t(std::min(i, total - 1))]; };
+    auto fontAt = [&](qsizetype i) { return fonts[size_t(std::min(i, total - 1))]; };
 
     // The width of [from, to), measured run piece by run piece.
     auto span = [&](qsizetype from, qsizetype to) {
@@ -110,7 +101,7 @@ double SlideTextMetrics::layoutHeight(const QList<SlideRun>& runs, double w, dou
         qsizetype start = from;
         for (qsizetype i = from; i <= to && from < to; ++i)
             if (i == to || fonts[size_t(i)] != fonts[size_t(start)]) {
-                sum += width(QStringView(text).mid(start, i - start), *fonts[size_t(start)]);
+                sum += width(QStringView(text).mid(start, i - start), fonts[size_t(start)]);
                 start = i;
             }
         return sum;
@@ -119,7 +110,7 @@ double SlideTextMetrics::layoutHeight(const QList<SlideRun>& runs, double w, dou
         double h = 0;
         for (qsizetype i = from; i < to; ++i)
             if (i == from || fonts[size_t(i)] != fonts[size_t(i - 1)])
-                h = std::max(h, lineHeight(*fonts[size_t(i)]));
+                h = std::max(h, lineHeight(fonts[size_t(i)]));
         return h;
     };
 
@@ -172,7 +163,7 @@ double SlideTextMetrics::layoutHeight(const QList<SlideRun>& runs, double w, dou
                     const Graphemes characters(QStringView(text).mid(segmentStart, end - segmentStart));
                     for (qsizetype c = 0; c < characters.size(); ++c) {
                         const qsizetype at = segmentStart + characters.offset(c);
-                        const double advance = width(characters.at(c), *fonts[size_t(at)]);
+                        const double advance = width(characters.at(c), fonts[size_t(at)]);
                         if (x > 0 && x + advance > w) {
                             addLine(tallest(lineStart, at));
                             lineStart = at;

@@ -8,9 +8,13 @@
 #include "slides/SlideLayoutResult.h"
 
 #include <QtCore/QHash>
+#include <QtCore/QHashFunctions>
 #include <QtGui/QFont>
 
 #include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace wexly {
 
@@ -30,17 +34,39 @@ public:
     const std::shared_ptr<const TextMeasurer>& measurer() const { return m_measurer; }
 
 private:
-    struct Piece;
-    const QFont& font(double size, bool bold, bool italic);
-    double width(QStringView text, const QFont& font);
-    double lineHeight(const QFont& font);
+    // Fonts are interned: a run's font is an index into m_fonts.
+    struct Font {
+        QFont font;
+        std::optional<double> lineHeight;
+    };
+    struct FontKey {
+        double size;
+        bool bold;
+        bool italic;
+        friend bool operator==(const FontKey&, const FontKey&) = default;
+        friend size_t qHash(const FontKey& k, size_t seed) noexcept { return qHashMulti(seed, k.size, k.bold, k.italic); }
+    };
+    struct HeightKey {
+        QList<std::pair<int, QString>> runs;
+        double width;
+        double lineSpacing;
+        friend bool operator==(const HeightKey&, const HeightKey&) = default;
+        friend size_t qHash(const HeightKey& k, size_t seed) noexcept
+        {
+            return qHashMulti(seed, qHashRange(k.runs.cbegin(), k.runs.cend()), k.width, k.lineSpacing);
+        }
+    };
+
+    int font(double size, bool bold, bool italic);
+    double width(QStringView text, int font);
+    double lineHeight(int font);
     double layoutHeight(const QList<SlideRun>& runs, double width, double lineSpacing);
 
     std::shared_ptr<const TextMeasurer> m_measurer;
-    QHash<QString, QFont> m_fonts;
-    QHash<QString, double> m_widths;
-    QHash<QString, double> m_lineHeights;
-    QHash<QString, double> m_heights;
+    QHash<FontKey, int> m_fontIndex;
+    std::vector<Font> m_fonts;
+    QHash<std::pair<int, QString>, double> m_widths;
+    QHash<HeightKey, double> m_heights;
 };
 
 } // namespace wexly
