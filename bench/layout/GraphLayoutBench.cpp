@@ -46,28 +46,6 @@ Fixture load(const char* name)
     return f;
 }
 
-long crossings(const LayoutCore::Placement& p, const std::vector<LayoutCore::IndexEdge>& edges)
-{
-    auto orient = [](Point a, Point b, Point c) {
-        const double v = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
-        return (v > 0) - (v < 0);
-    };
-    long count = 0;
-    for (size_t i = 0; i < edges.size(); ++i) {
-        const auto [a, b] = edges[i];
-        for (size_t j = i + 1; j < edges.size(); ++j) {
-            const auto [c, d] = edges[j];
-            if (a == c || a == d || b == c || b == d)
-                continue;
-            const Point p1 = p.rects[size_t(a)].center(), q1 = p.rects[size_t(b)].center();
-            const Point p2 = p.rects[size_t(c)].center(), q2 = p.rects[size_t(d)].center();
-            if (orient(p1, q1, p2) * orient(p1, q1, q2) < 0 && orient(p2, q2, p1) * orient(p2, q2, q1) < 0)
-                ++count;
-        }
-    }
-    return count;
-}
-
 void layered(benchmark::State& state, const char* name)
 {
     const Fixture f = load(name);
@@ -82,7 +60,7 @@ void layered(benchmark::State& state, const char* name)
     }
     state.counters["nodes"] = double(f.items.size());
     state.counters["edges"] = double(f.edges.size());
-    state.counters["crossings"] = double(crossings(p, f.edges));
+    state.counters["crossings"] = double(LayoutCore::straightCrossings(p.rects, f.edges));
 }
 
 } // namespace

@@ -52,9 +52,16 @@ Placement tree(const std::vector<Item>& items, const std::vector<IndexEdge>& hie
 Placement treeAcross(const std::vector<Item>& items, const std::vector<IndexEdge>& hierarchy, Point origin,
                      double gap);
 
-// Items in layers by the longest path over the given (flow-like) edges.
+// Items in layers by the longest path over the given (flow-like) edges, each layer ordered
+// by one barycentre sweep down and one up; when edges still cross, a longer search
+// (placeholders for long edges, repeated sweeps, exchanges of neighbours judged by the
+// straight edges) replaces that order when it crosses less.
 Placement layeredGraph(const std::vector<Item>& items, const std::vector<IndexEdge>& edges, Point origin, double gap,
                        bool down);
+
+// Pairs of edges without a shared end whose straight segments between the centres of
+// their ends properly cross.
+long long straightCrossings(const std::vector<Rect>& rects, const std::vector<IndexEdge>& edges);
 
 // Cuts blocks of the given heights, in order, into k non-empty columns (1 <= k <= count)
 // that minimise the sum over columns j = 1...k of (1 + 0.02 j) x height^2, a column's
