@@ -4,7 +4,7 @@
 #include "content/PropReading.h"
 #include "layout/LayoutCore.h"
 #include "geometry/BoardLookup.h"
-#include "layout/LayoutMeasures.h"
+#include "slides/BoardSlides.h"
 
 #include <algorithm>
 #include <cmath>
@@ -299,7 +299,7 @@ Result arrange(const BoardNode& frame, const QList<BoardNode>& orderedChildren, 
             limit = std::max(flowLimit(kids, flowColumns, f.gap), f.rect.width() - 2 * f.padding);
         return fromPlaced(f, flow(kids, f.origin(), limit, links, f.gap, f.align,
                                   deck ? std::optional<double>(deckRowGap) : std::nullopt,
-                                  deck && LayoutMeasures::hidesNotes(frame)));
+                                  deck && hidesNotes(frame)));
     }
     case FrameLayout::columns:
         return fromPlaced(f, columns(kids, f.origin(), f.gap, links, f.align, finiteNumber(frame.props, u"maxHeight"),

@@ -4,7 +4,7 @@
 
 #include "content/PropReading.h"
 #include "layout/LayoutCore.h"
-#include "layout/LayoutMeasures.h"
+#include "slides/Slides.h"
 
 #include <algorithm>
 #include <cmath>
@@ -84,7 +84,7 @@ Placed flow(const QList<BoardNode>& children, Point origin, double limit, const 
             rowHeight = std::max(rowHeight, children[i].frame.height());
             anyLabel = anyLabel || hasLabel(children[i]);
             if (!hidesNotes)
-                notes = std::max(notes, LayoutMeasures::notesBand(children[i]));
+                notes = std::max(notes, Slides::notesBand(children[i]));
         }
         if (anyLabel)
             y += labelHeight;

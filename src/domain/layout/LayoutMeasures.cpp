@@ -3,7 +3,6 @@
 
 #include "board/BoardNode.h"
 #include "content/BoardText.h"
-#include "geometry/BoardLookup.h"
 #include "slides/SlideLayout.h"
 #include "slides/SlideSlotCache.h"
 
@@ -13,30 +12,10 @@ namespace wexly::LayoutMeasures {
 
 namespace {
 
-constexpr double notesPointSize = 16;
-constexpr double notesInset = 24;
-constexpr double notesLeastWidth = 40;
-constexpr double notesPadding = 12 + 24;
 constexpr double itemInset = 12;
 constexpr double leastMeasuringWidth = 8;
 
 } // namespace
-
-bool hidesNotes(const BoardNode& node) { return node.boolProp(u"hidesNotes") == true; }
-
-double notesBand(const BoardNode& node)
-{
-    if (!isSlide(node))
-        return 0;
-    QString notes = node.stringProp(u"notes").value_or(QString());
-    if (notes.isEmpty())
-        notes = QStringLiteral(" ");
-    const double lines = 3 * BoardText::lineHeight(notesPointSize, QFont::Normal, BoardFont::sans);
-    const double text = BoardText::measuredHeight(notes, notesPointSize, QFont::Normal,
-                                                  std::max(node.frame.width() - notesInset, notesLeastWidth),
-                                                  BoardFont::sans);
-    return std::max(lines, text) + notesPadding;
-}
 
 std::optional<QHash<QString, Rect>> cachedSlots(const QString& html, qint64 width, qint64 height)
 {

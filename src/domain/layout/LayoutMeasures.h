@@ -17,10 +17,6 @@ struct BoardNode;
 
 namespace LayoutMeasures {
 
-// A deck whose "hidesNotes" prop is true.
-bool hidesNotes(const BoardNode& node);
-// The speaker-notes band kept under a slide; 0 for every other node.
-double notesBand(const BoardNode& node);
 // Slot rectangles measured for this HTML at a design size, in design coordinates.
 std::optional<QHash<QString, Rect>> cachedSlots(const QString& html, qint64 width, qint64 height);
 // Slot rectangles of the native slide layout of this HTML at a slide size.

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "domain/layout/LayoutTestSupport.h"
 #include "layout/LayoutCore.h"
-#include "layout/LayoutMeasures.h"
+#include "slides/Slides.h"
 
 #include <gtest/gtest.h>
 
@@ -85,9 +85,9 @@ TEST(LayoutFlow, DeckRowsKeepRoomForSpeakerNotes)
     const char* slide = R"({"slide":"16:9","notes":"話すこと"})";
     const QList<BoardNode> slides{frameAt(1, Rect(0, 0, 160, 90), slide), frameAt(2, Rect(0, 0, 160, 90), slide),
                                   frameAt(3, Rect(0, 0, 160, 90), slide)};
-    const double band = LayoutMeasures::notesBand(slides[0]);
+    const double band = Slides::notesBand(slides[0]);
     EXPECT_GT(band, 36);
-    EXPECT_EQ(LayoutMeasures::notesBand(noteAt(9, 160, 90)), 0);
+    EXPECT_EQ(Slides::notesBand(noteAt(9, 160, 90)), 0);
 
     // All slides in one row; a link between two neighbours pushes the last one to a new row
     // that starts below the first row's notes band and the deck's row gap.
