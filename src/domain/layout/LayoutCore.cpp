@@ -15,8 +15,9 @@ constexpr double labelSpace = 28;
 constexpr double rowTolerance = 24;
 constexpr double treeLevelSpacing = 40;
 constexpr double graphLayerSpacing = 72;
-// Long edges pass through this many placeholders at most before the longer crossing
-// search is left out.
+// The longer crossing search is left out for graphs with more edges than this, or whose
+// long edges would need more placeholders: its counts grow with the square of the edges.
+constexpr size_t maximumSearchedEdges = 4000;
 constexpr size_t maximumPlaceholders = 200000;
 
 // A stable permutation of the items by reading order.
@@ -767,7 +768,7 @@ Placement layeredGraph(const std::vector<Item>& items, const std::vector<IndexEd
         drawnEdges.push_back({t.from, t.to});
         placeholders += size_t(std::max(std::abs(level[size_t(t.from)] - level[size_t(t.to)]) - 1, 0));
     }
-    if (layerCount >= 2 && placeholders <= maximumPlaceholders) {
+    if (layerCount >= 2 && drawnEdges.size() <= maximumSearchedEdges && placeholders <= maximumPlaceholders) {
         StraightEdges drawn(drawnEdges, level, size_t(n));
         const auto place = [&](size_t k) {
             placeLayer(int(k));
