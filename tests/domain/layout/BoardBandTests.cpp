@@ -275,3 +275,16 @@ TEST(BoardBandSpot, DownwardFramesStackSideBySide)
     EXPECT_EQ(bandSpot(b.board, frame, QStringLiteral("L"), QStringLiteral("S"), {10, 10}, false, {}), (Point{356, 52}));
     EXPECT_EQ(bandSpot(b.board, frame, QStringLiteral("L"), QStringLiteral("S"), {10, 10}, true, {}), (Point{356, 80}));
 }
+
+TEST(BoardBand, ParentLoopsThroughACardEnd)
+{
+    // The band frame's card is a frame that claims the band frame as its child.
+    BoardBuilder b;
+    b.frame(1, Rect(0, 0, 360, 230), 2, R"({"mode":"swimlane","stepSizes":[]})");
+    b.frame(2, Rect(100, 10, 50, 40), 1);
+    b.note(3, Rect(110, 20, 10, 10), 2);
+    const QSet<QUuid> touched = relayout(b.board, 1);
+    EXPECT_TRUE(touched.contains(uid(2)));
+    EXPECT_TRUE(touched.contains(uid(3)));
+    EXPECT_EQ(at(b.board, 2).frame.origin, (Point{140, 78}));
+}
