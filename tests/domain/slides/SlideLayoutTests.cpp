@@ -11,6 +11,8 @@
 #include <QtCore/QFile>
 
 #include <atomic>
+#include <thread>
+#include <vector>
 
 using namespace wexly;
 using namespace wexly::SlideLayout;
@@ -527,4 +529,33 @@ TEST(SlideLayoutRealFonts, MeasuresWithThePlatformFont)
             .box.rect.size.height;
     EXPECT_GT(wide, 0);
     EXPECT_GT(narrow, 2 * wide);
+}
+
+TEST_F(SlideLayoutTest, LayoutsFromSeveralThreadsAgree)
+{
+    const QDir fixtures(QStringLiteral(WEXLY_TEST_DATA "/fixtures/slides"));
+    QList<QString> htmls;
+    QList<SlideLayoutResult> expected;
+    for (const QString& name : fixtures.entryList({QStringLiteral("*.html")})) {
+        QFile file(fixtures.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        htmls.append(QString::fromUtf8(file.readAll()));
+        expected.append(layout(htmls.last(), 960, 540));
+    }
+    clearCache();
+    std::atomic<int> mismatches{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < 20; ++round) {
+                const qsizetype i = (round * 7 + t) % htmls.size();
+                if (round % 5 == t)
+                    clearCache();
+                if (!(layout(htmls[i], 960, 540) == expected[i]))
+                    ++mismatches;
+            }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(mismatches, 0);
 }
