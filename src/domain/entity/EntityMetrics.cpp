@@ -1,7 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "EntityMetrics.h"
 
+#include "content/BoardFont.h"
+#include "content/TextMeasurer.h"
 #include "json/JSONValue.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace wexly::EntityMetrics {
 
@@ -34,6 +39,31 @@ JSONObject normalized(const JSONObject& props)
     JSONObject result = props;
     result.insert(QStringLiteral("columns"), encode(columns(props)));
     return result;
+}
+
+double height(qsizetype rows) { return titleHeight + rowHeight * double(std::max<qsizetype>(rows, 1)) + bottomMargin; }
+
+Size size(const JSONObject& props)
+{
+    const QList<EntityColumn> list = columns(props);
+    const JSONValue* titleValue = props.find(u"title");
+    const QString title = titleValue && titleValue->isString() ? titleValue->string() : QString();
+
+    const std::shared_ptr<const TextMeasurer> measurer = textMeasurer();
+    const QFont titleFont = systemFont(14, QFont::DemiBold);
+    const QFont nameFont = systemFont(13, QFont::Medium);
+    const QFont typeFont = monospacedSystemFont(11.5, QFont::Normal);
+    const auto measured = [&](const QString& text, const QFont& font) {
+        return text.isEmpty() ? 0.0 : std::ceil(measurer->lineWidth(text, font, 0));
+    };
+
+    double width = std::max(measured(title, titleFont) + 24, minimumWidth);
+    for (const EntityColumn& column : list) {
+        const QString type = column.nullable ? column.type + u'?' : column.type;
+        // The name, the key slot and gap, the type, and the trailing margin.
+        width = std::max(width, measured(column.name, nameFont) + 26 + 20 + measured(type, typeFont) + 12);
+    }
+    return {std::min(width, maximumWidth), height(list.size())};
 }
 
 } // namespace wexly::EntityMetrics

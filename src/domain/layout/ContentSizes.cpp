@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "layout/ContentSizes.h"
 
+#include "asks/AskSizes.h"
+#include "entity/EntityMetrics.h"
 #include "table/TableSizing.h"
 
 namespace wexly::ContentSizes {
@@ -17,10 +19,13 @@ std::optional<double> tableRowHeight(double height, const JSONObject& props)
     return TableMetrics::rowHeight(height, props);
 }
 
-// Entity metrics and ask card heights have no implementation yet: until they do, nodes
-// of these kinds keep the size they were given.
-std::optional<Size> entitySize(const JSONObject&) { return std::nullopt; }
-std::optional<double> questionHeight(const JSONObject&, double) { return std::nullopt; }
-std::optional<double> actionHeight(const JSONObject&, double) { return std::nullopt; }
+std::optional<Size> entitySize(const JSONObject& props) { return EntityMetrics::size(props); }
+
+std::optional<double> questionHeight(const JSONObject& props, double width)
+{
+    return Asks::questionHeight(props, width);
+}
+
+std::optional<double> actionHeight(const JSONObject& props, double width) { return Asks::actionHeight(props, width); }
 
 } // namespace wexly::ContentSizes

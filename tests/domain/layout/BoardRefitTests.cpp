@@ -135,7 +135,7 @@ TEST_F(BoardRefitTest, ShapesRefitWithTheirOldOutline)
 TEST_F(BoardRefitTest, AskCardsRefitOnEveryUpdate)
 {
     EXPECT_EQ(updated(node(1, NodeKind::question, Rect(0, 0, 100, 80)), nullptr, Rect(9, 9, 100, 80)).frame,
-              Rect(9, 9, 220, 80));
+              Rect(9, 9, 220, 100));
     EXPECT_EQ(updated(node(1, NodeKind::question, Rect(0, 0, 500, 80), R"({"display":"comment"})"), nullptr,
                       Rect(9, 9, 500, 80))
                   .frame,

@@ -120,10 +120,10 @@ TEST(BoardRelayout, CreatedNodesTakeTheSizeOfTheirContent)
     const QString longText(2000, u'x');
     const QByteArray longNote = "{\"text\":\"" + longText.toUtf8() + "\"}";
     for (const Case& c : {
-             Case{"narrow question", node(1, NodeKind::question, Rect(5, 6, 100, 80)), {220, 80}},
-             Case{"wide question", node(1, NodeKind::question, Rect(5, 6, 600, 80)), {420, 80}},
+             Case{"narrow question", node(1, NodeKind::question, Rect(5, 6, 100, 80)), {220, 100}},
+             Case{"wide question", node(1, NodeKind::question, Rect(5, 6, 600, 80)), {420, 100}},
              Case{"comment pin", node(1, NodeKind::question, Rect(5, 6, 600, 80), R"({"display":"comment"})"), {32, 32}},
-             Case{"action", node(1, NodeKind::action, Rect(5, 6, 100, 80)), {160, 80}},
+             Case{"action", node(1, NodeKind::action, Rect(5, 6, 100, 80)), {160, 52}},
              Case{"negative size", noteAt(1, -10, -300, 5, 6), {40, 300}},
              Case{"role text", node(1, NodeKind::text, Rect(5, 6, 2, 2), R"({"role":"title","text":"x"})"), {8, 14}},
              Case{"empty auto text", node(1, NodeKind::text, Rect(5, 6, 50, 50), R"({"sizing":"auto"})"), {50, 50}},

@@ -110,7 +110,7 @@ TEST_F(FrameRelayoutTest, SizesAtCreationOfTheOtherKinds)
 {
     EXPECT_EQ(created(NodeKind::database, {1, 2, 10, 10}, "{}").frame, Rect(1, 2, 540, 280));
     EXPECT_EQ(created(NodeKind::shape, {1, 2, 1, 1}, "{}").frame, Rect(1, 2, 2, 2));
-    EXPECT_EQ(created(NodeKind::action, {1, 2, 500, 90}, "{}").frame.size, (Size{420, 90}));
+    EXPECT_EQ(created(NodeKind::action, {1, 2, 500, 90}, "{}").frame.size, (Size{420, 52}));
 
     // An icon shape with only a subtitle is fitted to its tile and caption.
     const BoardNode icon = created(NodeKind::shape, {0, 0, 100, 100}, R"({"icon": "star", "subtitle": "s"})");
