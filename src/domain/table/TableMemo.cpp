@@ -108,6 +108,10 @@ std::shared_ptr<const void> TableMemo::lookup(const QString& name, const Key& ke
         // The first equal key decides; a value of another type is a miss.
         if (entries[i].type != std::type_index(type))
             return nullptr;
+        // An equal key from another copy of the props is compared member by member; keeping
+        // the caller's copy lets the next lookups from the same props match on the shared
+        // payload alone (per-cell readers look up once for every cell).
+        entries[i].key = key;
         if (i > 0)
             entries.move(i, 0);
         return entries.first().value;
