@@ -2,6 +2,7 @@
 #include "geometry/NodePlacement.h"
 
 #include "board/BoardNode.h"
+#include "content/PropReading.h"
 
 #include <algorithm>
 
@@ -22,7 +23,8 @@ std::optional<Rect> labelRect(const BoardNode& node)
 
 LayoutCore::OrderKey orderKey(const BoardNode& node)
 {
-    return {node.frame.minX(), node.frame.minY(), node.numberProp(u"order")};
+    // A NaN order ("nan" as text) would break the sort's strict weak ordering.
+    return {node.frame.minX(), node.frame.minY(), finiteNumber(node.props, u"order")};
 }
 
 bool readingOrder(const BoardNode& a, const BoardNode& b) { return LayoutCore::readingOrder(orderKey(a), orderKey(b)); }
