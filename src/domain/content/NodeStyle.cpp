@@ -2,6 +2,7 @@
 #include "NodeStyle.h"
 
 #include "PropReading.h"
+#include "board/BoardNode.h"
 #include "core/NumberText.h"
 
 #include <cmath>
@@ -260,19 +261,20 @@ std::optional<NodeStyle::Paint> NodeStyle::Paint::fromJSON(const JSONValue& json
     const JSONValue* stopsValue = gradient.find(u"stops");
     const JSONArray stops = stopsValue && stopsValue->isArray() ? stopsValue->array() : JSONArray{};
     const qsizetype n = stops.size();
-    const double step = 1.0 / double(std::max<qsizetype>(n - 1, 1));
+    // Divided, not multiplied by a reciprocal: the last of many stops must land on exactly 1.
+    const double last = double(std::max<qsizetype>(n - 1, 1));
     Linear result;
     result.angle = number(gradient.find(u"angle")).value_or(180);
     for (qsizetype i = 0; i < n; ++i) {
         const JSONValue& element = stops[i];
         if (element.isString()) {
             if (const auto color = StyleColor::fromText(element.string()))
-                result.stops.append({*color, double(i) * step});
+                result.stops.append({*color, double(i) / last});
         } else if (element.isArray() && !element.array().isEmpty()) {
             const JSONArray& pair = element.array();
             if (const auto color = colorOf(&pair[0])) {
                 const std::optional<double> at = pair.size() > 1 ? number(&pair[1]) : std::nullopt;
-                result.stops.append({*color, at.value_or(double(i) * step)});
+                result.stops.append({*color, at.value_or(double(i) / last)});
             }
         }
     }
@@ -387,6 +389,8 @@ JSONValue NodeStyle::json() const
         members.append({QStringLiteral("fit"), JSONValue(toString(*fit))});
     return JSONValue(JSONObject::fromMembers(std::move(members)));
 }
+
+NodeStyle nodeStyle(const BoardNode& node) { return NodeStyle(node.props.find(u"style")); }
 
 size_t qHash(const NodeStyle& style, size_t seed) noexcept
 {

@@ -16,6 +16,8 @@ class QFont;
 
 namespace wexly {
 
+struct BoardNode;
+
 struct NodeStyle {
     // A colour of styles, colour scales and edges: an RGBA value or a theme colour token.
     struct StyleColor {
@@ -155,6 +157,9 @@ struct NodeStyle {
 
     friend bool operator==(const NodeStyle&, const NodeStyle&) = default;
 };
+
+// The node's "style" prop read as a style, afresh on every call; the empty style without one.
+NodeStyle nodeStyle(const BoardNode& node);
 
 size_t qHash(const NodeStyle::StyleColor& color, size_t seed = 0) noexcept;
 size_t qHash(const NodeStyle& style, size_t seed = 0) noexcept;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "content/NodeStyle.h"
 
+#include "board/BoardNode.h"
+
 #include "domain/content/ContentTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -159,6 +161,46 @@ TEST(NodeStyle, GradientStops)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.in);
         EXPECT_EQ(written(styleOf(c.in)), QString::fromUtf8(c.out));
+    }
+}
+
+TEST(NodeStyle, EvenlySpacedStopsLandOnTheirFractions)
+{
+    // Positions are index over count less one, so the last of many stops is at exactly 1.
+    for (int n : {2, 3, 7, 50, 99}) {
+        SCOPED_TRACE(n);
+        JSONArray stops;
+        for (int i = 0; i < n; ++i)
+            stops.append(JSONValue(i % 2 ? QStringLiteral("#fff") : QStringLiteral("#000")));
+        const JSONValue json(JSONObject{{QStringLiteral("fill"),
+            JSONValue(JSONObject{{QStringLiteral("linear"), JSONValue(JSONObject{{QStringLiteral("stops"), JSONValue(stops)}})}})}});
+        const NodeStyle style(&json);
+        ASSERT_TRUE(style.fill);
+        const auto* linear = std::get_if<NodeStyle::Paint::Linear>(&style.fill->value);
+        ASSERT_TRUE(linear);
+        ASSERT_EQ(linear->stops.size(), n);
+        for (int i = 0; i < n; ++i)
+            EXPECT_EQ(linear->stops[i].at, double(i) / double(n - 1)) << i;
+        EXPECT_EQ(linear->stops.last().at, 1.0);
+    }
+}
+
+TEST(NodeStyle, OfANode)
+{
+    struct Case {
+        const char* props;
+        const char* style;
+    };
+    const Case cases[] = {
+        {"{}", "{}"},
+        {R"({"style": "bold"})", "{}"},
+        {R"({"style": {"fill": "none", "size": 2}, "text": "x"})", R"({"fill":"none","size":4})"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.props);
+        BoardNode node;
+        node.props = test::propsOf(c.props);
+        EXPECT_EQ(written(nodeStyle(node)), QString::fromUtf8(c.style));
     }
 }
 
