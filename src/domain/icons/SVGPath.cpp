@@ -68,11 +68,14 @@ public:
         }
         if (digits == 0)
             return std::nullopt;
+        const qsizetype mantissaEnd = p;
+        qsizetype exponentStart = p;
         if (p < n && (m_data[p] == 'e' || m_data[p] == 'E')) {
             qsizetype q = p + 1;
             if (q < n && (m_data[q] == '+' || m_data[q] == '-'))
                 ++q;
             if (q < n && m_data[q] >= '0' && m_data[q] <= '9') {
+                exponentStart = p + 1;
                 while (q < n && m_data[q] >= '0' && m_data[q] <= '9')
                     ++q;
                 p = q;
@@ -84,8 +87,12 @@ public:
             ++first; // from_chars takes no plus sign
         double value = 0;
         const auto [end, error] = std::from_chars(first, last, value);
-        if (error != std::errc() || end != last)
+        if (error == std::errc::result_out_of_range && end == last &&
+            tooSmall(m_data.sliced(start, mantissaEnd - start), m_data.sliced(exponentStart, p - exponentStart))) {
+            value = *first == '-' ? -0.0 : 0.0; // too small for a double: zero, not the end of the data
+        } else if (error != std::errc() || end != last) {
             return std::nullopt; // m_pos still at the start
+        }
         m_pos = p;
         return value;
     }
@@ -99,6 +106,31 @@ public:
     }
 
 private:
+    // Whether a number out of the double range lies below it rather than above: the power of
+    // ten at its leading digit, plus its exponent, is negative.
+    static bool tooSmall(QByteArrayView mantissa, QByteArrayView exponent)
+    {
+        qsizetype integerEnd = 0;
+        while (integerEnd < mantissa.size() && mantissa[integerEnd] != '.')
+            ++integerEnd;
+        qint64 lead = 0;
+        for (qsizetype i = 0; i < mantissa.size(); ++i) {
+            if (mantissa[i] >= '1' && mantissa[i] <= '9') {
+                lead = i < integerEnd ? integerEnd - i : integerEnd + 1 - i;
+                break;
+            }
+        }
+        const bool negative = exponent.startsWith('-');
+        if (exponent.startsWith('-') || exponent.startsWith('+'))
+            exponent = exponent.sliced(1);
+        constexpr qint64 huge = qint64(1) << 40; // far past the length of any text
+        qint64 power = 0;
+        const auto [end, error] = std::from_chars(exponent.data(), exponent.data() + exponent.size(), power);
+        if (error != std::errc() || power > huge)
+            power = huge;
+        return lead + (negative ? -power : power) < 0;
+    }
+
     QByteArrayView m_data;
     qsizetype m_pos = 0;
 };

@@ -72,6 +72,15 @@ TEST(SVGPathTests, Numbers)
     expectSteps("10 10", {});
     expectSteps("", {});
     expectSteps("M1e999 0", {}); // beyond the double range: no number, the parse ends
+    // Below the double range a number is zero, not the end of the data.
+    expectSteps("M1e-400 5", {{'M', 0, 5}});
+    expectSteps("M-0.0001e-999,2", {{'M', 0, 2}});
+    expectSteps("M3 3l123e-330 1", {{'M', 3, 3}, {'L', 3, 4}});
+    expectSteps("M2 2l1e-99999999999999999999 1", {{'M', 2, 2}, {'L', 2, 3}});
+    // Many digits with a small exponent are still too large.
+    const QByteArray wide = "M1" + QByteArray(400, '0') + "e-5 0";
+    expectSteps(wide.constData(), {});
+    expectSteps("M1e99999999999999999999 0", {});
 }
 
 TEST(SVGPathTests, CurvesReflectTheirControlPoints)
