@@ -5,6 +5,8 @@
 #include <QtGui/QFontDatabase>
 #include <QtGui/QFontInfo>
 
+#include <algorithm>
+#include <cmath>
 #include <mutex>
 
 namespace wexly {
@@ -46,7 +48,7 @@ bool hasFamily(const QString& family)
 QFont makeFont(const QString& family, double size, QFont::Weight weight, bool italic)
 {
     QFont font(family);
-    font.setPointSizeF(size > 0 ? size : 1);
+    font.setPointSizeF(fontPointSize(size));
     font.setWeight(weight);
     font.setItalic(italic);
     return font;
@@ -128,6 +130,13 @@ QStringList families(BoardFont font)
         break;
     }
     return {};
+}
+
+double fontPointSize(double size)
+{
+    if (!std::isfinite(size) || size <= 0)
+        return 1;
+    return std::min(size, 4000.0);
 }
 
 QFont systemFont(double size, QFont::Weight weight) { return makeFont(systemFamily, size, weight, false); }

@@ -36,6 +36,10 @@ QFont nsFont(BoardFont font, double size, QFont::Weight weight, bool italic);
 // The family a font belongs to.
 BoardFont boardFontOf(const QFont& font);
 
+// A size that fonts can take: Qt turns point sizes into whole pixels, so sizes that are not
+// finite or lie far past any board text are brought into range (1 for none).
+double fontPointSize(double size);
+
 // The system fonts of a size and weight.
 QFont systemFont(double size, QFont::Weight weight);
 QFont monospacedSystemFont(double size, QFont::Weight weight);

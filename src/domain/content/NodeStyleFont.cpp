@@ -19,7 +19,7 @@ QFont NodeStyle::nsFont(const QFont& base) const
             return wexly::nsFont(*family, pointSize, fontWeight, slanted);
         if (const auto family = installedFamily(*font)) {
             QFont result(*family);
-            result.setPointSizeF(pointSize > 0 ? pointSize : 1);
+            result.setPointSizeF(fontPointSize(pointSize));
             result.setWeight(fontWeight);
             result.setItalic(slanted);
             return result;
