@@ -71,6 +71,7 @@ void NodeState::setPreviewFrame(const std::optional<Rect>& value)
 }
 void NodeState::setIsDropTarget(bool value) { assign(m_isDropTarget, value, &NodeState::isDropTargetChanged); }
 void NodeState::setIsLifted(bool value) { assign(m_isLifted, value, &NodeState::isLiftedChanged); }
+void NodeState::setPaper(const std::optional<DeckStyle>& value) { assign(m_paper, value, &NodeState::paperChanged); }
 
 Rect NodeState::displayFrame() const
 {

@@ -9,6 +9,7 @@
 #include "board/BoardNode.h"
 #include "content/TextFace.h"
 #include "core/Geometry.h"
+#include "slides/DeckStyle.h"
 #include "table/TableMetrics.h"
 
 #include <QtCore/QList>
@@ -88,6 +89,9 @@ public:
     void setIsDropTarget(bool value);
     bool isLifted() const { return m_isLifted; }
     void setIsLifted(bool value);
+    // The style of the deck the node lies in; none off slides.
+    const std::optional<DeckStyle>& paper() const { return m_paper; }
+    void setPaper(const std::optional<DeckStyle>& value);
 
     // The preview frame when there is one, else the node's frame moved by the drag offset.
     Rect displayFrame() const;
@@ -133,6 +137,7 @@ signals:
     void previewFrameChanged();
     void isDropTargetChanged();
     void isLiftedChanged();
+    void paperChanged();
 
 private:
     template <typename T>
@@ -165,6 +170,7 @@ private:
     std::optional<Rect> m_previewFrame;
     bool m_isDropTarget = false;
     bool m_isLifted = false;
+    std::optional<DeckStyle> m_paper;
 };
 
 } // namespace wexly

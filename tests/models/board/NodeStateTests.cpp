@@ -121,6 +121,7 @@ TEST(NodeStateTests, EachPropertyNotifiesOnlyItsOwnObserversAndOnlyOnChange)
         {"isDropTargetChanged", [](NodeState& s) { s.setIsDropTarget(true); },
          [](NodeState& s) { s.setIsDropTarget(false); }},
         {"isLiftedChanged", [](NodeState& s) { s.setIsLifted(true); }, [](NodeState& s) { s.setIsLifted(false); }},
+        {"paperChanged", [](NodeState& s) { s.setPaper(DeckStyle{}); }, [](NodeState& s) { s.setPaper(std::nullopt); }},
     };
     for (const ObservedCase& c : cases) {
         SCOPED_TRACE(c.signal);
@@ -157,6 +158,17 @@ TEST(NodeStateTests, NodeNotifiesOnlyWhenSomeFieldDiffers)
     reprop.props.insert(QStringLiteral("header"), JSONValue(QStringLiteral("none")));
     state.setNode(reprop);
     EXPECT_EQ(log.names.size(), 2);
+}
+
+TEST(NodeStateTests, PaperComparesThemeAndAccent)
+{
+    NodeState state(sampleNode());
+    SignalLog log(state);
+    state.setPaper(DeckStyle{DeckTheme::dark, DeckAccent::teal});
+    state.setPaper(DeckStyle{DeckTheme::dark, DeckAccent::teal});
+    state.setPaper(DeckStyle{DeckTheme::dark, DeckAccent::ink});
+    state.setPaper(DeckStyle{DeckTheme::light, DeckAccent::ink});
+    EXPECT_EQ(log.names.size(), 3);
 }
 
 TEST(NodeStateTests, DisplayFrameFollowsDragUnlessPreviewed)
