@@ -14,6 +14,12 @@
 
 namespace wexly {
 
+struct Activity;
+struct BoardCommand;
+struct BoardError;
+template <typename T, typename E>
+class Expected;
+
 // The view last shown of a board.
 struct Viewport {
     double offsetX = 0;
@@ -88,6 +94,16 @@ struct Board {
     QString displayName(const QUuid& id) const;
     // 「name」「name」 for the first `limit` ids, then "ほか N unit" for the rest.
     QString names(const QList<QUuid>& ids, int limit, const QString& unit) const;
+
+    // ---- editing (BoardApply.cpp, BoardRestore.cpp)
+    // The one edit path: all commands or none; the version rises by one per applied batch.
+    Expected<Activity, BoardError> apply(const QList<BoardCommand>& commands, const Author& author,
+                                         const std::optional<QString>& summary = std::nullopt,
+                                         std::optional<qint64> expectedVersion = std::nullopt);
+    // Writes one side of an activity back as stored, without checks; the version rises by one.
+    void restore(const QHash<QUuid, std::optional<BoardNode>>& restoredNodes,
+                 const QHash<QUuid, std::optional<BoardEdge>>& restoredEdges,
+                 const QHash<QUuid, std::optional<BoardDatabase>>& restoredDatabases);
 
     friend bool operator==(const Board&, const Board&) = default;
 };

@@ -1,0 +1,193 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "domain/edit/EditTestSupport.h"
+
+#include "database/DatabaseEdit.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace wexly {
+namespace {
+
+using namespace edit_test;
+using C = BoardCommand;
+
+BoardDatabase database(unsigned n, QString name = QStringLiteral("顧客"))
+{
+    BoardDatabase db;
+    db.id = id(n);
+    db.name = std::move(name);
+    db.author = person;
+    return db;
+}
+
+BoardNode databaseNode(unsigned n, unsigned databaseID, std::optional<unsigned> parent = {})
+{
+    return node(n, NodeKind::database, parent, {0, 0, 760, 420},
+                JSONObject{{"database_id", id(databaseID).toString(QUuid::WithoutBraces).toUpper()}});
+}
+
+TEST(EditApply, AnEmptyBatchRaisesTheVersionAndRecordsNothing)
+{
+    Board b = board({node(1)});
+    const auto result = b.apply({}, person);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(b.version, 6);
+    EXPECT_EQ(result->version, 6);
+    EXPECT_EQ(result->summary, QString());
+    EXPECT_TRUE(result->nodesBefore.isEmpty() && result->nodesAfter.isEmpty() && result->edgesBefore.isEmpty() &&
+                result->edgesAfter.isEmpty() && result->databasesBefore.isEmpty() && result->databasesAfter.isEmpty());
+    EXPECT_EQ(result->author, person);
+}
+
+TEST(EditApply, AStaleVersionIsRefusedBeforeAnythingElse)
+{
+    Board b = board({node(1)});
+    const Board before = b;
+    EXPECT_EQ(refusal(b.apply({}, person, {}, 4)), QStringLiteral("ボードが更新されている（版 4 に対して現在 5）"));
+    EXPECT_EQ(refusal(b.apply({C::pin({id(0x99)}, true)}, person, {}, 7)),
+              QStringLiteral("ボードが更新されている（版 7 に対して現在 5）"));
+    EXPECT_EQ(b, before);
+    EXPECT_TRUE(b.apply({}, person, {}, 5));
+}
+
+TEST(EditApply, SummariesAreJoinedUnlessOneIsGiven)
+{
+    Board b = board({node(1), node(2)});
+    const auto joined = b.apply({C::connect(edge(10, 1, 2)), C::disconnect({id(10)})}, person);
+    ASSERT_TRUE(joined);
+    EXPECT_EQ(joined->summary, QStringLiteral("つなぐ、つながりを外す"));
+    const auto given = b.apply({C::pin({id(1)}, true)}, person, QString());
+    ASSERT_TRUE(given);
+    EXPECT_EQ(given->summary, QString());
+}
+
+TEST(EditApply, TouchedNodesShareOneStampAndKeepAuthorAndCreation)
+{
+    Board b = board({node(1), node(2), node(3)});
+    const auto result = b.apply({C::update(id(1), JSONObject{{"text", "a"}}), C::pin({id(2)}, true)}, agent);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(b.node(id(1))->updatedAt, b.node(id(2))->updatedAt);
+    EXPECT_NE(b.node(id(1))->updatedAt, Date{800000060});
+    EXPECT_EQ(b.node(id(3))->updatedAt, Date{800000060});
+    EXPECT_EQ(b.node(id(1))->author, person);
+    EXPECT_EQ(b.node(id(1))->createdAt, Date{800000000});
+    EXPECT_EQ(*result->nodesAfter.value(id(1)), *b.node(id(1)));
+    EXPECT_EQ(result->nodesBefore.value(id(1))->updatedAt, Date{800000060});
+}
+
+TEST(EditApply, APersonsContentEditOfAnAgentsNodeMarksThePersonAsEditor)
+{
+    BoardNode agents = node(1);
+    agents.author = agent;
+    Board b = board({agents, node(2)});
+
+    ASSERT_TRUE(b.apply({C::update(id(1), {}, Rect(5, 5, 100, 100))}, person));
+    EXPECT_FALSE(b.node(id(1))->editedBy.has_value());
+    ASSERT_TRUE(b.apply({C::update(id(2), JSONObject{{"text", "x"}})}, agent));
+    EXPECT_FALSE(b.node(id(2))->editedBy.has_value());
+    ASSERT_TRUE(b.apply({C::update(id(1), JSONObject{})}, person));
+    EXPECT_EQ(b.node(id(1))->editedBy, person);
+}
+
+TEST(EditApply, DatabaseCommandsAndViewChecksRefuseWithTheirMessages)
+{
+    const auto withView = [] {
+        Board b = board({frame(1), databaseNode(2, 0x50, 1), node(3)});
+        b.databases = {database(0x50)};
+        return b;
+    };
+    struct Case {
+        const char* name;
+        Board board;
+        QList<BoardCommand> commands;
+        QString message;
+    };
+    Board pinnedFrame = withView();
+    pinnedFrame.nodes[0].pinned = true;
+    Board dangling = board({databaseNode(2, 0x51), node(3)});
+    Board badView = withView();
+    badView.nodes[1].props.insert(QStringLiteral("view"), JSONValue(3));
+    const QList<Case> cases = {
+        {"create with an id in use", withView(), {C::createDatabase(database(0x50))}, "DBのIDが既にあります"},
+        {"create of a database without a name", withView(), {C::createDatabase(database(0x52, {}))},
+         "DBの名前を入力してください"},
+        {"edit of a missing database", withView(), {C::editDatabase(id(0x52), {})}, "DBが見つかりません"},
+        {"edit of a database shown inside a pinned frame", pinnedFrame,
+         {C::editDatabase(id(0x50), {DatabaseEdit::rename(QStringLiteral("新"))})},
+         "このDBの表示は固定されています。先に固定を解除してください"},
+        {"any batch on a board whose database node names no database", dangling, {C::pin({id(3)}, true)},
+         "DBの参照先が見つかりません"},
+        {"removing the database a node shows", withView(), {C::editDatabase(id(0x50), {}), C::delete_({id(3)}),
+                                                            C::create(databaseNode(9, 0x53))},
+         "DBの参照先が見つかりません"},
+        {"a view setting that does not fit", badView, {}, "DB表示は文字列で指定してください"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Board b = c.board;
+        EXPECT_EQ(refusal(b.apply(c.commands, person)), c.message);
+        EXPECT_EQ(b, c.board);
+    }
+}
+
+TEST(EditApply, EditingADatabaseRecordsItAndTheNodesShowingIt)
+{
+    Board b = board({databaseNode(2, 0x50), node(3), databaseNode(4, 0x50)});
+    b.databases = {database(0x50)};
+    const auto result = b.apply({C::editDatabase(id(0x50), {DatabaseEdit::rename(QStringLiteral("取引先"))})}, agent);
+    ASSERT_TRUE(result) << qPrintable(refusal(result));
+    EXPECT_EQ(b.databases[0].name, QStringLiteral("取引先"));
+    EXPECT_EQ(result->databasesBefore.value(id(0x50))->name, QStringLiteral("顧客"));
+    EXPECT_EQ(result->databasesAfter.value(id(0x50))->name, QStringLiteral("取引先"));
+    EXPECT_EQ(QSet<QUuid>(result->nodesAfter.keyBegin(), result->nodesAfter.keyEnd()), (QSet<QUuid>{id(2), id(4)}));
+
+    const auto created = b.apply({C::createDatabase(database(0x51, QStringLiteral("在庫")))}, agent);
+    ASSERT_TRUE(created);
+    EXPECT_FALSE(created->databasesBefore.value(id(0x51)).has_value());
+    EXPECT_EQ(b.databases.size(), 2);
+}
+
+TEST(EditApply, ThreadsOnNodesFollowTheirNodes)
+{
+    Board b = board({node(1, NodeKind::note, {}, {0, 0, 100, 80})});
+    BoardComment thread = BoardComment::create({100, 0}, {}, id(1));
+    b.comments = {thread};
+    ASSERT_TRUE(b.apply({C::update(id(1), {}, Rect(50, 20, 100, 80))}, person));
+    EXPECT_EQ(b.comments[0].point, (Point{150, 20}));
+}
+
+// A batch must never leave a board that cannot be saved or whose version has wrapped.
+TEST(EditApply, NonFiniteFramesAndAnExhaustedVersionAreRefused)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char* name;
+        QList<BoardCommand> commands;
+    };
+    const QList<Case> cases = {
+        {"an update to an infinite origin", {C::update(id(1), {}, Rect(inf, 0, 10, 10))}},
+        {"an update to a size that is not a number", {C::update(id(1), {}, Rect(0, 0, nan, 10))}},
+        {"a node created with an infinite size", {C::create(node(5, NodeKind::note, {}, {0, 0, 10, -inf}))}},
+        {"a move into a frame at an infinite place", {C::update(id(1), {}, Rect(0, inf, 10, 10), std::optional(id(2)))}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Board b = board({node(1), frame(2)});
+        const Board before = b;
+        EXPECT_EQ(refusal(b.apply(c.commands, person)), QStringLiteral("位置または大きさが有限の数ではありません"));
+        EXPECT_EQ(b, before);
+    }
+
+    Board last = board({node(1)});
+    last.version = std::numeric_limits<qint64>::max();
+    const Board before = last;
+    EXPECT_EQ(refusal(last.apply({C::pin({id(1)}, true)}, person)), QStringLiteral("ボードの版をこれ以上上げられません"));
+    EXPECT_EQ(last, before);
+}
+
+} // namespace
+} // namespace wexly

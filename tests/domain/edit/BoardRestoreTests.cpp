@@ -1,0 +1,250 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "domain/edit/EditTestSupport.h"
+
+#include "board/BoardChecks.h"
+#include "database/DatabaseEdit.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <random>
+
+namespace wexly {
+namespace {
+
+using namespace edit_test;
+using C = BoardCommand;
+
+template <typename T>
+QHash<QUuid, T> byID(const QList<T>& list)
+{
+    QHash<QUuid, T> out;
+    for (const T& item : list)
+        out.insert(item.id, item);
+    return out;
+}
+
+// Nodes, edges and databases compared by id: restoring puts re-created items at the end.
+void expectSameContent(const Board& a, const Board& b)
+{
+    EXPECT_EQ(byID(a.nodes), byID(b.nodes));
+    EXPECT_EQ(byID(a.edges), byID(b.edges));
+    EXPECT_EQ(byID(a.databases), byID(b.databases));
+}
+
+TEST(EditRestore, UndoAndRedoWriteTheStoredSidesBack)
+{
+    Board b = board({node(1), node(2), node(3)}, {edge(10, 1, 2)});
+    const Board original = b;
+
+    const auto deletion = b.apply({C::delete_({id(1)})}, person);
+    ASSERT_TRUE(deletion);
+    b.restore(deletion->nodesBefore, deletion->edgesBefore, deletion->databasesBefore);
+    EXPECT_EQ(nodeIDs(b), (QList<QUuid>{id(2), id(3), id(1)}));
+    EXPECT_EQ(b.edges, original.edges);
+    EXPECT_EQ(b.version, original.version + 2);
+
+    const auto creation = b.apply({C::create(node(4))}, person);
+    ASSERT_TRUE(creation);
+    b.restore(creation->nodesBefore, creation->edgesBefore, creation->databasesBefore);
+    EXPECT_FALSE(b.node(id(4)));
+    b.restore(creation->nodesAfter, creation->edgesAfter, creation->databasesAfter);
+    EXPECT_EQ(b.nodes.last(), *creation->nodesAfter.value(id(4)));
+
+    const QList<QUuid> order = nodeIDs(b);
+    const auto move = b.apply({C::update(id(3), {}, Rect(40, 40, 120, 96))}, person);
+    ASSERT_TRUE(move);
+    b.restore(move->nodesBefore, move->edgesBefore, move->databasesBefore);
+    EXPECT_EQ(nodeIDs(b), order);
+    EXPECT_EQ(*b.node(id(3)), *original.node(id(3)));
+}
+
+TEST(EditRestore, RestoringChecksNothingAndAlwaysRaisesTheVersion)
+{
+    Board b = board({node(1), node(2), node(1, NodeKind::text)});
+    const Board before = b;
+    b.restore({}, {}, {});
+    EXPECT_EQ(b.nodes, before.nodes);
+    EXPECT_EQ(b.version, before.version + 1);
+
+    b.restore({{id(0x99), std::nullopt}}, {{id(0x98), std::nullopt}}, {{id(0x97), std::nullopt}});
+    EXPECT_EQ(b.nodes, before.nodes);
+    EXPECT_EQ(b.version, before.version + 2);
+
+    BoardNode replacement = node(1, NodeKind::shape);
+    b.restore({{id(1), replacement}}, {{id(10), edge(10, 0x70, 0x71)}}, {});
+    EXPECT_EQ(b.nodes[0], replacement);
+    EXPECT_EQ(b.nodes[2].kind, NodeKind::text);
+    EXPECT_EQ(b.edges.size(), 1);
+    b.restore({{id(1), std::nullopt}}, {}, {});
+    EXPECT_EQ(nodeIDs(b), (QList<QUuid>{id(2)}));
+
+    b.version = std::numeric_limits<qint64>::max();
+    b.restore({}, {}, {});
+    EXPECT_EQ(b.version, std::numeric_limits<qint64>::max());
+}
+
+// A revert writes values back without the edit path's checks; the file checks tell the
+// editing model whether the result would still read.
+TEST(EditChecks, ABoardThatWouldNotReadBackIsReportedWithTheReadersMessage)
+{
+    BoardDatabase db;
+    db.id = id(0x50);
+    db.name = QStringLiteral("顧客");
+    db.author = person;
+    Board b = board({node(1)});
+    b.databases = {db};
+    BoardNode view = node(2, NodeKind::database, {}, {0, 0, 760, 420},
+                          JSONObject{{"database_id", id(0x50).toString(QUuid::WithoutBraces)}});
+    b.nodes.append(view);
+    EXPECT_TRUE(checkFileReadable(b));
+
+    const auto created = b.apply({C::createDatabase([] {
+                                      BoardDatabase other;
+                                      other.id = id(0x51);
+                                      other.name = QStringLiteral("在庫");
+                                      other.author = person;
+                                      return other;
+                                  }())},
+                                 person);
+    ASSERT_TRUE(created);
+    Board reverted = b;
+    reverted.restore({}, {}, {{id(0x50), std::nullopt}});
+    const auto check = checkFileReadable(reverted);
+    ASSERT_FALSE(check);
+    EXPECT_EQ(check.error().message(), QStringLiteral("DBの参照先がありません"));
+
+    Board unwritable = board({node(1, NodeKind::note, {}, {0, 0, std::numeric_limits<double>::infinity(), 10})});
+    ASSERT_FALSE(checkFileReadable(unwritable));
+}
+
+// ---- random batches
+
+class RandomBatches {
+public:
+    explicit RandomBatches(unsigned seed) : m_random(seed) {}
+
+    Board makeBoard()
+    {
+        Board b = board();
+        const int count = pick(1, 24);
+        QList<unsigned> frames;
+        for (int i = 1; i <= count; ++i) {
+            const bool isFrame = chance(30);
+            std::optional<unsigned> parent;
+            if (!frames.isEmpty() && chance(50))
+                parent = frames[pick(0, int(frames.size()) - 1)];
+            const NodeKind kinds[] = {NodeKind::note, NodeKind::text, NodeKind::shape, NodeKind::fileCard};
+            BoardNode n = isFrame ? frame(i, parent, randomRect()) : node(i, kinds[pick(0, 3)], parent, randomRect());
+            if (chance(20))
+                n.author = agent;
+            b.nodes.append(n);
+            if (isFrame)
+                frames.append(i);
+        }
+        for (int e = 0; e < pick(0, count); ++e)
+            b.edges.append(edge(0x100 + e, pick(1, count), pick(1, count), chance(50) ? EdgeKind::flow : EdgeKind::relation));
+        if (chance(50)) {
+            BoardDatabase db;
+            db.id = id(0x50);
+            db.name = QStringLiteral("顧客");
+            db.author = person;
+            b.databases.append(db);
+        }
+        m_nodeCount = count;
+        return b;
+    }
+
+    QList<BoardCommand> makeBatch()
+    {
+        QList<BoardCommand> batch;
+        const int length = pick(1, 6);
+        for (int i = 0; i < length; ++i)
+            batch.append(makeCommand());
+        return batch;
+    }
+
+private:
+    // Ids mostly of existing nodes, sometimes of new or missing ones.
+    QUuid someNode() { return id(pick(1, m_nodeCount + 3)); }
+    QUuid someEdge() { return id(0x100 + pick(0, m_nodeCount + 2)); }
+
+    BoardCommand makeCommand()
+    {
+        switch (pick(0, 11)) {
+        case 0: {
+            BoardNode n = node(0x200 + m_created++, chance(30) ? NodeKind::frame : NodeKind::note,
+                               chance(50) ? std::optional<unsigned>(pick(1, m_nodeCount)) : std::nullopt, randomRect());
+            return C::create(n);
+        }
+        case 1:
+            return C::update(someNode(), JSONObject{{"text", chance(50) ? JSONValue("変") : JSONValue()}});
+        case 2:
+            return C::update(someNode(), {}, randomRect());
+        case 3: {
+            std::optional<std::optional<QUuid>> parent;
+            parent = chance(30) ? std::optional<QUuid>() : std::optional<QUuid>(someNode());
+            return C::update(someNode(), {}, {}, parent);
+        }
+        case 4:
+            return C::delete_({someNode()});
+        case 5:
+            return C::connect(edge(0x300 + m_created++, pick(1, m_nodeCount), pick(1, m_nodeCount)));
+        case 6:
+            return C::updateEdge(edge(0x100 + pick(0, 3), pick(1, m_nodeCount), pick(1, m_nodeCount), EdgeKind::flow));
+        case 7:
+            return C::disconnect({someEdge()});
+        case 8:
+            return C::arrange(someNode(), chance(50) ? FrameLayout::graph : FrameLayout::free);
+        case 9:
+            return C::bringToFront(someNode());
+        case 10:
+            return C::pin({someNode()}, chance(50));
+        default:
+            return C::editDatabase(id(0x50), {DatabaseEdit::rename(chance(80) ? QStringLiteral("新") : QString())});
+        }
+    }
+
+    Rect randomRect() { return Rect(pick(-500, 500), pick(-500, 500), pick(1, 400), pick(1, 300)); }
+    int pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(m_random); }
+    bool chance(int percent) { return pick(1, 100) <= percent; }
+
+    std::mt19937 m_random;
+    int m_nodeCount = 0;
+    unsigned m_created = 0;
+};
+
+TEST(EditRestoreProperty, UndoOfAnyAppliedBatchGivesTheContentBackAndRefusalsChangeNothing)
+{
+    int applied = 0, refused = 0;
+    for (unsigned seed = 1; seed <= 400; ++seed) {
+        SCOPED_TRACE(seed);
+        RandomBatches random(seed);
+        Board b = random.makeBoard();
+        for (int round = 0; round < 4; ++round) {
+            const Board before = b;
+            const QList<BoardCommand> batch = random.makeBatch();
+            const auto result = b.apply(batch, (seed + round) % 3 == 0 ? agent : person);
+            if (!result) {
+                ++refused;
+                ASSERT_EQ(b, before);
+                continue;
+            }
+            ++applied;
+            ASSERT_EQ(b.version, before.version + 1);
+            const Board after = b;
+            b.restore(result->nodesBefore, result->edgesBefore, result->databasesBefore);
+            expectSameContent(b, before);
+            b.restore(result->nodesAfter, result->edgesAfter, result->databasesAfter);
+            expectSameContent(b, after);
+            if (::testing::Test::HasFailure())
+                return;
+        }
+    }
+    // Both outcomes must be well represented for the property to mean anything.
+    EXPECT_GT(applied, 300);
+    EXPECT_GT(refused, 300);
+}
+
+} // namespace
+} // namespace wexly
