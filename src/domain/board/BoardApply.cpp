@@ -4,11 +4,11 @@
 #include "board/BoardCommand.h"
 #include "board/BoardEditLayout.h"
 #include "board/BoardError.h"
-#include "board/BoardRefit.h"
 #include "core/Expected.h"
 #include "core/Overloaded.h"
 #include "database/DatabaseError.h"
 #include "layout/BoardMode.h"
+#include "layout/BoardRefit.h"
 
 #include <QtCore/QSet>
 
@@ -248,7 +248,7 @@ private:
         if (!at)
             return BoardError::nodeNotFound(c.id);
         BoardNode& node = nodes.edit(*at);
-        const RefitBefore before{node.text(), node.props, node.frame.width(), node.frame.height()};
+        const RefitBefore before{node.text(), node.props, {node.frame.width(), node.frame.height()}};
 
         if (c.props) {
             for (const auto& [key, value] : *c.props) {
