@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "BoardEditLayout.h"
 
+#include "comments/BoardCommentPoints.h"
 #include "layout/BoardRelayout.h"
 #include "layout/LayoutEngine.h"
 
@@ -18,14 +19,6 @@ bool widthSetByParent(const BoardNode& child, const BoardNode& parent)
 
 BoardNode measuredForCreate(const BoardNode& node) { return wexly::measuredForCreate(node); }
 
-void settleCommentPoints(Board& board)
-{
-    for (BoardComment& thread : board.comments) {
-        if (!thread.target)
-            continue;
-        if (const BoardNode* node = board.node(*thread.target))
-            thread.point = thread.location(node->frame);
-    }
-}
+void settleCommentPoints(Board& board) { wexly::settleCommentPoints(board); }
 
 } // namespace wexly::BoardEditLayout
