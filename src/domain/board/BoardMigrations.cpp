@@ -7,6 +7,7 @@
 #include "content/NoteMetrics.h"
 #include "core/Expected.h"
 #include "layout/BoardRelayout.h"
+#include "presets/PresetRetirement.h"
 #include "table/TableSizing.h"
 
 #include <QtCore/QHash>
@@ -23,7 +24,7 @@ const QString cardPreset = QStringLiteral("card");
 
 PresetRepairs& installedRepairs()
 {
-    static PresetRepairs repairs;
+    static PresetRepairs repairs = catalogueRepairs();
     return repairs;
 }
 

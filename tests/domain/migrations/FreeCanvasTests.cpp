@@ -5,6 +5,7 @@
 #include "content/TextMeasurer.h"
 
 #include "domain/board/BoardTestSupport.h"
+#include "domain/migrations/MigrationTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -74,6 +75,7 @@ TEST(FreeCanvas, WhatKeepsItsArrangement)
 
 TEST(FreeCanvas, AColumnFrameIsFrozenWithoutMovingAnything)
 {
+    ScopedWithoutPresets noRetiring; // the card inside stays a preset frame
     BoardNode column = frameWith(1, {{"layout", "column"}});
     column.editedBy = agent;
     const BoardNode note = noteIn(2, 1);

@@ -150,6 +150,7 @@ TEST_F(MigrationRepairs, FramesAroundAReplacedBoxAreLaidOutInnermostFirst)
 
 TEST_F(MigrationRepairs, BoxesWaitForTheCardPreset)
 {
+    ScopedWithoutPresets noCatalogue;
     Board board = makeBoard({box(1, {0, 0, 200, 100}, JSONObject{{"title", "残す"}})});
     const Board before = board;
     EXPECT_FALSE(migrateLegacyBoxes(board));

@@ -20,6 +20,18 @@ struct PartCall {
     bool vertical = false;
 };
 
+// No preset catalogue at all: what the repairs do when nothing is installed.
+class ScopedWithoutPresets {
+public:
+    ScopedWithoutPresets() : m_previous(presetRepairs()) { setPresetRepairs({}); }
+    ~ScopedWithoutPresets() { setPresetRepairs(m_previous); }
+    ScopedWithoutPresets(const ScopedWithoutPresets&) = delete;
+    ScopedWithoutPresets& operator=(const ScopedWithoutPresets&) = delete;
+
+private:
+    PresetRepairs m_previous;
+};
+
 class ScopedCardPreset {
 public:
     static constexpr double partHeight = 20;
