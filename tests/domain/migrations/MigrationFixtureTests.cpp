@@ -7,7 +7,6 @@
 #include "content/TextMeasurer.h"
 #include "layout/BoardMode.h"
 
-#include "domain/migrations/MigrationTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +16,6 @@
 #include <memory>
 
 using namespace wexly;
-using namespace wexly::test;
 
 namespace {
 
@@ -57,10 +55,10 @@ void expectCurrentKind(const Board& board)
     EXPECT_TRUE(refitCommands(board).isEmpty());
 }
 
+// The repairs as the app runs them: with the preset catalogue, retiring included.
 class MigrationFixtures : public ::testing::Test {
 protected:
     ScopedTextMeasurer measurer{std::make_shared<FixedTextMeasurer>()};
-    ScopedCardPreset card;
 };
 
 } // namespace
@@ -106,16 +104,31 @@ TEST_F(MigrationFixtures, LegacyBoxesKeepTheirIdsAndTheirEdges)
     ASSERT_TRUE(board);
     const LoadRepairs repairs = repairAfterReading(*board);
     ASSERT_TRUE(repairs.changed);
-    // The boxes became the card frames; without a retiring catalogue they stay cards.
-    for (const char* id : {"00000001-0000-4000-8000-000000000000", "00000004-0000-4000-8000-000000000000"}) {
-        const BoardNode* frame = board->node(QUuid::fromString(QLatin1StringView(id)));
+    // The boxes became card frames, which retiring then made plain frames holding texts.
+    const QUuid titleOnly = QUuid::fromString(QLatin1StringView("00000001-0000-4000-8000-000000000000"));
+    const QUuid everything = QUuid::fromString(QLatin1StringView("00000004-0000-4000-8000-000000000000"));
+    for (const QUuid& id : {titleOnly, everything}) {
+        const BoardNode* frame = board->node(id);
         ASSERT_NE(frame, nullptr);
         EXPECT_EQ(frame->kind, NodeKind::frame);
-        EXPECT_EQ(frame->preset(), QStringLiteral("card"));
+        EXPECT_FALSE(frame->preset().has_value());
+        EXPECT_EQ(frame->stringProp(u"layout"), QStringLiteral("free"));
     }
+    EXPECT_EQ(board->node(titleOnly)->title(), QStringLiteral("見出しだけ"));
+    EXPECT_TRUE(board->node(titleOnly)->pinned);
+    EXPECT_EQ(board->node(everything)->parent,
+              QUuid::fromString(QLatin1StringView("00000003-0000-4000-8000-000000000000")));
+    // The content of the full box lives on as texts in its frame and as attached files.
+    QStringList texts;
+    for (const BoardNode& node : board->children(everything))
+        texts.append(node.text());
+    const QString joined = texts.join(u'\n');
+    for (const char* part : {"全部入り", "説明の一行", "一つ目", "二つ目"})
+        EXPECT_TRUE(joined.contains(QString::fromUtf8(part))) << part << " in " << joined.toStdString();
+    const JSONValue* files = board->node(everything)->props.find(u"files");
+    ASSERT_NE(files, nullptr);
+    EXPECT_EQ(files->stringList(), (QStringList{QStringLiteral("src/main.cpp"), QStringLiteral("README.md")}));
     EXPECT_EQ(board->edges.size(), 2);
-    // A file with only boxes needs no batch: the version stays as stored.
-    EXPECT_EQ(board->version, 7);
 }
 
 TEST_F(MigrationFixtures, TheConvertedBoardKeepsItsEarlierStateAsAVersion)
