@@ -10,11 +10,13 @@
 #include <QtCore/QHash>
 #include <QtCore/QList>
 
+#include <memory>
 #include <optional>
 
 namespace wexly {
 
 struct Activity;
+struct BoardEditCache;
 struct BoardCommand;
 struct BoardError;
 template <typename T, typename E>
@@ -104,6 +106,14 @@ struct Board {
     void restore(const QHash<QUuid, std::optional<BoardNode>>& restoredNodes,
                  const QHash<QUuid, std::optional<BoardEdge>>& restoredEdges,
                  const QHash<QUuid, std::optional<BoardDatabase>>& restoredDatabases);
+
+    // Lookups the edit path keeps from one batch to the next while nothing else changes the
+    // node list. Not part of the value: always equal, never hashed or written.
+    struct EditMemo {
+        std::shared_ptr<BoardEditCache> cache;
+        friend bool operator==(const EditMemo&, const EditMemo&) { return true; }
+    };
+    EditMemo editMemo;
 
     friend bool operator==(const Board&, const Board&) = default;
 };

@@ -118,28 +118,168 @@ std::optional<qsizetype> firstPosition(const QList<T>& list, const QUuid& id)
     return std::nullopt;
 }
 
-// Positions of the given ids in one pass; a repeated id keeps its later position, as in
-// the board index.
-template <typename T>
-QHash<QUuid, qsizetype> positionsOf(const QList<T>& list, const QSet<QUuid>& ids)
-{
-    QHash<QUuid, qsizetype> found;
-    if (ids.isEmpty())
-        return found;
-    found.reserve(ids.size());
-    for (qsizetype i = 0; i < list.size(); ++i) {
-        if (ids.contains(list[i].id))
-            found.insert(list[i].id, i);
+} // namespace
+
+// What one batch leaves for the next: the index of the node list, which ids are repeated,
+// and where the database nodes are. Kept only while the list is the one it describes.
+struct BoardEditCache {
+    QList<BoardNode> nodes; // shares the board's list; any other change of the list parts them
+    Board::Index index;
+    bool unique = true;
+    QList<QUuid> databaseNodes;
+};
+
+namespace {
+
+// Node lookups of one batch: through the kept index while it matches the list (built on
+// first use otherwise), so that a batch costs what it touches rather than the board's size.
+class NodeLookup {
+public:
+    explicit NodeLookup(Board& board) : m_board(board)
+    {
+        std::shared_ptr<BoardEditCache>& kept = board.editMemo.cache;
+        if (kept && kept.use_count() == 1 && kept->nodes.size() == board.nodes.size() &&
+            kept->nodes.constData() == board.nodes.constData()) {
+            m_index = std::move(kept->index);
+            m_indexed = true;
+            m_unique = kept->unique;
+            m_databaseNodes = std::move(kept->databaseNodes);
+        }
+        // Let go of the shared list, so that the batch edits it in place.
+        kept.reset();
     }
-    return found;
-}
+
+    // The first node with the id.
+    std::optional<qsizetype> find(const QUuid& id)
+    {
+        // After a removal the batch scans; the index is built again only for layout.
+        if (m_stale || !build())
+            return firstPosition(m_board.nodes, id);
+        const auto it = m_index.position.constFind(id);
+        if (it == m_index.position.cend())
+            return std::nullopt;
+        return *it;
+    }
+
+    // The index of the list as it is now, built when it is not known.
+    const Board::Index& index()
+    {
+        build();
+        m_stale = false;
+        return m_index;
+    }
+
+    // Ids of the database nodes in list order, when known.
+    std::optional<QList<QUuid>> databaseNodes() const
+    {
+        if (!m_indexed)
+            return std::nullopt;
+        QList<std::pair<qsizetype, QUuid>> ordered;
+        for (const QUuid& id : m_databaseNodes)
+            ordered.append({m_index.position.value(id), id});
+        std::sort(ordered.begin(), ordered.end());
+        QList<QUuid> ids;
+        for (const auto& entry : std::as_const(ordered))
+            ids.append(entry.second);
+        return ids;
+    }
+
+    void appended(const BoardNode& node)
+    {
+        if (!m_indexed)
+            return;
+        if (m_index.position.contains(node.id))
+            m_unique = false;
+        m_index.position.insert(node.id, m_board.nodes.size() - 1);
+        if (node.parent)
+            m_index.childIDs[*node.parent].append(node.id);
+        if (node.kind == NodeKind::database)
+            m_databaseNodes.append(node.id);
+    }
+
+    void parentChanged(const QUuid& id, qsizetype position, const std::optional<QUuid>& from,
+                       const std::optional<QUuid>& to)
+    {
+        if (!m_indexed || from == to)
+            return;
+        if (from) {
+            const auto it = m_index.childIDs.find(*from);
+            if (it != m_index.childIDs.end()) {
+                it->removeOne(id);
+                if (it->isEmpty())
+                    m_index.childIDs.erase(it);
+            }
+        }
+        if (to) {
+            // Children are listed in list order.
+            QList<QUuid>& siblings = m_index.childIDs[*to];
+            qsizetype at = siblings.size();
+            for (qsizetype i = 0; i < siblings.size(); ++i) {
+                if (m_index.position.value(siblings[i]) > position) {
+                    at = i;
+                    break;
+                }
+            }
+            siblings.insert(at, id);
+        }
+    }
+
+    // After a removal or a reorder the positions are stale.
+    void invalidate()
+    {
+        m_index = {};
+        m_indexed = false;
+        m_databaseNodes.clear();
+        m_stale = true;
+    }
+
+    bool known() const { return m_indexed; }
+
+    void keep()
+    {
+        if (!m_indexed)
+            return;
+        auto cache = std::make_shared<BoardEditCache>();
+        cache->nodes = m_board.nodes;
+        cache->index = std::move(m_index);
+        cache->unique = m_unique;
+        cache->databaseNodes = std::move(m_databaseNodes);
+        m_indexed = false;
+        m_board.editMemo.cache = std::move(cache);
+    }
+
+private:
+    // Builds the index when it is not known; whether it answers first-match lookups.
+    bool build()
+    {
+        if (!m_indexed) {
+            m_index = m_board.makeIndex();
+            m_indexed = true;
+            m_unique = m_index.position.size() == m_board.nodes.size();
+            m_databaseNodes.clear();
+            for (const BoardNode& node : std::as_const(m_board.nodes)) {
+                if (node.kind == NodeKind::database)
+                    m_databaseNodes.append(node.id);
+            }
+        }
+        return m_unique;
+    }
+
+    Board& m_board;
+    Board::Index m_index;
+    bool m_indexed = false;
+    bool m_stale = false;
+    bool m_unique = true;
+    QList<QUuid> m_databaseNodes;
+};
 
 using Refusal = std::optional<BoardError>;
 
 // One batch on the board itself, with the journals that can take it back.
 class EditSession {
 public:
-    explicit EditSession(Board& board) : m_board(board), nodes(board.nodes), edges(board.edges), databases(board.databases)
+    explicit EditSession(Board& board)
+        : m_board(board), lookup(board), nodes(board.nodes), edges(board.edges), databases(board.databases)
     {
     }
 
@@ -163,15 +303,17 @@ public:
 
     void rollback()
     {
+        lookup.invalidate();
         nodes.rollback();
         edges.rollback();
         databases.rollback();
     }
 
-    std::optional<qsizetype> findNode(const QUuid& id) const { return firstPosition(m_board.nodes, id); }
+    std::optional<qsizetype> findNode(const QUuid& id) { return lookup.find(id); }
     std::optional<qsizetype> findEdge(const QUuid& id) const { return firstPosition(m_board.edges, id); }
 
     Board& m_board;
+    NodeLookup lookup;
     Journal<BoardNode> nodes;
     Journal<BoardEdge> edges;
     Journal<BoardDatabase> databases;
@@ -218,16 +360,23 @@ private:
                 return BoardError::notAFrame(*c.node.parent);
         }
         nodes.append(BoardEditLayout::measuredForCreate(c.node));
+        lookup.appended(m_board.nodes.last());
         touchedNodes.insert(c.node.id);
         return std::nullopt;
     }
 
     // Whether `candidate` is nested under `ancestor` the way descendants are collected: its
     // chain of parents reaches `ancestor` through frames only.
-    bool isNestedIn(const QUuid& candidate, const QUuid& ancestor) const
+    const BoardNode* nodeWith(const QUuid& id)
+    {
+        const std::optional<qsizetype> at = findNode(id);
+        return at ? &m_board.nodes.at(*at) : nullptr;
+    }
+
+    bool isNestedIn(const QUuid& candidate, const QUuid& ancestor)
     {
         QSet<QUuid> seen{candidate};
-        const BoardNode* current = m_board.node(candidate);
+        const BoardNode* current = nodeWith(candidate);
         while (current && current->parent) {
             const QUuid up = *current->parent;
             if (up == ancestor)
@@ -235,7 +384,7 @@ private:
             if (seen.contains(up))
                 return false;
             seen.insert(up);
-            current = m_board.node(up);
+            current = nodeWith(up);
             if (current && current->kind != NodeKind::frame)
                 return false;
         }
@@ -266,8 +415,10 @@ private:
         refitAfterUpdate(node, c.props, c.frame, before);
 
         if (c.parent) {
+            const std::optional<QUuid> previous = node.parent;
             if (!*c.parent) {
                 node.parent.reset();
+                lookup.parentChanged(c.id, *at, previous, std::nullopt);
             } else {
                 const QUuid parentID = **c.parent;
                 const std::optional<qsizetype> parent = findNode(parentID);
@@ -276,10 +427,37 @@ private:
                 if (m_board.nodes.at(*parent).kind != NodeKind::frame || parentID == c.id || isNestedIn(parentID, c.id))
                     return BoardError::notAFrame(parentID);
                 node.parent = parentID;
+                lookup.parentChanged(c.id, *at, previous, parentID);
             }
         }
         touchedNodes.insert(c.id);
         return std::nullopt;
+    }
+
+    // What deleting a frame takes with it: nested nodes, breadth-first, through frames only.
+    QList<QUuid> nestedInFrame(const QUuid& frameID)
+    {
+        if (!lookup.known()) {
+            QList<QUuid> ids;
+            for (const BoardNode& nested : m_board.descendants(frameID))
+                ids.append(nested.id);
+            return ids;
+        }
+        const Board::Index& index = lookup.index();
+        QList<QUuid> ids;
+        QSet<QUuid> seen{frameID};
+        QList<QUuid> work = index.childIDs.value(frameID);
+        for (qsizetype next = 0; next < work.size(); ++next) {
+            const QUuid id = work[next];
+            if (seen.contains(id))
+                continue;
+            seen.insert(id);
+            ids.append(id);
+            const auto at = index.position.constFind(id);
+            if (at != index.position.cend() && m_board.nodes.at(*at).kind == NodeKind::frame)
+                work.append(index.childIDs.value(id));
+        }
+        return ids;
     }
 
     Refusal remove(const BoardCommand::Delete& c)
@@ -294,10 +472,10 @@ private:
         };
         for (const QUuid& id : c.ids) {
             list(id);
-            const BoardNode* node = m_board.node(id);
+            const BoardNode* node = nodeWith(id);
             if (node && node->kind == NodeKind::frame) {
-                for (const BoardNode& nested : m_board.descendants(id))
-                    list(nested.id);
+                for (const QUuid& nested : nestedInFrame(id))
+                    list(nested);
             }
         }
         const QSet<QUuid> named(c.ids.cbegin(), c.ids.cend());
@@ -305,6 +483,7 @@ private:
         for (const QUuid& id : std::as_const(removal)) {
             if (const std::optional<qsizetype> at = findNode(id)) {
                 nodes.removeAt(*at);
+                lookup.invalidate();
                 touchedNodes.insert(id);
                 removed.insert(id);
             } else if (named.contains(id)) {
@@ -323,7 +502,7 @@ private:
         return std::nullopt;
     }
 
-    Refusal checkEnds(const BoardEdge& edge) const
+    Refusal checkEnds(const BoardEdge& edge)
     {
         if (edge.from == edge.to && !edge.isRelationship())
             return BoardError::invalidEdge();
@@ -409,6 +588,7 @@ private:
         BoardNode node = m_board.nodes.at(*at);
         nodes.removeAt(*at);
         nodes.append(std::move(node));
+        lookup.invalidate();
         touchedNodes.insert(c.id);
         return std::nullopt;
     }
@@ -490,6 +670,21 @@ QList<QUuid> byDepth(const Board& board, const QSet<QUuid>& ids, const Board::In
     return out;
 }
 
+// Lays out one frame after recording the frame and everything nested in it, which is all
+// that a frame layout may change, so that a refusal later in the batch can take it back.
+QSet<QUuid> relayout(Board& board, EditSession& session, const QUuid& frame, const Board::Index& index, bool givenWidth)
+{
+    const auto at = index.position.constFind(frame);
+    if (at == index.position.cend())
+        return {};
+    session.nodes.edit(*at);
+    for (const QUuid& nested : board.descendantIDs(frame, index)) {
+        if (const auto p = index.position.constFind(nested); p != index.position.cend())
+            session.nodes.edit(*p);
+    }
+    return BoardEditLayout::relayout(board, frame, index, givenWidth, false);
+}
+
 // The three layout passes after the commands: deepest first, widths handed down, growing
 // ancestors. Adds every node a layout moved to the touched nodes.
 void layOutFrames(Board& board, EditSession& session, const Board::Index& index)
@@ -509,7 +704,7 @@ void layOutFrames(Board& board, EditSession& session, const Board::Index& index)
         return;
 
     for (const QUuid& frame : byDepth(board, frames, index, true))
-        session.touchedNodes.unite(BoardEditLayout::relayout(board, frame, index, false, false));
+        session.touchedNodes.unite(relayout(board, session, frame, index, false));
 
     QSet<QUuid> handedDown = frames;
     for (const QUuid& frame : std::as_const(frames)) {
@@ -527,7 +722,7 @@ void layOutFrames(Board& board, EditSession& session, const Board::Index& index)
         const BoardNode* parent = lookup.newNode(*node->parent);
         if (!parent || !BoardEditLayout::widthSetByParent(*node, *parent))
             continue;
-        const QSet<QUuid> moved = BoardEditLayout::relayout(board, frame, index, true, false);
+        const QSet<QUuid> moved = relayout(board, session, frame, index, true);
         if (!moved.isEmpty()) {
             session.touchedNodes.unite(moved);
             widthChanged.append(frame);
@@ -541,7 +736,7 @@ void layOutFrames(Board& board, EditSession& session, const Board::Index& index)
         lookup.addNewAncestors(node ? node->parent : std::nullopt, ancestors);
     }
     for (const QUuid& frame : byDepth(board, ancestors, index, true))
-        session.touchedNodes.unite(BoardEditLayout::relayout(board, frame, index, true, false));
+        session.touchedNodes.unite(relayout(board, session, frame, index, true));
 }
 
 // Whether any touched node sits in a frame or is one, now or before the batch: only then
@@ -583,17 +778,31 @@ Expected<Activity, BoardError> Board::apply(const QList<BoardCommand>& commands,
     }
 
     // Every database node must show a database that exists, in settings that fit it.
-    for (const BoardNode& node : std::as_const(nodes)) {
-        if (node.kind != NodeKind::database)
-            continue;
+    const auto checkView = [&](const BoardNode& node) -> Refusal {
         const std::optional<QUuid> databaseID = node.databaseID();
         const BoardDatabase* shown = databaseID ? database(*databaseID) : nullptr;
         if (!shown)
-            return refuse(BoardError::database(databaseReferenceMissing));
+            return BoardError::database(databaseReferenceMissing);
         if (const auto valid = shown->validateView(node.props); !valid)
-            return refuse(BoardError::database(valid.error()));
+            return BoardError::database(valid.error());
         if (session.touchedDatabases.contains(shown->id))
             session.touchedNodes.insert(node.id);
+        return std::nullopt;
+    };
+    if (const std::optional<QList<QUuid>> shown = session.lookup.databaseNodes()) {
+        for (const QUuid& id : *shown) {
+            if (const std::optional<qsizetype> at = session.findNode(id)) {
+                if (Refusal refusal = checkView(nodes.at(*at)))
+                    return refuse(std::move(*refusal));
+            }
+        }
+    } else {
+        for (const BoardNode& node : std::as_const(nodes)) {
+            if (node.kind != NodeKind::database)
+                continue;
+            if (Refusal refusal = checkView(node))
+                return refuse(std::move(*refusal));
+        }
     }
 
     // A person's edit of an agent's node marks the person as its editor.
@@ -608,36 +817,30 @@ Expected<Activity, BoardError> Board::apply(const QList<BoardCommand>& commands,
         }
     }
 
-    QHash<QUuid, qsizetype> positions = positionsOf(nodes, session.touchedNodes);
-    // Layout changes nodes outside the journal; this keeps the list as the commands left it,
-    // to go back to and to read the earlier values of the nodes layout moved.
-    std::optional<QList<BoardNode>> beforeLayout;
-    if (needsLayout(*this, session, positions)) {
-        const Index index = makeIndex();
-        beforeLayout = nodes;
-        layOutFrames(*this, session, index);
+    QHash<QUuid, qsizetype> positions;
+    const auto locateTouched = [&] {
         positions.clear();
         for (const QUuid& id : std::as_const(session.touchedNodes)) {
-            if (const auto at = index.position.constFind(id); at != index.position.cend())
+            if (const std::optional<qsizetype> at = session.findNode(id))
                 positions.insert(id, *at);
         }
+    };
+    locateTouched();
+    if (needsLayout(*this, session, positions)) {
+        layOutFrames(*this, session, session.lookup.index());
+        locateTouched();
     }
     for (const qsizetype at : std::as_const(positions)) {
-        if (!nodes.at(at).frame.isFinite()) {
-            if (beforeLayout)
-                nodes = *beforeLayout;
+        if (!nodes.at(at).frame.isFinite())
             return refuse(BoardError::database(nonFiniteFrame));
-        }
     }
 
     QHash<QUuid, std::optional<BoardNode>> nodesBefore;
     nodesBefore.reserve(session.touchedNodes.size());
     for (const QUuid& id : std::as_const(session.touchedNodes)) {
         const auto at = positions.constFind(id);
-        const BoardNode* earlier = at == positions.cend() ? nullptr : beforeLayout ? &beforeLayout->at(*at) : &nodes.at(*at);
-        nodesBefore.insert(id, session.nodes.before(id, earlier));
+        nodesBefore.insert(id, session.nodes.before(id, at == positions.cend() ? nullptr : &nodes.at(*at)));
     }
-    beforeLayout.reset();
 
     ++version;
     if (!comments.isEmpty())
@@ -677,6 +880,7 @@ Expected<Activity, BoardError> Board::apply(const QList<BoardCommand>& commands,
         activity.databasesBefore.insert(id, session.databases.before(id, now));
         activity.databasesAfter.insert(id, now ? std::optional<BoardDatabase>(*now) : std::nullopt);
     }
+    session.lookup.keep();
     return activity;
 }
 

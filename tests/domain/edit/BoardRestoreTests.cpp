@@ -166,15 +166,23 @@ public:
 
 private:
     // Ids mostly of existing nodes, sometimes of new or missing ones.
-    QUuid someNode() { return id(pick(1, m_nodeCount + 3)); }
+    // Nodes created by earlier commands are named too.
+    QUuid someNode()
+    {
+        if (m_created > 0 && chance(30))
+            return id(0x200 + pick(0, int(m_created) - 1));
+        return id(pick(1, m_nodeCount + 3));
+    }
     QUuid someEdge() { return id(0x100 + pick(0, m_nodeCount + 2)); }
 
     BoardCommand makeCommand()
     {
         switch (pick(0, 11)) {
         case 0: {
-            BoardNode n = node(0x200 + m_created++, chance(30) ? NodeKind::frame : NodeKind::note,
-                               chance(50) ? std::optional<unsigned>(pick(1, m_nodeCount)) : std::nullopt, randomRect());
+            BoardNode n = node(0x200 + m_created, chance(30) ? NodeKind::frame : NodeKind::note, std::nullopt, randomRect());
+            if (chance(50))
+                n.parent = someNode();
+            ++m_created;
             return C::create(n);
         }
         case 1:
@@ -188,8 +196,13 @@ private:
         }
         case 4:
             return C::delete_({someNode()});
-        case 5:
-            return C::connect(edge(0x300 + m_created++, pick(1, m_nodeCount), pick(1, m_nodeCount)));
+        case 5: {
+            const QUuid from = someNode(), to = someNode();
+            BoardEdge e = edge(0x300 + m_created++, 1, 2);
+            e.from = from;
+            e.to = to;
+            return C::connect(e);
+        }
         case 6:
             return C::updateEdge(edge(0x100 + pick(0, 3), pick(1, m_nodeCount), pick(1, m_nodeCount), EdgeKind::flow));
         case 7:
@@ -242,8 +255,66 @@ TEST(EditRestoreProperty, UndoOfAnyAppliedBatchGivesTheContentBackAndRefusalsCha
         }
     }
     // Both outcomes must be well represented for the property to mean anything.
-    EXPECT_GT(applied, 300);
+    EXPECT_GT(applied, 200);
     EXPECT_GT(refused, 300);
+}
+
+// The index the edit path keeps between batches must answer exactly as a fresh one: the
+// same batches on a board that keeps it and on one that never does give the same boards,
+// also when the node list is changed directly in between.
+TEST(EditRestoreProperty, KeptLookupsAnswerLikeFreshOnes)
+{
+    const auto sameContent = [](const Board& a, const Board& b) {
+        if (a.version != b.version || a.nodes.size() != b.nodes.size() || a.edges != b.edges || a.databases != b.databases)
+            return false;
+        for (qsizetype i = 0; i < a.nodes.size(); ++i) {
+            BoardNode x = a.nodes[i], y = b.nodes[i];
+            x.updatedAt = y.updatedAt = Date{};
+            if (x != y)
+                return false;
+        }
+        return true;
+    };
+    for (unsigned seed = 1; seed <= 200; ++seed) {
+        SCOPED_TRACE(seed);
+        RandomBatches random(seed);
+        Board kept = random.makeBoard();
+        Board fresh = kept;
+        fresh.editMemo.cache.reset();
+        for (int round = 0; round < 8; ++round) {
+            const QList<BoardCommand> batch = random.makeBatch();
+            const bool keptApplied = kept.apply(batch, person).hasValue();
+            fresh.editMemo.cache.reset();
+            ASSERT_EQ(fresh.apply(batch, person).hasValue(), keptApplied);
+            ASSERT_TRUE(sameContent(kept, fresh)) << round;
+            if (round == 3 && kept.nodes.size() > 2) {
+                // A change outside the edit path: the last node moves into the first frame.
+                for (Board* b : {&kept, &fresh}) {
+                    for (const BoardNode& n : std::as_const(b->nodes)) {
+                        if (n.kind == NodeKind::frame && n.id != b->nodes.last().id) {
+                            b->nodes.last().parent = n.id;
+                            break;
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST(EditRestoreProperty, KeptLookupsFollowMovesAndCreations)
+{
+    Board b = board({frame(1), frame(2, {}, {500, 0, 400, 300}), node(3), node(4, NodeKind::note, 2)});
+    ASSERT_TRUE(b.apply({C::update(id(3), {}, {}, std::optional(id(1)))}, person));
+    ASSERT_TRUE(b.apply({C::create(node(5, NodeKind::note, 2)), C::create(node(6, NodeKind::frame, 1))}, person));
+    ASSERT_TRUE(b.apply({C::update(id(5), JSONObject{{"text", "後"}}), C::update(id(4), {}, {}, std::optional(id(6)))},
+                        person));
+    EXPECT_EQ(b.node(id(5))->text(), QStringLiteral("後"));
+    EXPECT_EQ(b.children(id(2)).size(), 1);
+    // Deleting frame 1 takes what moved into it, and what sits in its new frame 6.
+    const auto deletion = b.apply({C::delete_({id(1)})}, person);
+    ASSERT_TRUE(deletion);
+    EXPECT_EQ(nodeIDs(b), (QList<QUuid>{id(2), id(5)}));
 }
 
 } // namespace
