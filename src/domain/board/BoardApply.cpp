@@ -2,13 +2,15 @@
 #include "board/Activity.h"
 #include "board/Board.h"
 #include "board/BoardCommand.h"
-#include "board/BoardEditLayout.h"
 #include "board/BoardError.h"
+#include "comments/BoardCommentPoints.h"
 #include "core/Expected.h"
 #include "core/Overloaded.h"
 #include "database/DatabaseError.h"
 #include "layout/BoardMode.h"
 #include "layout/BoardRefit.h"
+#include "layout/BoardRelayout.h"
+#include "layout/LayoutEngine.h"
 
 #include <QtCore/QSet>
 
@@ -359,7 +361,7 @@ private:
             if (m_board.nodes.at(*parent).kind != NodeKind::frame)
                 return BoardError::notAFrame(*c.node.parent);
         }
-        nodes.append(BoardEditLayout::measuredForCreate(c.node));
+        nodes.append(measuredForCreate(c.node));
         lookup.appended(m_board.nodes.last());
         touchedNodes.insert(c.node.id);
         return std::nullopt;
@@ -682,7 +684,7 @@ QSet<QUuid> relayout(Board& board, EditSession& session, const QUuid& frame, con
         if (const auto p = index.position.constFind(nested); p != index.position.cend())
             session.nodes.edit(*p);
     }
-    return BoardEditLayout::relayout(board, frame, index, givenWidth, false);
+    return wexly::relayout(board, frame, index, givenWidth, false);
 }
 
 // The three layout passes after the commands: deepest first, widths handed down, growing
@@ -720,7 +722,7 @@ void layOutFrames(Board& board, EditSession& session, const Board::Index& index)
         if (!node || !node->parent)
             continue;
         const BoardNode* parent = lookup.newNode(*node->parent);
-        if (!parent || !BoardEditLayout::widthSetByParent(*node, *parent))
+        if (!parent || !LayoutEngine::widthSetByParent(*node, *parent))
             continue;
         const QSet<QUuid> moved = relayout(board, session, frame, index, true);
         if (!moved.isEmpty()) {
@@ -844,7 +846,7 @@ Expected<Activity, BoardError> Board::apply(const QList<BoardCommand>& commands,
 
     ++version;
     if (!comments.isEmpty())
-        BoardEditLayout::settleCommentPoints(*this);
+        wexly::settleCommentPoints(*this);
 
     const Date stamp = Date::now();
     for (const qsizetype at : std::as_const(positions))

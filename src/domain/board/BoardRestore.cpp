@@ -31,6 +31,9 @@ void Board::restore(const QHash<QUuid, std::optional<BoardNode>>& restoredNodes,
                     const QHash<QUuid, std::optional<BoardEdge>>& restoredEdges,
                     const QHash<QUuid, std::optional<BoardDatabase>>& restoredDatabases)
 {
+    // The edit path's kept index no longer describes the list; dropping it first also lets
+    // the list be changed in place rather than copied.
+    editMemo.cache.reset();
     writeBack(databases, restoredDatabases);
     writeBack(nodes, restoredNodes);
     writeBack(edges, restoredEdges);
