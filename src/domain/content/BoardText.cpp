@@ -6,6 +6,7 @@
 #include "TextList.h"
 #include "TextMeasurer.h"
 #include "board/BoardNode.h"
+#include "core/TextTrimming.h"
 
 #include <QtCore/QHash>
 
@@ -487,13 +488,9 @@ Size pathBlockSize(const QString& text)
     QStringList paths;
     qsizetype start = 0;
     const auto take = [&](qsizetype end) {
-        qsizetype from = start, to = end;
-        while (from < to && (text[from] == u' ' || text[from] == u'\t'))
-            ++from;
-        while (to > from && (text[to - 1] == u' ' || text[to - 1] == u'\t'))
-            --to;
-        if (to > from)
-            paths.append(text.mid(from, to - from));
+        const QString path = trimmedSpacesAndTabs(QStringView(text).mid(start, end - start));
+        if (!path.isEmpty())
+            paths.append(path);
     };
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text[i].unicode();

@@ -4,6 +4,7 @@
 #include "PropReading.h"
 #include "board/BoardNode.h"
 #include "core/NumberText.h"
+#include "core/TextTrimming.h"
 
 #include <cmath>
 
@@ -12,16 +13,6 @@ namespace wexly {
 using StyleColor = NodeStyle::StyleColor;
 
 namespace {
-
-QStringView trimmedSpacesAndTabs(QStringView text)
-{
-    qsizetype begin = 0, end = text.size();
-    while (begin < end && (text[begin] == u' ' || text[begin] == u'\t'))
-        ++begin;
-    while (end > begin && (text[end - 1] == u' ' || text[end - 1] == u'\t'))
-        --end;
-    return text.mid(begin, end - begin);
-}
 
 int hexDigit(QChar c)
 {
@@ -198,7 +189,7 @@ std::optional<StyleColor> StyleColor::token(const QString& name)
 
 std::optional<StyleColor> StyleColor::fromText(QStringView raw)
 {
-    const QString text = trimmedSpacesAndTabs(raw).toString().toLower();
+    const QString text = trimmedSpacesAndTabs(raw).toLower();
     if (text.startsWith(u"var(--") && text.endsWith(u')') && text.size() >= 7)
         return token(text.mid(6, text.size() - 7));
     if (text.startsWith(u'#'))
@@ -247,7 +238,7 @@ size_t qHash(const StyleColor& color, size_t seed) noexcept
 std::optional<NodeStyle::Paint> NodeStyle::Paint::fromJSON(const JSONValue& json)
 {
     if (json.isString()) {
-        const QString text = trimmedSpacesAndTabs(json.string()).toString().toLower();
+        const QString text = trimmedSpacesAndTabs(json.string()).toLower();
         if (text == u"none")
             return Paint{None{}};
         if (const auto color = StyleColor::fromText(text))

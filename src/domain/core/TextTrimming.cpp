@@ -33,6 +33,11 @@ QString trimmedBlanks(QStringView text)
     return trimmedWith(text, isBlank);
 }
 
+QString trimmedSpacesAndTabs(QStringView text)
+{
+    return trimmedWith(text, [](QChar c) { return c == u' ' || c == u'\t'; });
+}
+
 QString trimmedWhitespace(QStringView text)
 {
     return trimmedWith(text, isWhitespaceOrNewline);

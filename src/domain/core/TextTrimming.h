@@ -12,6 +12,8 @@ bool isWhitespaceOrNewline(QChar c);
 
 // Without spaces and tabs at both ends; line breaks stay.
 QString trimmedBlanks(QStringView text);
+// Without ASCII spaces and tabs at both ends; other blanks stay.
+QString trimmedSpacesAndTabs(QStringView text);
 // Without white space and line breaks at both ends.
 QString trimmedWhitespace(QStringView text);
 

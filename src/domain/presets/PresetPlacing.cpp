@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Preset.h"
+#include "PresetChildren.h"
 
 #include "board/Board.h"
 #include "content/BoardText.h"
 #include "core/Date.h"
-#include "layout/LayoutEngine.h"
+#include "core/TextTrimming.h"
 
 #include <algorithm>
 #include <cmath>
@@ -125,22 +126,14 @@ QStringList Preset::splitItems(const QString& value)
     }
     pieces.append(piece);
 
-    const auto trimmed = [](QString text) {
-        qsizetype begin = 0, end = text.size();
-        while (begin < end && (text[begin] == u' ' || text[begin] == u'\t'))
-            ++begin;
-        while (end > begin && (text[end - 1] == u' ' || text[end - 1] == u'\t'))
-            --end;
-        return text.mid(begin, end - begin);
-    };
     QStringList entries;
     for (const QString& raw : std::as_const(pieces)) {
-        QString entry = trimmed(raw);
+        QString entry = trimmedSpacesAndTabs(raw);
         for (const QString& bullet : {QStringLiteral("- "), QStringLiteral("・"), QStringLiteral("• "), QStringLiteral("* ")}) {
             if (entry.startsWith(bullet))
                 entry.remove(0, bullet.size());
         }
-        entry = trimmed(entry);
+        entry = trimmedSpacesAndTabs(entry);
         if (!entry.isEmpty())
             entries.append(entry);
     }
@@ -330,24 +323,8 @@ Size Preset::estimatedSize(const Preset& preset, const JSONObject& props, std::o
     return {std::ceil(frameWidth), std::ceil(std::max(2 * p + content.height, 2 * p + minimumLine))};
 }
 
-namespace {
-
-QList<BoardNode> inReadingOrder(QList<BoardNode> nodes)
-{
-    std::stable_sort(nodes.begin(), nodes.end(), LayoutEngine::readingOrder);
-    return nodes;
-}
-
-const BoardNode* childFor(const QList<BoardNode>& kids, const QString& role)
-{
-    for (const BoardNode& kid : kids) {
-        if (kid.stringProp(u"role") == role)
-            return &kid;
-    }
-    return nullptr;
-}
-
-} // namespace
+using PresetChildren::childFor;
+using PresetChildren::inReadingOrder;
 
 JSONObject Preset::fold(const BoardNode& frameNode, const Board& board) const
 {

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Preset.h"
+#include "PresetChildren.h"
 
 #include "board/Board.h"
 #include "board/BoardCommand.h"
 #include "content/BoardText.h"
 #include "core/Date.h"
-#include "layout/LayoutEngine.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,20 +16,8 @@ namespace {
 
 using Part = Preset::Part;
 
-QList<BoardNode> inReadingOrder(QList<BoardNode> nodes)
-{
-    std::stable_sort(nodes.begin(), nodes.end(), LayoutEngine::readingOrder);
-    return nodes;
-}
-
-const BoardNode* childFor(const QList<BoardNode>& kids, const QString& role)
-{
-    for (const BoardNode& kid : kids) {
-        if (kid.stringProp(u"role") == role)
-            return &kid;
-    }
-    return nullptr;
-}
+using PresetChildren::childFor;
+using PresetChildren::inReadingOrder;
 
 double contentWidth(const BoardNode& node) { return std::max(node.frame.width() - 2 * node.layoutPadding(), 24.0); }
 

@@ -228,21 +228,14 @@ double Engine::dispatch(const SlideHTMLNode& e, const Path& path, double x, doub
         return rule(x, y, w);
     if (tag == u"table")
         return table(e, path, x, y, w);
-    if (tag == u"ul" || tag == u"ol") {
-        if (e.has(u"bars"))
-            return bars(e, path, x, y, w, forced);
-        if (e.has(u"hbars"))
-            return hbars(e, path, x, y, w);
-        if (e.has(u"flow"))
-            return flow(e, path, x, y, w);
-        return list(e, path, x, y, w, s);
-    }
     if (e.has(u"bars"))
         return bars(e, path, x, y, w, forced);
     if (e.has(u"hbars"))
         return hbars(e, path, x, y, w);
     if (e.has(u"flow"))
         return flow(e, path, x, y, w);
+    if (tag == u"ul" || tag == u"ol")
+        return list(e, path, x, y, w, s);
     if (e.has(u"stat"))
         return stat(e, path, x, y, w);
     if (e.has(u"cols") || e.has(u"grid"))

@@ -1,0 +1,25 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "PresetChildren.h"
+
+#include "layout/LayoutEngine.h"
+
+#include <algorithm>
+
+namespace wexly::PresetChildren {
+
+QList<BoardNode> inReadingOrder(QList<BoardNode> nodes)
+{
+    std::stable_sort(nodes.begin(), nodes.end(), LayoutEngine::readingOrder);
+    return nodes;
+}
+
+const BoardNode* childFor(const QList<BoardNode>& kids, const QString& role)
+{
+    for (const BoardNode& kid : kids) {
+        if (kid.stringProp(u"role") == role)
+            return &kid;
+    }
+    return nullptr;
+}
+
+} // namespace wexly::PresetChildren
