@@ -4,10 +4,10 @@
 #include "BoardFont.h"
 #include "TextMeasurer.h"
 #include "board/BoardNode.h"
+#include "geometry/BoardLookup.h"
 #include "layout/BoardMode.h"
 
 #include <QtCore/QHash>
-#include <QtCore/QSet>
 
 #include <cmath>
 
@@ -19,23 +19,6 @@ QHash<QString, double>& widths()
 {
     static QHash<QString, double> map;
     return map;
-}
-
-bool isDeck(const BoardNode& node)
-{
-    if (node.kind != NodeKind::frame)
-        return false;
-    const JSONValue* deck = node.props.find(u"deck");
-    return deck && deck->isBool() && deck->boolean();
-}
-
-bool isSlide(const BoardNode& node)
-{
-    static const QSet<QString> slideSizes{QStringLiteral("16:9"),         QStringLiteral("4:3"),
-                                          QStringLiteral("a4-landscape"), QStringLiteral("a4-portrait"),
-                                          QStringLiteral("a3-landscape"), QStringLiteral("square")};
-    const auto slide = node.stringProp(u"slide");
-    return node.kind == NodeKind::frame && slide && slideSizes.contains(*slide);
 }
 
 } // namespace
