@@ -59,7 +59,115 @@ JSONValue props(QRandomGenerator& random, const QString& kind)
     return props;
 }
 
+const char* const nodeKinds[] = {"note", "text", "frame", "fileCard", "question", "box", "shape",
+                                 "table", "entity", "action", "image", "chart", "note", "note", "text"};
+
+JSONValue frame(QRandomGenerator& random)
+{
+    return JSONArray{JSONArray{random.bounded(20000) - 10000.5, random.bounded(20000) * 0.25},
+                     JSONArray{40 + random.bounded(400), 32 + random.bounded(300) * 0.5}};
+}
+
+JSONObject edgeOptions(QRandomGenerator& random)
+{
+    static const char* const routes[] = {"curve", "orthogonal", "straight"};
+    static const char* const sides[] = {"top", "right", "bottom", "left"};
+    static const char* const arrows[] = {"none", "end", "start", "both"};
+    JSONObject options;
+    if (random.bounded(3) == 0)
+        options.insert("route", routes[random.bounded(3)]);
+    if (random.bounded(3) == 0) {
+        options.insert("fromSide", sides[random.bounded(4)]);
+        options.insert("toSide", sides[random.bounded(4)]);
+    }
+    if (random.bounded(4) == 0) {
+        options.insert("color", "#3366FF");
+        options.insert("width", 1.5 + random.bounded(4));
+    }
+    if (random.bounded(4) == 0)
+        options.insert("arrow", arrows[random.bounded(4)]);
+    return options;
+}
+
 } // namespace
+
+QByteArray generateBoardFile(int nodeCount, unsigned seed)
+{
+    QRandomGenerator random(seed);
+    const QString databaseID = uuid(random);
+    JSONArray nodes, edges, comments;
+    QStringList ids, frames;
+    for (int i = 0; i < nodeCount; ++i) {
+        const QString id = uuid(random);
+        QString kind = QString::fromLatin1(nodeKinds[random.bounded(int(std::size(nodeKinds)))]);
+        JSONObject nodeProps = props(random, kind).object();
+        if (i == 0) {
+            kind = QStringLiteral("database");
+            nodeProps = JSONObject{{"database_id", databaseID}, {"view", "table"}};
+        }
+        JSONObject node{{"id", id},
+                        {"kind", kind},
+                        {"frame", frame(random)},
+                        {"props", nodeProps},
+                        {"author", author(random)},
+                        {"createdAt", "2026-03-14T09:26:53Z"},
+                        {"updatedAt", "2026-11-02T17:45:00Z"}};
+        if (!frames.isEmpty() && random.bounded(3) == 0)
+            node.insert("parent", frames[random.bounded(int(frames.size()))]);
+        if (random.bounded(5) == 0)
+            node.insert("editedBy", author(random));
+        if (random.bounded(20) == 0)
+            node.insert("pinned", true);
+        ids.append(id);
+        if (kind == u"frame")
+            frames.append(id);
+        nodes.append(node);
+        if (ids.size() > 1 && random.bounded(3) != 0) {
+            JSONObject edge = edgeOptions(random);
+            edge.insert("id", uuid(random));
+            edge.insert("from", ids[random.bounded(int(ids.size()))]);
+            edge.insert("to", id);
+            edge.insert("kind", random.bounded(2) ? "flow" : "relation");
+            edge.insert("author", author(random));
+            if (random.bounded(2))
+                edge.insert("label", sentence(random, 1));
+            edges.append(edge);
+        }
+        if (random.bounded(200) == 0) {
+            const JSONObject message{{"id", uuid(random)}, {"author", author(random)}, {"text", sentence(random, 6)},
+                                     {"at", "2026-03-15T10:00:00Z"}};
+            comments.append(JSONObject{{"id", uuid(random)}, {"target", id}, {"anchor", JSONArray{1, 0}},
+                                       {"point", JSONArray{120, -40}}, {"messages", JSONArray{message}},
+                                       {"createdAt", "2026-03-15T10:00:00Z"}});
+        }
+    }
+    JSONArray records;
+    for (int i = 0; i < 50; ++i)
+        records.append(JSONObject{{"id", QStringLiteral("r%1").arg(i)},
+                                  {"title", sentence(random, 2)},
+                                  {"values", JSONObject{{"status", i % 2 ? "todo" : "done"}, {"due", "2026-04-01"}}}});
+    const JSONObject database{
+        {"id", databaseID},
+        {"name", "課題"},
+        {"fields", JSONArray{JSONObject{{"id", "status"}, {"name", "状態"}, {"kind", "select"},
+                                        {"options", JSONArray{JSONObject{{"id", "todo"}, {"name", "未着手"}},
+                                                              JSONObject{{"id", "done"}, {"name", "完了"}}}}},
+                             JSONObject{{"id", "due"}, {"name", "期限"}, {"kind", "date"}, {"options", JSONArray{}}}}},
+        {"records", records},
+        {"author", author(random)}};
+    const JSONObject board{{"id", uuid(random)},
+                           {"name", "ベンチマーク用ボード"},
+                           {"kind", "database:free"},
+                           {"formatVersion", 3},
+                           {"nodes", nodes},
+                           {"edges", edges},
+                           {"databases", JSONArray{database}},
+                           {"comments", comments},
+                           {"version", 412},
+                           {"viewport", JSONObject{{"offsetX", 0}, {"offsetY", 0}, {"scale", 1}}},
+                           {"createdAt", "2026-01-05T08:00:00Z"}};
+    return *JSONValue(board).encoded(true);
+}
 
 QByteArray generateBoardJSON(qsizetype targetBytes, unsigned seed)
 {

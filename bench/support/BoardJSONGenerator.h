@@ -10,4 +10,9 @@ namespace wexly::bench {
 // The same seed always gives the same bytes.
 QByteArray generateBoardJSON(qsizetype targetBytes, unsigned seed = 1);
 
+// A complete board file the board reader accepts, with `nodeCount` nodes of every kind
+// (nested frames, notes, tables, shapes, entities, charts, asks, a database node), edges
+// with style options, one database and a few comment threads. Deterministic per seed.
+QByteArray generateBoardFile(int nodeCount, unsigned seed = 1);
+
 } // namespace wexly::bench

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Date.h"
 
+#include <QtCore/QDate>
 #include <QtCore/QDateTime>
 #include <QtCore/QHashFunctions>
 #include <QtCore/QTimeZone>
@@ -16,12 +17,66 @@ Date Date::now()
 
 QString Date::iso8601() const
 {
-    const qint64 whole = qint64(std::floor(unixSeconds()));
+    // Years 1 to 9999 are spelled directly; board files write two dates per node.
+    const double floored = std::floor(unixSeconds());
+    if (floored >= -62135596800.0 && floored < 253402300800.0) {
+        const qint64 seconds = qint64(floored);
+        const qint64 days = seconds >= 0 ? seconds / 86400 : -((-seconds + 86399) / 86400);
+        const int inDay = int(seconds - days * 86400);
+        const QDate date = QDate::fromJulianDay(days + 2440588);
+        char text[] = "0000-00-00T00:00:00Z";
+        const auto put = [&](int at, int digits, int value) {
+            for (int i = at + digits - 1; i >= at; --i, value /= 10)
+                text[i] = char('0' + value % 10);
+        };
+        put(0, 4, date.year());
+        put(5, 2, date.month());
+        put(8, 2, date.day());
+        put(11, 2, inDay / 3600);
+        put(14, 2, inDay / 60 % 60);
+        put(17, 2, inDay % 60);
+        return QString::fromLatin1(text, 20);
+    }
+    const qint64 whole = qint64(floored);
     return QDateTime::fromSecsSinceEpoch(whole, QTimeZone::utc()).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss'Z'"));
 }
 
+namespace {
+
+// The writer's own form, "YYYY-MM-DDTHH:MM:SSZ", read without the general parser (board
+// files hold two dates per node). Anything else is left to the general parser.
+std::optional<Date> wholeSecondsUTC(QStringView text)
+{
+    if (text.size() != 20 || text[4] != u'-' || text[7] != u'-' || text[10] != u'T' || text[13] != u':' ||
+        text[16] != u':' || text[19] != u'Z')
+        return std::nullopt;
+    const auto number = [&](qsizetype at, qsizetype length) {
+        int value = 0;
+        for (qsizetype i = at; i < at + length; ++i) {
+            const char16_t c = text[i].unicode();
+            if (c < u'0' || c > u'9')
+                return -1;
+            value = value * 10 + (c - u'0');
+        }
+        return value;
+    };
+    const int year = number(0, 4), month = number(5, 2), day = number(8, 2);
+    const int hour = number(11, 2), minute = number(14, 2), second = number(17, 2);
+    const QDate date(year, month, day);
+    if (year < 1 || !date.isValid() || hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 ||
+        second > 59)
+        return std::nullopt;
+    constexpr qint64 unixEpochJulianDay = 2440588;
+    const qint64 unixSeconds = (date.toJulianDay() - unixEpochJulianDay) * 86400 + hour * 3600 + minute * 60 + second;
+    return Date::fromUnixSeconds(double(unixSeconds));
+}
+
+} // namespace
+
 std::optional<Date> Date::fromISO8601(QStringView text)
 {
+    if (const std::optional<Date> fast = wholeSecondsUTC(text))
+        return fast;
     // Only the date-time form with a zone (Z or an offset); bare dates are not dates here.
     if (text.size() < 20 || text[10] != u'T')
         return std::nullopt;

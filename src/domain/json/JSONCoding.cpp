@@ -13,10 +13,25 @@ QString DecodingError::detail() const
     return codingPath.isEmpty() ? description : codingPath.join(u'.') + QStringLiteral(": ") + description;
 }
 
+QStringList JSONDecoder::path() const
+{
+    QStringList path;
+    path.reserve(m_path.size());
+    for (const PathEntry& entry : m_path) {
+        if (entry.index >= 0)
+            path.append(QString::number(entry.index));
+        else if (!entry.borrowed.isNull())
+            path.append(entry.borrowed.toString());
+        else
+            path.append(entry.owned);
+    }
+    return path;
+}
+
 bool JSONDecoder::fail(DecodingError::Kind kind, QString description)
 {
     if (!m_error)
-        m_error = DecodingError{kind, m_path, std::move(description)};
+        m_error = DecodingError{kind, path(), std::move(description)};
     return false;
 }
 
@@ -151,7 +166,7 @@ const JSONValue* JSONObjectReader::present(QStringView key, bool required)
     if (member && !member->isNull())
         return member;
     if (required) {
-        m_decoder.push(key.toString());
+        m_decoder.push(key);
         if (member)
             m_decoder.fail(DecodingError::Kind::valueNotFound, QStringLiteral("値が null です"));
         else
@@ -163,7 +178,7 @@ const JSONValue* JSONObjectReader::present(QStringView key, bool required)
 
 bool JSONObjectReader::dataCorruptedAt(QStringView key, QString description)
 {
-    m_decoder.push(key.toString());
+    m_decoder.push(key);
     m_decoder.dataCorrupted(std::move(description));
     m_decoder.pop();
     return false;

@@ -66,13 +66,23 @@ public:
     bool dataCorrupted(QString description) { return fail(DecodingError::Kind::dataCorrupted, std::move(description)); }
     bool typeMismatch(const char* expected);
 
-    void push(QString key) { m_path.append(std::move(key)); }
+    // The path is kept as cheap entries and spelled out only when a read fails. A borrowed
+    // key must outlive its pop(); keys passed as QString are kept.
+    void push(QString key) { m_path.append({std::move(key), {}, -1}); }
+    void push(QStringView key) { m_path.append({{}, key, -1}); }
+    void push(qsizetype index) { m_path.append({{}, {}, index}); }
     void pop() { m_path.removeLast(); }
-    const QStringList& path() const { return m_path; }
+    QStringList path() const;
 
 private:
+    struct PathEntry {
+        QString owned;
+        QStringView borrowed;
+        qsizetype index; // an array position when not negative
+    };
+
     DateRule m_rule;
-    QStringList m_path;
+    QList<PathEntry> m_path;
     std::optional<DecodingError> m_error;
 };
 
@@ -159,7 +169,7 @@ bool decode(JSONDecoder& d, const JSONValue& json, QList<T>& out)
     out.clear();
     out.reserve(array.size());
     for (qsizetype i = 0; i < array.size(); ++i) {
-        d.push(QString::number(i));
+        d.push(i);
         T value{};
         const bool ok = decode(d, array[i], value);
         d.pop();
@@ -263,7 +273,7 @@ private:
     template <typename T>
     bool readAt(QStringView key, const JSONValue& member, T& out)
     {
-        m_decoder.push(key.toString());
+        m_decoder.push(key);
         const bool result = decode(m_decoder, member, out);
         m_decoder.pop();
         return result;

@@ -7,6 +7,8 @@
 #include <simdjson.h>
 
 #include <algorithm>
+#include <charconv>
+#include <cstring>
 #include <cmath>
 #include <string>
 #include <string_view>
@@ -49,32 +51,45 @@ size_t canonicalHash(const QString& text, size_t seed) noexcept
 
 // ---------------------------------------------------------------- JSONValue
 
-JSONValue::JSONValue(const QString& value) : m_kind(Kind::string), m_string(value) {}
-JSONValue::JSONValue(QString&& value) : m_kind(Kind::string), m_string(std::move(value)) {}
-JSONValue::JSONValue(JSONArray value)
-    : m_kind(Kind::array), m_payload(std::make_shared<const JSONArray>(std::move(value)))
+const QString& JSONValue::string() const
 {
+    static const QString empty;
+    const QString* text = std::get_if<QString>(&m_payload);
+    return text ? *text : empty;
 }
-JSONValue::JSONValue(JSONObject value)
-    : m_kind(Kind::object), m_payload(std::make_shared<const JSONObject>(std::move(value)))
+
+double JSONValue::number() const
 {
+    if (const double* value = std::get_if<double>(&m_payload))
+        return *value;
+    const bool* flag = std::get_if<bool>(&m_payload);
+    return flag && *flag ? 1 : 0;
+}
+
+bool JSONValue::boolean() const
+{
+    const bool* flag = std::get_if<bool>(&m_payload);
+    return flag ? *flag : number() != 0;
 }
 
 const JSONArray& JSONValue::array() const
 {
     static const JSONArray empty;
-    return m_kind == Kind::array ? *static_cast<const JSONArray*>(m_payload.get()) : empty;
+    const JSONArray* list = std::get_if<JSONArray>(&m_payload);
+    return list ? *list : empty;
 }
 
 const JSONObject& JSONValue::object() const
 {
     static const JSONObject empty;
-    return m_kind == Kind::object ? *static_cast<const JSONObject*>(m_payload.get()) : empty;
+    const JSONObject* members = std::get_if<JSONObject>(&m_payload);
+    return members ? *members : empty;
 }
 
 const JSONValue* JSONValue::find(QStringView key) const
 {
-    return m_kind == Kind::object ? object().find(key) : nullptr;
+    const JSONObject* members = std::get_if<JSONObject>(&m_payload);
+    return members ? members->find(key) : nullptr;
 }
 
 std::optional<JSONValue> JSONValue::operator[](QStringView key) const
@@ -86,46 +101,46 @@ std::optional<JSONValue> JSONValue::operator[](QStringView key) const
 
 std::optional<QString> JSONValue::stringValue() const
 {
-    if (m_kind == Kind::string)
-        return m_string;
+    if (isString())
+        return string();
     return std::nullopt;
 }
 
 std::optional<double> JSONValue::doubleValue() const
 {
-    if (m_kind == Kind::number)
-        return m_number;
-    if (m_kind == Kind::string)
-        return doubleFromText(m_string);
+    if (isNumber())
+        return number();
+    if (isString())
+        return doubleFromText(string());
     return std::nullopt;
 }
 
 std::optional<bool> JSONValue::boolValue() const
 {
-    if (m_kind == Kind::boolean)
+    if (isBool())
         return boolean();
     return std::nullopt;
 }
 
 std::optional<JSONArray> JSONValue::arrayValue() const
 {
-    if (m_kind == Kind::array)
+    if (isArray())
         return array();
     return std::nullopt;
 }
 
 std::optional<JSONObject> JSONValue::objectValue() const
 {
-    if (m_kind == Kind::object)
+    if (isObject())
         return object();
     return std::nullopt;
 }
 
 std::optional<QStringList> JSONValue::stringList() const
 {
-    if (m_kind == Kind::string)
-        return QStringList{m_string};
-    if (m_kind != Kind::array)
+    if (isString())
+        return QStringList{string()};
+    if (!isArray())
         return std::nullopt;
     QStringList list;
     for (const JSONValue& element : array()) {
@@ -137,18 +152,18 @@ std::optional<QStringList> JSONValue::stringList() const
 
 bool operator==(const JSONValue& a, const JSONValue& b)
 {
-    if (a.m_kind != b.m_kind)
+    if (a.kind() != b.kind())
         return false;
-    switch (a.m_kind) {
+    switch (a.kind()) {
     case JSONValue::Kind::object:
-        return a.m_payload == b.m_payload || a.object() == b.object();
+        return a.object().members().isSharedWith(b.object().members()) || a.object() == b.object();
     case JSONValue::Kind::array:
-        return a.m_payload == b.m_payload || a.array() == b.array();
+        return a.array().isSharedWith(b.array()) || a.array() == b.array();
     case JSONValue::Kind::string:
-        return canonicallyEqual(a.m_string, b.m_string);
+        return canonicallyEqual(a.string(), b.string());
     case JSONValue::Kind::number:
     case JSONValue::Kind::boolean:
-        return a.m_number == b.m_number;
+        return a.number() == b.number();
     case JSONValue::Kind::null:
         return true;
     }
@@ -157,8 +172,8 @@ bool operator==(const JSONValue& a, const JSONValue& b)
 
 size_t qHash(const JSONValue& value, size_t seed) noexcept
 {
-    seed = qHashMulti(seed, int(value.m_kind));
-    switch (value.m_kind) {
+    seed = qHashMulti(seed, int(value.kind()));
+    switch (value.kind()) {
     case JSONValue::Kind::object:
         return qHash(value.object(), seed);
     case JSONValue::Kind::array:
@@ -166,11 +181,13 @@ size_t qHash(const JSONValue& value, size_t seed) noexcept
             seed = qHash(element, seed);
         return seed;
     case JSONValue::Kind::string:
-        return canonicalHash(value.m_string, seed);
+        return canonicalHash(value.string(), seed);
     case JSONValue::Kind::number:
-    case JSONValue::Kind::boolean:
+    case JSONValue::Kind::boolean: {
         // +0 and -0 are equal, so they must hash alike.
-        return ::qHash(value.m_number == 0 ? 0.0 : value.m_number, seed);
+        const double number = value.number();
+        return ::qHash(number == 0 ? 0.0 : number, seed);
+    }
     case JSONValue::Kind::null:
         return seed;
     }
@@ -186,8 +203,16 @@ JSONObject::JSONObject(std::initializer_list<Member> members)
 
 JSONObject JSONObject::fromMembers(QList<Member> members)
 {
-    std::stable_sort(members.begin(), members.end(),
-                     [](const Member& a, const Member& b) { return a.first < b.first; });
+    // Files we wrote come sorted already; strictly ascending keys need neither sort nor merge.
+    const auto ascending = [](const Member& a, const Member& b) { return a.first < b.first; };
+    if (std::adjacent_find(members.cbegin(), members.cend(),
+                           [](const Member& a, const Member& b) { return !(a.first < b.first); }) ==
+        members.cend()) {
+        JSONObject object;
+        object.m_members = std::move(members);
+        return object;
+    }
+    std::stable_sort(members.begin(), members.end(), ascending);
     // Keep the last of each run of equal keys.
     qsizetype out = 0;
     for (qsizetype i = 0; i < members.size(); ++i) {
@@ -291,139 +316,166 @@ public:
             writeString(value.string());
             return true;
         case JSONValue::Kind::number: {
-            const auto text = textFromDouble(value.number());
-            if (!text)
+            // The text of textFromDouble, written in place.
+            const double number = value.number();
+            if (!std::isfinite(number))
                 return false;
-            out.append(*text);
+            if (number == 0) {
+                append('0');
+                return true;
+            }
+            char* at = room(32);
+            m_used += std::to_chars(at, at + 32, number).ptr - at;
             return true;
         }
         case JSONValue::Kind::boolean:
-            out.append(value.boolean() ? "true" : "false");
+            append(value.boolean() ? "true" : "false");
             return true;
         case JSONValue::Kind::null:
-            out.append("null");
+            append("null");
             return true;
         }
         return false;
     }
 
-    QByteArray out;
+    QByteArray take()
+    {
+        m_buffer.truncate(m_used);
+        return std::move(m_buffer);
+    }
 
 private:
     void newline(int depth)
     {
         if (!m_pretty)
             return;
-        out.append('\n');
-        out.append(QByteArray(depth * 2, ' '));
+        char* at = room(1 + qsizetype(depth) * 2);
+        *at++ = '\n';
+        std::memset(at, ' ', size_t(depth) * 2);
+        m_used += 1 + qsizetype(depth) * 2;
     }
 
     bool writeObject(const JSONObject& object, int depth)
     {
         if (object.isEmpty()) {
-            out.append("{}");
+            append("{}");
             return true;
         }
-        out.append('{');
+        append('{');
         bool first = true;
         for (const auto& [key, member] : object) {
             if (!first)
-                out.append(',');
+                append(',');
             first = false;
             newline(depth + 1);
             writeString(key);
-            out.append(m_pretty ? ": " : ":");
+            append(m_pretty ? ": " : ":");
             if (!write(member, depth + 1))
                 return false;
         }
         newline(depth);
-        out.append('}');
+        append('}');
         return true;
     }
 
     bool writeArray(const JSONArray& array, int depth)
     {
         if (array.isEmpty()) {
-            out.append("[]");
+            append("[]");
             return true;
         }
-        out.append('[');
+        append('[');
         bool first = true;
         for (const JSONValue& element : array) {
             if (!first)
-                out.append(',');
+                append(',');
             first = false;
             newline(depth + 1);
             if (!write(element, depth + 1))
                 return false;
         }
         newline(depth);
-        out.append(']');
+        append(']');
         return true;
     }
 
     void writeString(const QString& text)
     {
         static const char hex[] = "0123456789abcdef";
-        out.append('"');
         const char16_t* p = reinterpret_cast<const char16_t*>(text.constData());
         const char16_t* end = p + text.size();
+        // At most six bytes per code unit (an escaped control character), plus the quotes.
+        char* const start = room(text.size() * 6 + 2);
+        char* dst = start;
+        *dst++ = '"';
         while (p < end) {
-            // Copy a run of plain ASCII in one go.
-            const char16_t* run = p;
-            while (p < end && *p >= 0x20 && *p < 0x80 && *p != u'"' && *p != u'\\')
-                ++p;
-            if (p > run) {
-                const qsizetype n = p - run;
-                const qsizetype at = out.size();
-                out.resize(at + n);
-                char* dst = out.data() + at;
-                for (qsizetype i = 0; i < n; ++i)
-                    dst[i] = char(run[i]);
+            const char16_t c = *p++;
+            if (c >= 0x20 && c < 0x80 && c != u'"' && c != u'\\') {
+                *dst++ = char(c);
                 continue;
             }
-            const char16_t c = *p++;
             switch (c) {
-            case u'"': out.append("\\\""); break;
-            case u'\\': out.append("\\\\"); break;
-            case u'\n': out.append("\\n"); break;
-            case u'\r': out.append("\\r"); break;
-            case u'\t': out.append("\\t"); break;
-            case u'\b': out.append("\\b"); break;
-            case u'\f': out.append("\\f"); break;
+            case u'"': *dst++ = '\\'; *dst++ = '"'; break;
+            case u'\\': *dst++ = '\\'; *dst++ = '\\'; break;
+            case u'\n': *dst++ = '\\'; *dst++ = 'n'; break;
+            case u'\r': *dst++ = '\\'; *dst++ = 'r'; break;
+            case u'\t': *dst++ = '\\'; *dst++ = 't'; break;
+            case u'\b': *dst++ = '\\'; *dst++ = 'b'; break;
+            case u'\f': *dst++ = '\\'; *dst++ = 'f'; break;
             default:
                 if (c < 0x20) {
-                    out.append("\\u00");
-                    out.append(hex[c >> 4]);
-                    out.append(hex[c & 15]);
+                    std::memcpy(dst, "\\u00", 4);
+                    dst += 4;
+                    *dst++ = hex[c >> 4];
+                    *dst++ = hex[c & 15];
                 } else {
                     char32_t code = c;
                     if (QChar::isHighSurrogate(c) && p < end && QChar::isLowSurrogate(*p))
                         code = QChar::surrogateToUcs4(c, *p++);
                     else if (QChar::isSurrogate(c))
                         code = 0xfffd; // a lone half of a pair has no UTF-8 form
-                    appendUtf8(code);
+                    dst = appendUtf8(dst, code);
                 }
             }
         }
-        out.append('"');
+        *dst++ = '"';
+        m_used += dst - start;
     }
 
-    void appendUtf8(char32_t code)
+    static char* appendUtf8(char* dst, char32_t code)
     {
         if (code < 0x800) {
-            out.append(char(0xc0 | (code >> 6)));
+            *dst++ = char(0xc0 | (code >> 6));
         } else if (code < 0x10000) {
-            out.append(char(0xe0 | (code >> 12)));
-            out.append(char(0x80 | ((code >> 6) & 0x3f)));
+            *dst++ = char(0xe0 | (code >> 12));
+            *dst++ = char(0x80 | ((code >> 6) & 0x3f));
         } else {
-            out.append(char(0xf0 | (code >> 18)));
-            out.append(char(0x80 | ((code >> 12) & 0x3f)));
-            out.append(char(0x80 | ((code >> 6) & 0x3f)));
+            *dst++ = char(0xf0 | (code >> 18));
+            *dst++ = char(0x80 | ((code >> 12) & 0x3f));
+            *dst++ = char(0x80 | ((code >> 6) & 0x3f));
         }
-        out.append(char(0x80 | (code & 0x3f)));
+        *dst++ = char(0x80 | (code & 0x3f));
+        return dst;
     }
 
+    void append(const char* text, qsizetype length)
+    {
+        std::memcpy(room(length), text, size_t(length));
+        m_used += length;
+    }
+    void append(char c) { append(&c, 1); }
+    void append(const char* text) { append(text, qsizetype(std::strlen(text))); }
+
+    // Space for n more bytes after the used ones, growing the buffer geometrically.
+    char* room(qsizetype n)
+    {
+        if (m_used + n > m_buffer.size())
+            m_buffer.resize(std::max(m_used + n, m_buffer.size() * 2 + 256));
+        return m_buffer.data() + m_used;
+    }
+
+    QByteArray m_buffer;
+    qsizetype m_used = 0;
     bool m_pretty;
 };
 
@@ -434,7 +486,7 @@ std::optional<QByteArray> JSONValue::encoded(bool pretty) const
     Writer writer(pretty);
     if (!writer.write(*this, 0))
         return std::nullopt;
-    return std::move(writer.out);
+    return writer.take();
 }
 
 QString JSONValue::encodedString(bool pretty) const

@@ -8,82 +8,14 @@
 #include <QtCore/QStringList>
 
 #include <initializer_list>
-#include <memory>
 #include <optional>
 #include <utility>
+#include <variant>
 
 namespace wexly {
 
-class JSONObject;
 class JSONValue;
 using JSONArray = QList<JSONValue>;
-
-// One JSON value held as an immutable tree. Copies share their payload, so
-// passing values around is cheap; nothing changes a value in place.
-class JSONValue {
-public:
-    // The order is the case number mixed into the hash.
-    enum class Kind : unsigned char { object, array, string, number, boolean, null };
-
-    JSONValue() = default; // null
-    JSONValue(std::nullptr_t) {}
-    JSONValue(bool value) : m_kind(Kind::boolean), m_number(value ? 1 : 0) {}
-    JSONValue(double value) : m_kind(Kind::number), m_number(value) {}
-    JSONValue(int value) : JSONValue(double(value)) {}
-    JSONValue(qint64 value) : JSONValue(double(value)) {}
-    JSONValue(const QString& value);
-    JSONValue(QString&& value);
-    JSONValue(const char* utf8) : JSONValue(QString::fromUtf8(utf8)) {}
-    JSONValue(QLatin1StringView value) : JSONValue(QString(value)) {}
-    JSONValue(JSONArray value);
-    JSONValue(JSONObject value);
-
-    Kind kind() const { return m_kind; }
-    bool isObject() const { return m_kind == Kind::object; }
-    bool isArray() const { return m_kind == Kind::array; }
-    bool isString() const { return m_kind == Kind::string; }
-    bool isNumber() const { return m_kind == Kind::number; }
-    bool isBool() const { return m_kind == Kind::boolean; }
-    bool isNull() const { return m_kind == Kind::null; }
-
-    // Member by key of an object; nothing for a missing key and for every other case.
-    std::optional<JSONValue> operator[](QStringView key) const;
-    // The same without a copy; null when absent. Valid while this value lives.
-    const JSONValue* find(QStringView key) const;
-
-    std::optional<QString> stringValue() const;
-    // A number, or a string that spells a whole number literal in the C locale.
-    std::optional<double> doubleValue() const;
-    std::optional<bool> boolValue() const;
-    std::optional<JSONArray> arrayValue() const;
-    std::optional<JSONObject> objectValue() const;
-    std::optional<QStringList> stringList() const;
-
-    // Payload references without copies; each must only be called on its own case.
-    const QString& string() const { return m_string; }
-    double number() const { return m_number; }
-    bool boolean() const { return m_number != 0; }
-    const JSONArray& array() const;
-    const JSONObject& object() const;
-
-    // JSON text with sorted keys; "null" when a non-finite number makes it unwritable.
-    QString encodedString(bool pretty = false) const;
-    // UTF-8 JSON text, or nothing when a non-finite number makes it unwritable.
-    std::optional<QByteArray> encoded(bool pretty = false) const;
-
-    // One complete JSON text in UTF-8; nothing on any syntax error or invalid UTF-8.
-    static std::optional<JSONValue> parse(QByteArrayView utf8);
-    static std::optional<JSONValue> parse(const QString& text);
-
-    friend bool operator==(const JSONValue& a, const JSONValue& b);
-    friend size_t qHash(const JSONValue& value, size_t seed) noexcept;
-
-private:
-    Kind m_kind = Kind::null;
-    double m_number = 0;                   // number, or 1/0 for a Boolean
-    QString m_string;                      // string
-    std::shared_ptr<const void> m_payload; // JSONArray or JSONObject
-};
 
 // Members of a JSON object, kept sorted by key (code-unit order) and unique.
 class JSONObject {
@@ -116,6 +48,73 @@ public:
 private:
     qsizetype lowerBound(QStringView key) const;
     QList<Member> m_members;
+};
+
+// One JSON value held as an immutable tree. Copies share their payload (Qt's implicitly
+// shared strings and lists), so passing values around is cheap; nothing changes a value
+// in place.
+class JSONValue {
+public:
+    // The order is the case number mixed into the hash.
+    enum class Kind : unsigned char { object, array, string, number, boolean, null };
+
+    JSONValue() = default; // null
+    JSONValue(std::nullptr_t) {}
+    JSONValue(bool value) : m_payload(std::in_place_index<4>, value) {}
+    JSONValue(double value) : m_payload(std::in_place_index<3>, value) {}
+    JSONValue(int value) : JSONValue(double(value)) {}
+    JSONValue(qint64 value) : JSONValue(double(value)) {}
+    JSONValue(const QString& value) : m_payload(std::in_place_index<2>, value) {}
+    JSONValue(QString&& value) : m_payload(std::in_place_index<2>, std::move(value)) {}
+    JSONValue(const char* utf8) : JSONValue(QString::fromUtf8(utf8)) {}
+    JSONValue(QLatin1StringView value) : JSONValue(QString(value)) {}
+    JSONValue(JSONArray value) : m_payload(std::in_place_index<1>, std::move(value)) {}
+    JSONValue(JSONObject value) : m_payload(std::in_place_index<0>, std::move(value)) {}
+
+    Kind kind() const { return Kind(m_payload.index()); }
+    bool isObject() const { return kind() == Kind::object; }
+    bool isArray() const { return kind() == Kind::array; }
+    bool isString() const { return kind() == Kind::string; }
+    bool isNumber() const { return kind() == Kind::number; }
+    bool isBool() const { return kind() == Kind::boolean; }
+    bool isNull() const { return kind() == Kind::null; }
+
+    // Member by key of an object; nothing for a missing key and for every other case.
+    std::optional<JSONValue> operator[](QStringView key) const;
+    // The same without a copy; null when absent. Valid while this value lives.
+    const JSONValue* find(QStringView key) const;
+
+    std::optional<QString> stringValue() const;
+    // A number, or a string that spells a whole number literal in the C locale.
+    std::optional<double> doubleValue() const;
+    std::optional<bool> boolValue() const;
+    std::optional<JSONArray> arrayValue() const;
+    std::optional<JSONObject> objectValue() const;
+    std::optional<QStringList> stringList() const;
+
+    // Payload references without copies; each must only be called on its own case (the
+    // others answer an empty string, list or object, 0 or false).
+    const QString& string() const;
+    double number() const;
+    bool boolean() const;
+    const JSONArray& array() const;
+    const JSONObject& object() const;
+
+    // JSON text with sorted keys; "null" when a non-finite number makes it unwritable.
+    QString encodedString(bool pretty = false) const;
+    // UTF-8 JSON text, or nothing when a non-finite number makes it unwritable.
+    std::optional<QByteArray> encoded(bool pretty = false) const;
+
+    // One complete JSON text in UTF-8; nothing on any syntax error or invalid UTF-8.
+    static std::optional<JSONValue> parse(QByteArrayView utf8);
+    static std::optional<JSONValue> parse(const QString& text);
+
+    friend bool operator==(const JSONValue& a, const JSONValue& b);
+    friend size_t qHash(const JSONValue& value, size_t seed) noexcept;
+
+private:
+    // The alternatives in the order of Kind, so that the index is the kind.
+    std::variant<JSONObject, JSONArray, QString, double, bool, std::monostate> m_payload{std::in_place_index<5>};
 };
 
 // Canonical (NFC) equivalence of texts, the way names and string values compare.

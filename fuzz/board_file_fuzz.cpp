@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Arbitrary bytes to the board reader. Whatever reads must write, read back equal (with
+// dates cut to whole seconds, as the file keeps them) and write the same text again; every
+// query over what was read must end, however its parent links loop.
+#include "board/BoardFile.h"
+
+#include "../tests/domain/board/BoardTestSupport.h"
+
+#include <cstdlib>
+
+using namespace wexly;
+
+namespace {
+
+void query(const Board& board)
+{
+    const Board::Index index = board.makeIndex();
+    const qsizetype count = std::min<qsizetype>(board.nodes.size(), 64);
+    for (qsizetype i = 0; i < count; ++i) {
+        const QUuid id = board.nodes[i].id;
+        if (board.depth(id) > Board::maximumDepth || board.depth(id, index) > Board::maximumDepth)
+            abort();
+        if (board.descendants(id).size() > board.nodes.size() ||
+            board.descendantIDs(id, index).size() > board.nodes.size())
+            abort();
+        (void)board.isPinned(id);
+        (void)board.displayName(id);
+    }
+    if (board.nodesInRenderOrder().size() != board.nodes.size())
+        abort();
+    (void)board.contentBounds();
+    (void)qHash(board);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const auto board = readBoard(QByteArrayView(reinterpret_cast<const char*>(data), qsizetype(size)));
+    if (!board)
+        return 0;
+    query(*board);
+    const auto text = boardFileText(*board);
+    if (!text)
+        abort(); // everything read is finite, so it must be writable
+    const auto again = readBoard(QByteArrayView(*text));
+    if (!again || !(*again == test::withWholeSecondDates(*board)))
+        abort();
+    if (boardFileText(*again) != text)
+        abort();
+    return 0;
+}

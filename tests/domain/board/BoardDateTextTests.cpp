@@ -1,0 +1,64 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Board files spell two dates per node; the direct spelling and reading of the whole-second
+// UTC form must agree with the general date parser and formatter.
+#include "core/Date.h"
+#include "core/Uuid.h"
+
+#include <gtest/gtest.h>
+
+#include <QtCore/QDateTime>
+#include <QtCore/QRandomGenerator>
+#include <QtCore/QTimeZone>
+
+#include <cmath>
+
+using namespace wexly;
+
+TEST(BoardDateText, WholeSecondUTCFormMatchesTheGeneralOne)
+{
+    QRandomGenerator random(11);
+    QList<double> seconds{0, -0.5, 86399.999, -978307200, -978307200.25, -63113904000.0 + 1, 252423993599.0, 1e9};
+    for (int i = 0; i < 2000; ++i)
+        seconds.append(random.bounded(6.0e10) - 3.0e10 + (i % 2 ? random.generateDouble() : 0));
+    for (double s : seconds) {
+        SCOPED_TRACE(s);
+        const Date date{s};
+        const qint64 whole = qint64(std::floor(date.unixSeconds()));
+        const QString general = QDateTime::fromSecsSinceEpoch(whole, QTimeZone::utc())
+                                    .toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss'Z'"));
+        EXPECT_EQ(date.iso8601(), general);
+        const auto back = Date::fromISO8601(general);
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->secondsSince2001, std::floor(s));
+        const QDateTime parsed = QDateTime::fromString(general, Qt::ISODateWithMs);
+        EXPECT_EQ(back->unixSeconds(), double(parsed.toSecsSinceEpoch()));
+    }
+}
+
+TEST(BoardDateText, OnlyRealMomentsRead)
+{
+    for (const char* text : {"2026-02-29T00:00:00Z", "2026-13-01T00:00:00Z", "2026-01-01T24:00:01Z",
+                             "2026-01-01T00:60:00Z", "0000-01-01T00:00:00Z", "2026-01-01T00:00:00z",
+                             "2026-01-01 00:00:00Z", "+026-01-01T00:00:00Z", "2026-1-01T00:00:00Z"})
+        EXPECT_FALSE(Date::fromISO8601(QString::fromLatin1(text))) << text;
+    EXPECT_TRUE(Date::fromISO8601(u"2024-02-29T23:59:59Z"));
+}
+
+TEST(BoardDateText, UuidTextBothWays)
+{
+    QRandomGenerator random(5);
+    for (int i = 0; i < 500; ++i) {
+        const QUuid id(random.generate(), quint16(random.generate()), quint16(random.generate()),
+                       uchar(random.generate()), uchar(random.generate()), uchar(random.generate()),
+                       uchar(random.generate()), uchar(random.generate()), uchar(random.generate()),
+                       uchar(random.generate()), uchar(random.generate()));
+        const QString text = uuidString(id);
+        EXPECT_EQ(text, id.toString(QUuid::WithoutBraces).toUpper());
+        EXPECT_EQ(uuidFromString(text), id);
+        EXPECT_EQ(uuidFromString(text.toLower()), id);
+    }
+    for (const char* text : {"", "0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F", "0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8FG",
+                             "0A1B2C3D:4E5F-6071-8293-A4B5C6D7E8F9", "{0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9}",
+                             "0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9 ", "0A1B2C3D4E5F-6071-8293-A4B5C6D7E8F9-"})
+        EXPECT_FALSE(uuidFromString(QString::fromLatin1(text))) << text;
+}
