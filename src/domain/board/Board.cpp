@@ -140,7 +140,19 @@ Board::Index Board::makeIndex() const
         if (n.parent)
             index.childIDs[*n.parent].append(n.id);
     }
+    indexEdges(index);
     return index;
+}
+
+void Board::indexEdges(Index& index) const
+{
+    index.edgesAt.clear();
+    for (qsizetype i = 0; i < edges.size(); ++i) {
+        const BoardEdge& e = edges[i];
+        index.edgesAt[e.from].append(i);
+        if (e.to != e.from)
+            index.edgesAt[e.to].append(i);
+    }
 }
 
 QList<BoardNode> Board::children(const QUuid& of, const Index& index) const

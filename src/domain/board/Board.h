@@ -48,10 +48,11 @@ struct Board {
     Viewport viewport;
     Date createdAt;
 
-    // Lookups of one board state; valid while nodes are only changed in place.
+    // Lookups of one board state; valid while nodes and edges are only changed in place.
     struct Index {
         QHash<QUuid, qsizetype> position;       // the later position wins for a repeated id
         QHash<QUuid, QList<QUuid>> childIDs;    // in list order; no entry without children
+        QHash<QUuid, QList<qsizetype>> edgesAt; // edge positions by end node, ascending, each once
     };
 
     // Nesting depths are counted up to this many levels.
@@ -75,6 +76,8 @@ struct Board {
     bool isPinned(const QUuid& id) const;
 
     Index makeIndex() const;
+    // Fills `edgesAt` of an index from the edge list as it is now.
+    void indexEdges(Index& index) const;
     QList<BoardNode> children(const QUuid& of, const Index& index) const;
     // Breadth-first; every id with children is expanded; each id at most once.
     QList<QUuid> descendantIDs(const QUuid& of, const Index& index) const;

@@ -123,12 +123,18 @@ std::optional<qsizetype> firstPosition(const QList<T>& list, const QUuid& id)
 } // namespace
 
 // What one batch leaves for the next: the index of the node list, which ids are repeated,
-// and where the database nodes are. Kept only while the list is the one it describes.
+// and where the database nodes are; the same for the edge list. Each part is kept only
+// while its list is the one it describes.
 struct BoardEditCache {
     QList<BoardNode> nodes; // shares the board's list; any other change of the list parts them
     Board::Index index;
     bool unique = true;
     QList<QUuid> databaseNodes;
+    bool edgesIndexed = false;
+    QList<BoardEdge> edges; // shares the board's edge list, as `nodes` does
+    QHash<QUuid, qsizetype> edgePosition;
+    QHash<QUuid, QList<qsizetype>> edgesAt;
+    bool edgesUnique = true;
 };
 
 namespace {
@@ -147,7 +153,14 @@ public:
             m_unique = kept->unique;
             m_databaseNodes = std::move(kept->databaseNodes);
         }
-        // Let go of the shared list, so that the batch edits it in place.
+        if (kept && kept.use_count() == 1 && kept->edgesIndexed && kept->edges.size() == board.edges.size() &&
+            kept->edges.constData() == board.edges.constData()) {
+            m_edgePosition = std::move(kept->edgePosition);
+            m_edgesAt = std::move(kept->edgesAt);
+            m_edgesUnique = kept->edgesUnique;
+            m_edgesKnown = true;
+        }
+        // Let go of the shared lists, so that the batch edits them in place.
         kept.reset();
     }
 
@@ -163,12 +176,80 @@ public:
         return *it;
     }
 
-    // The index of the list as it is now, built when it is not known.
+    // The index of the lists as they are now, built when it is not known.
     const Board::Index& index()
     {
         build();
         m_stale = false;
+        indexEdges();
+        m_index.edgesAt = m_edgesAt;
         return m_index;
+    }
+
+    // The first edge with the id.
+    std::optional<qsizetype> findEdge(const QUuid& id)
+    {
+        // After a removal the batch scans, as for nodes.
+        if (m_edgesStale || !indexEdges())
+            return firstPosition(m_board.edges, id);
+        const auto it = m_edgePosition.constFind(id);
+        if (it == m_edgePosition.cend())
+            return std::nullopt;
+        return *it;
+    }
+
+    // Positions of the edges at a node, ascending; nothing while positions are stale.
+    std::optional<QList<qsizetype>> edgesAt(const QUuid& node)
+    {
+        if (m_edgesStale)
+            return std::nullopt;
+        indexEdges();
+        return m_edgesAt.value(node);
+    }
+
+    void edgeAppended(const BoardEdge& edge)
+    {
+        if (!m_edgesKnown || m_edgesStale)
+            return;
+        const qsizetype at = m_board.edges.size() - 1;
+        if (m_edgePosition.contains(edge.id))
+            m_edgesUnique = false;
+        else
+            m_edgePosition.insert(edge.id, at);
+        m_edgesAt[edge.from].append(at);
+        if (edge.to != edge.from)
+            m_edgesAt[edge.to].append(at);
+    }
+
+    void edgeEndsChanged(qsizetype at, const BoardEdge& old, const BoardEdge& now)
+    {
+        if (!m_edgesKnown || m_edgesStale || (old.from == now.from && old.to == now.to))
+            return;
+        for (const QUuid& end : {old.from, old.to}) {
+            const auto it = m_edgesAt.find(end);
+            if (it != m_edgesAt.end()) {
+                it->removeAll(at);
+                if (it->isEmpty())
+                    m_edgesAt.erase(it);
+            }
+        }
+        for (const QUuid& end : {now.from, now.to}) {
+            QList<qsizetype>& list = m_edgesAt[end];
+            const auto place = std::lower_bound(list.begin(), list.end(), at);
+            if (place == list.end() || *place != at)
+                list.insert(place, at);
+        }
+    }
+
+    // After an edge removal the edge positions are stale.
+    void edgesRemoved() { m_edgesStale = true; }
+
+    void invalidateEdges()
+    {
+        m_edgesKnown = false;
+        m_edgesStale = false;
+        m_edgePosition.clear();
+        m_edgesAt.clear();
     }
 
     // Ids of the database nodes in list order, when known.
@@ -247,6 +328,14 @@ public:
         cache->unique = m_unique;
         cache->databaseNodes = std::move(m_databaseNodes);
         m_indexed = false;
+        if (m_edgesKnown && !m_edgesStale) {
+            cache->edgesIndexed = true;
+            cache->edges = m_board.edges;
+            cache->edgePosition = std::move(m_edgePosition);
+            cache->edgesAt = std::move(m_edgesAt);
+            cache->edgesUnique = m_edgesUnique;
+            m_edgesKnown = false;
+        }
         m_board.editMemo.cache = std::move(cache);
     }
 
@@ -267,12 +356,40 @@ private:
         return m_unique;
     }
 
+    // Builds the edge lookups when they are not known or stale; whether ids are unique.
+    bool indexEdges()
+    {
+        if (!m_edgesKnown || m_edgesStale) {
+            Board::Index ends;
+            m_board.indexEdges(ends);
+            m_edgesAt = std::move(ends.edgesAt);
+            m_edgePosition.clear();
+            m_edgePosition.reserve(m_board.edges.size());
+            m_edgesUnique = true;
+            for (qsizetype i = 0; i < m_board.edges.size(); ++i) {
+                if (m_edgePosition.contains(m_board.edges[i].id))
+                    m_edgesUnique = false;
+                else
+                    m_edgePosition.insert(m_board.edges[i].id, i);
+            }
+            m_edgesKnown = true;
+            m_edgesStale = false;
+        }
+        return m_edgesUnique;
+    }
+
     Board& m_board;
     Board::Index m_index;
     bool m_indexed = false;
     bool m_stale = false;
     bool m_unique = true;
     QList<QUuid> m_databaseNodes;
+    // Edges: id to first position, and positions by end node.
+    QHash<QUuid, qsizetype> m_edgePosition;
+    QHash<QUuid, QList<qsizetype>> m_edgesAt;
+    bool m_edgesKnown = false;
+    bool m_edgesStale = false;
+    bool m_edgesUnique = true;
 };
 
 using Refusal = std::optional<BoardError>;
@@ -306,13 +423,14 @@ public:
     void rollback()
     {
         lookup.invalidate();
+        lookup.invalidateEdges();
         nodes.rollback();
         edges.rollback();
         databases.rollback();
     }
 
     std::optional<qsizetype> findNode(const QUuid& id) { return lookup.find(id); }
-    std::optional<qsizetype> findEdge(const QUuid& id) const { return firstPosition(m_board.edges, id); }
+    std::optional<qsizetype> findEdge(const QUuid& id) { return lookup.findEdge(id); }
 
     Board& m_board;
     NodeLookup lookup;
@@ -499,6 +617,7 @@ private:
             if (removed.contains(edge.from) || removed.contains(edge.to)) {
                 touchedEdges.insert(edge.id);
                 edges.removeAt(i);
+                lookup.edgesRemoved();
             }
         }
         return std::nullopt;
@@ -520,12 +639,23 @@ private:
             return ends;
         if (findEdge(edge.id))
             return BoardError::duplicateNode(edge.id);
-        for (const BoardEdge& existing : m_board.edges) {
-            if (existing.from == edge.from && existing.to == edge.to && existing.kind == edge.kind &&
-                (!edge.isRelationship() || existing.fromColumn == edge.fromColumn))
-                return std::nullopt;
+        const auto same = [&](const BoardEdge& existing) {
+            return existing.from == edge.from && existing.to == edge.to && existing.kind == edge.kind &&
+                   (!edge.isRelationship() || existing.fromColumn == edge.fromColumn);
+        };
+        if (const std::optional<QList<qsizetype>> at = lookup.edgesAt(edge.from)) {
+            for (const qsizetype p : *at) {
+                if (same(m_board.edges.at(p)))
+                    return std::nullopt;
+            }
+        } else {
+            for (const BoardEdge& existing : m_board.edges) {
+                if (same(existing))
+                    return std::nullopt;
+            }
         }
         edges.append(edge);
+        lookup.edgeAppended(edge);
         touchedEdges.insert(edge.id);
         touchedNodes.insert(edge.from);
         touchedNodes.insert(edge.to);
@@ -539,7 +669,9 @@ private:
             return BoardError::edgeNotFound(c.edge.id);
         if (Refusal ends = checkEnds(c.edge))
             return ends;
+        const BoardEdge old = m_board.edges.at(*at);
         edges.edit(*at) = c.edge;
+        lookup.edgeEndsChanged(*at, old, c.edge);
         touchedEdges.insert(c.edge.id);
         touchedNodes.insert(c.edge.from);
         touchedNodes.insert(c.edge.to);
@@ -554,6 +686,7 @@ private:
                 return BoardError::edgeNotFound(id);
             const BoardEdge edge = m_board.edges.at(*at);
             edges.removeAt(*at);
+            lookup.edgesRemoved();
             touchedEdges.insert(id);
             if (findNode(edge.from))
                 touchedNodes.insert(edge.from);
@@ -872,7 +1005,7 @@ Expected<Activity, BoardError> Board::apply(const QList<BoardCommand>& commands,
         activity.nodesAfter.insert(id, now ? std::optional<BoardNode>(*now) : std::nullopt);
     }
     for (const QUuid& id : std::as_const(session.touchedEdges)) {
-        const std::optional<qsizetype> at = firstPosition(edges, id);
+        const std::optional<qsizetype> at = session.findEdge(id);
         const BoardEdge* now = at ? &edges.at(*at) : nullptr;
         activity.edgesBefore.insert(id, session.edges.before(id, now));
         activity.edgesAfter.insert(id, now ? std::optional<BoardEdge>(*now) : std::nullopt);

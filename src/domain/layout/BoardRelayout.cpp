@@ -50,6 +50,28 @@ void placeSlotted(Board& board, const Board::Index& index, qsizetype framePositi
     }
 }
 
+// The edges with both ends among the children, in list order.
+QList<BoardEdge> edgesAmong(const Board& board, const QList<BoardNode>& kids, const Board::Index& index)
+{
+    QSet<QUuid> ids;
+    for (const BoardNode& kid : kids)
+        ids.insert(kid.id);
+    QList<qsizetype> positions;
+    for (const BoardNode& kid : kids) {
+        for (const qsizetype p : index.edgesAt.value(kid.id)) {
+            if (p < board.edges.size() && ids.contains(board.edges[p].from) && ids.contains(board.edges[p].to))
+                positions.append(p);
+        }
+    }
+    std::sort(positions.begin(), positions.end());
+    positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+    QList<BoardEdge> edges;
+    edges.reserve(positions.size());
+    for (const qsizetype p : std::as_const(positions))
+        edges.append(board.edges[p]);
+    return edges;
+}
+
 } // namespace
 
 QSet<QUuid> relayout(Board& board, const QUuid& frameID, const Board::Index& index, bool givenWidth, bool planning)
@@ -66,7 +88,7 @@ QSet<QUuid> relayout(Board& board, const QUuid& frameID, const Board::Index& ind
     const QList<BoardNode> kids = board.children(frameID, index);
     const FrameLayout layout = frame.layout();
     const bool usesEdges = layout == FrameLayout::tree || layout == FrameLayout::graph;
-    const QList<BoardEdge> edges = usesEdges ? board.edges : QList<BoardEdge>();
+    const QList<BoardEdge> edges = usesEdges ? edgesAmong(board, kids, index) : QList<BoardEdge>();
     const LayoutEngine::Links links = usesEdges ? LayoutEngine::Links() : layoutLinks(board, frameID, kids, &index);
     QList<BoardNode> ordered = kids;
     LayoutEngine::sortChildren(ordered, frame);
@@ -116,10 +138,25 @@ LayoutEngine::Links layoutLinks(const Board& board, const QUuid&, const QList<Bo
                 owner.insert(d.id, kid.id);
         }
     }
-    for (const BoardEdge& e : board.edges) {
+    const auto link = [&](const BoardEdge& e) {
         const auto from = owner.constFind(e.from), to = owner.constFind(e.to);
         if (from != owner.cend() && to != owner.cend() && *from != *to)
             links.insert(LayoutEngine::Link(*from, *to));
+    };
+    if (!index) {
+        for (const BoardEdge& e : board.edges)
+            link(e);
+        return links;
+    }
+    // Through the edges at the owned nodes, so that the cost follows the frame, not the board.
+    for (auto it = owner.cbegin(); it != owner.cend(); ++it) {
+        const auto at = index->edgesAt.constFind(it.key());
+        if (at == index->edgesAt.cend())
+            continue;
+        for (const qsizetype p : *at) {
+            if (p < board.edges.size())
+                link(board.edges[p]);
+        }
     }
     return links;
 }

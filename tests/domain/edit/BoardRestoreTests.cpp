@@ -261,7 +261,7 @@ TEST(EditRestoreProperty, UndoOfAnyAppliedBatchGivesTheContentBackAndRefusalsCha
 
 // The index the edit path keeps between batches must answer exactly as a fresh one: the
 // same batches on a board that keeps it and on one that never does give the same boards,
-// also when the node list is changed directly in between.
+// also when the node or edge list is changed directly in between.
 TEST(EditRestoreProperty, KeptLookupsAnswerLikeFreshOnes)
 {
     const auto sameContent = [](const Board& a, const Board& b) {
@@ -298,8 +298,45 @@ TEST(EditRestoreProperty, KeptLookupsAnswerLikeFreshOnes)
                     }
                 }
             }
+            if (round == 5 && !kept.edges.isEmpty()) {
+                // The edge list changed directly: its first edge now ends at the last node.
+                for (Board* b : {&kept, &fresh})
+                    b->edges.first().to = b->nodes.last().id;
+            }
         }
     }
+}
+
+// Edges added, given new ends and removed across batches: a repeated link is still found,
+// and a graph frame lays out by the edges as they are now, exactly as without kept lookups.
+TEST(EditRestoreProperty, KeptEdgeLookupsFollowConnectsAndNewEnds)
+{
+    Board kept = board({frame(1, {}, {0, 0, 800, 600}), node(2, NodeKind::note, 1), node(3, NodeKind::note, 1),
+                        node(4, NodeKind::note, 1)});
+    const QList<QList<BoardCommand>> batches{
+        {C::arrange(id(1), FrameLayout::graph)},
+        {C::connect(edge(10, 2, 3, EdgeKind::flow))},
+        {C::connect(edge(11, 2, 3, EdgeKind::flow))}, // the same link again: nothing is added
+        {C::updateEdge(edge(10, 3, 4, EdgeKind::flow))},
+        {C::connect(edge(12, 2, 3, EdgeKind::flow))},
+        {C::disconnect({id(10)}), C::connect(edge(13, 4, 2, EdgeKind::flow))},
+        {C::connect(edge(14, 4, 2, EdgeKind::flow))},
+        {C::update(id(3), {}, Rect(5, 5, 120, 96))},
+    };
+    Board fresh = kept;
+    for (qsizetype i = 0; i < batches.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(kept.apply(batches[i], person));
+        fresh.editMemo.cache.reset();
+        ASSERT_TRUE(fresh.apply(batches[i], person));
+        ASSERT_EQ(kept.edges, fresh.edges);
+        for (qsizetype n = 0; n < kept.nodes.size(); ++n)
+            EXPECT_EQ(kept.nodes[n].frame, fresh.nodes[n].frame) << n;
+    }
+    QList<QUuid> edgeIDs;
+    for (const BoardEdge& e : std::as_const(kept.edges))
+        edgeIDs.append(e.id);
+    EXPECT_EQ(edgeIDs, (QList<QUuid>{id(12), id(13)}));
 }
 
 TEST(EditRestoreProperty, KeptLookupsFollowMovesAndCreations)
