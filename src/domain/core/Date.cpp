@@ -6,6 +6,7 @@
 #include <QtCore/QHashFunctions>
 #include <QtCore/QTimeZone>
 
+#include <algorithm>
 #include <cmath>
 
 namespace wexly {
@@ -17,28 +18,28 @@ Date Date::now()
 
 QString Date::iso8601() const
 {
-    // Years 1 to 9999 are spelled directly; board files write two dates per node.
-    const double floored = std::floor(unixSeconds());
-    if (floored >= -62135596800.0 && floored < 253402300800.0) {
-        const qint64 seconds = qint64(floored);
-        const qint64 days = seconds >= 0 ? seconds / 86400 : -((-seconds + 86399) / 86400);
-        const int inDay = int(seconds - days * 86400);
-        const QDate date = QDate::fromJulianDay(days + 2440588);
-        char text[] = "0000-00-00T00:00:00Z";
-        const auto put = [&](int at, int digits, int value) {
-            for (int i = at + digits - 1; i >= at; --i, value /= 10)
-                text[i] = char('0' + value % 10);
-        };
-        put(0, 4, date.year());
-        put(5, 2, date.month());
-        put(8, 2, date.day());
-        put(11, 2, inDay / 3600);
-        put(14, 2, inDay / 60 % 60);
-        put(17, 2, inDay % 60);
-        return QString::fromLatin1(text, 20);
-    }
-    const qint64 whole = qint64(floored);
-    return QDateTime::fromSecsSinceEpoch(whole, QTimeZone::utc()).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss'Z'"));
+    // Only years 1 to 9999 can be read back: a moment outside them (from an undo file's
+    // plain seconds, say) is written as the nearest end of that range, and a moment that is
+    // not a number as the reference date.
+    constexpr double firstSecond = -62135596800.0, lastSecond = 253402300799.0;
+    const double unix = unixSeconds();
+    const double floored = std::isnan(unix) ? unixOffset : std::clamp(std::floor(unix), firstSecond, lastSecond);
+    const qint64 seconds = qint64(floored);
+    const qint64 days = seconds >= 0 ? seconds / 86400 : -((-seconds + 86399) / 86400);
+    const int inDay = int(seconds - days * 86400);
+    const QDate date = QDate::fromJulianDay(days + 2440588);
+    char text[] = "0000-00-00T00:00:00Z";
+    const auto put = [&](int at, int digits, int value) {
+        for (int i = at + digits - 1; i >= at; --i, value /= 10)
+            text[i] = char('0' + value % 10);
+    };
+    put(0, 4, date.year());
+    put(5, 2, date.month());
+    put(8, 2, date.day());
+    put(11, 2, inDay / 3600);
+    put(14, 2, inDay / 60 % 60);
+    put(17, 2, inDay % 60);
+    return QString::fromLatin1(text, 20);
 }
 
 namespace {

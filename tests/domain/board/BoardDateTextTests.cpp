@@ -44,6 +44,28 @@ TEST(BoardDateText, OnlyRealMomentsRead)
     EXPECT_TRUE(Date::fromISO8601(u"2024-02-29T23:59:59Z"));
 }
 
+// Moments no board file can hold still write a date that reads back.
+TEST(BoardDateText, MomentsBeyondTheWritableYearsWriteTheNearestEnd)
+{
+    const struct {
+        double seconds;
+        const char* text;
+    } cases[] = {
+        {1e300, "9999-12-31T23:59:59Z"},
+        {HUGE_VAL, "9999-12-31T23:59:59Z"},
+        {-1e300, "0001-01-01T00:00:00Z"},
+        {-HUGE_VAL, "0001-01-01T00:00:00Z"},
+        {std::nan(""), "2001-01-01T00:00:00Z"},
+        {252423993599.0 + 1, "9999-12-31T23:59:59Z"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.seconds);
+        const QString text = Date{c.seconds}.iso8601();
+        EXPECT_EQ(text, QString::fromLatin1(c.text));
+        EXPECT_TRUE(Date::fromISO8601(text));
+    }
+}
+
 TEST(BoardDateText, UuidTextBothWays)
 {
     QRandomGenerator random(5);
