@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The edit path on boards of 200, 5 000 and 20 000 nodes: one update of a free node, one
 // update of a node inside a frame (which lays that frame out again), and a paste of 200
-// new nodes with 100 edges between them. A one-node update should cost about the same
+// new nodes with 100 edges between them, and its undo. A one-node update should cost about the same
 // whatever the board's size.
 #include "board/Activity.h"
 #include "board/Board.h"
@@ -82,23 +82,30 @@ void updateOne(benchmark::State& state, bool inFrame)
 void BM_UpdateFreeNode(benchmark::State& state) { updateOne(state, false); }
 void BM_UpdateNodeInFrame(benchmark::State& state) { updateOne(state, true); }
 
+// 200 new notes with 100 edges between them, ids unique per round.
+QList<BoardCommand> pasteCommands(quint32 round)
+{
+    QList<BoardCommand> paste;
+    const quint32 base = 0x20000000 + round * 1000;
+    for (quint32 i = 0; i < 200; ++i)
+        paste.append(BoardCommand::create(makeNode(base + i, NodeKind::note, {i * 20.0, -2000, 180, 96})));
+    for (quint32 i = 0; i + 1 < 200; i += 2) {
+        BoardEdge edge;
+        edge.id = numbered(base + 500 + i);
+        edge.from = numbered(base + i);
+        edge.to = numbered(base + i + 1);
+        edge.author = person;
+        paste.append(BoardCommand::connect(edge));
+    }
+    return paste;
+}
+
 void BM_Paste200(benchmark::State& state)
 {
     Board board = makeBoard(int(state.range(0)));
     quint32 round = 0;
     for (auto _ : state) {
-        QList<BoardCommand> paste;
-        const quint32 base = 0x20000000 + round++ * 1000;
-        for (quint32 i = 0; i < 200; ++i)
-            paste.append(BoardCommand::create(makeNode(base + i, NodeKind::note, {i * 20.0, -2000, 180, 96})));
-        for (quint32 i = 0; i + 1 < 200; i += 2) {
-            BoardEdge edge;
-            edge.id = numbered(base + 500 + i);
-            edge.from = numbered(base + i);
-            edge.to = numbered(base + i + 1);
-            edge.author = person;
-            paste.append(BoardCommand::connect(edge));
-        }
+        const QList<BoardCommand> paste = pasteCommands(round++);
         auto result = board.apply(paste, person);
         if (!result) {
             state.SkipWithError("refused");
@@ -110,8 +117,26 @@ void BM_Paste200(benchmark::State& state)
     }
 }
 
+// Undo of that paste: its 300 removals written back.
+void BM_UndoPaste200(benchmark::State& state)
+{
+    Board board = makeBoard(int(state.range(0)));
+    quint32 round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto result = board.apply(pasteCommands(round++), person);
+        state.ResumeTiming();
+        if (!result) {
+            state.SkipWithError("refused");
+            break;
+        }
+        board.restore(result->nodesBefore, result->edgesBefore, result->databasesBefore);
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_UpdateFreeNode)->Arg(200)->Arg(5000)->Arg(20000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_UpdateNodeInFrame)->Arg(200)->Arg(5000)->Arg(20000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Paste200)->Arg(200)->Arg(5000)->Arg(20000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UndoPaste200)->Arg(200)->Arg(5000)->Arg(20000)->Unit(benchmark::kMicrosecond);

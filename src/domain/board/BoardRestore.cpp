@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "board/Board.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace wexly {
@@ -12,16 +13,48 @@ namespace {
 template <typename T>
 void writeBack(QList<T>& list, const QHash<QUuid, std::optional<T>>& entries)
 {
-    for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
-        if (it.value()) {
-            const auto found = std::find_if(list.begin(), list.end(), [&](const T& item) { return item.id == it.key(); });
-            if (found != list.end())
-                *found = *it.value();
-            else
-                list.append(*it.value());
-        } else {
-            list.removeIf([&](const T& item) { return item.id == it.key(); });
+    // A few entries look their items up one by one; more (the undo of a large paste) take
+    // one pass over the list, so the cost does not multiply with the board's size.
+    constexpr qsizetype fewEntries = 8;
+    if (entries.size() <= fewEntries) {
+        for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
+            if (it.value()) {
+                const auto found =
+                    std::find_if(list.begin(), list.end(), [&](const T& item) { return item.id == it.key(); });
+                if (found != list.end())
+                    *found = *it.value();
+                else
+                    list.append(*it.value());
+            } else {
+                list.removeIf([&](const T& item) { return item.id == it.key(); });
+            }
         }
+        return;
+    }
+    QHash<QUuid, qsizetype> first;
+    bool removes = false;
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        const auto entry = entries.constFind(list.at(i).id);
+        if (entry == entries.cend())
+            continue;
+        if (!entry.value())
+            removes = true;
+        else if (!first.contains(entry.key()))
+            first.insert(entry.key(), i);
+    }
+    for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
+        if (!it.value())
+            continue;
+        if (const auto at = first.constFind(it.key()); at != first.cend())
+            list[*at] = *it.value();
+        else
+            list.append(*it.value());
+    }
+    if (removes) {
+        list.removeIf([&](const T& item) {
+            const auto entry = entries.constFind(item.id);
+            return entry != entries.cend() && !entry.value();
+        });
     }
 }
 

@@ -59,6 +59,27 @@ TEST(EditRestore, UndoAndRedoWriteTheStoredSidesBack)
     EXPECT_EQ(*b.node(id(3)), *original.node(id(3)));
 }
 
+// Many entries at once (the undo of a large paste) follow the same rules as a few: the first
+// item with an id is replaced in place, every item with a removed id goes, new ones go last.
+TEST(EditRestore, ManyEntriesFollowTheRulesOfFew)
+{
+    Board b = board({node(1), node(2), node(3), node(4), node(3, NodeKind::text), node(5), node(6), node(7), node(8),
+                     node(9), node(4), node(10)});
+    QHash<QUuid, std::optional<BoardNode>> entries;
+    for (unsigned n : {1u, 3u, 6u, 7u, 8u, 30u})
+        entries.insert(id(n), node(n, NodeKind::shape));
+    for (unsigned n : {4u, 5u, 9u, 20u})
+        entries.insert(id(n), std::nullopt);
+    ASSERT_GT(entries.size(), 8);
+    b.restore(entries, {}, {});
+    EXPECT_EQ(nodeIDs(b), (QList<QUuid>{id(1), id(2), id(3), id(3), id(6), id(7), id(8), id(10), id(30)}));
+    QList<NodeKind> kinds;
+    for (const BoardNode& n : std::as_const(b.nodes))
+        kinds.append(n.kind);
+    using K = NodeKind;
+    EXPECT_EQ(kinds, (QList<K>{K::shape, K::note, K::shape, K::text, K::shape, K::shape, K::shape, K::note, K::shape}));
+}
+
 TEST(EditRestore, RestoringChecksNothingAndAlwaysRaisesTheVersion)
 {
     Board b = board({node(1), node(2), node(1, NodeKind::text)});
