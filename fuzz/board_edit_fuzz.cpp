@@ -1,0 +1,146 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A board file's content rebuilt through the edit path, as an agent would send it: its
+// databases, nodes and edges created, every frame arranged in each layout, nodes moved and
+// given their props again, some deleted. Every batch either leaves the board exactly as it
+// was or applies; an applied batch undoes and redoes to the same content, and the board
+// always writes (and reads back whenever its checks pass).
+#include "board/Activity.h"
+#include "board/Board.h"
+#include "board/BoardChecks.h"
+#include "board/BoardCommand.h"
+#include "board/BoardError.h"
+#include "board/BoardFile.h"
+#include "content/TextMeasurer.h"
+#include "core/Expected.h"
+
+#include <QtCore/QHash>
+#include <QtGui/QGuiApplication>
+
+#include <cstdlib>
+
+using namespace wexly;
+
+namespace {
+
+template <typename T>
+QHash<QUuid, T> byID(const QList<T>& list)
+{
+    QHash<QUuid, T> out;
+    for (const T& item : list)
+        out.insert(item.id, item);
+    return out;
+}
+
+// Restoring puts re-created items last, and stamps differ: content is compared by id.
+bool sameContent(const Board& a, const Board& b)
+{
+    return byID(a.nodes) == byID(b.nodes) && byID(a.edges) == byID(b.edges) && byID(a.databases) == byID(b.databases);
+}
+
+void checkWritable(const Board& board)
+{
+    const auto text = boardFileText(board);
+    if (!text)
+        abort(); // the edit path never stores a number a board file cannot hold
+    if (checkFileReadable(board).hasValue() && !readBoard(QByteArrayView(*text)))
+        abort();
+}
+
+const Author person = Author::human(QStringLiteral("佐藤"));
+
+// Applies one batch and checks what it did; whether it applied.
+bool run(Board& board, const QList<BoardCommand>& batch)
+{
+    const Board before = board;
+    const auto result = board.apply(batch, person);
+    if (!result) {
+        if (!(board == before))
+            abort();
+        return false;
+    }
+    if (board.version != before.version + 1)
+        abort();
+    const Board after = board;
+    board.restore(result->nodesBefore, result->edgesBefore, result->databasesBefore);
+    if (!sameContent(board, before))
+        abort();
+    board.restore(result->nodesAfter, result->edgesAfter, result->databasesAfter);
+    if (!sameContent(board, after))
+        abort();
+    checkWritable(board);
+    return true;
+}
+
+// All at once; when refused, one by one, so that the rest still lands.
+void runEach(Board& board, const QList<BoardCommand>& commands)
+{
+    if (commands.isEmpty() || run(board, commands))
+        return;
+    for (const BoardCommand& command : commands)
+        run(board, {command});
+}
+
+} // namespace
+
+// The font database's own caches live as long as the process.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QGuiApplication app(*argc, *argv);
+    // Exact metrics: sizes measured at creation and refit stay cheap and repeatable.
+    setTextMeasurer(std::make_shared<FixedTextMeasurer>());
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const auto file = readBoard(QByteArrayView(reinterpret_cast<const char*>(data), qsizetype(size)));
+    // Large boards make each input slow without reaching new code.
+    if (!file || file->nodes.size() > 200 || file->edges.size() > 400)
+        return 0;
+
+    Board board;
+    board.id = file->id;
+    board.name = file->name;
+    board.kind = file->kind;
+
+    QList<BoardCommand> batch;
+    for (const BoardDatabase& database : file->databases)
+        batch.append(BoardCommand::createDatabase(database));
+    runEach(board, batch);
+
+    batch.clear();
+    for (const BoardNode& node : file->nodes)
+        batch.append(BoardCommand::create(node));
+    runEach(board, batch);
+
+    batch.clear();
+    for (const BoardEdge& edge : file->edges)
+        batch.append(BoardCommand::connect(edge));
+    runEach(board, batch);
+
+    const QList<FrameLayout> layouts = allCases<FrameLayout>();
+    int arranged = 0;
+    for (const BoardNode& node : file->nodes) {
+        if (node.kind != NodeKind::frame || arranged >= 8)
+            continue;
+        for (const FrameLayout layout : layouts)
+            run(board, {BoardCommand::arrange(node.id, layout)});
+        ++arranged;
+    }
+
+    batch.clear();
+    for (qsizetype i = 0; i < file->nodes.size() && i < 32; ++i) {
+        const BoardNode& node = file->nodes[i];
+        batch.append(BoardCommand::update(node.id, node.props, node.frame.offsetBy(7, -3)));
+    }
+    runEach(board, batch);
+
+    batch.clear();
+    for (qsizetype i = 0; i < file->nodes.size() && i < 3; ++i)
+        batch.append(BoardCommand::delete_({file->nodes[i].id}));
+    runEach(board, batch);
+    return 0;
+}
