@@ -4,38 +4,24 @@
 // given their props again, some deleted. Every batch either leaves the board exactly as it
 // was or applies; an applied batch undoes and redoes to the same content, and the board
 // always writes (and reads back whenever its checks pass).
+#include "FuzzSupport.h"
 #include "board/Activity.h"
 #include "board/Board.h"
 #include "board/BoardChecks.h"
 #include "board/BoardCommand.h"
 #include "board/BoardError.h"
 #include "board/BoardFile.h"
-#include "content/TextMeasurer.h"
 #include "core/Expected.h"
 
+#include "../tests/domain/edit/EditTestSupport.h"
+
 #include <QtCore/QHash>
-#include <QtGui/QGuiApplication>
 
 #include <cstdlib>
 
 using namespace wexly;
 
 namespace {
-
-template <typename T>
-QHash<QUuid, T> byID(const QList<T>& list)
-{
-    QHash<QUuid, T> out;
-    for (const T& item : list)
-        out.insert(item.id, item);
-    return out;
-}
-
-// Restoring puts re-created items last, and stamps differ: content is compared by id.
-bool sameContent(const Board& a, const Board& b)
-{
-    return byID(a.nodes) == byID(b.nodes) && byID(a.edges) == byID(b.edges) && byID(a.databases) == byID(b.databases);
-}
 
 void checkWritable(const Board& board)
 {
@@ -46,13 +32,11 @@ void checkWritable(const Board& board)
         abort();
 }
 
-const Author person = Author::human(QStringLiteral("佐藤"));
-
 // Applies one batch and checks what it did; whether it applied.
 bool run(Board& board, const QList<BoardCommand>& batch)
 {
     const Board before = board;
-    const auto result = board.apply(batch, person);
+    const auto result = board.apply(batch, edit_test::person);
     if (!result) {
         if (!(board == before))
             abort();
@@ -62,10 +46,10 @@ bool run(Board& board, const QList<BoardCommand>& batch)
         abort();
     const Board after = board;
     board.restore(result->nodesBefore, result->edgesBefore, result->databasesBefore);
-    if (!sameContent(board, before))
+    if (!edit_test::sameContentByID(board, before))
         abort();
     board.restore(result->nodesAfter, result->edgesAfter, result->databasesAfter);
-    if (!sameContent(board, after))
+    if (!edit_test::sameContentByID(board, after))
         abort();
     checkWritable(board);
     return true;
@@ -82,15 +66,9 @@ void runEach(Board& board, const QList<BoardCommand>& commands)
 
 } // namespace
 
-// The font database's own caches live as long as the process.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
-
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication app(*argc, *argv);
-    // Exact metrics: sizes measured at creation and refit stay cheap and repeatable.
-    setTextMeasurer(std::make_shared<FixedTextMeasurer>());
+    wexly::fuzz::startOffscreenWithFixedMetrics(argc, argv);
     return 0;
 }
 

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Arbitrary text through the slide HTML parser and the native slide layout: the tree stays
 // shallow, the warnings are the two known ones, and every length of the layout is finite.
+#include "FuzzSupport.h"
 #include "content/TextMeasurer.h"
 #include "core/Overloaded.h"
 #include "slides/SlideHTML.h"
 #include "slides/SlideLayout.h"
 
 #include <QtCore/QByteArray>
-#include <QtGui/QGuiApplication>
 
 #include <cmath>
 #include <cstdlib>
@@ -72,15 +72,10 @@ void checkLayout(const QString& html, const SlideHTML::Parsed& parsed, double wi
 
 } // namespace
 
-// The font database's own caches live as long as the process.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
-
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication app(*argc, *argv);
     // Exact metrics for most of the work; the platform's text layout on short inputs.
-    setTextMeasurer(std::make_shared<FixedTextMeasurer>());
+    wexly::fuzz::startOffscreenWithFixedMetrics(argc, argv);
     return 0;
 }
 

@@ -3,7 +3,7 @@
 // there): the readers must give a rectangle of cells with fills, heights and merged blocks
 // inside it, the sizes must be finite, and a few edits at positions taken from the input
 // must give props that read back the same way.
-#include "content/TextMeasurer.h"
+#include "FuzzSupport.h"
 #include "json/JSONValue.h"
 #include "table/TableColorScale.h"
 #include "table/TableEditing.h"
@@ -14,7 +14,6 @@
 
 #include <fuzzer/FuzzedDataProvider.h>
 
-#include <QtGui/QGuiApplication>
 
 #include <cmath>
 #include <cstdlib>
@@ -82,10 +81,7 @@ void check(const JSONObject& props)
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication app(*argc, *argv);
-    // Fixed numbers: the fuzzer looks for faults in the table code, not in font rendering.
-    setTextMeasurer(std::make_shared<FixedTextMeasurer>());
+    wexly::fuzz::startOffscreenWithFixedMetrics(argc, argv);
     return 0;
 }
 

@@ -4,6 +4,7 @@
 // report their time as a multiple of that parse ("x_simdjson").
 #include "board/BoardFile.h"
 #include "support/BoardJSONGenerator.h"
+#include "support/SimdjsonBaseline.h"
 
 #include <benchmark/benchmark.h>
 #include <simdjson.h>
@@ -19,12 +20,6 @@ const QByteArray& document()
 {
     static const QByteArray bytes = bench::generateBoardFile(10000);
     return bytes;
-}
-
-void setBytes(benchmark::State& state)
-{
-    state.SetBytesProcessed(int64_t(state.iterations()) * document().size());
-    state.counters["MB"] = double(document().size()) / (1024 * 1024);
 }
 
 // The best of a few raw parses, in seconds.
@@ -59,21 +54,10 @@ void timedAgainstSimdjson(benchmark::State& state, Body body)
     }
     if (state.iterations() > 0 && simdjsonSeconds() > 0)
         state.counters["x_simdjson"] = total / double(state.iterations()) / simdjsonSeconds();
-    setBytes(state);
+    bench::setBytes(state, document());
 }
 
-void BM_BoardFileSimdjsonDOMParse(benchmark::State& state)
-{
-    simdjson::dom::parser parser;
-    const simdjson::padded_string padded(document().constData(), size_t(document().size()));
-    for (auto _ : state) {
-        simdjson::dom::element root;
-        if (parser.parse(padded).get(root) != simdjson::SUCCESS)
-            state.SkipWithError("simdjson refused the document");
-        benchmark::DoNotOptimize(root);
-    }
-    setBytes(state);
-}
+void BM_BoardFileSimdjsonDOMParse(benchmark::State& state) { bench::runSimdjsonDOMParse(state, document()); }
 BENCHMARK(BM_BoardFileSimdjsonDOMParse)->Unit(benchmark::kMillisecond);
 
 // Bytes to a board: JSON parse, typed decode and the database checks.
@@ -118,7 +102,7 @@ void BM_BoardFileWrite(benchmark::State& state)
         auto text = boardFileText(board);
         benchmark::DoNotOptimize(text);
     }
-    setBytes(state);
+    bench::setBytes(state, document());
 }
 BENCHMARK(BM_BoardFileWrite)->Unit(benchmark::kMillisecond);
 

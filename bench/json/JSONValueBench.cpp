@@ -3,9 +3,9 @@
 // of the same bytes (the floor any decoder built on it can reach).
 #include "json/JSONValue.h"
 #include "support/BoardJSONGenerator.h"
+#include "support/SimdjsonBaseline.h"
 
 #include <benchmark/benchmark.h>
-#include <simdjson.h>
 
 using namespace wexly;
 
@@ -17,24 +17,7 @@ const QByteArray& document()
     return bytes;
 }
 
-void setBytes(benchmark::State& state)
-{
-    state.SetBytesProcessed(int64_t(state.iterations()) * document().size());
-    state.counters["MB"] = double(document().size()) / (1024 * 1024);
-}
-
-void BM_SimdjsonDOMParse(benchmark::State& state)
-{
-    simdjson::dom::parser parser;
-    const simdjson::padded_string padded(document().constData(), size_t(document().size()));
-    for (auto _ : state) {
-        simdjson::dom::element root;
-        if (parser.parse(padded).get(root) != simdjson::SUCCESS)
-            state.SkipWithError("simdjson refused the document");
-        benchmark::DoNotOptimize(root);
-    }
-    setBytes(state);
-}
+void BM_SimdjsonDOMParse(benchmark::State& state) { bench::runSimdjsonDOMParse(state, document()); }
 BENCHMARK(BM_SimdjsonDOMParse)->Unit(benchmark::kMillisecond);
 
 void BM_JSONValueParse(benchmark::State& state)
@@ -45,7 +28,7 @@ void BM_JSONValueParse(benchmark::State& state)
             state.SkipWithError("the document did not parse");
         benchmark::DoNotOptimize(value);
     }
-    setBytes(state);
+    bench::setBytes(state, document());
 }
 BENCHMARK(BM_JSONValueParse)->Unit(benchmark::kMillisecond);
 
@@ -56,7 +39,7 @@ void BM_JSONValueWritePretty(benchmark::State& state)
         auto text = value.encoded(true);
         benchmark::DoNotOptimize(text);
     }
-    setBytes(state);
+    bench::setBytes(state, document());
 }
 BENCHMARK(BM_JSONValueWritePretty)->Unit(benchmark::kMillisecond);
 
@@ -66,7 +49,7 @@ void BM_JSONValueRoundTrip(benchmark::State& state)
         auto text = JSONValue::parse(QByteArrayView(document()))->encoded(true);
         benchmark::DoNotOptimize(text);
     }
-    setBytes(state);
+    bench::setBytes(state, document());
 }
 BENCHMARK(BM_JSONValueRoundTrip)->Unit(benchmark::kMillisecond);
 

@@ -15,15 +15,6 @@ namespace {
 using namespace edit_test;
 using C = BoardCommand;
 
-template <typename T>
-QHash<QUuid, T> byID(const QList<T>& list)
-{
-    QHash<QUuid, T> out;
-    for (const T& item : list)
-        out.insert(item.id, item);
-    return out;
-}
-
 // Nodes, edges and databases compared by id: restoring puts re-created items at the end.
 void expectSameContent(const Board& a, const Board& b)
 {

@@ -10,6 +10,7 @@
 #include "board/BoardError.h"
 #include "core/Expected.h"
 
+#include <QtCore/QHash>
 #include <QtCore/QSet>
 #include <QtCore/QString>
 #include <QtCore/QUuid>
@@ -78,6 +79,22 @@ inline QList<QUuid> nodeIDs(const Board& b)
     for (const BoardNode& n : b.nodes)
         ids.append(n.id);
     return ids;
+}
+
+// Items by id (the later wins for a repeated id).
+template <typename T>
+QHash<QUuid, T> byID(const QList<T>& list)
+{
+    QHash<QUuid, T> out;
+    for (const T& item : list)
+        out.insert(item.id, item);
+    return out;
+}
+
+// Nodes, edges and databases compared by id: restoring puts re-created items at the end.
+inline bool sameContentByID(const Board& a, const Board& b)
+{
+    return byID(a.nodes) == byID(b.nodes) && byID(a.edges) == byID(b.edges) && byID(a.databases) == byID(b.databases);
 }
 
 // The message of a refused batch, or empty when it was applied.
