@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Uuid.h"
 
+#include <array>
+
 namespace wexly {
 
 QString uuidString(const QUuid& id)
@@ -21,16 +23,23 @@ QString uuidString(const QUuid& id)
 
 namespace {
 
-int hexValue(char16_t c)
-{
-    if (c >= u'0' && c <= u'9')
-        return c - u'0';
-    if (c >= u'a' && c <= u'f')
-        return c - u'a' + 10;
-    if (c >= u'A' && c <= u'F')
-        return c - u'A' + 10;
-    return -1;
-}
+// Hexadecimal digit values of the ASCII characters; 16 marks every other one.
+constexpr std::array<uchar, 128> hexDigits = [] {
+    std::array<uchar, 128> table{};
+    table.fill(16);
+    for (int c = 0; c < 10; ++c)
+        table['0' + c] = uchar(c);
+    for (int c = 0; c < 6; ++c) {
+        table['a' + c] = uchar(10 + c);
+        table['A' + c] = uchar(10 + c);
+    }
+    return table;
+}();
+
+int hexValue(char16_t c) { return c < 128 ? hexDigits[c] : 16; }
+
+// Where each byte's two digits start in the 36-character form.
+constexpr int byteStarts[16] = {0, 2, 4, 6, 9, 11, 14, 16, 19, 21, 24, 26, 28, 30, 32, 34};
 
 } // namespace
 
@@ -39,22 +48,19 @@ std::optional<QUuid> uuidFromString(QStringView text)
     // Read directly: ids are read by the ten thousand when a board loads.
     if (text.size() != 36)
         return std::nullopt;
+    const char16_t* units = text.utf16();
+    if (units[8] != u'-' || units[13] != u'-' || units[18] != u'-' || units[23] != u'-')
+        return std::nullopt;
     uchar bytes[16];
-    int count = 0;
-    for (qsizetype i = 0; i < 36;) {
-        if (i == 8 || i == 13 || i == 18 || i == 23) {
-            if (text[i] != u'-')
-                return std::nullopt;
-            ++i;
-            continue;
-        }
-        const int high = hexValue(text[i].unicode());
-        const int low = hexValue(text[i + 1].unicode());
-        if (high < 0 || low < 0)
-            return std::nullopt;
-        bytes[count++] = uchar(high << 4 | low);
-        i += 2;
+    int bad = 0;
+    for (int i = 0; i < 16; ++i) {
+        const int high = hexValue(units[byteStarts[i]]);
+        const int low = hexValue(units[byteStarts[i] + 1]);
+        bad |= high | low;
+        bytes[i] = uchar(high << 4 | low);
     }
+    if (bad & 16)
+        return std::nullopt;
     return QUuid::fromRfc4122(QByteArrayView(reinterpret_cast<const char*>(bytes), 16));
 }
 

@@ -196,6 +196,28 @@ size_t qHash(const JSONValue& value, size_t seed) noexcept
 
 // ---------------------------------------------------------------- JSONObject
 
+namespace {
+
+// Code-unit order, compared in place: typed reading looks up every key of every record.
+bool unitsBefore(QStringView a, QStringView b)
+{
+    const qsizetype n = std::min(a.size(), b.size());
+    const char16_t* x = a.utf16();
+    const char16_t* y = b.utf16();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (x[i] != y[i])
+            return x[i] < y[i];
+    }
+    return a.size() < b.size();
+}
+
+bool unitsEqual(QStringView a, QStringView b)
+{
+    return a.size() == b.size() && std::equal(a.utf16(), a.utf16() + a.size(), b.utf16());
+}
+
+} // namespace
+
 JSONObject::JSONObject(std::initializer_list<Member> members)
     : JSONObject(fromMembers(QList<Member>(members)))
 {
@@ -204,9 +226,9 @@ JSONObject::JSONObject(std::initializer_list<Member> members)
 JSONObject JSONObject::fromMembers(QList<Member> members)
 {
     // Files we wrote come sorted already; strictly ascending keys need neither sort nor merge.
-    const auto ascending = [](const Member& a, const Member& b) { return a.first < b.first; };
+    const auto ascending = [](const Member& a, const Member& b) { return unitsBefore(a.first, b.first); };
     if (std::adjacent_find(members.cbegin(), members.cend(),
-                           [](const Member& a, const Member& b) { return !(a.first < b.first); }) ==
+                           [](const Member& a, const Member& b) { return !unitsBefore(a.first, b.first); }) ==
         members.cend()) {
         JSONObject object;
         object.m_members = std::move(members);
@@ -216,7 +238,7 @@ JSONObject JSONObject::fromMembers(QList<Member> members)
     // Keep the last of each run of equal keys.
     qsizetype out = 0;
     for (qsizetype i = 0; i < members.size(); ++i) {
-        if (i + 1 < members.size() && members[i + 1].first == members[i].first)
+        if (i + 1 < members.size() && unitsEqual(members[i + 1].first, members[i].first))
             continue;
         if (out != i)
             members[out] = std::move(members[i]);
@@ -231,14 +253,14 @@ JSONObject JSONObject::fromMembers(QList<Member> members)
 qsizetype JSONObject::lowerBound(QStringView key) const
 {
     const auto it = std::lower_bound(m_members.cbegin(), m_members.cend(), key,
-                                     [](const Member& m, QStringView k) { return QStringView(m.first) < k; });
+                                     [](const Member& m, QStringView k) { return unitsBefore(m.first, k); });
     return it - m_members.cbegin();
 }
 
 const JSONValue* JSONObject::find(QStringView key) const
 {
     const qsizetype i = lowerBound(key);
-    if (i < m_members.size() && QStringView(m_members[i].first) == key)
+    if (i < m_members.size() && unitsEqual(m_members[i].first, key))
         return &m_members[i].second;
     return nullptr;
 }

@@ -204,6 +204,19 @@ TEST(JSONValue, ObjectEditsKeepKeysSortedAndUnique)
     EXPECT_EQ(JSONValue(object).encodedString(), QStringLiteral(R"({"a":4,"z":3})"));
 }
 
+// Keys sort by UTF-16 code unit, so a key beyond the basic plane (surrogates, D800–DFFF)
+// sorts before one from the top of the basic plane; a repeated key keeps its last value.
+TEST(JSONValue, KeysSortByCodeUnitAndTheLastOfARepeatWins)
+{
+    const JSONValue value = parsed(R"({"Ａ": 1, "😀": 2, "é": 3, "b": 4, "ab": 5, "a": 6, "b": 7})");
+    EXPECT_EQ(value.object().keys(), (QStringList{"a", "ab", "b", "é", "😀", "Ａ"}));
+    EXPECT_EQ(value.encodedString(), QStringLiteral(R"({"a":6,"ab":5,"b":7,"é":3,"😀":2,"Ａ":1})"));
+    for (const char* key : {"a", "ab", "b", "é", "😀", "Ａ"})
+        EXPECT_TRUE(value.find(QString::fromUtf8(key))) << key;
+    EXPECT_FALSE(value.find(u"aa"));
+    EXPECT_FALSE(value.find(u""));
+}
+
 TEST(JSONValue, CopiesAreIndependent)
 {
     JSONObject base{{"a", 1}};
