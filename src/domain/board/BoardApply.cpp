@@ -352,6 +352,9 @@ private:
                 if (node.kind == NodeKind::database)
                     m_databaseNodes.append(node.id);
             }
+            // The new index holds the edge ends as they are now.
+            if (!m_edgesKnown || m_edgesStale)
+                takeEdgeEnds(m_index.edgesAt);
         }
         return m_unique;
     }
@@ -362,20 +365,26 @@ private:
         if (!m_edgesKnown || m_edgesStale) {
             Board::Index ends;
             m_board.indexEdges(ends);
-            m_edgesAt = std::move(ends.edgesAt);
-            m_edgePosition.clear();
-            m_edgePosition.reserve(m_board.edges.size());
-            m_edgesUnique = true;
-            for (qsizetype i = 0; i < m_board.edges.size(); ++i) {
-                if (m_edgePosition.contains(m_board.edges[i].id))
-                    m_edgesUnique = false;
-                else
-                    m_edgePosition.insert(m_board.edges[i].id, i);
-            }
-            m_edgesKnown = true;
-            m_edgesStale = false;
+            takeEdgeEnds(std::move(ends.edgesAt));
         }
         return m_edgesUnique;
+    }
+
+    // Edge ends of the list as it is now, and the edge positions by id from the list.
+    void takeEdgeEnds(QHash<QUuid, QList<qsizetype>> ends)
+    {
+        m_edgesAt = std::move(ends);
+        m_edgePosition.clear();
+        m_edgePosition.reserve(m_board.edges.size());
+        m_edgesUnique = true;
+        for (qsizetype i = 0; i < m_board.edges.size(); ++i) {
+            if (m_edgePosition.contains(m_board.edges[i].id))
+                m_edgesUnique = false;
+            else
+                m_edgePosition.insert(m_board.edges[i].id, i);
+        }
+        m_edgesKnown = true;
+        m_edgesStale = false;
     }
 
     Board& m_board;

@@ -7,6 +7,21 @@
 
 namespace wexly::PresetChildren {
 
+BoardNode newPart(const QUuid& id, NodeKind kind, const Rect& rect, const QUuid& parent, JSONObject props,
+                  const Author& author, const Date& now)
+{
+    BoardNode node;
+    node.id = id;
+    node.kind = kind;
+    node.frame = rect;
+    node.parent = parent;
+    node.props = std::move(props);
+    node.author = author;
+    node.createdAt = now;
+    node.updatedAt = now;
+    return node;
+}
+
 QList<BoardNode> inReadingOrder(QList<BoardNode> nodes)
 {
     std::stable_sort(nodes.begin(), nodes.end(), LayoutEngine::readingOrder);

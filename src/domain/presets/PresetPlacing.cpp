@@ -14,27 +14,14 @@ namespace wexly {
 
 namespace {
 
+using PresetChildren::newPart;
+
 using Part = Preset::Part;
 
 QString stringValue(const JSONObject& props, const QString& key)
 {
     const JSONValue* value = props.find(key);
     return value && value->isString() ? value->string() : QString();
-}
-
-BoardNode newNode(const QUuid& id, NodeKind kind, const Rect& rect, const QUuid& parent, JSONObject props,
-                  const Author& author, const Date& now)
-{
-    BoardNode node;
-    node.id = id;
-    node.kind = kind;
-    node.frame = rect;
-    node.parent = parent;
-    node.props = std::move(props);
-    node.author = author;
-    node.createdAt = now;
-    node.updatedAt = now;
-    return node;
 }
 
 double lineCount(const QString& value, const QString& role, const JSONObject& style, std::optional<double> width)
@@ -173,7 +160,7 @@ QList<BoardNode> Preset::expand(const JSONObject& props, Point origin, const Aut
     const Date now = Date::now();
 
     QList<BoardNode> nodes;
-    BoardNode frameNode = newNode(frameID, NodeKind::frame, Rect(origin, size), {}, std::move(frameProps), author, now);
+    BoardNode frameNode = newPart(frameID, NodeKind::frame, Rect(origin, size), {}, std::move(frameProps), author, now);
     frameNode.parent.reset();
     nodes.append(frameNode);
     Point cursor{origin.x + frame.padding, origin.y + frame.padding};
@@ -198,7 +185,7 @@ QList<BoardNode> Preset::expandParts(const QList<Part>& parts, const JSONObject&
                                                       : BoardText::lineHeight(part.role, part.style);
             const double w = vertical ? width
                                       : std::max(std::ceil(PresetProps::estimatedWidth(value, part.role, part.style)) + 4, 24.0);
-            nodes.append(newNode(QUuid::createUuid(), NodeKind::text, Rect(cursor, {w, height}), parent,
+            nodes.append(newPart(QUuid::createUuid(), NodeKind::text, Rect(cursor, {w, height}), parent,
                                  textProps(value, part.role, part.style, vertical, int(i)), author, now));
             if (vertical)
                 cursor.y += height + 2;
@@ -214,7 +201,7 @@ QList<BoardNode> Preset::expandParts(const QList<Part>& parts, const JSONObject&
             if (nested.isEmpty())
                 break;
             const double height = std::max(inner.y - cursor.y, 16.0);
-            nodes.append(newNode(groupID, NodeKind::frame, Rect(cursor, {width, height}), parent,
+            nodes.append(newPart(groupID, NodeKind::frame, Rect(cursor, {width, height}), parent,
                                  groupFrameProps(part.role, part.layout, part.gap, part.align, int(i)), author, now));
             nodes += nested;
             if (vertical)
@@ -232,11 +219,11 @@ QList<BoardNode> Preset::expandParts(const QList<Part>& parts, const JSONObject&
             QList<BoardNode> items;
             double y = cursor.y;
             for (qsizetype j = 0; j < entries.size(); ++j) {
-                items.append(newNode(QUuid::createUuid(), NodeKind::text, Rect(cursor.x, y, width, itemHeight), listID,
+                items.append(newPart(QUuid::createUuid(), NodeKind::text, Rect(cursor.x, y, width, itemHeight), listID,
                                      textProps(entries[j], QStringLiteral("item"), part.style, true, int(j)), author, now));
                 y += itemHeight + 2;
             }
-            nodes.append(newNode(listID, NodeKind::frame, Rect(cursor.x, cursor.y, width, std::max(y - cursor.y - 2, 0.0)),
+            nodes.append(newPart(listID, NodeKind::frame, Rect(cursor.x, cursor.y, width, std::max(y - cursor.y - 2, 0.0)),
                                  parent, listFrameProps(part.role, int(i)), author, now));
             nodes += items;
             if (vertical)

@@ -23,17 +23,7 @@ double contentWidth(const BoardNode& node) { return std::max(node.frame.width() 
 
 BoardNode newNode(NodeKind kind, const Rect& rect, const QUuid& parent, JSONObject props, const Author& author)
 {
-    const Date now = Date::now();
-    BoardNode node;
-    node.id = QUuid::createUuid();
-    node.kind = kind;
-    node.frame = rect;
-    node.parent = parent;
-    node.props = std::move(props);
-    node.author = author;
-    node.createdAt = now;
-    node.updatedAt = now;
-    return node;
+    return PresetChildren::newPart(QUuid::createUuid(), kind, rect, parent, std::move(props), author, Date::now());
 }
 
 // Where a new node goes after a kid: below it in a column, beside it in a row.
