@@ -3,7 +3,7 @@
 // 500-node graph), left to right with gap 16. Reports the edge crossings of the result,
 // counted on straight segments between node centres, the same way
 // bench/layout/reference_layouts.mjs counts them for other layout tools.
-#include "layout/LayoutCore.h"
+#include "geometry/LayoutCore.h"
 #include "json/JSONValue.h"
 
 #include <benchmark/benchmark.h>

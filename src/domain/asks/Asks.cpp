@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Asks.h"
+#include "asks/Asks.h"
 
 #include "core/TextTrimming.h"
 #include "json/JSONValue.h"

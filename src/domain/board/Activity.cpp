@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Activity.h"
+#include "board/Activity.h"
 
 #include "json/JSONCoding.h"
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "board/Author.h"
 #include "board/BoardEdge.h"
 #include "board/BoardNode.h"
+#include "core/Author.h"
 #include "core/Date.h"
 #include "database/BoardDatabase.h"
 

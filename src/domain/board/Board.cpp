@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Board.h"
+#include "board/Board.h"
 
 #include <QtCore/QSet>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "BoardChecks.h"
+#include "board/BoardChecks.h"
 
 #include "board/BoardFile.h"
 #include "core/Overloaded.h"

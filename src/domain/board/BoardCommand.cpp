@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "BoardCommand.h"
+#include "board/BoardCommand.h"
 
+#include "board/ComponentNames.h"
 #include "core/Overloaded.h"
-#include "project/ComponentRegistry.h"
 
 namespace wexly {
 
@@ -20,7 +20,7 @@ QString BoardCommand::summary() const
             [](const C::CreateDatabase&) { return QStringLiteral("データベースを作る"); },
             [](const C::EditDatabase&) { return QStringLiteral("データベースを編集"); },
             [](const C::Create& c) {
-                return ComponentRegistry::definition(c.node.kind).name + QStringLiteral("を置く");
+                return ComponentRegistry::name(c.node.kind) + QStringLiteral("を置く");
             },
             [](const C::Update& c) {
                 if (c.props)

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "BoardEdge.h"
+#include "board/BoardEdge.h"
 
 #include "json/JSONCoding.h"
 

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "board/Author.h"
 #include "board/EdgeStyle.h"
+#include "core/Author.h"
+#include "core/EdgeSide.h"
 #include "entity/Cardinality.h"
-#include "geometry/EdgeSide.h"
 
 #include <QtCore/QString>
 #include <QtCore/QUuid>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "BoardError.h"
+#include "board/BoardError.h"
 
 #include "core/Overloaded.h"
 #include "core/Uuid.h"

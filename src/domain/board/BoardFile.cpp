@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "BoardFile.h"
+#include "board/BoardFile.h"
 
 #include "board/GeometryCoding.h"
 

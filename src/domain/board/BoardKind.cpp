@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "BoardKind.h"
+#include "board/BoardKind.h"
 
-#include "EnumNames.h"
+#include "core/EnumNames.h"
 
 namespace wexly {
 

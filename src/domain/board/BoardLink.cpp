@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "BoardLink.h"
+#include "board/BoardLink.h"
 
 #include "board/Board.h"
+#include "board/ComponentNames.h"
 #include "core/Uuid.h"
-#include "project/ComponentRegistry.h"
 
 #include <QtCore/QStringList>
 #include <QtCore/QTextBoundaryFinder>
@@ -126,7 +126,7 @@ QString Board::displayName(const QUuid& id) const
         else if (const QString path = n->path(); !path.isEmpty())
             label = lastPathComponent(path);
         else
-            return ComponentRegistry::definition(n->kind).name;
+            return ComponentRegistry::name(n->kind);
     }
     return shortened(trimBlanks(label));
 }

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "BoardNode.h"
+#include "board/BoardNode.h"
 
 #include "board/GeometryCoding.h"
 #include "core/Uuid.h"

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "board/Author.h"
 #include "board/FrameLayout.h"
 #include "board/NodeKind.h"
 #include "board/ShapeStyle.h"
 #include "board/TextSettings.h"
+#include "core/Author.h"
 #include "core/Date.h"
 #include "core/Geometry.h"
 #include "json/JSONValue.h"

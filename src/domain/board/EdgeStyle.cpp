@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "EdgeStyle.h"
+#include "board/EdgeStyle.h"
 
-#include "EnumNames.h"
+#include "core/EnumNames.h"
 
 namespace wexly {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "GeometryCoding.h"
+#include "board/GeometryCoding.h"
 
 #include "json/JSONCoding.h"
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "NodeKind.h"
+#include "board/NodeKind.h"
 
-#include "EnumNames.h"
+#include "core/EnumNames.h"
 
 namespace wexly {
 

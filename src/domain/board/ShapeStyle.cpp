@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ShapeStyle.h"
+#include "board/ShapeStyle.h"
 
-#include "EnumNames.h"
+#include "core/EnumNames.h"
 
 namespace wexly {
 

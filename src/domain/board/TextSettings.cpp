@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "TextSettings.h"
+#include "board/TextSettings.h"
 
-#include "EnumNames.h"
+#include "core/EnumNames.h"
 
 namespace wexly {
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "chart/ChartData.h"
 
-#include "board/EnumNames.h"
+#include "core/EnumNames.h"
 #include "core/NumberText.h"
 #include "core/TextTrimming.h"
 #include "table/TableMetrics.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "BoardComment.h"
+#include "comments/BoardComment.h"
 
 #include "json/JSONCoding.h"
 

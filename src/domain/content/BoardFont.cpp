@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "BoardFont.h"
+#include "content/BoardFont.h"
 
 #include <QtCore/QHash>
 #include <QtGui/QFontDatabase>

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "BoardText.h"
+#include "content/BoardText.h"
 
-#include "NodeStyle.h"
-#include "PropReading.h"
-#include "TextList.h"
-#include "TextMeasurer.h"
 #include "board/BoardNode.h"
+#include "content/NodeStyle.h"
+#include "content/PropReading.h"
+#include "content/TextList.h"
+#include "content/TextMeasurer.h"
 #include "core/TextTrimming.h"
 
 #include <QtCore/QHash>

@@ -6,10 +6,10 @@
 // by the installed TextMeasurer. Safe on any thread: the two measured-text caches are
 // process-wide, each behind its own lock, held only for lookups and inserts.
 
-#include "BoardFont.h"
-#include "ThemeColor.h"
 #include "board/NodeKind.h"
 #include "board/TextSettings.h"
+#include "content/BoardFont.h"
+#include "content/ThemeColor.h"
 #include "core/Geometry.h"
 #include "json/JSONValue.h"
 

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "FrameLabel.h"
+#include "content/FrameLabel.h"
 
-#include "BoardFont.h"
-#include "TextMeasurer.h"
+#include "board/BoardLookup.h"
+#include "board/BoardMode.h"
 #include "board/BoardNode.h"
-#include "geometry/BoardLookup.h"
-#include "layout/BoardMode.h"
+#include "content/BoardFont.h"
+#include "content/TextMeasurer.h"
 
 #include <QtCore/QHash>
 

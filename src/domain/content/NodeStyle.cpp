@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "NodeStyle.h"
+#include "content/NodeStyle.h"
 
-#include "PropReading.h"
 #include "board/BoardNode.h"
+#include "content/PropReading.h"
 #include "core/NumberText.h"
 #include "core/TextTrimming.h"
 

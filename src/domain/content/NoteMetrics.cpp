@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "NoteMetrics.h"
+#include "content/NoteMetrics.h"
 
-#include "BoardText.h"
-#include "PropReading.h"
 #include "board/BoardNode.h"
+#include "content/BoardText.h"
+#include "content/PropReading.h"
 
 #include <cmath>
 

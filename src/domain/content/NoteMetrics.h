@@ -6,8 +6,8 @@
 // with a caption under it. Measured through BoardText, so safe on any thread.
 
 #include "board/ShapeStyle.h"
+#include "core/EdgeSide.h"
 #include "core/Geometry.h"
-#include "geometry/EdgeSide.h"
 #include "json/JSONValue.h"
 
 #include <QtCore/QString>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "PropReading.h"
+#include "content/PropReading.h"
 
 #include "core/NumberText.h"
 

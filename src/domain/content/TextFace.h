@@ -4,7 +4,7 @@
 // Faces and runs of rich text. A face is partial: an unset field takes its value from
 // the face it is laid over (table base face, cell style face, run face).
 
-#include "BoardFont.h"
+#include "content/BoardFont.h"
 #include "json/JSONValue.h"
 
 #include <QtCore/QList>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "TextList.h"
+#include "content/TextList.h"
 
-#include "PropReading.h"
+#include "content/PropReading.h"
 
 #include <array>
 

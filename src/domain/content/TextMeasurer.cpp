@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "TextMeasurer.h"
+#include "content/TextMeasurer.h"
 
-#include "BoardText.h"
-#include "FrameLabel.h"
+#include "content/BoardText.h"
+#include "content/FrameLabel.h"
 
 #include <QtCore/QList>
 #include <QtGui/QFont>

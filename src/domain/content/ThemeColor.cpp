@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ThemeColor.h"
+#include "content/ThemeColor.h"
 
 namespace wexly {
 

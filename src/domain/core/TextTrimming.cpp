@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "TextTrimming.h"
+#include "core/TextTrimming.h"
 
 namespace wexly {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Uuid.h"
+#include "core/Uuid.h"
 
 #include <array>
 

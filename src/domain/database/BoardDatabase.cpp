@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "BoardDatabase.h"
+#include "database/BoardDatabase.h"
 
 #include "core/Uuid.h"
 #include "json/JSONCoding.h"

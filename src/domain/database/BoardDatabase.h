@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "board/Author.h"
+#include "core/Author.h"
 #include "core/Expected.h"
 #include "database/DatabaseError.h"
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "DatabaseEdit.h"
+#include "database/DatabaseEdit.h"
 
 #include "json/JSONValue.h"
 

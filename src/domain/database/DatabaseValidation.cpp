@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The rules every board database and database node satisfies, checked in a fixed order.
-#include "BoardDatabase.h"
+#include "database/BoardDatabase.h"
 
 #include "core/TextTrimming.h"
 #include "json/JSONValue.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Cardinality.h"
+#include "entity/Cardinality.h"
 
 namespace wexly {
 

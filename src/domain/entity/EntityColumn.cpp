@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "EntityColumn.h"
+#include "entity/EntityColumn.h"
 
 #include "core/TextTrimming.h"
 #include "json/JSONValue.h"

@@ -6,7 +6,7 @@
 // spot for a node and whether a layout may stretch it.
 
 #include "core/Geometry.h"
-#include "layout/LayoutCore.h"
+#include "geometry/LayoutCore.h"
 
 #include <QtCore/QList>
 

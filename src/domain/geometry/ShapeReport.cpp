@@ -2,9 +2,9 @@
 #include "geometry/ShapeReport.h"
 
 #include "board/Board.h"
+#include "board/BoardLookup.h"
 #include "content/BoardText.h"
 #include "content/NoteMetrics.h"
-#include "geometry/BoardLookup.h"
 #include "geometry/EdgeRoute.h"
 #include "geometry/NodeGrid.h"
 #include "geometry/NodePlacement.h"

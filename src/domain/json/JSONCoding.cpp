@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "JSONCoding.h"
+#include "json/JSONCoding.h"
 
 #include "core/Uuid.h"
 

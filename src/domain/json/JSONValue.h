@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/CanonicalText.h"
+
 #include <QtCore/QByteArray>
 #include <QtCore/QHashFunctions>
 #include <QtCore/QList>
@@ -116,9 +118,5 @@ private:
     // The alternatives in the order of Kind, so that the index is the kind.
     std::variant<JSONObject, JSONArray, QString, double, bool, std::monostate> m_payload{std::in_place_index<5>};
 };
-
-// Canonical (NFC) equivalence of texts, the way names and string values compare.
-bool canonicallyEqual(const QString& a, const QString& b);
-size_t canonicalHash(const QString& text, size_t seed) noexcept;
 
 } // namespace wexly

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "layout/BoardBand.h"
 
-#include "board/EnumNames.h"
-#include "layout/BoardMode.h"
+#include "board/BoardMode.h"
+#include "core/EnumNames.h"
 #include "layout/NodeMoves.h"
 
 #include <algorithm>

@@ -8,7 +8,7 @@
 // size in agreement after every edit.
 
 #include "board/Board.h"
-#include "geometry/BoardLookup.h"
+#include "board/BoardLookup.h"
 #include "layout/LayoutEngine.h"
 
 #include <QtCore/QSet>

@@ -3,8 +3,8 @@
 
 #include "asks/Asks.h"
 #include "content/BoardText.h"
+#include "content/EntityMetrics.h"
 #include "content/NoteMetrics.h"
-#include "entity/EntityMetrics.h"
 #include "layout/ContentSizes.h"
 #include "table/TableMetrics.h"
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "layout/ContentSizes.h"
 
-#include "asks/AskSizes.h"
-#include "entity/EntityMetrics.h"
+#include "content/AskSizes.h"
+#include "content/EntityMetrics.h"
 #include "table/TableSizing.h"
 
 namespace wexly::ContentSizes {

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "layout/LayoutEngine.h"
 
+#include "board/BoardLookup.h"
 #include "content/PropReading.h"
-#include "layout/LayoutCore.h"
-#include "geometry/BoardLookup.h"
+#include "geometry/LayoutCore.h"
 #include "slides/BoardSlides.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 #include "layout/LayoutEngine.h"
 
 #include "content/PropReading.h"
-#include "layout/LayoutCore.h"
+#include "geometry/LayoutCore.h"
 #include "slides/Slides.h"
 
 #include <algorithm>

@@ -2,8 +2,8 @@
 // Placement and sizing helpers shared by the layouts and their callers.
 #include "layout/LayoutEngine.h"
 
+#include "geometry/LayoutCore.h"
 #include "geometry/NodePlacement.h"
-#include "layout/LayoutCore.h"
 #include "layout/LayoutMeasures.h"
 
 #include <algorithm>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Preset.h"
+#include "presets/Preset.h"
 
 #include "board/BoardNode.h"
-#include "board/EnumNames.h"
 #include "content/BoardText.h"
+#include "core/EnumNames.h"
 
 namespace wexly {
 

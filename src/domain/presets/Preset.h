@@ -6,11 +6,11 @@
 // a placed preset as flat props (one text per part key); these turn flat props into nodes
 // and commands and read them back.
 
-#include "board/Author.h"
 #include "board/FrameLayout.h"
+#include "core/Author.h"
 #include "core/Geometry.h"
 #include "json/JSONValue.h"
-#include "project/ComponentRegistry.h"
+#include "presets/ComponentRegistry.h"
 
 #include <QtCore/QList>
 #include <QtCore/QString>
@@ -105,9 +105,16 @@ struct Preset {
     // The nodes of a newly placed preset, the frame first.
     QList<BoardNode> expand(const JSONObject& props, Point origin, const Author& author, const QUuid& frameID,
                             std::optional<double> width = std::nullopt) const;
+    // Where the nodes of one part list go.
+    struct PartPlacement {
+        QUuid parent;
+        double width = 0;     // the inner width of the parent
+        bool vertical = true; // parts stacked downwards, else side by side
+        Author author;
+    };
     // The nodes of one part list under a parent, advancing the cursor.
-    static QList<BoardNode> expandParts(const QList<Part>& parts, const JSONObject& props, const QUuid& parent,
-                                        Point& cursor, double width, bool vertical, const Author& author);
+    static QList<BoardNode> expandParts(const QList<Part>& parts, const JSONObject& props, Point& cursor,
+                                        const PartPlacement& placement);
     static Size estimatedSize(const Preset& preset, const JSONObject& props, std::optional<double> width);
     static Size estimatedContent(const QList<Part>& parts, const JSONObject& props, bool vertical,
                                  std::optional<double> width);

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "PresetChildren.h"
+#include "presets/PresetChildren.h"
 
 #include "layout/LayoutEngine.h"
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Preset.h"
-#include "PresetChildren.h"
+#include "presets/Preset.h"
+#include "presets/PresetChildren.h"
 
 #include "board/Board.h"
 #include "content/BoardText.h"
@@ -164,14 +164,18 @@ QList<BoardNode> Preset::expand(const JSONObject& props, Point origin, const Aut
     frameNode.parent.reset();
     nodes.append(frameNode);
     Point cursor{origin.x + frame.padding, origin.y + frame.padding};
-    nodes += expandParts(parts, props, frameID, cursor, size.width - 2 * frame.padding,
-                         frame.layout != FrameLayout::row, author);
+    nodes += expandParts(parts, props, cursor,
+                         {frameID, size.width - 2 * frame.padding, frame.layout != FrameLayout::row, author});
     return nodes;
 }
 
-QList<BoardNode> Preset::expandParts(const QList<Part>& parts, const JSONObject& props, const QUuid& parent,
-                                     Point& cursor, double width, bool vertical, const Author& author)
+QList<BoardNode> Preset::expandParts(const QList<Part>& parts, const JSONObject& props, Point& cursor,
+                                     const PartPlacement& placement)
 {
+    const QUuid& parent = placement.parent;
+    const double width = placement.width;
+    const bool vertical = placement.vertical;
+    const Author& author = placement.author;
     const Date now = Date::now();
     QList<BoardNode> nodes;
     for (qsizetype i = 0; i < parts.size(); ++i) {
@@ -197,7 +201,7 @@ QList<BoardNode> Preset::expandParts(const QList<Part>& parts, const JSONObject&
             const QUuid groupID = QUuid::createUuid();
             Point inner = cursor;
             const QList<BoardNode> nested =
-                expandParts(part.parts, props, groupID, inner, width, part.layout != FrameLayout::row, author);
+                expandParts(part.parts, props, inner, {groupID, width, part.layout != FrameLayout::row, author});
             if (nested.isEmpty())
                 break;
             const double height = std::max(inner.y - cursor.y, 16.0);

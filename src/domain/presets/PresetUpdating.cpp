@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Preset.h"
-#include "PresetChildren.h"
+#include "presets/Preset.h"
+#include "presets/PresetChildren.h"
 
 #include "board/Board.h"
 #include "board/BoardCommand.h"

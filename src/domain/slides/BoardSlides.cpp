@@ -2,7 +2,7 @@
 #include "slides/BoardSlides.h"
 
 #include "board/Board.h"
-#include "layout/LayoutCore.h"
+#include "geometry/LayoutCore.h"
 #include "slides/SlideNumbers.h"
 #include "slides/Slides.h"
 

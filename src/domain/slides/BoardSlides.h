@@ -5,7 +5,7 @@
 // a slide size in "slide"; a deck's slides are its direct children, and slides outside any
 // deck are "loose". Every query recomputes from the board value.
 
-#include "geometry/BoardLookup.h" // isDeck, isSlide
+#include "board/BoardLookup.h" // isDeck, isSlide
 #include "slides/SlideSize.h"
 
 #include <QtCore/QList>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "slides/SlideSize.h"
 
-#include "board/EnumNames.h"
+#include "core/EnumNames.h"
 
 namespace wexly {
 

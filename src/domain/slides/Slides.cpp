@@ -3,7 +3,7 @@
 
 #include "board/BoardNode.h"
 #include "content/BoardText.h"
-#include "layout/LayoutCore.h"
+#include "geometry/LayoutCore.h"
 #include "slides/BoardSlides.h"
 
 #include <algorithm>

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "TableColorScale.h"
+#include "table/TableColorScale.h"
 
-#include "TableMetrics.h"
 #include "content/PropReading.h"
 #include "core/NumberText.h"
 #include "core/TextTrimming.h"
+#include "table/TableMetrics.h"
 
 #include <cmath>
 

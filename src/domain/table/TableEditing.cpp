@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "TableEditing.h"
+#include "table/TableEditing.h"
 
-#include "TableSizing.h"
-#include "TableSupport.h"
-#include "TableStyles.h"
 #include "content/PropReading.h"
+#include "table/TableSizing.h"
+#include "table/TableStyles.h"
+#include "table/TableSupport.h"
 
 #include <cmath>
 

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "TableMetrics.h"
+#include "table/TableMetrics.h"
 
-#include "TableMemo.h"
-#include "TableSupport.h"
-#include "board/EnumNames.h"
 #include "content/PropReading.h"
+#include "core/EnumNames.h"
 #include "core/TextTrimming.h"
+#include "table/TableMemo.h"
+#include "table/TableSupport.h"
 
 namespace wexly {
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "TableReadable.h"
+#include "table/TableReadable.h"
 
-#include "TableMetrics.h"
-#include "TableSizing.h"
-#include "TableStyles.h"
+#include "table/TableMetrics.h"
+#include "table/TableSizing.h"
+#include "table/TableStyles.h"
 
 #include <cmath>
 

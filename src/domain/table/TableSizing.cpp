@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "TableSizing.h"
+#include "table/TableSizing.h"
 
-#include "TableMemo.h"
-#include "TableStyles.h"
 #include "content/BoardText.h"
 #include "content/PropReading.h"
 #include "content/TextMeasurer.h"
+#include "table/TableMemo.h"
+#include "table/TableStyles.h"
 
 #include <cmath>
 #include <mutex>

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "TableStyles.h"
+#include "table/TableStyles.h"
 
-#include "TableMemo.h"
-#include "TableSupport.h"
 #include "content/BoardText.h"
 #include "content/PropReading.h"
 #include "content/TextMeasurer.h"
+#include "table/TableMemo.h"
+#include "table/TableSupport.h"
 
 #include <cmath>
 

@@ -6,8 +6,8 @@
 // set runs, style a rectangle and clear it. The plain text in "cells" is always the truth:
 // runs that no longer spell it are ignored.
 
-#include "TableMetrics.h"
 #include "content/TextFace.h"
+#include "table/TableMetrics.h"
 
 #include <QtCore/QList>
 #include <QtCore/QSet>

@@ -2,7 +2,7 @@
 #include "tools/GrowingFrames.h"
 
 #include "board/Board.h"
-#include "geometry/BoardLookup.h"
+#include "board/BoardLookup.h"
 #include "geometry/NodePlacement.h"
 #include "geometry/ReportNumbers.h"
 

@@ -2,10 +2,10 @@
 #include "domain/edit/EditTestSupport.h"
 
 #include "board/BoardFile.h"
-#include "board/BoardMigrations.h"
 #include "content/TextMeasurer.h"
+#include "edit/BoardMigrations.h"
+#include "edit/PresetRetirement.h"
 #include "presets/Preset.h"
-#include "presets/PresetRetirement.h"
 
 #include <gtest/gtest.h>
 

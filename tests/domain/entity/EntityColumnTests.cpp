@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "content/EntityMetrics.h"
 #include "entity/EntityColumn.h"
-#include "entity/EntityMetrics.h"
 #include "json/JSONValue.h"
 
 #include <gtest/gtest.h>

@@ -3,8 +3,8 @@
 #include "domain/content/TextTestSupport.h"
 #include "domain/layout/LayoutTestSupport.h"
 
+#include "content/EntityMetrics.h"
 #include "content/NoteMetrics.h"
-#include "entity/EntityMetrics.h"
 #include "layout/BoardRefit.h"
 #include "layout/BoardRelayout.h"
 #include "slides/SlideSlotCache.h"

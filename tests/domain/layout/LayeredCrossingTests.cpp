@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The layered layout on the benchmark graphs: every node placed in its layer, and no more
 // straight-edge crossings than the reference tools reach (dagre: 2294 and 18522).
+#include "geometry/LayoutCore.h"
 #include "json/JSONValue.h"
-#include "layout/LayoutCore.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QHash>

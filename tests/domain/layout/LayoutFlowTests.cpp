@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "domain/layout/LayoutTestSupport.h"
-#include "layout/LayoutCore.h"
+#include "geometry/LayoutCore.h"
 #include "slides/Slides.h"
 
 #include <gtest/gtest.h>

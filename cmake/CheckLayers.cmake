@@ -1,0 +1,69 @@
+# cmake -DSOURCE_DIR=<src> -DDOMAIN_FOLDERS=<a;b;...> -DSTAMP=<file> -P CheckLayers.cmake
+#
+# Keeps includes pointing down: a layer includes only itself and the layers below it
+# (domain < services < models < ui < app), and inside the domain a folder includes only
+# itself and the folders listed before it (bands lowest first). Fails with every offending
+# line.
+cmake_minimum_required(VERSION 3.25)
+
+set(layers domain services models ui app)
+set(violations "")
+list(JOIN DOMAIN_FOLDERS " < " folder_order)
+
+file(GLOB_RECURSE files RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/*.h ${SOURCE_DIR}/*.cpp)
+foreach(file ${files})
+  string(REPLACE "/" ";" parts ${file})
+  list(GET parts 0 layer)
+  list(FIND layers ${layer} layer_rank)
+  if(layer_rank LESS 0)
+    continue()
+  endif()
+  set(folder "")
+  set(folder_rank -1)
+  list(LENGTH parts depth)
+  if(layer STREQUAL "domain" AND depth GREATER 2)
+    list(GET parts 1 folder)
+    list(FIND DOMAIN_FOLDERS ${folder} folder_rank)
+  endif()
+  get_filename_component(file_dir ${SOURCE_DIR}/${file} DIRECTORY)
+
+  file(STRINGS ${SOURCE_DIR}/${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+  foreach(line ${includes})
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*" "\\1" header "${line}")
+    if(EXISTS ${file_dir}/${header} AND NOT header MATCHES "/")
+      continue() # beside the file itself
+    endif()
+    # The highest layer whose root holds the header decides: an include must not reach it.
+    set(found "")
+    foreach(candidate ${layers})
+      if(EXISTS ${SOURCE_DIR}/${candidate}/${header})
+        set(found ${candidate})
+      endif()
+    endforeach()
+    if(found STREQUAL "")
+      continue() # a library header
+    endif()
+    list(FIND layers ${found} found_rank)
+    if(found_rank GREATER layer_rank)
+      list(APPEND violations "src/${file}: includes \"${header}\" of ${found}, a layer above ${layer}")
+      continue()
+    endif()
+    if(layer STREQUAL "domain" AND found STREQUAL "domain")
+      string(REGEX MATCH "^[^/]+" target_folder "${header}")
+      if(target_folder STREQUAL folder)
+        continue()
+      endif()
+      list(FIND DOMAIN_FOLDERS ${target_folder} target_rank)
+      if(folder_rank LESS 0 OR target_rank LESS 0 OR NOT target_rank LESS folder_rank)
+        list(APPEND violations
+             "src/${file}: includes \"${header}\": domain folder ${folder} may include only folders below it (order: ${folder_order})")
+      endif()
+    endif()
+  endforeach()
+endforeach()
+
+if(violations)
+  list(JOIN violations "\n" text)
+  message(FATAL_ERROR "Includes that point up:\n${text}")
+endif()
+file(TOUCH ${STAMP})

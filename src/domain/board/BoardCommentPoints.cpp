@@ -1,0 +1,49 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "board/BoardCommentPoints.h"
+
+#include "board/Board.h"
+
+#include <QtCore/QHash>
+
+#include <cmath>
+#include <utility>
+
+namespace wexly {
+
+void settleCommentPoints(Board& board)
+{
+    if (board.comments.isEmpty())
+        return;
+    // The frame of the first node with each targeted id, found in one pass over the nodes.
+    QHash<QUuid, std::optional<Rect>> frames;
+    for (const BoardComment& comment : std::as_const(board.comments)) {
+        if (comment.target)
+            frames.insert(*comment.target, std::nullopt);
+    }
+    if (frames.isEmpty())
+        return;
+    qsizetype missing = frames.size();
+    for (const BoardNode& node : std::as_const(board.nodes)) {
+        const auto it = frames.find(node.id);
+        if (it == frames.end() || it->has_value())
+            continue;
+        *it = node.frame;
+        if (--missing == 0)
+            break;
+    }
+    // Only a thread whose pin moves is written, so an unchanged list stays shared.
+    for (qsizetype i = 0; i < board.comments.size(); ++i) {
+        const BoardComment& comment = std::as_const(board.comments)[i];
+        if (!comment.target)
+            continue;
+        const std::optional<Rect> frame = frames.value(*comment.target);
+        if (!frame)
+            continue;
+        const Point point = comment.location(frame);
+        // A point that is no finite number could not be written back to the board file.
+        if (std::isfinite(point.x) && std::isfinite(point.y) && point != comment.point)
+            board.comments[i].point = point;
+    }
+}
+
+} // namespace wexly

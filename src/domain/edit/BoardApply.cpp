@@ -1,0 +1,157 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The one edit path: a batch runs in place, its frames are laid out, and the activity that
+// undoes it is collected; a refusal anywhere takes the whole batch back.
+#include "board/Activity.h"
+#include "board/Board.h"
+#include "board/BoardCommand.h"
+#include "board/BoardCommentPoints.h"
+#include "board/BoardError.h"
+#include "core/Expected.h"
+#include "edit/EditLayoutPasses.h"
+#include "edit/EditSession.h"
+
+#include <limits>
+
+namespace wexly {
+
+namespace {
+
+const QString databaseReferenceMissing = QStringLiteral("DBの参照先が見つかりません");
+
+// Refusals the closed set of board errors has no case for; they travel as messages.
+const QString versionExhausted = QStringLiteral("ボードの版をこれ以上上げられません");
+const QString nonFiniteFrame = QStringLiteral("位置または大きさが有限の数ではありません");
+
+} // namespace
+
+using edit::EditSession;
+using edit::Refusal;
+
+Expected<Activity, BoardError> Board::apply(const QList<BoardCommand>& commands, const Author& author,
+                                            const std::optional<QString>& summary,
+                                            std::optional<qint64> expectedVersion)
+{
+    if (expectedVersion && *expectedVersion != version)
+        return unexpected(BoardError::staleVersion(*expectedVersion, version));
+    if (version == std::numeric_limits<qint64>::max())
+        return unexpected(BoardError::database(versionExhausted));
+
+    EditSession session(*this);
+    const auto refuse = [&](BoardError error) -> Expected<Activity, BoardError> {
+        session.rollback();
+        return unexpected(std::move(error));
+    };
+
+    for (const BoardCommand& command : commands) {
+        if (Refusal refusal = session.run(command, author))
+            return refuse(std::move(*refusal));
+    }
+
+    // Every database node must show a database that exists, in settings that fit it.
+    const auto checkView = [&](const BoardNode& node) -> Refusal {
+        const std::optional<QUuid> databaseID = node.databaseID();
+        const BoardDatabase* shown = databaseID ? database(*databaseID) : nullptr;
+        if (!shown)
+            return BoardError::database(databaseReferenceMissing);
+        if (const auto valid = shown->validateView(node.props); !valid)
+            return BoardError::database(valid.error());
+        if (session.touchedDatabases.contains(shown->id))
+            session.touchedNodes.insert(node.id);
+        return std::nullopt;
+    };
+    if (const std::optional<QList<QUuid>> shown = session.lookup.databaseNodes()) {
+        for (const QUuid& id : *shown) {
+            if (const std::optional<qsizetype> at = session.findNode(id)) {
+                if (Refusal refusal = checkView(nodes.at(*at)))
+                    return refuse(std::move(*refusal));
+            }
+        }
+    } else {
+        for (const BoardNode& node : std::as_const(nodes)) {
+            if (node.kind != NodeKind::database)
+                continue;
+            if (Refusal refusal = checkView(node))
+                return refuse(std::move(*refusal));
+        }
+    }
+
+    // A person's edit of an agent's node marks the person as its editor.
+    if (!author.isAgent()) {
+        for (const BoardCommand& command : commands) {
+            const auto* update = std::get_if<BoardCommand::Update>(&command.value);
+            if (!update || !update->props)
+                continue;
+            const std::optional<qsizetype> at = session.findNode(update->id);
+            if (at && nodes.at(*at).author.isAgent())
+                session.nodes.edit(*at).editedBy = author;
+        }
+    }
+
+    QHash<QUuid, qsizetype> positions;
+    const auto locateTouched = [&] {
+        positions.clear();
+        for (const QUuid& id : std::as_const(session.touchedNodes)) {
+            if (const std::optional<qsizetype> at = session.findNode(id))
+                positions.insert(id, *at);
+        }
+    };
+    locateTouched();
+    if (edit::needsLayout(*this, session, positions)) {
+        edit::layOutFrames(*this, session, session.lookup.index());
+        locateTouched();
+    }
+    for (const qsizetype at : std::as_const(positions)) {
+        if (!nodes.at(at).frame.isFinite())
+            return refuse(BoardError::database(nonFiniteFrame));
+    }
+
+    QHash<QUuid, std::optional<BoardNode>> nodesBefore;
+    nodesBefore.reserve(session.touchedNodes.size());
+    for (const QUuid& id : std::as_const(session.touchedNodes)) {
+        const auto at = positions.constFind(id);
+        nodesBefore.insert(id, session.nodes.before(id, at == positions.cend() ? nullptr : &nodes.at(*at)));
+    }
+
+    ++version;
+    if (!comments.isEmpty())
+        wexly::settleCommentPoints(*this);
+
+    const Date stamp = Date::now();
+    for (const qsizetype at : std::as_const(positions))
+        nodes[at].updatedAt = stamp;
+
+    Activity activity;
+    activity.author = author;
+    if (summary) {
+        activity.summary = *summary;
+    } else {
+        QStringList parts;
+        parts.reserve(commands.size());
+        for (const BoardCommand& command : commands)
+            parts.append(command.summary());
+        activity.summary = parts.join(u'、');
+    }
+    activity.date = Date::now();
+    activity.version = version;
+    activity.nodesBefore = std::move(nodesBefore);
+    for (const QUuid& id : std::as_const(session.touchedNodes)) {
+        const auto at = positions.constFind(id);
+        const BoardNode* now = at == positions.cend() ? nullptr : &nodes.at(*at);
+        activity.nodesAfter.insert(id, now ? std::optional<BoardNode>(*now) : std::nullopt);
+    }
+    for (const QUuid& id : std::as_const(session.touchedEdges)) {
+        const std::optional<qsizetype> at = session.findEdge(id);
+        const BoardEdge* now = at ? &edges.at(*at) : nullptr;
+        activity.edgesBefore.insert(id, session.edges.before(id, now));
+        activity.edgesAfter.insert(id, now ? std::optional<BoardEdge>(*now) : std::nullopt);
+    }
+    for (const QUuid& id : std::as_const(session.touchedDatabases)) {
+        const BoardDatabase* now = database(id);
+        activity.databasesBefore.insert(id, session.databases.before(id, now));
+        activity.databasesAfter.insert(id, now ? std::optional<BoardDatabase>(*now) : std::nullopt);
+    }
+    session.lookup.keep();
+    return activity;
+}
+
+} // namespace wexly

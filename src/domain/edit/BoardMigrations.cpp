@@ -1,0 +1,240 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "edit/BoardMigrations.h"
+
+#include "board/Activity.h"
+#include "board/BoardError.h"
+#include "content/NoteMetrics.h"
+#include "core/Expected.h"
+#include "edit/FreeCanvas.h"
+#include "edit/PresetRetirement.h"
+#include "layout/BoardRelayout.h"
+#include "presets/Preset.h"
+#include "table/TableSizing.h"
+
+#include <QtCore/QHash>
+#include <QtCore/QSet>
+
+#include <cmath>
+
+namespace wexly {
+
+namespace {
+
+constexpr double tolerance = 0.5;
+const QString cardPreset = QStringLiteral("card");
+
+JSONValue propOr(const BoardNode& node, QStringView key, JSONValue fallback)
+{
+    const JSONValue* value = node.props.find(key);
+    return value ? *value : fallback;
+}
+
+// The card preset's part values of a box: its content as stored.
+JSONObject boxValues(const BoardNode& box)
+{
+    JSONObject values;
+    values.insert(QStringLiteral("title"), propOr(box, u"title", JSONValue(QString())));
+    for (const char* key : {"subtitle", "items", "path"}) {
+        const QString name = QString::fromLatin1(key);
+        values.insert(name, propOr(box, name, JSONValue()));
+    }
+    return values;
+}
+
+JSONObject cardFrameProps(const Preset::FrameStyle& style, double width)
+{
+    JSONObject props;
+    props.insert(QStringLiteral("preset"), cardPreset);
+    props.insert(QStringLiteral("layout"), toString(style.layout));
+    props.insert(QStringLiteral("gap"), style.gap);
+    props.insert(QStringLiteral("padding"), style.padding);
+    props.insert(QStringLiteral("align"), toString(style.align));
+    props.insert(QStringLiteral("sizing"), toString(FrameSizing::hug));
+    props.insert(QStringLiteral("minWidth"), width);
+    props.insert(QStringLiteral("maxWidth"), width);
+    if (!style.surface)
+        props.insert(QStringLiteral("surface"), false);
+    return props;
+}
+
+// The frame and then each enclosing frame, innermost first; parent links may loop.
+void relayoutOutward(Board& board, const QUuid& frameID)
+{
+    relayout(board, frameID, board.makeIndex(), false, false);
+    QSet<QUuid> seen{frameID};
+    const BoardNode* node = board.node(frameID);
+    std::optional<QUuid> parent = node ? node->parent : std::nullopt;
+    while (parent && !seen.contains(*parent)) {
+        seen.insert(*parent);
+        const BoardNode* ancestor = board.node(*parent);
+        if (!ancestor)
+            break;
+        parent = ancestor->parent;
+        if (ancestor->kind == NodeKind::frame)
+            relayout(board, ancestor->id, board.makeIndex(), false, false);
+    }
+}
+
+qsizetype boxPosition(const Board& board, const QUuid& id)
+{
+    for (qsizetype i = 0; i < board.nodes.size(); ++i) {
+        if (board.nodes[i].kind == NodeKind::box && board.nodes[i].id == id)
+            return i;
+    }
+    return -1;
+}
+
+void replaceBox(Board& board, const BoardNode& box, const Preset& card)
+{
+    const Preset::FrameStyle& style = card.frame;
+    const qsizetype at = boxPosition(board, box.id);
+    if (at < 0)
+        return;
+    const double width = box.frame.width();
+    const JSONObject values = boxValues(box);
+    const Size size = Preset::estimatedSize(card, values, width);
+
+    BoardNode frame;
+    frame.id = box.id;
+    frame.kind = NodeKind::frame;
+    frame.frame = Rect(box.frame.origin, size);
+    frame.parent = box.parent;
+    frame.props = cardFrameProps(style, width);
+    frame.author = box.author;
+    frame.editedBy = box.editedBy;
+    frame.pinned = box.pinned;
+    frame.createdAt = box.createdAt;
+    frame.updatedAt = Date::now();
+
+    Point cursor{box.frame.origin.x + style.padding, box.frame.origin.y + style.padding};
+    const QList<BoardNode> parts = Preset::expandParts(
+        card.parts, values, cursor, {box.id, size.width - 2 * style.padding, style.layout != FrameLayout::row, box.author});
+
+    board.nodes[at] = frame;
+    board.nodes.append(parts);
+    relayoutOutward(board, box.id);
+}
+
+} // namespace
+
+bool migrateLegacyBoxes(Board& board)
+{
+    QList<BoardNode> boxes;
+    for (const BoardNode& node : board.nodes) {
+        if (node.kind == NodeKind::box)
+            boxes.append(node);
+    }
+    if (boxes.isEmpty())
+        return false;
+    // Without the card preset a box cannot be rebuilt; it stays rather than losing content.
+    const std::optional<Preset> card = Preset::named(cardPreset);
+    if (!card)
+        return false;
+    for (const BoardNode& box : boxes)
+        replaceBox(board, box, *card);
+    return true;
+}
+
+bool refreshPresetStyles(Board& board)
+{
+    QList<BoardCommand> commands;
+    for (const BoardNode& node : board.nodes) {
+        if (node.kind != NodeKind::frame)
+            continue;
+        const std::optional<QString> name = node.preset();
+        if (const std::optional<Preset> preset = name ? Preset::named(*name) : std::nullopt)
+            commands.append(preset->styleCommands(node, board));
+    }
+    if (commands.isEmpty())
+        return false;
+    return applyRepairBatch(board, commands, QStringLiteral("部品の余白を揃える"));
+}
+
+QList<BoardCommand> refitCommands(const Board& board)
+{
+    QList<BoardCommand> commands;
+    for (const BoardNode& node : board.nodes) {
+        const QString text = node.text();
+        if (text.isEmpty() && node.kind != NodeKind::table)
+            continue;
+        const Rect& frame = node.frame;
+        switch (node.kind) {
+        case NodeKind::table: {
+            const Size measured = TableMetrics::size(node.props);
+            if (std::abs(measured.width - frame.width()) > tolerance) {
+                JSONArray widths;
+                for (double width : TableMetrics::widths(frame.width(), node.props))
+                    widths.append(width);
+                JSONObject change;
+                change.insert(QStringLiteral("widths"), std::move(widths));
+                commands.append(BoardCommand::update(node.id, change));
+            } else if (std::abs(measured.height - frame.height()) > tolerance) {
+                // An empty change still has the edit path measure the table again.
+                commands.append(BoardCommand::update(node.id, JSONObject()));
+            }
+            break;
+        }
+        case NodeKind::shape: {
+            const double fitted =
+                ShapeMetrics::fittedHeight(text, node.shapeStyle(), frame.width(), frame.height(), node.props);
+            if (fitted > frame.height() + tolerance)
+                commands.append(BoardCommand::update(node.id, std::nullopt, Rect(frame.origin, {frame.size.width, fitted})));
+            break;
+        }
+        case NodeKind::note: {
+            const double fitted = NoteMetrics::fitted(text, {frame.width(), frame.height()}, 96, node.props).height;
+            if (fitted > frame.height() + tolerance)
+                commands.append(BoardCommand::update(node.id, std::nullopt, Rect(frame.origin, {frame.size.width, fitted})));
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    return commands;
+}
+
+bool refitTextContainers(Board& board)
+{
+    const QList<BoardCommand> commands = refitCommands(board);
+    if (commands.isEmpty())
+        return false;
+    return applyRepairBatch(board, commands, QStringLiteral("文字に合わせて大きさを揃える"));
+}
+
+bool applyRepairBatch(Board& board, const QList<BoardCommand>& commands, const QString& summary)
+{
+    // Kept per id in list order, so a file whose nodes share an id gets each mark back.
+    QHash<QUuid, QList<std::optional<Author>>> marks;
+    for (const BoardNode& node : board.nodes)
+        marks[node.id].append(node.editedBy);
+    if (!board.apply(commands, Author::human(QStringLiteral("アプリ")), summary, std::nullopt))
+        return false;
+    QHash<QUuid, qsizetype> used;
+    for (BoardNode& node : board.nodes) {
+        const auto found = marks.constFind(node.id);
+        if (found == marks.constEnd())
+            continue;
+        const qsizetype n = used[node.id]++;
+        node.editedBy = found->value(std::min(n, found->size() - 1));
+    }
+    return true;
+}
+
+LoadRepairs repairAfterReading(Board& board)
+{
+    LoadRepairs result;
+    result.changed |= migrateLegacyBoxes(board);
+    result.changed |= refreshPresetStyles(board);
+    result.changed |= refitTextContainers(board);
+    Board before = board;
+    if (freezeArrangedFrames(board)) {
+        result.changed = true;
+        result.beforeFreeCanvas = std::move(before);
+    }
+    return result;
+}
+
+QString freeCanvasVersionName() { return QStringLiteral("自由な面にする前"); }
+
+} // namespace wexly

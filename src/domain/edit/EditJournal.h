@@ -1,0 +1,101 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QtCore/QHash>
+#include <QtCore/QList>
+#include <QtCore/QUuid>
+
+#include <optional>
+
+namespace wexly::edit {
+
+// Changes of one list, recorded so that a refused batch can be taken back in place. The
+// board is edited directly instead of on a full copy, so a batch costs what it touches.
+template <typename T>
+class Journal {
+public:
+    explicit Journal(QList<T>& list) : m_list(list) {}
+
+    const QList<T>& list() const { return m_list; }
+
+    // The element at a position, to be changed in place.
+    T& edit(qsizetype i)
+    {
+        const T& old = m_list.at(i);
+        remember(old.id, old);
+        m_steps.append({Step::replaced, i, old});
+        return m_list[i];
+    }
+    void append(T value)
+    {
+        if (!m_originals.contains(value.id))
+            m_originals.insert(value.id, std::nullopt);
+        m_steps.append({Step::appended, m_list.size(), {}});
+        m_list.append(std::move(value));
+    }
+    void removeAt(qsizetype i)
+    {
+        const T& old = m_list.at(i);
+        remember(old.id, old);
+        m_steps.append({Step::removed, i, old});
+        m_list.removeAt(i);
+    }
+
+    void rollback()
+    {
+        for (qsizetype s = m_steps.size() - 1; s >= 0; --s) {
+            Step& step = m_steps[s];
+            switch (step.kind) {
+            case Step::replaced:
+                m_list[step.position] = std::move(step.value);
+                break;
+            case Step::appended:
+                m_list.removeLast();
+                break;
+            case Step::removed:
+                m_list.insert(step.position, std::move(step.value));
+                break;
+            }
+        }
+        m_steps.clear();
+        m_originals.clear();
+    }
+
+    // The value an id had before the batch, given its value now (null when absent now).
+    std::optional<T> before(const QUuid& id, const T* now) const
+    {
+        if (const auto it = m_originals.constFind(id); it != m_originals.cend())
+            return *it;
+        return now ? std::optional<T>(*now) : std::nullopt;
+    }
+    bool changed(const QUuid& id) const { return m_originals.contains(id); }
+
+private:
+    struct Step {
+        enum Kind { replaced, appended, removed } kind;
+        qsizetype position;
+        T value;
+    };
+
+    void remember(const QUuid& id, const T& value)
+    {
+        if (!m_originals.contains(id))
+            m_originals.insert(id, value);
+    }
+
+    QList<T>& m_list;
+    QList<Step> m_steps;
+    QHash<QUuid, std::optional<T>> m_originals; // the first change of an id wins
+};
+
+template <typename T>
+std::optional<qsizetype> firstPosition(const QList<T>& list, const QUuid& id)
+{
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        if (list[i].id == id)
+            return i;
+    }
+    return std::nullopt;
+}
+
+} // namespace wexly::edit

@@ -1,0 +1,161 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "edit/EditLayoutPasses.h"
+
+#include "layout/BoardRelayout.h"
+#include "layout/LayoutEngine.h"
+
+#include <QtCore/QSet>
+
+#include <algorithm>
+
+namespace wexly::edit {
+
+namespace {
+
+class LayoutLookup {
+public:
+    LayoutLookup(const Board& board, const Board::Index& index, const Journal<BoardNode>& journal)
+        : m_board(board), m_index(index), m_journal(journal)
+    {
+    }
+
+    const BoardNode* newNode(const QUuid& id) const
+    {
+        const auto it = m_index.position.constFind(id);
+        return it == m_index.position.cend() ? nullptr : &m_board.nodes[*it];
+    }
+    std::optional<BoardNode> oldNode(const QUuid& id) const { return m_journal.before(id, newNode(id)); }
+
+    // Every ancestor of a node through the current parent links, nearest first.
+    void addNewAncestors(std::optional<QUuid> parent, QSet<QUuid>& into) const
+    {
+        QSet<QUuid> walked;
+        while (parent && !walked.contains(*parent)) {
+            walked.insert(*parent);
+            into.insert(*parent);
+            const BoardNode* up = newNode(*parent);
+            parent = up ? up->parent : std::nullopt;
+        }
+    }
+    // The same from the old parent, preferring the current link of each ancestor.
+    void addOldAncestors(std::optional<QUuid> parent, QSet<QUuid>& into) const
+    {
+        QSet<QUuid> walked;
+        while (parent && !walked.contains(*parent)) {
+            walked.insert(*parent);
+            into.insert(*parent);
+            if (const BoardNode* up = newNode(*parent)) {
+                parent = up->parent;
+            } else {
+                const std::optional<BoardNode> old = m_journal.before(*parent, nullptr);
+                parent = old ? old->parent : std::nullopt;
+            }
+        }
+    }
+
+private:
+    const Board& m_board;
+    const Board::Index& m_index;
+    const Journal<BoardNode>& m_journal;
+};
+
+QList<QUuid> byDepth(const Board& board, const QSet<QUuid>& ids, const Board::Index& index, bool deepestFirst)
+{
+    QList<std::pair<int, QUuid>> keyed;
+    keyed.reserve(ids.size());
+    for (const QUuid& id : ids)
+        keyed.append({board.depth(id, index), id});
+    std::stable_sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) {
+        return deepestFirst ? a.first > b.first : a.first < b.first;
+    });
+    QList<QUuid> out;
+    out.reserve(keyed.size());
+    for (const auto& entry : std::as_const(keyed))
+        out.append(entry.second);
+    return out;
+}
+
+// Lays out one frame after recording the frame and everything nested in it, which is all
+// that a frame layout may change, so that a refusal later in the batch can take it back.
+QSet<QUuid> relayout(Board& board, EditSession& session, const QUuid& frame, const Board::Index& index, bool givenWidth)
+{
+    const auto at = index.position.constFind(frame);
+    if (at == index.position.cend())
+        return {};
+    session.nodes.edit(*at);
+    for (const QUuid& nested : board.descendantIDs(frame, index)) {
+        if (const auto p = index.position.constFind(nested); p != index.position.cend())
+            session.nodes.edit(*p);
+    }
+    return wexly::relayout(board, frame, index, givenWidth, false);
+}
+
+} // namespace
+
+void layOutFrames(Board& board, EditSession& session, const Board::Index& index)
+{
+    const LayoutLookup lookup(board, index, session.nodes);
+    QSet<QUuid> frames;
+    for (const QUuid& id : std::as_const(session.touchedNodes)) {
+        if (const BoardNode* now = lookup.newNode(id)) {
+            if (now->kind == NodeKind::frame)
+                frames.insert(id);
+            lookup.addNewAncestors(now->parent, frames);
+        }
+        if (const std::optional<BoardNode> old = lookup.oldNode(id))
+            lookup.addOldAncestors(old->parent, frames);
+    }
+    if (frames.isEmpty())
+        return;
+
+    for (const QUuid& frame : byDepth(board, frames, index, true))
+        session.touchedNodes.unite(relayout(board, session, frame, index, false));
+
+    QSet<QUuid> handedDown = frames;
+    for (const QUuid& frame : std::as_const(frames)) {
+        for (const QUuid& nested : board.descendantIDs(frame, index)) {
+            const BoardNode* node = lookup.newNode(nested);
+            if (node && node->kind == NodeKind::frame)
+                handedDown.insert(nested);
+        }
+    }
+    QList<QUuid> widthChanged;
+    for (const QUuid& frame : byDepth(board, handedDown, index, false)) {
+        const BoardNode* node = lookup.newNode(frame);
+        if (!node || !node->parent)
+            continue;
+        const BoardNode* parent = lookup.newNode(*node->parent);
+        if (!parent || !LayoutEngine::widthSetByParent(*node, *parent))
+            continue;
+        const QSet<QUuid> moved = relayout(board, session, frame, index, true);
+        if (!moved.isEmpty()) {
+            session.touchedNodes.unite(moved);
+            widthChanged.append(frame);
+        }
+    }
+    if (widthChanged.isEmpty())
+        return;
+    QSet<QUuid> ancestors;
+    for (const QUuid& frame : std::as_const(widthChanged)) {
+        const BoardNode* node = lookup.newNode(frame);
+        lookup.addNewAncestors(node ? node->parent : std::nullopt, ancestors);
+    }
+    for (const QUuid& frame : byDepth(board, ancestors, index, true))
+        session.touchedNodes.unite(relayout(board, session, frame, index, true));
+}
+
+bool needsLayout(const Board& board, const EditSession& session, const QHash<QUuid, qsizetype>& positions)
+{
+    for (const QUuid& id : session.touchedNodes) {
+        const auto at = positions.constFind(id);
+        const BoardNode* now = at == positions.cend() ? nullptr : &board.nodes[*at];
+        if (now && (now->kind == NodeKind::frame || now->parent))
+            return true;
+        const std::optional<BoardNode> old = session.nodes.before(id, now);
+        if (old && old->parent)
+            return true;
+    }
+    return false;
+}
+
+} // namespace wexly::edit

@@ -1,0 +1,299 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// The lookups one batch keeps of the node and edge lists, and what it hands on to the next.
+
+#include "board/Board.h"
+#include "edit/EditJournal.h"
+
+#include <QtCore/QHash>
+#include <QtCore/QList>
+#include <QtCore/QUuid>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+
+namespace wexly {
+
+// What one batch leaves for the next: the index of the node list, which ids are repeated,
+// and where the database nodes are; the same for the edge list. Each part is kept only
+// while its list is the one it describes.
+struct BoardEditCache {
+    QList<BoardNode> nodes; // shares the board's list; any other change of the list parts them
+    Board::Index index;
+    bool unique = true;
+    QList<QUuid> databaseNodes;
+    bool edgesIndexed = false;
+    QList<BoardEdge> edges; // shares the board's edge list, as `nodes` does
+    QHash<QUuid, qsizetype> edgePosition;
+    QHash<QUuid, QList<qsizetype>> edgesAt;
+    bool edgesUnique = true;
+};
+
+namespace edit {
+
+// Node lookups of one batch: through the kept index while it matches the list (built on
+// first use otherwise), so that a batch costs what it touches rather than the board's size.
+class NodeLookup {
+public:
+    explicit NodeLookup(Board& board) : m_board(board)
+    {
+        std::shared_ptr<BoardEditCache>& kept = board.editMemo.cache;
+        if (kept && kept.use_count() == 1 && kept->nodes.size() == board.nodes.size() &&
+            kept->nodes.constData() == board.nodes.constData()) {
+            m_index = std::move(kept->index);
+            m_indexed = true;
+            m_unique = kept->unique;
+            m_databaseNodes = std::move(kept->databaseNodes);
+        }
+        if (kept && kept.use_count() == 1 && kept->edgesIndexed && kept->edges.size() == board.edges.size() &&
+            kept->edges.constData() == board.edges.constData()) {
+            m_edgePosition = std::move(kept->edgePosition);
+            m_edgesAt = std::move(kept->edgesAt);
+            m_edgesUnique = kept->edgesUnique;
+            m_edgesKnown = true;
+        }
+        // Let go of the shared lists, so that the batch edits them in place.
+        kept.reset();
+    }
+
+    // The first node with the id.
+    std::optional<qsizetype> find(const QUuid& id)
+    {
+        // After a removal the batch scans; the index is built again only for layout.
+        if (m_stale || !build())
+            return firstPosition(m_board.nodes, id);
+        const auto it = m_index.position.constFind(id);
+        if (it == m_index.position.cend())
+            return std::nullopt;
+        return *it;
+    }
+
+    // The index of the lists as they are now, built when it is not known.
+    const Board::Index& index()
+    {
+        build();
+        m_stale = false;
+        indexEdges();
+        m_index.edgesAt = m_edgesAt;
+        return m_index;
+    }
+
+    // The first edge with the id.
+    std::optional<qsizetype> findEdge(const QUuid& id)
+    {
+        // After a removal the batch scans, as for nodes.
+        if (m_edgesStale || !indexEdges())
+            return firstPosition(m_board.edges, id);
+        const auto it = m_edgePosition.constFind(id);
+        if (it == m_edgePosition.cend())
+            return std::nullopt;
+        return *it;
+    }
+
+    // Positions of the edges at a node, ascending; nothing while positions are stale.
+    std::optional<QList<qsizetype>> edgesAt(const QUuid& node)
+    {
+        if (m_edgesStale)
+            return std::nullopt;
+        indexEdges();
+        return m_edgesAt.value(node);
+    }
+
+    void edgeAppended(const BoardEdge& edge)
+    {
+        if (!m_edgesKnown || m_edgesStale)
+            return;
+        const qsizetype at = m_board.edges.size() - 1;
+        if (m_edgePosition.contains(edge.id))
+            m_edgesUnique = false;
+        else
+            m_edgePosition.insert(edge.id, at);
+        m_edgesAt[edge.from].append(at);
+        if (edge.to != edge.from)
+            m_edgesAt[edge.to].append(at);
+    }
+
+    void edgeEndsChanged(qsizetype at, const BoardEdge& old, const BoardEdge& now)
+    {
+        if (!m_edgesKnown || m_edgesStale || (old.from == now.from && old.to == now.to))
+            return;
+        for (const QUuid& end : {old.from, old.to}) {
+            const auto it = m_edgesAt.find(end);
+            if (it != m_edgesAt.end()) {
+                it->removeAll(at);
+                if (it->isEmpty())
+                    m_edgesAt.erase(it);
+            }
+        }
+        for (const QUuid& end : {now.from, now.to}) {
+            QList<qsizetype>& list = m_edgesAt[end];
+            const auto place = std::lower_bound(list.begin(), list.end(), at);
+            if (place == list.end() || *place != at)
+                list.insert(place, at);
+        }
+    }
+
+    // After an edge removal the edge positions are stale.
+    void edgesRemoved() { m_edgesStale = true; }
+
+    void invalidateEdges()
+    {
+        m_edgesKnown = false;
+        m_edgesStale = false;
+        m_edgePosition.clear();
+        m_edgesAt.clear();
+    }
+
+    // Ids of the database nodes in list order, when known.
+    std::optional<QList<QUuid>> databaseNodes() const
+    {
+        if (!m_indexed)
+            return std::nullopt;
+        QList<std::pair<qsizetype, QUuid>> ordered;
+        for (const QUuid& id : m_databaseNodes)
+            ordered.append({m_index.position.value(id), id});
+        std::sort(ordered.begin(), ordered.end());
+        QList<QUuid> ids;
+        for (const auto& entry : std::as_const(ordered))
+            ids.append(entry.second);
+        return ids;
+    }
+
+    void appended(const BoardNode& node)
+    {
+        if (!m_indexed)
+            return;
+        if (m_index.position.contains(node.id))
+            m_unique = false;
+        m_index.position.insert(node.id, m_board.nodes.size() - 1);
+        if (node.parent)
+            m_index.childIDs[*node.parent].append(node.id);
+        if (node.kind == NodeKind::database)
+            m_databaseNodes.append(node.id);
+    }
+
+    void parentChanged(const QUuid& id, qsizetype position, const std::optional<QUuid>& from,
+                       const std::optional<QUuid>& to)
+    {
+        if (!m_indexed || from == to)
+            return;
+        if (from) {
+            const auto it = m_index.childIDs.find(*from);
+            if (it != m_index.childIDs.end()) {
+                it->removeOne(id);
+                if (it->isEmpty())
+                    m_index.childIDs.erase(it);
+            }
+        }
+        if (to) {
+            // Children are listed in list order.
+            QList<QUuid>& siblings = m_index.childIDs[*to];
+            qsizetype at = siblings.size();
+            for (qsizetype i = 0; i < siblings.size(); ++i) {
+                if (m_index.position.value(siblings[i]) > position) {
+                    at = i;
+                    break;
+                }
+            }
+            siblings.insert(at, id);
+        }
+    }
+
+    // After a removal or a reorder the positions are stale.
+    void invalidate()
+    {
+        m_index = {};
+        m_indexed = false;
+        m_databaseNodes.clear();
+        m_stale = true;
+    }
+
+    bool known() const { return m_indexed; }
+
+    void keep()
+    {
+        if (!m_indexed)
+            return;
+        auto cache = std::make_shared<BoardEditCache>();
+        cache->nodes = m_board.nodes;
+        cache->index = std::move(m_index);
+        cache->unique = m_unique;
+        cache->databaseNodes = std::move(m_databaseNodes);
+        m_indexed = false;
+        if (m_edgesKnown && !m_edgesStale) {
+            cache->edgesIndexed = true;
+            cache->edges = m_board.edges;
+            cache->edgePosition = std::move(m_edgePosition);
+            cache->edgesAt = std::move(m_edgesAt);
+            cache->edgesUnique = m_edgesUnique;
+            m_edgesKnown = false;
+        }
+        m_board.editMemo.cache = std::move(cache);
+    }
+
+private:
+    // Builds the index when it is not known; whether it answers first-match lookups.
+    bool build()
+    {
+        if (!m_indexed) {
+            m_index = m_board.makeIndex();
+            m_indexed = true;
+            m_unique = m_index.position.size() == m_board.nodes.size();
+            m_databaseNodes.clear();
+            for (const BoardNode& node : std::as_const(m_board.nodes)) {
+                if (node.kind == NodeKind::database)
+                    m_databaseNodes.append(node.id);
+            }
+            // The new index holds the edge ends as they are now.
+            if (!m_edgesKnown || m_edgesStale)
+                takeEdgeEnds(m_index.edgesAt);
+        }
+        return m_unique;
+    }
+
+    // Builds the edge lookups when they are not known or stale; whether ids are unique.
+    bool indexEdges()
+    {
+        if (!m_edgesKnown || m_edgesStale) {
+            Board::Index ends;
+            m_board.indexEdges(ends);
+            takeEdgeEnds(std::move(ends.edgesAt));
+        }
+        return m_edgesUnique;
+    }
+
+    // Edge ends of the list as it is now, and the edge positions by id from the list.
+    void takeEdgeEnds(QHash<QUuid, QList<qsizetype>> ends)
+    {
+        m_edgesAt = std::move(ends);
+        m_edgePosition.clear();
+        m_edgePosition.reserve(m_board.edges.size());
+        m_edgesUnique = true;
+        for (qsizetype i = 0; i < m_board.edges.size(); ++i) {
+            if (m_edgePosition.contains(m_board.edges[i].id))
+                m_edgesUnique = false;
+            else
+                m_edgePosition.insert(m_board.edges[i].id, i);
+        }
+        m_edgesKnown = true;
+        m_edgesStale = false;
+    }
+
+    Board& m_board;
+    Board::Index m_index;
+    bool m_indexed = false;
+    bool m_stale = false;
+    bool m_unique = true;
+    QList<QUuid> m_databaseNodes;
+    // Edges: id to first position, and positions by end node.
+    QHash<QUuid, qsizetype> m_edgePosition;
+    QHash<QUuid, QList<qsizetype>> m_edgesAt;
+    bool m_edgesKnown = false;
+    bool m_edgesStale = false;
+    bool m_edgesUnique = true;
+};
+
+} // namespace edit
+} // namespace wexly

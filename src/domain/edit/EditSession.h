@@ -1,0 +1,67 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// One batch of commands run on the board itself: each command checked and applied in
+// place, with the journals and lookups that take a refused batch back.
+
+#include "board/Board.h"
+#include "board/BoardCommand.h"
+#include "board/BoardError.h"
+#include "edit/EditJournal.h"
+#include "edit/EditLookups.h"
+
+#include <QtCore/QSet>
+
+#include <optional>
+
+namespace wexly::edit {
+
+using Refusal = std::optional<BoardError>;
+
+// One batch on the board itself, with the journals that can take it back.
+class EditSession {
+public:
+    explicit EditSession(Board& board)
+        : m_board(board), lookup(board), nodes(board.nodes), edges(board.edges), databases(board.databases)
+    {
+    }
+    Refusal run(const BoardCommand& command, const Author& author);
+    // Takes back everything the batch did, in place.
+    void rollback();
+
+    std::optional<qsizetype> findNode(const QUuid& id) { return lookup.find(id); }
+    std::optional<qsizetype> findEdge(const QUuid& id) { return lookup.findEdge(id); }
+
+    Board& m_board;
+    NodeLookup lookup;
+    Journal<BoardNode> nodes;
+    Journal<BoardEdge> edges;
+    Journal<BoardDatabase> databases;
+    QSet<QUuid> touchedNodes;
+    QSet<QUuid> touchedEdges;
+    QSet<QUuid> touchedDatabases;
+
+private:
+    Refusal createDatabase(const BoardCommand::CreateDatabase& c);
+    Refusal editDatabase(const BoardCommand::EditDatabase& c, const Author& author);
+    Refusal create(const BoardCommand::Create& c);
+
+    const BoardNode* nodeWith(const QUuid& id);
+    // Whether `candidate` is nested under `ancestor` the way descendants are collected: its
+    // chain of parents reaches `ancestor` through frames only.
+    bool isNestedIn(const QUuid& candidate, const QUuid& ancestor);
+    Refusal update(const BoardCommand::Update& c);
+
+    // What deleting a frame takes with it: nested nodes, breadth-first, through frames only.
+    QList<QUuid> nestedInFrame(const QUuid& frameID);
+    Refusal remove(const BoardCommand::Delete& c);
+    Refusal checkEnds(const BoardEdge& edge);
+    Refusal connect(const BoardCommand::Connect& c);
+    Refusal updateEdge(const BoardCommand::UpdateEdge& c);
+    Refusal disconnect(const BoardCommand::Disconnect& c);
+    Refusal arrange(const BoardCommand::Arrange& c);
+    Refusal bringToFront(const BoardCommand::BringToFront& c);
+    Refusal pin(const BoardCommand::Pin& c);
+};
+
+} // namespace wexly::edit

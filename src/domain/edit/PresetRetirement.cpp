@@ -1,0 +1,262 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "edit/PresetRetirement.h"
+
+#include "edit/BoardMigrations.h"
+
+#include "board/BoardCommand.h"
+#include "content/BoardText.h"
+#include "core/Date.h"
+#include "layout/LayoutEngine.h"
+#include "presets/Preset.h"
+
+#include <QtCore/QSet>
+
+#include <cmath>
+
+namespace wexly {
+
+namespace {
+
+const QString summary = QStringLiteral("部品をフレームと文字にする");
+
+std::optional<std::optional<QUuid>> moveTo(const std::optional<QUuid>& target) { return std::optional(target); }
+
+// The retire commands of one preset frame, in walk order, then the frame's own command.
+class Retirement {
+public:
+    Retirement(const Board& board, const BoardNode& frame) : m_board(board), m_frame(frame)
+    {
+        m_dissolved = frame.boolProp(u"surface") == false;
+        if (!m_dissolved)
+            m_target = frame.id;
+        else if (frame.parent && board.node(*frame.parent))
+            m_target = frame.parent; // a parent that is not on the board cannot take the parts
+    }
+
+    QList<BoardCommand> commands()
+    {
+        for (const BoardNode& part : m_board.descendants(m_frame.id)) {
+            const std::optional<QString> role = part.role();
+            if (!role)
+                continue;
+            if (part.kind == NodeKind::frame && *role == u"items")
+                retireList(part);
+            else if (part.kind == NodeKind::frame)
+                retireGroup(part);
+            else if (*role == u"path")
+                retirePath(part);
+            else if (*role != u"item")
+                retireText(part, *role);
+        }
+        finish();
+        return m_commands;
+    }
+
+private:
+    void retireList(const BoardNode& list)
+    {
+        QList<BoardNode> items;
+        for (const BoardNode& child : m_board.children(list.id)) {
+            if (child.role() == QStringLiteral("item"))
+                items.append(child);
+            else
+                keep(child); // not an item: it would be lost with the list
+        }
+        std::stable_sort(items.begin(), items.end(), LayoutEngine::readingOrder);
+        if (!items.isEmpty()) {
+            QStringList lines;
+            for (const BoardNode& item : std::as_const(items))
+                lines.append(item.stringProp(u"text").value_or(QString()));
+            JSONObject props = retiredTextProps(QStringLiteral("item"), BoardText::style(items.first().props));
+            props.insert(QStringLiteral("text"), lines.join(u'\n'));
+            props.insert(QStringLiteral("list"), "bullet");
+            BoardNode text;
+            text.id = QUuid::createUuid();
+            text.kind = NodeKind::text;
+            text.frame = list.frame;
+            text.parent = m_target;
+            text.props = props;
+            text.author = items.first().author;
+            text.createdAt = text.updatedAt = Date::now();
+            m_commands.append(BoardCommand::create(text));
+        }
+        m_commands.append(BoardCommand::delete_({list.id}));
+    }
+
+    void retireGroup(const BoardNode& group)
+    {
+        // Every child moves out, items included, so that nothing goes with the group.
+        for (const BoardNode& child : m_board.children(group.id))
+            keep(child);
+        m_commands.append(BoardCommand::delete_({group.id}));
+    }
+
+    void retirePath(const BoardNode& part)
+    {
+        if (m_dissolved && !m_target) {
+            // No frame is left to hold the paths: the part stays as a plain text of them.
+            retireText(part, QStringLiteral("path"));
+            return;
+        }
+        m_paths += part.referencedPaths();
+        m_commands.append(BoardCommand::delete_({part.id}));
+    }
+
+    void retireText(const BoardNode& part, const QString& role)
+    {
+        const QString text = part.stringProp(u"text").value_or(QString());
+        if (role == u"title" && !m_title && !text.isEmpty())
+            m_title = text;
+        const JSONObject retired = retiredTextProps(role, BoardText::style(part.props));
+        JSONObject changes = retired;
+        changes.insert(QStringLiteral("role"), JSONValue());
+        changes.insert(QStringLiteral("order"), JSONValue());
+        changes.insert(QStringLiteral("size"), JSONValue());
+        changes.insert(QStringLiteral("color"), retired.value(u"color").value_or(JSONValue()));
+        std::optional<std::optional<QUuid>> parent;
+        if (part.parent == m_frame.id) {
+            parent = moveTo(m_target);
+        } else if (part.parent) {
+            const BoardNode* holder = m_board.node(*part.parent);
+            if (holder && holder->role())
+                parent = moveTo(m_target);
+        }
+        m_commands.append(BoardCommand::update(part.id, changes, std::nullopt, parent));
+    }
+
+    void keep(const BoardNode& child) { m_commands.append(BoardCommand::update(child.id, {}, {}, moveTo(m_target))); }
+
+    void finish()
+    {
+        if (m_dissolved) {
+            // Children without a part role would otherwise go with the frame.
+            for (const BoardNode& child : m_board.children(m_frame.id)) {
+                if (!child.role())
+                    keep(child);
+            }
+            if (!m_paths.isEmpty() && m_target) {
+                if (const BoardNode* holder = m_board.node(*m_target))
+                    m_commands.append(BoardCommand::update(*m_target, JSONObject{{QStringLiteral("files"), files(*holder)}}));
+            }
+            m_commands.append(BoardCommand::delete_({m_frame.id}));
+            return;
+        }
+        JSONObject changes{{QStringLiteral("preset"), JSONValue()}, {QStringLiteral("layout"), "free"},
+                           {QStringLiteral("gap"), JSONValue()},    {QStringLiteral("align"), JSONValue()},
+                           {QStringLiteral("sizing"), JSONValue()}, {QStringLiteral("minWidth"), JSONValue()},
+                           {QStringLiteral("maxWidth"), JSONValue()}, {QStringLiteral("surface"), true},
+                           {QStringLiteral("label"), false}};
+        if (m_title && m_frame.title().isEmpty())
+            changes.insert(QStringLiteral("title"), *m_title);
+        if (!m_paths.isEmpty())
+            changes.insert(QStringLiteral("files"), files(m_frame));
+        m_commands.append(BoardCommand::update(m_frame.id, changes));
+    }
+
+    // The holder's attached files followed by the collected paths, each once, in order.
+    JSONValue files(const BoardNode& holder) const
+    {
+        QStringList all = attachedFiles(holder) + m_paths;
+        all.removeDuplicates();
+        JSONArray array;
+        for (const QString& path : std::as_const(all))
+            array.append(path);
+        return array;
+    }
+
+    const Board& m_board;
+    const BoardNode& m_frame;
+    bool m_dissolved = false;
+    std::optional<QUuid> m_target;
+    std::optional<QString> m_title;
+    QStringList m_paths;
+    QList<BoardCommand> m_commands;
+};
+
+bool isRetired(const Board& board, const BoardNode& node)
+{
+    if (node.kind != NodeKind::frame || !node.preset())
+        return false;
+    if (node.parent) {
+        const BoardNode* parent = board.node(*node.parent);
+        if (parent && parent->preset())
+            return false;
+    }
+    const std::optional<QString> role = node.role();
+    return !role || *role == u"group";
+}
+
+} // namespace
+
+QStringList attachedFiles(const BoardNode& node)
+{
+    QStringList files;
+    const JSONValue* value = node.props.find(u"files");
+    if (!value || !value->isArray())
+        return files;
+    for (const JSONValue& element : value->array()) {
+        if (element.isString())
+            files.append(element.string());
+    }
+    return files;
+}
+
+JSONObject retiredTextProps(const QString& role, const JSONObject& style)
+{
+    JSONObject props{{QStringLiteral("fontSize"), BoardText::pointSize(role, style)}, {QStringLiteral("sizing"), "fixed"}};
+    if (BoardText::weight(role, style) == QFont::DemiBold)
+        props.insert(QStringLiteral("emphasis"), "strong");
+    if (const JSONValue* color = style.find(u"color"); color && color->isString())
+        props.insert(QStringLiteral("color"), *color);
+    else if (role != u"title" && role != u"value")
+        props.insert(QStringLiteral("color"), "gray");
+    return props;
+}
+
+QList<BoardCommand> retirePresetCommands(const Board& board)
+{
+    QList<BoardCommand> batch;
+    for (const BoardNode& node : board.nodes) {
+        if (isRetired(board, node))
+            batch += Retirement(board, node).commands();
+    }
+    return batch;
+}
+
+bool retirePresets(Board& board)
+{
+    const QList<BoardCommand> batch = retirePresetCommands(board);
+    if (batch.isEmpty())
+        return false;
+    QList<QUuid> surfaced;
+    for (const BoardNode& node : std::as_const(board.nodes)) {
+        if (node.kind == NodeKind::frame && node.preset() && node.boolProp(u"surface") != false)
+            surfaced.append(node.id);
+    }
+    if (!applyRepairBatch(board, batch, summary))
+        return false;
+
+    // Kept frames end just below their lowest child.
+    const Board::Index index = board.makeIndex();
+    QList<BoardCommand> fitting;
+    for (const QUuid& id : std::as_const(surfaced)) {
+        const auto at = index.position.constFind(id);
+        if (at == index.position.cend())
+            continue;
+        const QList<BoardNode> kids = board.children(id, index);
+        if (kids.isEmpty())
+            continue;
+        const Rect& f = board.nodes.at(*at).frame;
+        double bottom = kids.first().frame.maxY();
+        for (const BoardNode& kid : kids)
+            bottom = std::max(bottom, kid.frame.maxY());
+        const double height = board.nodes.at(*at).layoutPadding() + bottom - f.minY();
+        if (std::abs(height - f.height()) > 0.5)
+            fitting.append(BoardCommand::update(id, {}, Rect(f.minX(), f.minY(), f.width(), height)));
+    }
+    if (!fitting.isEmpty())
+        applyRepairBatch(board, fitting, summary);
+    return true;
+}
+
+} // namespace wexly

@@ -1,0 +1,902 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "geometry/LayoutCore.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <span>
+#include <unordered_set>
+
+namespace wexly::LayoutCore {
+
+namespace {
+
+constexpr double labelSpace = 28;
+constexpr double rowTolerance = 24;
+constexpr double treeLevelSpacing = 40;
+constexpr double graphLayerSpacing = 72;
+// The longer crossing search is left out for graphs with more edges than this, or whose
+// long edges would need more placeholders: its counts grow with the square of the edges.
+constexpr size_t maximumSearchedEdges = 4000;
+constexpr size_t maximumPlaceholders = 200000;
+
+// A stable permutation of the items by reading order.
+std::vector<int> readingPermutation(const std::vector<Item>& items)
+{
+    std::vector<int> perm(items.size());
+    std::iota(perm.begin(), perm.end(), 0);
+    std::vector<OrderKey> keys(items.size());
+    for (size_t i = 0; i < items.size(); ++i)
+        keys[i] = items[i].key();
+    std::stable_sort(perm.begin(), perm.end(), [&](int a, int b) { return readingOrder(keys[a], keys[b]); });
+    return perm;
+}
+
+} // namespace
+
+bool readingOrder(const OrderKey& a, const OrderKey& b)
+{
+    if (a.order && b.order && *a.order != *b.order)
+        return *a.order < *b.order;
+    if (std::abs(a.minY - b.minY) > rowTolerance)
+        return a.minY < b.minY;
+    return a.minX < b.minX;
+}
+
+bool columnOrder(const OrderKey& a, const OrderKey& b)
+{
+    if (a.order && b.order && *a.order != *b.order)
+        return *a.order < *b.order;
+    if (std::abs(a.minX - b.minX) > rowTolerance)
+        return a.minX < b.minX;
+    return a.minY < b.minY;
+}
+
+Rect transpose(const Rect& rect, Point o)
+{
+    return {o.x + (rect.minY() - o.y), o.y + (rect.minX() - o.x), rect.height(), rect.width()};
+}
+
+Placement tree(const std::vector<Item>& items, const std::vector<IndexEdge>& hierarchy, Point origin, double gap)
+{
+    const int n = int(items.size());
+    Placement out;
+    out.rects.assign(size_t(n), Rect());
+    out.placed.assign(size_t(n), 0);
+
+    // The first hierarchy edge into a node makes its parent.
+    std::vector<std::vector<int>> children(static_cast<size_t>(n));
+    std::vector<char> hasParent(size_t(n), 0);
+    for (const auto& [from, to] : hierarchy) {
+        if (from == to || from < 0 || to < 0 || from >= n || to >= n || hasParent[size_t(to)])
+            continue;
+        children[size_t(from)].push_back(to);
+        hasParent[size_t(to)] = 1;
+    }
+    std::vector<OrderKey> keys(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        keys[size_t(i)] = items[size_t(i)].key();
+    for (auto& list : children)
+        std::stable_sort(list.begin(), list.end(), [&](int a, int b) { return readingOrder(keys[a], keys[b]); });
+
+    std::vector<int> roots;
+    for (int i = 0; i < n; ++i)
+        if (!hasParent[size_t(i)])
+            roots.push_back(i);
+    if (roots.empty())
+        return out;
+
+    // Levels: a pre-order walk from each root, then from each node no root reached (the
+    // members of parent cycles), sharing one visited set.
+    std::vector<int> depth(size_t(n), -1);
+    std::vector<double> levelHeight;
+    std::vector<std::pair<int, int>> stack;
+    auto walk = [&](int start) {
+        stack.push_back({start, 0});
+        while (!stack.empty()) {
+            const auto [node, level] = stack.back();
+            stack.pop_back();
+            if (depth[size_t(node)] >= 0)
+                continue;
+            depth[size_t(node)] = level;
+            if (size_t(level) >= levelHeight.size())
+                levelHeight.resize(size_t(level) + 1, 0);
+            levelHeight[size_t(level)] = std::max(levelHeight[size_t(level)], items[size_t(node)].frame.height());
+            const auto& kids = children[size_t(node)];
+            for (auto it = kids.rbegin(); it != kids.rend(); ++it)
+                stack.push_back({*it, level + 1});
+        }
+    };
+    for (int root : roots)
+        walk(root);
+    for (int i = 0; i < n; ++i)
+        if (depth[size_t(i)] < 0)
+            walk(i);
+
+    const int deepest = int(levelHeight.size()) - 1;
+    std::vector<char> labelled(levelHeight.size(), 0);
+    for (int i = 0; i < n; ++i)
+        if (items[size_t(i)].label)
+            labelled[size_t(depth[size_t(i)])] = 1;
+    std::vector<double> rowTop(levelHeight.size(), origin.y);
+    double y = origin.y;
+    for (int k = 0; k <= deepest; ++k) {
+        if (labelled[size_t(k)])
+            y += labelSpace;
+        rowTop[size_t(k)] = y;
+        y += levelHeight[size_t(k)] + treeLevelSpacing;
+    }
+
+    // Tree children: a node's children one level below it. Back references of a cycle and
+    // nodes reached first through another path sit at other levels and drop out, so these
+    // links form a forest.
+    auto treeChildren = [&](int node, std::vector<int>& into) {
+        into.clear();
+        for (int c : children[size_t(node)])
+            if (depth[size_t(c)] == depth[size_t(node)] + 1)
+                into.push_back(c);
+    };
+
+    std::vector<int> tops;
+    for (int i = 0; i < n; ++i)
+        if (depth[size_t(i)] == 0)
+            tops.push_back(i);
+
+    // Subtree widths, children before parents: the reverse of a pre-order over the forest.
+    std::vector<int> preorder;
+    preorder.reserve(static_cast<size_t>(n));
+    std::vector<int> todo, kids;
+    for (int top : tops) {
+        todo.push_back(top);
+        while (!todo.empty()) {
+            const int node = todo.back();
+            todo.pop_back();
+            preorder.push_back(node);
+            treeChildren(node, kids);
+            for (auto it = kids.rbegin(); it != kids.rend(); ++it)
+                todo.push_back(*it);
+        }
+    }
+    std::vector<double> subtree(size_t(n), 0);
+    std::vector<double> block(size_t(n), 0); // the width of a node's children side by side
+    for (auto it = preorder.rbegin(); it != preorder.rend(); ++it) {
+        const int node = *it;
+        treeChildren(node, kids);
+        const double own = items[size_t(node)].frame.width();
+        if (kids.empty()) {
+            subtree[size_t(node)] = own;
+            continue;
+        }
+        double sum = 0;
+        for (int c : kids)
+            sum += subtree[size_t(c)];
+        block[size_t(node)] = sum + gap * double(kids.size() - 1);
+        subtree[size_t(node)] = std::max(own, block[size_t(node)]);
+    }
+
+    // Placement: each parent centred over its span, its children's block centred under it.
+    std::vector<double> spanX(size_t(n), 0);
+    double x = origin.x;
+    for (int top : tops) {
+        spanX[size_t(top)] = x;
+        todo.push_back(top);
+        while (!todo.empty()) {
+            const int node = todo.back();
+            todo.pop_back();
+            if (out.placed[size_t(node)])
+                continue;
+            const Rect& f = items[size_t(node)].frame;
+            const double s = subtree[size_t(node)];
+            const double left = spanX[size_t(node)];
+            out.rects[size_t(node)] = Rect(left + (s - f.width()) / 2, rowTop[size_t(depth[size_t(node)])], f.width(),
+                                           f.height());
+            out.placed[size_t(node)] = 1;
+            treeChildren(node, kids);
+            double cx = left + (s - block[size_t(node)]) / 2;
+            for (int c : kids) {
+                spanX[size_t(c)] = cx;
+                cx += gap + subtree[size_t(c)];
+            }
+            for (auto it = kids.rbegin(); it != kids.rend(); ++it)
+                todo.push_back(*it);
+        }
+        x += 2 * gap + subtree[size_t(top)];
+    }
+    out.contentSize = {std::max(x - 2 * gap - origin.x, 0.0), std::max(y - treeLevelSpacing - origin.y, 0.0)};
+    return out;
+}
+
+Placement treeAcross(const std::vector<Item>& items, const std::vector<IndexEdge>& hierarchy, Point origin,
+                     double gap)
+{
+    std::vector<Item> turned(items.size());
+    for (size_t i = 0; i < items.size(); ++i) {
+        turned[i] = items[i];
+        turned[i].frame = transpose(items[i].frame, origin);
+    }
+    const std::vector<int> perm = readingPermutation(turned);
+    std::vector<int> where(items.size());
+    std::vector<Item> sorted(items.size());
+    for (size_t k = 0; k < perm.size(); ++k) {
+        sorted[k] = turned[size_t(perm[k])];
+        where[size_t(perm[k])] = int(k);
+    }
+    std::vector<IndexEdge> edges;
+    edges.reserve(hierarchy.size());
+    for (const auto& [from, to] : hierarchy) {
+        if (from < 0 || to < 0 || size_t(from) >= items.size() || size_t(to) >= items.size())
+            continue;
+        edges.push_back({where[size_t(from)], where[size_t(to)]});
+    }
+    const Placement laid = tree(sorted, edges, origin, gap);
+    Placement out;
+    out.rects.assign(items.size(), Rect());
+    out.placed.assign(items.size(), 0);
+    for (size_t k = 0; k < perm.size(); ++k) {
+        if (!laid.placed[k])
+            continue;
+        out.rects[size_t(perm[k])] = transpose(laid.rects[k], origin);
+        out.placed[size_t(perm[k])] = 1;
+    }
+    out.contentSize = {laid.contentSize.height, laid.contentSize.width};
+    return out;
+}
+
+namespace {
+
+// Crossings between two neighbouring layers, their edges given as (upper position, lower
+// position): the inversions among the lower ends once sorted by upper end.
+long long layerCrossings(std::vector<std::pair<int, int>>& segments, int lowerCount, std::vector<int>& tree)
+{
+    std::sort(segments.begin(), segments.end());
+    int size = 1;
+    while (size < lowerCount)
+        size *= 2;
+    tree.assign(size_t(2 * size), 0);
+    long long count = 0;
+    for (const auto& [upper, lower] : segments) {
+        int i = lower + size;
+        ++tree[size_t(i)];
+        while (i > 1) {
+            if (i % 2 == 0)
+                count += tree[size_t(i + 1)];
+            i /= 2;
+            ++tree[size_t(i)];
+        }
+    }
+    return count;
+}
+
+// Lists of neighbours packed into one array.
+struct Neighbours {
+    std::vector<int> start, list;
+
+    explicit Neighbours(const std::vector<std::vector<int>>& lists)
+    {
+        start.reserve(lists.size() + 1);
+        start.push_back(0);
+        for (const auto& l : lists) {
+            list.insert(list.end(), l.begin(), l.end());
+            start.push_back(int(list.size()));
+        }
+    }
+    std::span<const int> operator[](size_t i) const
+    {
+        return {list.data() + start[i], size_t(start[i + 1] - start[i])};
+    }
+};
+
+// Orders the layers to have few edge crossings: edges that span several layers pass
+// through placeholders, and alternating barycentre sweeps with exchanges of neighbours
+// run while they still lower the crossing count. `order` holds each layer's real nodes
+// in their starting order and comes back with the best order found.
+void reduceCrossings(std::vector<std::vector<int>>& order, const std::vector<int>& level,
+                     const std::vector<std::pair<int, int>>& edges, int realCount, const std::vector<OrderKey>& keys)
+{
+    const int layerCount = int(order.size());
+    if (layerCount < 2 || edges.empty())
+        return;
+    constexpr int maximumSweeps = 24, patience = 2;
+    // Placeholders for long edges; up and down neighbours in adjacent layers.
+    std::vector<int> layerOf(level.begin(), level.end());
+    std::vector<std::vector<int>> up(static_cast<size_t>(realCount)), downs(static_cast<size_t>(realCount));
+    std::vector<std::vector<int>> layers = order;
+    size_t placeholders = 0;
+    for (const auto& [a, b] : edges)
+        placeholders += size_t(std::max(std::abs(level[size_t(a)] - level[size_t(b)]) - 1, 0));
+    layerOf.reserve(layerOf.size() + placeholders);
+    up.reserve(up.size() + placeholders);
+    downs.reserve(downs.size() + placeholders);
+    auto addNode = [&](int layer) {
+        const int id = int(layerOf.size());
+        layerOf.push_back(layer);
+        up.emplace_back();
+        downs.emplace_back();
+        layers[size_t(layer)].push_back(id);
+        return id;
+    };
+    for (auto [from, to] : edges) {
+        if (layerOf[size_t(from)] > layerOf[size_t(to)])
+            std::swap(from, to);
+        int previous = from;
+        for (int l = layerOf[size_t(from)] + 1; l < layerOf[size_t(to)]; ++l) {
+            const int placeholder = addNode(l);
+            downs[size_t(previous)].push_back(placeholder);
+            up[size_t(placeholder)].push_back(previous);
+            previous = placeholder;
+        }
+        if (layerOf[size_t(previous)] < layerOf[size_t(to)]) {
+            downs[size_t(previous)].push_back(to);
+            up[size_t(to)].push_back(previous);
+        }
+    }
+    const Neighbours above(up), below(downs);
+    up = {};
+    downs = {};
+    const size_t total = layerOf.size();
+    std::vector<int> position(total, 0);
+    auto renumber = [&](const std::vector<int>& layer) {
+        for (size_t k = 0; k < layer.size(); ++k)
+            position[size_t(layer[k])] = int(k);
+    };
+    std::vector<double> key(total, 0);
+    auto sortLayer = [&](std::vector<int>& layer, const Neighbours& neighbours) {
+        for (int id : layer) {
+            const std::span<const int> list = neighbours[size_t(id)];
+            if (list.empty()) {
+                key[size_t(id)] = position[size_t(id)];
+                continue;
+            }
+            double sum = 0;
+            for (int other : list)
+                sum += position[size_t(other)];
+            key[size_t(id)] = sum / double(list.size());
+        }
+        std::stable_sort(layer.begin(), layer.end(), [&](int a, int b) {
+            if (key[size_t(a)] != key[size_t(b)])
+                return key[size_t(a)] < key[size_t(b)];
+            if (a < realCount && b < realCount)
+                return readingOrder(keys[size_t(a)], keys[size_t(b)]);
+            return false;
+        });
+        renumber(layer);
+    };
+    std::vector<std::pair<int, int>> segments;
+    std::vector<int> tree;
+    auto crossingsBelow = [&](int k) {
+        segments.clear();
+        for (int id : layers[size_t(k)])
+            for (int lower : below[size_t(id)])
+                segments.push_back({position[size_t(id)], position[size_t(lower)]});
+        return layerCrossings(segments, int(layers[size_t(k) + 1].size()), tree);
+    };
+    auto allCrossings = [&] {
+        long long sum = 0;
+        for (int k = 0; k + 1 < layerCount; ++k)
+            sum += crossingsBelow(k);
+        return sum;
+    };
+    // Crossings among the edges of two neighbours a (left) and b in one set of neighbours.
+    auto pairCrossings = [&](std::span<const int> ea, std::span<const int> eb) {
+        long long c = 0;
+        for (int x : ea)
+            for (int y : eb)
+                c += position[size_t(x)] > position[size_t(y)] ? 1 : 0;
+        return c;
+    };
+    auto exchange = [&](int k) {
+        auto& layer = layers[size_t(k)];
+        for (int pass = 0; pass < 2; ++pass) {
+            bool improved = false;
+            for (size_t i = 0; i + 1 < layer.size(); ++i) {
+                const int a = layer[i], b = layer[i + 1];
+                const long long now = pairCrossings(above[size_t(a)], above[size_t(b)]) +
+                                      pairCrossings(below[size_t(a)], below[size_t(b)]);
+                const long long swapped = pairCrossings(above[size_t(b)], above[size_t(a)]) +
+                                          pairCrossings(below[size_t(b)], below[size_t(a)]);
+                if (swapped < now) {
+                    std::swap(layer[i], layer[i + 1]);
+                    position[size_t(layer[i])] = int(i);
+                    position[size_t(layer[i + 1])] = int(i + 1);
+                    improved = true;
+                }
+            }
+            if (!improved)
+                break;
+        }
+    };
+
+    for (const auto& layer : layers)
+        renumber(layer);
+    for (int k = 1; k < layerCount; ++k)
+        sortLayer(layers[size_t(k)], above);
+    std::vector<std::vector<int>> best = layers;
+    long long least = allCrossings();
+
+    int without = 0;
+    for (int sweep = 0; sweep < maximumSweeps && least > 0 && without < patience; ++sweep) {
+        if (sweep % 2 == 0) {
+            for (int k = layerCount - 2; k >= 0; --k)
+                sortLayer(layers[size_t(k)], below);
+        } else {
+            for (int k = 1; k < layerCount; ++k)
+                sortLayer(layers[size_t(k)], above);
+        }
+        for (int k = 0; k < layerCount; ++k)
+            exchange(k);
+        const long long c = allCrossings();
+        if (c < least) {
+            least = c;
+            best = layers;
+            without = 0;
+        } else {
+            ++without;
+        }
+    }
+    for (int k = 0; k < layerCount; ++k) {
+        auto& out = order[size_t(k)];
+        out.clear();
+        for (int id : best[size_t(k)])
+            if (id < realCount)
+                out.push_back(id);
+    }
+}
+
+// The edges drawn as straight lines between node centres, the way they will be seen, with
+// their crossings counted. Edges are kept sorted by their first layer, so that an edge is
+// only tested against edges whose layers overlap its own.
+class StraightEdges {
+public:
+    StraightEdges(const std::vector<std::pair<int, int>>& edges, const std::vector<int>& level, size_t nodes)
+        : m_incident(nodes)
+    {
+        const size_t m = edges.size();
+        m_edges.reserve(m);
+        for (const auto& [from, to] : edges)
+            m_edges.push_back({std::min(level[size_t(from)], level[size_t(to)]),
+                               std::max(level[size_t(from)], level[size_t(to)]), from, to, 0, 0, 0, 0});
+        std::stable_sort(m_edges.begin(), m_edges.end(), [](const Edge& a, const Edge& b) { return a.lo < b.lo; });
+        m_starts.reserve(m);
+        for (size_t e = 0; e < m; ++e) {
+            m_starts.push_back(m_edges[e].lo);
+            m_incident[size_t(m_edges[e].from)].push_back(int(e));
+            m_incident[size_t(m_edges[e].to)].push_back(int(e));
+        }
+        m_mark.assign(m, 0);
+    }
+
+    size_t size() const { return m_edges.size(); }
+    size_t degree(int node) const { return m_incident[size_t(node)].size(); }
+
+    // Takes the node's new centre into its edges.
+    void moved(int node, Point centre)
+    {
+        for (int e : m_incident[size_t(node)]) {
+            Edge& edge = m_edges[size_t(e)];
+            if (edge.from == node) {
+                edge.x1 = centre.x;
+                edge.y1 = centre.y;
+            } else {
+                edge.x2 = centre.x;
+                edge.y2 = centre.y;
+            }
+        }
+    }
+
+    // Crossings of the edges at two nodes with every other edge, each pair counted once.
+    long long crossingsAt(int a, int b)
+    {
+        m_affected.clear();
+        for (int node : {a, b})
+            for (int e : m_incident[size_t(node)])
+                if (!m_mark[size_t(e)]) {
+                    m_mark[size_t(e)] = 1;
+                    m_affected.push_back(e);
+                }
+        long long count = 0;
+        for (int e : m_affected)
+            count += crossingsOf(size_t(e), true);
+        for (int e : m_affected)
+            m_mark[size_t(e)] = 0;
+        return count;
+    }
+
+    long long total()
+    {
+        long long count = 0;
+        for (size_t e = 0; e < size(); ++e)
+            count += crossingsOf(e, false);
+        return count / 2;
+    }
+
+private:
+    struct Edge {
+        int lo, hi; // the layers of its ends
+        int from, to;
+        double x1, y1, x2, y2;
+    };
+
+    static int side(double ax, double ay, double bx, double by, double cx, double cy)
+    {
+        const double v = (bx - ax) * (cy - ay) - (by - ay) * (cx - ax);
+        return (v > 0) - (v < 0);
+    }
+
+    long long crossingsOf(size_t u, bool skipMarkedBefore) const
+    {
+        const Edge& e = m_edges[u];
+        const double top = std::min(e.y1, e.y2), bottom = std::max(e.y1, e.y2);
+        const size_t end = size_t(std::upper_bound(m_starts.begin(), m_starts.end(), e.hi) - m_starts.begin());
+        long long count = 0;
+        for (size_t g = 0; g < end; ++g) {
+            const Edge& f = m_edges[g];
+            if (f.hi < e.lo || std::max(f.y1, f.y2) < top || std::min(f.y1, f.y2) > bottom || g == u)
+                continue;
+            if (f.from == e.from || f.from == e.to || f.to == e.from || f.to == e.to)
+                continue;
+            if (skipMarkedBefore && g < u && m_mark[g])
+                continue;
+            if (side(e.x1, e.y1, e.x2, e.y2, f.x1, f.y1) * side(e.x1, e.y1, e.x2, e.y2, f.x2, f.y2) < 0 &&
+                side(f.x1, f.y1, f.x2, f.y2, e.x1, e.y1) * side(f.x1, f.y1, f.x2, f.y2, e.x2, e.y2) < 0)
+                ++count;
+        }
+        return count;
+    }
+
+    std::vector<Edge> m_edges; // by first layer
+    std::vector<int> m_starts; // the first layer of each edge, in that order
+    std::vector<std::vector<int>> m_incident;
+    std::vector<char> m_mark;
+    std::vector<int> m_affected;
+};
+
+// Exchanges neighbours within layers where that lowers the crossings of the straight
+// edges; each exchange is judged by the edges at the two nodes. `place` lays a layer out
+// again and reports the new centres.
+template <typename Place>
+void untangle(std::vector<std::vector<int>>& layers, StraightEdges& drawn, Place&& place)
+{
+    // One pass over the layers; about 2 x 10^7 segment tests at most.
+    double budget = 2e7;
+    for (size_t k = 0; k < layers.size() && budget > 0; ++k) {
+        auto& layer = layers[k];
+        for (size_t i = 0; i + 1 < layer.size(); ++i) {
+            const int a = layer[i], b = layer[i + 1];
+            const size_t degree = drawn.degree(a) + drawn.degree(b);
+            if (degree == 0)
+                continue;
+            budget -= 2.0 * double(degree) * double(drawn.size());
+            const long long before = drawn.crossingsAt(a, b);
+            std::swap(layer[i], layer[i + 1]);
+            place(k);
+            if (drawn.crossingsAt(a, b) >= before) {
+                std::swap(layer[i], layer[i + 1]);
+                place(k);
+            }
+        }
+    }
+}
+
+} // namespace
+
+Placement layeredGraph(const std::vector<Item>& items, const std::vector<IndexEdge>& edgeList, Point origin,
+                       double gap, bool down)
+{
+    const int n = int(items.size());
+    Placement out;
+    out.rects.assign(size_t(n), Rect());
+    out.placed.assign(size_t(n), 0);
+    if (n == 0)
+        return out;
+
+    // Taken edges: no self-loops, no repeats of one source and target.
+    struct Taken {
+        int from, to;
+        bool back = false;
+    };
+    std::vector<Taken> taken;
+    std::vector<std::vector<int>> succ(static_cast<size_t>(n)), pred(static_cast<size_t>(n)); // edge numbers, in edge order
+    {
+        std::unordered_set<unsigned long long> seen;
+        seen.reserve(edgeList.size() * 2);
+        for (const auto& [from, to] : edgeList) {
+            if (from == to || from < 0 || to < 0 || from >= n || to >= n)
+                continue;
+            const unsigned long long key = (static_cast<unsigned long long>(unsigned(from)) << 32) | unsigned(to);
+            if (!seen.insert(key).second)
+                continue;
+            const int e = int(taken.size());
+            taken.push_back({from, to});
+            succ[size_t(from)].push_back(e);
+            pred[size_t(to)].push_back(e);
+        }
+    }
+
+    // Back edges: a depth-first search from each unvisited node in the given order; an edge
+    // into a node on the current path closes a cycle. Finish order is recorded on the way.
+    std::vector<unsigned char> state(size_t(n), 0);
+    std::vector<int> finished;
+    finished.reserve(static_cast<size_t>(n));
+    {
+        std::vector<std::pair<int, size_t>> path;
+        for (int start = 0; start < n; ++start) {
+            if (state[size_t(start)])
+                continue;
+            state[size_t(start)] = 1;
+            path.push_back({start, 0});
+            while (!path.empty()) {
+                auto& [node, next] = path.back();
+                if (next < succ[size_t(node)].size()) {
+                    const int e = succ[size_t(node)][next++];
+                    const int s = taken[size_t(e)].to;
+                    if (state[size_t(s)] == 1) {
+                        taken[size_t(e)].back = true;
+                    } else if (state[size_t(s)] == 0) {
+                        state[size_t(s)] = 1;
+                        path.push_back({s, 0});
+                    }
+                } else {
+                    state[size_t(node)] = 2;
+                    finished.push_back(node);
+                    path.pop_back();
+                }
+            }
+        }
+    }
+
+    // Levels: the longest forward path ending at each node. Without back edges every edge
+    // runs from a later-finished node to an earlier-finished one, so reverse finish order
+    // visits predecessors first.
+    std::vector<int> level(size_t(n), -1);
+    int largest = -1;
+    for (auto it = finished.rbegin(); it != finished.rend(); ++it) {
+        const int node = *it;
+        if (succ[size_t(node)].empty() && pred[size_t(node)].empty())
+            continue;
+        int l = 0;
+        for (int e : pred[size_t(node)])
+            if (!taken[size_t(e)].back)
+                l = std::max(l, level[size_t(taken[size_t(e)].from)] + 1);
+        level[size_t(node)] = l;
+        largest = std::max(largest, l);
+    }
+    for (int i = 0; i < n; ++i)
+        if (level[size_t(i)] < 0)
+            level[size_t(i)] = largest + 1; // isolated items share one layer after the rest
+    int layerCount = 0;
+    for (int i = 0; i < n; ++i)
+        layerCount = std::max(layerCount, level[size_t(i)] + 1);
+
+    std::vector<std::vector<int>> layers(static_cast<size_t>(layerCount));
+    std::vector<double> position(size_t(n), 0);
+    for (int i = 0; i < n; ++i) {
+        auto& layer = layers[size_t(level[size_t(i)])];
+        position[size_t(i)] = double(layer.size());
+        layer.push_back(i);
+    }
+
+    // Crossing reduction: one barycentre sweep down by forward predecessors, one up by
+    // forward successors; ties go by reading order.
+    std::vector<OrderKey> keys(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        keys[size_t(i)] = items[size_t(i)].key();
+    std::vector<double> sortKey(size_t(n), 0);
+    auto sortLayer = [&](std::vector<int>& layer, bool byPredecessors) {
+        for (int id : layer) {
+            double sum = 0;
+            int count = 0;
+            for (int e : byPredecessors ? pred[size_t(id)] : succ[size_t(id)]) {
+                const Taken& t = taken[size_t(e)];
+                if (t.back)
+                    continue;
+                sum += position[size_t(byPredecessors ? t.from : t.to)];
+                ++count;
+            }
+            sortKey[size_t(id)] = count ? sum / double(count) : position[size_t(id)];
+        }
+        std::stable_sort(layer.begin(), layer.end(), [&](int a, int b) {
+            if (sortKey[size_t(a)] != sortKey[size_t(b)])
+                return sortKey[size_t(a)] < sortKey[size_t(b)];
+            return readingOrder(keys[size_t(a)], keys[size_t(b)]);
+        });
+        for (size_t k = 0; k < layer.size(); ++k)
+            position[size_t(layer[k])] = double(k);
+    };
+    if (layerCount >= 2) {
+        for (int k = 1; k < layerCount; ++k)
+            sortLayer(layers[size_t(k)], true);
+        for (int k = layerCount - 2; k >= 0; --k)
+            sortLayer(layers[size_t(k)], false);
+    }
+    auto along = [&](int i) { return down ? items[size_t(i)].frame.width() : items[size_t(i)].frame.height(); };
+    auto across = [&](int i) { return down ? items[size_t(i)].frame.height() : items[size_t(i)].frame.width(); };
+    std::vector<double> length(size_t(layerCount), 0);
+    double longest = 0;
+    for (int k = 0; k < layerCount; ++k) {
+        const auto& layer = layers[size_t(k)];
+        double len = layer.empty() ? 0 : gap * double(layer.size() - 1);
+        for (int i : layer) {
+            len += along(i);
+            if (!down && items[size_t(i)].label)
+                len += labelSpace;
+        }
+        length[size_t(k)] = len;
+        longest = std::max(longest, len);
+    }
+    // The cross offset (and label strip) of each layer depends only on its members.
+    std::vector<double> offset(size_t(layerCount), 0), strip(size_t(layerCount), 0);
+    double c = 0;
+    for (int k = 0; k < layerCount; ++k) {
+        double thickness = 0;
+        bool anyLabel = false;
+        for (int i : layers[size_t(k)]) {
+            thickness = std::max(thickness, across(i));
+            anyLabel = anyLabel || items[size_t(i)].label;
+        }
+        strip[size_t(k)] = down && anyLabel ? labelSpace : 0;
+        offset[size_t(k)] = c;
+        c += thickness + strip[size_t(k)];
+        if (k != layerCount - 1)
+            c += graphLayerSpacing;
+    }
+    auto placeLayer = [&](int k) {
+        double a = (longest - length[size_t(k)]) * 0.5;
+        for (int i : layers[size_t(k)]) {
+            const Rect& f = items[size_t(i)].frame;
+            if (down) {
+                out.rects[size_t(i)] =
+                    Rect(origin.x + a, origin.y + offset[size_t(k)] + strip[size_t(k)], f.width(), f.height());
+                a += gap + f.width();
+            } else {
+                if (items[size_t(i)].label)
+                    a += labelSpace;
+                out.rects[size_t(i)] = Rect(origin.x + offset[size_t(k)], origin.y + a, f.width(), f.height());
+                a += gap + f.height();
+            }
+            out.placed[size_t(i)] = 1;
+        }
+    };
+    for (int k = 0; k < layerCount; ++k)
+        placeLayer(k);
+
+    // Beyond the two sweeps: when the drawing has crossings, a longer search for an order
+    // with fewer, kept only when the straight edges really cross less.
+    std::vector<std::pair<int, int>> drawnEdges;
+    drawnEdges.reserve(taken.size());
+    size_t placeholders = 0;
+    for (const Taken& t : taken) {
+        drawnEdges.push_back({t.from, t.to});
+        placeholders += size_t(std::max(std::abs(level[size_t(t.from)] - level[size_t(t.to)]) - 1, 0));
+    }
+    if (layerCount >= 2 && drawnEdges.size() <= maximumSearchedEdges && placeholders <= maximumPlaceholders) {
+        StraightEdges drawn(drawnEdges, level, size_t(n));
+        const auto place = [&](size_t k) {
+            placeLayer(int(k));
+            for (int i : layers[k])
+                drawn.moved(i, out.rects[size_t(i)].center());
+        };
+        for (int k = 0; k < layerCount; ++k)
+            place(size_t(k));
+        const long long swept = drawn.total();
+        if (swept > 0) {
+            const std::vector<std::vector<int>> kept = layers;
+            reduceCrossings(layers, level, drawnEdges, n, keys);
+            for (int k = 0; k < layerCount; ++k)
+                place(size_t(k));
+            untangle(layers, drawn, place);
+            if (drawn.total() >= swept) {
+                layers = kept;
+                for (int k = 0; k < layerCount; ++k)
+                    placeLayer(k);
+            }
+        }
+    }
+    out.contentSize = down ? Size{longest, c} : Size{c, longest};
+    return out;
+}
+
+std::vector<int> balancedColumns(const std::vector<double>& heights, double gap, int k, double exhaustiveLimit)
+{
+    const int n = int(heights.size());
+    if (n == 0)
+        return {};
+    k = std::clamp(k, 1, n);
+    std::vector<double> prefix(size_t(n) + 1, 0);
+    for (int i = 0; i < n; ++i)
+        prefix[size_t(i) + 1] = prefix[size_t(i)] + heights[size_t(i)];
+
+    // Column j (from 1) ends after block i for i in [j, n - k + j]: r states per column.
+    const int r = n - k + 1;
+    std::vector<double> previous(size_t(r), 0), current(size_t(r), 0);
+    std::vector<int> split(size_t(k) * size_t(r), 0);
+    auto prior = [&](int j, int s) { return j == 1 ? 0.0 : previous[size_t(s - (j - 1))]; };
+    auto cost = [&](int j, int s, int i) {
+        const double h = prefix[size_t(i)] - prefix[size_t(s)] + gap * double(i - s - 1);
+        return prior(j, s) + (1 + 0.02 * j) * h * h;
+    };
+    // The best split for column j ending at i among s in [lo, hi]; a later equal one wins.
+    auto best = [&](int j, int i, int lo, int hi) {
+        int chosen = lo;
+        double least = cost(j, lo, i);
+        for (int s = lo + 1; s <= hi; ++s) {
+            const double c = cost(j, s, i);
+            if (c <= least) {
+                least = c;
+                chosen = s;
+            }
+        }
+        return std::pair{chosen, least};
+    };
+
+    const bool full = double(k) * double(r) * double(r) <= exhaustiveLimit;
+    struct Span {
+        int iLo, iHi, sLo, sHi;
+    };
+    std::vector<Span> work;
+    for (int j = 1; j <= k; ++j) {
+        int* splits = split.data() + size_t(j - 1) * size_t(r);
+        auto settle = [&](int i, int lo, int hi) {
+            const auto [s, c] = best(j, i, lo, hi);
+            current[size_t(i - j)] = c;
+            splits[i - j] = s;
+            return s;
+        };
+        if (j == 1) {
+            for (int i = 1; i <= r; ++i)
+                settle(i, 0, 0);
+        } else if (full) {
+            for (int i = j; i < j + r; ++i)
+                settle(i, j - 1, i - 1);
+        } else {
+            // The largest best split never decreases as the column's end moves right.
+            work.push_back({j, j + r - 1, j - 1, j + r - 2});
+            while (!work.empty()) {
+                const Span sp = work.back();
+                work.pop_back();
+                if (sp.iLo > sp.iHi)
+                    continue;
+                const int mid = sp.iLo + (sp.iHi - sp.iLo) / 2;
+                const int s = settle(mid, sp.sLo, std::min(sp.sHi, mid - 1));
+                work.push_back({sp.iLo, mid - 1, sp.sLo, s});
+                work.push_back({mid + 1, sp.iHi, s, sp.sHi});
+            }
+        }
+        std::swap(previous, current);
+    }
+
+    std::vector<int> starts(size_t(k), 0);
+    int end = n;
+    for (int j = k; j >= 1; --j) {
+        const int s = split[size_t(j - 1) * size_t(r) + size_t(end - j)];
+        starts[size_t(j - 1)] = s;
+        end = s;
+    }
+    return starts;
+}
+
+long long straightCrossings(const std::vector<Rect>& rects, const std::vector<IndexEdge>& edges)
+{
+    auto orient = [](Point a, Point b, Point c) {
+        const double v = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+        return (v > 0) - (v < 0);
+    };
+    const auto valid = [&](int i) { return i >= 0 && size_t(i) < rects.size(); };
+    long long count = 0;
+    for (size_t i = 0; i < edges.size(); ++i) {
+        const auto [a, b] = edges[i];
+        if (!valid(a) || !valid(b))
+            continue;
+        const Point p1 = rects[size_t(a)].center(), q1 = rects[size_t(b)].center();
+        for (size_t j = i + 1; j < edges.size(); ++j) {
+            const auto [c, d] = edges[j];
+            if (!valid(c) || !valid(d) || a == c || a == d || b == c || b == d)
+                continue;
+            const Point p2 = rects[size_t(c)].center(), q2 = rects[size_t(d)].center();
+            if (orient(p1, q1, p2) * orient(p1, q1, q2) < 0 && orient(p2, q2, p1) * orient(p2, q2, q1) < 0)
+                ++count;
+        }
+    }
+    return count;
+}
+
+} // namespace wexly::LayoutCore
