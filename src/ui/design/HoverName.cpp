@@ -32,7 +32,8 @@ bool hiddenRecently()
     const Clock& clock = Clock::shared();
     if (lastHiddenClock != &clock || lastHiddenMs == std::numeric_limits<qint64>::min())
         return false;
-    return clock.monotonicMs() - lastHiddenMs < HoverName::quickWindowMs;
+    const qint64 since = clock.monotonicMs() - lastHiddenMs;
+    return since >= 0 && since < HoverName::quickWindowMs;
 }
 
 void noteHidden()

@@ -78,8 +78,8 @@ protected:
         firstName = new HoverName(first, QStringLiteral("検索（⇧⌘F）"));
         secondName = new HoverName(second, QStringLiteral("設定（⌘,）"));
         window.show();
-        // Clear of whatever an earlier test showed.
-        time.clock.advance(1000);
+        // Well clear of whatever an earlier test showed.
+        time.clock.advance(60'000);
     }
 
     test::ClockScope time;
@@ -114,7 +114,7 @@ TEST_F(HoverNameTiming, LeavingEarlyShowsNothing)
     enter(first);
     time.clock.advance(200);
     leave(first);
-    time.clock.advance(1000);
+    time.clock.advance(60'000);
     EXPECT_FALSE(firstName->isShown());
     // Not having shown, it does not speed up the next control.
     enter(second);
@@ -183,7 +183,7 @@ QRect cardRect(int top, Edge edge, const QString& name = QStringLiteral("検索"
     control->setGeometry(100, top, 30, 24);
     auto* hoverName = new HoverName(control, name, edge);
     window.show();
-    time.clock.advance(1000);
+    time.clock.advance(60'000);
     enter(control);
     time.clock.advance(320);
     EXPECT_EQ(hoverName->effectiveEdge() == Edge::top, edge == Edge::top && top >= HoverName::nearTopLimit);
@@ -248,7 +248,7 @@ TEST(HoverName, EmptyNameShowsNoCardButNamesTheControl)
     control->setAccessibleName(QStringLiteral("old"));
     auto* hoverName = HoverName::install(control, QString());
     window.show();
-    time.clock.advance(1000);
+    time.clock.advance(60'000);
     EXPECT_EQ(control->accessibleName(), QString());
     enter(control);
     time.clock.advance(320);
@@ -271,7 +271,7 @@ TEST(HoverName, TheCardDrawsInTheAppearanceOfItsControl)
         control->setGeometry(80, 100, 24, 24);
         auto* hoverName = new HoverName(control, QStringLiteral("検索"));
         window.show();
-        time.clock.advance(1000);
+        time.clock.advance(60'000);
         enter(control);
         time.clock.advance(320 + 200);
         ASSERT_NE(hoverName->card(), nullptr);
