@@ -17,7 +17,6 @@ Button::Button(QWidget* parent)
       m_hover(0, [this] { update(); }), m_press(0, [this] { update(); })
 {
     setAttribute(Qt::WA_Hover);
-    setCursor(Qt::ArrowCursor);
     setFocusPolicy(Qt::NoFocus);
     connect(this, &QAbstractButton::pressed, this, &Button::pressChanged);
     connect(this, &QAbstractButton::released, this, &Button::pressChanged);

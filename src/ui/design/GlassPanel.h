@@ -4,7 +4,9 @@
 // The shared panel background: a rounded shape that is either translucent glass (no shadow,
 // no border) or a solid card with a small shadow and a hairline border, as the window's
 // glass style says ("--off glass" forces the solid look). The panel holds one content widget;
-// it keeps room around the shape for the solid look's shadow.
+// it keeps room around the shape for the solid look's shadow. Our translucent look is a
+// plain fill: it draws the same whether placed behind the content or applied to it, and does
+// not react to the pointer; both choices are kept for the callers that make them.
 
 #include "Environment.h"
 

@@ -83,6 +83,9 @@ WEXLY_THEME_PAIR(done, srgb(0.47, 0.47, 0.49), srgb(0.557, 0.557, 0.576))
 WEXLY_THEME_PAIR(gitAddedColor, srgb(0.23, 0.52, 0.18), srgb(0.702, 0.827, 0.667))
 WEXLY_THEME_PAIR(gitModifiedColor, srgb(0.16, 0.38, 0.7), srgb(0.678, 0.769, 0.902))
 WEXLY_THEME_PAIR(gitDeletedColor, srgb(0.76, 0.22, 0.22), srgb(0.9, 0.48, 0.48))
+WEXLY_THEME_PAIR(glassText, srgb(0, 0, 0, 0.85), srgb(1, 1, 1, 0.85))
+WEXLY_THEME_PAIR(glassText2, srgb(0, 0, 0, 0.5), srgb(1, 1, 1, 0.55))
+WEXLY_THEME_PAIR(glassText3, srgb(0, 0, 0, 0.26), srgb(1, 1, 1, 0.25))
 WEXLY_THEME_PAIR(systemRed, srgb(1, 0.231, 0.188), srgb(1, 0.271, 0.227))
 
 } // namespace Theme

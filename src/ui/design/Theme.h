@@ -69,6 +69,12 @@ const ThemeColor& gitAddedColor();
 const ThemeColor& gitModifiedColor();
 const ThemeColor& gitDeletedColor();
 
+// Text on glass, in three levels of emphasis: the platform's label colours, which let the
+// surface show through.
+const ThemeColor& glassText();
+const ThemeColor& glassText2();
+const ThemeColor& glassText3();
+
 // The red of the platform: destructive menu items.
 const ThemeColor& systemRed();
 
