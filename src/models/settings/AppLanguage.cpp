@@ -62,10 +62,7 @@ void store(AppLanguage language, Preferences& defaults)
 AppLanguage storedAppLanguage(const Preferences& defaults)
 {
     // The application's own domain only: registered defaults and the system's list do not count.
-    const auto domain = defaults.persistentDomain(defaults.domainName());
-    if (!domain)
-        return AppLanguage::system;
-    const JSONValue* list = domain->find(languagesKey);
+    const auto list = defaults.persistentObject(languagesKey);
     if (!list || !list->isArray() || list->array().isEmpty())
         return AppLanguage::system;
     for (const JSONValue& element : list->array()) {

@@ -149,12 +149,10 @@ void AppSettings::read()
         m_allowsExternalTerminals = *stored;
     } else {
         m_allowsExternalTerminals = false;
-        for (const auto& [key, value] : d.dictionaryRepresentation()) {
-            if (key.startsWith(u"mcp.external.") && value.isBool() && value.boolean()) {
-                m_allowsExternalTerminals = true;
-                break;
-            }
-        }
+        d.forEachKey(u"mcp.external.", [this](const QString&, const JSONValue& value) {
+            m_allowsExternalTerminals = value.isBool() && value.boolean();
+            return !m_allowsExternalTerminals;
+        });
     }
 
     m_languagesFetchAutomatically = defaultOn(d, languagesFetchKey);

@@ -3,9 +3,12 @@
 
 #include "Preferences.h"
 
+#include <QtCore/QHash>
 #include <QtCore/QSet>
 
 #include <memory>
+#include <vector>
+#include <sys/types.h>
 
 class QObject;
 
@@ -13,6 +16,7 @@ namespace wexly {
 
 class Clock;
 class Timer;
+class StoredDomain;
 
 // Preferences kept as one JSON object per domain, in the file "<domain>.json" of a folder
 // (the config folder); sibling domains are sibling files.
@@ -39,8 +43,10 @@ public:
     void removeObject(const QString& key) override;
     void registerDefaults(const JSONObject& defaults) override;
     JSONObject dictionaryRepresentation() const override;
+    void forEachKey(QStringView prefix, const std::function<bool(const QString&, const JSONValue&)>& visit) const override;
     QString domainName() const override { return m_domain; }
     std::optional<JSONObject> persistentDomain(const QString& name) const override;
+    std::optional<JSONValue> persistentObject(const QString& key) const override;
     void setPersistentDomain(const JSONObject& values, const QString& name) override;
     void flush() override;
 
@@ -48,16 +54,40 @@ public:
     // How many times a file of this store was written.
     int diskWriteCount() const { return m_diskWrites; }
 
+    // One member's line of the file.
+    struct Line {
+        QString key;
+        QByteArray text;
+    };
+
+    // Which file a store last read or wrote: it is still the one on disk while these agree.
+    struct FileIdentity {
+        dev_t device = 0;
+        ino_t inode = 0;
+        off_t size = -1;
+        qint64 modifiedNs = 0;
+        qint64 changedNs = 0;
+        friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+    };
+
 private:
     void changed(const QString& key);
     void scheduleWrite();
+    // The whole domain in m_values from here on.
+    void materialize() const;
 
     QString m_folder;
     QString m_domain;
     Clock* m_clock;
-    JSONObject m_values;
+    // The own domain: the file as read (values made when asked for) under the changes made
+    // since, until something needs all of it; then m_values alone.
+    mutable std::shared_ptr<const StoredDomain> m_stored;
+    mutable QHash<QString, std::optional<JSONValue>> m_overlay;
+    mutable JSONObject m_values;
+    std::optional<FileIdentity> m_knownFile; // none: unknown or damaged, read again before a write
     JSONObject m_defaults;
     QSet<QString> m_changedKeys;
+    std::vector<Line> m_lines; // the file's line of each key as last written, sorted by key
     bool m_replaceAll = false;
     int m_diskWrites = 0;
     std::unique_ptr<Timer> m_timer;

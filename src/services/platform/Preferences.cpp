@@ -93,6 +93,15 @@ qint64 integerFromDouble(double value)
 
 } // namespace
 
+void Preferences::forEachKey(QStringView prefix,
+                             const std::function<bool(const QString& key, const JSONValue& value)>& visit) const
+{
+    for (const auto& [key, value] : dictionaryRepresentation()) {
+        if (key.startsWith(prefix) && !visit(key, value))
+            return;
+    }
+}
+
 bool Preferences::readsAsTrue(const JSONValue& value)
 {
     switch (value.kind()) {
@@ -283,6 +292,11 @@ std::optional<JSONObject> MemoryPreferences::persistentDomain(const QString& nam
     if (found == m_domains.cend())
         return std::nullopt;
     return *found;
+}
+
+std::optional<JSONValue> MemoryPreferences::persistentObject(const QString& key) const
+{
+    return m_domains.value(m_domainName).value(key);
 }
 
 void MemoryPreferences::setPersistentDomain(const JSONObject& values, const QString& name)

@@ -8,6 +8,7 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace wexly {
@@ -38,12 +39,17 @@ public:
     virtual void registerDefaults(const JSONObject& defaults) = 0;
     // Every key the readers see: the registered defaults under the stored values.
     virtual JSONObject dictionaryRepresentation() const = 0;
+    // The keys of dictionaryRepresentation() that begin with `prefix`, with their values, in
+    // no particular order, until `visit` returns false. Cheaper than the whole dictionary.
+    virtual void forEachKey(QStringView prefix, const std::function<bool(const QString& key, const JSONValue& value)>& visit) const;
 
     // The name of the application's own domain.
     virtual QString domainName() const = 0;
     // A whole domain by name: the own one or a sibling (an older identifier's); nothing when
     // it does not exist or cannot be read. Registered defaults are not part of a domain.
     virtual std::optional<JSONObject> persistentDomain(const QString& name) const = 0;
+    // A value of the own domain alone (registered defaults aside); nothing when not stored.
+    virtual std::optional<JSONValue> persistentObject(const QString& key) const = 0;
     // Replaces a whole domain.
     virtual void setPersistentDomain(const JSONObject& values, const QString& name) = 0;
 
@@ -86,6 +92,7 @@ public:
     JSONObject dictionaryRepresentation() const override;
     QString domainName() const override { return m_domainName; }
     std::optional<JSONObject> persistentDomain(const QString& name) const override;
+    std::optional<JSONValue> persistentObject(const QString& key) const override;
     void setPersistentDomain(const JSONObject& values, const QString& name) override;
     void flush() override {}
 

@@ -6,6 +6,8 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QMap>
+#include <QtCore/QSaveFile>
 #include <QtCore/QTemporaryDir>
 
 #include <csignal>
@@ -346,4 +348,87 @@ TEST(FilePreferencesTest, SiblingDomainsAreSiblingFiles)
 
     for (const QString& bad : {QString("../x"), QString(".."), QString()})
         EXPECT_FALSE(preferences.persistentDomain(bad));
+}
+
+// The file store reads lazily; whatever it was asked, it answers as the in-memory store does.
+TEST(FilePreferencesTest, AnswersLikeTheMemoryStoreBeforeAndAfterWrites)
+{
+    QTemporaryDir dir;
+    writeFile(dir.path() + "/" + domain + ".json", R"({
+        "mcp.external./a": false, "mcp.external./b": true, "mcp.external./c": {"x": [1, "y"]},
+        "editor.fontSize": 13.5, "big": 123456789012345678901234567890, "dup": 1, "dup": 2,
+        "keep": "日本語", "gone": true})");
+    writeFile(dir.path() + "/big.json", R"({"big": 123456789012345678901234567890})");
+    FakeClock clock;
+    FilePreferences file(dir.path(), domain, &clock);
+    MemoryPreferences memory(domain);
+    memory.setPersistentDomain(*FilePreferences(dir.path(), domain, &clock).persistentDomain(domain), domain);
+    EXPECT_EQ(memory.object("dup"), JSONValue(2)); // a repeated key keeps its last value
+    EXPECT_EQ(FilePreferences(dir.path(), "big", &clock).doubleValue("big"), 1.2345678901234568e29);
+
+    for (Preferences* p : {static_cast<Preferences*>(&file), static_cast<Preferences*>(&memory)}) {
+        p->registerDefaults({{"mcp.external./default", true}, {"mcp.external./b", false}, {"other", 1}});
+        p->setBool("mcp.external./set", true);
+        p->removeObject("gone");
+        p->removeObject("mcp.external./a");
+    }
+    const auto visited = [](const Preferences& p, QStringView prefix, int stopAfter = -1) {
+        QMap<QString, QString> seen;
+        p.forEachKey(prefix, [&](const QString& key, const JSONValue& value) {
+            seen.insert(key, value.encodedString());
+            return int(seen.size()) != stopAfter;
+        });
+        return seen;
+    };
+    const auto compare = [&] {
+        for (const char* key : {"mcp.external./a", "mcp.external./b", "mcp.external./c", "mcp.external./set",
+                                "mcp.external./default", "editor.fontSize", "big", "dup", "keep", "gone", "other", "absent"})
+            EXPECT_EQ(file.object(key), memory.object(key)) << key;
+        EXPECT_EQ(visited(file, u"mcp.external."), visited(memory, u"mcp.external."));
+        EXPECT_EQ(visited(file, u"mcp.external.").keys(),
+                  (QStringList{"mcp.external./b", "mcp.external./c", "mcp.external./default", "mcp.external./set"}));
+        EXPECT_EQ(visited(file, u"mcp.external.", 1).size(), 1);
+        EXPECT_EQ(visited(file, u"nothing").size(), 0);
+    };
+    compare();
+    EXPECT_EQ(file.dictionaryRepresentation(), memory.dictionaryRepresentation()); // now whole in memory
+    compare();
+    file.flush();
+    compare();
+    EXPECT_EQ(FilePreferences(dir.path(), domain, &clock).persistentDomain(domain), memory.persistentDomain(domain));
+}
+
+// A write reads the file again only when someone else replaced it since.
+TEST(FilePreferencesTest, AWriteMergesWithAFileReplacedMeanwhile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/" + domain + ".json";
+    writeFile(path, R"({"a": 1})");
+    FakeClock clock;
+    FilePreferences preferences(dir.path(), domain, &clock);
+    preferences.setInteger("b", 2);
+    preferences.flush();
+    EXPECT_EQ(fileObject(path), (JSONObject{{"a", 1}, {"b", 2}}));
+    for (const QByteArray& outside : {QByteArray(R"({"a": 1, "b": 2, "c": 3})"), QByteArray(R"({"b": 2, "d": 4})")}) {
+        QSaveFile other(path); // another program's write: a new file in the old one's place
+        ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+        other.write(outside);
+        ASSERT_TRUE(other.commit());
+        preferences.setInteger("e", 5);
+        preferences.flush();
+    }
+    EXPECT_EQ(fileObject(path), (JSONObject{{"b", 2}, {"d", 4}, {"e", 5}}));
+    // Rewritten in place, same size: still told apart.
+    QFile inPlace(path);
+    ASSERT_TRUE(inPlace.open(QIODevice::ReadWrite));
+    const QByteArray bytes = inPlace.readAll();
+    QByteArray changed = bytes;
+    changed.replace("\"d\": 4", "\"d\": 6");
+    ASSERT_EQ(changed.size(), bytes.size());
+    inPlace.seek(0);
+    inPlace.write(changed);
+    inPlace.close();
+    preferences.setInteger("f", 6);
+    preferences.flush();
+    EXPECT_EQ(fileObject(path).value(u"d"), JSONValue(6));
 }
