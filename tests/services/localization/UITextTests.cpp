@@ -140,7 +140,7 @@ TEST(UITextTest, TheEnglishTableKeepsEveryKeysPlaceholders)
 TEST(UITextTest, PlaceholdersOfKeyAndTranslationAreFilledAlike)
 {
     JapaneseAfter restore;
-    UIText::setLanguage("en");
+    UIText::install("en");
     EXPECT_EQ(UIText::l(QStringLiteral("先頭 %lld 行を表にしました（残り %lld 行は省略）"), {300, 200}),
               "Made a table of the first 300 rows (200 more rows left out)");
     EXPECT_EQ(UIText::l(QStringLiteral("「%@」を%@に"), {"user_id", "Primary Key"}), "Make “user_id” a Primary Key");
