@@ -211,6 +211,7 @@ TEST(SecretServiceTest, ItemsInTheRealSecretService)
 
     // Bytes that are not UTF-8, stored by another program.
     secretTool({"store", "--label=raw", "server", service, "user", "raw", "type", "plaintext"}, QByteArray("\xff\xfe\x80", 3));
+    EXPECT_TRUE(Keychain::exists("raw")); // present, but not text
     EXPECT_FALSE(Keychain::read("raw"));
 
     // The secret reaches no file of the application (or anywhere in the home folder).
