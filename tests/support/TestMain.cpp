@@ -19,6 +19,8 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // What the app checks to tell a test run (no start-up prompts, no one-time settings copy).
+    qputenv("XCTestConfigurationFilePath", "wexly-tests");
     ::testing::InitGoogleTest(&argc, argv);
     TestApplication app(argc, argv);
     return RUN_ALL_TESTS();

@@ -1,0 +1,218 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "UIText.h"
+
+#include "core/NumberText.h"
+#include "json/JSONValue.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QFile>
+#include <QtCore/QHash>
+#include <QtCore/QLibraryInfo>
+#include <QtCore/QLocale>
+#include <QtCore/QMutex>
+#include <QtCore/QMutexLocker>
+#include <QtCore/QPointer>
+#include <QtCore/QTranslator>
+
+#include <memory>
+
+namespace wexly {
+
+namespace {
+
+using Table = QHash<QString, QString>;
+
+struct State {
+    QMutex mutex;
+    QString language = QStringLiteral("ja");
+    std::shared_ptr<const Table> table = std::make_shared<const Table>();
+};
+
+State& state()
+{
+    static State instance;
+    return instance;
+}
+
+std::shared_ptr<const Table> currentTable()
+{
+    State& s = state();
+    QMutexLocker locker(&s.mutex);
+    return s.table;
+}
+
+// The table of a language from the resources: a JSON object from Japanese keys to texts.
+Table loadTable(const QString& language)
+{
+    Table table;
+    QFile file(QStringLiteral(":/ui-text/%1.json").arg(language));
+    if (!file.open(QIODevice::ReadOnly))
+        return table;
+    const auto parsed = JSONValue::parse(QByteArrayView(file.readAll()));
+    if (!parsed || !parsed->isObject())
+        return table;
+    table.reserve(parsed->object().size());
+    for (const auto& [key, value] : parsed->object()) {
+        if (value.isString() && !value.string().isEmpty())
+            table.insert(key, value.string());
+    }
+    return table;
+}
+
+// Answers QCoreApplication::translate() for our keys from the table in force, whatever the
+// context, so texts looked up that way follow the same language.
+class TableTranslator final : public QTranslator {
+public:
+    QString translate(const char*, const char* sourceText, const char*, int) const override
+    {
+        if (!sourceText || !*sourceText)
+            return {};
+        const auto table = currentTable();
+        return table->value(QString::fromUtf8(sourceText));
+    }
+    bool isEmpty() const override { return false; }
+};
+
+bool isPlaceholderLetterStart(QChar c)
+{
+    return c == u'@' || c == u'l' || c == u'd' || c == u'f';
+}
+
+} // namespace
+
+UIText::Argument::Argument(double value)
+{
+    const auto shortest = textFromDouble(value);
+    text = shortest ? QString::fromLatin1(*shortest) : QString::number(value);
+}
+
+QString UIText::l(const QString& key)
+{
+    if (key.isEmpty())
+        return key;
+    const auto table = currentTable();
+    const auto found = table->constFind(key);
+    return found == table->cend() ? key : *found;
+}
+
+QString UIText::l(const QString& key, const QList<Argument>& arguments)
+{
+    return format(l(key), arguments);
+}
+
+QString UIText::format(const QString& pattern, const QList<Argument>& arguments)
+{
+    QString out;
+    out.reserve(pattern.size() + 16 * arguments.size());
+    qsizetype next = 0; // the argument of the next unnumbered placeholder
+    const qsizetype n = pattern.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = pattern[i];
+        if (c != u'%' || i + 1 >= n) {
+            out.append(c);
+            continue;
+        }
+        if (pattern[i + 1] == u'%') {
+            out.append(u'%');
+            ++i;
+            continue;
+        }
+        // Optional position "N$".
+        qsizetype at = i + 1;
+        qsizetype position = -1;
+        qsizetype digitsEnd = at;
+        while (digitsEnd < n && pattern[digitsEnd].isDigit() && pattern[digitsEnd].unicode() < 128)
+            ++digitsEnd;
+        if (digitsEnd > at && digitsEnd < n && pattern[digitsEnd] == u'$') {
+            position = QStringView(pattern).sliced(at, digitsEnd - at).toLongLong() - 1;
+            at = digitsEnd + 1;
+        }
+        // The specifier: @, d, f, ld, lf, lld.
+        qsizetype end = -1;
+        if (at < n && isPlaceholderLetterStart(pattern[at])) {
+            if (pattern[at] == u'@' || pattern[at] == u'd' || pattern[at] == u'f')
+                end = at + 1;
+            else if (at + 1 < n && (pattern[at + 1] == u'd' || pattern[at + 1] == u'f'))
+                end = at + 2;
+            else if (at + 2 < n && pattern[at + 1] == u'l' && pattern[at + 2] == u'd')
+                end = at + 3;
+        }
+        if (end < 0) {
+            out.append(c);
+            continue;
+        }
+        const qsizetype index = position >= 0 ? position : next++;
+        if (index >= 0 && index < arguments.size())
+            out.append(arguments[index].text);
+        else
+            out.append(QStringView(pattern).sliced(i, end - i));
+        i = end - 1;
+    }
+    return out;
+}
+
+QString UIText::language()
+{
+    State& s = state();
+    QMutexLocker locker(&s.mutex);
+    return s.language;
+}
+
+QString UIText::languageInForce(const QString& chosen, const QStringList& systemLanguages)
+{
+    if (chosen == u"en" || chosen == u"ja")
+        return chosen;
+    for (const QString& name : systemLanguages) {
+        const QLocale::Language language = QLocale(name).language();
+        if (language == QLocale::Japanese)
+            return QStringLiteral("ja");
+        if (language == QLocale::English)
+            return QStringLiteral("en");
+    }
+    return QStringLiteral("ja");
+}
+
+void UIText::setLanguage(const QString& language)
+{
+    const QString code = language == u"en" ? QStringLiteral("en") : QStringLiteral("ja");
+    auto table = std::make_shared<const Table>(code == u"ja" ? Table() : loadTable(code));
+    State& s = state();
+    QMutexLocker locker(&s.mutex);
+    s.language = code;
+    s.table = std::move(table);
+}
+
+bool UIText::install(const QString& language)
+{
+    setLanguage(language);
+    const QString code = UIText::language();
+    QLocale::setDefault(code == u"en" ? QLocale(QLocale::English, QLocale::UnitedStates)
+                                      : QLocale(QLocale::Japanese, QLocale::Japan));
+    QCoreApplication* application = QCoreApplication::instance();
+    if (!application)
+        return false;
+    static QPointer<QTranslator> ours;
+    static QPointer<QTranslator> qtOwn;
+    if (!ours) {
+        ours = new TableTranslator;
+        ours->setParent(application);
+        QCoreApplication::installTranslator(ours);
+    }
+    if (qtOwn) {
+        QCoreApplication::removeTranslator(qtOwn);
+        delete qtOwn.data();
+    }
+    if (code == u"en")
+        return true; // Qt's own texts are English
+    auto* translator = new QTranslator(application);
+    if (!translator->load(QLocale(QLocale::Japanese), QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    qtOwn = translator;
+    QCoreApplication::installTranslator(qtOwn);
+    return true;
+}
+
+} // namespace wexly

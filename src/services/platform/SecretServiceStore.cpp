@@ -1,0 +1,169 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "SecretServiceStore.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDeadlineTimer>
+#include <QtCore/QMutex>
+#include <QtCore/QMutexLocker>
+#include <QtCore/QObject>
+#include <QtCore/QThread>
+#include <QtCore/QWaitCondition>
+
+#include <qt6keychain/keychain.h>
+
+#include <memory>
+
+namespace wexly {
+
+namespace {
+
+// One thread runs every job: qtkeychain queues its jobs on the thread of the first one.
+class Worker {
+public:
+    static Worker& instance()
+    {
+        static Worker* worker = new Worker; // outlives the application object's post routine
+        return *worker;
+    }
+
+    // The context on the worker thread, started on first use.
+    QObject* context()
+    {
+        QMutexLocker locker(&m_mutex);
+        if (!m_thread) {
+            m_thread = new QThread;
+            m_thread->setObjectName(QStringLiteral("secret store"));
+            m_context = new QObject;
+            m_context->moveToThread(m_thread);
+            m_thread->start();
+            qAddPostRoutine(&Worker::stop);
+        }
+        return m_context;
+    }
+
+private:
+    static void stop()
+    {
+        Worker& worker = instance();
+        QMutexLocker locker(&worker.m_mutex);
+        if (!worker.m_thread)
+            return;
+        worker.m_thread->quit();
+        // A job stuck on an unanswered prompt must not hold up the exit.
+        if (worker.m_thread->wait(1000)) {
+            delete worker.m_thread;
+            worker.m_thread = nullptr;
+            worker.m_context = nullptr; // its thread is gone with the object tree it owned
+        }
+    }
+
+    QMutex m_mutex;
+    QThread* m_thread = nullptr;
+    QObject* m_context = nullptr;
+};
+
+// What a caller waits for; shared with the job, which may finish after the caller left.
+struct Call {
+    QMutex mutex;
+    QWaitCondition finished;
+    bool done = false;
+    QKeychain::Error error = QKeychain::NoError;
+    QByteArray data;
+};
+
+qint32 statusOf(QKeychain::Error error)
+{
+    switch (error) {
+    case QKeychain::NoError:
+        return 0;
+    case QKeychain::EntryNotFound:
+        return KeychainStatus::itemNotFound;
+    case QKeychain::NoBackendAvailable:
+        return KeychainStatus::notAvailable;
+    case QKeychain::AccessDeniedByUser:
+        return KeychainStatus::userCanceled;
+    case QKeychain::AccessDenied:
+        return KeychainStatus::authFailed;
+    default:
+        return KeychainStatus::internalComponent;
+    }
+}
+
+enum class JobKind { read, write, erase };
+
+// Runs one job on the worker thread; nothing when the time limit passed first.
+std::optional<std::pair<QKeychain::Error, QByteArray>> run(JobKind kind, const QString& service, const QString& account,
+                                                           const QByteArray& data, int timeLimitMs)
+{
+    auto call = std::make_shared<Call>();
+    QDeadlineTimer deadline(timeLimitMs);
+    QMetaObject::invokeMethod(
+        Worker::instance().context(),
+        [call, kind, service, account, data] {
+            QKeychain::Job* job = nullptr;
+            switch (kind) {
+            case JobKind::read:
+                job = new QKeychain::ReadPasswordJob(service);
+                break;
+            case JobKind::write: {
+                auto* write = new QKeychain::WritePasswordJob(service);
+                write->setTextData(QString::fromUtf8(data)); // stored as UTF-8 text, not base64
+                job = write;
+                break;
+            }
+            case JobKind::erase:
+                job = new QKeychain::DeletePasswordJob(service);
+                break;
+            }
+            job->setInsecureFallback(false); // never a file in the clear
+            job->setAutoDelete(true);
+            job->setKey(account);
+            QObject::connect(job, &QKeychain::Job::finished, job, [call](QKeychain::Job* finished) {
+                QMutexLocker locker(&call->mutex);
+                call->error = finished->error();
+                if (auto* read = qobject_cast<QKeychain::ReadPasswordJob*>(finished))
+                    call->data = read->binaryData();
+                call->done = true;
+                call->finished.wakeAll();
+            });
+            job->start();
+        },
+        Qt::QueuedConnection);
+    QMutexLocker locker(&call->mutex);
+    while (!call->done) {
+        if (!call->finished.wait(&call->mutex, deadline))
+            break;
+    }
+    if (!call->done)
+        return std::nullopt;
+    return std::make_pair(call->error, call->data);
+}
+
+} // namespace
+
+SecretServiceStore::SecretServiceStore(int timeLimitMs) : m_timeLimitMs(timeLimitMs) {}
+
+SecretStore::Lookup SecretServiceStore::find(const QString& service, const QString& account)
+{
+    const auto result = run(JobKind::read, service, account, {}, m_timeLimitMs);
+    if (!result)
+        return {Outcome::unavailable, {}, KeychainStatus::interactionNotAllowed};
+    if (result->first == QKeychain::NoError)
+        return {Outcome::found, result->second, 0};
+    if (result->first == QKeychain::EntryNotFound)
+        return {Outcome::absent, {}, KeychainStatus::itemNotFound};
+    return {Outcome::unavailable, {}, statusOf(result->first)};
+}
+
+qint32 SecretServiceStore::store(const QString& service, const QString& account, const QByteArray& data)
+{
+    const auto result = run(JobKind::write, service, account, data, m_timeLimitMs);
+    return result ? statusOf(result->first) : KeychainStatus::interactionNotAllowed;
+}
+
+void SecretServiceStore::erase(const QString& service, const QString& account)
+{
+    run(JobKind::erase, service, account, {}, m_timeLimitMs);
+}
+
+} // namespace wexly

@@ -1,0 +1,177 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Button.h"
+
+#include "Theme.h"
+#include "platform/SymbolIcon.h"
+
+#include <QtCore/QEvent>
+#include <QtGui/QFontMetricsF>
+#include <QtGui/QPainter>
+
+#include <cmath>
+
+namespace wexly {
+
+Button::Button(QWidget* parent)
+    : QAbstractButton(parent), m_style(std::make_shared<PlainButtonStyle>()), m_labelColor(Theme::text()),
+      m_hover(0, [this] { update(); }), m_press(0, [this] { update(); })
+{
+    setAttribute(Qt::WA_Hover);
+    setFocusPolicy(Qt::NoFocus);
+    connect(this, &QAbstractButton::pressed, this, &Button::pressChanged);
+    connect(this, &QAbstractButton::released, this, &Button::pressChanged);
+}
+
+Button::~Button() = default;
+
+void Button::setButtonStyle(std::shared_ptr<const ButtonStyle> style)
+{
+    m_style = style ? std::move(style) : std::make_shared<PlainButtonStyle>();
+    updateGeometry();
+    update();
+}
+
+void Button::setSymbol(const QString& symbolName)
+{
+    m_symbol = symbolName;
+    updateGeometry();
+    update();
+}
+
+void Button::setLabelFont(const QFont& font)
+{
+    setFont(font);
+    updateGeometry();
+}
+
+void Button::setLabelColor(const ThemeColor& color)
+{
+    m_labelColor = color;
+    update();
+}
+
+void Button::setHorizontalPadding(double padding)
+{
+    m_padding = padding;
+    updateGeometry();
+}
+
+void Button::setShapeHeight(double height) { setShapeSize(QSizeF(0, height)); }
+
+void Button::setShapeSize(QSizeF size)
+{
+    m_shapeSize = size;
+    updateGeometry();
+}
+
+void Button::setLabelFill(std::optional<ThemeColor> fill, double radius)
+{
+    m_fill = std::move(fill);
+    m_fillRadius = radius;
+    update();
+}
+
+void Button::setLabelOutline(std::optional<ThemeColor> outline, double radius)
+{
+    m_outline = std::move(outline);
+    m_outlineRadius = radius;
+    update();
+}
+
+QRectF Button::shapeRect() const
+{
+    const QMarginsF outset = m_style->outset();
+    return QRectF(rect()).adjusted(outset.left(), outset.top(), -outset.right(), -outset.bottom());
+}
+
+QSize Button::sizeHint() const
+{
+    const QFontMetricsF metrics(font());
+    const double symbolSide = font().pointSizeF() / 0.75;
+    double width = 0;
+    if (!m_symbol.isEmpty())
+        width += symbolSide;
+    if (!text().isEmpty())
+        width += (width > 0 ? 4 : 0) + metrics.horizontalAdvance(text());
+    width += 2 * m_padding;
+    double height = std::max(metrics.height(), m_symbol.isEmpty() ? 0.0 : symbolSide);
+    if (m_shapeSize.width() > 0)
+        width = m_shapeSize.width();
+    if (m_shapeSize.height() > 0)
+        height = m_shapeSize.height();
+    const QMarginsF outset = m_style->outset();
+    return QSize(int(std::ceil(width + outset.left() + outset.right())),
+                 int(std::ceil(height + outset.top() + outset.bottom())));
+}
+
+void Button::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF shape = shapeRect();
+    const ButtonLook current = look();
+    m_style->paintBehind(painter, shape, this, current);
+
+    if (m_fill) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Theme::resolve(*m_fill, this));
+        painter.drawRoundedRect(shape, m_fillRadius, m_fillRadius);
+    }
+    if (m_outline) {
+        painter.setPen(QPen(Theme::resolve(*m_outline, this), 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(shape.adjusted(0.5, 0.5, -0.5, -0.5), m_outlineRadius - 0.5, m_outlineRadius - 0.5);
+    }
+
+    const QColor color = Theme::resolve(m_labelColor, this);
+    const QRectF inner = shape.adjusted(m_padding, 0, -m_padding, 0);
+    const double size = font().pointSizeF() / 0.75;
+    if (!m_symbol.isEmpty() && text().isEmpty()) {
+        SymbolIcon::paint(painter, inner, m_symbol, color, size, QFont::Weight(font().weight()));
+    } else if (!m_symbol.isEmpty()) {
+        const QFontMetricsF metrics(font());
+        const double total = size + 4 + metrics.horizontalAdvance(text());
+        const double left = inner.center().x() - total / 2;
+        SymbolIcon::paint(painter, QRectF(left, inner.top(), size, inner.height()), m_symbol, color, size,
+                          QFont::Weight(font().weight()));
+        painter.setPen(color);
+        painter.drawText(QRectF(left + size + 4, inner.top(), total - size - 4, inner.height()),
+                         Qt::AlignVCenter | Qt::AlignLeft, text());
+    } else {
+        painter.setPen(color);
+        painter.drawText(inner, Qt::AlignCenter, text());
+    }
+
+    m_style->paintOver(painter, shape, this, current);
+}
+
+bool Button::hitButton(const QPoint& pos) const { return shapeRect().contains(pos); }
+
+bool Button::event(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::HoverEnter:
+    case QEvent::Enter:
+        setHovered(true);
+        break;
+    case QEvent::HoverLeave:
+    case QEvent::Leave:
+        setHovered(false);
+        break;
+    default:
+        break;
+    }
+    return QAbstractButton::event(event);
+}
+
+void Button::setHovered(bool hovered)
+{
+    if (m_hovered == hovered)
+        return;
+    m_hovered = hovered;
+    m_hover.animateTo(hovered ? 1 : 0, m_style->hoverCurve());
+}
+
+void Button::pressChanged() { m_press.animateTo(isDown() ? 1 : 0, m_style->pressCurve()); }
+
+} // namespace wexly

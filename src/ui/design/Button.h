@@ -1,0 +1,73 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// The design system's button: a label (a text, a symbol or both) in a theme colour and font,
+// optionally on its own rounded fill or outline, drawn in a shared ButtonStyle whose hover and
+// press changes are animated on the shared clock. The whole shape is the hit area.
+
+#include "ButtonStyle.h"
+#include "Transition.h"
+#include "content/ThemeColor.h"
+
+#include <QtWidgets/QAbstractButton>
+
+#include <optional>
+
+namespace wexly {
+
+class Button : public QAbstractButton {
+    Q_OBJECT
+public:
+    explicit Button(QWidget* parent = nullptr);
+    ~Button() override;
+
+    void setButtonStyle(std::shared_ptr<const ButtonStyle> style);
+    const ButtonStyle& buttonStyle() const { return *m_style; }
+
+    // The label.
+    void setSymbol(const QString& symbolName);
+    const QString& symbol() const { return m_symbol; }
+    void setLabelFont(const QFont& font);
+    void setLabelColor(const ThemeColor& color);
+    const ThemeColor& labelColor() const { return m_labelColor; }
+    // Space left and right of the label, inside the shape.
+    void setHorizontalPadding(double padding);
+    // A fixed shape height, or a fixed square for a symbol-only button (0: natural).
+    void setShapeHeight(double height);
+    void setShapeSize(QSizeF size);
+    // The label's own rounded fill and outline (none by default).
+    void setLabelFill(std::optional<ThemeColor> fill, double radius);
+    void setLabelOutline(std::optional<ThemeColor> outline, double radius);
+
+    // The shape in widget coordinates: the widget less the style's outset.
+    QRectF shapeRect() const;
+    ButtonLook look() const { return {m_hover.value(), m_press.value()}; }
+    bool isHovered() const { return m_hovered; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool hitButton(const QPoint& pos) const override;
+    bool event(QEvent* event) override;
+
+private:
+    void setHovered(bool hovered);
+    void pressChanged();
+
+    std::shared_ptr<const ButtonStyle> m_style;
+    QString m_symbol;
+    ThemeColor m_labelColor;
+    double m_padding = 0;
+    QSizeF m_shapeSize;
+    std::optional<ThemeColor> m_fill;
+    std::optional<ThemeColor> m_outline;
+    double m_fillRadius = 0;
+    double m_outlineRadius = 0;
+    bool m_hovered = false;
+    Transition m_hover;
+    Transition m_press;
+};
+
+} // namespace wexly

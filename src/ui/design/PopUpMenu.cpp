@@ -1,0 +1,98 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "PopUpMenu.h"
+
+#include "Theme.h"
+
+#include <QtGui/QAction>
+#include <QtGui/QCursor>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QStyleOptionMenuItem>
+
+namespace wexly {
+
+namespace {
+
+constexpr const char* destructiveKey = "wexlyDestructive";
+
+// Draws the titles of destructive entries in the platform's red.
+class Menu : public QMenu {
+public:
+    using QMenu::QMenu;
+
+protected:
+    void initStyleOption(QStyleOptionMenuItem* option, const QAction* action) const override
+    {
+        QMenu::initStyleOption(option, action);
+        if (PopUpMenu::isDestructive(action)) {
+            const QColor red = Theme::resolve(Theme::systemRed(), this);
+            for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText, QPalette::HighlightedText})
+                option->palette.setColor(role, red);
+        }
+    }
+};
+
+// The menu shown last: it owns its actions, so their callbacks live until the next menu.
+std::unique_ptr<QMenu>& current()
+{
+    static std::unique_ptr<QMenu> menu;
+    return menu;
+}
+
+void fill(QMenu* menu, const QList<PopUpItem>& items)
+{
+    for (const PopUpItem& item : items) {
+        if (const auto* run = std::get_if<PopUpItem::Action>(&item.kind)) {
+            QAction* action = menu->addAction(item.title);
+            action->setCheckable(item.checked);
+            action->setChecked(item.checked);
+            action->setProperty(destructiveKey, item.destructive);
+            QObject::connect(action, &QAction::triggered, action, [callback = run->run] {
+                if (callback)
+                    callback();
+            });
+        } else if (const auto* nested = std::get_if<PopUpItem::Submenu>(&item.kind)) {
+            auto* submenu = new Menu(item.title, menu);
+            fill(submenu, nested->items);
+            menu->addMenu(submenu);
+        } else {
+            menu->addSeparator();
+        }
+    }
+}
+
+} // namespace
+
+PopUpItem PopUpItem::action(const QString& title, bool checked, bool destructive, std::function<void()> run)
+{
+    return PopUpItem{title, Action{std::move(run)}, checked, destructive};
+}
+
+PopUpItem PopUpItem::submenu(const QString& title, const QList<PopUpItem>& items)
+{
+    return PopUpItem{title, Submenu{items}, false, false};
+}
+
+PopUpItem PopUpItem::divider() { return PopUpItem{QString(), Divider{}, false, false}; }
+
+QMenu* PopUpMenu::build(const QList<PopUpItem>& items)
+{
+    // The previous menu and its callbacks go here; later, since an action of that menu may be
+    // the caller.
+    if (QMenu* previous = current().release())
+        previous->deleteLater();
+    current() = std::make_unique<Menu>();
+    fill(current().get(), items);
+    return current().get();
+}
+
+bool PopUpMenu::isDestructive(const QAction* action) { return action && action->property(destructiveKey).toBool(); }
+
+void PopUpMenu::show(const QList<PopUpItem>& items) { show(items, QCursor::pos()); }
+
+void PopUpMenu::show(const QList<PopUpItem>& items, QPoint globalPosition)
+{
+    QMenu* menu = build(items);
+    menu->exec(globalPosition);
+}
+
+} // namespace wexly

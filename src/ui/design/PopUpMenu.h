@@ -1,0 +1,58 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// A context-style menu shown at the pointer, built from plain item values whose actions are
+// callbacks.
+
+#include <QtCore/QList>
+#include <QtCore/QPoint>
+#include <QtCore/QString>
+
+#include <functional>
+#include <memory>
+#include <variant>
+
+class QAction;
+class QMenu;
+
+namespace wexly {
+
+struct PopUpItem {
+    struct Action {
+        std::function<void()> run;
+    };
+    struct Submenu {
+        QList<PopUpItem> items;
+    };
+    struct Divider {};
+    using Kind = std::variant<Action, Submenu, Divider>;
+
+    QString title;
+    Kind kind;
+    bool checked = false;
+    // Shows the title in the platform's red.
+    bool destructive = false;
+
+    static PopUpItem action(const QString& title, bool checked, bool destructive, std::function<void()> run);
+    static PopUpItem action(const QString& title, std::function<void()> run) { return action(title, false, false, std::move(run)); }
+    // A submenu shows neither a check mark nor a red title.
+    static PopUpItem submenu(const QString& title, const QList<PopUpItem>& items);
+    static PopUpItem divider();
+};
+
+namespace PopUpMenu {
+
+// Builds the menu and shows it at the pointer; returns once it has closed. The actions of the
+// menu stay alive until the next menu is shown.
+void show(const QList<PopUpItem>& items);
+// The same at a point on the screen.
+void show(const QList<PopUpItem>& items, QPoint globalPosition);
+
+// The menu of the items, kept (with their actions) until the next build or show.
+QMenu* build(const QList<PopUpItem>& items);
+// Whether a built menu entry draws its title in red.
+bool isDestructive(const QAction* action);
+
+} // namespace PopUpMenu
+
+} // namespace wexly

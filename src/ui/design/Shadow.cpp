@@ -1,0 +1,107 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Shadow.h"
+
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
+#include <QtGui/QPaintDevice>
+#include <QtGui/QPixmap>
+#include <QtGui/QPixmapCache>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace wexly {
+
+namespace {
+
+// One pass of a box blur of the given half width over the rows (or the columns) of an alpha
+// mask; three passes come close to a Gaussian.
+void boxBlur(QImage& image, int half, bool horizontal)
+{
+    const int width = image.width(), height = image.height();
+    const int lines = horizontal ? height : width;
+    const int length = horizontal ? width : height;
+    const int window = 2 * half + 1;
+    std::vector<uchar> source(size_t(length), 0);
+    for (int line = 0; line < lines; ++line) {
+        auto at = [&](int i) -> uchar& {
+            return horizontal ? image.scanLine(line)[i] : image.scanLine(i)[line];
+        };
+        for (int i = 0; i < length; ++i)
+            source[size_t(i)] = at(i);
+        int sum = 0;
+        for (int i = -half; i <= half; ++i)
+            sum += (i >= 0 && i < length) ? source[size_t(i)] : 0;
+        for (int i = 0; i < length; ++i) {
+            at(i) = uchar((sum + window / 2) / window);
+            const int leaving = i - half, entering = i + half + 1;
+            sum += (entering < length ? source[size_t(entering)] : 0) - (leaving >= 0 ? source[size_t(leaving)] : 0);
+        }
+    }
+}
+
+QPixmap shadowPixmap(QSizeF size, double cornerRadius, const QColor& color, double radius, qreal ratio, int pad)
+{
+    const QString key = QStringLiteral("wexly-shadow-%1-%2-%3-%4-%5-%6")
+                            .arg(size.width())
+                            .arg(size.height())
+                            .arg(cornerRadius)
+                            .arg(radius)
+                            .arg(ratio)
+                            .arg(color.rgba64().toArgb32());
+    QPixmap cached;
+    if (QPixmapCache::find(key, &cached))
+        return cached;
+    const QSize pixels(int(std::ceil((size.width() + 2 * pad) * ratio)), int(std::ceil((size.height() + 2 * pad) * ratio)));
+    QImage mask(pixels, QImage::Format_Alpha8);
+    mask.fill(0);
+    {
+        QPainter painter(&mask);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.scale(ratio, ratio);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Qt::black);
+        painter.drawRoundedRect(QRectF(QPointF(pad, pad), size), cornerRadius, cornerRadius);
+    }
+    // The platform's radius is about two standard deviations of the blur.
+    const double sigma = radius * ratio / 2;
+    if (sigma > 0.3) {
+        // Three passes of a box w wide have a variance of 3·(w² − 1)/12.
+        const int half = std::max(1, int(std::lround((std::sqrt(4 * sigma * sigma + 1) - 1) / 2)));
+        for (int pass = 0; pass < 3; ++pass) {
+            boxBlur(mask, half, true);
+            boxBlur(mask, half, false);
+        }
+    }
+    // The mask's alpha times the shadow colour.
+    QImage tinted(pixels, QImage::Format_ARGB32_Premultiplied);
+    tinted.fill(Qt::transparent);
+    {
+        QPainter painter(&tinted);
+        painter.drawImage(0, 0, mask);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        painter.fillRect(tinted.rect(), color);
+    }
+    QPixmap pixmap = QPixmap::fromImage(tinted);
+    pixmap.setDevicePixelRatio(ratio);
+    QPixmapCache::insert(key, pixmap);
+    return pixmap;
+}
+
+} // namespace
+
+void Shadow::paintRoundedRect(QPainter& painter, const QRectF& rect, double cornerRadius, const QColor& color,
+                              double radius, QPointF offset)
+{
+    if (color.alpha() == 0 || rect.isEmpty())
+        return;
+    // Room for the blur: three box passes reach about three standard deviations.
+    const int pad = int(std::ceil(1.5 * radius)) + 2;
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const QPixmap tinted = shadowPixmap(rect.size(), cornerRadius, color, radius, ratio, pad);
+    painter.drawPixmap(rect.topLeft() + offset - QPointF(pad, pad), tinted);
+}
+
+} // namespace wexly

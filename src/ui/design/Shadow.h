@@ -1,0 +1,18 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QtCore/QPointF>
+#include <QtCore/QRectF>
+#include <QtGui/QColor>
+
+class QPainter;
+
+namespace wexly::Shadow {
+
+// Paints the soft shadow that a rounded rectangle casts: the shape moved by `offset`,
+// filled with `color` and blurred by `radius` (the platform's shadow radius). The shadow
+// reaches up to 1.5 × `radius` beyond the moved shape. Shadows are cached by size and colour.
+void paintRoundedRect(QPainter& painter, const QRectF& rect, double cornerRadius, const QColor& color, double radius,
+                      QPointF offset);
+
+} // namespace wexly::Shadow

@@ -1,0 +1,25 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Haptics.h"
+
+#include "platform/Preferences.h"
+
+namespace wexly {
+
+namespace {
+
+const QString enabledKey = QStringLiteral("haptics.enabled");
+
+} // namespace
+
+bool Haptics::isEnabled() { return Preferences::standard().storedBool(enabledKey).value_or(true); }
+
+void Haptics::setEnabled(bool enabled) { Preferences::standard().setBool(enabledKey, enabled); }
+
+void Haptics::snap()
+{
+    if (!isEnabled())
+        return;
+    // No haptic performer on this platform.
+}
+
+} // namespace wexly

@@ -1,0 +1,151 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "json/JSONValue.h"
+#include "localization/UIText.h"
+
+#include <gtest/gtest.h>
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QFile>
+#include <QtCore/QLocale>
+#include <QtCore/QRegularExpression>
+
+using namespace wexly;
+
+namespace {
+
+// Restores Japanese after a test that changed the language.
+struct JapaneseAfter {
+    ~JapaneseAfter() { UIText::install("ja"); }
+};
+
+} // namespace
+
+TEST(UITextTest, FormatFillsPlaceholdersInOrderOrByPosition)
+{
+    struct Case {
+        const char* pattern;
+        QList<UIText::Argument> arguments;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"%lld 件置いた", {3}, "3 件置いた"},
+        {"%@ が %@ に置いた", {"Claude", "フレーム"}, "Claude が フレーム に置いた"},
+        {"Placed %2$@ in %1$@", {"Frame", "3 notes"}, "Placed 3 notes in Frame"},
+        {"%1$lld of %2$lld, %1$lld again", {qint64(2), qint64(7)}, "2 of 7, 2 again"},
+        {"100%% done, %d left, %ld more, %f wide", {1, 2, 0.5}, "100% done, 1 left, 2 more, 0.5 wide"},
+        {"missing %@ and %lld", {"one"}, "missing one and %lld"},
+        {"not placeholders: %x %l %", {"unused"}, "not placeholders: %x %l %"},
+        {"%3$@", {"a", "b"}, "%3$@"},
+        {"", {}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pattern);
+        EXPECT_EQ(UIText::format(QString::fromUtf8(c.pattern), c.arguments), QString::fromUtf8(c.expected));
+    }
+}
+
+TEST(UITextTest, LanguageInForceAtStart)
+{
+    struct Case {
+        const char* chosen;
+        QStringList system;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"en", {"ja-JP"}, "en"},
+        {"ja", {"en-US"}, "ja"},
+        {"", {"de-DE", "en-GB", "ja-JP"}, "en"},
+        {"", {"fr", "ja", "en"}, "ja"},
+        {"", {"de-DE", "fr-FR"}, "ja"},
+        {"", {}, "ja"},
+        {"system", {"en"}, "en"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.system.join(u',').toStdString());
+        EXPECT_EQ(UIText::languageInForce(QString::fromLatin1(c.chosen), c.system), QLatin1StringView(c.expected));
+    }
+}
+
+TEST(UITextTest, TheTableOfTheLanguageInForceAnswersEveryLookup)
+{
+    JapaneseAfter restore;
+    ASSERT_TRUE(UIText::install("ja"));
+    EXPECT_EQ(UIText::language(), "ja");
+    EXPECT_EQ(UIText::l(QStringLiteral("あなた")), QStringLiteral("あなた"));
+    EXPECT_EQ(QLocale().language(), QLocale::Japanese);
+    // Qt's own texts come in Japanese too.
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("キャンセル"));
+
+    ASSERT_TRUE(UIText::install("en"));
+    EXPECT_EQ(UIText::language(), "en");
+    EXPECT_EQ(UIText::l(QStringLiteral("あなた")), "You");
+    EXPECT_EQ(UIText::l(QStringLiteral("表にない文")), QStringLiteral("表にない文")); // the key is the fallback
+    EXPECT_EQ(UIText::l(QString()), QString());
+    EXPECT_EQ(QCoreApplication::translate("Wexly", "あなた"), "You"); // the domain's lookups follow
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Cancel");
+    EXPECT_EQ(QLocale().language(), QLocale::English);
+}
+
+namespace {
+
+// The placeholders of a text: "%@"-style ones as their specifiers in argument order, and Qt's
+// "%1"-style ones as their numbers.
+QStringList placeholders(const QString& text)
+{
+    static const QRegularExpression pattern(QStringLiteral(R"(%(?:(\d+)\$)?(@|lld|ld|d|lf|f)|%(\d+)|%%)"));
+    QStringList unnumbered, numbered, qtStyle;
+    for (auto match = pattern.globalMatch(text); match.hasNext();) {
+        const auto m = match.next();
+        if (m.captured(0) == u"%%")
+            continue;
+        if (!m.captured(3).isEmpty())
+            qtStyle << m.captured(3);
+        else if (!m.captured(1).isEmpty())
+            numbered << m.captured(1).rightJustified(3, u'0') + m.captured(2);
+        else
+            unnumbered << m.captured(2);
+    }
+    numbered.sort();
+    for (QString& entry : numbered)
+        entry = entry.mid(3);
+    qtStyle.sort();
+    return (numbered.isEmpty() ? unnumbered : numbered) + qtStyle;
+}
+
+} // namespace
+
+TEST(UITextTest, TheEnglishTableKeepsEveryKeysPlaceholders)
+{
+    QFile file(":/ui-text/en.json");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const auto table = JSONValue::parse(QByteArrayView(file.readAll()));
+    ASSERT_TRUE(table && table->isObject());
+    EXPECT_GT(table->object().size(), 250);
+    for (const auto& [key, value] : table->object()) {
+        SCOPED_TRACE(key.toStdString());
+        ASSERT_TRUE(value.isString());
+        EXPECT_FALSE(value.string().trimmed().isEmpty());
+        EXPECT_EQ(placeholders(value.string()), placeholders(key));
+    }
+    // Texts of the settings model and of the design system, among others.
+    for (const char* key : {"あなた", "システムに合わせる", "ライト", "ダーク", "チェックで選ぶ", "ステージ済みと変更に分ける",
+                            "サインインすると %@ を使えます", "API キーがありません。設定（⌘,）で保存してください。", "ベタ塗り",
+                            "標準", "閉じる", "「%@」のリンクをコピーしました", "%lld 件置いた", "先頭 %lld 行を表にしました（残り %lld 行は省略）",
+                            "SQL からテーブル %lld・関係 %lld を置きました", "画像を読めませんでした"})
+        EXPECT_TRUE(table->object().contains(QString::fromUtf8(key))) << key;
+    EXPECT_FALSE(table->object().contains(QStringLiteral("日本語"))); // language names are never translated
+    EXPECT_FALSE(table->object().contains(QStringLiteral("English")));
+}
+
+TEST(UITextTest, PlaceholdersOfKeyAndTranslationAreFilledAlike)
+{
+    JapaneseAfter restore;
+    UIText::install("en");
+    EXPECT_EQ(UIText::l(QStringLiteral("先頭 %lld 行を表にしました（残り %lld 行は省略）"), {300, 200}),
+              "Made a table of the first 300 rows (200 more rows left out)");
+    EXPECT_EQ(UIText::l(QStringLiteral("「%@」を%@に"), {"user_id", "Primary Key"}), "Make “user_id” a Primary Key");
+    EXPECT_EQ(QCoreApplication::translate("Wexly", "%1 の%2"), "%2 of %1");
+    UIText::setLanguage("ja");
+    EXPECT_EQ(UIText::l(QStringLiteral("先頭 %lld 行を表にしました（残り %lld 行は省略）"), {300, 200}),
+              QStringLiteral("先頭 300 行を表にしました（残り 200 行は省略）"));
+}
