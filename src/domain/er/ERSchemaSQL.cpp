@@ -87,30 +87,53 @@ QList<QStringView> splitViews(QStringView text)
     return pieces;
 }
 
-QList<QStringView> whitespaceWords(QStringView text)
+// The word that starts at or after `at`, moving `at` past it; empty at the end.
+QStringView nextWord(QStringView text, qsizetype& at)
 {
-    QList<QStringView> words;
-    qsizetype start = -1;
-    for (qsizetype i = 0; i <= text.size(); ++i) {
-        const bool space = i == text.size() || text[i].isSpace();
-        if (space && start >= 0) {
-            words.append(text.mid(start, i - start));
-            start = -1;
-        } else if (!space && start < 0) {
-            start = i;
-        }
+    while (at < text.size() && text[at].isSpace())
+        ++at;
+    const qsizetype start = at;
+    while (at < text.size() && !text[at].isSpace())
+        ++at;
+    return text.mid(start, at - start);
+}
+
+// The lower-cased text, written into a buffer kept from one piece to the next; ASCII text,
+// nearly all of a schema, is lowered in place without the Unicode tables.
+void lowerInto(QStringView text, QString& lower)
+{
+    const bool ascii = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+    if (!ascii) {
+        lower = text.toString().toLower();
+        return;
     }
-    return words;
+    lower.resize(text.size());
+    QChar* out = lower.data();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        out[i] = QChar(c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c);
+    }
+}
+
+QStringView trimmedView(QStringView text)
+{
+    qsizetype begin = 0, end = text.size();
+    while (begin < end && text[begin].isSpace())
+        ++begin;
+    while (end > begin && text[end - 1].isSpace())
+        --end;
+    return text.mid(begin, end - begin);
 }
 
 bool isWordCharacter(QChar c) { return c.isLetterOrNumber() || c == u'_'; }
 
-// The first "references" with no letter, digit or underscore on either side.
-qsizetype referencesKeyword(QStringView text)
+// The first "references" with no letter, digit or underscore on either side; a lower-cased
+// text is searched as it is.
+qsizetype referencesKeyword(QStringView text, Qt::CaseSensitivity sensitivity)
 {
     static constexpr QStringView keyword = u"references";
-    for (qsizetype at = text.indexOf(keyword, 0, Qt::CaseInsensitive); at >= 0;
-         at = text.indexOf(keyword, at + 1, Qt::CaseInsensitive)) {
+    for (qsizetype at = text.indexOf(keyword, 0, sensitivity); at >= 0;
+         at = text.indexOf(keyword, at + 1, sensitivity)) {
         const qsizetype end = at + keyword.size();
         if ((at == 0 || !isWordCharacter(text[at - 1])) && (end == text.size() || !isWordCharacter(text[end])))
             return at;
@@ -131,8 +154,22 @@ const QStringList& stopWords()
 
 bool isStopWord(QStringView word)
 {
-    const QString lower = word.toString().toLower();
-    return stopWords().contains(lower);
+    for (const QString& stop : stopWords()) {
+        if (word.size() == stop.size() && word.compare(stop, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+// The reference of a definition whose lower-cased form is known. Lower-casing keeps the
+// length of nearly every text; where it does not, the positions are found in the text itself.
+std::optional<Reference> referenceIn(QStringView text, const QString& lower)
+{
+    if (lower.size() != text.size())
+        return reference(text);
+    if (!lower.contains(u"references"))
+        return std::nullopt;
+    return reference(text);
 }
 
 // The table of one statement body.
@@ -143,11 +180,12 @@ void readTable(const QString& name, QStringView body, Parsed& into)
     QList<EntityColumn> columns;
     QList<ForeignKey> references;
 
+    QString lower;
     for (const QStringView rawPiece : splitViews(body)) {
-        const QString piece = trimmedWhitespace(rawPiece);
+        const QStringView piece = trimmedView(rawPiece);
         if (piece.isEmpty())
             continue;
-        const QString lower = piece.toLower();
+        lowerInto(piece, lower);
         const bool constraint = lower.startsWith(u"constraint");
         if (lower.startsWith(u"primary key") || (constraint && lower.contains(u"primary key"))) {
             for (const QString& column : names(u"primary key", piece))
@@ -156,7 +194,7 @@ void readTable(const QString& name, QStringView body, Parsed& into)
         }
         if (lower.startsWith(u"foreign key") || (constraint && lower.contains(u"foreign key"))) {
             const QStringList from = names(u"foreign key", piece);
-            const std::optional<Reference> to = reference(piece);
+            const std::optional<Reference> to = referenceIn(piece, lower);
             // Of a composite key only the first column is kept.
             if (to && !from.isEmpty())
                 references.append({name, from.first(), to->table, to->column, true});
@@ -166,20 +204,25 @@ void readTable(const QString& name, QStringView body, Parsed& into)
             lower.startsWith(u"key ") || constraint)
             continue;
 
-        const QList<QStringView> words = whitespaceWords(piece);
-        if (words.isEmpty())
+        // The first word names the column; the words after it up to a stop word are its type.
+        qsizetype at = 0;
+        const QStringView first = nextWord(piece, at);
+        if (first.isEmpty())
             continue;
         EntityColumn column;
-        column.name = unquote(words.first());
-        QStringList type;
-        for (qsizetype i = 1; i < words.size() && !isStopWord(words[i]); ++i)
-            type.append(words[i].toString());
-        column.type = type.join(u' ').toLower();
+        column.name = unquote(first);
+        QString type;
+        for (QStringView word = nextWord(piece, at); !word.isEmpty() && !isStopWord(word); word = nextWord(piece, at)) {
+            if (!type.isEmpty())
+                type += u' ';
+            type += word;
+        }
+        column.type = type.toLower();
         if (lower.contains(u"primary key"))
             primaryKey.insert(column.name);
         if (lower.contains(u"not null"))
             notNull.insert(column.name);
-        if (const std::optional<Reference> to = reference(piece)) {
+        if (const std::optional<Reference> to = referenceIn(piece, lower)) {
             references.append({name, column.name, to->table, to->column, true});
             column.key = EntityColumn::Key::fk;
         }
@@ -250,7 +293,11 @@ QStringList names(QStringView keyword, QStringView text)
 
 std::optional<Reference> reference(QStringView text)
 {
-    const qsizetype at = referencesKeyword(text);
+    const QString lower = text.toString().toLower();
+    // Lower-casing keeps the length of nearly every text; where it does not, the keyword
+    // is looked for in the text itself.
+    const qsizetype at = lower.size() == text.size() ? referencesKeyword(lower, Qt::CaseSensitive)
+                                                     : referencesKeyword(text, Qt::CaseInsensitive);
     if (at < 0)
         return std::nullopt;
     const QString rest = trimmedBlanks(text.mid(at + QStringView(u"references").size()));

@@ -113,3 +113,32 @@ TEST(ERSchemaSQL, BuildingBlocks)
     for (const auto& c : referenceCases)
         EXPECT_EQ(ERSchema::reference(QString::fromUtf8(c.text)), c.reference) << c.text;
 }
+
+// A paste is tried as SQL whatever it holds: unclosed heads by the thousand read as nothing,
+// and heads nested inside each other's bodies stop being read once the work grows far
+// beyond the size of the text, instead of reading every body again for every head.
+TEST(ERSchemaSQL, HostileTexts)
+{
+    QString unclosed;
+    for (int i = 0; i < 10000; ++i)
+        unclosed += QStringLiteral("create table t%1 (\n").arg(i);
+    EXPECT_FALSE(ERSchema::parseSQL(unclosed));
+    EXPECT_EQ(dump(ERSchema::parseSQL(unclosed + QStringLiteral("create table last (id int)"))),
+              QStringLiteral("table last\n  id | int | - | null\n"));
+
+    const int depth = 20000;
+    QString nested;
+    for (int i = 0; i < depth; ++i)
+        nested += QStringLiteral("create table t%1 (").arg(i);
+    nested += QString(depth, u')');
+    const std::optional<ERSchema::Parsed> parsed = ERSchema::parseSQL(nested);
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ(parsed->tables.first().name, QStringLiteral("t0"));
+    EXPECT_EQ(parsed->tables.first().columns.first().name, QStringLiteral("create"));
+    EXPECT_LT(parsed->tables.size(), 20);
+
+    // Nesting a few levels deep, as a body holding a stray head, reads every table.
+    const auto twoLevels = ERSchema::parseSQL(u"create table a (x int, note text default 'create table b (y int)')");
+    ASSERT_TRUE(twoLevels);
+    EXPECT_EQ(twoLevels->tables.size(), 2);
+}
