@@ -108,7 +108,8 @@ QHash<QUuid, Point> layered(const QHash<QUuid, Size>& sizes, const QList<std::pa
     std::vector<double> centre(n, std::nan(""));
     std::vector<char> placed(n, 0);
     double x = origin.x;
-    for (auto& [layerDepth, tables] : layers) {
+    for (auto& layer : layers) {
+        std::vector<int>& tables = layer.second;
         // The mean centre height of the placed tables each table is related to, computed once
         // per table: it depends only on the layers placed before.
         std::vector<std::optional<double>> keys(tables.size());

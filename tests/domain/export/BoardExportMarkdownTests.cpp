@@ -161,3 +161,25 @@ TEST(BoardExportMarkdown, HostileNesting)
     const Board looped = named(QStringLiteral("L"), {frameNode(1, "A"), frameNode(1, "B", {}, uid(1))});
     EXPECT_EQ(markdownOf(looped), "# L\n\n## A\n\n### B\n");
 }
+
+// One node written on its own appends to the lines it is given, at the depth asked for.
+TEST(BoardExportMarkdown, WriteOneNode)
+{
+    const Board board = named(QStringLiteral("W"), {frameNode(1, "題"), note(2, "子", {}, uid(1)), note(3, "葉")});
+    const struct {
+        unsigned node;
+        int depth;
+        QStringList lines;
+    } cases[] = {
+        {3, 0, {"前", "- 葉"}},
+        {3, 2, {"前", "  - 葉"}},
+        {3, 4, {"前", "      - 葉"}},
+        {1, 1, {"前", "", "### 題", "", "  - 子", ""}},
+        {1, 3, {"前", "    - **題**", "      - 子"}},
+    };
+    for (const auto& c : cases) {
+        QStringList lines{QStringLiteral("前")};
+        BoardExport::write(*board.node(uid(c.node)), board, c.depth, lines);
+        EXPECT_EQ(lines, c.lines) << c.node << " at " << c.depth;
+    }
+}
