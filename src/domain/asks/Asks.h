@@ -35,6 +35,9 @@ struct Delivery {
     // "session:NAME", "terminal:NAME" or "board".
     QString stored() const;
     static std::optional<Delivery> from(const std::optional<QString>& text);
+    // What happened to the answer, and the recipient alone (AskTexts.cpp).
+    QString text() const;
+    QString shortText() const;
 
     friend bool operator==(const Delivery&, const Delivery&) = default;
 };
@@ -48,6 +51,8 @@ struct Retraction {
 
     static Retraction withdrawn() { return {Kind::withdrawn, std::nullopt}; }
     static Retraction alreadyDelivered(Delivery delivery) { return {Kind::alreadyDelivered, std::move(delivery)}; }
+    // What taking the answer back did (AskTexts.cpp).
+    QString text() const;
 
     friend bool operator==(const Retraction&, const Retraction&) = default;
 };

@@ -66,4 +66,29 @@ Size size(const JSONObject& props)
     return {std::min(width, maximumWidth), height(list.size())};
 }
 
+Rect rowRect(qsizetype index, const Rect& frame)
+{
+    return {frame.minX(), frame.minY() + titleHeight + rowHeight * double(index), frame.width(), rowHeight};
+}
+
+std::optional<qsizetype> row(double y, const Rect& frame, qsizetype rowCount)
+{
+    const double r = std::floor((y - frame.minY() - titleHeight) / rowHeight);
+    if (!std::isfinite(r) || r < 0 || r >= double(rowCount))
+        return std::nullopt;
+    return qsizetype(r);
+}
+
+double anchorY(const std::optional<QString>& column, const JSONObject& props, const Rect& frame)
+{
+    if (column) {
+        const QList<EntityColumn> list = columns(props);
+        for (qsizetype i = 0; i < list.size(); ++i) {
+            if (list[i].name == *column)
+                return rowRect(i, frame).midY();
+        }
+    }
+    return frame.minY() + titleHeight / 2;
+}
+
 } // namespace wexly::EntityMetrics

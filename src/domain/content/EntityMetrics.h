@@ -6,6 +6,8 @@
 
 #include <QtCore/QList>
 
+#include <optional>
+
 namespace wexly {
 
 class JSONObject;
@@ -32,6 +34,15 @@ double height(qsizetype rows);
 // The widest of the title and the rows held to 200...420, by the height of the columns.
 // Texts wider than that are not wrapped; the box just stops growing.
 Size size(const JSONObject& props);
+
+// The band of the row at an index: the frame's left edge and width, 26 high.
+Rect rowRect(qsizetype index, const Rect& frame);
+// The row under a vertical position; nothing in the title band, below the last row or at
+// a position that is no finite number.
+std::optional<qsizetype> row(double y, const Rect& frame, qsizetype rowCount);
+// Where an edge meets the node: the middle of the first row with exactly that column name,
+// else the middle of the title band.
+double anchorY(const std::optional<QString>& column, const JSONObject& props, const Rect& frame);
 
 } // namespace EntityMetrics
 

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace wexly;
 
 namespace {
@@ -86,4 +88,33 @@ TEST(EntityMetrics, SizeWithTheInstalledFonts)
     EXPECT_GT(longTitle.width, 200);
     EXPECT_LE(longTitle.width, 420);
     EXPECT_EQ(longTitle.width, std::ceil(longTitle.width));
+}
+
+TEST(EntityMetrics, RowsAndAnchors)
+{
+    const Rect frame(10, 100, 240, 146); // a title band and four rows of 26, 6 below
+    EXPECT_EQ(EntityMetrics::rowRect(2, frame), Rect(10, 188, 240, 26));
+
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        double y;
+        std::optional<qsizetype> row;
+    } rows[] = {
+        {135.9, std::nullopt}, {136, 0},  {161.9, 0},     {162, 1},          {239.9, 3},
+        {240, std::nullopt},   {-1e300, std::nullopt},    {nan, std::nullopt}, {inf, std::nullopt},
+    };
+    for (const auto& c : rows)
+        EXPECT_EQ(EntityMetrics::row(c.y, frame, 4), c.row) << c.y;
+
+    const JSONObject columns = props(R"({"columns": ["id int pk", "name text", "Name text", "name int"]})");
+    const struct {
+        std::optional<QString> column;
+        double y;
+    } anchors[] = {
+        {QStringLiteral("id"), 149},          {QStringLiteral("name"), 175}, {QStringLiteral("Name"), 201},
+        {QStringLiteral("NAME"), 118},        {QString(), 118},              {std::nullopt, 118},
+    };
+    for (const auto& c : anchors)
+        EXPECT_EQ(EntityMetrics::anchorY(c.column, columns, frame), c.y) << c.column.value_or(QStringLiteral("none")).toStdString();
 }

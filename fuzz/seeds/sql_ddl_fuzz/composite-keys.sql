@@ -1,0 +1,1 @@
+../../../tests/fixtures/sql/composite-keys.sql

@@ -1,0 +1,1 @@
+../../../tests/fixtures/sql/not-sql.sql

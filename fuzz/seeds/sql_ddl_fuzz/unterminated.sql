@@ -1,0 +1,1 @@
+../../../tests/fixtures/sql/unterminated.sql
