@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "harness/DebugSnapshot.h"
+#include "localization/UIText.h"
+#include "platform/Preferences.h"
 #include "project/ProjectWindow.h"
+#include "settings/AppLanguage.h"
 
 #include <QtCore/QLocale>
 #include <QtGui/QFont>
@@ -17,7 +20,9 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("Wexly"));
     QApplication::setOrganizationName(QStringLiteral("Wexly"));
     QApplication::setOrganizationDomain(QStringLiteral("wexly.io"));
-    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
+    // The interface language is fixed for the life of the process; the locale follows it.
+    UIText::install(UIText::languageInForce(toString(storedAppLanguage(Preferences::standard())),
+                                            QLocale::system().uiLanguages()));
     QApplication::setFont(QFont(QStringLiteral("Noto Sans CJK JP"), 13));
 
     std::optional<ProjectWindow> projectWindow;

@@ -1,6 +1,16 @@
 # Starts the real executable on a project folder and waits for its window capture.
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}/project")
+# The application gets folders of its own, never the person's.
+foreach(folder home config data cache runtime)
+  file(MAKE_DIRECTORY "${WORK}/${folder}")
+endforeach()
+file(CHMOD "${WORK}/runtime" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+set(ENV{HOME} "${WORK}/home")
+set(ENV{XDG_CONFIG_HOME} "${WORK}/config")
+set(ENV{XDG_DATA_HOME} "${WORK}/data")
+set(ENV{XDG_CACHE_HOME} "${WORK}/cache")
+set(ENV{XDG_RUNTIME_DIR} "${WORK}/runtime")
 set(shot "${WORK}/shot.png")
 # The application keeps running after the capture, so the time limit ends it.
 execute_process(
