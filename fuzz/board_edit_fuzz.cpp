@@ -2,8 +2,9 @@
 // A board file's content rebuilt through the edit path, as an agent would send it: its
 // databases, nodes and edges created, every frame arranged in each layout, nodes moved and
 // given their props again, some deleted. Every batch either leaves the board exactly as it
-// was or applies; an applied batch undoes and redoes to the same content, and the board
-// always writes (and reads back whenever its checks pass).
+// was or applies; after an applied batch every child of a laid-out frame lies inside it,
+// laying the board out again changes nothing, the batch undoes and redoes to the same
+// content, and the board always writes (and reads back whenever its checks pass).
 #include "FuzzSupport.h"
 #include "board/Activity.h"
 #include "board/Board.h"
@@ -43,6 +44,8 @@ bool run(Board& board, const QList<BoardCommand>& batch)
         return false;
     }
     if (board.version != before.version + 1)
+        abort();
+    if (!edit_test::childrenOutsideTheirFrames(board).isEmpty() || !edit_test::changedByLayingOutAgain(board).isEmpty())
         abort();
     const Board after = board;
     board.restore(result->nodesBefore, result->edgesBefore, result->databasesBefore);

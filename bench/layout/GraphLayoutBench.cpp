@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The layered graph layout on the fixtures of bench/data (a 173-table schema and a random
-// 500-node graph), left to right with gap 16. Reports the edge crossings of the result,
-// counted on straight segments between node centres, the same way
-// bench/layout/reference_layouts.mjs counts them for other layout tools.
+// 500-node graph), left to right with gap 16. Its goal is speed: at least 50 times faster
+// than elkjs on the same graph (bench/layout/compare_reference.sh checks it). The edge
+// crossings of the result, counted on straight segments between node centres the way
+// bench/layout/reference_layouts.mjs counts them for elkjs and dagre, are reported beside
+// theirs for information only: the layout orders its layers by one barycentre sweep down
+// and one up and makes no further effort to cross less.
 #include "geometry/LayoutCore.h"
 #include "json/JSONValue.h"
 

@@ -1,13 +1,21 @@
 // Lays out the graph fixtures of bench/data with elkjs (layered) and dagre, left to right
 // with the spacings of our layered layout (16 within a layer, 72 between layers), and
 // prints the time per layout and the edge crossings counted on straight segments between
-// node centres. Usage: node reference_layouts.mjs MODULES_DIR FIXTURE.json...
+// node centres. With --json FILE it also writes those figures there, by fixture name.
+// Usage: node reference_layouts.mjs MODULES_DIR [--json FILE] FIXTURE.json...
 import { createRequire } from "node:module";
-import { readFileSync } from "node:fs";
+import { readFileSync, writeFileSync } from "node:fs";
 import { basename, join } from "node:path";
 import { performance } from "node:perf_hooks";
 
-const [modulesDir, ...fixtures] = process.argv.slice(2);
+const [modulesDir, ...rest] = process.argv.slice(2);
+let jsonOut = null;
+const fixtures = [];
+for (let i = 0; i < rest.length; i++) {
+  if (rest[i] === "--json") jsonOut = rest[++i];
+  else fixtures.push(rest[i]);
+}
+const figures = {};
 const require = createRequire(join(modulesDir, "package.json"));
 const ELK = require("elkjs/lib/elk.bundled.js");
 const dagre = require("@dagrejs/dagre");
@@ -83,4 +91,9 @@ for (const file of fixtures) {
   console.log(`${name}: ${graph.nodes.length} nodes, ${edges.length} edges`);
   console.log(`  elkjs  ${elkOut.median.toFixed(2)} ms  crossings ${crossings(elkCentres, edges)}`);
   console.log(`  dagre  ${dagreOut.median.toFixed(2)} ms  crossings ${crossings(dagreCentres, edges)}`);
+  figures[name] = {
+    elkjs: { ms: elkOut.median, crossings: crossings(elkCentres, edges) },
+    dagre: { ms: dagreOut.median, crossings: crossings(dagreCentres, edges) },
+  };
 }
+if (jsonOut) writeFileSync(jsonOut, JSON.stringify(figures, null, 2));

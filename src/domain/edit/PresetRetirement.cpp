@@ -9,6 +9,7 @@
 #include "layout/LayoutEngine.h"
 #include "presets/Preset.h"
 
+#include <QtCore/QHash>
 #include <QtCore/QSet>
 
 #include <cmath>
@@ -21,10 +22,15 @@ const QString summary = QStringLiteral("部品をフレームと文字にする"
 
 std::optional<std::optional<QUuid>> moveTo(const std::optional<QUuid>& target) { return std::optional(target); }
 
+// The files each holder has been given so far in one batch: the holder's own attached files,
+// then every path collected for it, each once.
+using FilesGiven = QHash<QUuid, QStringList>;
+
 // The retire commands of one preset frame, in walk order, then the frame's own command.
 class Retirement {
 public:
-    Retirement(const Board& board, const BoardNode& frame) : m_board(board), m_frame(frame)
+    Retirement(const Board& board, const BoardNode& frame, FilesGiven& filesGiven)
+        : m_board(board), m_frame(frame), m_filesGiven(filesGiven)
     {
         m_dissolved = frame.boolProp(u"surface") == false;
         if (!m_dissolved)
@@ -45,7 +51,7 @@ public:
                 retireGroup(part);
             else if (*role == u"path")
                 retirePath(part);
-            else if (*role != u"item")
+            else if (*role != u"item" || !heldByPart(part))
                 retireText(part, *role);
         }
         finish();
@@ -85,10 +91,24 @@ private:
 
     void retireGroup(const BoardNode& group)
     {
-        // Every child moves out, items included, so that nothing goes with the group.
-        for (const BoardNode& child : m_board.children(group.id))
-            keep(child);
+        // Every child moves out, items included, so that nothing goes with the group; an item
+        // leaves as a plain text, no longer a part.
+        for (const BoardNode& child : m_board.children(group.id)) {
+            if (child.kind != NodeKind::frame && child.role() == QStringLiteral("item"))
+                retireText(child, QStringLiteral("item"));
+            else
+                keep(child);
+        }
         m_commands.append(BoardCommand::delete_({group.id}));
+    }
+
+    // Whether an item sits in a list or group of this preset, which deals with it.
+    bool heldByPart(const BoardNode& item) const
+    {
+        if (!item.parent || *item.parent == m_frame.id)
+            return false;
+        const BoardNode* holder = m_board.node(*item.parent);
+        return holder && holder->kind == NodeKind::frame && holder->role();
     }
 
     void retirePath(const BoardNode& part)
@@ -153,19 +173,25 @@ private:
         m_commands.append(BoardCommand::update(m_frame.id, changes));
     }
 
-    // The holder's attached files followed by the collected paths, each once, in order.
-    JSONValue files(const BoardNode& holder) const
+    // The holder's attached files followed by the paths collected for it, by this preset and
+    // by those retired before it in the batch, each once, in order: two dissolved presets in
+    // one frame both keep their paths there.
+    JSONValue files(const BoardNode& holder)
     {
-        QStringList all = attachedFiles(holder) + m_paths;
-        all.removeDuplicates();
+        auto given = m_filesGiven.find(holder.id);
+        if (given == m_filesGiven.end())
+            given = m_filesGiven.insert(holder.id, attachedFiles(holder));
+        *given += m_paths;
+        given->removeDuplicates();
         JSONArray array;
-        for (const QString& path : std::as_const(all))
+        for (const QString& path : std::as_const(*given))
             array.append(path);
         return array;
     }
 
     const Board& m_board;
     const BoardNode& m_frame;
+    FilesGiven& m_filesGiven;
     bool m_dissolved = false;
     std::optional<QUuid> m_target;
     std::optional<QString> m_title;
@@ -216,9 +242,10 @@ JSONObject retiredTextProps(const QString& role, const JSONObject& style)
 QList<BoardCommand> retirePresetCommands(const Board& board)
 {
     QList<BoardCommand> batch;
+    FilesGiven filesGiven;
     for (const BoardNode& node : board.nodes) {
         if (isRetired(board, node))
-            batch += Retirement(board, node).commands();
+            batch += Retirement(board, node, filesGiven).commands();
     }
     return batch;
 }

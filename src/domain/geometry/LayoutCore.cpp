@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
-#include <span>
 #include <unordered_set>
 
 namespace wexly::LayoutCore {
@@ -15,10 +14,6 @@ constexpr double labelSpace = 28;
 constexpr double rowTolerance = 24;
 constexpr double treeLevelSpacing = 40;
 constexpr double graphLayerSpacing = 72;
-// The longer crossing search is left out for graphs with more edges than this, or whose
-// long edges would need more placeholders: its counts grow with the square of the edges.
-constexpr size_t maximumSearchedEdges = 4000;
-constexpr size_t maximumPlaceholders = 200000;
 
 // A stable permutation of the items by reading order.
 std::vector<int> readingPermutation(const std::vector<Item>& items)
@@ -242,343 +237,6 @@ Placement treeAcross(const std::vector<Item>& items, const std::vector<IndexEdge
     return out;
 }
 
-namespace {
-
-// Crossings between two neighbouring layers, their edges given as (upper position, lower
-// position): the inversions among the lower ends once sorted by upper end.
-long long layerCrossings(std::vector<std::pair<int, int>>& segments, int lowerCount, std::vector<int>& tree)
-{
-    std::sort(segments.begin(), segments.end());
-    int size = 1;
-    while (size < lowerCount)
-        size *= 2;
-    tree.assign(size_t(2 * size), 0);
-    long long count = 0;
-    for (const auto& [upper, lower] : segments) {
-        int i = lower + size;
-        ++tree[size_t(i)];
-        while (i > 1) {
-            if (i % 2 == 0)
-                count += tree[size_t(i + 1)];
-            i /= 2;
-            ++tree[size_t(i)];
-        }
-    }
-    return count;
-}
-
-// Lists of neighbours packed into one array.
-struct Neighbours {
-    std::vector<int> start, list;
-
-    explicit Neighbours(const std::vector<std::vector<int>>& lists)
-    {
-        start.reserve(lists.size() + 1);
-        start.push_back(0);
-        for (const auto& l : lists) {
-            list.insert(list.end(), l.begin(), l.end());
-            start.push_back(int(list.size()));
-        }
-    }
-    std::span<const int> operator[](size_t i) const
-    {
-        return {list.data() + start[i], size_t(start[i + 1] - start[i])};
-    }
-};
-
-// Orders the layers to have few edge crossings: edges that span several layers pass
-// through placeholders, and alternating barycentre sweeps with exchanges of neighbours
-// run while they still lower the crossing count. `order` holds each layer's real nodes
-// in their starting order and comes back with the best order found.
-void reduceCrossings(std::vector<std::vector<int>>& order, const std::vector<int>& level,
-                     const std::vector<std::pair<int, int>>& edges, int realCount, const std::vector<OrderKey>& keys)
-{
-    const int layerCount = int(order.size());
-    if (layerCount < 2 || edges.empty())
-        return;
-    constexpr int maximumSweeps = 24, patience = 2;
-    // Placeholders for long edges; up and down neighbours in adjacent layers.
-    std::vector<int> layerOf(level.begin(), level.end());
-    std::vector<std::vector<int>> up(static_cast<size_t>(realCount)), downs(static_cast<size_t>(realCount));
-    std::vector<std::vector<int>> layers = order;
-    size_t placeholders = 0;
-    for (const auto& [a, b] : edges)
-        placeholders += size_t(std::max(std::abs(level[size_t(a)] - level[size_t(b)]) - 1, 0));
-    layerOf.reserve(layerOf.size() + placeholders);
-    up.reserve(up.size() + placeholders);
-    downs.reserve(downs.size() + placeholders);
-    auto addNode = [&](int layer) {
-        const int id = int(layerOf.size());
-        layerOf.push_back(layer);
-        up.emplace_back();
-        downs.emplace_back();
-        layers[size_t(layer)].push_back(id);
-        return id;
-    };
-    for (auto [from, to] : edges) {
-        if (layerOf[size_t(from)] > layerOf[size_t(to)])
-            std::swap(from, to);
-        int previous = from;
-        for (int l = layerOf[size_t(from)] + 1; l < layerOf[size_t(to)]; ++l) {
-            const int placeholder = addNode(l);
-            downs[size_t(previous)].push_back(placeholder);
-            up[size_t(placeholder)].push_back(previous);
-            previous = placeholder;
-        }
-        if (layerOf[size_t(previous)] < layerOf[size_t(to)]) {
-            downs[size_t(previous)].push_back(to);
-            up[size_t(to)].push_back(previous);
-        }
-    }
-    const Neighbours above(up), below(downs);
-    up = {};
-    downs = {};
-    const size_t total = layerOf.size();
-    std::vector<int> position(total, 0);
-    auto renumber = [&](const std::vector<int>& layer) {
-        for (size_t k = 0; k < layer.size(); ++k)
-            position[size_t(layer[k])] = int(k);
-    };
-    std::vector<double> key(total, 0);
-    auto sortLayer = [&](std::vector<int>& layer, const Neighbours& neighbours) {
-        for (int id : layer) {
-            const std::span<const int> list = neighbours[size_t(id)];
-            if (list.empty()) {
-                key[size_t(id)] = position[size_t(id)];
-                continue;
-            }
-            double sum = 0;
-            for (int other : list)
-                sum += position[size_t(other)];
-            key[size_t(id)] = sum / double(list.size());
-        }
-        std::stable_sort(layer.begin(), layer.end(), [&](int a, int b) {
-            if (key[size_t(a)] != key[size_t(b)])
-                return key[size_t(a)] < key[size_t(b)];
-            if (a < realCount && b < realCount)
-                return readingOrder(keys[size_t(a)], keys[size_t(b)]);
-            return false;
-        });
-        renumber(layer);
-    };
-    std::vector<std::pair<int, int>> segments;
-    std::vector<int> tree;
-    auto crossingsBelow = [&](int k) {
-        segments.clear();
-        for (int id : layers[size_t(k)])
-            for (int lower : below[size_t(id)])
-                segments.push_back({position[size_t(id)], position[size_t(lower)]});
-        return layerCrossings(segments, int(layers[size_t(k) + 1].size()), tree);
-    };
-    auto allCrossings = [&] {
-        long long sum = 0;
-        for (int k = 0; k + 1 < layerCount; ++k)
-            sum += crossingsBelow(k);
-        return sum;
-    };
-    // Crossings among the edges of two neighbours a (left) and b in one set of neighbours.
-    auto pairCrossings = [&](std::span<const int> ea, std::span<const int> eb) {
-        long long c = 0;
-        for (int x : ea)
-            for (int y : eb)
-                c += position[size_t(x)] > position[size_t(y)] ? 1 : 0;
-        return c;
-    };
-    auto exchange = [&](int k) {
-        auto& layer = layers[size_t(k)];
-        for (int pass = 0; pass < 2; ++pass) {
-            bool improved = false;
-            for (size_t i = 0; i + 1 < layer.size(); ++i) {
-                const int a = layer[i], b = layer[i + 1];
-                const long long now = pairCrossings(above[size_t(a)], above[size_t(b)]) +
-                                      pairCrossings(below[size_t(a)], below[size_t(b)]);
-                const long long swapped = pairCrossings(above[size_t(b)], above[size_t(a)]) +
-                                          pairCrossings(below[size_t(b)], below[size_t(a)]);
-                if (swapped < now) {
-                    std::swap(layer[i], layer[i + 1]);
-                    position[size_t(layer[i])] = int(i);
-                    position[size_t(layer[i + 1])] = int(i + 1);
-                    improved = true;
-                }
-            }
-            if (!improved)
-                break;
-        }
-    };
-
-    for (const auto& layer : layers)
-        renumber(layer);
-    for (int k = 1; k < layerCount; ++k)
-        sortLayer(layers[size_t(k)], above);
-    std::vector<std::vector<int>> best = layers;
-    long long least = allCrossings();
-
-    int without = 0;
-    for (int sweep = 0; sweep < maximumSweeps && least > 0 && without < patience; ++sweep) {
-        if (sweep % 2 == 0) {
-            for (int k = layerCount - 2; k >= 0; --k)
-                sortLayer(layers[size_t(k)], below);
-        } else {
-            for (int k = 1; k < layerCount; ++k)
-                sortLayer(layers[size_t(k)], above);
-        }
-        for (int k = 0; k < layerCount; ++k)
-            exchange(k);
-        const long long c = allCrossings();
-        if (c < least) {
-            least = c;
-            best = layers;
-            without = 0;
-        } else {
-            ++without;
-        }
-    }
-    for (int k = 0; k < layerCount; ++k) {
-        auto& out = order[size_t(k)];
-        out.clear();
-        for (int id : best[size_t(k)])
-            if (id < realCount)
-                out.push_back(id);
-    }
-}
-
-// The edges drawn as straight lines between node centres, the way they will be seen, with
-// their crossings counted. Edges are kept sorted by their first layer, so that an edge is
-// only tested against edges whose layers overlap its own.
-class StraightEdges {
-public:
-    StraightEdges(const std::vector<std::pair<int, int>>& edges, const std::vector<int>& level, size_t nodes)
-        : m_incident(nodes)
-    {
-        const size_t m = edges.size();
-        m_edges.reserve(m);
-        for (const auto& [from, to] : edges)
-            m_edges.push_back({std::min(level[size_t(from)], level[size_t(to)]),
-                               std::max(level[size_t(from)], level[size_t(to)]), from, to, 0, 0, 0, 0});
-        std::stable_sort(m_edges.begin(), m_edges.end(), [](const Edge& a, const Edge& b) { return a.lo < b.lo; });
-        m_starts.reserve(m);
-        for (size_t e = 0; e < m; ++e) {
-            m_starts.push_back(m_edges[e].lo);
-            m_incident[size_t(m_edges[e].from)].push_back(int(e));
-            m_incident[size_t(m_edges[e].to)].push_back(int(e));
-        }
-        m_mark.assign(m, 0);
-    }
-
-    size_t size() const { return m_edges.size(); }
-    size_t degree(int node) const { return m_incident[size_t(node)].size(); }
-
-    // Takes the node's new centre into its edges.
-    void moved(int node, Point centre)
-    {
-        for (int e : m_incident[size_t(node)]) {
-            Edge& edge = m_edges[size_t(e)];
-            if (edge.from == node) {
-                edge.x1 = centre.x;
-                edge.y1 = centre.y;
-            } else {
-                edge.x2 = centre.x;
-                edge.y2 = centre.y;
-            }
-        }
-    }
-
-    // Crossings of the edges at two nodes with every other edge, each pair counted once.
-    long long crossingsAt(int a, int b)
-    {
-        m_affected.clear();
-        for (int node : {a, b})
-            for (int e : m_incident[size_t(node)])
-                if (!m_mark[size_t(e)]) {
-                    m_mark[size_t(e)] = 1;
-                    m_affected.push_back(e);
-                }
-        long long count = 0;
-        for (int e : m_affected)
-            count += crossingsOf(size_t(e), true);
-        for (int e : m_affected)
-            m_mark[size_t(e)] = 0;
-        return count;
-    }
-
-    long long total()
-    {
-        long long count = 0;
-        for (size_t e = 0; e < size(); ++e)
-            count += crossingsOf(e, false);
-        return count / 2;
-    }
-
-private:
-    struct Edge {
-        int lo, hi; // the layers of its ends
-        int from, to;
-        double x1, y1, x2, y2;
-    };
-
-    static int side(double ax, double ay, double bx, double by, double cx, double cy)
-    {
-        const double v = (bx - ax) * (cy - ay) - (by - ay) * (cx - ax);
-        return (v > 0) - (v < 0);
-    }
-
-    long long crossingsOf(size_t u, bool skipMarkedBefore) const
-    {
-        const Edge& e = m_edges[u];
-        const double top = std::min(e.y1, e.y2), bottom = std::max(e.y1, e.y2);
-        const size_t end = size_t(std::upper_bound(m_starts.begin(), m_starts.end(), e.hi) - m_starts.begin());
-        long long count = 0;
-        for (size_t g = 0; g < end; ++g) {
-            const Edge& f = m_edges[g];
-            if (f.hi < e.lo || std::max(f.y1, f.y2) < top || std::min(f.y1, f.y2) > bottom || g == u)
-                continue;
-            if (f.from == e.from || f.from == e.to || f.to == e.from || f.to == e.to)
-                continue;
-            if (skipMarkedBefore && g < u && m_mark[g])
-                continue;
-            if (side(e.x1, e.y1, e.x2, e.y2, f.x1, f.y1) * side(e.x1, e.y1, e.x2, e.y2, f.x2, f.y2) < 0 &&
-                side(f.x1, f.y1, f.x2, f.y2, e.x1, e.y1) * side(f.x1, f.y1, f.x2, f.y2, e.x2, e.y2) < 0)
-                ++count;
-        }
-        return count;
-    }
-
-    std::vector<Edge> m_edges; // by first layer
-    std::vector<int> m_starts; // the first layer of each edge, in that order
-    std::vector<std::vector<int>> m_incident;
-    std::vector<char> m_mark;
-    std::vector<int> m_affected;
-};
-
-// Exchanges neighbours within layers where that lowers the crossings of the straight
-// edges; each exchange is judged by the edges at the two nodes. `place` lays a layer out
-// again and reports the new centres.
-template <typename Place>
-void untangle(std::vector<std::vector<int>>& layers, StraightEdges& drawn, Place&& place)
-{
-    // One pass over the layers; about 2 x 10^7 segment tests at most.
-    double budget = 2e7;
-    for (size_t k = 0; k < layers.size() && budget > 0; ++k) {
-        auto& layer = layers[k];
-        for (size_t i = 0; i + 1 < layer.size(); ++i) {
-            const int a = layer[i], b = layer[i + 1];
-            const size_t degree = drawn.degree(a) + drawn.degree(b);
-            if (degree == 0)
-                continue;
-            budget -= 2.0 * double(degree) * double(drawn.size());
-            const long long before = drawn.crossingsAt(a, b);
-            std::swap(layer[i], layer[i + 1]);
-            place(k);
-            if (drawn.crossingsAt(a, b) >= before) {
-                std::swap(layer[i], layer[i + 1]);
-                place(k);
-            }
-        }
-    }
-}
-
-} // namespace
-
 Placement layeredGraph(const std::vector<Item>& items, const std::vector<IndexEdge>& edgeList, Point origin,
                        double gap, bool down)
 {
@@ -675,8 +333,9 @@ Placement layeredGraph(const std::vector<Item>& items, const std::vector<IndexEd
         layer.push_back(i);
     }
 
-    // Crossing reduction: one barycentre sweep down by forward predecessors, one up by
-    // forward successors; ties go by reading order.
+    // The order within the layers: one barycentre sweep down by forward predecessors, then one
+    // up by forward successors, ties by reading order, and no more. A neighbour counts with its
+    // index in its own layer, wherever that layer lies.
     std::vector<OrderKey> keys(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i)
         keys[size_t(i)] = items[size_t(i)].key();
@@ -723,9 +382,7 @@ Placement layeredGraph(const std::vector<Item>& items, const std::vector<IndexEd
         length[size_t(k)] = len;
         longest = std::max(longest, len);
     }
-    // The cross offset (and label strip) of each layer depends only on its members.
-    std::vector<double> offset(size_t(layerCount), 0), strip(size_t(layerCount), 0);
-    double c = 0;
+    double c = 0; // the cross offset of the layer
     for (int k = 0; k < layerCount; ++k) {
         double thickness = 0;
         bool anyLabel = false;
@@ -733,63 +390,24 @@ Placement layeredGraph(const std::vector<Item>& items, const std::vector<IndexEd
             thickness = std::max(thickness, across(i));
             anyLabel = anyLabel || items[size_t(i)].label;
         }
-        strip[size_t(k)] = down && anyLabel ? labelSpace : 0;
-        offset[size_t(k)] = c;
-        c += thickness + strip[size_t(k)];
-        if (k != layerCount - 1)
-            c += graphLayerSpacing;
-    }
-    auto placeLayer = [&](int k) {
+        const double strip = down && anyLabel ? labelSpace : 0;
         double a = (longest - length[size_t(k)]) * 0.5;
         for (int i : layers[size_t(k)]) {
             const Rect& f = items[size_t(i)].frame;
             if (down) {
-                out.rects[size_t(i)] =
-                    Rect(origin.x + a, origin.y + offset[size_t(k)] + strip[size_t(k)], f.width(), f.height());
+                out.rects[size_t(i)] = Rect(origin.x + a, origin.y + c + strip, f.width(), f.height());
                 a += gap + f.width();
             } else {
                 if (items[size_t(i)].label)
                     a += labelSpace;
-                out.rects[size_t(i)] = Rect(origin.x + offset[size_t(k)], origin.y + a, f.width(), f.height());
+                out.rects[size_t(i)] = Rect(origin.x + c, origin.y + a, f.width(), f.height());
                 a += gap + f.height();
             }
             out.placed[size_t(i)] = 1;
         }
-    };
-    for (int k = 0; k < layerCount; ++k)
-        placeLayer(k);
-
-    // Beyond the two sweeps: when the drawing has crossings, a longer search for an order
-    // with fewer, kept only when the straight edges really cross less.
-    std::vector<std::pair<int, int>> drawnEdges;
-    drawnEdges.reserve(taken.size());
-    size_t placeholders = 0;
-    for (const Taken& t : taken) {
-        drawnEdges.push_back({t.from, t.to});
-        placeholders += size_t(std::max(std::abs(level[size_t(t.from)] - level[size_t(t.to)]) - 1, 0));
-    }
-    if (layerCount >= 2 && drawnEdges.size() <= maximumSearchedEdges && placeholders <= maximumPlaceholders) {
-        StraightEdges drawn(drawnEdges, level, size_t(n));
-        const auto place = [&](size_t k) {
-            placeLayer(int(k));
-            for (int i : layers[k])
-                drawn.moved(i, out.rects[size_t(i)].center());
-        };
-        for (int k = 0; k < layerCount; ++k)
-            place(size_t(k));
-        const long long swept = drawn.total();
-        if (swept > 0) {
-            const std::vector<std::vector<int>> kept = layers;
-            reduceCrossings(layers, level, drawnEdges, n, keys);
-            for (int k = 0; k < layerCount; ++k)
-                place(size_t(k));
-            untangle(layers, drawn, place);
-            if (drawn.total() >= swept) {
-                layers = kept;
-                for (int k = 0; k < layerCount; ++k)
-                    placeLayer(k);
-            }
-        }
+        c += thickness + strip;
+        if (k != layerCount - 1)
+            c += graphLayerSpacing;
     }
     out.contentSize = down ? Size{longest, c} : Size{c, longest};
     return out;

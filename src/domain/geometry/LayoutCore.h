@@ -53,9 +53,8 @@ Placement treeAcross(const std::vector<Item>& items, const std::vector<IndexEdge
                      double gap);
 
 // Items in layers by the longest path over the given (flow-like) edges, each layer ordered
-// by one barycentre sweep down and one up; when edges still cross, a longer search
-// (placeholders for long edges, repeated sweeps, exchanges of neighbours judged by the
-// straight edges) replaces that order when it crosses less.
+// by one barycentre sweep down and one up and nothing more: the order is predictable from
+// the edges, and edges that still cross are left as they are.
 Placement layeredGraph(const std::vector<Item>& items, const std::vector<IndexEdge>& edges, Point origin, double gap,
                        bool down);
 

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The board file corpus: every well-formed file reads and writes back as its canonical
 // text (the file itself, or NAME.canonical.json beside it); every malformed file fails
-// with the message (and key path) in NAME.error.
+// with the message (and key path) in NAME.error. WEXLY_UPDATE_GOLDENS=1 writes the canonical
+// text of a file whose text is neither (never under CI).
 #include "board/BoardFile.h"
 #include "core/Overloaded.h"
 
 #include "BoardTestSupport.h"
+#include "support/Goldens.h"
 
 #include <gtest/gtest.h>
 
@@ -64,10 +66,8 @@ TEST(BoardFixtures, WellFormedFilesWriteTheirCanonicalText)
                            << describe(board.error()).second.toStdString();
         const auto text = boardFileText(*board);
         ASSERT_TRUE(text);
-        if (qEnvironmentVariableIsSet("WEXLY_WRITE_CANONICAL") && *text != input && *text != canonical) {
-            QFile out(canonicalPath);
-            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-            out.write(*text);
+        if (updatingGoldens() && *text != input && *text != canonical) {
+            ASSERT_TRUE(writeGolden(canonicalPath, *text)) << canonicalPath.toStdString();
             continue;
         }
         EXPECT_EQ(text->toStdString(), canonical.toStdString());

@@ -159,6 +159,73 @@ TEST(EditApply, ThreadsOnNodesFollowTheirNodes)
     EXPECT_EQ(b.comments[0].point, (Point{150, 20}));
 }
 
+BoardNode columnFrame(unsigned n, std::optional<unsigned> parent, Rect rect)
+{
+    return node(n, NodeKind::frame, parent, rect, JSONObject{{"layout", "column"}});
+}
+
+// Lays every frame of the board out through the edit path.
+void layOut(Board& b)
+{
+    QList<BoardCommand> frames;
+    for (const BoardNode& n : std::as_const(b.nodes)) {
+        if (n.kind == NodeKind::frame)
+            frames.append(C::update(n.id));
+    }
+    ASSERT_TRUE(b.apply(frames, person));
+}
+
+// A column frame (padding 20, gap 16) stacks its 120 x 96 notes and fits around them: 160
+// wide (its least fitted width) and 2 x 20 + the notes and the gaps between them high. A
+// note that leaves, deleted or moved elsewhere, closes its gap and shrinks the frame.
+TEST(EditLayout, ANoteLeavingAnArrangedFrameClosesItsGap)
+{
+    Board laidOut = board({columnFrame(1, {}, {0, 0, 400, 300}), node(2, NodeKind::note, 1, {0, 0, 120, 96}),
+                           node(3, NodeKind::note, 1, {0, 200, 120, 96}), node(4, NodeKind::note, 1, {0, 400, 120, 96}),
+                           frame(5, {}, {1000, 0, 400, 300})});
+    layOut(laidOut);
+    EXPECT_EQ(laidOut.node(id(3))->frame, Rect(20, 132, 120, 96));
+    EXPECT_EQ(laidOut.node(id(4))->frame, Rect(20, 244, 120, 96));
+    EXPECT_EQ(laidOut.node(id(1))->frame, Rect(0, 0, 160, 360));
+
+    const struct {
+        const char* name;
+        BoardCommand command;
+    } cases[] = {
+        {"deleted", C::delete_({id(3)})},
+        {"moved to the top level", C::update(id(3), {}, {}, std::optional<QUuid>())},
+        {"moved into a free frame", C::update(id(3), {}, {}, std::optional(id(5)))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Board b = laidOut;
+        ASSERT_TRUE(b.apply({c.command}, person));
+        EXPECT_EQ(b.node(id(2))->frame, Rect(20, 20, 120, 96));
+        EXPECT_EQ(b.node(id(4))->frame, Rect(20, 132, 120, 96));
+        EXPECT_EQ(b.node(id(1))->frame, Rect(0, 0, 160, 248));
+        EXPECT_EQ(b.node(id(5))->frame, Rect(1000, 0, 400, 300));
+    }
+}
+
+// Frame 2 (column) sits in column frame 1 above note 5. A note added to frame 2 grows it
+// first; frame 1 then places note 5 below the grown frame and fits around both.
+TEST(EditLayout, NestedFramesAreLaidOutInnermostFirst)
+{
+    Board b = board({columnFrame(1, {}, {0, 0, 400, 300}), columnFrame(2, 1, {0, 0, 200, 200}),
+                     node(3, NodeKind::note, 2, {0, 0, 120, 96}), node(5, NodeKind::note, 1, {0, 1000, 120, 96})});
+    layOut(b);
+    ASSERT_TRUE(b.apply({C::create(node(4, NodeKind::note, 2, {0, 2000, 120, 96}))}, person));
+    // Frame 2 shows its title label, so it starts 28 below frame 1's padding: y = 20 + 28.
+    // It holds two notes: 2 x 96 + 16 + 2 x 20 = 248 high, 120 + 2 x 20 = 160 → 160 wide.
+    EXPECT_EQ(b.node(id(2))->frame, Rect(20, 48, 160, 248));
+    EXPECT_EQ(b.node(id(3))->frame, Rect(40, 68, 120, 96));
+    EXPECT_EQ(b.node(id(4))->frame, Rect(40, 180, 120, 96));
+    // Note 5 follows the grown frame: 48 + 248 + 16 = 312. Frame 1: (312 + 96 − 20) + 2 x 20
+    // high, 160 + 2 x 20 wide.
+    EXPECT_EQ(b.node(id(5))->frame, Rect(20, 312, 120, 96));
+    EXPECT_EQ(b.node(id(1))->frame, Rect(0, 0, 200, 428));
+}
+
 // A batch must never leave a board that cannot be saved or whose version has wrapped.
 TEST(EditApply, NonFiniteFramesAndAnExhaustedVersionAreRefused)
 {

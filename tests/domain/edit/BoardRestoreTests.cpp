@@ -148,6 +148,8 @@ public:
                 parent = frames[pick(0, int(frames.size()) - 1)];
             const NodeKind kinds[] = {NodeKind::note, NodeKind::text, NodeKind::shape, NodeKind::fileCard};
             BoardNode n = isFrame ? frame(i, parent, randomRect()) : node(i, kinds[pick(0, 3)], parent, randomRect());
+            if (isFrame && chance(50))
+                n.props.insert(QStringLiteral("layout"), toString(someLayout()));
             if (chance(20))
                 n.author = agent;
             b.nodes.append(n);
@@ -164,6 +166,12 @@ public:
             b.databases.append(db);
         }
         m_nodeCount = count;
+        // Laid out as the edit path leaves a board, so that every batch starts from there.
+        QList<BoardCommand> frameUpdates;
+        for (const unsigned f : std::as_const(frames))
+            frameUpdates.append(C::update(id(f)));
+        if (!frameUpdates.isEmpty())
+            (void)b.apply(frameUpdates, person);
         return b;
     }
 
@@ -220,7 +228,7 @@ private:
         case 7:
             return C::disconnect({someEdge()});
         case 8:
-            return C::arrange(someNode(), chance(50) ? FrameLayout::graph : FrameLayout::free);
+            return C::arrange(someNode(), someLayout());
         case 9:
             return C::bringToFront(someNode());
         case 10:
@@ -230,6 +238,13 @@ private:
         }
     }
 
+    // Half the time the layout that reads edges, else any layout.
+    FrameLayout someLayout()
+    {
+        const QList<FrameLayout> layouts = allCases<FrameLayout>();
+        const int which = pick(0, 2 * int(layouts.size()) - 1);
+        return which < layouts.size() ? layouts[which] : FrameLayout::graph;
+    }
     Rect randomRect() { return Rect(pick(-500, 500), pick(-500, 500), pick(1, 400), pick(1, 300)); }
     int pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(m_random); }
     bool chance(int percent) { return pick(1, 100) <= percent; }
@@ -257,6 +272,8 @@ TEST(EditRestoreProperty, UndoOfAnyAppliedBatchGivesTheContentBackAndRefusalsCha
             }
             ++applied;
             ASSERT_EQ(b.version, before.version + 1);
+            EXPECT_EQ(childrenOutsideTheirFrames(b), QList<QUuid>()) << round;
+            EXPECT_EQ(changedByLayingOutAgain(b), QList<QUuid>()) << round;
             const Board after = b;
             b.restore(result->nodesBefore, result->edgesBefore, result->databasesBefore);
             expectSameContent(b, before);

@@ -9,6 +9,11 @@
 #include "board/BoardCommand.h"
 #include "board/BoardError.h"
 #include "core/Expected.h"
+#include "layout/LayoutEngine.h"
+#include "slides/BoardSlides.h"
+
+#include <algorithm>
+#include <cmath>
 
 #include <QtCore/QHash>
 #include <QtCore/QSet>
@@ -101,6 +106,83 @@ inline bool sameContentByID(const Board& a, const Board& b)
 inline QString refusal(const Expected<Activity, BoardError>& result)
 {
     return result ? QString() : result.error().message();
+}
+
+// Whether a frame's layout places all its children and fits the frame around them. Not so
+// for a free frame (nothing is placed), a slide (it keeps its size), a frame whose width is
+// fixed or set by its parent's layout, or a hugging column with a maximum width (a child may
+// be wider than either), nor for a tree in which every child has a parent (nothing is placed).
+inline bool fitsAroundChildren(const Board& b, const BoardNode& frame, const Board::Index& index)
+{
+    if (frame.kind != NodeKind::frame || isSlide(frame) || frame.frameSizing() == FrameSizing::fixed)
+        return false;
+    const FrameLayout layout = frame.layout();
+    if (layout == FrameLayout::free ||
+        (layout == FrameLayout::column && frame.frameSizing() == FrameSizing::hug && frame.props.contains(u"maxWidth")))
+        return false;
+    if (frame.parent) {
+        const auto parent = index.position.constFind(*frame.parent);
+        if (parent != index.position.cend() && LayoutEngine::widthSetByParent(frame, b.nodes[*parent]))
+            return false;
+    }
+    if (layout == FrameLayout::tree) {
+        const QList<QUuid> kids = index.childIDs.value(frame.id);
+        QSet<QUuid> parented;
+        for (const BoardEdge& e : b.edges) {
+            if (e.kind == EdgeKind::hierarchy && e.from != e.to && kids.contains(e.from) && kids.contains(e.to))
+                parented.insert(e.to);
+        }
+        return parented.size() < QSet<QUuid>(kids.begin(), kids.end()).size();
+    }
+    return true;
+}
+
+// Whether `inner` lies within `outer`, edges included, up to the rounding of sums at the
+// rectangles' magnitude.
+inline bool liesWithin(const Rect& inner, const Rect& outer)
+{
+    const Rect a = inner.standardized(), b = outer.standardized();
+    const double scale = std::max({1.0, std::abs(b.minX()), std::abs(b.maxX()), std::abs(b.minY()), std::abs(b.maxY())});
+    const double slack = 1e-9 * scale;
+    return a.minX() >= b.minX() - slack && a.minY() >= b.minY() - slack && a.maxX() <= b.maxX() + slack &&
+           a.maxY() <= b.maxY() + slack;
+}
+
+// The children of laid-out frames that stick out of them.
+inline QList<QUuid> childrenOutsideTheirFrames(const Board& b)
+{
+    QList<QUuid> outside;
+    const Board::Index index = b.makeIndex();
+    for (const BoardNode& n : b.nodes) {
+        if (!fitsAroundChildren(b, n, index))
+            continue;
+        for (const BoardNode& child : b.children(n.id, index)) {
+            if (!liesWithin(child.frame, n.frame))
+                outside.append(child.id);
+        }
+    }
+    return outside;
+}
+
+// The nodes that laying every frame out again through the edit path would change (their
+// rectangle or their props); empty when the board is as its layouts leave it, and when the
+// edit path refuses to lay it out (a layout would reach a number a board cannot hold).
+inline QList<QUuid> changedByLayingOutAgain(const Board& b)
+{
+    QList<BoardCommand> touchAll;
+    for (const BoardNode& n : b.nodes) {
+        if (n.kind == NodeKind::frame)
+            touchAll.append(BoardCommand::update(n.id, std::nullopt));
+    }
+    Board again = b;
+    if (touchAll.isEmpty() || !again.apply(touchAll, person))
+        return {};
+    QList<QUuid> changed;
+    for (qsizetype i = 0; i < b.nodes.size(); ++i) {
+        if (!(again.nodes[i].frame == b.nodes[i].frame) || again.nodes[i].props != b.nodes[i].props)
+            changed.append(b.nodes[i].id);
+    }
+    return changed;
 }
 
 } // namespace wexly::edit_test

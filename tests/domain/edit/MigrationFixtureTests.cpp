@@ -47,6 +47,9 @@ void expectCurrentKind(const Board& board)
     for (const BoardNode& node : board.nodes) {
         SCOPED_TRACE(node.id.toString().toStdString());
         EXPECT_NE(node.kind, NodeKind::box);
+        // Retired presets leave no part behind.
+        EXPECT_FALSE(node.preset().has_value());
+        EXPECT_TRUE(!node.role() || *node.role() == QStringLiteral("group")) << node.role()->toStdString();
         const std::optional<BoardMode> m = mode(node);
         EXPECT_FALSE(node.kind == NodeKind::frame && (m == BoardMode::flowchart || m == BoardMode::tree));
     }
@@ -141,4 +144,27 @@ TEST_F(MigrationFixtures, TheConvertedBoardKeepsItsEarlierStateAsAVersion)
     // Nothing before the conversion had work here, so the kept version is the file's board.
     EXPECT_EQ(*repairs.beforeFreeCanvas, stored);
     EXPECT_EQ(freeCanvasVersionName(), QStringLiteral("自由な面にする前"));
+}
+
+TEST_F(MigrationFixtures, RetiredPresetsKeepEveryPathAndTextInTheirFrame)
+{
+    std::optional<Board> board = read(fixture(QStringLiteral("placed-presets.json")));
+    ASSERT_TRUE(board);
+    ASSERT_TRUE(repairAfterReading(*board).changed);
+    const auto uid = [](int n) {
+        return QUuid::fromString(QStringLiteral("%1-0000-4000-8000-000000000000").arg(n, 8, 16, QLatin1Char('0')));
+    };
+    // Frame 5 held two presets without a surface, each with a path part: it keeps both.
+    const BoardNode* holder = board->node(uid(5));
+    ASSERT_NE(holder, nullptr);
+    const JSONValue* files = holder->props.find(u"files");
+    ASSERT_NE(files, nullptr);
+    EXPECT_EQ(files->stringList(), (QStringList{QStringLiteral("README.md"), QStringLiteral("src/main.cpp"),
+                                                QStringLiteral("docs/guide.md"), QStringLiteral("src/app.cpp")}));
+    EXPECT_EQ(board->node(uid(9))->parent, uid(5));
+    // The item in the step's group is a plain text in the step's frame.
+    const BoardNode* item = board->node(uid(15));
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->parent, uid(11));
+    EXPECT_EQ(item->text(), QStringLiteral("道具をそろえる"));
 }

@@ -2,11 +2,13 @@
 #include "domain/edit/EditTestSupport.h"
 
 #include "content/BoardText.h"
+#include "content/TextMeasurer.h"
 #include "presets/Preset.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 namespace wexly {
 namespace {
@@ -121,6 +123,42 @@ TEST(PresetPlacing, AnEmptyCardIsAFrameAndAnEmptyTitle)
     const double line = BoardText::lineHeight(QStringLiteral("title"), {});
     EXPECT_EQ(b.nodes[0].frame, Rect(100, 200, 160, std::ceil(28 + line)));
     EXPECT_EQ(Preset::estimatedSize(Preset::card(), {}, 100.4).width, 101);
+}
+
+// Worked by hand with fixed metrics (a wide character is as wide as the point size, line
+// heights 1.2 x the point size, rounded up: title 13 pt → 16, body and item 11.5 pt → 14).
+// Title: 20 wide characters, 260 wide. Body: 5 wide, 57.5. Items: three entries of at most
+// 3 wide, 34.5 + 12 = 46.5 wide, 3 x 14 + 2 x 2 = 46 high. Padding 14.
+TEST(PresetPlacing, TheCardFrameIsSizedForItsContent)
+{
+    const ScopedTextMeasurer fixed(std::make_shared<FixedTextMeasurer>());
+    const QString title = QStringLiteral("企画会議の議題と決定事項を全員で確認する");
+    ASSERT_EQ(title.size(), 20);
+    const JSONObject props{{"title", title}, {"subtitle", "説明文です"}, {"items", "一|二二|三三三"}};
+    const struct {
+        const char* name;
+        JSONObject props;
+        std::optional<double> width;
+        Size size;
+    } cases[] = {
+        // No width: content 260 x (16 + 14 + 46 + 2 x 2) = 260 x 80; frame 260 + 28 + 4 = 292
+        // wide (within 160...320) and 28 + 80 = 108 high.
+        {"content width", props, std::nullopt, {292, 108}},
+        // Width 200: the content is 172 wide, the title takes ceil(260 / 172) = 2 lines of 16:
+        // 32 + 14 + 46 + 4 = 96, so the frame is 28 + 96 = 124 high.
+        {"given width", props, 200.0, {200, 124}},
+        // A title of 40 wide characters would need 520 + 32: the frame stops at 320.
+        {"maximum width", {{"title", title + title}}, std::nullopt, {320, 44}},
+        // Nothing but the empty title: 160 (the minimum) wide, 28 + one title line high.
+        {"empty", {}, std::nullopt, {160, 44}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Preset::estimatedSize(Preset::card(), c.props, c.width), c.size);
+        const QList<BoardNode> nodes = Preset::card().expand(c.props, {100, 200}, person, id(1), c.width);
+        ASSERT_FALSE(nodes.isEmpty());
+        EXPECT_EQ(nodes[0].frame, Rect({100, 200}, c.size));
+    }
 }
 
 TEST(PresetPlacing, PartsFollowTheirValuesAndStyles)

@@ -160,6 +160,34 @@ TEST_F(RetirePresets, ChildrenThatPlayNoPartInTheirListOrGroupAreKept)
         EXPECT_EQ(b.node(id(kept))->parent, id(1));
     }
     EXPECT_FALSE(b.node(id(11)));
+    // The item that left its group is a plain text now, no longer taken for a part.
+    const BoardNode* stray = b.node(id(12));
+    EXPECT_EQ(stray->text(), QStringLiteral("迷子"));
+    EXPECT_FALSE(stray->role().has_value());
+    EXPECT_FALSE(stray->props.contains(u"order"));
+    EXPECT_EQ(stray->props.value(u"fontSize"), JSONValue(11.5));
+}
+
+// Two presets without a surface in one plain frame: the frame keeps the paths of both, after
+// its own files, each once.
+TEST_F(RetirePresets, DissolvedPresetsInOneFrameAllKeepTheirPaths)
+{
+    BoardNode holder = frame(30, {}, {0, 0, 800, 600});
+    holder.props = JSONObject{{"files", JSONArray{"README.md", "src/a.cpp"}}};
+    const auto dissolved = [](unsigned n, const char* preset) {
+        BoardNode f = frame(n, 30, {20, 20 + 200.0 * (n - 31), 240, 120});
+        f.props = JSONObject{{"preset", preset}, {"surface", false}, {"layout", "column"}};
+        return f;
+    };
+    Board b = board({holder, dissolved(31, "card"), part(32, 31, "title", "一", {20, 20, 200, 20}),
+                     part(33, 31, "path", "src/a.cpp\ndocs/b.md", {20, 50, 200, 40}), dissolved(35, "list"),
+                     part(36, 35, "path", "src/c.cpp\nREADME.md", {20, 250, 200, 40})});
+    ASSERT_TRUE(retirePresets(b));
+    EXPECT_FALSE(b.node(id(31)) || b.node(id(35)) || b.node(id(33)) || b.node(id(36)));
+    const JSONValue* files = b.node(id(30))->props.find(u"files");
+    ASSERT_TRUE(files);
+    EXPECT_EQ(files->stringList(), (QStringList{"README.md", "src/a.cpp", "docs/b.md", "src/c.cpp"}));
+    EXPECT_EQ(b.node(id(32))->parent, id(30));
 }
 
 TEST_F(RetirePresets, RetiredTextPropsCarrySizeWeightAndColour)

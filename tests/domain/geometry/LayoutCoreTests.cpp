@@ -123,6 +123,50 @@ TEST(LayoutCoreGraph, SweepsReduceCrossings)
     EXPECT_LT(p.rects[3].minY(), p.rects[2].minY());
 }
 
+// Orders worked by hand: 10 x 10 boxes given top to bottom (so reading order is the given
+// order), gap 10, left to right: layers 82 apart, each centred on the longest.
+TEST(LayoutCoreGraph, OneSweepDownAndOneUpAndNoMore)
+{
+    struct Case {
+        const char* name;
+        int count;
+        std::vector<IndexEdge> edges;
+        std::vector<Point> origins;
+        Size content;
+    };
+    const Case cases[] = {
+        // Layers {0, 1, 2} and {3, 4, 5}. Down: 3 has predecessors 2 and 1, (2 + 1) / 2 = 1.5;
+        // 4 has 0 and 2, 1; 5 has 1, 1: 4 before 5 by reading order, then 3. Up: 0 → {4} = 0,
+        // 1 → {5, 3} = 1.5, 2 → {3, 4} = 1: 0, 2, 1. The edges 2 → 3 and 1 → 5 cross; another
+        // sweep down would put 3 between 4 and 5 and end it, but none is made.
+        {"a crossing is left",
+         6,
+         {{2, 3}, {1, 5}, {1, 3}, {0, 4}, {2, 4}},
+         {{0, 0}, {0, 40}, {0, 20}, {82, 40}, {82, 0}, {82, 20}},
+         {92, 50}},
+        // Layers {0, 1}, {2}, {3, 4}; 1 → 3 skips a layer and counts with 1's index in its own
+        // layer. Down: 3 has 2 (index 0) and 1 (index 1), 0.5; 4 has 2, 0: 4 before 3. Up: 0 → {2}
+        // = 0, 1 → {3} = 1: 0, 1. The middle layer is centred on the longer ones: y 10.
+        {"a long edge counts its far end",
+         5,
+         {{2, 3}, {0, 2}, {2, 4}, {1, 3}},
+         {{0, 0}, {0, 20}, {82, 10}, {164, 20}, {164, 0}},
+         {174, 30}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Item> items;
+        std::vector<Rect> expected;
+        for (int i = 0; i < c.count; ++i) {
+            items.push_back(box(10, 10, 0, 100 * i));
+            expected.push_back(Rect(c.origins[size_t(i)], {10, 10}));
+        }
+        const Placement p = layeredGraph(items, c.edges, {0, 0}, 10, false);
+        expectRects(p, expected);
+        EXPECT_EQ(p.contentSize, c.content);
+    }
+}
+
 TEST(LayoutCoreLongChains, TenThousandNodesNeedNoDeepRecursion)
 {
     const int n = 10000;

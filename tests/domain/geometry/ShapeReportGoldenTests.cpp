@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The report text agents get back after an edit, on fixture boards. Set WEXLY_UPDATE_GOLDEN=1
-// to rewrite the expected texts, then read the difference before committing it.
+// The report text agents get back after an edit, on fixture boards. WEXLY_UPDATE_GOLDENS=1
+// rewrites the expected texts (never under CI); read the difference before committing it.
 #include "geometry/ShapeReport.h"
 
 #include "board/BoardFile.h"
 #include "content/TextMeasurer.h"
 #include "core/Uuid.h"
 #include "domain/content/ContentTestSupport.h"
+#include "support/Goldens.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -51,10 +52,8 @@ TEST_P(ReportGolden, TextMatches)
 
     const QString text = ShapeReport::make(*board, touched).text() + u'\n';
     const QString expectedPath = stem + QStringLiteral(".expected.txt");
-    if (qEnvironmentVariableIsSet("WEXLY_UPDATE_GOLDEN")) {
-        QFile out(expectedPath);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        out.write(text.toUtf8());
+    if (test::updatingGoldens()) {
+        ASSERT_TRUE(test::writeGolden(expectedPath, text.toUtf8())) << expectedPath.toStdString();
     }
     EXPECT_EQ(text, QString::fromUtf8(contents(expectedPath)));
 }

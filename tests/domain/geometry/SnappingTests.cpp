@@ -96,6 +96,37 @@ TEST(Snapping, AlignmentBeatsAnEqualGapOfTheSameSize)
     EXPECT_EQ(g.gaps.size(), 2);
 }
 
+// An alignment and an equal gap the same distance away but on opposite sides: the
+// alignment still wins, whichever way it pulls.
+TEST(Snapping, AlignmentBeatsAnEqualGapPullingTheOtherWay)
+{
+    const struct {
+        const char* name;
+        Rect rect;
+        QList<Rect> candidates;
+        double offset;
+        double line;
+    } cases[] = {
+        // The gap after (200..300, 330..400) asks for −3; the left edge of the candidate below,
+        // at 76, asks for +3.
+        {"alignment right, gap left", {73, 0, 100, 50}, {{200, 0, 100, 50}, {330, 0, 70, 50}, {76, 400, 40, 10}}, 3, 76},
+        // Continuing the spacing 0..20, 40..80 puts the left edge at 100 (+3); the left edge of
+        // the candidate below, at 94, asks for −3.
+        {"alignment left, gap right", {97, 0, 100, 50}, {{0, 0, 20, 50}, {40, 0, 40, 50}, {94, 400, 40, 10}}, -3, 94},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto gap = Snapping::gapSnap(Axis::x, c.rect, c.candidates, 8);
+        ASSERT_TRUE(gap);
+        EXPECT_EQ(gap->delta, -c.offset);
+        const Snapping::Result r = Snapping::move(c.rect, c.candidates, 8);
+        EXPECT_EQ(r.offset, (Size{c.offset, 0}));
+        ASSERT_FALSE(r.lines.isEmpty());
+        EXPECT_EQ(r.lines[0].axis, Axis::x);
+        EXPECT_EQ(r.lines[0].position, c.line);
+    }
+}
+
 TEST(Snapping, GuidesOfThinRectangles)
 {
     const QList<Rect> candidates = {{0, 100, 10, 10}, {0.4, 200, 10, 10}, {0.8, 300, 10, 10}};

@@ -151,6 +151,31 @@ TEST(JSONValue, NumbersRoundTripAsDoubles)
     EXPECT_EQ(parsed("18446744073709551616").number(), 18446744073709551616.0);
 }
 
+// Each code point takes as many UTF-8 bytes as its range needs; a lone half of a surrogate
+// pair has no UTF-8 form and is written as U+FFFD.
+TEST(JSONValue, TheWriterGivesEachCodePointItsUTF8Bytes)
+{
+    const struct {
+        QString text;
+        QByteArray utf8;
+    } cases[] = {
+        {QString(QChar(0x7f)), "\x7f"},
+        {QString(QChar(0x80)), "\xc2\x80"},
+        {QString(QChar(0x7ff)), "\xdf\xbf"},
+        {QString(QChar(0x800)), "\xe0\xa0\x80"},
+        {QString(QChar(0xfffd)), "\xef\xbf\xbd"},
+        {QString(QChar(0xffff)), "\xef\xbf\xbf"},
+        {QString::fromUcs4(U"\U00010000", 1), "\xf0\x90\x80\x80"},
+        {QString::fromUcs4(U"\U0010FFFF", 1), "\xf4\x8f\xbf\xbf"},
+        {QString(QChar(0xd800)), "\xef\xbf\xbd"},
+        {QString(QChar(0xdc00)) + u'a', "\xef\xbf\xbd" "a"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.utf8.toHex().toStdString());
+        EXPECT_EQ(JSONValue(c.text).encoded(), '"' + c.utf8 + '"');
+    }
+}
+
 TEST(JSONValue, StringEscapes)
 {
     const QString text = QStringLiteral("q\"b\\n\n\t\x01/é");
@@ -180,6 +205,13 @@ TEST(JSONValue, EqualityAndHashing)
     const JSONValue decomposed(QString::fromUtf8("e\xcc\x81")); // e + combining acute
     EXPECT_EQ(composed, decomposed);
     EXPECT_EQ(qHash(composed, 1), qHash(decomposed, 1));
+    // U+0300, the first combining mark, is the first code point whose text may not be in
+    // composed form already.
+    const JSONValue graveComposed(QString::fromUtf8("\xc3\xa0"));   // à
+    const JSONValue graveDecomposed(QString::fromUtf8("a\xcc\x80")); // a + combining grave
+    EXPECT_EQ(graveComposed, graveDecomposed);
+    EXPECT_EQ(qHash(graveComposed, 1), qHash(graveDecomposed, 1));
+    EXPECT_NE(graveComposed, JSONValue(QString::fromUtf8("a\xcc\x81")));
 
     // Different cases are never equal.
     const JSONValue distinct[] = {JSONValue(JSONObject{}), JSONValue(JSONArray{}), JSONValue(""), JSONValue(0),

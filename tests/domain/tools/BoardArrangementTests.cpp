@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tools/BoardArrangement.h"
 
+#include "board/Activity.h"
+#include "board/Board.h"
+#include "board/BoardError.h"
 #include "core/Author.h"
 #include "domain/geometry/BoardBuilder.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <limits>
 
 using namespace wexly;
@@ -294,6 +298,9 @@ TEST(BoardArrangement, GrowingParentsAfterThePlan)
     EXPECT_EQ(tight->growingParents(b.board, author), tight->commands);
 }
 
+// Planning goes through, but what it plans cannot land: the edit path refuses the whole
+// batch, so nothing is moved to a place that is not a finite number, and growing the parent
+// falls back to the plan's own commands.
 TEST(BoardArrangement, FramesThatAreNotFiniteDoNotStopPlanning)
 {
     BoardBuilder b;
@@ -302,6 +309,26 @@ TEST(BoardArrangement, FramesThatAreNotFiniteDoNotStopPlanning)
     b.note(3, {200, 200, 100, 100});
     b.edge(10, 1, 2, EdgeKind::hierarchy);
     b.edge(11, 2, 3, EdgeKind::flow);
-    for (const BoardArrangement a : BoardArrangement::allCases())
-        (void)a.plan(b.board, ids({1, 2, 3}), 24);
+    const Author author = Author::human(QStringLiteral("佐藤"));
+    int planned = 0;
+    for (const BoardArrangement a : BoardArrangement::allCases()) {
+        SCOPED_TRACE(a.rawValue().toStdString());
+        const auto plan = a.plan(b.board, ids({1, 2, 3}), 24);
+        if (!plan)
+            continue;
+        ++planned;
+        EXPECT_EQ(plan->frames.size(), 3);
+        ASSERT_FALSE(plan->commands.isEmpty());
+        Board applied = b.board;
+        const auto result = applied.apply(plan->commands, author);
+        ASSERT_FALSE(result);
+        EXPECT_EQ(result.error().message(), QStringLiteral("位置または大きさが有限の数ではありません"));
+        // Not compared with ==: a frame that is not a number never equals itself.
+        EXPECT_EQ(applied.version, b.board.version);
+        ASSERT_EQ(applied.nodes.size(), b.board.nodes.size());
+        for (qsizetype i = 0; i < applied.nodes.size(); ++i)
+            EXPECT_EQ(std::memcmp(&applied.nodes[i].frame, &b.board.nodes[i].frame, sizeof(Rect)), 0) << i;
+        EXPECT_EQ(plan->growingParents(b.board, author), plan->commands);
+    }
+    EXPECT_GT(planned, 0);
 }
