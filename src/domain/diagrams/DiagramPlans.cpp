@@ -624,10 +624,26 @@ std::optional<DiagramPlan> addTimelineItemFrom(const Board& board, const PlanCon
         kind = NodeKind::text;
     }
     const Rect own = item->frame.standardized();
+    QStringList points = frame->names(u"points");
+    const bool newPoint = !points.contains(target);
+    if (newPoint)
+        points.append(target);
+    const QString joinedPoints = points.join(u'|');
     Point origin;
-    if (nextPoint)
+    if (nextPoint && newPoint) {
+        // Looked up with the new point in place: on the board as it is, a name the frame does
+        // not list falls back to the first column, where the relayout would then file the item.
+        Board widened = board;
+        for (auto& n : widened.nodes) {
+            if (n.id == frame->id) {
+                n.props.insert(QStringLiteral("points"), joinedPoints);
+                break;
+            }
+        }
+        origin = bandSpot(widened, *widened.node(frame->id), std::nullopt, target, own.size, false, {});
+    } else if (nextPoint) {
         origin = bandSpot(board, *frame, std::nullopt, target, own.size, false, {});
-    else
+    } else
         origin = modeDirection(*frame) == ModeDirection::down ? Point{own.maxX() + 16, own.minY()}
                                                               : Point{own.minX(), own.maxY() + 16};
     if (!finitePoint(origin))
@@ -635,11 +651,8 @@ std::optional<DiagramPlan> addTimelineItemFrom(const Board& board, const PlanCon
     const QUuid id = ctx.freshID();
     QList<BoardCommand> commands{
         BoardCommand::create(newNode(ctx, id, kind, Rect(origin, own.size), frame->id, props))};
-    QStringList points = frame->names(u"points");
-    if (!points.contains(target)) {
-        points.append(target);
-        commands.append(BoardCommand::update(frame->id, JSONObject{{QStringLiteral("points"), points.join(u'|')}}));
-    }
+    if (newPoint)
+        commands.append(BoardCommand::update(frame->id, JSONObject{{QStringLiteral("points"), joinedPoints}}));
     return growthPlan(std::move(commands), id,
                       nextPoint ? localizedText("次の時点に足す") : localizedText("同じ時点に足す"));
 }
