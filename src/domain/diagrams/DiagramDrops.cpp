@@ -215,7 +215,7 @@ bool ModeDrop::previewsArrangement() const
 
 std::optional<ModeDrop> diagramDrop(const Board& board, Point at, const QSet<QUuid>& moving, double scale)
 {
-    if (moving.size() != 1 || !finitePoint(at) || std::isnan(scale))
+    if (moving.size() != 1 || !finitePoint(at) || !std::isfinite(scale))
         return std::nullopt;
     const QUuid item = *moving.cbegin();
     if (modeFrame(board, item))
@@ -243,7 +243,7 @@ std::optional<ModeDrop> diagramDrop(const Board& board, Point at, const QSet<QUu
     }
     if (index.modeOf(item) != BoardMode::flowchart)
         return std::nullopt;
-    // Ten screen points in board points; an infinite scale leaves no tolerance.
+    // Ten screen points in board points.
     const double tolerance = 10 / (scale <= 0.01 ? 0.01 : scale);
     const BoardEdge* best = nullptr;
     double bestDistance = 0;

@@ -127,6 +127,7 @@ TEST(DiagramDrops, targetsUnderThePointer)
     EXPECT_EQ(drop(10, {1200, 30}), std::nullopt);                // its own edge is never the target
     const double nan = std::numeric_limits<double>::quiet_NaN();
     EXPECT_EQ(drop(14, {1200, 30}, nan), std::nullopt);
+    EXPECT_EQ(drop(14, {1200, 30}, std::numeric_limits<double>::infinity()), std::nullopt);
     EXPECT_EQ(drop(14, {nan, 30}), std::nullopt);
 }
 
