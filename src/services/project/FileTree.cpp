@@ -1,0 +1,140 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "FileTree.h"
+
+#include "project/Project.h"
+#include "project/ProjectPaths.h"
+
+#include <QtCore/QCollator>
+#include <QtCore/QDir>
+#include <QtCore/QDirIterator>
+#include <QtCore/QFileInfo>
+
+#include <algorithm>
+
+namespace wexly {
+
+size_t qHash(const FileNode& node, size_t seed) noexcept
+{
+    seed = qHashMulti(seed, node.url, node.name, node.isDirectory, node.children.has_value());
+    if (node.children) {
+        for (const FileNode& child : *node.children)
+            seed = qHash(child, seed);
+    }
+    return seed;
+}
+
+namespace {
+
+QStringView chunkAt(const QString& text, qsizetype& at)
+{
+    const qsizetype start = at;
+    const bool digits = text[at].isDigit();
+    while (at < text.size() && text[at].isDigit() == digits)
+        ++at;
+    return QStringView(text).mid(start, at - start);
+}
+
+// Runs of digits by their value, the rest by the collator, case-insensitively. The
+// collator's own numeric mode needs ICU, which not every Qt build has.
+int naturalCompare(const QCollator& collator, const QString& a, const QString& b)
+{
+    qsizetype i = 0;
+    qsizetype j = 0;
+    while (i < a.size() && j < b.size()) {
+        const QStringView x = chunkAt(a, i);
+        const QStringView y = chunkAt(b, j);
+        int order = 0;
+        if (x[0].isDigit() && y[0].isDigit()) {
+            QStringView u = x;
+            QStringView v = y;
+            while (u.size() > 1 && u[0] == u'0')
+                u = u.mid(1);
+            while (v.size() > 1 && v[0] == u'0')
+                v = v.mid(1);
+            order = u.size() != v.size() ? (u.size() < v.size() ? -1 : 1) : u.compare(v);
+        } else {
+            order = collator.compare(x, y);
+        }
+        if (order != 0)
+            return order;
+    }
+    if (i < a.size())
+        return 1;
+    if (j < b.size())
+        return -1;
+    return 0;
+}
+
+} // namespace
+
+namespace FileTree {
+
+const QSet<QString>& hidden()
+{
+    static const QSet<QString> names{QStringLiteral(".git"),         QStringLiteral(".tessary"),
+                                     QStringLiteral("DerivedData"),  QStringLiteral(".build"),
+                                     QStringLiteral("node_modules"), QStringLiteral(".DS_Store"),
+                                     QStringLiteral("xcuserdata")};
+    return names;
+}
+
+QString canonicalPath(const QString& path)
+{
+    const QString absolute = QDir::cleanPath(QDir::isAbsolutePath(path) ? path : QDir::currentPath() + u'/' + path);
+    QString result = ProjectPaths::resolved(absolute).value_or(absolute);
+    for (const QLatin1StringView prefix : {QLatin1StringView("/private/tmp"), QLatin1StringView("/private/var"),
+                                           QLatin1StringView("/private/etc")}) {
+        if (result == prefix || result.startsWith(QString(prefix) + u'/')) {
+            result.remove(0, 8);
+            break;
+        }
+    }
+    return result;
+}
+
+QString relativePath(const QString& location, const Project& project)
+{
+    const QString root = canonicalPath(project.rootURL);
+    const QString target = canonicalPath(location);
+    if (target == root)
+        return QString();
+    const QString prefix = root == u"/" ? root : root + u'/';
+    if (target.startsWith(prefix))
+        return target.mid(prefix.size());
+    return location;
+}
+
+std::optional<QString> relativeIfInside(const QString& path, const Project& project)
+{
+    if (!path.startsWith(u'/'))
+        return path;
+    const QString relative = relativePath(path, project);
+    if (relative.startsWith(u'/'))
+        return std::nullopt;
+    return relative;
+}
+
+QList<FileNode> children(const QString& folder)
+{
+    QList<FileNode> nodes;
+    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
+    while (it.hasNext()) {
+        it.next();
+        const QFileInfo info = it.fileInfo();
+        const QString name = info.fileName();
+        if (name.startsWith(u'.') || hidden().contains(name))
+            continue;
+        nodes.append({info.filePath(), name, info.isDir(), std::nullopt});
+    }
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::stable_sort(nodes.begin(), nodes.end(), [&](const FileNode& a, const FileNode& b) {
+        if (a.isDirectory != b.isDirectory)
+            return a.isDirectory;
+        return naturalCompare(collator, a.name, b.name) < 0;
+    });
+    return nodes;
+}
+
+} // namespace FileTree
+} // namespace wexly

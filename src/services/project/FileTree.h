@@ -1,0 +1,40 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QtCore/QList>
+#include <QtCore/QSet>
+#include <QtCore/QString>
+
+#include <optional>
+
+namespace wexly {
+
+struct Project;
+
+// One entry of a folder listing.
+struct FileNode {
+    QString url; // absolute path
+    QString name;
+    bool isDirectory = false;
+    std::optional<QList<FileNode>> children; // absent in every listing
+
+    QString id() const { return url; }
+    friend bool operator==(const FileNode&, const FileNode&) = default;
+};
+size_t qHash(const FileNode& node, size_t seed = 0) noexcept;
+
+namespace FileTree {
+
+// Names left out of every walk, at any depth.
+const QSet<QString>& hidden();
+// Standardised, links resolved, and "/private/tmp|var|etc" written without "/private".
+QString canonicalPath(const QString& path);
+// "" for the root, the path below it, or the location's own path when outside.
+QString relativePath(const QString& location, const Project& project);
+// A relative path unchanged; an absolute one inside the project made relative; else nothing.
+std::optional<QString> relativeIfInside(const QString& path, const Project& project);
+// One level: no dot names, no hidden names; folders first, then names in natural order.
+QList<FileNode> children(const QString& folder);
+
+} // namespace FileTree
+} // namespace wexly

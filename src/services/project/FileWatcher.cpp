@@ -1,0 +1,183 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "FileWatcher.h"
+
+#include "platform/Clock.h"
+#include "project/FileTree.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QSocketNotifier>
+
+#include <cerrno>
+#include <utility>
+#include <dirent.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace wexly {
+
+namespace {
+constexpr uint32_t watchMask = IN_CREATE | IN_DELETE | IN_MODIFY | IN_CLOSE_WRITE | IN_ATTRIB | IN_MOVED_FROM |
+                               IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR | IN_DONT_FOLLOW;
+
+// ".git" and ".tessary" are followed (git changes and board files); other hidden names are not entered.
+bool entered(const QString& name)
+{
+    return name == u".git" || name == u".tessary" || !FileTree::hidden().contains(name);
+}
+} // namespace
+
+FileWatcher::FileWatcher(const QString& path, std::function<void(const QStringList&)> onChange)
+    : FileWatcher(path, std::move(onChange), Clock::shared())
+{
+}
+
+FileWatcher::FileWatcher(const QString& path, std::function<void(const QStringList&)> onChange, Clock& clock)
+    : m_onChange(std::move(onChange))
+{
+    m_window = clock.makeTimer(latencyMs, Clock::TimerKind::singleShot, [this] { flushWindow(); });
+    m_fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (m_fd < 0)
+        return;
+    m_notifier = std::make_unique<QSocketNotifier>(qintptr(m_fd), QSocketNotifier::Read);
+    QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [this] { readEvents(); });
+    QString root = path;
+    while (root.size() > 1 && root.endsWith(u'/'))
+        root.chop(1);
+    watchTree(root, false);
+}
+
+FileWatcher::~FileWatcher()
+{
+    stop();
+}
+
+void FileWatcher::stop()
+{
+    m_notifier.reset();
+    if (m_window)
+        m_window->stop();
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+    m_folders.clear();
+    m_watches.clear();
+    m_pending.clear();
+    m_pendingSet.clear();
+}
+
+void FileWatcher::watchTree(const QString& folder, bool reportContents)
+{
+    if (m_fd < 0 || m_watches.contains(folder))
+        return;
+    const int wd = ::inotify_add_watch(m_fd, QFile::encodeName(folder).constData(), watchMask);
+    if (wd < 0)
+        return;
+    m_folders.insert(wd, folder);
+    m_watches.insert(folder, wd);
+    // Scanned after the watch is in place, so nothing made meanwhile is missed.
+    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return;
+    QStringList subfolders;
+    while (const dirent* entry = ::readdir(dir)) {
+        const QString name = QFile::decodeName(entry->d_name);
+        if (name == u"." || name == u"..")
+            continue;
+        const QString child = folder + u'/' + name;
+        if (reportContents)
+            report(child);
+        bool isFolder = entry->d_type == DT_DIR;
+        if (entry->d_type == DT_UNKNOWN) {
+            struct stat info {};
+            isFolder = ::lstat(QFile::encodeName(child).constData(), &info) == 0 && S_ISDIR(info.st_mode);
+        }
+        if (isFolder && entered(name))
+            subfolders.append(child);
+    }
+    ::closedir(dir);
+    for (const QString& child : subfolders)
+        watchTree(child, reportContents);
+}
+
+void FileWatcher::readEvents()
+{
+    alignas(inotify_event) char buffer[64 * 1024];
+    bool any = false;
+    for (;;) {
+        const ssize_t length = ::read(m_fd, buffer, sizeof buffer);
+        if (length <= 0)
+            break;
+        any = true;
+        for (ssize_t offset = 0; offset < length;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(buffer + offset);
+            offset += ssize_t(sizeof(inotify_event) + event->len);
+            if (event->mask & IN_Q_OVERFLOW) {
+                for (const QString& folder : std::as_const(m_folders))
+                    report(folder);
+                continue;
+            }
+            const QString folder = m_folders.value(event->wd);
+            if (folder.isEmpty())
+                continue;
+            if (event->mask & IN_IGNORED) {
+                m_folders.remove(event->wd);
+                m_watches.remove(folder);
+                continue;
+            }
+            if (event->len == 0) {
+                report(folder);
+                continue;
+            }
+            const QString name = QFile::decodeName(event->name);
+            const QString path = folder + u'/' + name;
+            report(path);
+            if ((event->mask & IN_ISDIR) && (event->mask & (IN_CREATE | IN_MOVED_TO)) && entered(name))
+                watchTree(path, true);
+            if ((event->mask & IN_ISDIR) && (event->mask & IN_MOVED_FROM)) {
+                // The moved folder's watches keep their old paths; drop them, the new place is rescanned.
+                const QString prefix = path + u'/';
+                for (auto it = m_folders.begin(); it != m_folders.end();) {
+                    if (it.value() == path || it.value().startsWith(prefix)) {
+                        ::inotify_rm_watch(m_fd, it.key());
+                        m_watches.remove(it.value());
+                        it = m_folders.erase(it);
+                    } else {
+                        ++it;
+                    }
+                }
+            }
+        }
+    }
+    if (any && !m_pending.isEmpty() && !m_window->isActive()) {
+        deliver();
+        m_window->start();
+    }
+}
+
+void FileWatcher::report(const QString& path)
+{
+    if (m_pendingSet.contains(path))
+        return;
+    m_pendingSet.insert(path);
+    m_pending.append(path);
+}
+
+void FileWatcher::deliver()
+{
+    const QStringList paths = std::move(m_pending);
+    m_pending.clear();
+    m_pendingSet.clear();
+    if (!paths.isEmpty() && m_onChange)
+        m_onChange(paths);
+}
+
+void FileWatcher::flushWindow()
+{
+    if (m_fd < 0 || m_pending.isEmpty())
+        return;
+    deliver();
+    m_window->start();
+}
+
+} // namespace wexly

@@ -1,0 +1,66 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "project/BoardFingerprint.h"
+#include "project/LocalRecords.h"
+
+#include <QtCore/QString>
+#include <QtCore/QUuid>
+
+#include <optional>
+
+namespace wexly {
+
+// What a project keeps for this user outside the project folder: one private folder per
+// project root (0700, files 0600). Reads give the empty result for anything missing,
+// damaged or not a regular file; writes report nothing and leave the old file whole.
+class ProjectLocalStore {
+public:
+    explicit ProjectLocalStore(const QString& projectRoot);
+
+    QString directory() const { return m_directory; }
+
+    // Takes the place of the per-user data folder for every store made afterwards.
+    static void setRootOverride(const std::optional<QString>& folder);
+    static std::optional<QString> rootOverride();
+    // A fresh private folder (mkdtemp) as the override; nothing when it cannot be made.
+    static std::optional<QString> useFreshRootOverride();
+
+    // Writes take a ticket with the snapshot they write (SafeFile::takeTicket); a write older
+    // than one already landed for the same file is dropped.
+    std::optional<SessionsFile> loadSessions() const;
+    void saveSessions(const SessionsFile& file, quint64 ticket) const;
+    void saveSessions(const SessionsFile& file) const;
+    void removeSessions() const;
+
+    QList<PermissionCategory> loadAlwaysAllowed() const;
+    void saveAlwaysAllowed(const QList<PermissionCategory>& categories) const;
+
+    std::optional<SavedTour> savedTour(const QString& key, const QUuid& boardID) const;
+    void saveTour(const JSONObject& tour, const QString& key, const QUuid& boardID, const Date& at) const;
+
+    // Whether the bytes are kept under "unreadable": the same bytes already under the name
+    // count as kept, other bytes take the next free name ("…-2.json").
+    bool keepUnreadableCopy(const QString& file) const;
+
+    std::optional<UndoFile> loadUndo(const QUuid& boardID) const;
+    void saveUndo(const UndoFile& file, const QUuid& boardID, quint64 ticket) const;
+    void saveUndo(const UndoFile& file, const QUuid& boardID) const;
+    void removeUndo(const QUuid& boardID) const;
+
+    // The shared writer: private folders, atomic replacement.
+    static bool write(const QByteArray& bytes, const QString& path, quint64 ticket);
+    // A file that exists but does not decode is moved aside before a save replaces it.
+    static void moveAsideIfDamaged(const QString& path, bool (*decodes)(const QByteArray&));
+
+private:
+    QString sessionsURL() const { return m_directory + QStringLiteral("/sessions.json"); }
+    QString permissionsURL() const { return m_directory + QStringLiteral("/permissions.json"); }
+    QString undoURL(const QUuid& boardID) const;
+    QString toursURL(const QUuid& boardID) const;
+    QList<SavedTour> loadTours(const QUuid& boardID) const;
+
+    QString m_directory;
+};
+
+} // namespace wexly

@@ -1,0 +1,276 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ProjectStore.h"
+
+#include "board/BoardFile.h"
+#include "core/Overloaded.h"
+#include "core/Sha256.h"
+#include "core/Uuid.h"
+#include "edit/BoardMigrations.h"
+#include "project/BoardHistoryStore.h"
+#include "project/ProjectPaths.h"
+#include "project/SafeFile.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+#include <QtCore/QThreadPool>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace wexly {
+
+namespace {
+
+ProjectStoreError fileError(const QString& path)
+{
+    return {ProjectStoreError::Kind::fileSystem,
+            QStringLiteral("「%1」を読み書きできません（%2）").arg(path, QString::fromLocal8Bit(std::strerror(errno)))};
+}
+
+ProjectStoreError failureError(const BoardReadFailure& failure)
+{
+    return std::visit(Overloaded{
+                          [](const DecodingError& e) {
+                              return ProjectStoreError{ProjectStoreError::Kind::decoding, e.message()};
+                          },
+                          [](const BoardReadError&) {
+                              return ProjectStoreError{ProjectStoreError::Kind::newerFormat,
+                                                       QStringLiteral("新しいバージョンで書かれたボードです")};
+                          },
+                          [](const BoardError& e) {
+                              return ProjectStoreError{ProjectStoreError::Kind::decoding, e.message()};
+                          },
+                      },
+                      failure);
+}
+
+bool exists(const QString& path)
+{
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0;
+}
+
+} // namespace
+
+std::optional<UnreadableBoard> UnreadableBoard::make(const QString& url, const ProjectStoreError& error)
+{
+    const QString stem = QFileInfo(url).completeBaseName();
+    const std::optional<QUuid> id = uuidFromString(stem);
+    if (!id)
+        return std::nullopt;
+    UnreadableBoard board{*id, stem, error.kind == ProjectStoreError::Kind::newerFormat, url};
+    if (const std::optional<QByteArray> bytes = SafeFile::readRegular(url)) {
+        if (const std::optional<JSONValue> json = JSONValue::parse(QByteArrayView(*bytes))) {
+            const JSONValue* name = json->find(u"name");
+            if (name && name->isString() && !name->string().isEmpty())
+                board.name = name->string();
+        }
+    }
+    return board;
+}
+
+ProjectStore::ProjectStore(Project project) : m_project(std::move(project)), m_thread(std::make_unique<QThreadPool>())
+{
+    m_thread->setMaxThreadCount(1);
+    m_thread->setExpiryTimeout(-1);
+}
+
+ProjectStore::~ProjectStore()
+{
+    m_thread->waitForDone();
+}
+
+void ProjectStore::post(std::function<void(ProjectStore&)> work)
+{
+    m_thread->start([this, work = std::move(work)] { work(*this); });
+}
+
+void ProjectStore::waitForPosted()
+{
+    m_thread->waitForDone();
+}
+
+QString ProjectStore::digest(QByteArrayView bytes)
+{
+    return sha256Hex(bytes);
+}
+
+Expected<void, ProjectStoreError> ProjectStore::checkDataFolder() const
+{
+    // A data folder or boards folder that leads out of the project is never touched.
+    for (const QString& path : {m_project.tessaryURL(), m_project.boardsURL()}) {
+        if (!ProjectPaths::isInside(path, m_project.rootURL))
+            return unexpected(ProjectStoreError{ProjectStoreError::Kind::outsideProject,
+                                                QStringLiteral("「%1」がプロジェクトの外を指しています").arg(path)});
+    }
+    return {};
+}
+
+Expected<void, ProjectStoreError> ProjectStore::ensureDirectories()
+{
+    const std::lock_guard lock(m_mutex);
+    if (auto checked = checkDataFolder(); !checked)
+        return checked;
+    if (!SafeFile::makeFolders(m_project.boardsURL()))
+        return unexpected(fileError(m_project.boardsURL()));
+    return checkDataFolder();
+}
+
+Expected<ProjectManifest, ProjectStoreError> ProjectStore::loadManifest()
+{
+    const std::lock_guard lock(m_mutex);
+    if (auto checked = checkDataFolder(); !checked)
+        return unexpected(checked.error());
+    const QString path = m_project.manifestURL();
+    if (!exists(path))
+        return ProjectManifest();
+    const std::optional<QByteArray> bytes = SafeFile::readRegular(path);
+    if (!bytes)
+        return unexpected(fileError(path));
+    auto manifest = readManifest(*bytes);
+    if (!manifest)
+        return unexpected(ProjectStoreError{ProjectStoreError::Kind::decoding, manifest.error().message()});
+    return *manifest;
+}
+
+Expected<void, ProjectStoreError> ProjectStore::saveManifest(const ProjectManifest& manifest)
+{
+    const std::lock_guard lock(m_mutex);
+    if (auto made = ensureDirectories(); !made)
+        return made;
+    const std::optional<QByteArray> text = manifestFileText(manifest);
+    if (!text)
+        return unexpected(ProjectStoreError{ProjectStoreError::Kind::decoding, QStringLiteral("書き出せない値があります")});
+    if (!SafeFile::writeAtomically(m_project.manifestURL(), *text))
+        return unexpected(fileError(m_project.manifestURL()));
+    return {};
+}
+
+Expected<Board, ProjectStoreError> ProjectStore::readBoardBytes(const QString& url, const QByteArray& bytes)
+{
+    auto read = wexly::readBoard(QByteArrayView(bytes));
+    if (!read)
+        return unexpected(failureError(read.error()));
+    Board board = std::move(*read);
+    const LoadRepairs repairs = repairAfterReading(board);
+    if (repairs.beforeFreeCanvas) {
+        const BoardHistoryStore history(m_project.rootURL);
+        const QList<BoardVersion> versions = history.list(board.id);
+        // A write-back that keeps failing must not add the same copy at every load.
+        const bool alreadyKept = !versions.isEmpty() && versions.first().kind == BoardVersion::Kind::named &&
+                                 versions.first().name == freeCanvasVersionName() &&
+                                 versions.first().boardVersion == repairs.beforeFreeCanvas->version;
+        if (!alreadyKept)
+            history.save(*repairs.beforeFreeCanvas, BoardVersion::Kind::named, freeCanvasVersionName(), Date::now());
+    }
+    if (repairs.changed) {
+        if (const std::optional<QByteArray> text = boardFileText(board))
+            SafeFile::writeAtomically(url, *text);
+    }
+    return board;
+}
+
+Expected<Board, ProjectStoreError> ProjectStore::readBoard(const QString& url)
+{
+    const std::optional<QByteArray> bytes = SafeFile::readRegular(url);
+    if (!bytes)
+        return unexpected(fileError(url));
+    return readBoardBytes(url, *bytes);
+}
+
+Expected<LoadedBoards, ProjectStoreError> ProjectStore::loadBoards()
+{
+    const std::lock_guard lock(m_mutex);
+    if (auto made = ensureDirectories(); !made)
+        return unexpected(made.error());
+    const QDir folder(m_project.boardsURL());
+    if (!folder.isReadable())
+        return unexpected(fileError(m_project.boardsURL()));
+    QStringList names = folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                         QDir::NoSort);
+    names.removeIf([](const QString& name) { return QFileInfo(name).suffix() != u"json"; });
+    std::stable_sort(names.begin(), names.end());
+    LoadedBoards loaded;
+    for (const QString& name : names) {
+        const QString url = folder.filePath(name);
+        auto board = readBoard(url);
+        if (board) {
+            loaded.boards.append(std::move(*board));
+        } else if (auto unreadable = UnreadableBoard::make(url, board.error())) {
+            loaded.unreadable.append(std::move(*unreadable));
+        }
+    }
+    return loaded;
+}
+
+Expected<std::optional<LoadedBoard>, ProjectStoreError> ProjectStore::loadBoard(const QUuid& id)
+{
+    const std::lock_guard lock(m_mutex);
+    if (auto checked = checkDataFolder(); !checked)
+        return unexpected(checked.error());
+    const QString url = m_project.boardFileURL(id);
+    if (!exists(url))
+        return std::optional<LoadedBoard>();
+    const std::optional<QByteArray> bytes = SafeFile::readRegular(url);
+    if (!bytes)
+        return unexpected(fileError(url));
+    // The digest and the board come from the same bytes.
+    const QString hash = digest(*bytes);
+    auto board = readBoardBytes(url, *bytes);
+    if (!board)
+        return unexpected(board.error());
+    return std::optional<LoadedBoard>(LoadedBoard{std::move(*board), hash});
+}
+
+Expected<QString, ProjectStoreError> ProjectStore::save(const Board& board, quint64 ticket)
+{
+    const std::lock_guard lock(m_mutex);
+    if (auto made = ensureDirectories(); !made)
+        return unexpected(made.error());
+    const std::optional<QByteArray> text = boardFileText(board);
+    if (!text)
+        return unexpected(ProjectStoreError{ProjectStoreError::Kind::decoding, QStringLiteral("書き出せない値があります")});
+    const QString url = m_project.boardFileURL(board.id);
+    if (!SafeFile::writeAtomically(url, *text, ticket))
+        return unexpected(fileError(url));
+    return digest(*text);
+}
+
+Expected<QString, ProjectStoreError> ProjectStore::save(const Board& board)
+{
+    return save(board, SafeFile::takeTicket());
+}
+
+Expected<void, ProjectStoreError> ProjectStore::deleteBoard(const QUuid& boardID)
+{
+    const std::lock_guard lock(m_mutex);
+    if (auto checked = checkDataFolder(); !checked)
+        return checked;
+    const QString url = m_project.boardFileURL(boardID);
+    if (exists(url) && ::unlink(QFile::encodeName(url).constData()) != 0)
+        return unexpected(fileError(url));
+    return {};
+}
+
+std::optional<QString> ProjectStore::saveNow(const Board& board, const Project& project, quint64 ticket)
+{
+    for (const QString& path : {project.tessaryURL(), project.boardsURL()}) {
+        if (!ProjectPaths::isInside(path, project.rootURL))
+            return std::nullopt;
+    }
+    SafeFile::makeFolders(project.boardsURL());
+    const std::optional<QByteArray> text = boardFileText(board);
+    if (!text || !SafeFile::writeAtomically(project.boardFileURL(board.id), *text, ticket))
+        return std::nullopt;
+    return digest(*text);
+}
+
+std::optional<QString> ProjectStore::saveNow(const Board& board, const Project& project)
+{
+    return saveNow(board, project, SafeFile::takeTicket());
+}
+
+} // namespace wexly

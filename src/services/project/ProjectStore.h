@@ -1,0 +1,92 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "board/Board.h"
+#include "core/Expected.h"
+#include "project/Project.h"
+
+#include <QtCore/QString>
+#include <QtCore/QUuid>
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+class QThreadPool;
+
+namespace wexly {
+
+// Why the store could not do its work; `message` is shown as it is.
+struct ProjectStoreError {
+    enum class Kind { fileSystem, outsideProject, decoding, newerFormat };
+    Kind kind = Kind::fileSystem;
+    QString message;
+    friend bool operator==(const ProjectStoreError&, const ProjectStoreError&) = default;
+};
+
+// A board file that could not be read, listed so that the person sees it.
+struct UnreadableBoard {
+    QUuid id;
+    QString name;
+    bool newer = false;
+    QString url;
+
+    // Nothing when the file name is not a board id.
+    static std::optional<UnreadableBoard> make(const QString& url, const ProjectStoreError& error);
+    friend bool operator==(const UnreadableBoard&, const UnreadableBoard&) = default;
+};
+
+struct LoadedBoards {
+    QList<Board> boards;
+    QList<UnreadableBoard> unreadable;
+};
+
+struct LoadedBoard {
+    Board board;
+    QString digest;
+};
+
+// The one owner of a project's data folder. Its operations run one at a time; `post` runs
+// work on the store's own thread, in order.
+class ProjectStore {
+public:
+    explicit ProjectStore(Project project);
+    ~ProjectStore();
+    ProjectStore(const ProjectStore&) = delete;
+    ProjectStore& operator=(const ProjectStore&) = delete;
+
+    const Project& project() const { return m_project; }
+
+    // Runs `work` on the store's thread after everything posted before it.
+    void post(std::function<void(ProjectStore&)> work);
+    // Waits until everything posted so far has run.
+    void waitForPosted();
+
+    Expected<void, ProjectStoreError> ensureDirectories();
+    Expected<ProjectManifest, ProjectStoreError> loadManifest();
+    Expected<void, ProjectStoreError> saveManifest(const ProjectManifest& manifest);
+    Expected<LoadedBoards, ProjectStoreError> loadBoards();
+    // Nothing when the board has no file.
+    Expected<std::optional<LoadedBoard>, ProjectStoreError> loadBoard(const QUuid& id);
+    // The digest of the written bytes. `ticket` is taken with the snapshot (SafeFile).
+    Expected<QString, ProjectStoreError> save(const Board& board, quint64 ticket);
+    Expected<QString, ProjectStoreError> save(const Board& board);
+    Expected<void, ProjectStoreError> deleteBoard(const QUuid& boardID);
+
+    // On the caller's thread, for the last saves at quit; nothing when nothing was written.
+    static std::optional<QString> saveNow(const Board& board, const Project& project, quint64 ticket);
+    static std::optional<QString> saveNow(const Board& board, const Project& project);
+    static QString digest(QByteArrayView bytes);
+
+private:
+    Expected<void, ProjectStoreError> checkDataFolder() const;
+    Expected<Board, ProjectStoreError> readBoardBytes(const QString& url, const QByteArray& bytes);
+    Expected<Board, ProjectStoreError> readBoard(const QString& url);
+
+    Project m_project;
+    std::recursive_mutex m_mutex;
+    std::unique_ptr<QThreadPool> m_thread;
+};
+
+} // namespace wexly

@@ -1,0 +1,35 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QtCore/QByteArray>
+#include <QtCore/QString>
+
+#include <optional>
+
+namespace wexly::SafeFile {
+
+// Reads a regular file only: opened without blocking and checked on the descriptor, so a
+// FIFO or device under a store file's name is refused at once. Nothing past `maxBytes`.
+std::optional<QByteArray> readRegular(const QString& path, qint64 maxBytes = -1);
+
+// A ticket orders writes of one file: take it together with the snapshot that will be
+// written. Tickets rise per process.
+quint64 takeTicket();
+
+// Writes through a hidden temporary file in the target's folder (never ending in ".json"),
+// fsync and rename. A target that is a symbolic link is refused. Writes of one file run one
+// at a time, and a write whose ticket is older than one that already landed is dropped.
+// Leftover temporary files of earlier crashes are cleared. Whether the bytes landed.
+bool writeAtomically(const QString& path, const QByteArray& bytes, quint64 ticket, int mode = 0644);
+inline bool writeAtomically(const QString& path, const QByteArray& bytes, int mode = 0644)
+{
+    return writeAtomically(path, bytes, takeTicket(), mode);
+}
+
+// Creates the folder and its missing parents with this mode (applied whatever the umask).
+bool makeFolders(const QString& path, int mode = 0755);
+
+// Whether a temporary file name of the writer (readers skip these).
+bool isTemporaryName(const QString& name);
+
+} // namespace wexly::SafeFile

@@ -1,0 +1,167 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ProjectTestSupport.h"
+#include "support/PeerProcess.h"
+
+#include "core/Uuid.h"
+#include "project/ProjectLocalStore.h"
+#include "project/SafeFile.h"
+
+using namespace wexly;
+using namespace wexly::test;
+
+namespace {
+
+// Every store of these tests lives under a private folder of its own.
+class LocalStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override { ProjectLocalStore::setRootOverride(base.root()); }
+    void TearDown() override { ProjectLocalStore::setRootOverride(std::nullopt); }
+    TempTree base;
+    const QUuid board = QUuid::fromString(QStringLiteral("0000000a-0000-4000-8000-00000000000b"));
+};
+
+TEST_F(LocalStoreTest, folderIsTheHashOfTheStandardisedRootPath)
+{
+    const ProjectLocalStore store(QStringLiteral("/home/u/proj"));
+    const PeerOutput digest = runPeer(QStringLiteral("sha256sum"), {}, "/home/u/proj");
+    ASSERT_TRUE(digest.ok) << digest.failure.toStdString();
+    EXPECT_EQ(store.directory(), base.root() + u'/' + QString::fromLatin1(digest.out.left(64)));
+    for (const char* same : {"/home/u/proj/", "/home/u/./proj", "/home/u/x/../proj"})
+        EXPECT_EQ(ProjectLocalStore(QString::fromLatin1(same)).directory(), store.directory()) << same;
+    EXPECT_NE(ProjectLocalStore(QStringLiteral("/home/u/link-to-proj")).directory(), store.directory());
+    EXPECT_FALSE(QFileInfo::exists(store.directory())) << "making a store creates nothing";
+
+    ProjectLocalStore::setRootOverride(std::nullopt);
+    const std::optional<QString> fresh = ProjectLocalStore::useFreshRootOverride();
+    ASSERT_TRUE(fresh.has_value());
+    EXPECT_EQ(TempTree::mode(*fresh), 0700);
+    EXPECT_TRUE(ProjectLocalStore(QStringLiteral("/p")).directory().startsWith(*fresh + u'/'));
+    QDir(*fresh).removeRecursively();
+}
+
+TEST_F(LocalStoreTest, recordsReadBackAndDamagedFilesReadEmpty)
+{
+    const ProjectLocalStore store(QStringLiteral("/p"));
+    EXPECT_FALSE(store.loadSessions().has_value());
+    SessionsFile sessions;
+    sessions.sessions.append({JSONObject{{QStringLiteral("id"), JSONValue("s/1")}}, {}});
+    store.saveSessions(sessions);
+    EXPECT_EQ(store.loadSessions(), sessions);
+    EXPECT_EQ(TempTree::mode(store.directory()), 0700);
+    EXPECT_EQ(TempTree::mode(store.directory() + QStringLiteral("/sessions.json")), 0600);
+    store.removeSessions();
+    store.removeSessions();
+    EXPECT_FALSE(store.loadSessions().has_value());
+
+    EXPECT_TRUE(store.loadAlwaysAllowed().isEmpty());
+    store.saveAlwaysAllowed({});
+    EXPECT_EQ(base.read(store.directory().mid(base.root().size() + 1) + QStringLiteral("/permissions.json")), QByteArray("[]"));
+    store.saveAlwaysAllowed({PermissionCategory::runCommand, PermissionCategory::writeFile});
+    EXPECT_EQ(store.loadAlwaysAllowed(), (QList<PermissionCategory>{PermissionCategory::runCommand, PermissionCategory::writeFile}));
+
+    // A FIFO under a record's name reads as nothing and does not block.
+    const QString fifo = store.directory() + QStringLiteral("/sessions.json");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    EXPECT_FALSE(store.loadSessions().has_value());
+}
+
+TEST_F(LocalStoreTest, aDamagedSessionsFileIsMovedAsideBeforeASaveReplacesIt)
+{
+    const ProjectLocalStore store(QStringLiteral("/p"));
+    QDir().mkpath(store.directory());
+    QFile damaged(store.directory() + QStringLiteral("/sessions.json"));
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write("{\"format\":1,\"sess");
+    damaged.close();
+    EXPECT_FALSE(store.loadSessions().has_value());
+    store.saveSessions(SessionsFile());
+    EXPECT_TRUE(store.loadSessions().has_value());
+    const QStringList aside = QDir(store.directory()).entryList({QStringLiteral("sessions.json.damaged-*")});
+    ASSERT_EQ(aside.size(), 1);
+    QFile kept(store.directory() + u'/' + aside.first());
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("{\"format\":1,\"sess"));
+}
+
+TEST_F(LocalStoreTest, toursKeepOneEntryPerKeyNewestFirstAtMostTwenty)
+{
+    const ProjectLocalStore store(QStringLiteral("/p"));
+    EXPECT_FALSE(store.savedTour(QStringLiteral("k"), board).has_value());
+    for (int i = 0; i < 21; ++i)
+        store.saveTour(JSONObject{{QStringLiteral("n"), JSONValue(i)}}, QStringLiteral("k%1").arg(i), board, Date{double(i)});
+    EXPECT_FALSE(store.savedTour(QStringLiteral("k0"), board).has_value()) << "the oldest went";
+    store.saveTour(JSONObject{{QStringLiteral("n"), JSONValue(99)}}, QStringLiteral("k5"), board, Date{100});
+    const std::optional<SavedTour> tour = store.savedTour(QStringLiteral("k5"), board);
+    ASSERT_TRUE(tour.has_value());
+    EXPECT_EQ(tour->date, Date{100});
+    EXPECT_EQ(tour->tour.value(u"n"), JSONValue(99));
+
+    const QString file = store.directory() + QStringLiteral("/tours/") + uuidString(board) + QStringLiteral(".json");
+    QFile damaged(file);
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    damaged.write("not json");
+    damaged.close();
+    store.saveTour(JSONObject(), QStringLiteral("only"), board, Date{1});
+    EXPECT_TRUE(store.savedTour(QStringLiteral("only"), board).has_value());
+    EXPECT_FALSE(store.savedTour(QStringLiteral("k5"), board).has_value());
+}
+
+TEST_F(LocalStoreTest, unreadableCopiesCountAsKeptOnlyWhenTheBytesAreThere)
+{
+    TempTree project;
+    const QString name = uuidString(board) + QStringLiteral(".json");
+    project.write(name, "broken one");
+    const ProjectLocalStore store(project.root());
+    EXPECT_TRUE(store.keepUnreadableCopy(project.path(name)));
+    EXPECT_TRUE(store.keepUnreadableCopy(project.path(name))) << "same bytes under the name";
+    project.write(name, "broken two");
+    EXPECT_TRUE(store.keepUnreadableCopy(project.path(name)));
+    const QStringList copies = QDir(store.directory() + QStringLiteral("/unreadable")).entryList(QDir::Files);
+    // Within one second: "<id>-<s>.json" and "<id>-<s>-2.json" (a second boundary may split them).
+    EXPECT_EQ(copies.size(), 2);
+    for (const QString& copy : copies)
+        EXPECT_TRUE(copy.startsWith(uuidString(board) + u'-') && copy.endsWith(QStringLiteral(".json"))) << copy.toStdString();
+    EXPECT_FALSE(store.keepUnreadableCopy(project.path(QStringLiteral("gone.json"))));
+    project.fifo(QStringLiteral("pipe.json"));
+    EXPECT_FALSE(store.keepUnreadableCopy(project.path(QStringLiteral("pipe.json"))));
+}
+
+TEST_F(LocalStoreTest, undoFilesAreTrimmedRemovedWhenEmptyAndIgnoredWhenDamaged)
+{
+    const ProjectLocalStore store(QStringLiteral("/p"));
+    UndoFile file;
+    file.fingerprint.version = 3;
+    file.fingerprint.digest = QStringLiteral("abc/def=");
+    Activity activity;
+    activity.author = Author::human(QStringLiteral("佐藤"));
+    activity.date = Date{12.5};
+    file.redo = {activity};
+    store.saveUndo(file, board);
+    EXPECT_EQ(store.loadUndo(board), file) << "redo alone keeps the file";
+    const QString path = store.directory() + QStringLiteral("/undo/") + uuidString(board) + QStringLiteral(".json");
+    EXPECT_EQ(TempTree::mode(path), 0600);
+    EXPECT_EQ(TempTree::mode(store.directory() + QStringLiteral("/undo")), 0700);
+
+    store.saveUndo(UndoFile{1, file.fingerprint, {}, {}}, board);
+    EXPECT_FALSE(QFileInfo::exists(path));
+    store.saveUndo(UndoFile{1, file.fingerprint, {}, {}}, board);
+    EXPECT_FALSE(QFileInfo::exists(path));
+
+    // An older snapshot's write that arrives after a newer one landed is dropped.
+    const quint64 older = SafeFile::takeTicket();
+    UndoFile newer = file;
+    newer.fingerprint.version = 4;
+    store.saveUndo(newer, board, SafeFile::takeTicket());
+    store.saveUndo(file, board, older);
+    EXPECT_EQ(store.loadUndo(board)->fingerprint.version, 4);
+
+    QFile damaged(path);
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    damaged.write("{\"format\":1}");
+    damaged.close();
+    EXPECT_FALSE(store.loadUndo(board).has_value());
+    store.removeUndo(board);
+    store.removeUndo(board);
+}
+
+} // namespace

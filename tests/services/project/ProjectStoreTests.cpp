@@ -1,0 +1,196 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ProjectTestSupport.h"
+#include "support/PeerProcess.h"
+
+#include "board/BoardFile.h"
+#include "content/TextMeasurer.h"
+#include "core/Uuid.h"
+#include "edit/BoardMigrations.h"
+#include "project/BoardHistoryStore.h"
+#include "project/ProjectLocalStore.h"
+#include "project/ProjectStore.h"
+#include "project/SafeFile.h"
+
+using namespace wexly;
+using namespace wexly::test;
+
+namespace {
+
+class ProjectStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override { ProjectLocalStore::setRootOverride(localBase.root()); }
+    void TearDown() override { ProjectLocalStore::setRootOverride(std::nullopt); }
+
+    static Board plainBoard(unsigned n)
+    {
+        Board board;
+        board.id = QUuid::fromString(QStringLiteral("%1-0000-4000-8000-000000000000").arg(n, 8, 16, QLatin1Char('0')));
+        board.name = QStringLiteral("ボード %1").arg(n);
+        board.createdAt = Date{1000};
+        return board;
+    }
+    QString boardFile(const QString& name) const { return QStringLiteral(".tessary/boards/") + name; }
+
+    // Load repairs measure text; fixed metrics keep them independent of installed fonts.
+    ScopedTextMeasurer measurer{std::make_shared<FixedTextMeasurer>()};
+    TempTree localBase;
+    TempTree tree;
+    Project project{tree.root()};
+};
+
+TEST_F(ProjectStoreTest, aProjectWithoutDataFolderReadsDefaultsAndListingCreatesTheFolders)
+{
+    ProjectStore store(project);
+    EXPECT_EQ(store.loadManifest().value(), ProjectManifest());
+    EXPECT_FALSE(tree.exists(QStringLiteral(".tessary")));
+    const auto loaded = store.loadBoards();
+    ASSERT_TRUE(loaded.hasValue());
+    EXPECT_TRUE(loaded->boards.isEmpty() && loaded->unreadable.isEmpty());
+    EXPECT_TRUE(QFileInfo(project.boardsURL()).isDir());
+    EXPECT_TRUE(store.deleteBoard(QUuid::createUuid()).hasValue());
+}
+
+TEST_F(ProjectStoreTest, manifestIsWrittenWithoutAllowedCategories)
+{
+    ProjectStore store(project);
+    ProjectManifest manifest;
+    manifest.instructions = QStringLiteral("x");
+    manifest.alwaysAllowed = QList<PermissionCategory>{PermissionCategory::writeFile};
+    ASSERT_TRUE(store.saveManifest(manifest).hasValue());
+    EXPECT_FALSE(tree.read(QStringLiteral(".tessary/project.json")).contains("alwaysAllowed"));
+    manifest.alwaysAllowed.reset();
+    EXPECT_EQ(store.loadManifest().value(), manifest);
+    tree.write(QStringLiteral(".tessary/project.json"), R"({"boardOrder":[],"excludedPatterns":[]})");
+    EXPECT_FALSE(store.loadManifest().hasValue());
+}
+
+TEST_F(ProjectStoreTest, everyBoardFileIsReadOrListedAsUnreadable)
+{
+    ProjectStore store(project);
+    ASSERT_TRUE(store.save(plainBoard(1)).hasValue());
+    const QString bad = uuidString(plainBoard(2).id);
+    const QString named = uuidString(plainBoard(3).id);
+    const QString newer = uuidString(plainBoard(4).id);
+    const QString fifo = uuidString(plainBoard(5).id);
+    tree.write(boardFile(bad + QStringLiteral(".json")), "{not json");
+    tree.write(boardFile(named + QStringLiteral(".json")), R"({"name":"残った名前","nodes":"wrong"})");
+    tree.write(boardFile(newer + QStringLiteral(".json")), R"({"name":"新しい","formatVersion":99})");
+    tree.fifo(boardFile(fifo + QStringLiteral(".json")));
+    tree.write(boardFile(QStringLiteral("notes.json")), "{not json");
+    tree.write(boardFile(uuidString(plainBoard(6).id) + QStringLiteral(".JSON")), "{}");
+    tree.write(boardFile(uuidString(plainBoard(7).id)), "{}");
+    tree.write(boardFile(u'.' + uuidString(plainBoard(8).id) + QStringLiteral(".json.wexly-tmp-AbCdEf")), "{");
+
+    const auto loaded = store.loadBoards();
+    ASSERT_TRUE(loaded.hasValue());
+    ASSERT_EQ(loaded->boards.size(), 1);
+    EXPECT_EQ(loaded->boards.first().id, plainBoard(1).id);
+    struct Expected {
+        QString stem;
+        QString name;
+        bool newer;
+    };
+    const QList<Expected> expected{{bad, bad, false},
+                                   {named, QStringLiteral("残った名前"), false},
+                                   {newer, QStringLiteral("新しい"), true},
+                                   {fifo, fifo, false}};
+    ASSERT_EQ(loaded->unreadable.size(), expected.size());
+    for (qsizetype i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(uuidString(loaded->unreadable[i].id), expected[i].stem);
+        EXPECT_EQ(loaded->unreadable[i].name, expected[i].name);
+        EXPECT_EQ(loaded->unreadable[i].newer, expected[i].newer);
+    }
+}
+
+TEST_F(ProjectStoreTest, digestsAreTheSha256OfTheFileBytesAndUnchangedBoardsAreNotRewritten)
+{
+    ProjectStore store(project);
+    const Board board = plainBoard(1);
+    const auto digest = store.save(board);
+    ASSERT_TRUE(digest.hasValue());
+    const QString file = project.boardFileURL(board.id);
+    const PeerOutput sum = runPeer(QStringLiteral("sha256sum"), {file});
+    ASSERT_TRUE(sum.ok) << sum.failure.toStdString();
+    EXPECT_EQ(*digest, QString::fromLatin1(sum.out.left(64)));
+    const QDateTime written = QFileInfo(file).lastModified();
+    const auto loaded = store.loadBoard(board.id);
+    ASSERT_TRUE(loaded.hasValue() && loaded->has_value());
+    EXPECT_EQ((*loaded)->digest, *digest);
+    EXPECT_EQ((*loaded)->board, board);
+    EXPECT_EQ(QFileInfo(file).lastModified(), written);
+    EXPECT_FALSE(store.loadBoard(QUuid::createUuid()).value().has_value());
+    EXPECT_EQ(ProjectStore::saveNow(board, project), digest.value());
+    ASSERT_TRUE(store.deleteBoard(board.id).hasValue());
+    EXPECT_FALSE(QFileInfo::exists(file));
+}
+
+TEST_F(ProjectStoreTest, aDataFolderLeadingOutOfTheProjectIsNeverTouched)
+{
+    QTemporaryDir outside;
+    tree.link(QStringLiteral(".tessary"), outside.path());
+    ProjectStore store(project);
+    const auto manifest = store.loadManifest();
+    ASSERT_FALSE(manifest.hasValue());
+    EXPECT_EQ(manifest.error().kind, ProjectStoreError::Kind::outsideProject);
+    EXPECT_FALSE(store.loadBoards().hasValue());
+    EXPECT_FALSE(store.save(plainBoard(1)).hasValue());
+    EXPECT_FALSE(ProjectStore::saveNow(plainBoard(1), project).has_value());
+    EXPECT_TRUE(QDir(outside.path()).isEmpty());
+
+    TempTree second;
+    second.mkdir(QStringLiteral(".tessary"));
+    second.link(QStringLiteral(".tessary/boards"), outside.path());
+    EXPECT_FALSE(ProjectStore(Project{second.root()}).loadBoards().hasValue());
+    EXPECT_TRUE(QDir(outside.path()).isEmpty());
+}
+
+TEST_F(ProjectStoreTest, aFrozenBoardKeepsItsEarlierStateOnceAndIsRewritten)
+{
+    QFile fixture(QStringLiteral(WEXLY_TEST_DATA "/fixtures/migrations/arranged-frames.json"));
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    const QByteArray bytes = fixture.readAll();
+    const auto original = readBoard(QByteArrayView(bytes));
+    ASSERT_TRUE(original.hasValue());
+    Board probe = *original;
+    ASSERT_TRUE(repairAfterReading(probe).beforeFreeCanvas.has_value()) << "the fixture needs the free-canvas step";
+
+    const QString name = uuidString(original->id) + QStringLiteral(".json");
+    tree.write(boardFile(name), bytes);
+    ProjectStore store(project);
+    const auto loaded = store.loadBoard(original->id);
+    ASSERT_TRUE(loaded.hasValue() && loaded->has_value());
+    EXPECT_EQ((*loaded)->digest, ProjectStore::digest(bytes)) << "the digest of the bytes found";
+    EXPECT_NE(tree.read(boardFile(name)), bytes);
+    const BoardHistoryStore history(project.rootURL);
+    const QList<BoardVersion> versions = history.list(original->id);
+    ASSERT_EQ(versions.size(), 1);
+    EXPECT_EQ(versions.first().name, freeCanvasVersionName());
+
+    // A write-back that keeps failing (the file is a link) stores the version only once.
+    TempTree other;
+    Project linked{other.root()};
+    other.write(QStringLiteral("real.json"), bytes);
+    other.link(QStringLiteral(".tessary/boards/") + name, other.path(QStringLiteral("real.json")));
+    ProjectStore linkedStore(linked);
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(linkedStore.loadBoards().value().boards.size(), 1);
+    EXPECT_EQ(other.read(QStringLiteral("real.json")), bytes);
+    EXPECT_EQ(BoardHistoryStore(linked.rootURL).list(original->id).size(), 1);
+}
+
+TEST_F(ProjectStoreTest, postedWorkRunsInOrderOnTheStoreThread)
+{
+    ProjectStore store(project);
+    QList<QString> digests;
+    for (unsigned i = 1; i <= 5; ++i) {
+        Board board = plainBoard(1);
+        board.version = i;
+        const quint64 ticket = SafeFile::takeTicket();
+        store.post([board, ticket, &digests](ProjectStore& s) { digests.append(s.save(board, ticket).value()); });
+    }
+    store.waitForPosted();
+    ASSERT_EQ(digests.size(), 5);
+    EXPECT_EQ(readBoard(QByteArrayView(tree.read(boardFile(uuidString(plainBoard(1).id) + QStringLiteral(".json")))))->version, 5);
+}
+
+} // namespace

@@ -1,0 +1,77 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ProjectTestSupport.h"
+
+#include "project/SafeFile.h"
+
+#include <QtCore/QElapsedTimer>
+
+using namespace wexly;
+using namespace wexly::test;
+
+namespace {
+
+TEST(SafeFile, readsRegularFilesOnlyAndNeverBlocksOnAFifo)
+{
+    TempTree tree;
+    tree.write(QStringLiteral("a.json"), "{}");
+    tree.fifo(QStringLiteral("pipe.json"));
+    tree.mkdir(QStringLiteral("folder.json"));
+    tree.link(QStringLiteral("link.json"), QStringLiteral("a.json"));
+    EXPECT_EQ(SafeFile::readRegular(tree.path(QStringLiteral("a.json"))), QByteArray("{}"));
+    EXPECT_EQ(SafeFile::readRegular(tree.path(QStringLiteral("link.json"))), QByteArray("{}"));
+    EXPECT_FALSE(SafeFile::readRegular(tree.path(QStringLiteral("pipe.json"))).has_value());
+    EXPECT_FALSE(SafeFile::readRegular(tree.path(QStringLiteral("folder.json"))).has_value());
+    EXPECT_FALSE(SafeFile::readRegular(tree.path(QStringLiteral("missing.json"))).has_value());
+    EXPECT_FALSE(SafeFile::readRegular(QStringLiteral("/dev/zero")).has_value());
+    tree.write(QStringLiteral("big"), QByteArray(5000, 'x'));
+    EXPECT_EQ(SafeFile::readRegular(tree.path(QStringLiteral("big")), 1024)->size(), 1024);
+}
+
+TEST(SafeFile, replacesAtomicallyRefusesLinksAndClearsLeftovers)
+{
+    TempTree tree;
+    tree.write(QStringLiteral("b.json"), "old");
+    tree.write(QStringLiteral(".b.json.wexly-tmp-abcdef"), "crash leftover");
+    ASSERT_TRUE(SafeFile::writeAtomically(tree.path(QStringLiteral("b.json")), "new", 0600));
+    EXPECT_EQ(tree.read(QStringLiteral("b.json")), QByteArray("new"));
+    EXPECT_EQ(TempTree::mode(tree.path(QStringLiteral("b.json"))), 0600);
+    EXPECT_EQ(QDir(tree.root()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("b.json")});
+
+    // A link as the target is refused, dangling or not, and its target stays untouched.
+    tree.link(QStringLiteral("dangling.json"), tree.path(QStringLiteral("elsewhere.json")));
+    tree.link(QStringLiteral("live.json"), QStringLiteral("b.json"));
+    EXPECT_FALSE(SafeFile::writeAtomically(tree.path(QStringLiteral("dangling.json")), "x"));
+    EXPECT_FALSE(SafeFile::writeAtomically(tree.path(QStringLiteral("live.json")), "x"));
+    EXPECT_FALSE(tree.exists(QStringLiteral("elsewhere.json")));
+    EXPECT_EQ(tree.read(QStringLiteral("b.json")), QByteArray("new"));
+    EXPECT_FALSE(SafeFile::writeAtomically(tree.path(QStringLiteral("no/such/folder/c.json")), "x"));
+}
+
+TEST(SafeFile, aWriteOlderThanALandedOneIsDropped)
+{
+    TempTree tree;
+    const QString file = tree.path(QStringLiteral("c.json"));
+    const quint64 older = SafeFile::takeTicket();
+    const quint64 newer = SafeFile::takeTicket();
+    EXPECT_TRUE(SafeFile::writeAtomically(file, "newer", newer));
+    EXPECT_FALSE(SafeFile::writeAtomically(file, "older", older));
+    EXPECT_EQ(tree.read(QStringLiteral("c.json")), QByteArray("newer"));
+    EXPECT_TRUE(SafeFile::writeAtomically(file, "newest", SafeFile::takeTicket()));
+}
+
+TEST(SafeFile, privateFoldersAndFilesWhateverTheUmask)
+{
+    TempTree tree;
+    const mode_t previous = ::umask(0);
+    EXPECT_TRUE(SafeFile::makeFolders(tree.path(QStringLiteral("p/q/r")), 0700));
+    EXPECT_TRUE(SafeFile::writeAtomically(tree.path(QStringLiteral("p/q/r/f.json")), "x", 0600));
+    ::umask(0077);
+    EXPECT_TRUE(SafeFile::makeFolders(tree.path(QStringLiteral("s")), 0755));
+    ::umask(previous);
+    for (const char* folder : {"p", "p/q", "p/q/r"})
+        EXPECT_EQ(TempTree::mode(tree.path(QString::fromLatin1(folder))), 0700) << folder;
+    EXPECT_EQ(TempTree::mode(tree.path(QStringLiteral("p/q/r/f.json"))), 0600);
+    EXPECT_EQ(TempTree::mode(tree.path(QStringLiteral("s"))), 0755);
+}
+
+} // namespace
