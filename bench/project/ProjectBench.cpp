@@ -180,6 +180,7 @@ void BM_WatcherStartInotifywait(benchmark::State& state)
     const QString root = fileTree();
     for (auto _ : state) {
         QProcess process;
+        process.setProcessChannelMode(QProcess::MergedChannels);
         process.start(QStringLiteral("inotifywait"), {QStringLiteral("-m"), QStringLiteral("-r"), root});
         if (!process.waitForStarted()) {
             state.SkipWithError("inotifywait is missing");
@@ -187,7 +188,7 @@ void BM_WatcherStartInotifywait(benchmark::State& state)
         }
         QByteArray status;
         while (!status.contains("Watches established") && process.waitForReadyRead(30000))
-            status += process.readAllStandardError();
+            status += process.readAll();
         process.kill();
         process.waitForFinished();
     }

@@ -10,13 +10,23 @@ namespace wexly::AIExclusion {
 
 namespace {
 
-QList<QStringView> pathComponents(QStringView path)
-{
+// A path split once for every pattern: its components as text and as UTF-8, and the
+// UTF-8 texts of its leading parts ("a", "a/b", ...) for anchored patterns.
+struct PathParts {
     QList<QStringView> components;
-    for (QStringView piece : path.split(u'/', Qt::SkipEmptyParts))
-        components.append(piece);
-    return components;
-}
+    QList<QByteArray> utf8;
+    QList<QByteArray> prefixes;
+
+    explicit PathParts(QStringView path)
+    {
+        for (QStringView piece : path.split(u'/', Qt::SkipEmptyParts)) {
+            components.append(piece);
+            utf8.append(piece.toUtf8());
+            prefixes.append(prefixes.isEmpty() ? utf8.last() : prefixes.last() + '/' + utf8.last());
+        }
+    }
+    QStringView name() const { return components.isEmpty() ? QStringView() : components.last(); }
+};
 
 // The name and stem shortcuts only hold for plain text: anything with a "/" or a glob
 // character is left to the general rule, so "**/.env.*" and "*.py[cod]" keep their meaning.
@@ -29,19 +39,34 @@ bool isPlainText(QStringView text)
     return true;
 }
 
-bool globMatches(const QByteArray& pattern, QStringView text, int flags)
+bool globRule(QStringView pattern, const PathParts& path)
 {
-    return fnmatch(pattern.constData(), text.toUtf8().constData(), flags) == 0;
+    const bool folder = pattern.endsWith(u'/');
+    if (folder)
+        pattern.chop(1);
+    const bool anchored = pattern.contains(u'/');
+    if (pattern.startsWith(u'/'))
+        pattern = pattern.mid(1);
+    const QByteArray glob = pattern.toUtf8();
+    const qsizetype n = path.components.size();
+    const qsizetype last = folder ? n - 1 : n;
+    const QList<QByteArray>& texts = anchored ? path.prefixes : path.utf8;
+    const int flags = anchored ? FNM_PATHNAME : 0;
+    for (qsizetype k = 0; k < last; ++k) {
+        if (fnmatch(glob.constData(), texts[k].constData(), flags) == 0)
+            return true;
+    }
+    return false;
 }
 
-bool matchesPattern(const QString& pattern, const QString& path, const QList<QStringView>& components)
+bool matchesPattern(const QString& pattern, const QString& path, const PathParts& parts)
 {
-    const QStringView name = components.isEmpty() ? QStringView() : components.last();
+    const QStringView name = parts.name();
     if (pattern.startsWith(u"**/") && pattern.endsWith(u"/**")) {
         const QStringView middle = pattern.size() >= 6 ? QStringView(pattern).mid(3, pattern.size() - 6) : QStringView();
         if (middle.isEmpty() || middle.contains(u'/'))
             return false;
-        for (QStringView component : components) {
+        for (QStringView component : parts.components) {
             if (component == middle)
                 return true;
         }
@@ -51,7 +76,7 @@ bool matchesPattern(const QString& pattern, const QString& path, const QList<QSt
         return name.endsWith(QStringView(pattern).mid(1));
     if (!pattern.startsWith(u"*.") && pattern.endsWith(u".*") && isPlainText(QStringView(pattern).chopped(2)))
         return name.startsWith(QStringView(pattern).chopped(1));
-    return name == pattern || path == pattern || gitignoreMatches(pattern, path);
+    return name == pattern || path == pattern || globRule(pattern, parts);
 }
 
 } // namespace
@@ -70,9 +95,9 @@ const QStringList& builtIn()
 
 bool isExcluded(const QString& path, const QStringList& patterns)
 {
-    const QList<QStringView> components = pathComponents(path);
+    const PathParts parts(path);
     for (const QString& pattern : patterns) {
-        if (matchesPattern(pattern, path, components))
+        if (matchesPattern(pattern, path, parts))
             return true;
     }
     return false;
@@ -80,33 +105,7 @@ bool isExcluded(const QString& path, const QStringList& patterns)
 
 bool gitignoreMatches(const QString& pattern, const QString& path)
 {
-    QStringView text(pattern);
-    const bool folder = text.endsWith(u'/');
-    if (folder)
-        text.chop(1);
-    const bool anchored = text.contains(u'/');
-    if (text.startsWith(u'/'))
-        text = text.mid(1);
-    const QByteArray glob = text.toUtf8();
-    const QList<QStringView> components = pathComponents(path);
-    const qsizetype n = components.size();
-    const qsizetype last = folder ? n - 1 : n;
-    if (anchored) {
-        QString prefix;
-        for (qsizetype k = 0; k < last; ++k) {
-            if (k > 0)
-                prefix += u'/';
-            prefix += components[k];
-            if (globMatches(glob, prefix, FNM_PATHNAME))
-                return true;
-        }
-        return false;
-    }
-    for (qsizetype i = 0; i < last; ++i) {
-        if (globMatches(glob, components[i], 0))
-            return true;
-    }
-    return false;
+    return globRule(pattern, PathParts(path));
 }
 
 } // namespace wexly::AIExclusion

@@ -12,14 +12,46 @@
 
 namespace wexly {
 
+namespace {
+// The board file's own text made compact in one pass: white space outside strings goes,
+// and every "/" inside them is escaped.
+QByteArray compactEscaped(const QByteArray& pretty)
+{
+    QByteArray out;
+    out.reserve(pretty.size());
+    bool inString = false;
+    bool escaped = false;
+    for (const char c : pretty) {
+        if (inString) {
+            if (escaped) {
+                escaped = false;
+            } else if (c == '\\') {
+                escaped = true;
+            } else if (c == '"') {
+                inString = false;
+            } else if (c == '/') {
+                out += '\\';
+            }
+            out += c;
+        } else if (c == '"') {
+            inString = true;
+            out += c;
+        } else if (c != ' ' && c != '\n' && c != '\t' && c != '\r') {
+            out += c;
+        }
+    }
+    return out;
+}
+} // namespace
+
 std::optional<QByteArray> canonicalBoardText(const Board& board)
 {
     Board copy = board;
     copy.viewport = Viewport();
-    const std::optional<QByteArray> text = encode(JSONEncoder(DateRule::iso8601Seconds), copy).encoded(false);
+    const std::optional<QByteArray> text = boardFileText(copy);
     if (!text)
         return std::nullopt;
-    return escapeSolidus(*text);
+    return compactEscaped(*text);
 }
 
 BoardFingerprint::BoardFingerprint(const Board& board)

@@ -125,12 +125,18 @@ TEST(UndoFile, readsBackWhatItWritesAndTrimsFromTheOldEnd)
     EXPECT_EQ(readUndoFile(*trimmed.text).value(), trimmed.file);
 
     // Too big: halves of the history go first; the redo list only once the history is empty.
-    const qsizetype oneEntry = undoFileText(UndoFile{1, file.fingerprint, {file.activities[0]}, {}})->size();
-    UndoFile small{1, file.fingerprint, file.activities.mid(0, 4), file.activities.mid(4, 3)};
-    const TrimmedUndo halved = trimmedUndoFile(small, oneEntry * 3);
-    EXPECT_TRUE(halved.file.activities.isEmpty());
-    EXPECT_LE(halved.file.redo.size(), 2);
-    EXPECT_FALSE(halved.file.redo.isEmpty());
+    const QList<Activity> four = file.activities.mid(0, 4);
+    const QList<Activity> three = file.activities.mid(4, 3);
+    const UndoFile small{1, file.fingerprint, four, three};
+    const qsizetype redoOnly = undoFileText(UndoFile{1, file.fingerprint, {}, three})->size();
+    const TrimmedUndo historyGone = trimmedUndoFile(small, redoOnly);
+    EXPECT_TRUE(historyGone.file.activities.isEmpty());
+    EXPECT_EQ(historyGone.file.redo, three);
+    const TrimmedUndo redoCut = trimmedUndoFile(small, redoOnly - 1);
+    EXPECT_TRUE(redoCut.file.activities.isEmpty());
+    EXPECT_EQ(redoCut.file.redo, three.mid(1)) << "the oldest redo entry went first";
+    const TrimmedUndo halfGone = trimmedUndoFile(small, undoFileText(UndoFile{1, file.fingerprint, four.mid(2), three})->size());
+    EXPECT_EQ(halfGone.file.activities, four.mid(2)) << "half of four in one step";
 
     const TrimmedUndo gone = trimmedUndoFile(UndoFile{1, file.fingerprint, {file.activities[0]}, {}}, 10);
     EXPECT_TRUE(gone.file.activities.isEmpty());
