@@ -159,12 +159,6 @@ private:
     }
 };
 
-QString pairKey(const QUuid& a, const QUuid& b)
-{
-    const QString x = a.toString(QUuid::WithoutBraces), y = b.toString(QUuid::WithoutBraces);
-    return x < y ? x + y : y + x;
-}
-
 } // namespace
 
 ShapeReport ShapeReport::make(const Board& board, const QSet<QUuid>& touched)
@@ -248,17 +242,47 @@ ShapeReport ShapeReport::make(const Board& board, const QSet<QUuid>& touched)
             groups[slot].second.append(n);
         }
         for (const auto& [parent, group] : std::as_const(groups)) {
-            QSet<QString> pairs;
+            // Siblings are found through a grid over the group, in group order. A pair is
+            // counted from its earlier member in the group (or from the group's side when the
+            // other is outside it); only ids that repeat need the pairs remembered.
+            QList<Rect> groupRects;
+            QHash<const BoardNode*, qsizetype> groupIndex;
+            QSet<QUuid> groupIDs;
+            groupRects.reserve(group.size());
+            for (const BoardNode* n : group) {
+                groupIndex.insert(n, groupRects.size());
+                groupRects.append(n->frame.standardized());
+                groupIDs.insert(n->id);
+            }
+            bool idsRepeat = groupIDs.size() != group.size();
+            if (!parent && !idsRepeat) {
+                QSet<QUuid> topIDs;
+                for (const BoardNode* n : survey.topLevel)
+                    topIDs.insert(n->id);
+                idsRepeat = topIDs.size() != survey.topLevel.size();
+            }
+            const NodeGrid siblings(parent ? groupRects : QList<Rect>());
+            QSet<std::pair<QUuid, QUuid>> pairs;
             for (const BoardNode* a : group) {
+                const qsizetype ai = groupIndex.value(a);
                 // The comparison set: the group itself, or every top-level item.
-                const QList<const BoardNode*> others =
-                    parent ? group : survey.near(a->frame.standardized());
+                QList<const BoardNode*> others;
+                if (parent) {
+                    for (int i : siblings.near(groupRects[ai]))
+                        others.append(group[i]);
+                } else {
+                    others = survey.near(a->frame.standardized());
+                }
                 for (const BoardNode* b : others) {
                     if (b->id == a->id || (!parent && b->parent) || !a->frame.intersects(b->frame))
                         continue;
-                    const QString key = pairKey(a->id, b->id);
-                    if (!pairs.contains(key)) {
-                        pairs.insert(key);
+                    if (idsRepeat) {
+                        const std::pair key = a->id < b->id ? std::pair{a->id, b->id} : std::pair{b->id, a->id};
+                        if (!pairs.contains(key)) {
+                            pairs.insert(key);
+                            ++report.overlaps;
+                        }
+                    } else if (const auto bi = groupIndex.constFind(b); bi == groupIndex.cend() || *bi > ai) {
                         ++report.overlaps;
                     }
                     if (!touched.contains(a->id) || touched.contains(b->id) || report.collisions.size() >= 3)
