@@ -1,0 +1,125 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Hostile shapes beside plain anchors of the same size, each pair in one run:
+// - one edit inside 5 000 nested frames and inside a loop of 10 000 frames, beside the same
+//   edit on a board of as many frames side by side;
+// - measuring a megabyte without a break opportunity, beside a megabyte of words;
+// - the layout report over 3 000 notes on one spot, beside 3 000 spread ones.
+#include "board/Activity.h"
+#include "board/Board.h"
+#include "board/BoardCommand.h"
+#include "board/BoardError.h"
+#include "content/TextMeasurer.h"
+#include "core/Expected.h"
+#include "geometry/ShapeReport.h"
+
+#include <QtGui/QFont>
+
+#include <benchmark/benchmark.h>
+
+using namespace wexly;
+
+namespace {
+
+QUuid numbered(quint32 n) { return QUuid(n, 0x2000, 0x4000, 0x80, 0, 0, 0, 0, 0, 0, 0); }
+
+const Author person = Author::human(QStringLiteral("佐藤"));
+
+BoardNode makeNode(quint32 n, NodeKind kind, Rect frame, std::optional<quint32> parent, JSONObject props)
+{
+    BoardNode node;
+    node.id = numbered(n);
+    node.kind = kind;
+    node.frame = frame;
+    if (parent)
+        node.parent = numbered(*parent);
+    node.props = std::move(props);
+    node.author = person;
+    return node;
+}
+
+enum class Shape { nested, looped, flat };
+
+// Free frames 1..count and a note (0) in frame 1: each frame inside the next, the last
+// inside the first, or all side by side.
+Board frames(quint32 count, Shape shape)
+{
+    Board board;
+    board.id = numbered(0xB0A4D);
+    for (quint32 k = 1; k <= count; ++k) {
+        std::optional<quint32> parent;
+        if (shape != Shape::flat && k < count)
+            parent = k + 1;
+        else if (shape == Shape::looped)
+            parent = 1;
+        const double x = shape == Shape::flat ? 500.0 * k : 0;
+        board.nodes.append(makeNode(k, NodeKind::frame, {x, 0, 400, 300}, parent, JSONObject{}));
+    }
+    board.nodes.append(makeNode(0, NodeKind::note, {500, 20, 120, 96}, 1, JSONObject{{"text", "付箋"}}));
+    return board;
+}
+
+void editInFrames(benchmark::State& state, Shape shape)
+{
+    Board board = frames(quint32(state.range(0)), shape);
+    double height = 96;
+    for (auto _ : state) {
+        height = height == 96 ? 200 : 96;
+        auto result = board.apply({BoardCommand::update(numbered(0), {}, Rect(500, 20, 120, height))}, person);
+        if (!result)
+            state.SkipWithError("refused");
+        benchmark::DoNotOptimize(result);
+    }
+}
+
+void BM_EditFlatFrames(benchmark::State& state) { editInFrames(state, Shape::flat); }
+void BM_EditNestedFrames(benchmark::State& state) { editInFrames(state, Shape::nested); }
+void BM_EditLoopedFrames(benchmark::State& state) { editInFrames(state, Shape::looped); }
+BENCHMARK(BM_EditFlatFrames)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EditNestedFrames)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EditLoopedFrames)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+QString megabyte(bool words)
+{
+    static const QString alphabet = QStringLiteral("AbCdEfGhIjKlMnOpQrStUvWxYz0123456789");
+    QString text;
+    text.reserve(1 << 20);
+    for (qsizetype i = 0; i < (1 << 20); ++i)
+        text.append(words && i % 8 == 7 ? QChar(u' ') : alphabet[i % alphabet.size()]);
+    return text;
+}
+
+void measure(benchmark::State& state, bool words)
+{
+    const QString text = megabyte(words);
+    QFont font(QStringLiteral("Noto Sans CJK JP"));
+    font.setPointSizeF(15);
+    const QtTextMeasurer measurer;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(measurer.wrappedHeight(text, font, 0, 240));
+    state.SetBytesProcessed(state.iterations() * text.size() * 2);
+}
+
+void BM_MeasureMegabyteOfWords(benchmark::State& state) { measure(state, true); }
+void BM_MeasureMegabyteUnbroken(benchmark::State& state) { measure(state, false); }
+BENCHMARK(BM_MeasureMegabyteOfWords)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MeasureMegabyteUnbroken)->Unit(benchmark::kMillisecond);
+
+void report(benchmark::State& state, bool stacked)
+{
+    Board board;
+    QSet<QUuid> touched;
+    for (quint32 i = 0; i < quint32(state.range(0)); ++i) {
+        const double x = stacked ? 0 : 200.0 * (i % 100), y = stacked ? 0 : 200.0 * (i / 100);
+        board.nodes.append(makeNode(i + 1, NodeKind::note, {x, y, 120, 96}, {}, JSONObject{{"text", "付箋"}}));
+        touched.insert(numbered(i + 1));
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ShapeReport::make(board, touched));
+}
+
+void BM_ReportSpreadNotes(benchmark::State& state) { report(state, false); }
+void BM_ReportStackedNotes(benchmark::State& state) { report(state, true); }
+BENCHMARK(BM_ReportSpreadNotes)->Arg(3000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReportStackedNotes)->Arg(3000)->Unit(benchmark::kMillisecond);
+
+} // namespace
