@@ -241,16 +241,18 @@ ShapeReport ShapeReport::make(const Board& board, const QSet<QUuid>& touched)
             }
             groups[slot].second.append(n);
         }
+        // Each node's place in the group being checked, by board position; -1 outside it.
+        std::vector<qsizetype> groupSlot(size_t(board.nodes.size()), -1);
+        const auto slotOf = [&](const BoardNode* n) -> qsizetype& { return groupSlot[size_t(n - board.nodes.constData())]; };
         for (const auto& [parent, group] : std::as_const(groups)) {
             // Siblings are found through a grid over the group, in group order. A pair is
             // counted from its earlier member in the group (or from the group's side when the
             // other is outside it); only ids that repeat need the pairs remembered.
             QList<Rect> groupRects;
-            QHash<const BoardNode*, qsizetype> groupIndex;
             QSet<QUuid> groupIDs;
             groupRects.reserve(group.size());
             for (const BoardNode* n : group) {
-                groupIndex.insert(n, groupRects.size());
+                slotOf(n) = groupRects.size();
                 groupRects.append(n->frame.standardized());
                 groupIDs.insert(n->id);
             }
@@ -264,7 +266,8 @@ ShapeReport ShapeReport::make(const Board& board, const QSet<QUuid>& touched)
             const NodeGrid siblings(parent ? groupRects : QList<Rect>());
             QSet<std::pair<QUuid, QUuid>> pairs;
             for (const BoardNode* a : group) {
-                const qsizetype ai = groupIndex.value(a);
+                const qsizetype ai = slotOf(a);
+                const bool aTouched = touched.contains(a->id);
                 // The comparison set: the group itself, or every top-level item.
                 QList<const BoardNode*> others;
                 if (parent) {
@@ -282,10 +285,10 @@ ShapeReport ShapeReport::make(const Board& board, const QSet<QUuid>& touched)
                             pairs.insert(key);
                             ++report.overlaps;
                         }
-                    } else if (const auto bi = groupIndex.constFind(b); bi == groupIndex.cend() || *bi > ai) {
+                    } else if (const qsizetype bi = slotOf(b); bi < 0 || bi > ai) {
                         ++report.overlaps;
                     }
-                    if (!touched.contains(a->id) || touched.contains(b->id) || report.collisions.size() >= 3)
+                    if (!aTouched || report.collisions.size() >= 3 || touched.contains(b->id))
                         continue;
                     const QString placed = name(*a);
                     if (std::any_of(report.collisions.cbegin(), report.collisions.cend(),
@@ -300,6 +303,8 @@ ShapeReport ShapeReport::make(const Board& board, const QSet<QUuid>& touched)
                     report.collisions.append({placed, name(*b), free});
                 }
             }
+            for (const BoardNode* n : group)
+                slotOf(n) = -1;
             if (!parent)
                 continue;
             if (const BoardNode* container = lookup.node(*parent)) {
