@@ -3,14 +3,21 @@
 // - one edit inside 5 000 nested frames and inside a loop of 10 000 frames, beside the same
 //   edit on a board of as many frames side by side;
 // - measuring a megabyte without a break opportunity, beside a megabyte of words;
-// - the layout report over 3 000 notes on one spot, beside 3 000 spread ones.
+// - the layout report over 3 000 notes on one spot, beside 3 000 spread ones;
+// - the band grid of 10 000 lanes and steps derived from the cards, beside stored sizes;
+// - the load-time repairs of 10 000 and 20 000-node boards, beside the plain read.
 #include "board/Activity.h"
 #include "board/Board.h"
 #include "board/BoardCommand.h"
 #include "board/BoardError.h"
+#include "board/BoardFile.h"
 #include "content/TextMeasurer.h"
 #include "core/Expected.h"
+#include "edit/BoardMigrations.h"
 #include "geometry/ShapeReport.h"
+#include "layout/BoardBand.h"
+#include "layout/LayoutEngine.h"
+#include "support/BoardJSONGenerator.h"
 
 #include <QtGui/QFont>
 
@@ -121,5 +128,90 @@ void BM_ReportSpreadNotes(benchmark::State& state) { report(state, false); }
 void BM_ReportStackedNotes(benchmark::State& state) { report(state, true); }
 BENCHMARK(BM_ReportSpreadNotes)->Arg(3000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReportStackedNotes)->Arg(3000)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+namespace {
+
+// The band grid of a frame with 10 000 lanes and steps and a card in a few cells: derived
+// from the cards (no stored sizes), beside the same frame with its sizes stored.
+BoardNode bandFrame(bool storedSizes)
+{
+    QStringList lanes, steps;
+    JSONArray laneSizes, stepSizes;
+    for (int i = 0; i < 10000; ++i) {
+        lanes.append(QStringLiteral("L%1").arg(i));
+        steps.append(QStringLiteral("S%1").arg(i));
+        laneSizes.append(160);
+        stepSizes.append(200);
+    }
+    JSONObject props{{"mode", "swimlane"}, {"lanes", lanes.join(u'|')}, {"steps", steps.join(u'|')}};
+    if (storedSizes) {
+        props.insert(QStringLiteral("laneSizes"), JSONValue(laneSizes));
+        props.insert(QStringLiteral("stepSizes"), JSONValue(stepSizes));
+    }
+    return makeNode(1, NodeKind::frame, {0, 0, 4000, 3000}, {}, props);
+}
+
+QList<BoardNode> bandCards()
+{
+    QList<BoardNode> cards;
+    for (quint32 i = 0; i < 100; ++i) {
+        const QString lane = QStringLiteral("L%1").arg(i * 97), step = QStringLiteral("S%1").arg(i * 89);
+        cards.append(makeNode(10 + i, NodeKind::note, {0, 0, 120, 96}, 1, JSONObject{{"lane", lane}, {"step", step}}));
+    }
+    return cards;
+}
+
+void BM_BandGridStoredSizes(benchmark::State& state)
+{
+    const BoardNode frame = bandFrame(true);
+    const QList<BoardNode> cards = bandCards();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(LayoutEngine::lanesGrid(frame, cards));
+}
+void BM_BandGridDerived(benchmark::State& state)
+{
+    const BoardNode frame = bandFrame(false);
+    const QList<BoardNode> cards = bandCards();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(LayoutEngine::lanesGrid(frame, cards));
+}
+BENCHMARK(BM_BandGridStoredSizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BandGridDerived)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+namespace {
+
+// Reading a generated board file, beside reading it and running the load-time repairs.
+const QByteArray& boardFile(int nodes)
+{
+    static QHash<int, QByteArray> files;
+    if (!files.contains(nodes))
+        files.insert(nodes, bench::generateBoardFile(nodes));
+    return files[nodes];
+}
+
+void BM_LoadPlainRead(benchmark::State& state)
+{
+    const QByteArray& file = boardFile(int(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(readBoard(QByteArrayView(file)));
+}
+void BM_LoadReadAndRepair(benchmark::State& state)
+{
+    const QByteArray& file = boardFile(int(state.range(0)));
+    for (auto _ : state) {
+        auto board = readBoard(QByteArrayView(file));
+        if (!board) {
+            state.SkipWithError("the board file did not read");
+            return;
+        }
+        benchmark::DoNotOptimize(repairAfterReading(*board));
+    }
+}
+BENCHMARK(BM_LoadPlainRead)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadReadAndRepair)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 } // namespace
