@@ -5,7 +5,8 @@
 // - measuring a megabyte without a break opportunity, beside a megabyte of words;
 // - the layout report over 3 000 notes on one spot, beside 3 000 spread ones;
 // - the band grid of 10 000 lanes and steps derived from the cards, beside stored sizes;
-// - the load-time repairs of 10 000 and 20 000-node boards, beside the plain read.
+// - the load-time repairs of 10 000 and 20 000-node boards, beside the plain read;
+// - an edit beside a table of 100 000 rows, which must not measure the table.
 #include "board/Activity.h"
 #include "board/Board.h"
 #include "board/BoardCommand.h"
@@ -213,5 +214,41 @@ void BM_LoadReadAndRepair(benchmark::State& state)
 }
 BENCHMARK(BM_LoadPlainRead)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadReadAndRepair)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+namespace {
+
+// An edit beside a table of 100 000 rows of 10 cells, and an edit of one cell of it.
+Board largeTableBoard()
+{
+    JSONArray rows;
+    rows.reserve(100000);
+    for (int r = 0; r < 100000; ++r) {
+        JSONArray row;
+        for (int c = 0; c < 10; ++c)
+            row.append(QStringLiteral("r%1c%2").arg(r).arg(c));
+        rows.append(JSONValue(std::move(row)));
+    }
+    Board board;
+    board.id = numbered(0xB0A4D);
+    board.nodes.append(makeNode(1, NodeKind::table, {0, 0, 800, 600}, {}, JSONObject{{"cells", JSONValue(rows)}}));
+    board.nodes.append(makeNode(2, NodeKind::note, {1000, 0, 120, 96}, {}, JSONObject{{"text", "付箋"}}));
+    return board;
+}
+
+void BM_EditBesideLargeTable(benchmark::State& state)
+{
+    Board board = largeTableBoard();
+    double x = 1000;
+    for (auto _ : state) {
+        x = x == 1000 ? 1008 : 1000;
+        auto result = board.apply({BoardCommand::update(numbered(2), {}, Rect(x, 0, 120, 96))}, person);
+        if (!result)
+            state.SkipWithError("refused");
+        benchmark::DoNotOptimize(result);
+    }
+}
+BENCHMARK(BM_EditBesideLargeTable)->Unit(benchmark::kMillisecond);
 
 } // namespace
