@@ -6,7 +6,8 @@
 // - the layout report over 3 000 notes on one spot, beside 3 000 spread ones;
 // - the band grid of 10 000 lanes and steps derived from the cards, beside stored sizes;
 // - the load-time repairs of 10 000 and 20 000-node boards, beside the plain read;
-// - an edit beside a table of 100 000 rows, which must not measure the table.
+// - an edit beside a table of 100 000 rows, which must not measure the table;
+// - balanced columns of 8 000 blocks in 4 000 columns.
 #include "board/Activity.h"
 #include "board/Board.h"
 #include "board/BoardCommand.h"
@@ -15,6 +16,7 @@
 #include "content/TextMeasurer.h"
 #include "core/Expected.h"
 #include "edit/BoardMigrations.h"
+#include "geometry/LayoutCore.h"
 #include "geometry/ShapeReport.h"
 #include "layout/BoardBand.h"
 #include "layout/LayoutEngine.h"
@@ -250,5 +252,21 @@ void BM_EditBesideLargeTable(benchmark::State& state)
     }
 }
 BENCHMARK(BM_EditBesideLargeTable)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+namespace {
+
+// Balancing 8 000 blocks into 4 000 columns: 16 million splits, of which only some columns'
+// costs are kept.
+void BM_BalancedColumnsManyColumns(benchmark::State& state)
+{
+    std::vector<double> heights(8000);
+    for (size_t i = 0; i < heights.size(); ++i)
+        heights[i] = 40.0 + double((i * 37) % 90);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(LayoutCore::balancedColumns(heights, 16, 4000));
+}
+BENCHMARK(BM_BalancedColumnsManyColumns)->Unit(benchmark::kMillisecond);
 
 } // namespace
