@@ -152,6 +152,43 @@ Expected<Board, BoardReadFailure> readBoard(const JSONValue& json, DateRule rule
     return board;
 }
 
+namespace {
+
+// Levels of containers the JSON reader accepts (a document nested this deep is refused), and
+// those above a node's props in the board file (the file, its node list, the node) and in the
+// activity record (the record, its node map, the node).
+constexpr int jsonReadableDepth = 1024;
+constexpr int depthAboveNodeProps = 4;
+
+// Whether the value, found at the given level, keeps within the readable depth; the walk stops
+// at the first container past it, so its own depth stays bounded.
+bool propsValueNestsWithin(const JSONValue& value, int level)
+{
+    if (!value.isObject() && !value.isArray())
+        return true;
+    if (level >= jsonReadableDepth)
+        return false;
+    if (value.isArray()) {
+        for (const JSONValue& element : value.array()) {
+            if (!propsValueNestsWithin(element, level + 1))
+                return false;
+        }
+    } else {
+        for (const auto& member : value.object()) {
+            if (!propsValueNestsWithin(member.second, level + 1))
+                return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool propsFitBoardFile(const JSONObject& props)
+{
+    return propsValueNestsWithin(JSONValue(props), depthAboveNodeProps);
+}
+
 Expected<Board, BoardReadFailure> readBoard(QByteArrayView utf8, DateRule rule)
 {
     const std::optional<JSONValue> json = JSONValue::parse(utf8);

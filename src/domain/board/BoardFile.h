@@ -33,6 +33,10 @@ JSONValue encode(const JSONEncoder& e, const Board& board);
 // The board file text; nothing when a non-finite number makes it unwritable.
 std::optional<QByteArray> boardFileText(const Board& board);
 
+// Whether a node's props nest shallowly enough for the board file (and the activity record,
+// which holds them equally deep) to read them back: the JSON reader refuses deeper text.
+bool propsFitBoardFile(const JSONObject& props);
+
 bool decode(JSONDecoder& d, const JSONValue& json, Viewport& out);
 JSONValue encode(const JSONEncoder& e, const Viewport& viewport);
 

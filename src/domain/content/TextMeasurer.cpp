@@ -10,8 +10,10 @@
 #include <QtGui/QImage>
 #include <QtGui/QTextLayout>
 #include <QtGui/QTextOption>
+#include <QtCore/QTextBoundaryFinder>
 
 #include <algorithm>
+#include <cmath>
 #include <mutex>
 
 namespace wexly {
@@ -95,22 +97,91 @@ double QtTextMeasurer::lineWidth(const QString& text, const QFont& font, double 
     return width / deviceScale;
 }
 
+namespace {
+
+// Qt's line layout scans a run without a break opportunity again from each line's start, so
+// its cost grows with the square of the run. Longer runs are measured in pieces whose widths
+// add up, and wrap into as many full lines as that width needs.
+constexpr qsizetype longestLaidOutRun = 4096;
+constexpr qsizetype measuredPiece = 1024;
+
+// Device pixels.
+double laidOutHeight(const QString& text, const QFont& font, double limit)
+{
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    QTextLayout layout(text, font, &boardDevice());
+    layout.setTextOption(option);
+    layout.beginLayout();
+    double height = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLeadingIncluded(true);
+        line.setLineWidth(limit);
+        height += line.height();
+    }
+    layout.endLayout();
+    return height;
+}
+
+// The advance of a long run, in pieces cut between grapheme clusters. Device pixels.
+double pieceWiseAdvance(const QString& run, const QFontMetricsF& metrics)
+{
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, run);
+    double width = 0;
+    qsizetype start = 0;
+    while (start < run.size()) {
+        qsizetype end = std::min(start + measuredPiece, run.size());
+        if (end < run.size()) {
+            graphemes.setPosition(end);
+            if (!graphemes.isAtBoundary()) {
+                const qsizetype before = graphemes.toPreviousBoundary();
+                end = before > start ? before : std::max(graphemes.toNextBoundary(), end);
+            }
+        }
+        width += metrics.horizontalAdvance(run.mid(start, end - start));
+        start = end;
+    }
+    return width;
+}
+
+// Device pixels: whole lines of the run's line height. A line broken anywhere leaves on
+// average half a character of its width unused.
+double runHeight(const QString& run, const QFont& font, double limit)
+{
+    const QFontMetricsF metrics(font, &boardDevice());
+    const double lineHeight = laidOutHeight(run.first(std::min<qsizetype>(run.size(), 16)), font, 1e9);
+    const double advance = pieceWiseAdvance(run, metrics);
+    const double used = std::max(limit - advance / double(run.size()) / 2, 1.0);
+    return std::max(1.0, std::ceil(advance / used)) * lineHeight;
+}
+
+} // namespace
+
 double QtTextMeasurer::wrappedHeight(const QString& text, const QFont& font, double kern, double width) const
 {
     const QFont used = spaced(font, kern);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    const double limit = width * deviceScale;
     double height = 0;
-    for (QStringView paragraph : paragraphs(text)) {
-        QTextLayout layout(paragraph.toString(), used, &boardDevice());
-        layout.setTextOption(option);
-        layout.beginLayout();
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLeadingIncluded(true);
-            line.setLineWidth(width * deviceScale);
-            height += line.height();
+    for (QStringView view : paragraphs(text)) {
+        const QString paragraph = view.toString();
+        if (paragraph.size() <= longestLaidOutRun) {
+            height += laidOutHeight(paragraph, used, limit);
+            continue;
         }
-        layout.endLayout();
+        // Each long run starts a line of its own; the text between long runs is laid out.
+        QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, paragraph);
+        qsizetype pending = 0, previous = 0;
+        for (qsizetype at = breaks.toNextBoundary(); at >= 0; at = breaks.toNextBoundary()) {
+            if (at - previous > longestLaidOutRun) {
+                if (previous > pending)
+                    height += laidOutHeight(paragraph.sliced(pending, previous - pending), used, limit);
+                height += runHeight(paragraph.sliced(previous, at - previous), used, limit);
+                pending = at;
+            }
+            previous = at;
+        }
+        if (pending == 0 || pending < paragraph.size())
+            height += laidOutHeight(paragraph.sliced(pending), used, limit);
     }
     return height / deviceScale;
 }

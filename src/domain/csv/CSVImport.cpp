@@ -242,9 +242,9 @@ std::optional<QString> decode(QByteArrayView bytes)
         return text;
     if (auto text = decodedWith(QStringDecoder("Shift_JIS", flags), bytes))
         return text;
-    // Big-endian unless the zero bytes say otherwise.
-    const ZeroBytes left = zeroBytes(bytes);
-    return decodedUTF16(bytes, left.odd > left.even);
+    // Unmarked UTF-16 was tried above where the zero bytes showed it; any even-length bytes
+    // decode as UTF-16, so accepting them here would turn damaged UTF-8 into garbage.
+    return std::nullopt;
 }
 
 QString toString(Delimiter value)

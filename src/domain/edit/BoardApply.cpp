@@ -6,6 +6,7 @@
 #include "board/BoardCommand.h"
 #include "board/BoardCommentPoints.h"
 #include "board/BoardError.h"
+#include "board/BoardFile.h"
 #include "core/Expected.h"
 #include "edit/EditLayoutPasses.h"
 #include "edit/EditSession.h"
@@ -21,6 +22,7 @@ const QString databaseReferenceMissing = QStringLiteral("DBの参照先が見つ
 // Refusals the closed set of board errors has no case for; they travel as messages.
 const QString versionExhausted = QStringLiteral("ボードの版をこれ以上上げられません");
 const QString nonFiniteFrame = QStringLiteral("位置または大きさが有限の数ではありません");
+const QString propsTooDeep = QStringLiteral("プロパティの入れ子が深すぎて保存できません");
 
 } // namespace
 
@@ -45,6 +47,20 @@ Expected<Activity, BoardError> Board::apply(const QList<BoardCommand>& commands,
     for (const BoardCommand& command : commands) {
         if (Refusal refusal = session.run(command, author))
             return refuse(std::move(*refusal));
+    }
+
+    // Props nested past what the board file reads back would make the saved board unreadable.
+    for (const BoardCommand& command : commands) {
+        std::optional<QUuid> changed;
+        if (const auto* create = std::get_if<BoardCommand::Create>(&command.value))
+            changed = create->node.id;
+        else if (const auto* update = std::get_if<BoardCommand::Update>(&command.value); update && update->props)
+            changed = update->id;
+        if (!changed)
+            continue;
+        const std::optional<qsizetype> at = session.findNode(*changed);
+        if (at && !propsFitBoardFile(nodes.at(*at).props))
+            return refuse(BoardError::database(propsTooDeep));
     }
 
     // Every database node must show a database that exists, in settings that fit it.

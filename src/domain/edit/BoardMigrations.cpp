@@ -14,6 +14,7 @@
 #include <QtCore/QHash>
 #include <QtCore/QSet>
 
+#include <algorithm>
 #include <cmath>
 
 namespace wexly {
@@ -57,39 +58,48 @@ JSONObject cardFrameProps(const Preset::FrameStyle& style, double width)
     return props;
 }
 
-// The frame and then each enclosing frame, innermost first; parent links may loop.
-void relayoutOutward(Board& board, const QUuid& frameID)
+// Every frame that holds one of the given ones, with those, ordered so that each comes after
+// all the frames it holds: each is laid out once, after everything inside it has its size.
+// Parent links may loop; a loop is laid out in the order its walk met it.
+QList<QUuid> innermostFirst(const Board& board, const Board::Index& index, const QList<QUuid>& frames)
 {
-    relayout(board, frameID, board.makeIndex(), false, false);
-    QSet<QUuid> seen{frameID};
-    const BoardNode* node = board.node(frameID);
-    std::optional<QUuid> parent = node ? node->parent : std::nullopt;
-    while (parent && !seen.contains(*parent)) {
-        seen.insert(*parent);
-        const BoardNode* ancestor = board.node(*parent);
-        if (!ancestor)
-            break;
-        parent = ancestor->parent;
-        if (ancestor->kind == NodeKind::frame)
-            relayout(board, ancestor->id, board.makeIndex(), false, false);
+    QHash<QUuid, int> depth; // up from the outermost frame reached
+    QList<QUuid> order;
+    for (const QUuid& start : frames) {
+        QList<QUuid> chain;
+        QSet<QUuid> onChain;
+        std::optional<QUuid> at = start;
+        int above = 0;
+        while (at && !onChain.contains(*at)) {
+            if (const auto known = depth.constFind(*at); known != depth.cend()) {
+                above = *known + 1;
+                break;
+            }
+            const auto position = index.position.constFind(*at);
+            if (position == index.position.cend())
+                break;
+            const BoardNode& node = board.nodes[*position];
+            if (node.kind == NodeKind::frame) {
+                chain.append(*at);
+                onChain.insert(*at);
+            }
+            at = node.parent;
+        }
+        for (qsizetype i = chain.size() - 1; i >= 0; --i) {
+            depth.insert(chain[i], above++);
+            order.append(chain[i]);
+        }
     }
+    std::stable_sort(order.begin(), order.end(),
+                     [&](const QUuid& a, const QUuid& b) { return depth.value(a) > depth.value(b); });
+    return order;
 }
 
-qsizetype boxPosition(const Board& board, const QUuid& id)
-{
-    for (qsizetype i = 0; i < board.nodes.size(); ++i) {
-        if (board.nodes[i].kind == NodeKind::box && board.nodes[i].id == id)
-            return i;
-    }
-    return -1;
-}
-
-void replaceBox(Board& board, const BoardNode& box, const Preset& card)
+// The box at a position becomes a card frame with its parts appended to the board.
+void replaceBox(Board& board, qsizetype at, const Preset& card)
 {
     const Preset::FrameStyle& style = card.frame;
-    const qsizetype at = boxPosition(board, box.id);
-    if (at < 0)
-        return;
+    const BoardNode box = board.nodes[at];
     const double width = box.frame.width();
     const JSONObject values = boxValues(box);
     const Size size = Preset::estimatedSize(card, values, width);
@@ -112,17 +122,16 @@ void replaceBox(Board& board, const BoardNode& box, const Preset& card)
 
     board.nodes[at] = frame;
     board.nodes.append(parts);
-    relayoutOutward(board, box.id);
 }
 
 } // namespace
 
 bool migrateLegacyBoxes(Board& board)
 {
-    QList<BoardNode> boxes;
-    for (const BoardNode& node : board.nodes) {
-        if (node.kind == NodeKind::box)
-            boxes.append(node);
+    QList<qsizetype> boxes;
+    for (qsizetype i = 0; i < board.nodes.size(); ++i) {
+        if (board.nodes[i].kind == NodeKind::box)
+            boxes.append(i);
     }
     if (boxes.isEmpty())
         return false;
@@ -130,8 +139,16 @@ bool migrateLegacyBoxes(Board& board)
     const std::optional<Preset> card = Preset::named(cardPreset);
     if (!card)
         return false;
-    for (const BoardNode& box : boxes)
-        replaceBox(board, box, *card);
+    // Every box first, then one index for the layouts: the cards and the frames around them,
+    // innermost first.
+    QList<QUuid> cards;
+    for (const qsizetype at : std::as_const(boxes)) {
+        replaceBox(board, at, *card);
+        cards.append(board.nodes[at].id);
+    }
+    const Board::Index index = board.makeIndex();
+    for (const QUuid& frame : innermostFirst(board, index, cards))
+        relayout(board, frame, index, false, false);
     return true;
 }
 

@@ -3,6 +3,7 @@
 
 #include <QtCore/QHash>
 #include <QtCore/QList>
+#include <QtCore/QSet>
 #include <QtCore/QUuid>
 
 #include <optional>
@@ -21,9 +22,14 @@ public:
     // The element at a position, to be changed in place.
     T& edit(qsizetype i)
     {
+        // A position already recorded since the last removal rolls back to that record, so
+        // a second copy would only cost time and memory.
+        if (m_recorded.contains(i))
+            return m_list[i];
         const T& old = m_list.at(i);
         remember(old.id, old);
         m_steps.append({Step::replaced, i, old});
+        m_recorded.insert(i);
         return m_list[i];
     }
     void append(T value)
@@ -39,6 +45,7 @@ public:
         remember(old.id, old);
         m_steps.append({Step::removed, i, old});
         m_list.removeAt(i);
+        m_recorded.clear(); // later positions have shifted
     }
 
     void rollback()
@@ -59,6 +66,7 @@ public:
         }
         m_steps.clear();
         m_originals.clear();
+        m_recorded.clear();
     }
 
     // The value an id had before the batch, given its value now (null when absent now).
@@ -86,6 +94,7 @@ private:
     QList<T>& m_list;
     QList<Step> m_steps;
     QHash<QUuid, std::optional<T>> m_originals; // the first change of an id wins
+    QSet<qsizetype> m_recorded;                 // positions with a replaced step since the last removal
 };
 
 template <typename T>

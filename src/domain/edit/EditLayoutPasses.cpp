@@ -75,19 +75,71 @@ QList<QUuid> byDepth(const Board& board, const QSet<QUuid>& ids, const Board::In
     return out;
 }
 
-// Lays out one frame after recording the frame and everything nested in it, which is all
-// that a frame layout may change, so that a refusal later in the batch can take it back.
-QSet<QUuid> relayout(Board& board, EditSession& session, const QUuid& frame, const Board::Index& index, bool givenWidth)
-{
-    const auto at = index.position.constFind(frame);
-    if (at == index.position.cend())
-        return {};
-    session.nodes.edit(*at);
-    for (const QUuid& nested : board.descendantIDs(frame, index)) {
-        if (const auto p = index.position.constFind(nested); p != index.position.cend())
-            session.nodes.edit(*p);
+// Records a frame and everything nested in it, which is all that a frame layout may change,
+// so that a refusal later in the batch can take it back. A subtree already recorded in this
+// batch is not walked again: frames are laid out deepest first, and an ancestor's walk would
+// otherwise cover every nested frame's subtree once more.
+class SubtreeRecorder {
+public:
+    SubtreeRecorder(EditSession& session, const Board::Index& index) : m_session(session), m_index(index) {}
+
+    void record(const QUuid& frame)
+    {
+        if (m_recorded.contains(frame))
+            return;
+        QList<QUuid> work{frame};
+        m_recorded.insert(frame);
+        for (qsizetype next = 0; next < work.size(); ++next) {
+            const QUuid id = work[next];
+            if (const auto p = m_index.position.constFind(id); p != m_index.position.cend())
+                m_session.nodes.edit(*p);
+            const auto kids = m_index.childIDs.constFind(id);
+            if (kids == m_index.childIDs.cend())
+                continue;
+            for (const QUuid& kid : *kids) {
+                if (!m_recorded.contains(kid)) {
+                    m_recorded.insert(kid);
+                    work.append(kid);
+                }
+            }
+        }
     }
+
+private:
+    EditSession& m_session;
+    const Board::Index& m_index;
+    QSet<QUuid> m_recorded; // every node recorded with its whole subtree
+};
+
+QSet<QUuid> relayout(Board& board, SubtreeRecorder& recorder, const QUuid& frame, const Board::Index& index,
+                     bool givenWidth)
+{
+    if (!index.position.contains(frame))
+        return {};
+    recorder.record(frame);
     return wexly::relayout(board, frame, index, givenWidth, false);
+}
+
+// Every frame nested in any of the given ones, each walked once.
+QSet<QUuid> nestedFrames(const LayoutLookup& lookup, const QSet<QUuid>& frames, const Board::Index& index)
+{
+    QSet<QUuid> seen = frames, out;
+    QList<QUuid> work(frames.cbegin(), frames.cend());
+    for (qsizetype next = 0; next < work.size(); ++next) {
+        const auto kids = index.childIDs.constFind(work[next]);
+        if (kids == index.childIDs.cend())
+            continue;
+        for (const QUuid& kid : *kids) {
+            if (seen.contains(kid))
+                continue;
+            seen.insert(kid);
+            work.append(kid);
+            const BoardNode* node = lookup.newNode(kid);
+            if (node && node->kind == NodeKind::frame)
+                out.insert(kid);
+        }
+    }
+    return out;
 }
 
 } // namespace
@@ -108,17 +160,12 @@ void layOutFrames(Board& board, EditSession& session, const Board::Index& index)
     if (frames.isEmpty())
         return;
 
+    SubtreeRecorder recorder(session, index);
     for (const QUuid& frame : byDepth(board, frames, index, true))
-        session.touchedNodes.unite(relayout(board, session, frame, index, false));
+        session.touchedNodes.unite(relayout(board, recorder, frame, index, false));
 
     QSet<QUuid> handedDown = frames;
-    for (const QUuid& frame : std::as_const(frames)) {
-        for (const QUuid& nested : board.descendantIDs(frame, index)) {
-            const BoardNode* node = lookup.newNode(nested);
-            if (node && node->kind == NodeKind::frame)
-                handedDown.insert(nested);
-        }
-    }
+    handedDown.unite(nestedFrames(lookup, frames, index));
     QList<QUuid> widthChanged;
     for (const QUuid& frame : byDepth(board, handedDown, index, false)) {
         const BoardNode* node = lookup.newNode(frame);
@@ -127,7 +174,7 @@ void layOutFrames(Board& board, EditSession& session, const Board::Index& index)
         const BoardNode* parent = lookup.newNode(*node->parent);
         if (!parent || !LayoutEngine::widthSetByParent(*node, *parent))
             continue;
-        const QSet<QUuid> moved = relayout(board, session, frame, index, true);
+        const QSet<QUuid> moved = relayout(board, recorder, frame, index, true);
         if (!moved.isEmpty()) {
             session.touchedNodes.unite(moved);
             widthChanged.append(frame);
@@ -141,7 +188,7 @@ void layOutFrames(Board& board, EditSession& session, const Board::Index& index)
         lookup.addNewAncestors(node ? node->parent : std::nullopt, ancestors);
     }
     for (const QUuid& frame : byDepth(board, ancestors, index, true))
-        session.touchedNodes.unite(relayout(board, session, frame, index, true));
+        session.touchedNodes.unite(relayout(board, recorder, frame, index, true));
 }
 
 bool needsLayout(const Board& board, const EditSession& session, const QHash<QUuid, qsizetype>& positions)

@@ -49,11 +49,11 @@ bool dissolves(const BoardNode& frame)
 }
 
 // The diagram frames the unwrap dissolves.
-QSet<QUuid> dissolvedFrames(const Board& board, const QList<QUuid>& ids)
+QSet<QUuid> dissolvedFrames(const BoardLookup& lookup, const QList<QUuid>& ids)
 {
     QSet<QUuid> result;
     for (const QUuid& id : ids) {
-        const BoardNode* node = board.node(id);
+        const BoardNode* node = lookup.node(id);
         if (node && isDiagramFrame(*node) && dissolves(*node))
             result.insert(id);
     }
@@ -62,7 +62,7 @@ QSet<QUuid> dissolvedFrames(const Board& board, const QList<QUuid>& ids)
 
 // Where the children of a dissolved frame go: its parent, or past every frame dissolved
 // in the same batch (the parent may be one of them). Parent links may loop.
-std::optional<QUuid> targetOf(const Board& board, const BoardNode& frame, const QSet<QUuid>& dissolved)
+std::optional<QUuid> targetOf(const BoardLookup& lookup, const BoardNode& frame, const QSet<QUuid>& dissolved)
 {
     QSet<QUuid> seen{frame.id};
     std::optional<QUuid> parent = frame.parent;
@@ -70,7 +70,7 @@ std::optional<QUuid> targetOf(const Board& board, const BoardNode& frame, const 
         if (seen.contains(*parent))
             return std::nullopt;
         seen.insert(*parent);
-        const BoardNode* node = board.node(*parent);
+        const BoardNode* node = lookup.node(*parent);
         parent = node ? node->parent : std::nullopt;
     }
     return parent;
@@ -140,11 +140,13 @@ bool freezeArrangedFrames(Board& board)
 
 QList<BoardCommand> unwrapCommands(const Board& board, const QList<QUuid>& ids)
 {
-    const QSet<QUuid> dissolved = dissolvedFrames(board, ids);
+    // One lookup for the pass: a scan of the board per id grows with the square of its size.
+    const BoardLookup lookup(board);
+    const QSet<QUuid> dissolved = dissolvedFrames(lookup, ids);
     QSet<QUuid> deleted;
     QList<BoardCommand> commands;
     for (const QUuid& id : ids) {
-        const BoardNode* frame = board.node(id);
+        const BoardNode* frame = lookup.node(id);
         if (!frame || !isDiagramFrame(*frame) || deleted.contains(id))
             continue;
         if (!dissolved.contains(id)) {
@@ -152,11 +154,11 @@ QList<BoardCommand> unwrapCommands(const Board& board, const QList<QUuid>& ids)
                 id, change({{"mode", JSONValue()}, {"direction", JSONValue()}, {"layout", toString(FrameLayout::free)}})));
             continue;
         }
-        const std::optional<QUuid> target = targetOf(board, *frame, dissolved);
-        for (const BoardNode& child : board.children(id)) {
+        const std::optional<QUuid> target = targetOf(lookup, *frame, dissolved);
+        for (const BoardNode* child : lookup.children(id)) {
             // A nested diagram frame already dissolved has no node left to move.
-            if (!deleted.contains(child.id))
-                commands.append(BoardCommand::update(child.id, std::nullopt, std::nullopt, target));
+            if (!deleted.contains(child->id))
+                commands.append(BoardCommand::update(child->id, std::nullopt, std::nullopt, target));
         }
         commands.append(BoardCommand::delete_({id}));
         deleted.insert(id);
@@ -166,15 +168,17 @@ QList<BoardCommand> unwrapCommands(const Board& board, const QList<QUuid>& ids)
 
 QList<BoardCommand> freezeCommands(const Board& board, const QList<QUuid>& ids)
 {
+    const BoardLookup lookup(board);
     QList<BoardCommand> commands;
     QSet<QUuid> done;
     for (const QUuid& id : ids) {
-        const BoardNode* frame = board.node(id);
+        const BoardNode* frame = lookup.node(id);
         if (!frame || frame->kind != NodeKind::frame || !isArranged(frame->layout()) || keepsArrangement(*frame) ||
             done.contains(id))
             continue;
         done.insert(id);
-        for (const BoardNode& child : board.children(id)) {
+        for (const BoardNode* kid : lookup.children(id)) {
+            const BoardNode& child = *kid;
             if (!LayoutEngine::widthSetByParent(child, *frame))
                 continue;
             const double width = child.frame.width();
@@ -189,10 +193,11 @@ QList<BoardCommand> freezeCommands(const Board& board, const QList<QUuid>& ids)
 
 QList<BoardCommand> bandCommands(const Board& board, const QList<QUuid>& ids)
 {
+    const BoardLookup lookup(board);
     QList<BoardCommand> commands;
     QSet<QUuid> done;
     for (const QUuid& id : ids) {
-        const BoardNode* frame = board.node(id);
+        const BoardNode* frame = lookup.node(id);
         // Sizes are stored under the key the band layout writes: a band test on another key
         // would send the frame to the layout again on every read.
         if (!frame || hasBandSizes(*frame) || done.contains(id))

@@ -413,7 +413,8 @@ Placement layeredGraph(const std::vector<Item>& items, const std::vector<IndexEd
     return out;
 }
 
-std::vector<int> balancedColumns(const std::vector<double>& heights, double gap, int k, double exhaustiveLimit)
+std::vector<int> balancedColumns(const std::vector<double>& heights, double gap, int k, double exhaustiveLimit,
+                                 double keptSplits)
 {
     const int n = int(heights.size());
     if (n == 0)
@@ -425,39 +426,34 @@ std::vector<int> balancedColumns(const std::vector<double>& heights, double gap,
 
     // Column j (from 1) ends after block i for i in [j, n - k + j]: r states per column.
     const int r = n - k + 1;
-    std::vector<double> previous(size_t(r), 0), current(size_t(r), 0);
-    std::vector<int> split(size_t(k) * size_t(r), 0);
-    auto prior = [&](int j, int s) { return j == 1 ? 0.0 : previous[size_t(s - (j - 1))]; };
-    auto cost = [&](int j, int s, int i) {
-        const double h = prefix[size_t(i)] - prefix[size_t(s)] + gap * double(i - s - 1);
-        return prior(j, s) + (1 + 0.02 * j) * h * h;
-    };
-    // The best split for column j ending at i among s in [lo, hi]; a later equal one wins.
-    auto best = [&](int j, int i, int lo, int hi) {
-        int chosen = lo;
-        double least = cost(j, lo, i);
-        for (int s = lo + 1; s <= hi; ++s) {
-            const double c = cost(j, s, i);
-            if (c <= least) {
-                least = c;
-                chosen = s;
-            }
-        }
-        return std::pair{chosen, least};
-    };
-
     const bool full = double(k) * double(r) * double(r) <= exhaustiveLimit;
+
+    // One column of the search: the best costs ending at each state from those of the column
+    // before, and the split chosen for each.
     struct Span {
         int iLo, iHi, sLo, sHi;
     };
     std::vector<Span> work;
-    for (int j = 1; j <= k; ++j) {
-        int* splits = split.data() + size_t(j - 1) * size_t(r);
+    const auto column = [&](int j, const std::vector<double>& previous, std::vector<double>& current, int* splits) {
+        auto prior = [&](int s) { return j == 1 ? 0.0 : previous[size_t(s - (j - 1))]; };
+        auto cost = [&](int s, int i) {
+            const double h = prefix[size_t(i)] - prefix[size_t(s)] + gap * double(i - s - 1);
+            return prior(s) + (1 + 0.02 * j) * h * h;
+        };
+        // The best split for column j ending at i among s in [lo, hi]; a later equal one wins.
         auto settle = [&](int i, int lo, int hi) {
-            const auto [s, c] = best(j, i, lo, hi);
-            current[size_t(i - j)] = c;
-            splits[i - j] = s;
-            return s;
+            int chosen = lo;
+            double least = cost(lo, i);
+            for (int s = lo + 1; s <= hi; ++s) {
+                const double c = cost(s, i);
+                if (c <= least) {
+                    least = c;
+                    chosen = s;
+                }
+            }
+            current[size_t(i - j)] = least;
+            splits[i - j] = chosen;
+            return chosen;
         };
         if (j == 1) {
             for (int i = 1; i <= r; ++i)
@@ -479,15 +475,38 @@ std::vector<int> balancedColumns(const std::vector<double>& heights, double gap,
                 work.push_back({mid + 1, sp.iHi, s, sp.sHi});
             }
         }
+    };
+
+    // Keeping every column's splits would take k x r entries. Past `keptSplits`, only the
+    // costs at every `stride`-th column are kept; each run of columns is searched again from
+    // its kept costs when the splits are read back, which gives the very same numbers.
+    const int stride = double(k) * double(r) <= keptSplits ? k : std::max(1, int(std::ceil(std::sqrt(double(k)))));
+    std::vector<std::vector<double>> kept; // the costs before columns 1, 1 + stride, ...
+    std::vector<double> previous(size_t(r), 0), current(size_t(r), 0);
+    std::vector<int> split(size_t(stride) * size_t(r), 0);
+    for (int j = 1; j <= k; ++j) {
+        if ((j - 1) % stride == 0)
+            kept.push_back(previous);
+        column(j, previous, current, split.data() + size_t((j - 1) % stride) * size_t(r));
         std::swap(previous, current);
     }
 
     std::vector<int> starts(size_t(k), 0);
     int end = n;
-    for (int j = k; j >= 1; --j) {
-        const int s = split[size_t(j - 1) * size_t(r) + size_t(end - j)];
-        starts[size_t(j - 1)] = s;
-        end = s;
+    for (int first = ((k - 1) / stride) * stride + 1; first >= 1; first -= stride) {
+        const int last = std::min(first + stride - 1, k);
+        if (stride < k) {
+            previous = kept[size_t((first - 1) / stride)];
+            for (int j = first; j <= last; ++j) {
+                column(j, previous, current, split.data() + size_t(j - first) * size_t(r));
+                std::swap(previous, current);
+            }
+        }
+        for (int j = last; j >= first; --j) {
+            const int s = split[size_t(j - first) * size_t(r) + size_t(end - j)];
+            starts[size_t(j - 1)] = s;
+            end = s;
+        }
     }
     return starts;
 }

@@ -67,8 +67,10 @@ long long straightCrossings(const std::vector<Rect>& rects, const std::vector<In
 // height being its blocks plus `gap` between them; ties go to the later split. Returns
 // the index of each column's first block. Inputs whose exhaustive search would take more
 // than `exhaustiveLimit` steps take a divide-and-conquer search that finds the same splits,
-// since the cost of a column is convex in its extent.
+// since the cost of a column is convex in its extent. Past `keptSplits` splits (k times
+// the count less k), the search keeps only some columns' costs and searches the rest again
+// when reading the splits back, so that memory stays near linear in the count.
 std::vector<int> balancedColumns(const std::vector<double>& heights, double gap, int k,
-                                 double exhaustiveLimit = 8e6);
+                                 double exhaustiveLimit = 8e6, double keptSplits = 4e6);
 
 } // namespace wexly::LayoutCore

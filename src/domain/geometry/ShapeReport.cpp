@@ -159,12 +159,6 @@ private:
     }
 };
 
-QString pairKey(const QUuid& a, const QUuid& b)
-{
-    const QString x = a.toString(QUuid::WithoutBraces), y = b.toString(QUuid::WithoutBraces);
-    return x < y ? x + y : y + x;
-}
-
 } // namespace
 
 ShapeReport ShapeReport::make(const Board& board, const QSet<QUuid>& touched)
@@ -247,21 +241,54 @@ ShapeReport ShapeReport::make(const Board& board, const QSet<QUuid>& touched)
             }
             groups[slot].second.append(n);
         }
+        // Each node's place in the group being checked, by board position; -1 outside it.
+        std::vector<qsizetype> groupSlot(size_t(board.nodes.size()), -1);
+        const auto slotOf = [&](const BoardNode* n) -> qsizetype& { return groupSlot[size_t(n - board.nodes.constData())]; };
         for (const auto& [parent, group] : std::as_const(groups)) {
-            QSet<QString> pairs;
+            // Siblings are found through a grid over the group, in group order. A pair is
+            // counted from its earlier member in the group (or from the group's side when the
+            // other is outside it); only ids that repeat need the pairs remembered.
+            QList<Rect> groupRects;
+            QSet<QUuid> groupIDs;
+            groupRects.reserve(group.size());
+            for (const BoardNode* n : group) {
+                slotOf(n) = groupRects.size();
+                groupRects.append(n->frame.standardized());
+                groupIDs.insert(n->id);
+            }
+            bool idsRepeat = groupIDs.size() != group.size();
+            if (!parent && !idsRepeat) {
+                QSet<QUuid> topIDs;
+                for (const BoardNode* n : survey.topLevel)
+                    topIDs.insert(n->id);
+                idsRepeat = topIDs.size() != survey.topLevel.size();
+            }
+            const NodeGrid siblings(parent ? groupRects : QList<Rect>());
+            QSet<std::pair<QUuid, QUuid>> pairs;
             for (const BoardNode* a : group) {
+                const qsizetype ai = slotOf(a);
+                const bool aTouched = touched.contains(a->id);
                 // The comparison set: the group itself, or every top-level item.
-                const QList<const BoardNode*> others =
-                    parent ? group : survey.near(a->frame.standardized());
+                QList<const BoardNode*> others;
+                if (parent) {
+                    for (int i : siblings.near(groupRects[ai]))
+                        others.append(group[i]);
+                } else {
+                    others = survey.near(a->frame.standardized());
+                }
                 for (const BoardNode* b : others) {
                     if (b->id == a->id || (!parent && b->parent) || !a->frame.intersects(b->frame))
                         continue;
-                    const QString key = pairKey(a->id, b->id);
-                    if (!pairs.contains(key)) {
-                        pairs.insert(key);
+                    if (idsRepeat) {
+                        const std::pair key = a->id < b->id ? std::pair{a->id, b->id} : std::pair{b->id, a->id};
+                        if (!pairs.contains(key)) {
+                            pairs.insert(key);
+                            ++report.overlaps;
+                        }
+                    } else if (const qsizetype bi = slotOf(b); bi < 0 || bi > ai) {
                         ++report.overlaps;
                     }
-                    if (!touched.contains(a->id) || touched.contains(b->id) || report.collisions.size() >= 3)
+                    if (!aTouched || report.collisions.size() >= 3 || touched.contains(b->id))
                         continue;
                     const QString placed = name(*a);
                     if (std::any_of(report.collisions.cbegin(), report.collisions.cend(),
@@ -276,6 +303,8 @@ ShapeReport ShapeReport::make(const Board& board, const QSet<QUuid>& touched)
                     report.collisions.append({placed, name(*b), free});
                 }
             }
+            for (const BoardNode* n : group)
+                slotOf(n) = -1;
             if (!parent)
                 continue;
             if (const BoardNode* container = lookup.node(*parent)) {

@@ -137,28 +137,41 @@ LanesGrid lanesGridCore(const BoardNode& frame, const QList<BoardNode>& children
     settle(lanes, laneIndex);
     settle(steps, stepIndex);
 
-    // Cells by (lane, step) in child order.
+    // Only the cells that hold cards, by (lane, step) in child order: a grid of every lane by
+    // every step would grow with their product.
     const qsizetype stepCount = steps.size();
-    QList<QList<qsizetype>> cells(lanes.size() * stepCount);
-    for (qsizetype i = 0; i < children.size(); ++i)
-        cells[laneIndex.value(laneOf[i]) * stepCount + stepIndex.value(stepOf[i])].append(i);
+    QHash<std::pair<qsizetype, qsizetype>, QList<qsizetype>> cells;
+    QList<std::pair<qsizetype, qsizetype>> cellOrder;
+    for (qsizetype i = 0; i < children.size(); ++i) {
+        const std::pair key{laneIndex.value(laneOf[i]), stepIndex.value(stepOf[i])};
+        QList<qsizetype>& cell = cells[key];
+        if (cell.isEmpty())
+            cellOrder.append(key);
+        cell.append(i);
+    }
 
-    // A name declared twice names one cell: both bands show its cards, the later one last.
-    const auto cellAt = [&](qsizetype l, qsizetype s) -> const QList<qsizetype>& {
-        return cells[laneIndex.value(lanes[l]) * stepCount + stepIndex.value(steps[s])];
-    };
-    QList<double> widths(stepCount, leastStepWidth), heights(lanes.size(), leastLaneHeight);
-    for (qsizetype l = 0; l < lanes.size(); ++l) {
-        for (qsizetype s = 0; s < stepCount; ++s) {
-            const QList<qsizetype>& cell = cellAt(l, s);
-            double stack = 0;
-            for (qsizetype k = 0; k < cell.size(); ++k) {
-                const BoardNode& c = children[cell[k]];
-                widths[s] = std::max(widths[s], c.frame.width());
-                stack += c.frame.height() + (hasLabel(c) ? labelHeight : 0) + (k > 0 ? g : 0);
-            }
-            heights[l] = std::max(heights[l], stack);
+    // A name declared twice names one cell: every band of that name is as wide or tall as the
+    // cell needs, and its cards show in the last band of each name.
+    QList<double> cellWidth(stepCount, leastStepWidth), cellHeight(lanes.size(), leastLaneHeight);
+    for (const auto& key : std::as_const(cellOrder)) {
+        const QList<qsizetype>& cell = cells.value(key);
+        double stack = 0;
+        for (qsizetype k = 0; k < cell.size(); ++k) {
+            const BoardNode& c = children[cell[k]];
+            cellWidth[key.second] = std::max(cellWidth[key.second], c.frame.width());
+            stack += c.frame.height() + (hasLabel(c) ? labelHeight : 0) + (k > 0 ? g : 0);
         }
+        cellHeight[key.first] = std::max(cellHeight[key.first], stack);
+    }
+    QList<double> widths(stepCount), heights(lanes.size());
+    QList<qsizetype> lastStep(stepCount), lastLane(lanes.size());
+    for (qsizetype s = 0; s < stepCount; ++s) {
+        widths[s] = cellWidth[stepIndex.value(steps[s])];
+        lastStep[stepIndex.value(steps[s])] = s;
+    }
+    for (qsizetype l = 0; l < lanes.size(); ++l) {
+        heights[l] = cellHeight[laneIndex.value(lanes[l])];
+        lastLane[laneIndex.value(lanes[l])] = l;
     }
 
     LanesGrid grid;
@@ -171,17 +184,19 @@ LanesGrid lanesGridCore(const BoardNode& frame, const QList<BoardNode>& children
     double y = f.minY() + p + headerHeight;
     for (qsizetype l = 0; l < lanes.size(); ++l) {
         grid.lanes.append({lanes[l], y, heights[l]});
-        for (qsizetype s = 0; s < stepCount; ++s) {
-            double itemY = y;
-            for (const qsizetype i : cellAt(l, s)) {
-                const BoardNode& c = children[i];
-                if (hasLabel(c))
-                    itemY += labelHeight;
-                grid.rects.insert(c.id, Rect(grid.steps[s].start, itemY, c.frame.width(), c.frame.height()));
-                itemY += c.frame.height() + g;
-            }
-        }
         y += heights[l] + 2 * g;
+    }
+    for (const auto& key : std::as_const(cellOrder)) {
+        const LanesGrid::Band& lane = grid.lanes[lastLane[key.first]];
+        const LanesGrid::Band& step = grid.steps[lastStep[key.second]];
+        double itemY = lane.start;
+        for (const qsizetype i : cells.value(key)) {
+            const BoardNode& c = children[i];
+            if (hasLabel(c))
+                itemY += labelHeight;
+            grid.rects.insert(c.id, Rect(step.start, itemY, c.frame.width(), c.frame.height()));
+            itemY += c.frame.height() + g;
+        }
     }
     double widthSum = 0, heightSum = 0;
     for (double w : widths)

@@ -220,6 +220,9 @@ TEST(CSVImport, DecodesUTF8ShiftJISAndUTF16)
         {"unpaired surrogate", utf16(u"a"_qs, true, true) + QByteArray("\x00\xD8", 2), std::nullopt},
         {"odd utf-16 after a mark", QByteArray("\xFF\xFE" "a"), std::nullopt},
         {"nothing reads it", QByteArray("\xFF"), std::nullopt},
+        // Even-length text that is neither UTF-8 nor Shift JIS, with no zero bytes, is not UTF-16.
+        {"utf-8 with one stray byte", japanese.toUtf8() + "\xFF" + (japanese.toUtf8().size() % 2 ? "" : "x"),
+         std::nullopt},
         {"empty", QByteArray(), QString()},
     };
     for (const Case& c : cases) {

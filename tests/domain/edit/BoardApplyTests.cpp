@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "domain/edit/EditTestSupport.h"
 
+#include "board/BoardFile.h"
 #include "database/DatabaseEdit.h"
 
 #include <gtest/gtest.h>
@@ -254,6 +255,47 @@ TEST(EditApply, NonFiniteFramesAndAnExhaustedVersionAreRefused)
     const Board before = last;
     EXPECT_EQ(refusal(last.apply({C::pin({id(1)}, true)}, person)), QStringLiteral("ボードの版をこれ以上上げられません"));
     EXPECT_EQ(last, before);
+}
+
+// Props the size of a pasted document nested this deep: each level one object under "a".
+JSONObject nestedProps(int levels)
+{
+    JSONObject props{{"text", "底"}};
+    for (int i = 1; i < levels; ++i)
+        props = JSONObject{{"a", JSONValue(std::move(props))}};
+    return props;
+}
+
+// The deepest props a saved board and its activity record read back are taken; one level
+// more would save a board that no longer opens, so the batch is refused.
+TEST(EditApply, PropsNestedPastTheFileReaderAreRefused)
+{
+    constexpr int deepest = 1020;
+    for (const bool create : {true, false}) {
+        SCOPED_TRACE(create ? "create" : "update");
+        const auto commandFor = [&](int levels) {
+            return create ? C::create(node(2, NodeKind::note, {}, {0, 0, 120, 96}, nestedProps(levels)))
+                          : C::update(id(1), nestedProps(levels));
+        };
+        Board b = board({node(1)});
+        const Board before = b;
+        EXPECT_EQ(refusal(b.apply({commandFor(deepest + 1)}, person)),
+                  QStringLiteral("プロパティの入れ子が深すぎて保存できません"));
+        EXPECT_EQ(b, before);
+
+        const auto accepted = b.apply({commandFor(deepest)}, person);
+        ASSERT_TRUE(accepted);
+        const std::optional<QByteArray> file = boardFileText(b);
+        ASSERT_TRUE(file);
+        const auto read = readBoard(*file);
+        ASSERT_TRUE(read);
+        ASSERT_EQ(read->nodes.size(), b.nodes.size());
+        for (qsizetype i = 0; i < b.nodes.size(); ++i)
+            EXPECT_EQ(read->nodes[i].props, b.nodes[i].props);
+        const std::optional<QByteArray> record = activityRecordText(*accepted);
+        ASSERT_TRUE(record);
+        EXPECT_TRUE(readActivityRecord(*record));
+    }
 }
 
 } // namespace

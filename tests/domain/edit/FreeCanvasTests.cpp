@@ -220,6 +220,31 @@ TEST(FreeCanvas, ASettledBoardIsNotTouched)
     EXPECT_EQ(board, before);
 }
 
+// The command builders look nodes and children up through one index per pass: on a board of
+// forty thousand nodes a scan per node took billions of comparisons.
+TEST(FreeCanvas, LargeBoardsAreConvertedInOnePassEach)
+{
+    constexpr unsigned count = 20000;
+    QList<BoardNode> nodes;
+    nodes.reserve(2 * count);
+    for (unsigned k = 0; k < count; ++k) {
+        const double x = 500.0 * k;
+        // Every other frame is an untitled tree that dissolves into the board.
+        nodes.append(frameWith(1 + 2 * k, k % 2 ? JSONObject{{"mode", "tree"}} : JSONObject{{"layout", "column"}}, {},
+                               {x, 0, 400, 300}));
+        nodes.append(noteIn(2 + 2 * k, 1 + 2 * k, {x + 20, 40, 120, 96}));
+    }
+    Board board = makeBoard(nodes);
+    const QList<C> unwrap = unwrapCommands(board, ids(board));
+    const QList<C> freeze = freezeCommands(board, ids(board));
+    EXPECT_EQ(unwrap.size(), qsizetype(count)); // a move and a deletion per dissolved frame
+    EXPECT_EQ(freeze.size(), qsizetype(count / 2));
+    EXPECT_EQ(unwrap[0], C::update(uid(4), std::nullopt, std::nullopt, std::optional<QUuid>()));
+    EXPECT_EQ(unwrap[1], C::delete_({uid(3)}));
+    EXPECT_EQ(freeze[0], C::update(uid(1), JSONObject{{"layout", "free"}}));
+    EXPECT_TRUE(bandCommands(board, ids(board)).isEmpty());
+}
+
 TEST(FreeCanvas, ResizingChoosesTheSizingThatKeepsTheNewRectangle)
 {
     ScopedTextMeasurer measurer{std::make_shared<FixedTextMeasurer>()};

@@ -160,6 +160,28 @@ TEST_F(MigrationRepairs, FramesAroundAReplacedBoxAreLaidOutInnermostFirst)
     }
 }
 
+// Three thousand boxes in one column: every card is made first and the column laid out once,
+// instead of an index of the board and a layout of the column per box.
+TEST_F(MigrationRepairs, ManyBoxesInOneFrameAreLaidOutOnce)
+{
+    constexpr unsigned count = 3000;
+    QList<BoardNode> nodes{withProps(makeFrame(uid(1), {}, {0, 0, 300, 100}), JSONObject{{"layout", "column"}})};
+    for (unsigned k = 0; k < count; ++k)
+        nodes.append(box(10 + k, {20, 20 + 10.0 * k, 220, 120}, JSONObject{{"title", "箱"}}, uid(1)));
+    Board board = makeBoard(nodes);
+    ASSERT_TRUE(migrateLegacyBoxes(board));
+    const Rect column = at(board, uid(1)).frame;
+    Rect previous = at(board, uid(10)).frame;
+    EXPECT_TRUE(column.contains(previous));
+    for (unsigned k = 1; k < count; ++k) {
+        const Rect card = board.nodes[qsizetype(k) + 1].frame;
+        ASSERT_EQ(board.nodes[qsizetype(k) + 1].kind, NodeKind::frame);
+        EXPECT_GE(card.minY(), previous.maxY());
+        EXPECT_TRUE(column.contains(card));
+        previous = card;
+    }
+}
+
 TEST_F(MigrationRepairs, ABoardWithNothingToRepairIsLeftAlone)
 {
     BoardNode note = withProps(makeNode(uid(1), NodeKind::note, {}, {0, 0, 160, 200}), JSONObject{{"text", "短い"}});

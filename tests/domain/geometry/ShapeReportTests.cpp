@@ -85,6 +85,50 @@ TEST_F(ReportTest, OverlapsAndCollisions)
     EXPECT_EQ(same.collisions[0].placed, QStringLiteral("同じ"));
 }
 
+// Piles and crowds: every overlapping pair counted once, whether the pile lies on the board or
+// in a frame, and thousands of siblings side by side overlap nowhere. Before the pairs were
+// counted without a string per pair, three thousand stacked notes took over a gigabyte.
+TEST_F(ReportTest, OverlapsInPilesAndCrowds)
+{
+    struct Case {
+        const char* name;
+        int count;
+        bool inFrame;
+        bool stacked;
+        int overlaps;
+    };
+    const Case cases[] = {
+        {"three thousand notes on one spot", 3000, false, true, 3000 * 2999 / 2},
+        {"three thousand notes on one spot in a frame", 3000, true, true, 3000 * 2999 / 2},
+        {"twenty thousand notes side by side in a frame", 20000, true, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BoardBuilder b;
+        if (c.inFrame)
+            b.frame(1, {0, 0, 200.0 * c.count, 400});
+        QSet<QUuid> touched;
+        for (int i = 0; i < c.count; ++i) {
+            const double x = c.stacked ? 10 : 10 + 200.0 * i;
+            b.note(10 + i, {x, 10, 100, 100}, c.inFrame ? std::optional(1) : std::nullopt);
+            touched.insert(uid(10 + i));
+        }
+        const ShapeReport r = ShapeReport::make(b.board, touched);
+        EXPECT_EQ(r.overlaps, c.overlaps);
+        EXPECT_TRUE(r.collisions.isEmpty());
+        EXPECT_EQ(r.notes, c.count);
+    }
+
+    // A frame's children: a chain of three overlaps in two pairs; the loose one in none.
+    BoardBuilder b;
+    b.frame(1, {0, 0, 1000, 400});
+    b.note(2, {0, 0, 100, 100}, 1);
+    b.note(3, {60, 0, 100, 100}, 1);
+    b.note(4, {120, 0, 100, 100}, 1);
+    b.note(5, {500, 0, 100, 100}, 1);
+    EXPECT_EQ(ShapeReport::make(b.board, idSet({2})).overlaps, 2);
+}
+
 TEST_F(ReportTest, CollisionsInsideSlidesAreMeasuredFromTheSlide)
 {
     BoardBuilder b;

@@ -115,6 +115,56 @@ TEST(LayoutLanes, GridDeclaresNamesAndSizesBands)
     EXPECT_EQ(empty.steps, (QList<LanesGrid::Band>{{"", 140, 140}}));
 }
 
+// A name declared twice names one cell: every band of the name fits the cell, whose cards sit
+// in the last band of each name.
+TEST(LayoutLanes, NamesDeclaredTwiceShareOneCell)
+{
+    const BoardNode frame = frameAt(100, Rect(0, 0, 10, 10), R"({"lanes":"A|B|A","steps":"S|T|S"})");
+    const QList<BoardNode> kids{noteAt(1, 300, 100, 0, 0, R"({"lane":"A","step":"S"})"),
+                                noteAt(2, 100, 90, 0, 0, R"({"lane":"A","step":"S"})"),
+                                noteAt(3, 100, 200, 0, 0, R"({"lane":"B","step":"T"})")};
+    const LanesGrid g = lanesGridCore(frame, kids, 120, 30);
+    EXPECT_EQ(names(g.lanes), (QStringList{"A", "B", "A"}));
+    EXPECT_EQ(g.lanes[0].length, 206);
+    EXPECT_EQ(g.lanes[2].length, 206);
+    EXPECT_EQ(g.lanes[1].length, 200);
+    EXPECT_EQ(g.steps[0].length, 300);
+    EXPECT_EQ(g.steps[2].length, 300);
+    EXPECT_EQ(g.steps[1].length, 140);
+    EXPECT_EQ(placed(g.rects, 1), Rect(g.steps[2].start, g.lanes[2].start, 300, 100));
+    EXPECT_EQ(placed(g.rects, 2), Rect(g.steps[2].start, g.lanes[2].start + 116, 100, 90));
+    EXPECT_EQ(placed(g.rects, 3), Rect(g.steps[1].start, g.lanes[1].start, 100, 200));
+}
+
+// Twenty thousand declared lanes and steps with a few cards: the grid keeps only the cells
+// that hold cards (a cell for every pair would need some ten gigabytes).
+TEST(LayoutLanes, ManyDeclaredBandsWithFewCards)
+{
+    constexpr int count = 20000;
+    QStringList lanes, steps;
+    for (int i = 0; i < count; ++i) {
+        lanes.append(QStringLiteral("L%1").arg(i));
+        steps.append(QStringLiteral("S%1").arg(i));
+    }
+    const QByteArray props =
+        QStringLiteral(R"({"lanes":"%1","steps":"%2"})").arg(lanes.join(u'|'), steps.join(u'|')).toUtf8();
+    const BoardNode frame = frameAt(100, Rect(0, 0, 10, 10), props.constData());
+    const QList<BoardNode> kids{noteAt(1, 100, 300, 0, 0, R"({"lane":"L19999","step":"S0"})"),
+                                noteAt(2, 400, 50, 0, 0, R"({"lane":"L0","step":"S19999"})")};
+    const LanesGrid g = lanesGridCore(frame, kids, 120, 30);
+    ASSERT_EQ(g.lanes.size(), count);
+    ASSERT_EQ(g.steps.size(), count);
+    EXPECT_EQ(g.lanes[0].length, 60);
+    EXPECT_EQ(g.lanes[1].length, 60);
+    EXPECT_EQ(g.lanes[count - 1].length, 300);
+    EXPECT_EQ(g.steps[count - 1].length, 400);
+    EXPECT_EQ(g.lanes[count - 1].start, 50 + (count - 1) * (60 + 32));
+    EXPECT_EQ(placed(g.rects, 1), Rect(140, g.lanes[count - 1].start, 100, 300));
+    EXPECT_EQ(placed(g.rects, 2), Rect(140 + (count - 1) * (140 + 32), 50, 400, 50));
+    EXPECT_EQ(g.contentSize, (Size{120 + (count - 1) * 140 + 400 + 32.0 * (count - 1),
+                                   30 + (count - 1) * 60 + 300 + 32.0 * (count - 1)}));
+}
+
 TEST(LayoutLegacy, DownwardTimelineIsTheTransposedOne)
 {
     const char* props = R"({"mode":"timeline","points":"A|B","direction":"down"})";

@@ -200,6 +200,18 @@ TEST(LayoutColumns, FastBalancingFindsTheExhaustiveSplits)
         SCOPED_TRACE(round);
         EXPECT_EQ(LayoutCore::balancedColumns(heights, 16, k, 0), LayoutCore::balancedColumns(heights, 16, k, 1e300));
     }
+    // Keeping only some columns' costs and searching the rest again finds the same splits.
+    for (int round = 0; round < 100; ++round) {
+        std::vector<double> heights(size_t(count(random)) + 1);
+        for (double& h : heights)
+            h = 10.0 * height(random);
+        const int k = 1 + int(random() % heights.size());
+        SCOPED_TRACE(round);
+        for (const double limit : {0.0, 1e300}) {
+            EXPECT_EQ(LayoutCore::balancedColumns(heights, 16, k, limit, 0),
+                      LayoutCore::balancedColumns(heights, 16, k, limit, 1e300));
+        }
+    }
     // Many children in many columns.
     const std::vector<double> many(3000, 50);
     const std::vector<int> starts = LayoutCore::balancedColumns(many, 16, 1000);

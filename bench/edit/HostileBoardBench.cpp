@@ -1,0 +1,272 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Hostile shapes beside plain anchors of the same size, each pair in one run:
+// - one edit inside 5 000 nested frames and inside a loop of 10 000 frames, beside the same
+//   edit on a board of as many frames side by side;
+// - measuring a megabyte without a break opportunity, beside a megabyte of words;
+// - the layout report over 3 000 notes on one spot, beside 3 000 spread ones;
+// - the band grid of 10 000 lanes and steps derived from the cards, beside stored sizes;
+// - the load-time repairs of 10 000 and 20 000-node boards, beside the plain read;
+// - an edit beside a table of 100 000 rows, which must not measure the table;
+// - balanced columns of 8 000 blocks in 4 000 columns.
+#include "board/Activity.h"
+#include "board/Board.h"
+#include "board/BoardCommand.h"
+#include "board/BoardError.h"
+#include "board/BoardFile.h"
+#include "content/TextMeasurer.h"
+#include "core/Expected.h"
+#include "edit/BoardMigrations.h"
+#include "geometry/LayoutCore.h"
+#include "geometry/ShapeReport.h"
+#include "layout/BoardBand.h"
+#include "layout/LayoutEngine.h"
+#include "support/BoardJSONGenerator.h"
+
+#include <QtGui/QFont>
+
+#include <benchmark/benchmark.h>
+
+using namespace wexly;
+
+namespace {
+
+QUuid numbered(quint32 n) { return QUuid(n, 0x2000, 0x4000, 0x80, 0, 0, 0, 0, 0, 0, 0); }
+
+const Author person = Author::human(QStringLiteral("佐藤"));
+
+BoardNode makeNode(quint32 n, NodeKind kind, Rect frame, std::optional<quint32> parent, JSONObject props)
+{
+    BoardNode node;
+    node.id = numbered(n);
+    node.kind = kind;
+    node.frame = frame;
+    if (parent)
+        node.parent = numbered(*parent);
+    node.props = std::move(props);
+    node.author = person;
+    return node;
+}
+
+enum class Shape { nested, looped, flat };
+
+// Free frames 1..count and a note (0) in frame 1: each frame inside the next, the last
+// inside the first, or all side by side.
+Board frames(quint32 count, Shape shape)
+{
+    Board board;
+    board.id = numbered(0xB0A4D);
+    for (quint32 k = 1; k <= count; ++k) {
+        std::optional<quint32> parent;
+        if (shape != Shape::flat && k < count)
+            parent = k + 1;
+        else if (shape == Shape::looped)
+            parent = 1;
+        const double x = shape == Shape::flat ? 500.0 * k : 0;
+        board.nodes.append(makeNode(k, NodeKind::frame, {x, 0, 400, 300}, parent, JSONObject{}));
+    }
+    board.nodes.append(makeNode(0, NodeKind::note, {500, 20, 120, 96}, 1, JSONObject{{"text", "付箋"}}));
+    return board;
+}
+
+void editInFrames(benchmark::State& state, Shape shape)
+{
+    Board board = frames(quint32(state.range(0)), shape);
+    double height = 96;
+    for (auto _ : state) {
+        height = height == 96 ? 200 : 96;
+        auto result = board.apply({BoardCommand::update(numbered(0), {}, Rect(500, 20, 120, height))}, person);
+        if (!result)
+            state.SkipWithError("refused");
+        benchmark::DoNotOptimize(result);
+    }
+}
+
+void BM_EditFlatFrames(benchmark::State& state) { editInFrames(state, Shape::flat); }
+void BM_EditNestedFrames(benchmark::State& state) { editInFrames(state, Shape::nested); }
+void BM_EditLoopedFrames(benchmark::State& state) { editInFrames(state, Shape::looped); }
+BENCHMARK(BM_EditFlatFrames)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EditNestedFrames)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EditLoopedFrames)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+QString megabyte(bool words)
+{
+    static const QString alphabet = QStringLiteral("AbCdEfGhIjKlMnOpQrStUvWxYz0123456789");
+    QString text;
+    text.reserve(1 << 20);
+    for (qsizetype i = 0; i < (1 << 20); ++i)
+        text.append(words && i % 8 == 7 ? QChar(u' ') : alphabet[i % alphabet.size()]);
+    return text;
+}
+
+void measure(benchmark::State& state, bool words)
+{
+    const QString text = megabyte(words);
+    QFont font(QStringLiteral("Noto Sans CJK JP"));
+    font.setPointSizeF(15);
+    const QtTextMeasurer measurer;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(measurer.wrappedHeight(text, font, 0, 240));
+    state.SetBytesProcessed(state.iterations() * text.size() * 2);
+}
+
+void BM_MeasureMegabyteOfWords(benchmark::State& state) { measure(state, true); }
+void BM_MeasureMegabyteUnbroken(benchmark::State& state) { measure(state, false); }
+BENCHMARK(BM_MeasureMegabyteOfWords)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MeasureMegabyteUnbroken)->Unit(benchmark::kMillisecond);
+
+void report(benchmark::State& state, bool stacked)
+{
+    Board board;
+    QSet<QUuid> touched;
+    for (quint32 i = 0; i < quint32(state.range(0)); ++i) {
+        const double x = stacked ? 0 : 200.0 * (i % 100), y = stacked ? 0 : 200.0 * (i / 100);
+        board.nodes.append(makeNode(i + 1, NodeKind::note, {x, y, 120, 96}, {}, JSONObject{{"text", "付箋"}}));
+        touched.insert(numbered(i + 1));
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ShapeReport::make(board, touched));
+}
+
+void BM_ReportSpreadNotes(benchmark::State& state) { report(state, false); }
+void BM_ReportStackedNotes(benchmark::State& state) { report(state, true); }
+BENCHMARK(BM_ReportSpreadNotes)->Arg(3000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReportStackedNotes)->Arg(3000)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+namespace {
+
+// The band grid of a frame with 10 000 lanes and steps and a card in a few cells: derived
+// from the cards (no stored sizes), beside the same frame with its sizes stored.
+BoardNode bandFrame(bool storedSizes)
+{
+    QStringList lanes, steps;
+    JSONArray laneSizes, stepSizes;
+    for (int i = 0; i < 10000; ++i) {
+        lanes.append(QStringLiteral("L%1").arg(i));
+        steps.append(QStringLiteral("S%1").arg(i));
+        laneSizes.append(160);
+        stepSizes.append(200);
+    }
+    JSONObject props{{"mode", "swimlane"}, {"lanes", lanes.join(u'|')}, {"steps", steps.join(u'|')}};
+    if (storedSizes) {
+        props.insert(QStringLiteral("laneSizes"), JSONValue(laneSizes));
+        props.insert(QStringLiteral("stepSizes"), JSONValue(stepSizes));
+    }
+    return makeNode(1, NodeKind::frame, {0, 0, 4000, 3000}, {}, props);
+}
+
+QList<BoardNode> bandCards()
+{
+    QList<BoardNode> cards;
+    for (quint32 i = 0; i < 100; ++i) {
+        const QString lane = QStringLiteral("L%1").arg(i * 97), step = QStringLiteral("S%1").arg(i * 89);
+        cards.append(makeNode(10 + i, NodeKind::note, {0, 0, 120, 96}, 1, JSONObject{{"lane", lane}, {"step", step}}));
+    }
+    return cards;
+}
+
+void BM_BandGridStoredSizes(benchmark::State& state)
+{
+    const BoardNode frame = bandFrame(true);
+    const QList<BoardNode> cards = bandCards();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(LayoutEngine::lanesGrid(frame, cards));
+}
+void BM_BandGridDerived(benchmark::State& state)
+{
+    const BoardNode frame = bandFrame(false);
+    const QList<BoardNode> cards = bandCards();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(LayoutEngine::lanesGrid(frame, cards));
+}
+BENCHMARK(BM_BandGridStoredSizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BandGridDerived)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+namespace {
+
+// Reading a generated board file, beside reading it and running the load-time repairs.
+const QByteArray& boardFile(int nodes)
+{
+    static QHash<int, QByteArray> files;
+    if (!files.contains(nodes))
+        files.insert(nodes, bench::generateBoardFile(nodes));
+    return files[nodes];
+}
+
+void BM_LoadPlainRead(benchmark::State& state)
+{
+    const QByteArray& file = boardFile(int(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(readBoard(QByteArrayView(file)));
+}
+void BM_LoadReadAndRepair(benchmark::State& state)
+{
+    const QByteArray& file = boardFile(int(state.range(0)));
+    for (auto _ : state) {
+        auto board = readBoard(QByteArrayView(file));
+        if (!board) {
+            state.SkipWithError("the board file did not read");
+            return;
+        }
+        benchmark::DoNotOptimize(repairAfterReading(*board));
+    }
+}
+BENCHMARK(BM_LoadPlainRead)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadReadAndRepair)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+namespace {
+
+// An edit beside a table of 100 000 rows of 10 cells, and an edit of one cell of it.
+Board largeTableBoard()
+{
+    JSONArray rows;
+    rows.reserve(100000);
+    for (int r = 0; r < 100000; ++r) {
+        JSONArray row;
+        for (int c = 0; c < 10; ++c)
+            row.append(QStringLiteral("r%1c%2").arg(r).arg(c));
+        rows.append(JSONValue(std::move(row)));
+    }
+    Board board;
+    board.id = numbered(0xB0A4D);
+    board.nodes.append(makeNode(1, NodeKind::table, {0, 0, 800, 600}, {}, JSONObject{{"cells", JSONValue(rows)}}));
+    board.nodes.append(makeNode(2, NodeKind::note, {1000, 0, 120, 96}, {}, JSONObject{{"text", "付箋"}}));
+    return board;
+}
+
+void BM_EditBesideLargeTable(benchmark::State& state)
+{
+    Board board = largeTableBoard();
+    double x = 1000;
+    for (auto _ : state) {
+        x = x == 1000 ? 1008 : 1000;
+        auto result = board.apply({BoardCommand::update(numbered(2), {}, Rect(x, 0, 120, 96))}, person);
+        if (!result)
+            state.SkipWithError("refused");
+        benchmark::DoNotOptimize(result);
+    }
+}
+BENCHMARK(BM_EditBesideLargeTable)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+namespace {
+
+// Balancing 8 000 blocks into 4 000 columns: 16 million splits, of which only some columns'
+// costs are kept.
+void BM_BalancedColumnsManyColumns(benchmark::State& state)
+{
+    std::vector<double> heights(8000);
+    for (size_t i = 0; i < heights.size(); ++i)
+        heights[i] = 40.0 + double((i * 37) % 90);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(LayoutCore::balancedColumns(heights, 16, 4000));
+}
+BENCHMARK(BM_BalancedColumnsManyColumns)->Unit(benchmark::kMillisecond);
+
+} // namespace
