@@ -8,17 +8,21 @@
 
 #include <QtCore/QByteArray>
 
+#include <cstdio>
 #include <cstdlib>
 
 using namespace wexly;
 
 namespace {
 
-void require(bool condition)
+void requireAt(bool condition, int line)
 {
-    if (!condition)
+    if (!condition) {
+        fprintf(stderr, "requirement failed at line %d\n", line);
         abort();
+    }
 }
+#define require(condition) requireAt((condition), __LINE__)
 
 QUuid uid(unsigned n)
 {

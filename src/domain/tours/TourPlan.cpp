@@ -288,9 +288,8 @@ std::optional<QUuid> resolve(const QString& reference, const Board& board) { ret
 
 QStringList completeObjects(const QString& text) { return ObjectScanner().feed(text); }
 
-void ObjectScanner::step(State& s, const QString& text, QStringView character, qsizetype offset, QStringList& objects)
+void ObjectScanner::step(State& s, const QString& text, char16_t c, qsizetype offset, QStringList& objects)
 {
-    const char16_t c = character.size() == 1 ? character.front().unicode() : 0;
     if (s.inString) {
         if (s.escape)
             s.escape = false;
@@ -319,24 +318,16 @@ void ObjectScanner::step(State& s, const QString& text, QStringView character, q
 
 QStringList ObjectScanner::feed(const QString& text)
 {
-    if (text.size() < m_scanned + (m_scanned > 0 ? 1 : 0)) {
+    if (text.size() < m_scanned) {
         m_state = {};
         m_scanned = 0;
         m_objects.clear();
     }
-    // The last character may still grow (a combining mark in the next piece), so the state
-    // is kept only up to its start; it is scanned again on a copy.
-    const QStringView rest = QStringView(text).mid(m_scanned);
-    const Graphemes characters(rest);
-    if (characters.size() == 0)
-        return m_objects;
-    for (qsizetype i = 0; i + 1 < characters.size(); ++i)
-        step(m_state, text, characters.at(i), m_scanned + characters.offset(i), m_objects);
-    m_scanned += characters.offset(characters.size() - 1);
-    State last = m_state;
-    QStringList objects = m_objects;
-    step(last, text, characters.at(characters.size() - 1), m_scanned, objects);
-    return objects;
+    // The four characters that matter are single code units, so the text is scanned by code
+    // unit and a piece boundary never changes what was scanned before it.
+    for (; m_scanned < text.size(); ++m_scanned)
+        step(m_state, text, text[m_scanned].unicode(), m_scanned, m_objects);
+    return m_objects;
 }
 
 QString cacheKey(const QString& model, const QString& system, const QString& prompt)

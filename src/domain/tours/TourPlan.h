@@ -60,12 +60,11 @@ private:
         qsizetype depth = 0;
         qsizetype start = -1; // code-unit offset of the open object's "{"
     };
-    static void step(State& state, const QString& text, QStringView character, qsizetype offset,
-                     QStringList& objects);
+    static void step(State& state, const QString& text, char16_t c, qsizetype offset, QStringList& objects);
 
-    State m_state;            // after every character before m_scanned
-    qsizetype m_scanned = 0;  // the start of the last character seen, which may still grow
-    QStringList m_objects;    // objects closed before m_scanned
+    State m_state;           // after every code unit before m_scanned
+    qsizetype m_scanned = 0;
+    QStringList m_objects;   // objects closed before m_scanned
 };
 
 // Lower-case hexadecimal SHA-256 of the three texts joined by U+0001.

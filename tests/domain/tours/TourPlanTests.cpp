@@ -73,8 +73,7 @@ TEST(TourPlanTest, CompleteObjects)
         // A stray quote in prose makes the following text a string up to the next quote.
         {R"(it's "quoted {"a":1} and" {"b":2})", {R"({"b":2})"}},
         {R"({"a":"\\"} {"b":"\\\""})", {R"({"a":"\\"})", R"({"b":"\\\""})"}},
-        // A brace carrying a combining mark is not a brace.
-        {"{\"a\":1}\u0301} {\"b\":1}", {"{\"a\":1}\u0301}", "{\"b\":1}"}},
+        {"{\"a\":\"e\u0301🇯🇵\"}\u0301 {\"b\":1}", {"{\"a\":\"e\u0301🇯🇵\"}", "{\"b\":1}"}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(TourPlan::completeObjects(QString::fromUtf8(c.text)), c.objects) << c.text;
