@@ -113,4 +113,17 @@ bool isBand(const BoardNode& node)
     return m == BoardMode::swimlane || m == BoardMode::timeline;
 }
 
+QStringList attachedFiles(const BoardNode& node)
+{
+    QStringList files;
+    const JSONValue* value = node.props.find(u"files");
+    if (!value || !value->isArray())
+        return files;
+    for (const JSONValue& element : value->array()) {
+        if (element.isString())
+            files.append(element.string());
+    }
+    return files;
+}
+
 } // namespace wexly

@@ -9,6 +9,7 @@
 
 #include <QtCore/QHash>
 #include <QtCore/QList>
+#include <QtCore/QStringList>
 
 namespace wexly {
 
@@ -47,5 +48,7 @@ bool isDeck(const BoardNode& node);
 bool isSlide(const BoardNode& node);
 // A frame in a band mode (swimlane or timeline).
 bool isBand(const BoardNode& node);
+// The string elements of the "files" prop when it is an array, in order.
+QStringList attachedFiles(const BoardNode& node);
 
 } // namespace wexly

@@ -30,6 +30,8 @@ struct Author {
     bool isAgent() const { return std::holds_alternative<Agent>(value); }
     const Human* asHuman() const { return std::get_if<Human>(&value); }
     const Agent* asAgent() const { return std::get_if<Agent>(&value); }
+    // The person's name or the agent's.
+    const QString& displayName() const { return isAgent() ? asAgent()->name : asHuman()->name; }
 
     friend bool operator==(const Author& a, const Author& b);
 };

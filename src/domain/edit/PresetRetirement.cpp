@@ -214,19 +214,6 @@ bool isRetired(const Board& board, const BoardNode& node)
 
 } // namespace
 
-QStringList attachedFiles(const BoardNode& node)
-{
-    QStringList files;
-    const JSONValue* value = node.props.find(u"files");
-    if (!value || !value->isArray())
-        return files;
-    for (const JSONValue& element : value->array()) {
-        if (element.isString())
-            files.append(element.string());
-    }
-    return files;
-}
-
 JSONObject retiredTextProps(const QString& role, const JSONObject& style)
 {
     JSONObject props{{QStringLiteral("fontSize"), BoardText::pointSize(role, style)}, {QStringLiteral("sizing"), "fixed"}};

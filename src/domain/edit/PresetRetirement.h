@@ -7,6 +7,7 @@
 // frame holds is lost: content without a part role moves along with the parts.
 
 #include "board/Board.h"
+#include "board/BoardLookup.h" // attachedFiles
 
 #include <QtCore/QStringList>
 
@@ -21,7 +22,5 @@ bool retirePresets(Board& board);
 QList<BoardCommand> retirePresetCommands(const Board& board);
 // The props of a part text once it is plain text: its size, fixed sizing, emphasis, colour.
 JSONObject retiredTextProps(const QString& role, const JSONObject& style);
-// The string elements of the "files" prop when it is an array, in order.
-QStringList attachedFiles(const BoardNode& node);
 
 } // namespace wexly

@@ -11,6 +11,7 @@
 #include "layout/ContentSizes.h"
 #include "layout/LayoutMeasures.h"
 #include "layout/NodeMoves.h"
+#include "slides/BoardSlides.h"
 #include "table/TableMetrics.h"
 
 #include <algorithm>
@@ -181,16 +182,6 @@ SlideSlots slideSlots(const QString& html, Size slideSize)
         return out;
     }
     return {LayoutMeasures::nativeSlots(html, slideSize), false};
-}
-
-std::optional<QString> slideHTML(const BoardNode& node)
-{
-    if (!isSlide(node))
-        return std::nullopt;
-    std::optional<QString> html = node.stringProp(u"html");
-    if (!html || trimmedWhitespace(*html).isEmpty())
-        return std::nullopt;
-    return html;
 }
 
 BoardNode measuredForCreate(BoardNode node)

@@ -35,9 +35,6 @@ struct SlideSlots {
 // The slot rectangles of an HTML slide of the given size.
 SlideSlots slideSlots(const QString& html, Size slideSize);
 
-// The "html" prop of a slide when it holds more than white space.
-std::optional<QString> slideHTML(const BoardNode& node);
-
 // The node with the size its content needs (and, for tables and entities, their stored
 // props); the origin never moves.
 BoardNode measuredForCreate(BoardNode node);

@@ -2,6 +2,7 @@
 #include "slides/BoardSlides.h"
 
 #include "board/Board.h"
+#include "core/TextTrimming.h"
 #include "geometry/LayoutCore.h"
 #include "slides/SlideNumbers.h"
 #include "slides/Slides.h"
@@ -33,6 +34,22 @@ DeckTheme deckTheme(const BoardNode& node)
 {
     const std::optional<QString> text = node.stringProp(u"theme");
     return text ? deckThemeFromString(*text).value_or(DeckTheme::light) : DeckTheme::light;
+}
+
+DeckAccent deckAccent(const BoardNode& node)
+{
+    const std::optional<QString> text = node.stringProp(u"accent");
+    return text ? deckAccentFromString(*text).value_or(DeckAccent::indigo) : DeckAccent::indigo;
+}
+
+std::optional<QString> slideHTML(const BoardNode& node)
+{
+    if (!isSlide(node))
+        return std::nullopt;
+    std::optional<QString> html = node.stringProp(u"html");
+    if (!html || trimmedWhitespace(*html).isEmpty())
+        return std::nullopt;
+    return html;
 }
 
 bool hidesNotes(const BoardNode& node) { return node.boolProp(u"hidesNotes") == true; }

@@ -6,6 +6,7 @@
 // deck are "loose". Every query recomputes from the board value.
 
 #include "board/BoardLookup.h" // isDeck, isSlide
+#include "slides/DeckStyle.h"
 #include "slides/SlideSize.h"
 
 #include <QtCore/QList>
@@ -21,6 +22,10 @@ namespace wexly {
 // The size named by "slide", on any node kind.
 std::optional<SlideSize> slideSize(const BoardNode& node);
 DeckTheme deckTheme(const BoardNode& node);
+// "accent" naming one of the accents; indigo otherwise.
+DeckAccent deckAccent(const BoardNode& node);
+// The "html" prop of a slide when it holds more than white space, untrimmed.
+std::optional<QString> slideHTML(const BoardNode& node);
 bool hidesNotes(const BoardNode& node);
 QString notes(const BoardNode& node);
 std::optional<double> slideIndex(const BoardNode& node);

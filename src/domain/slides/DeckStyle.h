@@ -6,9 +6,18 @@
 
 #include "slides/SlideSize.h"
 
+#include <QtCore/QList>
+#include <QtCore/QString>
+
+#include <optional>
+
 namespace wexly {
 
 enum class DeckAccent { indigo, green, red, orange, teal, ink };
+
+QString toString(DeckAccent accent);
+std::optional<DeckAccent> deckAccentFromString(QStringView text);
+const QList<DeckAccent>& allDeckAccents();
 
 struct DeckStyle {
     DeckTheme theme = DeckTheme::light;

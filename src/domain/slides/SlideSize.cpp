@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "slides/SlideSize.h"
+#include "slides/DeckStyle.h"
 
 #include "core/EnumNames.h"
 
@@ -90,6 +91,26 @@ const QList<DeckTheme>& allDeckThemes()
 {
     static const QList<DeckTheme> themes = enumCases<DeckTheme>(deckThemeNames);
     return themes;
+}
+
+namespace {
+const char* const deckAccentNames[] = {"indigo", "green", "red", "orange", "teal", "ink"};
+} // namespace
+
+QString toString(DeckAccent accent) { return enumName(accent, deckAccentNames); }
+
+std::optional<DeckAccent> deckAccentFromString(QStringView text)
+{
+    DeckAccent accent;
+    if (enumFromName(text, accent, deckAccentNames))
+        return accent;
+    return std::nullopt;
+}
+
+const QList<DeckAccent>& allDeckAccents()
+{
+    static const QList<DeckAccent> accents = enumCases<DeckAccent>(deckAccentNames);
+    return accents;
 }
 
 } // namespace wexly

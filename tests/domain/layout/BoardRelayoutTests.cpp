@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "layout/BoardRelayout.h"
+#include "slides/BoardSlides.h"
 
 #include "content/BoardText.h"
 #include "content/TextMeasurer.h"
