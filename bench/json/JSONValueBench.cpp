@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Decoding and writing a ~10 MB board-shaped document, beside simdjson's raw DOM parse
-// of the same bytes (the floor any decoder built on it can reach).
+// Decoding, writing and comparing a ~10 MB board-shaped document, beside simdjson's raw DOM
+// parse of the same bytes (the floor any decoder built on it can reach).
 #include "json/JSONValue.h"
 #include "support/BoardJSONGenerator.h"
 #include "support/SimdjsonBaseline.h"
@@ -52,5 +52,30 @@ void BM_JSONValueRoundTrip(benchmark::State& state)
     bench::setBytes(state, document());
 }
 BENCHMARK(BM_JSONValueRoundTrip)->Unit(benchmark::kMillisecond);
+
+// A copy shares its payload with the original, so equality need not walk it.
+void BM_JSONValueEqualCopy(benchmark::State& state)
+{
+    const JSONValue value = *JSONValue::parse(QByteArrayView(document()));
+    const JSONValue copy = value;
+    for (auto _ : state) {
+        bool equal = value == copy;
+        benchmark::DoNotOptimize(equal);
+    }
+}
+BENCHMARK(BM_JSONValueEqualCopy);
+
+// The same document parsed twice shares nothing: every member is compared.
+void BM_JSONValueEqualParsedTwice(benchmark::State& state)
+{
+    const JSONValue a = *JSONValue::parse(QByteArrayView(document()));
+    const JSONValue b = *JSONValue::parse(QByteArrayView(document()));
+    for (auto _ : state) {
+        bool equal = a == b;
+        benchmark::DoNotOptimize(equal);
+    }
+    bench::setBytes(state, document());
+}
+BENCHMARK(BM_JSONValueEqualParsedTwice)->Unit(benchmark::kMillisecond);
 
 } // namespace

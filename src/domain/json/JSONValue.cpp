@@ -18,6 +18,49 @@ namespace wexly {
 
 // ---------------------------------------------------------------- JSONValue
 
+// Board files hold millions of values: keeping NaN apart must not make them any larger.
+static_assert(sizeof(JSONValue) <= 4 * sizeof(void*));
+
+JSONValue::JSONValue(JSONArray value)
+{
+    if (std::any_of(value.cbegin(), value.cend(), [](const JSONValue& e) { return e.holdsNaN(); }))
+        m_payload.emplace<ArrayWithNaN>(ArrayWithNaN{std::move(value)});
+    else
+        m_payload.emplace<JSONArray>(std::move(value));
+}
+
+JSONValue::JSONValue(JSONObject value)
+{
+    const QList<JSONObject::Member>& members = value.members();
+    if (std::any_of(members.cbegin(), members.cend(), [](const JSONObject::Member& m) { return m.second.holdsNaN(); }))
+        m_payload.emplace<ObjectWithNaN>(ObjectWithNaN{std::move(value)});
+    else
+        m_payload.emplace<JSONObject>(std::move(value));
+}
+
+const JSONObject* JSONValue::objectPayload() const
+{
+    if (const JSONObject* members = std::get_if<JSONObject>(&m_payload))
+        return members;
+    const ObjectWithNaN* held = std::get_if<ObjectWithNaN>(&m_payload);
+    return held ? &held->object : nullptr;
+}
+
+const JSONArray* JSONValue::arrayPayload() const
+{
+    if (const JSONArray* list = std::get_if<JSONArray>(&m_payload))
+        return list;
+    const ArrayWithNaN* held = std::get_if<ArrayWithNaN>(&m_payload);
+    return held ? &held->array : nullptr;
+}
+
+bool JSONValue::holdsNaN() const
+{
+    if (const double* value = std::get_if<double>(&m_payload))
+        return std::isnan(*value);
+    return m_payload.index() >= withNaN;
+}
+
 const QString& JSONValue::string() const
 {
     static const QString empty;
@@ -42,20 +85,20 @@ bool JSONValue::boolean() const
 const JSONArray& JSONValue::array() const
 {
     static const JSONArray empty;
-    const JSONArray* list = std::get_if<JSONArray>(&m_payload);
+    const JSONArray* list = arrayPayload();
     return list ? *list : empty;
 }
 
 const JSONObject& JSONValue::object() const
 {
     static const JSONObject empty;
-    const JSONObject* members = std::get_if<JSONObject>(&m_payload);
+    const JSONObject* members = objectPayload();
     return members ? *members : empty;
 }
 
 const JSONValue* JSONValue::find(QStringView key) const
 {
-    const JSONObject* members = std::get_if<JSONObject>(&m_payload);
+    const JSONObject* members = objectPayload();
     return members ? members->find(key) : nullptr;
 }
 
@@ -122,10 +165,14 @@ bool operator==(const JSONValue& a, const JSONValue& b)
     if (a.kind() != b.kind())
         return false;
     switch (a.kind()) {
+    // A shared payload equals itself unless it holds a NaN. Elements are compared one by one:
+    // QList's own == takes the same shortcut without that exception.
     case JSONValue::Kind::object:
-        return a.object().members().isSharedWith(b.object().members()) || a.object() == b.object();
-    case JSONValue::Kind::array:
-        return a.array().isSharedWith(b.array()) || a.array() == b.array();
+        return (!a.holdsNaN() && a.object().members().isSharedWith(b.object().members())) || a.object() == b.object();
+    case JSONValue::Kind::array: {
+        const JSONArray &x = a.array(), &y = b.array();
+        return (!a.holdsNaN() && x.isSharedWith(y)) || std::equal(x.cbegin(), x.cend(), y.cbegin(), y.cend());
+    }
     case JSONValue::Kind::string:
         return canonicallyEqual(a.string(), b.string());
     case JSONValue::Kind::number:

@@ -70,10 +70,14 @@ public:
     JSONValue(QString&& value) : m_payload(std::in_place_index<2>, std::move(value)) {}
     JSONValue(const char* utf8) : JSONValue(QString::fromUtf8(utf8)) {}
     JSONValue(QLatin1StringView value) : JSONValue(QString(value)) {}
-    JSONValue(JSONArray value) : m_payload(std::in_place_index<1>, std::move(value)) {}
-    JSONValue(JSONObject value) : m_payload(std::in_place_index<0>, std::move(value)) {}
+    JSONValue(JSONArray value);
+    JSONValue(JSONObject value);
 
-    Kind kind() const { return Kind(m_payload.index()); }
+    Kind kind() const
+    {
+        const size_t index = m_payload.index();
+        return Kind(index < withNaN ? index : index - withNaN);
+    }
     bool isObject() const { return kind() == Kind::object; }
     bool isArray() const { return kind() == Kind::array; }
     bool isString() const { return kind() == Kind::string; }
@@ -115,8 +119,26 @@ public:
     friend size_t qHash(const JSONValue& value, size_t seed) noexcept;
 
 private:
-    // The alternatives in the order of Kind, so that the index is the kind.
-    std::variant<JSONObject, JSONArray, QString, double, bool, std::monostate> m_payload{std::in_place_index<5>};
+    // A NaN equals nothing, not even a copy of itself, so a shared payload proves equality
+    // only without one. Containers holding a NaN at any depth therefore have alternatives of
+    // their own, which keeps every value as small as without them.
+    struct ObjectWithNaN {
+        JSONObject object;
+    };
+    struct ArrayWithNaN {
+        JSONArray array;
+    };
+    static constexpr size_t withNaN = 6; // the index of ObjectWithNaN: kinds and then these
+
+    const JSONObject* objectPayload() const;
+    const JSONArray* arrayPayload() const;
+    // Whether the value is NaN or holds one at any depth.
+    bool holdsNaN() const;
+
+    // The alternatives in the order of Kind, so that the index is the kind, then the
+    // containers holding a NaN in the same order.
+    std::variant<JSONObject, JSONArray, QString, double, bool, std::monostate, ObjectWithNaN, ArrayWithNaN> m_payload{
+        std::in_place_index<5>};
 };
 
 } // namespace wexly

@@ -195,8 +195,32 @@ TEST(JSONValue, EqualityAndHashing)
     EXPECT_EQ(ab, ba);
     EXPECT_EQ(qHash(ab, 7), qHash(ba, 7));
 
+    // NaN equals nothing, inside containers too, even where both sides share one payload;
+    // a shared payload without NaN still equals itself.
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    EXPECT_NE(JSONValue(nan), JSONValue(nan));
+    const JSONValue nanArray(JSONArray{1, nan});
+    const JSONValue nanObject(JSONObject{{"a", JSONArray{"x", JSONObject{{"b", nan}}}}});
+    const JSONValue plainArray(JSONArray{1, JSONObject{{"b", 2}}});
+    const JSONValue plainObject(JSONObject{{"a", JSONArray{"x", 2.5}}});
+    const struct {
+        const char* name;
+        JSONValue a, b;
+        bool equal;
+    } sharing[] = {
+        {"NaN", JSONValue(nan), JSONValue(nan), false},
+        {"an array holding NaN and its copy", nanArray, nanArray, false},
+        {"an object holding NaN deep down and its copy", nanObject, nanObject, false},
+        {"an array holding NaN and an equal one built apart", nanArray, JSONValue(JSONArray{1, nan}), false},
+        {"a copy of an array without NaN", plainArray, plainArray, true},
+        {"a copy of an object without NaN", plainObject, plainObject, true},
+    };
+    for (const auto& c : sharing) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.a == c.b, c.equal);
+        EXPECT_EQ(c.a == c.a, c.equal);
+    }
+    const JSONObject nanMembers{{"n", nan}};
+    EXPECT_FALSE(nanMembers == JSONObject(nanMembers));
 
     EXPECT_EQ(JSONValue(0.0), JSONValue(-0.0));
     EXPECT_EQ(qHash(JSONValue(0.0), 3), qHash(JSONValue(-0.0), 3));
