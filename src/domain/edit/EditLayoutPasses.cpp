@@ -150,8 +150,17 @@ void layOutFrames(Board& board, EditSession& session, const Board::Index& index)
     QSet<QUuid> frames;
     for (const QUuid& id : std::as_const(session.touchedNodes)) {
         if (const BoardNode* now = lookup.newNode(id)) {
-            if (now->kind == NodeKind::frame)
+            if (now->kind == NodeKind::frame) {
                 frames.insert(id);
+                // A touched frame may no longer set the width of a child frame (its layout or
+                // alignment changed): such a child takes its own width again, as it would on
+                // its next edit, before the frame places it.
+                for (const QUuid& child : index.childIDs.value(id)) {
+                    const BoardNode* nested = lookup.newNode(child);
+                    if (nested && nested->kind == NodeKind::frame)
+                        frames.insert(child);
+                }
+            }
             lookup.addNewAncestors(now->parent, frames);
         }
         if (const std::optional<BoardNode> old = lookup.oldNode(id))

@@ -227,6 +227,34 @@ TEST(EditLayout, NestedFramesAreLaidOutInnermostFirst)
     EXPECT_EQ(b.node(id(1))->frame, Rect(0, 0, 200, 428));
 }
 
+// Column frame 1 stretches its children to its widest one, note 4 (300): frame 2 is 300
+// wide. Once frame 1 no longer stretches, frame 2 takes the width of its own column again:
+// its note and padding, 120 + 2 x 20 → the least fitted width, 160.
+TEST(EditLayout, AFrameNoLongerStretchedTakesItsOwnWidthAgain)
+{
+    Board stretched = board({node(1, NodeKind::frame, {}, {0, 0, 400, 300}, JSONObject{{"layout", "column"}, {"align", "stretch"}}),
+                             columnFrame(2, 1, {0, 0, 200, 200}), node(3, NodeKind::note, 2, {0, 0, 120, 96}),
+                             node(4, NodeKind::note, 1, {0, 1000, 300, 96})});
+    layOut(stretched);
+    ASSERT_EQ(stretched.node(id(2))->frame.size, (Size{300, 136}));
+
+    const struct {
+        const char* name;
+        BoardCommand command;
+    } cases[] = {
+        {"aligned to the start", C::update(id(1), JSONObject{{"align", "start"}})},
+        {"arranged in a row", C::arrange(id(1), FrameLayout::row)},
+        {"made free", C::arrange(id(1), FrameLayout::free)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Board b = stretched;
+        ASSERT_TRUE(b.apply({c.command}, person));
+        EXPECT_EQ(b.node(id(2))->frame.size, (Size{160, 136}));
+        EXPECT_EQ(changedByLayingOutAgain(b), QList<QUuid>());
+    }
+}
+
 // A batch must never leave a board that cannot be saved or whose version has wrapped.
 TEST(EditApply, NonFiniteFramesAndAnExhaustedVersionAreRefused)
 {
