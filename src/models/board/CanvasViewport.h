@@ -41,4 +41,14 @@ struct CanvasViewport {
     friend bool operator==(const CanvasViewport&, const CanvasViewport&) = default;
 };
 
+// How far overlaid panels cover each side of the canvas.
+struct EdgeInsets {
+    double top = 0;
+    double leading = 0;
+    double bottom = 0;
+    double trailing = 0;
+
+    friend bool operator==(const EdgeInsets&, const EdgeInsets&) = default;
+};
+
 } // namespace wexly
