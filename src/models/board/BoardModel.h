@@ -16,6 +16,8 @@
 #include "board/BoardError.h"
 #include "board/BoardToolHost.h"
 #include "board/CanvasViewport.h"
+#include "board/KindIndex.h"
+#include "board/LayerKey.h"
 #include "comments/BoardComment.h"
 #include "core/Author.h"
 #include "core/Date.h"
@@ -103,32 +105,8 @@ public:
         qint64 count = 0;
         friend bool operator==(const SlideIndexKey&, const SlideIndexKey&) = default;
     };
-    struct LayerKey {
-        Rect area;
-        qint64 version = 0;
-        qint64 count = 0;
-        std::optional<QUuid> editing;
-        IdSet live;
-        bool moving = false;
-        friend bool operator==(const LayerKey& a, const LayerKey& b)
-        {
-            // The area exactly, not by its standardised form.
-            return a.area.origin == b.area.origin && a.area.size == b.area.size && a.version == b.version &&
-                   a.count == b.count && a.editing == b.editing && a.live == b.live && a.moving == b.moving;
-        }
-    };
-    struct KindIndex {
-        IdSet frames;
-        IdSet backdrops;
-        QList<QUuid> asks;
-        QList<QUuid> databases;
-        QList<QUuid> orderedFrames;
-        QList<QUuid> modes;
-        QList<QUuid> bands;
-        QList<QUuid> commentAsks;
-        QList<BoardNode> waiting;
-        friend bool operator==(const KindIndex&, const KindIndex&) = default;
-    };
+    using LayerKey = wexly::LayerKey;
+    using KindIndex = wexly::KindIndex;
     // The last edit made with a merge key. `at` is a monotonic reading in milliseconds, so
     // that a wall clock set back never joins edits made minutes apart.
     struct LastMerge {
