@@ -12,7 +12,8 @@ namespace wexly {
 
 namespace {
 
-Q_LOGGING_CATEGORY(boardLog, "io.wexly.Wexly.board")
+// Off unless switched on (QT_LOGGING_RULES="io.wexly.Wexly.board.debug=true"): it times every edit.
+Q_LOGGING_CATEGORY(boardLog, "io.wexly.Wexly.board", QtInfoMsg)
 
 constexpr qsizetype historyLimit = 200;
 constexpr qint64 mergeWindowMs = 3000;
