@@ -194,8 +194,10 @@ void BoardModel::withdrawLastActivity()
 {
     if (m_activities.isEmpty())
         return;
+    // An undo refused for leaving the board unreadable moves nothing onto the redo stack.
+    const qsizetype undone = m_redoStack.size();
     undo();
-    if (!m_redoStack.isEmpty()) {
+    if (m_redoStack.size() > undone) {
         m_redoStack.removeLast();
         emit redoStackChanged();
     }

@@ -201,6 +201,15 @@ TEST(BoardModelHistory, WriteBacksThatWouldLeaveTheBoardUnreadableAreRefused)
              ASSERT_EQ(summaries(m.activities()), QStringList{QStringLiteral("動かす")});
          },
          [](BoardModel& m) { m.undo(); }},
+        {"withdrawing that step",
+         [](BoardModel& m) {
+             m.act({C::update(id(4), std::nullopt, Rect(50, 50, 760, 420))}, QStringLiteral("動かす"));
+             m.revert(m.activities().at(1).id);
+             m.revert(m.activities().first().id);
+             m.act({moveTo(1, 30)}, QStringLiteral("動かす"));
+             m.undo();
+         },
+         [](BoardModel& m) { m.withdrawLastActivity(); }},
         {"redo of the node after its database was reverted",
          [](BoardModel& m) {
              m.undo();
