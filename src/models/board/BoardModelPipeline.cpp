@@ -12,7 +12,8 @@ namespace wexly {
 
 namespace {
 
-Q_LOGGING_CATEGORY(boardLog, "io.wexly.Wexly.board")
+// Off unless switched on (QT_LOGGING_RULES="io.wexly.Wexly.board.debug=true"): it times every edit.
+Q_LOGGING_CATEGORY(boardLog, "io.wexly.Wexly.board", QtInfoMsg)
 
 constexpr qsizetype historyLimit = 200;
 constexpr qint64 mergeWindowMs = 3000;
@@ -193,8 +194,10 @@ void BoardModel::withdrawLastActivity()
 {
     if (m_activities.isEmpty())
         return;
+    // An undo refused for leaving the board unreadable moves nothing onto the redo stack.
+    const qsizetype undone = m_redoStack.size();
     undo();
-    if (!m_redoStack.isEmpty()) {
+    if (m_redoStack.size() > undone) {
         m_redoStack.removeLast();
         emit redoStackChanged();
     }

@@ -15,6 +15,16 @@ constexpr qsizetype rippleLimit = 24;
 constexpr double rippleStagger = 0.06; // seconds between an agent's rings
 constexpr int cursorLifeMs = 4000;
 
+// Whether a node was created or changed. The edit path also lists the ends of an edge it
+// connects or removes, with nothing new but the time stamp: those are edge changes.
+bool changedBeyondItsStamp(const std::optional<BoardNode>& before, BoardNode after)
+{
+    if (!before)
+        return true;
+    after.updatedAt = before->updatedAt;
+    return after != *before;
+}
+
 } // namespace
 
 void BoardModel::after(int ms, std::function<void()> action)
@@ -84,9 +94,9 @@ void BoardModel::moveAgentCursor(const Activity& activity)
     if (!agent)
         return;
     std::optional<Rect> area;
-    for (const auto& node : activity.nodesAfter) {
-        if (node)
-            area = area ? area->united(node->frame) : node->frame.standardized();
+    for (auto it = activity.nodesAfter.cbegin(); it != activity.nodesAfter.cend(); ++it) {
+        if (it.value() && changedBeyondItsStamp(activity.nodesBefore.value(it.key()), *it.value()))
+            area = area ? area->united(it.value()->frame) : it.value()->frame.standardized();
     }
     if (!area)
         return;
