@@ -202,7 +202,7 @@ IdSet BoardModel::liveIDs()
         if (const NodeState* s = state(id); s && s->isLive())
             live.insert(id);
     }
-    if (const std::optional<QUuid>& editing = m_interaction->editingID()) {
+    if (const std::optional<QUuid> editing = m_interaction ? m_interaction->editingID() : std::nullopt) {
         const NodeState* s = state(*editing);
         if (!s || s->node().kind != NodeKind::frame)
             live.insert(*editing);
@@ -212,8 +212,13 @@ IdSet BoardModel::liveIDs()
 
 QList<QUuid> BoardModel::layerIDs(const Rect& area)
 {
-    const CanvasInteraction& interaction = *m_interaction;
-    LayerKey key{area, m_board.version, m_orderedIDs.size(), interaction.editingID(), liveIDs(), !interaction.isIdle()};
+    const CanvasInteraction* interaction = m_interaction.get();
+    LayerKey key{area,
+                 m_board.version,
+                 m_orderedIDs.size(),
+                 interaction ? interaction->editingID() : std::nullopt,
+                 liveIDs(),
+                 interaction && !interaction->isIdle()};
     // While a gesture runs, drag offsets and previews change under an unchanged key.
     if (!key.moving && layerCache && layerCache->key == key)
         return layerCache->ids;

@@ -143,6 +143,7 @@ void CanvasInteraction::endEditing()
 {
     if (!m_editingID)
         return;
+    // The draft stays in the view state for the text commit to take.
     if (NodeState* state = m_board.state(*m_editingID)) {
         state->setIsEditing(false);
         state->setEditingCell(std::nullopt);

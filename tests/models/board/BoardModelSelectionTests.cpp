@@ -237,6 +237,12 @@ TEST(BoardModelSelectionTests, NudgeMovesWhatNoLayoutPlaces)
     for (unsigned n : {1, 2, 3, 4, 12})
         EXPECT_EQ(model->board().node(uid(n))->frame, before.node(uid(n))->frame.offsetBy(-1, 10)) << n;
     EXPECT_EQ(model->board().node(uid(11))->frame, before.node(uid(11))->frame);
+
+    // Frames inside each other: the nudge ends, whatever it moves.
+    const auto looping = openModel(makeBoard({makeFrame(uid(1), uid(2)), makeFrame(uid(2), uid(1)), makeFrame(uid(3), uid(3))}));
+    looping->select(ids({1, 2, 3}));
+    looping->nudge(5, 5);
+    EXPECT_LE(looping->activities().size(), 1);
 }
 
 TEST(BoardModelSelectionTests, QuestionsAboutTheSelection)
