@@ -105,7 +105,9 @@ public:
         qint64 count = 0;
         friend bool operator==(const SlideIndexKey&, const SlideIndexKey&) = default;
     };
+    // The static layer's last query (LayerKey.h).
     using LayerKey = wexly::LayerKey;
+    // The board by node kind (KindIndex.h).
     using KindIndex = wexly::KindIndex;
     // The last edit made with a merge key. `at` is a monotonic reading in milliseconds, so
     // that a wall clock set back never joins edits made minutes apart.
@@ -372,6 +374,96 @@ public:
     UndoFile undoSnapshot() const;
     bool restoreUndo(const UndoFile& file);
 
+    // ---- node view states and board indexes (BoardModelStates.cpp)
+    // Builds every view state, the drawing order and the deck styles from the board.
+    void rebuildStates();
+    // Brings the view states of exactly these node ids up to date, then the drawing order and
+    // the deck styles. Callers pass every id their change can have created, changed or removed.
+    void syncStates(const IdSet& touched);
+    // Drops from the selection, the selected edge and the open ask what no longer exists.
+    void pruneSelection();
+    // The board by node kind, kept until the board's id, version or node count changes.
+    const KindIndex& kindIndex();
+    QList<QUuid> frameIDs(); // in drawing order
+    QList<QUuid> bandIDs();
+    QList<QUuid> modeFrameIDs();
+    QList<QUuid> commentAskIDs();
+    QList<BoardNode> waitingAsks();
+    bool isBackdrop(const QUuid& id);
+    // A question is being answered in place.
+    bool hasLiveInput();
+    // Nodes drawn live with their own views: databases, questions answered in place, and the
+    // node in the in-place editor unless it is a frame.
+    IdSet liveIDs();
+    // The nodes of the static layer within a board area, in drawing order.
+    QList<QUuid> layerIDs(const Rect& area);
+    // Gives every node on a slide the style of the slide's deck.
+    void syncPaper();
+    // Lays the slides showing this HTML out again in their measured slots; records no activity.
+    void refreshSlideSlots(const QString& html);
+
+    // ---- viewport, visible area, origin panel and notices (BoardModelViewport.cpp)
+    // The part of the canvas no panel covers, in screen and in board coordinates.
+    Rect visibleScreenRect() const;
+    Rect visibleBoardRect() const;
+    // The whole canvas in board coordinates.
+    Rect canvasBoardRect() const;
+    Point visibleCenter() const;
+    // Glides the view to show these nodes; nothing when none exists. Not stored in the board.
+    void focus(const QList<QUuid>& ids);
+    // Fits all content into the visible area at once.
+    void fitAll();
+    // Writes the view into the board, without an activity, and reports the board.
+    void persistViewport();
+    // Pulls the view back when its centre is more than half a canvas beyond the content.
+    void keepContentInReach();
+    // Over the content of a database node, where pointer and wheel go to the database.
+    bool databaseContentContains(Point point) const;
+    void showOrigin();
+    void dismissOrigin();
+    // Shows a short notice for 3.2 seconds.
+    void showNotice(const QString& text);
+
+    // ---- selection (BoardModelSelection.cpp)
+    // Every change of the node selection: flags, the selected edge, the review, the callback.
+    void select(const QList<QUuid>& ids);
+    // A click: the node alone, or with `extend` added to or taken out of the selection.
+    void select(const QUuid& id, bool extend);
+    void clearSelection();
+    bool isSelected(const QUuid& id) const;
+    // The top-level nodes; nested ones come with their frames.
+    void selectAll();
+    // What a marquee over the board rectangle takes, in drawing order; selects nothing.
+    QList<QUuid> brushHits(const Rect& rect) const;
+    // Jumps to the nearest node in a direction; whether one was selected.
+    bool selectNeighbor(Point direction);
+    void selectEdge(const std::optional<QUuid>& id);
+    // Moves the selection by a few points as one activity.
+    void nudge(double dx, double dy);
+    std::optional<Rect> selectionBounds() const;
+    QList<QUuid> selectedTextBearing() const;
+    bool selectionIsPinned() const;
+    QList<BoardNode> selectedPlainTexts() const;
+    bool selectionHasStructuralFrame() const;
+    // Whether a node reads as carrying an emphasis or a decoration ("italic", "underline",
+    // "strike"), by its own prop or through its style (BoardModelTextLooks.cpp).
+    static bool emphasisOn(TextEmphasis emphasis, const BoardNode& node);
+    static bool decorationOn(const QString& key, const BoardNode& node);
+
+    // ---- catch-up review (BoardModelReview.cpp)
+    // Lists an agent's edit that touched something.
+    void noteAgentActivity(const Activity& activity);
+    // Rebuilds the review from the listed activities still in the history.
+    void refreshReview();
+    // Selected items count as seen, with what is nested in them.
+    void markReviewed(const QList<QUuid>& ids);
+    // Glides to the listed items; marks nothing as seen.
+    void showReview();
+    // Forgets every listed change.
+    void acknowledgeReview();
+    // Who placed a node, for the badge of the context bar; none for the person's nodes.
+    std::optional<AIReview::Provenance> provenance(const QUuid& id) const;
+
 signals:
     void boardChanged();
     void excludedPatternsChanged();
@@ -449,6 +541,13 @@ private:
                                         bool alwaysCheck);
     void finishHistoryStep(const QHash<QUuid, std::optional<BoardNode>>& touched, bool refreshesReview);
     void reportChange();
+
+    // ---- node view states and board indexes (BoardModelStates.cpp)
+    void updateOrder();
+    // Where each node id sat in the board's list when the drawing order was last computed in
+    // full; a sync whose nodes all kept their places, kinds and parents keeps the order.
+    IdMap<qsizetype> m_orderPositions;
+    bool m_orderPositionsUnique = false;
 
     Board m_board;
     const Author m_humanAuthor;
