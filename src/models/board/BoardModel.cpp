@@ -16,9 +16,18 @@ BoardModel::BoardModel(Board board, Author humanAuthor, QString projectRoot, QSt
       m_openedAt(Clock::shared().now()), m_tour(std::make_unique<TourPlayer>())
 {
     setViewport(CanvasViewport(m_board.viewport));
+    rebuildStates();
     m_interaction = std::make_unique<CanvasInteraction>(*this);
     emit interactionChanged();
     m_tour->setBoard(this);
+    // Queued, so that the handler runs on this model's thread whoever posts; the connection
+    // ends with the model, so a notice after it is gone reaches nothing.
+    slotObserver = connect(
+        &SlideSlotsSignal::shared(), &SlideSlotsSignal::slotsChanged, this,
+        [this](const QVariant& object) {
+            refreshSlideSlots(object.typeId() == QMetaType::QString ? object.toString() : QString());
+        },
+        Qt::QueuedConnection);
 }
 
 BoardModel::~BoardModel() = default;

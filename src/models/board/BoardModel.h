@@ -404,13 +404,13 @@ public:
 
     // ---- viewport, visible area, origin panel and notices (BoardModelViewport.cpp)
     // The part of the canvas no panel covers, in screen and in board coordinates.
-    Rect visibleScreenRect() const;
-    Rect visibleBoardRect() const;
+    Rect visibleScreenRect() const override;
+    Rect visibleBoardRect() const override;
     // The whole canvas in board coordinates.
     Rect canvasBoardRect() const;
-    Point visibleCenter() const;
+    Point visibleCenter() const override;
     // Glides the view to show these nodes; nothing when none exists. Not stored in the board.
-    void focus(const QList<QUuid>& ids);
+    void focus(const QList<QUuid>& ids) override;
     // Fits all content into the visible area at once.
     void fitAll();
     // Writes the view into the board, without an activity, and reports the board.
@@ -532,9 +532,10 @@ private:
     void after(int ms, std::function<void()> action);
 
     // ---- history helpers (BoardModelHistory.cpp)
-    // Writes one side of an activity back; the reader's refusal when the result would not
-    // read back from the board file, the board untouched then. Only write-backs that remove
-    // a database or bring back a node naming one are checked, unless `alwaysCheck`.
+    // Writes one side of an activity back; the reader's refusal, also shown as the notice,
+    // when the result would not read back from the board file, the board untouched then.
+    // Only write-backs that remove a database or bring back a node naming one are checked,
+    // unless `alwaysCheck`.
     std::optional<BoardError> writeBack(const QHash<QUuid, std::optional<BoardNode>>& nodes,
                                         const QHash<QUuid, std::optional<BoardEdge>>& edges,
                                         const QHash<QUuid, std::optional<BoardDatabase>>& databases,

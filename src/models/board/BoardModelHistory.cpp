@@ -63,8 +63,10 @@ std::optional<BoardError> BoardModel::writeBack(const QHash<QUuid, std::optional
     if (alwaysCheck || mayBreakReading(nodes, databases)) {
         Board written = m_board;
         written.restore(nodes, edges, databases);
-        if (auto readable = checkFileReadable(written); !readable)
+        if (auto readable = checkFileReadable(written); !readable) {
+            showNotice(readable.error().message());
             return readable.error();
+        }
         m_board = std::move(written);
     } else {
         m_board.restore(nodes, edges, databases);
@@ -79,7 +81,10 @@ void BoardModel::finishHistoryStep(const QHash<QUuid, std::optional<BoardNode>>&
     ids.reserve(touched.size());
     for (auto it = touched.cbegin(); it != touched.cend(); ++it)
         ids.insert(it.key());
-    Q_UNUSED(refreshesReview);
+    syncStates(ids);
+    pruneSelection();
+    if (refreshesReview && !reviewActivityIDs.isEmpty())
+        refreshReview();
     reportChange();
 }
 
@@ -148,6 +153,8 @@ void BoardModel::mergeActivities(const QUuid& after)
     m_activities.resize(at);
     m_activities.append(std::move(result));
     emit activitiesChanged();
+    if (!reviewActivityIDs.isEmpty())
+        refreshReview();
 }
 
 void BoardModel::restoreContent(const Board& from, const QString& summary)

@@ -120,9 +120,10 @@ Expected<Activity, BoardError> BoardModel::apply(const QList<BoardCommand>& comm
             touched.insert(it.key());
         const AnimationScope scope(*this,
                                    animated ? std::optional(Animation{Animation::Curve::easeOut, 0.2}) : std::nullopt);
-        Q_UNUSED(touched);
+        syncStates(touched);
     }
-
+    pruneSelection();
+    noteAgentActivity(activity);
     noteCreated(activity);
     moveAgentCursor(activity);
     reportChange();

@@ -232,6 +232,8 @@ TEST(BoardModelHistory, WriteBacksThatWouldLeaveTheBoardUnreadableAreRefused)
         EXPECT_EQ(model->redoStack(), redo) << c.name;
         EXPECT_TRUE(log.calls.isEmpty()) << c.name;
         EXPECT_TRUE(checkFileReadable(model->board())) << c.name;
+        ASSERT_TRUE(model->notice()) << c.name;
+        EXPECT_TRUE(model->notice()->contains(unreadable)) << c.name << " " << qPrintable(*model->notice());
     }
 }
 

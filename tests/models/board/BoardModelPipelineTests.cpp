@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "models/board/BoardModelTestSupport.h"
 
+#include "board/NodeState.h"
+
 #include <gtest/gtest.h>
 
 namespace wexly {
@@ -101,10 +103,49 @@ TEST(BoardModelApply, AgentEditsCheckpointTheOldBoardThenReportTheNewOne)
     ASSERT_FALSE(model->act({recolor(3, "red")}, QStringLiteral("色を変える")));
     EXPECT_EQ(log.calls, QStringList{QStringLiteral("change:7")});
 
+    // Deleting a selected node: the pruned selection is reported before the board.
+    model->select({id(3), id(2)});
+    log.calls.clear();
+    ASSERT_TRUE(model->apply({C::delete_({id(3)})}, agent, std::nullopt, std::nullopt, true));
+    EXPECT_EQ(log.calls, (QStringList{QStringLiteral("will:7"), QStringLiteral("selection:1"), QStringLiteral("change:8")}));
+    EXPECT_EQ(model->selection(), QList<QUuid>{id(2)});
+    EXPECT_EQ(model->state(id(3)), nullptr);
+
     // Nothing installed: the edit still goes through.
     auto bare = makeModel(slideBoard());
     EXPECT_TRUE(bare->apply({C::create(node(10))}, agent, std::nullopt, std::nullopt, true));
     EXPECT_EQ(bare->board().version, 6);
+}
+
+TEST(BoardModelApply, AgentEditsAreListedForReviewUntilUndone)
+{
+    auto model = makeModel(slideBoard());
+    model->act({C::create(node(10))}, QStringLiteral("置く"));
+    EXPECT_TRUE(model->review().isEmpty());
+    ASSERT_TRUE(model->apply({C::create(node(11)), C::connect(edge(20, 3, 11))}, agent));
+    EXPECT_EQ(model->review().nodes, IdSet{id(11)});
+    EXPECT_EQ(model->review().edges, IdSet{id(20)});
+    EXPECT_EQ(model->review().authors, QStringList{QStringLiteral("助手")});
+    model->undo();
+    EXPECT_TRUE(model->review().isEmpty());
+    model->redo();
+    EXPECT_EQ(model->review().nodes, IdSet{id(11)});
+}
+
+TEST(BoardModelApply, AnimatedEditsHintTheViewsWhileTheirStatesChange)
+{
+    using A = BoardModel::Animation;
+    for (const bool animated : {true, false}) {
+        auto model = makeModel(slideBoard());
+        std::optional<std::optional<A>> seen;
+        QObject::connect(model->state(id(3)), &NodeState::nodeChanged, [&] { seen = model->animation(); });
+        ASSERT_TRUE(model->apply({moveTo(3, 1500)}, agent, std::nullopt, std::nullopt, animated));
+        ASSERT_TRUE(seen) << animated;
+        EXPECT_EQ(*seen, animated ? std::optional(A{A::Curve::easeOut, 0.2}) : std::nullopt) << animated;
+        EXPECT_EQ(model->animation(), std::nullopt);
+        // The model holds the final value at once.
+        EXPECT_EQ(model->state(id(3))->node().frame.origin.x, 1500);
+    }
 }
 
 TEST(BoardModelApply, ARefusedEditChangesNothingButTheAgentCheckpointWasTaken)

@@ -3,10 +3,14 @@
 
 #include "board/CanvasInteraction.h"
 #include "board/NodeState.h"
+#include "board/SlideSlotsSignal.h"
+#include "slides/SlideSlotCache.h"
 #include "board/TourPlayer.h"
 #include "platform/FakeClock.h"
 
 #include <gtest/gtest.h>
+
+#include <QtCore/QCoreApplication>
 
 #include <cmath>
 #include <limits>
@@ -65,6 +69,39 @@ TEST(BoardModelConstruction, TourPlayerForgetsTheModelItOutlives)
     QPointer<BoardModel> watched(model.get());
     model.reset();
     EXPECT_TRUE(watched.isNull());
+}
+
+TEST(BoardModelConstruction, MeasuredSlotsArriveQueuedAndOnlyWhileTheModelLives)
+{
+    const QString html = QStringLiteral("<section><wexly-frame ref=a></section><!-- wiring test -->");
+    SlideSlotCache::set({{QStringLiteral("a"), Rect(100, 50, 300, 100)}}, html, 960, 540);
+    Board b = boardWithViewport({});
+    BoardNode slide;
+    slide.id = QUuid::createUuid();
+    slide.kind = NodeKind::frame;
+    slide.frame = Rect(0, 0, 960, 540);
+    slide.props = JSONObject{{"slide", "16:9"}, {"html", html}};
+    BoardNode child;
+    child.id = QUuid::createUuid();
+    child.parent = slide.id;
+    child.frame = Rect(0, 0, 100, 80);
+    child.props = JSONObject{{"slot", "a"}};
+    b.nodes = {slide, child};
+
+    auto model = std::make_unique<BoardModel>(b, person, QStringLiteral("/p"), QStringList{});
+    int reported = 0;
+    model->setOnChange([&](const Board&) { ++reported; });
+    SlideSlotsSignal::shared().post(QVariant(42)); // not text: refreshes slides of the empty text
+    SlideSlotsSignal::shared().post(QVariant(html));
+    EXPECT_EQ(reported, 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(reported, 1);
+    EXPECT_NE(model->board().node(child.id)->frame, child.frame);
+
+    model.reset();
+    SlideSlotsSignal::shared().post(QVariant(html));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(reported, 1);
 }
 
 // Each observed field: an assignment of the value it holds, then of another one.
