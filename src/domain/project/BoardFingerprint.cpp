@@ -17,8 +17,11 @@ namespace {
 // and every "/" inside them is escaped.
 QByteArray compactEscaped(const QByteArray& pretty)
 {
-    QByteArray out;
-    out.reserve(pretty.size());
+    // Written through a raw pointer: the text is as large as the board file, and appending
+    // byte by byte checked the capacity for every byte.
+    const qsizetype slashes = pretty.count('/');
+    QByteArray out(pretty.size() + slashes, Qt::Uninitialized);
+    char* to = out.data();
     bool inString = false;
     bool escaped = false;
     for (const char c : pretty) {
@@ -30,16 +33,17 @@ QByteArray compactEscaped(const QByteArray& pretty)
             } else if (c == '"') {
                 inString = false;
             } else if (c == '/') {
-                out += '\\';
+                *to++ = '\\';
             }
-            out += c;
+            *to++ = c;
         } else if (c == '"') {
             inString = true;
-            out += c;
+            *to++ = c;
         } else if (c != ' ' && c != '\n' && c != '\t' && c != '\r') {
-            out += c;
+            *to++ = c;
         }
     }
+    out.truncate(to - out.constData());
     return out;
 }
 } // namespace

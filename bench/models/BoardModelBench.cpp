@@ -1,0 +1,150 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The board model on boards of 1 000, 5 000 and 20 000 nodes: one person's update of one
+// node through act (a move and a props change), which should cost about the same whatever
+// the board's size; the same with an onChange that keeps the board, as the project model
+// does, and that edit's undo and redo; and the undo file's snapshot beside writing the
+// board file and hashing its bytes, which the snapshot's fingerprint should cost about as
+// much as.
+#include "board/Board.h"
+#include "board/BoardCommand.h"
+#include "board/BoardFile.h"
+#include "board/BoardModel.h"
+#include "core/Sha256.h"
+
+#include <benchmark/benchmark.h>
+
+using namespace wexly;
+
+namespace {
+
+QUuid numbered(quint32 n) { return QUuid(n, 0x1000, 0x4000, 0x80, 0, 0, 0, 0, 0, 0, 0); }
+
+const Author person = Author::human(QStringLiteral("佐藤"));
+
+BoardNode makeNode(quint32 n, NodeKind kind, Rect frame, std::optional<QUuid> parent = {})
+{
+    BoardNode node;
+    node.id = numbered(n);
+    node.kind = kind;
+    node.frame = frame;
+    node.parent = parent;
+    node.props = JSONObject{{"text", QStringLiteral("付箋 %1").arg(n)}, {"color", "yellow"}};
+    node.author = person;
+    node.createdAt = node.updatedAt = Date{800000000};
+    return node;
+}
+
+// One frame in ten holds nine notes; the other nodes are notes on the canvas; every other
+// pair of nodes is joined.
+Board makeBoard(int count)
+{
+    Board board;
+    board.id = numbered(0xB0A4D);
+    board.name = QStringLiteral("ベンチ");
+    quint32 next = 1;
+    while (int(board.nodes.size()) < count) {
+        const double x = (next % 100) * 300.0, y = (next / 100) * 300.0;
+        if (next % 10 == 0 && count - board.nodes.size() >= 10) {
+            const BoardNode frame = makeNode(next++, NodeKind::frame, {x, y, 600, 400});
+            board.nodes.append(frame);
+            for (int i = 0; i < 9; ++i)
+                board.nodes.append(
+                    makeNode(next++, NodeKind::note, {x + 20 + i * 10, y + 40 + i * 10, 180, 96}, frame.id));
+        } else {
+            board.nodes.append(makeNode(next++, NodeKind::note, {x, y, 180, 96}));
+        }
+    }
+    for (int i = 0; i + 1 < count; i += 4) {
+        BoardEdge edge;
+        edge.id = numbered(0x10000000 + quint32(i));
+        edge.from = board.nodes[i].id;
+        edge.to = board.nodes[i + 1].id;
+        edge.author = person;
+        board.edges.append(edge);
+    }
+    return board;
+}
+
+// A free note in the middle of the board.
+const BoardNode& middleNote(const Board& board)
+{
+    qsizetype at = board.nodes.size() / 2;
+    while (board.nodes[at].kind != NodeKind::note || board.nodes[at].parent)
+        ++at;
+    return board.nodes[at];
+}
+
+// The person's edit of the middle note, alternating between two values.
+BoardCommand edit(const BoardNode& target, bool props, int round)
+{
+    if (props)
+        return BoardCommand::update(target.id, JSONObject{{"color", round % 2 ? "blue" : "red"}});
+    return BoardCommand::update(target.id, std::nullopt, target.frame.offsetBy(round % 2 ? 8 : 0, 0));
+}
+
+void actOnOne(benchmark::State& state, bool props, bool keepBoard)
+{
+    BoardModel model(makeBoard(int(state.range(0))), person, QStringLiteral("/tmp/bench"), {});
+    Board kept;
+    if (keepBoard)
+        model.setOnChange([&kept](const Board& board) { kept = board; });
+    const BoardNode target = middleNote(model.board());
+    int round = 0;
+    for (auto _ : state) {
+        if (model.act({edit(target, props, ++round)}, QStringLiteral("動かす"))) {
+            state.SkipWithError("refused");
+            break;
+        }
+    }
+}
+
+void BM_ModelActMove(benchmark::State& state) { actOnOne(state, false, false); }
+void BM_ModelActProps(benchmark::State& state) { actOnOne(state, true, false); }
+void BM_ModelActMoveKeepingBoard(benchmark::State& state) { actOnOne(state, false, true); }
+
+// Undo and redo of one move while the project model keeps every board it is given.
+void BM_ModelUndoRedoKeepingBoard(benchmark::State& state)
+{
+    BoardModel model(makeBoard(int(state.range(0))), person, QStringLiteral("/tmp/bench"), {});
+    Board kept;
+    model.setOnChange([&kept](const Board& board) { kept = board; });
+    const BoardNode target = middleNote(model.board());
+    if (model.act({edit(target, false, 1)}, QStringLiteral("動かす"))) {
+        state.SkipWithError("refused");
+        return;
+    }
+    for (auto _ : state) {
+        model.undo();
+        model.redo();
+    }
+}
+
+void BM_ModelUndoSnapshot(benchmark::State& state)
+{
+    BoardModel model(makeBoard(int(state.range(0))), person, QStringLiteral("/tmp/bench"), {});
+    const BoardNode target = middleNote(model.board());
+    for (int round = 1; round <= 50; ++round)
+        model.act({edit(target, round % 2, round)}, QStringLiteral("動かす"));
+    for (auto _ : state) {
+        const UndoFile file = model.undoSnapshot();
+        benchmark::DoNotOptimize(file);
+    }
+}
+
+void BM_BoardFileWriteAndDigest(benchmark::State& state)
+{
+    const Board board = makeBoard(int(state.range(0)));
+    for (auto _ : state) {
+        const std::optional<QByteArray> text = boardFileText(board);
+        benchmark::DoNotOptimize(sha256(*text));
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_ModelActMove)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ModelActProps)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ModelActMoveKeepingBoard)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ModelUndoRedoKeepingBoard)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ModelUndoSnapshot)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BoardFileWriteAndDigest)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);

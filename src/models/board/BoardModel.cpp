@@ -1,0 +1,221 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "board/BoardModel.h"
+
+#include "board/CanvasInteraction.h"
+#include "board/NodeState.h"
+#include "board/SlideSlotsSignal.h"
+#include "board/TourPlayer.h"
+#include "platform/Clock.h"
+
+namespace wexly {
+
+BoardModel::BoardModel(Board board, Author humanAuthor, QString projectRoot, QStringList excludedPatterns,
+                       QObject* parent)
+    : QObject(parent), m_board(std::move(board)), m_humanAuthor(std::move(humanAuthor)),
+      m_projectRoot(std::move(projectRoot)), m_excludedPatterns(std::move(excludedPatterns)),
+      m_openedAt(Clock::shared().now()), m_tour(std::make_unique<TourPlayer>())
+{
+    setViewport(CanvasViewport(m_board.viewport));
+    rebuildStates();
+    m_interaction = std::make_unique<CanvasInteraction>(*this);
+    emit interactionChanged();
+    m_tour->setBoard(this);
+    // Queued, so that the handler runs on this model's thread whoever posts; the connection
+    // ends with the model, so a notice after it is gone reaches nothing.
+    slotObserver = connect(
+        &SlideSlotsSignal::shared(), &SlideSlotsSignal::slotsChanged, this,
+        [this](const QVariant& object) {
+            refreshSlideSlots(object.typeId() == QMetaType::QString ? object.toString() : QString());
+        },
+        Qt::QueuedConnection);
+}
+
+BoardModel::~BoardModel() = default;
+
+NodeState* BoardModel::state(const QUuid& id) const
+{
+    const auto it = m_states.constFind(id);
+    return it == m_states.cend() ? nullptr : it->get();
+}
+
+std::optional<QString> BoardModel::unsavedText(const QString& path) const
+{
+    return unsavedTextProvider ? unsavedTextProvider(path) : std::nullopt;
+}
+
+QHash<QString, QString> BoardModel::allUnsavedTexts() const
+{
+    return allUnsavedTextsProvider ? allUnsavedTextsProvider() : QHash<QString, QString>();
+}
+
+BoardModel::AnimationScope::AnimationScope(BoardModel& model, std::optional<Animation> animation)
+    : m_model(model), m_previous(model.m_animation)
+{
+    m_model.m_animation = animation;
+}
+
+BoardModel::AnimationScope::~AnimationScope() { m_model.m_animation = m_previous; }
+
+template <typename T>
+void BoardModel::assign(T& field, const T& value, void (BoardModel::*changed)())
+{
+    if (field == value)
+        return;
+    field = value;
+    emit(this->*changed)();
+}
+
+void BoardModel::setBoard(const Board& value) { assign(m_board, value, &BoardModel::boardChanged); }
+void BoardModel::setExcludedPatterns(const QStringList& value)
+{
+    assign(m_excludedPatterns, value, &BoardModel::excludedPatternsChanged);
+}
+void BoardModel::setStates(const StateMap& value) { assign(m_states, value, &BoardModel::statesChanged); }
+void BoardModel::setOrderedIDs(const QList<QUuid>& value)
+{
+    assign(m_orderedIDs, value, &BoardModel::orderedIDsChanged);
+}
+void BoardModel::setArrangementPreview(const IdMap<Rect>& value)
+{
+    assign(m_arrangementPreview, value, &BoardModel::arrangementPreviewChanged);
+}
+void BoardModel::setSelection(const QList<QUuid>& value)
+{
+    assign(m_selection, value, &BoardModel::selectionChanged);
+}
+void BoardModel::setSelectedEdgeID(const std::optional<QUuid>& value)
+{
+    assign(m_selectedEdgeID, value, &BoardModel::selectedEdgeIDChanged);
+}
+void BoardModel::setViewport(const CanvasViewport& value)
+{
+    assign(m_viewport, value, &BoardModel::viewportChanged);
+}
+void BoardModel::setCanvasSize(Size value) { assign(m_canvasSize, value, &BoardModel::canvasSizeChanged); }
+void BoardModel::setCanvasFrameInWindow(const Rect& value)
+{
+    // Exactly, not by the standardised form.
+    if (m_canvasFrameInWindow.origin == value.origin && m_canvasFrameInWindow.size == value.size)
+        return;
+    m_canvasFrameInWindow = value;
+    emit canvasFrameInWindowChanged();
+}
+void BoardModel::setContentInsets(const EdgeInsets& value)
+{
+    assign(m_contentInsets, value, &BoardModel::contentInsetsChanged);
+}
+void BoardModel::setFocusRequest(const QList<QUuid>& value)
+{
+    assign(m_focusRequest, value, &BoardModel::focusRequestChanged);
+}
+void BoardModel::setOriginDismissed(bool value)
+{
+    assign(m_originDismissed, value, &BoardModel::originDismissedChanged);
+}
+void BoardModel::setOriginForced(bool value) { assign(m_originForced, value, &BoardModel::originForcedChanged); }
+void BoardModel::setNotice(const std::optional<QString>& value)
+{
+    assign(m_notice, value, &BoardModel::noticeChanged);
+}
+void BoardModel::setExporting(bool value) { assign(m_exporting, value, &BoardModel::exportingChanged); }
+void BoardModel::setActivities(const QList<Activity>& value)
+{
+    assign(m_activities, value, &BoardModel::activitiesChanged);
+}
+void BoardModel::setRedoStack(const QList<Activity>& value)
+{
+    assign(m_redoStack, value, &BoardModel::redoStackChanged);
+}
+void BoardModel::setReview(const AIReview& value) { assign(m_review, value, &BoardModel::reviewChanged); }
+void BoardModel::setLastVisit(const std::optional<Date>& value)
+{
+    assign(m_lastVisit, value, &BoardModel::lastVisitChanged);
+}
+void BoardModel::setOpenedAt(Date value) { assign(m_openedAt, value, &BoardModel::openedAtChanged); }
+void BoardModel::setSinceLastVisitShown(bool value)
+{
+    assign(m_sinceLastVisitShown, value, &BoardModel::sinceLastVisitShownChanged);
+}
+void BoardModel::setRipples(const IdMap<Date>& value) { assign(m_ripples, value, &BoardModel::ripplesChanged); }
+void BoardModel::setAgentCursors(const QHash<QString, AgentCursor>& value)
+{
+    assign(m_agentCursors, value, &BoardModel::agentCursorsChanged);
+}
+void BoardModel::setSlideEditingLock(const std::optional<QUuid>& value)
+{
+    assign(m_slideEditingLock, value, &BoardModel::slideEditingLockChanged);
+}
+void BoardModel::setOpenCommentID(const std::optional<QUuid>& value)
+{
+    if (m_openCommentID == value)
+        return;
+    m_openCommentID = value;
+    emit openCommentIDChanged();
+    setCommentCardOffset({});
+}
+void BoardModel::setCommentDraft(const std::optional<CommentDraft>& value)
+{
+    if (m_commentDraft == value)
+        return;
+    m_commentDraft = value;
+    emit commentDraftChanged();
+    setCommentCardOffset({});
+}
+void BoardModel::setShowResolvedComments(bool value)
+{
+    assign(m_showResolvedComments, value, &BoardModel::showResolvedCommentsChanged);
+}
+void BoardModel::setHoveredCommentID(const std::optional<QUuid>& value)
+{
+    assign(m_hoveredCommentID, value, &BoardModel::hoveredCommentIDChanged);
+}
+void BoardModel::setAnsweringComments(const IdSet& value)
+{
+    assign(m_answeringComments, value, &BoardModel::answeringCommentsChanged);
+}
+void BoardModel::setCommentAIErrors(const IdMap<QString>& value)
+{
+    assign(m_commentAIErrors, value, &BoardModel::commentAIErrorsChanged);
+}
+void BoardModel::setCommentCardOffset(Size value)
+{
+    assign(m_commentCardOffset, value, &BoardModel::commentCardOffsetChanged);
+}
+void BoardModel::setSeenComments(const IdMap<Date>& value)
+{
+    assign(m_seenComments, value, &BoardModel::seenCommentsChanged);
+}
+void BoardModel::setCommentTyping(bool value) { assign(m_commentTyping, value, &BoardModel::commentTypingChanged); }
+void BoardModel::setOpenAskID(const std::optional<QUuid>& value)
+{
+    assign(m_openAskID, value, &BoardModel::openAskIDChanged);
+}
+void BoardModel::setDatabaseFocused(bool value)
+{
+    assign(m_databaseFocused, value, &BoardModel::databaseFocusedChanged);
+}
+void BoardModel::setFileDropHover(const std::optional<FileDropHover>& value)
+{
+    assign(m_fileDropHover, value, &BoardModel::fileDropHoverChanged);
+}
+void BoardModel::setSlideThumbVersion(qint64 value)
+{
+    assign(m_slideThumbVersion, value, &BoardModel::slideThumbVersionChanged);
+}
+void BoardModel::setOnChange(ChangeCallback value)
+{
+    m_onChange = std::move(value);
+    emit onChangeChanged();
+}
+void BoardModel::setWillApplyAgentChange(ChangeCallback value)
+{
+    m_willApplyAgentChange = std::move(value);
+    emit willApplyAgentChangeChanged();
+}
+void BoardModel::setOnSelectionChange(SelectionCallback value)
+{
+    m_onSelectionChange = std::move(value);
+    emit onSelectionChangeChanged();
+}
+
+} // namespace wexly

@@ -1,0 +1,607 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// The one model per open board: the board document, what the person sees of it beyond the
+// file (view states, selection, viewport, history, agent presence, panels, notices, caches)
+// and the callbacks through which it reaches the project model. Every content change
+// passes through apply(). Observed fields signal ...Changed only when the value really
+// changes (the callbacks, which cannot be compared, on every assignment); plain fields
+// signal nothing. Main thread only.
+
+#include "asks/Asks.h"
+#include "board/AIReview.h"
+#include "board/Activity.h"
+#include "board/Board.h"
+#include "board/BoardCommand.h"
+#include "board/BoardError.h"
+#include "board/BoardToolHost.h"
+#include "board/CanvasViewport.h"
+#include "board/KindIndex.h"
+#include "board/LayerKey.h"
+#include "comments/BoardComment.h"
+#include "core/Author.h"
+#include "core/Date.h"
+#include "core/Expected.h"
+#include "core/Geometry.h"
+#include "core/IdHash.h"
+#include "project/BoardFingerprint.h"
+#include "session/FileChange.h"
+
+#include <QtCore/QHash>
+#include <QtCore/QList>
+#include <QtCore/QMetaObject>
+#include <QtCore/QObject>
+#include <QtCore/QPointer>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <QtCore/QUuid>
+#include <QtGui/QImage>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QWindow;
+
+namespace wexly {
+
+class CanvasInteraction;
+class NodeState;
+class Timer;
+class TourPlayer;
+
+class BoardModel final : public QObject, public BoardToolHost {
+    Q_OBJECT
+
+public:
+    // ---- nested values
+    struct CommentDraft {
+        Point point;
+        std::optional<QUuid> target;
+        QList<QUuid> additionalTargets;
+        CommentIntent intent = CommentIntent::comment;
+        friend bool operator==(const CommentDraft&, const CommentDraft&) = default;
+    };
+    struct AgentCursor {
+        Author author;
+        Point point;
+        Date at; // the last move; also what its expiry recognises it by
+        friend bool operator==(const AgentCursor&, const AgentCursor&) = default;
+    };
+    struct FileDropHover {
+        Point point;       // the pointer in the window content's coordinates
+        Point windowPoint; // the pointer in window coordinates
+        QString folder;    // the shown name of the folder under the pointer
+        bool armed = false;
+        friend bool operator==(const FileDropHover&, const FileDropHover&) = default;
+    };
+    // What the project model lends for dropping board items onto the file tree.
+    struct TreeDrop {
+        std::function<std::optional<QString>(Point windowPoint)> folder;
+        std::function<QString(const QString& folder)> name;
+        std::function<void(const std::optional<QString>& folder)> highlight;
+        std::function<void(const QList<QUuid>& ids, const QString& folder)> save;
+    };
+    struct SlidePicture {
+        qint64 signature = 0;
+        double scale = 0;
+        QImage image;
+        qint64 used = 0;
+        friend bool operator==(const SlidePicture& a, const SlidePicture& b)
+        {
+            return a.signature == b.signature && a.scale == b.scale && a.image.cacheKey() == b.image.cacheKey() &&
+                   a.used == b.used;
+        }
+    };
+    struct PictureJob {
+        QUuid id;
+        bool urgent = false;
+        friend bool operator==(const PictureJob&, const PictureJob&) = default;
+    };
+    // A cache built for one key holds while board, version and node count stay.
+    struct SlideIndexKey {
+        QUuid board;
+        qint64 version = 0;
+        qint64 count = 0;
+        friend bool operator==(const SlideIndexKey&, const SlideIndexKey&) = default;
+    };
+    // The static layer's last query (LayerKey.h).
+    using LayerKey = wexly::LayerKey;
+    // The board by node kind (KindIndex.h).
+    using KindIndex = wexly::KindIndex;
+    // The last edit made with a merge key. `at` is a monotonic reading in milliseconds, so
+    // that a wall clock set back never joins edits made minutes apart.
+    struct LastMerge {
+        QString key;
+        QUuid activityID;
+        qint64 at = 0;
+    };
+    struct SlideSignatureCache {
+        SlideIndexKey key;
+        IdSet fresh;
+        IdMap<qint64> signatures;
+        IdMap<bool> fits;
+        IdSet hasFresh;
+    };
+    struct ThumbDrawnCache {
+        SlideIndexKey key;
+        qint64 thumbs = 0;
+        IdSet busy;
+        IdSet slides;
+        IdSet ids;
+    };
+    struct PictureMotion {
+        Size offset;
+        double scale = 0;
+        Date at;
+    };
+    struct PictureStats {
+        qint64 count = 0;
+        double ms = 0;
+    };
+    struct KindIndexCache {
+        SlideIndexKey key;
+        KindIndex index;
+    };
+    struct LayerCache {
+        LayerKey key;
+        QList<QUuid> ids;
+    };
+    struct SlideIndexCache {
+        SlideIndexKey key;
+        QList<QUuid> ids;
+        IdMap<qint64> numbers;
+        IdMap<qint64> counts;
+        IdSet hiddenNotes;
+    };
+    // How views should move to the values of the change being signalled. The model stores
+    // final values at once; this is only a hint, read while the change signals run.
+    struct Animation {
+        enum class Curve { easeOut, easeInOut, spring };
+        Curve curve = Curve::easeOut;
+        double duration = 0; // seconds; the response for a spring
+        friend bool operator==(const Animation&, const Animation&) = default;
+    };
+
+    using StateMap = IdMap<std::shared_ptr<NodeState>>;
+    using ChangeCallback = std::function<void(const Board&)>;
+    using SelectionCallback = std::function<void(const QList<QUuid>&)>;
+
+    // The distant past, before any real date.
+    static constexpr Date distantPast{-63114076800.0};
+
+    BoardModel(Board board, Author humanAuthor, QString projectRoot, QStringList excludedPatterns,
+               QObject* parent = nullptr);
+    ~BoardModel() override;
+
+    // The view state of a node; null without one.
+    NodeState* state(const QUuid& id) const;
+
+    // While the change signals of an animated change run: how views should move to the new values.
+    const std::optional<Animation>& animation() const { return m_animation; }
+
+    // ---- the document and the project (observed: board, excludedPatterns)
+    const Board& board() const override { return m_board; }
+    void setBoard(const Board& value);
+    const Author& humanAuthor() const override { return m_humanAuthor; }
+    const QString& projectRoot() const override { return m_projectRoot; }
+    const QStringList& excludedPatterns() const override { return m_excludedPatterns; }
+    void setExcludedPatterns(const QStringList& value);
+
+    // ---- view states and order (observed)
+    const StateMap& states() const { return m_states; }
+    void setStates(const StateMap& value);
+    const QList<QUuid>& orderedIDs() const { return m_orderedIDs; }
+    void setOrderedIDs(const QList<QUuid>& value);
+    const IdMap<Rect>& arrangementPreview() const { return m_arrangementPreview; }
+    void setArrangementPreview(const IdMap<Rect>& value);
+
+    // ---- selection (observed)
+    const QList<QUuid>& selection() const override { return m_selection; }
+    void setSelection(const QList<QUuid>& value);
+    const std::optional<QUuid>& selectedEdgeID() const { return m_selectedEdgeID; }
+    void setSelectedEdgeID(const std::optional<QUuid>& value);
+
+    // ---- viewport and canvas geometry (observed)
+    const CanvasViewport& viewport() const { return m_viewport; }
+    void setViewport(const CanvasViewport& value);
+    Size canvasSize() const { return m_canvasSize; }
+    void setCanvasSize(Size value);
+    const Rect& canvasFrameInWindow() const { return m_canvasFrameInWindow; }
+    void setCanvasFrameInWindow(const Rect& value);
+    const EdgeInsets& contentInsets() const { return m_contentInsets; }
+    void setContentInsets(const EdgeInsets& value);
+    const QList<QUuid>& focusRequest() const { return m_focusRequest; }
+    void setFocusRequest(const QList<QUuid>& value);
+    bool originDismissed() const { return m_originDismissed; }
+    void setOriginDismissed(bool value);
+    bool originForced() const { return m_originForced; }
+    void setOriginForced(bool value);
+    const std::optional<QString>& notice() const { return m_notice; }
+    void setNotice(const std::optional<QString>& value);
+    bool exporting() const { return m_exporting; }
+    void setExporting(bool value);
+
+    // ---- history (observed)
+    const QList<Activity>& activities() const { return m_activities; }
+    void setActivities(const QList<Activity>& value);
+    const QList<Activity>& redoStack() const { return m_redoStack; }
+    void setRedoStack(const QList<Activity>& value);
+
+    // ---- catch-up review and visits (observed)
+    const AIReview& review() const { return m_review; }
+    void setReview(const AIReview& value);
+    const std::optional<Date>& lastVisit() const { return m_lastVisit; }
+    void setLastVisit(const std::optional<Date>& value);
+    Date openedAt() const { return m_openedAt; }
+    void setOpenedAt(Date value);
+    bool sinceLastVisitShown() const { return m_sinceLastVisitShown; }
+    void setSinceLastVisitShown(bool value);
+    TourPlayer& tour() const { return *m_tour; }
+
+    // ---- agent presence (observed)
+    const IdMap<Date>& ripples() const { return m_ripples; }
+    void setRipples(const IdMap<Date>& value);
+    // Keyed by the session id as upper-case text without braces.
+    const QHash<QString, AgentCursor>& agentCursors() const { return m_agentCursors; }
+    void setAgentCursors(const QHash<QString, AgentCursor>& value);
+    const std::optional<QUuid>& slideEditingLock() const { return m_slideEditingLock; }
+    void setSlideEditingLock(const std::optional<QUuid>& value);
+
+    // ---- comments (observed)
+    const std::optional<QUuid>& openCommentID() const { return m_openCommentID; }
+    void setOpenCommentID(const std::optional<QUuid>& value); // a change resets commentCardOffset
+    const std::optional<CommentDraft>& commentDraft() const { return m_commentDraft; }
+    void setCommentDraft(const std::optional<CommentDraft>& value); // a change resets commentCardOffset
+    bool showResolvedComments() const { return m_showResolvedComments; }
+    void setShowResolvedComments(bool value);
+    const std::optional<QUuid>& hoveredCommentID() const { return m_hoveredCommentID; }
+    void setHoveredCommentID(const std::optional<QUuid>& value);
+    const IdSet& answeringComments() const { return m_answeringComments; }
+    void setAnsweringComments(const IdSet& value);
+    const IdMap<QString>& commentAIErrors() const { return m_commentAIErrors; }
+    void setCommentAIErrors(const IdMap<QString>& value);
+    Size commentCardOffset() const { return m_commentCardOffset; }
+    void setCommentCardOffset(Size value);
+    const IdMap<Date>& seenComments() const { return m_seenComments; }
+    void setSeenComments(const IdMap<Date>& value);
+    bool commentTyping() const { return m_commentTyping; }
+    void setCommentTyping(bool value);
+
+    // ---- asks, databases, drops and the interaction (observed)
+    const std::optional<QUuid>& openAskID() const { return m_openAskID; }
+    void setOpenAskID(const std::optional<QUuid>& value);
+    bool databaseFocused() const { return m_databaseFocused; }
+    void setDatabaseFocused(bool value);
+    const std::optional<FileDropHover>& fileDropHover() const { return m_fileDropHover; }
+    void setFileDropHover(const std::optional<FileDropHover>& value);
+    // Made at construction; lives exactly as long as the model.
+    CanvasInteraction* interaction() const { return m_interaction.get(); }
+
+    // ---- slide pictures (observed)
+    qint64 slideThumbVersion() const { return m_slideThumbVersion; }
+    void setSlideThumbVersion(qint64 value);
+
+    // ---- callbacks (observed: they cannot be compared, so every assignment signals)
+    const ChangeCallback& onChange() const { return m_onChange; }
+    void setOnChange(ChangeCallback value);
+    const ChangeCallback& willApplyAgentChange() const { return m_willApplyAgentChange; }
+    void setWillApplyAgentChange(ChangeCallback value);
+    const SelectionCallback& onSelectionChange() const { return m_onSelectionChange; }
+    void setOnSelectionChange(SelectionCallback value);
+
+    // ---- plain fields: nothing signals their changes
+    Date viewportMovedAt = distantPast; // the person's last scroll or zoom
+    Point canvasOriginInShell;
+    QPointer<QObject> canvasAnchor; // the canvas's native view, held weakly
+    bool canvasHasFocus = false;
+
+    std::optional<LastMerge> lastMerge;
+
+    QList<QUuid> reviewActivityIDs;
+    IdSet reviewSeen;
+
+    IdMap<double> rippleDelays; // seconds
+
+    IdMap<SlidePicture> slideThumbs;
+    QList<PictureJob> slideThumbQueue;
+    QPointer<QObject> slideThumbTask;
+    std::optional<SlideSignatureCache> slideSignatureCache;
+    std::optional<ThumbDrawnCache> thumbDrawnCache;
+    PictureMotion pictureMotion{{}, 0, distantPast};
+    std::optional<SlideIndexKey> pictureLookahead;
+    double pictureTierWanted = 0.6;
+    qint64 pictureUse = 0;
+    PictureStats pictureStats;
+
+    std::optional<KindIndexCache> kindIndexCache;
+    std::optional<LayerCache> layerCache;
+    std::optional<SlideIndexCache> slideIndexCache;
+    IdMap<Size> pendingFits;
+    QMetaObject::Connection slotObserver;
+
+    std::function<std::optional<Asks::Delivery>(const BoardNode& ask, const QString& text)> onDeliver;
+    std::function<bool(const BoardNode& ask, const Asks::Delivery& delivery, const QString& text)> onRetract;
+    std::function<void(const QUuid& thread)> onAskAI;
+    std::function<void(const QString& path)> onOpenFile;
+    std::function<QWindow*()> windowProvider;
+    std::optional<TreeDrop> treeDrop;
+    std::function<std::optional<QString>(const QString& path)> unsavedTextProvider;
+    std::function<QHash<QString, QString>()> allUnsavedTextsProvider;
+    // Writes an agent's file change; the error message when it fails.
+    std::function<Expected<void, QString>(const FileChange&)> fileWriter;
+
+    // ---- tool host
+    std::optional<QString> unsavedText(const QString& path) const override;
+    QHash<QString, QString> allUnsavedTexts() const override;
+
+    // ---- edit pipeline (BoardModelPipeline.cpp)
+    // The one way content changes: refuses agent commands on the slide being edited,
+    // applies, records the activity and brings states, selection, review and presence up
+    // to date, then reports the board through onChange.
+    Expected<Activity, BoardError> apply(const QList<BoardCommand>& commands, const Author& author,
+                                         const std::optional<QString>& summary = std::nullopt,
+                                         std::optional<qint64> expectedVersion = std::nullopt,
+                                         bool animated = false) override;
+    // The person's edit of a continuous control: joins the previous edit made with the same
+    // key less than 3 seconds before, when nothing came in between. Refusals are dropped.
+    void act(const QList<BoardCommand>& commands, const QString& summary, const QString& mergeKey);
+    void act(const QList<BoardCommand>& commands, const QString& summary, const char* mergeKey)
+    {
+        act(commands, summary, QString::fromUtf8(mergeKey));
+    }
+    // The person's edit; the refusal, if any.
+    std::optional<BoardError> act(const QList<BoardCommand>& commands, const QString& summary,
+                                  bool animated = false);
+    // Runs the action and folds the activities it made into one step.
+    void groupingUndo(const std::optional<QString>& summary, const std::function<void()>& action);
+    // Undoes the newest activity so that neither undo nor redo brings it back.
+    void withdrawLastActivity();
+    // Whether a command creates a node in the slide, or updates, raises, deletes or pins the
+    // slide itself.
+    static bool touches(const QList<BoardCommand>& commands, const QUuid& slideID);
+    // Folds a later activity into an earlier one: the earliest before value and the latest
+    // after value of every item; the earlier one's id, author and summary.
+    static void combine(Activity& earlier, const Activity& later);
+
+    // ---- history (BoardModelHistory.cpp)
+    void undo();
+    void redo();
+    void revert(const QUuid& activityID);
+    std::optional<Activity> activity(const QUuid& id) const;
+    void mergeActivities(const QUuid& after);
+    void restoreContent(const Board& from, const QString& summary);
+    UndoFile undoSnapshot() const;
+    bool restoreUndo(const UndoFile& file);
+
+    // ---- node view states and board indexes (BoardModelStates.cpp)
+    // Builds every view state, the drawing order and the deck styles from the board.
+    void rebuildStates();
+    // Brings the view states of exactly these node ids up to date, then the drawing order and
+    // the deck styles. Callers pass every id their change can have created, changed or removed.
+    void syncStates(const IdSet& touched);
+    // Drops from the selection, the selected edge and the open ask what no longer exists.
+    void pruneSelection();
+    // The board by node kind, kept until the board's id, version or node count changes.
+    const KindIndex& kindIndex();
+    QList<QUuid> frameIDs(); // in drawing order
+    QList<QUuid> bandIDs();
+    QList<QUuid> modeFrameIDs();
+    QList<QUuid> commentAskIDs();
+    QList<BoardNode> waitingAsks();
+    bool isBackdrop(const QUuid& id);
+    // A question is being answered in place.
+    bool hasLiveInput();
+    // Nodes drawn live with their own views: databases, questions answered in place, and the
+    // node in the in-place editor unless it is a frame.
+    IdSet liveIDs();
+    // The nodes of the static layer within a board area, in drawing order.
+    QList<QUuid> layerIDs(const Rect& area);
+    // Gives every node on a slide the style of the slide's deck.
+    void syncPaper();
+    // Lays the slides showing this HTML out again in their measured slots; records no activity.
+    void refreshSlideSlots(const QString& html);
+
+    // ---- viewport, visible area, origin panel and notices (BoardModelViewport.cpp)
+    // The part of the canvas no panel covers, in screen and in board coordinates.
+    Rect visibleScreenRect() const override;
+    Rect visibleBoardRect() const override;
+    // The whole canvas in board coordinates.
+    Rect canvasBoardRect() const;
+    Point visibleCenter() const override;
+    // Glides the view to show these nodes; nothing when none exists. Not stored in the board.
+    void focus(const QList<QUuid>& ids) override;
+    // Fits all content into the visible area at once.
+    void fitAll();
+    // Writes the view into the board, without an activity, and reports the board.
+    void persistViewport();
+    // Pulls the view back when its centre is more than half a canvas beyond the content.
+    void keepContentInReach();
+    // Over the content of a database node, where pointer and wheel go to the database.
+    bool databaseContentContains(Point point) const;
+    void showOrigin();
+    void dismissOrigin();
+    // Shows a short notice for 3.2 seconds.
+    void showNotice(const QString& text);
+
+    // ---- selection (BoardModelSelection.cpp)
+    // Every change of the node selection: flags, the selected edge, the review, the callback.
+    void select(const QList<QUuid>& ids);
+    // A click: the node alone, or with `extend` added to or taken out of the selection.
+    void select(const QUuid& id, bool extend);
+    void clearSelection();
+    bool isSelected(const QUuid& id) const;
+    // The top-level nodes; nested ones come with their frames.
+    void selectAll();
+    // What a marquee over the board rectangle takes, in drawing order; selects nothing.
+    QList<QUuid> brushHits(const Rect& rect) const;
+    // Jumps to the nearest node in a direction; whether one was selected.
+    bool selectNeighbor(Point direction);
+    void selectEdge(const std::optional<QUuid>& id);
+    // Moves the selection by a few points as one activity.
+    void nudge(double dx, double dy);
+    std::optional<Rect> selectionBounds() const;
+    QList<QUuid> selectedTextBearing() const;
+    bool selectionIsPinned() const;
+    QList<BoardNode> selectedPlainTexts() const;
+    bool selectionHasStructuralFrame() const;
+    // Whether a node reads as carrying an emphasis or a decoration ("italic", "underline",
+    // "strike"), by its own prop or through its style (BoardModelTextLooks.cpp).
+    static bool emphasisOn(TextEmphasis emphasis, const BoardNode& node);
+    static bool decorationOn(const QString& key, const BoardNode& node);
+
+    // ---- catch-up review (BoardModelReview.cpp)
+    // Lists an agent's edit that touched something.
+    void noteAgentActivity(const Activity& activity);
+    // Rebuilds the review from the listed activities still in the history.
+    void refreshReview();
+    // Selected items count as seen, with what is nested in them.
+    void markReviewed(const QList<QUuid>& ids);
+    // Glides to the listed items; marks nothing as seen.
+    void showReview();
+    // Forgets every listed change.
+    void acknowledgeReview();
+    // Who placed a node, for the badge of the context bar; none for the person's nodes.
+    std::optional<AIReview::Provenance> provenance(const QUuid& id) const;
+
+signals:
+    void boardChanged();
+    void excludedPatternsChanged();
+    void statesChanged();
+    void orderedIDsChanged();
+    void arrangementPreviewChanged();
+    void selectionChanged();
+    void selectedEdgeIDChanged();
+    void viewportChanged();
+    void canvasSizeChanged();
+    void canvasFrameInWindowChanged();
+    void contentInsetsChanged();
+    void focusRequestChanged();
+    void originDismissedChanged();
+    void originForcedChanged();
+    void noticeChanged();
+    void exportingChanged();
+    void activitiesChanged();
+    void redoStackChanged();
+    void reviewChanged();
+    void lastVisitChanged();
+    void openedAtChanged();
+    void sinceLastVisitShownChanged();
+    void ripplesChanged();
+    void agentCursorsChanged();
+    void slideEditingLockChanged();
+    void openCommentIDChanged();
+    void commentDraftChanged();
+    void showResolvedCommentsChanged();
+    void hoveredCommentIDChanged();
+    void answeringCommentsChanged();
+    void commentAIErrorsChanged();
+    void commentCardOffsetChanged();
+    void seenCommentsChanged();
+    void commentTypingChanged();
+    void openAskIDChanged();
+    void databaseFocusedChanged();
+    void fileDropHoverChanged();
+    void interactionChanged();
+    void slideThumbVersionChanged();
+    void onChangeChanged();
+    void willApplyAgentChangeChanged();
+    void onSelectionChangeChanged();
+
+private:
+    template <typename T>
+    void assign(T& field, const T& value, void (BoardModel::*changed)());
+
+    // Sets the animation hint for the length of a scope.
+    class AnimationScope {
+    public:
+        AnimationScope(BoardModel& model, std::optional<Animation> animation);
+        ~AnimationScope();
+        AnimationScope(const AnimationScope&) = delete;
+        AnimationScope& operator=(const AnimationScope&) = delete;
+
+    private:
+        BoardModel& m_model;
+        std::optional<Animation> m_previous;
+    };
+
+    // ---- presence (BoardModelPresence.cpp)
+    void noteCreated(const Activity& activity);
+    void moveAgentCursor(const Activity& activity);
+    // Runs `action` once after `ms`, unless the model is gone by then.
+    void after(int ms, std::function<void()> action);
+
+    // ---- history helpers (BoardModelHistory.cpp)
+    // Writes one side of an activity back; the reader's refusal, also shown as the notice,
+    // when the result would not read back from the board file, the board untouched then.
+    // Only write-backs that remove a database or bring back a node naming one are checked,
+    // unless `alwaysCheck`.
+    std::optional<BoardError> writeBack(const QHash<QUuid, std::optional<BoardNode>>& nodes,
+                                        const QHash<QUuid, std::optional<BoardEdge>>& edges,
+                                        const QHash<QUuid, std::optional<BoardDatabase>>& databases,
+                                        bool alwaysCheck);
+    void finishHistoryStep(const QHash<QUuid, std::optional<BoardNode>>& touched, bool refreshesReview);
+    void reportChange();
+
+    // ---- node view states and board indexes (BoardModelStates.cpp)
+    void updateOrder();
+    // Where each node id sat in the board's list when the drawing order was last computed in
+    // full; a sync whose nodes all kept their places, kinds and parents keeps the order.
+    IdMap<qsizetype> m_orderPositions;
+    bool m_orderPositionsUnique = false;
+
+    Board m_board;
+    const Author m_humanAuthor;
+    const QString m_projectRoot;
+    QStringList m_excludedPatterns;
+    StateMap m_states;
+    QList<QUuid> m_orderedIDs;
+    IdMap<Rect> m_arrangementPreview;
+    QList<QUuid> m_selection;
+    std::optional<QUuid> m_selectedEdgeID;
+    CanvasViewport m_viewport;
+    Size m_canvasSize;
+    Rect m_canvasFrameInWindow;
+    EdgeInsets m_contentInsets;
+    QList<QUuid> m_focusRequest;
+    bool m_originDismissed = false;
+    bool m_originForced = false;
+    std::optional<QString> m_notice;
+    bool m_exporting = false;
+    QList<Activity> m_activities;
+    QList<Activity> m_redoStack;
+    AIReview m_review;
+    std::optional<Date> m_lastVisit;
+    Date m_openedAt;
+    bool m_sinceLastVisitShown = false;
+    std::unique_ptr<TourPlayer> m_tour;
+    IdMap<Date> m_ripples;
+    QHash<QString, AgentCursor> m_agentCursors;
+    std::optional<QUuid> m_slideEditingLock;
+    std::optional<QUuid> m_openCommentID;
+    std::optional<CommentDraft> m_commentDraft;
+    bool m_showResolvedComments = false;
+    std::optional<QUuid> m_hoveredCommentID;
+    IdSet m_answeringComments;
+    IdMap<QString> m_commentAIErrors;
+    Size m_commentCardOffset;
+    IdMap<Date> m_seenComments;
+    bool m_commentTyping = false;
+    std::optional<QUuid> m_openAskID;
+    bool m_databaseFocused = false;
+    std::optional<FileDropHover> m_fileDropHover;
+    std::unique_ptr<CanvasInteraction> m_interaction;
+    qint64 m_slideThumbVersion = 0;
+    ChangeCallback m_onChange;
+    ChangeCallback m_willApplyAgentChange;
+    SelectionCallback m_onSelectionChange;
+
+    std::optional<Animation> m_animation;
+    // The activities each running groupingUndo has seen the pipeline append, innermost last.
+    QList<QList<QUuid>*> m_grouping;
+    // Delayed work (ripple and cursor expiry); destroyed with the model, so it never runs
+    // after it.
+    QList<std::shared_ptr<Timer>> m_pending;
+};
+
+} // namespace wexly

@@ -1,0 +1,215 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The edit pipeline: apply, the person's two forms of it, grouping and withdrawing.
+#include "board/BoardModel.h"
+
+#include "core/Overloaded.h"
+#include "platform/Clock.h"
+
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QLoggingCategory>
+
+namespace wexly {
+
+namespace {
+
+// Off unless switched on (QT_LOGGING_RULES="io.wexly.Wexly.board.debug=true"): it times every edit.
+Q_LOGGING_CATEGORY(boardLog, "io.wexly.Wexly.board", QtInfoMsg)
+
+constexpr qsizetype historyLimit = 200;
+constexpr qint64 mergeWindowMs = 3000;
+
+// One run of the pipeline, timed while the category's debug messages are on.
+class ApplyInterval {
+public:
+    ApplyInterval()
+    {
+        if (boardLog().isDebugEnabled())
+            m_timer.start();
+    }
+    ~ApplyInterval()
+    {
+        if (m_timer.isValid())
+            qCDebug(boardLog, "apply %.3f ms", double(m_timer.nsecsElapsed()) / 1e6);
+    }
+    ApplyInterval(const ApplyInterval&) = delete;
+    ApplyInterval& operator=(const ApplyInterval&) = delete;
+
+private:
+    QElapsedTimer m_timer;
+};
+
+template <typename V>
+void combineBefore(QHash<QUuid, std::optional<V>>& earlier, const QHash<QUuid, std::optional<V>>& later)
+{
+    for (auto it = later.cbegin(); it != later.cend(); ++it) {
+        if (!earlier.contains(it.key()))
+            earlier.insert(it.key(), it.value());
+    }
+}
+
+template <typename V>
+void combineAfter(QHash<QUuid, std::optional<V>>& earlier, const QHash<QUuid, std::optional<V>>& later)
+{
+    for (auto it = later.cbegin(); it != later.cend(); ++it)
+        earlier.insert(it.key(), it.value());
+}
+
+} // namespace
+
+void BoardModel::combine(Activity& earlier, const Activity& later)
+{
+    combineBefore(earlier.nodesBefore, later.nodesBefore);
+    combineBefore(earlier.edgesBefore, later.edgesBefore);
+    combineBefore(earlier.databasesBefore, later.databasesBefore);
+    combineAfter(earlier.nodesAfter, later.nodesAfter);
+    combineAfter(earlier.edgesAfter, later.edgesAfter);
+    combineAfter(earlier.databasesAfter, later.databasesAfter);
+    earlier.version = later.version;
+    earlier.date = later.date;
+}
+
+bool BoardModel::touches(const QList<BoardCommand>& commands, const QUuid& slideID)
+{
+    const auto touching = Overloaded{
+        [&](const BoardCommand::Create& c) { return c.node.parent == slideID; },
+        [&](const BoardCommand::Update& c) { return c.id == slideID; },
+        [&](const BoardCommand::BringToFront& c) { return c.id == slideID; },
+        [&](const BoardCommand::Delete& c) { return c.ids.contains(slideID); },
+        [&](const BoardCommand::Pin& c) { return c.ids.contains(slideID); },
+        [](const auto&) { return false; },
+    };
+    for (const BoardCommand& command : commands) {
+        if (std::visit(touching, command.value))
+            return true;
+    }
+    return false;
+}
+
+Expected<Activity, BoardError> BoardModel::apply(const QList<BoardCommand>& commands, const Author& author,
+                                                 const std::optional<QString>& summary,
+                                                 std::optional<qint64> expectedVersion, bool animated)
+{
+    const ApplyInterval interval;
+
+    if (author.isAgent() && m_slideEditingLock && !commands.isEmpty() && touches(commands, *m_slideEditingLock))
+        return unexpected(BoardError::editedByPerson(*m_slideEditingLock));
+
+    if (author.isAgent() && m_willApplyAgentChange) {
+        const Board before = m_board;
+        m_willApplyAgentChange(before);
+    }
+
+    auto result = m_board.apply(commands, author, summary, expectedVersion);
+    if (!result)
+        return result;
+    emit boardChanged();
+    const Activity& activity = *result;
+
+    m_activities.append(activity);
+    if (m_activities.size() > historyLimit)
+        m_activities.remove(0, m_activities.size() - historyLimit);
+    for (QList<QUuid>* made : std::as_const(m_grouping))
+        made->append(activity.id);
+    emit activitiesChanged();
+    setRedoStack({});
+
+    {
+        IdSet touched;
+        touched.reserve(activity.nodesAfter.size());
+        for (auto it = activity.nodesAfter.cbegin(); it != activity.nodesAfter.cend(); ++it)
+            touched.insert(it.key());
+        const AnimationScope scope(*this,
+                                   animated ? std::optional(Animation{Animation::Curve::easeOut, 0.2}) : std::nullopt);
+        syncStates(touched);
+    }
+    pruneSelection();
+    noteAgentActivity(activity);
+    noteCreated(activity);
+    moveAgentCursor(activity);
+    reportChange();
+    return result;
+}
+
+void BoardModel::act(const QList<BoardCommand>& commands, const QString& summary, const QString& mergeKey)
+{
+    const std::optional<LastMerge> previous = lastMerge;
+    const auto result = apply(commands, m_humanAuthor, summary, std::nullopt, false);
+    if (!result)
+        return;
+    const qint64 now = Clock::shared().monotonicMs();
+    const qsizetype count = m_activities.size();
+    const bool merges = previous && previous->key == mergeKey && now >= previous->at &&
+                        now - previous->at < mergeWindowMs && count >= 2 &&
+                        m_activities.at(count - 2).id == previous->activityID;
+    if (!merges) {
+        lastMerge = LastMerge{mergeKey, result->id, now};
+        return;
+    }
+    const Activity later = m_activities.takeLast();
+    Activity& earlier = m_activities.last();
+    combine(earlier, later);
+    emit activitiesChanged();
+    lastMerge = LastMerge{mergeKey, earlier.id, now};
+}
+
+std::optional<BoardError> BoardModel::act(const QList<BoardCommand>& commands, const QString& summary,
+                                          bool animated)
+{
+    const auto result = apply(commands, m_humanAuthor, summary, std::nullopt, animated);
+    if (!result)
+        return result.error();
+    return std::nullopt;
+}
+
+void BoardModel::groupingUndo(const std::optional<QString>& summary, const std::function<void()>& action)
+{
+    // The pipeline lists the activities the action appends, so that the fold finds them
+    // even when the history limit drops older ones meanwhile.
+    QList<QUuid> made;
+    m_grouping.append(&made);
+    struct Pop {
+        QList<QList<QUuid>*>& stack;
+        ~Pop() { stack.removeLast(); }
+    } pop{m_grouping};
+    if (action)
+        action();
+
+    const IdSet ids(made.cbegin(), made.cend());
+    qsizetype start = m_activities.size();
+    while (start > 0 && ids.contains(m_activities.at(start - 1).id))
+        --start;
+    const qsizetype count = m_activities.size() - start;
+    if (count == 0 || (!summary && count == 1))
+        return;
+    Activity result = m_activities.at(start);
+    for (qsizetype i = start + 1; i < m_activities.size(); ++i)
+        combine(result, m_activities.at(i));
+    if (summary)
+        result.summary = *summary;
+    m_activities.resize(start);
+    m_activities.append(std::move(result));
+    emit activitiesChanged();
+}
+
+void BoardModel::withdrawLastActivity()
+{
+    if (m_activities.isEmpty())
+        return;
+    // An undo refused for leaving the board unreadable moves nothing onto the redo stack.
+    const qsizetype undone = m_redoStack.size();
+    undo();
+    if (m_redoStack.size() > undone) {
+        m_redoStack.removeLast();
+        emit redoStackChanged();
+    }
+}
+
+void BoardModel::reportChange()
+{
+    if (!m_onChange)
+        return;
+    const Board copy = m_board;
+    m_onChange(copy);
+}
+
+} // namespace wexly

@@ -1,0 +1,123 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Traces of who changed what: ripples on created nodes and one cursor per agent session.
+#include "board/BoardModel.h"
+
+#include "layout/LayoutEngine.h"
+#include "platform/Clock.h"
+
+#include <algorithm>
+
+namespace wexly {
+
+namespace {
+
+constexpr qsizetype rippleLimit = 24;
+constexpr double rippleStagger = 0.06; // seconds between an agent's rings
+constexpr int cursorLifeMs = 4000;
+
+// Whether a node was created or changed. The edit path also lists the ends of an edge it
+// connects or removes, with nothing new but the time stamp: those are edge changes.
+bool changedBeyondItsStamp(const std::optional<BoardNode>& before, BoardNode after)
+{
+    if (!before)
+        return true;
+    after.updatedAt = before->updatedAt;
+    return after != *before;
+}
+
+} // namespace
+
+void BoardModel::after(int ms, std::function<void()> action)
+{
+    auto self = std::make_shared<std::weak_ptr<Timer>>();
+    std::shared_ptr<Timer> timer(
+        Clock::shared()
+            .makeTimer(ms, Clock::TimerKind::singleShot,
+                       [this, self, action = std::move(action)] {
+                           // Kept alive until the action has run.
+                           const std::shared_ptr<Timer> running = self->lock();
+                           m_pending.removeOne(running);
+                           action();
+                       })
+            .release());
+    *self = timer;
+    m_pending.append(timer);
+    timer->start();
+}
+
+void BoardModel::noteCreated(const Activity& activity)
+{
+    // Right after apply the after values are the board's own nodes.
+    QList<BoardNode> created;
+    for (auto it = activity.nodesAfter.cbegin(); it != activity.nodesAfter.cend(); ++it) {
+        if (!it.value() || it.value()->isPresetPart())
+            continue;
+        const auto before = activity.nodesBefore.constFind(it.key());
+        if (before != activity.nodesBefore.cend() && !before.value())
+            created.append(*it.value());
+    }
+    if (created.isEmpty() || m_exporting)
+        return;
+    std::stable_sort(created.begin(), created.end(), LayoutEngine::readingOrder);
+    if (created.size() > rippleLimit)
+        created.resize(rippleLimit);
+
+    const Date stamp = Clock::shared().now();
+    const bool staggered = activity.author.isAgent();
+    IdMap<Date> ripples = m_ripples;
+    QList<QUuid> ids;
+    ids.reserve(created.size());
+    for (qsizetype i = 0; i < created.size(); ++i) {
+        const QUuid id = created.at(i).id;
+        ids.append(id);
+        ripples.insert(id, stamp);
+        rippleDelays.insert(id, staggered ? double(i) * rippleStagger : 0.0);
+    }
+    setRipples(ripples);
+
+    after(900 + 60 * int(ids.size()), [this, ids, stamp] {
+        IdMap<Date> left = m_ripples;
+        for (const QUuid& id : ids) {
+            const auto it = left.constFind(id);
+            if (it == left.cend() || it.value() != stamp)
+                continue;
+            left.erase(it);
+            rippleDelays.remove(id);
+        }
+        setRipples(left);
+    });
+}
+
+void BoardModel::moveAgentCursor(const Activity& activity)
+{
+    const Author::Agent* agent = activity.author.asAgent();
+    if (!agent)
+        return;
+    std::optional<Rect> area;
+    for (auto it = activity.nodesAfter.cbegin(); it != activity.nodesAfter.cend(); ++it) {
+        if (it.value() && changedBeyondItsStamp(activity.nodesBefore.value(it.key()), *it.value()))
+            area = area ? area->united(it.value()->frame) : it.value()->frame.standardized();
+    }
+    if (!area)
+        return;
+
+    const QString key = agent->sessionID.toString(QUuid::WithoutBraces).toUpper();
+    const Date stamp = Clock::shared().now();
+    {
+        const AnimationScope scope(*this, Animation{Animation::Curve::spring, 0.55});
+        QHash<QString, AgentCursor> cursors = m_agentCursors;
+        cursors.insert(key, AgentCursor{activity.author, Point{area->maxX(), area->maxY()}, stamp});
+        setAgentCursors(cursors);
+    }
+    after(cursorLifeMs, [this, key, stamp] {
+        const auto it = m_agentCursors.constFind(key);
+        if (it == m_agentCursors.cend() || it->at != stamp)
+            return;
+        const AnimationScope scope(*this, Animation{Animation::Curve::easeOut, 0.3});
+        QHash<QString, AgentCursor> cursors = m_agentCursors;
+        cursors.remove(key);
+        setAgentCursors(cursors);
+    });
+}
+
+} // namespace wexly

@@ -1,0 +1,296 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The view state of every node and the indexes the canvas layers read on each redraw.
+#include "board/BoardModel.h"
+
+#include "board/CanvasInteraction.h"
+#include "board/NodeState.h"
+
+#include "asks/Asks.h"
+#include "board/BoardLookup.h"
+#include "layout/BoardRelayout.h"
+#include "slides/BoardSlides.h"
+
+namespace wexly {
+
+namespace {
+
+// A node is drawn in the static layer when its frame grown by this much meets the area.
+constexpr double layerMargin = 24;
+// Up to this many ids are looked up one by one; more build an index first.
+constexpr qsizetype directLookups = 8;
+
+// What of a node decides the deck style of the nodes on a slide.
+struct PaperTraits {
+    bool slide = false;
+    bool deck = false;
+    DeckStyle style;
+    friend bool operator==(const PaperTraits&, const PaperTraits&) = default;
+};
+
+PaperTraits paperTraits(const BoardNode& node)
+{
+    PaperTraits traits{isSlide(node), isDeck(node), {}};
+    if (traits.deck)
+        traits.style = {deckTheme(node), deckAccent(node)};
+    return traits;
+}
+
+} // namespace
+
+void BoardModel::rebuildStates()
+{
+    StateMap states;
+    states.reserve(m_board.nodes.size());
+    for (const BoardNode& node : m_board.nodes) {
+        if (const std::shared_ptr<NodeState> kept = m_states.value(node.id)) {
+            kept->setNode(node);
+            states.insert(node.id, kept);
+        } else {
+            states.insert(node.id, std::make_shared<NodeState>(node));
+        }
+    }
+    m_states = std::move(states);
+    emit statesChanged();
+    updateOrder();
+    syncPaper();
+}
+
+void BoardModel::syncStates(const IdSet& touched)
+{
+    // The first index of each id, built once for many ids; a few are looked up directly,
+    // through the positions of the last full ordering while the list still matches them.
+    QHash<QUuid, qsizetype> firstIndex;
+    const bool indexed = touched.size() > directLookups;
+    if (indexed) {
+        firstIndex.reserve(m_board.nodes.size());
+        for (qsizetype i = 0; i < m_board.nodes.size(); ++i) {
+            if (!firstIndex.contains(m_board.nodes.at(i).id))
+                firstIndex.insert(m_board.nodes.at(i).id, i);
+        }
+    }
+    const bool positionsHold = m_orderPositionsUnique && m_orderPositions.size() == m_board.nodes.size();
+    const auto nodeAt = [&](const QUuid& id) -> const BoardNode* {
+        if (indexed) {
+            const auto it = firstIndex.constFind(id);
+            return it == firstIndex.cend() ? nullptr : &m_board.nodes.at(*it);
+        }
+        if (positionsHold) {
+            const qsizetype p = m_orderPositions.value(id, -1);
+            if (p >= 0 && m_board.nodes.at(p).id == id)
+                return &m_board.nodes.at(p);
+        }
+        return m_board.node(id);
+    };
+
+    // The drawing order and the deck styles follow from kinds, parents, list positions and
+    // slide and deck props; a change that keeps all of those for every touched node keeps them.
+    // Repeated ids void the shortcut: a later copy may differ from the one a state shows.
+    bool orderHolds = positionsHold;
+    bool paperHolds = positionsHold;
+    bool mapChanged = false;
+    for (const IdKey& key : touched) {
+        const QUuid& id = key;
+        const BoardNode* node = nodeAt(id);
+        const auto found = m_states.constFind(id);
+        if (!node) {
+            if (found != m_states.cend()) {
+                m_states.remove(id);
+                paperHolds = false;
+            }
+            mapChanged = true;
+            if (m_orderPositions.contains(id))
+                orderHolds = false;
+            continue;
+        }
+        if (found == m_states.cend()) {
+            m_states.insert(id, std::make_shared<NodeState>(*node));
+            mapChanged = true;
+            orderHolds = paperHolds = false;
+            continue;
+        }
+        NodeState& state = **found;
+        const BoardNode& old = state.node();
+        if (old.kind != node->kind || old.parent != node->parent) {
+            orderHolds = paperHolds = false;
+        } else {
+            if (orderHolds && m_orderPositions.value(id, -1) != node - m_board.nodes.constData())
+                orderHolds = false;
+            if (paperHolds && paperTraits(old) != paperTraits(*node))
+                paperHolds = false;
+        }
+        state.setNode(*node);
+    }
+    if (mapChanged)
+        emit statesChanged();
+    if (!orderHolds)
+        updateOrder();
+    if (!paperHolds)
+        syncPaper();
+}
+
+void BoardModel::updateOrder()
+{
+    QList<QUuid> ids;
+    ids.reserve(m_board.nodes.size());
+    for (const BoardNode& node : m_board.nodesInRenderOrder())
+        ids.append(node.id);
+    setOrderedIDs(ids);
+
+    m_orderPositions.clear();
+    m_orderPositions.reserve(m_board.nodes.size());
+    for (qsizetype i = 0; i < m_board.nodes.size(); ++i) {
+        if (!m_orderPositions.contains(m_board.nodes.at(i).id))
+            m_orderPositions.insert(m_board.nodes.at(i).id, i);
+    }
+    m_orderPositionsUnique = m_orderPositions.size() == m_board.nodes.size();
+}
+
+void BoardModel::pruneSelection()
+{
+    if (m_openAskID) {
+        const NodeState* ask = state(*m_openAskID);
+        if (!ask || !Asks::isComment(ask->node().props))
+            setOpenAskID(std::nullopt);
+    }
+    if (m_selectedEdgeID) {
+        const bool exists = std::any_of(m_board.edges.cbegin(), m_board.edges.cend(),
+                                        [&](const BoardEdge& edge) { return edge.id == *m_selectedEdgeID; });
+        if (!exists)
+            setSelectedEdgeID(std::nullopt);
+    }
+    QList<QUuid> kept;
+    kept.reserve(m_selection.size());
+    for (const QUuid& id : std::as_const(m_selection)) {
+        if (m_states.contains(id))
+            kept.append(id);
+    }
+    if (kept.size() != m_selection.size())
+        select(kept);
+}
+
+const KindIndex& BoardModel::kindIndex()
+{
+    const SlideIndexKey key{m_board.id, m_board.version, m_board.nodes.size()};
+    if (!kindIndexCache || !(kindIndexCache->key == key))
+        kindIndexCache = KindIndexCache{key, KindIndex::build(m_board, m_orderedIDs)};
+    return kindIndexCache->index;
+}
+
+QList<QUuid> BoardModel::frameIDs() { return kindIndex().orderedFrames; }
+QList<QUuid> BoardModel::bandIDs() { return kindIndex().bands; }
+QList<QUuid> BoardModel::modeFrameIDs() { return kindIndex().modes; }
+QList<QUuid> BoardModel::commentAskIDs() { return kindIndex().commentAsks; }
+QList<BoardNode> BoardModel::waitingAsks() { return kindIndex().waiting; }
+bool BoardModel::isBackdrop(const QUuid& id) { return kindIndex().backdrops.contains(id); }
+
+bool BoardModel::hasLiveInput()
+{
+    for (const QUuid& id : kindIndex().asks) {
+        if (const NodeState* s = state(id); s && s->isLive())
+            return true;
+    }
+    return false;
+}
+
+IdSet BoardModel::liveIDs()
+{
+    const KindIndex& index = kindIndex();
+    IdSet live;
+    for (const QUuid& id : index.databases)
+        live.insert(id);
+    for (const QUuid& id : index.asks) {
+        if (const NodeState* s = state(id); s && s->isLive())
+            live.insert(id);
+    }
+    if (const std::optional<QUuid> editing = m_interaction ? m_interaction->editingID() : std::nullopt) {
+        const NodeState* s = state(*editing);
+        if (!s || s->node().kind != NodeKind::frame)
+            live.insert(*editing);
+    }
+    return live;
+}
+
+QList<QUuid> BoardModel::layerIDs(const Rect& area)
+{
+    const CanvasInteraction* interaction = m_interaction.get();
+    LayerKey key{area,
+                 m_board.version,
+                 m_orderedIDs.size(),
+                 interaction ? interaction->editingID() : std::nullopt,
+                 liveIDs(),
+                 interaction && !interaction->isIdle()};
+    // While a gesture runs, drag offsets and previews change under an unchanged key.
+    if (!key.moving && layerCache && layerCache->key == key)
+        return layerCache->ids;
+
+    QList<QUuid> ids;
+    for (const QUuid& id : std::as_const(m_orderedIDs)) {
+        const NodeState* s = state(id);
+        if (!s)
+            continue;
+        if (key.editing == id) {
+            // An edited frame stays in the layer wherever it is; other edited nodes are live.
+            if (s->node().kind == NodeKind::frame)
+                ids.append(id);
+            continue;
+        }
+        if (key.live.contains(id))
+            continue;
+        if (area.intersects(s->displayFrame().insetBy(-layerMargin, -layerMargin)))
+            ids.append(id);
+    }
+    layerCache = LayerCache{std::move(key), ids};
+    return ids;
+}
+
+void BoardModel::syncPaper()
+{
+    IdMap<DeckStyle> styles;
+    std::optional<BoardLookup> lookup;
+    for (const BoardNode& node : m_board.nodes) {
+        if (!isSlide(node))
+            continue;
+        if (!lookup)
+            lookup.emplace(m_board);
+        DeckStyle style;
+        if (const BoardNode* deck = lookup->parent(node); deck && isDeck(*deck))
+            style = {deckTheme(*deck), deckAccent(*deck)};
+        styles.insert(node.id, style);
+        for (const BoardNode* nested : lookup->descendants(node.id, true))
+            styles.insert(nested->id, style);
+    }
+    for (auto it = m_states.cbegin(); it != m_states.cend(); ++it) {
+        const auto style = styles.constFind(it.key());
+        (*it)->setPaper(style == styles.cend() ? std::nullopt : std::optional<DeckStyle>(*style));
+    }
+}
+
+void BoardModel::refreshSlideSlots(const QString& html)
+{
+    IdSet laidOut;
+    IdSet touched;
+    for (qsizetype i = 0; i < m_board.nodes.size(); ++i) {
+        const BoardNode& slide = m_board.nodes.at(i);
+        if (slideHTML(slide) != html || laidOut.contains(slide.id))
+            continue;
+        const QUuid id = slide.id;
+        const bool slotted = std::any_of(m_board.nodes.cbegin(), m_board.nodes.cend(), [&](const BoardNode& node) {
+            return node.parent == id && node.props.contains(u"slot");
+        });
+        if (!slotted)
+            continue;
+        laidOut.insert(id);
+        for (const QUuid& moved : relayout(m_board, id, m_board.makeIndex(), false, false))
+            touched.insert(moved);
+    }
+    if (touched.isEmpty())
+        return;
+    emit boardChanged();
+    // Frames moved without a new board version, which the layer key would not notice.
+    layerCache.reset();
+    syncStates(touched);
+    if (m_onChange)
+        m_onChange(m_board);
+}
+
+} // namespace wexly

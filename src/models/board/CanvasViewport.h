@@ -1,0 +1,54 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "core/Geometry.h"
+
+namespace wexly {
+
+struct Viewport;
+
+// The view transform of the canvas: screen point = board point × scale + offset, with the
+// offset in screen points. Every way in keeps the scale within the canvas's zoom range.
+struct CanvasViewport {
+    static constexpr double minimumScale = 0.05;
+    static constexpr double maximumScale = 4;
+    // A fit never zooms in beyond this.
+    static constexpr double maximumFitScale = 1.5;
+
+    Size offset;
+    double scale = 1;
+
+    CanvasViewport() = default;
+    CanvasViewport(Size offset, double scale) : offset(offset), scale(scale) {}
+    // The view stored in a board. Files may hold any number there: the scale is clamped
+    // (a scale that is not a number opens at 1) and an offset that is not finite opens at 0.
+    explicit CanvasViewport(const Viewport& stored);
+
+    static double clampedScale(double scale);
+
+    Point toScreen(Point board) const { return {board.x * scale + offset.width, board.y * scale + offset.height}; }
+    Point toBoard(Point screen) const { return {(screen.x - offset.width) / scale, (screen.y - offset.height) / scale}; }
+
+    // Zooms to a scale (clamped) keeping the board point under the screen point `anchor` where it is.
+    void zoomTo(double scale, Point anchor);
+    // Zooms by a factor of the current scale, likewise.
+    void zoomBy(double factor, Point anchor);
+    // Centres a board rectangle in a screen area with `padding` to spare on each side, at a
+    // scale within 0.05 ... 1.5; nothing changes when either has no positive finite width
+    // or height.
+    void fit(const Rect& rect, const Rect& area, double padding);
+
+    friend bool operator==(const CanvasViewport&, const CanvasViewport&) = default;
+};
+
+// How far overlaid panels cover each side of the canvas.
+struct EdgeInsets {
+    double top = 0;
+    double leading = 0;
+    double bottom = 0;
+    double trailing = 0;
+
+    friend bool operator==(const EdgeInsets&, const EdgeInsets&) = default;
+};
+
+} // namespace wexly

@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "KindIndex.h"
+
+#include "asks/Asks.h"
+#include "board/Board.h"
+#include "board/BoardLookup.h"
+#include "board/BoardMode.h"
+
+#include <algorithm>
+
+namespace wexly {
+
+KindIndex KindIndex::build(const Board& board, const QList<QUuid>& orderedIDs)
+{
+    KindIndex index;
+    for (const BoardNode& node : board.nodes) {
+        switch (node.kind) {
+        case NodeKind::frame:
+            index.frames.insert(node.id);
+            if (!node.preset() && !node.role())
+                index.backdrops.insert(node.id);
+            if (mode(node))
+                index.modes.append(node.id);
+            if (isBand(node))
+                index.bands.append(node.id);
+            break;
+        case NodeKind::database:
+            index.databases.append(node.id);
+            break;
+        case NodeKind::question:
+            index.asks.append(node.id);
+            if (Asks::isComment(node.props))
+                index.commentAsks.append(node.id);
+            [[fallthrough]];
+        case NodeKind::action:
+            if (Asks::status(node.props) == Asks::Status::waiting)
+                index.waiting.append(node);
+            break;
+        default:
+            break;
+        }
+    }
+    std::stable_sort(index.waiting.begin(), index.waiting.end(),
+                     [](const BoardNode& a, const BoardNode& b) { return a.createdAt > b.createdAt; });
+    for (const QUuid& id : orderedIDs) {
+        if (index.frames.contains(id))
+            index.orderedFrames.append(id);
+    }
+    return index;
+}
+
+} // namespace wexly

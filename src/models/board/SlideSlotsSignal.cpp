@@ -1,0 +1,14 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "board/SlideSlotsSignal.h"
+
+namespace wexly {
+
+const QString SlideSlotsSignal::name = QStringLiteral("WexlySlideSlotsChanged");
+
+SlideSlotsSignal& SlideSlotsSignal::shared()
+{
+    static SlideSlotsSignal instance;
+    return instance;
+}
+
+} // namespace wexly

@@ -1,0 +1,354 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "BoardViewTestSupport.h"
+
+#include "board/CanvasInteraction.h"
+#include "slides/SlideSlotCache.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+using namespace wexly;
+using namespace wexly::view_test;
+
+namespace {
+
+QList<QUuid> renderOrder(const Board& board) { return idsOf(board.nodesInRenderOrder()); }
+
+BoardNode note(unsigned n, const QString& text, std::optional<QUuid> parent = {})
+{
+    return withProp(makeNode(uid(n), NodeKind::note, parent), QStringLiteral("text"), JSONValue(text));
+}
+
+IdSet idSet(std::initializer_list<unsigned> numbers)
+{
+    IdSet set;
+    for (unsigned n : numbers)
+        set.insert(uid(n));
+    return set;
+}
+
+// The same board opened afresh: what every sync must end up equal to.
+void expectAsRebuilt(BoardModel& model)
+{
+    const auto fresh = openModel(model.board());
+    EXPECT_EQ(model.orderedIDs(), fresh->orderedIDs());
+    ASSERT_EQ(model.states().size(), fresh->states().size());
+    QHash<QUuid, int> copies;
+    for (const BoardNode& node : model.board().nodes)
+        ++copies[node.id];
+    for (auto it = fresh->states().cbegin(); it != fresh->states().cend(); ++it) {
+        const NodeState* mine = model.state(it.key());
+        ASSERT_NE(mine, nullptr);
+        // A repeated id: a build takes the last copy, a sync the first.
+        if (copies.value(it.key()) == 1) {
+            EXPECT_EQ(mine->node(), (*it)->node());
+        }
+        EXPECT_EQ(mine->paper(), (*it)->paper());
+    }
+}
+
+} // namespace
+
+TEST(BoardModelStatesTests, SyncUpdatesExactlyTheTouchedIdsByEitherLookup)
+{
+    // Eight ids are looked up one by one, nine through an index: both give the same states.
+    for (const IdSet& touched : {idSet({1, 2, 3, 4, 5, 6, 7, 20}), idSet({1, 2, 3, 4, 5, 6, 7, 8, 20})}) {
+        QList<BoardNode> nodes;
+        for (unsigned n = 1; n <= 10; ++n)
+            nodes.append(note(n, QStringLiteral("old")));
+        const auto model = openModel(makeBoard(nodes));
+        model->select(QList<QUuid>{uid(3), uid(1)});
+        const NodeState* kept = model->state(uid(1));
+        Count keptChanged(model->state(uid(5)), &NodeState::nodeChanged);
+        Count statesChanged(model.get(), &BoardModel::statesChanged);
+        Count orderChanged(model.get(), &BoardModel::orderedIDsChanged);
+
+        Board board = model->board();
+        for (BoardNode& node : board.nodes) {
+            if (node.id != uid(5)) // touched without a change
+                node.props.insert(QStringLiteral("text"), JSONValue(QStringLiteral("new")));
+        }
+        board.nodes.removeAt(2); // node 3
+        board.nodes.append(note(20, QStringLiteral("added")));
+        replaceBoard(*model, board, touched);
+
+        EXPECT_EQ(model->state(uid(1)), kept) << "a state outlives edits of its node";
+        EXPECT_EQ(model->state(uid(1))->node().text(), QStringLiteral("new"));
+        EXPECT_EQ(model->state(uid(20))->node().text(), QStringLiteral("added"));
+        EXPECT_EQ(model->state(uid(3)), nullptr);
+        EXPECT_EQ(model->state(uid(10))->node().text(), QStringLiteral("old")) << "untouched ids are not examined";
+        EXPECT_EQ(keptChanged.n, 0);
+        EXPECT_EQ(statesChanged.n, 1);
+        EXPECT_EQ(orderChanged.n, 1);
+        EXPECT_EQ(model->orderedIDs(), renderOrder(board));
+        EXPECT_EQ(model->selection(), QList<QUuid>({uid(3), uid(1)})) << "pruning is a step of its own";
+
+        SelectionLog log(*model);
+        model->pruneSelection();
+        EXPECT_EQ(model->selection(), QList<QUuid>{uid(1)});
+        EXPECT_EQ(log.calls, QList<QList<QUuid>>{QList<QUuid>{uid(1)}});
+        model->pruneSelection();
+        EXPECT_EQ(log.calls.size(), 1);
+    }
+}
+
+TEST(BoardModelStatesTests, PruningClosesWhatIsGone)
+{
+    const BoardNode ask = withProp(makeNode(uid(1), NodeKind::question), QStringLiteral("display"), JSONValue(QStringLiteral("comment")));
+    Board board = makeBoard({ask, makeNode(uid(2)), makeNode(uid(3))});
+    board.edges = {makeEdge(uid(10), uid(2), uid(3)), makeEdge(uid(11), uid(3), uid(2))};
+    const auto model = openModel(board);
+    model->setOpenAskID(uid(1));
+    model->selectEdge(uid(10));
+
+    model->pruneSelection();
+    EXPECT_EQ(model->openAskID(), uid(1));
+    EXPECT_EQ(model->selectedEdgeID(), uid(10));
+
+    board.nodes[0].props.insert(QStringLiteral("display"), JSONValue(QStringLiteral("inline")));
+    board.edges.removeFirst();
+    replaceBoard(*model, board, idSet({1}));
+    model->pruneSelection();
+    EXPECT_EQ(model->openAskID(), std::nullopt) << "an ask no longer shown as a comment closes";
+    EXPECT_EQ(model->selectedEdgeID(), std::nullopt);
+
+    model->setOpenAskID(uid(9));
+    model->pruneSelection();
+    EXPECT_EQ(model->openAskID(), std::nullopt) << "an ask without a state closes";
+}
+
+TEST(BoardModelStatesTests, OrderAndPaperAlwaysEqualAFreshBuild)
+{
+    // Random edits of every kind that matters to order and paper, synced with the ids they
+    // touch; parents may loop and ids may repeat.
+    std::mt19937 random(20240518);
+    const auto pick = [&](int n) { return int(random() % unsigned(n)); };
+    QList<BoardNode> nodes;
+    for (unsigned n = 1; n <= 24; ++n) {
+        BoardNode node = makeNode(uid(n), n % 3 == 0 ? NodeKind::frame : NodeKind::note);
+        if (n > 4 && n % 2 == 0)
+            node.parent = uid(unsigned(1 + pick(int(n) - 1)));
+        nodes.append(node);
+    }
+    nodes[2].props.insert(QStringLiteral("deck"), JSONValue(true));
+    nodes[5].props.insert(QStringLiteral("slide"), JSONValue(QStringLiteral("16:9")));
+    const auto model = openModel(makeBoard(nodes));
+    unsigned nextID = 100;
+
+    for (int step = 0; step < 400; ++step) {
+        SCOPED_TRACE(step);
+        Board board = model->board();
+        ++board.version;
+        IdSet touched;
+        const qsizetype count = board.nodes.size();
+        const qsizetype at = count ? pick(int(count)) : 0;
+        switch (pick(count ? 10 : 1)) {
+        case 0: { // create, maybe inside another node
+            BoardNode node = makeNode(uid(nextID++), pick(2) ? NodeKind::frame : NodeKind::note);
+            if (count && pick(2))
+                node.parent = board.nodes.at(at).id;
+            board.nodes.insert(pick(int(count) + 1), node);
+            touched.insert(node.id);
+            break;
+        }
+        case 1: // delete
+            touched.insert(board.nodes.at(at).id);
+            board.nodes.removeAt(at);
+            break;
+        case 2: // re-parent, loops allowed
+            board.nodes[at].parent = pick(3) ? std::optional(board.nodes.at(pick(int(count))).id) : std::nullopt;
+            touched.insert(board.nodes.at(at).id);
+            break;
+        case 3: // bring to front
+            touched.insert(board.nodes.at(at).id);
+            board.nodes.append(board.nodes.takeAt(at));
+            break;
+        case 4: // kind
+            board.nodes[at].kind = board.nodes.at(at).kind == NodeKind::frame ? NodeKind::text : NodeKind::frame;
+            touched.insert(board.nodes.at(at).id);
+            break;
+        case 5: { // slides and decks come and go
+            JSONObject& props = board.nodes[at].props;
+            const int what = pick(4);
+            if (what == 0)
+                props.insert(QStringLiteral("slide"), JSONValue(QStringLiteral("4:3")));
+            else if (what == 1)
+                props.insert(QStringLiteral("deck"), JSONValue(true));
+            else if (what == 2)
+                props.insert(QStringLiteral("theme"), JSONValue(QStringLiteral("dark")));
+            else
+                props = {};
+            touched.insert(board.nodes.at(at).id);
+            break;
+        }
+        case 6: { // a repeated id
+            BoardNode copy = board.nodes.at(at);
+            copy.frame = copy.frame.offsetBy(5, 5);
+            board.nodes.insert(pick(int(count) + 1), copy);
+            touched.insert(copy.id);
+            break;
+        }
+        default: // move or resize: neither order nor paper changes
+            board.nodes[at].frame = board.nodes.at(at).frame.offsetBy(pick(40), pick(40));
+            touched.insert(board.nodes.at(at).id);
+            break;
+        }
+        replaceBoard(*model, board, touched);
+        expectAsRebuilt(*model);
+        if (HasFailure())
+            return;
+    }
+}
+
+TEST(BoardModelStatesTests, KindIndexIsKeptForOneBoardVersion)
+{
+    const auto model = openModel(makeBoard({makeFrame(uid(1)), makeNode(uid(2), NodeKind::database)}));
+    EXPECT_EQ(model->frameIDs(), QList<QUuid>{uid(1)});
+    EXPECT_TRUE(model->isBackdrop(uid(1)));
+
+    // Same id, version and count: the kept index answers, even though a kind changed.
+    Board board = model->board();
+    board.nodes[1].kind = NodeKind::frame;
+    model->setBoard(board);
+    EXPECT_EQ(model->frameIDs(), QList<QUuid>{uid(1)});
+
+    ++board.version;
+    replaceBoard(*model, board, idSet({2}));
+    EXPECT_EQ(model->frameIDs().size(), 2);
+    EXPECT_TRUE(model->kindIndex().databases.isEmpty());
+}
+
+TEST(BoardModelStatesTests, LiveNodesAndTheStaticLayer)
+{
+    const BoardNode text = makeNode(uid(1), NodeKind::text, {}, {0, 0, 100, 80});
+    const BoardNode frame = makeFrame(uid(2), {}, {5000, 5000, 400, 300});
+    const BoardNode database = makeNode(uid(3), NodeKind::database, {}, {0, 200, 300, 200});
+    const BoardNode question = makeNode(uid(4), NodeKind::question, {}, {0, 500, 300, 80});
+    const BoardNode action = makeNode(uid(5), NodeKind::action, {}, {0, 700, 300, 80});
+    const auto model = openModel(makeBoard({text, frame, database, question, action}));
+    CanvasInteraction& interaction = *model->interaction();
+    const Rect all(-100, -100, 400, 1000);
+
+    EXPECT_EQ(model->liveIDs(), idSet({3}));
+    EXPECT_EQ(model->layerIDs(all), QList<QUuid>({uid(1), uid(4), uid(5)}));
+    EXPECT_FALSE(model->hasLiveInput());
+
+    model->state(uid(4))->setIsLive(true);
+    model->state(uid(5))->setIsLive(true); // actions are never asks
+    EXPECT_TRUE(model->hasLiveInput());
+    EXPECT_EQ(model->liveIDs(), idSet({3, 4}));
+    EXPECT_EQ(model->layerIDs(all), QList<QUuid>({uid(1), uid(5)}));
+
+    interaction.setEditingID(uid(1));
+    EXPECT_EQ(model->liveIDs(), idSet({1, 3, 4}));
+    EXPECT_EQ(model->layerIDs(all), QList<QUuid>{uid(5)});
+    interaction.setEditingID(uid(2));
+    EXPECT_EQ(model->liveIDs(), idSet({3, 4})) << "an edited frame stays in the layer";
+    EXPECT_EQ(model->layerIDs(all), QList<QUuid>({uid(2), uid(1), uid(5)})) << "wherever the frame lies";
+    interaction.setEditingID(uid(77));
+    EXPECT_TRUE(model->liveIDs().contains(uid(77))) << "an edited id without a state counts as live";
+}
+
+TEST(BoardModelStatesTests, StaticLayerMarginAndCache)
+{
+    const auto model = openModel(makeBoard({makeNode(uid(1), NodeKind::note, {}, {0, 0, 100, 80})}));
+    CanvasInteraction& interaction = *model->interaction();
+    struct Case {
+        Rect area;
+        bool listed;
+    };
+    const Case cases[] = {
+        {{120, 0, 50, 50}, true},   // 20 points beyond the right edge
+        {{130, 0, 50, 50}, false},  // 30 points beyond
+        {{0, -40, 50, 30}, true},   // 10 above, within the margin
+        {{-80, -80, 50, 50}, false}, // off a corner
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(model->layerIDs(c.area).size(), c.listed ? 1 : 0) << c.area.origin.x << " " << c.area.origin.y;
+
+    // A drag offset changes what is drawn but not the key: while idle the kept answer stands.
+    const Rect area(130, 0, 50, 50);
+    EXPECT_TRUE(model->layerIDs(area).isEmpty());
+    model->state(uid(1))->setDragOffset({20, 0});
+    EXPECT_TRUE(model->layerIDs(area).isEmpty());
+    EXPECT_EQ(model->layerIDs({130, 0, 51, 50}).size(), 1) << "a rectangle one point wider is asked afresh";
+
+    // During a gesture every call computes; the first call after it ends does too.
+    model->state(uid(1))->setDragOffset({0, 0});
+    interaction.setPhase(CanvasInteraction::Phase::translating);
+    EXPECT_TRUE(model->layerIDs(area).isEmpty());
+    model->state(uid(1))->setDragOffset({20, 0});
+    EXPECT_EQ(model->layerIDs(area).size(), 1);
+    interaction.setPhase(CanvasInteraction::Phase::idle);
+    model->state(uid(1))->setDragOffset({0, 0});
+    EXPECT_TRUE(model->layerIDs(area).isEmpty());
+
+    // A new board version is a new key.
+    model->state(uid(1))->setDragOffset({20, 0});
+    Board board = model->board();
+    ++board.version;
+    model->setBoard(board);
+    EXPECT_EQ(model->layerIDs(area).size(), 1);
+}
+
+TEST(BoardModelStatesTests, PaperFollowsSlidesAndDecks)
+{
+    BoardNode deck = withProp(makeFrame(uid(1), {}, {0, 0, 2000, 1200}), QStringLiteral("deck"), JSONValue(true));
+    deck.props.insert(QStringLiteral("theme"), JSONValue(QStringLiteral("dark")));
+    deck.props.insert(QStringLiteral("accent"), JSONValue(QStringLiteral("green")));
+    const BoardNode inDeck = withProp(makeFrame(uid(2), uid(1), {0, 0, 960, 540}), QStringLiteral("slide"), JSONValue(QStringLiteral("16:9")));
+    const BoardNode loose = withProp(makeFrame(uid(3), {}, {0, 2000, 960, 540}), QStringLiteral("slide"), JSONValue(QStringLiteral("16:9")));
+    const BoardNode group = makeFrame(uid(4), uid(2));
+    const BoardNode deep = makeNode(uid(5), NodeKind::note, uid(4));
+    const BoardNode onLoose = makeNode(uid(6), NodeKind::note, uid(3));
+    const BoardNode outside = makeNode(uid(7));
+    const auto model = openModel(makeBoard({deck, inDeck, loose, group, deep, onLoose, outside}));
+
+    const DeckStyle darkGreen{DeckTheme::dark, DeckAccent::green};
+    const DeckStyle plain{DeckTheme::light, DeckAccent::indigo};
+    const struct {
+        unsigned id;
+        std::optional<DeckStyle> paper;
+    } expected[] = {{1, std::nullopt}, {2, darkGreen}, {3, plain}, {4, darkGreen}, {5, darkGreen}, {6, plain}, {7, std::nullopt}};
+    for (const auto& e : expected)
+        EXPECT_EQ(model->state(uid(e.id))->paper(), e.paper) << e.id;
+
+    Board board = model->board();
+    board.nodes[5].parent = std::nullopt; // off the loose slide
+    board.nodes[0].props.insert(QStringLiteral("accent"), JSONValue(QStringLiteral("red")));
+    replaceBoard(*model, board, idSet({1, 6}));
+    EXPECT_EQ(model->state(uid(6))->paper(), std::nullopt);
+    EXPECT_EQ(model->state(uid(5))->paper(), (DeckStyle{DeckTheme::dark, DeckAccent::red}));
+}
+
+TEST(BoardModelStatesTests, MeasuredSlotsPlaceTheSlideChildrenWithoutAnActivity)
+{
+    const QString html = QStringLiteral("<section><wexly-frame ref=a></section><!-- states test -->");
+    SlideSlotCache::set({{QStringLiteral("a"), Rect(100, 50, 300, 100)}}, html, 960, 540);
+    const JSONObject slide{{QStringLiteral("slide"), JSONValue(QStringLiteral("16:9"))}, {QStringLiteral("html"), JSONValue(html)}};
+    BoardNode slotted = makeFrame(uid(1), {}, {0, 0, 960, 540});
+    slotted.props = slide;
+    BoardNode bare = makeFrame(uid(3), {}, {0, 1000, 960, 540});
+    bare.props = slide;
+    const BoardNode child = withProp(makeNode(uid(2), NodeKind::note, uid(1), {0, 0, 100, 80}), QStringLiteral("slot"), JSONValue(QStringLiteral("a")));
+    const BoardNode plain = makeNode(uid(4), NodeKind::note, uid(3), {0, 1000, 100, 80});
+    const auto model = openModel(makeBoard({slotted, child, bare, plain}));
+    QList<qint64> reported;
+    model->setOnChange([&](const Board& board) { reported.append(board.version); });
+    const Board before = model->board();
+
+    for (const QString& other : {QString(), QStringLiteral("<p>x</p>"), html + QLatin1Char(' ')})
+        model->refreshSlideSlots(other);
+    EXPECT_TRUE(reported.isEmpty());
+    EXPECT_EQ(model->board(), before);
+
+    model->refreshSlideSlots(html);
+    EXPECT_EQ(reported, QList<qint64>{before.version});
+    const Rect placed = model->board().node(uid(2))->frame;
+    EXPECT_NE(placed, child.frame);
+    EXPECT_TRUE(Rect(100, 50, 300, 100).contains(placed.center()));
+    EXPECT_EQ(model->state(uid(2))->node().frame, placed);
+    EXPECT_EQ(model->board().node(uid(4))->frame, plain.frame);
+    EXPECT_TRUE(model->activities().isEmpty());
+}
