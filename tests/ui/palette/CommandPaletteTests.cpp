@@ -569,3 +569,35 @@ TEST(CommandPaletteSections, RawValuesAndLabels)
     for (const char* other : {"ai", "", "AI ", "Files"})
         EXPECT_EQ(CommandPalette::section(QString::fromUtf8(other)), std::nullopt) << other;
 }
+
+TEST_F(CommandPaletteTest, HostileQueriesStillGiveLists)
+{
+    host.tabPath = "a.txt";
+    host.editor = editorOf(40);
+    host.serversStarted = true;
+    for (int i = 0; i < 500; ++i)
+        host.files << u"src/\u00e9t\u00e9/"_qs + QString::number(i) + u"\U0001F469\u200D\U0001F4BB.md"_qs;
+    palette.symbolsLoaded = true;
+    palette.projectSymbolsLoaded = true;
+    palette.symbols = {symbol("e\xcc\x81\xc3\xa9"), symbol("main")};
+    palette.projectSymbols = {{u"e\u0301"_qs, SymbolKind::Class, std::nullopt, "file:///a/b.c", {}, "s"}};
+
+    QString huge;
+    const QStringList pieces{u"e\u0301"_qs, u"\U0001F469\u200D\U0001F4BB"_qs, u"\r\n"_qs, u":"_qs, u"7"_qs,
+                             u"\u3000"_qs, u"a"_qs, u"\u0130"_qs};
+    for (int i = 0; huge.size() < 100'000; ++i)
+        huge += pieces[i % pieces.size()];
+    for (const QString& query : {huge, u"\u0301"_qs, u"\U0001F469\u200D"_qs, u"\n"_qs, u"e\u0301"_qs}) {
+        palette.query = query;
+        palette.projectSymbolsQuery = CommandPalette::trimmedQuery(query);
+        EXPECT_LE(palette.filteredAll().size(), 60);
+        EXPECT_EQ(palette.lineItems().size(), 1);
+        EXPECT_LE(palette.symbolItems().size(), 2);
+        EXPECT_EQ(palette.projectSymbolItems().size(), 1);
+    }
+    palette.query = u"e\u0301t"_qs; // the decomposed spelling finds the precomposed folder too
+    qsizetype files = 0;
+    for (const Item& item : palette.filteredAll())
+        files += item.section == Section::files;
+    EXPECT_EQ(files, 60);
+}
