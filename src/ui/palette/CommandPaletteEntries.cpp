@@ -1,0 +1,197 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The full mode's entries and the colours of symbol icons: these need the design system.
+#include "CommandPalette.h"
+
+#include "board/Board.h"
+#include "core/Uuid.h"
+#include "design/FileIcon.h"
+#include "design/Theme.h"
+#include "localization/UIText.h"
+#include "palette/PaletteHost.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QMetaObject>
+
+#include <array>
+
+namespace wexly {
+
+namespace {
+
+using Item = CommandPalette::Item;
+using Section = CommandPalette::Section;
+
+const QString aiSymbol = QStringLiteral("sparkles");
+
+void openRightPanel(PaletteHost* host)
+{
+    if (!host->layout().rightOpen)
+        host->togglePanel(PanelSide::right);
+}
+
+// Opens another mode after the palette, which closes right after every entry it runs, has
+// closed; the host may be gone by then.
+void openLater(PaletteHost* host, PaletteMode mode)
+{
+    if (!QCoreApplication::instance())
+        return;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [host, alive = host->lifetime(), mode] {
+            if (!alive.expired())
+                host->openPalette(mode);
+        },
+        Qt::QueuedConnection);
+}
+
+struct Command {
+    const char* title;
+    const char* symbol;
+    const char* shortcut; // none when null
+    std::function<void()> (*action)(PaletteHost* host, QUuid board);
+};
+
+std::function<void()> showingBoard(PaletteHost* host, std::function<void()> then)
+{
+    return [host, then] {
+        host->setSurface(Surface::board);
+        then();
+    };
+}
+
+std::function<void()> choosingTool(PaletteHost* host, QUuid board, CanvasTool tool)
+{
+    return showingBoard(host, [host, board, tool] { host->setTool(board, tool, false); });
+}
+
+const std::array<Command, 16> commands{{
+    {"新しいボード", "plus.rectangle.on.rectangle", "⌥⌘N",
+     [](PaletteHost* host, QUuid) -> std::function<void()> { return [host] { host->createBoard(BoardKind::free); }; }},
+    {"クイックスタートを表示", "square.grid.2x2", nullptr,
+     [](PaletteHost* host, QUuid board) { return showingBoard(host, [host, board] { host->showOrigin(board); }); }},
+    {"ボード面へ", "rectangle.on.rectangle", "⌘1",
+     [](PaletteHost* host, QUuid) -> std::function<void()> { return [host] { host->setSurface(Surface::board); }; }},
+    {"エディタ面へ", "chevron.left.forwardslash.chevron.right", "⌘2",
+     [](PaletteHost* host, QUuid) -> std::function<void()> { return [host] { host->setSurface(Surface::editor); }; }},
+    {"左パネルを開閉", "sidebar.left", "⌃⌘S",
+     [](PaletteHost* host, QUuid) -> std::function<void()> { return [host] { host->togglePanel(PanelSide::left); }; }},
+    {"右パネルを開閉", "sidebar.right", "⌃⌘I",
+     [](PaletteHost* host, QUuid) -> std::function<void()> { return [host] { host->togglePanel(PanelSide::right); }; }},
+    {"パネルをすべて畳む", "rectangle.expand.vertical", "⇧⌘\\",
+     [](PaletteHost* host, QUuid) -> std::function<void()> { return [host] { host->toggleFocusMode(); }; }},
+    {"全体を表示", "arrow.up.left.and.down.right.magnifyingglass", "⇧⌘1",
+     [](PaletteHost* host, QUuid board) { return showingBoard(host, [host, board] { host->fitAll(board); }); }},
+    {"道具：付箋", "note.text", "N", [](PaletteHost* host, QUuid board) { return choosingTool(host, board, CanvasTool::note); }},
+    {"道具：テキスト", "textformat", "T",
+     [](PaletteHost* host, QUuid board) { return choosingTool(host, board, CanvasTool::text); }},
+    {"道具：フレーム", "rectangle.dashed", "F",
+     [](PaletteHost* host, QUuid board) { return choosingTool(host, board, CanvasTool::frame); }},
+    {"道具：ファイル", "doc.badge.plus", "D",
+     [](PaletteHost* host, QUuid board) { return showingBoard(host, [host, board] { host->openFilePicker(board); }); }},
+    {"新しいセッション", "sparkles", nullptr,
+     [](PaletteHost* host, QUuid) -> std::function<void()> {
+         return [host] {
+             host->newSession(std::nullopt, host->currentBoardID());
+             openRightPanel(host);
+         };
+     }},
+    {"行へ移動…", "arrow.down.to.line", "⌃G",
+     [](PaletteHost* host, QUuid) -> std::function<void()> { return [host] { openLater(host, PaletteMode::goToLine); }; }},
+    {"記号へ移動…", "number", "⇧⌘O",
+     [](PaletteHost* host, QUuid) -> std::function<void()> { return [host] { openLater(host, PaletteMode::symbols); }; }},
+    {"問題の一覧", "exclamationmark.triangle", "⇧⌘M",
+     [](PaletteHost* host, QUuid) -> std::function<void()> { return [host] { host->toggleProblems(); }; }},
+}};
+
+const std::array<const char*, 3> requestWords{"整理して", "要約して", "抜けている観点を足して"};
+
+} // namespace
+
+QList<CommandPalette::Item> CommandPalette::allItems() const
+{
+    PaletteHost* host = m_host;
+    QList<Item> items;
+
+    const qsizetype selected = host->selectionCount();
+    if (selected > 0 && host->surface() == Surface::board) {
+        items.append({QStringLiteral("ai:ask"), Section::ai,
+                      UIText::l(QStringLiteral("選択 %lld 件について AI に頼む…"), {qint64(selected)}), std::nullopt,
+                      aiSymbol, QStringLiteral("⌘I"), [host] { host->askInline(); }});
+        for (const char* word : requestWords) {
+            const QString prompt = QString::fromUtf8(word);
+            items.append({QStringLiteral("ai:") + prompt, Section::ai, UIText::l(QStringLiteral("AI に頼む：%@"), {UIText::l(prompt)}),
+                          std::nullopt, aiSymbol, std::nullopt, [host, prompt] {
+                              host->sendToAgent(prompt, {}, {});
+                              openRightPanel(host);
+                          }});
+        }
+    }
+
+    const std::optional<QUuid> current = host->currentBoardID();
+    for (const Board& board : host->boards()) {
+        const QUuid id = board.id;
+        items.append({QStringLiteral("board:") + uuidString(id), Section::boards, board.name,
+                      current == id ? UIText::l(QStringLiteral("今のボード"))
+                                    : UIText::l(QStringLiteral("%lld 件"), {qint64(board.nodes.size())}),
+                      board.kind == BoardKind::structure ? QStringLiteral("map") : QStringLiteral("rectangle.on.rectangle"),
+                      std::nullopt, [host, id] { host->switchBoard(id); }});
+    }
+
+    const QStringList files = host->allFiles(fileLimit);
+    for (qsizetype i = 0; i < std::min(files.size(), fileLimit); ++i) {
+        const QString& path = files[i];
+        const qsizetype slash = path.lastIndexOf(u'/');
+        items.append({QStringLiteral("file:") + path, Section::files, path.sliced(slash + 1), slash < 0 ? QString() : path.first(slash),
+                      FileIcon::symbol(path), std::nullopt,
+                      [host, path] { host->openFile(path, std::nullopt, std::nullopt, std::nullopt); }});
+    }
+
+    const QUuid board = current.value_or(QUuid());
+    for (const Command& command : commands) {
+        const QString title = QString::fromUtf8(command.title);
+        items.append({QStringLiteral("cmd:") + title, Section::commands, title, std::nullopt, QString::fromUtf8(command.symbol),
+                      command.shortcut ? std::optional(QString::fromUtf8(command.shortcut)) : std::nullopt,
+                      command.action(host, board)});
+    }
+
+    for (const PaletteStarter& starter : host->starters()) {
+        const QString id = starter.id;
+        items.append({QStringLiteral("starter:") + id, Section::ai, UIText::l(starter.name),
+                      UIText::l(QStringLiteral("クイックスタート · %@"), {UIText::l(starter.goalLabel)}), starter.symbol,
+                      std::nullopt, [host, id] { host->chooseStarter(id); }});
+    }
+    return items;
+}
+
+QList<CommandPalette::Item> CommandPalette::filteredAll() const
+{
+    return filteredAll(allItems(), query);
+}
+
+QList<CommandPalette::Item> CommandPalette::items(PaletteMode mode) const
+{
+    switch (mode) {
+    case PaletteMode::all:
+        return filteredAll();
+    case PaletteMode::goToLine:
+        return lineItems();
+    case PaletteMode::symbols:
+        return symbolItems();
+    case PaletteMode::projectSymbols:
+        return projectSymbolItems();
+    }
+    return {};
+}
+
+ThemeColor CommandPalette::symbolColor(const QString& symbol)
+{
+    if (symbol == u"cube")
+        return ThemeColor::fixed(QColor::fromRgbF(0.6f, 0.84f, 0.9f, 1));
+    if (symbol == u"function")
+        return ThemeColor::fixed(Theme::noteColor(QStringLiteral("blue")));
+    if (symbol == u"circle.grid.2x1")
+        return ThemeColor::fixed(Theme::noteColor(QStringLiteral("yellow")));
+    return Theme::text2();
+}
+
+} // namespace wexly
