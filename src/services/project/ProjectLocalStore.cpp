@@ -3,14 +3,15 @@
 
 #include "core/Sha256.h"
 #include "core/Uuid.h"
+#include "platform/Clock.h"
 #include "project/SafeFile.h"
 
-#include <QtCore/QDateTime>
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QStandardPaths>
 
 #include <cerrno>
+#include <cmath>
 #include <fcntl.h>
 #include <mutex>
 #include <sys/stat.h>
@@ -19,6 +20,13 @@
 namespace wexly {
 
 namespace {
+
+// Names of kept copies carry whole Unix seconds of the shared clock.
+qint64 unixSecondsNow()
+{
+    return qint64(std::floor(Clock::shared().now().secondsSince2001 + Date::unixOffset));
+}
+
 std::mutex overrideMutex;
 std::optional<QString> overrideFolder;
 
@@ -99,7 +107,7 @@ void ProjectLocalStore::moveAsideIfDamaged(const QString& path, bool (*decodes)(
     const std::optional<QByteArray> bytes = SafeFile::readRegular(path);
     if (!bytes || decodes(*bytes))
         return;
-    const QString aside = path + QStringLiteral(".damaged-%1").arg(QDateTime::currentSecsSinceEpoch());
+    const QString aside = path + QStringLiteral(".damaged-%1").arg(unixSecondsNow());
     ::rename(encoded.constData(), QFile::encodeName(aside).constData());
 }
 
@@ -195,7 +203,7 @@ bool ProjectLocalStore::keepUnreadableCopy(const QString& file) const
     if (!SafeFile::makeFolders(folder, privateFolderMode))
         return false;
     const QString stem = QFileInfo(file).completeBaseName();
-    const QString base = folder + u'/' + stem + u'-' + QString::number(QDateTime::currentSecsSinceEpoch());
+    const QString base = folder + u'/' + stem + u'-' + QString::number(unixSecondsNow());
     for (int n = 1; n < 1000; ++n) {
         const QString name = n == 1 ? base + QStringLiteral(".json") : base + QStringLiteral("-%1.json").arg(n);
         if (createExclusively(name, *bytes))

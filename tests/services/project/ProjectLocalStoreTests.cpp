@@ -3,6 +3,7 @@
 #include "support/PeerProcess.h"
 
 #include "core/Uuid.h"
+#include "platform/FakeClock.h"
 #include "project/ProjectLocalStore.h"
 #include "project/SafeFile.h"
 
@@ -108,6 +109,8 @@ TEST_F(LocalStoreTest, toursKeepOneEntryPerKeyNewestFirstAtMostTwenty)
 
 TEST_F(LocalStoreTest, unreadableCopiesCountAsKeptOnlyWhenTheBytesAreThere)
 {
+    FakeClock clock;
+    const SharedClockScope clockScope(clock);
     TempTree project;
     const QString name = uuidString(board) + QStringLiteral(".json");
     project.write(name, "broken one");
@@ -117,7 +120,7 @@ TEST_F(LocalStoreTest, unreadableCopiesCountAsKeptOnlyWhenTheBytesAreThere)
     project.write(name, "broken two");
     EXPECT_TRUE(store.keepUnreadableCopy(project.path(name)));
     const QStringList copies = QDir(store.directory() + QStringLiteral("/unreadable")).entryList(QDir::Files);
-    // Within one second: "<id>-<s>.json" and "<id>-<s>-2.json" (a second boundary may split them).
+    // Within one second: "<id>-<s>.json" and "<id>-<s>-2.json".
     EXPECT_EQ(copies.size(), 2);
     for (const QString& copy : copies)
         EXPECT_TRUE(copy.startsWith(uuidString(board) + u'-') && copy.endsWith(QStringLiteral(".json"))) << copy.toStdString();
