@@ -44,10 +44,16 @@ qsizetype countLineFeeds(const char* data, qsizetype size)
     qsizetype count = 0;
     qsizetype i = 0;
 #if defined(__SSE2__)
+    // Byte-wide tallies (a match is -1, so subtracting counts it), summed before they can
+    // overflow at 255 blocks.
     const __m128i lf = _mm_set1_epi8('\n');
-    for (; i + 16 <= size; i += 16) {
-        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
-        count += __builtin_popcount(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(block, lf))));
+    while (i + 16 <= size) {
+        __m128i tally = _mm_setzero_si128();
+        const qsizetype blocks = std::min<qsizetype>((size - i) / 16, 255);
+        for (qsizetype b = 0; b < blocks; ++b, i += 16)
+            tally = _mm_sub_epi8(tally, _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i)), lf));
+        const __m128i sums = _mm_sad_epu8(tally, _mm_setzero_si128());
+        count += qsizetype(_mm_cvtsi128_si64(sums)) + _mm_extract_epi16(sums, 4);
     }
 #endif
     for (; i < size; ++i)

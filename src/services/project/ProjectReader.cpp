@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ProjectReader.h"
 
-#include "project/AIExclusionRules.h"
+#include "project/AIExclusion.h"
 #include "project/FileTree.h"
 #include "project/ProjectReaderText.h"
 #include "project/ProjectWalk.h"
@@ -52,12 +52,34 @@ std::optional<QString> readText(const QString& path, qint64 sizeLimit)
 
 QList<FileEntry> files(const QString& root, const QStringList& excluded, qint64 limit)
 {
-    QList<FileEntry> result;
+    QList<FileEntry> entries;
+    for (ListedFile& file : listFiles(root, excluded, limit))
+        entries.append(std::move(file.entry));
+    return entries;
+}
+
+std::optional<QString> admittedLocation(const ListedFile& file, const QString& root, const QStringList& excluded)
+{
+    if (file.throughLink)
+        return AIExclusion::allowedURL(file.entry.path, root, excluded);
+    const QString& path = file.entry.path;
+    if (path.startsWith(u'~') || AIExclusion::isExcluded(path, AIExclusion::builtIn())
+        || AIExclusion::isExcluded(path, excluded))
+        return std::nullopt;
+    return ProjectWalk::joined(root, path);
+}
+
+QList<ListedFile> listFiles(const QString& root, const QStringList& excluded, qint64 limit)
+{
+    QList<ListedFile> result;
     if (limit <= 0)
         return result;
     const QString rootPath = FileTree::canonicalPath(root);
     const QString prefix = rootPath == u"/" ? rootPath : rootPath + u'/';
     const QSet<QString>& hidden = FileTree::hidden();
+    const QString* folderSeen = nullptr;
+    QString folderPathSeen;
+    QString folderRelative;
     ProjectWalk::walk(root, rootPath, [&](const ProjectWalk::Item& item) {
         if (result.size() >= limit)
             return ProjectWalk::Step::stop;
@@ -68,7 +90,13 @@ QList<FileEntry> files(const QString& root, const QStringList& excluded, qint64 
             const QString canonical = FileTree::canonicalPath(item.path());
             path = canonical.startsWith(prefix) ? canonical.mid(prefix.size()) : item.fileName;
         } else {
-            path = item.path().mid(prefix.size());
+            // Items of one folder come together: its relative path is made once.
+            if (item.folderPath != folderSeen || *item.folderPath != folderPathSeen) {
+                folderSeen = item.folderPath;
+                folderPathSeen = *item.folderPath;
+                folderRelative = folderPathSeen.size() > rootPath.size() ? folderPathSeen.mid(prefix.size()) + u'/' : QString();
+            }
+            path = folderRelative + item.fileName;
         }
         if (AIExclusion::isExcluded(path, excluded))
             return ProjectWalk::Step::skip;
@@ -80,7 +108,8 @@ QList<FileEntry> files(const QString& root, const QStringList& excluded, qint64 
         const bool known = ::fstatat(item.folder, item.name, &info, flags) == 0;
         if (known && S_ISDIR(info.st_mode))
             return ProjectWalk::Step::skip;
-        result.append(FileEntry{path, extensionOf(item.fileName), known ? qint64(info.st_size) : 0});
+        result.append(ListedFile{FileEntry{path, extensionOf(item.fileName), known ? qint64(info.st_size) : 0},
+                                 item.kind == ProjectWalk::Kind::link});
         return ProjectWalk::Step::skip;
     });
     return result;

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ProjectReader.h"
 
-#include "project/AIExclusion.h"
 #include "project/ProjectReaderText.h"
 #include "project/TextCharacters.h"
 
@@ -80,7 +79,10 @@ struct Outlined {
 
 QString map(const QString& root, const QStringList& excluded, int budget)
 {
-    const QList<FileEntry> all = files(root, excluded, walkLimit);
+    const QList<ListedFile> listed = listFiles(root, excluded, walkLimit);
+    QList<FileEntry> all;
+    for (const ListedFile& file : listed)
+        all.append(file.entry);
     if (all.isEmpty())
         return QStringLiteral("（ファイルがありません）");
 
@@ -120,12 +122,13 @@ QString map(const QString& root, const QStringList& excluded, int budget)
 
     QList<Outlined> kept;
     int candidates = 0;
-    for (const FileEntry& file : all) {
+    for (const ListedFile& candidate : listed) {
+        const FileEntry& file = candidate.entry;
         if (!supportsOutline(file.ext) || file.size >= outlineSizeLimit || isMarkdown(file.ext))
             continue;
         if (++candidates > candidateLimit)
             break;
-        const std::optional<QString> location = AIExclusion::allowedURL(file.path, root, excluded);
+        const std::optional<QString> location = admittedLocation(candidate, root, excluded);
         if (!location)
             continue;
         const std::optional<QString> text = readText(*location, outlineSizeLimit);

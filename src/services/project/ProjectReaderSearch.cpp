@@ -92,10 +92,11 @@ QString findSymbols(const QString& root, const QStringList& excluded, const QStr
 {
     const QString q = query.toLower();
     QStringList results;
-    for (const FileEntry& entry : files(root, excluded, walkLimit)) {
+    for (const ListedFile& file : listFiles(root, excluded, walkLimit)) {
+        const FileEntry& entry = file.entry;
         if (!supportsOutline(entry.ext) || entry.size >= outlineSizeLimit)
             continue;
-        const std::optional<QString> location = AIExclusion::allowedURL(entry.path, root, excluded);
+        const std::optional<QString> location = admittedLocation(file, root, excluded);
         if (!location)
             continue;
         const std::optional<QString> text = readText(*location, outlineSizeLimit);
