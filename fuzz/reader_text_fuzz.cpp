@@ -7,6 +7,7 @@
 #include "lsp/TextPositions.h"
 #include "project/FileReferences.h"
 #include "project/ProjectReader.h"
+#include "search/LiteralFilter.h"
 #include "search/ProjectSearch.h"
 
 #include <QtCore/QByteArray>
@@ -82,12 +83,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     const ProjectSearch::Options options{bool(flags & 0x40), bool(flags & 0x80), bool(flags & 0x20)};
     if (const std::optional<ProjectSearch::Matcher> matcher = ProjectSearch::makeMatcher(query, options)) {
+        const std::optional<ProjectSearch::LiteralFilter> filter = ProjectSearch::LiteralFilter::make(query, options);
         for (QStringView line : lines.mid(0, 8)) {
             qsizetype end = 0;
-            for (const ProjectSearch::TextRange& range : (*matcher)(line)) {
+            const QList<ProjectSearch::TextRange> ranges = (*matcher)(line);
+            for (const ProjectSearch::TextRange& range : ranges) {
                 require(range.length > 0 && range.location >= end && range.location + range.length <= line.size(),
                         "matches are non-empty, in order and inside the line");
                 end = range.location + range.length;
+            }
+            // The search passes over lines without the filter's text: a line with a match
+            // must hold it.
+            if (filter && !ranges.isEmpty()) {
+                const QByteArray bytes = line.toUtf8();
+                require(filter->find(bytes, 0) >= 0 || filter->mayHideIn(bytes), "every matching line holds the filter's text");
             }
         }
     }

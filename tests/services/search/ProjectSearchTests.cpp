@@ -134,6 +134,22 @@ TEST(ProjectSearch, requiredLiteralsOfPatterns)
         EXPECT_EQ(ProjectSearch::requiredLiteral(QString::fromUtf8(c.pattern)), c.literal) << c.pattern;
 }
 
+// Lines of every length, with the word in changing case at changing places, so that
+// occurrences fall on every offset of the blocks that the byte search compares at once.
+QByteArray longText()
+{
+    const QList<QByteArray> words{"needle", "NEEDLE", "Needle", "nEedle", "needl", "eedle", "\xC3\xA9needle"};
+    const QList<QByteArray> breaks{"\n", "\r\n", "\r"};
+    QByteArray text;
+    quint32 state = 7;
+    for (int i = 0; i < 3000; ++i) {
+        state = state * 1103515245 + 12345;
+        text += QByteArray(int(state >> 16) % 40, 'x') + words[(state >> 8) % words.size()] + QByteArray(int(state >> 20) % 7, 'y');
+        text += breaks[(state >> 4) % breaks.size()];
+    }
+    return text;
+}
+
 // The search must give what splitting each file into lines and running the matcher on every
 // line gives, whichever shortcut it takes through the bytes.
 TEST(ProjectSearch, searchEqualsMatchingEveryLine)
@@ -146,6 +162,7 @@ TEST(ProjectSearch, searchEqualsMatchingEveryLine)
         "\xE2\x84\xAA\x65y kelvin and \xC5\xBFome long s\nkey\n",
         "no match here\r\n",
         "needle",
+        longText(),
     };
     for (qsizetype i = 0; i < texts.size(); ++i)
         tree.write(QStringLiteral("f%1.txt").arg(i), texts[i]);
@@ -168,9 +185,13 @@ TEST(ProjectSearch, searchEqualsMatchingEveryLine)
         for (qsizetype i = 0; i < texts.size(); ++i) {
             QString text = QString::fromUtf8(texts[i]);
             const QList<QStringView> lines = TextPositions::lineContents(text);
-            for (qsizetype n = 0; n < lines.size(); ++n) {
-                for (const TextRange& r : matcher(lines[n]))
+            int inFile = 0;
+            for (qsizetype n = 0; n < lines.size() && inFile <= ProjectSearch::fileMatchLimit; ++n) {
+                for (const TextRange& r : matcher(lines[n])) {
+                    if (++inFile > ProjectSearch::fileMatchLimit + 1)
+                        break;
                     expected.append(QStringLiteral("f%1.txt:%2:%3").arg(i).arg(n + 1).arg(r.location + 1));
+                }
             }
         }
         const ProjectSearch::Result result = ProjectSearch::search(query, options, tree.root(), {});
