@@ -35,23 +35,6 @@ bool equalsFolded(const char* text, const char* needle, qsizetype length)
     return true;
 }
 
-// Past a valid counted quantifier ("{2}", "{2,}", "{2,5}") starting at `at`, or `at`.
-qsizetype pastCountedQuantifier(QStringView p, qsizetype at)
-{
-    qsizetype i = at + 1;
-    const qsizetype digitsStart = i;
-    while (i < p.size() && p[i].isDigit() && p[i].unicode() < 0x80)
-        ++i;
-    if (i == digitsStart)
-        return at;
-    if (i < p.size() && p[i] == u',') {
-        ++i;
-        while (i < p.size() && p[i].isDigit() && p[i].unicode() < 0x80)
-            ++i;
-    }
-    return i < p.size() && p[i] == u'}' ? i + 1 : at;
-}
-
 // Past the lazy or possessive mark that may follow a quantifier.
 qsizetype pastQuantifierMark(QStringView p, qsizetype at)
 {
@@ -76,6 +59,13 @@ qsizetype pastEscapeTail(QStringView p, qsizetype at)
     }
     if (letter == u'c' || letter == u'p' || letter == u'P')
         return std::min(i + 1, p.size());
+    if (letter == u'g') {
+        if (i < p.size() && (p[i] == u'+' || p[i] == u'-'))
+            ++i;
+        while (i < p.size() && p[i].unicode() >= u'0' && p[i].unicode() <= u'9')
+            ++i;
+        return i;
+    }
     if (letter == u'x') {
         for (int n = 0; n < 2 && i < p.size() && isAsciiAlnum(p[i].unicode()); ++n)
             ++i;
@@ -219,11 +209,12 @@ std::optional<QString> requiredLiteral(QStringView p)
             i = pastQuantifierMark(p, i + 1);
             break;
         case u'{': {
-            const qsizetype past = pastCountedQuantifier(p, i);
-            if (past != i)
-                dropLast();
+            // Whatever the engine's version takes for a counted quantifier ("{2}", "{,3}",
+            // "{ 1 , 2 }"), the atom before may be optional and the braces hold no text.
+            dropLast();
             endRun();
-            i = past != i ? pastQuantifierMark(p, past) : i + 1;
+            const qsizetype close = p.indexOf(u'}', i);
+            i = close < 0 ? p.size() : pastQuantifierMark(p, close + 1);
             break;
         }
         default:
