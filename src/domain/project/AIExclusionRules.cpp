@@ -10,22 +10,34 @@ namespace wexly::AIExclusion {
 
 namespace {
 
-// A path split once for every pattern: its components as text and as UTF-8, and the
-// UTF-8 texts of its leading parts ("a", "a/b", ...) for anchored patterns.
+// A path split once for every pattern: its components as text and, made on first need, as
+// UTF-8 and the UTF-8 texts of its leading parts ("a", "a/b", ...) for anchored patterns.
 struct PathParts {
     QList<QStringView> components;
-    QList<QByteArray> utf8;
-    QList<QByteArray> prefixes;
 
-    explicit PathParts(QStringView path)
-    {
-        for (QStringView piece : path.split(u'/', Qt::SkipEmptyParts)) {
-            components.append(piece);
-            utf8.append(piece.toUtf8());
-            prefixes.append(prefixes.isEmpty() ? utf8.last() : prefixes.last() + '/' + utf8.last());
-        }
-    }
+    explicit PathParts(QStringView path) : components(path.split(u'/', Qt::SkipEmptyParts)) {}
     QStringView name() const { return components.isEmpty() ? QStringView() : components.last(); }
+
+    const QList<QByteArray>& utf8() const
+    {
+        if (m_utf8.size() != components.size()) {
+            for (QStringView piece : components)
+                m_utf8.append(piece.toUtf8());
+        }
+        return m_utf8;
+    }
+    const QList<QByteArray>& prefixes() const
+    {
+        if (m_prefixes.size() != components.size()) {
+            for (const QByteArray& piece : utf8())
+                m_prefixes.append(m_prefixes.isEmpty() ? piece : m_prefixes.last() + '/' + piece);
+        }
+        return m_prefixes;
+    }
+
+private:
+    mutable QList<QByteArray> m_utf8;
+    mutable QList<QByteArray> m_prefixes;
 };
 
 // The name and stem shortcuts only hold for plain text: anything with a "/" or a glob
@@ -47,10 +59,23 @@ bool globRule(QStringView pattern, const PathParts& path)
     const bool anchored = pattern.contains(u'/');
     if (pattern.startsWith(u'/'))
         pattern = pattern.mid(1);
-    const QByteArray glob = pattern.toUtf8();
     const qsizetype n = path.components.size();
     const qsizetype last = folder ? n - 1 : n;
-    const QList<QByteArray>& texts = anchored ? path.prefixes : path.utf8;
+    if (!anchored) {
+        // On one component, plain text matches itself alone and "text*" what begins with
+        // it; only other globs need fnmatch (and its conversions in a multibyte locale).
+        const bool star = pattern.endsWith(u'*') && isPlainText(pattern.chopped(1));
+        if (star || isPlainText(pattern)) {
+            const QStringView stem = star ? pattern.chopped(1) : pattern;
+            for (qsizetype k = 0; k < last; ++k) {
+                if (star ? path.components[k].startsWith(stem) : path.components[k] == stem)
+                    return true;
+            }
+            return false;
+        }
+    }
+    const QByteArray glob = pattern.toUtf8();
+    const QList<QByteArray>& texts = anchored ? path.prefixes() : path.utf8();
     const int flags = anchored ? FNM_PATHNAME : 0;
     for (qsizetype k = 0; k < last; ++k) {
         if (fnmatch(glob.constData(), texts[k].constData(), flags) == 0)
@@ -95,6 +120,8 @@ const QStringList& builtIn()
 
 bool isExcluded(const QString& path, const QStringList& patterns)
 {
+    if (patterns.isEmpty())
+        return false;
     const PathParts parts(path);
     for (const QString& pattern : patterns) {
         if (matchesPattern(pattern, path, parts))

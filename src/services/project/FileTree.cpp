@@ -36,7 +36,7 @@ QStringView chunkAt(const QString& text, qsizetype& at)
 
 // Runs of digits by their value, the rest by the collator, case-insensitively. The
 // collator's own numeric mode needs ICU, which not every Qt build has.
-int naturalCompare(const QCollator& collator, const QString& a, const QString& b)
+int naturalCompareWith(const QCollator& collator, const QString& a, const QString& b)
 {
     qsizetype i = 0;
     qsizetype j = 0;
@@ -126,14 +126,23 @@ QList<FileNode> children(const QString& folder)
             continue;
         nodes.append({info.filePath(), name, info.isDir(), std::nullopt});
     }
-    QCollator collator;
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
     std::stable_sort(nodes.begin(), nodes.end(), [&](const FileNode& a, const FileNode& b) {
         if (a.isDirectory != b.isDirectory)
             return a.isDirectory;
-        return naturalCompare(collator, a.name, b.name) < 0;
+        return naturalCompare(a.name, b.name) < 0;
     });
     return nodes;
+}
+
+int naturalCompare(const QString& a, const QString& b)
+{
+    // A collator is not to be shared between threads; searches sort off the main thread.
+    thread_local const QCollator collator = [] {
+        QCollator c;
+        c.setCaseSensitivity(Qt::CaseInsensitive);
+        return c;
+    }();
+    return naturalCompareWith(collator, a, b);
 }
 
 } // namespace FileTree

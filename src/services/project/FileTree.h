@@ -35,6 +35,9 @@ QString relativePath(const QString& location, const Project& project);
 std::optional<QString> relativeIfInside(const QString& path, const Project& project);
 // One level: no dot names, no hidden names; folders first, then names in natural order.
 QList<FileNode> children(const QString& folder);
+// The file browser's order of names and paths: runs of digits by their value, the rest by
+// the collator, case-insensitively. Negative, zero or positive.
+int naturalCompare(const QString& a, const QString& b);
 
 } // namespace FileTree
 } // namespace wexly

@@ -1,0 +1,1 @@
+../../../tests/fixtures/reader/src/model.swift

@@ -1,0 +1,290 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ProjectSearch.h"
+
+#include "lsp/TextPositions.h"
+#include "project/FileTree.h"
+#include "project/ProjectWalk.h"
+#include "search/LiteralFilter.h"
+
+#include <QtCore/QStringDecoder>
+
+#include <simdjson.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace wexly::ProjectSearch {
+
+namespace {
+
+constexpr int cancelCheckLines = 256;
+
+// ICU, whose dialect these patterns are written in, ends a line for "^", "$" and "." at
+// CR, LF, CR LF, VT, FF, NEL, LS and PS; PCRE2 does the same with this setting.
+const QString icuLineEnds = QStringLiteral("(*ANY)");
+
+// Reads a regular file whole, at most `limit` bytes plus one, into `buffer`. The descriptor
+// is opened without blocking and checked before reading, so a FIFO or a device never
+// blocks the search. Whether the bytes are there; false also when the file is too large.
+bool readRegularAt(int folder, const char* name, qint64 limit, QByteArray& buffer)
+{
+    const int fd = ::openat(folder, name, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return false;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > limit) {
+        ::close(fd);
+        return false;
+    }
+    // Room for the size seen now plus a little, so a file that grew is still caught.
+    buffer.resize(qsizetype(std::min<qint64>(limit + 1, qint64(info.st_size) + 1)));
+    qsizetype filled = 0;
+    while (true) {
+        if (filled == buffer.size()) {
+            if (filled > limit)
+                break;
+            buffer.resize(qsizetype(std::min<qint64>(limit + 1, qint64(buffer.size()) * 2)));
+        }
+        const ssize_t got = ::read(fd, buffer.data() + filled, size_t(buffer.size() - filled));
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            ::close(fd);
+            return false;
+        }
+        if (got == 0)
+            break;
+        filled += got;
+    }
+    ::close(fd);
+    buffer.truncate(filled);
+    return filled <= limit;
+}
+
+class FileScan {
+public:
+    FileScan(const Matcher& matcher, const Cancelled& cancelled) : m_matcher(matcher), m_cancelled(cancelled) {}
+
+    // Matches of one line; false once the file's list is full.
+    bool scanLine(const QString& path, int number, QStringView line, QList<Match>& out) const
+    {
+        const QList<TextRange> ranges = m_matcher(line);
+        if (ranges.isEmpty())
+            return true;
+        const QString text = line.toString();
+        for (const TextRange& range : ranges) {
+            out.append(Match{path, number, int(range.location + 1), text, range});
+            if (out.size() > fileMatchLimit)
+                return false;
+        }
+        return true;
+    }
+
+    void scanText(const QString& path, QStringView text, QList<Match>& out) const
+    {
+        const QList<QStringView> lines = TextPositions::lineContents(text);
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (i % cancelCheckLines == cancelCheckLines - 1 && m_cancelled && m_cancelled())
+                return;
+            if (!scanLine(path, int(i + 1), lines[i], out))
+                return;
+        }
+    }
+
+    // Only the lines holding the filter's text go through the engine; lines are split at
+    // CR, LF and CR LF in the bytes exactly as the text would be.
+    void scanCandidates(const QString& path, QByteArrayView bytes, const LiteralFilter& filter, QList<Match>& out) const
+    {
+        const char* b = bytes.data();
+        const qsizetype n = bytes.size();
+        qsizetype scanned = 0;
+        qsizetype lineStart = 0;
+        int line = 1;
+        qsizetype from = 0;
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+        int checked = 0;
+        while (true) {
+            const qsizetype at = filter.find(bytes, from);
+            if (at < 0)
+                return;
+            while (scanned < at) {
+                const char c = b[scanned];
+                if (c == '\n') {
+                    ++line;
+                    lineStart = ++scanned;
+                } else if (c == '\r') {
+                    ++line;
+                    scanned += scanned + 1 < n && b[scanned + 1] == '\n' ? 2 : 1;
+                    lineStart = scanned;
+                } else {
+                    ++scanned;
+                }
+            }
+            qsizetype lineEnd = std::max(at, lineStart);
+            while (lineEnd < n && b[lineEnd] != '\n' && b[lineEnd] != '\r')
+                ++lineEnd;
+            if (++checked % cancelCheckLines == 0 && m_cancelled && m_cancelled())
+                return;
+            const QString text = decoder.decode(bytes.sliced(lineStart, lineEnd - lineStart));
+            if (!scanLine(path, line, text, out))
+                return;
+            from = lineEnd;
+        }
+    }
+
+private:
+    const Matcher& m_matcher;
+    const Cancelled& m_cancelled;
+};
+
+bool isValidUtf8(QByteArrayView bytes)
+{
+    return simdjson::validate_utf8(bytes.data(), size_t(bytes.size()));
+}
+
+} // namespace
+
+QString Match::id() const
+{
+    return path + u':' + QString::number(line) + u':' + QString::number(column);
+}
+
+size_t qHash(const Match& match, size_t seed) noexcept
+{
+    return qHashMulti(seed, match.path, match.line, match.column, match.text, match.range.location, match.range.length);
+}
+
+size_t qHash(const FileMatches& file, size_t seed) noexcept
+{
+    seed = qHash(file.path, seed);
+    for (const Match& match : file.matches)
+        seed = qHash(match, seed);
+    return seed;
+}
+
+std::optional<QRegularExpression> makeRegex(const QString& query, const Options& options)
+{
+    QString pattern = options.regex ? query : QRegularExpression::escape(query);
+    if (options.wholeWord)
+        pattern = QStringLiteral("\\b") + pattern + QStringLiteral("\\b");
+    QRegularExpression::PatternOptions flags = QRegularExpression::UseUnicodePropertiesOption;
+    if (!options.caseSensitive)
+        flags |= QRegularExpression::CaseInsensitiveOption;
+    QRegularExpression regex(icuLineEnds + pattern, flags);
+    if (!regex.isValid())
+        return std::nullopt;
+    regex.optimize();
+    return regex;
+}
+
+std::optional<Matcher> makeMatcher(const QString& query, const Options& options)
+{
+    std::optional<QRegularExpression> regex = makeRegex(query, options);
+    if (!regex)
+        return std::nullopt;
+    return Matcher([regex = *regex](QStringView line) {
+        QList<TextRange> ranges;
+        QRegularExpressionMatchIterator it = regex.globalMatch(line);
+        // An error (the engine's match limit) ends the iteration like the end of the line.
+        while (it.hasNext()) {
+            const QRegularExpressionMatch match = it.next();
+            if (match.capturedLength() > 0)
+                ranges.append({match.capturedStart(), match.capturedLength()});
+        }
+        return ranges;
+    });
+}
+
+bool looksBinary(QByteArrayView bytes)
+{
+    return std::memchr(bytes.data(), 0, size_t(std::min<qsizetype>(bytes.size(), binaryProbeBytes))) != nullptr;
+}
+
+Result search(const QString& query, const Options& options, const QString& root,
+              const QHash<QString, QString>& unsaved, const Cancelled& cancelled, const Admit& admit)
+{
+    const std::optional<Matcher> matcher = makeMatcher(query, options);
+    if (!matcher)
+        return {};
+    const std::optional<LiteralFilter> filter = LiteralFilter::make(query, options);
+    const QString rootPath = FileTree::canonicalPath(root);
+    const QString prefix = rootPath == u"/" ? rootPath : rootPath + u'/';
+    const FileScan scan(*matcher, cancelled);
+    const QSet<QString>& hidden = FileTree::hidden();
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    Result result;
+    QByteArray buffer;
+
+    auto resultPath = [&](const QString& canonical, const ProjectWalk::Item& item) {
+        if (canonical.startsWith(prefix))
+            return canonical.mid(prefix.size());
+        // Outside the root (through a link): the entry's own path as the walk reached it.
+        const QString folder = *item.folderPath;
+        const QString below = folder.size() > rootPath.size() ? folder.mid(prefix.size()) : QString();
+        return ProjectWalk::joined(below.isEmpty() ? root : ProjectWalk::joined(root, below), item.fileName);
+    };
+
+    const bool opened = ProjectWalk::walk(root, rootPath, [&](const ProjectWalk::Item& item) {
+        // Cancelled: what was gathered so far, not marked as stopped at the limit.
+        if (cancelled && cancelled())
+            return ProjectWalk::Step::stop;
+        if (hidden.contains(item.fileName))
+            return ProjectWalk::Step::skip;
+        if (item.kind == ProjectWalk::Kind::folder) {
+            if (admit && !admit(item.path().mid(prefix.size()), true))
+                return ProjectWalk::Step::skip;
+            return ProjectWalk::Step::go;
+        }
+        // Folders' paths are canonical already; only a link needs resolving. A link to a
+        // file inside the root is passed over: the file is searched where it lies (or stays
+        // hidden there), so no file shows twice.
+        const QString canonical =
+            item.kind == ProjectWalk::Kind::link ? FileTree::canonicalPath(item.path()) : item.path();
+        if (item.kind == ProjectWalk::Kind::link && canonical.startsWith(prefix))
+            return ProjectWalk::Step::skip;
+        const QString path = resultPath(canonical, item);
+        if (admit && !admit(path, false))
+            return ProjectWalk::Step::skip;
+
+        QList<Match> matches;
+        const auto text = unsaved.isEmpty() ? unsaved.constEnd() : unsaved.constFind(canonical);
+        if (text != unsaved.constEnd()) {
+            scan.scanText(path, *text, matches);
+        } else {
+            if (!readRegularAt(item.folder, item.name, sizeLimit, buffer) || looksBinary(buffer))
+                return ProjectWalk::Step::skip;
+            QByteArrayView bytes(buffer);
+            if (filter && filter->find(bytes, 0) < 0 && !filter->mayHideIn(bytes))
+                return ProjectWalk::Step::skip;
+            if (!isValidUtf8(bytes))
+                return ProjectWalk::Step::skip;
+            if (bytes.startsWith("\xEF\xBB\xBF"))
+                bytes = bytes.sliced(3);
+            if (filter && !filter->mayHideIn(bytes))
+                scan.scanCandidates(path, bytes, *filter, matches);
+            else
+                scan.scanText(path, QString(decoder.decode(bytes)), matches);
+        }
+        if (matches.isEmpty())
+            return ProjectWalk::Step::skip;
+        result.total += int(matches.size());
+        result.files.append(FileMatches{path, matches});
+        if (result.total >= totalMatchLimit) {
+            result.truncated = true;
+            return ProjectWalk::Step::stop;
+        }
+        return ProjectWalk::Step::skip;
+    });
+    if (!opened)
+        return {};
+    std::stable_sort(result.files.begin(), result.files.end(), [](const FileMatches& a, const FileMatches& b) {
+        return FileTree::naturalCompare(a.path, b.path) < 0;
+    });
+    return result;
+}
+
+} // namespace wexly::ProjectSearch
