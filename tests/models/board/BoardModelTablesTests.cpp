@@ -492,3 +492,51 @@ TEST(BoardModelTablesTests, TextLooksOverTheRange)
     EXPECT_EQ(TableMetrics::cellStyle(0, 1, tableOf(*model).props).face.color, std::optional(QStringLiteral("red")));
     EXPECT_EQ(summaries(model->activities()), QStringList(2, QStringLiteral("文字の見た目を変える")));
 }
+
+namespace {
+
+// A cell editor that takes faces for its text selection while `takes` is set.
+class CellEditor : public QObject, public TextSelectionFormatting {
+public:
+    bool takes = true;
+    QList<TextFace> faces;
+    bool formatSelection(const TextFace& face) override
+    {
+        if (takes)
+            faces.append(face);
+        return takes;
+    }
+};
+
+} // namespace
+
+TEST(BoardModelTablesTests, TheOpenEditorTakesAFaceBeforeTheCells)
+{
+    const auto model = tableModel(QStringLiteral("a,b/c,d"));
+    model->interaction()->beginEditing(table, Cell{1, 0});
+    CellEditor editor;
+    tableState(*model).addTextFormatter(&editor);
+    TextFace italic;
+    italic.italic = true;
+
+    formatTableText(*model, table, italic);
+    EXPECT_EQ(editor.faces, QList<TextFace>{italic});
+    EXPECT_TRUE(model->activities().isEmpty());
+
+    editor.takes = false; // no text selected: the face goes to the cell, the typed text first
+    tableState(*model).setDraft(QStringLiteral("x"));
+    formatTableText(*model, table, italic);
+    EXPECT_EQ(summaries(model->activities()),
+              (QStringList{QStringLiteral("表を書く"), QStringLiteral("文字の見た目を変える")}));
+    EXPECT_EQ(TableMetrics::cellStyle(1, 0, tableOf(*model).props).face.italic, std::optional(true));
+    EXPECT_EQ(gridOf(*model), QStringLiteral("a,b/x,d"));
+
+    // A step move works on the committed text and carries the look along.
+    tableState(*model).setDraft(QStringLiteral("y"));
+    moveTableRows(*model, table, -1);
+    EXPECT_EQ(gridOf(*model), QStringLiteral("y,d/a,b"));
+    EXPECT_EQ(TableMetrics::cellStyle(0, 0, tableOf(*model).props).face.italic, std::optional(true));
+    EXPECT_EQ(tableState(*model).editingCell(), (Cell{0, 0}));
+    model->undo();
+    EXPECT_EQ(gridOf(*model), QStringLiteral("a,b/y,d"));
+}
