@@ -202,8 +202,10 @@ std::optional<QUuid> addTable(BoardModel& model, const Rect& in)
 {
     if (!in.isFinite())
         return std::nullopt;
-    const JSONObject props = TableMetrics::sized(in.size, TableMetrics::normalized({}));
-    return addEmptyTable(model, props, in);
+    // A rectangle dragged up or left arrives with a negative size.
+    const Rect rect = in.standardized();
+    const JSONObject props = TableMetrics::sized(rect.size, TableMetrics::normalized({}));
+    return addEmptyTable(model, props, rect);
 }
 
 std::optional<QUuid> importTable(BoardModel& model, const QString& text, CSVImport::Delimiter delimiter,

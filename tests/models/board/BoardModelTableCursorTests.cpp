@@ -131,6 +131,8 @@ TEST(BoardModelTableCursorTests, TabAndReturnInTheCellEditor)
          "-", "新,b,c/d,e,f/g,h,i", {write}, true},
         {"Tab skips cells a block hides", "a,b,c/d,e,f/g,h,i", wideTop, true, "0,0", "Tab Tab S-Tab S-Tab", "yyyy",
          "0,0", "-", "a,b,c/d,e,f/g,h,i", {}, true},
+        {"Tab passes over a tall block's hidden cell", "a,b,c/d,e,f/g,h,i", mergesJSON({{0, 1, 2, 1}}), true, "1,0",
+         "Tab S-Tab", "yy", "1,0", "-", "a,b,c/d,e,f/g,h,i", {}, true},
         {"Tab past the last visible cell adds a row", "a,b,c/d,e,f/g,h,i", wideBottom, true, "2,1", "Tab", "y",
          "3,0", "-", "a,b,c/d,e,f/g,h,i/,,", {add}, true},
         {"Return below keeps the column", "a,b,c/d,e,f/g,h,i", noMerges, true, "0,2", "Ret Ret", "yy", "2,2", "-",

@@ -384,10 +384,14 @@ TEST(BoardModelTablesTests, PlacingEmptyTables)
     EXPECT_EQ(node->props.value(u"rowHeight"), std::optional(JSONValue(100.0)));
     EXPECT_EQ(model->interaction()->editingID(), dragged);
 
+    const auto upward = addTable(*model, Rect{900, 900, -216, -300});
+    ASSERT_TRUE(upward);
+    EXPECT_EQ(model->board().node(*upward)->frame, Rect(684, 600, 216, 300));
+
     const double nan = std::numeric_limits<double>::quiet_NaN();
     EXPECT_EQ(addTable(*model, Point{nan, 0}), std::nullopt);
     EXPECT_EQ(addTable(*model, Rect{0, 0, nan, 10}), std::nullopt);
-    EXPECT_EQ(model->activities().size(), 2);
+    EXPECT_EQ(model->activities().size(), 3);
 }
 
 TEST(BoardModelTablesTests, ImportingTellsHowMuchWasRead)
