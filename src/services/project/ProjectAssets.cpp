@@ -1,0 +1,340 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ProjectAssets.h"
+
+#include "ProjectPaths.h"
+#include "core/Sha256.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QRandomGenerator>
+#include <QtCore/QStringList>
+
+#include <openssl/evp.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <memory>
+#include <stdio.h>
+#include <utility>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace wexly::ProjectAssets {
+
+namespace {
+
+const QString assetsFolder = QStringLiteral(".tessary/assets");
+
+// A descriptor closed on every path out.
+class Descriptor {
+public:
+    explicit Descriptor(int fd = -1) : m_fd(fd) {}
+    ~Descriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    Descriptor(Descriptor&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
+    Descriptor& operator=(Descriptor&& other) noexcept
+    {
+        if (this != &other) {
+            if (m_fd >= 0)
+                ::close(m_fd);
+            m_fd = std::exchange(other.m_fd, -1);
+        }
+        return *this;
+    }
+    int get() const { return m_fd; }
+    bool valid() const { return m_fd >= 0; }
+
+private:
+    int m_fd;
+};
+
+// Opens a regular file for reading: without blocking on a FIFO, checked on the descriptor.
+Descriptor openRegular(const QString& path, struct stat* info)
+{
+    Descriptor fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (!fd.valid() || ::fstat(fd.get(), info) != 0 || !S_ISREG(info->st_mode))
+        return Descriptor();
+    return fd;
+}
+
+ssize_t readSome(int fd, char* buffer, size_t size)
+{
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, size);
+        if (got >= 0 || errno != EINTR)
+            return got;
+    }
+}
+
+bool writeAll(int fd, const char* data, qint64 size)
+{
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, size_t(size));
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += written;
+        size -= written;
+    }
+    return true;
+}
+
+// The first 16 hex digits of a digest.
+QString shortHex(const unsigned char* digest)
+{
+    return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(digest), 8).toHex());
+}
+
+struct Hashed {
+    QString fingerprint;
+    qint64 bytes = 0;
+};
+
+// Hashes from the start to the end; nothing on a read error or past `limit` bytes.
+std::optional<Hashed> hashStream(int fd, qint64 limit)
+{
+    const std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
+    if (!context || EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr) != 1)
+        return std::nullopt;
+    QByteArray buffer(fingerprintChunk, Qt::Uninitialized);
+    qint64 total = 0;
+    for (;;) {
+        const ssize_t got = readSome(fd, buffer.data(), size_t(buffer.size()));
+        if (got < 0)
+            return std::nullopt;
+        if (got == 0)
+            break;
+        total += got;
+        if (limit >= 0 && total > limit)
+            return std::nullopt;
+        EVP_DigestUpdate(context.get(), buffer.constData(), size_t(got));
+    }
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (EVP_DigestFinal_ex(context.get(), digest, &length) != 1 || length < 8)
+        return std::nullopt;
+    return Hashed{shortHex(digest), total};
+}
+
+bool isPlainName(const QString& name)
+{
+    return !name.isEmpty() && name != u"." && name != u".." && !name.contains(u'/') && !name.contains(QChar(0));
+}
+
+// Opens the folder root/components..., making missing ones one level at a time and never
+// passing through a link; nothing on failure.
+Descriptor openFolders(const QString& root, const QStringList& components)
+{
+    Descriptor folder(::open(QFile::encodeName(root).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    for (const QString& component : components) {
+        if (!folder.valid() || !isPlainName(component))
+            return Descriptor();
+        const QByteArray name = QFile::encodeName(component);
+        if (::mkdirat(folder.get(), name.constData(), 0777) != 0 && errno != EEXIST)
+            return Descriptor();
+        folder = Descriptor(::openat(folder.get(), name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    }
+    return folder;
+}
+
+enum class Existing { none, regular, other };
+
+Existing existing(int folder, const QByteArray& name)
+{
+    struct stat info {};
+    if (::fstatat(folder, name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT ? Existing::none : Existing::other;
+    return S_ISREG(info.st_mode) ? Existing::regular : Existing::other;
+}
+
+// A new temporary file in the folder, named so that readers of the folder skip it.
+Descriptor createTemporary(int folder, const QString& name, QByteArray* temporaryName)
+{
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        *temporaryName = QFile::encodeName(u'.' + name + QStringLiteral(".wexly-tmp-"))
+            + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
+        Descriptor fd(::openat(folder, temporaryName->constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                               0666));
+        if (fd.valid() || errno != EEXIST)
+            return fd;
+    }
+    return Descriptor();
+}
+
+// Moves the finished temporary file to its name unless that name exists by then, in which
+// case the one there stays (it holds the same content). Whether a regular file is there now.
+bool landTemporary(int folder, const QByteArray& temporaryName, const QByteArray& name)
+{
+    bool landed = ::renameat2(folder, temporaryName.constData(), folder, name.constData(), RENAME_NOREPLACE) == 0;
+    if (!landed && (errno == EINVAL || errno == ENOSYS)) {
+        // A file system without exclusive rename: a hard link fails the same way on a clash.
+        landed = ::linkat(folder, temporaryName.constData(), folder, name.constData(), 0) == 0;
+        if (!landed && errno != EEXIST && existing(folder, name) == Existing::none)
+            landed = ::renameat(folder, temporaryName.constData(), folder, name.constData()) == 0;
+    }
+    ::unlinkat(folder, temporaryName.constData(), 0);
+    return landed || existing(folder, name) == Existing::regular;
+}
+
+// Writes `size` bytes with `fill` into a temporary file and lands it as `name`.
+template <typename Fill>
+bool storeInFolder(int folder, const QString& name, Fill fill)
+{
+    const QByteArray encoded = QFile::encodeName(name);
+    switch (existing(folder, encoded)) {
+    case Existing::regular:
+        return true;
+    case Existing::other:
+        return false;
+    case Existing::none:
+        break;
+    }
+    QByteArray temporaryName;
+    Descriptor out = createTemporary(folder, name, &temporaryName);
+    if (!out.valid())
+        return false;
+    // Synced before the rename: a name that exists always holds its whole content.
+    if (!fill(out.get()) || ::fdatasync(out.get()) != 0) {
+        ::unlinkat(folder, temporaryName.constData(), 0);
+        return false;
+    }
+    return landTemporary(folder, temporaryName, encoded);
+}
+
+// Copies exactly `size` bytes from the start of `in`; false on a read error or an early end.
+bool copyBytes(int in, int out, qint64 size)
+{
+    off_t offset = 0;
+    bool kernelCopy = true;
+    QByteArray buffer;
+    while (offset < size) {
+        if (kernelCopy) {
+            const ssize_t copied = ::copy_file_range(in, &offset, out, nullptr, size_t(size - offset), 0);
+            if (copied > 0)
+                continue;
+            if (copied == 0)
+                return false;
+            if (errno == EINTR)
+                continue;
+            if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP && errno != EPERM)
+                return false;
+            kernelCopy = false;
+            buffer.resize(fingerprintChunk);
+        }
+        const ssize_t got = ::pread(in, buffer.data(), size_t(std::min<qint64>(buffer.size(), size - offset)), offset);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0 || !writeAll(out, buffer.constData(), got))
+            return false;
+        offset += got;
+    }
+    return true;
+}
+
+// The folder chain below the root that `relative` names, checked before anything is made.
+std::optional<QStringList> checkedComponents(const QString& relative, const QString& root)
+{
+    if (!ProjectPaths::contained(relative, root))
+        return std::nullopt;
+    return relative.split(u'/');
+}
+
+} // namespace
+
+QString AssetError::message() const
+{
+    switch (kind) {
+    case Kind::saveFailed:
+        return QStringLiteral("画像を保存できませんでした");
+    case Kind::tooLarge:
+        return QStringLiteral("大きいファイルは左のファイルの一覧に落としてください");
+    case Kind::unreadable:
+        return QStringLiteral("ファイルを読めませんでした");
+    case Kind::copyFailed:
+        return QStringLiteral("ファイルをコピーできませんでした");
+    }
+    return {};
+}
+
+std::optional<QString> relativeInsideProject(const QString& path, const QString& root)
+{
+    const QString p = QDir::cleanPath(path);
+    const QString r = QDir::cleanPath(root);
+    const QString prefix = r == u"/" ? r : r + u'/';
+    if (!p.startsWith(prefix) || p.size() == prefix.size())
+        return std::nullopt;
+    return p.mid(prefix.size());
+}
+
+std::optional<QString> fingerprint(const QString& path)
+{
+    struct stat info {};
+    const Descriptor fd = openRegular(path, &info);
+    if (!fd.valid())
+        return std::nullopt;
+    const std::optional<Hashed> hashed = hashStream(fd.get(), -1);
+    return hashed ? std::optional<QString>(hashed->fingerprint) : std::nullopt;
+}
+
+Expected<QString, AssetError> storeAsset(const QByteArray& bytes, const QString& extension, const QString& root)
+{
+    const AssetError failed{AssetError::Kind::saveFailed};
+    const QString name = sha256Hex(bytes).left(16) + u'.' + (extension.isEmpty() ? QStringLiteral("png") : extension);
+    const QString relative = assetsFolder + u'/' + name;
+    const std::optional<QStringList> components = checkedComponents(relative, root);
+    if (!components || !isPlainName(name))
+        return unexpected(failed);
+    const Descriptor folder = openFolders(root, components->mid(0, components->size() - 1));
+    if (!folder.valid())
+        return unexpected(failed);
+    const bool stored = storeInFolder(folder.get(), name, [&](int out) {
+        return writeAll(out, bytes.constData(), bytes.size());
+    });
+    if (!stored)
+        return unexpected(failed);
+    return relative;
+}
+
+Expected<QString, AssetError> storeAttachment(const QString& path, const QString& root)
+{
+    struct stat info {};
+    const Descriptor in = openRegular(path, &info);
+    if (!in.valid())
+        return unexpected(AssetError{AssetError::Kind::unreadable});
+    if (info.st_size > attachmentCap)
+        return unexpected(AssetError{AssetError::Kind::tooLarge});
+    const std::optional<Hashed> hashed = hashStream(in.get(), attachmentCap);
+    if (!hashed) {
+        // A file that grew past the cap while it was read counts as too large.
+        struct stat now {};
+        const bool grew = ::fstat(in.get(), &now) == 0 && now.st_size > attachmentCap;
+        return unexpected(AssetError{grew ? AssetError::Kind::tooLarge : AssetError::Kind::unreadable});
+    }
+    const AssetError failed{AssetError::Kind::copyFailed};
+    const QString name = QDir::cleanPath(path).section(u'/', -1);
+    if (!isPlainName(name))
+        return unexpected(failed);
+    const QString relative = assetsFolder + u'/' + hashed->fingerprint + u'/' + name;
+    const std::optional<QStringList> components = checkedComponents(relative, root);
+    if (!components)
+        return unexpected(failed);
+    const Descriptor folder = openFolders(root, components->mid(0, components->size() - 1));
+    if (!folder.valid())
+        return unexpected(failed);
+    const bool stored = storeInFolder(folder.get(), name, [&](int out) {
+        return copyBytes(in.get(), out, hashed->bytes);
+    });
+    if (!stored)
+        return unexpected(failed);
+    return relative;
+}
+
+} // namespace wexly::ProjectAssets
