@@ -341,6 +341,9 @@ void paste(BoardModel& model, const std::optional<Point>& at)
 
 void paste(BoardModel& model, const QMimeData& data, const std::optional<Point>& at)
 {
+    // A point no board file can store places nothing.
+    if (at && (!std::isfinite(at->x) || !std::isfinite(at->y)))
+        return;
     if (data.hasFormat(pasteboardType())) {
         const std::optional<Clip> clip = Clip::read(data.data(pasteboardType()));
         if (clip && !clip->nodes.isEmpty()) {

@@ -12,6 +12,9 @@
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
 
+#include <cmath>
+#include <memory>
+
 using namespace wexly;
 using namespace wexly::model_test;
 
@@ -220,6 +223,15 @@ TEST(BoardModelClipboard, ARefusedClipPastesNothingAndTriesNoOtherSource)
     EXPECT_EQ(model->board().nodes.size(), 1);
     EXPECT_TRUE(model->activities().isEmpty());
     EXPECT_EQ(model->selection(), ids({1}));
+
+    // A point no board file can hold places nothing, from a clip or from text.
+    Clip good;
+    good.nodes = {node(2)};
+    QMimeData fine;
+    fine.setData(pasteboardType(), *good.data());
+    paste(*model, fine, Point{std::nan(""), 0});
+    paste(*model, *std::unique_ptr<QMimeData>(textData(QStringLiteral("文字"))), Point{0, INFINITY});
+    EXPECT_TRUE(model->activities().isEmpty());
 }
 
 TEST(BoardModelClipboard, TextBecomesATableOrATextNode)
