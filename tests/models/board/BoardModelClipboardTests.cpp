@@ -338,3 +338,38 @@ TEST(BoardModelClipboard, PlainTextByKindAndLinksWithTheirNotice)
     copySelection(*model);
     EXPECT_EQ(QGuiApplication::clipboard()->text().count(QStringLiteral("@wexly:")), 3);
 }
+
+TEST(BoardModelClipboard, APastedChartFollowsItsTableOnlyWhenTheTableCameToo)
+{
+    struct Case {
+        const char* name;
+        QList<QUuid> copied;
+        bool followsCopy;
+    };
+    const QList<Case> cases{
+        {"chart and table", ids({1, 2}), true},
+        {"chart alone", ids({2}), false},
+    };
+    for (const Case& c : cases) {
+        auto model = makeModel(board({node(1, NodeKind::table, {}, {0, 0, 200, 100}),
+                                      node(2, NodeKind::chart, {}, {300, 0, 200, 150}, {{"table", uuidString(id(1))}})}));
+        model->select(c.copied);
+        std::unique_ptr<QMimeData> data(copiedMimeData(*model));
+        ASSERT_TRUE(data) << c.name;
+        const Board before = model->board();
+        paste(*model, *data);
+        std::optional<QUuid> pastedTable;
+        const BoardNode* pastedChart = nullptr;
+        for (const BoardNode& n : model->board().nodes) {
+            if (before.node(n.id))
+                continue;
+            if (n.kind == NodeKind::table)
+                pastedTable = n.id;
+            else
+                pastedChart = model->board().node(n.id);
+        }
+        ASSERT_TRUE(pastedChart) << c.name;
+        const std::optional<QString> table = pastedChart->stringProp(u"table");
+        EXPECT_EQ(table, uuidString(c.followsCopy ? *pastedTable : id(1))) << c.name;
+    }
+}
