@@ -195,14 +195,24 @@ QMimeData* copiedMimeData(const BoardModel& model)
                 ids.insert(inner.id);
     }
     Clip clip;
+    // The model keeps the drawing order; walking it spares sorting and copying every node.
+    if (model.orderedIDs().size() == board.nodes.size()) {
+        IdMap<const BoardNode*> copied;
+        for (const BoardNode& node : board.nodes)
+            if (ids.contains(node.id) && !copied.contains(node.id))
+                copied.insert(node.id, &node);
+        for (const QUuid& id : model.orderedIDs())
+            if (const BoardNode* node = copied.take(id))
+                clip.nodes.append(*node);
+    } else {
+        for (const BoardNode& node : board.nodesInRenderOrder())
+            if (ids.contains(node.id))
+                clip.nodes.append(node);
+    }
     IdSet databases;
-    for (const BoardNode& node : board.nodesInRenderOrder()) {
-        if (!ids.contains(node.id))
-            continue;
-        clip.nodes.append(node);
+    for (const BoardNode& node : clip.nodes)
         if (const std::optional<QUuid> database = node.databaseID())
             databases.insert(*database);
-    }
     if (clip.nodes.isEmpty())
         return nullptr;
     for (const BoardEdge& edge : board.edges)
