@@ -1,0 +1,378 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "board/BoardModelClipboard.h"
+
+#include "board/BoardLink.h"
+#include "board/BoardModel.h"
+#include "board/BoardModelRestructure.h"
+#include "board/ComponentNames.h"
+#include "content/BoardText.h"
+#include "content/EntityMetrics.h"
+#include "core/Uuid.h"
+#include "csv/CSVImport.h"
+#include "diagrams/DiagramQueries.h"
+#include "er/ERSchema.h"
+#include "json/JSONCoding.h"
+#include "platform/Clock.h"
+#include "table/TableMetrics.h"
+#include "table/TableSizing.h"
+
+#include <QtCore/QMimeData>
+#include <QtCore/QSet>
+#include <QtCore/QTextBoundaryFinder>
+#include <QtCore/QUrl>
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
+
+#include <cmath>
+
+namespace wexly {
+
+namespace {
+
+using C = BoardCommand;
+
+// The plain text a node gives other programs; nothing for a kind that yields none.
+std::optional<QString> plainText(const Board& board, const BoardNode& node)
+{
+    switch (node.kind) {
+    case NodeKind::note:
+    case NodeKind::text:
+    case NodeKind::question:
+    case NodeKind::shape: {
+        const QString text = node.text();
+        return text.isEmpty() ? std::nullopt : std::optional(text);
+    }
+    case NodeKind::action: return node.text();
+    case NodeKind::frame:
+    case NodeKind::box: return node.title();
+    case NodeKind::fileCard: return node.path();
+    case NodeKind::image: return node.stringProp(u"alt").value_or(node.path());
+    case NodeKind::chart: return node.stringProp(u"title").value_or(ComponentRegistry::name(NodeKind::chart));
+    case NodeKind::table: return TableMetrics::text(node.props);
+    case NodeKind::entity: {
+        QStringList lines{node.title()};
+        for (const EntityColumn& column : EntityMetrics::columns(node.props)) {
+            QString line = QStringLiteral("  ") + column.name;
+            if (!column.type.isEmpty()) {
+                line += u' ' + column.type;
+                if (column.nullable)
+                    line += u'?';
+            }
+            if (column.key)
+                line += column.key == EntityColumn::Key::pk ? QStringLiteral(" pk") : QStringLiteral(" fk");
+            lines.append(line);
+        }
+        return lines.join(u'\n');
+    }
+    case NodeKind::database: {
+        const std::optional<QUuid> id = node.databaseID();
+        const BoardDatabase* database = id ? board.database(*id) : nullptr;
+        return database ? std::optional(database->name) : std::nullopt;
+    }
+    default: return std::nullopt;
+    }
+}
+
+qsizetype characterCount(const QString& text)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype count = 0;
+    while (finder.toNextBoundary() != -1)
+        ++count;
+    return count;
+}
+
+Rect centred(Size size, Point at) { return Rect(at.x - size.width / 2, at.y - size.height / 2, size.width, size.height); }
+
+// Places one node as the person and selects it alone; its id, or nothing when refused.
+std::optional<QUuid> placeNode(BoardModel& model, NodeKind kind, JSONObject props, const Rect& frame)
+{
+    const Date now = Clock::shared().now();
+    BoardNode node;
+    node.id = QUuid::createUuid();
+    node.kind = kind;
+    node.frame = frame;
+    node.parent = containingFreeFrame(model.board(), frame, {});
+    node.props = std::move(props);
+    node.author = model.humanAuthor();
+    node.createdAt = now;
+    node.updatedAt = now;
+    if (model.act({C::create(node)}, ComponentRegistry::name(kind) + QStringLiteral("を置く")))
+        return std::nullopt;
+    model.select(QList<QUuid>{node.id});
+    return node.id;
+}
+
+// A comma-separated table read into a table node, with a notice of what was left out.
+void placeCSVTable(BoardModel& model, const QString& text, Point at)
+{
+    const std::optional<CSVImport::Result> result = CSVImport::read(text, CSVImport::Delimiter::comma);
+    if (!result) {
+        model.showNotice(QStringLiteral("表として読めませんでした"));
+        return;
+    }
+    const JSONObject props = TableMetrics::normalized(CSVImport::tableProps(*result));
+    if (!placeNode(model, NodeKind::table, props, centred(TableMetrics::size(props), at)))
+        return;
+    QStringList parts;
+    if (result->droppedRows > 0)
+        parts.append(QStringLiteral("先頭 300 行を表にしました（残り %1 行は省略）").arg(result->droppedRows));
+    if (result->droppedColumns > 0)
+        parts.append(QStringLiteral("40 列までを表にしました"));
+    model.showNotice(parts.isEmpty() ? QStringLiteral("%1 行の表にしました").arg(result->rows.size() - 1)
+                                     : parts.join(QStringLiteral("・")));
+}
+
+void pasteText(BoardModel& model, const QString& raw, Point at)
+{
+    const QString text = raw.trimmed();
+    if (text.isEmpty())
+        return;
+    if (ERSchema::parseSQL(text)) {
+        // Table definitions become an entity diagram once schemas can be placed.
+        return;
+    }
+    if (!text.contains(u'\t') && CSVImport::looksTabular(text, CSVImport::Delimiter::comma)) {
+        placeCSVTable(model, text, at);
+        return;
+    }
+    if (const std::optional<JSONObject> table = TableMetrics::parse(text)) {
+        (void)placeNode(model, NodeKind::table, *table, centred(TableMetrics::size(*table), at));
+        return;
+    }
+    const double width = std::clamp(double(characterCount(text)) * 8, 120.0, 360.0);
+    const JSONObject props{{QStringLiteral("text"), text}, {QStringLiteral("sizing"), "fixed"}};
+    const double body = BoardText::pointSize(QStringLiteral("body"), BoardText::Material::text);
+    const double height = std::ceil(BoardText::lineHeight(body, QFont::Normal, BoardFont::sans));
+    (void)placeNode(model, NodeKind::text, props, centred(Size{width, height}, at));
+}
+
+} // namespace
+
+bool decode(JSONDecoder& d, const JSONValue& json, Clip& out)
+{
+    if (!json.isObject())
+        return d.typeMismatch("オブジェクト");
+    JSONObjectReader reader(d, json);
+    reader.required(u"nodes", out.nodes);
+    reader.required(u"edges", out.edges);
+    reader.optional(u"databases", out.databases);
+    return reader.ok();
+}
+
+JSONValue encode(const JSONEncoder& e, const Clip& clip)
+{
+    JSONObjectWriter writer(e);
+    writer.set(QStringLiteral("nodes"), clip.nodes);
+    writer.set(QStringLiteral("edges"), clip.edges);
+    writer.set(QStringLiteral("databases"), clip.databases.value_or(QList<BoardDatabase>{}));
+    return writer.finish();
+}
+
+std::optional<QByteArray> Clip::data() const
+{
+    return encode(JSONEncoder(DateRule::secondsSince2001), *this).encoded();
+}
+
+std::optional<Clip> Clip::read(QByteArrayView data)
+{
+    Expected<Clip, DecodingError> clip = decodeJSONText<Clip>(data, DateRule::secondsSince2001);
+    if (!clip)
+        return std::nullopt;
+    return std::move(*clip);
+}
+
+QString pasteboardType() { return QStringLiteral("io.wexly.Wexly.nodes"); }
+
+QMimeData* copiedMimeData(const BoardModel& model)
+{
+    const Board& board = model.board();
+    IdSet ids(model.selection().cbegin(), model.selection().cend());
+    for (const QUuid& id : model.selection()) {
+        const BoardNode* node = board.node(id);
+        if (node && node->kind == NodeKind::frame)
+            for (const BoardNode& inner : board.descendants(id))
+                ids.insert(inner.id);
+    }
+    Clip clip;
+    // The model keeps the drawing order; walking it spares sorting and copying every node.
+    if (model.orderedIDs().size() == board.nodes.size()) {
+        IdMap<const BoardNode*> copied;
+        for (const BoardNode& node : board.nodes)
+            if (ids.contains(node.id) && !copied.contains(node.id))
+                copied.insert(node.id, &node);
+        for (const QUuid& id : model.orderedIDs())
+            if (const BoardNode* node = copied.take(id))
+                clip.nodes.append(*node);
+    } else {
+        for (const BoardNode& node : board.nodesInRenderOrder())
+            if (ids.contains(node.id))
+                clip.nodes.append(node);
+    }
+    IdSet databases;
+    for (const BoardNode& node : clip.nodes)
+        if (const std::optional<QUuid> database = node.databaseID())
+            databases.insert(*database);
+    if (clip.nodes.isEmpty())
+        return nullptr;
+    for (const BoardEdge& edge : board.edges)
+        if (ids.contains(edge.from) && ids.contains(edge.to))
+            clip.edges.append(edge);
+    clip.databases.emplace();
+    for (const BoardDatabase& database : board.databases)
+        if (databases.contains(database.id))
+            clip.databases->append(database);
+    const std::optional<QByteArray> bytes = clip.data();
+    if (!bytes)
+        return nullptr;
+
+    auto* data = new QMimeData;
+    data->setData(pasteboardType(), *bytes);
+    QStringList lines;
+    for (const BoardNode& node : clip.nodes)
+        if (const std::optional<QString> text = plainText(board, node))
+            lines.append(*text);
+    const QString text = lines.join(u'\n');
+    if (!text.isEmpty())
+        data->setText(text);
+    // The single-image flavour waits for the image cache: only an image already decoded
+    // there is offered, and none is yet.
+    return data;
+}
+
+void copySelection(BoardModel& model)
+{
+    QMimeData* data = copiedMimeData(model);
+    if (!data)
+        return;
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
+    clipboard->setMimeData(data);
+}
+
+void cutSelection(BoardModel& model)
+{
+    copySelection(model);
+    deleteSelection(model);
+}
+
+void copySelectionLink(BoardModel& model)
+{
+    const QList<QUuid>& selection = model.selection();
+    if (selection.isEmpty())
+        return;
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
+    clipboard->setText(BoardLink::mentions(model.board().id, selection));
+    model.showNotice(selection.size() == 1 ? QStringLiteral("「") + model.board().displayName(selection.first()) +
+                                                 QStringLiteral("」のリンクをコピーしました")
+                                           : QStringLiteral("%1 件のリンクをコピーしました").arg(selection.size()));
+}
+
+bool pasteClip(BoardModel& model, const Clip& clip, const std::optional<Point>& at)
+{
+    const Board& board = model.board();
+    IdMap<QUuid> map;
+    for (const BoardNode& node : clip.nodes)
+        map.insert(node.id, QUuid::createUuid());
+
+    std::optional<Rect> bounds;
+    for (const BoardNode& node : clip.nodes)
+        bounds = bounds ? bounds->united(node.frame) : node.frame;
+    Size offset{0, 0};
+    if (at && bounds) {
+        offset = Size{at->x - bounds->midX(), at->y - bounds->midY()};
+    } else {
+        for (const BoardNode& node : clip.nodes)
+            if (board.node(node.id)) {
+                offset = Size{24, 24};
+                break;
+            }
+    }
+    // An offset no file can store (a point or a frame out of range) is no paste at all.
+    if (!std::isfinite(offset.width) || !std::isfinite(offset.height))
+        return false;
+
+    const Author& person = model.humanAuthor();
+    const Date now = Clock::shared().now();
+    QList<BoardCommand> commands;
+    IdMap<QUuid> databaseMap;
+    for (BoardDatabase database : clip.databases.value_or(QList<BoardDatabase>{})) {
+        const QUuid old = database.id;
+        database.id = QUuid::createUuid();
+        database.author = person;
+        database.editedBy.reset();
+        databaseMap.insert(old, database.id);
+        commands.append(C::createDatabase(std::move(database)));
+    }
+    for (BoardNode node : clip.nodes) {
+        if (const std::optional<QUuid> database = node.databaseID(); database && databaseMap.contains(*database))
+            node.props.insert(QStringLiteral("database_id"), uuidString(databaseMap.value(*database)));
+        if (node.kind == NodeKind::chart)
+            if (const std::optional<QString> table = node.stringProp(u"table"))
+                if (const std::optional<QUuid> tableID = uuidFromString(*table); tableID && map.contains(*tableID))
+                    node.props.insert(QStringLiteral("table"), uuidString(map.value(*tableID)));
+        node.id = map.value(node.id);
+        node.frame.origin.x += offset.width;
+        node.frame.origin.y += offset.height;
+        node.parent = node.parent && map.contains(*node.parent) ? std::optional(map.value(*node.parent))
+                                                                : std::nullopt;
+        node.author = person;
+        node.createdAt = now;
+        commands.append(C::create(std::move(node)));
+    }
+    for (BoardEdge edge : clip.edges) {
+        if (!map.contains(edge.from) || !map.contains(edge.to))
+            continue;
+        edge.id = QUuid::createUuid();
+        edge.from = map.value(edge.from);
+        edge.to = map.value(edge.to);
+        edge.author = person;
+        commands.append(C::connect(std::move(edge)));
+    }
+    if (model.act(commands, QStringLiteral("貼り付け")))
+        return false;
+    IdSet fresh;
+    for (const QUuid& id : map)
+        fresh.insert(id);
+    QList<QUuid> selected;
+    for (const QUuid& id : model.orderedIDs())
+        if (fresh.contains(id))
+            selected.append(id);
+    model.select(selected);
+    return true;
+}
+
+void paste(BoardModel& model, const std::optional<Point>& at)
+{
+    if (const QMimeData* data = QGuiApplication::clipboard()->mimeData())
+        paste(model, *data, at);
+}
+
+void paste(BoardModel& model, const QMimeData& data, const std::optional<Point>& at)
+{
+    // A point no board file can store places nothing.
+    if (at && (!std::isfinite(at->x) || !std::isfinite(at->y)))
+        return;
+    if (data.hasFormat(pasteboardType())) {
+        const std::optional<Clip> clip = Clip::read(data.data(pasteboardType()));
+        if (clip && !clip->nodes.isEmpty()) {
+            (void)pasteClip(model, *clip, at);
+            return;
+        }
+    }
+    const Point point = at.value_or(model.visibleCenter());
+    bool files = false;
+    for (const QUrl& url : data.urls())
+        files = files || url.isLocalFile();
+    if (files) {
+        // Dropped files are placed by the file operations, which are not here yet.
+        return;
+    }
+    // An image on the clipboard is placed by the image operations, which are not here yet.
+    if (!data.hasText())
+        return;
+    pasteText(model, data.text(), point);
+}
+
+} // namespace wexly
