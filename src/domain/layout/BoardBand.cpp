@@ -132,6 +132,8 @@ LanesGrid bandGrid(const BoardNode& frame, const QList<BandSize>& lanes, const Q
     const bool down = runsDown(frame);
     LanesGrid grid;
     grid.vertical = down;
+    grid.steps.reserve(steps.size());
+    grid.lanes.reserve(lanes.size());
     double along = down ? o.y : o.x, across = down ? o.x : o.y;
     double stepSum = 0, laneSum = 0;
     for (const BandSize& s : steps) {
@@ -226,6 +228,8 @@ LegacyBand legacyBand(const BoardNode& frame, const QList<BoardNode>& children)
     const LanesGrid laid = legacyLanesGrid(frame, ordered);
     const auto convert = [&](const QList<LanesGrid::Band>& bands, QStringList& names) {
         QList<BandSize> out;
+        out.reserve(bands.size());
+        names.reserve(bands.size());
         for (const LanesGrid::Band& b : bands) {
             out.append({b.name.isEmpty() ? localizedText("未分類") : b.name, std::max(2 * gap + b.length, leastBand)});
             names.append(out.last().name);
