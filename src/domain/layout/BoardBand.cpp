@@ -67,14 +67,16 @@ struct Axes {
 struct BandEditor {
     Board& board;
     const Board::Index& index;
+    NodeWrites* writes;
     QSet<QUuid> touched;
 
     BoardNode* at(const QUuid& id) { return nodeAt(board, index, id); }
+    BoardNode* changing(const QUuid& id) { return changingAt(board, index, id, writes); }
 
     void move(const QUuid& id, double dx, double dy)
     {
         if ((dx != 0 || dy != 0) && at(id))
-            shiftWithContents(board, index, id, dx, dy, true, touched);
+            shiftWithContents(board, index, id, dx, dy, true, touched, writes);
     }
 };
 
@@ -245,10 +247,10 @@ LegacyBand legacyBand(const BoardNode& frame, const QList<BoardNode>& children)
 
 } // namespace LayoutEngine
 
-QSet<QUuid> relayoutBand(Board& board, const QUuid& frameID, const Board::Index& index)
+QSet<QUuid> relayoutBand(Board& board, const QUuid& frameID, const Board::Index& index, NodeWrites* writes)
 {
     using namespace LayoutEngine;
-    BandEditor edit{board, index, {}};
+    BandEditor edit{board, index, writes, {}};
     if (!edit.at(frameID) || !isBand(*edit.at(frameID)))
         return {};
     const auto frame = [&]() -> BoardNode& { return *edit.at(frameID); };
@@ -391,6 +393,7 @@ QSet<QUuid> relayoutBand(Board& board, const QUuid& frameID, const Board::Index&
         for (const auto& [key, name] : wanted) {
             const JSONValue* current = card->props.find(key);
             if (!current || !current->isString() || current->string() != name) {
+                card = edit.changing(id);
                 card->props.insert(key, JSONValue(name));
                 changed = true;
             }
@@ -400,7 +403,7 @@ QSet<QUuid> relayoutBand(Board& board, const QUuid& frameID, const Board::Index&
     }
 
     const BoardNode before = frame();
-    BoardNode& f = frame();
+    BoardNode& f = *edit.changing(frameID);
     f.props.insert(QStringLiteral("laneSizes"), numberArray(grownLanes));
     f.props.insert(QStringLiteral("stepSizes"), numberArray(grownSteps));
     if (timeline) {
