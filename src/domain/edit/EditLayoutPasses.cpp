@@ -85,16 +85,14 @@ public:
     {
     }
 
-    // Whether the frame joined now.
-    bool push(const QUuid& frame)
+    void push(const QUuid& frame)
     {
         const auto at = m_index.position.constFind(frame);
         if (at == m_index.position.cend() || m_seen.contains(frame))
-            return false;
+            return;
         m_seen.insert(frame);
         const int depth = m_board.depth(frame, m_index);
         m_waiting.insert({m_deepestFirst ? -depth : depth, *at, frame});
-        return true;
     }
 
     std::optional<QUuid> pop()
@@ -142,10 +140,10 @@ ScopedEveryAncestorLayout::ScopedEveryAncestorLayout() : m_previous(everyAncesto
 ScopedEveryAncestorLayout::~ScopedEveryAncestorLayout() { everyAncestor.store(m_previous); }
 
 // A frame's layout reads its own node, its children and the edges between what is nested in
-// them. So a frame is laid out when it or a child was touched, when a child's layout changed
-// the child, or when links between its children may have changed (an edge changed, or a node
-// changed parents): then every frame around the node is laid out, as a frame whose size stays
-// leaves its parent as it was.
+// them. So a frame is laid out when it or a child was touched, or when a child's layout
+// changed the child; a frame whose rectangle stays leaves its parent as it was. An edge that
+// changed, or a node that changed parents, may change the links between the children of any
+// frame around it: all of those are laid out.
 void layOutFrames(Board& board, EditSession& session, const Board::Index& index)
 {
     const bool reachEveryAncestor = everyAncestor.load();
