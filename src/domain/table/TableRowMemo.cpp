@@ -125,8 +125,6 @@ JSONObject faceOf(const JSONObject& props)
 
 } // namespace rowmemo
 
-using namespace rowmemo;
-
 JSONValue measurerGeneration()
 {
     static std::mutex lock;
@@ -143,32 +141,33 @@ JSONValue measurerGeneration()
 
 struct RowMeasures::State {
     struct Row {
-        std::shared_ptr<const Measured> kept;
-        Measured* made = nullptr; // measured in this measuring
+        std::shared_ptr<const rowmemo::Measured> kept;
+        rowmemo::Measured* made = nullptr; // measured in this measuring
     };
 
     JSONObject props;
-    QList<RowKey> keys;
+    QList<rowmemo::RowKey> keys;
     QList<Row> rows;
-    QHash<RowKey, std::shared_ptr<Measured>> made;
+    QHash<rowmemo::RowKey, std::shared_ptr<rowmemo::Measured>> made;
     quint64 measuring = 0;
 
     // The row's own measures, made on the first value it measures; rows with equal keys
     // share them.
-    Measured& madeFor(qsizetype row)
+    rowmemo::Measured& madeFor(qsizetype row)
     {
         Row& r = rows[row];
         if (r.made)
             return *r.made;
-        std::shared_ptr<Measured>& slot = made[keys[row]];
+        std::shared_ptr<rowmemo::Measured>& slot = made[keys[row]];
         if (!slot)
-            slot = r.kept ? std::make_shared<Measured>(*r.kept) : std::make_shared<Measured>(keys[row].texts.size());
+            slot = r.kept ? std::make_shared<rowmemo::Measured>(*r.kept)
+                          : std::make_shared<rowmemo::Measured>(keys[row].texts.size());
         r.made = slot.get();
         return *slot;
     }
 
     // The measures made by another row of equal key in this measuring.
-    const Measured* sibling(qsizetype row) const
+    const rowmemo::Measured* sibling(qsizetype row) const
     {
         if (made.isEmpty())
             return nullptr;
@@ -185,17 +184,17 @@ RowMeasures::RowMeasures(const JSONObject& props) : d(std::make_unique<State>())
     const bool rich = props.contains(u"runs");
     const StyleGrid styles = styled ? cellStyles(props) : StyleGrid();
     const RunGrid runGrid = rich ? runs(props) : RunGrid();
-    const JSONObject face = faceOf(props);
+    const JSONObject face = rowmemo::faceOf(props);
     const double generation = measurerGeneration().number();
 
-    Store& store = Store::shared();
+    rowmemo::Store& store = rowmemo::Store::shared();
     std::lock_guard guard(store.lock);
     const quint64 context = store.context(face, generation);
     d->measuring = ++store.lastMeasuring;
     d->keys.reserve(grid.size());
     d->rows.resize(grid.size());
     for (qsizetype r = 0; r < grid.size(); ++r) {
-        RowKey key{context, r == 0, grid[r], {}, {}};
+        rowmemo::RowKey key{context, r == 0, grid[r], {}, {}};
         if (styled && std::any_of(styles[r].cbegin(), styles[r].cend(), [](const CellStyle& s) { return !s.isEmpty(); }))
             key.styles = styles[r];
         if (rich && std::any_of(runGrid[r].cbegin(), runGrid[r].cend(), [](const auto& cell) { return cell.has_value(); }))
@@ -212,7 +211,7 @@ RowMeasures::~RowMeasures()
 {
     if (d->made.isEmpty())
         return;
-    Store& store = Store::shared();
+    rowmemo::Store& store = rowmemo::Store::shared();
     std::lock_guard guard(store.lock);
     for (auto it = d->made.cbegin(); it != d->made.cend(); ++it)
         store.keep(it.key(), it.value(), d->measuring);
@@ -222,10 +221,10 @@ RowMeasures::~RowMeasures()
 double RowMeasures::width(qsizetype row, qsizetype column)
 {
     const State::Row& r = d->rows[row];
-    const Measured* known = r.made ? r.made : r.kept.get();
+    const rowmemo::Measured* known = r.made ? r.made : r.kept.get();
     if (known && !std::isnan(known->widths[column]))
         return known->widths[column];
-    if (const Measured* other = r.made ? nullptr : d->sibling(row); other && !std::isnan(other->widths[column]))
+    if (const rowmemo::Measured* other = r.made ? nullptr : d->sibling(row); other && !std::isnan(other->widths[column]))
         return other->widths[column];
     const double measured = textWidth(row, column, d->props);
     d->madeFor(row).widths[column] = measured;
@@ -234,7 +233,7 @@ double RowMeasures::width(qsizetype row, qsizetype column)
 
 double RowMeasures::height(qsizetype row, qsizetype column, double width)
 {
-    const auto lookUp = [&](const Measured* m) -> std::optional<double> {
+    const auto lookUp = [&](const rowmemo::Measured* m) -> std::optional<double> {
         if (!m)
             return std::nullopt;
         const double* pairs = m->heights.constData() + 4 * column;
