@@ -5,6 +5,9 @@
 // was or applies; after an applied batch every child of a laid-out frame lies inside it,
 // laying the board out again changes nothing, the batch undoes and redoes to the same
 // content, and the board always writes (and reads back whenever its checks pass).
+// Whatever the file, its bytes also shape hostile boards built through the same path: props
+// nested around the deepest the board file reads, frames whose parents loop, and swimlane
+// frames with many lanes and steps.
 #include "FuzzSupport.h"
 #include "board/Activity.h"
 #include "board/Board.h"
@@ -33,8 +36,9 @@ void checkWritable(const Board& board)
         abort();
 }
 
-// Applies one batch and checks what it did; whether it applied.
-bool run(Board& board, const QList<BoardCommand>& batch)
+// Applies one batch and checks what it did; whether it applied. Frames whose parents loop
+// cannot all hold their children, so the layout checks are for boards without loops.
+bool run(Board& board, const QList<BoardCommand>& batch, bool looped = false)
 {
     const Board before = board;
     const auto result = board.apply(batch, edit_test::person);
@@ -45,7 +49,8 @@ bool run(Board& board, const QList<BoardCommand>& batch)
     }
     if (board.version != before.version + 1)
         abort();
-    if (!edit_test::childrenOutsideTheirFrames(board).isEmpty() || !edit_test::changedByLayingOutAgain(board).isEmpty())
+    if (!looped &&
+        (!edit_test::childrenOutsideTheirFrames(board).isEmpty() || !edit_test::changedByLayingOutAgain(board).isEmpty()))
         abort();
     const Board after = board;
     board.restore(result->nodesBefore, result->edgesBefore, result->databasesBefore);
@@ -67,6 +72,122 @@ void runEach(Board& board, const QList<BoardCommand>& commands)
         run(board, {command});
 }
 
+// The input's bytes one at a time, over and over (zeros for an empty input).
+class Bytes {
+public:
+    Bytes(const uint8_t* data, size_t size) : m_data(data), m_size(size) {}
+    unsigned next() { return m_size == 0 ? 0 : m_data[m_at++ % m_size]; }
+    unsigned below(unsigned n) { return (next() << 8 | next()) % n; }
+
+private:
+    const uint8_t* m_data;
+    size_t m_size;
+    size_t m_at = 0;
+};
+
+QUuid numbered(unsigned n) { return QUuid(n, 0x2700, 0x4000, 0x80, 0, 0, 0, 0, 0, 0, 0); }
+
+BoardNode made(unsigned n, NodeKind kind, std::optional<unsigned> parent, Rect frame, JSONObject props)
+{
+    BoardNode node = edit_test::node(0, kind, std::nullopt, frame, std::move(props));
+    node.id = numbered(n);
+    if (parent)
+        node.parent = numbered(*parent);
+    return node;
+}
+
+FrameLayout someLayout(Bytes& bytes)
+{
+    const QList<FrameLayout> layouts = allCases<FrameLayout>();
+    return layouts[bytes.below(unsigned(layouts.size()))];
+}
+
+// Props nested around the deepest the board file reads back, arrays and objects mixed: the
+// edit path must refuse what would make the board unreadable, and keep the rest.
+void deepProps(Bytes& bytes)
+{
+    const unsigned depth = 1000 + bytes.below(48);
+    JSONValue value(QStringLiteral("底"));
+    for (unsigned level = 0; level < depth; ++level) {
+        if (bytes.next() % 2)
+            value = JSONValue(JSONArray{value});
+        else
+            value = JSONValue(JSONObject{{QStringLiteral("k"), value}});
+    }
+    Board board;
+    board.id = numbered(0xB0A4D);
+    run(board, {BoardCommand::create(made(1, NodeKind::frame, std::nullopt, {0, 0, 400, 300}, {}))});
+    run(board, {BoardCommand::create(made(2, NodeKind::note, 1, {20, 20, 120, 96}, JSONObject{{"deep", value}}))});
+    run(board, {BoardCommand::update(numbered(1), JSONObject{{"deep", JSONValue(JSONArray{value})}})});
+}
+
+// Frames whose parents run in a loop, as a board file may hold them, and edits inside.
+void loopedFrames(Bytes& bytes)
+{
+    const unsigned count = 2 + bytes.below(62);
+    Board board;
+    board.id = numbered(0xB0A4D);
+    for (unsigned k = 1; k <= count; ++k) {
+        JSONObject props;
+        if (bytes.next() % 2)
+            props.insert(QStringLiteral("layout"), toString(someLayout(bytes)));
+        board.nodes.append(made(k, NodeKind::frame, k < count ? k + 1 : 1, {0, 0, 400, 300}, props));
+    }
+    const unsigned holder = 1 + bytes.below(count);
+    board.nodes.append(made(0, NodeKind::note, holder, {20, 20, 120, 96}, JSONObject{{"text", "付箋"}}));
+    const double height = 40 + bytes.below(400);
+    run(board, {BoardCommand::update(numbered(0), {}, Rect(20, 20, 120, height))}, true);
+    run(board, {BoardCommand::create(made(count + 1, NodeKind::note, 1 + bytes.below(count), {0, 0, 120, 96}, {}))}, true);
+    run(board, {BoardCommand::arrange(numbered(1 + bytes.below(count)), someLayout(bytes))}, true);
+    run(board, {BoardCommand::update(numbered(0), {}, {}, std::optional<QUuid>(numbered(1 + bytes.below(count))))}, true);
+    run(board, {BoardCommand::delete_({numbered(1 + bytes.below(count))})}, true);
+}
+
+// A swimlane or timeline frame with many lanes and steps, some names twice, sizes stored or
+// derived, and cards naming known, unknown and no bands.
+void largeBands(Bytes& bytes)
+{
+    const unsigned lanes = 1 + bytes.below(1500), steps = 1 + bytes.below(1500);
+    const auto names = [&](const char* prefix, unsigned count) {
+        QStringList out;
+        for (unsigned i = 0; i < count; ++i)
+            out.append(QStringLiteral("%1%2").arg(QLatin1StringView(prefix)).arg(bytes.next() % 8 == 0 ? i / 2 : i));
+        return out;
+    };
+    const bool timeline = bytes.next() % 4 == 0;
+    JSONObject props{{"mode", timeline ? "timeline" : "swimlane"}, {"lanes", names("L", lanes).join(u'|')},
+                     {"steps", names("S", steps).join(u'|')}, {"points", names("P", steps).join(u'|')}};
+    if (bytes.next() % 2)
+        props.insert(QStringLiteral("direction"), JSONValue("down"));
+    if (bytes.next() % 2) {
+        JSONArray laneSizes, stepSizes;
+        for (unsigned i = 0; i < lanes; ++i)
+            laneSizes.append(double(60 + bytes.below(200)));
+        for (unsigned i = 0; i < steps; ++i)
+            stepSizes.append(double(100 + bytes.below(200)));
+        props.insert(QStringLiteral("laneSizes"), JSONValue(laneSizes));
+        props.insert(QStringLiteral("stepSizes"), JSONValue(stepSizes));
+    }
+    QList<BoardCommand> batch{BoardCommand::create(made(1, NodeKind::frame, std::nullopt, {0, 0, 4000, 3000}, props))};
+    const unsigned cards = bytes.below(40);
+    for (unsigned c = 0; c < cards; ++c) {
+        JSONObject card;
+        const unsigned which = bytes.next() % 4;
+        if (which > 0)
+            card.insert(QStringLiteral("lane"), QStringLiteral("L%1").arg(which == 1 ? lanes + 7 : bytes.below(lanes)));
+        if (which > 1)
+            card.insert(timeline ? QStringLiteral("when") : QStringLiteral("step"),
+                        QStringLiteral("%1%2").arg(QLatin1StringView(timeline ? "P" : "S")).arg(bytes.below(steps)));
+        batch.append(BoardCommand::create(made(10 + c, NodeKind::note, 1, {0, 0, 120, 96}, card)));
+    }
+    Board board;
+    board.id = numbered(0xB0A4D);
+    runEach(board, batch);
+    if (cards > 0)
+        run(board, {BoardCommand::update(numbered(10 + bytes.below(cards)), {}, Rect(bytes.below(3000), bytes.below(2000), 120, 96))});
+    run(board, {BoardCommand::update(numbered(1), JSONObject{{"lanes", names("L", 1 + bytes.below(lanes)).join(u'|')}})});
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
@@ -77,6 +198,19 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    Bytes bytes(data, size);
+    switch (size % 3) {
+    case 0:
+        deepProps(bytes);
+        break;
+    case 1:
+        loopedFrames(bytes);
+        break;
+    default:
+        largeBands(bytes);
+        break;
+    }
+
     const auto file = readBoard(QByteArrayView(reinterpret_cast<const char*>(data), qsizetype(size)));
     // Large boards make each input slow without reaching new code.
     if (!file || file->nodes.size() > 200 || file->edges.size() > 400)

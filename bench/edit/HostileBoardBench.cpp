@@ -6,7 +6,8 @@
 // - the layout report over 3 000 notes on one spot, beside 3 000 spread ones;
 // - the band grid of 10 000 lanes and steps derived from the cards, beside stored sizes;
 // - the load-time repairs of 10 000 and 20 000-node boards, beside the plain read;
-// - an edit beside a table of 100 000 rows, which must not measure the table;
+// - an edit beside a table of 100 000 rows, which must not measure the table, and an edit of
+//   one of its cells, which measures only that row;
 // - balanced columns of 8 000 blocks in 4 000 columns.
 #include "board/Activity.h"
 #include "board/Board.h"
@@ -20,6 +21,8 @@
 #include "geometry/ShapeReport.h"
 #include "layout/BoardBand.h"
 #include "layout/LayoutEngine.h"
+#include "table/TableEditing.h"
+#include "table/TableSizing.h"
 #include "support/BoardJSONGenerator.h"
 
 #include <QtGui/QFont>
@@ -251,7 +254,36 @@ void BM_EditBesideLargeTable(benchmark::State& state)
         benchmark::DoNotOptimize(result);
     }
 }
+// An edit of one cell of that table, the texts differing on every round, beside the edit
+// next to it: only the changed row is measured again.
+void BM_EditLargeTableCell(benchmark::State& state)
+{
+    Board board = largeTableBoard();
+    benchmark::DoNotOptimize(TableMetrics::size(board.node(numbered(1))->props)); // measured once, as on opening
+    int round = 0;
+    for (auto _ : state) {
+        const QString text = QStringLiteral("edit %1").arg(++round);
+        const JSONObject props = TableMetrics::writing(board.node(numbered(1))->props, 50000, 3, {{text}});
+        auto result = board.apply({BoardCommand::update(numbered(1), props)}, person);
+        if (!result)
+            state.SkipWithError("refused");
+        benchmark::DoNotOptimize(result);
+    }
+}
+// Measuring the whole table afresh, as every edit of it did while the measures were kept
+// under the whole props.
+void BM_MeasureLargeTable(benchmark::State& state)
+{
+    const Board board = largeTableBoard();
+    for (auto _ : state) {
+        // Another measurer each round, so that nothing measured before is used.
+        const ScopedTextMeasurer fresh(std::make_shared<QtTextMeasurer>());
+        benchmark::DoNotOptimize(TableMetrics::size(board.node(numbered(1))->props));
+    }
+}
 BENCHMARK(BM_EditBesideLargeTable)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EditLargeTableCell)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MeasureLargeTable)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

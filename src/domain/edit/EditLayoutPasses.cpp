@@ -3,10 +3,14 @@
 
 #include "layout/BoardRelayout.h"
 #include "layout/LayoutEngine.h"
+#include "layout/NodeMoves.h"
 
 #include <QtCore/QSet>
 
 #include <algorithm>
+#include <atomic>
+#include <set>
+#include <tuple>
 
 namespace wexly::edit {
 
@@ -59,66 +63,54 @@ private:
     const Journal<BoardNode>& m_journal;
 };
 
-QList<QUuid> byDepth(const Board& board, const QSet<QUuid>& ids, const Board::Index& index, bool deepestFirst)
-{
-    QList<std::pair<int, QUuid>> keyed;
-    keyed.reserve(ids.size());
-    for (const QUuid& id : ids)
-        keyed.append({board.depth(id, index), id});
-    std::stable_sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) {
-        return deepestFirst ? a.first > b.first : a.first < b.first;
-    });
-    QList<QUuid> out;
-    out.reserve(keyed.size());
-    for (const auto& entry : std::as_const(keyed))
-        out.append(entry.second);
-    return out;
-}
+std::atomic<bool> everyAncestor{false};
 
-// Records a frame and everything nested in it, which is all that a frame layout may change,
-// so that a refusal later in the batch can take it back. A subtree already recorded in this
-// batch is not walked again: frames are laid out deepest first, and an ancestor's walk would
-// otherwise cover every nested frame's subtree once more.
-class SubtreeRecorder {
+// Records each node a layout is about to change, once per batch, so that a refusal later in
+// the batch can take it back: the cost follows what the layouts change, not what they contain.
+class JournalWrites final : public NodeWrites {
 public:
-    SubtreeRecorder(EditSession& session, const Board::Index& index) : m_session(session), m_index(index) {}
-
-    void record(const QUuid& frame)
-    {
-        if (m_recorded.contains(frame))
-            return;
-        QList<QUuid> work{frame};
-        m_recorded.insert(frame);
-        for (qsizetype next = 0; next < work.size(); ++next) {
-            const QUuid id = work[next];
-            if (const auto p = m_index.position.constFind(id); p != m_index.position.cend())
-                m_session.nodes.edit(*p);
-            const auto kids = m_index.childIDs.constFind(id);
-            if (kids == m_index.childIDs.cend())
-                continue;
-            for (const QUuid& kid : *kids) {
-                if (!m_recorded.contains(kid)) {
-                    m_recorded.insert(kid);
-                    work.append(kid);
-                }
-            }
-        }
-    }
+    explicit JournalWrites(EditSession& session) : m_session(session) {}
+    void willChange(qsizetype position) override { m_session.nodes.edit(position); }
 
 private:
     EditSession& m_session;
-    const Board::Index& m_index;
-    QSet<QUuid> m_recorded; // every node recorded with its whole subtree
 };
 
-QSet<QUuid> relayout(Board& board, SubtreeRecorder& recorder, const QUuid& frame, const Board::Index& index,
-                     bool givenWidth)
-{
-    if (!index.position.contains(frame))
-        return {};
-    recorder.record(frame);
-    return wexly::relayout(board, frame, index, givenWidth, false);
-}
+// Frames waiting for one layout pass, deepest or shallowest first, ties in board order; a
+// frame joins a pass at most once.
+class FrameQueue {
+public:
+    FrameQueue(const Board& board, const Board::Index& index, bool deepestFirst)
+        : m_board(board), m_index(index), m_deepestFirst(deepestFirst)
+    {
+    }
+
+    void push(const QUuid& frame)
+    {
+        const auto at = m_index.position.constFind(frame);
+        if (at == m_index.position.cend() || m_seen.contains(frame))
+            return;
+        m_seen.insert(frame);
+        const int depth = m_board.depth(frame, m_index);
+        m_waiting.insert({m_deepestFirst ? -depth : depth, *at, frame});
+    }
+
+    std::optional<QUuid> pop()
+    {
+        if (m_waiting.empty())
+            return std::nullopt;
+        const QUuid frame = std::get<2>(*m_waiting.begin());
+        m_waiting.erase(m_waiting.begin());
+        return frame;
+    }
+
+private:
+    const Board& m_board;
+    const Board::Index& m_index;
+    const bool m_deepestFirst;
+    IdSet m_seen;
+    std::set<std::tuple<int, qsizetype, QUuid>> m_waiting;
+};
 
 // Every frame nested in any of the given ones, each walked once.
 QSet<QUuid> nestedFrames(const LayoutLookup& lookup, const QSet<QUuid>& frames, const Board::Index& index)
@@ -144,60 +136,145 @@ QSet<QUuid> nestedFrames(const LayoutLookup& lookup, const QSet<QUuid>& frames, 
 
 } // namespace
 
+ScopedEveryAncestorLayout::ScopedEveryAncestorLayout() : m_previous(everyAncestor.exchange(true)) {}
+ScopedEveryAncestorLayout::~ScopedEveryAncestorLayout() { everyAncestor.store(m_previous); }
+
+// A frame's layout reads its own node, its children and the edges between what is nested in
+// them. So a frame is laid out when it or a child was touched, or when a child's layout
+// changed the child; a frame whose rectangle stays leaves its parent as it was. An edge that
+// changed, or a node that changed parents, may change the links between the children of any
+// frame around it: all of those are laid out.
 void layOutFrames(Board& board, EditSession& session, const Board::Index& index)
 {
+    const bool reachEveryAncestor = everyAncestor.load();
     const LayoutLookup lookup(board, index, session.nodes);
-    QSet<QUuid> frames;
-    for (const QUuid& id : std::as_const(session.touchedNodes)) {
-        if (const BoardNode* now = lookup.newNode(id)) {
-            if (now->kind == NodeKind::frame) {
-                frames.insert(id);
-                // A touched frame may no longer set the width of a child frame (its layout or
-                // alignment changed): such a child takes its own width again, as it would on
-                // its next edit, before the frame places it.
-                for (const QUuid& child : index.childIDs.value(id)) {
-                    const BoardNode* nested = lookup.newNode(child);
-                    if (nested && nested->kind == NodeKind::frame)
-                        frames.insert(child);
-                }
+    JournalWrites writes(session);
+    const auto isFrame = [&](const QUuid& id) {
+        const BoardNode* node = lookup.newNode(id);
+        return node && node->kind == NodeKind::frame;
+    };
+    const auto parentOf = [&](const QUuid& id) {
+        const BoardNode* node = lookup.newNode(id);
+        return node ? node->parent : std::nullopt;
+    };
+
+    IdSet edgeEnds;
+    for (const QUuid& id : std::as_const(session.touchedEdges)) {
+        const std::optional<qsizetype> at = session.findEdge(id);
+        const BoardEdge* now = at ? &board.edges.at(*at) : nullptr;
+        for (const std::optional<BoardEdge>& edge : {now ? std::optional<BoardEdge>(*now) : std::nullopt,
+                                                    session.edges.before(id, now)}) {
+            if (edge) {
+                edgeEnds.insert(edge->from);
+                edgeEnds.insert(edge->to);
             }
-            lookup.addNewAncestors(now->parent, frames);
         }
-        if (const std::optional<BoardNode> old = lookup.oldNode(id))
-            lookup.addOldAncestors(old->parent, frames);
     }
-    if (frames.isEmpty())
-        return;
 
-    SubtreeRecorder recorder(session, index);
-    for (const QUuid& frame : byDepth(board, frames, index, true))
-        session.touchedNodes.unite(relayout(board, recorder, frame, index, false));
+    // 1. Deepest first, each frame at its own width.
+    FrameQueue first(board, index, true);
+    for (const QUuid& id : std::as_const(session.touchedNodes)) {
+        const BoardNode* now = lookup.newNode(id);
+        const std::optional<BoardNode> old = lookup.oldNode(id);
+        if (now && now->kind == NodeKind::frame) {
+            first.push(id);
+            // A touched frame may no longer set the width of a child frame (its layout or
+            // alignment changed): such a child takes its own width again, as it would on its
+            // next edit, before the frame places it.
+            for (const QUuid& child : index.childIDs.value(id)) {
+                if (isFrame(child))
+                    first.push(child);
+            }
+        }
+        const std::optional<QUuid> parent = now ? now->parent : std::nullopt;
+        const std::optional<QUuid> parentBefore = old ? old->parent : std::nullopt;
+        if (reachEveryAncestor || (now && old && parent != parentBefore) || edgeEnds.contains(id)) {
+            QSet<QUuid> around;
+            lookup.addNewAncestors(parent, around);
+            lookup.addOldAncestors(parentBefore, around);
+            for (const QUuid& frame : std::as_const(around))
+                first.push(frame);
+        } else {
+            for (const std::optional<QUuid>& p : {parent, parentBefore}) {
+                if (p)
+                    first.push(*p);
+            }
+        }
+    }
+    QSet<QUuid> laidOut;
+    FrameQueue second(board, index, false);
+    while (const std::optional<QUuid> frame = first.pop()) {
+        QSet<QUuid> moved = relayout(board, *frame, index, false, false, &writes);
+        // Layouts that order children by where they lie may order them differently once they
+        // are placed (a centred row sorts by top edges): a frame whose children moved is laid
+        // out once more, so that it settles in this edit and not on some later one. (The
+        // wider reach kept for tests lays out as the edit path did before.)
+        if (!reachEveryAncestor &&
+            std::any_of(moved.cbegin(), moved.cend(), [&](const QUuid& id) { return id != *frame; }))
+            moved.unite(relayout(board, *frame, index, false, false, &writes));
+        session.touchedNodes.unite(moved);
+        laidOut.insert(*frame);
+        second.push(*frame);
+        for (const QUuid& id : moved) {
+            if (id != *frame && isFrame(id))
+                second.push(id);
+        }
+        // Children whose width the frame sets may have been stretched by it: they take their
+        // own height again before the frame places them once more, so that a row shrinks
+        // when what held it up shrank.
+        if (const BoardNode* node = lookup.newNode(*frame)) {
+            for (const QUuid& child : index.childIDs.value(*frame)) {
+                const BoardNode* kid = lookup.newNode(child);
+                if (kid && LayoutEngine::widthSetByParent(*kid, *node))
+                    second.push(child);
+            }
+        }
+        if (const std::optional<QUuid> parent = parentOf(*frame); parent && moved.contains(*frame))
+            first.push(*parent);
+    }
 
-    QSet<QUuid> handedDown = frames;
-    handedDown.unite(nestedFrames(lookup, frames, index));
+    // 2. Shallowest first, the widths parents hand down.
+    if (reachEveryAncestor) {
+        for (const QUuid& frame : nestedFrames(lookup, laidOut, index))
+            second.push(frame);
+    }
     QList<QUuid> widthChanged;
-    for (const QUuid& frame : byDepth(board, handedDown, index, false)) {
-        const BoardNode* node = lookup.newNode(frame);
+    while (const std::optional<QUuid> frame = second.pop()) {
+        const BoardNode* node = lookup.newNode(*frame);
         if (!node || !node->parent)
             continue;
         const BoardNode* parent = lookup.newNode(*node->parent);
         if (!parent || !LayoutEngine::widthSetByParent(*node, *parent))
             continue;
-        const QSet<QUuid> moved = relayout(board, recorder, frame, index, true);
-        if (!moved.isEmpty()) {
-            session.touchedNodes.unite(moved);
-            widthChanged.append(frame);
+        const QSet<QUuid> moved = relayout(board, *frame, index, true, false, &writes);
+        if (moved.isEmpty())
+            continue;
+        session.touchedNodes.unite(moved);
+        widthChanged.append(*frame);
+        for (const QUuid& id : moved) {
+            if (id != *frame && isFrame(id))
+                second.push(id);
         }
     }
-    if (widthChanged.isEmpty())
-        return;
-    QSet<QUuid> ancestors;
+
+    // 3. Deepest first, the ancestors of frames whose width changed, at their widths.
+    FrameQueue third(board, index, true);
     for (const QUuid& frame : std::as_const(widthChanged)) {
-        const BoardNode* node = lookup.newNode(frame);
-        lookup.addNewAncestors(node ? node->parent : std::nullopt, ancestors);
+        if (reachEveryAncestor) {
+            QSet<QUuid> around;
+            lookup.addNewAncestors(parentOf(frame), around);
+            for (const QUuid& ancestor : std::as_const(around))
+                third.push(ancestor);
+        } else if (const std::optional<QUuid> parent = parentOf(frame)) {
+            third.push(*parent);
+        }
     }
-    for (const QUuid& frame : byDepth(board, ancestors, index, true))
-        session.touchedNodes.unite(relayout(board, recorder, frame, index, true));
+    while (const std::optional<QUuid> frame = third.pop()) {
+        const QSet<QUuid> moved = relayout(board, *frame, index, true, false, &writes);
+        session.touchedNodes.unite(moved);
+        if (const std::optional<QUuid> parent = parentOf(*frame); parent && moved.contains(*frame))
+            third.push(*parent);
+    }
 }
 
 bool needsLayout(const Board& board, const EditSession& session, const QHash<QUuid, qsizetype>& positions)

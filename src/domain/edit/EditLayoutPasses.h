@@ -6,6 +6,8 @@
 #include "board/Board.h"
 #include "edit/EditSession.h"
 
+#include "core/IdHash.h"
+
 #include <QtCore/QHash>
 #include <QtCore/QUuid>
 
@@ -15,7 +17,21 @@ namespace wexly::edit {
 // do frames need laying out, and only then is the whole-board index built.
 bool needsLayout(const Board& board, const EditSession& session, const QHash<QUuid, qsizetype>& positions);
 // The three layout passes after the commands: deepest first, widths handed down, growing
-// ancestors. Adds every node a layout moved to the touched nodes.
+// ancestors. Lays out only the frames whose contents may have changed, and their ancestors
+// as far as each changes. Adds every node a layout moved to the touched nodes.
 void layOutFrames(Board& board, EditSession& session, const Board::Index& index);
+
+// For tests, while it lives: every batch lays out every ancestor of what it touched and
+// every frame nested in those, the reach the change-driven passes must match.
+class ScopedEveryAncestorLayout {
+public:
+    ScopedEveryAncestorLayout();
+    ~ScopedEveryAncestorLayout();
+    ScopedEveryAncestorLayout(const ScopedEveryAncestorLayout&) = delete;
+    ScopedEveryAncestorLayout& operator=(const ScopedEveryAncestorLayout&) = delete;
+
+private:
+    bool m_previous;
+};
 
 } // namespace wexly::edit

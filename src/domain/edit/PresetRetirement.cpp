@@ -6,6 +6,7 @@
 #include "board/BoardCommand.h"
 #include "content/BoardText.h"
 #include "core/Date.h"
+#include "core/IdHash.h"
 #include "layout/LayoutEngine.h"
 #include "presets/Preset.h"
 
@@ -26,22 +27,45 @@ std::optional<std::optional<QUuid>> moveTo(const std::optional<QUuid>& target) {
 // then every path collected for it, each once.
 using FilesGiven = QHash<QUuid, QStringList>;
 
+// What Board::descendants gives, through one lookup of the whole board: breadth first, only
+// frames opened, each node once by its place, the start never its own descendant.
+QList<const BoardNode*> descendantsOf(const BoardLookup& lookup, const QUuid& of)
+{
+    QList<const BoardNode*> result;
+    QSet<const BoardNode*> seen;
+    IdSet expanded{of};
+    QList<const BoardNode*> work = lookup.children(of);
+    for (qsizetype next = 0; next < work.size(); ++next) {
+        const BoardNode* n = work[next];
+        if (seen.contains(n) || n->id == of)
+            continue;
+        seen.insert(n);
+        result.append(n);
+        if (n->kind == NodeKind::frame && !expanded.contains(n->id)) {
+            expanded.insert(n->id);
+            work += lookup.children(n->id);
+        }
+    }
+    return result;
+}
+
 // The retire commands of one preset frame, in walk order, then the frame's own command.
 class Retirement {
 public:
-    Retirement(const Board& board, const BoardNode& frame, FilesGiven& filesGiven)
-        : m_board(board), m_frame(frame), m_filesGiven(filesGiven)
+    Retirement(const BoardLookup& lookup, const BoardNode& frame, FilesGiven& filesGiven)
+        : m_lookup(lookup), m_frame(frame), m_filesGiven(filesGiven)
     {
         m_dissolved = frame.boolProp(u"surface") == false;
         if (!m_dissolved)
             m_target = frame.id;
-        else if (frame.parent && board.node(*frame.parent))
+        else if (frame.parent && lookup.node(*frame.parent))
             m_target = frame.parent; // a parent that is not on the board cannot take the parts
     }
 
     QList<BoardCommand> commands()
     {
-        for (const BoardNode& part : m_board.descendants(m_frame.id)) {
+        for (const BoardNode* found : descendantsOf(m_lookup, m_frame.id)) {
+            const BoardNode& part = *found;
             const std::optional<QString> role = part.role();
             if (!role)
                 continue;
@@ -62,11 +86,11 @@ private:
     void retireList(const BoardNode& list)
     {
         QList<BoardNode> items;
-        for (const BoardNode& child : m_board.children(list.id)) {
-            if (child.role() == QStringLiteral("item"))
-                items.append(child);
+        for (const BoardNode* child : m_lookup.children(list.id)) {
+            if (child->role() == QStringLiteral("item"))
+                items.append(*child);
             else
-                keep(child); // not an item: it would be lost with the list
+                keep(*child); // not an item: it would be lost with the list
         }
         std::stable_sort(items.begin(), items.end(), LayoutEngine::readingOrder);
         if (!items.isEmpty()) {
@@ -93,11 +117,11 @@ private:
     {
         // Every child moves out, items included, so that nothing goes with the group; an item
         // leaves as a plain text, no longer a part.
-        for (const BoardNode& child : m_board.children(group.id)) {
-            if (child.kind != NodeKind::frame && child.role() == QStringLiteral("item"))
-                retireText(child, QStringLiteral("item"));
+        for (const BoardNode* child : m_lookup.children(group.id)) {
+            if (child->kind != NodeKind::frame && child->role() == QStringLiteral("item"))
+                retireText(*child, QStringLiteral("item"));
             else
-                keep(child);
+                keep(*child);
         }
         m_commands.append(BoardCommand::delete_({group.id}));
     }
@@ -107,7 +131,7 @@ private:
     {
         if (!item.parent || *item.parent == m_frame.id)
             return false;
-        const BoardNode* holder = m_board.node(*item.parent);
+        const BoardNode* holder = m_lookup.node(*item.parent);
         return holder && holder->kind == NodeKind::frame && holder->role();
     }
 
@@ -137,7 +161,7 @@ private:
         if (part.parent == m_frame.id) {
             parent = moveTo(m_target);
         } else if (part.parent) {
-            const BoardNode* holder = m_board.node(*part.parent);
+            const BoardNode* holder = m_lookup.node(*part.parent);
             if (holder && holder->role())
                 parent = moveTo(m_target);
         }
@@ -150,12 +174,12 @@ private:
     {
         if (m_dissolved) {
             // Children without a part role would otherwise go with the frame.
-            for (const BoardNode& child : m_board.children(m_frame.id)) {
-                if (!child.role())
-                    keep(child);
+            for (const BoardNode* child : m_lookup.children(m_frame.id)) {
+                if (!child->role())
+                    keep(*child);
             }
             if (!m_paths.isEmpty() && m_target) {
-                if (const BoardNode* holder = m_board.node(*m_target))
+                if (const BoardNode* holder = m_lookup.node(*m_target))
                     m_commands.append(BoardCommand::update(*m_target, JSONObject{{QStringLiteral("files"), files(*holder)}}));
             }
             m_commands.append(BoardCommand::delete_({m_frame.id}));
@@ -189,7 +213,7 @@ private:
         return array;
     }
 
-    const Board& m_board;
+    const BoardLookup& m_lookup;
     const BoardNode& m_frame;
     FilesGiven& m_filesGiven;
     bool m_dissolved = false;
@@ -199,12 +223,12 @@ private:
     QList<BoardCommand> m_commands;
 };
 
-bool isRetired(const Board& board, const BoardNode& node)
+bool isRetired(const BoardLookup& lookup, const BoardNode& node)
 {
     if (node.kind != NodeKind::frame || !node.preset())
         return false;
     if (node.parent) {
-        const BoardNode* parent = board.node(*node.parent);
+        const BoardNode* parent = lookup.node(*node.parent);
         if (parent && parent->preset())
             return false;
     }
@@ -230,9 +254,10 @@ QList<BoardCommand> retirePresetCommands(const Board& board)
 {
     QList<BoardCommand> batch;
     FilesGiven filesGiven;
+    const BoardLookup lookup(board);
     for (const BoardNode& node : board.nodes) {
-        if (isRetired(board, node))
-            batch += Retirement(board, node, filesGiven).commands();
+        if (isRetired(lookup, node))
+            batch += Retirement(lookup, node, filesGiven).commands();
     }
     return batch;
 }

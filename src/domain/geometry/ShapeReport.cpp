@@ -8,6 +8,7 @@
 #include "geometry/EdgeRoute.h"
 #include "geometry/NodeGrid.h"
 #include "geometry/NodePlacement.h"
+#include "geometry/RectPairs.h"
 #include "geometry/ReportNumbers.h"
 #include "table/TableSizing.h"
 
@@ -244,7 +245,10 @@ ShapeReport ShapeReport::make(const Board& board, const QSet<QUuid>& touched)
         // Each node's place in the group being checked, by board position; -1 outside it.
         std::vector<qsizetype> groupSlot(size_t(board.nodes.size()), -1);
         const auto slotOf = [&](const BoardNode* n) -> qsizetype& { return groupSlot[size_t(n - board.nodes.constData())]; };
-        for (const auto& [parent, group] : std::as_const(groups)) {
+        for (const auto& entry : std::as_const(groups)) {
+            // Named, not bound: the lambdas below capture them.
+            const std::optional<QUuid>& parent = entry.first;
+            const QList<const BoardNode*>& group = entry.second;
             // Siblings are found through a grid over the group, in group order. A pair is
             // counted from its earlier member in the group (or from the group's side when the
             // other is outside it); only ids that repeat need the pairs remembered.
@@ -264,43 +268,105 @@ ShapeReport ShapeReport::make(const Board& board, const QSet<QUuid>& touched)
                 idsRepeat = topIDs.size() != survey.topLevel.size();
             }
             const NodeGrid siblings(parent ? groupRects : QList<Rect>());
-            QSet<std::pair<QUuid, QUuid>> pairs;
-            for (const BoardNode* a : group) {
-                const qsizetype ai = slotOf(a);
-                const bool aTouched = touched.contains(a->id);
-                // The comparison set: the group itself, or every top-level item.
+            // The items a group member is compared with, in the order the grids give them.
+            const auto othersOf = [&](const BoardNode* a) {
                 QList<const BoardNode*> others;
                 if (parent) {
-                    for (int i : siblings.near(groupRects[ai]))
+                    for (int i : siblings.near(a->frame.standardized()))
                         others.append(group[i]);
                 } else {
                     others = survey.near(a->frame.standardized());
                 }
-                for (const BoardNode* b : others) {
-                    if (b->id == a->id || (!parent && b->parent) || !a->frame.intersects(b->frame))
-                        continue;
-                    if (idsRepeat) {
+                return others;
+            };
+            const auto compared = [&](const BoardNode* a, const BoardNode* b) {
+                return b->id != a->id && (parent || !b->parent) && a->frame.intersects(b->frame);
+            };
+            const auto collide = [&](const BoardNode* a, const BoardNode* b) {
+                const QString placed = name(*a);
+                if (std::any_of(report.collisions.cbegin(), report.collisions.cend(),
+                                [&](const Collision& c) { return c.placed == placed; }))
+                    return;
+                QList<const BoardNode*> avoiding = parent ? group : survey.topLevel;
+                avoiding.removeAll(a);
+                const Rect f = a->frame.standardized();
+                Point free = NodePlacement::freeSpot(f.size, f.origin, avoiding, a->kind == NodeKind::frame, 32);
+                if (const BoardNode* slide = lookup.slideContaining(*a))
+                    free = free - slide->frame.origin;
+                report.collisions.append({placed, name(*b), free});
+            };
+            if (idsRepeat) {
+                QSet<std::pair<QUuid, QUuid>> pairs;
+                for (const BoardNode* a : group) {
+                    const bool aTouched = touched.contains(a->id);
+                    for (const BoardNode* b : othersOf(a)) {
+                        if (!compared(a, b))
+                            continue;
                         const std::pair key = a->id < b->id ? std::pair{a->id, b->id} : std::pair{b->id, a->id};
                         if (!pairs.contains(key)) {
                             pairs.insert(key);
                             ++report.overlaps;
                         }
-                    } else if (const qsizetype bi = slotOf(b); bi < 0 || bi > ai) {
-                        ++report.overlaps;
+                        if (aTouched && report.collisions.size() < 3 && !touched.contains(b->id))
+                            collide(a, b);
                     }
-                    if (!aTouched || report.collisions.size() >= 3 || touched.contains(b->id))
+                }
+            } else {
+                // Pairs of finite frames are counted by a sweep without visiting them: a group
+                // member with a later one, and at the top level also with every item outside
+                // the group. Pairs with a frame that is not finite are checked one by one.
+                const QList<const BoardNode*>& field = parent ? group : survey.topLevel;
+                QList<Rect> fieldRects;
+                std::vector<bool> inGroup;
+                QList<const BoardNode*> odd;
+                fieldRects.reserve(field.size());
+                inGroup.reserve(size_t(field.size()));
+                for (const BoardNode* n : field) {
+                    fieldRects.append(n->frame);
+                    inGroup.push_back(slotOf(n) >= 0);
+                    if (!n->frame.isFinite())
+                        odd.append(n);
+                }
+                report.overlaps += RectPairs::countIntersecting(fieldRects, inGroup);
+                for (const BoardNode* a : group) {
+                    const qsizetype ai = slotOf(a);
+                    for (const BoardNode* b : a->frame.isFinite() ? odd : othersOf(a)) {
+                        if (const qsizetype bi = slotOf(b); (bi < 0 || bi > ai) && compared(a, b))
+                            ++report.overlaps;
+                    }
+                }
+                // Collisions: the first item not touched that a touched member meets, through
+                // a grid over the items not touched.
+                QList<const BoardNode*> standing;
+                QList<Rect> standingRects;
+                for (const BoardNode* n : field) {
+                    if (!touched.contains(n->id)) {
+                        standing.append(n);
+                        standingRects.append(n->frame.standardized());
+                    }
+                }
+                const NodeGrid standingGrid(standingRects);
+                for (const BoardNode* a : group) {
+                    if (report.collisions.size() >= 3)
+                        break;
+                    if (!touched.contains(a->id))
                         continue;
-                    const QString placed = name(*a);
-                    if (std::any_of(report.collisions.cbegin(), report.collisions.cend(),
-                                    [&](const Collision& c) { return c.placed == placed; }))
-                        continue;
-                    QList<const BoardNode*> avoiding = parent ? group : survey.topLevel;
-                    avoiding.removeAll(a);
-                    const Rect f = a->frame.standardized();
-                    Point free = NodePlacement::freeSpot(f.size, f.origin, avoiding, a->kind == NodeKind::frame, 32);
-                    if (const BoardNode* slide = lookup.slideContaining(*a))
-                        free = free - slide->frame.origin;
-                    report.collisions.append({placed, name(*b), free});
+                    const auto first = [&]() -> const BoardNode* {
+                        if (!a->frame.isFinite()) {
+                            for (const BoardNode* b : othersOf(a)) {
+                                if (compared(a, b) && !touched.contains(b->id))
+                                    return b;
+                            }
+                            return nullptr;
+                        }
+                        for (int i : standingGrid.near(a->frame.standardized())) {
+                            if (compared(a, standing[i]))
+                                return standing[i];
+                        }
+                        return nullptr;
+                    }();
+                    if (first)
+                        collide(a, first);
                 }
             }
             for (const BoardNode* n : group)

@@ -67,14 +67,16 @@ struct Axes {
 struct BandEditor {
     Board& board;
     const Board::Index& index;
+    NodeWrites* writes;
     QSet<QUuid> touched;
 
     BoardNode* at(const QUuid& id) { return nodeAt(board, index, id); }
+    BoardNode* changing(const QUuid& id) { return changingAt(board, index, id, writes); }
 
     void move(const QUuid& id, double dx, double dy)
     {
         if ((dx != 0 || dy != 0) && at(id))
-            shiftWithContents(board, index, id, dx, dy, true, touched);
+            shiftWithContents(board, index, id, dx, dy, true, touched, writes);
     }
 };
 
@@ -132,6 +134,8 @@ LanesGrid bandGrid(const BoardNode& frame, const QList<BandSize>& lanes, const Q
     const bool down = runsDown(frame);
     LanesGrid grid;
     grid.vertical = down;
+    grid.steps.reserve(steps.size());
+    grid.lanes.reserve(lanes.size());
     double along = down ? o.y : o.x, across = down ? o.x : o.y;
     double stepSum = 0, laneSum = 0;
     for (const BandSize& s : steps) {
@@ -226,6 +230,8 @@ LegacyBand legacyBand(const BoardNode& frame, const QList<BoardNode>& children)
     const LanesGrid laid = legacyLanesGrid(frame, ordered);
     const auto convert = [&](const QList<LanesGrid::Band>& bands, QStringList& names) {
         QList<BandSize> out;
+        out.reserve(bands.size());
+        names.reserve(bands.size());
         for (const LanesGrid::Band& b : bands) {
             out.append({b.name.isEmpty() ? localizedText("未分類") : b.name, std::max(2 * gap + b.length, leastBand)});
             names.append(out.last().name);
@@ -241,10 +247,10 @@ LegacyBand legacyBand(const BoardNode& frame, const QList<BoardNode>& children)
 
 } // namespace LayoutEngine
 
-QSet<QUuid> relayoutBand(Board& board, const QUuid& frameID, const Board::Index& index)
+QSet<QUuid> relayoutBand(Board& board, const QUuid& frameID, const Board::Index& index, NodeWrites* writes)
 {
     using namespace LayoutEngine;
-    BandEditor edit{board, index, {}};
+    BandEditor edit{board, index, writes, {}};
     if (!edit.at(frameID) || !isBand(*edit.at(frameID)))
         return {};
     const auto frame = [&]() -> BoardNode& { return *edit.at(frameID); };
@@ -387,6 +393,7 @@ QSet<QUuid> relayoutBand(Board& board, const QUuid& frameID, const Board::Index&
         for (const auto& [key, name] : wanted) {
             const JSONValue* current = card->props.find(key);
             if (!current || !current->isString() || current->string() != name) {
+                card = edit.changing(id);
                 card->props.insert(key, JSONValue(name));
                 changed = true;
             }
@@ -396,7 +403,7 @@ QSet<QUuid> relayoutBand(Board& board, const QUuid& frameID, const Board::Index&
     }
 
     const BoardNode before = frame();
-    BoardNode& f = frame();
+    BoardNode& f = *edit.changing(frameID);
     f.props.insert(QStringLiteral("laneSizes"), numberArray(grownLanes));
     f.props.insert(QStringLiteral("stepSizes"), numberArray(grownSteps));
     if (timeline) {

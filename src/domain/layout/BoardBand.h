@@ -10,6 +10,7 @@
 #include "board/Board.h"
 #include "board/BoardLookup.h"
 #include "layout/LayoutEngine.h"
+#include "layout/NodeMoves.h"
 
 #include <QtCore/QSet>
 #include <QtCore/QStringList>
@@ -82,7 +83,7 @@ LegacyBand legacyBand(const BoardNode& frame, const QList<BoardNode>& children);
 // Re-lays out a band frame on the board: fills a resized frame, pushes cards out of the
 // headers, grows cells around their cards, writes cell names into cards and names and
 // sizes into the frame, and fits the frame to its grid. Returns the ids it changed.
-QSet<QUuid> relayoutBand(Board& board, const QUuid& frameID, const Board::Index& index);
+QSet<QUuid> relayoutBand(Board& board, const QUuid& frameID, const Board::Index& index, NodeWrites* writes = nullptr);
 
 // Where a new card goes in a cell of a band frame: after the cards already there, or at
 // the cell's corner. `lane` and `step` that name no band fall back to the first one.

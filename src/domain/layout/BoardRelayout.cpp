@@ -27,7 +27,7 @@ constexpr double designHeight = 540;
 constexpr double slotTolerance = 0.5;
 
 void placeSlotted(Board& board, const Board::Index& index, qsizetype framePosition, const QList<BoardNode>& kids,
-                  const QString& html, QSet<QUuid>& touched)
+                  const QString& html, QSet<QUuid>& touched, NodeWrites* writes)
 {
     const Rect slide = board.nodes[framePosition].frame.standardized();
     const SlideSlots found = slideSlots(html, slide.size);
@@ -47,7 +47,7 @@ void placeSlotted(Board& board, const Board::Index& index, qsizetype framePositi
         const double y = std::round(target.minY() + band + std::max(0.0, (target.height() - band - f.height()) / 2));
         const double dx = x - f.minX(), dy = y - f.minY();
         if (std::abs(dx) > slotTolerance || std::abs(dy) > slotTolerance)
-            shiftWithContents(board, index, listed.id, dx, dy, true, touched);
+            shiftWithContents(board, index, listed.id, dx, dy, true, touched, writes);
     }
 }
 
@@ -75,7 +75,8 @@ QList<BoardEdge> edgesAmong(const Board& board, const QList<BoardNode>& kids, co
 
 } // namespace
 
-QSet<QUuid> relayout(Board& board, const QUuid& frameID, const Board::Index& index, bool givenWidth, bool planning)
+QSet<QUuid> relayout(Board& board, const QUuid& frameID, const Board::Index& index, bool givenWidth, bool planning,
+                     NodeWrites* writes)
 {
     QSet<QUuid> touched;
     const auto position = index.position.constFind(frameID);
@@ -83,7 +84,7 @@ QSet<QUuid> relayout(Board& board, const QUuid& frameID, const Board::Index& ind
         board.nodes[*position].kind != NodeKind::frame)
         return touched;
     if (isBand(board.nodes[*position]))
-        return planning ? touched : relayoutBand(board, frameID, index);
+        return planning ? touched : relayoutBand(board, frameID, index, writes);
 
     const BoardNode frame = board.nodes[*position];
     const QList<BoardNode> kids = board.children(frameID, index);
@@ -103,19 +104,23 @@ QSet<QUuid> relayout(Board& board, const QUuid& frameID, const Board::Index& ind
         if (child.frame == it.value())
             continue;
         const double dx = it.value().minX() - child.frame.minX(), dy = it.value().minY() - child.frame.minY();
+        if (writes)
+            writes->willChange(*p);
         child.frame = it.value();
         touched.insert(it.key());
         if (child.kind == NodeKind::frame)
-            shiftWithContents(board, index, it.key(), dx, dy, false, touched);
+            shiftWithContents(board, index, it.key(), dx, dy, false, touched, writes);
     }
     if (!(board.nodes[*position].frame == result.frame)) {
+        if (writes)
+            writes->willChange(*position);
         board.nodes[*position].frame = result.frame;
         touched.insert(frameID);
     }
     if (planning)
         return touched;
     if (const std::optional<QString> html = slideHTML(board.nodes[*position]))
-        placeSlotted(board, index, *position, kids, *html, touched);
+        placeSlotted(board, index, *position, kids, *html, touched, writes);
     return touched;
 }
 

@@ -8,6 +8,7 @@
 
 #include "board/Board.h"
 #include "layout/LayoutEngine.h"
+#include "layout/NodeMoves.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QSet>
@@ -20,8 +21,9 @@ namespace wexly {
 // contents along; the children of an HTML slide go into their named slots (not when
 // `planning`). `givenWidth`: the frame keeps its current width. `index` must have been
 // built from this board. Returns the ids of every node whose rectangle changed (and, for
-// a band frame, whose props changed).
-QSet<QUuid> relayout(Board& board, const QUuid& frameID, const Board::Index& index, bool givenWidth, bool planning);
+// a band frame, whose props changed). Each node is told to `writes` before it changes.
+QSet<QUuid> relayout(Board& board, const QUuid& frameID, const Board::Index& index, bool givenWidth, bool planning,
+                     NodeWrites* writes = nullptr);
 
 // The pairs of children joined by an edge of the board; a child frame stands for every
 // node nested in it. `index` may be null.

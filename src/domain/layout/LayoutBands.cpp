@@ -33,6 +33,68 @@ void sortByReading(QList<BoardNode>& nodes)
     std::stable_sort(nodes.begin(), nodes.end(), &readingOrder);
 }
 
+// The band names of one axis, each with its cell: the place of the first band of that name.
+struct Names {
+    explicit Names(const QStringList& declared) : names(declared)
+    {
+        cells.reserve(names.size());
+        m_first.reserve(names.size());
+        for (const QString& name : std::as_const(names))
+            cells.append(place(name, cells.size()));
+    }
+
+    // The cell of a name, appending a band for a new one.
+    qsizetype cell(const QString& name)
+    {
+        if (const auto known = m_first.constFind(QStringView(name)); known != m_first.cend())
+            return *known - 1;
+        const qsizetype at = names.size();
+        names.append(name);
+        cells.append(at);
+        m_first.insert(QStringView(names.last()), at + 1);
+        return at;
+    }
+
+    // The unnamed band moves to the end (it occurs at most once: declared names are never
+    // empty); an empty list becomes the one unnamed band. Cells given out are renumbered.
+    void settle(QList<qsizetype>& given)
+    {
+        const qsizetype empty = names.indexOf(QString());
+        if (empty >= 0 && names.size() > 1) {
+            const qsizetype last = names.size() - 1;
+            const auto moved = [&](qsizetype i) { return i == empty ? last : i > empty ? i - 1 : i; };
+            names.removeAt(empty);
+            names.append(QString());
+            cells.removeAt(empty);
+            cells.append(empty);
+            for (qsizetype& c : cells)
+                c = moved(c);
+            for (qsizetype& c : given)
+                c = moved(c);
+        }
+        if (names.isEmpty()) {
+            names.append(QString());
+            cells.append(0);
+        }
+    }
+
+    QStringList names;
+    QList<qsizetype> cells; // per band
+
+private:
+    // The first place of the name, which becomes `next` when it is new.
+    qsizetype place(const QString& name, qsizetype next)
+    {
+        qsizetype& slot = m_first[QStringView(name)];
+        if (slot == 0)
+            slot = next + 1;
+        return slot - 1;
+    }
+    // Views of the texts in `names`, whose characters stay where they are while the list
+    // grows; place + 1.
+    QHash<QStringView, qsizetype> m_first;
+};
+
 } // namespace
 
 QList<TimelineColumn> timelineColumns(const QList<BoardNode>& nodes, const QStringList& points)
@@ -98,44 +160,20 @@ LanesGrid lanesGridCore(const BoardNode& frame, const QList<BoardNode>& children
     const double g = frame.layoutGap(), p = frame.layoutPadding();
     QStringList lanes = frame.names(u"lanes"), steps = frame.names(u"steps");
     // Each name once: declared names first, then new ones in the order the children use them.
-    QHash<QString, qsizetype> laneIndex, stepIndex;
-    const auto indexNames = [](const QStringList& names, QHash<QString, qsizetype>& index) {
-        for (qsizetype i = 0; i < names.size(); ++i)
-            if (!index.contains(names[i]))
-                index.insert(names[i], i);
-    };
-    indexNames(lanes, laneIndex);
-    indexNames(steps, stepIndex);
-    QList<QString> laneOf, stepOf;
+    // A band's cell is the first band of its name; each name is hashed once.
+    Names laneNames(lanes), stepNames(steps);
+    QList<qsizetype> laneOf, stepOf;
     laneOf.reserve(children.size());
     stepOf.reserve(children.size());
     for (const BoardNode& c : children) {
-        laneOf.append(trimmedName(c, u"lane"));
-        stepOf.append(trimmedName(c, u"step"));
-        if (!laneIndex.contains(laneOf.last())) {
-            laneIndex.insert(laneOf.last(), lanes.size());
-            lanes.append(laneOf.last());
-        }
-        if (!stepIndex.contains(stepOf.last())) {
-            stepIndex.insert(stepOf.last(), steps.size());
-            steps.append(stepOf.last());
-        }
+        laneOf.append(laneNames.cell(trimmedName(c, u"lane")));
+        stepOf.append(stepNames.cell(trimmedName(c, u"step")));
     }
     // The unnamed band goes last; an empty list becomes the one unnamed band.
-    const auto settle = [](QStringList& names, QHash<QString, qsizetype>& index) {
-        const qsizetype empty = names.indexOf(QString());
-        if (empty >= 0 && names.size() > 1) {
-            names.removeAt(empty);
-            names.append(QString());
-        }
-        if (names.isEmpty())
-            names.append(QString());
-        index.clear();
-        for (qsizetype i = names.size() - 1; i >= 0; --i)
-            index.insert(names[i], i);
-    };
-    settle(lanes, laneIndex);
-    settle(steps, stepIndex);
+    laneNames.settle(laneOf);
+    stepNames.settle(stepOf);
+    lanes = laneNames.names;
+    steps = stepNames.names;
 
     // Only the cells that hold cards, by (lane, step) in child order: a grid of every lane by
     // every step would grow with their product.
@@ -143,7 +181,7 @@ LanesGrid lanesGridCore(const BoardNode& frame, const QList<BoardNode>& children
     QHash<std::pair<qsizetype, qsizetype>, QList<qsizetype>> cells;
     QList<std::pair<qsizetype, qsizetype>> cellOrder;
     for (qsizetype i = 0; i < children.size(); ++i) {
-        const std::pair key{laneIndex.value(laneOf[i]), stepIndex.value(stepOf[i])};
+        const std::pair key{laneOf[i], stepOf[i]};
         QList<qsizetype>& cell = cells[key];
         if (cell.isEmpty())
             cellOrder.append(key);
@@ -166,15 +204,17 @@ LanesGrid lanesGridCore(const BoardNode& frame, const QList<BoardNode>& children
     QList<double> widths(stepCount), heights(lanes.size());
     QList<qsizetype> lastStep(stepCount), lastLane(lanes.size());
     for (qsizetype s = 0; s < stepCount; ++s) {
-        widths[s] = cellWidth[stepIndex.value(steps[s])];
-        lastStep[stepIndex.value(steps[s])] = s;
+        widths[s] = cellWidth[stepNames.cells[s]];
+        lastStep[stepNames.cells[s]] = s;
     }
     for (qsizetype l = 0; l < lanes.size(); ++l) {
-        heights[l] = cellHeight[laneIndex.value(lanes[l])];
-        lastLane[laneIndex.value(lanes[l])] = l;
+        heights[l] = cellHeight[laneNames.cells[l]];
+        lastLane[laneNames.cells[l]] = l;
     }
 
     LanesGrid grid;
+    grid.steps.reserve(stepCount);
+    grid.lanes.reserve(lanes.size());
     const Rect f = frame.frame.standardized();
     double x = f.minX() + p + labelWidth;
     for (qsizetype s = 0; s < stepCount; ++s) {

@@ -19,6 +19,41 @@ namespace {
 // The rows (columns) of a result: an old index moves there, nothing makes a new one.
 using Order = QList<std::optional<qint64>>;
 
+// Whether a stored row holds exactly these texts, as encode() would write them.
+bool spells(const JSONValue& stored, const QStringList& texts)
+{
+    if (!stored.isArray() || stored.array().size() != texts.size())
+        return false;
+    const JSONArray& elements = stored.array();
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        if (!elements[i].isString() || elements[i].string() != texts[i])
+            return false;
+    }
+    return true;
+}
+
+// What encode() gives for the rows, keeping each stored row that already spells its row: the
+// edited props then share those rows with the props before, so that comparing the two (as
+// the measure memos do) stops at the rows that changed.
+JSONValue encodeKeeping(const Rows& rows, const JSONValue* stored)
+{
+    const JSONArray* before = stored && stored->isArray() ? &stored->array() : nullptr;
+    JSONArray array;
+    array.reserve(rows.size());
+    for (qsizetype r = 0; r < rows.size(); ++r) {
+        if (before && r < before->size() && spells(before->at(r), rows[r])) {
+            array.append(before->at(r));
+            continue;
+        }
+        JSONArray texts;
+        texts.reserve(rows[r].size());
+        for (const QString& text : rows[r])
+            texts.append(JSONValue(text));
+        array.append(JSONValue(std::move(texts)));
+    }
+    return JSONValue(std::move(array));
+}
+
 template <typename T>
 QList<T> reorder(const QList<T>& stored, const Order& order, const T& empty)
 {
@@ -287,7 +322,7 @@ JSONObject writing(const JSONObject& props, qint64 row, qint64 column, const Row
         for (qsizetype j = 0; j < values[i].size(); ++j)
             grid[row + i][column + j] = values[i][j];
     }
-    result.insert(QStringLiteral("cells"), encode(grid));
+    result.insert(QStringLiteral("cells"), encodeKeeping(grid, result.find(u"cells")));
     return result;
 }
 

@@ -5,10 +5,12 @@
 #include "content/PropReading.h"
 #include "content/TextMeasurer.h"
 #include "table/TableMemo.h"
+#include "table/TableRowMemo.h"
 #include "table/TableStyles.h"
 
+#include <QtCore/QHash>
+
 #include <cmath>
-#include <mutex>
 
 namespace wexly {
 
@@ -21,22 +23,6 @@ constexpr double verticalAllowance = 16;
 
 // Halves away from zero.
 double rounded(double value) { return std::round(value); }
-
-// Measured values depend on the installed measurer as well as on the props: a change of
-// measurer starts a new generation, and the generation is part of every measured key.
-JSONValue measurerGeneration()
-{
-    static std::mutex lock;
-    static std::weak_ptr<const TextMeasurer> seen;
-    static double generation = 0;
-    const std::shared_ptr<const TextMeasurer> current = textMeasurer();
-    std::lock_guard guard(lock);
-    if (seen.expired() || seen.lock() != current) {
-        seen = current;
-        ++generation;
-    }
-    return JSONValue(generation);
-}
 
 std::optional<QList<double>> storedWidths(const JSONObject& props, qsizetype columns)
 {
@@ -53,22 +39,84 @@ std::optional<QList<double>> storedWidths(const JSONObject& props, qsizetype col
     return widths;
 }
 
+// Where the merged blocks lie, row by row. Blocks never overlap, so each cell lies in at most
+// one, and listing each block under every row it covers costs no more than the cells.
+class BlockRows {
+public:
+    explicit BlockRows(const QList<Merge>& blocks) : m_blocks(blocks)
+    {
+        for (qsizetype i = 0; i < blocks.size(); ++i) {
+            for (qint64 r = blocks[i].row; r < blocks[i].rowEnd(); ++r)
+                m_byRow[r].append(i);
+        }
+    }
+
+    // The cells of one row: for each column, the block covering it or none.
+    class Row {
+    public:
+        bool hidden(qint64 column) const
+        {
+            const Merge* m = at(column);
+            return m && !(m->row == m_row && m->column == column);
+        }
+        // The block anchored at the cell.
+        const Merge* anchored(qint64 column) const
+        {
+            const Merge* m = at(column);
+            return m && m->row == m_row && m->column == column ? m : nullptr;
+        }
+
+    private:
+        friend class BlockRows;
+        const Merge* at(qint64 column) const
+        {
+            if (m_covering.isEmpty() || column >= m_covering.size() || m_covering[column] < 0)
+                return nullptr;
+            return &m_blocks->at(m_covering[column]);
+        }
+        const QList<Merge>* m_blocks = nullptr;
+        qint64 m_row = 0;
+        QList<qsizetype> m_covering;
+    };
+
+    Row row(qint64 r, qsizetype columns) const
+    {
+        Row result;
+        result.m_blocks = &m_blocks;
+        result.m_row = r;
+        const auto it = m_byRow.constFind(r);
+        if (it == m_byRow.cend())
+            return result;
+        result.m_covering.fill(-1, columns);
+        for (qsizetype i : *it) {
+            const Merge& m = m_blocks[i];
+            for (qint64 c = m.column; c < m.columnEnd() && c < columns; ++c)
+                result.m_covering[c] = i;
+        }
+        return result;
+    }
+
+private:
+    const QList<Merge>& m_blocks;
+    QHash<qint64, QList<qsizetype>> m_byRow;
+};
+
 QList<double> fittedWidths(const JSONObject& props)
 {
     const Rows grid = cells(props);
     const qsizetype columns = grid.first().size();
     const QList<Merge> blocks = merges(props);
+    const BlockRows blockRows(blocks);
+    RowMeasures measures(props);
     QList<double> widths(columns, 0.0);
     for (qsizetype r = 0; r < grid.size(); ++r) {
+        const BlockRows::Row row = blockRows.row(r, columns);
         for (qsizetype c = 0; c < columns; ++c) {
-            if (isHidden(r, c, blocks))
+            if (row.hidden(c))
                 continue;
-            const auto spanning = std::find_if(blocks.cbegin(), blocks.cend(), [&](const Merge& m) {
-                return m.row == r && m.column == c && m.columns > 1;
-            });
-            if (spanning != blocks.cend())
+            if (const Merge* spanning = row.anchored(c); spanning && spanning->columns > 1)
                 continue;
-            widths[c] = std::max(widths[c], textWidth(r, c, props));
+            widths[c] = std::max(widths[c], measures.width(r, c));
         }
     }
     for (double& w : widths)
@@ -100,21 +148,24 @@ QList<double> measuredRowHeights(const JSONObject& props, const QList<double>& w
     const double minH = minRowHeight(props);
     const double lineHeight = line(props);
     const QList<Merge> blocks = merges(props);
+    const BlockRows blockRows(blocks);
     const QList<std::optional<double>> stored = storedHeights(props);
+    RowMeasures measures(props);
     QList<double> heights;
     heights.reserve(grid.size());
     for (qsizetype r = 0; r < grid.size(); ++r) {
+        const BlockRows::Row row = blockRows.row(r, grid[r].size());
         std::optional<double> tallest;
         for (qsizetype c = 0; c < grid[r].size() && c < widths.size(); ++c) {
-            if (isHidden(r, c, blocks))
+            if (row.hidden(c))
                 continue;
             double width = widths[c];
-            if (const std::optional<Merge> m = anchoredAt(blocks, r, c)) {
+            if (const Merge* m = row.anchored(c)) {
                 if (m->rows > 1)
                     continue;
                 width = spanOf(widths, c, m->columns);
             }
-            const double h = textHeight(r, c, props, width);
+            const double h = measures.height(r, c, width);
             tallest = std::max(tallest.value_or(h), h);
         }
         double height = std::max(tallest.value_or(lineHeight) + verticalAllowance, minH);
@@ -125,7 +176,7 @@ QList<double> measuredRowHeights(const JSONObject& props, const QList<double>& w
     for (const Merge& m : blocks) {
         if (m.rows <= 1 || m.column >= widths.size() || m.rows > heights.size() - m.row)
             continue;
-        const double need = textHeight(m.row, m.column, props, spanOf(widths, m.column, m.columns)) + verticalAllowance;
+        const double need = measures.height(m.row, m.column, spanOf(widths, m.column, m.columns)) + verticalAllowance;
         const double have = spanOf(heights, m.row, m.rows);
         if (need > have)
             heights[m.row + m.rows - 1] += need - have;

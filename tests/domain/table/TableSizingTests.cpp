@@ -10,6 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <functional>
+#include <random>
+
 using namespace wexly;
 using namespace wexly::test;
 namespace TM = wexly::TableMetrics;
@@ -312,4 +316,164 @@ TEST_F(TableSizing, AnotherMeasurerMeasuresAfresh)
         EXPECT_EQ(TM::size(props), (Size{260, 46})); // 240 wide wraps at 235
     }
     EXPECT_EQ(TM::size(props), (Size{146, 31}));
+}
+
+namespace {
+
+// Deterministic like the fixed measurer, but bold, italic and larger text come out wider, so
+// that a measure kept for the wrong cell face shows.
+class FaceMeasurer final : public TextMeasurer {
+public:
+    double lineWidth(const QString& text, const QFont& font, double kern) const override
+    {
+        ++calls;
+        return fixed.lineWidth(text, font, kern) * factor(font);
+    }
+    double wrappedHeight(const QString& text, const QFont& font, double kern, double width) const override
+    {
+        ++calls;
+        return fixed.wrappedHeight(text, font, kern, width / factor(font));
+    }
+    double defaultLineHeight(const QFont& font) const override { return fixed.defaultLineHeight(font); }
+
+    mutable std::atomic<int> calls = 0;
+
+private:
+    static double factor(const QFont& font)
+    {
+        return (font.weight() >= QFont::DemiBold ? 1.25 : 1.0) * (font.italic() ? 1.1 : 1.0);
+    }
+    FixedTextMeasurer fixed;
+};
+
+struct Measures {
+    QList<double> widths, heights, scaledHeights;
+    Size size;
+    friend bool operator==(const Measures&, const Measures&) = default;
+};
+
+Measures measuresOf(const JSONObject& props)
+{
+    const QList<double> widths = TM::columnWidths(props);
+    return {widths, TM::rowHeights(props, widths), TM::rowHeights(props, TM::widths(500, props)), TM::size(props)};
+}
+
+std::string measuresText(const Measures& m)
+{
+    return "widths " + listText(m.widths) + " heights " + listText(m.heights) + " at 500 " +
+           listText(m.scaledHeights) + " size " + std::to_string(m.size.width) + "x" + std::to_string(m.size.height);
+}
+
+} // namespace
+
+// Measures kept row by row across edits of a table give what measuring the edited table
+// afresh gives: cell texts, rows and columns inserted, deleted and moved, merged blocks,
+// styled and rich cells, the heading choice.
+TEST(TableRowMeasures, EditedTablesMeasureAsAfresh)
+{
+    std::mt19937 random(27);
+    const auto pick = [&](qint64 n) { return qint64(random() % quint64(std::max<qint64>(n, 1))); };
+    const QStringList words{QString(), QStringLiteral("a"), QStringLiteral("見出し"), QStringLiteral("two words"),
+                            QStringLiteral("a longer text that wraps in narrow columns"), QStringLiteral("x\ny\nz"),
+                            QStringLiteral("wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww")};
+    const QStringList headers{QStringLiteral("row"), QStringLiteral("column"), QStringLiteral("both"),
+                              QStringLiteral("none")};
+
+    JSONObject props = TM::normalized(JSONObject());
+    QList<JSONObject> tables;
+    QList<Measures> kept;
+    {
+        ScopedTextMeasurer measurer(std::make_shared<FaceMeasurer>());
+        for (int step = 0; step < 400; ++step) {
+            const TM::Rows grid = TM::cells(props);
+            const qint64 rows = grid.size(), columns = grid.first().size();
+            const TM::Cell at{pick(rows), pick(columns)};
+            switch (step < 40 ? 0 : pick(10)) {
+            case 0:
+            case 1:
+            case 2:
+                props = TM::writing(props, at.row, at.column, {{words[pick(words.size())]}});
+                break;
+            case 3:
+                props = TM::insertingRows(props, pick(rows + 1), 1 + pick(3));
+                break;
+            case 4:
+                props = TM::deletingRows(props, at.row, 1 + pick(2));
+                break;
+            case 5:
+                props = pick(2) ? TM::insertingColumns(props, pick(columns + 1), 1)
+                                : TM::deletingColumns(props, at.column, 1);
+                break;
+            case 6:
+                props = TM::movingRow(props, at.row, pick(rows));
+                break;
+            case 7:
+                props = pick(3) ? TM::merging(props, TM::CellRange(at, {at.row + pick(3), at.column + pick(2)}))
+                                : TM::unmerging(props, TM::CellRange(at));
+                break;
+            case 8: {
+                TextFace face;
+                if (pick(2))
+                    face.bold = true;
+                else
+                    face.size = 18;
+                props = TM::styling(props, TM::CellRange(at), face, {}, std::nullopt, std::nullopt);
+                break;
+            }
+            case 9:
+                if (pick(4) == 0) {
+                    props.insert(QStringLiteral("header"), JSONValue(headers[pick(headers.size())]));
+                } else {
+                    TextFace italic;
+                    italic.italic = true;
+                    props = TM::settingRuns(props, at.row, at.column,
+                                            {{QStringLiteral("rich "), {}}, {words[pick(words.size())], italic}});
+                }
+                break;
+            }
+            tables.append(props);
+            kept.append(measuresOf(props));
+        }
+    }
+    // Another measurer each time: nothing measured before is used.
+    for (qsizetype i = 0; i < tables.size(); ++i) {
+        ScopedTextMeasurer fresh(std::make_shared<FaceMeasurer>());
+        const Measures afresh = measuresOf(tables[i]);
+        ASSERT_EQ(kept[i], afresh) << "after edit " << i << ": " << measuresText(kept[i]) << " against "
+                                   << measuresText(afresh) << " for " << jsonText(tables[i]);
+    }
+}
+
+// An edit of a large table measures again only the rows it changed (the texts outnumber the
+// measured-text cache, so nothing else would save the measurer calls).
+TEST(TableRowMeasures, EditsMeasureOnlyTheRowsTheyChange)
+{
+    auto measurer = std::make_shared<FaceMeasurer>();
+    ScopedTextMeasurer scoped(measurer);
+    TM::Rows grid;
+    for (int r = 0; r < 3000; ++r)
+        grid.append({QStringLiteral("r%1 a").arg(r), QStringLiteral("r%1 b").arg(r), QStringLiteral("r%1 c").arg(r)});
+    const JSONObject table = TM::normalized(JSONObject{{QStringLiteral("cells"), TM::encode(grid)}});
+    const Size before = TM::size(table);
+
+    struct Case {
+        const char* name;
+        std::function<JSONObject(const JSONObject&)> edit;
+        int calls; // a width and a height per cell of each changed row
+    };
+    const Case cases[] = {
+        {"one cell", [](const JSONObject& p) { return TM::writing(p, 1500, 1, {{QStringLiteral("new")}}); }, 6},
+        {"a row inserted at the top, the old first row no longer first",
+         [](const JSONObject& p) { return TM::insertingRows(p, 0, 1); }, 12},
+        {"a row deleted", [](const JSONObject& p) { return TM::deletingRows(p, 700, 1); }, 0},
+        {"a fill", [](const JSONObject& p) { return TM::filling(p, TM::CellRange({5, 1}), QStringLiteral("#FF0000")); },
+         0},
+    };
+    for (const Case& c : cases) {
+        const JSONObject edited = c.edit(table);
+        measurer->calls = 0;
+        const Size size = TM::size(edited);
+        EXPECT_LE(measurer->calls, c.calls) << c.name;
+        EXPECT_EQ(size.width, before.width) << c.name;
+    }
 }
