@@ -46,10 +46,18 @@ QList<QUuid> movedTopLevel(const Board& board, const IdSet& ids)
 void commitMove(BoardModel& model, const IdSet& ids, Size delta, const std::optional<QUuid>& dropTarget,
                 const std::optional<IdMap<Rect>>& layoutPlan, const std::optional<ModeDrop>& modeDrop)
 {
+    if (const auto edit = moveEdit(model, ids, delta, dropTarget, layoutPlan, modeDrop))
+        model.act(edit->commands, edit->summary, edit->animated);
+}
+
+std::optional<MoveEdit> moveEdit(const BoardModel& model, const IdSet& ids, Size delta,
+                                 const std::optional<QUuid>& dropTarget, const std::optional<IdMap<Rect>>& layoutPlan,
+                                 const std::optional<ModeDrop>& modeDrop)
+{
     if (!std::isfinite(delta.width) || !std::isfinite(delta.height))
-        return;
+        return std::nullopt;
     if (std::abs(delta.width) <= 0.5 && std::abs(delta.height) <= 0.5 && !dropTarget)
-        return;
+        return std::nullopt;
     const Board& board = model.board();
     const Board::Index index = board.makeIndex();
     QList<BoardCommand> commands;
@@ -61,6 +69,30 @@ void commitMove(BoardModel& model, const IdSet& ids, Size delta, const std::opti
     const auto nodeAt = [&](const QUuid& id) -> const BoardNode* {
         const auto at = index.position.constFind(id);
         return at == index.position.cend() ? nullptr : &board.nodes.at(at.value());
+    };
+
+    // Only frames that are not moved themselves can take the moved nodes.
+    QList<const BoardNode*> frames;
+    for (const BoardNode& n : board.nodes) {
+        if (n.kind == NodeKind::frame && !ids.contains(n.id))
+            frames.append(&n);
+    }
+    const auto landing = [&](const Rect& rect, const IdSet& nested) -> std::optional<QUuid> {
+        if (!rect.isFinite())
+            return std::nullopt;
+        const Point centre = rect.center();
+        const BoardNode* best = nullptr;
+        double bestArea = 0;
+        for (const BoardNode* n : std::as_const(frames)) {
+            if (!n->frame.contains(centre) || (!nested.isEmpty() && nested.contains(n->id)))
+                continue;
+            const double area = n->frame.width() * n->frame.height();
+            if (!best || area < bestArea) {
+                best = n;
+                bestArea = area;
+            }
+        }
+        return best ? std::optional(best->id) : std::nullopt;
     };
 
     IdSet placedByPlan;
@@ -86,14 +118,14 @@ void commitMove(BoardModel& model, const IdSet& ids, Size delta, const std::opti
         rect.origin.y += delta.height;
         std::optional<std::optional<QUuid>> parentChange;
         if (!(node->parent && ids.contains(*node->parent))) {
-            IdSet excluded = ids;
+            // A frame lands neither in itself nor in its own contents.
             QList<QUuid> nested;
+            IdSet nestedSet;
             if (node->kind == NodeKind::frame) {
                 nested = board.descendantIDs(id, index);
-                for (const QUuid& d : nested)
-                    excluded.insert(d);
+                nestedSet = IdSet(nested.cbegin(), nested.cend());
             }
-            const std::optional<QUuid> parent = dropTarget ? dropTarget : containingFreeFrame(model, rect, excluded);
+            const std::optional<QUuid> parent = dropTarget ? dropTarget : landing(rect, nestedSet);
             if (parent != node->parent)
                 parentChange = parent;
             if (layoutPlan) {
@@ -139,8 +171,7 @@ void commitMove(BoardModel& model, const IdSet& ids, Size delta, const std::opti
             }
         }
     }
-    const QString summary = modeDrop ? modeDropLabel(board, *modeDrop) : QStringLiteral("動かす");
-    model.act(commands, summary, animated);
+    return MoveEdit{commands, modeDrop ? modeDropLabel(board, *modeDrop) : QStringLiteral("動かす"), animated};
 }
 
 } // namespace wexly

@@ -21,6 +21,13 @@ class BoardModel;
 // order on equal areas), excluded ids skipped.
 std::optional<QUuid> containingFreeFrame(const BoardModel& model, const Rect& rect, const IdSet& excluding);
 
+// The one edit a move makes.
+struct MoveEdit {
+    QList<BoardCommand> commands; // a diagram drop's first
+    QString summary;
+    bool animated = false;
+};
+
 // Moves the nodes by `delta`; a node whose parent moves too follows it. `dropTarget` is an
 // explicit new parent; `layoutPlan` the rectangles of an arranged frame's new arrangement
 // (also of nodes not dragged); `modeDrop` a drop into a diagram. A drop target that is
@@ -28,6 +35,10 @@ std::optional<QUuid> containingFreeFrame(const BoardModel& model, const Rect& re
 void commitMove(BoardModel& model, const IdSet& ids, Size delta, const std::optional<QUuid>& dropTarget = std::nullopt,
                 const std::optional<IdMap<Rect>>& layoutPlan = std::nullopt,
                 const std::optional<ModeDrop>& modeDrop = std::nullopt);
+// The edit commitMove applies; none for a click without a real drag.
+std::optional<MoveEdit> moveEdit(const BoardModel& model, const IdSet& ids, Size delta,
+                                 const std::optional<QUuid>& dropTarget, const std::optional<IdMap<Rect>>& layoutPlan,
+                                 const std::optional<ModeDrop>& modeDrop);
 
 // The moved top-level nodes handed to a diagram drop, in ascending order of their id text:
 // ids whose node is gone, has no parent, or whose parent is not moved.
