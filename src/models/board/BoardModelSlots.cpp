@@ -25,8 +25,17 @@ void beginEditing(BoardModel& model, const QUuid& id)
         interaction->beginEditing(id);
 }
 
+// Ends the edit so that the commit sees the text the editor shows: an editor never typed
+// into holds no draft, and an empty slot left that way must still go.
 void endEditing(BoardModel& model)
 {
+    if (CanvasInteraction* interaction = model.interaction(); interaction && interaction->editingID()) {
+        const QUuid id = *interaction->editingID();
+        NodeState* state = model.state(id);
+        const BoardNode* node = model.board().node(id);
+        if (state && node && node->kind == NodeKind::text && !state->draft())
+            state->setDraft(node->text());
+    }
     if (CanvasInteraction* interaction = model.interaction())
         interaction->endEditing();
 }
