@@ -156,3 +156,25 @@ TEST(BoardModelConnectTests, GrowingACardMakesACardAsWideAndEditsItsTitle)
     EXPECT_EQ(model->board().node(*editing)->role(), QStringLiteral("title"));
     EXPECT_EQ(model->board().node(*editing)->parent, *made);
 }
+
+TEST(BoardModelConnectTests, ASwimlaneItemGrowsForwardAsOneUndoStep)
+{
+    BoardNode lanes = frame(1, {}, {0, 0, 900, 400});
+    lanes.props = {{"mode", "swimlane"},          {"layout", "lanes"},
+                   {"lanes", "担当 A|担当 B"},      {"steps", "工程 1|工程 2|工程 3"},
+                   {"stepSizes", JSONArray{220, 220, 220}}, {"laneSizes", JSONArray{160, 160}},
+                   {"direction", "down"}};
+    const BoardNode item = node(2, NodeKind::note, 1, {180, 60, 180, 96}, {{"lane", "担当 A"}, {"step", "工程 1"}, {"text", "a"}});
+    auto model = makeModel(board({lanes, item}));
+    const Board before = model->board();
+    const auto made = addNextNode(*model, id(2), EdgeSide::bottom, 48);
+    ASSERT_TRUE(made);
+    EXPECT_EQ(model->board().node(*made)->stringProp(u"step"), QStringLiteral("工程 2"));
+    ASSERT_EQ(model->board().edges.size(), 1);
+    EXPECT_EQ(model->board().edges.first().from, id(2));
+    EXPECT_EQ(model->board().edges.first().to, *made);
+    EXPECT_EQ(model->activities().size(), 1);
+    model->undo();
+    EXPECT_EQ(model->board().node(*made), nullptr);
+    EXPECT_TRUE(model->board().edges.isEmpty());
+}
