@@ -8,7 +8,6 @@
 #include "core/IdHash.h"
 #include "diagrams/DiagramDrops.h"
 
-#include <QtCore/QSet>
 #include <QtCore/QUuid>
 
 #include <optional>
