@@ -2,6 +2,7 @@
 #include "board/CanvasInteraction.h"
 
 #include "board/BoardModel.h"
+#include "board/BoardModelPlacement.h"
 #include "board/NodeState.h"
 
 #include "content/EntityMetrics.h"
@@ -143,8 +144,10 @@ void CanvasInteraction::endEditing()
 {
     if (!m_editingID)
         return;
-    // The draft stays in the view state for the text commit to take.
-    if (NodeState* state = m_board.state(*m_editingID)) {
+    const QUuid id = *m_editingID;
+    // The commit reads the previewed frame, so it goes first; it may remove the node.
+    commitDraft(m_board, id, true);
+    if (NodeState* state = m_board.state(id)) {
         state->setIsEditing(false);
         state->setEditingCell(std::nullopt);
         state->setEditingRow(std::nullopt);

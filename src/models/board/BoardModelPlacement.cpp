@@ -1,0 +1,304 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "board/BoardModelPlacement.h"
+
+#include "board/BoardModel.h"
+#include "board/BoardModelFrames.h"
+#include "board/BoardModelMoves.h"
+#include "board/BoardModelSlots.h"
+#include "board/CanvasInteraction.h"
+#include "board/NodeState.h"
+
+#include "edit/FreeCanvas.h"
+#include "platform/Clock.h"
+#include "presets/ComponentRegistry.h"
+#include "table/TableMetrics.h"
+#include "table/TableStyles.h"
+
+#include <QtCore/QMetaObject>
+#include <QtCore/QPointer>
+
+#include <cmath>
+
+namespace wexly {
+
+namespace {
+
+bool finiteSize(Size s) { return std::isfinite(s.width) && std::isfinite(s.height); }
+
+bool differs(Size a, Size b) { return std::abs(a.width - b.width) > 0.5 || std::abs(a.height - b.height) > 0.5; }
+
+// The runs a table cell shows: its own, or its text in the default face.
+QList<TextRun> currentRuns(const JSONObject& props, qint64 row, qint64 column, const QString& text)
+{
+    if (auto runs = TableMetrics::cellRuns(row, column, props))
+        return *runs;
+    return {TextRun{text, {}}};
+}
+
+void commitTableCell(BoardModel& model, const NodeState& state, const BoardNode& node, const QString& draft)
+{
+    const std::optional<TableMetrics::Cell> cell = state.editingCell();
+    if (!cell)
+        return;
+    TableMetrics::Rows rows = TableMetrics::cells(node.props);
+    if (cell->row < 0 || cell->row >= rows.size() || cell->column < 0 || cell->column >= rows.at(cell->row).size())
+        return;
+    const QString current = rows.at(cell->row).at(cell->column);
+    const std::optional<QList<TextRun>>& rich = state.richDraft();
+    QString richText;
+    if (rich) {
+        for (const TextRun& run : *rich)
+            richText += run.text;
+    }
+    if (rich && richText == draft) {
+        const QList<TextRun> before = currentRuns(node.props, cell->row, cell->column, current);
+        if (TextRun::normalized(*rich) == TextRun::normalized(before))
+            return;
+        JSONObject props = TableMetrics::settingRuns(node.props, cell->row, cell->column, *rich);
+        if (!props.contains(u"runs"))
+            props.insert(QStringLiteral("runs"), JSONValue());
+        model.act({BoardCommand::update(node.id, props)}, QStringLiteral("表を書く"));
+        return;
+    }
+    if (current == draft)
+        return;
+    rows[cell->row][cell->column] = draft;
+    JSONObject props = node.props;
+    props.insert(QStringLiteral("cells"), TableMetrics::encode(rows));
+    model.act({BoardCommand::update(node.id, props)}, QStringLiteral("表を書く"));
+}
+
+} // namespace
+
+std::optional<QUuid> addNode(BoardModel& model, NodeKind kind, JSONObject props, const Rect& frame, bool beginEditing)
+{
+    if (!frame.isFinite())
+        return std::nullopt;
+    const ComponentDefinition definition = ComponentRegistry::definition(kind);
+    if (kind == NodeKind::frame) {
+        if (!props.contains(u"layout"))
+            props.insert(QStringLiteral("layout"), QStringLiteral("free"));
+        if (!props.contains(u"title"))
+            props.insert(QStringLiteral("title"), nextFrameTitle(model));
+    }
+    if ((kind == NodeKind::note || kind == NodeKind::text || kind == NodeKind::shape) && !props.contains(u"text"))
+        props.insert(QStringLiteral("text"), QString());
+    if (kind == NodeKind::shape && !props.contains(u"shape"))
+        props.insert(QStringLiteral("shape"), QStringLiteral("rect"));
+
+    BoardNode node;
+    node.id = QUuid::createUuid();
+    node.kind = kind;
+    node.frame = frame;
+    node.parent = containingFreeFrame(model, frame, {});
+    node.props = std::move(props);
+    node.author = model.humanAuthor();
+    node.createdAt = node.updatedAt = Clock::shared().now();
+    if (model.act({BoardCommand::create(node)}, definition.name + QStringLiteral("を置く")))
+        return std::nullopt;
+    model.select(QList<QUuid>{node.id});
+    if (beginEditing && kind != NodeKind::fileCard && model.interaction())
+        model.interaction()->beginEditing(node.id);
+    return node.id;
+}
+
+std::optional<QUuid> addNode(BoardModel& model, NodeKind kind, JSONObject props, Point centeredAt,
+                             std::optional<Size> size)
+{
+    const Size s = size.value_or(ComponentRegistry::definition(kind).defaultSize);
+    const Rect rect(centeredAt.x - s.width * 0.5, centeredAt.y - s.height * 0.5, s.width, s.height);
+    return addNode(model, kind, std::move(props), rect, true);
+}
+
+void addFileCard(BoardModel& model, const QString& path, Point at)
+{
+    const Size s = ComponentRegistry::definition(NodeKind::fileCard).defaultSize;
+    addNode(model, NodeKind::fileCard, JSONObject{{QStringLiteral("path"), path}},
+            Rect(at.x - s.width * 0.5, at.y - s.height * 0.5, s.width, s.height), false);
+}
+
+void setDraft(BoardModel& model, const QUuid& id, const QString& text)
+{
+    NodeState* state = model.state(id);
+    if (!state || state->draft() == text)
+        return;
+    state->setDraft(text);
+}
+
+void commitDraft(BoardModel& model, const QUuid& id, bool final)
+{
+    NodeState* state = model.state(id);
+    if (!state || !state->draft())
+        return;
+    const QString draft = *state->draft();
+    const BoardNode* found = model.board().node(id);
+    if (!found)
+        return;
+    const BoardNode node = *found;
+    switch (node.kind) {
+    case NodeKind::text: {
+        std::optional<Size> size;
+        if (state->previewFrame())
+            size = state->previewFrame()->size;
+        if (final)
+            state->setPreviewFrame(std::nullopt);
+        if (final && draft.trimmed().isEmpty()) {
+            const std::optional<QString> role = node.role();
+            if (role == u"title") {
+                if (!node.text().isEmpty())
+                    commitText(model, id, QString(), size);
+            } else if (role) {
+                removeEmptySlot(model, id);
+            } else {
+                discardIfEmptyText(model, id);
+            }
+        } else {
+            commitText(model, id, draft, size);
+        }
+        break;
+    }
+    case NodeKind::frame:
+        return; // a frame's title commits from its label; its draft stays
+    case NodeKind::table:
+        if (final)
+            state->setPreviewFrame(std::nullopt);
+        commitTableCell(model, *state, node, draft);
+        break;
+    case NodeKind::entity:
+        break; // the entity editor's commit lands with the entity operations
+    default:
+        if (node.text() != draft)
+            setText(model, id, draft);
+        break;
+    }
+    if (final) {
+        // The commit may have removed the node and its state.
+        if (NodeState* after = model.state(id)) {
+            after->setDraft(std::nullopt);
+            after->setRichDraft(std::nullopt);
+        }
+    }
+}
+
+void commitText(BoardModel& model, const QUuid& id, const QString& text, std::optional<Size> size)
+{
+    const BoardNode* node = model.board().node(id);
+    if (!node)
+        return;
+    std::optional<JSONObject> patch;
+    if (node->text() != text)
+        patch = JSONObject{{QStringLiteral("text"), text}};
+    std::optional<Rect> frame;
+    if (size && finiteSize(*size) && differs(*size, node->frame.size))
+        frame = Rect(node->frame.origin, *size);
+    if (!patch && !frame)
+        return;
+    model.act({BoardCommand::update(id, patch, frame)}, QStringLiteral("文字を書く"));
+}
+
+void discardIfEmptyText(BoardModel& model, const QUuid& id)
+{
+    const BoardNode* node = model.board().node(id);
+    if (!node || node->kind != NodeKind::text || !node->text().trimmed().isEmpty())
+        return;
+    const QList<Activity>& history = model.activities();
+    if (!history.isEmpty()) {
+        const Activity& last = history.last();
+        const auto before = last.nodesBefore.constFind(id);
+        if (last.nodesBefore.size() == 1 && before != last.nodesBefore.cend() && !before.value() &&
+            last.edgesBefore.isEmpty()) {
+            // The placement is withdrawn as if it never happened; redo stays as it was.
+            const Activity withdrawn = last;
+            QList<Activity> kept = history;
+            kept.removeLast();
+            model.setActivities(kept);
+            Board b = model.board();
+            b.restore(withdrawn.nodesBefore, withdrawn.edgesBefore, {});
+            model.setBoard(b);
+            model.syncStates(IdSet{id});
+            model.pruneSelection();
+            if (model.onChange())
+                model.onChange()(model.board());
+            return;
+        }
+    }
+    model.act({BoardCommand::delete_({id})}, QStringLiteral("空の文字を消す"));
+}
+
+void fitSize(BoardModel& model, const QUuid& id, Size size)
+{
+    if (!finiteSize(size))
+        return;
+    const bool wasEmpty = model.pendingFits.isEmpty();
+    model.pendingFits.insert(id, size);
+    if (!wasEmpty)
+        return;
+    // Queued on the model itself, so a model gone meanwhile is not flushed.
+    QMetaObject::invokeMethod(&model, [m = &model] { flushFits(*m); }, Qt::QueuedConnection);
+}
+
+void flushFits(BoardModel& model)
+{
+    const IdMap<Size> fits = model.pendingFits;
+    model.pendingFits.clear();
+    QList<BoardCommand> commands;
+    for (auto it = fits.cbegin(); it != fits.cend(); ++it) {
+        const BoardNode* node = model.board().node(it.key());
+        if (!node || !differs(it.value(), node->frame.size))
+            continue;
+        commands.append(BoardCommand::update(node->id, std::nullopt, Rect(node->frame.origin, it.value())));
+    }
+    if (commands.isEmpty())
+        return;
+    Board b = model.board();
+    const auto result = b.apply(commands, model.humanAuthor(), QStringLiteral("文字の大きさ"));
+    if (!result)
+        return;
+    model.setBoard(b);
+    IdSet touched;
+    for (auto it = result->nodesAfter.cbegin(); it != result->nodesAfter.cend(); ++it)
+        touched.insert(it.key());
+    model.syncStates(touched);
+    if (model.onChange())
+        model.onChange()(model.board());
+}
+
+void updateProps(BoardModel& model, const QUuid& id, const JSONObject& props)
+{
+    const BoardNode* node = model.board().node(id);
+    if (!node)
+        return;
+    const bool same = std::all_of(props.begin(), props.end(), [&](const JSONObject::Member& m) {
+        const JSONValue* current = node->props.find(m.first);
+        return current && *current == m.second;
+    });
+    if (same)
+        return;
+    model.act({BoardCommand::update(id, props)}, QStringLiteral("内容を変える"));
+}
+
+void setText(BoardModel& model, const QUuid& id, const QString& text)
+{
+    updateProps(model, id, JSONObject{{QStringLiteral("text"), text}});
+}
+
+void setFrame(BoardModel& model, const QUuid& id, const Rect& to)
+{
+    if (!to.isFinite())
+        return;
+    if (const auto command = resizeCommand(model.board(), id, to, false))
+        model.act({*command}, QStringLiteral("大きさを変える"));
+}
+
+void rename(BoardModel& model, const QString& name)
+{
+    if (name.isEmpty() || name == model.board().name)
+        return;
+    Board b = model.board();
+    b.name = name;
+    model.setBoard(b);
+    if (model.onChange())
+        model.onChange()(model.board());
+}
+
+} // namespace wexly
