@@ -3,6 +3,7 @@
 
 #include "board/BoardLink.h"
 #include "board/BoardModel.h"
+#include "board/BoardModelPlacement.h"
 #include "board/BoardModelRestructure.h"
 #include "board/ComponentNames.h"
 #include "content/BoardText.h"
@@ -87,20 +88,7 @@ Rect centred(Size size, Point at) { return Rect(at.x - size.width / 2, at.y - si
 // Places one node as the person and selects it alone; its id, or nothing when refused.
 std::optional<QUuid> placeNode(BoardModel& model, NodeKind kind, JSONObject props, const Rect& frame)
 {
-    const Date now = Clock::shared().now();
-    BoardNode node;
-    node.id = QUuid::createUuid();
-    node.kind = kind;
-    node.frame = frame;
-    node.parent = containingFreeFrame(model.board(), frame, {});
-    node.props = std::move(props);
-    node.author = model.humanAuthor();
-    node.createdAt = now;
-    node.updatedAt = now;
-    if (model.act({C::create(node)}, ComponentRegistry::name(kind) + QStringLiteral("を置く")))
-        return std::nullopt;
-    model.select(QList<QUuid>{node.id});
-    return node.id;
+    return addNode(model, kind, std::move(props), frame, false);
 }
 
 // A comma-separated table read into a table node, with a notice of what was left out.

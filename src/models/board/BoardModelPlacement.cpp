@@ -5,6 +5,7 @@
 #include "board/BoardModelFrames.h"
 #include "board/BoardModelMoves.h"
 #include "board/BoardModelSlots.h"
+#include "board/BoardModelTableCursor.h"
 #include "board/CanvasInteraction.h"
 #include "board/NodeState.h"
 
@@ -26,47 +27,6 @@ namespace {
 bool finiteSize(Size s) { return std::isfinite(s.width) && std::isfinite(s.height); }
 
 bool differs(Size a, Size b) { return std::abs(a.width - b.width) > 0.5 || std::abs(a.height - b.height) > 0.5; }
-
-// The runs a table cell shows: its own, or its text in the default face.
-QList<TextRun> currentRuns(const JSONObject& props, qint64 row, qint64 column, const QString& text)
-{
-    if (auto runs = TableMetrics::cellRuns(row, column, props))
-        return *runs;
-    return {TextRun{text, {}}};
-}
-
-void commitTableCell(BoardModel& model, const NodeState& state, const BoardNode& node, const QString& draft)
-{
-    const std::optional<TableMetrics::Cell> cell = state.editingCell();
-    if (!cell)
-        return;
-    TableMetrics::Rows rows = TableMetrics::cells(node.props);
-    if (cell->row < 0 || cell->row >= rows.size() || cell->column < 0 || cell->column >= rows.at(cell->row).size())
-        return;
-    const QString current = rows.at(cell->row).at(cell->column);
-    const std::optional<QList<TextRun>>& rich = state.richDraft();
-    QString richText;
-    if (rich) {
-        for (const TextRun& run : *rich)
-            richText += run.text;
-    }
-    if (rich && richText == draft) {
-        const QList<TextRun> before = currentRuns(node.props, cell->row, cell->column, current);
-        if (TextRun::normalized(*rich) == TextRun::normalized(before))
-            return;
-        JSONObject props = TableMetrics::settingRuns(node.props, cell->row, cell->column, *rich);
-        if (!props.contains(u"runs"))
-            props.insert(QStringLiteral("runs"), JSONValue());
-        model.act({BoardCommand::update(node.id, props)}, QStringLiteral("表を書く"));
-        return;
-    }
-    if (current == draft)
-        return;
-    rows[cell->row][cell->column] = draft;
-    JSONObject props = node.props;
-    props.insert(QStringLiteral("cells"), TableMetrics::encode(rows));
-    model.act({BoardCommand::update(node.id, props)}, QStringLiteral("表を書く"));
-}
 
 } // namespace
 
@@ -160,10 +120,8 @@ void commitDraft(BoardModel& model, const QUuid& id, bool final)
     case NodeKind::frame:
         return; // a frame's title commits from its label; its draft stays
     case NodeKind::table:
-        if (final)
-            state->setPreviewFrame(std::nullopt);
-        commitTableCell(model, *state, node, draft);
-        break;
+        commitTableDraft(model, id, final); // clears the draft itself when final
+        return;
     case NodeKind::entity:
         break; // the entity editor's commit lands with the entity operations
     default:

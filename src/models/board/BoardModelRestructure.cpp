@@ -2,6 +2,7 @@
 #include "board/BoardModelRestructure.h"
 
 #include "board/BoardModel.h"
+#include "board/BoardModelFrames.h"
 #include "board/CanvasInteraction.h"
 #include "diagrams/DiagramDrops.h"
 #include "diagrams/DiagramQueries.h"
@@ -16,28 +17,6 @@ namespace {
 
 using C = BoardCommand;
 
-// "フレーム " followed by the smallest positive number no frame title of that form uses.
-QString freshFrameTitle(const Board& board)
-{
-    const QString prefix = QStringLiteral("フレーム ");
-    QSet<qint64> used;
-    for (const BoardNode& node : board.nodes) {
-        if (node.kind != NodeKind::frame)
-            continue;
-        const QString title = node.title();
-        if (!title.startsWith(prefix))
-            continue;
-        bool ok = false;
-        const qint64 n = title.mid(prefix.size()).toLongLong(&ok);
-        if (ok && n > 0)
-            used.insert(n);
-    }
-    qint64 n = 1;
-    while (used.contains(n))
-        ++n;
-    return prefix + QString::number(n);
-}
-
 // Frame ids among `ids`, with everything nested under them.
 IdSet nestedUnderFrames(const Board& board, const QList<QUuid>& ids)
 {
@@ -49,21 +28,6 @@ IdSet nestedUnderFrames(const Board& board, const QList<QUuid>& ids)
                 nested.insert(inner.id);
     }
     return nested;
-}
-
-// Whether an ancestor frame of the node carries a preset.
-bool insidePresetFrame(const Board& board, const BoardNode& node)
-{
-    std::optional<QUuid> parent = node.parent;
-    for (int depth = 0; parent && depth <= Board::maximumDepth; ++depth) {
-        const BoardNode* frame = board.node(*parent);
-        if (!frame)
-            return false;
-        if (frame->kind == NodeKind::frame && frame->preset())
-            return true;
-        parent = frame->parent;
-    }
-    return false;
 }
 
 bool isPlainFrame(const BoardNode& node)
@@ -91,7 +55,7 @@ void groupSelection(BoardModel& model)
     frame.kind = NodeKind::frame;
     frame.frame = Rect(bounds->origin.x - 20, bounds->origin.y - 20, bounds->size.width + 40,
                        bounds->size.height + 40);
-    frame.props = JSONObject{{QStringLiteral("title"), freshFrameTitle(board)}, {QStringLiteral("layout"), "free"}};
+    frame.props = JSONObject{{QStringLiteral("title"), nextFrameTitle(model)}, {QStringLiteral("layout"), "free"}};
     frame.author = model.humanAuthor();
     frame.createdAt = now;
     frame.updatedAt = now;
@@ -305,7 +269,7 @@ QString deletionSummary(const BoardModel& model, const QList<QUuid>& deleted, co
         if (selected.contains(id))
             continue;
         const BoardNode* node = board.node(id);
-        if (node && !node->isPresetPart() && !insidePresetFrame(board, *node))
+        if (node && !node->isPresetPart() && !presetFrame(model, node->id))
             ++contents;
     }
     QList<QUuid> top;

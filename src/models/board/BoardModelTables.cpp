@@ -2,6 +2,7 @@
 #include "board/BoardModelTables.h"
 
 #include "board/BoardModel.h"
+#include "board/BoardModelPlacement.h"
 #include "board/BoardModelTableCursor.h"
 #include "board/BoardModelTableSupport.h"
 #include "board/CanvasInteraction.h"
@@ -48,20 +49,7 @@ void nullMissing(JSONObject& props, std::initializer_list<const char*> keys)
 
 std::optional<QUuid> placeTable(BoardModel& model, const JSONObject& props, const Rect& frame)
 {
-    BoardNode node;
-    node.id = QUuid::createUuid();
-    node.kind = NodeKind::table;
-    node.frame = frame;
-    node.parent = containingFreeFrame(model.board(), frame, {});
-    node.props = props;
-    node.author = model.humanAuthor();
-    node.createdAt = Clock::shared().now();
-    node.updatedAt = node.createdAt;
-    const QString summary = ComponentRegistry::definition(NodeKind::table).name + QStringLiteral("を置く");
-    if (model.act({BoardCommand::create(node)}, summary))
-        return std::nullopt;
-    model.select(QList<QUuid>{node.id});
-    return node.id;
+    return addNode(model, NodeKind::table, props, frame, false);
 }
 
 Rect centred(Point at, Size size) { return {at.x - size.width / 2, at.y - size.height / 2, size.width, size.height}; }
