@@ -3,6 +3,7 @@
 
 #include "layout/BoardRelayout.h"
 #include "layout/LayoutEngine.h"
+#include "core/IdHash.h"
 
 #include <QtCore/QSet>
 
@@ -27,9 +28,9 @@ public:
     std::optional<BoardNode> oldNode(const QUuid& id) const { return m_journal.before(id, newNode(id)); }
 
     // Every ancestor of a node through the current parent links, nearest first.
-    void addNewAncestors(std::optional<QUuid> parent, QSet<QUuid>& into) const
+    void addNewAncestors(std::optional<QUuid> parent, IdSet& into) const
     {
-        QSet<QUuid> walked;
+        IdSet walked;
         while (parent && !walked.contains(*parent)) {
             walked.insert(*parent);
             into.insert(*parent);
@@ -38,9 +39,9 @@ public:
         }
     }
     // The same from the old parent, preferring the current link of each ancestor.
-    void addOldAncestors(std::optional<QUuid> parent, QSet<QUuid>& into) const
+    void addOldAncestors(std::optional<QUuid> parent, IdSet& into) const
     {
-        QSet<QUuid> walked;
+        IdSet walked;
         while (parent && !walked.contains(*parent)) {
             walked.insert(*parent);
             into.insert(*parent);
@@ -59,7 +60,7 @@ private:
     const Journal<BoardNode>& m_journal;
 };
 
-QList<QUuid> byDepth(const Board& board, const QSet<QUuid>& ids, const Board::Index& index, bool deepestFirst)
+QList<QUuid> byDepth(const Board& board, const IdSet& ids, const Board::Index& index, bool deepestFirst)
 {
     QList<std::pair<int, QUuid>> keyed;
     keyed.reserve(ids.size());
@@ -108,10 +109,10 @@ public:
 private:
     EditSession& m_session;
     const Board::Index& m_index;
-    QSet<QUuid> m_recorded; // every node recorded with its whole subtree
+    IdSet m_recorded; // every node recorded with its whole subtree
 };
 
-QSet<QUuid> relayout(Board& board, SubtreeRecorder& recorder, const QUuid& frame, const Board::Index& index,
+IdSet relayout(Board& board, SubtreeRecorder& recorder, const QUuid& frame, const Board::Index& index,
                      bool givenWidth)
 {
     if (!index.position.contains(frame))
@@ -121,9 +122,9 @@ QSet<QUuid> relayout(Board& board, SubtreeRecorder& recorder, const QUuid& frame
 }
 
 // Every frame nested in any of the given ones, each walked once.
-QSet<QUuid> nestedFrames(const LayoutLookup& lookup, const QSet<QUuid>& frames, const Board::Index& index)
+IdSet nestedFrames(const LayoutLookup& lookup, const IdSet& frames, const Board::Index& index)
 {
-    QSet<QUuid> seen = frames, out;
+    IdSet seen = frames, out;
     QList<QUuid> work(frames.cbegin(), frames.cend());
     for (qsizetype next = 0; next < work.size(); ++next) {
         const auto kids = index.childIDs.constFind(work[next]);
@@ -147,7 +148,7 @@ QSet<QUuid> nestedFrames(const LayoutLookup& lookup, const QSet<QUuid>& frames, 
 void layOutFrames(Board& board, EditSession& session, const Board::Index& index)
 {
     const LayoutLookup lookup(board, index, session.nodes);
-    QSet<QUuid> frames;
+    IdSet frames;
     for (const QUuid& id : std::as_const(session.touchedNodes)) {
         if (const BoardNode* now = lookup.newNode(id)) {
             if (now->kind == NodeKind::frame) {
@@ -173,7 +174,7 @@ void layOutFrames(Board& board, EditSession& session, const Board::Index& index)
     for (const QUuid& frame : byDepth(board, frames, index, true))
         session.touchedNodes.unite(relayout(board, recorder, frame, index, false));
 
-    QSet<QUuid> handedDown = frames;
+    IdSet handedDown = frames;
     handedDown.unite(nestedFrames(lookup, frames, index));
     QList<QUuid> widthChanged;
     for (const QUuid& frame : byDepth(board, handedDown, index, false)) {
@@ -183,7 +184,7 @@ void layOutFrames(Board& board, EditSession& session, const Board::Index& index)
         const BoardNode* parent = lookup.newNode(*node->parent);
         if (!parent || !LayoutEngine::widthSetByParent(*node, *parent))
             continue;
-        const QSet<QUuid> moved = relayout(board, recorder, frame, index, true);
+        const IdSet moved = relayout(board, recorder, frame, index, true);
         if (!moved.isEmpty()) {
             session.touchedNodes.unite(moved);
             widthChanged.append(frame);
@@ -191,7 +192,7 @@ void layOutFrames(Board& board, EditSession& session, const Board::Index& index)
     }
     if (widthChanged.isEmpty())
         return;
-    QSet<QUuid> ancestors;
+    IdSet ancestors;
     for (const QUuid& frame : std::as_const(widthChanged)) {
         const BoardNode* node = lookup.newNode(frame);
         lookup.addNewAncestors(node ? node->parent : std::nullopt, ancestors);
@@ -200,7 +201,7 @@ void layOutFrames(Board& board, EditSession& session, const Board::Index& index)
         session.touchedNodes.unite(relayout(board, recorder, frame, index, true));
 }
 
-bool needsLayout(const Board& board, const EditSession& session, const QHash<QUuid, qsizetype>& positions)
+bool needsLayout(const Board& board, const EditSession& session, const IdMap<qsizetype>& positions)
 {
     for (const QUuid& id : session.touchedNodes) {
         const auto at = positions.constFind(id);

@@ -8,6 +8,7 @@
 #include "core/Date.h"
 #include "layout/LayoutEngine.h"
 #include "presets/Preset.h"
+#include "core/IdHash.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QSet>
@@ -24,7 +25,7 @@ std::optional<std::optional<QUuid>> moveTo(const std::optional<QUuid>& target) {
 
 // The files each holder has been given so far in one batch: the holder's own attached files,
 // then every path collected for it, each once.
-using FilesGiven = QHash<QUuid, QStringList>;
+using FilesGiven = IdMap<QStringList>;
 
 // The retire commands of one preset frame, in walk order, then the frame's own command.
 class Retirement {

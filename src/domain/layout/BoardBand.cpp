@@ -4,6 +4,7 @@
 #include "board/BoardMode.h"
 #include "core/EnumNames.h"
 #include "layout/NodeMoves.h"
+#include "core/IdHash.h"
 
 #include <algorithm>
 #include <cmath>
@@ -67,7 +68,7 @@ struct Axes {
 struct BandEditor {
     Board& board;
     const Board::Index& index;
-    QSet<QUuid> touched;
+    IdSet touched;
 
     BoardNode* at(const QUuid& id) { return nodeAt(board, index, id); }
 
@@ -241,7 +242,7 @@ LegacyBand legacyBand(const BoardNode& frame, const QList<BoardNode>& children)
 
 } // namespace LayoutEngine
 
-QSet<QUuid> relayoutBand(Board& board, const QUuid& frameID, const Board::Index& index)
+IdSet relayoutBand(Board& board, const QUuid& frameID, const Board::Index& index)
 {
     using namespace LayoutEngine;
     BandEditor edit{board, index, {}};
@@ -412,7 +413,7 @@ QSet<QUuid> relayoutBand(Board& board, const QUuid& frameID, const Board::Index&
 }
 
 Point bandSpot(const Board& board, const BoardNode& frame, const std::optional<QString>& lane,
-               const std::optional<QString>& step, Size, bool labelAbove, const QSet<QUuid>& excluding)
+               const std::optional<QString>& step, Size, bool labelAbove, const IdSet& excluding)
 {
     using namespace LayoutEngine;
     const QList<BoardNode> children = board.children(frame.id);

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "layout/NodeMoves.h"
+#include "core/IdHash.h"
 
 namespace wexly {
 
@@ -10,7 +11,7 @@ BoardNode* nodeAt(Board& board, const Board::Index& index, const QUuid& id)
 }
 
 void shiftWithContents(Board& board, const Board::Index& index, const QUuid& id, double dx, double dy,
-                       bool includingSelf, QSet<QUuid>& touched)
+                       bool includingSelf, IdSet& touched)
 {
     if (includingSelf) {
         if (BoardNode* node = nodeAt(board, index, id)) {

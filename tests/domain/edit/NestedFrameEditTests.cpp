@@ -62,8 +62,8 @@ TEST(EditNestedFrames, EditsDeepInLongChainsAndLoopsApplyAndRollBack)
         ASSERT_TRUE(note);
         EXPECT_EQ(note->frame.size, (Size{300, 500}));
         // Free frames keep their place and size: the note is all the record holds.
-        EXPECT_EQ(applied->nodesBefore.keys(), QList<QUuid>{id(0)});
-        EXPECT_EQ(applied->nodesAfter.keys(), QList<QUuid>{id(0)});
+        EXPECT_EQ(applied->nodesBefore.keys(), QList<IdKey>{id(0)});
+        EXPECT_EQ(applied->nodesAfter.keys(), QList<IdKey>{id(0)});
         EXPECT_EQ(*applied->nodesBefore.value(id(0)), before.nodes.last());
         const BoardNode* inner = b.node(id(1));
         ASSERT_TRUE(inner);
