@@ -6,6 +6,7 @@
 #include "content/EntityMetrics.h"
 #include "er/ERSchema.h"
 #include "export/ERSchemaExport.h"
+#include "core/IdHash.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QSet>
@@ -36,7 +37,7 @@ void check(QStringView text)
 
     QList<BoardNode> nodes;
     QHash<QString, QUuid> ids;
-    QHash<QUuid, Size> sizes;
+    IdMap<Size> sizes;
     for (qsizetype i = 0; i < parsed->tables.size(); ++i) {
         const ERSchema::Table& table = parsed->tables[i];
         BoardNode node;
@@ -73,7 +74,7 @@ void check(QStringView text)
     if (!mermaid.startsWith(QStringLiteral("erDiagram")))
         abort();
 
-    const QHash<QUuid, Point> placed = ERSchema::layered(sizes, references, {0, 0}, 140, 48);
+    const IdMap<Point> placed = ERSchema::layered(sizes, references, {0, 0}, 140, 48);
     if (placed.size() != sizes.size())
         abort();
     for (const Point& point : placed) {

@@ -1,50 +1,96 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Reading and writing a generated board file of 10k nodes, beside simdjson's raw DOM parse
-// of the same bytes (the floor any reader built on it can reach). The read benchmarks also
-// report their time as a multiple of that parse ("x_simdjson").
+// Reading, writing and fingerprinting generated board files of 10k and 100k nodes, beside
+// anchors measured in the same run on the same bytes: simdjson's raw DOM parse (the floor
+// any reader built on it can reach), QJsonDocument::fromJson and
+// QJsonDocument::toJson(Indented). Counters give each time as a multiple of its anchor
+// ("x_simdjson", "x_fromJson", "x_toJson", and "x_write" for the fingerprint against the
+// write), and the peak resident memory of one read beside the file size.
 #include "board/BoardFile.h"
+#include "project/BoardFingerprint.h"
 #include "support/BoardJSONGenerator.h"
 #include "support/SimdjsonBaseline.h"
+#include "core/IdHash.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QJsonDocument>
 
 #include <benchmark/benchmark.h>
 #include <simdjson.h>
 
 #include <algorithm>
 #include <chrono>
+#include <map>
+#include <thread>
 
 using namespace wexly;
 
 namespace {
 
-const QByteArray& document()
+const QByteArray& document(int nodes)
 {
-    static const QByteArray bytes = bench::generateBoardFile(10000);
-    return bytes;
+    static std::map<int, QByteArray> documents;
+    auto it = documents.find(nodes);
+    if (it == documents.end())
+        it = documents.emplace(nodes, bench::generateBoardFile(nodes)).first;
+    return it->second;
 }
 
-// The best of a few raw parses, in seconds.
-double simdjsonSeconds()
+const Board& board(int nodes)
 {
-    static const double seconds = [] {
-        simdjson::dom::parser parser;
-        const simdjson::padded_string padded(document().constData(), size_t(document().size()));
-        double best = 1e9;
-        for (int i = 0; i < 15; ++i) {
-            const auto start = std::chrono::steady_clock::now();
-            simdjson::dom::element root;
-            if (parser.parse(padded).get(root) != simdjson::SUCCESS)
-                return 0.0;
-            benchmark::DoNotOptimize(root);
-            best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        }
-        return best;
-    }();
-    return seconds;
+    static std::map<int, Board> boards;
+    auto it = boards.find(nodes);
+    if (it == boards.end())
+        it = boards.emplace(nodes, *readBoard(QByteArrayView(document(nodes)))).first;
+    return it->second;
 }
 
-// Runs `body` per iteration and reports its mean time against the raw parse.
 template <typename Body>
-void timedAgainstSimdjson(benchmark::State& state, Body body)
+double bestSeconds(int runs, Body body)
+{
+    double best = 1e9;
+    for (int i = 0; i < runs; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        body();
+        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    return best;
+}
+
+// The anchors of one document, each the best of a few runs.
+struct Anchors {
+    double simdjson = 0;
+    double fromJson = 0;
+    double toJson = 0;
+    double write = 0;
+};
+
+const Anchors& anchors(int nodes)
+{
+    static std::map<int, Anchors> all;
+    auto it = all.find(nodes);
+    if (it != all.end())
+        return it->second;
+    const QByteArray& bytes = document(nodes);
+    const int runs = nodes > 20000 ? 3 : 10;
+    Anchors a;
+    simdjson::dom::parser parser;
+    const simdjson::padded_string padded(bytes.constData(), size_t(bytes.size()));
+    a.simdjson = bestSeconds(runs, [&] {
+        simdjson::dom::element root;
+        if (parser.parse(padded).get(root) == simdjson::SUCCESS)
+            benchmark::DoNotOptimize(root);
+    });
+    a.fromJson = bestSeconds(runs, [&] { benchmark::DoNotOptimize(QJsonDocument::fromJson(bytes)); });
+    const QJsonDocument qt = QJsonDocument::fromJson(bytes);
+    a.toJson = bestSeconds(runs, [&] { benchmark::DoNotOptimize(qt.toJson(QJsonDocument::Indented)); });
+    const Board& b = board(nodes);
+    a.write = bestSeconds(runs, [&] { benchmark::DoNotOptimize(boardFileText(b)); });
+    return all.emplace(nodes, a).first->second;
+}
+
+// Runs `body` per iteration and returns its mean time in seconds.
+template <typename Body>
+double meanSeconds(benchmark::State& state, Body body)
 {
     double total = 0;
     for (auto _ : state) {
@@ -52,58 +98,149 @@ void timedAgainstSimdjson(benchmark::State& state, Body body)
         body();
         total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
-    if (state.iterations() > 0 && simdjsonSeconds() > 0)
-        state.counters["x_simdjson"] = total / double(state.iterations()) / simdjsonSeconds();
-    bench::setBytes(state, document());
+    return state.iterations() > 0 ? total / double(state.iterations()) : 0;
 }
 
-void BM_BoardFileSimdjsonDOMParse(benchmark::State& state) { bench::runSimdjsonDOMParse(state, document()); }
-BENCHMARK(BM_BoardFileSimdjsonDOMParse)->Unit(benchmark::kMillisecond);
+void BM_BoardFileSimdjsonDOMParse(benchmark::State& state)
+{
+    bench::runSimdjsonDOMParse(state, document(int(state.range(0))));
+}
+BENCHMARK(BM_BoardFileSimdjsonDOMParse)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_BoardFileQJsonFromJson(benchmark::State& state)
+{
+    const QByteArray& bytes = document(int(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(QJsonDocument::fromJson(bytes));
+    bench::setBytes(state, bytes);
+}
+BENCHMARK(BM_BoardFileQJsonFromJson)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // Bytes to a board: JSON parse, typed decode and the database checks.
 void BM_BoardFileRead(benchmark::State& state)
 {
-    if (!readBoard(QByteArrayView(document()))) {
+    const int nodes = int(state.range(0));
+    const QByteArray& bytes = document(nodes);
+    if (!readBoard(QByteArrayView(bytes))) {
         state.SkipWithError("the board file did not read");
         return;
     }
-    timedAgainstSimdjson(state, [] {
-        auto board = readBoard(QByteArrayView(document()));
-        benchmark::DoNotOptimize(board);
+    const Anchors& a = anchors(nodes);
+    const double seconds = meanSeconds(state, [&] {
+        auto read = readBoard(QByteArrayView(bytes));
+        benchmark::DoNotOptimize(read);
     });
-    state.counters["nodes"] = 10000;
+    state.counters["x_simdjson"] = seconds / a.simdjson;
+    state.counters["x_fromJson"] = seconds / a.fromJson;
+    bench::setBytes(state, bytes);
 }
-BENCHMARK(BM_BoardFileRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BoardFileRead)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-// The two halves of reading: the JSON value tree, then the typed board from it.
+// The two halves of reading through a JSON value tree: the tree, then the typed board from it.
 void BM_BoardFileReadJSONValue(benchmark::State& state)
 {
-    timedAgainstSimdjson(state, [] {
-        auto json = JSONValue::parse(QByteArrayView(document()));
+    const int nodes = int(state.range(0));
+    const QByteArray& bytes = document(nodes);
+    const double seconds = meanSeconds(state, [&] {
+        auto json = JSONValue::parse(QByteArrayView(bytes));
         benchmark::DoNotOptimize(json);
     });
+    state.counters["x_simdjson"] = seconds / anchors(nodes).simdjson;
+    bench::setBytes(state, bytes);
 }
-BENCHMARK(BM_BoardFileReadJSONValue)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BoardFileReadJSONValue)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 void BM_BoardFileReadTyped(benchmark::State& state)
 {
-    const JSONValue json = *JSONValue::parse(QByteArrayView(document()));
-    timedAgainstSimdjson(state, [&] {
-        auto board = readBoard(json);
-        benchmark::DoNotOptimize(board);
+    const int nodes = int(state.range(0));
+    const JSONValue json = *JSONValue::parse(QByteArrayView(document(nodes)));
+    const double seconds = meanSeconds(state, [&] {
+        auto read = readBoard(json);
+        benchmark::DoNotOptimize(read);
     });
+    state.counters["x_simdjson"] = seconds / anchors(nodes).simdjson;
+    bench::setBytes(state, document(nodes));
 }
-BENCHMARK(BM_BoardFileReadTyped)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BoardFileReadTyped)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void BM_BoardFileQJsonToJsonIndented(benchmark::State& state)
+{
+    const QByteArray& bytes = document(int(state.range(0)));
+    const QJsonDocument qt = QJsonDocument::fromJson(bytes);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(qt.toJson(QJsonDocument::Indented));
+    bench::setBytes(state, bytes);
+}
+BENCHMARK(BM_BoardFileQJsonToJsonIndented)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_BoardFileWrite(benchmark::State& state)
 {
-    const Board board = *readBoard(QByteArrayView(document()));
-    for (auto _ : state) {
-        auto text = boardFileText(board);
+    const int nodes = int(state.range(0));
+    const Board& b = board(nodes);
+    const Anchors& a = anchors(nodes);
+    const double seconds = meanSeconds(state, [&] {
+        auto text = boardFileText(b);
         benchmark::DoNotOptimize(text);
-    }
-    bench::setBytes(state, document());
+    });
+    state.counters["x_toJson"] = seconds / a.toJson;
+    bench::setBytes(state, document(nodes));
 }
-BENCHMARK(BM_BoardFileWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BoardFileWrite)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The canonical text and its SHA-256, against the board file write.
+void BM_BoardFileFingerprint(benchmark::State& state)
+{
+    const int nodes = int(state.range(0));
+    const Board& b = board(nodes);
+    const Anchors& a = anchors(nodes);
+    const double seconds = meanSeconds(state, [&] { benchmark::DoNotOptimize(BoardFingerprint(b)); });
+    state.counters["x_write"] = seconds / a.write;
+    bench::setBytes(state, document(nodes));
+}
+BENCHMARK(BM_BoardFileFingerprint)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// Resident kilobytes: the current size, or the peak since the last reset.
+long residentKB(const char* field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray name(field);
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(name))
+            return line.mid(name.size()).trimmed().split(' ').value(0).toLong();
+    }
+    return -1;
+}
+
+bool resetPeak()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
+}
+
+// How far one read raises the resident memory above what was resident before it (the file's
+// bytes already are), on a thread of its own so that no parser buffers from earlier runs
+// are reused.
+void BM_BoardFileReadPeakMemory(benchmark::State& state)
+{
+    const QByteArray& bytes = document(int(state.range(0)));
+    double peakMB = 0;
+    for (auto _ : state) {
+        if (!resetPeak()) {
+            state.SkipWithError("the peak resident size cannot be reset here");
+            return;
+        }
+        const long before = residentKB("VmRSS:");
+        std::thread([&] {
+            auto read = readBoard(QByteArrayView(bytes));
+            benchmark::DoNotOptimize(read);
+        }).join();
+        peakMB = double(residentKB("VmHWM:") - before) / 1024;
+    }
+    state.counters["peak_MB"] = peakMB;
+    state.counters["file_MB"] = double(bytes.size()) / (1024 * 1024);
+}
+BENCHMARK(BM_BoardFileReadPeakMemory)->Arg(10000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "board/BoardError.h"
 #include "core/Expected.h"
 #include "diagrams/DiagramDrops.h"
+#include "core/IdHash.h"
 
 #include <benchmark/benchmark.h>
 
@@ -84,7 +85,7 @@ void BM_DiagramDrop(benchmark::State& state)
     dragged.id = numbered(0xFFFFF);
     dragged.frame = Rect(-500, -500, 120, 72);
     board.nodes.append(dragged);
-    const QSet<QUuid> moving{dragged.id};
+    const IdSet moving{dragged.id};
     for (auto _ : state)
         benchmark::DoNotOptimize(diagramDrop(board, {10150, 5000}, moving, 1));
 }

@@ -24,6 +24,7 @@
 #include "table/TableEditing.h"
 #include "table/TableSizing.h"
 #include "support/BoardJSONGenerator.h"
+#include "core/IdHash.h"
 
 #include <QtGui/QFont>
 
@@ -120,7 +121,7 @@ BENCHMARK(BM_MeasureMegabyteUnbroken)->Unit(benchmark::kMillisecond);
 void report(benchmark::State& state, bool stacked)
 {
     Board board;
-    QSet<QUuid> touched;
+    IdSet touched;
     for (quint32 i = 0; i < quint32(state.range(0)); ++i) {
         const double x = stacked ? 0 : 200.0 * (i % 100), y = stacked ? 0 : 200.0 * (i / 100);
         board.nodes.append(makeNode(i + 1, NodeKind::note, {x, y, 120, 96}, {}, JSONObject{{"text", "付箋"}}));

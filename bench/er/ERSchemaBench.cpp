@@ -4,6 +4,7 @@
 // 10,000 unclosed "create table" heads; and the layered placement of 500 tables beside
 // that of 50.
 #include "er/ERSchema.h"
+#include "core/IdHash.h"
 
 #include <benchmark/benchmark.h>
 
@@ -77,7 +78,7 @@ void BM_ParseUnclosedHeads(benchmark::State& state)
 BENCHMARK(BM_ParseUnclosedHeads)->Unit(benchmark::kMillisecond);
 
 struct Graph {
-    QHash<QUuid, Size> sizes;
+    IdMap<Size> sizes;
     QList<std::pair<QUuid, QUuid>> references;
 };
 

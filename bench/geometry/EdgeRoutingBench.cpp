@@ -5,6 +5,7 @@
 #include "board/Board.h"
 #include "geometry/EdgeAnchors.h"
 #include "geometry/EdgeRoute.h"
+#include "core/IdHash.h"
 
 #include <benchmark/benchmark.h>
 
@@ -16,7 +17,7 @@ namespace {
 
 struct Scene {
     QList<BoardEdge> edges;
-    QHash<QUuid, Rect> rects; // display frames by node id
+    IdMap<Rect> rects; // display frames by node id
 };
 
 Scene makeScene(int nodes, int edges)
@@ -61,7 +62,7 @@ void BM_RouteAllEdges(benchmark::State& state)
         return EdgeRoute::sides(e, *a, *b);
     };
     for (auto _ : state) {
-        const QHash<QUuid, EdgeAnchors::Offsets> offsets = EdgeAnchors::compute(scene.edges, rect, sides);
+        const IdMap<EdgeAnchors::Offsets> offsets = EdgeAnchors::compute(scene.edges, rect, sides);
         double extent = 0;
         for (const BoardEdge& e : scene.edges) {
             const Rect a = *rect(e.from), b = *rect(e.to);

@@ -4,6 +4,7 @@
 // the board and with the number of touched items.
 #include "board/Board.h"
 #include "geometry/ShapeReport.h"
+#include "core/IdHash.h"
 
 #include <benchmark/benchmark.h>
 
@@ -17,7 +18,7 @@ namespace {
 // labels), and `touched` items spread over the board.
 struct Scene {
     Board board;
-    QSet<QUuid> touched;
+    IdSet touched;
 };
 
 Scene makeScene(int nodes, int edges, int touched, bool spread)

@@ -5,6 +5,7 @@
 #include "slides/BoardSlides.h"
 #include "slides/SlideChecks.h"
 #include "tours/TourPlan.h"
+#include "core/IdHash.h"
 
 #include <benchmark/benchmark.h>
 
@@ -107,7 +108,7 @@ Board deckOf200()
 void BM_SlideNotes200(benchmark::State& state)
 {
     const Board board = deckOf200();
-    QSet<QUuid> ids;
+    IdSet ids;
     for (const BoardNode& node : board.nodes.mid(1))
         ids.insert(node.id);
     for (auto _ : state)

@@ -2,6 +2,7 @@
 #include "board/Activity.h"
 
 #include "json/JSONCoding.h"
+#include "core/IdHash.h"
 
 namespace wexly {
 
@@ -9,7 +10,7 @@ namespace {
 
 // Order-independent, like the maps' equality.
 template <typename T>
-size_t hashMap(const QHash<QUuid, std::optional<T>>& map, size_t seed)
+size_t hashMap(const IdMap<std::optional<T>>& map, size_t seed)
 {
     size_t sum = 0;
     for (auto it = map.cbegin(); it != map.cend(); ++it) {

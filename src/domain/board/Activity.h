@@ -8,6 +8,7 @@
 #include "database/BoardDatabase.h"
 
 #include "core/Expected.h"
+#include "core/IdHash.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QHash>
@@ -32,12 +33,12 @@ struct Activity {
     QString summary;
     Date date = Date::now();
     qint64 version = 0; // the board version the batch produced
-    QHash<QUuid, std::optional<BoardNode>> nodesBefore;
-    QHash<QUuid, std::optional<BoardNode>> nodesAfter;
-    QHash<QUuid, std::optional<BoardEdge>> edgesBefore;
-    QHash<QUuid, std::optional<BoardEdge>> edgesAfter;
-    QHash<QUuid, std::optional<BoardDatabase>> databasesBefore;
-    QHash<QUuid, std::optional<BoardDatabase>> databasesAfter;
+    IdMap<std::optional<BoardNode>> nodesBefore;
+    IdMap<std::optional<BoardNode>> nodesAfter;
+    IdMap<std::optional<BoardEdge>> edgesBefore;
+    IdMap<std::optional<BoardEdge>> edgesAfter;
+    IdMap<std::optional<BoardDatabase>> databasesBefore;
+    IdMap<std::optional<BoardDatabase>> databasesAfter;
 
     friend bool operator==(const Activity&, const Activity&) = default;
 };

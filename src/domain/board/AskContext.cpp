@@ -4,6 +4,7 @@
 #include "asks/AskTexts.h"
 #include "board/Board.h"
 #include "core/EnumNames.h"
+#include "core/IdHash.h"
 
 #include <QtCore/QSet>
 
@@ -13,7 +14,7 @@ QString context(const BoardNode& node, const Board& board, const Date& now)
 {
     QString result = QStringLiteral("ボード「") + board.name + u'」';
     // Parent links from a file may loop: the walk stops at a node it has already seen.
-    QSet<QUuid> seen{node.id};
+    IdSet seen{node.id};
     for (std::optional<QUuid> parent = node.parent; parent && !seen.contains(*parent);) {
         seen.insert(*parent);
         const BoardNode* ancestor = board.node(*parent);

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "board/Board.h"
+#include "core/IdHash.h"
 
 #include <QtCore/QSet>
 
@@ -77,7 +78,7 @@ QList<BoardNode> Board::children(const QUuid& of) const
 QList<BoardNode> Board::descendants(const QUuid& of) const
 {
     // Child positions per parent id, gathered in one pass instead of a scan per level.
-    QHash<QUuid, QList<qsizetype>> childPositions;
+    IdMap<QList<qsizetype>> childPositions;
     for (qsizetype i = 0; i < nodes.size(); ++i) {
         if (nodes[i].parent)
             childPositions[*nodes[i].parent].append(i);
@@ -85,7 +86,7 @@ QList<BoardNode> Board::descendants(const QUuid& of) const
     QList<BoardNode> result;
     QList<bool> seen(nodes.size(), false);
     // The starting node never counts as its own descendant, even inside a loop.
-    QSet<QUuid> expanded{of};
+    IdSet expanded{of};
     QList<qsizetype> work = childPositions.value(of);
     for (qsizetype next = 0; next < work.size(); ++next) {
         const qsizetype p = work[next];
@@ -172,7 +173,7 @@ QList<BoardNode> Board::children(const QUuid& of, const Index& index) const
 QList<QUuid> Board::descendantIDs(const QUuid& of, const Index& index) const
 {
     QList<QUuid> result;
-    QSet<QUuid> seen{of};
+    IdSet seen{of};
     QList<QUuid> work = index.childIDs.value(of);
     for (qsizetype next = 0; next < work.size(); ++next) {
         const QUuid id = work[next];
@@ -207,13 +208,13 @@ int Board::depth(const QUuid& of, const Index& index) const
 QList<BoardNode> Board::nodesInRenderOrder() const
 {
     // Parent table with the first occurrence of each id.
-    QHash<QUuid, std::optional<QUuid>> parents;
+    IdMap<std::optional<QUuid>> parents;
     parents.reserve(nodes.size());
     for (const BoardNode& n : nodes)
         if (!parents.contains(n.id))
             parents.insert(n.id, n.parent);
 
-    QHash<QUuid, int> depths;
+    IdMap<int> depths;
     const auto depthOf = [&](const BoardNode& frame) {
         if (const auto known = depths.constFind(frame.id); known != depths.cend())
             return *known;
@@ -264,7 +265,7 @@ std::optional<Rect> Board::contentBounds() const
 
 std::optional<Rect> Board::bounds(const QList<QUuid>& ids) const
 {
-    const QSet<QUuid> wanted(ids.cbegin(), ids.cend());
+    const IdSet wanted(ids.cbegin(), ids.cend());
     std::optional<Rect> bounds;
     for (const BoardNode& n : nodes) {
         if (wanted.contains(n.id))

@@ -6,6 +6,7 @@
 #include "board/BoardNode.h"
 #include "comments/BoardComment.h"
 #include "database/BoardDatabase.h"
+#include "core/IdHash.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QList>
@@ -50,9 +51,9 @@ struct Board {
 
     // Lookups of one board state; valid while nodes and edges are only changed in place.
     struct Index {
-        QHash<QUuid, qsizetype> position;       // the later position wins for a repeated id
-        QHash<QUuid, QList<QUuid>> childIDs;    // in list order; no entry without children
-        QHash<QUuid, QList<qsizetype>> edgesAt; // edge positions by end node, ascending, each once
+        IdMap<qsizetype> position;       // the later position wins for a repeated id
+        IdMap<QList<QUuid>> childIDs;    // in list order; no entry without children
+        IdMap<QList<qsizetype>> edgesAt; // edge positions by end node, ascending, each once
     };
 
     // Nesting depths are counted up to this many levels.
@@ -106,9 +107,9 @@ struct Board {
                                          const std::optional<QString>& summary = std::nullopt,
                                          std::optional<qint64> expectedVersion = std::nullopt);
     // Writes one side of an activity back as stored, without checks; the version rises by one.
-    void restore(const QHash<QUuid, std::optional<BoardNode>>& restoredNodes,
-                 const QHash<QUuid, std::optional<BoardEdge>>& restoredEdges,
-                 const QHash<QUuid, std::optional<BoardDatabase>>& restoredDatabases);
+    void restore(const IdMap<std::optional<BoardNode>>& restoredNodes,
+                 const IdMap<std::optional<BoardEdge>>& restoredEdges,
+                 const IdMap<std::optional<BoardDatabase>>& restoredDatabases);
 
     // Lookups the edit path keeps from one batch to the next while nothing else changes the
     // node list. Not part of the value: always equal, never hashed or written.

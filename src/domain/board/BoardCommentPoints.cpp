@@ -2,6 +2,7 @@
 #include "board/BoardCommentPoints.h"
 
 #include "board/Board.h"
+#include "core/IdHash.h"
 
 #include <QtCore/QHash>
 
@@ -15,7 +16,7 @@ void settleCommentPoints(Board& board)
     if (board.comments.isEmpty())
         return;
     // The frame of the first node with each targeted id, found in one pass over the nodes.
-    QHash<QUuid, std::optional<Rect>> frames;
+    IdMap<std::optional<Rect>> frames;
     for (const BoardComment& comment : std::as_const(board.comments)) {
         if (comment.target)
             frames.insert(*comment.target, std::nullopt);

@@ -2,6 +2,7 @@
 #include "board/BoardFile.h"
 
 #include "board/GeometryCoding.h"
+#include "core/IdHash.h"
 
 #include <QtCore/QSet>
 
@@ -121,7 +122,7 @@ Expected<Board, BoardReadFailure> readBoard(const JSONValue& json, DateRule rule
           reader.optional(u"databases", board.databases)))
         return failed();
 
-    QSet<QUuid> databaseIDs;
+    IdSet databaseIDs;
     for (const BoardDatabase& database : std::as_const(board.databases)) {
         if (databaseIDs.contains(database.id)) {
             reader.dataCorruptedAt(u"databases", QStringLiteral("DBのIDが重複しています"));

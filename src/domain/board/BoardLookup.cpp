@@ -2,6 +2,7 @@
 #include "board/BoardLookup.h"
 
 #include "board/BoardMode.h"
+#include "core/IdHash.h"
 
 #include <QtCore/QSet>
 
@@ -44,7 +45,7 @@ QList<const BoardNode*> BoardLookup::children(const QUuid& id) const
 QList<const BoardNode*> BoardLookup::descendants(const QUuid& id, bool framesOnly) const
 {
     QList<const BoardNode*> result;
-    QSet<QUuid> seen{id};
+    IdSet seen{id};
     QList<QUuid> open{id};
     for (qsizetype next = 0; next < open.size(); ++next) {
         for (const BoardNode* child : children(open[next])) {

@@ -6,6 +6,7 @@
 // up parent links that end on loops (boards read from files may hold them).
 
 #include "board/Board.h"
+#include "core/IdHash.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QList>
@@ -38,8 +39,8 @@ public:
 
 private:
     const Board& board_;
-    QHash<QUuid, qsizetype> first_;
-    QHash<QUuid, QList<qsizetype>> children_;
+    IdMap<qsizetype> first_;
+    IdMap<QList<qsizetype>> children_;
 };
 
 // Slide and deck reading of frame props.

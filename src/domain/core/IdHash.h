@@ -19,6 +19,8 @@ struct IdKey {
     operator const QUuid&() const { return id; } // NOLINT: implicit by design
 
     friend bool operator==(const IdKey& a, const IdKey& b) { return a.id == b.id; }
+    // Exact, so that comparing a key with a plain id needs no conversion either way.
+    friend bool operator==(const IdKey& a, const QUuid& b) { return a.id == b; }
     friend bool operator!=(const IdKey& a, const IdKey& b) { return a.id != b.id; }
     friend bool operator<(const IdKey& a, const IdKey& b) { return a.id < b.id; }
 };

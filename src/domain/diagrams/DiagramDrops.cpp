@@ -4,6 +4,7 @@
 #include "core/EnumNames.h"
 #include "diagrams/DiagramSupport.h"
 #include "geometry/EdgeRoute.h"
+#include "core/IdHash.h"
 
 #include <QtCore/QHash>
 
@@ -82,7 +83,7 @@ public:
     }
 
 private:
-    static const QList<qsizetype>& lookup(const QHash<QUuid, QList<qsizetype>>& map, const QUuid& id)
+    static const QList<qsizetype>& lookup(const IdMap<QList<qsizetype>>& map, const QUuid& id)
     {
         static const QList<qsizetype> none;
         const auto it = map.constFind(id);
@@ -90,16 +91,16 @@ private:
     }
 
     const Board& board_;
-    QHash<QUuid, qsizetype> nodes_;
-    QHash<QUuid, QList<qsizetype>> flowFrom_, flowTo_, treeFrom_, treeTo_;
+    IdMap<qsizetype> nodes_;
+    IdMap<QList<qsizetype>> flowFrom_, flowTo_, treeFrom_, treeTo_;
 };
 
 using PairSet = QSet<std::pair<QUuid, QUuid>>;
 
 // The remaining flow neighbours of a removed node, walking on through removed ones.
-QList<QUuid> reach(const EdgeIndex& index, const QUuid& start, bool forward, const QSet<QUuid>& removed)
+QList<QUuid> reach(const EdgeIndex& index, const QUuid& start, bool forward, const IdSet& removed)
 {
-    QSet<QUuid> seen{start};
+    IdSet seen{start};
     QList<QUuid> queue{start};
     QList<QUuid> result;
     for (qsizetype head = 0; head < queue.size(); ++head) {
@@ -129,7 +130,7 @@ bool joined(const EdgeIndex& index, const PairSet& recorded, const QUuid& a, con
 
 QList<BoardCommand> repairs(const EdgeIndex& index, const PlanContext& ctx, const QList<QUuid>& ids)
 {
-    const QSet<QUuid> removed(ids.cbegin(), ids.cend());
+    const IdSet removed(ids.cbegin(), ids.cend());
     PairSet recorded;
     QList<BoardCommand> out;
     for (const QUuid& id : ids) {
@@ -160,7 +161,7 @@ QList<BoardCommand> repairs(const EdgeIndex& index, const PlanContext& ctx, cons
                 continue;
             QUuid parent = index.edge(up.first()).from;
             // Through removed ancestors; a loop made only of removed nodes repairs nothing.
-            QSet<QUuid> passed{id};
+            IdSet passed{id};
             bool found = true;
             while (removed.contains(parent)) {
                 const auto& next = index.to(parent, EdgeKind::hierarchy);
@@ -213,7 +214,7 @@ bool ModeDrop::previewsArrangement() const
     return std::holds_alternative<Lane>(value) || std::holds_alternative<TimePoint>(value);
 }
 
-std::optional<ModeDrop> diagramDrop(const Board& board, Point at, const QSet<QUuid>& moving, double scale)
+std::optional<ModeDrop> diagramDrop(const Board& board, Point at, const IdSet& moving, double scale)
 {
     if (moving.size() != 1 || !finitePoint(at) || !std::isfinite(scale))
         return std::nullopt;
@@ -222,7 +223,7 @@ std::optional<ModeDrop> diagramDrop(const Board& board, Point at, const QSet<QUu
         return std::nullopt;
     const EdgeIndex index(board);
     if (index.isTreeMember(item)) {
-        QSet<QUuid> collected{item};
+        IdSet collected{item};
         QList<QUuid> stack{item};
         while (!stack.isEmpty()) {
             const QUuid id = stack.takeLast();
@@ -330,7 +331,7 @@ QList<BoardCommand> modeDropCommands(const Board& board, const PlanContext& ctx,
     return out;
 }
 
-QList<BoardCommand> flowDetach(const Board& board, const PlanContext& ctx, const QUuid& id, const QSet<QUuid>& keeping)
+QList<BoardCommand> flowDetach(const Board& board, const PlanContext& ctx, const QUuid& id, const IdSet& keeping)
 {
     QList<QUuid> touching;
     for (const auto& e : board.edges) {

@@ -8,6 +8,7 @@
 #include "board/BoardCommand.h"
 #include "diagrams/DiagramPlans.h"
 #include "diagrams/DiagramQueries.h"
+#include "core/IdHash.h"
 
 #include <QtCore/QList>
 #include <QtCore/QSet>
@@ -56,13 +57,13 @@ struct ModeDrop {
 
 // A tree-parent or flow-insertion target for one dragged item at a board point; `scale`
 // is the canvas scale, which turns the pointer tolerance into board points.
-std::optional<ModeDrop> diagramDrop(const Board& board, Point at, const QSet<QUuid>& moving, double scale);
+std::optional<ModeDrop> diagramDrop(const Board& board, Point at, const IdSet& moving, double scale);
 QString modeDropLabel(const Board& board, const ModeDrop& drop);
 QList<BoardCommand> modeDropCommands(const Board& board, const PlanContext& ctx, const ModeDrop& drop,
                                      const QList<QUuid>& moving);
 // Takes an item out of its flow chain, joining its neighbours, leaving the kept edges alone.
 QList<BoardCommand> flowDetach(const Board& board, const PlanContext& ctx, const QUuid& id,
-                               const QSet<QUuid>& keeping);
+                               const IdSet& keeping);
 // The connect commands that keep flowcharts and trees joined once the nodes are removed;
 // read from the board before the removal.
 QList<BoardCommand> modeDeletionRepairs(const Board& board, const PlanContext& ctx, const QList<QUuid>& ids);

@@ -7,6 +7,7 @@
 #include "core/EnumNames.h"
 #include "layout/BoardBand.h"
 #include "layout/LayoutEngine.h"
+#include "core/IdHash.h"
 
 #include <algorithm>
 #include <cmath>
@@ -133,7 +134,7 @@ ModeDirection diagramDirection(const Board& board, const QUuid& id, BoardMode m)
     }
     // Up to the root; hierarchy edges from files may loop.
     QUuid root = id;
-    QSet<QUuid> visited{id};
+    IdSet visited{id};
     for (;;) {
         const auto it = std::find_if(board.edges.cbegin(), board.edges.cend(),
                                      [&](const BoardEdge& e) { return e.kind == EdgeKind::hierarchy && e.to == root; });
@@ -181,7 +182,7 @@ QList<LaneCellRect> laneCellRects(const Board& board, const BoardNode& frame)
     return out;
 }
 
-std::optional<LaneCell> laneCell(const Board& board, const BoardNode& frame, Point at, const QSet<QUuid>& excluding)
+std::optional<LaneCell> laneCell(const Board& board, const BoardNode& frame, Point at, const IdSet& excluding)
 {
     if (!finitePoint(at) || mode(frame) != BoardMode::swimlane)
         return std::nullopt;
@@ -325,7 +326,7 @@ QList<QuickAddHandle> quickAddSides(const Board& board, const QUuid& id)
     return {};
 }
 
-std::optional<QUuid> containingFreeFrame(const Board& board, const Rect& rect, const QSet<QUuid>& excluding)
+std::optional<QUuid> containingFreeFrame(const Board& board, const Rect& rect, const IdSet& excluding)
 {
     if (!rect.isFinite())
         return std::nullopt;
@@ -364,7 +365,7 @@ Rect adjacentRect(const Board& board, const BoardNode& node, EdgeSide side, Size
         break;
     }
     // The node and its ancestors are not in the way; parent links from files may loop.
-    QSet<QUuid> skipped{node.id};
+    IdSet skipped{node.id};
     for (const BoardNode* at = &node; at->parent && !skipped.contains(*at->parent);) {
         skipped.insert(*at->parent);
         at = board.node(*at->parent);

@@ -9,6 +9,7 @@
 #include "board/BoardMode.h"
 #include "core/EdgeSide.h"
 #include "core/Geometry.h"
+#include "core/IdHash.h"
 
 #include <QtCore/QList>
 #include <QtCore/QSet>
@@ -57,7 +58,7 @@ struct LaneCellRect {
 QList<LaneCellRect> laneCellRects(const Board& board, const BoardNode& frame);
 // The cell nearest to the point with the excluded children left out of the grid; none for
 // a frame that is not a swimlane, a grid without lanes or steps, or a non-finite point.
-std::optional<LaneCell> laneCell(const Board& board, const BoardNode& frame, Point at, const QSet<QUuid>& excluding);
+std::optional<LaneCell> laneCell(const Board& board, const BoardNode& frame, Point at, const IdSet& excluding);
 
 struct TimePointColumn {
     QString label;
@@ -94,7 +95,7 @@ struct QuickAddHandle {
 QList<QuickAddHandle> quickAddSides(const Board& board, const QUuid& id);
 
 // The smallest frame (first in board order on equal areas) holding the rectangle's centre.
-std::optional<QUuid> containingFreeFrame(const Board& board, const Rect& rect, const QSet<QUuid>& excluding);
+std::optional<QUuid> containingFreeFrame(const Board& board, const Rect& rect, const IdSet& excluding);
 // A rectangle of the size beside the node, slid past the nodes it would touch.
 Rect adjacentRect(const Board& board, const BoardNode& node, EdgeSide side, Size size, double gap);
 // The node that fills a preset slot's role inside a preset frame.

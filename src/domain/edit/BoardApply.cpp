@@ -10,6 +10,7 @@
 #include "core/Expected.h"
 #include "edit/EditLayoutPasses.h"
 #include "edit/EditSession.h"
+#include "core/IdHash.h"
 
 #include <limits>
 
@@ -103,7 +104,7 @@ Expected<Activity, BoardError> Board::apply(const QList<BoardCommand>& commands,
         }
     }
 
-    QHash<QUuid, qsizetype> positions;
+    IdMap<qsizetype> positions;
     const auto locateTouched = [&] {
         positions.clear();
         for (const QUuid& id : std::as_const(session.touchedNodes)) {
@@ -121,7 +122,7 @@ Expected<Activity, BoardError> Board::apply(const QList<BoardCommand>& commands,
             return refuse(BoardError::database(nonFiniteFrame));
     }
 
-    QHash<QUuid, std::optional<BoardNode>> nodesBefore;
+    IdMap<std::optional<BoardNode>> nodesBefore;
     nodesBefore.reserve(session.touchedNodes.size());
     for (const QUuid& id : std::as_const(session.touchedNodes)) {
         const auto at = positions.constFind(id);

@@ -10,6 +10,7 @@
 #include "layout/BoardRelayout.h"
 #include "presets/Preset.h"
 #include "table/TableSizing.h"
+#include "core/IdHash.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QSet>
@@ -63,11 +64,11 @@ JSONObject cardFrameProps(const Preset::FrameStyle& style, double width)
 // Parent links may loop; a loop is laid out in the order its walk met it.
 QList<QUuid> innermostFirst(const Board& board, const Board::Index& index, const QList<QUuid>& frames)
 {
-    QHash<QUuid, int> depth; // up from the outermost frame reached
+    IdMap<int> depth; // up from the outermost frame reached
     QList<QUuid> order;
     for (const QUuid& start : frames) {
         QList<QUuid> chain;
-        QSet<QUuid> onChain;
+        IdSet onChain;
         std::optional<QUuid> at = start;
         int above = 0;
         while (at && !onChain.contains(*at)) {
@@ -222,12 +223,12 @@ bool refitTextContainers(Board& board)
 bool applyRepairBatch(Board& board, const QList<BoardCommand>& commands, const QString& summary)
 {
     // Kept per id in list order, so a file whose nodes share an id gets each mark back.
-    QHash<QUuid, QList<std::optional<Author>>> marks;
+    IdMap<QList<std::optional<Author>>> marks;
     for (const BoardNode& node : board.nodes)
         marks[node.id].append(node.editedBy);
     if (!board.apply(commands, Author::human(QStringLiteral("アプリ")), summary, std::nullopt))
         return false;
-    QHash<QUuid, qsizetype> used;
+    IdMap<qsizetype> used;
     for (BoardNode& node : board.nodes) {
         const auto found = marks.constFind(node.id);
         if (found == marks.constEnd())

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "board/Board.h"
+#include "core/IdHash.h"
 
 #include <algorithm>
 #include <limits>
@@ -11,7 +12,7 @@ namespace {
 // Each entry with a value replaces the first item with its id in place, or is appended;
 // each entry without one removes every item with its id.
 template <typename T>
-void writeBack(QList<T>& list, const QHash<QUuid, std::optional<T>>& entries)
+void writeBack(QList<T>& list, const IdMap<std::optional<T>>& entries)
 {
     // A few entries look their items up one by one; more (the undo of a large paste) take
     // one pass over the list, so the cost does not multiply with the board's size.
@@ -31,7 +32,7 @@ void writeBack(QList<T>& list, const QHash<QUuid, std::optional<T>>& entries)
         }
         return;
     }
-    QHash<QUuid, qsizetype> first;
+    IdMap<qsizetype> first;
     bool removes = false;
     for (qsizetype i = 0; i < list.size(); ++i) {
         const auto entry = entries.constFind(list.at(i).id);
@@ -60,9 +61,9 @@ void writeBack(QList<T>& list, const QHash<QUuid, std::optional<T>>& entries)
 
 } // namespace
 
-void Board::restore(const QHash<QUuid, std::optional<BoardNode>>& restoredNodes,
-                    const QHash<QUuid, std::optional<BoardEdge>>& restoredEdges,
-                    const QHash<QUuid, std::optional<BoardDatabase>>& restoredDatabases)
+void Board::restore(const IdMap<std::optional<BoardNode>>& restoredNodes,
+                    const IdMap<std::optional<BoardEdge>>& restoredEdges,
+                    const IdMap<std::optional<BoardDatabase>>& restoredDatabases)
 {
     // The edit path's kept index no longer describes the list; dropping it first also lets
     // the list be changed in place rather than copied.

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/IdHash.h"
+
 #include <QtCore/QHash>
 #include <QtCore/QList>
 #include <QtCore/QSet>
@@ -93,8 +95,8 @@ private:
 
     QList<T>& m_list;
     QList<Step> m_steps;
-    QHash<QUuid, std::optional<T>> m_originals; // the first change of an id wins
-    QSet<qsizetype> m_recorded;                 // positions with a replaced step since the last removal
+    IdMap<std::optional<T>> m_originals; // the first change of an id wins
+    QSet<qsizetype> m_recorded;          // positions with a replaced step since the last removal
 };
 
 template <typename T>

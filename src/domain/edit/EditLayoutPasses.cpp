@@ -31,9 +31,9 @@ public:
     std::optional<BoardNode> oldNode(const QUuid& id) const { return m_journal.before(id, newNode(id)); }
 
     // Every ancestor of a node through the current parent links, nearest first.
-    void addNewAncestors(std::optional<QUuid> parent, QSet<QUuid>& into) const
+    void addNewAncestors(std::optional<QUuid> parent, IdSet& into) const
     {
-        QSet<QUuid> walked;
+        IdSet walked;
         while (parent && !walked.contains(*parent)) {
             walked.insert(*parent);
             into.insert(*parent);
@@ -42,9 +42,9 @@ public:
         }
     }
     // The same from the old parent, preferring the current link of each ancestor.
-    void addOldAncestors(std::optional<QUuid> parent, QSet<QUuid>& into) const
+    void addOldAncestors(std::optional<QUuid> parent, IdSet& into) const
     {
-        QSet<QUuid> walked;
+        IdSet walked;
         while (parent && !walked.contains(*parent)) {
             walked.insert(*parent);
             into.insert(*parent);
@@ -113,9 +113,9 @@ private:
 };
 
 // Every frame nested in any of the given ones, each walked once.
-QSet<QUuid> nestedFrames(const LayoutLookup& lookup, const QSet<QUuid>& frames, const Board::Index& index)
+IdSet nestedFrames(const LayoutLookup& lookup, const IdSet& frames, const Board::Index& index)
 {
-    QSet<QUuid> seen = frames, out;
+    IdSet seen = frames, out;
     QList<QUuid> work(frames.cbegin(), frames.cend());
     for (qsizetype next = 0; next < work.size(); ++next) {
         const auto kids = index.childIDs.constFind(work[next]);
@@ -189,7 +189,7 @@ void layOutFrames(Board& board, EditSession& session, const Board::Index& index)
         const std::optional<QUuid> parent = now ? now->parent : std::nullopt;
         const std::optional<QUuid> parentBefore = old ? old->parent : std::nullopt;
         if (reachEveryAncestor || (now && old && parent != parentBefore) || edgeEnds.contains(id)) {
-            QSet<QUuid> around;
+            IdSet around;
             lookup.addNewAncestors(parent, around);
             lookup.addOldAncestors(parentBefore, around);
             for (const QUuid& frame : std::as_const(around))
@@ -201,10 +201,10 @@ void layOutFrames(Board& board, EditSession& session, const Board::Index& index)
             }
         }
     }
-    QSet<QUuid> laidOut;
+    IdSet laidOut;
     FrameQueue second(board, index, false);
     while (const std::optional<QUuid> frame = first.pop()) {
-        QSet<QUuid> moved = relayout(board, *frame, index, false, false, &writes);
+        IdSet moved = relayout(board, *frame, index, false, false, &writes);
         // Layouts that order children by where they lie may order them differently once they
         // are placed (a centred row sorts by top edges): a frame whose children moved is laid
         // out once more, so that it settles in this edit and not on some later one. (The
@@ -246,7 +246,7 @@ void layOutFrames(Board& board, EditSession& session, const Board::Index& index)
         const BoardNode* parent = lookup.newNode(*node->parent);
         if (!parent || !LayoutEngine::widthSetByParent(*node, *parent))
             continue;
-        const QSet<QUuid> moved = relayout(board, *frame, index, true, false, &writes);
+        const IdSet moved = relayout(board, *frame, index, true, false, &writes);
         if (moved.isEmpty())
             continue;
         session.touchedNodes.unite(moved);
@@ -261,7 +261,7 @@ void layOutFrames(Board& board, EditSession& session, const Board::Index& index)
     FrameQueue third(board, index, true);
     for (const QUuid& frame : std::as_const(widthChanged)) {
         if (reachEveryAncestor) {
-            QSet<QUuid> around;
+            IdSet around;
             lookup.addNewAncestors(parentOf(frame), around);
             for (const QUuid& ancestor : std::as_const(around))
                 third.push(ancestor);
@@ -270,14 +270,14 @@ void layOutFrames(Board& board, EditSession& session, const Board::Index& index)
         }
     }
     while (const std::optional<QUuid> frame = third.pop()) {
-        const QSet<QUuid> moved = relayout(board, *frame, index, true, false, &writes);
+        const IdSet moved = relayout(board, *frame, index, true, false, &writes);
         session.touchedNodes.unite(moved);
         if (const std::optional<QUuid> parent = parentOf(*frame); parent && moved.contains(*frame))
             third.push(*parent);
     }
 }
 
-bool needsLayout(const Board& board, const EditSession& session, const QHash<QUuid, qsizetype>& positions)
+bool needsLayout(const Board& board, const EditSession& session, const IdMap<qsizetype>& positions)
 {
     for (const QUuid& id : session.touchedNodes) {
         const auto at = positions.constFind(id);

@@ -5,6 +5,7 @@
 
 #include "board/Board.h"
 #include "edit/EditSession.h"
+#include "core/IdHash.h"
 
 #include "core/IdHash.h"
 
@@ -15,7 +16,7 @@ namespace wexly::edit {
 
 // Whether any touched node sits in a frame or is one, now or before the batch: only then
 // do frames need laying out, and only then is the whole-board index built.
-bool needsLayout(const Board& board, const EditSession& session, const QHash<QUuid, qsizetype>& positions);
+bool needsLayout(const Board& board, const EditSession& session, const IdMap<qsizetype>& positions);
 // The three layout passes after the commands: deepest first, widths handed down, growing
 // ancestors. Lays out only the frames whose contents may have changed, and their ancestors
 // as far as each changes. Adds every node a layout moved to the touched nodes.

@@ -5,6 +5,7 @@
 
 #include "board/Board.h"
 #include "edit/EditJournal.h"
+#include "core/IdHash.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QList>
@@ -26,8 +27,8 @@ struct BoardEditCache {
     QList<QUuid> databaseNodes;
     bool edgesIndexed = false;
     QList<BoardEdge> edges; // shares the board's edge list, as `nodes` does
-    QHash<QUuid, qsizetype> edgePosition;
-    QHash<QUuid, QList<qsizetype>> edgesAt;
+    IdMap<qsizetype> edgePosition;
+    IdMap<QList<qsizetype>> edgesAt;
     bool edgesUnique = true;
 };
 
@@ -265,7 +266,7 @@ private:
     }
 
     // Edge ends of the list as it is now, and the edge positions by id from the list.
-    void takeEdgeEnds(QHash<QUuid, QList<qsizetype>> ends)
+    void takeEdgeEnds(IdMap<QList<qsizetype>> ends)
     {
         m_edgesAt = std::move(ends);
         m_edgePosition.clear();
@@ -288,8 +289,8 @@ private:
     bool m_unique = true;
     QList<QUuid> m_databaseNodes;
     // Edges: id to first position, and positions by end node.
-    QHash<QUuid, qsizetype> m_edgePosition;
-    QHash<QUuid, QList<qsizetype>> m_edgesAt;
+    IdMap<qsizetype> m_edgePosition;
+    IdMap<QList<qsizetype>> m_edgesAt;
     bool m_edgesKnown = false;
     bool m_edgesStale = false;
     bool m_edgesUnique = true;

@@ -5,6 +5,7 @@
 #include "core/Overloaded.h"
 #include "layout/BoardRefit.h"
 #include "layout/BoardRelayout.h"
+#include "core/IdHash.h"
 
 #include <algorithm>
 #include <cmath>
@@ -97,7 +98,7 @@ const BoardNode* EditSession::nodeWith(const QUuid& id)
 
 bool EditSession::isNestedIn(const QUuid& candidate, const QUuid& ancestor)
 {
-    QSet<QUuid> seen{candidate};
+    IdSet seen{candidate};
     const BoardNode* current = nodeWith(candidate);
     while (current && current->parent) {
         const QUuid up = *current->parent;
@@ -166,7 +167,7 @@ QList<QUuid> EditSession::nestedInFrame(const QUuid& frameID)
     }
     const Board::Index& index = lookup.index();
     QList<QUuid> ids;
-    QSet<QUuid> seen{frameID};
+    IdSet seen{frameID};
     QList<QUuid> work = index.childIDs.value(frameID);
     for (qsizetype next = 0; next < work.size(); ++next) {
         const QUuid id = work[next];
@@ -184,7 +185,7 @@ QList<QUuid> EditSession::nestedInFrame(const QUuid& frameID)
 Refusal EditSession::remove(const BoardCommand::Delete& c)
 {
     QList<QUuid> removal;
-    QSet<QUuid> listed;
+    IdSet listed;
     const auto list = [&](const QUuid& id) {
         if (!listed.contains(id)) {
             listed.insert(id);
@@ -199,8 +200,8 @@ Refusal EditSession::remove(const BoardCommand::Delete& c)
                 list(nested);
         }
     }
-    const QSet<QUuid> named(c.ids.cbegin(), c.ids.cend());
-    QSet<QUuid> removed;
+    const IdSet named(c.ids.cbegin(), c.ids.cend());
+    IdSet removed;
     for (const QUuid& id : std::as_const(removal)) {
         if (const std::optional<qsizetype> at = findNode(id)) {
             nodes.removeAt(*at);

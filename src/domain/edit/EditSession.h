@@ -9,6 +9,7 @@
 #include "board/BoardError.h"
 #include "edit/EditJournal.h"
 #include "edit/EditLookups.h"
+#include "core/IdHash.h"
 
 #include <QtCore/QSet>
 
@@ -37,9 +38,9 @@ public:
     Journal<BoardNode> nodes;
     Journal<BoardEdge> edges;
     Journal<BoardDatabase> databases;
-    QSet<QUuid> touchedNodes;
-    QSet<QUuid> touchedEdges;
-    QSet<QUuid> touchedDatabases;
+    IdSet touchedNodes;
+    IdSet touchedEdges;
+    IdSet touchedDatabases;
 
 private:
     Refusal createDatabase(const BoardCommand::CreateDatabase& c);

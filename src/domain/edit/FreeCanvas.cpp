@@ -10,6 +10,7 @@
 #include "edit/PresetRetirement.h"
 #include "layout/BoardBand.h"
 #include "layout/LayoutEngine.h"
+#include "core/IdHash.h"
 
 #include <QtCore/QSet>
 
@@ -49,9 +50,9 @@ bool dissolves(const BoardNode& frame)
 }
 
 // The diagram frames the unwrap dissolves.
-QSet<QUuid> dissolvedFrames(const BoardLookup& lookup, const QList<QUuid>& ids)
+IdSet dissolvedFrames(const BoardLookup& lookup, const QList<QUuid>& ids)
 {
-    QSet<QUuid> result;
+    IdSet result;
     for (const QUuid& id : ids) {
         const BoardNode* node = lookup.node(id);
         if (node && isDiagramFrame(*node) && dissolves(*node))
@@ -62,9 +63,9 @@ QSet<QUuid> dissolvedFrames(const BoardLookup& lookup, const QList<QUuid>& ids)
 
 // Where the children of a dissolved frame go: its parent, or past every frame dissolved
 // in the same batch (the parent may be one of them). Parent links may loop.
-std::optional<QUuid> targetOf(const BoardLookup& lookup, const BoardNode& frame, const QSet<QUuid>& dissolved)
+std::optional<QUuid> targetOf(const BoardLookup& lookup, const BoardNode& frame, const IdSet& dissolved)
 {
-    QSet<QUuid> seen{frame.id};
+    IdSet seen{frame.id};
     std::optional<QUuid> parent = frame.parent;
     while (parent && dissolved.contains(*parent)) {
         if (seen.contains(*parent))
@@ -142,8 +143,8 @@ QList<BoardCommand> unwrapCommands(const Board& board, const QList<QUuid>& ids)
 {
     // One lookup for the pass: a scan of the board per id grows with the square of its size.
     const BoardLookup lookup(board);
-    const QSet<QUuid> dissolved = dissolvedFrames(lookup, ids);
-    QSet<QUuid> deleted;
+    const IdSet dissolved = dissolvedFrames(lookup, ids);
+    IdSet deleted;
     QList<BoardCommand> commands;
     for (const QUuid& id : ids) {
         const BoardNode* frame = lookup.node(id);
@@ -170,7 +171,7 @@ QList<BoardCommand> freezeCommands(const Board& board, const QList<QUuid>& ids)
 {
     const BoardLookup lookup(board);
     QList<BoardCommand> commands;
-    QSet<QUuid> done;
+    IdSet done;
     for (const QUuid& id : ids) {
         const BoardNode* frame = lookup.node(id);
         if (!frame || frame->kind != NodeKind::frame || !isArranged(frame->layout()) || keepsArrangement(*frame) ||
@@ -195,7 +196,7 @@ QList<BoardCommand> bandCommands(const Board& board, const QList<QUuid>& ids)
 {
     const BoardLookup lookup(board);
     QList<BoardCommand> commands;
-    QSet<QUuid> done;
+    IdSet done;
     for (const QUuid& id : ids) {
         const BoardNode* frame = lookup.node(id);
         // Sizes are stored under the key the band layout writes: a band test on another key

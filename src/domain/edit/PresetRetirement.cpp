@@ -9,6 +9,7 @@
 #include "core/IdHash.h"
 #include "layout/LayoutEngine.h"
 #include "presets/Preset.h"
+#include "core/IdHash.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QSet>
@@ -25,7 +26,7 @@ std::optional<std::optional<QUuid>> moveTo(const std::optional<QUuid>& target) {
 
 // The files each holder has been given so far in one batch: the holder's own attached files,
 // then every path collected for it, each once.
-using FilesGiven = QHash<QUuid, QStringList>;
+using FilesGiven = IdMap<QStringList>;
 
 // What Board::descendants gives, through one lookup of the whole board: breadth first, only
 // frames opened, each node once by its place, the start never its own descendant.

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "er/ERSchema.h"
+#include "core/IdHash.h"
 
 #include <QtCore/QByteArray>
 
@@ -65,18 +66,18 @@ std::vector<int> depths(int count, const std::vector<std::vector<int>>& referenc
 
 } // namespace
 
-QHash<QUuid, Point> layered(const QHash<QUuid, Size>& sizes, const QList<std::pair<QUuid, QUuid>>& references,
+IdMap<Point> layered(const IdMap<Size>& sizes, const QList<std::pair<QUuid, QUuid>>& references,
                             Point origin, double columnGap, double rowGap)
 {
     // Tables in the order of their id texts; that order breaks every later tie.
     std::vector<std::pair<QByteArray, QUuid>> order;
     order.reserve(size_t(sizes.size()));
     for (auto it = sizes.begin(); it != sizes.end(); ++it)
-        order.emplace_back(it.key().toRfc4122(), it.key());
+        order.emplace_back(it.key().id.toRfc4122(), it.key());
     std::sort(order.begin(), order.end());
     const int count = int(order.size());
     const size_t n = order.size();
-    QHash<QUuid, int> indexOf;
+    IdMap<int> indexOf;
     indexOf.reserve(count);
     std::vector<Size> size(n);
     for (int i = 0; i < count; ++i) {
@@ -103,7 +104,7 @@ QHash<QUuid, Point> layered(const QHash<QUuid, Size>& sizes, const QList<std::pa
     for (int i = 0; i < count; ++i)
         layers[depth[size_t(i)]].push_back(i);
 
-    QHash<QUuid, Point> result;
+    IdMap<Point> result;
     result.reserve(count);
     std::vector<double> centre(n, std::nan(""));
     std::vector<char> placed(n, 0);

@@ -6,6 +6,7 @@
 
 #include "core/Geometry.h"
 #include "entity/EntityColumn.h"
+#include "core/IdHash.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QList>
@@ -67,7 +68,7 @@ std::optional<Reference> reference(QStringView text);
 
 // Where each table goes: referenced tables to the left of the tables that reference them.
 // `references` are (from, to) pairs in which `from` references `to`.
-QHash<QUuid, Point> layered(const QHash<QUuid, Size>& sizes, const QList<std::pair<QUuid, QUuid>>& references,
+IdMap<Point> layered(const IdMap<Size>& sizes, const QList<std::pair<QUuid, QUuid>>& references,
                             Point origin, double columnGap, double rowGap);
 
 } // namespace wexly::ERSchema

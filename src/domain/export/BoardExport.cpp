@@ -8,6 +8,7 @@
 #include "core/TextTrimming.h"
 #include "layout/LayoutEngine.h"
 #include "presets/Preset.h"
+#include "core/IdHash.h"
 
 #include <QtCore/QHash>
 
@@ -65,18 +66,18 @@ QString EncodingError::message() const { return localizedText("書き出せな�
 
 bool isImage(Format format) { return format == Format::png || format == Format::pdf; }
 
-Board scope(const Board& board, const std::optional<QSet<QUuid>>& selection)
+Board scope(const Board& board, const std::optional<IdSet>& selection)
 {
     if (!selection || selection->isEmpty())
         return board;
     // Everything nested under the selection: one walk down a child index, which gives the
     // same set as joining children to the set until nothing more joins.
-    QHash<QUuid, QList<QUuid>> childIDs;
+    IdMap<QList<QUuid>> childIDs;
     for (const BoardNode& node : board.nodes) {
         if (node.parent)
             childIDs[*node.parent].append(node.id);
     }
-    QSet<QUuid> kept = *selection;
+    IdSet kept = *selection;
     QList<QUuid> work(selection->begin(), selection->end());
     while (!work.isEmpty()) {
         const QUuid id = work.takeLast();

@@ -5,6 +5,7 @@
 // narrowing to a selection, the reading order and the short names of nodes.
 
 #include "core/Expected.h"
+#include "core/IdHash.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QList>
@@ -40,7 +41,7 @@ bool isImage(Format format);
 // The board with only the selected nodes and everything nested under them; edges with
 // both ends kept. Databases and comment threads are kept whole. No selection, or an empty
 // one, keeps the board as it is.
-Board scope(const Board& board, const std::optional<QSet<QUuid>>& selection);
+Board scope(const Board& board, const std::optional<IdSet>& selection);
 // Stable, in reading order: "order" first, then rows top to bottom, then left to right.
 QList<BoardNode> sorted(QList<BoardNode> nodes);
 // The node's short one-line name; possibly empty.

@@ -7,6 +7,7 @@
 #include "board/BoardFile.h"
 #include "core/EnumNames.h"
 #include "table/TableMetrics.h"
+#include "core/IdHash.h"
 
 #include <QtCore/QHash>
 
@@ -37,7 +38,7 @@ QString cell(const QString& text)
 QString csv(const Board& board)
 {
     // The first node with each id, for the frame names.
-    QHash<QUuid, const BoardNode*> byID;
+    IdMap<const BoardNode*> byID;
     for (const BoardNode& node : board.nodes)
         if (!byID.contains(node.id))
             byID.insert(node.id, &node);

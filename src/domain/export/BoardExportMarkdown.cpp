@@ -9,6 +9,7 @@
 #include "layout/LayoutEngine.h"
 #include "presets/Preset.h"
 #include "table/TableMetrics.h"
+#include "core/IdHash.h"
 
 #include <QtCore/QHash>
 
@@ -208,7 +209,7 @@ private:
     }
 
     const Board& m_board;
-    QHash<QUuid, QList<const BoardNode*>> m_children;
+    IdMap<QList<const BoardNode*>> m_children;
     QSet<const BoardNode*> m_written;
 };
 

@@ -4,6 +4,7 @@
 #include "board/BoardEdge.h"
 #include "board/BoardNode.h"
 #include "content/EntityMetrics.h"
+#include "core/IdHash.h"
 
 #include <QtCore/QSet>
 #include <QtCore/QStringList>
@@ -80,7 +81,7 @@ QString relationText(QStringView text)
 
 QString sql(const QList<BoardNode>& nodes, const QList<BoardEdge>& edges)
 {
-    QSet<QUuid> ids;
+    IdSet ids;
     for (const BoardNode& node : nodes)
         ids.insert(node.id);
 
@@ -126,7 +127,7 @@ QString sql(const QList<BoardNode>& nodes, const QList<BoardEdge>& edges)
 
 QString mermaid(const QList<BoardNode>& nodes, const QList<BoardEdge>& edges)
 {
-    QSet<QUuid> ids;
+    IdSet ids;
     for (const BoardNode& node : nodes)
         ids.insert(node.id);
 

@@ -3,6 +3,7 @@
 
 #include "board/BoardEdge.h"
 #include "board/EdgeStyle.h"
+#include "core/IdHash.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,7 +28,7 @@ size_t qHash(const GroupKey& key, size_t seed = 0) noexcept { return qHashMulti(
 
 } // namespace
 
-QHash<QUuid, Offsets> compute(const QList<BoardEdge>& edges, const RectOf& rect, const SidesOf& sides)
+IdMap<Offsets> compute(const QList<BoardEdge>& edges, const RectOf& rect, const SidesOf& sides)
 {
     QHash<GroupKey, QList<End>> groups;
     for (const BoardEdge& edge : edges) {
@@ -44,7 +45,7 @@ QHash<QUuid, Offsets> compute(const QList<BoardEdge>& edges, const RectOf& rect,
         groups[{edge.to, sb}].append({edge.id, false, isVertical(sb) ? fromRect->midX() : fromRect->midY()});
     }
 
-    QHash<QUuid, Offsets> result;
+    IdMap<Offsets> result;
     for (auto it = groups.begin(); it != groups.end(); ++it) {
         QList<End>& ends = it.value();
         if (ends.size() < 2)

@@ -6,6 +6,7 @@
 
 #include "core/EdgeSide.h"
 #include "core/Geometry.h"
+#include "core/IdHash.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QList>
@@ -33,7 +34,7 @@ using RectOf = std::function<std::optional<Rect>(const QUuid&)>;
 using SidesOf = std::function<std::optional<std::pair<EdgeSide, EdgeSide>>(const BoardEdge&)>;
 
 // Only edges with at least one spread end get an entry.
-QHash<QUuid, Offsets> compute(const QList<BoardEdge>& edges, const RectOf& rect, const SidesOf& sides);
+IdMap<Offsets> compute(const QList<BoardEdge>& edges, const RectOf& rect, const SidesOf& sides);
 
 } // namespace EdgeAnchors
 } // namespace wexly

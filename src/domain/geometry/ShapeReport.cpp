@@ -11,6 +11,7 @@
 #include "geometry/RectPairs.h"
 #include "geometry/ReportNumbers.h"
 #include "table/TableSizing.h"
+#include "core/IdHash.h"
 
 #include <QtCore/QTextBoundaryFinder>
 
@@ -94,8 +95,8 @@ public:
     int depth(const BoardNode& frame) const
     {
         // Post-order over the frame tree, iteratively, so deep nesting cannot overflow.
-        QHash<QUuid, int> depths;
-        QSet<QUuid> entered{frame.id};
+        IdMap<int> depths;
+        IdSet entered{frame.id};
         QList<std::pair<const BoardNode*, bool>> stack{{&frame, false}};
         while (!stack.isEmpty()) {
             auto [node, done] = stack.takeLast();
@@ -162,7 +163,7 @@ private:
 
 } // namespace
 
-ShapeReport ShapeReport::make(const Board& board, const QSet<QUuid>& touched)
+ShapeReport ShapeReport::make(const Board& board, const IdSet& touched)
 {
     ShapeReport report;
     if (touched.isEmpty())
@@ -173,7 +174,7 @@ ShapeReport ShapeReport::make(const Board& board, const QSet<QUuid>& touched)
     // 1. The outermost item of every touched id, top to bottom, then left to right.
     QList<const BoardNode*> outermost;
     {
-        QSet<QUuid> kept;
+        IdSet kept;
         QList<std::pair<qsizetype, const BoardNode*>> found;
         for (const QUuid& id : touched) {
             if (const BoardNode* top = lookup.outermost(id); top && !kept.contains(top->id)) {
@@ -192,7 +193,7 @@ ShapeReport ShapeReport::make(const Board& board, const QSet<QUuid>& touched)
     }
 
     // 2. The scope: the outermost items and everything in those that are frames.
-    QSet<QUuid> scopeIDs;
+    IdSet scopeIDs;
     for (const BoardNode* top : outermost) {
         scopeIDs.insert(top->id);
         if (top->kind != NodeKind::frame) {
@@ -232,7 +233,7 @@ ShapeReport ShapeReport::make(const Board& board, const QSet<QUuid>& touched)
     {
         // Groups by parent, in the order they first appear in the scope.
         QList<std::pair<std::optional<QUuid>, QList<const BoardNode*>>> groups;
-        QHash<QUuid, qsizetype> groupOf;
+        IdMap<qsizetype> groupOf;
         qsizetype topGroup = -1;
         for (const BoardNode* n : scope) {
             qsizetype& slot = n->parent ? groupOf.insert(*n->parent, groupOf.value(*n->parent, -1)).value() : topGroup;
@@ -253,7 +254,7 @@ ShapeReport ShapeReport::make(const Board& board, const QSet<QUuid>& touched)
             // counted from its earlier member in the group (or from the group's side when the
             // other is outside it); only ids that repeat need the pairs remembered.
             QList<Rect> groupRects;
-            QSet<QUuid> groupIDs;
+            IdSet groupIDs;
             groupRects.reserve(group.size());
             for (const BoardNode* n : group) {
                 slotOf(n) = groupRects.size();
@@ -262,7 +263,7 @@ ShapeReport ShapeReport::make(const Board& board, const QSet<QUuid>& touched)
             }
             bool idsRepeat = groupIDs.size() != group.size();
             if (!parent && !idsRepeat) {
-                QSet<QUuid> topIDs;
+                IdSet topIDs;
                 for (const BoardNode* n : survey.topLevel)
                     topIDs.insert(n->id);
                 idsRepeat = topIDs.size() != survey.topLevel.size();

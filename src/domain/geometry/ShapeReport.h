@@ -6,6 +6,7 @@
 // back to the agent after every edit.
 
 #include "core/Geometry.h"
+#include "core/IdHash.h"
 
 #include <QtCore/QList>
 #include <QtCore/QSet>
@@ -67,7 +68,7 @@ struct ShapeReport {
 
     friend bool operator==(const ShapeReport&, const ShapeReport&) = default;
 
-    static ShapeReport make(const Board& board, const QSet<QUuid>& touched);
+    static ShapeReport make(const Board& board, const IdSet& touched);
     // The first line of a node's title (frames) or text, at most 21 characters.
     static QString name(const BoardNode& node);
     static Size edgeLabelSize(const QString& label);

@@ -14,6 +14,7 @@
 #include "core/Date.h"
 #include "core/Expected.h"
 #include "json/JSONValue.h"
+#include "core/IdHash.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QUuid>
@@ -192,7 +193,7 @@ JSONValue encode(const JSONEncoder& e, const QList<T>& values)
 
 // A map keyed by ids, stored as an object keyed by the canonical id strings.
 template <typename T>
-bool decode(JSONDecoder& d, const JSONValue& json, QHash<QUuid, T>& out)
+bool decode(JSONDecoder& d, const JSONValue& json, IdMap<T>& out)
 {
     if (!json.isObject())
         return d.typeMismatch("オブジェクト");
@@ -213,7 +214,7 @@ bool decode(JSONDecoder& d, const JSONValue& json, QHash<QUuid, T>& out)
 QString encodedKey(const QUuid& id);
 
 template <typename T>
-JSONValue encode(const JSONEncoder& e, const QHash<QUuid, T>& values)
+JSONValue encode(const JSONEncoder& e, const IdMap<T>& values)
 {
     QList<JSONObject::Member> members;
     members.reserve(values.size());

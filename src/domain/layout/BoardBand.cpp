@@ -68,7 +68,7 @@ struct BandEditor {
     Board& board;
     const Board::Index& index;
     NodeWrites* writes;
-    QSet<QUuid> touched;
+    IdSet touched;
 
     BoardNode* at(const QUuid& id) { return nodeAt(board, index, id); }
     BoardNode* changing(const QUuid& id) { return changingAt(board, index, id, writes); }
@@ -247,7 +247,7 @@ LegacyBand legacyBand(const BoardNode& frame, const QList<BoardNode>& children)
 
 } // namespace LayoutEngine
 
-QSet<QUuid> relayoutBand(Board& board, const QUuid& frameID, const Board::Index& index, NodeWrites* writes)
+IdSet relayoutBand(Board& board, const QUuid& frameID, const Board::Index& index, NodeWrites* writes)
 {
     using namespace LayoutEngine;
     BandEditor edit{board, index, writes, {}};
@@ -419,7 +419,7 @@ QSet<QUuid> relayoutBand(Board& board, const QUuid& frameID, const Board::Index&
 }
 
 Point bandSpot(const Board& board, const BoardNode& frame, const std::optional<QString>& lane,
-               const std::optional<QString>& step, Size, bool labelAbove, const QSet<QUuid>& excluding)
+               const std::optional<QString>& step, Size, bool labelAbove, const IdSet& excluding)
 {
     using namespace LayoutEngine;
     const QList<BoardNode> children = board.children(frame.id);

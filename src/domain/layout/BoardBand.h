@@ -71,7 +71,7 @@ LanesGrid lanesGrid(const BoardNode& frame, const QList<BoardNode>& children);
 
 struct LegacyBand {
     LanesGrid grid;
-    QHash<QUuid, Rect> rects;
+    IdMap<Rect> rects;
     QStringList lanes;
     QStringList steps;
 };
@@ -83,11 +83,11 @@ LegacyBand legacyBand(const BoardNode& frame, const QList<BoardNode>& children);
 // Re-lays out a band frame on the board: fills a resized frame, pushes cards out of the
 // headers, grows cells around their cards, writes cell names into cards and names and
 // sizes into the frame, and fits the frame to its grid. Returns the ids it changed.
-QSet<QUuid> relayoutBand(Board& board, const QUuid& frameID, const Board::Index& index, NodeWrites* writes = nullptr);
+IdSet relayoutBand(Board& board, const QUuid& frameID, const Board::Index& index, NodeWrites* writes = nullptr);
 
 // Where a new card goes in a cell of a band frame: after the cards already there, or at
 // the cell's corner. `lane` and `step` that name no band fall back to the first one.
 Point bandSpot(const Board& board, const BoardNode& frame, const std::optional<QString>& lane,
-               const std::optional<QString>& step, Size size, bool labelAbove, const QSet<QUuid>& excluding);
+               const std::optional<QString>& step, Size size, bool labelAbove, const IdSet& excluding);
 
 } // namespace wexly

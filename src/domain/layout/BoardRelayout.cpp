@@ -27,7 +27,7 @@ constexpr double designHeight = 540;
 constexpr double slotTolerance = 0.5;
 
 void placeSlotted(Board& board, const Board::Index& index, qsizetype framePosition, const QList<BoardNode>& kids,
-                  const QString& html, QSet<QUuid>& touched, NodeWrites* writes)
+                  const QString& html, IdSet& touched, NodeWrites* writes)
 {
     const Rect slide = board.nodes[framePosition].frame.standardized();
     const SlideSlots found = slideSlots(html, slide.size);
@@ -54,7 +54,7 @@ void placeSlotted(Board& board, const Board::Index& index, qsizetype framePositi
 // The edges with both ends among the children, in list order.
 QList<BoardEdge> edgesAmong(const Board& board, const QList<BoardNode>& kids, const Board::Index& index)
 {
-    QSet<QUuid> ids;
+    IdSet ids;
     for (const BoardNode& kid : kids)
         ids.insert(kid.id);
     QList<qsizetype> positions;
@@ -75,10 +75,10 @@ QList<BoardEdge> edgesAmong(const Board& board, const QList<BoardNode>& kids, co
 
 } // namespace
 
-QSet<QUuid> relayout(Board& board, const QUuid& frameID, const Board::Index& index, bool givenWidth, bool planning,
+IdSet relayout(Board& board, const QUuid& frameID, const Board::Index& index, bool givenWidth, bool planning,
                      NodeWrites* writes)
 {
-    QSet<QUuid> touched;
+    IdSet touched;
     const auto position = index.position.constFind(frameID);
     if (position == index.position.cend() || *position >= board.nodes.size() ||
         board.nodes[*position].kind != NodeKind::frame)
@@ -130,7 +130,7 @@ LayoutEngine::Links layoutLinks(const Board& board, const QUuid&, const QList<Bo
     LayoutEngine::Links links;
     if (board.edges.isEmpty() || kids.size() < 2)
         return links;
-    QHash<QUuid, QUuid> owner;
+    IdMap<QUuid> owner;
     for (const BoardNode& kid : kids)
         owner.insert(kid.id, kid.id);
     for (const BoardNode& kid : kids) {

@@ -22,7 +22,7 @@ namespace wexly {
 // `planning`). `givenWidth`: the frame keeps its current width. `index` must have been
 // built from this board. Returns the ids of every node whose rectangle changed (and, for
 // a band frame, whose props changed). Each node is told to `writes` before it changes.
-QSet<QUuid> relayout(Board& board, const QUuid& frameID, const Board::Index& index, bool givenWidth, bool planning,
+IdSet relayout(Board& board, const QUuid& frameID, const Board::Index& index, bool givenWidth, bool planning,
                      NodeWrites* writes = nullptr);
 
 // The pairs of children joined by an edge of the board; a child frame stands for every

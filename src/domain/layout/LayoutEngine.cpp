@@ -5,6 +5,7 @@
 #include "content/PropReading.h"
 #include "geometry/LayoutCore.h"
 #include "slides/BoardSlides.h"
+#include "core/IdHash.h"
 
 #include <algorithm>
 #include <cmath>
@@ -224,7 +225,7 @@ CoreInput coreInput(const QList<BoardNode>& nodes, const QList<BoardEdge>& edges
 {
     CoreInput in;
     in.items.reserve(size_t(nodes.size()));
-    QHash<QUuid, int> index;
+    IdMap<int> index;
     index.reserve(nodes.size());
     for (const BoardNode& n : nodes) {
         index.insert(n.id, int(in.items.size()));

@@ -10,6 +10,7 @@
 #include "board/BoardNode.h"
 #include "board/FrameLayout.h"
 #include "core/Geometry.h"
+#include "core/IdHash.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QList>
@@ -41,14 +42,14 @@ using Links = QSet<Link>;
 // an entry keeps its rectangle.
 struct Result {
     Rect frame;
-    QHash<QUuid, Rect> children;
+    IdMap<Rect> children;
 
     friend bool operator==(const Result&, const Result&) = default;
 };
 
 // What a layout returns: one rectangle per node it placed and the size of its content.
 struct Placed {
-    QHash<QUuid, Rect> rects;
+    IdMap<Rect> rects;
     Size contentSize;
 
     friend bool operator==(const Placed&, const Placed&) = default;
@@ -95,7 +96,7 @@ struct TimelineColumn {
 };
 
 struct TimelinePlacement {
-    QHash<QUuid, Rect> rects;
+    IdMap<Rect> rects;
     QList<TimelineColumn> columns;
     Size contentSize;
     bool vertical = false;
@@ -120,7 +121,7 @@ struct LanesGrid {
 
     QList<Band> lanes;
     QList<Band> steps;
-    QHash<QUuid, Rect> rects;
+    IdMap<Rect> rects;
     Size contentSize;
     bool vertical = false; // false: steps are columns, lanes rows; true: the other way
 

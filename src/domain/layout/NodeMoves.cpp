@@ -20,7 +20,7 @@ BoardNode* changingAt(Board& board, const Board::Index& index, const QUuid& id, 
 }
 
 void shiftWithContents(Board& board, const Board::Index& index, const QUuid& id, double dx, double dy,
-                       bool includingSelf, QSet<QUuid>& touched, NodeWrites* writes)
+                       bool includingSelf, IdSet& touched, NodeWrites* writes)
 {
     if (includingSelf) {
         if (BoardNode* node = changingAt(board, index, id, writes)) {

@@ -5,6 +5,7 @@
 // they move a child frame.
 
 #include "board/Board.h"
+#include "core/IdHash.h"
 
 #include <QtCore/QSet>
 
@@ -27,6 +28,6 @@ BoardNode* changingAt(Board& board, const Board::Index& index, const QUuid& id, 
 // (dx, dy), adding each moved id to `touched`. The walk is bounded by the descendants'
 // own visited set, so loops in parent links end.
 void shiftWithContents(Board& board, const Board::Index& index, const QUuid& id, double dx, double dy,
-                       bool includingSelf, QSet<QUuid>& touched, NodeWrites* writes = nullptr);
+                       bool includingSelf, IdSet& touched, NodeWrites* writes = nullptr);
 
 } // namespace wexly

@@ -2,6 +2,7 @@
 #include "BoardDiff.h"
 
 #include "board/Board.h"
+#include "core/IdHash.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QSet>
@@ -18,11 +19,11 @@ bool nodesDiffer(const BoardNode& a, const BoardNode& b)
 
 BoardDiff::BoardDiff(const Board& from, const Board& to)
 {
-    QHash<QUuid, const BoardNode*> before;
+    IdMap<const BoardNode*> before;
     before.reserve(from.nodes.size());
     for (const BoardNode& node : from.nodes)
         before.insert(node.id, &node);
-    QSet<QUuid> seen;
+    IdSet seen;
     seen.reserve(to.nodes.size());
     for (const BoardNode& node : to.nodes) {
         if (seen.contains(node.id))
@@ -38,10 +39,10 @@ BoardDiff::BoardDiff(const Board& from, const Board& to)
         if (!seen.contains(it.key()))
             ++removed;
     }
-    QSet<QUuid> edgesBefore;
+    IdSet edgesBefore;
     for (const BoardEdge& edge : from.edges)
         edgesBefore.insert(edge.id);
-    QSet<QUuid> edgesAfter;
+    IdSet edgesAfter;
     for (const BoardEdge& edge : to.edges)
         edgesAfter.insert(edge.id);
     for (const QUuid& id : edgesAfter)

@@ -5,6 +5,7 @@
 #include "slides/BoardSlides.h"
 #include "slides/Graphemes.h"
 #include "slides/SlideHTML.h"
+#include "core/IdHash.h"
 
 #include <QtCore/QHash>
 
@@ -158,10 +159,10 @@ QStringList duplicateNotes(const Board& board, const QUuid& deckID)
 
 } // namespace
 
-QStringList notes(const Board& board, const QSet<QUuid>& slideIDs, const SlideRenderOutputs& outputs)
+QStringList notes(const Board& board, const IdSet& slideIDs, const SlideRenderOutputs& outputs)
 {
     QStringList result;
-    QSet<QUuid> decks;
+    IdSet decks;
     for (const QUuid& id : slideIDs) {
         const BoardNode* slide = board.node(id);
         if (!slide || !isSlide(*slide))

@@ -7,6 +7,7 @@
 
 #include "board/Board.h"
 #include "slides/SlideRenderOutputs.h"
+#include "core/IdHash.h"
 
 #include <QtCore/QList>
 #include <QtCore/QSet>
@@ -18,7 +19,7 @@ namespace wexly::SlideChecks {
 
 // Notes on the slides among the ids (in the set's order), then on near-duplicate slides of
 // their decks.
-QStringList notes(const Board& board, const QSet<QUuid>& slideIDs, const SlideRenderOutputs& outputs);
+QStringList notes(const Board& board, const IdSet& slideIDs, const SlideRenderOutputs& outputs);
 // Items nested in the slide whose frames stick out of it by more than a point: at most 3.
 QStringList outside(const Board& board, const BoardNode& slide);
 

@@ -8,6 +8,7 @@
 #include "geometry/NodePlacement.h"
 #include "layout/LayoutEngine.h"
 #include "tools/GrowingFrames.h"
+#include "core/IdHash.h"
 
 #include <algorithm>
 #include <cmath>
@@ -76,7 +77,7 @@ QString BoardArrangement::symbol() const { return QString::fromLatin1(caseTexts[
 
 QList<BoardNode> BoardArrangement::roots(const Board& board, const QList<QUuid>& selection)
 {
-    const QSet<QUuid> selected(selection.cbegin(), selection.cend());
+    const IdSet selected(selection.cbegin(), selection.cend());
     const BoardLookup lookup(board);
     QList<BoardNode> result;
     for (const BoardNode& n : board.nodes) {
@@ -214,7 +215,7 @@ std::optional<BoardArrangement::Plan> BoardArrangement::plan(const Board& board,
     case flow:
     case tree: {
         const QList<BoardNode> sorted = readingSorted();
-        QSet<QUuid> rootIDs;
+        IdSet rootIDs;
         for (const BoardNode& n : sorted)
             rootIDs.insert(n.id);
         // Trees follow hierarchy edges; flowcharts every other kind but references.
@@ -263,7 +264,7 @@ QList<BoardCommand> BoardArrangement::Plan::growingParents(const Board& board, c
         if (update->frame)
             trial.nodes[*at].frame = *update->frame;
     }
-    QSet<QUuid> parents;
+    IdSet parents;
     const BoardLookup lookup(board);
     for (auto it = frames.cbegin(); it != frames.cend(); ++it) {
         if (const BoardNode* n = lookup.node(it.key()); n && n->parent)

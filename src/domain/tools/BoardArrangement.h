@@ -7,6 +7,7 @@
 
 #include "board/BoardCommand.h"
 #include "core/Geometry.h"
+#include "core/IdHash.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QList>
@@ -43,8 +44,8 @@ struct BoardArrangement {
     constexpr BoardArrangement(Case c = left) : value(c) {}
 
     struct Plan {
-        QHash<QUuid, Rect> frames;     // target frame of every root, changed or not
-        QList<BoardCommand> commands;  // empty when nothing moves
+        IdMap<Rect> frames;           // target frame of every root, changed or not
+        QList<BoardCommand> commands; // empty when nothing moves
 
         // The plan's commands followed by those that grow the roots' parent frame around
         // its contents after the change.

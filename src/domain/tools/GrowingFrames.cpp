@@ -5,6 +5,7 @@
 #include "board/BoardLookup.h"
 #include "geometry/NodePlacement.h"
 #include "geometry/ReportNumbers.h"
+#include "core/IdHash.h"
 
 #include <algorithm>
 #include <utility>
@@ -16,7 +17,7 @@ bool isFreeFrame(const BoardNode& node)
     return node.kind == NodeKind::frame && node.layout() == FrameLayout::free && !isSlide(node) && !isBand(node);
 }
 
-GrownFrames growingFrames(const QSet<QUuid>& ids, const QSet<QUuid>& hugging, Board& board)
+GrownFrames growingFrames(const IdSet& ids, const IdSet& hugging, Board& board)
 {
     GrownFrames result;
     // Kept in board order, so that frames of equal depth are taken in a repeatable order.
@@ -27,7 +28,7 @@ GrownFrames growingFrames(const QSet<QUuid>& ids, const QSet<QUuid>& hugging, Bo
     }
     // Each frame is fitted once: in a proper tree deepest-first visits never return to a
     // frame, and on looping parent links this is what ends the walk.
-    QSet<QUuid> done;
+    IdSet done;
     while (!pending.isEmpty()) {
         const BoardLookup lookup(std::as_const(board));
         qsizetype pick = 0, deepest = -1;

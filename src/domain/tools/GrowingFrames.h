@@ -6,6 +6,7 @@
 // note per grown frame for the agent's result text.
 
 #include "board/BoardCommand.h"
+#include "core/IdHash.h"
 
 #include <QtCore/QList>
 #include <QtCore/QSet>
@@ -28,7 +29,7 @@ struct GrownFrames {
 // Grows the free frames among `ids` (and then their free parents) around their children.
 // Frames in `hugging` are fitted tightly and may shrink. The new rectangles are written into
 // `board`, so later steps of the same call see them.
-GrownFrames growingFrames(const QSet<QUuid>& ids, const QSet<QUuid>& hugging, Board& board);
+GrownFrames growingFrames(const IdSet& ids, const IdSet& hugging, Board& board);
 
 // A frame with free placement that is neither a slide nor a band frame.
 bool isFreeFrame(const BoardNode& node);

@@ -5,6 +5,7 @@
 #include "board/ComponentNames.h"
 #include "slides/Graphemes.h"
 #include "tours/TourTexts.h"
+#include "core/IdHash.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QSet>
@@ -66,7 +67,7 @@ std::optional<TourBeat> groupBeat(const QString& body, const QString& phrase, co
 QList<TourStop> changes(const QList<Activity>& activities, const Board& board)
 {
     // First node of each id, as Board::node finds it, without a scan per lookup.
-    QHash<QUuid, const BoardNode*> nodes;
+    IdMap<const BoardNode*> nodes;
     nodes.reserve(board.nodes.size());
     for (auto it = board.nodes.crbegin(); it != board.nodes.crend(); ++it)
         nodes[it->id] = &*it;
@@ -76,7 +77,7 @@ QList<TourStop> changes(const QList<Activity>& activities, const Board& board)
     for (const Activity& activity : activities) {
         if (stops.size() >= activityStops)
             break;
-        QSet<QUuid> live;
+        IdSet live;
         for (auto it = activity.nodesAfter.cbegin(); it != activity.nodesAfter.cend(); ++it) {
             if (it.value() && nodes.contains(it.key()))
                 live.insert(it.key());

@@ -9,6 +9,7 @@
 #include "slides/Graphemes.h"
 #include "table/TableMetrics.h"
 #include "tours/TourTexts.h"
+#include "core/IdHash.h"
 
 #include <QtCore/QSet>
 
@@ -114,7 +115,7 @@ QString edgeLine(const BoardEdge& edge)
 
 QString digest(const Board& board, const Scope& scope, qsizetype limit)
 {
-    QSet<QUuid> inScope;
+    IdSet inScope;
     if (const auto* nodes = std::get_if<Scope::Nodes>(&scope.value)) {
         for (const QUuid& id : nodes->ids) {
             inScope.insert(id);

@@ -5,6 +5,7 @@
 #include "core/Uuid.h"
 #include "json/JSONValue.h"
 #include "slides/Graphemes.h"
+#include "core/IdHash.h"
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QHash>
@@ -118,8 +119,8 @@ private:
     }
 
     const Board* m_board = nullptr;
-    QHash<QUuid, qsizetype> m_nodes;
-    QHash<QUuid, qsizetype> m_edges;
+    IdMap<qsizetype> m_nodes;
+    IdMap<qsizetype> m_edges;
     std::vector<Entry> m_nodeTexts;
     std::vector<Entry> m_edgeTexts;
 };

@@ -536,11 +536,11 @@ private:
     // when the result would not read back from the board file, the board untouched then.
     // Only write-backs that remove a database or bring back a node naming one are checked,
     // unless `alwaysCheck`.
-    std::optional<BoardError> writeBack(const QHash<QUuid, std::optional<BoardNode>>& nodes,
-                                        const QHash<QUuid, std::optional<BoardEdge>>& edges,
-                                        const QHash<QUuid, std::optional<BoardDatabase>>& databases,
+    std::optional<BoardError> writeBack(const IdMap<std::optional<BoardNode>>& nodes,
+                                        const IdMap<std::optional<BoardEdge>>& edges,
+                                        const IdMap<std::optional<BoardDatabase>>& databases,
                                         bool alwaysCheck);
-    void finishHistoryStep(const QHash<QUuid, std::optional<BoardNode>>& touched, bool refreshesReview);
+    void finishHistoryStep(const IdMap<std::optional<BoardNode>>& touched, bool refreshesReview);
     void reportChange();
 
     // ---- node view states and board indexes (BoardModelStates.cpp)

@@ -11,8 +11,8 @@ namespace {
 
 // Whether writing these values back can leave the board unreadable: removing a database,
 // or writing back a node that names one.
-bool mayBreakReading(const QHash<QUuid, std::optional<BoardNode>>& nodes,
-                     const QHash<QUuid, std::optional<BoardDatabase>>& databases)
+bool mayBreakReading(const IdMap<std::optional<BoardNode>>& nodes,
+                     const IdMap<std::optional<BoardDatabase>>& databases)
 {
     for (const auto& database : databases) {
         if (!database)
@@ -28,8 +28,8 @@ bool mayBreakReading(const QHash<QUuid, std::optional<BoardNode>>& nodes,
 // The before and after maps that turn `current` into `given`, in the current list's order
 // and then the given one's. A given list that repeats an id counts its last item.
 template <typename T>
-void difference(const QList<T>& current, const QList<T>& given, QHash<QUuid, std::optional<T>>& before,
-                QHash<QUuid, std::optional<T>>& after)
+void difference(const QList<T>& current, const QList<T>& given, IdMap<std::optional<T>>& before,
+                IdMap<std::optional<T>>& after)
 {
     IdMap<const T*> givenByID;
     givenByID.reserve(given.size());
@@ -55,9 +55,9 @@ void difference(const QList<T>& current, const QList<T>& given, QHash<QUuid, std
 
 } // namespace
 
-std::optional<BoardError> BoardModel::writeBack(const QHash<QUuid, std::optional<BoardNode>>& nodes,
-                                                const QHash<QUuid, std::optional<BoardEdge>>& edges,
-                                                const QHash<QUuid, std::optional<BoardDatabase>>& databases,
+std::optional<BoardError> BoardModel::writeBack(const IdMap<std::optional<BoardNode>>& nodes,
+                                                const IdMap<std::optional<BoardEdge>>& edges,
+                                                const IdMap<std::optional<BoardDatabase>>& databases,
                                                 bool alwaysCheck)
 {
     if (alwaysCheck || mayBreakReading(nodes, databases)) {
@@ -75,7 +75,7 @@ std::optional<BoardError> BoardModel::writeBack(const QHash<QUuid, std::optional
     return std::nullopt;
 }
 
-void BoardModel::finishHistoryStep(const QHash<QUuid, std::optional<BoardNode>>& touched, bool refreshesReview)
+void BoardModel::finishHistoryStep(const IdMap<std::optional<BoardNode>>& touched, bool refreshesReview)
 {
     IdSet ids;
     ids.reserve(touched.size());

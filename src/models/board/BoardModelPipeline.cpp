@@ -39,7 +39,7 @@ private:
 };
 
 template <typename V>
-void combineBefore(QHash<QUuid, std::optional<V>>& earlier, const QHash<QUuid, std::optional<V>>& later)
+void combineBefore(IdMap<std::optional<V>>& earlier, const IdMap<std::optional<V>>& later)
 {
     for (auto it = later.cbegin(); it != later.cend(); ++it) {
         if (!earlier.contains(it.key()))
@@ -48,7 +48,7 @@ void combineBefore(QHash<QUuid, std::optional<V>>& earlier, const QHash<QUuid, s
 }
 
 template <typename V>
-void combineAfter(QHash<QUuid, std::optional<V>>& earlier, const QHash<QUuid, std::optional<V>>& later)
+void combineAfter(IdMap<std::optional<V>>& earlier, const IdMap<std::optional<V>>& later)
 {
     for (auto it = later.cbegin(); it != later.cend(); ++it)
         earlier.insert(it.key(), it.value());

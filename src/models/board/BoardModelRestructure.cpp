@@ -59,7 +59,7 @@ void groupSelection(BoardModel& model)
     frame.author = model.humanAuthor();
     frame.createdAt = now;
     frame.updatedAt = now;
-    QSet<QUuid> excluding;
+    IdSet excluding;
     for (const QUuid& id : members)
         excluding.insert(id);
     for (const QUuid& id : nested)

@@ -59,7 +59,7 @@ void BoardModel::syncStates(const IdSet& touched)
 {
     // The first index of each id, built once for many ids; a few are looked up directly,
     // through the positions of the last full ordering while the list still matches them.
-    QHash<QUuid, qsizetype> firstIndex;
+    IdMap<qsizetype> firstIndex;
     const bool indexed = touched.size() > directLookups;
     if (indexed) {
         firstIndex.reserve(m_board.nodes.size());

@@ -10,6 +10,7 @@
 #include "diagrams/DiagramDrops.h"
 #include "diagrams/DiagramPlans.h"
 #include "diagrams/DiagramQueries.h"
+#include "core/IdHash.h"
 
 #include <QtCore/QStringList>
 
@@ -26,7 +27,7 @@ inline QString check(const Board& board, const QList<BoardCommand>& commands, co
         return QStringLiteral("summary differs: ") + summary;
     // An activity keeps one state per id, so a board holding a repeated node or edge id
     // (files may) cannot be undone exactly; that belongs to the edit path, not to these edits.
-    QSet<QUuid> nodeIDs, edgeIDs;
+    IdSet nodeIDs, edgeIDs;
     for (const BoardNode& n : board.nodes)
         nodeIDs.insert(n.id);
     for (const BoardEdge& e : board.edges)

@@ -3,6 +3,7 @@
 
 #include "board/BoardFile.h"
 #include "database/DatabaseEdit.h"
+#include "core/IdHash.h"
 
 #include <gtest/gtest.h>
 
@@ -143,7 +144,7 @@ TEST(EditApply, EditingADatabaseRecordsItAndTheNodesShowingIt)
     EXPECT_EQ(b.databases[0].name, QStringLiteral("取引先"));
     EXPECT_EQ(result->databasesBefore.value(id(0x50))->name, QStringLiteral("顧客"));
     EXPECT_EQ(result->databasesAfter.value(id(0x50))->name, QStringLiteral("取引先"));
-    EXPECT_EQ(QSet<QUuid>(result->nodesAfter.keyBegin(), result->nodesAfter.keyEnd()), (QSet<QUuid>{id(2), id(4)}));
+    EXPECT_EQ(IdSet(result->nodesAfter.keyBegin(), result->nodesAfter.keyEnd()), (IdSet{id(2), id(4)}));
 
     const auto created = b.apply({C::createDatabase(database(0x51, QStringLiteral("在庫")))}, agent);
     ASSERT_TRUE(created);

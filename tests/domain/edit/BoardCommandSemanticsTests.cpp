@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "domain/edit/EditTestSupport.h"
+#include "core/IdHash.h"
 
 #include <gtest/gtest.h>
 
@@ -29,17 +30,17 @@ BoardEdge relationship(unsigned n, unsigned from, unsigned to, std::optional<QSt
     return e;
 }
 
-QSet<QUuid> keys(const QHash<QUuid, std::optional<BoardNode>>& map)
+IdSet keys(const IdMap<std::optional<BoardNode>>& map)
 {
     return {map.keyBegin(), map.keyEnd()};
 }
-QSet<QUuid> keys(const QHash<QUuid, std::optional<BoardEdge>>& map)
+IdSet keys(const IdMap<std::optional<BoardEdge>>& map)
 {
     return {map.keyBegin(), map.keyEnd()};
 }
-QSet<QUuid> ids(std::initializer_list<unsigned> ns)
+IdSet ids(std::initializer_list<unsigned> ns)
 {
-    QSet<QUuid> out;
+    IdSet out;
     for (unsigned n : ns)
         out.insert(id(n));
     return out;

@@ -3,6 +3,7 @@
 
 #include "board/BoardChecks.h"
 #include "database/DatabaseEdit.h"
+#include "core/IdHash.h"
 
 #include <gtest/gtest.h>
 
@@ -56,7 +57,7 @@ TEST(EditRestore, ManyEntriesFollowTheRulesOfFew)
 {
     Board b = board({node(1), node(2), node(3), node(4), node(3, NodeKind::text), node(5), node(6), node(7), node(8),
                      node(9), node(4), node(10)});
-    QHash<QUuid, std::optional<BoardNode>> entries;
+    IdMap<std::optional<BoardNode>> entries;
     for (unsigned n : {1u, 3u, 6u, 7u, 8u, 30u})
         entries.insert(id(n), node(n, NodeKind::shape));
     for (unsigned n : {4u, 5u, 9u, 20u})

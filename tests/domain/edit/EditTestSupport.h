@@ -11,6 +11,7 @@
 #include "core/Expected.h"
 #include "layout/LayoutEngine.h"
 #include "slides/BoardSlides.h"
+#include "core/IdHash.h"
 
 #include <algorithm>
 #include <cmath>
@@ -88,9 +89,9 @@ inline QList<QUuid> nodeIDs(const Board& b)
 
 // Items by id (the later wins for a repeated id).
 template <typename T>
-QHash<QUuid, T> byID(const QList<T>& list)
+IdMap<T> byID(const QList<T>& list)
 {
-    QHash<QUuid, T> out;
+    IdMap<T> out;
     for (const T& item : list)
         out.insert(item.id, item);
     return out;
@@ -127,12 +128,12 @@ inline bool fitsAroundChildren(const Board& b, const BoardNode& frame, const Boa
     }
     if (layout == FrameLayout::tree) {
         const QList<QUuid> kids = index.childIDs.value(frame.id);
-        QSet<QUuid> parented;
+        IdSet parented;
         for (const BoardEdge& e : b.edges) {
             if (e.kind == EdgeKind::hierarchy && e.from != e.to && kids.contains(e.from) && kids.contains(e.to))
                 parented.insert(e.to);
         }
-        return parented.size() < QSet<QUuid>(kids.begin(), kids.end()).size();
+        return parented.size() < IdSet(kids.begin(), kids.end()).size();
     }
     return true;
 }

@@ -64,8 +64,8 @@ TEST(EditNestedFrames, EditsDeepInLongChainsAndLoopsApplyAndRollBack)
         ASSERT_TRUE(note);
         EXPECT_EQ(note->frame.size, (Size{300, 500}));
         // Free frames keep their place and size: the note is all the record holds.
-        EXPECT_EQ(applied->nodesBefore.keys(), QList<QUuid>{id(0)});
-        EXPECT_EQ(applied->nodesAfter.keys(), QList<QUuid>{id(0)});
+        EXPECT_EQ(applied->nodesBefore.keys(), QList<IdKey>{id(0)});
+        EXPECT_EQ(applied->nodesAfter.keys(), QList<IdKey>{id(0)});
         EXPECT_EQ(*applied->nodesBefore.value(id(0)), before.nodes.last());
         const BoardNode* inner = b.node(id(1));
         ASSERT_TRUE(inner);
@@ -189,9 +189,9 @@ Board withoutStamps(Board b)
 }
 
 // What each batch changed, by id (a layout that moves a node and puts it back changes nothing).
-QHash<QUuid, std::optional<BoardNode>> changes(const Activity& activity)
+IdMap<std::optional<BoardNode>> changes(const Activity& activity)
 {
-    QHash<QUuid, std::optional<BoardNode>> out;
+    IdMap<std::optional<BoardNode>> out;
     for (auto it = activity.nodesAfter.cbegin(); it != activity.nodesAfter.cend(); ++it) {
         std::optional<BoardNode> before = activity.nodesBefore.value(it.key()), after = it.value();
         if (before)

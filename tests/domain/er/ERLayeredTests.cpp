@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "domain/board/BoardTestSupport.h"
 #include "er/ERSchema.h"
+#include "core/IdHash.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +12,9 @@ namespace {
 
 using Pairs = QList<std::pair<QUuid, QUuid>>;
 
-QHash<QUuid, Size> sized(std::initializer_list<std::pair<unsigned, Size>> tables)
+IdMap<Size> sized(std::initializer_list<std::pair<unsigned, Size>> tables)
 {
-    QHash<QUuid, Size> sizes;
+    IdMap<Size> sizes;
     for (const auto& [n, size] : tables)
         sizes.insert(uid(n), size);
     return sizes;
@@ -34,7 +35,7 @@ TEST(ERLayered, Columns)
     const Size box{200, 100};
     const struct {
         const char* name;
-        QHash<QUuid, Size> sizes;
+        IdMap<Size> sizes;
         Pairs references;
         QList<std::pair<unsigned, Point>> expected;
     } cases[] = {
@@ -74,7 +75,7 @@ TEST(ERLayered, Columns)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const QHash<QUuid, Point> placed = ERSchema::layered(c.sizes, c.references, {0, 0}, 140, 48);
+        const IdMap<Point> placed = ERSchema::layered(c.sizes, c.references, {0, 0}, 140, 48);
         EXPECT_EQ(placed.size(), c.sizes.size());
         for (const auto& [n, point] : c.expected) {
             EXPECT_EQ(placed.value(uid(n)), point) << n;
@@ -84,8 +85,8 @@ TEST(ERLayered, Columns)
 
 TEST(ERLayered, OriginAndWidestTableSetTheColumns)
 {
-    const QHash<QUuid, Size> sizes = sized({{1, {300, 80}}, {2, {120, 40}}, {3, {200, 60}}});
-    const QHash<QUuid, Point> placed = ERSchema::layered(sizes, refs({{3, 1}}), {-50, 10}, 20, 5);
+    const IdMap<Size> sizes = sized({{1, {300, 80}}, {2, {120, 40}}, {3, {200, 60}}});
+    const IdMap<Point> placed = ERSchema::layered(sizes, refs({{3, 1}}), {-50, 10}, 20, 5);
     EXPECT_EQ(placed.value(uid(1)), Point(-50, 10));
     EXPECT_EQ(placed.value(uid(2)), Point(-50, 95));
     EXPECT_EQ(placed.value(uid(3)), Point(270, 10));
@@ -95,7 +96,7 @@ TEST(ERLayered, OriginAndWidestTableSetTheColumns)
 // A reference chain far longer than any call stack could follow.
 TEST(ERLayered, LongChains)
 {
-    QHash<QUuid, Size> sizes;
+    IdMap<Size> sizes;
     Pairs references;
     const unsigned count = 50000;
     for (unsigned n = 1; n <= count; ++n) {
@@ -104,7 +105,7 @@ TEST(ERLayered, LongChains)
             references.append({uid(n - 1), uid(n)}); // each references the next
     }
     references.append({uid(count), uid(1)}); // and the last closes a cycle
-    const QHash<QUuid, Point> placed = ERSchema::layered(sizes, references, {0, 0}, 0, 0);
+    const IdMap<Point> placed = ERSchema::layered(sizes, references, {0, 0}, 0, 0);
     ASSERT_EQ(placed.size(), qsizetype(count));
     // The first id takes the greatest depth of the cycle; the one it reaches last gets 0.
     EXPECT_EQ(placed.value(uid(1)).x, 10.0 * (count - 1));

@@ -3,6 +3,7 @@
 
 #include "board/BoardFile.h"
 #include "export/BoardExport.h"
+#include "core/IdHash.h"
 
 #include <gtest/gtest.h>
 
@@ -70,7 +71,7 @@ TEST(BoardExportJSON, BoardFileForm)
     Board board = makeBoard({frameNode(1, "外"), note(2, "中", {}, uid(1)), note(3, "別")});
     board.edges = {makeEdge(uid(10), uid(2), uid(3))};
     board.comments = {BoardComment::create({1, 1})};
-    const Board scoped = BoardExport::scope(board, QSet<QUuid>{uid(1)});
+    const Board scoped = BoardExport::scope(board, IdSet{uid(1)});
     const auto data = BoardExport::json(scoped);
     ASSERT_TRUE(data.hasValue());
     EXPECT_EQ(*data, *boardFileText(scoped));

@@ -2,6 +2,7 @@
 #include "ExportTestSupport.h"
 
 #include "export/BoardExport.h"
+#include "core/IdHash.h"
 
 #include <gtest/gtest.h>
 
@@ -138,7 +139,7 @@ TEST(BoardExportMarkdown, PresetPartsAndConnections)
     EXPECT_EQ(markdownOf(board), "# P\n\n- **Card**\n- 終わり\n\n## つながり\n\n- " " → 終わり\n- Card → 終わり\n");
 
     // A selection of a card's title part alone writes nothing but the title line.
-    EXPECT_EQ(markdownOf(BoardExport::scope(board, QSet<QUuid>{titlePart})), "# P\n");
+    EXPECT_EQ(markdownOf(BoardExport::scope(board, IdSet{titlePart})), "# P\n");
 
     // A section ending with an empty line leaves two before the connections.
     Board table = named(QStringLiteral("T"), {tableNode(1, R"([["a"]])"), note(2, "", {0, 200, 10, 10})});

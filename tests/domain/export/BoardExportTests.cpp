@@ -2,6 +2,7 @@
 #include "ExportTestSupport.h"
 
 #include "export/BoardExport.h"
+#include "core/IdHash.h"
 
 #include <gtest/gtest.h>
 
@@ -51,18 +52,18 @@ TEST(BoardExport, Scope)
 
     const struct {
         const char* name;
-        std::optional<QSet<QUuid>> selection;
+        std::optional<IdSet> selection;
         QList<QUuid> nodes;
         QList<QUuid> topLevel;
         QList<QUuid> edges;
     } cases[] = {
         {"no selection", std::nullopt, idsOf(board.nodes), {uid(1), uid(5)}, {uid(10), uid(11), uid(12)}},
-        {"empty selection", QSet<QUuid>{}, idsOf(board.nodes), {uid(1), uid(5)}, {uid(10), uid(11), uid(12)}},
-        {"a note without its frame", QSet<QUuid>{uid(6)}, {uid(6)}, {uid(6)}, {}},
-        {"a frame with its grandchildren", QSet<QUuid>{uid(1)}, {uid(1), uid(2), uid(3), uid(4), uid(6)}, {uid(1)},
+        {"empty selection", IdSet{}, idsOf(board.nodes), {uid(1), uid(5)}, {uid(10), uid(11), uid(12)}},
+        {"a note without its frame", IdSet{uid(6)}, {uid(6)}, {uid(6)}, {}},
+        {"a frame with its grandchildren", IdSet{uid(1)}, {uid(1), uid(2), uid(3), uid(4), uid(6)}, {uid(1)},
          {uid(11), uid(12)}},
-        {"an inner frame", QSet<QUuid>{uid(2), uid(77)}, {uid(2), uid(3), uid(4)}, {uid(2)}, {uid(11)}},
-        {"ids that name no node", QSet<QUuid>{uid(77)}, {}, {}, {}},
+        {"an inner frame", IdSet{uid(2), uid(77)}, {uid(2), uid(3), uid(4)}, {uid(2)}, {uid(11)}},
+        {"ids that name no node", IdSet{uid(77)}, {}, {}, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

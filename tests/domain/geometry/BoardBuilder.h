@@ -7,6 +7,7 @@
 #include "board/BoardCommand.h"
 #include "domain/content/ContentTestSupport.h"
 #include "json/JSONValue.h"
+#include "core/IdHash.h"
 
 #include <QtCore/QSet>
 #include <QtCore/QString>
@@ -35,10 +36,10 @@ inline QList<QUuid> ids(std::initializer_list<int> numbers)
     return result;
 }
 
-inline QSet<QUuid> idSet(std::initializer_list<int> numbers)
+inline IdSet idSet(std::initializer_list<int> numbers)
 {
     const QList<QUuid> list = ids(numbers);
-    return QSet<QUuid>(list.cbegin(), list.cend());
+    return IdSet(list.cbegin(), list.cend());
 }
 
 struct BoardBuilder {

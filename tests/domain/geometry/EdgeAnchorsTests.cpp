@@ -3,6 +3,7 @@
 
 #include "board/BoardEdge.h"
 #include "geometry/EdgeRoute.h"
+#include "core/IdHash.h"
 
 #include <gtest/gtest.h>
 
@@ -25,10 +26,10 @@ BoardEdge edge(int n, int from, int to, EdgeKind kind = EdgeKind::flow)
 
 // Nodes by number; every edge leaves the hub (node 0) from `side` and enters its target on top.
 struct Fixture {
-    QHash<QUuid, Rect> rects;
+    IdMap<Rect> rects;
     Side side = Side::top;
 
-    QHash<QUuid, EdgeAnchors::Offsets> run(const QList<BoardEdge>& edges) const
+    IdMap<EdgeAnchors::Offsets> run(const QList<BoardEdge>& edges) const
     {
         return EdgeAnchors::compute(
             edges,

@@ -8,6 +8,7 @@
 #include "core/Uuid.h"
 #include "domain/content/ContentTestSupport.h"
 #include "support/Goldens.h"
+#include "core/IdHash.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -40,7 +41,7 @@ TEST_P(ReportGolden, TextMatches)
     const QString stem = folder + u'/' + QString::fromLatin1(GetParam());
     const auto board = readBoard(contents(stem + QStringLiteral(".board.json")));
     ASSERT_TRUE(board.hasValue()) << stem.toStdString();
-    QSet<QUuid> touched;
+    IdSet touched;
     for (const QByteArray& line : contents(stem + QStringLiteral(".touched.txt")).split('\n')) {
         if (line.isEmpty())
             continue;

@@ -3,6 +3,7 @@
 
 #include "content/TextMeasurer.h"
 #include "domain/geometry/BoardBuilder.h"
+#include "core/IdHash.h"
 
 #include <gtest/gtest.h>
 
@@ -107,7 +108,7 @@ TEST_F(ReportTest, OverlapsInPilesAndCrowds)
         BoardBuilder b;
         if (c.inFrame)
             b.frame(1, {0, 0, 200.0 * c.count, 400});
-        QSet<QUuid> touched;
+        IdSet touched;
         for (int i = 0; i < c.count; ++i) {
             const double x = c.stacked ? 10 : 10 + 200.0 * i;
             b.note(10 + i, {x, 10, 100, 100}, c.inFrame ? std::optional(1) : std::nullopt);

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "json/JSONCoding.h"
+#include "core/IdHash.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +29,7 @@ struct Record {
     std::optional<double> width;
     bool pinned = false;
     QList<int> sizes;
-    QHash<QUuid, std::optional<QString>> notes;
+    IdMap<std::optional<QString>> notes;
     friend bool operator==(const Record&, const Record&) = default;
 };
 

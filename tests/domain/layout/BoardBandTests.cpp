@@ -2,6 +2,7 @@
 #include "layout/BoardBand.h"
 
 #include "domain/layout/LayoutTestSupport.h"
+#include "core/IdHash.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,7 @@ using namespace wexly::LayoutEngine;
 
 namespace {
 
-QSet<QUuid> relayout(Board& board, int frame) { return relayoutBand(board, uid(frame), board.makeIndex()); }
+IdSet relayout(Board& board, int frame) { return relayoutBand(board, uid(frame), board.makeIndex()); }
 
 const BoardNode& at(const Board& board, int id) { return *board.node(uid(id)); }
 
@@ -104,7 +105,7 @@ TEST(BoardBand, CardsGrowTheirCellsAndPushLaterBands)
     b.frame(1, Rect(0, 0, 560, 230), std::nullopt, props);
     b.note(2, Rect(150, 60, 230, 50), 1);
     b.note(3, Rect(360, 60, 100, 50), 1);
-    const QSet<QUuid> touched = relayout(b.board, 1);
+    const IdSet touched = relayout(b.board, 1);
     EXPECT_EQ(*at(b.board, 1).props.find(u"stepSizes"), numbers({264, 200}));
     EXPECT_EQ(at(b.board, 1).frame, Rect(0, 0, 624, 230));
     EXPECT_EQ(at(b.board, 3).frame, Rect(424, 60, 100, 50));
@@ -283,7 +284,7 @@ TEST(BoardBand, ParentLoopsThroughACardEnd)
     b.frame(1, Rect(0, 0, 360, 230), 2, R"({"mode":"swimlane","stepSizes":[]})");
     b.frame(2, Rect(100, 10, 50, 40), 1);
     b.note(3, Rect(110, 20, 10, 10), 2);
-    const QSet<QUuid> touched = relayout(b.board, 1);
+    const IdSet touched = relayout(b.board, 1);
     EXPECT_TRUE(touched.contains(uid(2)));
     EXPECT_TRUE(touched.contains(uid(3)));
     EXPECT_EQ(at(b.board, 2).frame.origin, (Point{140, 78}));

@@ -6,6 +6,7 @@
 #include "content/TextMeasurer.h"
 #include "table/TableSizing.h"
 #include "domain/layout/LayoutTestSupport.h"
+#include "core/IdHash.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,7 @@ using namespace wexly::test;
 
 namespace {
 
-QSet<QUuid> run(Board& board, int frame, bool givenWidth = false, bool planning = false)
+IdSet run(Board& board, int frame, bool givenWidth = false, bool planning = false)
 {
     return relayout(board, uid(frame), board.makeIndex(), givenWidth, planning);
 }
@@ -50,7 +51,7 @@ TEST(BoardRelayout, MovedChildFramesCarryTheirContents)
     b.frame(6, Rect(900, 900, 10, 10), 7);
     b.frame(7, Rect(900, 900, 10, 10), 6);
 
-    const QSet<QUuid> touched = run(b.board, 1);
+    const IdSet touched = run(b.board, 1);
     // Reading order puts the labelled frame (top 200) first: 28 above it.
     EXPECT_EQ(b.board.node(uid(3))->frame, Rect(20, 48, 100, 60));
     EXPECT_EQ(b.board.node(uid(4))->frame, Rect(30, 58, 60, 30));

@@ -9,6 +9,7 @@
 #include "layout/BoardRelayout.h"
 #include "slides/SlideSlotCache.h"
 #include "table/TableSizing.h"
+#include "core/IdHash.h"
 
 namespace wexly {
 namespace {
@@ -33,7 +34,7 @@ TEST_F(FrameRelayoutTest, ParentLoopsThroughTheLaidOutFrameEnd)
     const Board::Index index = b.board.makeIndex();
     for (int id : {1, 2, 3}) {
         for (bool givenWidth : {false, true}) {
-            const QSet<QUuid> touched = relayout(b.board, uid(id), index, givenWidth, false);
+            const IdSet touched = relayout(b.board, uid(id), index, givenWidth, false);
             for (const QUuid& t : touched)
                 EXPECT_TRUE(index.position.contains(t));
         }
@@ -68,7 +69,7 @@ TEST_F(FrameRelayoutTest, MeasuredSlotsPlaceTheSlideChildren)
     EXPECT_TRUE(relayout(planned, uid(1), planned.makeIndex(), false, true).isEmpty());
     EXPECT_EQ(planned, before);
 
-    const QSet<QUuid> touched = relayout(b.board, uid(1), b.board.makeIndex(), false, false);
+    const IdSet touched = relayout(b.board, uid(1), b.board.makeIndex(), false, false);
     EXPECT_EQ(touched, test::idSet({2, 3, 4}));
     // The slot lies at (300, 200, 600, 200) on the board: centred across, kept to the top
     // below the 28-point label band.

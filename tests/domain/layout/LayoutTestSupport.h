@@ -5,6 +5,7 @@
 
 #include "domain/geometry/BoardBuilder.h"
 #include "layout/LayoutEngine.h"
+#include "core/IdHash.h"
 
 #include <gtest/gtest.h>
 
@@ -35,6 +36,6 @@ inline LayoutEngine::Links links(std::initializer_list<std::pair<int, int>> pair
 }
 
 // The rectangle placed for node `id`, or an empty one at the origin when none was.
-inline Rect placed(const QHash<QUuid, Rect>& rects, int id) { return rects.value(uid(id), Rect(-1e9, -1e9, 0, 0)); }
+inline Rect placed(const IdMap<Rect>& rects, int id) { return rects.value(uid(id), Rect(-1e9, -1e9, 0, 0)); }
 
 } // namespace wexly::test

@@ -34,7 +34,7 @@ void expectAsRebuilt(BoardModel& model)
     const auto fresh = openModel(model.board());
     EXPECT_EQ(model.orderedIDs(), fresh->orderedIDs());
     ASSERT_EQ(model.states().size(), fresh->states().size());
-    QHash<QUuid, int> copies;
+    IdMap<int> copies;
     for (const BoardNode& node : model.board().nodes)
         ++copies[node.id];
     for (auto it = fresh->states().cbegin(); it != fresh->states().cend(); ++it) {
