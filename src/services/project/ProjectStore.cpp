@@ -173,8 +173,23 @@ Expected<Board, ProjectStoreError> ProjectStore::readBoardBytes(const QString& u
     return board;
 }
 
+// A board file that is a link leading out of the boards folder is refused like an unreadable one.
+static bool leadsOut(const QString& url, const QString& boardsFolder)
+{
+    const QFileInfo info(url);
+    if (!info.isSymLink())
+        return false;
+    const QString target = info.canonicalFilePath();
+    const QString folder = QFileInfo(boardsFolder).canonicalFilePath();
+    return target.isEmpty() || folder.isEmpty() || !target.startsWith(folder + QLatin1Char('/'));
+}
+
 Expected<Board, ProjectStoreError> ProjectStore::readBoard(const QString& url)
 {
+    if (leadsOut(url, m_project.boardsURL())) {
+        errno = EACCES;
+        return unexpected(fileError(url));
+    }
     const std::optional<QByteArray> bytes = SafeFile::readRegular(url);
     if (!bytes)
         return unexpected(fileError(url));
@@ -214,6 +229,10 @@ Expected<std::optional<LoadedBoard>, ProjectStoreError> ProjectStore::loadBoard(
     const QString url = m_project.boardFileURL(id);
     if (!exists(url))
         return std::optional<LoadedBoard>();
+    if (leadsOut(url, m_project.boardsURL())) {
+        errno = EACCES;
+        return unexpected(fileError(url));
+    }
     const std::optional<QByteArray> bytes = SafeFile::readRegular(url);
     if (!bytes)
         return unexpected(fileError(url));

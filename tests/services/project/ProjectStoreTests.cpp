@@ -166,15 +166,17 @@ TEST_F(ProjectStoreTest, aFrozenBoardKeepsItsEarlierStateOnceAndIsRewritten)
     ASSERT_EQ(versions.size(), 1);
     EXPECT_EQ(versions.first().name, freeCanvasVersionName());
 
-    // A write-back that keeps failing (the file is a link) stores the version only once.
+    // A write-back that keeps failing (the file is a link within the boards folder) stores
+    // the version only once.
     TempTree other;
     Project linked{other.root()};
-    other.write(QStringLiteral("real.json"), bytes);
-    other.link(QStringLiteral(".tessary/boards/") + name, other.path(QStringLiteral("real.json")));
+    const QString real = QStringLiteral(".tessary/boards/real.data");
+    other.write(real, bytes);
+    other.link(QStringLiteral(".tessary/boards/") + name, other.path(real));
     ProjectStore linkedStore(linked);
     for (int i = 0; i < 3; ++i)
         ASSERT_EQ(linkedStore.loadBoards().value().boards.size(), 1);
-    EXPECT_EQ(other.read(QStringLiteral("real.json")), bytes);
+    EXPECT_EQ(other.read(real), bytes);
     EXPECT_EQ(BoardHistoryStore(linked.rootURL).list(original->id).size(), 1);
 }
 
