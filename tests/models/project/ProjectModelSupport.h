@@ -3,6 +3,7 @@
 // A project model on a real folder in a private temporary place, with its own preferences
 // and local store.
 #include "domain/edit/EditTestSupport.h"
+#include "board/BoardFile.h"
 #include "board/BoardModel.h"
 #include "platform/Clock.h"
 #include "platform/Preferences.h"
@@ -14,6 +15,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QSaveFile>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QThread>
 
@@ -98,8 +100,18 @@ protected:
         }
         settle(model);
     }
-    // Writes a board file the way another program would.
-    void writeOutside(const Board& b) const { ASSERT_TRUE(ProjectStore::saveNow(b, project)); }
+    // Writes a board file the way another program would: replaced whole, outside the
+    // model's ordering of its own writes.
+    void writeOutside(const Board& b) const
+    {
+        QDir().mkpath(project.boardsURL());
+        const std::optional<QByteArray> text = boardFileText(b);
+        ASSERT_TRUE(text);
+        QSaveFile file(project.boardFileURL(b.id));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(*text);
+        ASSERT_TRUE(file.commit());
+    }
     void writeBytes(const QUuid& id, const QByteArray& bytes) const
     {
         QFile file(project.boardFileURL(id));
