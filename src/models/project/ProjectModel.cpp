@@ -4,6 +4,7 @@
 #include "board/BoardModel.h"
 #include "board/CanvasInteraction.h"
 #include "core/Uuid.h"
+#include "edit/FreeCanvas.h"
 #include "localization/UIText.h"
 #include "navigator/FileTreeModel.h"
 #include "platform/Clock.h"
@@ -19,7 +20,10 @@
 #include "terminals/TerminalsModel.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QDateTime>
 #include <QtCore/QFileInfo>
+#include <QtCore/QLocale>
+#include <QtCore/QTextBoundaryFinder>
 #include <QtCore/QThreadPool>
 #include <QtGui/QGuiApplication>
 
@@ -726,6 +730,10 @@ void ProjectModel::wire(BoardModel* model)
         if (self)
             self->boardSelectionChanged(ids);
     });
+    model->setWillApplyAgentChange([self](const Board& board) {
+        if (self)
+            self->checkpointBeforeAgent(board);
+    });
 }
 
 void ProjectModel::boardSelectionChanged(const QList<QUuid>& ids)
@@ -859,6 +867,91 @@ void ProjectModel::updateInstructions(const QString& text)
     manifest.instructions = text;
     setManifest(manifest);
     saveManifest();
+}
+
+// ---- versions and agent checkpoints
+
+void ProjectModel::setHistorySheetOpen(bool value)
+{
+    if (m_historySheetOpen == value)
+        return;
+    m_historySheetOpen = value;
+    emit historySheetOpenChanged();
+}
+
+void ProjectModel::checkpointBeforeAgent(const Board& board)
+{
+    if (m_lastAgentCheckpoint.contains(board.id) && m_lastAgentCheckpoint.value(board.id) == board.version)
+        return;
+    if (board.nodes.isEmpty())
+        return;
+    m_lastAgentCheckpoint.insert(board.id, board.version);
+    emit lastAgentCheckpointChanged();
+    const QString root = m_project.rootURL;
+    const Date now = Clock::shared().now();
+    QThreadPool::globalInstance()->start([root, board, now] {
+        BoardHistoryStore(root).save(board, BoardVersion::Kind::beforeAgent, std::nullopt, now);
+    });
+}
+
+void ProjectModel::nameCurrentVersion(const QString& name)
+{
+    const QString trimmed = name.trimmed();
+    if (trimmed.isEmpty())
+        return;
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, trimmed);
+    int count = 0;
+    qsizetype end = trimmed.size();
+    while (graphemes.toNextBoundary() >= 0) {
+        if (++count == 40) {
+            end = graphemes.position();
+            break;
+        }
+    }
+    BoardHistoryStore(m_project.rootURL)
+        .save(m_boardModel->board(), BoardVersion::Kind::named, trimmed.left(end), Clock::shared().now());
+}
+
+QString ProjectModel::versionBoardName(const QString& boardName, const Date& date)
+{
+    const QDateTime at = date.toDateTime().toLocalTime();
+    const QLocale locale;
+    return boardName + QChar(0xFF08) + locale.toString(at.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
+           locale.toString(at.time(), QLocale::ShortFormat) + QChar(0xFF09);
+}
+
+std::optional<Board> ProjectModel::versionBoard(const BoardVersion& version) const
+{
+    std::optional<Board> board = BoardHistoryStore(m_project.rootURL).load(m_boardModel->board().id, version.id);
+    if (board)
+        freezeArrangedFrames(*board);
+    return board;
+}
+
+void ProjectModel::openVersionAsBoard(const BoardVersion& version)
+{
+    std::optional<Board> board = versionBoard(version);
+    if (!board)
+        return;
+    board->id = QUuid::createUuid();
+    board->name = versionBoardName(m_boardModel->board().name, version.date);
+    board->version = 0;
+    QList<Board> boards = m_boards;
+    boards.append(*board);
+    setBoards(boards);
+    setBoardOrderFromBoards();
+    persist(*board);
+    switchBoard(board->id);
+}
+
+void ProjectModel::restoreVersion(const BoardVersion& version)
+{
+    const std::optional<Board> board = versionBoard(version);
+    if (!board)
+        return;
+    BoardHistoryStore(m_project.rootURL)
+        .save(m_boardModel->board(), BoardVersion::Kind::beforeRestore, std::nullopt, Clock::shared().now());
+    m_boardModel->restoreContent(*board, UIText::l(QStringLiteral("バージョンを戻す")));
 }
 
 // ---- facts

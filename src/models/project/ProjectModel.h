@@ -8,6 +8,7 @@
 #include "board/Board.h"
 #include "core/Date.h"
 #include "core/IdHash.h"
+#include "project/BoardVersion.h"
 #include "project/LocalRecords.h"
 #include "project/Project.h"
 #include "project/ProjectFacts.h"
@@ -105,6 +106,16 @@ public:
     void saveManifest();
     void updateInstructions(const QString& text);
 
+    // ---- versions and agent checkpoints
+    void nameCurrentVersion(const QString& name);
+    void openVersionAsBoard(const BoardVersion& version);
+    void restoreVersion(const BoardVersion& version);
+    const IdMap<qint64>& lastAgentCheckpoint() const { return m_lastAgentCheckpoint; }
+    bool historySheetOpen() const { return m_historySheetOpen; }
+    void setHistorySheetOpen(bool value);
+    // The name of a version opened as a board: the board's name and the version's date.
+    static QString versionBoardName(const QString& boardName, const Date& date);
+
     // ---- wiring
     QString visitKey(const QUuid& boardID) const;
     BoardModel* liveModel(const QUuid& id) const;
@@ -148,6 +159,8 @@ signals:
     void loadFailureChanged();
     void loadTaskChanged();
     void saveTasksChanged();
+    void lastAgentCheckpointChanged();
+    void historySheetOpenChanged();
     void scannedFactsChanged();
     void surfaceChanged();
     void layoutsChanged();
@@ -175,6 +188,8 @@ private:
     void setBoardOrderFromBoards();
 
     void boardDidChange(const Board& board);
+    void checkpointBeforeAgent(const Board& board);
+    std::optional<Board> versionBoard(const BoardVersion& version) const;
     void startSave(const QUuid& id);
     void persist(const Board& board);
     void noteWritten(const QUuid& id, const QString& digest);
@@ -216,6 +231,8 @@ private:
     IdMap<QPointer<BoardModel>> m_liveModels;
     IdSet m_deletedBoards;
     std::optional<QString> m_boardSaveFailure;
+    IdMap<qint64> m_lastAgentCheckpoint;
+    bool m_historySheetOpen = false;
 
     ProjectFacts m_scannedFacts;
     QString m_scannedMap;

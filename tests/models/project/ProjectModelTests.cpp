@@ -6,6 +6,7 @@
 #include "project/BoardHistoryStore.h"
 
 #include <QtCore/QFileInfo>
+#include <QtCore/QThreadPool>
 
 #include <sys/stat.h>
 
@@ -485,4 +486,93 @@ TEST(FileTreeModel, SortsReportsOutToItsCallbacks)
     tree.handleReport({"/p/.git/HEAD"});
     EXPECT_EQ(tree.revision(), revision + 1);
     EXPECT_EQ(git, 2);
+}
+
+TEST_F(ProjectModelTest, NamedVersionsAreTrimmedToFortyCharacters)
+{
+    ProjectModel& model = loaded();
+    const QUuid id = model.boardModel()->board().id;
+    const QString family = QStringLiteral("👨‍👩‍👧");
+    struct Case {
+        QString given;
+        std::optional<QString> stored;
+    };
+    const Case cases[] = {
+        {QStringLiteral(" \n\t "), std::nullopt},
+        {QStringLiteral("  提案の前 \n"), QStringLiteral("提案の前")},
+        {QString(41, QLatin1Char('x')), QString(40, QLatin1Char('x'))},
+        {family.repeated(41), family.repeated(40)},
+        {QStringLiteral("が").normalized(QString::NormalizationForm_D).repeated(45),
+         QStringLiteral("が").normalized(QString::NormalizationForm_D).repeated(40)},
+    };
+    for (const Case& c : cases) {
+        const qsizetype before = BoardHistoryStore(root).list(id).size();
+        model.nameCurrentVersion(c.given);
+        const QList<BoardVersion> versions = BoardHistoryStore(root).list(id);
+        if (!c.stored) {
+            EXPECT_EQ(versions.size(), before);
+            continue;
+        }
+        ASSERT_EQ(versions.size(), before + 1);
+        EXPECT_EQ(versions.first().kind, BoardVersion::Kind::named);
+        EXPECT_EQ(versions.first().name, c.stored);
+    }
+}
+
+TEST_F(ProjectModelTest, AgentEditsLeaveOneCheckpointPerBoardVersion)
+{
+    ProjectModel& model = loaded();
+    BoardModel* board = model.boardModel();
+    const QUuid id = board->board().id;
+    const auto checkpoints = [&] {
+        QThreadPool::globalInstance()->waitForDone();
+        QList<BoardVersion> out;
+        for (const BoardVersion& v : BoardHistoryStore(root).list(id))
+            if (v.kind == BoardVersion::Kind::beforeAgent)
+                out.append(v);
+        return out;
+    };
+    ASSERT_TRUE(board->apply({C::create(node(1))}, agent)); // an empty board gets none
+    EXPECT_TRUE(checkpoints().isEmpty());
+    const qint64 version = board->board().version;
+    ASSERT_TRUE(board->apply({C::create(node(2))}, agent));
+    ASSERT_EQ(checkpoints().size(), 1);
+    EXPECT_EQ(checkpoints().first().boardVersion, version);
+    EXPECT_EQ(model.lastAgentCheckpoint().value(id), version);
+    ASSERT_TRUE(board->apply({C::create(node(3))}, agent));
+    EXPECT_EQ(checkpoints().size(), 2);
+    ASSERT_TRUE(board->apply({C::create(node(4))}, person));
+    EXPECT_EQ(checkpoints().size(), 2);
+}
+
+TEST_F(ProjectModelTest, VersionsOpenAsBoardsAndRestoreAsOneUndoableStep)
+{
+    FakeClock clock;
+    SharedClockScope scope(clock);
+    ProjectModel& model = loaded();
+    ASSERT_TRUE(model.boardModel()->apply({C::create(node(1))}, person));
+    model.nameCurrentVersion(QStringLiteral("一つ"));
+    const BoardVersion version = BoardHistoryStore(root).list(model.boardModel()->board().id).first();
+    ASSERT_TRUE(model.boardModel()->apply({C::create(node(2))}, person));
+    const QUuid original = model.boardModel()->board().id;
+
+    model.restoreVersion(version);
+    EXPECT_EQ(model.boardModel()->board().nodes.size(), 1);
+    EXPECT_EQ(model.boardModel()->activities().last().summary, QStringLiteral("バージョンを戻す"));
+    EXPECT_EQ(BoardHistoryStore(root).list(original).first().kind, BoardVersion::Kind::beforeRestore);
+    clock.advance(400);
+    settle(model);
+    EXPECT_EQ(fileBoard(original)->nodes.size(), 1);
+
+    model.openVersionAsBoard(version);
+    settle(model);
+    ASSERT_EQ(model.boards().size(), 2);
+    const Board opened = model.boards().last();
+    EXPECT_EQ(model.boardModel()->board().id, opened.id);
+    EXPECT_EQ(opened.name, ProjectModel::versionBoardName(QStringLiteral("はじめてのボード"), version.date));
+    EXPECT_TRUE(opened.name.startsWith(QStringLiteral("はじめてのボード（")));
+    EXPECT_TRUE(opened.name.endsWith(QStringLiteral("）")));
+    EXPECT_EQ(opened.version, 0);
+    EXPECT_EQ(opened.nodes.size(), 1);
+    EXPECT_TRUE(fileBoard(opened.id));
 }
