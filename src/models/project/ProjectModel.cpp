@@ -404,10 +404,10 @@ void ProjectModel::boardDidChange(const Board& board)
     const QUuid id = board.id;
     if (m_deletedBoards.contains(id))
         return;
+    // A reported change is a real one: no deep comparison of the list on the main thread.
     if (const qsizetype at = indexOf(id); at >= 0) {
-        QList<Board> boards = m_boards;
-        boards[at] = board;
-        setBoards(boards);
+        m_boards[at] = board;
+        emit boardsChanged();
     }
     rebuildPresence();
     cancelSave(id);
@@ -538,8 +538,9 @@ void ProjectModel::boardFilesChanged(const QStringList& paths)
     const QPointer<ProjectModel> self(this);
     for (const IdKey& key : ids) {
         const QUuid id = key;
-        m_store->post([self, id](ProjectStore& store) {
-            auto loaded = store.loadBoard(id);
+        // The echo of an own write is told by its digest without decoding the board.
+        m_store->post([self, id, known = m_writtenBoards.value(id)](ProjectStore& store) {
+            auto loaded = store.loadBoard(id, known);
             onMain([self, id, loaded = std::move(loaded)] {
                 if (!self)
                     return;
@@ -550,7 +551,8 @@ void ProjectModel::boardFilesChanged(const QStringList& paths)
                 QList<UnreadableBoard> unreadable = self->m_unreadableBoards;
                 unreadable.removeIf([&](const UnreadableBoard& entry) { return entry.id == id; });
                 self->setUnreadableBoards(unreadable);
-                self->adoptExternalBoard((*loaded)->board, (*loaded)->digest);
+                if (!(*loaded)->known)
+                    self->adoptExternalBoard((*loaded)->board, (*loaded)->digest);
             });
         });
     }

@@ -223,6 +223,11 @@ Expected<LoadedBoards, ProjectStoreError> ProjectStore::loadBoards()
 
 Expected<std::optional<LoadedBoard>, ProjectStoreError> ProjectStore::loadBoard(const QUuid& id)
 {
+    return loadBoard(id, QStringList());
+}
+
+Expected<std::optional<LoadedBoard>, ProjectStoreError> ProjectStore::loadBoard(const QUuid& id, const QStringList& known)
+{
     const std::lock_guard lock(m_mutex);
     if (auto checked = checkDataFolder(); !checked)
         return unexpected(checked.error());
@@ -238,6 +243,13 @@ Expected<std::optional<LoadedBoard>, ProjectStoreError> ProjectStore::loadBoard(
         return unexpected(fileError(url));
     // The digest and the board come from the same bytes.
     const QString hash = digest(*bytes);
+    if (known.contains(hash)) {
+        LoadedBoard own;
+        own.board.id = id;
+        own.digest = hash;
+        own.known = true;
+        return std::optional<LoadedBoard>(std::move(own));
+    }
     auto board = readBoardBytes(url, *bytes);
     if (!board)
         return unexpected(board.error());

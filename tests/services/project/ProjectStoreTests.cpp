@@ -119,6 +119,13 @@ TEST_F(ProjectStoreTest, digestsAreTheSha256OfTheFileBytesAndUnchangedBoardsAreN
     EXPECT_EQ((*loaded)->board, board);
     EXPECT_EQ(QFileInfo(file).lastModified(), written);
     EXPECT_FALSE(store.loadBoard(QUuid::createUuid()).value().has_value());
+    // Bytes of a digest the caller wrote itself are recognised without being decoded.
+    const auto own = store.loadBoard(board.id, {QStringLiteral("other"), *digest});
+    ASSERT_TRUE(own.hasValue() && own->has_value());
+    EXPECT_TRUE((*own)->known);
+    EXPECT_EQ((*own)->digest, *digest);
+    EXPECT_TRUE((*own)->board.nodes.isEmpty());
+    EXPECT_FALSE((*store.loadBoard(board.id, {QStringLiteral("other")}))->known);
     EXPECT_EQ(ProjectStore::saveNow(board, project), digest.value());
     ASSERT_TRUE(store.deleteBoard(board.id).hasValue());
     EXPECT_FALSE(QFileInfo::exists(file));
