@@ -1071,15 +1071,94 @@ void ProjectModel::setPeeking(const std::optional<PanelSide>& value)
     emit peekingChanged();
 }
 
+void ProjectModel::setLeftOpen(bool value)
+{
+    if (value && m_peeking == PanelSide::left)
+        setPeeking(std::nullopt);
+    PanelLayout next = layout();
+    next.leftOpen = value;
+    setLayout(next);
+}
+
+void ProjectModel::setRightOpen(bool value)
+{
+    if (value && m_peeking == PanelSide::right)
+        setPeeking(std::nullopt);
+    PanelLayout next = layout();
+    next.rightOpen = value;
+    setLayout(next);
+}
+
 void ProjectModel::togglePanel(PanelSide side)
 {
     setPeeking(std::nullopt);
-    PanelLayout value = layout();
     if (side == PanelSide::left)
-        value.leftOpen = !value.leftOpen;
+        setLeftOpen(!leftOpen());
     else
-        value.rightOpen = !value.rightOpen;
-    setLayout(value);
+        setRightOpen(!rightOpen());
+}
+
+void ProjectModel::setPanelHovered(PanelSide side, bool hovered)
+{
+    if (m_hoveredPanels.contains(side) == hovered)
+        return;
+    if (hovered)
+        m_hoveredPanels.insert(side);
+    else
+        m_hoveredPanels.remove(side);
+    emit hoveredPanelsChanged();
+}
+
+void ProjectModel::setIsFullScreen(bool value)
+{
+    if (m_isFullScreen == value)
+        return;
+    m_isFullScreen = value;
+    emit isFullScreenChanged();
+}
+
+void ProjectModel::setNavigatorMode(NavigatorMode value)
+{
+    if (m_navigatorMode == value)
+        return;
+    m_navigatorMode = value;
+    emit navigatorModeChanged();
+}
+
+void ProjectModel::toggleNavigator(NavigatorMode mode)
+{
+    if (mode == m_navigatorMode && leftOpen() && mode != NavigatorMode::tree) {
+        setNavigatorMode(NavigatorMode::tree);
+        return;
+    }
+    setNavigatorMode(mode);
+    if (!leftOpen())
+        togglePanel(PanelSide::left);
+}
+
+bool ProjectModel::canvasReceivesScroll(Point at) const
+{
+    // The command palette's own check joins this once the palette's mode lives here.
+    for (auto it = scrollExclusions.cbegin(); it != scrollExclusions.cend(); ++it)
+        if (it.value().contains(at))
+            return false;
+    return true;
+}
+
+void ProjectModel::setEcho(const std::optional<Echo>& value)
+{
+    if (m_echo == value)
+        return;
+    m_echo = value;
+    emit echoChanged();
+}
+
+void ProjectModel::setBoardEchoPaths(const QSet<QString>& value)
+{
+    if (m_boardEchoPaths == value)
+        return;
+    m_boardEchoPaths = value;
+    emit boardEchoPathsChanged();
 }
 
 void ProjectModel::toggleFocusMode()

@@ -7,6 +7,7 @@
 // board store's thread and reports back through queued calls that hold the model weakly.
 #include "board/Board.h"
 #include "core/Date.h"
+#include "core/Geometry.h"
 #include "core/IdHash.h"
 #include "project/BoardVersion.h"
 #include "project/LocalRecords.h"
@@ -20,6 +21,7 @@
 #include <QtCore/QList>
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
+#include <QtCore/QSet>
 #include <QtCore/QString>
 #include <QtCore/QUuid>
 
@@ -141,6 +143,34 @@ public:
     const std::optional<PanelSide>& peeking() const { return m_peeking; }
     void setPeeking(const std::optional<PanelSide>& value);
     static PanelLayout clamped(PanelLayout layout);
+    bool leftOpen() const { return layout().leftOpen; }
+    void setLeftOpen(bool value);
+    bool rightOpen() const { return layout().rightOpen; }
+    void setRightOpen(bool value);
+    const QSet<PanelSide>& hoveredPanels() const { return m_hoveredPanels; }
+    void setPanelHovered(PanelSide side, bool hovered);
+    bool isFullScreen() const { return m_isFullScreen; }
+    void setIsFullScreen(bool value);
+    NavigatorMode navigatorMode() const { return m_navigatorMode; }
+    void setNavigatorMode(NavigatorMode value);
+    void toggleNavigator(NavigatorMode mode);
+    void toggleProjectSearch() { toggleNavigator(NavigatorMode::search); }
+    void toggleSourceControl() { toggleNavigator(NavigatorMode::sourceControl); }
+
+    // Window areas in which the canvas leaves scroll events alone.
+    QHash<QString, Rect> scrollExclusions;
+    bool canvasReceivesScroll(Point at) const;
+
+    // What the board highlights for the pointer resting on something in a side panel.
+    struct Echo {
+        std::optional<QString> path;
+        QList<QUuid> nodes;
+        friend bool operator==(const Echo&, const Echo&) = default;
+    };
+    const std::optional<Echo>& echo() const { return m_echo; }
+    void setEcho(const std::optional<Echo>& value);
+    const QSet<QString>& boardEchoPaths() const { return m_boardEchoPaths; }
+    void setBoardEchoPaths(const QSet<QString>& value);
 
     QPointer<QWindow> window;
 
@@ -165,6 +195,11 @@ signals:
     void surfaceChanged();
     void layoutsChanged();
     void peekingChanged();
+    void hoveredPanelsChanged();
+    void isFullScreenChanged();
+    void navigatorModeChanged();
+    void echoChanged();
+    void boardEchoPathsChanged();
     void loadFinished();
     // For the window: a warning with its message and informative text, one button.
     void saveFailureAlert(const QString& message, const QString& informative);
@@ -241,6 +276,11 @@ private:
     Surface m_surface = Surface::board;
     QMap<Surface, PanelLayout> m_layouts;
     std::optional<PanelSide> m_peeking;
+    QSet<PanelSide> m_hoveredPanels;
+    bool m_isFullScreen = false;
+    NavigatorMode m_navigatorMode = NavigatorMode::tree;
+    std::optional<Echo> m_echo;
+    QSet<QString> m_boardEchoPaths;
 };
 
 // One model per project folder for the life of the process.

@@ -576,3 +576,45 @@ TEST_F(ProjectModelTest, VersionsOpenAsBoardsAndRestoreAsOneUndoableStep)
     EXPECT_EQ(opened.nodes.size(), 1);
     EXPECT_TRUE(fileBoard(opened.id));
 }
+
+TEST_F(ProjectModelTest, NavigatorPagesToggleBackToTheTree)
+{
+    ProjectModel& model = make();
+    struct Step {
+        bool leftOpenBefore;
+        NavigatorMode before;
+        NavigatorMode asked;
+        NavigatorMode after;
+        bool leftOpenAfter;
+    };
+    const Step steps[] = {
+        {true, NavigatorMode::tree, NavigatorMode::search, NavigatorMode::search, true},
+        {true, NavigatorMode::search, NavigatorMode::search, NavigatorMode::tree, true},
+        {true, NavigatorMode::tree, NavigatorMode::tree, NavigatorMode::tree, true},
+        {false, NavigatorMode::search, NavigatorMode::search, NavigatorMode::search, true},
+        {false, NavigatorMode::tree, NavigatorMode::sourceControl, NavigatorMode::sourceControl, true},
+    };
+    for (const Step& s : steps) {
+        model.setLeftOpen(s.leftOpenBefore);
+        model.setNavigatorMode(s.before);
+        model.toggleNavigator(s.asked);
+        EXPECT_EQ(model.navigatorMode(), s.after);
+        EXPECT_EQ(model.leftOpen(), s.leftOpenAfter);
+    }
+    // Opening the peeking panel ends its peeking.
+    model.setLeftOpen(false);
+    model.setPeeking(PanelSide::left);
+    model.setLeftOpen(true);
+    EXPECT_FALSE(model.peeking());
+
+    model.scrollExclusions.insert(QStringLiteral("panel"), Rect(0, 0, 100, 100));
+    EXPECT_FALSE(model.canvasReceivesScroll(Point{50, 50}));
+    EXPECT_TRUE(model.canvasReceivesScroll(Point{150, 50}));
+
+    int echoes = 0;
+    QObject::connect(&model, &ProjectModel::echoChanged, [&] { ++echoes; });
+    const ProjectModel::Echo path{QStringLiteral("src/a.cpp"), {}};
+    model.setEcho(path);
+    model.setEcho(path);
+    EXPECT_EQ(echoes, 1);
+}
