@@ -3,7 +3,9 @@
 
 #include "board/BoardModel.h"
 #include "board/CanvasInteraction.h"
+#include "board/BoardLookup.h"
 #include "core/Uuid.h"
+#include "slides/BoardSlides.h"
 #include "edit/FreeCanvas.h"
 #include "localization/UIText.h"
 #include "navigator/FileTreeModel.h"
@@ -765,6 +767,38 @@ void ProjectModel::boardSelectionChanged(const QList<QUuid>& ids)
         folder = QFileInfo(folder).path();
     }
     m_fileTree->setSelectedPath(absolute);
+}
+
+std::optional<QUuid> ProjectModel::selectedSlideID() const
+{
+    const QList<QUuid>& selection = m_boardModel->selection();
+    if (selection.size() != 1)
+        return std::nullopt;
+    const Board& board = m_boardModel->board();
+    const auto find = [&](const QUuid& id) -> const BoardNode* {
+        for (const BoardNode& node : board.nodes)
+            if (node.id == id)
+                return &node;
+        return nullptr;
+    };
+    QUuid at = selection.first();
+    // Bounded by the board's nesting limit, so a parent cycle in a damaged board ends.
+    for (int depth = 0; depth <= Board::maximumDepth + 1; ++depth) {
+        const BoardNode* node = find(at);
+        if (!node)
+            break;
+        if (node->kind == NodeKind::frame && (slideSize(*node) || node->boolProp(u"deck") == true))
+            break;
+        if (!node->parent)
+            break;
+        at = *node->parent;
+    }
+    const BoardNode* stop = find(at);
+    if (!stop)
+        return std::nullopt;
+    if (stop->kind == NodeKind::frame && slideSize(*stop))
+        return at;
+    return isDeck(*stop) ? std::optional<QUuid>(at) : std::nullopt;
 }
 
 void ProjectModel::createBoard(BoardKind kind)

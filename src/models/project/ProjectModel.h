@@ -122,6 +122,8 @@ public:
     QString visitKey(const QUuid& boardID) const;
     BoardModel* liveModel(const QUuid& id) const;
     void boardSelectionChanged(const QList<QUuid>& ids);
+    // The slide or deck the present commands act on: the one holding the single selected item.
+    std::optional<QUuid> selectedSlideID() const;
 
     // ---- facts
     void rescanFacts();

@@ -618,3 +618,28 @@ TEST_F(ProjectModelTest, NavigatorPagesToggleBackToTheTree)
     model.setEcho(path);
     EXPECT_EQ(echoes, 1);
 }
+
+TEST_F(ProjectModelTest, SelectedSlideIsTheSlideOrDeckHoldingTheSelection)
+{
+    ProjectModel& model = make();
+    BoardNode deck = frame(1, std::nullopt, {0, 0, 2000, 1200});
+    deck.props.insert(QStringLiteral("deck"), JSONValue(true));
+    BoardNode slide = frame(2, 1, {10, 10, 960, 540});
+    slide.props.insert(QStringLiteral("slide"), JSONValue(QStringLiteral("16:9")));
+    BoardNode plainFrame = frame(6, std::nullopt, {3000, 0, 400, 300});
+    Board b = board({deck, slide, node(3, NodeKind::note, 2, {20, 20, 120, 96}),
+                     node(4, NodeKind::note, 1, {1000, 700, 120, 96}), node(5, NodeKind::note, std::nullopt, {5000, 0, 120, 96}),
+                     plainFrame, node(7, NodeKind::note, 6, {3010, 10, 120, 96})});
+    model.boardModel()->setBoard(b);
+    const struct {
+        QList<QUuid> selection;
+        std::optional<QUuid> expected;
+    } cases[] = {
+        {{id(3)}, id(2)}, {{id(2)}, id(2)}, {{id(4)}, id(1)}, {{id(1)}, id(1)},
+        {{id(5)}, std::nullopt}, {{id(7)}, std::nullopt}, {{id(3), id(4)}, std::nullopt}, {{}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        model.boardModel()->setSelection(c.selection);
+        EXPECT_EQ(model.selectedSlideID(), c.expected) << c.selection.size();
+    }
+}
