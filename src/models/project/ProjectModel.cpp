@@ -759,15 +759,36 @@ void ProjectModel::boardSelectionChanged(const QList<QUuid>& ids)
     }
     if (path.isEmpty())
         return;
+    revealInTree(QFileInfo(m_project.rootURL + QLatin1Char('/') + path).absoluteFilePath(), false);
+}
+
+void ProjectModel::revealInTree(const QString& absolute, bool includingItself)
+{
     const QString root = QFileInfo(m_project.rootURL).absoluteFilePath();
-    const QString absolute = QFileInfo(root + QLatin1Char('/') + path).absoluteFilePath();
-    QString folder = QFileInfo(absolute).path();
+    QString folder = includingItself ? absolute : QFileInfo(absolute).path();
     while (folder.startsWith(root) && folder != root) {
         m_fileTree->expand(folder);
         folder = QFileInfo(folder).path();
     }
     m_fileTree->setSelectedPath(absolute);
 }
+
+void ProjectModel::openReference(const QString& path)
+{
+    const QFileInfo info(m_project.rootURL + QLatin1Char('/') + path);
+    if (!info.exists()) {
+        emit beep();
+        return;
+    }
+    if (info.isDir()) {
+        revealInTree(info.absoluteFilePath(), true);
+        return;
+    }
+    openFile(path);
+}
+
+// Editor tabs come with their own subsystem.
+void ProjectModel::openFile(const QString&) {}
 
 std::optional<QUuid> ProjectModel::selectedSlideID() const
 {

@@ -122,6 +122,10 @@ public:
     QString visitKey(const QUuid& boardID) const;
     BoardModel* liveModel(const QUuid& id) const;
     void boardSelectionChanged(const QList<QUuid>& ids);
+    // Opens a project-relative path a board refers to: a folder in the file tree, a file in
+    // an editor tab; a missing path beeps.
+    void openReference(const QString& path);
+    void openFile(const QString& path);
     // The slide or deck the present commands act on: the one holding the single selected item.
     std::optional<QUuid> selectedSlideID() const;
 
@@ -237,6 +241,7 @@ private:
     void cancelSave(const QUuid& id);
     void wire(BoardModel* model);
     void storeVisit(const QUuid& boardID);
+    void revealInTree(const QString& absolute, bool includingItself);
     Board newBoard(const QString& name, BoardKind kind) const;
     qsizetype indexOf(const QUuid& id) const;
     void readStoredLayouts();

@@ -643,3 +643,20 @@ TEST_F(ProjectModelTest, SelectedSlideIsTheSlideOrDeckHoldingTheSelection)
         EXPECT_EQ(model.selectedSlideID(), c.expected) << c.selection.size();
     }
 }
+
+TEST_F(ProjectModelTest, ReferencesRevealFoldersAndMissingPathsBeep)
+{
+    ProjectModel& model = make();
+    QDir().mkpath(root + QStringLiteral("/src/deep/inner"));
+    int beeps = 0;
+    QObject::connect(&model, &ProjectModel::beep, [&] { ++beeps; });
+    model.openReference(QStringLiteral("missing/file.txt"));
+    EXPECT_EQ(beeps, 1);
+    EXPECT_FALSE(model.fileTree().selectedPath());
+    model.openReference(QStringLiteral("src/deep/inner"));
+    EXPECT_EQ(beeps, 1);
+    EXPECT_EQ(model.fileTree().selectedPath(), root + QStringLiteral("/src/deep/inner"));
+    EXPECT_EQ(model.fileTree().expanded(),
+              (QSet<QString>{root + QStringLiteral("/src"), root + QStringLiteral("/src/deep"),
+                             root + QStringLiteral("/src/deep/inner")}));
+}
