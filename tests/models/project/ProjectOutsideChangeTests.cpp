@@ -244,3 +244,32 @@ TEST_F(ProjectOutsideChangeTest, GitCheckoutBetweenBranchesLosesNothing)
         models.clear();
     }
 }
+
+// When neither the version history nor the copy aside can keep the outside bytes, the local
+// write waits for the person instead of replacing the file unseen.
+TEST_F(ProjectOutsideChangeTest, OutsideContentThatCannotBeKeptHoldsTheWriteBack)
+{
+    ProjectModel& model = twoBoards();
+    QStringList alerts;
+    QObject::connect(&model, &ProjectModel::saveFailureAlert,
+                     [&](const QString& message, const QString&) { alerts.append(message); });
+    const QString local = ProjectLocalStore(root).directory();
+    QDir().mkpath(local);
+    QDir(local + QStringLiteral("/history")).removeRecursively();
+    for (const char* name : {"/history", "/unreadable"}) {
+        QFile blocker(local + QString::fromLatin1(name));
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    }
+    ASSERT_TRUE(model.boardModel()->apply({C::create(node(1))}, person));
+    Board outside = a;
+    outside.nodes = {node(9)};
+    writeOutside(outside);
+    ASSERT_TRUE(waitFor([&] { return !alerts.isEmpty(); }));
+    EXPECT_EQ(alerts.first(), QStringLiteral("「A」を保存できませんでした"));
+    waitFor([] { return false; }, 700);
+    EXPECT_EQ(fileBoard(a.id), outside);
+    EXPECT_TRUE(model.pendingBoards().contains(a.id));
+    // The person has been told; the next change writes.
+    ASSERT_TRUE(model.boardModel()->apply({C::create(node(2))}, person));
+    ASSERT_TRUE(waitFor([&] { return fileBoard(a.id)->nodes.size() == 2; }));
+}
