@@ -217,6 +217,16 @@ void BM_ReadTwentyBoardFiles(benchmark::State& state)
     }
 }
 
+// The store's listing alone, to tell its share of the load from the model's.
+void BM_StoreLoadTwentyBoards(benchmark::State& state)
+{
+    Bed bed(20, 2000);
+    ProjectStore store(bed.project);
+    store.loadBoards(); // generated boards are brought to the current form once
+    for (auto _ : state)
+        benchmark::DoNotOptimize(store.loadBoards());
+}
+
 } // namespace
 
 BENCHMARK(BM_RecordChange)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMicrosecond);
@@ -228,3 +238,4 @@ BENCHMARK(BM_FlushTenPendingBoards)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TenBoardWrites)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadTwentyBoards)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadTwentyBoardFiles)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StoreLoadTwentyBoards)->Unit(benchmark::kMillisecond);
