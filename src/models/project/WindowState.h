@@ -8,6 +8,9 @@ namespace wexly {
 // What the window shows in its centre.
 enum class Surface { board, editor };
 
+// The page of the left panel.
+enum class NavigatorMode { tree, search, references, problems, sourceControl };
+
 // A side of the window that holds a floating panel.
 enum class PanelSide { left, right };
 

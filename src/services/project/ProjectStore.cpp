@@ -173,8 +173,23 @@ Expected<Board, ProjectStoreError> ProjectStore::readBoardBytes(const QString& u
     return board;
 }
 
+// A board file that is a link leading out of the boards folder is refused like an unreadable one.
+static bool leadsOut(const QString& url, const QString& boardsFolder)
+{
+    const QFileInfo info(url);
+    if (!info.isSymLink())
+        return false;
+    const QString target = info.canonicalFilePath();
+    const QString folder = QFileInfo(boardsFolder).canonicalFilePath();
+    return target.isEmpty() || folder.isEmpty() || !target.startsWith(folder + QLatin1Char('/'));
+}
+
 Expected<Board, ProjectStoreError> ProjectStore::readBoard(const QString& url)
 {
+    if (leadsOut(url, m_project.boardsURL())) {
+        errno = EACCES;
+        return unexpected(fileError(url));
+    }
     const std::optional<QByteArray> bytes = SafeFile::readRegular(url);
     if (!bytes)
         return unexpected(fileError(url));
@@ -208,17 +223,33 @@ Expected<LoadedBoards, ProjectStoreError> ProjectStore::loadBoards()
 
 Expected<std::optional<LoadedBoard>, ProjectStoreError> ProjectStore::loadBoard(const QUuid& id)
 {
+    return loadBoard(id, QStringList());
+}
+
+Expected<std::optional<LoadedBoard>, ProjectStoreError> ProjectStore::loadBoard(const QUuid& id, const QStringList& known)
+{
     const std::lock_guard lock(m_mutex);
     if (auto checked = checkDataFolder(); !checked)
         return unexpected(checked.error());
     const QString url = m_project.boardFileURL(id);
     if (!exists(url))
         return std::optional<LoadedBoard>();
+    if (leadsOut(url, m_project.boardsURL())) {
+        errno = EACCES;
+        return unexpected(fileError(url));
+    }
     const std::optional<QByteArray> bytes = SafeFile::readRegular(url);
     if (!bytes)
         return unexpected(fileError(url));
     // The digest and the board come from the same bytes.
     const QString hash = digest(*bytes);
+    if (known.contains(hash)) {
+        LoadedBoard own;
+        own.board.id = id;
+        own.digest = hash;
+        own.known = true;
+        return std::optional<LoadedBoard>(std::move(own));
+    }
     auto board = readBoardBytes(url, *bytes);
     if (!board)
         return unexpected(board.error());

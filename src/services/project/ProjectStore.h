@@ -45,6 +45,8 @@ struct LoadedBoards {
 struct LoadedBoard {
     Board board;
     QString digest;
+    // The bytes were one of the digests the caller named: not decoded, `board` is empty.
+    bool known = false;
 };
 
 // The one owner of a project's data folder. Its operations run one at a time; `post` runs
@@ -69,6 +71,8 @@ public:
     Expected<LoadedBoards, ProjectStoreError> loadBoards();
     // Nothing when the board has no file.
     Expected<std::optional<LoadedBoard>, ProjectStoreError> loadBoard(const QUuid& id);
+    // The same, but bytes whose digest is among `known` (the caller's own writes) are not decoded.
+    Expected<std::optional<LoadedBoard>, ProjectStoreError> loadBoard(const QUuid& id, const QStringList& known);
     // The digest of the written bytes. `ticket` is taken with the snapshot (SafeFile).
     Expected<QString, ProjectStoreError> save(const Board& board, quint64 ticket);
     Expected<QString, ProjectStoreError> save(const Board& board);

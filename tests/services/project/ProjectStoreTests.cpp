@@ -119,6 +119,13 @@ TEST_F(ProjectStoreTest, digestsAreTheSha256OfTheFileBytesAndUnchangedBoardsAreN
     EXPECT_EQ((*loaded)->board, board);
     EXPECT_EQ(QFileInfo(file).lastModified(), written);
     EXPECT_FALSE(store.loadBoard(QUuid::createUuid()).value().has_value());
+    // Bytes of a digest the caller wrote itself are recognised without being decoded.
+    const auto own = store.loadBoard(board.id, {QStringLiteral("other"), *digest});
+    ASSERT_TRUE(own.hasValue() && own->has_value());
+    EXPECT_TRUE((*own)->known);
+    EXPECT_EQ((*own)->digest, *digest);
+    EXPECT_TRUE((*own)->board.nodes.isEmpty());
+    EXPECT_FALSE((*store.loadBoard(board.id, {QStringLiteral("other")}))->known);
     EXPECT_EQ(ProjectStore::saveNow(board, project), digest.value());
     ASSERT_TRUE(store.deleteBoard(board.id).hasValue());
     EXPECT_FALSE(QFileInfo::exists(file));
@@ -166,15 +173,17 @@ TEST_F(ProjectStoreTest, aFrozenBoardKeepsItsEarlierStateOnceAndIsRewritten)
     ASSERT_EQ(versions.size(), 1);
     EXPECT_EQ(versions.first().name, freeCanvasVersionName());
 
-    // A write-back that keeps failing (the file is a link) stores the version only once.
+    // A write-back that keeps failing (the file is a link within the boards folder) stores
+    // the version only once.
     TempTree other;
     Project linked{other.root()};
-    other.write(QStringLiteral("real.json"), bytes);
-    other.link(QStringLiteral(".tessary/boards/") + name, other.path(QStringLiteral("real.json")));
+    const QString real = QStringLiteral(".tessary/boards/real.data");
+    other.write(real, bytes);
+    other.link(QStringLiteral(".tessary/boards/") + name, other.path(real));
     ProjectStore linkedStore(linked);
     for (int i = 0; i < 3; ++i)
         ASSERT_EQ(linkedStore.loadBoards().value().boards.size(), 1);
-    EXPECT_EQ(other.read(QStringLiteral("real.json")), bytes);
+    EXPECT_EQ(other.read(real), bytes);
     EXPECT_EQ(BoardHistoryStore(linked.rootURL).list(original->id).size(), 1);
 }
 

@@ -1,0 +1,71 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "navigator/FileTreeModel.h"
+
+#include "project/FileWatcher.h"
+
+#include <QtCore/QFileInfo>
+
+namespace wexly {
+
+FileTreeModel::FileTreeModel(QString root, QObject* parent) : QObject(parent), m_root(std::move(root))
+{
+    m_watcher = std::make_unique<FileWatcher>(m_root, [this](const QStringList& paths) { handleReport(paths); });
+}
+
+FileTreeModel::~FileTreeModel() = default;
+
+void FileTreeModel::handleReport(const QStringList& paths)
+{
+    const QString gitPart = QStringLiteral("/.git/");
+    const QString dataPart = QStringLiteral("/.tessary/");
+    const QString boardsPart = QStringLiteral("/.tessary/boards/");
+    bool git = false;
+    QStringList boardFiles;
+    QStringList outside;
+    for (const QString& path : paths) {
+        if (path.contains(gitPart))
+            git = true;
+        if (path.contains(boardsPart) && path.endsWith(QLatin1String(".json")))
+            boardFiles.append(path);
+        if (!path.contains(dataPart) && !path.contains(gitPart) && !path.endsWith(QLatin1String(".DS_Store")))
+            outside.append(path);
+    }
+    if (git && onGitChange)
+        onGitChange();
+    if (!boardFiles.isEmpty() && onBoardFilesChange)
+        onBoardFilesChange(boardFiles);
+    if (!outside.isEmpty()) {
+        for (const QString& path : outside)
+            m_staleFolders.insert(QFileInfo(path).path());
+        ++m_revision;
+        emit revisionChanged();
+        if (onExternalChange)
+            onExternalChange(outside);
+    }
+}
+
+void FileTreeModel::expand(const QString& folder)
+{
+    if (m_expanded.contains(folder))
+        return;
+    m_expanded.insert(folder);
+    emit expandedChanged();
+}
+
+void FileTreeModel::setSelectedPath(const std::optional<QString>& value)
+{
+    if (m_selectedPath == value)
+        return;
+    m_selectedPath = value;
+    emit selectedPathChanged();
+}
+
+void FileTreeModel::setBoardDragTarget(const std::optional<QString>& folder)
+{
+    if (m_boardDragTarget == folder)
+        return;
+    m_boardDragTarget = folder;
+    emit boardDragTargetChanged();
+}
+
+} // namespace wexly

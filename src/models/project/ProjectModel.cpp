@@ -1,0 +1,1248 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "project/ProjectModel.h"
+
+#include "board/BoardModel.h"
+#include "board/CanvasInteraction.h"
+#include "board/BoardLookup.h"
+#include "core/Uuid.h"
+#include "slides/BoardSlides.h"
+#include "edit/FreeCanvas.h"
+#include "localization/UIText.h"
+#include "navigator/FileTreeModel.h"
+#include "platform/Clock.h"
+#include "platform/NotificationCenter.h"
+#include "platform/Preferences.h"
+#include "project/AIExclusion.h"
+#include "project/BoardHistoryStore.h"
+#include "project/ProjectFactsScan.h"
+#include "project/ProjectLocalStore.h"
+#include "project/RecentProjects.h"
+#include "project/SafeFile.h"
+#include "settings/AppSettings.h"
+#include "terminals/TerminalsModel.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDateTime>
+#include <QtCore/QFileInfo>
+#include <QtCore/QLocale>
+#include <QtCore/QTextBoundaryFinder>
+#include <QtCore/QThreadPool>
+#include <QtGui/QGuiApplication>
+
+#include <algorithm>
+#include <cmath>
+
+namespace wexly {
+
+namespace {
+
+// Runs `work` on the main thread's event loop; callers capture the model as a QPointer.
+template <typename F>
+void onMain(F work)
+{
+    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(work), Qt::QueuedConnection);
+}
+
+QString layoutKey(const QString& root, Surface surface)
+{
+    return QStringLiteral("shell.") + root + (surface == Surface::board ? QStringLiteral(".board")
+                                                                        : QStringLiteral(".editor"));
+}
+
+std::optional<PanelLayout> decodeLayout(const JSONValue& stored)
+{
+    std::optional<JSONValue> value = stored;
+    if (stored.isString())
+        value = JSONValue::parse(stored.string());
+    if (!value || !value->isObject())
+        return std::nullopt;
+    const JSONObject& object = value->object();
+    const auto flag = [&](const char* key) -> std::optional<bool> {
+        const JSONValue* v = object.find(QString::fromLatin1(key));
+        if (!v || !v->isBool())
+            return std::nullopt;
+        return v->boolean();
+    };
+    const auto number = [&](const char* key) -> std::optional<double> {
+        const JSONValue* v = object.find(QString::fromLatin1(key));
+        if (!v || !v->isNumber())
+            return std::nullopt;
+        return v->number();
+    };
+    const auto leftOpen = flag("leftOpen");
+    const auto rightOpen = flag("rightOpen");
+    const auto leftWidth = number("leftWidth");
+    const auto rightWidth = number("rightWidth");
+    if (!leftOpen || !rightOpen || !leftWidth || !rightWidth)
+        return std::nullopt;
+    return PanelLayout{*leftOpen, *rightOpen, *leftWidth, *rightWidth};
+}
+
+double clampWidth(double width, double low, double high, double fallback)
+{
+    if (std::isnan(width))
+        return fallback;
+    return std::clamp(width, low, high);
+}
+
+} // namespace
+
+// A board's waiting save: its timer and the values captured at the change.
+struct ProjectModel::Pending {
+    Board board;
+    // The undo history as it stood at the change; the fingerprint is made in the save task.
+    struct Undo {
+        Board board;
+        QList<Activity> activities;
+        QList<Activity> redo;
+    };
+    std::optional<Undo> undo;
+    quint64 boardTicket = 0;
+    quint64 undoTicket = 0;
+    std::unique_ptr<Timer> timer;
+};
+
+QString ProjectModel::placeholderName() { return UIText::l(QStringLiteral("読み込み中")); }
+QString ProjectModel::firstBoardName() { return UIText::l(QStringLiteral("はじめてのボード")); }
+
+ProjectModel::ProjectModel(Project project, AppSettings& settings, QObject* parent)
+    : QObject(parent),
+      m_project(std::move(project)),
+      m_settings(settings),
+      m_defaults(Preferences::standard()),
+      m_factsGeneration(std::make_shared<std::atomic<quint64>>(0))
+{
+    const QString root = m_project.rootURL;
+    m_store = std::make_unique<ProjectStore>(m_project);
+    m_terminals = std::make_unique<TerminalsModel>(root, m_defaults);
+
+    Board placeholder = newBoard(placeholderName(), BoardKind::free);
+    m_boardModel = new BoardModel(placeholder, Author::human(m_settings.humanName()), root, {}, this);
+
+    m_fileTree = std::make_unique<FileTreeModel>(root);
+    m_localStore = std::make_unique<ProjectLocalStore>(root);
+    m_alwaysAllowed = m_localStore->loadAlwaysAllowed();
+    readStoredLayouts();
+
+    const QPointer<ProjectModel> self(this);
+    m_fileTree->onMove = [self](const QString& from, const QString& to) {
+        if (self)
+            self->pathMoved(from, to);
+    };
+    m_fileTree->onDelete = [self](const QString& path) {
+        if (self)
+            self->pathDeleted(path);
+    };
+    m_fileTree->onExternalChange = [self](const QStringList& paths) {
+        if (!self)
+            return;
+        self->filesChangedExternally(paths);
+        self->scheduleGitRefresh(400);
+        self->rescanFacts();
+    };
+    m_fileTree->onGitChange = [self] {
+        if (self)
+            self->scheduleGitRefresh(400);
+    };
+    m_fileTree->onBoardFilesChange = [self](const QStringList& paths) {
+        if (self)
+            self->boardFilesChanged(paths);
+    };
+
+    // Process-wide notifications; the connection ends with the model.
+    connect(&NotificationCenter::defaultCenter(), &NotificationCenter::posted, this, [this](const QString& name) {
+        if (name == AppSettings::externalTerminalAccessChanged) {
+            // Applied to the local MCP server once it exists.
+        }
+    });
+    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        connect(app, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+            if (state == Qt::ApplicationActive)
+                scheduleGitRefresh(100);
+        });
+    }
+}
+
+ProjectModel::~ProjectModel()
+{
+    m_saves.clear();
+    m_store.reset(); // finishes its queue before the services go
+}
+
+// ---- services that come later: empty answers
+
+bool ProjectModel::anySessionRunning() const { return false; }
+bool ProjectModel::sessionsWired() const { return false; }
+bool ProjectModel::isGitRepository() const { return false; }
+QStringList ProjectModel::gitChangedPaths() const { return {}; }
+bool ProjectModel::hasDirtyTab() const { return false; }
+QString ProjectModel::projectMap(const QStringList&) const { return {}; }
+void ProjectModel::scheduleGitRefresh(int) {}
+void ProjectModel::restoreBackups() {}
+void ProjectModel::restoreSessions() {}
+void ProjectModel::rebuildPresence() {}
+void ProjectModel::filesChangedExternally(const QStringList&) {}
+void ProjectModel::pathMoved(const QString&, const QString&) {}
+void ProjectModel::pathDeleted(const QString&) {}
+
+// ---- setters
+
+void ProjectModel::setManifest(const ProjectManifest& value)
+{
+    if (m_manifest == value)
+        return;
+    m_manifest = value;
+    emit manifestChanged();
+}
+
+void ProjectModel::setBoards(const QList<Board>& value)
+{
+    if (m_boards == value)
+        return;
+    m_boards = value;
+    emit boardsChanged();
+}
+
+void ProjectModel::setBoardModel(BoardModel* model)
+{
+    if (m_boardModel == model)
+        return;
+    BoardModel* old = m_boardModel;
+    m_boardModel = model;
+    emit boardModelChanged();
+    // Live-model entries hold models weakly: the old one goes once nothing shows it.
+    if (old)
+        old->deleteLater();
+}
+
+void ProjectModel::setUnreadableBoards(const QList<UnreadableBoard>& value)
+{
+    if (m_unreadableBoards == value)
+        return;
+    m_unreadableBoards = value;
+    emit unreadableBoardsChanged();
+}
+
+void ProjectModel::setLoadFailure(const std::optional<QString>& value)
+{
+    if (m_loadFailure == value)
+        return;
+    m_loadFailure = value;
+    emit loadFailureChanged();
+}
+
+void ProjectModel::setScannedFacts(const ProjectFacts& value)
+{
+    if (m_scannedFacts == value)
+        return;
+    m_scannedFacts = value;
+    emit scannedFactsChanged();
+}
+
+void ProjectModel::setBoardOrderFromBoards()
+{
+    ProjectManifest manifest = m_manifest;
+    manifest.boardOrder.clear();
+    for (const Board& board : m_boards)
+        manifest.boardOrder.append(board.id);
+    setManifest(manifest);
+}
+
+qsizetype ProjectModel::indexOf(const QUuid& id) const
+{
+    for (qsizetype i = 0; i < m_boards.size(); ++i)
+        if (m_boards[i].id == id)
+            return i;
+    return -1;
+}
+
+Board ProjectModel::newBoard(const QString& name, BoardKind kind) const
+{
+    Board board;
+    board.id = QUuid::createUuid();
+    board.name = name;
+    board.kind = kind;
+    board.createdAt = Clock::shared().now();
+    return board;
+}
+
+// ---- loading and quitting
+
+QString ProjectModel::loadFailureText() const
+{
+    if (!m_loadFailure)
+        return {};
+    return UIText::l(QStringLiteral("読み込みに失敗しました：")) + *m_loadFailure;
+}
+
+void ProjectModel::load()
+{
+    if (m_loadState == LoadState::loading || m_loadState == LoadState::loaded)
+        return;
+    static quint64 tasks = 0;
+    m_loadTask = ++tasks;
+    m_loadState = LoadState::loading;
+    emit loadTaskChanged();
+    performLoad();
+}
+
+void ProjectModel::performLoad()
+{
+    const QPointer<ProjectModel> self(this);
+    const Board first = newBoard(firstBoardName(), BoardKind::free);
+    const quint64 ticket = SafeFile::takeTicket();
+    m_store->post([self, first, ticket](ProjectStore& store) {
+        auto manifest = store.loadManifest();
+        std::optional<Expected<LoadedBoards, ProjectStoreError>> boards;
+        std::optional<Expected<QString, ProjectStoreError>> written;
+        if (manifest) {
+            boards = store.loadBoards();
+            if (*boards && (*boards)->boards.isEmpty() && (*boards)->unreadable.isEmpty())
+                written = store.save(first, ticket);
+        }
+        onMain([self, manifest = std::move(manifest), boards = std::move(boards), written = std::move(written),
+                first]() mutable {
+            if (self)
+                self->finishLoad(std::move(manifest), std::move(boards), std::move(written), first);
+        });
+    });
+}
+
+void ProjectModel::failLoad(const QString& description)
+{
+    setLoadFailure(description);
+    m_loadState = LoadState::failed;
+    emit loadFinished();
+}
+
+void ProjectModel::finishLoad(Expected<ProjectManifest, ProjectStoreError> manifest,
+                              std::optional<Expected<LoadedBoards, ProjectStoreError>> loaded,
+                              std::optional<Expected<QString, ProjectStoreError>> firstWrite, Board first)
+{
+    if (!manifest)
+        return failLoad(manifest.error().message);
+    setManifest(*manifest);
+    if (!loaded || !*loaded)
+        return failLoad(loaded ? loaded->error().message : QString());
+    setUnreadableBoards((*loaded)->unreadable);
+    QList<Board> boards = (*loaded)->boards;
+    if (boards.isEmpty()) {
+        if (firstWrite) {
+            if (!*firstWrite)
+                return failLoad(firstWrite->error().message);
+            noteWritten(first.id, **firstWrite);
+        }
+        boards = {first};
+    }
+
+    const QList<QUuid>& order = m_manifest.boardOrder;
+    const auto rank = [&](const Board& board) {
+        const qsizetype at = order.indexOf(board.id);
+        return at < 0 ? order.size() : at;
+    };
+    std::stable_sort(boards.begin(), boards.end(), [&](const Board& a, const Board& b) {
+        const qsizetype ra = rank(a);
+        const qsizetype rb = rank(b);
+        if (ra != rb)
+            return ra < rb;
+        return a.createdAt.secondsSince2001 < b.createdAt.secondsSince2001;
+    });
+    setBoards(boards);
+    rebuildPresence();
+
+    QUuid shown = boards.first().id;
+    if (m_manifest.lastBoardID)
+        for (const Board& board : boards)
+            if (board.id == *m_manifest.lastBoardID) {
+                shown = board.id;
+                break;
+            }
+    switchBoard(shown);
+    setLoadFailure(std::nullopt);
+    RecentProjects::touch(m_defaults, m_project, m_boardModel->board().name);
+    restoreBackups();
+    restoreSessions();
+    scheduleGitRefresh(0);
+    rescanFacts();
+    // The local MCP server starts with its own subsystem.
+    m_loadState = LoadState::loaded;
+    emit loadFinished();
+}
+
+void ProjectModel::flushLocalState()
+{
+    const QUuid current = m_boardModel->board().id;
+    const bool shown = indexOf(current) >= 0;
+    if (shown)
+        storeVisit(current);
+
+    for (auto it = m_pendingBoards.cbegin(); it != m_pendingBoards.cend(); ++it) {
+        if (auto save = m_saves.value(it.key()); save && save->timer)
+            save->timer->stop();
+        if (m_deletedBoards.contains(it.key()))
+            continue;
+        if (auto digest = ProjectStore::saveNow(it.value(), m_project, SafeFile::takeTicket()))
+            noteWritten(it.key(), *digest);
+    }
+    m_pendingBoards.clear();
+
+    // Sessions are written by their own subsystem once it is wired.
+
+    if (shown)
+        m_localStore->saveUndo(m_boardModel->undoSnapshot(), current, SafeFile::takeTicket());
+    m_defaults.flush();
+}
+
+// ---- saving
+
+void ProjectModel::cancelSave(const QUuid& id)
+{
+    if (auto save = m_saves.value(id); save && save->timer)
+        save->timer->stop();
+}
+
+void ProjectModel::boardDidChange(const Board& board)
+{
+    const QUuid id = board.id;
+    if (m_deletedBoards.contains(id))
+        return;
+    // A reported change is a real one: no deep comparison of the list on the main thread.
+    if (const qsizetype at = indexOf(id); at >= 0) {
+        m_boards[at] = board;
+        emit boardsChanged();
+    }
+    rebuildPresence();
+    cancelSave(id);
+
+    auto save = std::make_shared<Pending>();
+    save->board = board;
+    save->boardTicket = SafeFile::takeTicket();
+    if (m_boardModel->board().id == id) {
+        save->undo = Pending::Undo{m_boardModel->board(), m_boardModel->activities(), m_boardModel->redoStack()};
+        save->undoTicket = SafeFile::takeTicket();
+    }
+    m_pendingBoards.insert(id, board);
+    save->timer = Clock::shared().startSingleShot(saveDelayMs, [this, id] { startSave(id); });
+    m_saves.insert(id, save);
+    m_saveTaskIDs.insert(id, ++m_nextSaveTask);
+    emit saveTasksChanged();
+}
+
+void ProjectModel::startSave(const QUuid& id)
+{
+    const std::shared_ptr<Pending> save = m_saves.value(id);
+    if (!save || m_deletedBoards.contains(id))
+        return;
+    const QPointer<ProjectModel> self(this);
+    const Board board = save->board;
+    const std::optional<Pending::Undo> undo = save->undo;
+    const quint64 boardTicket = save->boardTicket;
+    const quint64 undoTicket = save->undoTicket;
+    const QString root = m_project.rootURL;
+    const ProjectLocalStore local = *m_localStore;
+    const Date now = Clock::shared().now();
+    m_store->post([self, board, undo, boardTicket, undoTicket, root, local, now, id](ProjectStore& store) {
+        const auto written = store.save(board, boardTicket);
+        if (!written) {
+            const QString message = written.error().message;
+            onMain([self, board, message] {
+                if (self)
+                    self->boardSaveFailed(board, message);
+            });
+            return;
+        }
+        onMain([self, id, digest = *written] {
+            if (!self)
+                return;
+            self->noteWritten(id, digest);
+            self->m_boardSaveFailure.reset();
+        });
+        const BoardHistoryStore history(root);
+        if (history.isDue(board, now))
+            history.save(board, BoardVersion::Kind::auto_, std::nullopt, now);
+        onMain([self, id, board] {
+            if (self && self->m_pendingBoards.contains(id) && self->m_pendingBoards.value(id) == board)
+                self->m_pendingBoards.remove(id);
+        });
+        if (undo) {
+            UndoFile file;
+            file.fingerprint = BoardFingerprint(undo->board);
+            file.activities = undo->activities;
+            file.redo = undo->redo;
+            local.saveUndo(file, id, undoTicket);
+        }
+    });
+}
+
+void ProjectModel::persist(const Board& board)
+{
+    if (m_deletedBoards.contains(board.id))
+        return;
+    const QPointer<ProjectModel> self(this);
+    const quint64 ticket = SafeFile::takeTicket();
+    m_store->post([self, board, ticket](ProjectStore& store) {
+        const auto written = store.save(board, ticket);
+        onMain([self, board, digest = written ? *written : QString(),
+                message = written ? QString() : written.error().message, ok = bool(written)] {
+            if (!self)
+                return;
+            if (ok)
+                self->noteWritten(board.id, digest);
+            else
+                self->boardSaveFailed(board, message);
+        });
+    });
+}
+
+void ProjectModel::noteWritten(const QUuid& id, const QString& digest)
+{
+    QStringList& digests = m_writtenBoards[id];
+    digests.append(digest);
+    if (digests.size() > keptDigests)
+        digests = digests.mid(digests.size() - keptDigests);
+}
+
+void ProjectModel::boardSaveFailed(const Board& board, const QString& description)
+{
+    if (indexOf(board.id) >= 0 && !m_pendingBoards.contains(board.id))
+        m_pendingBoards.insert(board.id, board);
+    if (m_boardSaveFailure)
+        return;
+    m_boardSaveFailure = description;
+    const QString message = UIText::l(QStringLiteral("「%@」を保存できませんでした"), {board.name});
+    const QString informative =
+        description + QStringLiteral("\n\n") +
+        UIText::l(QStringLiteral("変更はアプリの中に残っています。保存先（%@）に書き込めるか確かめてください。"
+                                 "次に変更したときに、もう一度保存します。"),
+                  {m_project.tessaryURL()});
+    emit saveFailureAlert(message, informative);
+}
+
+// ---- outside changes
+
+bool ProjectModel::hasLocalWork(const QUuid& id) const
+{
+    if (m_pendingBoards.contains(id))
+        return true;
+    if (BoardModel* live = liveModel(id); live && live->interaction() && live->interaction()->editingID())
+        return true;
+    return anySessionRunning();
+}
+
+void ProjectModel::boardFilesChanged(const QStringList& paths)
+{
+    if (m_boards.isEmpty())
+        return;
+    IdSet ids;
+    for (const QString& path : paths)
+        if (auto id = uuidFromString(QFileInfo(path).completeBaseName()))
+            ids.insert(*id);
+    const QPointer<ProjectModel> self(this);
+    for (const IdKey& key : ids) {
+        const QUuid id = key;
+        // The echo of an own write is told by its digest without decoding the board.
+        m_store->post([self, id, known = m_writtenBoards.value(id)](ProjectStore& store) {
+            auto loaded = store.loadBoard(id, known);
+            onMain([self, id, loaded = std::move(loaded)] {
+                if (!self)
+                    return;
+                if (!loaded)
+                    return self->externalBoardUnreadable(id, loaded.error());
+                if (!*loaded)
+                    return;
+                QList<UnreadableBoard> unreadable = self->m_unreadableBoards;
+                unreadable.removeIf([&](const UnreadableBoard& entry) { return entry.id == id; });
+                self->setUnreadableBoards(unreadable);
+                if (!(*loaded)->known)
+                    self->adoptExternalBoard((*loaded)->board, (*loaded)->digest);
+            });
+        });
+    }
+}
+
+void ProjectModel::adoptExternalBoard(const Board& board, const QString& digest)
+{
+    const QUuid id = board.id;
+    if (m_writtenBoards.value(id).contains(digest))
+        return;
+    const qsizetype at = indexOf(id);
+    if (at < 0) {
+        if (m_deletedBoards.contains(id))
+            return;
+        QList<Board> boards = m_boards;
+        boards.append(board);
+        setBoards(boards);
+        setBoardOrderFromBoards();
+        rebuildPresence();
+        return;
+    }
+    if (m_boards[at] == board)
+        return;
+
+    if (!hasLocalWork(id)) {
+        QList<Board> boards = m_boards;
+        boards[at] = board;
+        setBoards(boards);
+        rebuildPresence();
+        m_liveModels.remove(id);
+        if (m_boardModel->board().id == id) {
+            const CanvasViewport camera = m_boardModel->viewport();
+            switchBoard(id);
+            if (m_boardModel->viewport() != camera)
+                m_boardModel->setViewport(camera);
+            m_boardModel->showNotice(UIText::l(QStringLiteral("ほかの場所で変更されたので、読み直しました")));
+        }
+        return;
+    }
+
+    // Local work wins; the outside content must survive somewhere before a write replaces it.
+    BoardModel* live = liveModel(id);
+    const BoardHistoryStore history(m_project.rootURL);
+    if (history.save(board, BoardVersion::Kind::named, UIText::l(QStringLiteral("ほかの場所での変更")),
+                     Clock::shared().now())) {
+        if (live)
+            live->showNotice(UIText::l(QStringLiteral("「%@」がほかの場所で変更されました。こちらの変更を残し、"
+                                                      "ほかの場所の内容はバージョン履歴に入れました"),
+                                       {board.name}));
+        return;
+    }
+    if (m_localStore->keepUnreadableCopy(m_project.boardFileURL(id))) {
+        if (live)
+            live->showNotice(UIText::l(QStringLiteral("「%@」がほかの場所で書き換えられましたが、読めませんでした。"
+                                                      "こちらの変更を残し、ほかの場所の内容は控えに写しました"),
+                                       {m_boards[at].name}));
+        return;
+    }
+    // Nothing kept the outside bytes: hold the write back until the person has been told.
+    cancelSave(id);
+    boardSaveFailed(m_boards[at], UIText::l(QStringLiteral("ほかの場所での変更を残せませんでした")));
+}
+
+void ProjectModel::externalBoardUnreadable(const QUuid& id, const ProjectStoreError& error)
+{
+    const QString url = m_project.boardFileURL(id);
+    const std::optional<UnreadableBoard> entry = UnreadableBoard::make(url, error);
+    if (!entry)
+        return;
+    const qsizetype at = indexOf(id);
+    if (at >= 0) {
+        const QString name = m_boards[at].name;
+        if (hasLocalWork(id)) {
+            if (m_localStore->keepUnreadableCopy(url)) {
+                if (BoardModel* live = liveModel(id))
+                    live->showNotice(
+                        UIText::l(QStringLiteral("「%@」がほかの場所で書き換えられましたが、読めませんでした。"
+                                                 "こちらの変更を残し、ほかの場所の内容は控えに写しました"),
+                                  {name}));
+            } else {
+                cancelSave(id);
+                boardSaveFailed(m_boards[at], UIText::l(QStringLiteral("ほかの場所での変更を残せませんでした")));
+            }
+            return;
+        }
+        const bool wasCurrent = m_boardModel->board().id == id;
+        QList<Board> boards = m_boards;
+        boards.removeAt(at);
+        if (wasCurrent && boards.isEmpty())
+            boards.append(newBoard(firstBoardName(), BoardKind::free));
+        setBoards(boards);
+        m_liveModels.remove(id);
+        rebuildPresence();
+        if (wasCurrent) {
+            switchBoard(m_boards.first().id);
+            m_boardModel->showNotice(
+                entry->newer ? UIText::l(QStringLiteral("「%@」は新しいバージョンの Wexly で保存されたので、閉じました"),
+                                         {name})
+                             : UIText::l(QStringLiteral("「%@」がほかの場所で書き換えられ、読めなくなったので閉じました"),
+                                         {name}));
+        }
+    }
+    QList<UnreadableBoard> unreadable = m_unreadableBoards;
+    unreadable.removeIf([&](const UnreadableBoard& e) { return e.id == id; });
+    unreadable.append(*entry);
+    setUnreadableBoards(unreadable);
+}
+
+// ---- board list
+
+QString ProjectModel::visitKey(const QUuid& boardID) const
+{
+    return QStringLiteral("catchup.visit.") + m_project.rootURL + QLatin1Char('.') +
+           boardID.toString(QUuid::WithoutBraces).toUpper();
+}
+
+void ProjectModel::storeVisit(const QUuid& boardID)
+{
+    m_defaults.setDouble(visitKey(boardID), Clock::shared().now().secondsSince2001);
+}
+
+BoardModel* ProjectModel::liveModel(const QUuid& id) const
+{
+    if (m_boardModel && m_boardModel->board().id == id)
+        return m_boardModel;
+    return m_liveModels.value(id).data();
+}
+
+void ProjectModel::switchBoard(const QUuid& id)
+{
+    const qsizetype at = indexOf(id);
+    if (at < 0)
+        return;
+    const Board target = m_boards[at];
+    BoardModel* current = m_boardModel;
+    const QUuid currentID = current->board().id;
+    const bool currentListed = indexOf(currentID) >= 0;
+    if (currentListed)
+        storeVisit(currentID);
+    if (currentListed && currentID != id && current->board().name != placeholderName())
+        current->persistViewport();
+
+    BoardModel* model = m_liveModels.value(id).data();
+    if (!model || model->board() != target) {
+        model = new BoardModel(target, Author::human(m_settings.humanName()), m_project.rootURL,
+                               AIExclusion::patterns(m_project.rootURL, m_manifest), this);
+        if (auto undo = m_localStore->loadUndo(id))
+            model->restoreUndo(*undo);
+        m_liveModels.insert(id, QPointer<BoardModel>(model));
+    }
+    wire(model);
+    if (model != current) {
+        if (model->contentInsets() != current->contentInsets())
+            model->setContentInsets(current->contentInsets());
+        if (model->canvasSize() != current->canvasSize())
+            model->setCanvasSize(current->canvasSize());
+    }
+    setBoardModel(model);
+
+    ProjectManifest manifest = m_manifest;
+    manifest.lastBoardID = id;
+    setManifest(manifest);
+    saveManifest();
+    setSurface(Surface::board);
+}
+
+void ProjectModel::wire(BoardModel* model)
+{
+    const std::optional<JSONValue> visit = m_defaults.object(visitKey(model->board().id));
+    model->setLastVisit(visit && visit->isNumber() ? std::optional<Date>(Date{visit->number()}) : std::nullopt);
+    const QPointer<ProjectModel> self(this);
+    model->setOnChange([self](const Board& board) {
+        if (self)
+            self->boardDidChange(board);
+    });
+    model->setOnSelectionChange([self](const QList<QUuid>& ids) {
+        if (self)
+            self->boardSelectionChanged(ids);
+    });
+    model->setWillApplyAgentChange([self](const Board& board) {
+        if (self)
+            self->checkpointBeforeAgent(board);
+    });
+}
+
+void ProjectModel::boardSelectionChanged(const QList<QUuid>& ids)
+{
+    if (ids.size() != 1)
+        return;
+    const Board& board = m_boardModel->board();
+    const auto node = std::find_if(board.nodes.cbegin(), board.nodes.cend(),
+                                   [&](const BoardNode& n) { return n.id == ids.first(); });
+    if (node == board.nodes.cend())
+        return;
+    QString path;
+    if (node->kind == NodeKind::fileCard) {
+        path = node->stringProp(u"path").value_or(QString());
+    } else if (node->stringProp(u"preset")) {
+        if (const JSONValue* files = node->props.find(u"files");
+            files && files->isArray() && !files->array().isEmpty() && files->array().first().isString())
+            path = files->array().first().string();
+    }
+    if (path.isEmpty())
+        return;
+    revealInTree(QFileInfo(m_project.rootURL + QLatin1Char('/') + path).absoluteFilePath(), false);
+}
+
+void ProjectModel::revealInTree(const QString& absolute, bool includingItself)
+{
+    const QString root = QFileInfo(m_project.rootURL).absoluteFilePath();
+    QString folder = includingItself ? absolute : QFileInfo(absolute).path();
+    while (folder.startsWith(root) && folder != root) {
+        m_fileTree->expand(folder);
+        folder = QFileInfo(folder).path();
+    }
+    m_fileTree->setSelectedPath(absolute);
+}
+
+void ProjectModel::openReference(const QString& path)
+{
+    const QFileInfo info(m_project.rootURL + QLatin1Char('/') + path);
+    if (!info.exists()) {
+        emit beep();
+        return;
+    }
+    if (info.isDir()) {
+        revealInTree(info.absoluteFilePath(), true);
+        return;
+    }
+    openFile(path);
+}
+
+// Editor tabs come with their own subsystem.
+void ProjectModel::openFile(const QString&) {}
+
+std::optional<QUuid> ProjectModel::selectedSlideID() const
+{
+    const QList<QUuid>& selection = m_boardModel->selection();
+    if (selection.size() != 1)
+        return std::nullopt;
+    const Board& board = m_boardModel->board();
+    const auto find = [&](const QUuid& id) -> const BoardNode* {
+        for (const BoardNode& node : board.nodes)
+            if (node.id == id)
+                return &node;
+        return nullptr;
+    };
+    QUuid at = selection.first();
+    // Bounded by the board's nesting limit, so a parent cycle in a damaged board ends.
+    for (int depth = 0; depth <= Board::maximumDepth + 1; ++depth) {
+        const BoardNode* node = find(at);
+        if (!node)
+            break;
+        if (node->kind == NodeKind::frame && (slideSize(*node) || node->boolProp(u"deck") == true))
+            break;
+        if (!node->parent)
+            break;
+        at = *node->parent;
+    }
+    const BoardNode* stop = find(at);
+    if (!stop)
+        return std::nullopt;
+    if (stop->kind == NodeKind::frame && slideSize(*stop))
+        return at;
+    return isDeck(*stop) ? std::optional<QUuid>(at) : std::nullopt;
+}
+
+void ProjectModel::createBoard(BoardKind kind)
+{
+    const auto count = std::count_if(m_boards.cbegin(), m_boards.cend(),
+                                      [&](const Board& b) { return b.kind == kind; });
+    const QString name = UIText::l(kind == BoardKind::structure ? QStringLiteral("コード構造 %lld")
+                                                                : QStringLiteral("ボード %lld"),
+                                   {qint64(count + 1)});
+    const Board board = newBoard(name, kind);
+    QList<Board> boards = m_boards;
+    boards.append(board);
+    setBoards(boards);
+    setBoardOrderFromBoards();
+    persist(board);
+    switchBoard(board.id);
+}
+
+void ProjectModel::renameBoard(const QUuid& id, const QString& name)
+{
+    const qsizetype at = indexOf(id);
+    if (at < 0 || name.isEmpty())
+        return;
+    if (BoardModel* live = liveModel(id)) {
+        Board board = live->board();
+        if (board.name == name)
+            return;
+        board.name = name;
+        live->setBoard(board);
+        boardDidChange(board);
+        return;
+    }
+    Board renamed = m_boards[at];
+    renamed.name = name;
+    // A change still waiting for its write would put the old name back: rename that value.
+    if (m_pendingBoards.contains(id)) {
+        boardDidChange(renamed);
+        return;
+    }
+    QList<Board> boards = m_boards;
+    boards[at] = renamed;
+    setBoards(boards);
+    persist(renamed);
+}
+
+void ProjectModel::duplicateBoard(const QUuid& id)
+{
+    const qsizetype at = indexOf(id);
+    if (at < 0)
+        return;
+    Board copy = m_boards[at];
+    copy.id = QUuid::createUuid();
+    copy.name = m_boards[at].name + UIText::l(QStringLiteral(" のコピー"));
+    copy.createdAt = Clock::shared().now();
+    QList<Board> boards = m_boards;
+    boards.insert(at + 1, copy);
+    setBoards(boards);
+    setBoardOrderFromBoards();
+    saveManifest();
+    persist(copy);
+}
+
+void ProjectModel::deleteBoard(const QUuid& id)
+{
+    const qsizetype at = indexOf(id);
+    if (m_boards.size() <= 1 || at < 0)
+        return;
+    const bool wasCurrent = m_boardModel->board().id == id;
+    QList<Board> boards = m_boards;
+    boards.removeAt(at);
+    setBoards(boards);
+    setBoardOrderFromBoards();
+
+    m_saves.remove(id);
+    if (m_saveTaskIDs.remove(id))
+        emit saveTasksChanged();
+    m_pendingBoards.remove(id);
+    m_liveModels.remove(id);
+    // On the store's serial thread, after any write of this board already under way; no
+    // later write of the id is started.
+    m_deletedBoards.insert(id);
+    const ProjectLocalStore local = *m_localStore;
+    const QString root = m_project.rootURL;
+    m_store->post([id, local, root](ProjectStore& store) {
+        store.deleteBoard(id);
+        local.removeUndo(id);
+        BoardHistoryStore(root).removeAll(id);
+    });
+    if (wasCurrent)
+        switchBoard(m_boards.first().id);
+}
+
+void ProjectModel::saveManifest()
+{
+    const ProjectManifest manifest = m_manifest;
+    m_store->post([manifest](ProjectStore& store) { store.saveManifest(manifest); });
+}
+
+void ProjectModel::updateInstructions(const QString& text)
+{
+    ProjectManifest manifest = m_manifest;
+    manifest.instructions = text;
+    setManifest(manifest);
+    saveManifest();
+}
+
+// ---- versions and agent checkpoints
+
+void ProjectModel::setHistorySheetOpen(bool value)
+{
+    if (m_historySheetOpen == value)
+        return;
+    m_historySheetOpen = value;
+    emit historySheetOpenChanged();
+}
+
+void ProjectModel::checkpointBeforeAgent(const Board& board)
+{
+    if (m_lastAgentCheckpoint.contains(board.id) && m_lastAgentCheckpoint.value(board.id) == board.version)
+        return;
+    if (board.nodes.isEmpty())
+        return;
+    m_lastAgentCheckpoint.insert(board.id, board.version);
+    emit lastAgentCheckpointChanged();
+    const QString root = m_project.rootURL;
+    const Date now = Clock::shared().now();
+    QThreadPool::globalInstance()->start([root, board, now] {
+        BoardHistoryStore(root).save(board, BoardVersion::Kind::beforeAgent, std::nullopt, now);
+    });
+}
+
+void ProjectModel::nameCurrentVersion(const QString& name)
+{
+    const QString trimmed = name.trimmed();
+    if (trimmed.isEmpty())
+        return;
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, trimmed);
+    int count = 0;
+    qsizetype end = trimmed.size();
+    while (graphemes.toNextBoundary() >= 0) {
+        if (++count == 40) {
+            end = graphemes.position();
+            break;
+        }
+    }
+    BoardHistoryStore(m_project.rootURL)
+        .save(m_boardModel->board(), BoardVersion::Kind::named, trimmed.left(end), Clock::shared().now());
+}
+
+QString ProjectModel::versionBoardName(const QString& boardName, const Date& date)
+{
+    const QDateTime at = date.toDateTime().toLocalTime();
+    const QLocale locale;
+    return boardName + QChar(0xFF08) + locale.toString(at.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
+           locale.toString(at.time(), QLocale::ShortFormat) + QChar(0xFF09);
+}
+
+std::optional<Board> ProjectModel::versionBoard(const BoardVersion& version) const
+{
+    std::optional<Board> board = BoardHistoryStore(m_project.rootURL).load(m_boardModel->board().id, version.id);
+    if (board)
+        freezeArrangedFrames(*board);
+    return board;
+}
+
+void ProjectModel::openVersionAsBoard(const BoardVersion& version)
+{
+    std::optional<Board> board = versionBoard(version);
+    if (!board)
+        return;
+    board->id = QUuid::createUuid();
+    board->name = versionBoardName(m_boardModel->board().name, version.date);
+    board->version = 0;
+    QList<Board> boards = m_boards;
+    boards.append(*board);
+    setBoards(boards);
+    setBoardOrderFromBoards();
+    persist(*board);
+    switchBoard(board->id);
+}
+
+void ProjectModel::restoreVersion(const BoardVersion& version)
+{
+    const std::optional<Board> board = versionBoard(version);
+    if (!board)
+        return;
+    BoardHistoryStore(m_project.rootURL)
+        .save(m_boardModel->board(), BoardVersion::Kind::beforeRestore, std::nullopt, Clock::shared().now());
+    m_boardModel->restoreContent(*board, UIText::l(QStringLiteral("バージョンを戻す")));
+}
+
+// ---- facts
+
+void ProjectModel::rescanFacts()
+{
+    const QStringList patterns = AIExclusion::patterns(m_project.rootURL, m_manifest);
+    m_boardModel->setExcludedPatterns(patterns);
+    const quint64 generation = ++*m_factsGeneration;
+    const std::shared_ptr<std::atomic<quint64>> newest = m_factsGeneration;
+    const QPointer<ProjectModel> self(this);
+    const QString root = m_project.rootURL;
+    const QString map = projectMap(patterns);
+    QThreadPool::globalInstance()->start([self, newest, generation, root, patterns, map] {
+        // A scan overtaken before it began is skipped; the newer one answers for it.
+        if (newest->load() != generation)
+            return;
+        const ProjectFacts facts = ProjectFactsScan::scan(root, patterns, 4, 3000);
+        onMain([self, newest, generation, facts, map] {
+            if (!self || newest->load() != generation)
+                return;
+            self->setScannedFacts(facts);
+            self->m_scannedMap = map;
+        });
+    });
+}
+
+ProjectFacts ProjectModel::facts() const
+{
+    ProjectFacts facts = m_scannedFacts;
+    facts.hasGit = facts.hasGit || isGitRepository();
+    facts.isDirty = isGitRepository() && !gitChangedPaths().isEmpty();
+    const Board& board = m_boardModel->board();
+    facts.hasHumanNotes = std::any_of(board.nodes.cbegin(), board.nodes.cend(), [](const BoardNode& node) {
+        return node.kind == NodeKind::note && !node.author.isAgent();
+    });
+    facts.hasSelection = !m_boardModel->selection().isEmpty();
+    facts.hasKey = m_settings.provider() == AppSettings::Provider::mock || m_settings.hasAPIKey();
+    return facts;
+}
+
+std::optional<QString> ProjectModel::gitChangesNote(QStringList paths)
+{
+    if (paths.isEmpty())
+        return std::nullopt;
+    std::sort(paths.begin(), paths.end());
+    QString note = UIText::l(QStringLiteral("変更中のファイル（Git）: ")) + paths.mid(0, 40).join(QLatin1Char(' '));
+    if (paths.size() > 40)
+        note += UIText::l(QStringLiteral(" …（ほか %lld）"), {qint64(paths.size() - 40)});
+    return note;
+}
+
+// ---- surfaces and panels
+
+void ProjectModel::setSurface(Surface value)
+{
+    if (m_surface == value)
+        return;
+    m_surface = value;
+    emit surfaceChanged();
+}
+
+void ProjectModel::readStoredLayouts()
+{
+    if (QCoreApplication::arguments().contains(QStringLiteral("--fresh-layout")))
+        return;
+    for (const Surface surface : {Surface::board, Surface::editor}) {
+        const std::optional<JSONValue> stored = m_defaults.object(layoutKey(m_project.rootURL, surface));
+        if (!stored)
+            continue;
+        if (auto layout = decodeLayout(*stored))
+            m_layouts.insert(surface, clamped(*layout));
+    }
+}
+
+PanelLayout ProjectModel::clamped(PanelLayout layout)
+{
+    const PanelLayout defaults;
+    layout.leftWidth = clampWidth(layout.leftWidth, 200, 420, defaults.leftWidth);
+    layout.rightWidth = clampWidth(layout.rightWidth, 300, 560, defaults.rightWidth);
+    return layout;
+}
+
+PanelLayout ProjectModel::layout() const { return m_layouts.value(m_surface, PanelLayout()); }
+
+void ProjectModel::setLayout(const PanelLayout& value)
+{
+    if (m_layouts.value(m_surface) != value || !m_layouts.contains(m_surface)) {
+        m_layouts.insert(m_surface, value);
+        emit layoutsChanged();
+    }
+    JSONObject object;
+    object.insert(QStringLiteral("leftOpen"), value.leftOpen);
+    object.insert(QStringLiteral("rightOpen"), value.rightOpen);
+    object.insert(QStringLiteral("leftWidth"), value.leftWidth);
+    object.insert(QStringLiteral("rightWidth"), value.rightWidth);
+    m_defaults.setObject(layoutKey(m_project.rootURL, m_surface), JSONValue(object));
+}
+
+void ProjectModel::setPanelWidth(PanelSide side, double width)
+{
+    PanelLayout value = layout();
+    if (side == PanelSide::left)
+        value.leftWidth = clampWidth(width, 200, 420, value.leftWidth);
+    else
+        value.rightWidth = clampWidth(width, 300, 560, value.rightWidth);
+    setLayout(value);
+}
+
+void ProjectModel::setPeeking(const std::optional<PanelSide>& value)
+{
+    if (m_peeking == value)
+        return;
+    m_peeking = value;
+    emit peekingChanged();
+}
+
+void ProjectModel::setLeftOpen(bool value)
+{
+    if (value && m_peeking == PanelSide::left)
+        setPeeking(std::nullopt);
+    PanelLayout next = layout();
+    next.leftOpen = value;
+    setLayout(next);
+}
+
+void ProjectModel::setRightOpen(bool value)
+{
+    if (value && m_peeking == PanelSide::right)
+        setPeeking(std::nullopt);
+    PanelLayout next = layout();
+    next.rightOpen = value;
+    setLayout(next);
+}
+
+void ProjectModel::togglePanel(PanelSide side)
+{
+    setPeeking(std::nullopt);
+    if (side == PanelSide::left)
+        setLeftOpen(!leftOpen());
+    else
+        setRightOpen(!rightOpen());
+}
+
+void ProjectModel::setPanelHovered(PanelSide side, bool hovered)
+{
+    if (m_hoveredPanels.contains(side) == hovered)
+        return;
+    if (hovered)
+        m_hoveredPanels.insert(side);
+    else
+        m_hoveredPanels.remove(side);
+    emit hoveredPanelsChanged();
+}
+
+void ProjectModel::setIsFullScreen(bool value)
+{
+    if (m_isFullScreen == value)
+        return;
+    m_isFullScreen = value;
+    emit isFullScreenChanged();
+}
+
+void ProjectModel::setNavigatorMode(NavigatorMode value)
+{
+    if (m_navigatorMode == value)
+        return;
+    m_navigatorMode = value;
+    emit navigatorModeChanged();
+}
+
+void ProjectModel::toggleNavigator(NavigatorMode mode)
+{
+    if (mode == m_navigatorMode && leftOpen() && mode != NavigatorMode::tree) {
+        setNavigatorMode(NavigatorMode::tree);
+        return;
+    }
+    setNavigatorMode(mode);
+    if (!leftOpen())
+        togglePanel(PanelSide::left);
+}
+
+bool ProjectModel::canvasReceivesScroll(Point at) const
+{
+    // The command palette's own check joins this once the palette's mode lives here.
+    for (auto it = scrollExclusions.cbegin(); it != scrollExclusions.cend(); ++it)
+        if (it.value().contains(at))
+            return false;
+    return true;
+}
+
+void ProjectModel::setEcho(const std::optional<Echo>& value)
+{
+    if (m_echo == value)
+        return;
+    m_echo = value;
+    emit echoChanged();
+}
+
+void ProjectModel::setBoardEchoPaths(const QSet<QString>& value)
+{
+    if (m_boardEchoPaths == value)
+        return;
+    m_boardEchoPaths = value;
+    emit boardEchoPathsChanged();
+}
+
+void ProjectModel::toggleFocusMode()
+{
+    PanelLayout value = layout();
+    const bool open = !value.leftOpen && !value.rightOpen;
+    setPeeking(std::nullopt);
+    value.leftOpen = open;
+    value.rightOpen = open;
+    setLayout(value);
+}
+
+// ---- registry
+
+ProjectRegistry& ProjectRegistry::shared()
+{
+    static ProjectRegistry registry;
+    return registry;
+}
+
+ProjectModel& ProjectRegistry::model(const Project& project, AppSettings& settings)
+{
+    if (ProjectModel* existing = m_models.value(project.id()))
+        return *existing;
+    auto* model = new ProjectModel(project, settings);
+    m_models.insert(project.id(), model);
+    return *model;
+}
+
+QList<ProjectModel*> ProjectRegistry::allModels() const { return m_models.values(); }
+
+} // namespace wexly

@@ -1,0 +1,304 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The root model of one open project window: the manifest and boards, the current board's
+// editing model, the saving of every board and the reconciling of outside changes to board
+// files, and the window's surfaces and panels. It owns every per-project service. Observed
+// fields signal ...Changed only on a real change. Main thread only; file work runs on the
+// board store's thread and reports back through queued calls that hold the model weakly.
+#include "board/Board.h"
+#include "core/Date.h"
+#include "core/Geometry.h"
+#include "core/IdHash.h"
+#include "project/BoardVersion.h"
+#include "project/LocalRecords.h"
+#include "project/Project.h"
+#include "project/ProjectFacts.h"
+#include "project/ProjectStore.h"
+#include "project/WindowState.h"
+
+#include <QtCore/QHash>
+#include <QtCore/QMap>
+#include <QtCore/QList>
+#include <QtCore/QObject>
+#include <QtCore/QPointer>
+#include <QtCore/QSet>
+#include <QtCore/QString>
+#include <QtCore/QUuid>
+
+#include <atomic>
+#include <memory>
+#include <optional>
+
+class QWindow;
+
+namespace wexly {
+
+class AppSettings;
+class BoardModel;
+class FileTreeModel;
+class Preferences;
+class ProjectLocalStore;
+class TerminalsModel;
+class Timer;
+
+class ProjectModel final : public QObject {
+    Q_OBJECT
+public:
+    // Where a load stands; what the window shows follows from it.
+    enum class LoadState { notLoaded, loading, loaded, failed };
+
+    ProjectModel(Project project, AppSettings& settings, QObject* parent = nullptr);
+    ~ProjectModel() override;
+
+    // ---- identity and owned services
+    const Project& project() const { return m_project; }
+    AppSettings& settings() const { return m_settings; }
+    ProjectStore& store() const { return *m_store; }
+    ProjectLocalStore& localStore() const { return *m_localStore; }
+    TerminalsModel& terminals() const { return *m_terminals; }
+    FileTreeModel& fileTree() const { return *m_fileTree; }
+
+    // Services that arrive later answer as if empty, one function each.
+    bool anySessionRunning() const;
+    bool sessionsWired() const;
+    bool isGitRepository() const;
+    QStringList gitChangedPaths() const;
+    bool hasDirtyTab() const;
+    QString projectMap(const QStringList& excluded) const;
+    void scheduleGitRefresh(int afterMs);
+    void restoreBackups();
+    void restoreSessions();
+    void rebuildPresence();
+    void filesChangedExternally(const QStringList& paths);
+    void pathMoved(const QString& from, const QString& to);
+    void pathDeleted(const QString& path);
+
+    // ---- content and loading (observed)
+    const ProjectManifest& manifest() const { return m_manifest; }
+    const QList<Board>& boards() const { return m_boards; }
+    BoardModel* boardModel() const { return m_boardModel; }
+    const QList<UnreadableBoard>& unreadableBoards() const { return m_unreadableBoards; }
+    const QList<PermissionCategory>& alwaysAllowed() const { return m_alwaysAllowed; }
+    const std::optional<QString>& loadFailure() const { return m_loadFailure; }
+    // The text the window's failure band shows, empty without a failure.
+    QString loadFailureText() const;
+    // The identity of the last load started (0 before any); finished loads keep theirs.
+    quint64 loadTask() const { return m_loadTask; }
+    LoadState loadState() const { return m_loadState; }
+
+    // Makes sure the content is loaded once: joins a running load, returns at once after a
+    // successful one, starts again after a failed one. loadFinished() follows every load.
+    void load();
+    // Writes every pending local state at once, on this thread. For the quit.
+    void flushLocalState();
+
+    // ---- board saving and outside changes
+    const IdMap<quint64>& saveTasks() const { return m_saveTaskIDs; }
+    const IdMap<Board>& pendingBoards() const { return m_pendingBoards; }
+    QStringList writtenDigests(const QUuid& id) const { return m_writtenBoards.value(id); }
+    const std::optional<QString>& boardSaveFailure() const { return m_boardSaveFailure; }
+    void boardFilesChanged(const QStringList& paths);
+
+    // ---- board list
+    void switchBoard(const QUuid& id);
+    void createBoard(BoardKind kind);
+    void renameBoard(const QUuid& id, const QString& name);
+    void duplicateBoard(const QUuid& id);
+    void deleteBoard(const QUuid& id);
+    void saveManifest();
+    void updateInstructions(const QString& text);
+
+    // ---- versions and agent checkpoints
+    void nameCurrentVersion(const QString& name);
+    void openVersionAsBoard(const BoardVersion& version);
+    void restoreVersion(const BoardVersion& version);
+    const IdMap<qint64>& lastAgentCheckpoint() const { return m_lastAgentCheckpoint; }
+    bool historySheetOpen() const { return m_historySheetOpen; }
+    void setHistorySheetOpen(bool value);
+    // The name of a version opened as a board: the board's name and the version's date.
+    static QString versionBoardName(const QString& boardName, const Date& date);
+
+    // ---- wiring
+    QString visitKey(const QUuid& boardID) const;
+    BoardModel* liveModel(const QUuid& id) const;
+    void boardSelectionChanged(const QList<QUuid>& ids);
+    // Opens a project-relative path a board refers to: a folder in the file tree, a file in
+    // an editor tab; a missing path beeps.
+    void openReference(const QString& path);
+    void openFile(const QString& path);
+    // The slide or deck the present commands act on: the one holding the single selected item.
+    std::optional<QUuid> selectedSlideID() const;
+
+    // ---- facts
+    void rescanFacts();
+    const ProjectFacts& scannedFacts() const { return m_scannedFacts; }
+    const QString& scannedMap() const { return m_scannedMap; }
+    ProjectFacts facts() const;
+    std::optional<QString> gitChangesNote() const { return gitChangesNote(gitChangedPaths()); }
+    static std::optional<QString> gitChangesNote(QStringList paths);
+
+    // ---- surfaces and panels
+    Surface surface() const { return m_surface; }
+    void setSurface(Surface value);
+    const QMap<Surface, PanelLayout>& layouts() const { return m_layouts; }
+    PanelLayout layout() const;
+    void setLayout(const PanelLayout& value);
+    void setPanelWidth(PanelSide side, double width);
+    void togglePanel(PanelSide side);
+    void toggleFocusMode();
+    const std::optional<PanelSide>& peeking() const { return m_peeking; }
+    void setPeeking(const std::optional<PanelSide>& value);
+    static PanelLayout clamped(PanelLayout layout);
+    bool leftOpen() const { return layout().leftOpen; }
+    void setLeftOpen(bool value);
+    bool rightOpen() const { return layout().rightOpen; }
+    void setRightOpen(bool value);
+    const QSet<PanelSide>& hoveredPanels() const { return m_hoveredPanels; }
+    void setPanelHovered(PanelSide side, bool hovered);
+    bool isFullScreen() const { return m_isFullScreen; }
+    void setIsFullScreen(bool value);
+    NavigatorMode navigatorMode() const { return m_navigatorMode; }
+    void setNavigatorMode(NavigatorMode value);
+    void toggleNavigator(NavigatorMode mode);
+    void toggleProjectSearch() { toggleNavigator(NavigatorMode::search); }
+    void toggleSourceControl() { toggleNavigator(NavigatorMode::sourceControl); }
+
+    // Window areas in which the canvas leaves scroll events alone.
+    QHash<QString, Rect> scrollExclusions;
+    bool canvasReceivesScroll(Point at) const;
+
+    // What the board highlights for the pointer resting on something in a side panel.
+    struct Echo {
+        std::optional<QString> path;
+        QList<QUuid> nodes;
+        friend bool operator==(const Echo&, const Echo&) = default;
+    };
+    const std::optional<Echo>& echo() const { return m_echo; }
+    void setEcho(const std::optional<Echo>& value);
+    const QSet<QString>& boardEchoPaths() const { return m_boardEchoPaths; }
+    void setBoardEchoPaths(const QSet<QString>& value);
+
+    QPointer<QWindow> window;
+
+    // The name of the board shown before the first load.
+    static QString placeholderName();
+    static QString firstBoardName();
+    static constexpr int saveDelayMs = 400;
+    static constexpr int keptDigests = 8;
+
+signals:
+    void manifestChanged();
+    void boardsChanged();
+    void boardModelChanged();
+    void unreadableBoardsChanged();
+    void alwaysAllowedChanged();
+    void loadFailureChanged();
+    void loadTaskChanged();
+    void saveTasksChanged();
+    void lastAgentCheckpointChanged();
+    void historySheetOpenChanged();
+    void scannedFactsChanged();
+    void surfaceChanged();
+    void layoutsChanged();
+    void peekingChanged();
+    void hoveredPanelsChanged();
+    void isFullScreenChanged();
+    void navigatorModeChanged();
+    void echoChanged();
+    void boardEchoPathsChanged();
+    void loadFinished();
+    // For the window: a warning with its message and informative text, one button.
+    void saveFailureAlert(const QString& message, const QString& informative);
+    // The system beep.
+    void beep();
+
+private:
+    struct Pending;
+    void performLoad();
+    void finishLoad(Expected<ProjectManifest, ProjectStoreError> manifest,
+                    std::optional<Expected<LoadedBoards, ProjectStoreError>> boards,
+                    std::optional<Expected<QString, ProjectStoreError>> firstWrite, Board first);
+    void failLoad(const QString& description);
+
+    void setManifest(const ProjectManifest& value);
+    void setBoards(const QList<Board>& value);
+    void setBoardModel(BoardModel* model);
+    void setUnreadableBoards(const QList<UnreadableBoard>& value);
+    void setLoadFailure(const std::optional<QString>& value);
+    void setScannedFacts(const ProjectFacts& value);
+    void setBoardOrderFromBoards();
+
+    void boardDidChange(const Board& board);
+    void checkpointBeforeAgent(const Board& board);
+    std::optional<Board> versionBoard(const BoardVersion& version) const;
+    void startSave(const QUuid& id);
+    void persist(const Board& board);
+    void noteWritten(const QUuid& id, const QString& digest);
+    void boardSaveFailed(const Board& board, const QString& description);
+    void adoptExternalBoard(const Board& board, const QString& digest);
+    void externalBoardUnreadable(const QUuid& id, const ProjectStoreError& error);
+    bool hasLocalWork(const QUuid& id) const;
+    void cancelSave(const QUuid& id);
+    void wire(BoardModel* model);
+    void storeVisit(const QUuid& boardID);
+    void revealInTree(const QString& absolute, bool includingItself);
+    Board newBoard(const QString& name, BoardKind kind) const;
+    qsizetype indexOf(const QUuid& id) const;
+    void readStoredLayouts();
+
+    Project m_project;
+    AppSettings& m_settings;
+    Preferences& m_defaults;
+    std::unique_ptr<ProjectStore> m_store;
+    std::unique_ptr<TerminalsModel> m_terminals;
+    std::unique_ptr<FileTreeModel> m_fileTree;
+    std::unique_ptr<ProjectLocalStore> m_localStore;
+    BoardModel* m_boardModel = nullptr;
+    QList<QPointer<BoardModel>> m_ownedModels;
+
+    ProjectManifest m_manifest;
+    QList<Board> m_boards;
+    QList<UnreadableBoard> m_unreadableBoards;
+    QList<PermissionCategory> m_alwaysAllowed;
+    std::optional<QString> m_loadFailure;
+    quint64 m_loadTask = 0;
+    LoadState m_loadState = LoadState::notLoaded;
+
+    // One waiting save per board: its timer and what it will write.
+    IdMap<std::shared_ptr<Pending>> m_saves;
+    IdMap<quint64> m_saveTaskIDs;
+    quint64 m_nextSaveTask = 0;
+    IdMap<Board> m_pendingBoards;
+    IdMap<QStringList> m_writtenBoards;
+    IdMap<QPointer<BoardModel>> m_liveModels;
+    IdSet m_deletedBoards;
+    std::optional<QString> m_boardSaveFailure;
+    IdMap<qint64> m_lastAgentCheckpoint;
+    bool m_historySheetOpen = false;
+
+    ProjectFacts m_scannedFacts;
+    QString m_scannedMap;
+    std::shared_ptr<std::atomic<quint64>> m_factsGeneration;
+
+    Surface m_surface = Surface::board;
+    QMap<Surface, PanelLayout> m_layouts;
+    std::optional<PanelSide> m_peeking;
+    QSet<PanelSide> m_hoveredPanels;
+    bool m_isFullScreen = false;
+    NavigatorMode m_navigatorMode = NavigatorMode::tree;
+    std::optional<Echo> m_echo;
+    QSet<QString> m_boardEchoPaths;
+};
+
+// One model per project folder for the life of the process.
+class ProjectRegistry {
+public:
+    static ProjectRegistry& shared();
+    ProjectModel& model(const Project& project, AppSettings& settings);
+    QList<ProjectModel*> allModels() const;
+
+private:
+    QHash<QString, ProjectModel*> m_models;
+};
+
+} // namespace wexly

@@ -1,0 +1,150 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// A project model on a real folder in a private temporary place, with its own preferences
+// and local store.
+#include "domain/edit/EditTestSupport.h"
+#include "board/BoardFile.h"
+#include "board/BoardModel.h"
+#include "platform/Clock.h"
+#include "platform/Preferences.h"
+#include "project/ProjectLocalStore.h"
+#include "project/ProjectModel.h"
+#include "project/ProjectStore.h"
+#include "settings/AppSettings.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QSaveFile>
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QThread>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace wexly::project_test {
+
+using namespace edit_test;
+using C = BoardCommand;
+
+// Runs the store's queue and the main thread's queued calls until both are quiet.
+inline void settle(ProjectModel& model)
+{
+    for (int i = 0; i < 8; ++i) {
+        model.store().waitForPosted();
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// Real time: processes events until `done` holds or `ms` passed.
+inline bool waitFor(const std::function<bool()>& done, int ms = 5000)
+{
+    const qint64 until = Clock::system().monotonicMs() + ms;
+    while (Clock::system().monotonicMs() < until) {
+        QCoreApplication::processEvents();
+        if (done())
+            return true;
+        QThread::msleep(5);
+    }
+    QCoreApplication::processEvents();
+    return done();
+}
+
+inline Board namedBoard(const QString& name, double createdAt, QList<BoardNode> nodes = {})
+{
+    Board b = board(std::move(nodes));
+    b.id = QUuid::createUuid();
+    b.name = name;
+    b.createdAt = Date{createdAt};
+    return b;
+}
+
+class ProjectFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        root = QDir(folder.path()).canonicalPath();
+        project.rootURL = root;
+        Preferences::setStandard(&preferences);
+        ASSERT_TRUE(ProjectLocalStore::useFreshRootOverride());
+        settings = std::make_unique<AppSettings>(preferences);
+    }
+    void TearDown() override
+    {
+        models.clear();
+        Preferences::setStandard(nullptr);
+        ProjectLocalStore::setRootOverride(std::nullopt);
+    }
+
+    ProjectModel& make()
+    {
+        models.push_back(std::make_unique<ProjectModel>(project, *settings));
+        return *models.back();
+    }
+    ProjectModel& loaded()
+    {
+        ProjectModel& model = make();
+        load(model);
+        return model;
+    }
+    static void load(ProjectModel& model)
+    {
+        model.load();
+        for (int i = 0; i < 200 && model.loadState() == ProjectModel::LoadState::loading; ++i) {
+            model.store().waitForPosted();
+            QCoreApplication::processEvents();
+        }
+        settle(model);
+    }
+    // Writes a board file the way another program would: replaced whole, outside the
+    // model's ordering of its own writes.
+    void writeOutside(const Board& b) const
+    {
+        QDir().mkpath(project.boardsURL());
+        const std::optional<QByteArray> text = boardFileText(b);
+        ASSERT_TRUE(text);
+        QSaveFile file(project.boardFileURL(b.id));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(*text);
+        ASSERT_TRUE(file.commit());
+    }
+    void writeBytes(const QUuid& id, const QByteArray& bytes) const
+    {
+        QFile file(project.boardFileURL(id));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+    }
+    QByteArray fileBytes(const QUuid& id) const
+    {
+        QFile file(project.boardFileURL(id));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    std::optional<Board> fileBoard(const QUuid& id) const
+    {
+        ProjectStore store(project);
+        auto loaded = store.loadBoard(id);
+        if (!loaded || !*loaded)
+            return std::nullopt;
+        return (*loaded)->board;
+    }
+    static QStringList names(const QList<Board>& boards)
+    {
+        QStringList out;
+        for (const Board& b : boards)
+            out.append(b.name);
+        return out;
+    }
+
+    QTemporaryDir folder;
+    QString root;
+    Project project;
+    MemoryPreferences preferences;
+    std::unique_ptr<AppSettings> settings;
+    std::vector<std::unique_ptr<ProjectModel>> models;
+};
+
+} // namespace wexly::project_test

@@ -1,0 +1,275 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Other programs changing board files under a loaded project: real files, the real watcher.
+#include "ProjectModelSupport.h"
+
+#include "board/CanvasInteraction.h"
+#include "project/BoardHistoryStore.h"
+
+#include <QtCore/QFileInfo>
+#include <QtCore/QProcess>
+
+using namespace wexly;
+using namespace wexly::project_test;
+
+namespace {
+
+class ProjectOutsideChangeTest : public ProjectFixture {
+protected:
+    // Two boards A (shown) and B on disk, loaded, the echo of the load's own reads over.
+    ProjectModel& twoBoards()
+    {
+        a = namedBoard(QStringLiteral("A"), 1);
+        b = namedBoard(QStringLiteral("B"), 2);
+        writeOutside(a);
+        writeOutside(b);
+        ProjectModel& model = loaded();
+        waitFor([] { return false; }, 300);
+        return model;
+    }
+    QList<BoardVersion> named(const QUuid& id) const
+    {
+        QList<BoardVersion> out;
+        for (const BoardVersion& v : BoardHistoryStore(root).list(id))
+            if (v.kind == BoardVersion::Kind::named)
+                out.append(v);
+        return out;
+    }
+    static std::optional<Board> listed(const ProjectModel& model, const QUuid& id)
+    {
+        for (const Board& x : model.boards())
+            if (x.id == id)
+                return x;
+        return std::nullopt;
+    }
+    Board a, b;
+};
+
+QString noticeOf(const ProjectModel& model) { return model.boardModel()->notice().value_or(QString()); }
+
+} // namespace
+
+TEST_F(ProjectOutsideChangeTest, OwnWritesAreRecognised)
+{
+    ProjectModel& model = twoBoards();
+    BoardModel* shown = model.boardModel();
+    ASSERT_TRUE(shown->apply({C::create(node(1))}, person));
+    ASSERT_TRUE(waitFor([&] { return model.writtenDigests(a.id).size() == 1 && model.pendingBoards().isEmpty(); }));
+    waitFor([] { return false; }, 600);
+    EXPECT_EQ(model.boardModel(), shown);
+    EXPECT_FALSE(shown->notice());
+    EXPECT_TRUE(named(a.id).isEmpty());
+    EXPECT_EQ(model.writtenDigests(a.id).size(), 1);
+}
+
+TEST_F(ProjectOutsideChangeTest, CurrentBoardReloadsWithTheCameraKeptAndNoWriteAfter)
+{
+    ProjectModel& model = twoBoards();
+    CanvasViewport camera = model.boardModel()->viewport();
+    camera.offset = {120, -40};
+    camera.scale = 1.5;
+    model.boardModel()->setViewport(camera);
+    Board outside = a;
+    outside.nodes = {node(7)};
+    writeOutside(outside);
+    ASSERT_TRUE(waitFor([&] { return model.boardModel()->board().nodes.size() == 1; }));
+    EXPECT_EQ(model.boardModel()->viewport().offset, camera.offset);
+    EXPECT_EQ(model.boardModel()->viewport().scale, camera.scale);
+    EXPECT_EQ(noticeOf(model), QStringLiteral("ほかの場所で変更されたので、読み直しました"));
+    waitFor([] { return false; }, 700);
+    EXPECT_TRUE(model.writtenDigests(a.id).isEmpty());
+    EXPECT_TRUE(model.pendingBoards().isEmpty());
+    EXPECT_EQ(fileBoard(a.id), outside);
+}
+
+TEST_F(ProjectOutsideChangeTest, OtherBoardChangesSilentlyAndNewFilesJoinAtTheEnd)
+{
+    ProjectModel& model = twoBoards();
+    Board outside = b;
+    outside.nodes = {node(3)};
+    writeOutside(outside);
+    const Board c = namedBoard(QStringLiteral("C"), 0.5);
+    writeOutside(c);
+    ASSERT_TRUE(waitFor([&] { return model.boards().size() == 3 && listed(model, b.id)->nodes.size() == 1; }));
+    EXPECT_EQ(names(model.boards()), (QStringList{"A", "B", "C"}));
+    EXPECT_EQ(model.manifest().boardOrder, (QList<QUuid>{a.id, b.id, c.id}));
+    EXPECT_EQ(model.boardModel()->board().id, a.id);
+    EXPECT_FALSE(model.boardModel()->notice());
+    model.switchBoard(b.id);
+    EXPECT_EQ(model.boardModel()->board().nodes.size(), 1);
+}
+
+TEST_F(ProjectOutsideChangeTest, LocalWorkWinsAndTheOutsideContentBecomesAVersion)
+{
+    ProjectModel& model = twoBoards();
+    ASSERT_TRUE(model.boardModel()->apply({C::create(node(1))}, person));
+    Board outside = a;
+    outside.name = QStringLiteral("外の名前");
+    outside.nodes = {node(9)};
+    writeOutside(outside);
+    ASSERT_TRUE(waitFor([&] { return !named(a.id).isEmpty(); }));
+    const BoardVersion version = named(a.id).first();
+    EXPECT_EQ(version.name, QStringLiteral("ほかの場所での変更"));
+    EXPECT_EQ(BoardHistoryStore(root).load(a.id, version.id)->nodes.value(0).id, node(9).id);
+    EXPECT_EQ(noticeOf(model), QStringLiteral("「外の名前」がほかの場所で変更されました。こちらの変更を残し、ほかの場所の内容は"
+                                              "バージョン履歴に入れました"));
+    EXPECT_EQ(model.boardModel()->board().nodes.value(0).id, node(1).id);
+    // The waiting write then replaces the outside file with the local content.
+    ASSERT_TRUE(waitFor([&] { return fileBoard(a.id) && fileBoard(a.id)->nodes.value(0).id == node(1).id; }));
+    EXPECT_EQ(fileBoard(a.id)->name, QStringLiteral("A"));
+}
+
+TEST_F(ProjectOutsideChangeTest, EditingInPlaceCountsAsLocalWork)
+{
+    ProjectModel& model = twoBoards();
+    ASSERT_TRUE(model.boardModel()->apply({C::create(node(1))}, person));
+    ASSERT_TRUE(waitFor([&] { return model.pendingBoards().isEmpty(); }));
+    waitFor([] { return false; }, 300);
+    model.boardModel()->interaction()->setEditingID(node(1).id);
+    Board outside = *listed(model, a.id);
+    outside.nodes.append(node(2));
+    writeOutside(outside);
+    ASSERT_TRUE(waitFor([&] { return !named(a.id).isEmpty(); }));
+    EXPECT_EQ(model.boardModel()->board().nodes.size(), 1);
+}
+
+TEST_F(ProjectOutsideChangeTest, UnreadableFileClosesTheOnlyBoardUntilItIsMended)
+{
+    a = namedBoard(QStringLiteral("A"), 1);
+    writeOutside(a);
+    ProjectModel& model = loaded();
+    waitFor([] { return false; }, 300);
+    writeBytes(a.id, "this is not a board");
+    ASSERT_TRUE(waitFor([&] { return !model.unreadableBoards().isEmpty(); }));
+    EXPECT_EQ(model.unreadableBoards().first().id, a.id);
+    EXPECT_FALSE(model.unreadableBoards().first().newer);
+    EXPECT_EQ(names(model.boards()), QStringList{QStringLiteral("はじめてのボード")});
+    EXPECT_EQ(noticeOf(model), QStringLiteral("「A」がほかの場所で書き換えられ、読めなくなったので閉じました"));
+    EXPECT_EQ(fileBytes(a.id), QByteArray("this is not a board"));
+
+    writeOutside(a);
+    ASSERT_TRUE(waitFor([&] { return model.boards().size() == 2; }));
+    EXPECT_EQ(names(model.boards()), (QStringList{"はじめてのボード", "A"}));
+    EXPECT_TRUE(model.unreadableBoards().isEmpty());
+}
+
+TEST_F(ProjectOutsideChangeTest, NewerFormatClosesTheBoardWithItsOwnNotice)
+{
+    ProjectModel& model = twoBoards();
+    writeBytes(a.id, R"({"formatVersion": 99, "name": "A"})");
+    ASSERT_TRUE(waitFor([&] { return !model.unreadableBoards().isEmpty(); }));
+    EXPECT_TRUE(model.unreadableBoards().first().newer);
+    EXPECT_EQ(names(model.boards()), QStringList{QStringLiteral("B")});
+    EXPECT_EQ(noticeOf(model), QStringLiteral("「A」は新しいバージョンの Wexly で保存されたので、閉じました"));
+}
+
+TEST_F(ProjectOutsideChangeTest, UnreadableFileOverLocalWorkIsCopiedAside)
+{
+    ProjectModel& model = twoBoards();
+    ASSERT_TRUE(model.boardModel()->apply({C::create(node(1))}, person));
+    writeBytes(a.id, "garbage from elsewhere");
+    ASSERT_TRUE(waitFor([&] { return model.boardModel()->notice().has_value(); }));
+    EXPECT_EQ(noticeOf(model), QStringLiteral("「A」がほかの場所で書き換えられましたが、読めませんでした。こちらの変更を残し、"
+                                              "ほかの場所の内容は控えに写しました"));
+    EXPECT_TRUE(model.unreadableBoards().isEmpty());
+    const QDir kept(ProjectLocalStore(root).directory() + QStringLiteral("/unreadable"));
+    ASSERT_EQ(kept.entryList(QDir::Files).size(), 1);
+    QFile copy(kept.filePath(kept.entryList(QDir::Files).first()));
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), QByteArray("garbage from elsewhere"));
+    ASSERT_TRUE(waitFor([&] { return fileBoard(a.id) && fileBoard(a.id)->nodes.size() == 1; }));
+}
+
+TEST_F(ProjectOutsideChangeTest, DeletedFileLeavesTheBoardOpenAndTheNextChangeWritesIt)
+{
+    ProjectModel& model = twoBoards();
+    ASSERT_TRUE(QFile::remove(project.boardFileURL(a.id)));
+    waitFor([] { return false; }, 500);
+    EXPECT_EQ(names(model.boards()), (QStringList{"A", "B"}));
+    EXPECT_EQ(model.boardModel()->board().id, a.id);
+    ASSERT_TRUE(model.boardModel()->apply({C::create(node(1))}, person));
+    ASSERT_TRUE(waitFor([&] { return fileBoard(a.id).has_value(); }));
+}
+
+// A checkout between branches whose board files differ: afterwards every content is on the
+// board, in its file or in the version history.
+TEST_F(ProjectOutsideChangeTest, GitCheckoutBetweenBranchesLosesNothing)
+{
+    const auto git = [&](const QStringList& arguments) {
+        QProcess process;
+        process.setWorkingDirectory(root);
+        process.start(QStringLiteral("git"), QStringList{"-c", "user.name=t", "-c", "user.email=t@example.com"} +
+                                                 arguments);
+        EXPECT_TRUE(process.waitForFinished(20000)) << arguments.join(' ').toStdString();
+        EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    };
+    for (const bool localEdit : {false, true}) {
+        SCOPED_TRACE(localEdit ? "with a local edit" : "without local edits");
+        QDir(root).removeRecursively();
+        QDir().mkpath(root);
+        a = namedBoard(QStringLiteral("A"), 1);
+        b = namedBoard(QStringLiteral("B"), 2);
+        writeOutside(a);
+        writeOutside(b);
+        git({"init", "-q", "-b", "main"});
+        git({"add", "-A"});
+        git({"commit", "-q", "-m", "main"});
+        git({"checkout", "-q", "-b", "other"});
+        Board otherA = a, otherB = b;
+        otherA.nodes = {node(20)};
+        otherB.nodes = {node(21), node(22)};
+        writeOutside(otherA);
+        writeOutside(otherB);
+        git({"commit", "-q", "-am", "other"});
+        git({"checkout", "-q", "main"});
+
+        ProjectModel& model = loaded();
+        waitFor([] { return false; }, 300);
+        if (localEdit) {
+            ASSERT_TRUE(model.boardModel()->apply({C::create(node(5))}, person));
+        }
+        git({"checkout", "-q", "other"});
+        ASSERT_TRUE(waitFor([&] { return listed(model, b.id)->nodes.size() == 2; }));
+        if (!localEdit) {
+            ASSERT_TRUE(waitFor([&] { return model.boardModel()->board().nodes.size() == 1; }));
+            EXPECT_EQ(model.boardModel()->board().nodes.first().id, node(20).id);
+            EXPECT_TRUE(named(a.id).isEmpty());
+        } else {
+            ASSERT_TRUE(waitFor([&] { return !named(a.id).isEmpty(); }));
+            EXPECT_EQ(model.boardModel()->board().nodes.first().id, node(5).id);
+            const auto kept = BoardHistoryStore(root).load(a.id, named(a.id).first().id);
+            ASSERT_TRUE(kept);
+            EXPECT_EQ(kept->nodes.first().id, node(20).id);
+            ASSERT_TRUE(waitFor([&] { return fileBoard(a.id)->nodes.value(0).id == node(5).id; }));
+        }
+        models.clear();
+    }
+}
+
+// When neither the version history nor the copy aside can keep the outside bytes, the local
+// write waits for the person instead of replacing the file unseen.
+TEST_F(ProjectOutsideChangeTest, OutsideContentThatCannotBeKeptHoldsTheWriteBack)
+{
+    ProjectModel& model = twoBoards();
+    QStringList alerts;
+    QObject::connect(&model, &ProjectModel::saveFailureAlert,
+                     [&](const QString& message, const QString&) { alerts.append(message); });
+    const QString local = ProjectLocalStore(root).directory();
+    QDir().mkpath(local);
+    QDir(local + QStringLiteral("/history")).removeRecursively();
+    for (const char* name : {"/history", "/unreadable"}) {
+        QFile blocker(local + QString::fromLatin1(name));
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    }
+    ASSERT_TRUE(model.boardModel()->apply({C::create(node(1))}, person));
+    Board outside = a;
+    outside.nodes = {node(9)};
+    writeOutside(outside);
+    ASSERT_TRUE(waitFor([&] { return !alerts.isEmpty(); }));
+    EXPECT_EQ(alerts.first(), QStringLiteral("「A」を保存できませんでした"));
+    waitFor([] { return false; }, 700);
+    EXPECT_EQ(fileBoard(a.id), outside);
+    EXPECT_TRUE(model.pendingBoards().contains(a.id));
+    // The person has been told; the next change writes.
+    ASSERT_TRUE(model.boardModel()->apply({C::create(node(2))}, person));
+    ASSERT_TRUE(waitFor([&] { return fileBoard(a.id)->nodes.size() == 2; }));
+}

@@ -1,0 +1,68 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A project model that edits, creates, switches and deletes boards in a loop until it is
+// killed; the crash test kills it at random moments and opens what it left.
+
+#include "board/BoardModel.h"
+#include "platform/Clock.h"
+#include "platform/FakeClock.h"
+#include "platform/Preferences.h"
+#include "project/ProjectLocalStore.h"
+#include "project/ProjectModel.h"
+#include "settings/AppSettings.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QRandomGenerator>
+
+#include <cstdio>
+
+using namespace wexly;
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc != 4)
+        return 2;
+    Project project;
+    project.rootURL = QString::fromLocal8Bit(argv[1]);
+    ProjectLocalStore::setRootOverride(QString::fromLocal8Bit(argv[2]));
+    QRandomGenerator random(QByteArray(argv[3]).toUInt());
+    // Time runs fast: saves fall due within a few turns of the loop.
+    FakeClock clock;
+    SharedClockScope scope(clock);
+    MemoryPreferences preferences;
+    Preferences::setStandard(&preferences);
+    AppSettings settings(preferences);
+    ProjectModel model(project, settings);
+    model.load();
+    while (model.loadState() == ProjectModel::LoadState::loading) {
+        model.store().waitForPosted();
+        QCoreApplication::processEvents();
+    }
+    if (model.loadState() != ProjectModel::LoadState::loaded)
+        return 3;
+    std::fputs("ready\n", stdout);
+    std::fflush(stdout);
+    const Author person = Author::human(QStringLiteral("佐藤"));
+    for (quint64 step = 0;; ++step) {
+        const quint32 roll = random.bounded(100);
+        const QList<Board>& boards = model.boards();
+        if (roll < 70) {
+            BoardNode node;
+            node.id = QUuid::createUuid();
+            node.frame = Rect{Point{double(step % 2000), double(roll)}, Size{120, 96}};
+            node.props.insert(QStringLiteral("text"), JSONValue(QStringLiteral("step %1").arg(step)));
+            node.author = person;
+            model.boardModel()->apply({BoardCommand::create(node)}, person);
+        } else if (roll < 78 && boards.size() < 6) {
+            model.createBoard(roll % 2 ? BoardKind::free : BoardKind::structure);
+        } else if (roll < 90) {
+            model.switchBoard(boards[random.bounded(int(boards.size()))].id);
+        } else if (roll < 96 && boards.size() > 1) {
+            model.deleteBoard(boards[random.bounded(int(boards.size()))].id);
+        } else if (roll < 98) {
+            model.renameBoard(boards[random.bounded(int(boards.size()))].id, QStringLiteral("名前 %1").arg(step));
+        }
+        clock.advance(random.bounded(500));
+        QCoreApplication::processEvents();
+    }
+}
