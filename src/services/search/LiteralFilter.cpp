@@ -211,10 +211,19 @@ std::optional<QString> requiredLiteral(QStringView p)
         case u'{': {
             // Whatever the engine's version takes for a counted quantifier ("{2}", "{,3}",
             // "{ 1 , 2 }"), the atom before may be optional and the braces hold no text.
+            // Braces that are not a quantifier are text, so skipping to the next "}" could
+            // pass over a group's end or an alternative: no filter then.
+            const qsizetype close = p.indexOf(u'}', i);
+            if (close < 0)
+                return std::nullopt;
+            for (qsizetype j = i + 1; j < close; ++j) {
+                const char16_t b = p[j].unicode();
+                if (b == u'(' || b == u')' || b == u'|' || b == u'[' || b == u'\\')
+                    return std::nullopt;
+            }
             dropLast();
             endRun();
-            const qsizetype close = p.indexOf(u'}', i);
-            i = close < 0 ? p.size() : pastQuantifierMark(p, close + 1);
+            i = pastQuantifierMark(p, close + 1);
             break;
         }
         default:

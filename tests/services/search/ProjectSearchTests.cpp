@@ -132,6 +132,8 @@ TEST(ProjectSearch, requiredLiteralsOfPatterns)
         {"\\Qa.b\\E", std::nullopt},
         {"(*UCP)abc", std::nullopt},
         {"[unclosed", std::nullopt},
+        {"ab({)cd|x}yz", std::nullopt}, // the braces are text; the group ends inside them
+        {"ab{unclosed", std::nullopt},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ProjectSearch::requiredLiteral(QString::fromUtf8(c.pattern)), c.literal) << c.pattern;
