@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Arbitrary bytes to the undo file's record reader. Whatever reads must write and read back
-// equal; undoing and redoing it on a board must leave a board that can be written, that
+// Arbitrary bytes to the undo file's record reader. The direct reader and writer must agree
+// with the value-tree path: the record read, or the failure, and the text written. Whatever
+// reads must write and read back equal; undoing and redoing it on a board must leave a board that can be written, that
 // reads back whenever its checks pass, and whose queries end.
 #include "board/Activity.h"
 #include "board/BoardChecks.h"
@@ -55,11 +56,21 @@ void check(const Board& board)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const auto activity = readActivityRecord(QByteArrayView(reinterpret_cast<const char*>(data), qsizetype(size)));
-    if (!activity)
+    const QByteArrayView bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    const auto activity = readActivityRecord(bytes);
+    const auto reference = readActivityRecordThroughValueTree(bytes);
+    if (activity.hasValue() != reference.hasValue())
+        abort();
+    if (!activity) {
+        if (!(activity.error() == reference.error()))
+            abort();
         return 0;
+    }
+    if (!(*activity == *reference) ||
+        activityRecordTextThroughValueTree(*activity) != activityRecordTextThroughValueTree(*reference))
+        abort();
     const auto text = activityRecordText(*activity);
-    if (!text)
+    if (!text || text != activityRecordTextThroughValueTree(*activity))
         abort(); // everything read is finite, so it must be writable
     const auto again = readActivityRecord(QByteArrayView(*text));
     if (!again || !(*again == *activity) || activityRecordText(*again) != text)

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Arbitrary bytes to the board reader. Whatever reads must write, read back equal (with
-// dates cut to whole seconds, as the file keeps them) and write the same text again; every
-// query over what was read must end, however its parent links loop.
+// Arbitrary bytes to the board reader. The direct reader and writer must agree with the
+// value-tree path in everything: the board read, or the failure with its key path and message,
+// and every text written. Whatever reads must write, read back equal (with dates cut to whole
+// seconds, as the file keeps them) and write the same text again; every query over what was
+// read must end, however its parent links loop.
 #include "board/BoardFile.h"
+#include "project/BoardFingerprint.h"
 
 #include "../tests/domain/board/BoardTestSupport.h"
 
@@ -36,13 +39,25 @@ void query(const Board& board)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const auto board = readBoard(QByteArrayView(reinterpret_cast<const char*>(data), qsizetype(size)));
-    if (!board)
+    const QByteArrayView bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    const auto board = readBoard(bytes);
+    const auto reference = readBoardThroughValueTree(bytes);
+    if (board.hasValue() != reference.hasValue())
+        abort();
+    if (!board) {
+        if (!(board.error() == reference.error()))
+            abort();
         return 0;
+    }
+    if (!(*board == *reference) || boardFileTextThroughValueTree(*board) != boardFileTextThroughValueTree(*reference))
+        abort();
     query(*board);
     const auto text = boardFileText(*board);
     if (!text)
         abort(); // everything read is finite, so it must be writable
+    if (text != boardFileTextThroughValueTree(*board) || compactBoardText(*board) != encodeJSON(*board).encoded(false) ||
+        canonicalBoardText(*board) != canonicalBoardTextThroughValueTree(*board))
+        abort();
     const auto again = readBoard(QByteArrayView(*text));
     if (!again || !(*again == test::withWholeSecondDates(*board)))
         abort();

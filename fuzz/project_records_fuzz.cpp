@@ -43,13 +43,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 check(readVersionIndex(*text).hasValue());
         }
         break;
-    case 2:
-        if (auto undo = readUndoFile(input)) {
+    case 2: {
+        // The direct reader agrees with the value-tree path.
+        const auto reference = readUndoFileThroughValueTree(input);
+        auto undo = readUndoFile(input);
+        check(undo.hasValue() == reference.hasValue());
+        check(undo ? *undo == *reference : undo.error() == reference.error());
+        if (undo) {
             if (const auto text = undoFileText(*undo))
                 check(readUndoFile(*text).hasValue());
             trimmedUndoFile(*undo, 4096);
         }
         break;
+    }
     case 3:
         if (auto sessions = readSessionsFile(input)) {
             if (const auto text = sessionsFileText(*sessions))

@@ -2,9 +2,10 @@
 // Reading, writing and fingerprinting generated board files of 10k and 100k nodes, beside
 // anchors measured in the same run on the same bytes: simdjson's raw DOM parse (the floor
 // any reader built on it can reach), QJsonDocument::fromJson and
-// QJsonDocument::toJson(Indented). Counters give each time as a multiple of its anchor
-// ("x_simdjson", "x_fromJson", "x_toJson", and "x_write" for the fingerprint against the
-// write), and the peak resident memory of one read beside the file size.
+// QJsonDocument::toJson(Indented). Counters give each fastest time (processor time of the
+// thread) as a multiple of its anchor's ("x_simdjson", "x_fromJson", "x_toJson", and
+// "x_write" for the fingerprint against the write), and the peak resident memory of one read
+// beside the file size.
 #include "board/BoardFile.h"
 #include "project/BoardFingerprint.h"
 #include "support/BoardJSONGenerator.h"
@@ -18,7 +19,7 @@
 #include <simdjson.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <map>
 #include <thread>
 
@@ -30,8 +31,11 @@ const QByteArray& document(int nodes)
 {
     static std::map<int, QByteArray> documents;
     auto it = documents.find(nodes);
-    if (it == documents.end())
-        it = documents.emplace(nodes, bench::generateBoardFile(nodes)).first;
+    if (it == documents.end()) {
+        QByteArray bytes = bench::generateBoardFile(nodes);
+        bytes.reserve(bytes.size() + 64); // as the store reads files: room for the parser's padding
+        it = documents.emplace(nodes, std::move(bytes)).first;
+    }
     return it->second;
 }
 
@@ -44,14 +48,23 @@ const Board& board(int nodes)
     return it->second;
 }
 
+// The calling thread's processor time: unlike the wall clock, it leaves out the time other
+// work on a busy machine takes the processor away.
+double threadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
 template <typename Body>
 double bestSeconds(int runs, Body body)
 {
     double best = 1e9;
     for (int i = 0; i < runs; ++i) {
-        const auto start = std::chrono::steady_clock::now();
+        const double start = threadSeconds();
         body();
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        best = std::min(best, threadSeconds() - start);
     }
     return best;
 }
@@ -88,17 +101,18 @@ const Anchors& anchors(int nodes)
     return all.emplace(nodes, a).first->second;
 }
 
-// Runs `body` per iteration and returns its mean time in seconds.
+// Runs `body` per iteration and returns its fastest time in seconds: like the anchors' best
+// of a few runs, it leaves out most of what other work on the machine adds.
 template <typename Body>
-double meanSeconds(benchmark::State& state, Body body)
+double fastestSeconds(benchmark::State& state, Body body)
 {
-    double total = 0;
+    double best = 1e9;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+        const double start = threadSeconds();
         body();
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        best = std::min(best, threadSeconds() - start);
     }
-    return state.iterations() > 0 ? total / double(state.iterations()) : 0;
+    return best;
 }
 
 void BM_BoardFileSimdjsonDOMParse(benchmark::State& state)
@@ -121,13 +135,13 @@ void BM_BoardFileRead(benchmark::State& state)
 {
     const int nodes = int(state.range(0));
     const QByteArray& bytes = document(nodes);
-    if (!readBoard(QByteArrayView(bytes))) {
+    if (!readBoard(bytes)) {
         state.SkipWithError("the board file did not read");
         return;
     }
     const Anchors& a = anchors(nodes);
-    const double seconds = meanSeconds(state, [&] {
-        auto read = readBoard(QByteArrayView(bytes));
+    const double seconds = fastestSeconds(state, [&] {
+        auto read = readBoard(bytes);
         benchmark::DoNotOptimize(read);
     });
     state.counters["x_simdjson"] = seconds / a.simdjson;
@@ -141,7 +155,7 @@ void BM_BoardFileReadJSONValue(benchmark::State& state)
 {
     const int nodes = int(state.range(0));
     const QByteArray& bytes = document(nodes);
-    const double seconds = meanSeconds(state, [&] {
+    const double seconds = fastestSeconds(state, [&] {
         auto json = JSONValue::parse(QByteArrayView(bytes));
         benchmark::DoNotOptimize(json);
     });
@@ -154,7 +168,7 @@ void BM_BoardFileReadTyped(benchmark::State& state)
 {
     const int nodes = int(state.range(0));
     const JSONValue json = *JSONValue::parse(QByteArrayView(document(nodes)));
-    const double seconds = meanSeconds(state, [&] {
+    const double seconds = fastestSeconds(state, [&] {
         auto read = readBoard(json);
         benchmark::DoNotOptimize(read);
     });
@@ -178,7 +192,7 @@ void BM_BoardFileWrite(benchmark::State& state)
     const int nodes = int(state.range(0));
     const Board& b = board(nodes);
     const Anchors& a = anchors(nodes);
-    const double seconds = meanSeconds(state, [&] {
+    const double seconds = fastestSeconds(state, [&] {
         auto text = boardFileText(b);
         benchmark::DoNotOptimize(text);
     });
@@ -193,7 +207,7 @@ void BM_BoardFileFingerprint(benchmark::State& state)
     const int nodes = int(state.range(0));
     const Board& b = board(nodes);
     const Anchors& a = anchors(nodes);
-    const double seconds = meanSeconds(state, [&] { benchmark::DoNotOptimize(BoardFingerprint(b)); });
+    const double seconds = fastestSeconds(state, [&] { benchmark::DoNotOptimize(BoardFingerprint(b)); });
     state.counters["x_write"] = seconds / a.write;
     bench::setBytes(state, document(nodes));
 }
@@ -233,7 +247,7 @@ void BM_BoardFileReadPeakMemory(benchmark::State& state)
         }
         const long before = residentKB("VmRSS:");
         std::thread([&] {
-            auto read = readBoard(QByteArrayView(bytes));
+            auto read = readBoard(bytes);
             benchmark::DoNotOptimize(read);
         }).join();
         peakMB = double(residentKB("VmHWM:") - before) / 1024;

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A board of 20k nodes whose ids are made to collide under a hash that folds the id's fields
 // with exclusive-or, beside the same board with random ids: reading it and its first edit
-// (which builds every lookup table of the edit path). The crafted runs report their time as
-// a multiple of the random one ("x_random").
+// (which builds every lookup table of the edit path). The crafted runs report their fastest
+// time (processor time of the thread) as a multiple of the random one's ("x_random").
 #include "board/Activity.h"
 #include "board/Board.h"
 #include "board/BoardCommand.h"
@@ -15,7 +15,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 
 using namespace wexly;
 
@@ -96,14 +96,22 @@ Expected<Activity, BoardError> firstEdit(Board& board)
     return board.apply({BoardCommand::update(note.id, {}, note.frame.offsetBy(8, 0))}, Author::human("佐藤"));
 }
 
+// The calling thread's processor time, which leaves out what other work on the machine takes.
+double threadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
 template <typename Body>
 double bestSeconds(int runs, Body body)
 {
     double best = 1e9;
     for (int i = 0; i < runs; ++i) {
-        const auto start = std::chrono::steady_clock::now();
+        const double start = threadSeconds();
         body();
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        best = std::min(best, threadSeconds() - start);
     }
     return best;
 }
@@ -135,15 +143,15 @@ void BM_IdBoardRead(benchmark::State& state)
         state.SkipWithError("the board did not read");
         return;
     }
-    double total = 0;
+    double best = 1e9;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+        const double start = threadSeconds();
         auto board = readBoard(QByteArrayView(text(crafted)));
         benchmark::DoNotOptimize(board);
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        best = std::min(best, threadSeconds() - start);
     }
-    if (crafted && state.iterations() > 0)
-        state.counters["x_random"] = total / double(state.iterations()) / randomReadSeconds();
+    if (crafted)
+        state.counters["x_random"] = best / randomReadSeconds();
 }
 BENCHMARK(BM_IdBoardRead)->ArgName("crafted")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
@@ -151,20 +159,20 @@ void BM_IdBoardFirstEdit(benchmark::State& state)
 {
     const bool crafted = state.range(0) != 0;
     const Board read = *readBoard(QByteArrayView(text(crafted)));
-    double total = 0;
+    double best = 1e9;
     for (auto _ : state) {
         state.PauseTiming();
         Board board = read;
         state.ResumeTiming();
-        const auto start = std::chrono::steady_clock::now();
+        const double start = threadSeconds();
         auto result = firstEdit(board);
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        best = std::min(best, threadSeconds() - start);
         if (!result)
             state.SkipWithError("the edit was refused");
         benchmark::DoNotOptimize(result);
     }
-    if (crafted && state.iterations() > 0)
-        state.counters["x_random"] = total / double(state.iterations()) / randomEditSeconds();
+    if (crafted)
+        state.counters["x_random"] = best / randomEditSeconds();
 }
 BENCHMARK(BM_IdBoardFirstEdit)->ArgName("crafted")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "board/Activity.h"
 
+#include "board/BoardRecordReading.h"
+#include "board/BoardRecordWriting.h"
 #include "json/JSONCoding.h"
 #include "core/IdHash.h"
 
@@ -69,10 +71,29 @@ JSONValue encode(const JSONEncoder& e, const Activity& activity)
 
 std::optional<QByteArray> activityRecordText(const Activity& activity)
 {
-    return encodeJSONText(activity, false, DateRule::secondsSince2001);
+    JSONTextWriter out(false);
+    if (!BoardRecordWriter(out, DateRule::secondsSince2001).write(activity))
+        return std::nullopt;
+    return out.take();
 }
 
 Expected<Activity, DecodingError> readActivityRecord(QByteArrayView utf8)
+{
+    const std::optional<simdjson::dom::element> root = parseJSONDocument(utf8);
+    if (!root)
+        return unexpected(DecodingError::dataCorrupted({}, unreadableJSONText()));
+    BoardRecordReader reader(DateRule::secondsSince2001, utf8.size());
+    if (std::optional<Activity> activity = reader.activity(*root))
+        return std::move(*activity);
+    return decodeJSON<Activity>(reader.valueOf(*root), DateRule::secondsSince2001);
+}
+
+std::optional<QByteArray> activityRecordTextThroughValueTree(const Activity& activity)
+{
+    return encodeJSONText(activity, false, DateRule::secondsSince2001);
+}
+
+Expected<Activity, DecodingError> readActivityRecordThroughValueTree(QByteArrayView utf8)
 {
     return decodeJSONText<Activity>(utf8, DateRule::secondsSince2001);
 }

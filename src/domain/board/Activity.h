@@ -49,9 +49,14 @@ size_t qHash(const Activity& activity, size_t seed = 0) noexcept;
 bool decode(JSONDecoder& d, const JSONValue& json, Activity& out);
 JSONValue encode(const JSONEncoder& e, const Activity& activity);
 
-// One record of the undo file: compact JSON, dates as seconds since 2001. Nothing when a
-// non-finite number makes it unwritable.
+// One record of the undo file: compact JSON, dates as seconds since 2001, written and read
+// straight from and into the record. Nothing when a non-finite number makes it unwritable.
 std::optional<QByteArray> activityRecordText(const Activity& activity);
 Expected<Activity, DecodingError> readActivityRecord(QByteArrayView utf8);
+
+// The same through a JSONValue tree: the reference the direct reader and writer are checked
+// against.
+std::optional<QByteArray> activityRecordTextThroughValueTree(const Activity& activity);
+Expected<Activity, DecodingError> readActivityRecordThroughValueTree(QByteArrayView utf8);
 
 } // namespace wexly

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "board/BoardFile.h"
 
+#include "board/BoardRecordReading.h"
+#include "board/BoardRecordWriting.h"
 #include "board/GeometryCoding.h"
 #include "core/IdHash.h"
 
@@ -84,7 +86,29 @@ JSONValue encode(const JSONEncoder& e, const Board& board)
     return writer.finish();
 }
 
+namespace {
+
+std::optional<QByteArray> writtenBoard(const Board& board, bool pretty)
+{
+    JSONTextWriter out(pretty);
+    if (!BoardRecordWriter(out, DateRule::iso8601Seconds).write(board))
+        return std::nullopt;
+    return out.take();
+}
+
+} // namespace
+
 std::optional<QByteArray> boardFileText(const Board& board)
+{
+    return writtenBoard(board, true);
+}
+
+std::optional<QByteArray> compactBoardText(const Board& board)
+{
+    return writtenBoard(board, false);
+}
+
+std::optional<QByteArray> boardFileTextThroughValueTree(const Board& board)
 {
     return encodeJSONText(board, true, DateRule::iso8601Seconds);
 }
@@ -190,7 +214,32 @@ bool propsFitBoardFile(const JSONObject& props)
     return propsValueNestsWithin(JSONValue(props), depthAboveNodeProps);
 }
 
+namespace {
+
+Expected<Board, BoardReadFailure> boardFromDocument(const std::optional<simdjson::dom::element>& root,
+                                                   qsizetype size, DateRule rule)
+{
+    if (!root)
+        return unexpected(BoardReadFailure(DecodingError::dataCorrupted({}, unreadableJSONText())));
+    BoardRecordReader reader(rule, size);
+    if (std::optional<Board> board = reader.board(*root))
+        return std::move(*board);
+    return readBoard(reader.valueOf(*root), rule);
+}
+
+} // namespace
+
 Expected<Board, BoardReadFailure> readBoard(QByteArrayView utf8, DateRule rule)
+{
+    return boardFromDocument(parseJSONDocument(utf8), utf8.size(), rule);
+}
+
+Expected<Board, BoardReadFailure> readBoard(const QByteArray& utf8, DateRule rule)
+{
+    return boardFromDocument(parseJSONDocument(utf8), utf8.size(), rule);
+}
+
+Expected<Board, BoardReadFailure> readBoardThroughValueTree(QByteArrayView utf8, DateRule rule)
 {
     const std::optional<JSONValue> json = JSONValue::parse(utf8);
     if (!json)

@@ -26,12 +26,25 @@ using BoardReadFailure = std::variant<DecodingError, BoardReadError, BoardError>
 inline constexpr int newestBoardFormat = 4;
 
 Expected<Board, BoardReadFailure> readBoard(const JSONValue& json, DateRule rule = DateRule::iso8601Seconds);
-// Text that is no JSON fails with a data-corruption error at the top.
+// Text that is no JSON fails with a data-corruption error at the top. The board is decoded
+// straight from the parse; a document it does not take is read through a value tree, which
+// names what is wrong.
 Expected<Board, BoardReadFailure> readBoard(QByteArrayView utf8, DateRule rule = DateRule::iso8601Seconds);
+// The same; text with room for the parser's padding after it is read without a copy.
+Expected<Board, BoardReadFailure> readBoard(const QByteArray& utf8, DateRule rule = DateRule::iso8601Seconds);
 
 JSONValue encode(const JSONEncoder& e, const Board& board);
-// The board file text; nothing when a non-finite number makes it unwritable.
+// The board file text, written straight from the board; nothing when a non-finite number
+// makes it unwritable.
 std::optional<QByteArray> boardFileText(const Board& board);
+// The same document without white space.
+std::optional<QByteArray> compactBoardText(const Board& board);
+
+// The same through a JSONValue tree of the whole document: the reference the direct reader
+// and writer are checked against.
+Expected<Board, BoardReadFailure> readBoardThroughValueTree(QByteArrayView utf8,
+                                                           DateRule rule = DateRule::iso8601Seconds);
+std::optional<QByteArray> boardFileTextThroughValueTree(const Board& board);
 
 // Whether a node's props nest shallowly enough for the board file (and the activity record,
 // which holds them equally deep) to read them back: the JSON reader refuses deeper text.

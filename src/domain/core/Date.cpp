@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace wexly {
 
@@ -16,7 +17,7 @@ Date Date::now()
     return fromUnixSeconds(double(QDateTime::currentMSecsSinceEpoch()) / 1000.0);
 }
 
-QString Date::iso8601() const
+void Date::writeISO8601(char* text) const
 {
     // Only years 1 to 9999 can be read back: a moment outside them (from an undo file's
     // plain seconds, say) is written as the nearest end of that range, and a moment that is
@@ -28,7 +29,7 @@ QString Date::iso8601() const
     const qint64 days = seconds >= 0 ? seconds / 86400 : -((-seconds + 86399) / 86400);
     const int inDay = int(seconds - days * 86400);
     const QDate date = QDate::fromJulianDay(days + 2440588);
-    char text[] = "0000-00-00T00:00:00Z";
+    std::memcpy(text, "0000-00-00T00:00:00Z", 20);
     const auto put = [&](int at, int digits, int value) {
         for (int i = at + digits - 1; i >= at; --i, value /= 10)
             text[i] = char('0' + value % 10);
@@ -39,6 +40,12 @@ QString Date::iso8601() const
     put(11, 2, inDay / 3600);
     put(14, 2, inDay / 60 % 60);
     put(17, 2, inDay % 60);
+}
+
+QString Date::iso8601() const
+{
+    char text[20];
+    writeISO8601(text);
     return QString::fromLatin1(text, 20);
 }
 

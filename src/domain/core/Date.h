@@ -21,6 +21,8 @@ struct Date {
 
     // "YYYY-MM-DDTHH:MM:SSZ" in UTC; fractions of a second are dropped.
     QString iso8601() const;
+    // The same 20 characters written to `out`, for writers that build text in place.
+    void writeISO8601(char* out) const;
     // Reads the writer's form; fractions of a second and numeric offsets are also accepted.
     static std::optional<Date> fromISO8601(QStringView text);
 

@@ -5,20 +5,30 @@
 
 namespace wexly {
 
+void writeUuidText(const QUuid& id, char* out)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    const auto put = [&](quint64 value, int count) {
+        for (int shift = (count - 1) * 4; shift >= 0; shift -= 4)
+            *out++ = digits[(value >> shift) & 15];
+    };
+    put(id.data1, 8);
+    *out++ = '-';
+    put(id.data2, 4);
+    *out++ = '-';
+    put(id.data3, 4);
+    *out++ = '-';
+    put(quint64(id.data4[0]) << 8 | id.data4[1], 4);
+    *out++ = '-';
+    for (int i = 2; i < 8; ++i)
+        put(id.data4[i], 2);
+}
+
 QString uuidString(const QUuid& id)
 {
-    static const char16_t digits[] = u"0123456789ABCDEF";
-    const QByteArray bytes = id.toRfc4122();
-    QString text(36, Qt::Uninitialized);
-    QChar* out = text.data();
-    for (int i = 0; i < 16; ++i) {
-        if (i == 4 || i == 6 || i == 8 || i == 10)
-            *out++ = u'-';
-        const uchar byte = uchar(bytes[i]);
-        *out++ = digits[byte >> 4];
-        *out++ = digits[byte & 15];
-    }
-    return text;
+    char text[36];
+    writeUuidText(id, text);
+    return QString::fromLatin1(text, 36);
 }
 
 namespace {
@@ -37,19 +47,19 @@ constexpr std::array<uchar, 128> hexDigits = [] {
 }();
 
 int hexValue(char16_t c) { return c < 128 ? hexDigits[c] : 16; }
+int hexValue(char c) { return hexValue(char16_t(uchar(c))); }
 
 // Where each byte's two digits start in the 36-character form.
 constexpr int byteStarts[16] = {0, 2, 4, 6, 9, 11, 14, 16, 19, 21, 24, 26, 28, 30, 32, 34};
 
-} // namespace
-
-std::optional<QUuid> uuidFromString(QStringView text)
+// The canonical form in code units of either width: a UTF-8 text holds it exactly when its
+// UTF-16 form does, as every character of it is ASCII.
+template <typename Unit>
+std::optional<QUuid> parsedUuid(const Unit* units, qsizetype size)
 {
-    // Read directly: ids are read by the ten thousand when a board loads.
-    if (text.size() != 36)
+    if (size != 36)
         return std::nullopt;
-    const char16_t* units = text.utf16();
-    if (units[8] != u'-' || units[13] != u'-' || units[18] != u'-' || units[23] != u'-')
+    if (units[8] != '-' || units[13] != '-' || units[18] != '-' || units[23] != '-')
         return std::nullopt;
     uchar bytes[16];
     int bad = 0;
@@ -61,7 +71,22 @@ std::optional<QUuid> uuidFromString(QStringView text)
     }
     if (bad & 16)
         return std::nullopt;
-    return QUuid::fromRfc4122(QByteArrayView(reinterpret_cast<const char*>(bytes), 16));
+    return QUuid(uint(bytes[0]) << 24 | uint(bytes[1]) << 16 | uint(bytes[2]) << 8 | bytes[3],
+                 ushort(bytes[4] << 8 | bytes[5]), ushort(bytes[6] << 8 | bytes[7]), bytes[8], bytes[9], bytes[10],
+                 bytes[11], bytes[12], bytes[13], bytes[14], bytes[15]);
+}
+
+} // namespace
+
+std::optional<QUuid> uuidFromString(QStringView text)
+{
+    // Read directly: ids are read by the ten thousand when a board loads.
+    return parsedUuid(text.utf16(), text.size());
+}
+
+std::optional<QUuid> uuidFromUtf8(QByteArrayView text)
+{
+    return parsedUuid(text.data(), text.size());
 }
 
 } // namespace wexly

@@ -2,17 +2,11 @@
 #include "json/JSONValue.h"
 
 #include "core/NumberText.h"
-
-
-#include <simdjson.h>
+#include "json/JSONDOM.h"
+#include "json/JSONTextWriter.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cstring>
 #include <cmath>
-#include <string>
-#include <string_view>
-#include <unordered_map>
 
 namespace wexly {
 
@@ -333,194 +327,12 @@ size_t qHash(const JSONObject& object, size_t seed) noexcept
     return seed;
 }
 
-// ---------------------------------------------------------------- writing
-
-namespace {
-
-class Writer {
-public:
-    explicit Writer(bool pretty) : m_pretty(pretty) {}
-
-    bool write(const JSONValue& value, int depth)
-    {
-        switch (value.kind()) {
-        case JSONValue::Kind::object:
-            return writeObject(value.object(), depth);
-        case JSONValue::Kind::array:
-            return writeArray(value.array(), depth);
-        case JSONValue::Kind::string:
-            writeString(value.string());
-            return true;
-        case JSONValue::Kind::number: {
-            // The text of textFromDouble, written in place.
-            const double number = value.number();
-            if (!std::isfinite(number))
-                return false;
-            if (number == 0) {
-                append('0');
-                return true;
-            }
-            char* at = room(32);
-            m_used += std::to_chars(at, at + 32, number).ptr - at;
-            return true;
-        }
-        case JSONValue::Kind::boolean:
-            append(value.boolean() ? "true" : "false");
-            return true;
-        case JSONValue::Kind::null:
-            append("null");
-            return true;
-        }
-        return false;
-    }
-
-    QByteArray take()
-    {
-        m_buffer.truncate(m_used);
-        return std::move(m_buffer);
-    }
-
-private:
-    void newline(int depth)
-    {
-        if (!m_pretty)
-            return;
-        char* at = room(1 + qsizetype(depth) * 2);
-        *at++ = '\n';
-        std::memset(at, ' ', size_t(depth) * 2);
-        m_used += 1 + qsizetype(depth) * 2;
-    }
-
-    bool writeObject(const JSONObject& object, int depth)
-    {
-        if (object.isEmpty()) {
-            append("{}");
-            return true;
-        }
-        append('{');
-        bool first = true;
-        for (const auto& [key, member] : object) {
-            if (!first)
-                append(',');
-            first = false;
-            newline(depth + 1);
-            writeString(key);
-            append(m_pretty ? ": " : ":");
-            if (!write(member, depth + 1))
-                return false;
-        }
-        newline(depth);
-        append('}');
-        return true;
-    }
-
-    bool writeArray(const JSONArray& array, int depth)
-    {
-        if (array.isEmpty()) {
-            append("[]");
-            return true;
-        }
-        append('[');
-        bool first = true;
-        for (const JSONValue& element : array) {
-            if (!first)
-                append(',');
-            first = false;
-            newline(depth + 1);
-            if (!write(element, depth + 1))
-                return false;
-        }
-        newline(depth);
-        append(']');
-        return true;
-    }
-
-    void writeString(const QString& text)
-    {
-        static const char hex[] = "0123456789abcdef";
-        const char16_t* p = reinterpret_cast<const char16_t*>(text.constData());
-        const char16_t* end = p + text.size();
-        // At most six bytes per code unit (an escaped control character), plus the quotes.
-        char* const start = room(text.size() * 6 + 2);
-        char* dst = start;
-        *dst++ = '"';
-        while (p < end) {
-            const char16_t c = *p++;
-            if (c >= 0x20 && c < 0x80 && c != u'"' && c != u'\\') {
-                *dst++ = char(c);
-                continue;
-            }
-            switch (c) {
-            case u'"': *dst++ = '\\'; *dst++ = '"'; break;
-            case u'\\': *dst++ = '\\'; *dst++ = '\\'; break;
-            case u'\n': *dst++ = '\\'; *dst++ = 'n'; break;
-            case u'\r': *dst++ = '\\'; *dst++ = 'r'; break;
-            case u'\t': *dst++ = '\\'; *dst++ = 't'; break;
-            case u'\b': *dst++ = '\\'; *dst++ = 'b'; break;
-            case u'\f': *dst++ = '\\'; *dst++ = 'f'; break;
-            default:
-                if (c < 0x20) {
-                    std::memcpy(dst, "\\u00", 4);
-                    dst += 4;
-                    *dst++ = hex[c >> 4];
-                    *dst++ = hex[c & 15];
-                } else {
-                    char32_t code = c;
-                    if (QChar::isHighSurrogate(c) && p < end && QChar::isLowSurrogate(*p))
-                        code = QChar::surrogateToUcs4(c, *p++);
-                    else if (QChar::isSurrogate(c))
-                        code = 0xfffd; // a lone half of a pair has no UTF-8 form
-                    dst = appendUtf8(dst, code);
-                }
-            }
-        }
-        *dst++ = '"';
-        m_used += dst - start;
-    }
-
-    static char* appendUtf8(char* dst, char32_t code)
-    {
-        if (code < 0x800) {
-            *dst++ = char(0xc0 | (code >> 6));
-        } else if (code < 0x10000) {
-            *dst++ = char(0xe0 | (code >> 12));
-            *dst++ = char(0x80 | ((code >> 6) & 0x3f));
-        } else {
-            *dst++ = char(0xf0 | (code >> 18));
-            *dst++ = char(0x80 | ((code >> 12) & 0x3f));
-            *dst++ = char(0x80 | ((code >> 6) & 0x3f));
-        }
-        *dst++ = char(0x80 | (code & 0x3f));
-        return dst;
-    }
-
-    void append(const char* text, qsizetype length)
-    {
-        std::memcpy(room(length), text, size_t(length));
-        m_used += length;
-    }
-    void append(char c) { append(&c, 1); }
-    void append(const char* text) { append(text, qsizetype(std::strlen(text))); }
-
-    // Space for n more bytes after the used ones, growing the buffer geometrically.
-    char* room(qsizetype n)
-    {
-        if (m_used + n > m_buffer.size())
-            m_buffer.resize(std::max(m_used + n, m_buffer.size() * 2 + 256));
-        return m_buffer.data() + m_used;
-    }
-
-    QByteArray m_buffer;
-    qsizetype m_used = 0;
-    bool m_pretty;
-};
-
-} // namespace
+// ---------------------------------------------------------------- writing and parsing
 
 std::optional<QByteArray> JSONValue::encoded(bool pretty) const
 {
-    Writer writer(pretty);
-    if (!writer.write(*this, 0))
+    JSONTextWriter writer(pretty);
+    if (!writer.value(*this))
         return std::nullopt;
     return writer.take();
 }
@@ -531,136 +343,13 @@ QString JSONValue::encodedString(bool pretty) const
     return bytes ? QString::fromUtf8(*bytes) : QStringLiteral("null");
 }
 
-// ---------------------------------------------------------------- parsing
-
-namespace {
-
-// Member keys repeat endlessly in board files; sharing one QString per distinct short key
-// saves an allocation and a UTF-8 conversion per member.
-class KeyCache {
-public:
-    QString key(std::string_view utf8)
-    {
-        if (utf8.size() > 32)
-            return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
-        const auto it = m_keys.find(utf8);
-        if (it != m_keys.end())
-            return it->second;
-        if (m_keys.size() > 4096)
-            m_keys.clear();
-        QString key = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
-        m_keys.emplace(std::string(utf8), key);
-        return key;
-    }
-
-private:
-    struct Hash {
-        using is_transparent = void;
-        size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
-    };
-    std::unordered_map<std::string, QString, Hash, std::equal_to<>> m_keys;
-};
-
-std::optional<JSONValue> convert(simdjson::dom::element element, KeyCache& keys)
-{
-    using simdjson::dom::element_type;
-    switch (element.type()) {
-    case element_type::NULL_VALUE:
-        return JSONValue();
-    case element_type::BOOL:
-        return JSONValue(bool(element.get_bool().value_unsafe()));
-    case element_type::INT64:
-        return JSONValue(double(element.get_int64().value_unsafe()));
-    case element_type::UINT64:
-        return JSONValue(double(element.get_uint64().value_unsafe()));
-    case element_type::DOUBLE:
-        return JSONValue(element.get_double().value_unsafe());
-    case element_type::STRING: {
-        const std::string_view s = element.get_string().value_unsafe();
-        return JSONValue(QString::fromUtf8(s.data(), qsizetype(s.size())));
-    }
-    case element_type::ARRAY: {
-        const simdjson::dom::array source = element.get_array().value_unsafe();
-        JSONArray array;
-        array.reserve(qsizetype(source.size()));
-        for (simdjson::dom::element child : source) {
-            auto value = convert(child, keys);
-            if (!value)
-                return std::nullopt;
-            array.append(std::move(*value));
-        }
-        return JSONValue(std::move(array));
-    }
-    case element_type::OBJECT: {
-        const simdjson::dom::object source = element.get_object().value_unsafe();
-        QList<JSONObject::Member> members;
-        members.reserve(qsizetype(source.size()));
-        for (simdjson::dom::key_value_pair field : source) {
-            auto value = convert(field.value, keys);
-            if (!value)
-                return std::nullopt;
-            members.append({keys.key(field.key), std::move(*value)});
-        }
-        return JSONValue(JSONObject::fromMembers(std::move(members)));
-    }
-    }
-    return std::nullopt;
-}
-
-// Integers beyond 64 bits are valid JSON that the parser refuses; given a fraction
-// they read as the nearest double, which is what every number becomes anyway.
-QByteArray withBigIntegersAsDoubles(QByteArrayView text)
-{
-    QByteArray out;
-    out.reserve(text.size() + 16);
-    bool inString = false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (inString) {
-            out.append(c);
-            if (c == '\\' && i + 1 < text.size())
-                out.append(text[++i]);
-            else if (c == '"')
-                inString = false;
-            continue;
-        }
-        if (c == '"') {
-            inString = true;
-            out.append(c);
-            continue;
-        }
-        if (c == '-' || (c >= '0' && c <= '9')) {
-            qsizetype end = i + (c == '-' ? 1 : 0);
-            while (end < text.size() && text[end] >= '0' && text[end] <= '9')
-                ++end;
-            out.append(text.sliced(i, end - i).toByteArray());
-            const bool integral = end >= text.size() || (text[end] != '.' && text[end] != 'e' && text[end] != 'E');
-            if (integral && end - i > 19)
-                out.append(".0");
-            i = end - 1;
-            continue;
-        }
-        out.append(c);
-    }
-    return out;
-}
-
-} // namespace
-
 std::optional<JSONValue> JSONValue::parse(QByteArrayView utf8)
 {
-    // simdjson bounds nesting depth, so the conversion's recursion is bounded too.
-    thread_local simdjson::dom::parser parser;
-    simdjson::dom::element root;
-    auto error = parser.parse(utf8.data(), size_t(utf8.size())).get(root);
-    if (error == simdjson::NUMBER_ERROR) {
-        const QByteArray rewritten = withBigIntegersAsDoubles(utf8);
-        error = parser.parse(rewritten.constData(), size_t(rewritten.size())).get(root);
-    }
-    if (error != simdjson::SUCCESS)
+    const std::optional<simdjson::dom::element> root = parseJSONDocument(utf8);
+    if (!root)
         return std::nullopt;
-    KeyCache keys;
-    return convert(root, keys);
+    JSONTextCache texts(utf8.size());
+    return jsonValue(*root, texts);
 }
 
 std::optional<JSONValue> JSONValue::parse(const QString& text)

@@ -4,11 +4,14 @@
 #include "OrderedJSON.h"
 #include "board/Board.h"
 #include "board/BoardFile.h"
+#include "board/BoardRecordReading.h"
+#include "board/BoardRecordWriting.h"
 #include "core/Sha256.h"
 
 #include <QtCore/QHashFunctions>
 
 #include <algorithm>
+#include <limits>
 
 namespace wexly {
 
@@ -50,9 +53,18 @@ QByteArray compactEscaped(const QByteArray& pretty)
 
 std::optional<QByteArray> canonicalBoardText(const Board& board)
 {
+    JSONTextWriter out(false, true);
+    const Viewport standard;
+    if (!BoardRecordWriter(out, DateRule::iso8601Seconds).write(board, &standard))
+        return std::nullopt;
+    return out.take();
+}
+
+std::optional<QByteArray> canonicalBoardTextThroughValueTree(const Board& board)
+{
     Board copy = board;
     copy.viewport = Viewport();
-    const std::optional<QByteArray> text = boardFileText(copy);
+    const std::optional<QByteArray> text = boardFileTextThroughValueTree(copy);
     if (!text)
         return std::nullopt;
     return compactEscaped(*text);
@@ -93,11 +105,10 @@ bool decode(JSONDecoder& d, const JSONValue& json, UndoFile& out)
 namespace {
 std::optional<QList<QByteArray>> activityTexts(const QList<Activity>& activities)
 {
-    const JSONEncoder encoder(DateRule::secondsSince2001);
     QList<QByteArray> texts;
     texts.reserve(activities.size());
     for (const Activity& activity : activities) {
-        std::optional<QByteArray> text = encode(encoder, activity).encoded(false);
+        std::optional<QByteArray> text = activityRecordText(activity);
         if (!text)
             return std::nullopt;
         texts.append(std::move(*text));
@@ -129,7 +140,76 @@ std::optional<QByteArray> undoFileText(const UndoFile& file)
     return escapeSolidus(*text);
 }
 
+namespace {
+
+std::optional<QList<Activity>> readActivities(BoardRecordReader& reader, simdjson::dom::element json)
+{
+    simdjson::dom::array array;
+    if (json.get_array().get(array) != simdjson::SUCCESS)
+        return std::nullopt;
+    QList<Activity> activities;
+    activities.reserve(qsizetype(array.size()));
+    for (simdjson::dom::element item : array) {
+        std::optional<Activity> activity = reader.activity(item);
+        if (!activity)
+            return std::nullopt;
+        activities.append(std::move(*activity));
+    }
+    return activities;
+}
+
+// The file as the value-tree decoder reads it when every part is well formed; nothing otherwise.
+std::optional<UndoFile> readUndoFileDirectly(BoardRecordReader& reader, simdjson::dom::element root)
+{
+    simdjson::dom::object object;
+    if (root.get_object().get(object) != simdjson::SUCCESS)
+        return std::nullopt;
+    std::optional<simdjson::dom::element> format, fingerprint, activities, redo;
+    for (simdjson::dom::key_value_pair field : object) {
+        if (field.key == "format")
+            format = field.value;
+        else if (field.key == "fingerprint")
+            fingerprint = field.value;
+        else if (field.key == "activities")
+            activities = field.value;
+        else if (field.key == "redo")
+            redo = field.value;
+    }
+    const auto present = [](const std::optional<simdjson::dom::element>& e) { return e && !e->is_null(); };
+    if (!present(format) || !present(fingerprint) || !present(activities) || !present(redo))
+        return std::nullopt;
+    UndoFile file;
+    qint64 wideFormat = 0;
+    if (!reader.read(*format, wideFormat) || wideFormat < std::numeric_limits<int>::min() ||
+        wideFormat > std::numeric_limits<int>::max())
+        return std::nullopt;
+    file.format = int(wideFormat);
+    JSONDecoder decoder(DateRule::secondsSince2001);
+    if (!decode(decoder, reader.valueOf(*fingerprint), file.fingerprint))
+        return std::nullopt;
+    std::optional<QList<Activity>> done = readActivities(reader, *activities);
+    std::optional<QList<Activity>> undone = done ? readActivities(reader, *redo) : std::nullopt;
+    if (!undone)
+        return std::nullopt;
+    file.activities = std::move(*done);
+    file.redo = std::move(*undone);
+    return file;
+}
+
+} // namespace
+
 Expected<UndoFile, DecodingError> readUndoFile(QByteArrayView utf8)
+{
+    const std::optional<simdjson::dom::element> root = parseJSONDocument(utf8);
+    if (!root)
+        return unexpected(DecodingError::dataCorrupted({}, unreadableJSONText()));
+    BoardRecordReader reader(DateRule::secondsSince2001, utf8.size());
+    if (std::optional<UndoFile> file = readUndoFileDirectly(reader, *root))
+        return std::move(*file);
+    return decodeJSON<UndoFile>(reader.valueOf(*root), DateRule::secondsSince2001);
+}
+
+Expected<UndoFile, DecodingError> readUndoFileThroughValueTree(QByteArrayView utf8)
 {
     const std::optional<JSONValue> json = JSONValue::parse(utf8);
     if (!json)

@@ -32,6 +32,9 @@ size_t qHash(const BoardFingerprint& fingerprint, size_t seed = 0) noexcept;
 // each date as the board file keeps it (whole seconds, so a reopened board hashes the
 // same), every "/" escaped. Nothing when the board cannot be encoded.
 std::optional<QByteArray> canonicalBoardText(const Board& board);
+// The same text made from the board file's value tree: the reference the direct writer is
+// checked against.
+std::optional<QByteArray> canonicalBoardTextThroughValueTree(const Board& board);
 
 // A board's saved undo and redo history.
 struct UndoFile {
@@ -46,7 +49,10 @@ bool decode(JSONDecoder& d, const JSONValue& json, BoardFingerprint& out);
 bool decode(JSONDecoder& d, const JSONValue& json, UndoFile& out);
 // Compact, keys in field order, dates as seconds since 2001, "/" escaped.
 std::optional<QByteArray> undoFileText(const UndoFile& file);
+// Activities are decoded straight from the parse; a file that does not read that way is
+// read through a value tree, which names what is wrong.
 Expected<UndoFile, DecodingError> readUndoFile(QByteArrayView utf8);
+Expected<UndoFile, DecodingError> readUndoFileThroughValueTree(QByteArrayView utf8);
 
 // The history as it is written: the last 100 of each list, then halved from the oldest end
 // (the redo list only once the history is empty) until the text fits in 8 MiB. The text

@@ -74,7 +74,7 @@ std::optional<Board> BoardHistoryStore::load(const QUuid& boardID, const QUuid& 
     const std::optional<QByteArray> bytes = SafeFile::readRegular(fileURL(boardID, versionID));
     if (!bytes)
         return std::nullopt;
-    auto board = readBoard(QByteArrayView(*bytes));
+    auto board = readBoard(*bytes);
     return board ? std::optional(std::move(*board)) : std::nullopt;
 }
 
@@ -90,7 +90,7 @@ std::optional<BoardVersion> BoardHistoryStore::save(const Board& board, BoardVer
                        board.nodes.size(),  board.edges.size(), board.version};
     if (!SafeFile::makeFolders(folder(board.id), 0700))
         return std::nullopt;
-    const std::optional<QByteArray> text = encode(JSONEncoder(), board).encoded(false);
+    const std::optional<QByteArray> text = compactBoardText(board);
     if (!text || !ProjectLocalStore::write(*text, fileURL(board.id, entry.id), SafeFile::takeTicket()))
         return std::nullopt;
 

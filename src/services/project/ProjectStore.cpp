@@ -151,7 +151,7 @@ Expected<void, ProjectStoreError> ProjectStore::saveManifest(const ProjectManife
 
 Expected<Board, ProjectStoreError> ProjectStore::readBoardBytes(const QString& url, const QByteArray& bytes)
 {
-    auto read = wexly::readBoard(QByteArrayView(bytes));
+    auto read = wexly::readBoard(bytes);
     if (!read)
         return unexpected(failureError(read.error()));
     Board board = std::move(*read);

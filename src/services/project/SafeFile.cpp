@@ -79,6 +79,9 @@ std::optional<QByteArray> readRegular(const QString& path, qint64 maxBytes)
     }
     QByteArray bytes;
     const qint64 limit = maxBytes < 0 ? std::numeric_limits<qint64>::max() : maxBytes;
+    // The whole file at once, with room after it for the JSON parser's padding, which then
+    // reads the text in place.
+    bytes.reserve(qsizetype(std::min<qint64>(info.st_size, limit)) + 64);
     char buffer[65536];
     while (bytes.size() < limit) {
         const ssize_t got = ::read(fd, buffer, size_t(std::min<qint64>(sizeof buffer, limit - bytes.size())));

@@ -24,7 +24,39 @@ QList<QUuid> craftedIDs(int count)
     return ids;
 }
 
+QList<QUuid> randomIDs(int count)
+{
+    QList<QUuid> ids;
+    for (int i = 0; i < count; ++i)
+        ids.append(QUuid::createUuid());
+    return ids;
+}
+
+// The fullest of `buckets` buckets when the ids are placed by the hash.
+template <typename Hash>
+int fullestBucket(const QList<QUuid>& ids, int buckets, Hash hash)
+{
+    QList<int> counts(buckets, 0);
+    for (const QUuid& id : ids)
+        ++counts[int(hash(id) % size_t(buckets))];
+    return *std::max_element(counts.begin(), counts.end());
+}
+
 } // namespace
+
+// Why tables keyed by ids need their own hash: Qt's hash of a QUuid folds the fields, so the
+// crafted ids all share one bucket, while the hash of all 16 bytes spreads them like random ids.
+TEST(IdHash, FoldedAndFullHashesOfCraftedAndRandomIds)
+{
+    constexpr int count = 20000, buckets = 4096; // about 4.9 per bucket
+    const size_t seed = 0x5eed;
+    const auto folded = [&](const QUuid& id) { return ::qHash(id, seed); };
+    const auto full = [&](const QUuid& id) { return qHash(IdKey(id), seed); };
+    EXPECT_EQ(fullestBucket(craftedIDs(count), buckets, folded), count);
+    EXPECT_LE(fullestBucket(randomIDs(count), buckets, folded), 25);
+    EXPECT_LE(fullestBucket(craftedIDs(count), buckets, full), 25);
+    EXPECT_LE(fullestBucket(randomIDs(count), buckets, full), 25);
+}
 
 TEST(IdHash, CraftedIdsSpreadOverBuckets)
 {

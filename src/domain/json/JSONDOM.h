@@ -1,0 +1,80 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// The parsed document that JSONValue and the typed readers are built from. Only readers that
+// decode records straight from the parse include this (it brings in the parser's header).
+
+#include "json/JSONValue.h"
+
+#include <QtCore/QByteArray>
+#include <QtCore/QByteArrayView>
+#include <QtCore/QString>
+
+#include <cstring>
+#include <optional>
+#include <simdjson.h>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace wexly {
+
+// Texts repeat endlessly in board files: member keys, and short values such as colours and
+// authors' names. One QString per distinct short text, shared by every place it occurs, saves
+// an allocation and a UTF-8 conversion each. The cache is a fixed table indexed by a hash of
+// the text, and a text that misses takes over its slot, so no document can make it slow. The
+// views point into the parsed document: a cache lives no longer than the parse it serves.
+class JSONTextCache {
+public:
+    // Sized for a document of about this many bytes.
+    explicit JSONTextCache(qsizetype documentBytes = 0);
+    QString text(std::string_view utf8);
+
+private:
+    struct Slot {
+        std::string_view utf8;
+        QString text;
+    };
+    std::vector<Slot> m_slots; // made at the first short text
+    size_t m_size;
+};
+
+// Whether two texts of one length hold the same bytes; compared in words in place, as keys and
+// short texts are compared by the million.
+inline bool sameBytes(const char* a, const char* b, size_t size)
+{
+    for (; size >= 8; a += 8, b += 8, size -= 8) {
+        quint64 x, y;
+        std::memcpy(&x, a, 8);
+        std::memcpy(&y, b, 8);
+        if (x != y)
+            return false;
+    }
+    for (; size > 0; --size) {
+        if (*a++ != *b++)
+            return false;
+    }
+    return true;
+}
+
+// The text as a QString.
+inline QString textOf(std::string_view utf8) { return QString::fromUtf8(utf8.data(), qsizetype(utf8.size())); }
+
+// One complete JSON text in UTF-8, parsed by the thread's parser; nothing on any syntax error
+// or invalid UTF-8. Integers beyond 64 bits read as the nearest double. The root stays valid
+// until the thread parses again, so nothing may parse while it is in use.
+std::optional<simdjson::dom::element> parseJSONDocument(QByteArrayView utf8);
+// The same for text whose buffer holds at least SIMDJSON_PADDING bytes after it (a QByteArray
+// with that much spare capacity): the parser reads it in place instead of copying it first.
+std::optional<simdjson::dom::element> parseJSONDocument(const QByteArray& utf8);
+
+// An object's members as a JSONObject, short texts shared through the cache.
+JSONObject jsonObject(simdjson::dom::object object, JSONTextCache& texts);
+// The element as a value tree, its short texts shared through the cache and its containers
+// built at their final size.
+JSONValue jsonValue(simdjson::dom::element element, JSONTextCache& texts);
+// The members of an object as a JSONObject holds them: sorted by key in code-unit order, the
+// last of repeated keys kept.
+QList<std::pair<QString, simdjson::dom::element>> sortedMembers(simdjson::dom::object object);
+
+} // namespace wexly
