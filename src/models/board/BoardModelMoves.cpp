@@ -2,6 +2,7 @@
 #include "board/BoardModelMoves.h"
 
 #include "board/BoardModel.h"
+#include "diagrams/DiagramQueries.h"
 
 #include "platform/Clock.h"
 
@@ -12,21 +13,7 @@ namespace wexly {
 
 std::optional<QUuid> containingFreeFrame(const BoardModel& model, const Rect& rect, const IdSet& excluding)
 {
-    if (!rect.isFinite())
-        return std::nullopt;
-    const Point centre = rect.center();
-    const BoardNode* best = nullptr;
-    double bestArea = 0;
-    for (const BoardNode& n : model.board().nodes) {
-        if (n.kind != NodeKind::frame || excluding.contains(n.id) || !n.frame.contains(centre))
-            continue;
-        const double area = n.frame.width() * n.frame.height();
-        if (!best || area < bestArea) {
-            best = &n;
-            bestArea = area;
-        }
-    }
-    return best ? std::optional(best->id) : std::nullopt;
+    return containingFreeFrame(model.board(), rect, excluding);
 }
 
 QList<QUuid> movedTopLevel(const Board& board, const IdSet& ids)

@@ -7,7 +7,9 @@
 
 #include <QtCore/QSet>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace wexly {
 
@@ -134,6 +136,19 @@ void setFrameColor(BoardModel& model, const QUuid& id, const std::optional<QStri
              color ? QStringLiteral("フレームの色を変える") : QStringLiteral("フレームの色を外す"));
 }
 
+namespace {
+
+// Whether every target exists and shows the look.
+bool everyNode(const BoardModel& model, const QList<QUuid>& targets, const std::function<bool(const BoardNode&)>& shows)
+{
+    return std::all_of(targets.begin(), targets.end(), [&](const QUuid& id) {
+        const BoardNode* node = model.board().node(id);
+        return node && shows(*node);
+    });
+}
+
+} // namespace
+
 void setFontFamily(BoardModel& model, BoardFont family)
 {
     const JSONValue value = family == BoardFont::sans ? JSONValue() : JSONValue(toString(family));
@@ -148,14 +163,8 @@ void toggleTextEmphasis(BoardModel& model, TextEmphasis emphasis)
     const QList<QUuid> targets = model.selectedTextBearing();
     if (targets.isEmpty())
         return;
-    bool allShow = true;
-    for (const QUuid& id : targets) {
-        const BoardNode* node = model.board().node(id);
-        if (!node || !BoardModel::emphasisOn(emphasis, *node)) {
-            allShow = false;
-            break;
-        }
-    }
+    const bool allShow =
+        everyNode(model, targets, [&](const BoardNode& node) { return BoardModel::emphasisOn(emphasis, node); });
     const JSONValue value = allShow ? JSONValue() : JSONValue(toString(emphasis));
     const QStringList styleKeys =
         emphasis == TextEmphasis::strong ? QStringList{QStringLiteral("weight")} : QStringList{};
@@ -172,14 +181,8 @@ void toggleTextDecoration(BoardModel& model, const QString& name)
     const QList<QUuid> targets = model.selectedTextBearing();
     if (targets.isEmpty())
         return;
-    bool allShow = true;
-    for (const QUuid& id : targets) {
-        const BoardNode* node = model.board().node(id);
-        if (!node || !BoardModel::decorationOn(name, *node)) {
-            allShow = false;
-            break;
-        }
-    }
+    const bool allShow =
+        everyNode(model, targets, [&](const BoardNode& node) { return BoardModel::decorationOn(name, node); });
     const JSONValue value = allShow ? JSONValue() : JSONValue(true);
     actIfAny(model,
              updates(model, targets, {name}, [&](const BoardNode&) { return std::optional(JSONObject{{name, value}}); }),

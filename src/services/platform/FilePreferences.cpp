@@ -3,6 +3,8 @@
 
 #include "Clock.h"
 
+#include "json/JSONDOM.h"
+
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
 #include <QtCore/QObject>
@@ -231,27 +233,8 @@ private:
 
     static JSONValue convert(simdjson::dom::element element)
     {
-        using simdjson::dom::element_type;
-        switch (element.type()) {
-        case element_type::NULL_VALUE:
-            return JSONValue();
-        case element_type::BOOL:
-            return JSONValue(bool(element.get_bool().value_unsafe()));
-        case element_type::INT64:
-            return JSONValue(double(element.get_int64().value_unsafe()));
-        case element_type::UINT64:
-            return JSONValue(double(element.get_uint64().value_unsafe()));
-        case element_type::DOUBLE:
-            return JSONValue(element.get_double().value_unsafe());
-        case element_type::STRING: {
-            const std::string_view text = element.get_string().value_unsafe();
-            return JSONValue(QString::fromUtf8(text.data(), qsizetype(text.size())));
-        }
-        default: {
-            const std::string text = simdjson::minify(element);
-            return JSONValue::parse(QByteArrayView(text.data(), qsizetype(text.size()))).value_or(JSONValue());
-        }
-        }
+        JSONTextCache texts;
+        return jsonValue(element, texts);
     }
 
     QByteArray m_bytes;
