@@ -108,7 +108,7 @@ bool jsonNumberPair(element json, double& first, double& second)
     return true;
 }
 
-// Case names of the record keys, in the order the records list them (code-unit order).
+// The keys each record reads, in code-unit order, as files keep them.
 constexpr std::array<std::string_view, 11> boardKeys{"comments", "createdAt", "databases", "edges",
                                                      "formatVersion", "id", "kind", "name",
                                                      "nodes", "version", "viewport"};

@@ -224,7 +224,7 @@ bool codeUnitsBefore(QStringView a, QStringView b)
 
 namespace {
 
-std::optional<simdjson::dom::element> parsed(QByteArrayView utf8, bool padded)
+std::optional<simdjson::dom::element> parsedDocument(QByteArrayView utf8, bool padded)
 {
     // simdjson bounds nesting depth, so recursive walks over what it parsed are bounded too.
     thread_local simdjson::dom::parser parser;
@@ -243,12 +243,12 @@ std::optional<simdjson::dom::element> parsed(QByteArrayView utf8, bool padded)
 
 std::optional<simdjson::dom::element> parseJSONDocument(QByteArrayView utf8)
 {
-    return parsed(utf8, false);
+    return parsedDocument(utf8, false);
 }
 
 std::optional<simdjson::dom::element> parseJSONDocument(const QByteArray& utf8)
 {
-    return parsed(QByteArrayView(utf8), utf8.capacity() - utf8.size() >= qsizetype(simdjson::SIMDJSON_PADDING));
+    return parsedDocument(QByteArrayView(utf8), utf8.capacity() - utf8.size() >= qsizetype(simdjson::SIMDJSON_PADDING));
 }
 
 JSONValue jsonValue(simdjson::dom::element element, JSONTextCache& texts)
