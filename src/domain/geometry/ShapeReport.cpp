@@ -265,7 +265,7 @@ ShapeReport ShapeReport::make(const Board& board, const IdSet& touched)
                 idsRepeat = topIDs.size() != survey.topLevel.size();
             }
             const NodeGrid siblings(parent ? groupRects : QList<Rect>());
-            QSet<std::pair<QUuid, QUuid>> pairs;
+            QSet<std::pair<IdKey, IdKey>> pairs;
             for (const BoardNode* a : group) {
                 const qsizetype ai = slotOf(a);
                 const bool aTouched = touched.contains(a->id);
