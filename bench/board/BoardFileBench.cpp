@@ -2,15 +2,17 @@
 // Reading, writing and fingerprinting generated board files of 10k and 100k nodes, beside
 // anchors measured in the same run on the same bytes: simdjson's raw DOM parse (the floor
 // any reader built on it can reach), QJsonDocument::fromJson and
-// QJsonDocument::toJson(Indented). Counters give each fastest time (processor time of the
-// thread) as a multiple of its anchor's ("x_simdjson", "x_fromJson", "x_toJson", and
-// "x_write" for the fingerprint against the write), and the peak resident memory of one read
-// beside the file size.
+// QJsonDocument::toJson(Indented); and beside the value-tree path that the direct reader and
+// writer replaced, which stays as their reference. Counters give each fastest time as a
+// multiple of its anchor's ("x_simdjson", "x_fromJson", "x_toJson", and "x_write" for the
+// fingerprint against the write), and the peak resident memory of one read beside the file
+// size. Times are the processor time of the thread, with freeing the result, for anchors and
+// readers alike.
 #include "board/BoardFile.h"
+#include "core/Sha256.h"
 #include "project/BoardFingerprint.h"
 #include "support/BoardJSONGenerator.h"
 #include "support/SimdjsonBaseline.h"
-#include "core/IdHash.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QJsonDocument>
@@ -44,7 +46,7 @@ const Board& board(int nodes)
     static std::map<int, Board> boards;
     auto it = boards.find(nodes);
     if (it == boards.end())
-        it = boards.emplace(nodes, *readBoard(QByteArrayView(document(nodes)))).first;
+        it = boards.emplace(nodes, *readBoard(document(nodes))).first;
     return it->second;
 }
 
@@ -57,16 +59,42 @@ double threadSeconds()
     return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
 }
 
+// The time of one run of `body`, freeing what it made included, as a caller pays for both.
+template <typename Body>
+double timed(Body& body)
+{
+    const double start = threadSeconds();
+    {
+        auto result = body();
+        benchmark::DoNotOptimize(result);
+    }
+    return threadSeconds() - start;
+}
+
 template <typename Body>
 double bestSeconds(int runs, Body body)
 {
     double best = 1e9;
-    for (int i = 0; i < runs; ++i) {
-        const double start = threadSeconds();
-        body();
-        best = std::min(best, threadSeconds() - start);
-    }
+    for (int i = 0; i < runs; ++i)
+        best = std::min(best, timed(body));
     return best;
+}
+
+// Runs `body` per iteration and returns its fastest time in seconds: like the anchors' best
+// of a few runs, it leaves out most of what other work on the machine adds.
+template <typename Body>
+double fastestSeconds(benchmark::State& state, Body body)
+{
+    double best = 1e9;
+    for (auto _ : state)
+        best = std::min(best, timed(body));
+    return best;
+}
+
+std::optional<QByteArray> fingerprintThroughValueTree(const Board& board)
+{
+    const std::optional<QByteArray> text = canonicalBoardTextThroughValueTree(board);
+    return text ? std::optional(sha256(*text)) : std::nullopt;
 }
 
 // The anchors of one document, each the best of a few runs.
@@ -88,31 +116,16 @@ const Anchors& anchors(int nodes)
     Anchors a;
     simdjson::dom::parser parser;
     const simdjson::padded_string padded(bytes.constData(), size_t(bytes.size()));
-    a.simdjson = bestSeconds(runs, [&] {
+    a.simdjson = bestSeconds(runs * 5, [&] {
         simdjson::dom::element root;
-        if (parser.parse(padded).get(root) == simdjson::SUCCESS)
-            benchmark::DoNotOptimize(root);
+        return parser.parse(padded).get(root) == simdjson::SUCCESS;
     });
-    a.fromJson = bestSeconds(runs, [&] { benchmark::DoNotOptimize(QJsonDocument::fromJson(bytes)); });
+    a.fromJson = bestSeconds(runs, [&] { return QJsonDocument::fromJson(bytes); });
     const QJsonDocument qt = QJsonDocument::fromJson(bytes);
-    a.toJson = bestSeconds(runs, [&] { benchmark::DoNotOptimize(qt.toJson(QJsonDocument::Indented)); });
+    a.toJson = bestSeconds(runs, [&] { return qt.toJson(QJsonDocument::Indented); });
     const Board& b = board(nodes);
-    a.write = bestSeconds(runs, [&] { benchmark::DoNotOptimize(boardFileText(b)); });
+    a.write = bestSeconds(runs, [&] { return boardFileText(b); });
     return all.emplace(nodes, a).first->second;
-}
-
-// Runs `body` per iteration and returns its fastest time in seconds: like the anchors' best
-// of a few runs, it leaves out most of what other work on the machine adds.
-template <typename Body>
-double fastestSeconds(benchmark::State& state, Body body)
-{
-    double best = 1e9;
-    for (auto _ : state) {
-        const double start = threadSeconds();
-        body();
-        best = std::min(best, threadSeconds() - start);
-    }
-    return best;
 }
 
 void BM_BoardFileSimdjsonDOMParse(benchmark::State& state)
@@ -131,34 +144,41 @@ void BM_BoardFileQJsonFromJson(benchmark::State& state)
 BENCHMARK(BM_BoardFileQJsonFromJson)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // Bytes to a board: JSON parse, typed decode and the database checks.
-void BM_BoardFileRead(benchmark::State& state)
+template <typename Read>
+void readAgainstAnchors(benchmark::State& state, Read read)
 {
     const int nodes = int(state.range(0));
     const QByteArray& bytes = document(nodes);
-    if (!readBoard(bytes)) {
+    if (!read(bytes)) {
         state.SkipWithError("the board file did not read");
         return;
     }
     const Anchors& a = anchors(nodes);
-    const double seconds = fastestSeconds(state, [&] {
-        auto read = readBoard(bytes);
-        benchmark::DoNotOptimize(read);
-    });
+    const double seconds = fastestSeconds(state, [&] { return read(bytes); });
+    state.counters["fastest_ms"] = seconds * 1000;
     state.counters["x_simdjson"] = seconds / a.simdjson;
     state.counters["x_fromJson"] = seconds / a.fromJson;
     bench::setBytes(state, bytes);
 }
+
+void BM_BoardFileRead(benchmark::State& state)
+{
+    readAgainstAnchors(state, [](const QByteArray& bytes) { return readBoard(bytes); });
+}
 BENCHMARK(BM_BoardFileRead)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-// The two halves of reading through a JSON value tree: the tree, then the typed board from it.
+void BM_BoardFileReadThroughValueTree(benchmark::State& state)
+{
+    readAgainstAnchors(state, [](const QByteArray& bytes) { return readBoardThroughValueTree(QByteArrayView(bytes)); });
+}
+BENCHMARK(BM_BoardFileReadThroughValueTree)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The two halves of reading through the value tree: the tree, then the typed board from it.
 void BM_BoardFileReadJSONValue(benchmark::State& state)
 {
     const int nodes = int(state.range(0));
     const QByteArray& bytes = document(nodes);
-    const double seconds = fastestSeconds(state, [&] {
-        auto json = JSONValue::parse(QByteArrayView(bytes));
-        benchmark::DoNotOptimize(json);
-    });
+    const double seconds = fastestSeconds(state, [&] { return JSONValue::parse(QByteArrayView(bytes)); });
     state.counters["x_simdjson"] = seconds / anchors(nodes).simdjson;
     bench::setBytes(state, bytes);
 }
@@ -168,10 +188,7 @@ void BM_BoardFileReadTyped(benchmark::State& state)
 {
     const int nodes = int(state.range(0));
     const JSONValue json = *JSONValue::parse(QByteArrayView(document(nodes)));
-    const double seconds = fastestSeconds(state, [&] {
-        auto read = readBoard(json);
-        benchmark::DoNotOptimize(read);
-    });
+    const double seconds = fastestSeconds(state, [&] { return readBoard(json); });
     state.counters["x_simdjson"] = seconds / anchors(nodes).simdjson;
     bench::setBytes(state, document(nodes));
 }
@@ -187,31 +204,51 @@ void BM_BoardFileQJsonToJsonIndented(benchmark::State& state)
 }
 BENCHMARK(BM_BoardFileQJsonToJsonIndented)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-void BM_BoardFileWrite(benchmark::State& state)
+template <typename Write>
+void writeAgainstAnchors(benchmark::State& state, Write write)
 {
     const int nodes = int(state.range(0));
     const Board& b = board(nodes);
     const Anchors& a = anchors(nodes);
-    const double seconds = fastestSeconds(state, [&] {
-        auto text = boardFileText(b);
-        benchmark::DoNotOptimize(text);
-    });
+    const double seconds = fastestSeconds(state, [&] { return write(b); });
+    state.counters["fastest_ms"] = seconds * 1000;
     state.counters["x_toJson"] = seconds / a.toJson;
     bench::setBytes(state, document(nodes));
 }
+
+void BM_BoardFileWrite(benchmark::State& state) { writeAgainstAnchors(state, boardFileText); }
 BENCHMARK(BM_BoardFileWrite)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
+void BM_BoardFileWriteThroughValueTree(benchmark::State& state)
+{
+    writeAgainstAnchors(state, boardFileTextThroughValueTree);
+}
+BENCHMARK(BM_BoardFileWriteThroughValueTree)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
 // The canonical text and its SHA-256, against the board file write.
-void BM_BoardFileFingerprint(benchmark::State& state)
+template <typename Fingerprint>
+void fingerprintAgainstWrite(benchmark::State& state, Fingerprint fingerprint)
 {
     const int nodes = int(state.range(0));
     const Board& b = board(nodes);
     const Anchors& a = anchors(nodes);
-    const double seconds = fastestSeconds(state, [&] { benchmark::DoNotOptimize(BoardFingerprint(b)); });
+    const double seconds = fastestSeconds(state, [&] { return fingerprint(b); });
+    state.counters["fastest_ms"] = seconds * 1000;
     state.counters["x_write"] = seconds / a.write;
     bench::setBytes(state, document(nodes));
 }
+
+void BM_BoardFileFingerprint(benchmark::State& state)
+{
+    fingerprintAgainstWrite(state, [](const Board& b) { return BoardFingerprint(b); });
+}
 BENCHMARK(BM_BoardFileFingerprint)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_BoardFileFingerprintThroughValueTree(benchmark::State& state)
+{
+    fingerprintAgainstWrite(state, fingerprintThroughValueTree);
+}
+BENCHMARK(BM_BoardFileFingerprintThroughValueTree)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // Resident kilobytes: the current size, or the peak since the last reset.
 long residentKB(const char* field)
@@ -235,10 +272,11 @@ bool resetPeak()
 
 // How far one read raises the resident memory above what was resident before it (the file's
 // bytes already are), on a thread of its own so that no parser buffers from earlier runs
-// are reused.
+// are reused; through the value tree when the second argument is 1.
 void BM_BoardFileReadPeakMemory(benchmark::State& state)
 {
     const QByteArray& bytes = document(int(state.range(0)));
+    const bool throughValueTree = state.range(1) != 0;
     double peakMB = 0;
     for (auto _ : state) {
         if (!resetPeak()) {
@@ -247,7 +285,7 @@ void BM_BoardFileReadPeakMemory(benchmark::State& state)
         }
         const long before = residentKB("VmRSS:");
         std::thread([&] {
-            auto read = readBoard(bytes);
+            auto read = throughValueTree ? readBoardThroughValueTree(QByteArrayView(bytes)) : readBoard(bytes);
             benchmark::DoNotOptimize(read);
         }).join();
         peakMB = double(residentKB("VmHWM:") - before) / 1024;
@@ -255,6 +293,12 @@ void BM_BoardFileReadPeakMemory(benchmark::State& state)
     state.counters["peak_MB"] = peakMB;
     state.counters["file_MB"] = double(bytes.size()) / (1024 * 1024);
 }
-BENCHMARK(BM_BoardFileReadPeakMemory)->Arg(10000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BoardFileReadPeakMemory)
+    ->Args({10000, 0})
+    ->Args({10000, 1})
+    ->Args({100000, 0})
+    ->Args({100000, 1})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -24,14 +24,18 @@ public:
     RecordFields(simdjson::dom::object object, const std::array<std::string_view, N>& keys)
     {
         static_assert(N <= 32);
+        // Files keep keys sorted, like the list: the search starts after the last key found.
+        size_t next = 0;
         for (simdjson::dom::key_value_pair field : object) {
             const std::string_view key = field.key;
-            for (size_t i = 0; i < N; ++i) {
+            for (size_t tried = 0; tried < N; ++tried) {
+                const size_t i = next + tried < N ? next + tried : next + tried - N;
                 // The length and first letter rule out almost every other key before a compare.
                 if (key.size() == keys[i].size() && key[0] == keys[i][0] &&
                     sameBytes(key.data(), keys[i].data(), key.size())) {
                     m_values[i] = field.value;
                     m_found |= quint32(1) << i;
+                    next = i + 1 < N ? i + 1 : 0;
                     break;
                 }
             }
@@ -104,7 +108,7 @@ bool jsonNumberPair(element json, double& first, double& second)
     return true;
 }
 
-// Case names of the record keys, in the order the records list them (code-unit order).
+// The keys each record reads, in code-unit order, as files keep them.
 constexpr std::array<std::string_view, 11> boardKeys{"comments", "createdAt", "databases", "edges",
                                                      "formatVersion", "id", "kind", "name",
                                                      "nodes", "version", "viewport"};
@@ -405,7 +409,7 @@ bool BoardRecordReader::read(element json, BoardNode& out)
     if (json.get_object().get(object) != simdjson::SUCCESS)
         return false;
     const RecordFields<10> f(object, nodeKeys);
-    BoardNode node;
+    BoardNode& node = out;
     bool pinned = false;
     if (!(requiredField(*this, f, nID, node.id) && f.set(nKind) && readEnum(f[nKind], node.kind) &&
           requiredField(*this, f, nFrame, node.frame) && optionalField(*this, f, nParent, node.parent) &&
@@ -414,7 +418,6 @@ bool BoardRecordReader::read(element json, BoardNode& out)
           requiredField(*this, f, nCreatedAt, node.createdAt) && requiredField(*this, f, nUpdatedAt, node.updatedAt)))
         return false;
     node.pinned = pinned;
-    out = std::move(node);
     return true;
 }
 
@@ -424,7 +427,7 @@ bool BoardRecordReader::read(element json, BoardEdge& out)
     if (json.get_object().get(object) != simdjson::SUCCESS)
         return false;
     const RecordFields<17> f(object, edgeKeys);
-    BoardEdge edge;
+    BoardEdge& edge = out;
     // Optional case names: missing or null is none, anything else must be a case.
     const auto optionalEnum = [&](size_t key, auto& field) {
         field.reset();
@@ -446,7 +449,6 @@ bool BoardRecordReader::read(element json, BoardEdge& out)
           optionalField(*this, f, eWidth, edge.width) && optionalEnum(eDash, edge.dash) &&
           optionalEnum(eArrow, edge.arrow)))
         return false;
-    out = std::move(edge);
     return true;
 }
 

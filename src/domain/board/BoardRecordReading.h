@@ -25,6 +25,7 @@ public:
     std::optional<Board> board(simdjson::dom::element json);
     std::optional<Activity> activity(simdjson::dom::element json);
 
+    // Into a record just made: on failure it is left partly read, to be thrown away.
     bool read(simdjson::dom::element json, BoardNode& out);
     bool read(simdjson::dom::element json, BoardEdge& out);
     bool read(simdjson::dom::element json, Viewport& out);

@@ -28,15 +28,25 @@ void Date::writeISO8601(char* text) const
     const qint64 seconds = qint64(floored);
     const qint64 days = seconds >= 0 ? seconds / 86400 : -((-seconds + 86399) / 86400);
     const int inDay = int(seconds - days * 86400);
-    const QDate date = QDate::fromJulianDay(days + 2440588);
+    // The proleptic Gregorian day of the count of days since 1970-01-01 (as QDate reckons,
+    // without building one: boards write two dates per node).
+    const qint64 shifted = days + 719468; // from 0000-03-01
+    const qint64 era = (shifted >= 0 ? shifted : shifted - 146096) / 146097;
+    const qint64 dayOfEra = shifted - era * 146097;
+    const qint64 yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const qint64 dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const qint64 monthFromMarch = (5 * dayOfYear + 2) / 153;
+    const int day = int(dayOfYear - (153 * monthFromMarch + 2) / 5 + 1);
+    const int month = int(monthFromMarch < 10 ? monthFromMarch + 3 : monthFromMarch - 9);
+    const int year = int(yearOfEra + era * 400 + (month <= 2 ? 1 : 0));
     std::memcpy(text, "0000-00-00T00:00:00Z", 20);
     const auto put = [&](int at, int digits, int value) {
         for (int i = at + digits - 1; i >= at; --i, value /= 10)
             text[i] = char('0' + value % 10);
     };
-    put(0, 4, date.year());
-    put(5, 2, date.month());
-    put(8, 2, date.day());
+    put(0, 4, year);
+    put(5, 2, month);
+    put(8, 2, day);
     put(11, 2, inDay / 3600);
     put(14, 2, inDay / 60 % 60);
     put(17, 2, inDay % 60);

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/Uuid.h"
 
+#include <QtCore/QtEndian>
+
 #include <array>
+#include <cstring>
 
 namespace wexly {
 
@@ -33,9 +36,9 @@ QString uuidString(const QUuid& id)
 
 namespace {
 
-// Hexadecimal digit values of the ASCII characters; 16 marks every other one.
-constexpr std::array<uchar, 128> hexDigits = [] {
-    std::array<uchar, 128> table{};
+// Hexadecimal digit values of the code units below 256; 16 marks every other one.
+constexpr std::array<uchar, 256> hexDigits = [] {
+    std::array<uchar, 256> table{};
     table.fill(16);
     for (int c = 0; c < 10; ++c)
         table['0' + c] = uchar(c);
@@ -46,16 +49,12 @@ constexpr std::array<uchar, 128> hexDigits = [] {
     return table;
 }();
 
-int hexValue(char16_t c) { return c < 128 ? hexDigits[c] : 16; }
-int hexValue(char c) { return hexValue(char16_t(uchar(c))); }
+int hexValue(char16_t c) { return c < 256 ? hexDigits[c] : 16; }
 
 // Where each byte's two digits start in the 36-character form.
 constexpr int byteStarts[16] = {0, 2, 4, 6, 9, 11, 14, 16, 19, 21, 24, 26, 28, 30, 32, 34};
 
-// The canonical form in code units of either width: a UTF-8 text holds it exactly when its
-// UTF-16 form does, as every character of it is ASCII.
-template <typename Unit>
-std::optional<QUuid> parsedUuid(const Unit* units, qsizetype size)
+std::optional<QUuid> parsedUuid(const char16_t* units, qsizetype size)
 {
     if (size != 36)
         return std::nullopt;
@@ -84,9 +83,57 @@ std::optional<QUuid> uuidFromString(QStringView text)
     return parsedUuid(text.utf16(), text.size());
 }
 
+namespace {
+
+// Eight hexadecimal digits (in text order, from a little-endian load) as a number, or nothing
+// when one of them is not a digit. Each byte is tested and converted in place, all at once.
+std::optional<quint32> hexWord(quint64 word)
+{
+    constexpr quint64 ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+    if (word & highs)
+        return std::nullopt;
+    // With every byte below 0x80, these sums and differences stay inside their bytes.
+    const auto atLeast = [&](unsigned char low) { return (word + ones * (0x80u - low)) & highs; };
+    const auto atMost = [&](unsigned char high) { return (ones * (0x80u + high) - word) & highs; };
+    const quint64 digit = atLeast('0') & atMost('9');
+    const quint64 letter = (atLeast('A') & atMost('F')) | (atLeast('a') & atMost('f'));
+    if ((digit | letter) != highs)
+        return std::nullopt;
+    quint64 values = (word & (ones * 0x0f)) + (letter >> 7) * 9;
+    values = qbswap(values); // the first digit in the top byte
+    values = (values | (values >> 4)) & 0x00ff00ff00ff00ffull;
+    values = (values | (values >> 8)) & 0x0000ffff0000ffffull;
+    return quint32(values | (values >> 16));
+}
+
+} // namespace
+
 std::optional<QUuid> uuidFromUtf8(QByteArrayView text)
 {
-    return parsedUuid(text.data(), text.size());
+    if (text.size() != 36)
+        return std::nullopt;
+    const char* units = text.data();
+    if (units[8] != '-' || units[13] != '-' || units[18] != '-' || units[23] != '-')
+        return std::nullopt;
+    // The 32 digits as four words: 0-7, 9-12 with 14-17, 19-22 with 24-27, 28-35.
+    char digits[32];
+    std::memcpy(digits, units, 8);
+    std::memcpy(digits + 8, units + 9, 4);
+    std::memcpy(digits + 12, units + 14, 4);
+    std::memcpy(digits + 16, units + 19, 4);
+    std::memcpy(digits + 20, units + 24, 12);
+    quint32 words[4];
+    for (int i = 0; i < 4; ++i) {
+        quint64 word;
+        std::memcpy(&word, digits + 8 * i, 8);
+        const std::optional<quint32> value = hexWord(qFromLittleEndian(word));
+        if (!value)
+            return std::nullopt;
+        words[i] = *value;
+    }
+    return QUuid(words[0], ushort(words[1] >> 16), ushort(words[1]), uchar(words[2] >> 24), uchar(words[2] >> 16),
+                 uchar(words[2] >> 8), uchar(words[2]), uchar(words[3] >> 24), uchar(words[3] >> 16),
+                 uchar(words[3] >> 8), uchar(words[3]));
 }
 
 } // namespace wexly

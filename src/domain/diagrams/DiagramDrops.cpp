@@ -95,7 +95,7 @@ private:
     IdMap<QList<qsizetype>> flowFrom_, flowTo_, treeFrom_, treeTo_;
 };
 
-using PairSet = QSet<std::pair<QUuid, QUuid>>;
+using PairSet = QSet<std::pair<IdKey, IdKey>>;
 
 // The remaining flow neighbours of a removed node, walking on through removed ones.
 QList<QUuid> reach(const EdgeIndex& index, const QUuid& start, bool forward, const IdSet& removed)

@@ -297,7 +297,7 @@ ShapeReport ShapeReport::make(const Board& board, const IdSet& touched)
                 report.collisions.append({placed, name(*b), free});
             };
             if (idsRepeat) {
-                QSet<std::pair<QUuid, QUuid>> pairs;
+                QSet<std::pair<IdKey, IdKey>> pairs;
                 for (const BoardNode* a : group) {
                     const bool aTouched = touched.contains(a->id);
                     for (const BoardNode* b : othersOf(a)) {

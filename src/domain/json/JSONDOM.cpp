@@ -2,21 +2,22 @@
 #include "json/JSONDOM.h"
 
 #include <algorithm>
+#include <string>
 #include <cstring>
 
 namespace wexly {
 
 JSONTextCache::JSONTextCache(qsizetype documentBytes)
 {
-    // A slot per 64 bytes of text, within 64 and 4096, as a power of two.
+    // A slot per 128 bytes of text, within 64 and 2048, as a power of two.
     m_size = 64;
-    while (m_size < 4096 && qsizetype(m_size) * 64 < documentBytes)
+    while (m_size < 2048 && qsizetype(m_size) * 128 < documentBytes)
         m_size *= 2;
 }
 
 namespace {
 
-// A hash of a text of 1 to 32 bytes: its length and its first and last eight bytes (all of
+// A hash of a short text: its length and its first and last eight bytes (all of
 // it when shorter). Texts that differ only in between share a slot, and take turns in it.
 quint64 shortTextHash(std::string_view utf8)
 {
@@ -35,18 +36,135 @@ quint64 shortTextHash(std::string_view utf8)
 
 } // namespace
 
+namespace {
+
+// Member keys and values that boards hold everywhere.
+constexpr const char16_t* commonTexts[] = {
+    u"accent", u"agent", u"align", u"angle", u"answeredBy", u"auto", u"blur", u"bold", u"box", u"cellStyles",
+    u"cells", u"center", u"color", u"colorScale", u"column_field", u"columns", u"d", u"database_id", u"deck",
+    u"deliveredTo", u"direction", u"emphasis", u"files", u"fill", u"fills", u"fit", u"fixed", u"font",
+    u"fontSize", u"free", u"gap", u"graph", u"group", u"header", u"heights", u"hidesNotes", u"html", u"human",
+    u"icon", u"icons", u"image", u"italic", u"key", u"label", u"lane", u"laneSizes", u"lanes", u"layout",
+    u"left", u"letterSpacing", u"lineHeight", u"linear", u"marginTop", u"maxWidth", u"merges", u"minWidth",
+    u"mode", u"name", u"notes", u"opacity", u"order", u"padding", u"page", u"path", u"preset", u"radius",
+    u"rect", u"references", u"resolved", u"right", u"role", u"row_field", u"rows", u"runs", u"shadow",
+    u"shape", u"size", u"sizing", u"slide", u"slideIndex", u"slot", u"spread", u"start", u"step",
+    u"stepSizes", u"stops", u"stroke", u"style", u"subtitle", u"surface", u"table", u"text", u"theme",
+    u"title", u"type", u"underline", u"version", u"view", u"weight", u"when", u"width", u"widths", u"x",
+    u"y", u"yellow"};
+
+struct CommonText {
+    quint64 hash = 0;
+    std::string_view utf8;
+    QString text; // raw data: copies share no counted block
+};
+
+// The common texts by hash, open addressing in a table four times their number.
+class CommonTexts {
+public:
+    CommonTexts()
+    {
+        for (const char16_t* text : commonTexts) {
+            const qsizetype size = qsizetype(std::char_traits<char16_t>::length(text));
+            std::string& bytes = m_bytes.emplace_back(size_t(size), ' ');
+            for (qsizetype i = 0; i < size; ++i)
+                bytes[size_t(i)] = char(text[i]);
+        }
+        for (size_t i = 0; i < std::size(commonTexts); ++i) {
+            const std::string_view utf8 = m_bytes[i];
+            const quint64 hash = shortTextHash(utf8);
+            size_t at = size_t(hash) & mask;
+            while (!m_entries[at].utf8.empty())
+                at = (at + 1) & mask;
+            m_entries[at] = {hash, utf8, QString::fromRawData(reinterpret_cast<const QChar*>(commonTexts[i]),
+                                                              qsizetype(utf8.size()))};
+        }
+    }
+
+    const QString* find(std::string_view utf8, quint64 hash) const
+    {
+        for (size_t at = size_t(hash) & mask;; at = (at + 1) & mask) {
+            const CommonText& entry = m_entries[at];
+            if (entry.utf8.empty())
+                return nullptr;
+            if (entry.hash == hash && entry.utf8.size() == utf8.size() &&
+                sameBytes(entry.utf8.data(), utf8.data(), utf8.size()))
+                return &entry.text;
+        }
+    }
+
+private:
+    static constexpr size_t mask = 511;
+    static_assert(std::size(commonTexts) * 4 <= mask + 1);
+    std::vector<std::string> m_bytes;
+    CommonText m_entries[mask + 1];
+};
+
+} // namespace
+
 QString JSONTextCache::text(std::string_view utf8)
 {
-    if (utf8.empty() || utf8.size() > 32)
+    if (utf8.empty() || utf8.size() > shortText)
         return textOf(utf8);
+    const quint64 hash = shortTextHash(utf8);
+    static const CommonTexts common;
+    if (const QString* text = common.find(utf8, hash))
+        return *text;
     if (m_slots.empty())
         m_slots.resize(m_size);
-    Slot& slot = m_slots[size_t(shortTextHash(utf8)) & (m_size - 1)];
-    if (slot.utf8.size() != utf8.size() || !sameBytes(slot.utf8.data(), utf8.data(), utf8.size())) {
-        slot.utf8 = utf8;
+    Slot& slot = m_slots[size_t(hash) & (m_size - 1)];
+    if (slot.hash != hash || slot.size != utf8.size() || !sameBytes(slot.bytes, utf8.data(), utf8.size())) {
+        slot.hash = hash;
+        slot.size = quint32(utf8.size());
+        std::memcpy(slot.bytes, utf8.data(), utf8.size());
         slot.text = textOf(utf8);
     }
     return slot.text;
+}
+
+QString textOf(std::string_view utf8)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+    const auto* const end = p + utf8.size();
+    if (end - p >= 3 && p[0] == 0xef && p[1] == 0xbb && p[2] == 0xbf)
+        p += 3;
+    QString text(end - p, Qt::Uninitialized); // never more units than bytes
+    char16_t* const start = reinterpret_cast<char16_t*>(text.data());
+    char16_t* out = start;
+    while (p < end) {
+        if (end - p >= 8) {
+            quint64 word;
+            std::memcpy(&word, p, 8);
+            if ((word & 0x8080808080808080ull) == 0) {
+                for (int i = 0; i < 8; ++i)
+                    out[i] = p[i];
+                out += 8;
+                p += 8;
+                continue;
+            }
+        }
+        const unsigned lead = *p;
+        if (lead < 0x80) {
+            *out++ = char16_t(lead);
+            ++p;
+        } else if (lead >= 0xe0 && lead < 0xf0 && end - p >= 3) { // most of Japanese text
+            *out++ = char16_t((lead & 0x0f) << 12 | (p[1] & 0x3f) << 6 | (p[2] & 0x3f));
+            p += 3;
+        } else if (lead < 0xe0 && end - p >= 2) {
+            *out++ = char16_t((lead & 0x1f) << 6 | (p[1] & 0x3f));
+            p += 2;
+        } else if (lead >= 0xf0 && end - p >= 4) {
+            const char32_t code = char32_t(lead & 0x07) << 18 | char32_t(p[1] & 0x3f) << 12 |
+                                  char32_t(p[2] & 0x3f) << 6 | char32_t(p[3] & 0x3f);
+            *out++ = QChar::highSurrogate(code);
+            *out++ = QChar::lowSurrogate(code);
+            p += 4;
+        } else { // cut short, so not from the parser: leave it to the checking decoder
+            return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+        }
+    }
+    text.truncate(out - start);
+    return text;
 }
 
 namespace {
@@ -106,7 +224,7 @@ bool codeUnitsBefore(QStringView a, QStringView b)
 
 namespace {
 
-std::optional<simdjson::dom::element> parsed(QByteArrayView utf8, bool padded)
+std::optional<simdjson::dom::element> parsedDocument(QByteArrayView utf8, bool padded)
 {
     // simdjson bounds nesting depth, so recursive walks over what it parsed are bounded too.
     thread_local simdjson::dom::parser parser;
@@ -125,12 +243,12 @@ std::optional<simdjson::dom::element> parsed(QByteArrayView utf8, bool padded)
 
 std::optional<simdjson::dom::element> parseJSONDocument(QByteArrayView utf8)
 {
-    return parsed(utf8, false);
+    return parsedDocument(utf8, false);
 }
 
 std::optional<simdjson::dom::element> parseJSONDocument(const QByteArray& utf8)
 {
-    return parsed(QByteArrayView(utf8), utf8.capacity() - utf8.size() >= qsizetype(simdjson::SIMDJSON_PADDING));
+    return parsedDocument(QByteArrayView(utf8), utf8.capacity() - utf8.size() >= qsizetype(simdjson::SIMDJSON_PADDING));
 }
 
 JSONValue jsonValue(simdjson::dom::element element, JSONTextCache& texts)
@@ -168,7 +286,7 @@ JSONObject jsonObject(simdjson::dom::object object, JSONTextCache& texts)
     QList<JSONObject::Member> members;
     members.reserve(qsizetype(object.size()));
     for (simdjson::dom::key_value_pair field : object)
-        members.append({texts.text(field.key), jsonValue(field.value, texts)});
+        members.emplaceBack(texts.text(field.key), jsonValue(field.value, texts));
     return JSONObject::fromMembers(std::move(members));
 }
 

@@ -22,17 +22,25 @@ namespace wexly {
 // Texts repeat endlessly in board files: member keys, and short values such as colours and
 // authors' names. One QString per distinct short text, shared by every place it occurs, saves
 // an allocation and a UTF-8 conversion each. The cache is a fixed table indexed by a hash of
-// the text, and a text that misses takes over its slot, so no document can make it slow. The
-// views point into the parsed document: a cache lives no longer than the parse it serves.
+// the text, and a text that misses takes over its slot, so no document can make it slow.
+// The keys and values that boards use most come from a fixed table of texts that are never
+// freed, whose copies cost not even a reference count.
 class JSONTextCache {
 public:
     // Sized for a document of about this many bytes.
     explicit JSONTextCache(qsizetype documentBytes = 0);
     QString text(std::string_view utf8);
 
+    // Texts up to this many bytes are shared.
+    static constexpr size_t shortText = 32;
+
 private:
+    // The text's bytes are kept in the slot, next to the hash, so that a look-up reads no
+    // memory far from the table.
     struct Slot {
-        std::string_view utf8;
+        quint64 hash = 0;
+        quint32 size = 0;
+        char bytes[shortText];
         QString text;
     };
     std::vector<Slot> m_slots; // made at the first short text
@@ -57,8 +65,9 @@ inline bool sameBytes(const char* a, const char* b, size_t size)
     return true;
 }
 
-// The text as a QString.
-inline QString textOf(std::string_view utf8) { return QString::fromUtf8(utf8.data(), qsizetype(utf8.size())); }
+// A parsed string as a QString: what QString::fromUtf8 makes of it (a leading byte order
+// mark dropped), decoded without checks, as the parser has checked the whole document.
+QString textOf(std::string_view utf8);
 
 // One complete JSON text in UTF-8, parsed by the thread's parser; nothing on any syntax error
 // or invalid UTF-8. Integers beyond 64 bits read as the nearest double. The root stays valid

@@ -51,16 +51,18 @@ JSONTextWriter::JSONTextWriter(bool pretty, bool escapeSolidus) : m_pretty(prett
 QByteArray JSONTextWriter::take()
 {
     m_buffer.truncate(m_used);
+    m_data = nullptr;
+    m_capacity = 0;
     m_used = 0;
     return std::move(m_buffer);
 }
 
-// Space for n more bytes after the used ones, growing the buffer geometrically.
-char* JSONTextWriter::room(qsizetype n)
+// Geometrically, so that a long text is copied a bounded number of times.
+void JSONTextWriter::grow(qsizetype n)
 {
-    if (m_used + n > m_buffer.size())
-        m_buffer.resize(std::max(m_used + n, m_buffer.size() * 2 + 256));
-    return m_buffer.data() + m_used;
+    m_buffer.resize(std::max(m_used + n, m_capacity * 2 + 256));
+    m_data = m_buffer.data();
+    m_capacity = m_buffer.size();
 }
 
 void JSONTextWriter::append(const char* text, qsizetype length)
@@ -69,20 +71,17 @@ void JSONTextWriter::append(const char* text, qsizetype length)
     m_used += length;
 }
 
-void JSONTextWriter::append(char c)
-{
-    *room(1) = c;
-    ++m_used;
-}
-
 void JSONTextWriter::newline(int depth)
 {
     if (!m_pretty)
         return;
+    static const char spaces[] = "                ";
     const qsizetype width = qsizetype(depth) * 2;
-    char* at = room(1 + width);
-    *at = '\n';
-    std::memset(at + 1, ' ', size_t(width));
+    // Spaces go in sixteen at a time; room is taken for the last sixteen in full.
+    char* at = room(1 + width + 16);
+    *at++ = '\n';
+    for (qsizetype i = 0; i < width; i += 16)
+        std::memcpy(at + i, spaces, 16);
     m_used += 1 + width;
 }
 

@@ -53,10 +53,23 @@ private:
     bool writeArray(const QList<JSONValue>& array, int depth);
     void writeString(QStringView text);
     void append(const char* text, qsizetype length);
-    void append(char c);
-    char* room(qsizetype n);
+    void append(char c)
+    {
+        *room(1) = c;
+        ++m_used;
+    }
+    // Space for n more bytes after the used ones.
+    char* room(qsizetype n)
+    {
+        if (m_used + n > m_capacity)
+            grow(n);
+        return m_data + m_used;
+    }
+    void grow(qsizetype n);
 
     QByteArray m_buffer;
+    char* m_data = nullptr; // the buffer's bytes and size, kept at hand
+    qsizetype m_capacity = 0;
     qsizetype m_used = 0;
     const bool m_pretty;
     const bool m_escapeSolidus;

@@ -121,7 +121,7 @@ void connectSelection(BoardModel& model)
     const QList<QUuid>& selection = model.selection();
     if (selection.size() < 2)
         return;
-    QSet<std::pair<QUuid, QUuid>> existing;
+    QSet<std::pair<IdKey, IdKey>> existing;
     for (const BoardEdge& edge : model.board().edges)
         existing.insert({edge.from, edge.to});
     QList<BoardCommand> commands;

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QDate>
+#include <QtCore/QRandomGenerator>
+
 using namespace wexly;
 
 TEST(Date, ISO8601WritesWholeSecondsInUTC)
@@ -12,6 +15,25 @@ TEST(Date, ISO8601WritesWholeSecondsInUTC)
     EXPECT_EQ(Date{59.999}.iso8601(), QStringLiteral("2001-01-01T00:00:59Z"));
     EXPECT_EQ(Date{-0.5}.iso8601(), QStringLiteral("2000-12-31T23:59:59Z"));
     EXPECT_EQ(Date::fromUnixSeconds(1700000000).iso8601(), QStringLiteral("2023-11-14T22:13:20Z"));
+}
+
+// The day is worked out without QDate; it must be QDate's day across every readable year.
+TEST(Date, ISO8601DaysAreTheCalendarsFromYearOneTo9999)
+{
+    const qint64 first = QDate(1, 1, 1).toJulianDay(), last = QDate(9999, 12, 31).toJulianDay();
+    QList<qint64> days{first, last, QDate(1900, 2, 28).toJulianDay(), QDate(1900, 3, 1).toJulianDay(),
+                       QDate(2000, 2, 29).toJulianDay(), QDate(1970, 1, 1).toJulianDay(), QDate(1969, 12, 31).toJulianDay()};
+    for (qint64 day = first; day <= last; day += 367)
+        days.append(day);
+    for (const qint64 day : days) {
+        const QDate date = QDate::fromJulianDay(day);
+        const qint64 seconds = (day - QDate(1970, 1, 1).toJulianDay()) * 86400 + 3723;
+        const QString expected = QStringLiteral("%1-%2-%3T01:02:03Z")
+                                     .arg(date.year(), 4, 10, QLatin1Char('0'))
+                                     .arg(date.month(), 2, 10, QLatin1Char('0'))
+                                     .arg(date.day(), 2, 10, QLatin1Char('0'));
+        ASSERT_EQ(Date::fromUnixSeconds(double(seconds)).iso8601(), expected) << day;
+    }
 }
 
 TEST(Date, ISO8601ReadsTheWrittenFormAndOffsets)
@@ -34,4 +56,29 @@ TEST(Uuid, StrictCanonicalForm)
                                QStringLiteral("6F9619FF8B86D011B42D00C04FC964FF"),
                                QStringLiteral("6F9619FF-8B86-D011-B42D-00C04FC964FG"), QString()})
         EXPECT_EQ(uuidFromString(bad), std::nullopt) << bad.toStdString();
+}
+
+// Ids are read from UTF-8 in place; that must read exactly what the text's UTF-16 form reads,
+// also where a character beyond ASCII makes the byte and unit counts differ.
+TEST(Uuid, UTF8FormReadsAsTheTextDoes)
+{
+    for (const QString& text :
+         {QStringLiteral("6F9619FF-8B86-D011-B42D-00C04FC964FF"), QStringLiteral("6f9619ff-8b86-d011-b42d-00c04fc964ff"),
+          QStringLiteral("6F9619FF-8B86-D011-B42D-00C04FC964F\u00e9"), QStringLiteral("6F9619FF-8B86-D011-B42D-00C04FC964\u00e9"),
+          QStringLiteral("6F9619FF-8B86-D011-B42D-00C04FC964F\uff26"), QStringLiteral("6F9619FF_8B86-D011-B42D-00C04FC964FF"),
+          QStringLiteral("{6F9619FF-8B86-D011-B42D-00C04FC964FF}"), QString()}) {
+        const QByteArray utf8 = text.toUtf8();
+        EXPECT_EQ(uuidFromUtf8(utf8), uuidFromString(text)) << utf8.toStdString();
+    }
+    // Every character next to a digit's range, anywhere, and ids in both cases.
+    const QByteArray near("0123456789abcdefABCDEF/:@G`g-{\x7f");
+    QRandomGenerator random(36);
+    for (int round = 0; round < 20000; ++round) {
+        QByteArray utf8 = uuidString(QUuid::createUuid()).toLatin1();
+        if (round % 2)
+            utf8 = utf8.toLower();
+        for (int changes = int(random.bounded(3)); changes > 0; --changes)
+            utf8[random.bounded(36)] = near[random.bounded(int(near.size()))];
+        ASSERT_EQ(uuidFromUtf8(utf8), uuidFromString(QString::fromLatin1(utf8))) << utf8.toStdString();
+    }
 }

@@ -1,0 +1,74 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The texts made from a parsed document: decoded without checks and shared through a cache,
+// they must be exactly what QString::fromUtf8 makes of the same bytes.
+#include "json/JSONDOM.h"
+
+#include <gtest/gtest.h>
+
+#include <QtCore/QRandomGenerator>
+
+using namespace wexly;
+
+namespace {
+
+// Valid UTF-8 of random code points from every range: ASCII runs, two, three and four bytes,
+// NUL, byte order marks and the ends of the planes.
+QByteArray randomUtf8(QRandomGenerator& random)
+{
+    static const char32_t specials[] = {0, 0x7f, 0x80, 0x7ff, 0x800, 0xfeff, 0xd7ff, 0xe000, 0xfffd, 0xffff,
+                                        0x10000, 0x1f600, 0x10ffff};
+    QString text;
+    const int count = int(random.bounded(40));
+    for (int i = 0; i < count; ++i) {
+        char32_t code = 0;
+        switch (random.bounded(6)) {
+        case 0:
+        case 1:
+            code = char32_t(0x20 + random.bounded(0x5f));
+            break;
+        case 2:
+            code = char32_t(0x80 + random.bounded(0x780));
+            break;
+        case 3:
+            code = char32_t(0x3000 + random.bounded(0x6000)); // kana and kanji
+            break;
+        case 4:
+            code = char32_t(0x10000 + random.bounded(0x100000));
+            break;
+        default:
+            code = specials[random.bounded(int(std::size(specials)))];
+        }
+        text += QString::fromUcs4(&code, 1);
+    }
+    return text.toUtf8();
+}
+
+void expectSameText(const QString& ours, const QString& qt, const QByteArray& utf8)
+{
+    EXPECT_EQ(ours.size(), qt.size()) << utf8.toHex().toStdString();
+    EXPECT_TRUE(std::equal(ours.cbegin(), ours.cend(), qt.cbegin(), qt.cend())) << utf8.toHex().toStdString();
+    EXPECT_EQ(ours.isNull(), qt.isNull());
+}
+
+} // namespace
+
+TEST(JSONDOM, TextsDecodeAsQStringFromUtf8Does)
+{
+    QRandomGenerator random(26);
+    QList<QByteArray> samples{QByteArray(), QByteArray("\xef\xbb\xbf"), QByteArray("\xef\xbb\xbf\xef\xbb\xbfx"),
+                              QByteArray("x\xef\xbb\xbf"), QByteArray("a\0b", 3), QByteArray("12345678"),
+                              QByteArray("1234567\xc3\xa9")};
+    for (int i = 0; i < 2000; ++i)
+        samples.append(randomUtf8(random));
+    JSONTextCache cache(1 << 20);
+    for (const QByteArray& utf8 : samples) {
+        const std::string_view view(utf8.constData(), size_t(utf8.size()));
+        const QString qt = QString::fromUtf8(utf8.constData(), utf8.size());
+        expectSameText(textOf(view), qt, utf8);
+        expectSameText(cache.text(view), qt, utf8);
+        expectSameText(cache.text(view), qt, utf8); // now from the cache
+    }
+    // Common keys come from the fixed table and still read as themselves.
+    for (const char* key : {"text", "color", "fontSize", "database_id", "yellow"})
+        EXPECT_EQ(cache.text(key), QString::fromLatin1(key));
+}
