@@ -1,16 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "harness/DebugSnapshot.h"
+#include "TessaryApp.h"
 #include "localization/UIText.h"
 #include "platform/Preferences.h"
-#include "project/ProjectWindow.h"
 #include "settings/AppLanguage.h"
 
 #include <QtCore/QLocale>
 #include <QtGui/QFont>
 #include <QtWidgets/QApplication>
-#include <QtWidgets/QWidget>
-
-#include <optional>
 
 using namespace wexly;
 
@@ -25,16 +21,8 @@ int main(int argc, char* argv[])
                                             QLocale::system().uiLanguages()));
     QApplication::setFont(QFont(QStringLiteral("Noto Sans CJK JP"), 13));
 
-    std::optional<ProjectWindow> projectWindow;
-    QWidget homeWindow; // stands in for the home window until it exists
-    if (const auto project = DebugSnapshot::argument(QStringLiteral("--project"))) {
-        projectWindow.emplace(*project);
-        projectWindow->show();
-        DebugSnapshot::scheduleIfRequested(2.5);
-    } else {
-        homeWindow.setWindowTitle(QStringLiteral("Wexly"));
-        homeWindow.resize(720, 480);
-        homeWindow.show();
-    }
-    return app.exec();
+    TessaryApp shell(QApplication::arguments(), {});
+    if (!shell.launch())
+        return 0; // the running application took the request
+    return QApplication::exec();
 }

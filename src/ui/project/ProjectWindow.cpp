@@ -1,27 +1,45 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ProjectWindow.h"
 
+#include "WindowChrome.h"
+#include "design/NoticeBand.h"
+#include "localization/UIText.h"
+#include "project/ProjectModel.h"
+
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
+#include <QtCore/QTimer>
 #include <QtGui/QPalette>
+#include <QtGui/QWindow>
+#include <QtWidgets/QMessageBox>
+#include <QtWidgets/QVBoxLayout>
 #include <QtWidgets/QWidget>
 
 namespace wexly {
 
-ProjectWindow::ProjectWindow(const QString& rootPath, QWidget* parent)
-    : QMainWindow(parent), m_rootPath(QDir::cleanPath(QFileInfo(rootPath).absoluteFilePath()))
+ProjectWindow::ProjectWindow(ProjectModel& model, QWidget* parent)
+    : QMainWindow(parent), m_model(model),
+      m_rootPath(QDir::cleanPath(QFileInfo(model.project().rootURL).absoluteFilePath()))
 {
     setWindowTitle(projectName(m_rootPath));
-    resize(1280, 800);
 
     // The board area; the canvas takes its place.
-    auto* board = new QWidget(this);
-    board->setObjectName(QStringLiteral("boardArea"));
-    board->setAutoFillBackground(true);
-    QPalette palette = board->palette();
+    m_boardArea = new QWidget(this);
+    m_boardArea->setObjectName(QStringLiteral("boardArea"));
+    m_boardArea->setAutoFillBackground(true);
+    QPalette palette = m_boardArea->palette();
     palette.setColor(QPalette::Window, QColor(0xf7, 0xf7, 0xf5));
-    board->setPalette(palette);
-    setCentralWidget(board);
+    m_boardArea->setPalette(palette);
+    auto* layout = new QVBoxLayout(m_boardArea);
+    layout->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
+    setCentralWidget(m_boardArea);
+
+    m_chrome = new WindowChrome(this);
+    m_chrome->onWindow = [this](QWidget* window) { m_model.window = window->windowHandle(); };
+    m_chrome->onFullScreenChange = [this](bool fullScreen) { m_model.setIsFullScreen(fullScreen); };
+
+    connect(&m_model, &ProjectModel::loadFailureChanged, this, &ProjectWindow::showLoadFailure);
+    connect(&m_model, &ProjectModel::saveFailureAlert, this, &ProjectWindow::showSaveFailure);
 }
 
 QString ProjectWindow::projectName(const QString& rootPath)
@@ -30,6 +48,69 @@ QString ProjectWindow::projectName(const QString& rootPath)
     while (path.size() > 1 && path.endsWith(u'/'))
         path.chop(1);
     return QFileInfo(path).fileName();
+}
+
+NoticeBand* ProjectWindow::failureBand() const { return m_failureBand; }
+
+void ProjectWindow::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    if (m_model.loadState() == ProjectModel::LoadState::loaded) {
+        // The model outlived an earlier window of this project: nothing to wait for.
+        QTimer::singleShot(0, this, &ProjectWindow::firstLoadFinished);
+        return;
+    }
+    connect(&m_model, &ProjectModel::loadFinished, this, &ProjectWindow::firstLoadFinished);
+    m_model.load();
+}
+
+void ProjectWindow::firstLoadFinished()
+{
+    if (m_loaded)
+        return;
+    m_loaded = true;
+    disconnect(&m_model, &ProjectModel::loadFinished, this, &ProjectWindow::firstLoadFinished);
+    showLoadFailure();
+    if (afterFirstLoad)
+        afterFirstLoad(*this);
+}
+
+void ProjectWindow::showLoadFailure()
+{
+    const QString text = m_model.loadFailureText();
+    if (m_failureBand && (text.isEmpty() || m_failureBand->content().text != text)) {
+        m_failureBand->deleteLater();
+        m_failureBand = nullptr;
+    }
+    if (text.isEmpty() || m_failureBand)
+        return;
+    NoticeBand::Content content;
+    content.kind = NoticeBand::Kind::error;
+    content.text = text;
+    content.actionTitle = UIText::l(QStringLiteral("再試行"));
+    content.action = [this] { m_model.load(); };
+    content.dismiss = [this] {
+        if (m_failureBand)
+            m_failureBand->hide();
+    };
+    content.floating = true;
+    m_failureBand = new NoticeBand(content, m_boardArea);
+    m_failureBand->setObjectName(QStringLiteral("loadFailureBand"));
+    m_failureBand->setMaximumWidth(560);
+    m_boardArea->layout()->addWidget(m_failureBand);
+    m_failureBand->show();
+}
+
+void ProjectWindow::showSaveFailure(const QString& message, const QString& informative)
+{
+    auto* alert = new QMessageBox(QMessageBox::Warning, message, message, QMessageBox::Ok, this);
+    alert->setObjectName(QStringLiteral("saveFailureAlert"));
+    alert->setInformativeText(informative);
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    alert->open(); // a sheet of this window; the app keeps running behind it
 }
 
 } // namespace wexly

@@ -1,23 +1,55 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QtCore/QPointer>
 #include <QtWidgets/QMainWindow>
+
+#include <functional>
 
 namespace wexly {
 
-// The window of one project folder, titled with the folder's name.
+class NoticeBand;
+class ProjectModel;
+class WindowChrome;
+
+// The window of one project folder, titled with the folder's name. It loads the project
+// when it is first shown; a failed load shows a band with a retry, a failed board save an
+// alert. The board area holds the canvas once that exists.
 class ProjectWindow : public QMainWindow {
     Q_OBJECT
 public:
-    explicit ProjectWindow(const QString& rootPath, QWidget* parent = nullptr);
+    explicit ProjectWindow(ProjectModel& model, QWidget* parent = nullptr);
 
+    ProjectModel& model() const { return m_model; }
     const QString& rootPath() const { return m_rootPath; }
+
+    // Runs once, after the first load of this window has finished (whether it failed or
+    // not): scripted steps and the capture start from here.
+    std::function<void(ProjectWindow&)> afterFirstLoad;
 
     // The folder's name: the last component of its path, a trailing slash ignored.
     static QString projectName(const QString& rootPath);
 
+    QWidget* boardArea() const { return m_boardArea; }
+    // The load-failure band; nullptr while there is no failure to show.
+    NoticeBand* failureBand() const;
+    WindowChrome* chrome() const { return m_chrome; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    void firstLoadFinished();
+    void showLoadFailure();
+    void showSaveFailure(const QString& message, const QString& informative);
+
+    ProjectModel& m_model;
     QString m_rootPath;
+    QWidget* m_boardArea = nullptr;
+    QPointer<NoticeBand> m_failureBand;
+    WindowChrome* m_chrome = nullptr;
+    bool m_shown = false;
+    bool m_loaded = false;
 };
 
 } // namespace wexly

@@ -1,0 +1,504 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "AppCommands.h"
+
+#include "AppLinks.h"
+#include "TessaryApp.h"
+#include "board/BoardModel.h"
+#include "board/BoardModelClipboard.h"
+#include "board/BoardModelPlacement.h"
+#include "board/BoardModelRestructure.h"
+#include "board/BoardModelStyles.h"
+#include "localization/UIText.h"
+#include "platform/NotificationCenter.h"
+#include "project/ProjectModel.h"
+#include "settings/AppSettings.h"
+#include "slides/BoardSlides.h"
+
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QTextEdit>
+#include <QtGui/QWindow>
+#include <QtGui/QTextDocument>
+
+namespace wexly {
+
+namespace {
+
+using Condition = CommandCondition;
+using Action = std::function<void(const CommandContext&)>;
+
+constexpr char16_t f12 = KeyChord::f1 + 11;
+constexpr char16_t f2 = KeyChord::f1 + 1;
+
+KeyChord chord(char16_t key, bool command, bool shift = false, bool option = false, bool control = false)
+{
+    KeyChord c;
+    c.key = QString(QChar(key));
+    c.command = command;
+    c.shift = shift;
+    c.option = option;
+    c.control = control;
+    return c;
+}
+
+CommandItem separator()
+{
+    CommandItem item;
+    item.separator = true;
+    return item;
+}
+
+CommandItem item(const char* label, std::optional<KeyChord> key, Condition condition, Action action)
+{
+    CommandItem it;
+    it.label = QString::fromUtf8(label);
+    it.chord = std::move(key);
+    it.condition = condition;
+    it.action = std::move(action);
+    return it;
+}
+
+// An item whose operation belongs to a part of the application still to come.
+CommandItem pending(const char* label, std::optional<KeyChord> key, Condition condition)
+{
+    CommandItem it = item(label, std::move(key), condition, {});
+    it.pending = true;
+    return it;
+}
+
+// An action on the focused project; nothing without one.
+Action onModel(std::function<void(ProjectModel&)> work)
+{
+    return [work = std::move(work)](const CommandContext& c) {
+        if (c.model)
+            work(*c.model);
+    };
+}
+
+// An action on the focused project's current board.
+Action onBoard(std::function<void(BoardModel&)> work)
+{
+    return [work = std::move(work)](const CommandContext& c) {
+        if (c.model && c.model->boardModel())
+            work(*c.model->boardModel());
+    };
+}
+
+Action onApp(std::function<void(TessaryApp&)> work)
+{
+    return [work = std::move(work)](const CommandContext& c) {
+        if (c.app)
+            work(*c.app);
+    };
+}
+
+bool onEditor(const CommandContext& c) { return c.model && c.model->surface() == Surface::editor; }
+
+Action place(NodeKind kind)
+{
+    return onBoard([kind](BoardModel& board) { addNode(board, kind, {}, board.visibleCenter()); });
+}
+
+QList<CommandItem> applicationMenu()
+{
+    return {
+        // The restart form takes its place while a downloaded update is ready.
+        pending("アップデートを確認…", std::nullopt, Condition::canCheckUpdates),
+        item("設定…", chord(u',', true), Condition::always,
+             onApp([](TessaryApp& app) { app.openSettings(std::nullopt); })),
+        separator(),
+        item("Wexly を終了", chord(u'q', true), Condition::always, onApp([](TessaryApp& app) { app.terminate(); })),
+    };
+}
+
+QList<CommandItem> fileMenu()
+{
+    return {
+        // Without editor tabs, closing the active tab or the window closes the window.
+        item("閉じる", chord(u'w', true), Condition::always,
+             [](const CommandContext& c) {
+                 if (c.window)
+                     c.window->close();
+             }),
+        pending("閉じたタブを開く", chord(u't', true, true), Condition::always),
+        separator(),
+        pending("保存", chord(u's', true), Condition::canSave),
+        pending("すべて保存", chord(u's', true, false, true), Condition::anyDirty),
+        pending("変更を破棄", std::nullopt, Condition::canSave),
+    };
+}
+
+Action editAction(AppCommands::EditAction action)
+{
+    return [action](const CommandContext& c) { AppCommands::edit(action, c); };
+}
+
+QList<CommandItem> editMenu()
+{
+    using E = AppCommands::EditAction;
+    return {
+        item("取り消す", chord(u'z', true), Condition::always, editAction(E::undo)),
+        item("やり直す", chord(u'z', true, true), Condition::always, editAction(E::redo)),
+        separator(),
+        item("カット", chord(u'x', true), Condition::always, editAction(E::cut)),
+        item("コピー", chord(u'c', true), Condition::always, editAction(E::copy)),
+        item("ペースト", chord(u'v', true), Condition::always, editAction(E::paste)),
+        item("すべて選択", chord(u'a', true), Condition::always, editAction(E::selectAll)),
+        separator(),
+        pending("名前を変更…", chord(f2, false), Condition::editorReady),
+        pending("直し方を出す…", chord(u'.', true), Condition::editorReady),
+        pending("ドキュメントを整形", chord(u'f', false, true, true), Condition::editorReady),
+    };
+}
+
+CommandItem zoomItem(const char* board, const char* editor, KeyChord key, Action action)
+{
+    CommandItem it = item(board, std::move(key), Condition::always, std::move(action));
+    const QString boardLabel = QString::fromUtf8(board);
+    const QString editorLabel = QString::fromUtf8(editor);
+    it.variableLabel = [boardLabel, editorLabel](const CommandContext& c) {
+        return onEditor(c) ? editorLabel : boardLabel;
+    };
+    return it;
+}
+
+QList<CommandItem> viewMenu()
+{
+    return {
+        item("ボード面", chord(u'1', true), Condition::always,
+             onModel([](ProjectModel& m) { m.setSurface(Surface::board); })),
+        item("エディタ面", chord(u'2', true), Condition::always,
+             onModel([](ProjectModel& m) { m.setSurface(Surface::editor); })),
+        separator(),
+        item("左パネル", chord(u's', true, false, false, true), Condition::always,
+             onModel([](ProjectModel& m) { m.togglePanel(PanelSide::left); })),
+        item("右パネル", chord(u'i', true, false, false, true), Condition::always,
+             onModel([](ProjectModel& m) { m.togglePanel(PanelSide::right); })),
+        item("パネルをすべて畳む", chord(u'\\', true, true), Condition::always,
+             onModel([](ProjectModel& m) { m.toggleFocusMode(); })),
+        pending("ターミナル", chord(u'j', true), Condition::always),
+        pending("Claude Code をターミナルで開く", std::nullopt, Condition::always),
+        pending("Codex をターミナルで開く", std::nullopt, Condition::always),
+        separator(),
+        pending("探す…", chord(u'k', true), Condition::always),
+        item("ファイル", chord(u'e', true, true), Condition::always,
+             onModel([](ProjectModel& m) { m.toggleNavigator(NavigatorMode::tree); })),
+        item("プロジェクトを検索", chord(u'f', true, true), Condition::always,
+             onModel([](ProjectModel& m) { m.toggleProjectSearch(); })),
+        item("ソース管理", chord(u'g', false, true, false, true), Condition::always,
+             onModel([](ProjectModel& m) { m.toggleSourceControl(); })),
+        pending("プロジェクトで置換", chord(u'h', true, true), Condition::always),
+        separator(),
+        zoomItem("拡大", "文字を大きく", chord(u'=', true), onModel([](ProjectModel& m) {
+                     if (m.surface() == Surface::editor)
+                         m.settings().zoomEditor(1);
+                     else
+                         AppCommands::zoomBoard(m, 1.25);
+                 })),
+        zoomItem("縮小", "文字を小さく", chord(u'-', true), onModel([](ProjectModel& m) {
+                     if (m.surface() == Surface::editor)
+                         m.settings().zoomEditor(-1);
+                     else
+                         AppCommands::zoomBoard(m, 0.8);
+                 })),
+        zoomItem("等倍", "文字の大きさを戻す", chord(u'0', true), onModel([](ProjectModel& m) {
+                     if (m.surface() == Surface::editor)
+                         m.settings().resetEditorZoom();
+                     else
+                         AppCommands::resetBoardZoom(m);
+                 })),
+        separator(),
+        item("全体を表示", chord(u'1', true, true), Condition::always, onBoard([](BoardModel& b) { b.fitAll(); })),
+    };
+}
+
+QList<CommandItem> goMenu()
+{
+    return {
+        pending("行へ移動…", chord(u'g', false, false, false, true), Condition::editorReady),
+        pending("記号へ移動…", chord(u'o', true, true), Condition::editorReady),
+        pending("プロジェクトの記号へ移動…", chord(u't', true), Condition::project),
+        separator(),
+        pending("定義へ移動", chord(f12, false), Condition::editorReady),
+        pending("参照を探す", chord(f12, false, true), Condition::editorReady),
+        separator(),
+        pending("戻る", chord(u'-', false, false, false, true), Condition::always),
+        pending("進む", chord(u'-', false, true, false, true), Condition::always),
+        separator(),
+        pending("この行の最後の変更", std::nullopt, Condition::lineHistory),
+        pending("変更を見る（HEAD との差分）", chord(u'd', true, false, true), Condition::lineHistory),
+        item("問題の一覧", chord(u'm', true, true), Condition::always,
+             onModel([](ProjectModel& m) { m.toggleNavigator(NavigatorMode::problems); })),
+    };
+}
+
+QList<CommandItem> boardMenu()
+{
+    CommandItem pin = item("固定", chord(u'l', true, true), Condition::anySelection,
+                           onBoard([](BoardModel& b) { togglePinSelection(b); }));
+    pin.variableLabel = [](const CommandContext& c) {
+        const bool pinned = c.model && c.model->boardModel() && c.model->boardModel()->selectionIsPinned();
+        return pinned ? QStringLiteral("固定を解く") : QStringLiteral("固定");
+    };
+    return {
+        item("付箋を置く", chord(u'n', true, true), Condition::always, place(NodeKind::note)),
+        item("テキストを置く", std::nullopt, Condition::always, place(NodeKind::text)),
+        item("フレームを置く", std::nullopt, Condition::always, place(NodeKind::frame)),
+        separator(),
+        item("つなぐ", chord(u'l', true), Condition::always, onBoard([](BoardModel& b) { connectSelection(b); })),
+        item("フレームで囲う", chord(u'g', true), Condition::always, onBoard([](BoardModel& b) { groupSelection(b); })),
+        item("枠を外す", chord(u'g', true, true), Condition::unframe, onBoard([](BoardModel& b) { unwrapSelection(b); })),
+        item("複製", chord(u'd', true), Condition::always, onBoard([](BoardModel& b) { duplicateSelection(b); })),
+        item("文字を一段大きく", chord(u'.', true, true), Condition::textSelection,
+             onBoard([](BoardModel& b) { stepFontSize(b, true); })),
+        item("文字を一段小さく", chord(u',', true, true), Condition::textSelection,
+             onBoard([](BoardModel& b) { stepFontSize(b, false); })),
+        pin,
+        separator(),
+        item("クイックスタートを表示", std::nullopt, Condition::always, onModel([](ProjectModel& m) {
+                 m.setSurface(Surface::board);
+                 if (m.boardModel())
+                     m.boardModel()->showOrigin();
+             })),
+        pending("AI に頼む…", chord(u'i', true), Condition::anySelection),
+        // The catch-up launcher arrives with the tours; the surface switch is already here.
+        item("キャッチアップ…", chord(u'g', true, false, true), Condition::hasNodes,
+             onModel([](ProjectModel& m) { m.setSurface(Surface::board); })),
+        item("リンクをコピー", chord(u'c', true, false, true), Condition::boardSelection,
+             onBoard([](BoardModel& b) { copySelectionLink(b); })),
+        separator(),
+        item("バージョン履歴…", std::nullopt, Condition::always, onModel([](ProjectModel& m) {
+                 m.setSurface(Surface::board);
+                 m.setHistorySheetOpen(true);
+             })),
+        // The export sheet arrives with the export views; the surface switch is already here.
+        item("書き出す…", chord(u'e', true, false, true), Condition::always,
+             onModel([](ProjectModel& m) { m.setSurface(Surface::board); })),
+        pending("選んだ物を書き出す…", std::nullopt, Condition::boardSelection),
+        separator(),
+        pending("発表する", chord(u'p', true, false, true), Condition::canPresent),
+        pending("ウィンドウで発表する（画面共有用）", std::nullopt, Condition::canPresent),
+        separator(),
+        item("新しいボード", chord(u'n', true, false, true), Condition::always,
+             onModel([](ProjectModel& m) { m.createBoard(BoardKind::free); })),
+    };
+}
+
+QList<CommandItem> helpMenu()
+{
+    return {
+        item("Wexly の紹介", std::nullopt, Condition::always,
+             [](const CommandContext&) { NotificationCenter::defaultCenter().post(QStringLiteral("wexly.showIntro")); }),
+        item("Wexly のドキュメント", std::nullopt, Condition::always,
+             [](const CommandContext&) { AppLinks::open(AppLinks::docs()); }),
+        item("変更履歴", std::nullopt, Condition::always,
+             [](const CommandContext&) { AppLinks::open(AppLinks::changelog()); }),
+        separator(),
+        item("キーボードショートカット", std::nullopt, Condition::always,
+             onApp([](TessaryApp& app) { app.openSettings(QStringLiteral("keys")); })),
+        separator(),
+        // The report window's topic arrives with the report form.
+        item("お問い合わせ…", std::nullopt, Condition::always,
+             onApp([](TessaryApp& app) { app.openWindow(QStringLiteral("report")); })),
+        item("不具合を報告…", std::nullopt, Condition::always,
+             onApp([](TessaryApp& app) { app.openWindow(QStringLiteral("report")); })),
+    };
+}
+
+BoardModel* boardOnSurface(const CommandContext& c)
+{
+    if (!c.model || c.model->surface() != Surface::board)
+        return nullptr;
+    return c.model->boardModel();
+}
+
+QWidget* firstResponder(const CommandContext& c)
+{
+    if (c.window)
+        return c.window->focusWidget();
+    if (QWidget* active = QApplication::activeWindow())
+        return active->focusWidget();
+    return nullptr;
+}
+
+// The text input's own undo history: whether it can step, and the step.
+bool textStep(QWidget* widget, bool redo)
+{
+    if (auto* line = qobject_cast<QLineEdit*>(widget)) {
+        if (line->isReadOnly() || !(redo ? line->isRedoAvailable() : line->isUndoAvailable()))
+            return false;
+        redo ? line->redo() : line->undo();
+        return true;
+    }
+    QTextDocument* document = nullptr;
+    bool readOnly = true;
+    if (auto* text = qobject_cast<QTextEdit*>(widget)) {
+        document = text->document();
+        readOnly = text->isReadOnly();
+    } else if (auto* plain = qobject_cast<QPlainTextEdit*>(widget)) {
+        document = plain->document();
+        readOnly = plain->isReadOnly();
+    }
+    if (!document || readOnly || !(redo ? document->isRedoAvailable() : document->isUndoAvailable()))
+        return false;
+    redo ? document->redo() : document->undo();
+    return true;
+}
+
+} // namespace
+
+const QList<CommandMenu>& AppCommands::menus()
+{
+    static const QList<CommandMenu> all{
+        {QStringLiteral("Wexly"), applicationMenu()},
+        {QStringLiteral("ファイル"), fileMenu()},
+        {QStringLiteral("編集"), editMenu()},
+        {QStringLiteral("表示"), viewMenu()},
+        {QStringLiteral("移動"), goMenu()},
+        {QStringLiteral("ボード"), boardMenu()},
+        {QStringLiteral("ヘルプ"), helpMenu()},
+    };
+    return all;
+}
+
+bool AppCommands::enabled(CommandCondition condition, const CommandContext& c)
+{
+    ProjectModel* m = c.model;
+    BoardModel* board = m ? m->boardModel() : nullptr;
+    const bool onBoardSurface = m && m->surface() == Surface::board;
+    switch (condition) {
+    case Condition::always:
+        return true;
+    case Condition::project:
+        return m != nullptr;
+    case Condition::editorReady:
+    case Condition::lineHistory:
+    case Condition::canSave:
+        // No editor tab exists yet, so there is no live editor and no active tab.
+        return false;
+    case Condition::boardSelection:
+        return onBoardSurface && board && !board->selection().isEmpty();
+    case Condition::anySelection:
+        return board && !board->selection().isEmpty();
+    case Condition::unframe:
+        return onBoardSurface && board && board->selectionHasStructuralFrame();
+    case Condition::textSelection:
+        return onBoardSurface && board && !board->selectedTextBearing().isEmpty();
+    case Condition::hasNodes:
+        return board && !board->board().nodes.isEmpty();
+    case Condition::canPresent:
+        return board && !slides(board->board()).isEmpty();
+    case Condition::anyDirty:
+        return m && m->hasDirtyTab();
+    case Condition::canCheckUpdates:
+        return false; // no updater yet
+    }
+    return false;
+}
+
+bool AppCommands::enabled(const CommandItem& item, const CommandContext& context)
+{
+    return item.separator || enabled(item.condition, context);
+}
+
+QString AppCommands::label(const CommandItem& item, const CommandContext& context)
+{
+    return UIText::l(item.variableLabel ? item.variableLabel(context) : item.label);
+}
+
+QList<MenuEntry> AppCommands::entries(const CommandContext& context)
+{
+    QList<MenuEntry> out;
+    for (const CommandMenu& menu : menus()) {
+        const QString title = UIText::l(menu.title);
+        for (const CommandItem& it : menu.items) {
+            MenuEntry entry;
+            entry.menu = title;
+            entry.separator = it.separator;
+            if (!it.separator) {
+                entry.label = label(it, context);
+                entry.shortcut = it.chord ? it.chord->glyphs() : QString();
+                entry.enabled = enabled(it, context);
+            }
+            out.append(entry);
+        }
+    }
+    return out;
+}
+
+bool AppCommands::isTextInput(const QWidget* widget)
+{
+    return qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QTextEdit*>(widget) ||
+           qobject_cast<const QPlainTextEdit*>(widget);
+}
+
+bool AppCommands::isTerminal(const QWidget* widget)
+{
+    return widget && (widget->inherits("wexly::TerminalSurface") || widget->property("wexlyTerminal").toBool());
+}
+
+void AppCommands::edit(EditAction action, const CommandContext& c)
+{
+    QWidget* responder = firstResponder(c);
+    if (action == EditAction::undo || action == EditAction::redo) {
+        const bool redo = action == EditAction::redo;
+        if (isTerminal(responder))
+            return;
+        if (isTextInput(responder) && textStep(responder, redo))
+            return;
+        if (BoardModel* board = boardOnSurface(c))
+            redo ? board->redo() : board->undo();
+        return;
+    }
+    if (isTextInput(responder)) {
+        const char* slot = action == EditAction::cut    ? "cut"
+                           : action == EditAction::copy ? "copy"
+                           : action == EditAction::paste ? "paste"
+                                                         : "selectAll";
+        QMetaObject::invokeMethod(responder, slot);
+        return;
+    }
+    BoardModel* board = boardOnSurface(c);
+    if (!board)
+        return;
+    switch (action) {
+    case EditAction::cut:
+        cutSelection(*board);
+        break;
+    case EditAction::copy:
+        copySelection(*board);
+        break;
+    case EditAction::paste:
+        paste(*board);
+        break;
+    case EditAction::selectAll:
+        board->selectAll();
+        break;
+    case EditAction::undo:
+    case EditAction::redo:
+        break;
+    }
+}
+
+void AppCommands::zoomBoard(ProjectModel& model, double factor)
+{
+    BoardModel* board = model.boardModel();
+    if (!board)
+        return;
+    CanvasViewport viewport = board->viewport();
+    viewport.zoomBy(factor, board->visibleScreenRect().center());
+    board->setViewport(viewport);
+}
+
+void AppCommands::resetBoardZoom(ProjectModel& model)
+{
+    BoardModel* board = model.boardModel();
+    if (!board)
+        return;
+    CanvasViewport viewport = board->viewport();
+    viewport.zoomTo(1, board->visibleScreenRect().center());
+    board->setViewport(viewport);
+}
+
+} // namespace wexly

@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "AppLinks.h"
+
+#include "localization/UIText.h"
+
+#include <QtGui/QDesktopServices>
+
+namespace wexly::AppLinks {
+
+namespace {
+
+bool english() { return UIText::language() == QStringLiteral("en"); }
+
+QUrl site(const QString& path)
+{
+    return QUrl(origin() + (english() ? QStringLiteral("/en") : QString()) + path);
+}
+
+} // namespace
+
+QString origin() { return QStringLiteral("https://wexly.io"); }
+
+QUrl docs() { return site(QStringLiteral("/docs/")); }
+QUrl changelog() { return site(QStringLiteral("/docs/changelog/")); }
+QUrl releaseNotes() { return site(QStringLiteral("/release-notes/")); }
+
+bool open(const QUrl& url)
+{
+    if (url != docs() && url != changelog() && url != releaseNotes())
+        return false;
+    return QDesktopServices::openUrl(url);
+}
+
+} // namespace wexly::AppLinks

@@ -1,0 +1,63 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// One running application per login. The first start listens on a user-only local socket in
+// the private per-user folder; a later start hands its request to it and ends. A request is
+// one line: "show", or a "wexly://" address.
+
+#include <QtCore/QByteArray>
+#include <QtCore/QObject>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <QtCore/QUrl>
+
+#include <functional>
+#include <optional>
+
+class QLocalServer;
+
+namespace wexly {
+
+struct LaunchRequest {
+    std::optional<QUrl> url; // nothing: "show yourself"
+
+    // What a start hands over: its first "wexly://" argument, else "show".
+    static LaunchRequest fromArguments(const QStringList& arguments);
+    // The line written on the socket, newline included.
+    QByteArray message() const;
+    // Exactly one request, or nothing: one line ending in a newline, nothing after it, no
+    // control characters, valid UTF-8, "show" or a valid "wexly://" address, at most
+    // maxMessage bytes in all.
+    static std::optional<LaunchRequest> parse(QByteArrayView bytes);
+
+    static constexpr qsizetype maxMessage = 4096;
+    friend bool operator==(const LaunchRequest&, const LaunchRequest&) = default;
+};
+
+class LaunchChannel final : public QObject {
+    Q_OBJECT
+public:
+    // The socket's path in the private folder; nothing without one.
+    static std::optional<QString> socketPath();
+
+    explicit LaunchChannel(QObject* parent = nullptr);
+    ~LaunchChannel() override;
+
+    enum class Outcome {
+        listening,  // this is the one running application
+        handedOver, // another one took the request; this start should end
+        unavailable // no private folder or socket; run alone
+    };
+    // Hands `request` to a running application, or else becomes the one that listens
+    // (replacing a socket nobody answers on).
+    Outcome start(const LaunchRequest& request, const std::optional<QString>& path = socketPath());
+
+    // Requests from later starts, on the main thread.
+    std::function<void(const LaunchRequest&)> onRequest;
+
+private:
+    void accept();
+    QLocalServer* m_server = nullptr;
+};
+
+} // namespace wexly

@@ -1,0 +1,386 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "TessaryApp.h"
+
+#include "AppDelegate.h"
+#include "AppMenuBar.h"
+#include "LaunchChannel.h"
+#include "LaunchRoute.h"
+#include "QuitSignals.h"
+#include "board/BoardModel.h"
+#include "design/Environment.h"
+#include "design/PerfFlags.h"
+#include "harness/DebugSnapshot.h"
+#include "images/BoardImageCache.h"
+#include "localization/UIText.h"
+#include "platform/AppRelauncher.h"
+#include "platform/Preferences.h"
+#include "platform/PrivateFolder.h"
+#include "project/ProjectLocalStore.h"
+#include "project/ProjectModel.h"
+#include "project/ProjectWindow.h"
+#include "settings/AppSettings.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+#include <QtCore/QThread>
+#include <QtCore/QTimer>
+#include <QtGui/QWindow>
+#include <QtGui/QKeyEvent>
+#include <QtGui/QKeySequence>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QVBoxLayout>
+#include <QtWidgets/QWidget>
+
+namespace wexly {
+
+namespace {
+
+TessaryApp* s_instance = nullptr;
+
+// The edit keys that text inputs claim for themselves; they go through the menu instead.
+bool isRoutedEditKey(const QKeyEvent& event)
+{
+    static const QList<QKeySequence> keys{
+        QKeySequence(Qt::CTRL | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
+        QKeySequence(Qt::CTRL | Qt::Key_X), QKeySequence(Qt::CTRL | Qt::Key_C),
+        QKeySequence(Qt::CTRL | Qt::Key_V), QKeySequence(Qt::CTRL | Qt::Key_A),
+    };
+    const Qt::KeyboardModifiers modifiers =
+        event.modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier);
+    return keys.contains(QKeySequence(QKeyCombination(modifiers, Qt::Key(event.key()))));
+}
+
+} // namespace
+
+const QList<TessaryApp::Scene>& TessaryApp::scenes()
+{
+    static const QList<Scene> all{
+        {QStringLiteral("home"), QString(), QSize(880, 560), QSize(720, 480), false},
+        {QStringLiteral("project"), QString(), QSize(1440, 900), QSize(960, 600), false},
+        {QStringLiteral("report"), QStringLiteral("お問い合わせ"), QSize(), QSize(), true},
+        {QStringLiteral("settings"), QStringLiteral("設定"), QSize(900, 620), QSize(), true},
+    };
+    return all;
+}
+
+const TessaryApp::Scene& TessaryApp::scene(const QString& id)
+{
+    for (const Scene& s : scenes())
+        if (s.id == id)
+            return s;
+    return scenes().first();
+}
+
+TessaryApp::TessaryApp(const QStringList& arguments, Options options)
+    : m_arguments(arguments), m_options(options)
+{
+    s_instance = this;
+    QApplication::setQuitOnLastWindowClosed(false);
+    Preferences::standard().registerDefaults(
+        JSONObject{{QStringLiteral("NSApplicationCrashOnExceptions"), JSONValue(true)}});
+    if (m_arguments.contains(QStringLiteral("--fresh-layout")))
+        prepareFreshLayout();
+    BoardImageCache::setTiersPinned(PerfFlags::parse(m_arguments).contains(QStringLiteral("pdfTiers")));
+
+    m_delegate = std::make_unique<AppDelegate>(*this, m_arguments);
+    AppRelauncher::setQuitRequest([this] { terminate(); });
+
+    qApp->installEventFilter(this);
+    connect(qApp, &QApplication::focusChanged, this, &TessaryApp::updateFocus);
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, &TessaryApp::updateFocus);
+    // A quit that did not come through terminate() still writes everything.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
+        if (!m_willTerminateDone) {
+            m_willTerminateDone = true;
+            m_delegate->applicationWillTerminate();
+        }
+    });
+}
+
+TessaryApp::~TessaryApp()
+{
+    qApp->removeEventFilter(this);
+    for (const auto& window : std::as_const(m_projects))
+        delete window.data();
+    for (const auto& window : std::as_const(m_singles))
+        delete window.data();
+    for (const auto& window : std::as_const(m_homes))
+        delete window.data();
+    AppRelauncher::setQuitRequest({});
+    if (s_instance == this)
+        s_instance = nullptr;
+}
+
+TessaryApp* TessaryApp::instance() { return s_instance; }
+
+void TessaryApp::prepareFreshLayout()
+{
+    // Throw-away stores live in the private per-user folder, never in the shared temporary one.
+    if (const auto folder = PrivateFolder::path()) {
+        const QString backups = *folder + QStringLiteral("/tsry-dev-backups");
+        const QString local = *folder + QStringLiteral("/tsry-dev-local");
+        PrivateFolder::removeTree(backups);
+        PrivateFolder::removeTree(local);
+        ProjectLocalStore::setRootOverride(local);
+    } else {
+        ProjectLocalStore::useFreshRootOverride();
+    }
+}
+
+bool TessaryApp::launch()
+{
+    const LaunchRequest request = LaunchRequest::fromArguments(m_arguments);
+    if (m_options.singleInstance) {
+        m_channel = std::make_unique<LaunchChannel>();
+        if (m_channel->start(request) == LaunchChannel::Outcome::handedOver)
+            return false;
+        m_channel->onRequest = [this](const LaunchRequest& r) { handle(r); };
+    }
+    if (m_options.handleSignals)
+        QuitSignals::install([this] { terminate(); });
+
+    m_delegate->applicationWillFinishLaunching();
+    settings();
+    const LaunchRoute route = LaunchRoute::decide(m_arguments);
+    if (route.kind == LaunchRoute::Kind::project)
+        openWindow(Project{QDir::cleanPath(QFileInfo(route.projectPath).absoluteFilePath())});
+    else
+        openWindow(QStringLiteral("home"));
+    m_delegate->applicationDidFinishLaunching();
+    if (request.url)
+        m_delegate->open({*request.url});
+    return true;
+}
+
+AppSettings& TessaryApp::settings()
+{
+    Q_ASSERT(QThread::currentThread() == qApp->thread());
+    if (!m_settings) {
+        m_settings = std::make_unique<AppSettings>();
+        connect(m_settings.get(), &AppSettings::glassStyleChanged, this, &TessaryApp::applyGlassStyle);
+    }
+    return *m_settings;
+}
+
+void TessaryApp::adopt(QWidget* window, const Scene& scene)
+{
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    if (!scene.title.isEmpty())
+        window->setWindowTitle(UIText::l(scene.title));
+    if (!scene.minimumSize.isEmpty())
+        window->setMinimumSize(scene.minimumSize);
+    if (!scene.defaultSize.isEmpty())
+        window->resize(scene.defaultSize);
+    AppMenuBar::install(window, [this] { return commandContext(); });
+}
+
+QWidget* TessaryApp::openWindow(const QString& id)
+{
+    if (id == QStringLiteral("home")) {
+        QWidget* window = makeHomeWindow(*this);
+        adopt(window, scene(id));
+        m_homes.append(window);
+        window->show();
+        window->activateWindow();
+        return window;
+    }
+    if (id != QStringLiteral("report") && id != QStringLiteral("settings"))
+        return nullptr;
+    if (QWidget* open = m_singles.value(id)) {
+        open->showNormal();
+        open->raise();
+        open->activateWindow();
+        return open;
+    }
+    // The contact and settings windows' contents arrive with their own parts.
+    auto* window = new QWidget;
+    window->setObjectName(id + QStringLiteral("Window"));
+    new QVBoxLayout(window);
+    adopt(window, scene(id));
+    m_singles.insert(id, window);
+    window->show();
+    window->activateWindow();
+    return window;
+}
+
+ProjectWindow* TessaryApp::openWindow(const Project& project)
+{
+    if (ProjectWindow* open = m_projects.value(project.id())) {
+        open->showNormal();
+        open->raise();
+        open->activateWindow();
+        return open;
+    }
+    ProjectModel& model = ProjectRegistry::shared().model(project, settings());
+    auto* window = new ProjectWindow(model);
+    adopt(window, scene(QStringLiteral("project")));
+    setGlassStyle(window, settings().glassStyle());
+    window->afterFirstLoad = [this](ProjectWindow& w) {
+        if (runScriptedActions)
+            runScriptedActions(w);
+        DebugSnapshot::scheduleIfRequested(2.5);
+    };
+    m_projects.insert(project.id(), window);
+    window->show();
+    window->activateWindow();
+    updateFocus();
+    return window;
+}
+
+void TessaryApp::openSettings(const std::optional<QString>& page)
+{
+    if (page)
+        Preferences::standard().setString(QStringLiteral("settings.page"), *page);
+    openWindow(QStringLiteral("settings"));
+}
+
+QList<ProjectWindow*> TessaryApp::projectWindows() const
+{
+    QList<ProjectWindow*> out;
+    for (const auto& window : m_projects)
+        if (window)
+            out.append(window);
+    return out;
+}
+
+void TessaryApp::applyGlassStyle()
+{
+    for (ProjectWindow* window : projectWindows())
+        setGlassStyle(window, settings().glassStyle());
+}
+
+CommandContext TessaryApp::commandContext() const
+{
+    CommandContext context;
+    context.app = const_cast<TessaryApp*>(this);
+    context.model = m_focused;
+    if (m_focused) {
+        for (const auto& window : m_projects)
+            if (window && &window->model() == m_focused)
+                context.window = window;
+    }
+    if (!context.window)
+        context.window = QApplication::activeWindow();
+    return context;
+}
+
+void TessaryApp::updateFocus()
+{
+    ProjectModel* model = nullptr;
+    // A sheet of a project window still counts as that window.
+    for (QWidget* w = QApplication::activeWindow(); w; w = w->parentWidget()) {
+        if (auto* project = qobject_cast<ProjectWindow*>(w)) {
+            model = &project->model();
+            break;
+        }
+    }
+    if (model != m_focused) {
+        m_focused = model;
+        watch(model);
+        emit focusedProjectChanged();
+    }
+    refreshMenus();
+}
+
+void TessaryApp::watch(ProjectModel* model)
+{
+    for (const auto& connection : std::as_const(m_watched))
+        disconnect(connection);
+    m_watched.clear();
+    if (!model)
+        return;
+    const auto refresh = [this] { refreshMenus(); };
+    m_watched << connect(model, &ProjectModel::surfaceChanged, this, refresh);
+    m_watched << connect(model, &ProjectModel::boardModelChanged, this, [this, model] {
+        watch(model);
+        refreshMenus();
+    });
+    if (BoardModel* board = model->boardModel()) {
+        m_watched << connect(board, &BoardModel::selectionChanged, this, refresh);
+        m_watched << connect(board, &BoardModel::boardChanged, this, refresh);
+    }
+}
+
+void TessaryApp::refreshMenus()
+{
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (AppMenuBar* bar = AppMenuBar::of(window))
+            bar->refresh();
+}
+
+bool TessaryApp::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::ShortcutOverride || !watched->isWidgetType())
+        return false;
+    auto* widget = static_cast<QWidget*>(watched);
+    AppMenuBar* bar = AppMenuBar::of(widget->window());
+    if (!bar)
+        return false;
+    // Enablement must be current before the shortcut is looked up.
+    bar->refresh();
+    if (AppCommands::isTextInput(widget) && isRoutedEditKey(*static_cast<QKeyEvent*>(event))) {
+        // Not claimed by the text input: the menu's item runs and routes the command.
+        event->ignore();
+        return true;
+    }
+    return false;
+}
+
+void TessaryApp::terminate()
+{
+    if (m_quitting)
+        return;
+    switch (m_delegate->applicationShouldTerminate()) {
+    case AppDelegate::TerminateReply::now:
+        finishTermination();
+        break;
+    case AppDelegate::TerminateReply::later:
+        m_quitting = true; // until the reply
+        break;
+    case AppDelegate::TerminateReply::cancel:
+        break;
+    }
+}
+
+void TessaryApp::replyToApplicationShouldTerminate(bool shouldTerminate)
+{
+    m_quitting = false;
+    if (shouldTerminate)
+        finishTermination();
+}
+
+void TessaryApp::finishTermination()
+{
+    m_quitting = true;
+    if (!m_willTerminateDone) {
+        m_willTerminateDone = true;
+        m_delegate->applicationWillTerminate();
+    }
+    QCoreApplication::exit(0);
+}
+
+void TessaryApp::handle(const LaunchRequest& request)
+{
+    if (request.url) {
+        m_delegate->open({*request.url});
+        return;
+    }
+    QWidget* target = QApplication::activeWindow();
+    if (!target) {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->isVisible() && AppMenuBar::of(window)) {
+                target = window;
+                break;
+            }
+    }
+    if (!target) {
+        openWindow(QStringLiteral("home"));
+        return;
+    }
+    if (target->isMinimized())
+        target->showNormal();
+    target->raise();
+    target->activateWindow();
+}
+
+} // namespace wexly

@@ -1,0 +1,124 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// The application: the one settings model, the delegate, the windows (home, one per
+// project, the contact window, the settings window) with their menu bars, the focused
+// project the menu reads, and the quit path that Ctrl+Q, SIGTERM and SIGINT all take.
+// Closing the last window does not quit.
+
+#include "AppCommands.h"
+
+#include <QtCore/QHash>
+#include <QtCore/QObject>
+#include <QtCore/QPointer>
+#include <QtCore/QSize>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QWidget;
+
+namespace wexly {
+
+class AppDelegate;
+class AppSettings;
+class LaunchChannel;
+class ProjectModel;
+class ProjectWindow;
+struct LaunchRequest;
+struct Project;
+
+class TessaryApp final : public QObject {
+    Q_OBJECT
+public:
+    // A kind of window: its id, title, first size and smallest size (points).
+    struct Scene {
+        QString id; // "home", "project", "report", "settings"
+        QString title;
+        QSize defaultSize;
+        QSize minimumSize; // empty: the content's own
+        bool single = false; // at most one window of the kind
+    };
+    static const QList<Scene>& scenes();
+    static const Scene& scene(const QString& id);
+
+    struct Options {
+        // One running application per login: a later start hands over and ends.
+        bool singleInstance = true;
+        // SIGTERM and SIGINT take the quit path.
+        bool handleSignals = true;
+    };
+
+    // Needs the QApplication. Registers the defaults and prepares "--fresh-layout".
+    explicit TessaryApp(const QStringList& arguments, Options options);
+    ~TessaryApp() override;
+    static TessaryApp* instance();
+
+    // Starts: hands over to a running application (then returns false: end with 0), or runs
+    // the launch (delegate, first window). True when this process goes on running.
+    bool launch();
+
+    // Made on first use on the main thread, then the same for the life of the process.
+    AppSettings& settings();
+    AppDelegate& delegate() { return *m_delegate; }
+
+    // Opens a window by id: "home" (a new one each time), "report" or "settings" (the one
+    // open comes forward).
+    QWidget* openWindow(const QString& id);
+    // The project's window: the one open comes forward, else a new one.
+    ProjectWindow* openWindow(const Project& project);
+    // The settings window, on a page ("settings.page") when one is given.
+    void openSettings(const std::optional<QString>& page);
+    QList<ProjectWindow*> projectWindows() const;
+
+    // The project model of the project window that has focus.
+    ProjectModel* projectModel() const { return m_focused; }
+    CommandContext commandContext() const;
+
+    // The quit path: asks the delegate, flushes every project and leaves with 0.
+    void terminate();
+    // The delegate's later answer to a quit it held.
+    void replyToApplicationShouldTerminate(bool shouldTerminate);
+
+    // Acts on a request a later start handed over: a URL goes to the delegate; "show"
+    // raises a window, else opens the home window.
+    void handle(const LaunchRequest& request);
+
+    // Where scripted steps run: after a project window's first load, before the capture.
+    std::function<void(ProjectWindow&)> runScriptedActions;
+
+    // Brings every menu bar's enablement and labels up to date.
+    void refreshMenus();
+
+signals:
+    void focusedProjectChanged();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void prepareFreshLayout();
+    void adopt(QWidget* window, const Scene& scene);
+    void updateFocus();
+    void watch(ProjectModel* model);
+    void finishTermination();
+    void applyGlassStyle();
+
+    QStringList m_arguments;
+    Options m_options;
+    std::unique_ptr<AppSettings> m_settings;
+    std::unique_ptr<AppDelegate> m_delegate;
+    std::unique_ptr<LaunchChannel> m_channel;
+    QHash<QString, QPointer<QWidget>> m_singles;
+    QHash<QString, QPointer<ProjectWindow>> m_projects;
+    QList<QPointer<QWidget>> m_homes;
+    ProjectModel* m_focused = nullptr;
+    QList<QMetaObject::Connection> m_watched;
+    bool m_quitting = false;
+    bool m_willTerminateDone = false;
+};
+
+} // namespace wexly
