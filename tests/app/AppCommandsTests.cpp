@@ -1,0 +1,352 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "AppCommands.h"
+#include "AppMenuBar.h"
+#include "TessaryApp.h"
+#include "board/BoardModelPlacement.h"
+#include "models/project/ProjectModelSupport.h"
+#include "project/ProjectWindow.h"
+
+#include <QtGui/QAction>
+#include <QtGui/QWindow>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QTextEdit>
+#include <QtWidgets/QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+using namespace wexly;
+using namespace wexly::project_test;
+
+namespace {
+
+const CommandItem* findItem(const QString& label)
+{
+    for (const CommandMenu& menu : AppCommands::menus())
+        for (const CommandItem& item : menu.items)
+            if (item.label == label)
+                return &item;
+    return nullptr;
+}
+
+void run(const QString& label, const CommandContext& context)
+{
+    const CommandItem* item = findItem(label);
+    ASSERT_TRUE(item) << label.toStdString();
+    if (item->action && AppCommands::enabled(*item, context))
+        item->action(context);
+}
+
+class AppCommandsTest : public ProjectFixture {
+protected:
+    CommandContext on(ProjectModel& model, QWidget* window = nullptr) { return {&model, window, nullptr}; }
+    QUuid addNote(ProjectModel& model)
+    {
+        return *addNode(*model.boardModel(), NodeKind::note, {}, Rect(0, 0, 120, 80), false);
+    }
+};
+
+} // namespace
+
+// Every item's chord and enablement, without a project and with one on each surface.
+TEST_F(AppCommandsTest, ChordsAndConditionsPerSurface)
+{
+    ProjectModel& model = loaded();
+    ASSERT_TRUE(model.boardModel()->board().nodes.isEmpty());
+    const CommandContext none;
+
+    struct Row {
+        const char* label;
+        const char* chord;
+        bool noProject, emptyBoard, boardSelection, editorSelection;
+    };
+    const Row rows[] = {
+        {"アップデートを確認…", "", false, false, false, false},
+        {"設定…", "⌘,", true, true, true, true},
+        {"Wexly を終了", "⌘Q", true, true, true, true},
+        {"閉じる", "⌘W", true, true, true, true},
+        {"閉じたタブを開く", "⇧⌘T", true, true, true, true},
+        {"保存", "⌘S", false, false, false, false},
+        {"すべて保存", "⌥⌘S", false, false, false, false},
+        {"変更を破棄", "", false, false, false, false},
+        {"取り消す", "⌘Z", true, true, true, true},
+        {"やり直す", "⇧⌘Z", true, true, true, true},
+        {"カット", "⌘X", true, true, true, true},
+        {"コピー", "⌘C", true, true, true, true},
+        {"ペースト", "⌘V", true, true, true, true},
+        {"すべて選択", "⌘A", true, true, true, true},
+        {"名前を変更…", "F2", false, false, false, false},
+        {"直し方を出す…", "⌘.", false, false, false, false},
+        {"ドキュメントを整形", "⌥⇧F", false, false, false, false},
+        {"ボード面", "⌘1", true, true, true, true},
+        {"エディタ面", "⌘2", true, true, true, true},
+        {"左パネル", "⌃⌘S", true, true, true, true},
+        {"右パネル", "⌃⌘I", true, true, true, true},
+        {"パネルをすべて畳む", "⇧⌘\\", true, true, true, true},
+        {"ターミナル", "⌘J", true, true, true, true},
+        {"Claude Code をターミナルで開く", "", true, true, true, true},
+        {"Codex をターミナルで開く", "", true, true, true, true},
+        {"探す…", "⌘K", true, true, true, true},
+        {"ファイル", "⇧⌘E", true, true, true, true},
+        {"プロジェクトを検索", "⇧⌘F", true, true, true, true},
+        {"ソース管理", "⌃⇧G", true, true, true, true},
+        {"プロジェクトで置換", "⇧⌘H", true, true, true, true},
+        {"拡大", "⌘=", true, true, true, true},
+        {"縮小", "⌘-", true, true, true, true},
+        {"等倍", "⌘0", true, true, true, true},
+        {"全体を表示", "⇧⌘1", true, true, true, true},
+        {"行へ移動…", "⌃G", false, false, false, false},
+        {"記号へ移動…", "⇧⌘O", false, false, false, false},
+        {"プロジェクトの記号へ移動…", "⌘T", false, true, true, true},
+        {"定義へ移動", "F12", false, false, false, false},
+        {"参照を探す", "⇧F12", false, false, false, false},
+        {"戻る", "⌃-", true, true, true, true},
+        {"進む", "⌃⇧-", true, true, true, true},
+        {"この行の最後の変更", "", false, false, false, false},
+        {"変更を見る（HEAD との差分）", "⌥⌘D", false, false, false, false},
+        {"問題の一覧", "⇧⌘M", true, true, true, true},
+        {"付箋を置く", "⇧⌘N", true, true, true, true},
+        {"テキストを置く", "", true, true, true, true},
+        {"フレームを置く", "", true, true, true, true},
+        {"つなぐ", "⌘L", true, true, true, true},
+        {"フレームで囲う", "⌘G", true, true, true, true},
+        {"枠を外す", "⇧⌘G", false, false, false, false},
+        {"複製", "⌘D", true, true, true, true},
+        {"文字を一段大きく", "⇧⌘.", false, false, true, false},
+        {"文字を一段小さく", "⇧⌘,", false, false, true, false},
+        {"固定", "⇧⌘L", false, false, true, true},
+        {"クイックスタートを表示", "", true, true, true, true},
+        {"AI に頼む…", "⌘I", false, false, true, true},
+        {"キャッチアップ…", "⌥⌘G", false, false, true, true},
+        {"リンクをコピー", "⌥⌘C", false, false, true, false},
+        {"バージョン履歴…", "", true, true, true, true},
+        {"書き出す…", "⌥⌘E", true, true, true, true},
+        {"選んだ物を書き出す…", "", false, false, true, false},
+        {"発表する", "⌥⌘P", false, false, false, false},
+        {"ウィンドウで発表する（画面共有用）", "", false, false, false, false},
+        {"新しいボード", "⌥⌘N", true, true, true, true},
+        {"Wexly の紹介", "", true, true, true, true},
+        {"Wexly のドキュメント", "", true, true, true, true},
+        {"変更履歴", "", true, true, true, true},
+        {"キーボードショートカット", "", true, true, true, true},
+        {"お問い合わせ…", "", true, true, true, true},
+        {"不具合を報告…", "", true, true, true, true},
+    };
+
+    qsizetype items = 0;
+    for (const CommandMenu& menu : AppCommands::menus())
+        for (const CommandItem& item : menu.items)
+            items += item.separator ? 0 : 1;
+    EXPECT_EQ(items, qsizetype(std::size(rows))) << "every item has a row";
+
+    const auto check = [&](const char* state, const CommandContext& context, bool Row::*expected) {
+        for (const Row& row : rows) {
+            const CommandItem* item = findItem(QString::fromUtf8(row.label));
+            ASSERT_TRUE(item) << row.label;
+            EXPECT_EQ(item->chord ? item->chord->glyphs() : QString(), QString::fromUtf8(row.chord)) << row.label;
+            EXPECT_EQ(AppCommands::enabled(*item, context), row.*expected) << row.label << " " << state;
+        }
+    };
+    check("without a project", none, &Row::noProject);
+    check("on an empty board", on(model), &Row::emptyBoard);
+    const QUuid note = addNote(model);
+    model.boardModel()->select({note});
+    check("with a board selection", on(model), &Row::boardSelection);
+    model.setSurface(Surface::editor);
+    check("on the editor with a board selection", on(model), &Row::editorSelection);
+
+    // A plain frame in the selection can be unwrapped, on the board surface only.
+    model.setSurface(Surface::board);
+    const QUuid frame = *addNode(*model.boardModel(), NodeKind::frame, {}, Rect(400, 0, 300, 200), false);
+    model.boardModel()->select({frame});
+    EXPECT_TRUE(AppCommands::enabled(*findItem("枠を外す"), on(model)));
+}
+
+TEST(AppCommands, NoTwoItemsShareAKeySequence)
+{
+    QHash<QKeySequence, QString> seen;
+    for (const CommandMenu& menu : AppCommands::menus())
+        for (const CommandItem& item : menu.items) {
+            if (!item.chord)
+                continue;
+            const QKeySequence keys = item.chord->keySequence();
+            ASSERT_FALSE(keys.isEmpty()) << item.label.toStdString();
+            EXPECT_FALSE(seen.contains(keys)) << item.label.toStdString() << " and " << seen.value(keys).toStdString();
+            seen.insert(keys, item.label);
+        }
+    // The menu order: the application group first, its last item the quit.
+    EXPECT_EQ(AppCommands::menus().first().items.last().label, QStringLiteral("Wexly を終了"));
+    QStringList titles;
+    for (const CommandMenu& menu : AppCommands::menus())
+        titles << menu.title;
+    EXPECT_EQ(titles, QStringList({"Wexly", "ファイル", "編集", "表示", "移動", "ボード", "ヘルプ"}));
+}
+
+TEST_F(AppCommandsTest, LabelsFollowTheSurfaceAndThePin)
+{
+    ProjectModel& model = loaded();
+    const auto labels = [](const CommandContext& c) {
+        QStringList out;
+        for (const char* label : {"拡大", "縮小", "等倍", "固定"})
+            out << AppCommands::label(*findItem(label), c);
+        return out;
+    };
+    EXPECT_EQ(labels({}), QStringList({"拡大", "縮小", "等倍", "固定"}));
+    EXPECT_EQ(labels(on(model)), QStringList({"拡大", "縮小", "等倍", "固定"}));
+    const QUuid note = addNote(model);
+    model.boardModel()->select({note});
+    run("固定", on(model));
+    model.setSurface(Surface::editor);
+    EXPECT_EQ(labels(on(model)), QStringList({"文字を大きく", "文字を小さく", "文字の大きさを戻す", "固定を解く"}));
+}
+
+TEST_F(AppCommandsTest, BoardAndViewActions)
+{
+    ProjectModel& model = loaded();
+    BoardModel& board = *model.boardModel();
+
+    // Without a project every action does nothing, and nothing breaks.
+    for (const CommandMenu& menu : AppCommands::menus())
+        for (const CommandItem& item : menu.items)
+            // The site links would open a browser.
+            if (item.action && menu.title != QStringLiteral("ヘルプ"))
+                item.action({});
+
+    // A note placed from the editor surface lands on the board behind it; the surface stays.
+    model.setSurface(Surface::editor);
+    run("付箋を置く", on(model));
+    EXPECT_EQ(model.surface(), Surface::editor);
+    ASSERT_EQ(board.board().nodes.size(), 1);
+    EXPECT_EQ(board.board().nodes.first().kind, NodeKind::note);
+
+    // The editor's text size moves within 9 ... 24.
+    model.settings().setEditorFontSize(23.5);
+    run("拡大", on(model));
+    EXPECT_EQ(model.settings().editorFontSize(), 24);
+    run("拡大", on(model));
+    EXPECT_EQ(model.settings().editorFontSize(), 24);
+    run("等倍", on(model));
+    EXPECT_EQ(model.settings().editorFontSize(), 12.5);
+
+    // On the board, zooming in then out returns to the same view; the centre stays put.
+    model.setSurface(Surface::board);
+    board.setCanvasSize(Size(1000, 800));
+    const CanvasViewport before = board.viewport();
+    run("拡大", on(model));
+    EXPECT_NEAR(board.viewport().scale, before.scale * 1.25, 1e-9);
+    run("縮小", on(model));
+    EXPECT_NEAR(board.viewport().scale, before.scale, 1e-9);
+    EXPECT_NEAR(board.viewport().offset.width, before.offset.width, 1e-6);
+    EXPECT_NEAR(board.viewport().offset.height, before.offset.height, 1e-6);
+    EXPECT_EQ(model.settings().editorFontSize(), 12.5);
+
+    run("新しいボード", on(model));
+    EXPECT_EQ(model.boards().size(), 2);
+
+    run("エディタ面", on(model));
+    EXPECT_EQ(model.surface(), Surface::editor);
+    run("バージョン履歴…", on(model));
+    EXPECT_EQ(model.surface(), Surface::board);
+    EXPECT_TRUE(model.historySheetOpen());
+}
+
+// Undo and redo: the focused text input first, else the board while it shows.
+TEST_F(AppCommandsTest, UndoRouting)
+{
+    ProjectModel& model = loaded();
+    BoardModel& board = *model.boardModel();
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* field = new QLineEdit;
+    auto* plain = new QWidget;
+    plain->setFocusPolicy(Qt::StrongFocus);
+    auto* terminal = new QWidget;
+    terminal->setFocusPolicy(Qt::StrongFocus);
+    terminal->setProperty("wexlyTerminal", true);
+    layout->addWidget(field);
+    layout->addWidget(plain);
+    layout->addWidget(terminal);
+    window.show();
+
+    enum class Focus { fieldWithHistory, emptyField, plainWidget, terminal };
+    struct Case {
+        const char* name;
+        Focus focus;
+        Surface surface;
+        bool boardUndone;
+        bool textUndone;
+    };
+    const Case cases[] = {
+        {"text with history on the board", Focus::fieldWithHistory, Surface::board, false, true},
+        {"empty text history on the board", Focus::emptyField, Surface::board, true, false},
+        {"empty text history on the editor", Focus::emptyField, Surface::editor, false, false},
+        {"no text input on the board", Focus::plainWidget, Surface::board, true, false},
+        {"no text input on the editor", Focus::plainWidget, Surface::editor, false, false},
+        {"terminal on the board", Focus::terminal, Surface::board, false, false},
+    };
+    for (const Case& c : cases) {
+        addNote(model);
+        const qsizetype nodes = board.board().nodes.size();
+        field->setText(QString()); // setText empties the field's history
+        if (c.focus == Focus::fieldWithHistory)
+            field->insert(QStringLiteral("abc"));
+        QWidget* focus = c.focus == Focus::plainWidget ? plain : c.focus == Focus::terminal ? terminal : field;
+        focus->setFocus();
+        ASSERT_EQ(window.focusWidget(), focus) << c.name;
+        model.setSurface(c.surface);
+
+        AppCommands::edit(AppCommands::EditAction::undo, on(model, &window));
+        EXPECT_EQ(board.board().nodes.size(), c.boardUndone ? nodes - 1 : nodes) << c.name;
+        if (c.focus == Focus::fieldWithHistory) {
+            EXPECT_EQ(field->text(), c.textUndone ? QString() : QStringLiteral("abc")) << c.name;
+        }
+    }
+
+    // Redo takes the same way back.
+    model.setSurface(Surface::board);
+    plain->setFocus();
+    AppCommands::edit(AppCommands::EditAction::undo, on(model, &window));
+    field->setText(QString());
+    field->setFocus();
+    const qsizetype nodes = board.board().nodes.size();
+    AppCommands::edit(AppCommands::EditAction::redo, on(model, &window));
+    EXPECT_EQ(board.board().nodes.size(), nodes + 1);
+}
+
+// Ctrl+Z typed into a text field of a project window with nothing to undo reaches the board,
+// through the window's menu bar, although text fields claim that key for themselves.
+TEST_F(AppCommandsTest, EditKeysFromATextFieldReachTheBoard)
+{
+    TessaryApp app(QStringList{"wexly"}, {false, false});
+    ProjectWindow* window = app.openWindow(project);
+    ASSERT_TRUE(window);
+    auto* field = new QLineEdit(window->boardArea());
+    window->boardArea()->layout()->addWidget(field);
+    field->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    field->setFocus();
+    ASSERT_TRUE(waitFor([&] { return window->model().loadState() == ProjectModel::LoadState::loaded; }));
+    app.refreshMenus();
+    ASSERT_EQ(app.projectModel(), &window->model());
+
+    BoardModel& board = *window->model().boardModel();
+    QTest::keyClick(field, Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_EQ(board.board().nodes.size(), 1) << "the board menu's shortcut places a note";
+    field->setFocus();
+    QTest::keyClicks(field, "ab");
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(field->text(), QString()) << "the field's own history goes first";
+    EXPECT_EQ(board.board().nodes.size(), 1);
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(board.board().nodes.size(), 0) << "an empty field history passes undo to the board";
+
+    // The live menu can be listed, and a disabled item shows as such.
+    const QList<MenuEntry> entries = AppMenuBar::of(window)->entries();
+    const auto entry = std::find_if(entries.begin(), entries.end(), [](const MenuEntry& e) { return e.label == "保存"; });
+    ASSERT_NE(entry, entries.end());
+    EXPECT_FALSE(entry->enabled);
+    EXPECT_EQ(entry->shortcut, QStringLiteral("⌘S"));
+    EXPECT_EQ(entry->menu, QStringLiteral("ファイル"));
+}
