@@ -129,6 +129,9 @@ void TessaryApp::prepareFreshLayout()
 
 bool TessaryApp::launch()
 {
+    // Before anything can see this start (its socket): a signal from then on quits cleanly.
+    if (m_options.handleSignals)
+        QuitSignals::install([this] { terminate(); });
     const LaunchRequest request = LaunchRequest::fromArguments(m_arguments);
     if (m_options.singleInstance) {
         m_channel = std::make_unique<LaunchChannel>();
@@ -136,8 +139,6 @@ bool TessaryApp::launch()
             return false;
         m_channel->onRequest = [this](const LaunchRequest& r) { handle(r); };
     }
-    if (m_options.handleSignals)
-        QuitSignals::install([this] { terminate(); });
 
     m_delegate->applicationWillFinishLaunching();
     settings();
