@@ -5,6 +5,7 @@
 
 #include <QtCore/QFile>
 #include <QtCore/QPointer>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QStringDecoder>
 #include <QtCore/QTimer>
 #include <QtNetwork/QLocalServer>
@@ -100,6 +101,11 @@ std::optional<LaunchRequest> LaunchRequest::parse(QByteArrayView bytes)
         return std::nullopt;
     const QUrl url(text, QUrl::StrictMode);
     if (!url.isValid() || url.scheme() != QStringLiteral("wexly"))
+        return std::nullopt;
+    // Addresses compare exactly: a host in other letter case is not ours, although the
+    // parsed address would hide the difference.
+    const QString authority = text.mid(8).section(QRegularExpression(QStringLiteral("[/?#]")), 0, 0);
+    if (authority != url.authority(QUrl::FullyEncoded))
         return std::nullopt;
     return LaunchRequest{url};
 }

@@ -34,7 +34,9 @@ TEST(LaunchRequest, OnlyExactlyOneRequestIsRead)
         {"", {}, false},
         {"show\r\n", {}, false},
         {"Show\n", {}, false},
-        {"WEXLY://auth\n", {}, false},     // the scheme is compared exactly
+        {"WEXLY://auth\n", {}, false},     // scheme and host are compared exactly
+        {"wexly://Auth\n", {}, false},
+        {"wexly://auth/x#y\n", "wexly://auth/x#y", true},
         {"https://wexly.io/\n", {}, false},
         {"file:///etc/passwd\n", {}, false},
         {"wexly://auth\0x\n", {}, false},

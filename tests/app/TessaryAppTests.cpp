@@ -1,0 +1,267 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "AppDelegate.h"
+#include "AppMenuBar.h"
+#include "AppTestSupport.h"
+#include "LaunchChannel.h"
+#include "LaunchRoute.h"
+#include "TessaryApp.h"
+#include "board/BoardModelPlacement.h"
+#include "design/Appearance.h"
+#include "design/Environment.h"
+#include "design/NoticeBand.h"
+#include "models/project/ProjectModelSupport.h"
+#include "project/ProjectWindow.h"
+#include "project/WindowChrome.h"
+#include "design/Button.h"
+
+#include <QtCore/QTimer>
+#include <QtGui/QWindow>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QMessageBox>
+
+#include <csignal>
+
+using namespace wexly;
+using namespace wexly::project_test;
+
+namespace {
+
+class TessaryAppTest : public ProjectFixture {
+protected:
+    static constexpr TessaryApp::Options quiet{false, false};
+};
+
+} // namespace
+
+TEST_F(TessaryAppTest, WindowsOpenByIdAtTheirSizesAndTheOpenOneComesForward)
+{
+    TessaryApp app({"wexly"}, quiet);
+    EXPECT_FALSE(QApplication::quitOnLastWindowClosed());
+
+    QWidget* home = app.openWindow(QStringLiteral("home"));
+    EXPECT_EQ(home->size(), QSize(880, 560));
+    EXPECT_EQ(home->minimumSize(), QSize(720, 480));
+    EXPECT_NE(app.openWindow(QStringLiteral("home")), home) << "the home window group holds more than one";
+
+    QWidget* settings = app.openWindow(QStringLiteral("settings"));
+    EXPECT_EQ(settings->size(), QSize(900, 620));
+    EXPECT_EQ(settings->windowTitle(), QStringLiteral("設定"));
+    EXPECT_EQ(app.openWindow(QStringLiteral("settings")), settings);
+    QWidget* report = app.openWindow(QStringLiteral("report"));
+    EXPECT_EQ(report->windowTitle(), QStringLiteral("お問い合わせ"));
+    EXPECT_EQ(app.openWindow(QStringLiteral("report")), report);
+    EXPECT_EQ(app.openWindow(QStringLiteral("nothing")), nullptr);
+
+    ProjectWindow* window = app.openWindow(project);
+    EXPECT_EQ(window->size(), QSize(1440, 900));
+    EXPECT_EQ(window->minimumSize(), QSize(960, 600));
+    EXPECT_EQ(app.openWindow(project), window);
+    EXPECT_EQ(app.projectWindows(), QList<ProjectWindow*>{window});
+
+    // Every window has its menu bar; closing the last window does not quit.
+    for (QWidget* w : {home, settings, report, static_cast<QWidget*>(window)})
+        EXPECT_TRUE(AppMenuBar::of(w));
+    settings->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QWidget* again = app.openWindow(QStringLiteral("settings"));
+    EXPECT_TRUE(again->isVisible());
+}
+
+TEST_F(TessaryAppTest, FocusedProjectAndGlassStyle)
+{
+    TessaryApp app({"wexly"}, quiet);
+    QWidget* home = app.openWindow(QStringLiteral("home"));
+    ProjectWindow* window = app.openWindow(project);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    EXPECT_EQ(app.projectModel(), &window->model());
+    EXPECT_EQ(app.commandContext().window, window);
+    home->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(home));
+    EXPECT_EQ(app.projectModel(), nullptr);
+    EXPECT_EQ(app.commandContext().window, home);
+
+    // The panel look follows the setting in project windows only.
+    app.settings().setGlassStyle(GlassStyle::solid);
+    EXPECT_EQ(glassStyle(window), GlassStyle::solid);
+    EXPECT_EQ(glassStyle(home), GlassStyle::regular);
+    app.settings().setGlassStyle(GlassStyle::regular);
+    EXPECT_EQ(glassStyle(window), GlassStyle::regular);
+}
+
+TEST_F(TessaryAppTest, FreshLayoutClearsItsFoldersWithoutFollowingLinks)
+{
+    app_test::AppFolders folders;
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(folders.runtime));
+    QTemporaryDir outside;
+    const QString kept = outside.filePath("kept");
+    QFile(kept).open(QIODevice::WriteOnly);
+
+    struct Case {
+        QStringList arguments;
+        bool fresh;
+    };
+    const Case cases[] = {
+        {{"wexly", "--fresh-layout"}, true},
+        {{"wexly", "--project", "/p", "--fresh-layout"}, true},
+        {{"wexly", "--fresh-layout=1"}, false},
+        {{"wexly", "-fresh-layout"}, false},
+        {{"wexly", "--fresh-layouts"}, false},
+    };
+    for (const Case& c : cases) {
+        ProjectLocalStore::setRootOverride(std::nullopt);
+        QDir(folders.runtime).mkpath("tsry-dev-local/old");
+        QFile::remove(folders.runtime + "/tsry-dev-backups");
+        QFile::link(outside.path(), folders.runtime + "/tsry-dev-backups");
+        {
+            TessaryApp app(c.arguments, quiet);
+        }
+        const std::string name = c.arguments.join(' ').toStdString();
+        EXPECT_EQ(QFileInfo::exists(folders.runtime + "/tsry-dev-local/old"), !c.fresh) << name;
+        EXPECT_EQ(QFileInfo(folders.runtime + "/tsry-dev-backups").isSymLink(), !c.fresh) << name;
+        EXPECT_TRUE(QFileInfo::exists(kept)) << "nothing behind a link is removed: " << name;
+        EXPECT_EQ(ProjectLocalStore::rootOverride(),
+                  c.fresh ? std::optional<QString>(folders.runtime + "/tsry-dev-local") : std::nullopt)
+            << name;
+    }
+}
+
+TEST(AppDelegate, AppearanceOption)
+{
+    struct Case {
+        const char* name;
+        std::optional<bool> dark;
+    };
+    const Case cases[] = {
+        {"aqua", false},
+        {"darkAqua", true},
+        {"vibrantDark", true},
+        {"DarkAqua", true},
+        {"Aqua", false},
+        {"dark", std::nullopt}, // not a platform name: the system's
+        {"", std::nullopt},
+        {"NSAppearanceNameAqua", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(AppDelegate::requestedDark(QString::fromUtf8(c.name)), c.dark) << c.name;
+}
+
+TEST_F(TessaryAppTest, LaunchAppliesTheAppearanceAndRoutesTheFirstWindow)
+{
+    EXPECT_EQ(LaunchRoute::decide({"wexly"}).kind, LaunchRoute::Kind::home);
+    EXPECT_EQ(LaunchRoute::decide({"wexly", "--project", "/a b"}), (LaunchRoute{LaunchRoute::Kind::project, "/a b"}));
+    EXPECT_EQ(LaunchRoute::decide({"wexly", "--project"}).kind, LaunchRoute::Kind::home);
+
+    {
+        TessaryApp app({"wexly", "--appearance", "aqua"}, quiet);
+        ASSERT_TRUE(app.launch());
+        EXPECT_FALSE(Appearance::applicationIsDark());
+        EXPECT_TRUE(app.projectWindows().isEmpty());
+    }
+    {
+        TessaryApp app({"wexly", "--project", root}, quiet);
+        ASSERT_TRUE(app.launch());
+        EXPECT_TRUE(Appearance::applicationIsDark()) << "dark whatever is stored";
+        ASSERT_EQ(app.projectWindows().size(), 1);
+        EXPECT_EQ(app.projectWindows().first()->model().project().rootURL, root);
+    }
+}
+
+// A later start's "show" raises a window, or opens the home window when none is open.
+TEST_F(TessaryAppTest, HandedOverRequests)
+{
+    TessaryApp app({"wexly"}, quiet);
+    QList<QUrl> signIns;
+    app.delegate().receiveAuthCallback = [&](const QUrl& url) { signIns.append(url); };
+    app.handle(LaunchRequest{});
+    const auto visible = [] {
+        int n = 0;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            n += w->isVisible() && AppMenuBar::of(w) ? 1 : 0;
+        return n;
+    };
+    EXPECT_EQ(visible(), 1);
+    app.handle(LaunchRequest{});
+    EXPECT_EQ(visible(), 1) << "an open window comes forward instead";
+
+    for (const char* url : {"wexly://auth?code=1", "wexly://board/x", "wexly://authx", "wexly://auth.example"})
+        app.handle(LaunchRequest{QUrl(QString::fromUtf8(url))});
+    EXPECT_EQ(signIns, QList<QUrl>{QUrl("wexly://auth?code=1")});
+}
+
+// SIGTERM 0.2 s after a board edit: the quit path writes the edit and the loop ends with 0.
+TEST_F(TessaryAppTest, SigtermFlushesAndExitsWithZero)
+{
+    TessaryApp app({"wexly"}, {false, true});
+    ASSERT_TRUE(app.launch());
+    ProjectWindow* window = app.openWindow(project);
+    ASSERT_TRUE(waitFor([&] { return window->model().loadState() == ProjectModel::LoadState::loaded; }));
+    BoardModel& board = *window->model().boardModel();
+    const QUuid boardID = board.board().id;
+    const QUuid note = *addNode(board, NodeKind::note, {}, Rect(0, 0, 100, 80), false);
+
+    QTimer::singleShot(200, [] { ::raise(SIGTERM); });
+    QTimer::singleShot(10000, [] { QCoreApplication::exit(99); });
+    EXPECT_EQ(QApplication::exec(), 0);
+    const std::optional<Board> onDisk = fileBoard(boardID);
+    ASSERT_TRUE(onDisk);
+    ASSERT_EQ(onDisk->nodes.size(), 1);
+    EXPECT_EQ(onDisk->nodes.first().id, note);
+}
+
+TEST_F(TessaryAppTest, ProjectWindowLoadsOnceShownAndOffersARetry)
+{
+    QDir().mkpath(project.tessaryURL());
+    QFile manifest(project.manifestURL());
+    ASSERT_TRUE(manifest.open(QIODevice::WriteOnly));
+    manifest.write("{ not json");
+    manifest.close();
+
+    TessaryApp app({"wexly"}, quiet);
+    int afterLoad = 0;
+    app.runScriptedActions = [&](ProjectWindow&) { ++afterLoad; };
+    ProjectWindow* window = app.openWindow(project);
+    ProjectModel& model = window->model();
+    ASSERT_TRUE(waitFor([&] { return model.loadState() == ProjectModel::LoadState::failed; }));
+    ASSERT_TRUE(waitFor([&] { return afterLoad == 1; }));
+    NoticeBand* band = window->failureBand();
+    ASSERT_TRUE(band);
+    EXPECT_TRUE(band->content().text.startsWith(QStringLiteral("読み込みに失敗しました：")));
+    EXPECT_EQ(band->content().actionTitle, QStringLiteral("再試行"));
+
+    ASSERT_TRUE(manifest.remove());
+    band->content().action();
+    ASSERT_TRUE(waitFor([&] { return model.loadState() == ProjectModel::LoadState::loaded; }));
+    EXPECT_FALSE(window->failureBand());
+    EXPECT_EQ(afterLoad, 1) << "the scripted steps run after the first load only";
+    EXPECT_EQ(model.boards().size(), 1);
+    EXPECT_EQ(model.window, window->windowHandle());
+
+    // A failed board save shows an alert over the window and keeps it running.
+    emit model.saveFailureAlert(QStringLiteral("「x」を保存できませんでした"), QStringLiteral("why"));
+    auto* alert = window->findChild<QMessageBox*>(QStringLiteral("saveFailureAlert"));
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->text(), QStringLiteral("「x」を保存できませんでした"));
+    EXPECT_EQ(alert->informativeText(), QStringLiteral("why"));
+    EXPECT_TRUE(alert->isVisible());
+}
+
+TEST(WindowChrome, ReportsTheWindowAndFullScreen)
+{
+    QWidget window;
+    WindowChrome chrome(&window);
+    QList<QWidget*> windows;
+    QList<bool> fullScreen;
+    chrome.onWindow = [&](QWidget* w) { windows.append(w); };
+    chrome.onFullScreenChange = [&](bool on) { fullScreen.append(on); };
+    window.show();
+    window.hide();
+    window.show();
+    EXPECT_EQ(windows, QList<QWidget*>{&window});
+    EXPECT_EQ(fullScreen, QList<bool>{false});
+    window.showFullScreen();
+    window.showNormal();
+    window.showMaximized();
+    EXPECT_EQ(fullScreen, (QList<bool>{false, true, false}));
+}
