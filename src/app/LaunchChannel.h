@@ -2,14 +2,13 @@
 #pragma once
 
 // One running application per login. The first start listens on a user-only local socket in
-// the private per-user folder; a later start hands its request to it and ends. A request is
-// one line: "show", or a "wexly://" address.
+// the private per-user folder; a later start hands its request to it and ends.
 
-#include <QtCore/QByteArray>
+#include "LaunchRequest.h"
+
 #include <QtCore/QObject>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
-#include <QtCore/QUrl>
 
 #include <functional>
 #include <optional>
@@ -17,22 +16,6 @@
 class QLocalServer;
 
 namespace wexly {
-
-struct LaunchRequest {
-    std::optional<QUrl> url; // nothing: "show yourself"
-
-    // What a start hands over: its first "wexly://" argument, else "show".
-    static LaunchRequest fromArguments(const QStringList& arguments);
-    // The line written on the socket, newline included.
-    QByteArray message() const;
-    // Exactly one request, or nothing: one line ending in a newline, nothing after it, no
-    // control characters, valid UTF-8, "show" or a valid "wexly://" address, at most
-    // maxMessage bytes in all.
-    static std::optional<LaunchRequest> parse(QByteArrayView bytes);
-
-    static constexpr qsizetype maxMessage = 4096;
-    friend bool operator==(const LaunchRequest&, const LaunchRequest&) = default;
-};
 
 class LaunchChannel final : public QObject {
     Q_OBJECT
