@@ -342,6 +342,17 @@ TEST_F(AppCommandsTest, EditKeysFromATextFieldReachTheBoard)
     QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(board.board().nodes.size(), 0) << "an empty field history passes undo to the board";
 
+    // Labels and enablement follow the focused project as it changes.
+    AppMenuBar* bar = AppMenuBar::of(window);
+    EXPECT_EQ(bar->action("拡大")->text(), QStringLiteral("拡大"));
+    window->model().setSurface(Surface::editor);
+    EXPECT_EQ(bar->action("拡大")->text(), QStringLiteral("文字を大きく"));
+    window->model().setSurface(Surface::board);
+    EXPECT_FALSE(bar->action("固定")->isEnabled());
+    QTest::keyClick(field, Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
+    board.select({board.board().nodes.first().id});
+    EXPECT_TRUE(bar->action("固定")->isEnabled());
+
     // The live menu can be listed, and a disabled item shows as such.
     const QList<MenuEntry> entries = AppMenuBar::of(window)->entries();
     const auto entry = std::find_if(entries.begin(), entries.end(), [](const MenuEntry& e) { return e.label == "保存"; });

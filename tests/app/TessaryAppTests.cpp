@@ -210,6 +210,21 @@ TEST_F(TessaryAppTest, SigtermFlushesAndExitsWithZero)
     EXPECT_EQ(onDisk->nodes.first().id, note);
 }
 
+// Ctrl+Q from any window of ours takes the same quit path.
+TEST_F(TessaryAppTest, TheQuitKeyEndsTheLoopWithZero)
+{
+    TessaryApp app({"wexly"}, quiet);
+    ASSERT_TRUE(app.launch());
+    QWidget* home = QApplication::topLevelWidgets().isEmpty() ? nullptr : QApplication::activeWindow();
+    if (!home)
+        home = app.openWindow(QStringLiteral("home"));
+    home->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(home));
+    QTimer::singleShot(0, [home] { QTest::keyClick(home, Qt::Key_Q, Qt::ControlModifier); });
+    QTimer::singleShot(10000, [] { QCoreApplication::exit(99); });
+    EXPECT_EQ(QApplication::exec(), 0);
+}
+
 TEST_F(TessaryAppTest, ProjectWindowLoadsOnceShownAndOffersARetry)
 {
     QDir().mkpath(project.tessaryURL());
