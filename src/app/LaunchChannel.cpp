@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "LaunchChannel.h"
 
+#include "platform/Clock.h"
 #include "platform/PrivateFolder.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QPointer>
-#include <QtCore/QTimer>
 #include <QtNetwork/QLocalServer>
 #include <QtNetwork/QLocalSocket>
 
@@ -110,36 +110,43 @@ LaunchChannel::Outcome LaunchChannel::start(const LaunchRequest& request, const 
 void LaunchChannel::accept()
 {
     while (QLocalSocket* socket = m_server->nextPendingConnection()) {
-        auto buffer = std::make_shared<QByteArray>();
-        auto done = std::make_shared<bool>(false);
+        // What one peer sent so far; lives and dies with its socket.
+        struct Peer : QObject {
+            using QObject::QObject;
+            QByteArray buffer;
+            bool done = false;
+            std::unique_ptr<Timer> timeout;
+        };
+        auto* peer = new Peer(socket);
         const QPointer<LaunchChannel> self(this);
-        const auto finish = [socket, buffer, done, self] {
-            if (*done)
+        const auto drop = [socket, peer] {
+            peer->done = true;
+            socket->abort();
+            socket->deleteLater();
+        };
+        const auto finish = [socket, peer, self] {
+            if (peer->done)
                 return;
-            *done = true;
-            buffer->append(socket->readAll());
-            const auto request = LaunchRequest::parse(*buffer);
+            peer->done = true;
+            peer->buffer.append(socket->readAll());
+            const auto request = LaunchRequest::parse(peer->buffer);
             socket->deleteLater();
             if (request && self && self->onRequest)
                 self->onRequest(*request);
         };
-        connect(socket, &QLocalSocket::readyRead, socket, [socket, buffer, done] {
-            buffer->append(socket->readAll());
-            // A peer sending more than one request may hold is cut off and dropped.
-            if (buffer->size() > LaunchRequest::maxMessage) {
-                *done = true;
-                socket->abort();
-                socket->deleteLater();
-            }
-        });
-        connect(socket, &QLocalSocket::disconnected, socket, finish);
-        // A peer that never finishes is dropped.
-        QTimer::singleShot(peerTimeoutMs, socket, [socket, done] {
-            if (*done)
+        connect(socket, &QLocalSocket::readyRead, peer, [socket, peer, drop] {
+            if (peer->done)
                 return;
-            *done = true;
-            socket->abort();
-            socket->deleteLater();
+            peer->buffer.append(socket->readAll());
+            // A peer sending more than one request may hold is cut off and dropped.
+            if (peer->buffer.size() > LaunchRequest::maxMessage)
+                drop();
+        });
+        connect(socket, &QLocalSocket::disconnected, peer, finish);
+        // A peer that never finishes is dropped.
+        peer->timeout = Clock::shared().startSingleShot(peerTimeoutMs, [peer, drop] {
+            if (!peer->done)
+                drop();
         });
         if (socket->state() == QLocalSocket::UnconnectedState)
             finish();
