@@ -12,7 +12,7 @@
 #include "models/project/ProjectModelSupport.h"
 #include "project/ProjectWindow.h"
 #include "project/WindowChrome.h"
-#include "design/Button.h"
+#include "images/BoardImageCache.h"
 
 #include <QtCore/QTimer>
 #include <QtGui/QWindow>
@@ -125,6 +125,16 @@ TEST_F(TessaryAppTest, FreshLayoutClearsItsFoldersWithoutFollowingLinks)
                   c.fresh ? std::optional<QString>(folders.runtime + "/tsry-dev-local") : std::nullopt)
             << name;
     }
+}
+
+TEST_F(TessaryAppTest, RenderSwitchPinsPdfTiers)
+{
+    {
+        TessaryApp app({"wexly", "--off", "grid,pdfTiers"}, quiet);
+        EXPECT_EQ(BoardImageCache::tier("/p/a.pdf", 4000), 1024);
+    }
+    TessaryApp app({"wexly", "--off", "grid"}, quiet);
+    EXPECT_EQ(BoardImageCache::tier("/p/a.pdf", 4000), 4096);
 }
 
 TEST(AppDelegate, AppearanceOption)
