@@ -196,7 +196,10 @@ QWidget* TessaryApp::openWindow(const QString& id)
     // The contact and settings windows' contents arrive with their own parts.
     auto* window = new QWidget;
     window->setObjectName(id + QStringLiteral("Window"));
-    new QVBoxLayout(window);
+    auto* layout = new QVBoxLayout(window);
+    // The contact window takes exactly its content's size.
+    if (scene(id).defaultSize.isEmpty())
+        layout->setSizeConstraint(QLayout::SetFixedSize);
     adopt(window, scene(id));
     m_singles.insert(id, window);
     window->show();
