@@ -91,7 +91,11 @@ void toggleChartValue(BoardModel& model, const QUuid& chartID, qint64 column)
     const BoardNode* table = tableID ? model.board().node(*tableID) : nullptr;
     if (!table)
         return;
-    QList<qint64> values = chartValues(*chart, table->props);
+    QList<qint64> values;
+    // A column stored twice counts once, so that taking it out never leaves none.
+    for (qint64 value : chartValues(*chart, table->props))
+        if (!values.contains(value))
+            values.append(value);
     if (values.contains(column)) {
         if (values.size() <= 1)
             return; // a chart keeps at least one value column

@@ -117,8 +117,10 @@ TEST(Charts, ToggleKeepsOneValueAndNeedsTheTable)
     auto model = makeModel(board({tableNode(1, {{"a", "b", "c"}, {"x", "1", "2"}}),
                                   chartNode(2, JSONObject{{"table", tableText.left(8)}}),
                                   chartNode(3, JSONObject{{"table", id(7).toString(QUuid::WithoutBraces)}, {"values", "1"}}),
-                                  chartNode(4, JSONObject{{"table", tableText}, {"values", JSONArray{1.0}}})}));
+                                  chartNode(4, JSONObject{{"table", tableText}, {"values", JSONArray{1.0}}}),
+                                  chartNode(5, JSONObject{{"table", tableText}, {"values", "1,1"}})}));
     toggleChartValue(*model, id(4), 1); // the only one
+    toggleChartValue(*model, id(5), 1); // stored twice, still the only one
     toggleChartValue(*model, id(3), 2); // names no node
     toggleChartValue(*model, id(9), 2);
     EXPECT_TRUE(model->activities().isEmpty());
