@@ -10,10 +10,12 @@
 #include "platform/Clock.h"
 
 #include <QtCore/QHash>
+#include <QtCore/QSet>
 #include <QtCore/QTextBoundaryFinder>
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
 
+#include <algorithm>
 #include <cmath>
 
 namespace wexly {
@@ -256,7 +258,10 @@ QList<QUuid> addSchema(BoardModel& model, const ERSchema::Parsed& schema, Point 
         return {};
     QList<BoardNode> nodes; // one per parsed table, in table order
     QHash<QString, qsizetype> byName; // the last table of each name
+    QSet<QString> repeated;
     for (const ERSchema::Table& table : schema.tables) {
+        if (byName.contains(table.name))
+            repeated.insert(table.name);
         byName.insert(table.name, nodes.size());
         nodes.append(tableNode(model, table.name, table.columns, {}, std::nullopt));
     }
@@ -269,6 +274,11 @@ QList<QUuid> addSchema(BoardModel& model, const ERSchema::Parsed& schema, Point 
             continue;
         const BoardNode& child = nodes[from.value()];
         const BoardNode& parent = nodes[to.value()];
+        // The keys of a table that a later one of its name replaced go with it.
+        const QList<EntityColumn>& own = schema.tables[from.value()].columns;
+        if (repeated.contains(key.table) &&
+            std::none_of(own.cbegin(), own.cend(), [&](const EntityColumn& c) { return c.name == key.column; }))
+            continue;
         const std::optional<QString> toColumn =
             key.refColumn ? key.refColumn : primaryKey(EntityMetrics::columns(parent.props));
         relations.append(relation(model, child.id, parent.id, key.column, toColumn,

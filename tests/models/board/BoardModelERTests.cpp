@@ -288,7 +288,8 @@ TEST(EntitySchema, PlacingASchemaLaysItOutAroundThePoint)
         {"a key to a table not in the text is skipped", "create table posts (u uuid references users(id));",
          {"posts"}, {}},
         {"a repeated name places the later table once",
-         "create table t (a int);\ncreate table u (id int primary key);\ncreate table t (b int references u);",
+         "create table t (a int references u);\ncreate table u (id int primary key);\n"
+         "create table t (b int references u);",
          {"u", "t"}, {"b>id 0..N:0..1"}},
     };
     for (const auto& c : cases) {
