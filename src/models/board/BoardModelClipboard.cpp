@@ -3,6 +3,7 @@
 
 #include "board/BoardLink.h"
 #include "board/BoardModel.h"
+#include "board/BoardModelER.h"
 #include "board/BoardModelPlacement.h"
 #include "board/BoardModelRestructure.h"
 #include "board/ComponentNames.h"
@@ -116,8 +117,8 @@ void pasteText(BoardModel& model, const QString& raw, Point at)
     const QString text = raw.trimmed();
     if (text.isEmpty())
         return;
-    if (ERSchema::parseSQL(text)) {
-        // Table definitions become an entity diagram once schemas can be placed.
+    if (const std::optional<ERSchema::Parsed> schema = ERSchema::parseSQL(text)) {
+        (void)addSchema(model, *schema, at);
         return;
     }
     if (!text.contains(u'\t') && CSVImport::looksTabular(text, CSVImport::Delimiter::comma)) {

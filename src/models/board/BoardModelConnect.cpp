@@ -2,6 +2,7 @@
 #include "board/BoardModelConnect.h"
 
 #include "board/BoardModel.h"
+#include "board/BoardModelER.h"
 #include "board/BoardModelMoves.h"
 #include "board/BoardModelSlots.h"
 #include "board/CanvasInteraction.h"
@@ -37,7 +38,8 @@ std::optional<QUuid> parentFor(const BoardModel& model, const BoardNode& source,
     return source.parent ? source.parent : containingFreeFrame(model, rect, {});
 }
 
-// Carries out a diagram's growth; the item it gives, or none when refused.
+} // namespace
+
 std::optional<QUuid> applyPlan(BoardModel& model, const DiagramPlan& plan)
 {
     if (model.act(plan.commands, plan.summary, plan.animated))
@@ -51,8 +53,6 @@ std::optional<QUuid> applyPlan(BoardModel& model, const DiagramPlan& plan)
         model.interaction()->beginEditing(*plan.edit);
     return plan.result;
 }
-
-} // namespace
 
 void connect(BoardModel& model, const QUuid& from, const QUuid& to, std::optional<EdgeSide> fromSide)
 {
@@ -110,7 +110,7 @@ std::optional<QUuid> addNextNode(BoardModel& model, const QUuid& from, EdgeSide 
         }
     }
     if (source.kind == NodeKind::entity)
-        return std::nullopt; // the referencing entity lands with the entity operations
+        return addReferencingEntity(model, from, side, gap);
     if (const auto name = source.preset()) {
         if (const auto preset = Preset::named(*name))
             return addNextPreset(model, *preset, source, side, gap);

@@ -17,6 +17,11 @@
 namespace wexly {
 
 class BoardModel;
+struct DiagramPlan;
+
+// Carries out a diagram plan, then selects and opens what it names; the item it gives, or
+// none when refused.
+std::optional<QUuid> applyPlan(BoardModel& model, const DiagramPlan& plan);
 
 // A new flow line; an existing line in the same direction is selected instead.
 void connect(BoardModel& model, const QUuid& from, const QUuid& to, std::optional<EdgeSide> fromSide = std::nullopt);

@@ -2,6 +2,7 @@
 #include "board/BoardModelPlacement.h"
 
 #include "board/BoardModel.h"
+#include "board/BoardModelER.h"
 #include "board/BoardModelFrames.h"
 #include "board/BoardModelMoves.h"
 #include "board/BoardModelSlots.h"
@@ -123,7 +124,8 @@ void commitDraft(BoardModel& model, const QUuid& id, bool final)
         commitTableDraft(model, id, final); // clears the draft itself when final
         return;
     case NodeKind::entity:
-        break; // the entity editor's commit lands with the entity operations
+        commitEntityDraft(model, id, draft, final);
+        break;
     default:
         if (node.text() != draft)
             setText(model, id, draft);

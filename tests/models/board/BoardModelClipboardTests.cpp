@@ -250,8 +250,8 @@ TEST(BoardModelClipboard, TextBecomesATableOrATextNode)
         {"five characters", QStringLiteral("あいうえお"), NodeKind::text, 120, std::nullopt},
         {"a hundred characters", QString(100, u'字'), NodeKind::text, 360, std::nullopt},
         {"only white space", QStringLiteral(" \n\t "), std::nullopt, 0, std::nullopt},
-        {"table definitions wait for schema placing", QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY);"),
-         std::nullopt, 0, std::nullopt},
+        {"table definitions become entity tables", QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY);"),
+         NodeKind::entity, 0, QStringLiteral("SQL からテーブル 1・関係 0 を置きました")},
     };
     for (const Case& c : cases) {
         auto model = makeModel(board());
