@@ -32,10 +32,10 @@ Expected<QList<QUuid>, QString> createNodes(BoardModel& model, const JSONObject&
         double geometry[4] = {};
         const char16_t* names[4] = {u"x", u"y", u"w", u"h"};
         for (int i = 0; i < 4; ++i) {
-            const std::optional<double> value = fields->value(names[i]).value_or(JSONValue()).doubleValue();
-            if (!value || !std::isfinite(*value))
+            const std::optional<JSONValue> value = fields->value(names[i]);
+            if (!value || !value->isNumber() || !std::isfinite(value->number()))
                 return unexpected(QStringLiteral("位置と大きさが読めません"));
-            geometry[i] = *value;
+            geometry[i] = value->number();
         }
         BoardNode node;
         node.id = QUuid::createUuid();

@@ -138,9 +138,11 @@ Placed placeItem(BoardModel& model, const DroppedItem& item, Point at, bool asFi
     if (item.kind == DroppedItem::Kind::web)
         return placeDroppedText(model, item.url.toString(QUrl::FullyEncoded), at);
     const std::optional<QString> file = item.fileURL(model.projectRoot());
-    if (!file)
-        return item.kind == DroppedItem::Kind::text ? placeDroppedText(model, item.text, at) : Placed{};
-    const Placed placed = placeDroppedFile(model, *file, at, asFileCards);
+    Placed placed;
+    if (file)
+        placed = placeDroppedFile(model, *file, at, asFileCards);
+    else if (item.kind == DroppedItem::Kind::text)
+        placed = placeDroppedText(model, item.text, at);
     if (item.kind == DroppedItem::Kind::received)
         DroppedItem::discard(item.path);
     return placed;

@@ -88,9 +88,15 @@ TEST(BoardModelDrops, TextsLinksAndPathsByWhatTheyName)
         EXPECT_EQ(p.model->selection(), QList<QUuid>{n.id}) << c.name;
     }
     EXPECT_TRUE(p.assets().isEmpty());
-    // An absolute path names the file itself, which is copied in.
+    // An absolute path names the file itself, which is copied in; so is a file reached
+    // through a link leading out, and a folder reached that way is an outside folder.
     ASSERT_TRUE(placeDropped(*p.model, {text(p.inOutside(QStringLiteral("secret.txt")))}, Point{0, 0}, false));
-    EXPECT_TRUE(attachment.match(p.last()->path()).hasMatch()) << p.last()->path().toStdString();
+    const QString copied = p.last()->path();
+    EXPECT_TRUE(attachment.match(copied).hasMatch()) << copied.toStdString();
+    ASSERT_TRUE(placeDropped(*p.model, {file(p.inRoot(QStringLiteral("linkout/secret.txt")))}, Point{0, 0}, false));
+    EXPECT_EQ(p.last()->path(), copied);
+    EXPECT_FALSE(placeDropped(*p.model, {file(p.inRoot(QStringLiteral("linkout")))}, Point{0, 0}, false));
+    EXPECT_EQ(p.model->notice(), QStringLiteral("フォルダは左のファイルの一覧に落とすと、プロジェクトにコピーできます"));
 }
 
 TEST(BoardModelDrops, SeveralItemsAreOneStepLaidOutInRows)
@@ -266,16 +272,27 @@ TEST(BoardModelDrops, BadFilesGetTheirNoticesWhileTheOtherItemsArePlaced)
 
 TEST(BoardModelDrops, AReceivedCopyIsGoneAfterTheDrop)
 {
+    QTemporaryDir runtime;
+    ASSERT_EQ(::chmod(QFile::encodeName(runtime.path()).constData(), 0700), 0);
+    const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
     TempProject p;
-    for (const QByteArray& bytes : {QByteArray("受け取った"), QByteArray()}) {
-        const auto kept = DroppedItem::keep(bytes, QStringLiteral(".hidden"));
+    // An empty file is copied in; a picture that doesn't decode is not placed.
+    for (const auto& [bytes, name] : {std::pair{QByteArray(), QStringLiteral(".hidden")},
+                                      std::pair{QByteArray("no picture"), QStringLiteral("x.png")}}) {
+        const auto kept = DroppedItem::keep(bytes, name);
         ASSERT_TRUE(kept);
         const QString folder = QFileInfo(kept->path).path();
+        ASSERT_TRUE(folder.startsWith(runtime.path()));
         ASSERT_TRUE(QFileInfo::exists(kept->path));
-        placeDropped(*p.model, {*kept}, Point{0, 0}, false);
-        EXPECT_FALSE(QFileInfo::exists(folder)) << bytes.size();
+        EXPECT_EQ(placeDropped(*p.model, {*kept}, Point{0, 0}, false), bytes.isEmpty()) << name.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(folder)) << name.toStdString();
     }
-    EXPECT_EQ(paths(p.model->board(), NodeKind::fileCard).size(), 2);
+    EXPECT_EQ(paths(p.model->board(), NodeKind::fileCard), QList<QString>{QStringLiteral(".tessary/assets/e3b0c44298fc1c14/dropped")});
+    if (saved.isNull())
+        qunsetenv("XDG_RUNTIME_DIR");
+    else
+        qputenv("XDG_RUNTIME_DIR", saved);
 }
 
 TEST(BoardModelDrops, AttachmentPathsAndCopies)
