@@ -18,6 +18,8 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QTextBoundaryFinder>
 
+#include <cmath>
+
 namespace wexly {
 
 namespace {
@@ -156,7 +158,8 @@ bool placeDropped(BoardModel& model, const QList<DroppedItem>& dropped, Point at
     for (const DroppedItem& item : dropped)
         if (!item.isDatabaseRow())
             items.append(item);
-    if (items.isEmpty())
+    // A point no board file can store places nothing.
+    if (items.isEmpty() || !std::isfinite(at.x) || !std::isfinite(at.y))
         return false;
     const qsizetype n = items.size();
     const std::optional<QString> summary =

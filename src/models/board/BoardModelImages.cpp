@@ -11,6 +11,8 @@
 #include <QtCore/QUrl>
 #include <QtGui/QImage>
 
+#include <cmath>
+
 namespace wexly {
 
 namespace {
@@ -43,6 +45,9 @@ QImage clipboardPicture(const QMimeData& data)
     return data.hasImage() ? qvariant_cast<QImage>(data.imageData()) : QImage();
 }
 
+// A point no board file can store places nothing, and nothing is stored for it.
+bool storable(Point at) { return std::isfinite(at.x) && std::isfinite(at.y); }
+
 } // namespace
 
 std::optional<QString> storeAsset(BoardModel& model, const QByteArray& bytes, const QString& extension)
@@ -62,16 +67,22 @@ std::optional<QUuid> addImage(BoardModel& model, const QString& path, Point at, 
 
 std::optional<QUuid> placeImageFile(BoardModel& model, const QString& file, Point at)
 {
+    if (!storable(at))
+        return std::nullopt;
     return placePicture(model, PicturePlacement::fromFile(file, model.projectRoot()), at);
 }
 
 std::optional<QUuid> addImage(BoardModel& model, const QImage& image, Point at)
 {
+    if (!storable(at))
+        return std::nullopt;
     return placePicture(model, PicturePlacement::fromImage(image, model.projectRoot()), at);
 }
 
 bool pasteImage(BoardModel& model, const QMimeData& data, Point at)
 {
+    if (!storable(at))
+        return false;
     for (const QUrl& url : data.urls())
         if (url.isLocalFile() && ImageFiles::isImageFile(url.toLocalFile()))
             return placeImageFile(model, url.toLocalFile(), at).has_value();

@@ -186,6 +186,9 @@ std::optional<PDFPlacement> pdfPlacementFromString(QStringView text)
 std::optional<QUuid> placePDF(BoardModel& model, const QString& file, Point at, PDFPlacement placement,
                               const std::optional<Author>& author)
 {
+    // A point no board file can store places nothing, and nothing is copied for it.
+    if (!std::isfinite(at.x) || !std::isfinite(at.y))
+        return std::nullopt;
     const auto source = PDFPages::open(file, model.projectRoot());
     if (!source) {
         model.showNotice(source.error());

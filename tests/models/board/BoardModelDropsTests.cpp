@@ -2,8 +2,14 @@
 #include "TempProjectSupport.h"
 
 #include "board/BoardModelDrops.h"
+#include "board/BoardModelImages.h"
+#include "board/BoardModelPDF.h"
 
+#include <QtCore/QMimeData>
 #include <QtCore/QRegularExpression>
+#include <QtGui/QImage>
+
+#include <cmath>
 
 #include <sys/stat.h>
 
@@ -320,4 +326,22 @@ TEST(BoardModelDrops, AttachmentPathsAndCopies)
     EXPECT_EQ(storeAttachment(*q.model, source), std::nullopt);
     EXPECT_EQ(q.model->notice(), QStringLiteral("ファイルをコピーできませんでした"));
     EXPECT_EQ(QDir(q.outside()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{});
+}
+
+TEST(BoardModelDrops, APointNoFileCanHoldPlacesAndStoresNothing)
+{
+    TempProject p;
+    const QString outside = TempProject::write(p.inOutside(QStringLiteral("a.txt")), "a");
+    for (const Point at : {Point{std::nan(""), 0}, Point{0, INFINITY}}) {
+        EXPECT_FALSE(placeDropped(*p.model, {file(outside), file(picture("small.png")), file(pdf("one-page.pdf")),
+                                             text(QStringLiteral("文字"))},
+                                  at, false));
+        EXPECT_FALSE(placeImageFile(*p.model, picture("small.png"), at));
+        EXPECT_FALSE(placePDF(*p.model, pdf("one-page.pdf"), at, PDFPlacement::pages, std::nullopt));
+        QMimeData data;
+        data.setImageData(QImage(8, 8, QImage::Format_RGB32));
+        EXPECT_FALSE(pasteImage(*p.model, data, at));
+    }
+    EXPECT_TRUE(p.model->board().nodes.isEmpty());
+    EXPECT_TRUE(p.assets().isEmpty());
 }
