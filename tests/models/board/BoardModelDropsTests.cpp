@@ -229,6 +229,12 @@ TEST(BoardModelDrops, BadFilesGetTheirNoticesWhileTheOtherItemsArePlaced)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         ASSERT_TRUE(f.resize(qint64(300) << 20));
     }
+    const QString bigTable = p.inOutside(QStringLiteral("big.csv"));
+    {
+        QFile f(bigTable);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(20000000));
+    }
     const QString binaryTable = TempProject::write(p.inOutside(QStringLiteral("bad.tsv")), QByteArray("\xff\xfe\xff\x00\xd8", 5));
     const QString unreadable = QStringLiteral("ファイルを読めませんでした");
     const QString picture = QStringLiteral("画像を読めませんでした");
@@ -249,6 +255,7 @@ TEST(BoardModelDrops, BadFilesGetTheirNoticesWhileTheOtherItemsArePlaced)
         {"PDF without pages", pdf("no-pages.pdf"), pdfNotice},
         {"FIFO table", fifoTable, unreadable},
         {"table of no text", binaryTable, unreadable},
+        {"table of 20,000,000 bytes", bigTable, unreadable},
         {"FIFO file", fifoFile, unreadable},
         {"300 MiB file", sparse, QStringLiteral("大きいファイルは左のファイルの一覧に落としてください")},
     };
