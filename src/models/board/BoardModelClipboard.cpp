@@ -4,6 +4,8 @@
 #include "board/BoardLink.h"
 #include "board/BoardModel.h"
 #include "board/BoardModelER.h"
+#include "board/BoardModelDrops.h"
+#include "board/BoardModelImages.h"
 #include "board/BoardModelPlacement.h"
 #include "board/BoardModelRestructure.h"
 #include "board/ComponentNames.h"
@@ -13,8 +15,11 @@
 #include "csv/CSVImport.h"
 #include "diagrams/DiagramQueries.h"
 #include "er/ERSchema.h"
+#include "images/BoardImageCache.h"
 #include "json/JSONCoding.h"
 #include "platform/Clock.h"
+#include "project/ProjectPaths.h"
+#include "slides/SlideNumbers.h"
 #include "table/TableMetrics.h"
 #include "table/TableSizing.h"
 
@@ -224,8 +229,18 @@ QMimeData* copiedMimeData(const BoardModel& model)
     const QString text = lines.join(u'\n');
     if (!text.isEmpty())
         data->setText(text);
-    // The single-image flavour waits for the image cache: only an image already decoded
-    // there is offered, and none is yet.
+    if (clip.nodes.size() == 1 && clip.nodes.first().kind == NodeKind::image)
+        if (const std::optional<QString> file =
+                ProjectPaths::contained(clip.nodes.first().path(), model.projectRoot())) {
+            // A page image offers its own page.
+            std::optional<qint64> page;
+            if (const auto number = SlideNumbers::number(clip.nodes.first().props.find(u"page")))
+                if (std::abs(std::trunc(*number)) < 9.2e18)
+                    page = qint64(std::trunc(*number));
+            const QImage image = BoardImageCache::image(*file, page, std::nullopt);
+            if (!image.isNull())
+                data->setImageData(image);
+        }
     return data;
 }
 
@@ -351,14 +366,16 @@ void paste(BoardModel& model, const QMimeData& data, const std::optional<Point>&
         }
     }
     const Point point = at.value_or(model.visibleCenter());
-    bool files = false;
+    QList<DroppedItem> files;
     for (const QUrl& url : data.urls())
-        files = files || url.isLocalFile();
-    if (files) {
-        // Dropped files are placed by the file operations, which are not here yet.
+        if (url.isLocalFile())
+            files.append(DroppedItem::fromFile(url.toLocalFile()));
+    if (!files.isEmpty()) {
+        placeDropped(model, files, point, false);
         return;
     }
-    // An image on the clipboard is placed by the image operations, which are not here yet.
+    if (pasteImage(model, data, point))
+        return;
     if (!data.hasText())
         return;
     pasteText(model, data.text(), point);

@@ -275,8 +275,7 @@ TEST(BoardModelClipboard, TextBecomesATableOrATextNode)
         }
     }
 
-    // Local file URLs end the paste (their placing arrives with the file operations);
-    // web links do not.
+    // Local file URLs end the paste, even when their placing fails; web links do not.
     auto model = makeModel(board());
     auto* files = textData(QStringLiteral("文字"));
     files->setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/a.png"))});
