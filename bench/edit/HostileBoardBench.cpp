@@ -5,7 +5,7 @@
 // - measuring a megabyte without a break opportunity, beside a megabyte of words;
 // - the layout report over 3 000 notes on one spot, beside 3 000 spread ones;
 // - the band grid of 10 000 lanes and steps derived from the cards, beside stored sizes;
-// - the load-time repairs of 10 000 and 20 000-node boards, beside the plain read;
+// - the load-time repairs of 10 000, 20 000 and 100 000-node boards, beside the plain read;
 // - an edit beside a table of 100 000 rows, which must not measure the table, and an edit of
 //   one of its cells, which measures only that row;
 // - balanced columns of 8 000 blocks in 4 000 columns.
@@ -218,8 +218,8 @@ void BM_LoadReadAndRepair(benchmark::State& state)
         benchmark::DoNotOptimize(repairAfterReading(*board));
     }
 }
-BENCHMARK(BM_LoadPlainRead)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadReadAndRepair)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadPlainRead)->Arg(10000)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadReadAndRepair)->Arg(10000)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

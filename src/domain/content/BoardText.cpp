@@ -20,10 +20,13 @@ namespace wexly::BoardText {
 namespace {
 
 // A process-wide map from a text key to a length, behind its own lock. The lock is held
-// only for a lookup or an insert, never while measuring.
+// only for a lookup or an insert, never while measuring. A bounded cache is emptied when its
+// keys pass the budget of characters: sized to keep every text of a large board, so that
+// opening it again (or reading it after an outside change) measures nothing twice, while a
+// few huge texts cannot hold much memory.
 class LengthCache {
 public:
-    explicit LengthCache(qsizetype limit) : m_limit(limit) {}
+    explicit LengthCache(qsizetype budget) : m_budget(budget) {}
 
     std::optional<double> find(const QString& key)
     {
@@ -36,8 +39,12 @@ public:
     double insert(const QString& key, double value)
     {
         const std::lock_guard lock(m_mutex);
-        if (m_limit > 0 && m_map.size() > m_limit)
+        if (m_budget > 0 && m_characters + key.size() > m_budget) {
             m_map.clear();
+            m_characters = 0;
+        }
+        if (!m_map.contains(key))
+            m_characters += key.size();
         m_map.insert(key, value);
         return value;
     }
@@ -45,6 +52,7 @@ public:
     {
         const std::lock_guard lock(m_mutex);
         m_map.clear();
+        m_characters = 0;
     }
     qsizetype count()
     {
@@ -55,7 +63,8 @@ public:
 private:
     std::mutex m_mutex;
     QHash<QString, double> m_map;
-    qsizetype m_limit; // 0: never emptied
+    qsizetype m_budget; // in key characters; 0: never emptied
+    qsizetype m_characters = 0;
 };
 
 LengthCache& lineHeightCache()
@@ -66,7 +75,8 @@ LengthCache& lineHeightCache()
 
 LengthCache& measureCache()
 {
-    static LengthCache cache(4000);
+    // About 16 MB of keys: a 100k-node board's texts at their widths.
+    static LengthCache cache(qsizetype(8) << 20);
     return cache;
 }
 

@@ -3,6 +3,8 @@
 
 #include "board/Activity.h"
 #include "board/BoardError.h"
+#include "board/BoardLookup.h"
+#include "content/BoardText.h"
 #include "content/NoteMetrics.h"
 #include "core/Expected.h"
 #include "edit/FreeCanvas.h"
@@ -156,12 +158,13 @@ bool migrateLegacyBoxes(Board& board)
 bool refreshPresetStyles(Board& board)
 {
     QList<BoardCommand> commands;
+    const BoardLookup lookup(board);
     for (const BoardNode& node : board.nodes) {
         if (node.kind != NodeKind::frame)
             continue;
         const std::optional<QString> name = node.preset();
         if (const std::optional<Preset> preset = name ? Preset::named(*name) : std::nullopt)
-            commands.append(preset->styleCommands(node, board));
+            commands.append(preset->styleCommands(node, lookup));
     }
     if (commands.isEmpty())
         return false;
@@ -200,6 +203,10 @@ QList<BoardCommand> refitCommands(const Board& board)
             break;
         }
         case NodeKind::note: {
+            // A note never grows past its cap, so one already that tall needs no measuring.
+            const double cap = std::max(8 * BoardText::pointSize(node.props, BoardText::Material::note), 320.0);
+            if (frame.height() + tolerance >= cap)
+                break;
             const double fitted = NoteMetrics::fitted(text, {frame.width(), frame.height()}, 96, node.props).height;
             if (fitted > frame.height() + tolerance)
                 commands.append(BoardCommand::update(node.id, std::nullopt, Rect(frame.origin, {frame.size.width, fitted})));
@@ -222,16 +229,34 @@ bool refitTextContainers(Board& board)
 
 bool applyRepairBatch(Board& board, const QList<BoardCommand>& commands, const QString& summary)
 {
-    // Kept per id in list order, so a file whose nodes share an id gets each mark back.
-    IdMap<QList<std::optional<Author>>> marks;
-    for (const BoardNode& node : board.nodes)
-        marks[node.id].append(node.editedBy);
+    QList<QUuid> ids;
+    QList<std::optional<Author>> marks;
+    ids.reserve(board.nodes.size());
+    marks.reserve(board.nodes.size());
+    for (const BoardNode& node : std::as_const(board.nodes)) {
+        ids.append(node.id);
+        marks.append(node.editedBy);
+    }
     if (!board.apply(commands, Author::human(QStringLiteral("アプリ")), summary, std::nullopt))
         return false;
+    // Repairs seldom add, remove or reorder nodes: with the same ids in the same places,
+    // each node takes back the mark of its place.
+    bool samePlaces = ids.size() == board.nodes.size();
+    for (qsizetype i = 0; samePlaces && i < ids.size(); ++i)
+        samePlaces = board.nodes[i].id == ids[i];
+    if (samePlaces) {
+        for (qsizetype i = 0; i < ids.size(); ++i)
+            board.nodes[i].editedBy = marks[i];
+        return true;
+    }
+    // Otherwise per id in list order, so a file whose nodes share an id gets each mark back.
+    IdMap<QList<std::optional<Author>>> byID;
+    for (qsizetype i = 0; i < ids.size(); ++i)
+        byID[ids[i]].append(marks[i]);
     IdMap<qsizetype> used;
     for (BoardNode& node : board.nodes) {
-        const auto found = marks.constFind(node.id);
-        if (found == marks.constEnd())
+        const auto found = byID.constFind(node.id);
+        if (found == byID.constEnd())
             continue;
         const qsizetype n = used[node.id]++;
         node.editedBy = found->value(std::min(n, found->size() - 1));

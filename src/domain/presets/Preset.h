@@ -23,6 +23,7 @@ namespace wexly {
 struct Board;
 struct BoardCommand;
 struct BoardNode;
+class BoardLookup;
 
 struct Preset {
     struct FrameStyle {
@@ -139,6 +140,8 @@ struct Preset {
                        const Author& author, bool vertical, QList<BoardCommand>& into);
     // Commands that bring the frame's spacing and its groups and lists back to the catalogue.
     QList<BoardCommand> styleCommands(const BoardNode& frame, const Board& board) const;
+    // The same with the board's lookups made once for many frames.
+    QList<BoardCommand> styleCommands(const BoardNode& frame, const BoardLookup& lookup) const;
 
     struct EmptySlot {
         QList<BoardCommand> commands;

@@ -3,6 +3,7 @@
 #include "presets/PresetChildren.h"
 
 #include "board/Board.h"
+#include "board/BoardLookup.h"
 #include "board/BoardCommand.h"
 #include "content/BoardText.h"
 #include "core/Date.h"
@@ -173,13 +174,13 @@ void Preset::update(const QList<Part>& parts, const BoardNode& under, const JSON
 
 namespace {
 
-void visitStyles(const QList<Part>& parts, const QUuid& under, const Board& board, QList<BoardCommand>& into)
+void visitStyles(const QList<Part>& parts, const QUuid& under, const BoardLookup& lookup, QList<BoardCommand>& into)
 {
-    const QList<BoardNode> kids = board.children(under);
+    const QList<const BoardNode*> kids = lookup.children(under);
     const auto frameFor = [&](const QString& role) -> const BoardNode* {
-        for (const BoardNode& kid : kids) {
-            if (kid.kind == NodeKind::frame && kid.stringProp(u"role") == role)
-                return &kid;
+        for (const BoardNode* kid : kids) {
+            if (kid->kind == NodeKind::frame && kid->stringProp(u"role") == role)
+                return kid;
         }
         return nullptr;
     };
@@ -191,7 +192,7 @@ void visitStyles(const QList<Part>& parts, const QUuid& under, const Board& boar
             if (const BoardNode* group = frameFor(part.role)) {
                 if (group->numberProp(u"gap") != std::optional<double>(part.gap))
                     into.append(BoardCommand::update(group->id, JSONObject{{QStringLiteral("gap"), part.gap}}));
-                visitStyles(part.parts, group->id, board, into);
+                visitStyles(part.parts, group->id, lookup, into);
             }
             break;
         case Part::Kind::list:
@@ -216,6 +217,11 @@ void visitStyles(const QList<Part>& parts, const QUuid& under, const Board& boar
 
 QList<BoardCommand> Preset::styleCommands(const BoardNode& frameNode, const Board& board) const
 {
+    return styleCommands(frameNode, BoardLookup(board));
+}
+
+QList<BoardCommand> Preset::styleCommands(const BoardNode& frameNode, const BoardLookup& lookup) const
+{
     QList<BoardCommand> commands;
     JSONObject changes;
     if (frameNode.numberProp(u"gap") != std::optional<double>(frame.gap))
@@ -233,7 +239,7 @@ QList<BoardCommand> Preset::styleCommands(const BoardNode& frameNode, const Boar
     }
     if (!changes.isEmpty())
         commands.append(BoardCommand::update(frameNode.id, changes));
-    visitStyles(parts, frameNode.id, board, commands);
+    visitStyles(parts, frameNode.id, lookup, commands);
     return commands;
 }
 

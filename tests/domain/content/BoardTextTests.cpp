@@ -159,14 +159,25 @@ TEST_F(BoardTextTest, WrappedHeightsAreWholeLinesAndWidthsAreBounded)
 
 TEST_F(BoardTextTest, MeasureCacheIsEmptiedWholePastItsLimit)
 {
-    for (int i = 0; i < 4001; ++i)
+    // A large board's texts all stay.
+    for (int i = 0; i < 5000; ++i)
         BoardText::measuredWidth(QString::number(i), 15, QFont::Normal, BoardFont::sans);
-    EXPECT_EQ(BoardText::measureCacheCount(), 4001);
+    EXPECT_EQ(BoardText::measureCacheCount(), 5000);
     // The line-height cache is separate and kept.
     BoardText::lineHeight(15, QFont::Normal, BoardFont::sans);
-    BoardText::measuredWidth(QStringLiteral("new"), 15, QFont::Normal, BoardFont::sans);
+    // Huge texts fill the budget of key characters after a few; the one that passes it
+    // empties the cache first.
+    QString huge;
+    int added = 0;
+    while (BoardText::measureCacheCount() > 1 && added < 20) {
+        huge = QString(1 << 20, QChar(u'a' + added));
+        BoardText::measuredWidth(huge, 15, QFont::Normal, BoardFont::sans);
+        ++added;
+    }
+    EXPECT_LE(added, 8) << "at most 8 M characters of keys";
     EXPECT_EQ(BoardText::measureCacheCount(), 1);
-    EXPECT_TRUE(BoardText::cachedMeasure(QStringLiteral("w|15.0|0.0|sans|new")));
+    EXPECT_TRUE(BoardText::cachedMeasure(QStringLiteral("w|15.0|0.0|sans|") + huge));
+    EXPECT_FALSE(BoardText::cachedMeasure(QStringLiteral("w|15.0|0.0|sans|4999")));
     EXPECT_TRUE(BoardText::cachedLineHeight(QStringLiteral("pt|15.0|0.0|sans")));
 }
 

@@ -325,3 +325,19 @@ TEST_F(MigrationRepairs, RepairMarksComeBackPerNodeEvenForSharedIds)
     EXPECT_FALSE(board.nodes[1].editedBy.has_value());
     EXPECT_FALSE(board.nodes[2].editedBy.has_value());
 }
+
+// A batch that moves a node: marks follow the nodes, not the places they had.
+TEST_F(MigrationRepairs, RepairMarksFollowNodesThatMove)
+{
+    BoardNode first = makeNode(uid(1));
+    first.editedBy = agent;
+    BoardNode moved = makeNode(uid(2), NodeKind::note, {}, {200, 0, 100, 80});
+    moved.editedBy = agent;
+    BoardNode twin = makeNode(uid(1), NodeKind::note, {}, {400, 0, 100, 80});
+    Board board = makeBoard({first, moved, twin});
+    ASSERT_TRUE(applyRepairBatch(board, {BoardCommand::bringToFront(uid(2))}, QStringLiteral("直す")));
+    ASSERT_EQ(board.nodes[2].id, uid(2));
+    EXPECT_EQ(board.nodes[0].editedBy, agent);
+    EXPECT_FALSE(board.nodes[1].editedBy.has_value());
+    EXPECT_EQ(board.nodes[2].editedBy, agent);
+}
