@@ -123,9 +123,9 @@ TEST_F(ProjectWindowTest, SessionsAreSavedOneSecondAfterABurstAndAtQuit)
     EXPECT_EQ(again.sessionsSnapshot(), sessions(QStringLiteral("最後")));
 }
 
-TEST_F(ProjectWindowTest, UpdatesSinceLastVisitAreOthersNonEmptyChangesUpToTheOpening)
+TEST(BoardModelVisits, UpdatesSinceLastVisitAreOthersNonEmptyChangesUpToTheOpening)
 {
-    BoardModel model(namedBoard(QStringLiteral("一"), 1), person, root, {});
+    BoardModel model(namedBoard(QStringLiteral("一"), 1), person, QStringLiteral("/p"), {});
     model.setOpenedAt(Date{1000});
     model.setActivities({activityAt(agent, 400), activityAt(person, 500), activityAt(agent, 600, true),
                          activityAt(agent, 1000), activityAt(agent, 1001), activityAt(agent, 200)});
