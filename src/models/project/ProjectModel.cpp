@@ -32,6 +32,7 @@
 #include <QtCore/QTextBoundaryFinder>
 #include <QtCore/QThreadPool>
 #include <QtGui/QGuiApplication>
+#include <QtGui/QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -742,6 +743,13 @@ void ProjectModel::wire(BoardModel* model)
         if (self)
             self->boardSelectionChanged(ids);
     });
+    // Drops onto the file tree, deliveries, comment answers, unsaved texts and agent file
+    // writes are installed with the features that answer them.
+    model->onOpenFile = [self](const QString& path) {
+        if (self)
+            self->openReference(path);
+    };
+    model->windowProvider = [self]() -> QWindow* { return self ? self->window.data() : nullptr; };
     model->setWillApplyAgentChange([self](const Board& board) {
         if (self)
             self->checkpointBeforeAgent(board);

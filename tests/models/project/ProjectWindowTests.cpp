@@ -218,7 +218,8 @@ TEST_F(ProjectWindowTest, FileCardsMorphIntoTheEditorAndBackWhenOnScreen)
     const Rect canvas(10, 20, 800, 600);
     board->setCanvasFrameInWindow(canvas);
 
-    model.openReference(QStringLiteral("src/a.txt"));
+    EXPECT_EQ(board->windowProvider(), nullptr);
+    board->onOpenFile(QStringLiteral("src/a.txt")); // the board's way to open a listed file
     ASSERT_TRUE(model.morph());
     EXPECT_EQ(model.morph()->from, Rect(110, 120, 120, 96));
     EXPECT_EQ(model.morph()->to, canvas);
