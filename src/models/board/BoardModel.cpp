@@ -136,6 +136,22 @@ void BoardModel::setSinceLastVisitShown(bool value)
 {
     assign(m_sinceLastVisitShown, value, &BoardModel::sinceLastVisitShownChanged);
 }
+QList<Activity> BoardModel::updatesSinceLastVisit() const
+{
+    QList<Activity> updates;
+    if (!m_lastVisit)
+        return updates;
+    for (const Activity& activity : m_activities) {
+        const double at = activity.date.secondsSince2001;
+        const bool empty =
+            activity.nodesBefore.isEmpty() && activity.edgesBefore.isEmpty() && activity.databasesBefore.isEmpty();
+        if (at > m_lastVisit->secondsSince2001 && at <= m_openedAt.secondsSince2001 && !empty &&
+            !(activity.author == m_humanAuthor))
+            updates.append(activity);
+    }
+    return updates;
+}
+
 void BoardModel::setRipples(const IdMap<Date>& value) { assign(m_ripples, value, &BoardModel::ripplesChanged); }
 void BoardModel::setAgentCursors(const QHash<QString, AgentCursor>& value)
 {

@@ -237,6 +237,9 @@ public:
     void setOpenedAt(Date value);
     bool sinceLastVisitShown() const { return m_sinceLastVisitShown; }
     void setSinceLastVisitShown(bool value);
+    // What others changed between the last visit and the opening of this model, oldest
+    // first; empty without a last visit. Empty activities do not count.
+    QList<Activity> updatesSinceLastVisit() const;
     TourPlayer& tour() const { return *m_tour; }
 
     // ---- agent presence (observed)

@@ -265,13 +265,27 @@ void FileReferences::invalidate(const QStringList& absolutePaths)
 
 void FileReferences::rebuildPresence(const QList<Board>& boards)
 {
+    IdMap<BoardCounts> byBoard;
+    byBoard.reserve(boards.size());
     QHash<QString, IdMap<int>> presence;
     for (const Board& board : boards) {
-        for (const BoardNode& node : board.nodes) {
-            for (const QString& path : node.referencedPaths())
-                ++presence[path][board.id];
+        BoardCounts entry;
+        const auto cached = m_byBoard.constFind(board.id);
+        // The cache holds a reference to its list, so an equal data pointer is the same list.
+        if (cached != m_byBoard.cend() && cached->nodes.constData() == board.nodes.constData() &&
+            cached->nodes.size() == board.nodes.size()) {
+            entry = *cached;
+        } else {
+            entry.nodes = board.nodes;
+            for (const BoardNode& node : board.nodes)
+                for (const QString& path : node.referencedPaths())
+                    ++entry.counts[path];
         }
+        for (auto it = entry.counts.cbegin(); it != entry.counts.cend(); ++it)
+            presence[it.key()][board.id] += it.value();
+        byBoard.insert(board.id, std::move(entry));
     }
+    m_byBoard = std::move(byBoard);
     if (presence == m_presence)
         return;
     m_presence = presence;

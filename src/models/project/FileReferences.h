@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "board/BoardNode.h"
 #include "core/IdHash.h"
 
 #include <QtCore/QHash>
@@ -62,6 +63,13 @@ private:
     QString m_root;
     QHash<QString, Preview> m_previews;
     QHash<QString, IdMap<int>> m_presence;
+    // Each board's own counts, kept with the node list they came from: a board whose list
+    // is still the same shared list is not walked again, so a change costs one board.
+    struct BoardCounts {
+        QList<BoardNode> nodes;
+        QHash<QString, int> counts;
+    };
+    IdMap<BoardCounts> m_byBoard;
 };
 
 } // namespace wexly

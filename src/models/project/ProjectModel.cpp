@@ -3,12 +3,16 @@
 
 #include "board/BoardModel.h"
 #include "board/CanvasInteraction.h"
+#include "board/NodeState.h"
 #include "board/BoardLookup.h"
 #include "core/Uuid.h"
 #include "slides/BoardSlides.h"
 #include "edit/FreeCanvas.h"
 #include "localization/UIText.h"
 #include "navigator/FileTreeModel.h"
+#include "project/FileReferences.h"
+#include "project/FileTree.h"
+#include "project/ProjectReader.h"
 #include "platform/Clock.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Preferences.h"
@@ -28,6 +32,7 @@
 #include <QtCore/QTextBoundaryFinder>
 #include <QtCore/QThreadPool>
 #include <QtGui/QGuiApplication>
+#include <QtGui/QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -120,6 +125,7 @@ ProjectModel::ProjectModel(Project project, AppSettings& settings, QObject* pare
     m_boardModel = new BoardModel(placeholder, Author::human(m_settings.humanName()), root, {}, this);
 
     m_fileTree = std::make_unique<FileTreeModel>(root);
+    m_references = std::make_unique<FileReferences>(root);
     m_localStore = std::make_unique<ProjectLocalStore>(root);
     m_alwaysAllowed = m_localStore->loadAlwaysAllowed();
     readStoredLayouts();
@@ -172,18 +178,15 @@ ProjectModel::~ProjectModel()
 // ---- services that come later: empty answers
 
 bool ProjectModel::anySessionRunning() const { return false; }
-bool ProjectModel::sessionsWired() const { return false; }
 bool ProjectModel::isGitRepository() const { return false; }
 QStringList ProjectModel::gitChangedPaths() const { return {}; }
-bool ProjectModel::hasDirtyTab() const { return false; }
-QString ProjectModel::projectMap(const QStringList&) const { return {}; }
+bool ProjectModel::isTabDirty(const QString&) const { return false; }
+bool ProjectModel::presentationActive() const { return false; }
+void ProjectModel::prepareTerminalConnection() {}
 void ProjectModel::scheduleGitRefresh(int) {}
 void ProjectModel::restoreBackups() {}
-void ProjectModel::restoreSessions() {}
-void ProjectModel::rebuildPresence() {}
-void ProjectModel::filesChangedExternally(const QStringList&) {}
-void ProjectModel::pathMoved(const QString&, const QString&) {}
-void ProjectModel::pathDeleted(const QString&) {}
+
+void ProjectModel::rebuildPresence() { m_references->rebuildPresence(m_boards); }
 
 // ---- setters
 
@@ -386,7 +389,9 @@ void ProjectModel::flushLocalState()
     }
     m_pendingBoards.clear();
 
-    // Sessions are written by their own subsystem once it is wired.
+    m_sessionsSaveTimer.reset();
+    if (m_sessionsWired)
+        m_localStore->saveSessions(m_sessions, SafeFile::takeTicket());
 
     if (shown)
         m_localStore->saveUndo(m_boardModel->undoSnapshot(), current, SafeFile::takeTicket());
@@ -718,13 +723,17 @@ void ProjectModel::switchBoard(const QUuid& id)
     manifest.lastBoardID = id;
     setManifest(manifest);
     saveManifest();
-    setSurface(Surface::board);
+    if (m_surface == Surface::editor) {
+        m_surface = Surface::board;
+        emit surfaceChanged();
+    }
 }
 
 void ProjectModel::wire(BoardModel* model)
 {
     const std::optional<JSONValue> visit = m_defaults.object(visitKey(model->board().id));
     model->setLastVisit(visit && visit->isNumber() ? std::optional<Date>(Date{visit->number()}) : std::nullopt);
+    model->setSinceLastVisitShown(!model->updatesSinceLastVisit().isEmpty());
     const QPointer<ProjectModel> self(this);
     model->setOnChange([self](const Board& board) {
         if (self)
@@ -734,6 +743,13 @@ void ProjectModel::wire(BoardModel* model)
         if (self)
             self->boardSelectionChanged(ids);
     });
+    // Drops onto the file tree, deliveries, comment answers, unsaved texts and agent file
+    // writes are installed with the features that answer them.
+    model->onOpenFile = [self](const QString& path) {
+        if (self)
+            self->openReference(path);
+    };
+    model->windowProvider = [self]() -> QWindow* { return self ? self->window.data() : nullptr; };
     model->setWillApplyAgentChange([self](const Board& board) {
         if (self)
             self->checkpointBeforeAgent(board);
@@ -775,20 +791,252 @@ void ProjectModel::revealInTree(const QString& absolute, bool includingItself)
 
 void ProjectModel::openReference(const QString& path)
 {
-    const QFileInfo info(m_project.rootURL + QLatin1Char('/') + path);
-    if (!info.exists()) {
+    // The preview refuses paths that lead out of the project: they read as missing.
+    const FileReferences::Preview preview = m_references->preview(path);
+    if (!preview.exists) {
         emit beep();
         return;
     }
-    if (info.isDir()) {
-        revealInTree(info.absoluteFilePath(), true);
+    if (preview.isDirectory) {
+        revealInTree(QFileInfo(m_project.rootURL + QLatin1Char('/') + path).absoluteFilePath(), true);
         return;
+    }
+    if (m_surface == Surface::board) {
+        const Board& board = m_boardModel->board();
+        const auto card = std::find_if(board.nodes.cbegin(), board.nodes.cend(), [&](const BoardNode& node) {
+            return node.kind == NodeKind::fileCard && node.referencedPaths().contains(path);
+        });
+        if (card != board.nodes.cend()) {
+            if (const std::optional<Rect> from = cardRectInWindow(card->id)) {
+                morphCard = std::make_pair(card->id, path);
+                setMorph(Morph{*from, m_boardModel->canvasFrameInWindow(), QUuid::createUuid()});
+            }
+        }
     }
     openFile(path);
 }
 
-// Editor tabs come with their own subsystem.
-void ProjectModel::openFile(const QString&) {}
+// ---- editor tabs
+
+QString ProjectModel::tabURL(const QString& path) const
+{
+    if (path.startsWith(QLatin1Char('/')))
+        return path;
+    return m_project.rootURL + QLatin1Char('/') + path;
+}
+
+void ProjectModel::setTabs(const QList<EditorTab>& value)
+{
+    if (m_tabs == value)
+        return;
+    m_tabs = value;
+    emit tabsChanged();
+}
+
+void ProjectModel::setActiveTabPath(const std::optional<QString>& value)
+{
+    if (m_activeTabPath != value) {
+        m_activeTabPath = value;
+        emit activeTabPathChanged();
+    }
+    if (value && (m_recentTabs.isEmpty() || m_recentTabs.first() != *value)) {
+        m_recentTabs.removeAll(*value);
+        m_recentTabs.prepend(*value);
+    }
+}
+
+void ProjectModel::requestEditorFocus()
+{
+    ++m_editorFocusRequest;
+    emit editorFocusRequestChanged();
+}
+
+void ProjectModel::openFile(const QString& path, std::optional<int> line, std::optional<int> column,
+                            std::optional<int> length)
+{
+    QList<EditorTab> tabs = m_tabs;
+    const auto at = std::find_if(tabs.begin(), tabs.end(), [&](const EditorTab& tab) { return tab.path == path; });
+    if (at == tabs.end()) {
+        EditorTab tab;
+        tab.path = path;
+        tab.url = tabURL(path);
+        tab.pendingLine = line;
+        tab.pendingColumn = column;
+        tab.pendingLength = length;
+        tab.generation = ++m_tabGeneration;
+        tabs.append(tab);
+    } else if (line) {
+        at->pendingLine = line;
+        at->pendingColumn = column;
+        at->pendingLength = length;
+        ++at->navigation;
+    }
+    setTabs(tabs);
+    setActiveTabPath(path);
+    setSurface(Surface::editor);
+}
+
+void ProjectModel::closeTab(const QString& path)
+{
+    QList<EditorTab> tabs = m_tabs;
+    const qsizetype at = std::find_if(tabs.cbegin(), tabs.cend(), [&](const EditorTab& t) { return t.path == path; }) -
+                         tabs.cbegin();
+    if (at == tabs.size())
+        return;
+    tabs.removeAt(at);
+    setTabs(tabs);
+    m_references->setLive(path, std::nullopt);
+    m_recentTabs.removeAll(path);
+    m_recentlyClosed.removeAll(path);
+    m_recentlyClosed.prepend(path);
+    if (m_activeTabPath == path) {
+        std::optional<QString> next;
+        for (const QString& recent : std::as_const(m_recentTabs))
+            if (std::any_of(tabs.cbegin(), tabs.cend(), [&](const EditorTab& t) { return t.path == recent; })) {
+                next = recent;
+                break;
+            }
+        if (!next && !tabs.isEmpty())
+            next = tabs.last().path;
+        setActiveTabPath(next);
+    }
+    if (tabs.isEmpty() && m_surface == Surface::editor) {
+        m_surface = Surface::board;
+        emit surfaceChanged();
+    }
+}
+
+// ---- files moved, deleted or changed outside
+
+namespace {
+
+// The path itself, or anything inside it when it is a folder.
+bool affectedBy(const QString& path, const QString& by)
+{
+    return path == by || (path.startsWith(by) && path.size() > by.size() && path[by.size()] == QLatin1Char('/'));
+}
+
+QString movedForm(const QString& path, const QString& from, const QString& to)
+{
+    return to + path.mid(from.size());
+}
+
+} // namespace
+
+void ProjectModel::pathMoved(const QString& from, const QString& to)
+{
+    // Tabs: unsaved texts, dirty marks and backups follow them once the editor keeps them.
+    QList<EditorTab> tabs = m_tabs;
+    for (EditorTab& tab : tabs) {
+        if (!affectedBy(tab.path, from))
+            continue;
+        const QString moved = movedForm(tab.path, from, to);
+        for (QString& recent : m_recentTabs)
+            if (recent == tab.path)
+                recent = moved;
+        // The list holds each path once, also when the setter brings the new one forward.
+        if (m_activeTabPath == tab.path)
+            setActiveTabPath(moved);
+        m_recentTabs.removeDuplicates();
+        tab.path = moved;
+        tab.url = tabURL(moved);
+    }
+    setTabs(tabs);
+
+    const QList<Board> boards = m_boards;
+    for (const Board& board : boards) {
+        QList<BoardCommand> commands;
+        for (const BoardNode& node : board.nodes) {
+            const QStringList paths = node.referencedPaths();
+            if (std::none_of(paths.cbegin(), paths.cend(), [&](const QString& p) { return affectedBy(p, from); }))
+                continue;
+            JSONObject props;
+            if (node.kind == NodeKind::fileCard) {
+                props.insert(QStringLiteral("path"), movedForm(paths.first(), from, to));
+            } else {
+                QStringList lines;
+                for (const QString& p : paths)
+                    lines.append(affectedBy(p, from) ? movedForm(p, from, to) : p);
+                props.insert(QStringLiteral("text"), lines.join(QLatin1Char('\n')));
+            }
+            commands.append(BoardCommand::update(node.id, props));
+        }
+        if (commands.isEmpty())
+            continue;
+        const QString summary = UIText::l(QStringLiteral("ファイルの移動に追従"));
+        if (BoardModel* live = liveModel(board.id)) {
+            live->apply(commands, live->humanAuthor(), summary, std::nullopt, false);
+            continue;
+        }
+        const qsizetype at = indexOf(board.id);
+        if (at < 0)
+            continue;
+        Board value = m_boards[at];
+        (void)value.apply(commands, Author::human(m_settings.humanName()), summary, std::nullopt);
+        m_boards[at] = value;
+        emit boardsChanged();
+        rebuildPresence();
+        persist(value);
+    }
+}
+
+void ProjectModel::pathDeleted(const QString& path)
+{
+    // A dirty tab keeps its unsaved text; saving it writes the file again.
+    const QList<EditorTab> tabs = m_tabs;
+    for (const EditorTab& tab : tabs)
+        if (affectedBy(tab.path, path) && !isTabDirty(tab.path))
+            closeTab(tab.path);
+}
+
+void ProjectModel::filesChangedExternally(const QStringList& paths)
+{
+    m_references->invalidate(paths);
+    QSet<QString> changed;
+    for (const QString& path : paths)
+        changed.insert(FileTree::canonicalPath(path));
+    // Without a recorded editor text every really changed clean tab reloads.
+    QList<EditorTab> tabs = m_tabs;
+    bool any = false;
+    for (EditorTab& tab : tabs) {
+        if (!changed.contains(FileTree::canonicalPath(tab.url)) || isTabDirty(tab.path) || !QFileInfo::exists(tab.url))
+            continue;
+        tab.pendingLine.reset();
+        ++tab.revision;
+        any = true;
+    }
+    if (any)
+        setTabs(tabs);
+}
+
+// ---- AI sessions
+
+void ProjectModel::restoreSessions()
+{
+    if (std::optional<SessionsFile> file = m_localStore->loadSessions())
+        m_sessions = *file;
+    m_sessionsWired = true;
+}
+
+void ProjectModel::sessionsDidChange(const SessionsFile& snapshot)
+{
+    m_sessions = snapshot;
+    if (m_sessionsWired)
+        scheduleSessionsSave();
+}
+
+void ProjectModel::scheduleSessionsSave()
+{
+    const QPointer<ProjectModel> self(this);
+    m_sessionsSaveTimer = Clock::shared().startSingleShot(sessionsSaveDelayMs, [self] {
+        if (!self)
+            return;
+        const SessionsFile snapshot = self->m_sessions;
+        const ProjectLocalStore local = *self->m_localStore;
+        const quint64 ticket = SafeFile::takeTicket();
+        QThreadPool::globalInstance()->start([local, snapshot, ticket] { local.saveSessions(snapshot, ticket); });
+    });
+}
 
 std::optional<QUuid> ProjectModel::selectedSlideID() const
 {
@@ -1021,12 +1269,12 @@ void ProjectModel::rescanFacts()
     const std::shared_ptr<std::atomic<quint64>> newest = m_factsGeneration;
     const QPointer<ProjectModel> self(this);
     const QString root = m_project.rootURL;
-    const QString map = projectMap(patterns);
-    QThreadPool::globalInstance()->start([self, newest, generation, root, patterns, map] {
+    QThreadPool::globalInstance()->start([self, newest, generation, root, patterns] {
         // A scan overtaken before it began is skipped; the newer one answers for it.
         if (newest->load() != generation)
             return;
         const ProjectFacts facts = ProjectFactsScan::scan(root, patterns, 4, 3000);
+        const QString map = ProjectReader::map(root, patterns, 6000);
         onMain([self, newest, generation, facts, map] {
             if (!self || newest->load() != generation)
                 return;
@@ -1063,12 +1311,130 @@ std::optional<QString> ProjectModel::gitChangesNote(QStringList paths)
 
 // ---- surfaces and panels
 
+std::optional<Rect> ProjectModel::cardRectInWindow(const QUuid& nodeID) const
+{
+    const NodeState* state = m_boardModel->state(nodeID);
+    if (!state)
+        return std::nullopt;
+    const Rect frame = state->displayFrame();
+    const CanvasViewport& view = m_boardModel->viewport();
+    const Point canvas = m_boardModel->canvasFrameInWindow().origin;
+    return Rect(view.offset.width + frame.minX() * view.scale + canvas.x,
+                view.offset.height + frame.minY() * view.scale + canvas.y, frame.width() * view.scale,
+                frame.height() * view.scale);
+}
+
 void ProjectModel::setSurface(Surface value)
 {
-    if (m_surface == value)
+    if (value == Surface::board && m_surface == Surface::editor && morphCard && m_activeTabPath == morphCard->second) {
+        if (const std::optional<Rect> card = cardRectInWindow(morphCard->first)) {
+            const Rect canvas = m_boardModel->canvasFrameInWindow();
+            if (canvas.insetBy(-40, -40).contains(card->center()))
+                setMorph(Morph{canvas, *card, QUuid::createUuid()});
+        }
+    }
+    if (m_surface != value) {
+        m_surface = value;
+        emit surfaceChanged();
+    }
+    if (value == Surface::editor) {
+        requestEditorFocus();
+        setEditorEnteredAt(Clock::shared().now());
+    } else {
+        setEditorEnteredAt(Date{distantFuture});
+    }
+}
+
+void ProjectModel::setEditorEnteredAt(Date value)
+{
+    if (m_editorEnteredAt == value)
         return;
-    m_surface = value;
-    emit surfaceChanged();
+    m_editorEnteredAt = value;
+    emit editorEnteredAtChanged();
+}
+
+void ProjectModel::setMorph(const std::optional<Morph>& value)
+{
+    if (m_morph == value)
+        return;
+    m_morph = value;
+    emit morphChanged();
+}
+
+void ProjectModel::setProjectSettingsOpen(bool value)
+{
+    if (m_projectSettingsOpen == value)
+        return;
+    m_projectSettingsOpen = value;
+    emit projectSettingsOpenChanged();
+}
+
+void ProjectModel::setAskingInline(bool value)
+{
+    if (m_askingInline == value)
+        return;
+    m_askingInline = value;
+    emit askingInlineChanged();
+}
+
+void ProjectModel::openPalette(PaletteMode mode)
+{
+    setAskingInline(false);
+    if (m_paletteMode == mode)
+        return;
+    m_paletteMode = mode;
+    emit paletteModeChanged();
+}
+
+void ProjectModel::closePalette()
+{
+    if (m_paletteMode) {
+        m_paletteMode.reset();
+        emit paletteModeChanged();
+    }
+    scrollExclusions.remove(QStringLiteral("palette"));
+}
+
+void ProjectModel::toggleTerminal()
+{
+    // Where the keyboard focus goes once the panel hides is the window's to decide.
+    if (m_terminals->isOpen()) {
+        m_terminals->setIsOpen(false);
+        return;
+    }
+    const QPointer<ProjectModel> self(this);
+    onMain([self] {
+        if (!self)
+            return;
+        self->prepareTerminalConnection();
+        self->m_terminals->setIsOpen(true);
+    });
+}
+
+bool ProjectModel::terminalShown() const { return m_terminals->isOpen() && !presentationActive(); }
+
+void ProjectModel::setExportSheet(const std::optional<ExportRequest>& value)
+{
+    if (m_exportSheet == value)
+        return;
+    m_exportSheet = value;
+    emit exportSheetChanged();
+}
+
+void ProjectModel::setTourLauncherOpen(bool value)
+{
+    if (m_tourLauncherOpen == value)
+        return;
+    m_tourLauncherOpen = value;
+    emit tourLauncherOpenChanged();
+}
+
+void ProjectModel::setRecentTourSubjects(const QStringList& value)
+{
+    if (m_recentTourSubjects == value)
+        return;
+    m_recentTourSubjects = value;
+    emit recentTourSubjectsChanged();
 }
 
 void ProjectModel::readStoredLayouts()
@@ -1193,7 +1559,8 @@ void ProjectModel::toggleNavigator(NavigatorMode mode)
 
 bool ProjectModel::canvasReceivesScroll(Point at) const
 {
-    // The command palette's own check joins this once the palette's mode lives here.
+    if (m_paletteMode)
+        return false;
     for (auto it = scrollExclusions.cbegin(); it != scrollExclusions.cend(); ++it)
         if (it.value().contains(at))
             return false;

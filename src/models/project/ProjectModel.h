@@ -23,11 +23,13 @@
 #include <QtCore/QPointer>
 #include <QtCore/QSet>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 #include <QtCore/QUuid>
 
 #include <atomic>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class QWindow;
 
@@ -35,6 +37,7 @@ namespace wexly {
 
 class AppSettings;
 class BoardModel;
+class FileReferences;
 class FileTreeModel;
 class Preferences;
 class ProjectLocalStore;
@@ -57,18 +60,29 @@ public:
     ProjectLocalStore& localStore() const { return *m_localStore; }
     TerminalsModel& terminals() const { return *m_terminals; }
     FileTreeModel& fileTree() const { return *m_fileTree; }
+    FileReferences& references() const { return *m_references; }
 
     // Services that arrive later answer as if empty, one function each.
     bool anySessionRunning() const;
-    bool sessionsWired() const;
+    bool sessionsWired() const { return m_sessionsWired; }
     bool isGitRepository() const;
     QStringList gitChangedPaths() const;
-    bool hasDirtyTab() const;
-    QString projectMap(const QStringList& excluded) const;
+    bool isTabDirty(const QString& path) const;
+    bool presentationActive() const;
+    void prepareTerminalConnection();
     void scheduleGitRefresh(int afterMs);
     void restoreBackups();
-    void restoreSessions();
     void rebuildPresence();
+
+    // ---- AI sessions, held as their stored records until the sessions model arrives
+    // Reads "sessions.json" once at load and from then on saves every change.
+    void restoreSessions();
+    const SessionsFile& sessionsSnapshot() const { return m_sessions; }
+    // The sessions model's change report: saved 1.0 s after the last of a burst.
+    void sessionsDidChange(const SessionsFile& snapshot);
+    static constexpr int sessionsSaveDelayMs = 1000;
+
+    // ---- files moved, deleted or changed outside
     void filesChangedExternally(const QStringList& paths);
     void pathMoved(const QString& from, const QString& to);
     void pathDeleted(const QString& path);
@@ -125,7 +139,31 @@ public:
     // Opens a project-relative path a board refers to: a folder in the file tree, a file in
     // an editor tab; a missing path beeps.
     void openReference(const QString& path);
-    void openFile(const QString& path);
+    void openFile(const QString& path, std::optional<int> line = std::nullopt,
+                  std::optional<int> column = std::nullopt, std::optional<int> length = std::nullopt);
+    // Plain window fields, notified only on a change.
+    struct ExportRequest {
+        QUuid id;
+        bool selectionOnly = false;
+        std::optional<QUuid> deckID;
+        friend bool operator==(const ExportRequest&, const ExportRequest&) = default;
+    };
+    const std::optional<ExportRequest>& exportSheet() const { return m_exportSheet; }
+    void setExportSheet(const std::optional<ExportRequest>& value);
+    bool tourLauncherOpen() const { return m_tourLauncherOpen; }
+    void setTourLauncherOpen(bool value);
+    const QStringList& recentTourSubjects() const { return m_recentTourSubjects; }
+    void setRecentTourSubjects(const QStringList& value);
+
+    // ---- editor tabs (the model's side; the editor views come later)
+    const QList<EditorTab>& tabs() const { return m_tabs; }
+    const std::optional<QString>& activeTabPath() const { return m_activeTabPath; }
+    void setActiveTabPath(const std::optional<QString>& value);
+    const QStringList& recentTabs() const { return m_recentTabs; }
+    const QStringList& recentlyClosed() const { return m_recentlyClosed; }
+    void closeTab(const QString& path);
+    int editorFocusRequest() const { return m_editorFocusRequest; }
+    void requestEditorFocus();
     // The slide or deck the present commands act on: the one holding the single selected item.
     std::optional<QUuid> selectedSlideID() const;
 
@@ -167,6 +205,34 @@ public:
     QHash<QString, Rect> scrollExclusions;
     bool canvasReceivesScroll(Point at) const;
 
+    const std::optional<PaletteMode>& paletteMode() const { return m_paletteMode; }
+    void openPalette(PaletteMode mode);
+    void closePalette();
+    bool askingInline() const { return m_askingInline; }
+    void setAskingInline(bool value);
+
+    // Hides the terminal panel, or prepares the board connection and then shows it.
+    void toggleTerminal();
+    bool terminalShown() const;
+
+    bool projectSettingsOpen() const { return m_projectSettingsOpen; }
+    void setProjectSettingsOpen(bool value);
+    // When the editor was last entered through setSurface(); the distant future otherwise.
+    Date editorEnteredAt() const { return m_editorEnteredAt; }
+    static constexpr double distantFuture = 63113904000.0;
+
+    // The ghost of a file card the window animates between the card and the editor.
+    struct Morph {
+        Rect from;
+        Rect to;
+        QUuid id;
+        friend bool operator==(const Morph&, const Morph&) = default;
+    };
+    const std::optional<Morph>& morph() const { return m_morph; }
+    void setMorph(const std::optional<Morph>& value);
+    // The card the editor was last opened from or returned to: node id and path.
+    std::optional<std::pair<QUuid, QString>> morphCard;
+
     // What the board highlights for the pointer resting on something in a side panel.
     struct Echo {
         std::optional<QString> path;
@@ -206,6 +272,17 @@ signals:
     void navigatorModeChanged();
     void echoChanged();
     void boardEchoPathsChanged();
+    void paletteModeChanged();
+    void askingInlineChanged();
+    void projectSettingsOpenChanged();
+    void editorEnteredAtChanged();
+    void morphChanged();
+    void exportSheetChanged();
+    void tourLauncherOpenChanged();
+    void recentTourSubjectsChanged();
+    void tabsChanged();
+    void activeTabPathChanged();
+    void editorFocusRequestChanged();
     void loadFinished();
     // For the window: a warning with its message and informative text, one button.
     void saveFailureAlert(const QString& message, const QString& informative);
@@ -245,6 +322,11 @@ private:
     Board newBoard(const QString& name, BoardKind kind) const;
     qsizetype indexOf(const QUuid& id) const;
     void readStoredLayouts();
+    void scheduleSessionsSave();
+    void setTabs(const QList<EditorTab>& value);
+    void setEditorEnteredAt(Date value);
+    std::optional<Rect> cardRectInWindow(const QUuid& nodeID) const;
+    QString tabURL(const QString& path) const;
 
     Project m_project;
     AppSettings& m_settings;
@@ -252,6 +334,7 @@ private:
     std::unique_ptr<ProjectStore> m_store;
     std::unique_ptr<TerminalsModel> m_terminals;
     std::unique_ptr<FileTreeModel> m_fileTree;
+    std::unique_ptr<FileReferences> m_references;
     std::unique_ptr<ProjectLocalStore> m_localStore;
     BoardModel* m_boardModel = nullptr;
     QList<QPointer<BoardModel>> m_ownedModels;
@@ -288,6 +371,25 @@ private:
     NavigatorMode m_navigatorMode = NavigatorMode::tree;
     std::optional<Echo> m_echo;
     QSet<QString> m_boardEchoPaths;
+    std::optional<PaletteMode> m_paletteMode;
+    bool m_askingInline = false;
+    bool m_projectSettingsOpen = false;
+    Date m_editorEnteredAt{distantFuture};
+    std::optional<Morph> m_morph;
+    std::optional<ExportRequest> m_exportSheet;
+    bool m_tourLauncherOpen = false;
+    QStringList m_recentTourSubjects;
+
+    QList<EditorTab> m_tabs;
+    std::optional<QString> m_activeTabPath;
+    QStringList m_recentTabs;
+    QStringList m_recentlyClosed;
+    int m_tabGeneration = 0;
+    int m_editorFocusRequest = 0;
+
+    SessionsFile m_sessions;
+    bool m_sessionsWired = false;
+    std::unique_ptr<Timer> m_sessionsSaveTimer;
 };
 
 // One model per project folder for the life of the process.

@@ -2,6 +2,9 @@
 #pragma once
 
 // Values of a project window's state.
+#include <QtCore/QString>
+
+#include <optional>
 
 namespace wexly {
 
@@ -14,6 +17,9 @@ enum class NavigatorMode { tree, search, references, problems, sourceControl };
 // A side of the window that holds a floating panel.
 enum class PanelSide { left, right };
 
+// What the command palette lists.
+enum class PaletteMode { all, goToLine, symbols, projectSymbols };
+
 // The side panels of one surface. What a surface without a stored layout answers.
 struct PanelLayout {
     bool leftOpen = true;
@@ -22,6 +28,20 @@ struct PanelLayout {
     double rightWidth = 380;
 
     friend bool operator==(const PanelLayout&, const PanelLayout&) = default;
+};
+
+// One open file of the editor, known by its path as the caller gave it.
+struct EditorTab {
+    QString path;
+    QString url; // absolute file path
+    int revision = 0;
+    std::optional<int> pendingLine;
+    std::optional<int> pendingColumn;
+    std::optional<int> pendingLength;
+    int navigation = 0;
+    int generation = 0;
+
+    friend bool operator==(const EditorTab&, const EditorTab&) = default;
 };
 
 } // namespace wexly

@@ -12,9 +12,12 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
+#include <QtCore/QThread>
 #include <QtCore/QThreadPool>
 
 #include <algorithm>
+#include <atomic>
+#include <vector>
 #include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
@@ -149,32 +152,26 @@ Expected<void, ProjectStoreError> ProjectStore::saveManifest(const ProjectManife
     return {};
 }
 
-Expected<Board, ProjectStoreError> ProjectStore::readBoardBytes(const QString& url, const QByteArray& bytes)
+namespace {
+
+// A board file decoded and repaired, without touching anything: safe on any thread.
+struct ReadBoard {
+    Board board;
+    LoadRepairs repairs;
+};
+
+Expected<ReadBoard, ProjectStoreError> decodeAndRepair(const QByteArray& bytes)
 {
     auto read = wexly::readBoard(bytes);
     if (!read)
         return unexpected(failureError(read.error()));
-    Board board = std::move(*read);
-    const LoadRepairs repairs = repairAfterReading(board);
-    if (repairs.beforeFreeCanvas) {
-        const BoardHistoryStore history(m_project.rootURL);
-        const QList<BoardVersion> versions = history.list(board.id);
-        // A write-back that keeps failing must not add the same copy at every load.
-        const bool alreadyKept = !versions.isEmpty() && versions.first().kind == BoardVersion::Kind::named &&
-                                 versions.first().name == freeCanvasVersionName() &&
-                                 versions.first().boardVersion == repairs.beforeFreeCanvas->version;
-        if (!alreadyKept)
-            history.save(*repairs.beforeFreeCanvas, BoardVersion::Kind::named, freeCanvasVersionName(), Date::now());
-    }
-    if (repairs.changed) {
-        if (const std::optional<QByteArray> text = boardFileText(board))
-            SafeFile::writeAtomically(url, *text);
-    }
-    return board;
+    ReadBoard out{std::move(*read), {}};
+    out.repairs = repairAfterReading(out.board);
+    return out;
 }
 
 // A board file that is a link leading out of the boards folder is refused like an unreadable one.
-static bool leadsOut(const QString& url, const QString& boardsFolder)
+bool leadsOut(const QString& url, const QString& boardsFolder)
 {
     const QFileInfo info(url);
     if (!info.isSymLink())
@@ -184,16 +181,46 @@ static bool leadsOut(const QString& url, const QString& boardsFolder)
     return target.isEmpty() || folder.isEmpty() || !target.startsWith(folder + QLatin1Char('/'));
 }
 
-Expected<Board, ProjectStoreError> ProjectStore::readBoard(const QString& url)
+Expected<ReadBoard, ProjectStoreError> readFile(const QString& url, const QString& boardsFolder)
 {
-    if (leadsOut(url, m_project.boardsURL())) {
+    if (leadsOut(url, boardsFolder)) {
         errno = EACCES;
         return unexpected(fileError(url));
     }
     const std::optional<QByteArray> bytes = SafeFile::readRegular(url);
     if (!bytes)
         return unexpected(fileError(url));
-    return readBoardBytes(url, *bytes);
+    return decodeAndRepair(*bytes);
+}
+
+} // namespace
+
+void ProjectStore::keepRepairs(const QString& url, const Board& board, const std::optional<Board>& beforeFreeCanvas,
+                               bool changed)
+{
+    if (beforeFreeCanvas) {
+        const BoardHistoryStore history(m_project.rootURL);
+        const QList<BoardVersion> versions = history.list(board.id);
+        // A write-back that keeps failing must not add the same copy at every load.
+        const bool alreadyKept = !versions.isEmpty() && versions.first().kind == BoardVersion::Kind::named &&
+                                 versions.first().name == freeCanvasVersionName() &&
+                                 versions.first().boardVersion == beforeFreeCanvas->version;
+        if (!alreadyKept)
+            history.save(*beforeFreeCanvas, BoardVersion::Kind::named, freeCanvasVersionName(), Date::now());
+    }
+    if (changed) {
+        if (const std::optional<QByteArray> text = boardFileText(board))
+            SafeFile::writeAtomically(url, *text);
+    }
+}
+
+Expected<Board, ProjectStoreError> ProjectStore::readBoardBytes(const QString& url, const QByteArray& bytes)
+{
+    auto read = decodeAndRepair(bytes);
+    if (!read)
+        return unexpected(read.error());
+    keepRepairs(url, read->board, read->repairs.beforeFreeCanvas, read->repairs.changed);
+    return std::move(read->board);
 }
 
 Expected<LoadedBoards, ProjectStoreError> ProjectStore::loadBoards()
@@ -208,12 +235,35 @@ Expected<LoadedBoards, ProjectStoreError> ProjectStore::loadBoards()
                                          QDir::NoSort);
     names.removeIf([](const QString& name) { return QFileInfo(name).suffix() != u"json"; });
     std::stable_sort(names.begin(), names.end());
+
+    // Decoding and repairing (text measuring above all) take most of the time and touch
+    // nothing, so files are read side by side; what they leave to keep is kept in order.
+    const QString boardsFolder = m_project.boardsURL();
+    std::vector<std::optional<Expected<ReadBoard, ProjectStoreError>>> read(size_t(names.size()));
+    std::atomic<qsizetype> next{0};
+    const auto work = [&] {
+        for (qsizetype i = next++; i < names.size(); i = next++)
+            read[size_t(i)] = readFile(folder.filePath(names[i]), boardsFolder);
+    };
+    const int helpers = int(std::min<qsizetype>(QThread::idealThreadCount(), names.size())) - 1;
+    if (helpers > 0) {
+        QThreadPool pool;
+        pool.setMaxThreadCount(helpers);
+        for (int i = 0; i < helpers; ++i)
+            pool.start(work);
+        work();
+        pool.waitForDone();
+    } else {
+        work();
+    }
+
     LoadedBoards loaded;
-    for (const QString& name : names) {
-        const QString url = folder.filePath(name);
-        auto board = readBoard(url);
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const QString url = folder.filePath(names[i]);
+        Expected<ReadBoard, ProjectStoreError>& board = *read[size_t(i)];
         if (board) {
-            loaded.boards.append(std::move(*board));
+            keepRepairs(url, board->board, board->repairs.beforeFreeCanvas, board->repairs.changed);
+            loaded.boards.append(std::move(board->board));
         } else if (auto unreadable = UnreadableBoard::make(url, board.error())) {
             loaded.unreadable.append(std::move(*unreadable));
         }

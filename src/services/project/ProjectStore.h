@@ -86,7 +86,9 @@ public:
 private:
     Expected<void, ProjectStoreError> checkDataFolder() const;
     Expected<Board, ProjectStoreError> readBoardBytes(const QString& url, const QByteArray& bytes);
-    Expected<Board, ProjectStoreError> readBoard(const QString& url);
+    // What reading leaves to be kept: the version before the free canvas, the written-back file.
+    void keepRepairs(const QString& url, const Board& board, const std::optional<Board>& beforeFreeCanvas,
+                     bool changed);
 
     Project m_project;
     std::recursive_mutex m_mutex;

@@ -190,6 +190,34 @@ TEST(FileReferences, presenceCountsNodesPerBoard)
     EXPECT_TRUE(references.presence().isEmpty());
 }
 
+// Boards whose node list is shared with the previous call are not walked again; any change
+// to a list (it detaches) or a board id moving between lists must still be counted anew.
+TEST(FileReferences, presenceFollowsChangedBoardsOnly)
+{
+    FileReferences references(QStringLiteral("/nowhere"));
+    const QUuid one = QUuid::createUuid();
+    const QUuid two = QUuid::createUuid();
+    QList<Board> boards{boardWith(one, {QStringLiteral("a.txt")}), boardWith(two, {QStringLiteral("b.txt")})};
+    references.rebuildPresence(boards);
+
+    boards[0].nodes[0].props.insert(QStringLiteral("path"), JSONValue(QStringLiteral("c.txt")));
+    references.rebuildPresence(boards);
+    EXPECT_EQ(references.boards(QStringLiteral("c.txt")), (IdMap<int>{{one, 1}}));
+    EXPECT_TRUE(references.boards(QStringLiteral("a.txt")).isEmpty());
+    EXPECT_EQ(references.boards(QStringLiteral("b.txt")), (IdMap<int>{{two, 1}}));
+
+    // The same list under another board's id belongs to that board.
+    Board moved = boards[1];
+    moved.id = one;
+    references.rebuildPresence({moved});
+    EXPECT_EQ(references.boards(QStringLiteral("b.txt")), (IdMap<int>{{one, 1}}));
+    EXPECT_TRUE(references.boards(QStringLiteral("c.txt")).isEmpty());
+    boards[1].nodes.append(boardWith(two, {QStringLiteral("b.txt")}).nodes);
+    references.rebuildPresence(boards);
+    EXPECT_EQ(references.count(QStringLiteral("b.txt"), two), 2);
+    EXPECT_EQ(references.count(QStringLiteral("c.txt"), one), 1);
+}
+
 TEST(FileReferences, liveTextsAndInvalidation)
 {
     Project project;

@@ -102,6 +102,40 @@ TEST_F(ProjectStoreTest, everyBoardFileIsReadOrListedAsUnreadable)
     }
 }
 
+// Files are read side by side: the listing still holds every file once, in file-name order.
+TEST_F(ProjectStoreTest, aLongListingKeepsFileOrderAcrossReadableAndUnreadableFiles)
+{
+    ProjectStore store(project);
+    QList<QUuid> readable;
+    QList<QUuid> unreadable;
+    for (unsigned n = 40; n > 0; --n) {
+        Board board = plainBoard(n);
+        board.nodes.append(BoardNode{});
+        board.nodes.last().id = QUuid::createUuid();
+        board.nodes.last().kind = NodeKind::note;
+        board.nodes.last().frame = Rect(0, 0, 120, 96);
+        // Long texts outgrow their notes, so reading also repairs and writes back.
+        board.nodes.last().props.insert(QStringLiteral("text"), QString(QStringLiteral("長い文 ")).repeated(int(n)));
+        if (n % 3 == 0) {
+            tree.write(boardFile(uuidString(board.id) + QStringLiteral(".json")), "{broken");
+            unreadable.prepend(board.id);
+        } else {
+            ASSERT_TRUE(store.save(board).hasValue());
+            readable.prepend(board.id);
+        }
+    }
+    const auto loaded = store.loadBoards();
+    ASSERT_TRUE(loaded.hasValue());
+    QList<QUuid> ids;
+    for (const Board& board : loaded->boards)
+        ids.append(board.id);
+    EXPECT_EQ(ids, readable);
+    ids.clear();
+    for (const UnreadableBoard& board : loaded->unreadable)
+        ids.append(board.id);
+    EXPECT_EQ(ids, unreadable);
+}
+
 TEST_F(ProjectStoreTest, digestsAreTheSha256OfTheFileBytesAndUnchangedBoardsAreNotRewritten)
 {
     ProjectStore store(project);
