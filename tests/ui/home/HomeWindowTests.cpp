@@ -19,6 +19,9 @@
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
 
+#include <QtCore/QCoreApplication>
+#include <QtCore/QThreadPool>
+
 #include <gtest/gtest.h>
 
 using namespace wexly;
@@ -53,7 +56,13 @@ protected:
         ASSERT_TRUE(dir.isValid());
         QObject::connect(&home, &HomeWindow::openProject, [this](const Project& p) { opened << p.rootURL; });
     }
-    void TearDown() override { Keychain::setStore(nullptr); }
+    void TearDown() override
+    {
+        // Lets the settings' key check finish before its store goes.
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+        Keychain::setStore(nullptr);
+    }
 
     QString folder(const QString& name)
     {

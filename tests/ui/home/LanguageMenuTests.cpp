@@ -9,6 +9,9 @@
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
 
+#include <QtCore/QCoreApplication>
+#include <QtCore/QThreadPool>
+
 #include <gtest/gtest.h>
 
 using namespace wexly;
@@ -18,7 +21,13 @@ namespace {
 class LanguageMenuTest : public ::testing::Test {
 protected:
     void SetUp() override { Keychain::setStore(&secrets); }
-    void TearDown() override { Keychain::setStore(nullptr); }
+    void TearDown() override
+    {
+        // Lets the settings' key check finish before its store goes.
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+        Keychain::setStore(nullptr);
+    }
 
     QAction* item(LanguageMenu& menu, AppLanguage language)
     {

@@ -18,6 +18,9 @@
 #include <QtWidgets/QScrollBar>
 #include <QtTest/QTest>
 
+#include <QtCore/QCoreApplication>
+#include <QtCore/QThreadPool>
+
 #include <gtest/gtest.h>
 
 using namespace wexly;
@@ -31,7 +34,13 @@ protected:
         Keychain::setStore(&secrets);
         ASSERT_TRUE(dir.isValid());
     }
-    void TearDown() override { Keychain::setStore(nullptr); }
+    void TearDown() override
+    {
+        // Lets the settings' key check finish before its store goes.
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+        Keychain::setStore(nullptr);
+    }
 
     // `count` entries whose folders exist, in order a0, a1, ...
     QList<RecentProject> entries(int count)
