@@ -54,6 +54,8 @@ HomeWindow::HomeWindow(AppSettings& settings, Preferences& defaults, FolderChoos
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_welcome);
+    // As a window of its own it carries the application's name, which "--home-size" looks for.
+    setWindowTitle(QGuiApplication::applicationDisplayName());
     QPalette palette = this->palette();
     palette.setColor(QPalette::WindowText, Theme::resolve(Theme::text(), this));
     setPalette(palette);
@@ -98,8 +100,9 @@ void HomeWindow::reload()
 
 void HomeWindow::open(const QString& path)
 {
-    if (QFileInfo(path).isDir()) {
-        emit openProject(Project{path});
+    const QFileInfo folder(path);
+    if (folder.isDir()) {
+        emit openProject(Project{folder.absoluteFilePath()});
         reload();
         return;
     }

@@ -11,6 +11,7 @@
 
 #include <QtCore/QList>
 #include <QtCore/QPointer>
+#include <QtCore/QSize>
 #include <QtCore/QStringList>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QWidget>
@@ -30,6 +31,10 @@ struct State;
 class HomeWindow final : public QWidget {
     Q_OBJECT
 public:
+    // What the app shell gives the home window.
+    static constexpr QSize defaultSize{880, 560};
+    static constexpr QSize minimumContentSize{720, 480};
+
     // `defaults` holds the recent-projects list; `chooser` runs the folder panels.
     HomeWindow(AppSettings& settings, Preferences& defaults, FolderChooser& chooser, Relaunch relaunch,
                QWidget* parent = nullptr);

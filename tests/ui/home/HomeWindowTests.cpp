@@ -290,3 +290,21 @@ TEST_F(HomeWindowTest, TheRestartButtonCallsTheRelauncher)
     home.welcome()->languageMenu()->restartButton()->click();
     EXPECT_EQ(relaunches, 1);
 }
+
+TEST_F(HomeWindowTest, TheHomeSizeRequestAppliesOnEveryAppearance)
+{
+    home.resize(HomeWindow::defaultSize);
+    home.show();
+    const QStringList arguments{"wexly", "--home-size", "1000x700"};
+    home.appear(arguments, &launch);
+    QApplication::processEvents();
+    EXPECT_EQ(home.size(), QSize(1000, 700));
+    home.resize(HomeWindow::defaultSize);
+    home.appear(arguments, &launch);
+    QApplication::processEvents();
+    EXPECT_EQ(home.size(), QSize(1000, 700));
+    // A value that is no size leaves the window as it is.
+    home.appear({"wexly", "--home-size", "1000X700"}, &launch);
+    QApplication::processEvents();
+    EXPECT_EQ(home.size(), QSize(1000, 700));
+}
