@@ -135,30 +135,36 @@ void RecentRow::paintEvent(QPaintEvent*)
         painter.drawRoundedRect(bounds, 8, 8);
     }
 
+    const Columns c = columns(bounds.width());
+    SymbolIcon::paint(painter, QRectF(inset, 0, iconWidth, bounds.height()), symbol(), Theme::resolve(iconColor(), this),
+                      12);
+    painter.setFont(nameFont());
+    painter.setPen(Theme::resolve(nameColor(), this));
+    painter.drawText(c.name, Qt::AlignVCenter | Qt::AlignLeft, c.shownName);
+    painter.setFont(smallFont());
+    painter.setPen(Theme::resolve(Theme::text3(), this));
+    painter.drawText(c.location, Qt::AlignVCenter | Qt::AlignLeft, c.shownLocation);
+    painter.drawText(c.date, Qt::AlignVCenter | Qt::AlignLeft, c.shownDate);
+}
+
+RecentRow::Columns RecentRow::columns(double width) const
+{
     const QFontMetricsF nameMetrics(nameFont());
     const QFontMetricsF smallMetrics(smallFont());
     const QString date = dateText();
     const double dateWidth = smallMetrics.horizontalAdvance(date);
-    const double inner = bounds.width() - 2 * inset;
+    const double inner = width - 2 * inset;
     // The date never shrinks; the name keeps its width before the location gives up any.
     const double shared = std::max(0.0, inner - iconWidth - 4 * spacing - minimumGap - dateWidth);
     const double nameWidth = std::min(nameMetrics.horizontalAdvance(text()), shared);
-    const double locationRoom = shared - nameWidth;
-    const QString location = smallMetrics.elidedText(locationText(), Qt::ElideMiddle, locationRoom);
-
-    double x = inset;
-    SymbolIcon::paint(painter, QRectF(x, 0, iconWidth, bounds.height()), symbol(), Theme::resolve(iconColor(), this), 12);
-    x += iconWidth + spacing;
-    painter.setFont(nameFont());
-    painter.setPen(Theme::resolve(nameColor(), this));
-    painter.drawText(QRectF(x, 0, nameWidth, bounds.height()), Qt::AlignVCenter | Qt::AlignLeft,
-                     nameMetrics.elidedText(text(), Qt::ElideRight, nameWidth));
-    x += nameWidth + spacing;
-    painter.setFont(smallFont());
-    painter.setPen(Theme::resolve(Theme::text3(), this));
-    painter.drawText(QRectF(x, 0, locationRoom, bounds.height()), Qt::AlignVCenter | Qt::AlignLeft, location);
-    painter.drawText(QRectF(bounds.width() - inset - dateWidth, 0, dateWidth, bounds.height()),
-                     Qt::AlignVCenter | Qt::AlignLeft, date);
+    const double locationWidth = shared - nameWidth;
+    const double nameLeft = inset + iconWidth + spacing;
+    const double locationLeft = nameLeft + nameWidth + spacing;
+    return {QRectF(nameLeft, 0, nameWidth, rowHeight),
+            QRectF(locationLeft, 0, locationWidth, rowHeight),
+            QRectF(width - inset - dateWidth, 0, dateWidth, rowHeight),
+            nameMetrics.elidedText(text(), Qt::ElideRight, nameWidth),
+            smallMetrics.elidedText(locationText(), Qt::ElideMiddle, locationWidth), date};
 }
 
 bool RecentRow::event(QEvent* event)

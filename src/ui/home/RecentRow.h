@@ -9,6 +9,7 @@
 #include "design/PopUpMenu.h"
 #include "project/Project.h"
 
+#include <QtCore/QRectF>
 #include <QtWidgets/QAbstractButton>
 
 #include <functional>
@@ -42,6 +43,17 @@ public:
     QString dateText() const;
     const ThemeColor& iconColor() const;
     const ThemeColor& nameColor() const;
+    // Where the three texts go in a row of `width`: the date whole at the trailing edge, the
+    // name whole as far as it fits, the location in what is left (shortened in the middle).
+    struct Columns {
+        QRectF name;
+        QRectF location;
+        QRectF date;
+        QString shownName;
+        QString shownLocation;
+        QString shownDate;
+    };
+    Columns columns(double width) const;
     // The context menu, in order.
     QList<PopUpItem> menuItems() const;
 

@@ -5,6 +5,7 @@
 #include "home/RelativeDate.h"
 #include "localization/UIText.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
 
@@ -193,4 +194,35 @@ TEST(RecentRow, HoverTintComesAndGoesAtOnce)
     QEvent leave(QEvent::HoverLeave);
     QCoreApplication::sendEvent(&row, &leave);
     EXPECT_EQ(test::pixel(test::grabImage(&host), 4, 17), before);
+}
+
+TEST(RecentRow, InANarrowRowTheNameKeepsItsWidthTheLocationShortensInTheMiddleTheDateNever)
+{
+    test::ClockScope time;
+    const QString name = QStringLiteral("a-rather-long-project-name");
+    const QString path = QDir::homePath() + QStringLiteral("/deeply/nested/folders/of/work/") + name;
+    RecentRow row({path, Date{time.clock.now().secondsSince2001 - 3 * 3600}, std::nullopt}, true, {}, {});
+    const RecentRow::Columns wide = row.columns(2000);
+    EXPECT_EQ(wide.shownName, name);
+    EXPECT_EQ(wide.shownLocation, QStringLiteral("~/deeply/nested/folders/of/work"));
+    EXPECT_EQ(wide.shownDate, QStringLiteral("3 時間前"));
+
+    const double narrowWidth = wide.name.right() + 10 + 60 + (2000 - wide.date.left());
+    const RecentRow::Columns narrow = row.columns(narrowWidth);
+    EXPECT_EQ(narrow.shownName, name);
+    EXPECT_EQ(narrow.name.width(), wide.name.width());
+    EXPECT_EQ(narrow.shownDate, wide.shownDate);
+    EXPECT_EQ(narrow.date.width(), wide.date.width());
+    EXPECT_DOUBLE_EQ(narrow.date.right(), narrowWidth - 12);
+    // Shortened in the middle: both ends still show.
+    EXPECT_NE(narrow.shownLocation, wide.shownLocation);
+    EXPECT_TRUE(narrow.shownLocation.startsWith(u'~'));
+    EXPECT_TRUE(narrow.shownLocation.contains(QStringLiteral("…")));
+    EXPECT_LE(narrow.location.right(), narrow.date.left());
+
+    // Narrower still: the name gives way only once the location has nothing left.
+    const RecentRow::Columns tight = row.columns(200);
+    EXPECT_EQ(tight.location.width(), 0);
+    EXPECT_LT(tight.name.width(), wide.name.width());
+    EXPECT_EQ(tight.shownDate, wide.shownDate);
 }
