@@ -19,12 +19,12 @@ void save(Preferences& preferences, const QList<RecentProject>& list)
     if (text)
         preferences.setObject(key, JSONValue(QString::fromUtf8(*text)));
 }
+} // namespace
 
 bool exists(const RecentProject& entry)
 {
     return QFileInfo(entry.path).isDir();
 }
-} // namespace
 
 bool isRecording()
 {

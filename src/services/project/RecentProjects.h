@@ -24,6 +24,8 @@ void touch(Preferences& preferences, const Project& project, const std::optional
 void record(Preferences& preferences, const Project& project, const std::optional<QString>& boardName, const Date& now);
 void remove(Preferences& preferences, const QString& path);
 
+// Whether the entry's path names a folder now (a file or nothing there: false).
+bool exists(const RecentProject& entry);
 // Keeps the first entry per canonical path.
 QList<RecentProject> dedupe(const QList<RecentProject>& list);
 bool isRecording();

@@ -37,6 +37,11 @@ const QHash<QString, QString>& table()
         {QStringLiteral("photo"), QStringLiteral("image")},
         {QStringLiteral("tablecells"), QStringLiteral("table")},
         {QStringLiteral("chevron.left.forwardslash.chevron.right"), QStringLiteral("code-xml")},
+        {QStringLiteral("folder"), QStringLiteral("folder")},
+        {QStringLiteral("questionmark.folder"), QStringLiteral("folder-x")},
+        {QStringLiteral("globe"), QStringLiteral("globe")},
+        {QStringLiteral("book"), QStringLiteral("book")},
+        {QStringLiteral("gearshape"), QStringLiteral("settings")},
     };
     return names;
 }

@@ -36,7 +36,8 @@ TEST(SymbolIcon, SymbolsOfTheTableDrawTheirBundledIcon)
 {
     for (const char* symbol : {"plus", "xmark", "info.circle", "exclamationmark.triangle", "xmark.octagon",
                                "checkmark.circle", "doc", "doc.text", "doc.richtext", "curlybraces", "photo",
-                               "tablecells", "chevron.left.forwardslash.chevron.right"}) {
+                               "tablecells", "chevron.left.forwardslash.chevron.right", "folder", "questionmark.folder",
+                               "globe", "book", "gearshape"}) {
         SCOPED_TRACE(symbol);
         const auto icon = SymbolIcon::iconName(QString::fromUtf8(symbol));
         ASSERT_TRUE(icon);
