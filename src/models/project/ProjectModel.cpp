@@ -181,6 +181,10 @@ bool ProjectModel::anySessionRunning() const { return false; }
 bool ProjectModel::isGitRepository() const { return false; }
 QStringList ProjectModel::gitChangedPaths() const { return {}; }
 bool ProjectModel::isTabDirty(const QString&) const { return false; }
+bool ProjectModel::hasDirtyTab() const
+{
+    return std::any_of(m_tabs.cbegin(), m_tabs.cend(), [&](const EditorTab& tab) { return isTabDirty(tab.path); });
+}
 bool ProjectModel::presentationActive() const { return false; }
 void ProjectModel::prepareTerminalConnection() {}
 void ProjectModel::scheduleGitRefresh(int) {}

@@ -68,6 +68,7 @@ public:
     bool isGitRepository() const;
     QStringList gitChangedPaths() const;
     bool isTabDirty(const QString& path) const;
+    bool hasDirtyTab() const;
     bool presentationActive() const;
     void prepareTerminalConnection();
     void scheduleGitRefresh(int afterMs);
