@@ -94,10 +94,22 @@ QSet<QString> categories(const QStringList& arguments)
     return QSet<QString>(pieces.begin(), pieces.end());
 }
 
+namespace {
+QSet<QString>& tracedSet()
+{
+    static QSet<QString> set = categories(QCoreApplication::arguments());
+    return set;
+}
+} // namespace
+
 const QSet<QString>& traced()
 {
-    static const QSet<QString> set = categories(QCoreApplication::arguments());
-    return set;
+    return tracedSet();
+}
+
+void setTracedForTesting(const QSet<QString>& categories)
+{
+    tracedSet() = categories;
 }
 
 bool isTraced(QStringView category)
@@ -110,7 +122,7 @@ bool appendEntry(const QString& path, const QString& message)
 {
     const QDateTime now = Clock::shared().now().toDateTime().toLocalTime();
     const QByteArray entry = (now.time().toString(QStringLiteral("HH:mm:ss")) + u' ' + message).toUtf8();
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC,
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK,
                           0600);
     if (fd < 0)
         return false;

@@ -24,6 +24,8 @@ QSet<QString> categories(const QStringList& arguments);
 // Those of the process, read once.
 const QSet<QString>& traced();
 bool isTraced(QStringView category);
+// Replaces the process's categories (nothing restores them).
+void setTracedForTesting(const QSet<QString>& categories);
 
 // Appends the time of day, a blank and the message (which brings its own line feed) as one
 // write. Callable from any thread; never fails towards the caller.
