@@ -14,7 +14,6 @@
 #include "project/ProjectPaths.h"
 #include "project/ProjectWindow.h"
 
-#include <QtCore/QBuffer>
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -41,6 +40,9 @@ namespace DebugSnapshot {
 namespace {
 
 bool ran = false;
+
+// Qt's PNG writer maps quality 80 to zlib level 1.
+constexpr int pngQuality = 80;
 
 QString standardised(const QString& path)
 {
@@ -241,18 +243,12 @@ void capture(const QString& path, const std::optional<QString>& window)
     const QPixmap picture = chosen->grab();
     if (picture.isNull())
         return;
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    if (!picture.save(&buffer, "PNG") || png.isEmpty())
-        return;
     // Written whole and renamed into place, so a reader waiting for the file never sees half
-    // a picture; a missing folder is not created.
+    // a picture; a missing folder is not created. Light compression: the capture is for
+    // reading back at once, and deflate's effort is most of its cost.
     QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly)) {
-        file.write(png);
+    if (file.open(QIODevice::WriteOnly) && picture.save(&file, "PNG", pngQuality))
         file.commit();
-    }
 }
 
 } // namespace DebugSnapshot
