@@ -449,3 +449,52 @@ TEST_F(HarnessRun, WatchStepsSampleOnTheirClock)
     EXPECT_EQ(logLines(logPath()).filter("[windows] ").size(), 6);
     EXPECT_EQ(DebugSnapshot::runningTasks(), 0);
 }
+
+TEST_F(HarnessRun, SlideFocusAndFrameSteps)
+{
+    const auto slide = [](unsigned n, Rect rect) {
+        BoardNode out = frame(n, {}, rect);
+        out.props.insert("slide", JSONValue("16:9"));
+        return out;
+    };
+    BoardNode preset = node(3, NodeKind::note, {}, Rect(0, 1000, 180, 96));
+    preset.props.insert("preset", JSONValue("kanban"));
+    BoardNode plain = frame(4, {}, Rect(0, 1200, 400, 300));
+    ProjectModel& model = loadedWith({node(9), preset, plain, slide(1, Rect(0, 0, 960, 540)), slide(2, Rect(2000, 0, 960, 540))});
+    BoardModel& board = *model.boardModel();
+    board.setCanvasSize(Size{1200, 800});
+    const auto centreOnCanvas = [&](const Rect& rect) {
+        const Point centre = board.viewport().toScreen(rect.center());
+        return std::abs(centre.x - 600) < 1e-6 && std::abs(centre.y - 400) < 1e-6;
+    };
+
+    script(model, "selectSlide");
+    EXPECT_EQ(board.selection(), QList<QUuid>{id(1)});
+    const CanvasViewport before = board.viewport();
+    script(model, "focusSlide:0,focusSlide:3,focusSlide:x");
+    EXPECT_EQ(board.viewport(), before);
+    script(model, "focusSlide:2");
+    EXPECT_TRUE(centreOnCanvas(Rect(2000, 0, 960, 540)));
+    script(model, "focusSlide");
+    EXPECT_TRUE(centreOnCanvas(Rect(0, 0, 960, 540)));
+    EXPECT_LE(board.viewport().scale, CanvasViewport::maximumFitScale);
+
+    // The first plain frame in board order takes the colour; selectPreset finds the node with a preset.
+    const auto colour = [&](unsigned n) {
+        for (const BoardNode& node : board.board().nodes) {
+            if (node.id == id(n))
+                return node.stringProp(u"color");
+        }
+        return std::optional<QString>();
+    };
+    QList<unsigned> frames;
+    for (const BoardNode& node : board.board().nodes) {
+        if (node.kind == NodeKind::frame)
+            frames.append(node.id == id(4) ? 4 : node.id == id(1) ? 1 : 2);
+    }
+    script(model, "colorFrame,colorFrame:#ff0000,selectPreset");
+    EXPECT_EQ(colour(frames.first()), QStringLiteral("#ff0000"));
+    for (unsigned n : frames.mid(1))
+        EXPECT_EQ(colour(n), std::nullopt);
+    EXPECT_EQ(board.selection(), QList<QUuid>{id(3)});
+}
