@@ -91,6 +91,8 @@ struct Case {
     std::function<QString(const Work&)> missing;
     // Milliseconds after the expectation holds before SIGTERM.
     int settleMs = 0;
+    // On an X server only, while the application still runs: what the X server disagrees with.
+    std::function<QString(const Work&)> onX = {};
 };
 
 QString unless(bool holds, const QString& message)
@@ -131,6 +133,23 @@ const QList<Case>& cases()
              const QString name = QFileInfo(w.project).fileName();
              return unless(logCount(w, "[windows] [") == 6 && logCount(w, '"' + name + ":true\"") == 6,
                            "six [windows] lines with the visible project window");
+         }},
+        {"watch-windows-match-x-windows", {},
+         {"--project", "{project}", "--script", "watchWindows"},
+         [](const Work& w) { return unless(logCount(w, "[windows] [") >= 1, "no [windows] line"); },
+         0,
+         [](const Work& w) {
+             // Every visible window the application lists is a mapped window of the X server.
+             QProcess tree;
+             tree.start(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-tree")});
+             if (!tree.waitForFinished(10000) || tree.exitCode() != 0)
+                 return QStringLiteral("xwininfo failed");
+             const QString windows = QString::fromUtf8(tree.readAllStandardOutput());
+             const QString line = QString::fromUtf8(readAll(w.logPath())).section(QStringLiteral("[windows] "), -1);
+             const QString name = QFileInfo(w.project).fileName();
+             if (!line.contains('"' + name + ":true\""))
+                 return QStringLiteral("the project window is not listed visible");
+             return unless(windows.contains('"' + name + '"'), "xwininfo shows no window titled " + name);
          }},
         {"not-yet-steps-traced", {},
          {"--project", "{project}", "--script", "echo,noSuchStep,board,gitProbe", "--trace", "harness"},
@@ -213,6 +232,8 @@ int run(const QString& executable, const Case& c)
     }
     if (missing.isEmpty() && c.settleMs > 0)
         app.waitForFinished(c.settleMs);
+    if (missing.isEmpty() && c.onX && environment.value("QT_QPA_PLATFORM") == "xcb")
+        missing = c.onX(work);
     const bool stillRunning = app.state() == QProcess::Running;
     app.terminate(); // SIGTERM
     if (!app.waitForFinished(10000)) {
