@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "TessaryApp.h"
+#include "harness/DebugSnapshot.h"
+#include "harness/WidgetHarnessHost.h"
 #include "localization/UIText.h"
 #include "platform/Preferences.h"
+#include "project/ProjectWindow.h"
 #include "settings/AppLanguage.h"
 
 #include <QtCore/QLocale>
@@ -21,7 +24,12 @@ int main(int argc, char* argv[])
                                             QLocale::system().uiLanguages()));
     QApplication::setFont(QFont(QStringLiteral("Noto Sans CJK JP"), 13));
 
+    // Made before any window so the harness sees windows in the order they were created.
+    WidgetHarnessHost harnessHost;
     TessaryApp shell(QApplication::arguments(), {});
+    shell.runScriptedActions = [&harnessHost](ProjectWindow& window) {
+        DebugSnapshot::runScriptedActions(window.model(), harnessHost);
+    };
     if (!shell.launch())
         return 0; // the running application took the request
     return QApplication::exec();

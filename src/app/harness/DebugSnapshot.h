@@ -1,10 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
+// The automation harness: options, the scripted run of one project window, its steps and
+// the window capture. Nothing here acts without its command-line option.
+
+#include "platform/TraceLog.h"
 
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
 #include <optional>
+
+namespace wexly {
+class HarnessHost;
+class ProjectModel;
+struct HarnessMenu;
+struct HarnessMenuItem;
+}
 
 namespace wexly::DebugSnapshot {
 
@@ -12,6 +23,51 @@ namespace wexly::DebugSnapshot {
 std::optional<QString> argument(const QString& name, const QStringList& arguments);
 // The same over the process arguments; callable from any thread.
 std::optional<QString> argument(const QString& name);
+
+// The trace log (any thread).
+inline void log(const QString& message) { TraceLog::log(message); }
+template <class Message>
+void trace(QStringView category, Message&& message)
+{
+    TraceLog::trace(category, std::forward<Message>(message));
+}
+
+// Once per process, for the window whose folder --project names: prunes the other windows,
+// places the window, seeds demo notes, and runs --script. Call it after the model has loaded.
+// The host outlives every task the run starts (it lives as long as the application).
+void runScriptedActions(ProjectModel& model, HarnessHost& host);
+void runScriptedActions(ProjectModel& model, HarnessHost& host, const QStringList& arguments);
+// Whether a scripted run has happened in this process.
+bool scriptedRan();
+void resetScriptedRanForTesting();
+
+// Runs the steps of a --script value on the model, in order, in one pass.
+void runScript(ProjectModel& model, HarnessHost& host, QStringView script);
+// The step names in the order they are matched.
+const QStringList& stepNames();
+
+// Closes the other titled windows, keeping the first visible one titled `projectName`.
+void pruneWindows(HarnessHost& host, const QString& projectName);
+
+// The four demo notes on the model's board, editing ended and everything selected.
+void demoSeed(ProjectModel& model);
+
+// Writes the board file of a newer format into the project's boards folder (created only
+// there, never through a link, never replacing a file) and lists it as unreadable. The
+// written path, or nothing when the write was refused.
+std::optional<QString> writeNewerBoardFile(ProjectModel& model);
+
+// "[menu] " lines of a menu bar, one per menu, each ending in a line feed.
+QStringList menuLines(const QList<HarnessMenu>& menus);
+QString menuItemText(const HarnessMenuItem& item);
+// "[windows] " line of the host's windows.
+QString windowsLine(HarnessHost& host);
+// "[viewport] " line of the model's board shown and its panel areas.
+QString viewportLine(const ProjectModel& model);
+
+// Tasks the steps started that have not ended yet; tests stop the rest before their clock goes.
+int runningTasks();
+void stopTasksForTesting();
 
 // Seconds to wait before a capture: --snapshot-delay when it reads as a finite number.
 double snapshotDelay(double fallback, const QStringList& arguments);

@@ -93,6 +93,8 @@ public:
     const QList<Board>& boards() const { return m_boards; }
     BoardModel* boardModel() const { return m_boardModel; }
     const QList<UnreadableBoard>& unreadableBoards() const { return m_unreadableBoards; }
+    // Lists one more board file that could not be read (an observed change).
+    void appendUnreadableBoard(const UnreadableBoard& board) { setUnreadableBoards(m_unreadableBoards + QList{board}); }
     const QList<PermissionCategory>& alwaysAllowed() const { return m_alwaysAllowed; }
     const std::optional<QString>& loadFailure() const { return m_loadFailure; }
     // The text the window's failure band shows, empty without a failure.

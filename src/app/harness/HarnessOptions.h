@@ -1,0 +1,54 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The harness's command-line options, read from one argument list.
+
+#include <QtCore/QRect>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+#include <optional>
+
+namespace wexly {
+
+struct HarnessOptions {
+    std::optional<QString> project;
+    std::optional<QString> windowFrame;
+    bool demoSeed = false;
+    std::optional<QString> ask;
+    std::optional<QString> perf;
+    std::optional<QString> script;
+    std::optional<QString> snapshot;
+    std::optional<QString> snapshotDelay;
+    std::optional<QString> trace;
+    // "--script" or "--checks" among the arguments: editor tab frames are recorded.
+    bool recordsTabFrames = false;
+
+    static HarnessOptions read(const QStringList& arguments);
+
+    // The value of --perf when it is a whole decimal number.
+    std::optional<qint64> perfCount() const;
+};
+
+// The window frame of a "left,top,width,height" value on a screen, in the screen's top-left
+// coordinates: pieces that are not numbers are dropped and exactly four must remain. Nothing
+// when one is not finite or negative, a size is empty, or the frame leaves the coordinate range.
+std::optional<QRect> windowFrame(QStringView value, const QRect& screen);
+
+// The parts of one script piece: [name] or [name, argument]; empty for a piece of colons.
+QStringList stepParts(QStringView piece);
+// The steps of a --script value, empty pieces dropped.
+QList<QStringList> readScript(QStringView script);
+
+// The numbers of presentAfter's argument: a, b, c, d, e with their defaults; whole numbers
+// cut toward zero and kept within 32 bits, numbers that are not finite dropped.
+struct PresentAfter {
+    double seconds = 4;
+    qint64 b = 1;
+    qint64 c = 0;
+    qint64 d = 0;
+    double e = 1.5;
+    friend bool operator==(const PresentAfter&, const PresentAfter&) = default;
+};
+PresentAfter presentAfterNumbers(const std::optional<QString>& argument);
+
+} // namespace wexly

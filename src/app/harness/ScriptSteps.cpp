@@ -1,0 +1,481 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The step runner of --script: the step names in the order they are matched, and what each
+// does now. Steps whose targets arrive later write one trace line under "harness".
+#include "DebugSnapshot.h"
+
+#include "HarnessHost.h"
+#include "HarnessOptions.h"
+#include "HarnessTasks.h"
+
+#include "board/BoardModel.h"
+#include "board/BoardModelPlacement.h"
+#include "board/BoardModelStyles.h"
+#include "board/CanvasInteraction.h"
+#include "core/NumberText.h"
+#include "navigator/FileTreeModel.h"
+#include "project/ProjectModel.h"
+#include "slides/BoardSlides.h"
+#include "slides/Slides.h"
+#include "terminals/TerminalsModel.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+#include <QtCore/QPointer>
+
+#include <cmath>
+
+namespace wexly::DebugSnapshot {
+
+namespace {
+
+struct Step {
+    ProjectModel& model;
+    HarnessHost& host;
+    const QStringList& parts;
+
+    const QString& name() const { return parts.first(); }
+    std::optional<QString> argument() const { return parts.size() > 1 ? std::optional(parts[1]) : std::nullopt; }
+    BoardModel* board() const { return model.boardModel(); }
+    QString projectName() const { return QFileInfo(QDir::cleanPath(model.project().rootURL)).fileName(); }
+};
+
+void notYet(const Step& step)
+{
+    trace(u"harness", [&] { return QStringLiteral("%1 does nothing yet").arg(step.name()); });
+}
+
+const BoardNode* firstNode(const Board& board, const std::function<bool(const BoardNode&)>& matches)
+{
+    for (const BoardNode& node : board.nodes) {
+        if (matches(node))
+            return &node;
+    }
+    return nullptr;
+}
+
+bool hasPresetText(const BoardNode& node)
+{
+    const JSONValue* preset = node.props.find(u"preset");
+    return preset && preset->isString();
+}
+
+void selectAlone(BoardModel& board, const BoardNode* node)
+{
+    if (node)
+        board.select(QList<QUuid>{node->id});
+}
+
+void selectFirst(const Step& step)
+{
+    BoardModel* board = step.board();
+    const std::optional<QString> text = step.argument();
+    if (!board || !text)
+        return;
+    const std::optional<qint64> count = integerFromText(*text);
+    if (!count)
+        return;
+    // A negative count selects nothing, like 0.
+    QList<QUuid> ids;
+    for (const BoardNode& node : board->board().nodes) {
+        if (ids.size() >= *count)
+            break;
+        ids.append(node.id);
+    }
+    board->select(ids);
+}
+
+void fitView(BoardModel& board, const Rect& rect, double padding)
+{
+    CanvasViewport viewport = board.viewport();
+    const Size canvas = board.canvasSize();
+    viewport.fit(rect, Rect(0, 0, canvas.width, canvas.height), padding);
+    board.setViewport(viewport);
+}
+
+void focusSlide(const Step& step)
+{
+    BoardModel* board = step.board();
+    if (!board)
+        return;
+    qint64 number = 1;
+    if (const std::optional<QString> text = step.argument()) {
+        const std::optional<qint64> given = integerFromText(*text);
+        if (!given)
+            return;
+        number = *given;
+    }
+    const QList<BoardNode> sequence = presentationSequence(board->board(), std::nullopt).slides;
+    if (number < 1 || number > sequence.size())
+        return;
+    fitView(*board, sequence[qsizetype(number - 1)].frame, 24);
+}
+
+void focusFirstSlide(const Step& step)
+{
+    BoardModel* board = step.board();
+    if (!board)
+        return;
+    const QList<BoardNode> all = slides(board->board());
+    if (all.isEmpty())
+        return;
+    const Rect slide = all.first().frame.standardized();
+    const Rect notes(slide.minX(), slide.maxY() + 12, slide.width(), Slides::notesBand(all.first()) - 12);
+    const double minY = std::min(slide.minY(), notes.minY());
+    const double maxY = std::max(slide.maxY(), notes.maxY());
+    fitView(*board, Rect(slide.minX(), minY, slide.width(), maxY - minY), 60);
+}
+
+void zoom(const Step& step)
+{
+    BoardModel* board = step.board();
+    const std::optional<QString> text = step.argument();
+    if (!board || !text)
+        return;
+    const std::optional<double> scale = doubleFromText(*text);
+    if (!scale || !std::isfinite(*scale))
+        return;
+    CanvasViewport viewport = board->viewport();
+    viewport.zoomTo(*scale, Point{300, 200});
+    board->setViewport(viewport);
+}
+
+void clearBoard(const Step& step)
+{
+    BoardModel* board = step.board();
+    if (!board)
+        return;
+    QList<QUuid> ids;
+    for (const BoardNode& node : board->board().nodes)
+        ids.append(node.id);
+    board->act({BoardCommand::delete_(ids)}, QStringLiteral("確認用に空にする"), false);
+}
+
+void placeFiles(const Step& step)
+{
+    BoardModel* board = step.board();
+    if (!board)
+        return;
+    addFileCard(*board, QStringLiteral("Sources/Domain/MapSession"), Point{420, 520});
+    addFileCard(*board, QStringLiteral("README.md"), Point{900, 640});
+    if (CanvasInteraction* interaction = board->interaction())
+        interaction->endEditing();
+}
+
+void windowsTitled(const Step& step, const QString& title, const std::function<void(const HarnessWindow&)>& action,
+                   bool firstOnly)
+{
+    for (const HarnessWindow& window : step.host.windows()) {
+        if (window.title != title)
+            continue;
+        action(window);
+        if (firstOnly)
+            return;
+    }
+}
+
+void terminalDock(const Step& step)
+{
+    const QString side = step.argument().value_or(QString());
+    TerminalsModel::Dock dock = TerminalsModel::Dock::bottom;
+    if (side.startsWith(u"right"))
+        dock = TerminalsModel::Dock::right;
+    else if (side.startsWith(u"left"))
+        dock = TerminalsModel::Dock::left;
+    step.model.terminals().setDock(dock);
+    step.model.terminals().setIsOpen(true);
+    // The terminal tabs themselves (and the split) come with the terminal views.
+    notYet(step);
+}
+
+void search(const Step& step)
+{
+    step.model.setNavigatorMode(NavigatorMode::search);
+    if (!step.model.leftOpen())
+        step.model.togglePanel(PanelSide::left);
+    // The query, the search and its task come with the project search.
+    notYet(step);
+}
+
+void watchWindows(const Step& step)
+{
+    HarnessHost* host = &step.host;
+    HarnessTasks::repeat(6, 0, 700, [host](int) { log(windowsLine(*host)); });
+}
+
+void watchViewport(const Step& step)
+{
+    QPointer<ProjectModel> model = &step.model;
+    HarnessTasks::repeat(80, 0, 500, [model](int) {
+        if (model)
+            log(viewportLine(*model));
+    });
+}
+
+void logMenus(const Step& step)
+{
+    HarnessHost* host = &step.host;
+    HarnessTasks::after(1000, [host] {
+        for (const QString& line : menuLines(host->mainMenu()))
+            log(line);
+    });
+}
+
+using Action = void (*)(const Step&);
+
+struct Entry {
+    QString name;
+    Action action;
+};
+
+const QList<Entry>& table()
+{
+    static const QList<Entry> entries = [] {
+        const Action later = notYet;
+        QList<Entry> list{
+            {"editor", [](const Step& s) { s.model.setSurface(Surface::editor); }},
+            {"board", [](const Step& s) { s.model.setSurface(Surface::board); }},
+            {"openFile",
+             [](const Step& s) {
+                 if (const auto path = s.argument()) {
+                     s.model.openFile(*path);
+                     notYet(s);
+                 }
+             }},
+            {"closePanels",
+             [](const Step& s) {
+                 s.model.setLeftOpen(false);
+                 s.model.setRightOpen(false);
+             }},
+            {"closeLeft", [](const Step& s) { s.model.setLeftOpen(false); }},
+            {"openPanels",
+             [](const Step& s) {
+                 s.model.setLeftOpen(true);
+                 s.model.setRightOpen(true);
+             }},
+            {"updateProbe",
+             [](const Step& s) {
+                 // The update band comes with the updater; the board file and its row act now.
+                 notYet(s);
+                 writeNewerBoardFile(s.model);
+             }},
+            {"updateReady", later},
+            {"updated", later},
+            {"closeRight", [](const Step& s) { s.model.setRightOpen(false); }},
+            {"select", selectFirst},
+            {"askInline", later},
+            {"placePDF", later},
+            {"demoSlides", later},
+            {"demoHTMLDeck", later},
+            {"selectSlide",
+             [](const Step& s) {
+                 if (BoardModel* board = s.board()) {
+                     const QList<BoardNode> all = slides(board->board());
+                     if (!all.isEmpty())
+                         board->select(QList<QUuid>{all.first().id});
+                 }
+             }},
+            {"focusSlide", focusSlide},
+            {"focusFirstSlide", focusFirstSlide},
+            {"presentWindowed", later},
+            {"presentFullScreen", later},
+            {"importPDF", later},
+            {"presentAfter",
+             [](const Step& s) {
+                 presentAfterNumbers(s.argument());
+                 notYet(s);
+             }},
+            {"presentNext", later},
+            {"presentFullScreenBriefly", later},
+            {"tableProbe", later},
+            {"edgeProbe", later},
+            {"listProbe", later},
+            {"echo", later},
+            {"agentProbe", later},
+            {"commentProbe", later},
+            {"ttsCheck", later},
+            {"tourProbe", later},
+            {"terminalDock", terminalDock},
+            {"erProbe", later},
+            {"cardProbe", later},
+            {"bandProbe", later},
+            {"demoFrames", later},
+            {"dragIntoRow", later},
+            {"dragOutOfRow", later},
+            {"hoverLoose", later},
+            {"selectLoose", later},
+            {"drawFrame", later},
+            {"expandSources",
+             [](const Step& s) { s.model.fileTree().expand(s.model.project().rootURL + QStringLiteral("/Sources")); }},
+            {"expandAll",
+             [](const Step& s) {
+                 for (const char* folder : {"Sources", "Sources/App", "Sources/Domain", "web"})
+                     s.model.fileTree().expand(s.model.project().rootURL + u'/' + QString::fromUtf8(folder));
+             }},
+            {"newFile", later},
+            {"peekLeft",
+             [](const Step& s) {
+                 s.model.setLeftOpen(false);
+                 s.model.setPeeking(PanelSide::left);
+             }},
+            {"renameReadme", later},
+            {"dirty", later},
+            {"probeScroll", later},
+            {"placeFiles", placeFiles},
+            {"selectShape", later},
+            {"selectCard",
+             [](const Step& s) {
+                 if (BoardModel* board = s.board())
+                     selectAlone(*board, firstNode(board->board(), [](const BoardNode& n) {
+                                     return n.kind == NodeKind::fileCard;
+                                 }));
+             }},
+            {"palette", later},
+            {"filePicker", later},
+            {"holdFiles", later},
+            {"placeHeld", later},
+            {"textClick", later},
+            {"textEmpty", later},
+            {"textTyping", later},
+            {"snapMove", later},
+            {"snapGap", later},
+            {"connectDrag", later},
+            {"connectDone", later},
+            {"connectEmpty", later},
+            {"hoverPort", later},
+            {"selectEdge", later},
+            {"selectFrame",
+             [](const Step& s) {
+                 if (BoardModel* board = s.board())
+                     selectAlone(*board, firstNode(board->board(), [](const BoardNode& n) {
+                                     return n.kind == NodeKind::frame;
+                                 }));
+             }},
+            {"colorFrame",
+             [](const Step& s) {
+                 BoardModel* board = s.board();
+                 const std::optional<QString> colour = s.argument();
+                 if (!board || !colour)
+                     return;
+                 if (const BoardNode* frame = firstNode(board->board(), [](const BoardNode& n) {
+                         return n.kind == NodeKind::frame && !hasPresetText(n);
+                     }))
+                     setFrameColor(*board, frame->id, *colour);
+             }},
+            {"selectPreset",
+             [](const Step& s) {
+                 if (BoardModel* board = s.board())
+                     selectAlone(*board, firstNode(board->board(), hasPresetText));
+             }},
+            {"renameFrame",
+             [](const Step& s) {
+                 BoardModel* board = s.board();
+                 if (!board)
+                     return;
+                 const BoardNode* frame =
+                     firstNode(board->board(), [](const BoardNode& n) { return n.kind == NodeKind::frame; });
+                 if (!frame)
+                     return;
+                 const QUuid id = frame->id;
+                 board->select(QList<QUuid>{id});
+                 if (CanvasInteraction* interaction = board->interaction())
+                     interaction->beginEditing(id);
+             }},
+            {"zoom", zoom},
+            {"grabFrame", later},
+            {"optionDrag", later},
+            {"connectFrame", later},
+            {"fullscreen",
+             [](const Step& s) {
+                 windowsTitled(s, s.projectName(), [&](const HarnessWindow& w) { s.host.toggleFullScreen(w.id); }, true);
+             }},
+            {"closeHome",
+             [](const Step& s) {
+                 windowsTitled(s, s.host.displayName(), [&](const HarnessWindow& w) { s.host.closeWindow(w.id); },
+                               false);
+             }},
+            {"home",
+             [](const Step& s) {
+                 windowsTitled(s, s.host.displayName(),
+                               [&](const HarnessWindow& w) { s.host.setContentSize(w.id, QSize(880, 400)); }, true);
+             }},
+            {"textSize", later},
+            {"nestFrames", later},
+            {"sideResize", later},
+            {"portClick", later},
+            {"typePrompt", later},
+            {"typeCode", later},
+            {"lspComplete", later},
+            {"pressTab", later},
+            {"hoverAt", later},
+            {"search", search},
+            {"openFirstMatch", later},
+            {"openMany",
+             [](const Step& s) {
+                 for (const char* path : {"README.md", "index.html", "Sources/App/DemoApp", "Sources/Domain/MapSession",
+                                          "Sources/App/Broken", "Sources/Domain/CanvasInteraction"})
+                     s.model.openFile(QString::fromUtf8(path));
+                 notYet(s);
+             }},
+            {"clickTabs", later},
+            {"saveLater", later},
+            {"closeActiveLater", later},
+            {"typeKeys", later},
+            {"pressReturnAt", later},
+            {"lspStatus", later},
+            {"lspProbe", later},
+            {"paletteLine", later},
+            {"paletteSymbols", later},
+            {"problems", later},
+            {"refsAt", later},
+            {"renameAt", later},
+            {"gitProbe", later},
+            {"showDiff", later},
+            {"replaceUI", later},
+            // The active editor's scroll view comes with the editor.
+            {"scrollRight", later},
+            {"logMenus", logMenus},
+            {"clearBoard", clearBoard},
+            {"watchWindows", watchWindows},
+            {"watchViewport", watchViewport},
+        };
+        return list;
+    }();
+    return entries;
+}
+
+} // namespace
+
+const QStringList& stepNames()
+{
+    static const QStringList names = [] {
+        QStringList list;
+        for (const Entry& entry : table())
+            list.append(entry.name);
+        return list;
+    }();
+    return names;
+}
+
+void runScript(ProjectModel& model, HarnessHost& host, QStringView script)
+{
+    for (const QStringList& parts : readScript(script)) {
+        for (const Entry& entry : table()) {
+            if (entry.name == parts.first()) {
+                entry.action(Step{model, host, parts});
+                break;
+            }
+        }
+    }
+}
+
+int runningTasks()
+{
+    return HarnessTasks::running();
+}
+
+void stopTasksForTesting()
+{
+    HarnessTasks::stopAll();
+}
+
+} // namespace wexly::DebugSnapshot

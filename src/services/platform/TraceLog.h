@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The developers' trace log: one text file appended to by the harness and, per category
+// switched on with --trace, by other subsystems. Never read back by the application.
+
+#include <QtCore/QSet>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+#include <optional>
+
+namespace wexly::TraceLog {
+
+// The per-user folder the log and the development folders live in: $XDG_RUNTIME_DIR when it
+// is ours alone, else a 0700 folder of ours under the temporary folder. Checked with lstat
+// on each call (owner, mode, not a link); nothing when no such folder can be had.
+std::optional<QString> privateFolder();
+
+// "tsry-dev.log" in the private folder.
+std::optional<QString> logPath();
+
+// The categories after the first "--trace" argument, split on "," without empty pieces.
+QSet<QString> categories(const QStringList& arguments);
+// Those of the process, read once.
+const QSet<QString>& traced();
+bool isTraced(QStringView category);
+// Replaces the process's categories (nothing restores them).
+void setTracedForTesting(const QSet<QString>& categories);
+
+// Appends the time of day, a blank and the message (which brings its own line feed) as one
+// write. Callable from any thread; never fails towards the caller.
+void log(const QString& message);
+// Writes the same entry into the file at `path`: O_APPEND, created 0600, never through a link.
+bool appendEntry(const QString& path, const QString& message);
+
+// "[trace:category] " + message + line feed, built only when the category is on.
+template <class Message>
+void trace(QStringView category, Message&& message)
+{
+    if (isTraced(category))
+        log(QStringLiteral("[trace:") + category.toString() + QStringLiteral("] ") + message() + u'\n');
+}
+
+// Removes a file or a folder tree without following any link inside or at its last step
+// (a link is removed, never its target). Whether nothing remains at the path.
+bool removeTree(const QString& path);
+
+// A development folder ("tsry-dev-backups", "tsry-dev-local") in the private folder,
+// emptied: what was there is removed first. The folder itself is not created.
+std::optional<QString> freshDevFolder(const QString& name);
+
+} // namespace wexly::TraceLog

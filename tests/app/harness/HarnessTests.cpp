@@ -1,0 +1,500 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/harness/FakeHarnessHost.h"
+#include "models/project/ProjectModelSupport.h"
+
+#include "board/CanvasInteraction.h"
+#include "harness/DebugSnapshot.h"
+#include "harness/DebugTabFrames.h"
+#include "harness/HarnessOptions.h"
+#include "platform/FakeClock.h"
+#include "terminals/TerminalsModel.h"
+
+#include <QtCore/QDirIterator>
+
+#include <sys/stat.h>
+
+using namespace wexly;
+using namespace wexly::project_test;
+using wexly::harness_test::FakeHarnessHost;
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The trace log's lines without their time of day.
+QStringList logLines(const QString& path)
+{
+    QStringList lines;
+    for (const QString& line : QString::fromUtf8(readAll(path)).split(u'\n', Qt::SkipEmptyParts))
+        lines.append(line.mid(9));
+    return lines;
+}
+
+} // namespace
+
+TEST(HarnessScript, ReadsPiecesIntoNameAndArgument)
+{
+    struct Case {
+        QString script;
+        QList<QStringList> expected;
+    };
+    const Case cases[] = {
+        {",,editor,,,board,", {{"editor"}, {"board"}}},
+        {"openFile:README.md,lspStatus", {{"openFile", "README.md"}, {"lspStatus"}}},
+        {"presentAfter:2:3", {{"presentAfter", "2:3"}}},
+        {"select:", {{"select"}}},
+        {":text", {{"text"}}},
+        {"::zoom:1.5", {{"zoom", "1.5"}}},
+        {"a::b", {{"a", ":b"}}},
+        {":::,,:", {}},
+        {"", {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(readScript(c.script), c.expected) << c.script.toStdString();
+}
+
+TEST(HarnessOptions, WindowFrameHasItsOriginAtTheTopLeft)
+{
+    const QRect screen(0, 0, 1600, 1000);
+    struct Case {
+        QString value;
+        QRect screen;
+        std::optional<QRect> expected;
+    };
+    const Case cases[] = {
+        {"100,50,1200,800", screen, QRect(100, 50, 1200, 800)},
+        {"100,50,1200,800", QRect(1600, 200, 1920, 1080), QRect(1700, 250, 1200, 800)},
+        {"1,x,2,3,4", screen, QRect(1, 2, 3, 4)},
+        {"1,2,3", screen, std::nullopt},
+        {"1,2,3,4,5", screen, std::nullopt},
+        {"nan,0,10,10", screen, std::nullopt},
+        {"0,inf,10,10", screen, std::nullopt},
+        {"-1,0,10,10", screen, std::nullopt},
+        {"0,0,-10,10", screen, std::nullopt},
+        {"0,0,0,10", screen, std::nullopt},
+        {"0,0,40000,10", screen, std::nullopt},
+        {"1e308,0,10,10", screen, std::nullopt},
+        {",,,", screen, std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(windowFrame(c.value, c.screen), c.expected) << c.value.toStdString();
+}
+
+TEST(HarnessOptions, NumbersOfOptionsAndSteps)
+{
+    struct PerfCase {
+        QStringList arguments;
+        std::optional<qint64> expected;
+    };
+    const PerfCase perfCases[] = {
+        {{"wexly", "--perf", "0"}, 0},
+        {{"wexly", "--perf", "-3"}, -3},
+        {{"wexly", "--perf", "1.5"}, std::nullopt},
+        {{"wexly", "--perf", "99999999999999999999"}, std::nullopt},
+        {{"wexly", "--perf"}, std::nullopt},
+    };
+    for (const PerfCase& c : perfCases)
+        EXPECT_EQ(HarnessOptions::read(c.arguments).perfCount(), c.expected) << c.arguments.join(' ').toStdString();
+
+    EXPECT_EQ(presentAfterNumbers(QStringLiteral("2:3")), (PresentAfter{2, 3, 0, 0, 1.5}));
+    EXPECT_EQ(presentAfterNumbers(std::nullopt), (PresentAfter{4, 1, 0, 0, 1.5}));
+    EXPECT_EQ(presentAfterNumbers(QStringLiteral("1:x:-2.7:1e300:0.5:3")), (PresentAfter{1, -2, 2147483647, 0, 3}));
+    EXPECT_EQ(presentAfterNumbers(QStringLiteral("nan:inf:7")), (PresentAfter{7, 1, 0, 0, 1.5}));
+
+    EXPECT_TRUE(HarnessOptions::read({"wexly", "--checks"}).recordsTabFrames);
+    EXPECT_TRUE(HarnessOptions::read({"wexly", "--script"}).recordsTabFrames);
+    EXPECT_FALSE(HarnessOptions::read({"wexly", "--project", "--script"}).script);
+    EXPECT_FALSE(HarnessOptions::read({"wexly", "--scripts"}).recordsTabFrames);
+}
+
+TEST(HarnessScript, StepNamesAreUniqueAndInTableOrder)
+{
+    const QStringList& names = DebugSnapshot::stepNames();
+    EXPECT_EQ(QSet<QString>(names.begin(), names.end()).size(), names.size());
+    EXPECT_EQ(names.size(), 109);
+    EXPECT_EQ(names.first(), "editor");
+    EXPECT_EQ(names.last(), "watchViewport");
+    EXPECT_LT(names.indexOf("logMenus"), names.indexOf("clearBoard"));
+    EXPECT_LT(names.indexOf("updateProbe"), names.indexOf("select"));
+}
+
+TEST(DebugTabFrames, RecordsOnlyWhenSwitchedOn)
+{
+    EXPECT_TRUE(DebugTabFrames::enabledFor({"wexly", "--checks"}));
+    EXPECT_TRUE(DebugTabFrames::enabledFor({"wexly", "--project", "/p", "--script", "board"}));
+    EXPECT_FALSE(DebugTabFrames::enabledFor({"wexly", "--script=board", "--check"}));
+
+    DebugTabFrames::setEnabledForTesting(false);
+    DebugTabFrames::record("README.md", Rect(0, 0, 10, 10));
+    EXPECT_TRUE(DebugTabFrames::frames().isEmpty());
+    DebugTabFrames::setEnabledForTesting(true);
+    DebugTabFrames::record("README.md", Rect(0, 0, 10, 10));
+    DebugTabFrames::record("README.md", Rect(20, 0, 10, 10));
+    DebugTabFrames::record("#tabStrip", Rect(0, 0, 300, 30));
+    EXPECT_EQ(DebugTabFrames::frames().size(), 2);
+    EXPECT_EQ(DebugTabFrames::frames().value("README.md"), Rect(20, 0, 10, 10));
+    DebugTabFrames::clearForTesting();
+}
+
+TEST(HarnessWatch, MenuLines)
+{
+    const QList<HarnessMenu> menus{
+        {"File",
+         {{"New", false, QKeySequence(Qt::CTRL | Qt::Key_N)},
+          {"", true, {}},
+          {"Close", false, QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_W)}}},
+        {"Keys",
+         {{"Help", false, QKeySequence(Qt::Key_F1)},
+          {"All", false, QKeySequence(Qt::ALT | Qt::SHIFT | Qt::CTRL | Qt::META | Qt::Key_A)},
+          {"Send", false, QKeySequence(Qt::CTRL | Qt::Key_Return)},
+          {"Up", false, QKeySequence(Qt::ALT | Qt::Key_Up)},
+          {"Plain", false, {}},
+          {"新しいボード", false, QKeySequence(Qt::CTRL | Qt::Key_Comma)}}},
+        {"Empty", {}},
+    };
+    EXPECT_EQ(DebugSnapshot::menuLines(menus),
+              (QStringList{"[menu] File: New(⌘n) — Close(⌘⇧w)\n",
+                           "[menu] Keys: Help(F1) All(⌃⌘⇧⌥a) Send(⌘\r) Up(⌥↑) Plain() 新しいボード(⌘,)\n",
+                           "[menu] Empty: \n"}));
+}
+
+TEST(HarnessWatch, WindowsLineQuotesTitles)
+{
+    FakeHarnessHost host;
+    EXPECT_EQ(DebugSnapshot::windowsLine(host), "[windows] []\n");
+    host.add("Wexly", false);
+    host.add("demo");
+    host.add("say \"hi\"\\\n");
+    EXPECT_EQ(DebugSnapshot::windowsLine(host),
+              "[windows] [\"Wexly:false\", \"demo:true\", \"say \\\"hi\\\"\\\\\\n:true\"]\n");
+}
+
+class HarnessRun : public ProjectFixture {
+protected:
+    void SetUp() override
+    {
+        ProjectFixture::SetUp();
+        runtime = folder.path() + "/run";
+        QDir().mkpath(runtime);
+        ::chmod(QFile::encodeName(runtime).constData(), 0700);
+        previousRuntime = qgetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+        DebugSnapshot::resetScriptedRanForTesting();
+    }
+    void TearDown() override
+    {
+        DebugSnapshot::stopTasksForTesting();
+        TraceLog::setTracedForTesting({});
+        qputenv("XDG_RUNTIME_DIR", previousRuntime);
+        DebugSnapshot::resetScriptedRanForTesting();
+        ProjectFixture::TearDown();
+    }
+    QString projectName() const { return QFileInfo(root).fileName(); }
+    ProjectModel& loadedWith(QList<BoardNode> nodes)
+    {
+        writeOutside(namedBoard("B", 1, std::move(nodes)));
+        return loaded();
+    }
+    void run(ProjectModel& model, const QStringList& options)
+    {
+        DebugSnapshot::runScriptedActions(model, host, QStringList{"wexly", "--project", root} + options);
+    }
+    void script(ProjectModel& model, const QString& text) { DebugSnapshot::runScript(model, host, text); }
+    QString logPath() const { return runtime + "/tsry-dev.log"; }
+
+    FakeHarnessHost host;
+    QString runtime;
+    QByteArray previousRuntime;
+};
+
+TEST_F(HarnessRun, RunsOnceAndOnlyForTheFolderNamed)
+{
+    ProjectModel& model = loadedWith({});
+    const quintptr window = host.add(projectName());
+    const auto notes = [&] { return model.boardModel()->board().nodes.size(); };
+
+    for (const QStringList& arguments : QList<QStringList>{
+             {"wexly", "--project", root + "-other", "--demo-seed"},
+             {"wexly", "--demo-seed", "--project"},
+             {"wexly", "--demo-seed"},
+         }) {
+        DebugSnapshot::runScriptedActions(model, host, arguments);
+        EXPECT_FALSE(DebugSnapshot::scriptedRan()) << arguments.join(' ').toStdString();
+    }
+    EXPECT_EQ(notes(), 0);
+
+    // A trailing slash and dot components still name the folder.
+    const QString spelled = root + "/sub/.././/";
+    DebugSnapshot::runScriptedActions(model, host, {"wexly", "--project", spelled, "--demo-seed",
+                                                    "--window-frame", "100,50,1200,800"});
+    EXPECT_TRUE(DebugSnapshot::scriptedRan());
+    EXPECT_EQ(notes(), 4);
+    EXPECT_EQ(host.frames, (QList<std::pair<quintptr, QRect>>{{window, QRect(100, 50, 1200, 800)}}));
+    run(model, {"--demo-seed"});
+    EXPECT_EQ(notes(), 4);
+}
+
+TEST_F(HarnessRun, PruningKeepsTheFirstProjectWindowAndUntitledOnes)
+{
+    ProjectModel& model = loadedWith({});
+    const QString name = projectName();
+    const quintptr hiddenProject = host.add(name, false);
+    const quintptr first = host.add(name);
+    const quintptr second = host.add(name);
+    const quintptr home = host.add("Wexly");
+    const quintptr panel = host.add("");
+    const quintptr third = host.add(name);
+    const quintptr hiddenHome = host.add("設定", false);
+    run(model, {"--window-frame", "1,2,3"});
+    EXPECT_EQ(host.closed, (QList<quintptr>{second, home, third}));
+    for (quintptr kept : {hiddenProject, first, panel, hiddenHome})
+        EXPECT_FALSE(host.closed.contains(kept));
+    EXPECT_TRUE(host.frames.isEmpty());
+}
+
+TEST_F(HarnessRun, DemoSeedPlacesFourNotesSelectedAndNotEditing)
+{
+    ProjectModel& model = loadedWith({node(1)});
+    run(model, {"--demo-seed"});
+    BoardModel& board = *model.boardModel();
+    const QList<BoardNode>& nodes = board.board().nodes;
+    ASSERT_EQ(nodes.size(), 5);
+    const QList<Point> origins{{210, 152}, {430, 152}, {210, 292}, {430, 292}};
+    const QStringList texts{"家族や恋人と、気になる場所を一つの地図に重ねたい", "旅行の前に候補を集める",
+                            "当日どこで集合するか", "写真を後から一緒に見返したい"};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(nodes[i + 1].frame, Rect(origins[i], Size{180, 96}));
+        EXPECT_EQ(nodes[i + 1].props.find(u"text")->string(), texts[i]);
+    }
+    EXPECT_EQ(board.selection().size(), 5);
+    EXPECT_FALSE(board.interaction()->editingID());
+    // The notes reach the board file.
+    const QUuid boardID = board.board().id;
+    EXPECT_TRUE(waitFor([&] {
+        settle(model);
+        const std::optional<Board> saved = fileBoard(boardID);
+        return saved && saved->nodes.size() == 5;
+    }));
+}
+
+TEST_F(HarnessRun, SelectionAndZoomActBeforeAnyTask)
+{
+    ProjectModel& model = loadedWith({node(1), node(2), node(3), node(4), node(5)});
+    BoardModel& board = *model.boardModel();
+    const CanvasViewport before = board.viewport();
+    const Point anchor{300, 200};
+    const Point under = before.toBoard(anchor);
+    run(model, {"--script", "board,select:2,zoom:1.5"});
+    EXPECT_EQ(board.selection(), (QList<QUuid>{id(1), id(2)}));
+    EXPECT_DOUBLE_EQ(board.viewport().scale, 1.5);
+    EXPECT_NEAR(board.viewport().toScreen(under).x, anchor.x, 1e-9);
+    EXPECT_NEAR(board.viewport().toScreen(under).y, anchor.y, 1e-9);
+
+    struct Case {
+        QString script;
+        QList<QUuid> expected;
+    };
+    const QList<QUuid> all{id(1), id(2), id(3), id(4), id(5)};
+    const Case cases[] = {
+        {"select:10", all},
+        {"select:x", all},
+        {"select", all},
+        {"select:1.5", all},
+        {"select:-1", {}},
+        {"select:3", {id(1), id(2), id(3)}},
+        {"select:0", {}},
+        {"select:-9223372036854775808", {}},
+    };
+    for (const Case& c : cases) {
+        script(model, c.script);
+        EXPECT_EQ(board.selection(), c.expected) << c.script.toStdString();
+    }
+    // Scales are clamped; numbers that are not finite change nothing.
+    script(model, "zoom:100");
+    EXPECT_DOUBLE_EQ(board.viewport().scale, CanvasViewport::maximumScale);
+    script(model, "zoom:nan,zoom:inf,zoom:x,zoom");
+    EXPECT_DOUBLE_EQ(board.viewport().scale, CanvasViewport::maximumScale);
+}
+
+TEST_F(HarnessRun, BoardEditsAreOneUndoableStepEach)
+{
+    ProjectModel& model = loadedWith({node(1), frame(2), node(3, NodeKind::fileCard)});
+    BoardModel& board = *model.boardModel();
+    script(model, "selectCard");
+    EXPECT_EQ(board.selection(), QList<QUuid>{id(3)});
+    script(model, "selectFrame");
+    EXPECT_EQ(board.selection(), QList<QUuid>{id(2)});
+    script(model, "renameFrame");
+    EXPECT_EQ(board.interaction()->editingID(), id(2));
+    board.interaction()->endEditing();
+
+    script(model, "clearBoard");
+    EXPECT_TRUE(board.board().nodes.isEmpty());
+    EXPECT_EQ(board.activities().last().summary, QStringLiteral("確認用に空にする"));
+    board.undo();
+    EXPECT_EQ(board.board().nodes.size(), 3);
+
+    script(model, "clearBoard,clearBoard,placeFiles");
+    QStringList paths;
+    for (const BoardNode& n : board.board().nodes) {
+        EXPECT_EQ(n.kind, NodeKind::fileCard);
+        paths.append(n.props.find(u"path") ? n.props.find(u"path")->string() : QString());
+    }
+    EXPECT_EQ(paths, (QStringList{"Sources/Domain/MapSession", "README.md"}));
+    EXPECT_FALSE(board.interaction()->editingID());
+}
+
+TEST_F(HarnessRun, PanelsSurfacesAndWindows)
+{
+    ProjectModel& model = loadedWith({});
+    const quintptr project = host.add(projectName());
+    const quintptr hiddenHome = host.add("Wexly", false);
+    const quintptr home = host.add("Wexly");
+    script(model, "editor,closePanels");
+    EXPECT_EQ(model.surface(), Surface::editor);
+    EXPECT_FALSE(model.leftOpen());
+    EXPECT_FALSE(model.rightOpen());
+    script(model, "board,openPanels,closeRight");
+    EXPECT_EQ(model.surface(), Surface::board);
+    EXPECT_TRUE(model.leftOpen());
+    EXPECT_FALSE(model.rightOpen());
+    script(model, "peekLeft");
+    EXPECT_FALSE(model.leftOpen());
+    EXPECT_EQ(model.peeking(), PanelSide::left);
+    script(model, "search:needle");
+    EXPECT_EQ(model.navigatorMode(), NavigatorMode::search);
+    EXPECT_TRUE(model.leftOpen());
+    script(model, "terminalDock:rightsplit");
+    EXPECT_EQ(model.terminals().dock(), TerminalsModel::Dock::right);
+    EXPECT_TRUE(model.terminals().isOpen());
+    script(model, "terminalDock");
+    EXPECT_EQ(model.terminals().dock(), TerminalsModel::Dock::bottom);
+
+    script(model, "fullscreen,home,closeHome");
+    EXPECT_EQ(host.fullScreens, QList<quintptr>{project});
+    EXPECT_EQ(host.contentSizes, (QList<std::pair<quintptr, QSize>>{{hiddenHome, QSize(880, 400)}}));
+    EXPECT_EQ(host.closed, (QList<quintptr>{hiddenHome, home}));
+}
+
+TEST_F(HarnessRun, UpdateProbeWritesANewBoardFileEachTimeOnlyInTheBoardsFolder)
+{
+    ProjectModel& model = loadedWith({});
+    const qsizetype rowsBefore = model.unreadableBoards().size();
+    script(model, "updateProbe,updateProbe");
+    QStringList written;
+    for (const QString& name : QDir(project.boardsURL()).entryList({"*.json"}, QDir::Files)) {
+        if (readAll(project.boardsURL() + '/' + name) == QStringLiteral(R"({"name":"新しい版のボード","formatVersion":9})").toUtf8())
+            written.append(name);
+    }
+    EXPECT_EQ(written.size(), 2);
+    ASSERT_EQ(model.unreadableBoards().size(), rowsBefore + 2);
+    for (const UnreadableBoard& row : model.unreadableBoards().mid(rowsBefore)) {
+        EXPECT_TRUE(row.newer);
+        EXPECT_EQ(row.name, QStringLiteral("新しい版のボード"));
+    }
+
+    // A boards folder that leads out of the project takes nothing.
+    QTemporaryDir outside;
+    ASSERT_TRUE(QDir(project.boardsURL()).removeRecursively());
+    ASSERT_TRUE(QFile::link(outside.path(), project.boardsURL()));
+    EXPECT_FALSE(DebugSnapshot::writeNewerBoardFile(model));
+    EXPECT_TRUE(QDir(outside.path()).isEmpty());
+}
+
+TEST_F(HarnessRun, StepsWithoutTheirTargetYetWriteOneTraceLine)
+{
+    ProjectModel& model = loadedWith({});
+    script(model, "echo");
+    EXPECT_FALSE(QFile::exists(logPath()));
+    TraceLog::setTracedForTesting({"harness"});
+    script(model, "echo,noSuchStep,board,gitProbe:x,select:1,openFile");
+    EXPECT_EQ(logLines(logPath()),
+              (QStringList{"[trace:harness] echo does nothing yet", "[trace:harness] gitProbe does nothing yet"}));
+}
+
+TEST_F(HarnessRun, WatchStepsSampleOnTheirClock)
+{
+    FakeClock clock;
+    SharedClockScope scope(clock);
+    ProjectModel& model = loadedWith({});
+    host.add(projectName());
+    host.add("Wexly", false);
+    host.menus = {{"File", {{"New", false, QKeySequence(Qt::CTRL | Qt::Key_N)}}}};
+    model.scrollExclusions.insert("palette", Rect(0, 0, 10, 10));
+    model.scrollExclusions.insert("bottom", Rect(0, 0, 10, 10));
+    CanvasViewport viewport = model.boardModel()->viewport();
+    viewport.offset = Size{-120.4, 35.6};
+    viewport.scale = 1.25;
+    model.boardModel()->setViewport(viewport);
+
+    script(model, "watchWindows,logMenus,watchViewport:ignored");
+    // Nothing runs within the pass itself.
+    EXPECT_FALSE(QFile::exists(logPath()));
+    clock.advance(0);
+    EXPECT_EQ(logLines(logPath()),
+              (QStringList{"[windows] [\"" + projectName() + ":true\", \"Wexly:false\"]",
+                           "[viewport] offset=(-120, 36) scale=1.25 exclusions=bottom,palette"}));
+    clock.advance(3500);
+    const QStringList lines = logLines(logPath());
+    EXPECT_EQ(lines.filter("[windows] ").size(), 6);
+    EXPECT_EQ(lines.filter("[menu] ").size(), 1);
+    EXPECT_EQ(lines.filter("[menu] ").first(), "[menu] File: New(⌘n)");
+    EXPECT_EQ(lines.filter("[viewport] ").size(), 8);
+    clock.advance(60000);
+    EXPECT_EQ(logLines(logPath()).filter("[viewport] ").size(), 80);
+    EXPECT_EQ(logLines(logPath()).filter("[windows] ").size(), 6);
+    EXPECT_EQ(DebugSnapshot::runningTasks(), 0);
+}
+
+TEST_F(HarnessRun, SlideFocusAndFrameSteps)
+{
+    const auto slide = [](unsigned n, Rect rect) {
+        BoardNode out = frame(n, {}, rect);
+        out.props.insert("slide", JSONValue("16:9"));
+        return out;
+    };
+    BoardNode preset = node(3, NodeKind::note, {}, Rect(0, 1000, 180, 96));
+    preset.props.insert("preset", JSONValue("kanban"));
+    BoardNode plain = frame(4, {}, Rect(0, 1200, 400, 300));
+    ProjectModel& model = loadedWith({node(9), preset, plain, slide(1, Rect(0, 0, 960, 540)), slide(2, Rect(2000, 0, 960, 540))});
+    BoardModel& board = *model.boardModel();
+    board.setCanvasSize(Size{1200, 800});
+    const auto centreOnCanvas = [&](const Rect& rect) {
+        const Point centre = board.viewport().toScreen(rect.center());
+        return std::abs(centre.x - 600) < 1e-6 && std::abs(centre.y - 400) < 1e-6;
+    };
+
+    script(model, "selectSlide");
+    EXPECT_EQ(board.selection(), QList<QUuid>{id(1)});
+    const CanvasViewport before = board.viewport();
+    script(model, "focusSlide:0,focusSlide:3,focusSlide:x");
+    EXPECT_EQ(board.viewport(), before);
+    script(model, "focusSlide:2");
+    EXPECT_TRUE(centreOnCanvas(Rect(2000, 0, 960, 540)));
+    script(model, "focusSlide");
+    EXPECT_TRUE(centreOnCanvas(Rect(0, 0, 960, 540)));
+    EXPECT_LE(board.viewport().scale, CanvasViewport::maximumFitScale);
+
+    // The first plain frame in board order takes the colour; selectPreset finds the node with a preset.
+    const auto colour = [&](unsigned n) {
+        for (const BoardNode& node : board.board().nodes) {
+            if (node.id == id(n))
+                return node.stringProp(u"color");
+        }
+        return std::optional<QString>();
+    };
+    QList<unsigned> frames;
+    for (const BoardNode& node : board.board().nodes) {
+        if (node.kind == NodeKind::frame)
+            frames.append(node.id == id(4) ? 4 : node.id == id(1) ? 1 : 2);
+    }
+    script(model, "colorFrame,colorFrame:#ff0000,selectPreset");
+    EXPECT_EQ(colour(frames.first()), QStringLiteral("#ff0000"));
+    for (unsigned n : frames.mid(1))
+        EXPECT_EQ(colour(n), std::nullopt);
+    EXPECT_EQ(board.selection(), QList<QUuid>{id(3)});
+}

@@ -1,0 +1,280 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Runs the real application on a fixture project, one case of the table per call: waits for
+// what the case expects (trace lines, board files, a whole PNG), ends the application with
+// SIGTERM and requires exit status 0. The application gets HOME and XDG folders of its own.
+//
+//   e2e_runner WEXLY --list
+//   e2e_runner WEXLY CASE
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtCore/QDirIterator>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QProcess>
+#include <QtCore/QSize>
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QThread>
+
+#include <cstdio>
+#include <functional>
+#include <sys/stat.h>
+
+namespace {
+
+struct Work {
+    QString root;     // the temporary folder of the run
+    QString project;  // the project folder inside it
+    QString runtime;  // XDG_RUNTIME_DIR, 0700
+    QString logPath() const { return runtime + QStringLiteral("/tsry-dev.log"); }
+};
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Lines of the trace log that contain `text`.
+int logCount(const Work& work, const QString& text)
+{
+    int count = 0;
+    for (const QByteArray& line : readAll(work.logPath()).split('\n'))
+        count += QString::fromUtf8(line).contains(text) ? 1 : 0;
+    return count;
+}
+
+// Some board file of the project holds every one of `texts` and none of `absent`.
+bool boardFileHolds(const Work& work, const QStringList& texts, const QStringList& absent = {})
+{
+    QDirIterator files(work.project + QStringLiteral("/.tessary/boards"), {QStringLiteral("*.json")}, QDir::Files);
+    while (files.hasNext()) {
+        const QString text = QString::fromUtf8(readAll(files.next()));
+        bool all = true;
+        for (const QString& wanted : texts)
+            all = all && text.contains(wanted);
+        for (const QString& unwanted : absent)
+            all = all && !text.contains(unwanted);
+        if (all)
+            return true;
+    }
+    return false;
+}
+
+// A PNG file written to its end: the signature, and the IEND chunk last.
+bool wholePNG(const QString& path)
+{
+    const QByteArray bytes = readAll(path);
+    return bytes.size() > 57 && bytes.startsWith("\x89PNG\r\n\x1a\n")
+        && bytes.endsWith(QByteArray::fromHex("0000000049454e44ae426082"));
+}
+
+// The picture's size from its header.
+QSize pngSize(const QString& path)
+{
+    const QByteArray bytes = readAll(path);
+    if (bytes.size() < 24)
+        return {};
+    const auto word = [&](int at) {
+        return int((uchar(bytes[at]) << 24) | (uchar(bytes[at + 1]) << 16) | (uchar(bytes[at + 2]) << 8) | uchar(bytes[at + 3]));
+    };
+    return QSize(word(16), word(20));
+}
+
+struct Case {
+    QString name;
+    // The project folder's contents before the start (an empty folder by default).
+    std::function<void(const Work&)> fixture;
+    // Arguments after the executable; {project} and {work} are replaced.
+    QStringList arguments;
+    // Holds once the application has done what the case expects; the message says what is missing.
+    std::function<QString(const Work&)> missing;
+    // Milliseconds after the expectation holds before SIGTERM.
+    int settleMs = 0;
+    // On an X server only, while the application still runs: what the X server disagrees with.
+    std::function<QString(const Work&)> onX = {};
+};
+
+QString unless(bool holds, const QString& message)
+{
+    return holds ? QString() : message;
+}
+
+const QList<Case>& cases()
+{
+    static const QList<Case> table{
+        {"snapshot-whole-png", {},
+         {"--project", "{project}", "--snapshot", "{work}/shot.png", "--snapshot-delay", "0"},
+         [](const Work& w) { return unless(wholePNG(w.root + "/shot.png"), "no whole PNG at shot.png"); }},
+        {"empty-folder-first-board", {},
+         {"--project", "{project}"},
+         [](const Work& w) {
+             return unless(boardFileHolds(w, {QStringLiteral("はじめてのボード")}), "no board file named はじめてのボード");
+         }},
+        {"demo-seed-reaches-board-file", {},
+         {"--project", "{project}", "--demo-seed"},
+         [](const Work& w) {
+             return unless(boardFileHolds(w, {QStringLiteral("家族や恋人と、気になる場所を一つの地図に重ねたい"),
+                                              QStringLiteral("写真を後から一緒に見返したい")}),
+                           "the demo notes are not in a board file");
+         }},
+        {"demo-seed-then-clear-board", {},
+         {"--project", "{project}", "--demo-seed", "--script", "clearBoard,watchWindows", "--trace", "harness"},
+         [](const Work& w) {
+             // The windows lines show that the script ran after the seed.
+             return unless(logCount(w, "[windows] ") >= 1
+                               && boardFileHolds(w, {QStringLiteral("はじめてのボード"), QStringLiteral("\"nodes\": []")}),
+                           "the cleared board is not on disk");
+         },
+         300},
+        {"watch-windows-lines", {},
+         {"--project", "{project}", "--script", "watchWindows"},
+         [](const Work& w) {
+             const QString name = QFileInfo(w.project).fileName();
+             return unless(logCount(w, "[windows] [") == 6 && logCount(w, '"' + name + ":true\"") == 6,
+                           "six [windows] lines with the visible project window");
+         }},
+        {"watch-windows-match-x-windows", {},
+         {"--project", "{project}", "--script", "watchWindows"},
+         [](const Work& w) { return unless(logCount(w, "[windows] [") >= 1, "no [windows] line"); },
+         0,
+         [](const Work& w) {
+             // Every visible window the application lists is a mapped window of the X server.
+             QProcess tree;
+             tree.start(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-tree")});
+             if (!tree.waitForFinished(10000) || tree.exitCode() != 0)
+                 return QStringLiteral("xwininfo failed");
+             const QString windows = QString::fromUtf8(tree.readAllStandardOutput());
+             const QString line = QString::fromUtf8(readAll(w.logPath())).section(QStringLiteral("[windows] "), -1);
+             const QString name = QFileInfo(w.project).fileName();
+             if (!line.contains('"' + name + ":true\""))
+                 return QStringLiteral("the project window is not listed visible");
+             return unless(windows.contains('"' + name + '"'), "xwininfo shows no window titled " + name);
+         }},
+        {"not-yet-steps-traced", {},
+         {"--project", "{project}", "--script", "echo,noSuchStep,board,gitProbe", "--trace", "harness"},
+         [](const Work& w) {
+             return unless(logCount(w, "[trace:harness] echo does nothing yet") == 1
+                               && logCount(w, "[trace:harness] gitProbe does nothing yet") == 1
+                               && logCount(w, "noSuchStep") == 0,
+                           "one trace line per step that does nothing yet");
+         }},
+        {"update-probe-board-file", {},
+         {"--project", "{project}", "--script", "updateProbe"},
+         [](const Work& w) {
+             return unless(boardFileHolds(w, {QStringLiteral(R"({"name":"新しい版のボード","formatVersion":9})")}),
+                           "no board file of the newer format");
+         }},
+        {"window-frame-and-snapshot", {},
+         {"--project", "{project}", "--window-frame", "10,20,1000,700", "--snapshot", "{work}/shot.png",
+          "--snapshot-delay", "0.2"},
+         [](const Work& w) {
+             // The frame holds the window manager's border (offscreen: 2 points a side), the picture the content.
+             const QSize size = pngSize(w.root + "/shot.png");
+             return unless(wholePNG(w.root + "/shot.png") && size.width() > 980 && size.width() <= 1000
+                               && size.height() > 680 && size.height() <= 700,
+                           "no whole PNG of the 1000×700 frame's content at shot.png");
+         }},
+    };
+    return table;
+}
+
+bool makeFolder(const QString& path, QFile::Permissions permissions = {})
+{
+    if (!QDir().mkpath(path))
+        return false;
+    return permissions == QFile::Permissions{} || QFile::setPermissions(path, permissions);
+}
+
+int run(const QString& executable, const Case& c)
+{
+    QTemporaryDir temporary;
+    if (!temporary.isValid())
+        return 2;
+    Work work;
+    work.root = QDir(temporary.path()).canonicalPath();
+    work.project = work.root + QStringLiteral("/project");
+    work.runtime = work.root + QStringLiteral("/runtime");
+    for (const char* folder : {"home", "config", "data", "cache", "project"})
+        makeFolder(work.root + '/' + QLatin1String(folder));
+    makeFolder(work.runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (c.fixture)
+        c.fixture(work);
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("HOME", work.root + "/home");
+    environment.insert("XDG_CONFIG_HOME", work.root + "/config");
+    environment.insert("XDG_DATA_HOME", work.root + "/data");
+    environment.insert("XDG_CACHE_HOME", work.root + "/cache");
+    environment.insert("XDG_RUNTIME_DIR", work.runtime);
+    if (!environment.contains("QT_QPA_PLATFORM"))
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+
+    QStringList arguments;
+    for (QString argument : c.arguments)
+        arguments.append(argument.replace("{project}", work.project).replace("{work}", work.root));
+
+    QProcess app;
+    app.setProcessEnvironment(environment);
+    app.setProcessChannelMode(QProcess::ForwardedChannels);
+    app.start(executable, arguments);
+    if (!app.waitForStarted(10000)) {
+        std::fprintf(stderr, "%s: could not start %s\n", qPrintable(c.name), qPrintable(executable));
+        return 1;
+    }
+
+    QElapsedTimer elapsed;
+    elapsed.start();
+    QString missing = c.missing(work);
+    while (!missing.isEmpty() && elapsed.elapsed() < 30000 && app.state() == QProcess::Running) {
+        app.waitForFinished(50);
+        missing = c.missing(work);
+    }
+    if (missing.isEmpty() && c.settleMs > 0)
+        app.waitForFinished(c.settleMs);
+    if (missing.isEmpty() && c.onX && environment.value("QT_QPA_PLATFORM") == "xcb")
+        missing = c.onX(work);
+    const bool stillRunning = app.state() == QProcess::Running;
+    app.terminate(); // SIGTERM
+    if (!app.waitForFinished(10000)) {
+        app.kill();
+        app.waitForFinished(2000);
+        std::fprintf(stderr, "%s: did not end within 10 s of SIGTERM\n", qPrintable(c.name));
+        return 1;
+    }
+    if (!missing.isEmpty()) {
+        std::fprintf(stderr, "%s: %s (after %lld ms)\n--- trace log ---\n%s\n", qPrintable(c.name), qPrintable(missing),
+                     elapsed.elapsed(), readAll(work.logPath()).constData());
+        return 1;
+    }
+    if (!stillRunning || app.exitStatus() != QProcess::NormalExit || app.exitCode() != 0) {
+        std::fprintf(stderr, "%s: ended with %s %d\n", qPrintable(c.name),
+                     app.exitStatus() == QProcess::NormalExit ? "exit status" : "signal", app.exitCode());
+        return 1;
+    }
+    std::printf("%s: passed in %lld ms\n", qPrintable(c.name), elapsed.elapsed());
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication runner(argc, argv);
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() != 3) {
+        std::fprintf(stderr, "usage: e2e_runner WEXLY (--list | CASE)\n");
+        return 2;
+    }
+    if (arguments[2] == QStringLiteral("--list")) {
+        for (const Case& c : cases())
+            std::printf("%s\n", qPrintable(c.name));
+        return 0;
+    }
+    for (const Case& c : cases()) {
+        if (c.name == arguments[2])
+            return run(arguments[1], c);
+    }
+    std::fprintf(stderr, "no case %s\n", qPrintable(arguments[2]));
+    return 2;
+}
