@@ -261,9 +261,18 @@ void BoardModel::syncPaper()
         for (const BoardNode* nested : lookup->descendants(node.id, true))
             styles.insert(nested->id, style);
     }
-    for (auto it = m_states.cbegin(); it != m_states.cend(); ++it) {
-        const auto style = styles.constFind(it.key());
-        (*it)->setPaper(style == styles.cend() ? std::nullopt : std::optional<DeckStyle>(*style));
+    for (const IdKey& id : std::as_const(m_paperIDs)) {
+        if (styles.contains(id))
+            continue;
+        if (const auto found = m_states.constFind(id); found != m_states.cend())
+            (*found)->setPaper(std::nullopt);
+    }
+    m_paperIDs.clear();
+    for (auto it = styles.cbegin(); it != styles.cend(); ++it) {
+        if (const auto found = m_states.constFind(it.key()); found != m_states.cend()) {
+            (*found)->setPaper(*it);
+            m_paperIDs.insert(it.key());
+        }
     }
 }
 
