@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "board/Board.h"
+#include "board/RenderOrder.h"
 #include "core/IdHash.h"
 
 #include <QtCore/QSet>
@@ -205,8 +206,10 @@ int Board::depth(const QUuid& of, const Index& index) const
     return count;
 }
 
-QList<BoardNode> Board::nodesInRenderOrder() const
+QList<qsizetype> renderOrderPositions(const Board& board)
 {
+    const QList<BoardNode>& nodes = board.nodes;
+    constexpr int maximumDepth = Board::maximumDepth;
     // Parent table with the first occurrence of each id.
     IdMap<std::optional<QUuid>> parents;
     parents.reserve(nodes.size());
@@ -244,14 +247,23 @@ QList<BoardNode> Board::nodesInRenderOrder() const
         return a.depth != b.depth ? a.depth < b.depth : a.position < b.position;
     });
 
-    QList<BoardNode> result;
+    QList<qsizetype> result;
     result.reserve(nodes.size());
     for (const Entry& e : frames)
-        result.append(nodes[e.position]);
-    for (const BoardNode& n : nodes) {
-        if (n.kind != NodeKind::frame)
-            result.append(n);
+        result.append(e.position);
+    for (qsizetype i = 0; i < nodes.size(); ++i) {
+        if (nodes[i].kind != NodeKind::frame)
+            result.append(i);
     }
+    return result;
+}
+
+QList<BoardNode> Board::nodesInRenderOrder() const
+{
+    QList<BoardNode> result;
+    result.reserve(nodes.size());
+    for (const qsizetype p : renderOrderPositions(*this))
+        result.append(nodes[p]);
     return result;
 }
 

@@ -96,6 +96,7 @@ IdSet relayout(Board& board, const QUuid& frameID, const Board::Index& index, bo
     LayoutEngine::sortChildren(ordered, frame);
 
     const LayoutEngine::Result result = LayoutEngine::arrange(frame, ordered, edges, links, givenWidth);
+    QList<QUuid> resizedBands;
     for (auto it = result.children.cbegin(); it != result.children.cend(); ++it) {
         const auto p = index.position.constFind(it.key());
         if (p == index.position.cend() || *p >= board.nodes.size())
@@ -106,11 +107,19 @@ IdSet relayout(Board& board, const QUuid& frameID, const Board::Index& index, bo
         const double dx = it.value().minX() - child.frame.minX(), dy = it.value().minY() - child.frame.minY();
         if (writes)
             writes->willChange(*p);
+        const bool resized = !(child.frame.size == it.value().size);
         child.frame = it.value();
         touched.insert(it.key());
-        if (child.kind == NodeKind::frame)
+        if (child.kind == NodeKind::frame) {
             shiftWithContents(board, index, it.key(), dx, dy, false, touched, writes);
+            if (resized && !planning && isBand(child))
+                resizedBands.append(it.key());
+        }
     }
+    // A band frame's lanes and steps follow its rectangle: one the layout stretched or
+    // shrank takes up the difference now, not on whatever edit lays it out next.
+    for (const QUuid& band : std::as_const(resizedBands))
+        touched.unite(relayoutBand(board, band, index, writes));
     if (!(board.nodes[*position].frame == result.frame)) {
         if (writes)
             writes->willChange(*position);

@@ -7,6 +7,11 @@
 #include "table/TableMemo.h"
 #include "table/TableSupport.h"
 
+#include <QtCore/QHash>
+
+#include <iterator>
+#include <map>
+
 namespace wexly {
 
 namespace TableMetrics {
@@ -67,6 +72,47 @@ std::optional<Merge> readMerge(const JSONValue& element)
     return Merge{*r, *c, std::max<qint64>(*rows, 1), std::max<qint64>(*columns, 1)};
 }
 
+// The blocks kept so far, which never overlap: the spans they cover in each row and in each
+// column. A new block is checked along its shorter side, so a long list of blocks costs its
+// length times the table's shorter side at most, not its length squared.
+class KeptBlocks {
+public:
+    bool overlaps(const Merge& m) const
+    {
+        if (m.rows <= m.columns)
+            return anyAcross(m_byRow, m.row, m.rowEnd(), m.column, m.columnEnd());
+        return anyAcross(m_byColumn, m.column, m.columnEnd(), m.row, m.rowEnd());
+    }
+    void add(const Merge& m)
+    {
+        for (qint64 r = m.row; r < m.rowEnd(); ++r)
+            m_byRow[r].emplace(m.column, m.columnEnd());
+        for (qint64 c = m.column; c < m.columnEnd(); ++c)
+            m_byColumn[c].emplace(m.row, m.rowEnd());
+    }
+
+private:
+    using Spans = std::map<qint64, qint64>; // start to end, never overlapping
+
+    static bool anyAcross(const QHash<qint64, Spans>& lines, qint64 first, qint64 end, qint64 from, qint64 to)
+    {
+        if (lines.isEmpty())
+            return false;
+        for (qint64 line = first; line < end; ++line) {
+            const auto spans = lines.constFind(line);
+            if (spans == lines.cend())
+                continue;
+            // Only the last span starting before `to` can reach past `from`.
+            auto it = spans->lower_bound(to);
+            if (it != spans->cbegin() && std::prev(it)->second > from)
+                return true;
+        }
+        return false;
+    }
+
+    QHash<qint64, Spans> m_byRow, m_byColumn;
+};
+
 QList<Merge> readMerges(const JSONObject& props)
 {
     const Rows grid = cells(props);
@@ -76,6 +122,7 @@ QList<Merge> readMerges(const JSONObject& props)
     const JSONValue* stored = props.find(u"merges");
     if (!stored || !stored->isArray())
         return result;
+    KeptBlocks kept;
     for (const JSONValue& element : stored->array()) {
         const std::optional<Merge> merge = readMerge(element);
         if (!merge || merge->row < 0 || merge->column < 0)
@@ -85,10 +132,10 @@ QList<Merge> readMerges(const JSONObject& props)
             continue;
         if (merge->rows * merge->columns < 2)
             continue;
-        const bool overlaps =
-            std::any_of(result.cbegin(), result.cend(), [&](const Merge& kept) { return kept.intersects(*merge); });
-        if (!overlaps)
+        if (!kept.overlaps(*merge)) {
+            kept.add(*merge);
             result.append(*merge);
+        }
     }
     return result;
 }

@@ -22,26 +22,43 @@ constexpr qsizetype keptCellLimit = 2 * tablesupport::maxCells;
 // Face contexts remembered at once; rows under a forgotten one simply age out.
 constexpr qsizetype contextLimit = 16;
 
-// What a row's measures depend on beside the table-wide props.
+// What a row's measures depend on beside the table-wide props. The hash is taken once, when
+// the key is made: a key is looked up in the kept rows, in the rows of its measuring and
+// kept again, and its texts are the longest part of it.
 struct RowKey {
     quint64 context = 0;
     bool first = false;
     QStringList texts;
     QList<CellStyle> styles;                   // empty when every cell has the default style
     QList<std::optional<QList<TextRun>>> runs; // empty when no cell has runs
+    size_t hash = 0;
 
-    friend bool operator==(const RowKey&, const RowKey&) = default;
+    void rehash()
+    {
+        size_t h = qHashMulti(0, context, first, texts);
+        for (const CellStyle& style : styles)
+            h = qHashMulti(h, style);
+        for (const std::optional<QList<TextRun>>& cell : runs)
+            h = cell ? qHashMulti(h, true, qHashRange(cell->cbegin(), cell->cend())) : qHashMulti(h, false);
+        hash = h;
+    }
+
+    // Texts read from the same stored props share their characters: those compare at once.
+    friend bool operator==(const RowKey& a, const RowKey& b)
+    {
+        if (a.hash != b.hash || a.context != b.context || a.first != b.first || a.texts.size() != b.texts.size())
+            return false;
+        for (qsizetype i = 0; i < a.texts.size(); ++i) {
+            const QString& x = a.texts[i];
+            const QString& y = b.texts[i];
+            if (x.size() != y.size() || (x.constData() != y.constData() && x != y))
+                return false;
+        }
+        return a.styles == b.styles && a.runs == b.runs;
+    }
 };
 
-size_t qHash(const RowKey& key, size_t seed = 0) noexcept
-{
-    size_t h = qHashMulti(seed, key.context, key.first, key.texts);
-    for (const CellStyle& style : key.styles)
-        h = qHashMulti(h, style);
-    for (const std::optional<QList<TextRun>>& cell : key.runs)
-        h = cell ? qHashMulti(h, true, qHashRange(cell->cbegin(), cell->cend())) : qHashMulti(h, false);
-    return h;
-}
+size_t qHash(const RowKey& key, size_t seed = 0) noexcept { return seed ^ key.hash; }
 
 // A row's measures per cell: the width, and the heights at the two widths asked for last
 // (newest first). NaN marks what was not measured.
@@ -199,6 +216,7 @@ RowMeasures::RowMeasures(const JSONObject& props) : d(std::make_unique<State>())
             key.styles = styles[r];
         if (rich && std::any_of(runGrid[r].cbegin(), runGrid[r].cend(), [](const auto& cell) { return cell.has_value(); }))
             key.runs = runGrid[r];
+        key.rehash();
         if (const auto it = store.rows.find(key); it != store.rows.end()) {
             it->measuring = d->measuring;
             d->rows[r].kept = it->measured;

@@ -552,6 +552,9 @@ private:
     // full; a sync whose nodes all kept their places, kinds and parents keeps the order.
     IdMap<qsizetype> m_orderPositions;
     bool m_orderPositionsUnique = false;
+    // The nodes whose state shows a deck style (slides and what they hold); every other state
+    // shows none, so a paper sync visits only these and the new ones.
+    IdSet m_paperIDs;
 
     Board m_board;
     const Author m_humanAuthor;

@@ -4,6 +4,7 @@
 #include "board/BoardModel.h"
 #include "board/BoardModelFrames.h"
 #include "board/CanvasInteraction.h"
+#include "board/RenderOrder.h"
 #include "diagrams/DiagramDrops.h"
 #include "diagrams/DiagramQueries.h"
 #include "core/Uuid.h"
@@ -147,9 +148,9 @@ IdMap<QUuid> duplicate(BoardModel& model, const QList<QUuid>& ids, Size offset)
     for (const QUuid& id : nestedUnderFrames(board, ids))
         expanded.insert(id);
     QList<BoardNode> nodes;
-    for (const BoardNode& node : board.nodesInRenderOrder())
-        if (expanded.contains(node.id))
-            nodes.append(node);
+    for (const qsizetype p : renderOrderPositions(board))
+        if (expanded.contains(board.nodes.at(p).id))
+            nodes.append(board.nodes.at(p));
     if (nodes.isEmpty())
         return {};
 

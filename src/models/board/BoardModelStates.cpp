@@ -7,6 +7,7 @@
 
 #include "asks/Asks.h"
 #include "board/BoardLookup.h"
+#include "board/RenderOrder.h"
 #include "layout/BoardRelayout.h"
 #include "slides/BoardSlides.h"
 
@@ -57,29 +58,30 @@ void BoardModel::rebuildStates()
 
 void BoardModel::syncStates(const IdSet& touched)
 {
-    // The first index of each id, built once for many ids; a few are looked up directly,
-    // through the positions of the last full ordering while the list still matches them.
+    // Ids are found through the positions of the last full ordering while the list still
+    // matches them; an id not where they say is looked up directly when few are touched, else
+    // through the first index of each id, built once.
     IdMap<qsizetype> firstIndex;
-    const bool indexed = touched.size() > directLookups;
-    if (indexed) {
-        firstIndex.reserve(m_board.nodes.size());
-        for (qsizetype i = 0; i < m_board.nodes.size(); ++i) {
-            if (!firstIndex.contains(m_board.nodes.at(i).id))
-                firstIndex.insert(m_board.nodes.at(i).id, i);
-        }
-    }
+    bool indexed = false;
     const bool positionsHold = m_orderPositionsUnique && m_orderPositions.size() == m_board.nodes.size();
     const auto nodeAt = [&](const QUuid& id) -> const BoardNode* {
-        if (indexed) {
-            const auto it = firstIndex.constFind(id);
-            return it == firstIndex.cend() ? nullptr : &m_board.nodes.at(*it);
-        }
-        if (positionsHold) {
+        if (positionsHold && !indexed) {
             const qsizetype p = m_orderPositions.value(id, -1);
             if (p >= 0 && m_board.nodes.at(p).id == id)
                 return &m_board.nodes.at(p);
         }
-        return m_board.node(id);
+        if (touched.size() <= directLookups)
+            return m_board.node(id);
+        if (!indexed) {
+            indexed = true;
+            firstIndex.reserve(m_board.nodes.size());
+            for (qsizetype i = 0; i < m_board.nodes.size(); ++i) {
+                if (!firstIndex.contains(m_board.nodes.at(i).id))
+                    firstIndex.insert(m_board.nodes.at(i).id, i);
+            }
+        }
+        const auto it = firstIndex.constFind(id);
+        return it == firstIndex.cend() ? nullptr : &m_board.nodes.at(*it);
     };
 
     // The drawing order and the deck styles follow from kinds, parents, list positions and
@@ -132,8 +134,8 @@ void BoardModel::updateOrder()
 {
     QList<QUuid> ids;
     ids.reserve(m_board.nodes.size());
-    for (const BoardNode& node : m_board.nodesInRenderOrder())
-        ids.append(node.id);
+    for (const qsizetype p : renderOrderPositions(m_board))
+        ids.append(m_board.nodes.at(p).id);
     setOrderedIDs(ids);
 
     m_orderPositions.clear();
@@ -259,9 +261,18 @@ void BoardModel::syncPaper()
         for (const BoardNode* nested : lookup->descendants(node.id, true))
             styles.insert(nested->id, style);
     }
-    for (auto it = m_states.cbegin(); it != m_states.cend(); ++it) {
-        const auto style = styles.constFind(it.key());
-        (*it)->setPaper(style == styles.cend() ? std::nullopt : std::optional<DeckStyle>(*style));
+    for (const IdKey& id : std::as_const(m_paperIDs)) {
+        if (styles.contains(id))
+            continue;
+        if (const auto found = m_states.constFind(id); found != m_states.cend())
+            (*found)->setPaper(std::nullopt);
+    }
+    m_paperIDs.clear();
+    for (auto it = styles.cbegin(); it != styles.cend(); ++it) {
+        if (const auto found = m_states.constFind(it.key()); found != m_states.cend()) {
+            (*found)->setPaper(*it);
+            m_paperIDs.insert(it.key());
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 #include "domain/edit/EditTestSupport.h"
 
 #include "board/BoardFile.h"
+#include "layout/BoardBand.h"
 #include "database/DatabaseEdit.h"
 #include "core/IdHash.h"
 
@@ -253,6 +254,39 @@ TEST(EditLayout, AFrameNoLongerStretchedTakesItsOwnWidthAgain)
         ASSERT_TRUE(b.apply({c.command}, person));
         EXPECT_EQ(b.node(id(2))->frame.size, (Size{160, 136}));
         EXPECT_EQ(changedByLayingOutAgain(b), QList<QUuid>());
+    }
+}
+
+// A band frame's lanes and steps add up to its rectangle. A parent that stretches it (a
+// wider sibling in stretching columns, a taller one in a stretching row or flow) hands it
+// a new size: its last step or lane takes up the difference in the same edit, so laying
+// the board out again changes nothing.
+TEST(EditLayout, ABandFrameStretchedByItsParentTakesUpTheDifference)
+{
+    const struct {
+        const char* name;
+        FrameLayout layout;
+        bool wider; // the band gets wider, else taller
+    } cases[] = {
+        {"balanced columns", FrameLayout::columns, true},
+        {"a column", FrameLayout::column, true},
+        {"a row", FrameLayout::row, false},
+        {"a flow", FrameLayout::flow, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Board b = board({node(1, NodeKind::frame, {}, {400, 0, 400, 300}, JSONObject{{"align", "stretch"}}),
+                         node(3, NodeKind::frame, 1, {760, 20, 240, 120},
+                              JSONObject{{"mode", "timeline"}, {"points", "時点 1"}, {"laneSizes", JSONArray{200}},
+                                         {"stepSizes", JSONArray{200}}}),
+                         node(4, NodeKind::note, 1, {420, 200, 480, 400}, JSONObject{{"text", "広い"}})});
+        ASSERT_TRUE(b.apply({C::arrange(id(1), c.layout)}, person));
+        const BoardNode& band = *b.node(id(3));
+        const Size size = band.frame.size;
+        EXPECT_GT(c.wider ? size.width : size.height, c.wider ? 480.0 - 1 : 400.0 - 1);
+        EXPECT_EQ(LayoutEngine::bandFrame(band, LayoutEngine::lanesGrid(band, {})), band.frame);
+        EXPECT_EQ(changedByLayingOutAgain(b), QList<QUuid>());
+        EXPECT_EQ(childrenOutsideTheirFrames(b), QList<QUuid>());
     }
 }
 

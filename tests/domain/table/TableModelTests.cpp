@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <random>
 #include <thread>
 #include <vector>
 
@@ -283,6 +285,32 @@ TEST(TableReaders, MergedBlocks)
     EXPECT_FALSE(TM::isHidden(3, 1, blocks));
     // Blocks stay valid only while the cells hold them.
     EXPECT_TRUE(TM::merges(with(table, "cells", R"([["a"]])")).isEmpty());
+}
+
+// Random lists of blocks, tall, wide and square, many touching or overlapping: the blocks
+// kept are those that share no cell with an earlier kept one, as checking every pair says.
+TEST(TableReaders, MergedBlocksKeepTheEarlierOfOverlappingOnesAtRandom)
+{
+    std::mt19937 random(27);
+    JSONArray row(7, JSONValue("x"));
+    const JSONObject props{{"cells", JSONValue(JSONArray(9, JSONValue(row)))}};
+    for (int round = 0; round < 300; ++round) {
+        JSONArray stored;
+        QList<TM::Merge> expected;
+        const int count = int(random() % 40);
+        for (int i = 0; i < count; ++i) {
+            const TM::Merge m{qint64(random() % 9), qint64(random() % 7), qint64(1 + random() % 4), qint64(1 + random() % 4)};
+            stored.append(JSONValue(JSONObject{{"row", double(m.row)}, {"column", double(m.column)},
+                                               {"rows", double(m.rows)}, {"columns", double(m.columns)}}));
+            if (m.rowEnd() > 9 || m.columnEnd() > 7 || m.rows * m.columns < 2)
+                continue;
+            if (std::none_of(expected.cbegin(), expected.cend(), [&](const TM::Merge& k) { return k.intersects(m); }))
+                expected.append(m);
+        }
+        JSONObject table = props;
+        table.insert(QStringLiteral("merges"), JSONValue(stored));
+        ASSERT_EQ(TM::merges(table), expected) << "round " << round;
+    }
 }
 
 TEST(TableReaders, FillsAndStoredHeights)
