@@ -22,10 +22,10 @@
 #include "slides/SlideNumbers.h"
 #include "table/TableMetrics.h"
 #include "table/TableSizing.h"
+#include "project/TextCharacters.h"
 
 #include <QtCore/QMimeData>
 #include <QtCore/QSet>
-#include <QtCore/QTextBoundaryFinder>
 #include <QtCore/QUrl>
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
@@ -80,15 +80,6 @@ std::optional<QString> plainText(const Board& board, const BoardNode& node)
     }
 }
 
-qsizetype characterCount(const QString& text)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype count = 0;
-    while (finder.toNextBoundary() != -1)
-        ++count;
-    return count;
-}
-
 Rect centred(Size size, Point at) { return Rect(at.x - size.width / 2, at.y - size.height / 2, size.width, size.height); }
 
 // Places one node as the person and selects it alone; its id, or nothing when refused.
@@ -134,7 +125,7 @@ void pasteText(BoardModel& model, const QString& raw, Point at)
         (void)placeNode(model, NodeKind::table, *table, centred(TableMetrics::size(*table), at));
         return;
     }
-    const double width = std::clamp(double(characterCount(text)) * 8, 120.0, 360.0);
+    const double width = std::clamp(double(TextCharacters::count(text)) * 8, 120.0, 360.0);
     const JSONObject props{{QStringLiteral("text"), text}, {QStringLiteral("sizing"), "fixed"}};
     const double body = BoardText::pointSize(QStringLiteral("body"), BoardText::Material::text);
     const double height = std::ceil(BoardText::lineHeight(body, QFont::Normal, BoardFont::sans));

@@ -14,9 +14,9 @@
 #include "project/ProjectAssets.h"
 #include "project/ProjectPaths.h"
 #include "project/SafeFile.h"
+#include "project/TextCharacters.h"
 
 #include <QtCore/QFileInfo>
-#include <QtCore/QTextBoundaryFinder>
 
 #include <cmath>
 
@@ -30,15 +30,6 @@ struct Placed {
 };
 
 Placed reported(const std::optional<QUuid>& id) { return {id.has_value(), id}; }
-
-qsizetype characterCount(const QString& text)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype count = 0;
-    while (finder.toNextBoundary() != -1)
-        ++count;
-    return count;
-}
 
 bool hasLineBreak(const QString& text)
 {
@@ -56,7 +47,7 @@ Placed placeDroppedText(BoardModel& model, const QString& text, Point at)
         return {};
     JSONObject props{{QStringLiteral("text"), t}};
     Size size;
-    if (characterCount(t) > 60 || hasLineBreak(t)) {
+    if (TextCharacters::count(t) > 60 || hasLineBreak(t)) {
         size = Size{360, BoardText::fittedHeight(t, props, 360)};
     } else {
         props.insert(QStringLiteral("sizing"), QStringLiteral("auto"));

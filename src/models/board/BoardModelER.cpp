@@ -8,10 +8,10 @@
 
 #include "export/ERSchemaExport.h"
 #include "platform/Clock.h"
+#include "project/TextCharacters.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QSet>
-#include <QtCore/QTextBoundaryFinder>
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
 
@@ -76,15 +76,6 @@ const BoardEdge* edgeNamed(const BoardModel& model, const QUuid& id)
         if (edge.id == id)
             return &edge;
     return nullptr;
-}
-
-qsizetype characterCount(const QString& text)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype count = 0;
-    while (finder.toNextBoundary() != -1)
-        ++count;
-    return count;
 }
 
 } // namespace
@@ -154,7 +145,7 @@ std::optional<QUuid> addReferencingEntity(BoardModel& model, const QUuid& parent
     QString base = parent.stringProp(u"title").value_or(QString());
     if (base.isEmpty())
         base = QStringLiteral("parent");
-    if (base.endsWith(u's') && characterCount(base) > 2)
+    if (base.endsWith(u's') && TextCharacters::count(base) > 2)
         base.chop(1);
     const QString foreignKey = base + u'_' + pk.value_or(QStringLiteral("id"));
     const QList<EntityColumn> columns{column("id", "uuid", EntityColumn::Key::pk),
