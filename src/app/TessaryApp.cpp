@@ -106,6 +106,10 @@ TessaryApp::~TessaryApp()
         delete window.data();
     for (const auto& window : std::as_const(m_homes))
         delete window.data();
+    // The models hold references to this app's settings, which go with it.
+    watch(nullptr);
+    m_focused = nullptr;
+    ProjectRegistry::shared().releaseAll();
     AppRelauncher::setQuitRequest({});
     if (s_instance == this)
         s_instance = nullptr;

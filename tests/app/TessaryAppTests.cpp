@@ -208,6 +208,21 @@ TEST_F(TessaryAppTest, HomeWindowOpensProjectsAndSettings)
     EXPECT_TRUE(settingsOpen);
 }
 
+// Project models hold the settings of the app that made them: none outlives that app.
+TEST_F(TessaryAppTest, ProjectModelsGoWithTheAppWhoseSettingsTheyHold)
+{
+    {
+        TessaryApp first({"wexly"}, quiet);
+        first.openWindow(project);
+        ASSERT_EQ(ProjectRegistry::shared().allModels().size(), 1);
+    }
+    EXPECT_TRUE(ProjectRegistry::shared().allModels().isEmpty());
+    TessaryApp second({"wexly"}, quiet);
+    ProjectWindow* window = second.openWindow(project);
+    EXPECT_EQ(&window->model().settings(), &second.settings());
+    ASSERT_TRUE(waitFor([&] { return window->model().loadState() == ProjectModel::LoadState::loaded; }));
+}
+
 // A later start's "show" raises a window, or opens the home window when none is open.
 TEST_F(TessaryAppTest, HandedOverRequests)
 {
