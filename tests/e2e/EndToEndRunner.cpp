@@ -93,11 +93,63 @@ struct Case {
     int settleMs = 0;
     // On an X server only, while the application still runs: what the X server disagrees with.
     std::function<QString(const Work&)> onX = {};
+    // After the application ended with 0: what is not on disk.
+    std::function<QString(const Work&)> afterExit = {};
 };
 
 QString unless(bool holds, const QString& message)
 {
     return holds ? QString() : message;
+}
+
+// Runs a command to its end; whether it ended with 0.
+bool runs(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(program, arguments);
+    return process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+// Polls `holds` for up to ten seconds.
+bool becomes(const std::function<bool()>& holds)
+{
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (!holds()) {
+        if (elapsed.elapsed() > 10000)
+            return false;
+        QThread::msleep(50);
+    }
+    return true;
+}
+
+// Real key presses through the X server into the project window.
+QString pressKeys(const Work& w, const QString& keys)
+{
+    const QString name = QFileInfo(w.project).fileName();
+    QProcess search;
+    search.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--name"), '^' + name + '$'});
+    if (!search.waitForFinished(10000) || search.exitCode() != 0)
+        return "xdotool finds no window titled " + name;
+    const QString window = QString::fromUtf8(search.readAllStandardOutput()).split('\n').first().trimmed();
+    // No window manager runs under Xvfb: focus the window directly.
+    if (!runs(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window}))
+        return QStringLiteral("xdotool could not focus the window");
+    QThread::msleep(200);
+    if (!runs(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--clearmodifiers"), keys}))
+        return "xdotool could not press " + keys;
+    return {};
+}
+
+bool emptyBoardOnDisk(const Work& w)
+{
+    return boardFileHolds(w, {QStringLiteral("はじめてのボード"), QStringLiteral("\"nodes\": []")});
+}
+
+bool noteOnDisk(const Work& w)
+{
+    return boardFileHolds(w, {QStringLiteral("はじめてのボード")}, {QStringLiteral("\"nodes\": []")});
 }
 
 const QList<Case>& cases()
@@ -175,6 +227,39 @@ const QList<Case>& cases()
                                && size.height() > 680 && size.height() <= 700,
                            "no whole PNG of the 1000×700 frame's content at shot.png");
          }},
+        {"log-menus-lines", {},
+         {"--project", "{project}", "--script", "logMenus"},
+         [](const Work& w) {
+             const QString log = QString::fromUtf8(readAll(w.logPath()));
+             return unless(logCount(w, "[menu] ") == 7
+                               && log.contains(QStringLiteral("[menu] Wexly: アップデートを確認…() 設定…(⌘,) — Wexly を終了(⌘q)\n"))
+                               && log.contains(QStringLiteral("[menu] 編集: 取り消す(⌘z) やり直す(⌘⇧z) — カット(⌘x) コピー(⌘c) ペースト(⌘v) すべて選択(⌘a) — "))
+                               && log.contains(QStringLiteral("[menu] ボード: 付箋を置く(⌘⇧n) テキストを置く() フレームを置く() — つなぐ(⌘l) "))
+                               && log.contains(QStringLiteral(" 新しいボード(⌘⌥n)\n")),
+                           "seven [menu] lines with the application, edit and board items");
+         }},
+        {"sigterm-soon-after-demo-seed", {},
+         {"--project", "{project}", "--demo-seed"},
+         // The project has loaded (its first board is on disk); the seeded notes may not be yet.
+         [](const Work& w) { return unless(boardFileHolds(w, {QStringLiteral("はじめてのボード")}), "no board file"); },
+         200, {},
+         [](const Work& w) {
+             return unless(boardFileHolds(w, {QStringLiteral("家族や恋人と、気になる場所を一つの地図に重ねたい")}),
+                           "the seeded notes were lost at SIGTERM");
+         }},
+        {"keys-place-note-then-undo", {},
+         {"--project", "{project}"},
+         [](const Work& w) { return unless(emptyBoardOnDisk(w), "no empty first board on disk"); },
+         300,
+         [](const Work& w) {
+             if (const QString failed = pressKeys(w, QStringLiteral("ctrl+shift+n")); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return noteOnDisk(w); }))
+                 return QStringLiteral("Ctrl+Shift+N put no note into the board file");
+             if (const QString failed = pressKeys(w, QStringLiteral("ctrl+z")); !failed.isEmpty())
+                 return failed;
+             return unless(becomes([&] { return emptyBoardOnDisk(w); }), "Ctrl+Z did not take the note out of the board file");
+         }},
     };
     return table;
 }
@@ -251,6 +336,12 @@ int run(const QString& executable, const Case& c)
         std::fprintf(stderr, "%s: ended with %s %d\n", qPrintable(c.name),
                      app.exitStatus() == QProcess::NormalExit ? "exit status" : "signal", app.exitCode());
         return 1;
+    }
+    if (c.afterExit) {
+        if (const QString lost = c.afterExit(work); !lost.isEmpty()) {
+            std::fprintf(stderr, "%s: %s\n", qPrintable(c.name), qPrintable(lost));
+            return 1;
+        }
     }
     std::printf("%s: passed in %lld ms\n", qPrintable(c.name), elapsed.elapsed());
     return 0;
