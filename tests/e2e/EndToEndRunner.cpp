@@ -124,8 +124,8 @@ bool becomes(const std::function<bool()>& holds)
     return true;
 }
 
-// Real key presses through the X server into the project window.
-QString pressKeys(const Work& w, const QString& keys)
+// Real key presses through the X server into the project window, one after another.
+QString pressKeys(const Work& w, const QStringList& keys)
 {
     const QString name = QFileInfo(w.project).fileName();
     QProcess search;
@@ -136,10 +136,31 @@ QString pressKeys(const Work& w, const QString& keys)
     // No window manager runs under Xvfb: focus the window directly.
     if (!runs(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window}))
         return QStringLiteral("xdotool could not focus the window");
-    QThread::msleep(200);
-    if (!runs(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--clearmodifiers"), keys}))
-        return "xdotool could not press " + keys;
+    for (const QString& key : keys) {
+        // Time for a menu to open or a shortcut to be taken.
+        QThread::msleep(200);
+        if (!runs(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--clearmodifiers"), key}))
+            return "xdotool could not press " + key;
+    }
     return {};
+}
+
+// Alt puts the menu bar into keyboard mode; Right walks the menus ("Wexly" first), Down opens
+// one on its first item, Up from there wraps to its last.
+QStringList menuKeys(int menu, const QStringList& inMenu)
+{
+    QStringList keys{QStringLiteral("alt")};
+    for (int i = 0; i < menu; ++i)
+        keys.append(QStringLiteral("Right"));
+    keys.append(QStringLiteral("Down"));
+    return keys + inMenu + QStringList{QStringLiteral("Return")};
+}
+constexpr int editMenu = 2;
+constexpr int boardMenu = 5;
+
+int boardFileCount(const Work& w)
+{
+    return int(QDir(w.project + QStringLiteral("/.tessary/boards")).entryList({QStringLiteral("*.json")}, QDir::Files).size());
 }
 
 bool emptyBoardOnDisk(const Work& w)
@@ -252,13 +273,38 @@ const QList<Case>& cases()
          [](const Work& w) { return unless(emptyBoardOnDisk(w), "no empty first board on disk"); },
          300,
          [](const Work& w) {
-             if (const QString failed = pressKeys(w, QStringLiteral("ctrl+shift+n")); !failed.isEmpty())
+             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+shift+n")}); !failed.isEmpty())
                  return failed;
              if (!becomes([&] { return noteOnDisk(w); }))
                  return QStringLiteral("Ctrl+Shift+N put no note into the board file");
-             if (const QString failed = pressKeys(w, QStringLiteral("ctrl+z")); !failed.isEmpty())
+             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+z")}); !failed.isEmpty())
                  return failed;
              return unless(becomes([&] { return emptyBoardOnDisk(w); }), "Ctrl+Z did not take the note out of the board file");
+         }},
+        {"menu-place-note-then-undo", {},
+         {"--project", "{project}"},
+         [](const Work& w) { return unless(emptyBoardOnDisk(w), "no empty first board on disk"); },
+         300,
+         [](const Work& w) {
+             // "付箋を置く" is the board menu's first item, "取り消す" the edit menu's.
+             if (const QString failed = pressKeys(w, menuKeys(boardMenu, {})); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return noteOnDisk(w); }))
+                 return QStringLiteral("付箋を置く from the menu put no note into the board file");
+             if (const QString failed = pressKeys(w, menuKeys(editMenu, {})); !failed.isEmpty())
+                 return failed;
+             return unless(becomes([&] { return emptyBoardOnDisk(w); }),
+                           "取り消す from the menu did not take the note out of the board file");
+         }},
+        {"menu-new-board", {},
+         {"--project", "{project}"},
+         [](const Work& w) { return unless(emptyBoardOnDisk(w) && boardFileCount(w) == 1, "not one empty first board on disk"); },
+         300,
+         [](const Work& w) {
+             // "新しいボード" is the board menu's last item.
+             if (const QString failed = pressKeys(w, menuKeys(boardMenu, {QStringLiteral("Up")})); !failed.isEmpty())
+                 return failed;
+             return unless(becomes([&] { return boardFileCount(w) == 2; }), "新しいボード from the menu wrote no second board file");
          }},
     };
     return table;
