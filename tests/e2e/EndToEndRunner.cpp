@@ -95,6 +95,8 @@ struct Case {
     std::function<QString(const Work&)> onX = {};
     // After the application ended with 0: what is not on disk.
     std::function<QString(const Work&)> afterExit = {};
+    // While the application still runs, on every platform: a second start's disagreement.
+    std::function<QString(const Work&, const QString& executable, const QProcessEnvironment&)> secondStart = {};
 };
 
 QString unless(bool holds, const QString& message)
@@ -306,6 +308,20 @@ const QList<Case>& cases()
                  return failed;
              return unless(becomes([&] { return boardFileCount(w) == 2; }), "新しいボード from the menu wrote no second board file");
          }},
+        {"second-start-hands-over", {},
+         {"--project", "{project}"},
+         [](const Work& w) { return unless(emptyBoardOnDisk(w), "no empty first board on disk"); },
+         0, {}, {},
+         [](const Work&, const QString& executable, const QProcessEnvironment& environment) {
+             QProcess second;
+             second.setProcessEnvironment(environment);
+             second.setProcessChannelMode(QProcess::ForwardedChannels);
+             second.start(executable, {QStringLiteral("wexly://auth?code=e2e")});
+             if (!second.waitForFinished(10000))
+                 return QStringLiteral("the second start did not end");
+             return unless(second.exitStatus() == QProcess::NormalExit && second.exitCode() == 0,
+                           "the second start did not end with 0");
+         }},
     };
     return table;
 }
@@ -363,6 +379,8 @@ int run(const QString& executable, const Case& c)
     }
     if (missing.isEmpty() && c.settleMs > 0)
         app.waitForFinished(c.settleMs);
+    if (missing.isEmpty() && c.secondStart)
+        missing = c.secondStart(work, executable, environment);
     if (missing.isEmpty() && c.onX && environment.value("QT_QPA_PLATFORM") == "xcb")
         missing = c.onX(work);
     const bool stillRunning = app.state() == QProcess::Running;
