@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Arbitrary text as a --script value, a step's argument and the numbers of --window-frame,
-// --perf and presentAfter. Every step has a name; frames stay in the coordinate range; the
+// --perf, --home-size and presentAfter. Every step has a name; frames stay in the coordinate range; the
 // readers never end the process.
+#include "HomeSize.h"
 #include "harness/HarnessOptions.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QStringList>
+#include <QtWidgets/QWidget>
 
 #include <cmath>
 #include <cstdio>
@@ -42,6 +44,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             require(frame->right() < 32767 && frame->bottom() < 32767);
         }
     }
+
+    if (const std::optional<QSize> size = HomeSize::parse(text))
+        require(size->width() >= 0 && size->height() >= 0 && size->width() <= QWIDGETSIZE_MAX
+                && size->height() <= QWIDGETSIZE_MAX);
 
     const PresentAfter numbers = presentAfterNumbers(text);
     require(std::isfinite(numbers.seconds) && std::isfinite(numbers.e));

@@ -2,26 +2,26 @@
 #include "TessaryApp.h"
 
 #include "AppDelegate.h"
+#include "AppLinks.h"
 #include "AppMenuBar.h"
 #include "LaunchChannel.h"
-#include "LaunchRoute.h"
 #include "QuitSignals.h"
 #include "board/BoardModel.h"
 #include "design/Environment.h"
 #include "design/PerfFlags.h"
 #include "harness/DebugSnapshot.h"
+#include "home/FolderChooser.h"
+#include "home/HomeWindow.h"
 #include "images/BoardImageCache.h"
 #include "localization/UIText.h"
 #include "platform/AppRelauncher.h"
 #include "platform/Preferences.h"
-#include "platform/PrivateFolder.h"
+#include "platform/TraceLog.h"
 #include "project/ProjectLocalStore.h"
 #include "project/ProjectModel.h"
 #include "project/ProjectWindow.h"
 #include "settings/AppSettings.h"
 
-#include <QtCore/QDir>
-#include <QtCore/QFileInfo>
 #include <QtCore/QThread>
 #include <QtCore/QTimer>
 #include <QtGui/QWindow>
@@ -106,6 +106,10 @@ TessaryApp::~TessaryApp()
         delete window.data();
     for (const auto& window : std::as_const(m_homes))
         delete window.data();
+    // The models hold references to this app's settings, which go with it.
+    watch(nullptr);
+    m_focused = nullptr;
+    ProjectRegistry::shared().releaseAll();
     AppRelauncher::setQuitRequest({});
     if (s_instance == this)
         s_instance = nullptr;
@@ -116,12 +120,9 @@ TessaryApp* TessaryApp::instance() { return s_instance; }
 void TessaryApp::prepareFreshLayout()
 {
     // Throw-away stores live in the private per-user folder, never in the shared temporary one.
-    if (const auto folder = PrivateFolder::path()) {
-        const QString backups = *folder + QStringLiteral("/tsry-dev-backups");
-        const QString local = *folder + QStringLiteral("/tsry-dev-local");
-        PrivateFolder::removeTree(backups);
-        PrivateFolder::removeTree(local);
-        ProjectLocalStore::setRootOverride(local);
+    TraceLog::freshDevFolder(QStringLiteral("tsry-dev-backups"));
+    if (const auto local = TraceLog::freshDevFolder(QStringLiteral("tsry-dev-local"))) {
+        ProjectLocalStore::setRootOverride(*local);
     } else {
         ProjectLocalStore::useFreshRootOverride();
     }
@@ -142,11 +143,8 @@ bool TessaryApp::launch()
 
     m_delegate->applicationWillFinishLaunching();
     settings();
-    const LaunchRoute route = LaunchRoute::decide(m_arguments);
-    if (route.kind == LaunchRoute::Kind::project)
-        openWindow(Project{QDir::cleanPath(QFileInfo(route.projectPath).absoluteFilePath())});
-    else
-        openWindow(QStringLiteral("home"));
+    // The home window is presented at launch; as it appears it takes "--project".
+    openWindow(QStringLiteral("home"));
     m_delegate->applicationDidFinishLaunching();
     if (request.url)
         m_delegate->open({*request.url});
@@ -178,7 +176,13 @@ void TessaryApp::adopt(QWidget* window, const Scene& scene)
 QWidget* TessaryApp::openWindow(const QString& id)
 {
     if (id == QStringLiteral("home")) {
-        QWidget* window = makeHomeWindow(*this);
+        if (!m_chooser)
+            m_chooser = std::make_unique<DialogFolderChooser>();
+        auto* window = new HomeWindow(settings(), Preferences::standard(), *m_chooser, [] { AppRelauncher::relaunch(); });
+        window->setLaunch(m_arguments, &m_launchState);
+        connect(window, &HomeWindow::openProject, this, [this](const Project& project) { openWindow(project); });
+        connect(window, &HomeWindow::documentationRequested, this, [] { AppLinks::open(AppLinks::docs()); });
+        connect(window, &HomeWindow::settingsRequested, this, [this] { openSettings(std::nullopt); });
         adopt(window, scene(id));
         m_homes.append(window);
         window->show();
@@ -224,6 +228,11 @@ ProjectWindow* TessaryApp::openWindow(const Project& project)
             runScriptedActions(w);
         DebugSnapshot::scheduleIfRequested(2.5);
     };
+    connect(window, &ProjectWindow::appeared, this, [this, window] {
+        // A window already showing the requested project takes the request without a second window.
+        LaunchRouter::openIfRequested(m_launchState, window->model().project(),
+                                      [this](const Project& requested) { openWindow(requested); }, m_arguments);
+    });
     m_projects.insert(project.id(), window);
     window->show();
     window->activateWindow();

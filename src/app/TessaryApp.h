@@ -7,6 +7,7 @@
 // Closing the last window does not quit.
 
 #include "AppCommands.h"
+#include "home/LaunchRouter.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QObject>
@@ -25,6 +26,7 @@ namespace wexly {
 
 class AppDelegate;
 class AppSettings;
+class FolderChooser;
 class LaunchChannel;
 class ProjectModel;
 class ProjectWindow;
@@ -66,7 +68,7 @@ public:
     AppDelegate& delegate() { return *m_delegate; }
 
     // Opens a window by id: "home" (a new one each time), "report" or "settings" (the one
-    // open comes forward).
+    // open comes forward). The first window to appear with "--project" opens that project.
     QWidget* openWindow(const QString& id);
     // The project's window: the one open comes forward, else a new one.
     ProjectWindow* openWindow(const Project& project);
@@ -112,6 +114,9 @@ private:
     std::unique_ptr<AppSettings> m_settings;
     std::unique_ptr<AppDelegate> m_delegate;
     std::unique_ptr<LaunchChannel> m_channel;
+    std::unique_ptr<FolderChooser> m_chooser;
+    // "--project" is taken once per start, by the first window that appears.
+    LaunchRouter::State m_launchState;
     QHash<QString, QPointer<QWidget>> m_singles;
     QHash<QString, QPointer<ProjectWindow>> m_projects;
     QList<QPointer<QWidget>> m_homes;

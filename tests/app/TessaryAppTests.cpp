@@ -3,8 +3,8 @@
 #include "AppMenuBar.h"
 #include "AppTestSupport.h"
 #include "LaunchChannel.h"
-#include "LaunchRoute.h"
 #include "TessaryApp.h"
+#include "home/HomeWindow.h"
 #include "board/BoardModelPlacement.h"
 #include "design/Appearance.h"
 #include "design/Environment.h"
@@ -157,25 +157,70 @@ TEST(AppDelegate, AppearanceOption)
         EXPECT_EQ(AppDelegate::requestedDark(QString::fromUtf8(c.name)), c.dark) << c.name;
 }
 
+// The home window is presented at every launch; as it appears it takes "--project" once.
 TEST_F(TessaryAppTest, LaunchAppliesTheAppearanceAndRoutesTheFirstWindow)
 {
-    EXPECT_EQ(LaunchRoute::decide({"wexly"}).kind, LaunchRoute::Kind::home);
-    EXPECT_EQ(LaunchRoute::decide({"wexly", "--project", "/a b"}), (LaunchRoute{LaunchRoute::Kind::project, "/a b"}));
-    EXPECT_EQ(LaunchRoute::decide({"wexly", "--project"}).kind, LaunchRoute::Kind::home);
-
+    const auto homes = [] {
+        int n = 0;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            n += w->isVisible() && qobject_cast<HomeWindow*>(w) ? 1 : 0;
+        return n;
+    };
     {
-        TessaryApp app({"wexly", "--appearance", "aqua"}, quiet);
+        TessaryApp app({"wexly", "--appearance", "aqua", "--project"}, quiet);
         ASSERT_TRUE(app.launch());
         EXPECT_FALSE(Appearance::applicationIsDark());
-        EXPECT_TRUE(app.projectWindows().isEmpty());
+        EXPECT_TRUE(app.projectWindows().isEmpty()) << "no value after --project: nothing to open";
+        EXPECT_EQ(homes(), 1);
     }
     {
-        TessaryApp app({"wexly", "--project", root}, quiet);
+        TessaryApp app({"wexly", "--appearance", "darkAqua", "--project", root + "/sub/.."}, quiet);
         ASSERT_TRUE(app.launch());
         EXPECT_TRUE(Appearance::applicationIsDark()) << "dark whatever is stored";
+        EXPECT_EQ(homes(), 1);
         ASSERT_EQ(app.projectWindows().size(), 1);
         EXPECT_EQ(app.projectWindows().first()->model().project().rootURL, root);
+        // Later windows do not take the request again.
+        app.openWindow(QStringLiteral("home"));
+        app.projectWindows().first()->hide();
+        app.projectWindows().first()->show();
+        EXPECT_EQ(app.projectWindows().size(), 1);
     }
+}
+
+// What the home window's buttons ask for reaches the shell.
+TEST_F(TessaryAppTest, HomeWindowOpensProjectsAndSettings)
+{
+    TessaryApp app({"wexly"}, quiet);
+    auto* home = qobject_cast<HomeWindow*>(app.openWindow(QStringLiteral("home")));
+    ASSERT_TRUE(home);
+    EXPECT_TRUE(AppMenuBar::of(home)) << "the menu bar sits in the home content's layout";
+    EXPECT_EQ(home->size(), HomeWindow::defaultSize);
+    home->open(root);
+    ASSERT_EQ(app.projectWindows().size(), 1);
+    EXPECT_EQ(app.projectWindows().first()->model().project().rootURL, QFileInfo(root).absoluteFilePath());
+    home->open(root);
+    EXPECT_EQ(app.projectWindows().size(), 1) << "the open one comes forward";
+    emit home->settingsRequested();
+    bool settingsOpen = false;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        settingsOpen = settingsOpen || (w->isVisible() && w->objectName() == "settingsWindow");
+    EXPECT_TRUE(settingsOpen);
+}
+
+// Project models hold the settings of the app that made them: none outlives that app.
+TEST_F(TessaryAppTest, ProjectModelsGoWithTheAppWhoseSettingsTheyHold)
+{
+    {
+        TessaryApp first({"wexly"}, quiet);
+        first.openWindow(project);
+        ASSERT_EQ(ProjectRegistry::shared().allModels().size(), 1);
+    }
+    EXPECT_TRUE(ProjectRegistry::shared().allModels().isEmpty());
+    TessaryApp second({"wexly"}, quiet);
+    ProjectWindow* window = second.openWindow(project);
+    EXPECT_EQ(&window->model().settings(), &second.settings());
+    ASSERT_TRUE(waitFor([&] { return window->model().loadState() == ProjectModel::LoadState::loaded; }));
 }
 
 // A later start's "show" raises a window, or opens the home window when none is open.

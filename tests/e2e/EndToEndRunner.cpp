@@ -93,11 +93,86 @@ struct Case {
     int settleMs = 0;
     // On an X server only, while the application still runs: what the X server disagrees with.
     std::function<QString(const Work&)> onX = {};
+    // After the application ended with 0: what is not on disk.
+    std::function<QString(const Work&)> afterExit = {};
+    // While the application still runs, on every platform: a second start's disagreement.
+    std::function<QString(const Work&, const QString& executable, const QProcessEnvironment&)> secondStart = {};
 };
 
 QString unless(bool holds, const QString& message)
 {
     return holds ? QString() : message;
+}
+
+// Runs a command to its end; whether it ended with 0.
+bool runs(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(program, arguments);
+    return process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+// Polls `holds` for up to ten seconds.
+bool becomes(const std::function<bool()>& holds)
+{
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (!holds()) {
+        if (elapsed.elapsed() > 10000)
+            return false;
+        QThread::msleep(50);
+    }
+    return true;
+}
+
+// Real key presses through the X server into the project window, one after another.
+QString pressKeys(const Work& w, const QStringList& keys)
+{
+    const QString name = QFileInfo(w.project).fileName();
+    QProcess search;
+    search.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--name"), '^' + name + '$'});
+    if (!search.waitForFinished(10000) || search.exitCode() != 0)
+        return "xdotool finds no window titled " + name;
+    const QString window = QString::fromUtf8(search.readAllStandardOutput()).split('\n').first().trimmed();
+    // No window manager runs under Xvfb: focus the window directly.
+    if (!runs(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window}))
+        return QStringLiteral("xdotool could not focus the window");
+    for (const QString& key : keys) {
+        // Time for a menu to open or a shortcut to be taken.
+        QThread::msleep(200);
+        if (!runs(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--clearmodifiers"), key}))
+            return "xdotool could not press " + key;
+    }
+    return {};
+}
+
+// Alt puts the menu bar into keyboard mode; Right walks the menus ("Wexly" first), Down opens
+// one on its first item, Up from there wraps to its last.
+QStringList menuKeys(int menu, const QStringList& inMenu)
+{
+    QStringList keys{QStringLiteral("alt")};
+    for (int i = 0; i < menu; ++i)
+        keys.append(QStringLiteral("Right"));
+    keys.append(QStringLiteral("Down"));
+    return keys + inMenu + QStringList{QStringLiteral("Return")};
+}
+constexpr int editMenu = 2;
+constexpr int boardMenu = 5;
+
+int boardFileCount(const Work& w)
+{
+    return int(QDir(w.project + QStringLiteral("/.tessary/boards")).entryList({QStringLiteral("*.json")}, QDir::Files).size());
+}
+
+bool emptyBoardOnDisk(const Work& w)
+{
+    return boardFileHolds(w, {QStringLiteral("はじめてのボード"), QStringLiteral("\"nodes\": []")});
+}
+
+bool noteOnDisk(const Work& w)
+{
+    return boardFileHolds(w, {QStringLiteral("はじめてのボード")}, {QStringLiteral("\"nodes\": []")});
 }
 
 const QList<Case>& cases()
@@ -175,6 +250,78 @@ const QList<Case>& cases()
                                && size.height() > 680 && size.height() <= 700,
                            "no whole PNG of the 1000×700 frame's content at shot.png");
          }},
+        {"log-menus-lines", {},
+         {"--project", "{project}", "--script", "logMenus"},
+         [](const Work& w) {
+             const QString log = QString::fromUtf8(readAll(w.logPath()));
+             return unless(logCount(w, "[menu] ") == 7
+                               && log.contains(QStringLiteral("[menu] Wexly: アップデートを確認…() 設定…(⌘,) — Wexly を終了(⌘q)\n"))
+                               && log.contains(QStringLiteral("[menu] 編集: 取り消す(⌘z) やり直す(⌘⇧z) — カット(⌘x) コピー(⌘c) ペースト(⌘v) すべて選択(⌘a) — "))
+                               && log.contains(QStringLiteral("[menu] ボード: 付箋を置く(⌘⇧n) テキストを置く() フレームを置く() — つなぐ(⌘l) "))
+                               && log.contains(QStringLiteral(" 新しいボード(⌘⌥n)\n")),
+                           "seven [menu] lines with the application, edit and board items");
+         }},
+        {"sigterm-soon-after-demo-seed", {},
+         {"--project", "{project}", "--demo-seed"},
+         // The project has loaded (its first board is on disk); the seeded notes may not be yet.
+         [](const Work& w) { return unless(boardFileHolds(w, {QStringLiteral("はじめてのボード")}), "no board file"); },
+         200, {},
+         [](const Work& w) {
+             return unless(boardFileHolds(w, {QStringLiteral("家族や恋人と、気になる場所を一つの地図に重ねたい")}),
+                           "the seeded notes were lost at SIGTERM");
+         }},
+        {"keys-place-note-then-undo", {},
+         {"--project", "{project}"},
+         [](const Work& w) { return unless(emptyBoardOnDisk(w), "no empty first board on disk"); },
+         300,
+         [](const Work& w) {
+             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+shift+n")}); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return noteOnDisk(w); }))
+                 return QStringLiteral("Ctrl+Shift+N put no note into the board file");
+             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+z")}); !failed.isEmpty())
+                 return failed;
+             return unless(becomes([&] { return emptyBoardOnDisk(w); }), "Ctrl+Z did not take the note out of the board file");
+         }},
+        {"menu-place-note-then-undo", {},
+         {"--project", "{project}"},
+         [](const Work& w) { return unless(emptyBoardOnDisk(w), "no empty first board on disk"); },
+         300,
+         [](const Work& w) {
+             // "付箋を置く" is the board menu's first item, "取り消す" the edit menu's.
+             if (const QString failed = pressKeys(w, menuKeys(boardMenu, {})); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return noteOnDisk(w); }))
+                 return QStringLiteral("付箋を置く from the menu put no note into the board file");
+             if (const QString failed = pressKeys(w, menuKeys(editMenu, {})); !failed.isEmpty())
+                 return failed;
+             return unless(becomes([&] { return emptyBoardOnDisk(w); }),
+                           "取り消す from the menu did not take the note out of the board file");
+         }},
+        {"menu-new-board", {},
+         {"--project", "{project}"},
+         [](const Work& w) { return unless(emptyBoardOnDisk(w) && boardFileCount(w) == 1, "not one empty first board on disk"); },
+         300,
+         [](const Work& w) {
+             // "新しいボード" is the board menu's last item.
+             if (const QString failed = pressKeys(w, menuKeys(boardMenu, {QStringLiteral("Up")})); !failed.isEmpty())
+                 return failed;
+             return unless(becomes([&] { return boardFileCount(w) == 2; }), "新しいボード from the menu wrote no second board file");
+         }},
+        {"second-start-hands-over", {},
+         {"--project", "{project}"},
+         [](const Work& w) { return unless(emptyBoardOnDisk(w), "no empty first board on disk"); },
+         0, {}, {},
+         [](const Work&, const QString& executable, const QProcessEnvironment& environment) {
+             QProcess second;
+             second.setProcessEnvironment(environment);
+             second.setProcessChannelMode(QProcess::ForwardedChannels);
+             second.start(executable, {QStringLiteral("wexly://auth?code=e2e")});
+             if (!second.waitForFinished(10000))
+                 return QStringLiteral("the second start did not end");
+             return unless(second.exitStatus() == QProcess::NormalExit && second.exitCode() == 0,
+                           "the second start did not end with 0");
+         }},
     };
     return table;
 }
@@ -232,6 +379,8 @@ int run(const QString& executable, const Case& c)
     }
     if (missing.isEmpty() && c.settleMs > 0)
         app.waitForFinished(c.settleMs);
+    if (missing.isEmpty() && c.secondStart)
+        missing = c.secondStart(work, executable, environment);
     if (missing.isEmpty() && c.onX && environment.value("QT_QPA_PLATFORM") == "xcb")
         missing = c.onX(work);
     const bool stillRunning = app.state() == QProcess::Running;
@@ -251,6 +400,12 @@ int run(const QString& executable, const Case& c)
         std::fprintf(stderr, "%s: ended with %s %d\n", qPrintable(c.name),
                      app.exitStatus() == QProcess::NormalExit ? "exit status" : "signal", app.exitCode());
         return 1;
+    }
+    if (c.afterExit) {
+        if (const QString lost = c.afterExit(work); !lost.isEmpty()) {
+            std::fprintf(stderr, "%s: %s\n", qPrintable(c.name), qPrintable(lost));
+            return 1;
+        }
     }
     std::printf("%s: passed in %lld ms\n", qPrintable(c.name), elapsed.elapsed());
     return 0;

@@ -1616,4 +1616,11 @@ ProjectModel& ProjectRegistry::model(const Project& project, AppSettings& settin
 
 QList<ProjectModel*> ProjectRegistry::allModels() const { return m_models.values(); }
 
+void ProjectRegistry::releaseAll()
+{
+    const QList<ProjectModel*> models = m_models.values();
+    m_models.clear();
+    qDeleteAll(models);
+}
+
 } // namespace wexly

@@ -401,6 +401,9 @@ public:
     static ProjectRegistry& shared();
     ProjectModel& model(const Project& project, AppSettings& settings);
     QList<ProjectModel*> allModels() const;
+    // Deletes every model. Whoever owns the settings they were made with calls this before
+    // the settings go, so no model outlives them; later calls of model() make new ones.
+    void releaseAll();
 
 private:
     QHash<QString, ProjectModel*> m_models;

@@ -3,9 +3,11 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QList>
 
 #include <cerrno>
-#include <ftw.h>
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,10 +15,38 @@ namespace wexly::PrivateFolder {
 
 namespace {
 
-int removeEntry(const char* path, const struct stat*, int type, struct FTW*)
+// Deep trees are not followed further: the removal then reports failure instead of
+// running out of descriptors or stack.
+constexpr int maximumDepth = 128;
+
+bool removeAt(int parentFd, const QByteArray& name, int depth)
 {
-    const int result = type == FTW_DP ? ::rmdir(path) : ::unlink(path);
-    return result == 0 || errno == ENOENT ? 0 : -1;
+    struct stat info {};
+    if (::fstatat(parentFd, name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT;
+    if (!S_ISDIR(info.st_mode))
+        return ::unlinkat(parentFd, name.constData(), 0) == 0 || errno == ENOENT;
+    if (depth > maximumDepth)
+        return false;
+    const int fd = ::openat(parentFd, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return false;
+    }
+    QList<QByteArray> names;
+    while (const dirent* entry = ::readdir(dir)) {
+        const QByteArray child(entry->d_name);
+        if (child != "." && child != "..")
+            names.append(child);
+    }
+    bool removed = true;
+    for (const QByteArray& child : names)
+        removed = removeAt(::dirfd(dir), child, depth + 1) && removed;
+    ::closedir(dir);
+    return (::unlinkat(parentFd, name.constData(), AT_REMOVEDIR) == 0 || errno == ENOENT) && removed;
 }
 
 } // namespace
@@ -47,14 +77,19 @@ std::optional<QString> path()
 
 bool removeTree(const QString& path)
 {
-    const QByteArray encoded = QFile::encodeName(path);
-    struct stat info {};
-    if (::lstat(encoded.constData(), &info) != 0)
+    const QString clean = QDir::cleanPath(path);
+    const qsizetype slash = clean.lastIndexOf(u'/');
+    if (slash < 0 || slash == clean.size() - 1)
+        return false;
+    const QString parent = slash == 0 ? QStringLiteral("/") : clean.left(slash);
+    const int fd = ::open(QFile::encodeName(parent).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
         return errno == ENOENT;
-    if (!S_ISDIR(info.st_mode))
-        return ::unlink(encoded.constData()) == 0;
-    // FTW_PHYS: links are visited as links; FTW_MOUNT: never crosses into another file system.
-    return ::nftw(encoded.constData(), removeEntry, 16, FTW_DEPTH | FTW_PHYS | FTW_MOUNT) == 0;
+    // Each step is opened relative to its parent without following links, so a link swapped
+    // in during the removal is removed itself, never walked into.
+    const bool removed = removeAt(fd, QFile::encodeName(clean.mid(slash + 1)), 0);
+    ::close(fd);
+    return removed;
 }
 
 } // namespace wexly::PrivateFolder

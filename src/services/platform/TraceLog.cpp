@@ -2,6 +2,7 @@
 #include "TraceLog.h"
 
 #include "platform/Clock.h"
+#include "platform/PrivateFolder.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDateTime>
@@ -17,69 +18,9 @@
 
 namespace wexly::TraceLog {
 
-namespace {
-
-bool isOwnPrivateFolder(const QByteArray& path)
-{
-    struct stat info {};
-    return ::lstat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid()
-        && (info.st_mode & 077) == 0;
-}
-
-// Deep trees are not followed further: the removal then reports failure instead of
-// running out of descriptors or stack.
-constexpr int maximumDepth = 128;
-
-bool removeAt(int parentFd, const QByteArray& name, int depth)
-{
-    struct stat info {};
-    if (::fstatat(parentFd, name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0)
-        return errno == ENOENT;
-    if (!S_ISDIR(info.st_mode))
-        return ::unlinkat(parentFd, name.constData(), 0) == 0 || errno == ENOENT;
-    if (depth > maximumDepth)
-        return false;
-    const int fd = ::openat(parentFd, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    DIR* dir = ::fdopendir(fd);
-    if (!dir) {
-        ::close(fd);
-        return false;
-    }
-    QList<QByteArray> names;
-    while (const dirent* entry = ::readdir(dir)) {
-        const QByteArray child(entry->d_name);
-        if (child != "." && child != "..")
-            names.append(child);
-    }
-    bool removed = true;
-    for (const QByteArray& child : names)
-        removed = removeAt(::dirfd(dir), child, depth + 1) && removed;
-    ::closedir(dir);
-    return (::unlinkat(parentFd, name.constData(), AT_REMOVEDIR) == 0 || errno == ENOENT) && removed;
-}
-
-} // namespace
-
-std::optional<QString> privateFolder()
-{
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (QDir::isAbsolutePath(runtime) && isOwnPrivateFolder(QFile::encodeName(QDir::cleanPath(runtime))))
-        return QDir::cleanPath(runtime);
-    const QString folder = QDir::cleanPath(QDir::tempPath()) + QStringLiteral("/wexly-%1").arg(::geteuid());
-    const QByteArray encoded = QFile::encodeName(folder);
-    if (::mkdir(encoded.constData(), 0700) != 0 && errno != EEXIST)
-        return std::nullopt;
-    // A folder under the shared temporary folder may have been put there by someone else.
-    if (!isOwnPrivateFolder(encoded))
-        return std::nullopt;
-    return folder;
-}
-
 std::optional<QString> logPath()
 {
-    const std::optional<QString> folder = privateFolder();
+    const std::optional<QString> folder = PrivateFolder::path();
     if (!folder)
         return std::nullopt;
     return *folder + QStringLiteral("/tsry-dev.log");
@@ -147,28 +88,13 @@ void log(const QString& message)
         appendEntry(*path, message);
 }
 
-bool removeTree(const QString& path)
-{
-    const QString clean = QDir::cleanPath(path);
-    const qsizetype slash = clean.lastIndexOf(u'/');
-    if (slash < 0 || slash == clean.size() - 1)
-        return false;
-    const QString parent = slash == 0 ? QStringLiteral("/") : clean.left(slash);
-    const int fd = ::open(QFile::encodeName(parent).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return errno == ENOENT;
-    const bool removed = removeAt(fd, QFile::encodeName(clean.mid(slash + 1)), 0);
-    ::close(fd);
-    return removed;
-}
-
 std::optional<QString> freshDevFolder(const QString& name)
 {
-    const std::optional<QString> folder = privateFolder();
+    const std::optional<QString> folder = PrivateFolder::path();
     if (!folder || name.isEmpty() || name.contains(u'/') || name == u"." || name == u"..")
         return std::nullopt;
     const QString path = *folder + u'/' + name;
-    removeTree(path);
+    PrivateFolder::removeTree(path);
     return path;
 }
 

@@ -11,12 +11,7 @@
 
 namespace wexly::TraceLog {
 
-// The per-user folder the log and the development folders live in: $XDG_RUNTIME_DIR when it
-// is ours alone, else a 0700 folder of ours under the temporary folder. Checked with lstat
-// on each call (owner, mode, not a link); nothing when no such folder can be had.
-std::optional<QString> privateFolder();
-
-// "tsry-dev.log" in the private folder.
+// "tsry-dev.log" in the private per-user folder (PrivateFolder::path).
 std::optional<QString> logPath();
 
 // The categories after the first "--trace" argument, split on "," without empty pieces.
@@ -40,10 +35,6 @@ void trace(QStringView category, Message&& message)
     if (isTraced(category))
         log(QStringLiteral("[trace:") + category.toString() + QStringLiteral("] ") + message() + u'\n');
 }
-
-// Removes a file or a folder tree without following any link inside or at its last step
-// (a link is removed, never its target). Whether nothing remains at the path.
-bool removeTree(const QString& path);
 
 // A development folder ("tsry-dev-backups", "tsry-dev-local") in the private folder,
 // emptied: what was there is removed first. The folder itself is not created.

@@ -79,11 +79,17 @@ void HomeWindow::appear(const QStringList& arguments, LaunchRouter::State* launc
     HomeSize::applyLater(arguments, QGuiApplication::applicationDisplayName());
 }
 
+void HomeWindow::setLaunch(const QStringList& arguments, LaunchRouter::State* launchState)
+{
+    m_arguments = arguments;
+    m_launchState = launchState;
+}
+
 void HomeWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     if (!event->spontaneous())
-        appear(QCoreApplication::arguments());
+        appear(m_arguments.value_or(QCoreApplication::arguments()), m_launchState);
 }
 
 void HomeWindow::paintEvent(QPaintEvent*)

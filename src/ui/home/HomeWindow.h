@@ -43,6 +43,8 @@ public:
     // What coming on screen does, with the given process arguments and launch state (the
     // process's own when none is given): reload, "--project", "--home-size".
     void appear(const QStringList& arguments, LaunchRouter::State* launchState = nullptr);
+    // The arguments and launch state each appearance uses in place of the process's own.
+    void setLaunch(const QStringList& arguments, LaunchRouter::State* launchState);
 
     // Asks for a new folder's place and name, makes it and opens it.
     void newProject();
@@ -85,6 +87,8 @@ private:
     std::optional<QString> m_createError;
     QPointer<QMessageBox> m_missingAlert;
     QPointer<QMessageBox> m_createErrorAlert;
+    std::optional<QStringList> m_arguments;
+    LaunchRouter::State* m_launchState = nullptr;
 };
 
 } // namespace wexly

@@ -10,6 +10,7 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QTimer>
 #include <QtGui/QPalette>
+#include <QtGui/QShowEvent>
 #include <QtGui/QWindow>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QVBoxLayout>
@@ -55,6 +56,8 @@ NoticeBand* ProjectWindow::failureBand() const { return m_failureBand; }
 void ProjectWindow::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
+    if (!event->spontaneous())
+        emit appeared();
     if (m_shown)
         return;
     m_shown = true;

@@ -35,6 +35,10 @@ public:
     NoticeBand* failureBand() const;
     WindowChrome* chrome() const { return m_chrome; }
 
+signals:
+    // Each time the window comes on screen (not when only uncovered or restored by the system).
+    void appeared();
+
 protected:
     void showEvent(QShowEvent* event) override;
 

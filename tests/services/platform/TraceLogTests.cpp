@@ -6,6 +6,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
 
 #include <sys/stat.h>
@@ -116,8 +117,9 @@ TEST(TraceLog, PrivateFolderFallsBackWhenTheRuntimeFolderIsShared)
 {
     {
         RuntimeFolder shared(0755);
-        const std::optional<QString> folder = TraceLog::privateFolder();
-        ASSERT_TRUE(folder);
+        const std::optional<QString> log = TraceLog::logPath();
+        ASSERT_TRUE(log);
+        const std::optional<QString> folder = QFileInfo(*log).path();
         EXPECT_NE(*folder, shared.path);
         struct stat info {};
         ASSERT_EQ(::lstat(QFile::encodeName(*folder).constData(), &info), 0);
@@ -125,7 +127,7 @@ TEST(TraceLog, PrivateFolderFallsBackWhenTheRuntimeFolderIsShared)
         EXPECT_EQ(info.st_uid, ::geteuid());
     }
     RuntimeFolder own;
-    EXPECT_EQ(TraceLog::privateFolder(), own.path);
+    EXPECT_EQ(TraceLog::logPath(), own.path + "/tsry-dev.log");
 }
 
 TEST(TraceLog, RemovingDevFoldersNeverFollowsLinks)
