@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "palette/CommandPaletteView.h"
+#include "palette/ProjectPaletteHost.h"
+#include "board/BoardModel.h"
 
 #include "FakePaletteHost.h"
 #include "ui/UiTestSupport.h"
@@ -243,6 +245,30 @@ TEST_F(PaletteViewTest, HostileQueriesGiveAListAndDraw)
     view->field()->setText(QStringLiteral("99999999999999999999:-1"));
     key(Qt::Key_Return);
     SUCCEED();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PaletteViewTest, TheProjectHostReadsAndDrivesTheModel)
+{
+    ProjectPaletteHost projectHost(*model);
+    EXPECT_EQ(projectHost.currentBoardID(), model->boardModel()->board().id);
+    projectHost.togglePanel(PanelSide::left);
+    EXPECT_FALSE(projectHost.layout().leftOpen);
+    projectHost.openFile(QStringLiteral("a.txt"), qint64(1) << 40, 3, std::nullopt);
+    ASSERT_EQ(model->tabs().size(), 1);
+    EXPECT_EQ(model->tabs().first().pendingLine, std::numeric_limits<int>::max());
+    EXPECT_EQ(projectHost.activeTabPath(), QStringLiteral("a.txt"));
+    projectHost.setSurface(Surface::editor);
+    EXPECT_EQ(projectHost.surface(), Surface::editor);
+
+    // The palette over the real host: "all" lists the model's boards and runs them.
+    model->setSurface(Surface::board);
+    model->openPalette(PaletteMode::all);
+    CommandPaletteView palette(*model, projectHost, PaletteMode::all, &window);
+    EXPECT_FALSE(palette.items().isEmpty());
 }
 
 } // namespace
