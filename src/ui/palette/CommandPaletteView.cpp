@@ -433,6 +433,18 @@ void PaletteList::paintEvent(QPaintEvent*)
             painter.drawText(QRect(x, rect.top(), right - x, rect.height()), Qt::AlignVCenter, sub);
         }
     }
+    // The scroll indicator, shown whenever the list is longer than its view.
+    if (m_contentHeight > height()) {
+        painter.resetTransform();
+        const double share = double(height()) / m_contentHeight;
+        const double knob = std::max(24.0, height() * share);
+        const double y = (height() - knob) * double(m_offset) / std::max(1, m_contentHeight - height());
+        QColor ink = Theme::resolve(Theme::ink(), this);
+        ink.setAlphaF(0.25f);
+        QPainterPath path;
+        path.addRoundedRect(QRectF(width() - 5, y + 2, 3, knob - 4), 1.5, 1.5);
+        painter.fillPath(path, ink);
+    }
 }
 
 void PaletteList::mouseMoveEvent(QMouseEvent* event)
