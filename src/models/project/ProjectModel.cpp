@@ -1349,6 +1349,33 @@ void ProjectModel::setSurface(Surface value)
     }
 }
 
+void ProjectModel::setAlwaysAllowed(PermissionCategory category, bool allowed)
+{
+    QList<PermissionCategory> list = m_alwaysAllowed;
+    list.removeAll(category);
+    if (allowed)
+        list.append(category);
+    if (list != m_alwaysAllowed) {
+        m_alwaysAllowed = list;
+        emit alwaysAllowedChanged();
+    }
+    // Silently losing the write would bring a switched-off permission back at the next start.
+    if (!m_localStore->saveAlwaysAllowed(list) && m_boardModel)
+        m_boardModel->showNotice(UIText::l(QStringLiteral("常に許可する操作を保存できませんでした。次に開いたときは元に戻ります")));
+}
+
+int ProjectModel::unseenPlacements() const
+{
+    if (m_surface != Surface::editor || !m_boardModel)
+        return 0;
+    int count = 0;
+    for (const Activity& activity : m_boardModel->activities()) {
+        if (activity.author.isAgent() && activity.date > m_editorEnteredAt)
+            ++count;
+    }
+    return count;
+}
+
 void ProjectModel::setEditorEnteredAt(Date value)
 {
     if (m_editorEnteredAt == value)

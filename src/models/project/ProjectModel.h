@@ -96,6 +96,11 @@ public:
     // Lists one more board file that could not be read (an observed change).
     void appendUnreadableBoard(const UnreadableBoard& board) { setUnreadableBoards(m_unreadableBoards + QList{board}); }
     const QList<PermissionCategory>& alwaysAllowed() const { return m_alwaysAllowed; }
+    // Moves the category to the end of the list or drops it, and writes the list at once. A
+    // failed write keeps the change in memory and tells the person it was not saved.
+    void setAlwaysAllowed(PermissionCategory category, bool allowed);
+    // Agent changes of the current board since the editor was entered; 0 on the board.
+    int unseenPlacements() const;
     const std::optional<QString>& loadFailure() const { return m_loadFailure; }
     // The text the window's failure band shows, empty without a failure.
     QString loadFailureText() const;

@@ -158,10 +158,10 @@ QList<PermissionCategory> ProjectLocalStore::loadAlwaysAllowed() const
     return read ? *read : QList<PermissionCategory>();
 }
 
-void ProjectLocalStore::saveAlwaysAllowed(const QList<PermissionCategory>& categories) const
+bool ProjectLocalStore::saveAlwaysAllowed(const QList<PermissionCategory>& categories) const
 {
-    if (const std::optional<QByteArray> text = permissionsText(categories))
-        write(*text, permissionsURL(), SafeFile::takeTicket());
+    const std::optional<QByteArray> text = permissionsText(categories);
+    return text && write(*text, permissionsURL(), SafeFile::takeTicket());
 }
 
 QList<SavedTour> ProjectLocalStore::loadTours(const QUuid& boardID) const

@@ -34,7 +34,8 @@ public:
     void removeSessions() const;
 
     QList<PermissionCategory> loadAlwaysAllowed() const;
-    void saveAlwaysAllowed(const QList<PermissionCategory>& categories) const;
+    // Whether the list landed.
+    bool saveAlwaysAllowed(const QList<PermissionCategory>& categories) const;
 
     std::optional<SavedTour> savedTour(const QString& key, const QUuid& boardID) const;
     void saveTour(const JSONObject& tour, const QString& key, const QUuid& boardID, const Date& at) const;

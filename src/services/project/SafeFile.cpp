@@ -165,4 +165,35 @@ bool writeAtomically(const QString& path, const QByteArray& bytes, quint64 ticke
     return true;
 }
 
+bool createAtomically(const QString& path, const QByteArray& bytes, int mode)
+{
+    const QFileInfo target(path);
+    const QString name = target.fileName();
+    char* resolved = ::realpath(QFile::encodeName(target.path()).constData(), nullptr);
+    if (!resolved || name.isEmpty())
+        return false;
+    const QString folder = QFile::decodeName(resolved);
+    ::free(resolved);
+    const QString finalPath = folder + u'/' + name;
+    FileLane& lane = laneFor(finalPath);
+    const std::lock_guard lock(lane.mutex);
+    QByteArray temporary = QFile::encodeName(folder + u'/' + u'.' + name + temporaryMarker) + "XXXXXX";
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fchmod(fd, mode_t(mode)) == 0 && writeAll(fd, bytes) && ::fsync(fd) == 0;
+    ::close(fd);
+    // A hard link fails on any existing name, where a rename would replace it.
+    const bool placed = ok && ::link(temporary.constData(), QFile::encodeName(finalPath).constData()) == 0;
+    ::unlink(temporary.constData());
+    if (!placed)
+        return false;
+    const int dirfd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirfd >= 0) {
+        ::fsync(dirfd);
+        ::close(dirfd);
+    }
+    return true;
+}
+
 } // namespace wexly::SafeFile

@@ -26,6 +26,10 @@ inline bool writeAtomically(const QString& path, const QByteArray& bytes, int mo
     return writeAtomically(path, bytes, takeTicket(), mode);
 }
 
+// Like writeAtomically, but puts the file in place only while nothing has that name: a file
+// that appeared meanwhile is left alone and the call answers false.
+bool createAtomically(const QString& path, const QByteArray& bytes, int mode = 0644);
+
 // Creates the folder and its missing parents with this mode (applied whatever the umask).
 bool makeFolders(const QString& path, int mode = 0755);
 

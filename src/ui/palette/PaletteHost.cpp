@@ -21,6 +21,9 @@ std::optional<PaletteEditor> PaletteHost::activeEditor() const { return std::nul
 bool PaletteHost::activeLanguageHasServer() const { return false; }
 bool PaletteHost::languageServersStarted() const { return false; }
 
+void PaletteHost::activeDocumentSymbols(std::function<void(QList<FlatSymbol>)> reply) { reply({}); }
+void PaletteHost::workspaceSymbols(const QString&, std::function<void(QList<ProjectSymbol>)> reply) { reply({}); }
+
 void PaletteHost::sendToAgent(const QString&, const QStringList&, const QStringList&) {}
 void PaletteHost::togglePanel(PanelSide) {}
 void PaletteHost::switchBoard(const QUuid&) {}

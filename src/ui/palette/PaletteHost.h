@@ -3,6 +3,7 @@
 
 #include "board/BoardKind.h"
 #include "board/CanvasTool.h"
+#include "lsp/LanguageServerSymbols.h"
 #include "palette/PaletteMode.h"
 #include "project/WindowState.h"
 
@@ -11,6 +12,7 @@
 #include <QtCore/QStringList>
 #include <QtCore/QUuid>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -67,6 +69,12 @@ public:
     virtual bool activeLanguageHasServer() const;
     // Whether any language server has been started for the window.
     virtual bool languageServersStarted() const;
+
+    // The active file's symbols; an empty list without an editor or a server. The reply may
+    // come later, on this thread.
+    virtual void activeDocumentSymbols(std::function<void(QList<FlatSymbol>)> reply);
+    // The language servers' project-wide symbols for a query; empty without a server.
+    virtual void workspaceSymbols(const QString& query, std::function<void(QList<ProjectSymbol>)> reply);
 
     virtual void askInline() {}
     virtual void sendToAgent(const QString& prompt, const QStringList& chips, const QStringList& aiContext);

@@ -331,3 +331,62 @@ TEST_F(ProjectWindowTest, MovedPathsCarryTabsAndBoardItemsAlong)
     model.filesChangedExternally({root + QStringLiteral("/gone.ts")});
     EXPECT_EQ(model.tabs()[1].revision, 0);
 }
+
+TEST_F(ProjectWindowTest, AlwaysAllowedMovesToTheEndAndAFailedWriteKeepsTheChangeWithANotice)
+{
+    using P = PermissionCategory;
+    struct Case {
+        QList<P> stored;
+        P category;
+        bool allowed;
+        QList<P> expected;
+    };
+    const QList<Case> cases{
+        {{P::runCommand, P::writeFile}, P::writeFile, true, {P::runCommand, P::writeFile}},
+        {{P::writeFile, P::runCommand}, P::writeFile, true, {P::runCommand, P::writeFile}},
+        {{P::runCommand, P::writeFile, P::runCommand}, P::runCommand, false, {P::writeFile}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(ProjectLocalStore(root).saveAlwaysAllowed(c.stored));
+        ProjectModel& model = make();
+        model.setAlwaysAllowed(c.category, c.allowed);
+        EXPECT_EQ(model.alwaysAllowed(), c.expected);
+        EXPECT_EQ(ProjectLocalStore(root).loadAlwaysAllowed(), c.expected);
+    }
+
+    // The stored list behind a link, which the writer refuses: the switch holds in memory and
+    // the person is told.
+    const QString directory = ProjectLocalStore(root).directory();
+    const QString elsewhere = folder.path() + QStringLiteral("/kept.json");
+    QFile::remove(directory + QStringLiteral("/permissions.json"));
+    {
+        QFile kept(elsewhere);
+        ASSERT_TRUE(kept.open(QIODevice::WriteOnly));
+        kept.write(R"(["writeFile"])");
+    }
+    ASSERT_TRUE(QFile::link(elsewhere, directory + QStringLiteral("/permissions.json")));
+    ProjectModel& model = make();
+    ASSERT_EQ(model.alwaysAllowed(), QList<P>{P::writeFile});
+    model.setAlwaysAllowed(P::writeFile, false);
+    EXPECT_EQ(model.alwaysAllowed(), QList<P>{});
+    ASSERT_TRUE(model.boardModel()->notice());
+    EXPECT_TRUE(model.boardModel()->notice()->contains(QStringLiteral("保存できませんでした")));
+    EXPECT_EQ(ProjectLocalStore(root).loadAlwaysAllowed(), QList<P>{P::writeFile});
+}
+
+TEST_F(ProjectWindowTest, UnseenPlacementsCountAgentChangesSinceTheEditorWasEntered)
+{
+    FakeClock clock;
+    SharedClockScope scope(clock);
+    ProjectModel& model = make();
+    const Author agent = Author::agent(QUuid::createUuid(), QStringLiteral("AI"));
+    const Author person = Author::human(QStringLiteral("me"));
+    const double now = clock.now().secondsSince2001;
+    model.boardModel()->setActivities({activityAt(agent, now + 5), activityAt(person, now + 6),
+                                       activityAt(agent, now - 5)});
+    EXPECT_EQ(model.unseenPlacements(), 0); // on the board
+    model.setSurface(Surface::editor);
+    EXPECT_EQ(model.unseenPlacements(), 1); // the agent's later change, not the person's
+    model.setSurface(Surface::board);
+    EXPECT_EQ(model.unseenPlacements(), 0);
+}

@@ -1,0 +1,124 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// The command palette on screen: a dimming layer over the window content with a 620-wide
+// panel at the top centre holding the query field and the list. Arrows move the highlight,
+// Return or a click runs an entry and closes, Escape or a click on the dimmed area closes.
+// The state lives as long as the view; the model's paletteMode says which list shows.
+
+#include "palette/CommandPalette.h"
+
+#include <QtWidgets/QWidget>
+
+#include <memory>
+#include <optional>
+
+class QLineEdit;
+
+namespace wexly {
+
+class GlassPanel;
+class PaletteHost;
+class PaletteList;
+class ProjectModel;
+class Timer;
+
+class CommandPaletteView : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int panelWidth = 620;
+    static constexpr int panelTop = 72;
+    static constexpr int listMaxHeight = 420;
+    static constexpr int searchDelayMs = 150;
+
+    // `parent` is the window content ("shell"); the view fills it.
+    CommandPaletteView(ProjectModel& model, PaletteHost& host, PaletteMode mode, QWidget* parent = nullptr);
+    ~CommandPaletteView() override;
+
+    PaletteMode mode() const { return m_mode; }
+    void setMode(PaletteMode mode);
+    const CommandPalette& palette() const { return m_palette; }
+    // The shown list.
+    const QList<CommandPalette::Item>& items() const { return m_items; }
+    int highlighted() const { return m_highlighted; }
+    bool scrollToHighlighted() const { return m_scrollToHighlighted; }
+    QString placeholder() const;
+
+    QLineEdit* field() const { return m_field; }
+    PaletteList* list() const { return m_list; }
+    GlassPanel* panel() const { return m_panel; }
+    // The panel and the free space above it, in this view's coordinates.
+    QRect panelFrame() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    friend class PaletteList;
+    void queryChanged(const QString& text);
+    void refresh();
+    void setHighlighted(int index);
+    void run();
+    void runRow(int index);
+    void fetchSymbols();
+    void updateSearch();
+    void layoutPanel();
+    void reportFrame();
+
+    ProjectModel& m_model;
+    PaletteHost& m_host;
+    PaletteMode m_mode;
+    CommandPalette m_palette;
+    QList<CommandPalette::Item> m_items;
+    int m_highlighted = 0;
+    bool m_scrollToHighlighted = false;
+    std::optional<QString> m_searchKey;
+    quint64 m_searchGeneration = 0;
+    std::unique_ptr<Timer> m_searchTimer;
+    QLineEdit* m_field;
+    PaletteList* m_list;
+    GlassPanel* m_panel;
+    QWidget* m_content;
+    std::optional<QRect> m_reported;
+};
+
+// The lazily drawn list: only the rows in view are painted.
+class PaletteList : public QWidget {
+    Q_OBJECT
+public:
+    explicit PaletteList(CommandPaletteView& view, QWidget* parent = nullptr);
+
+    static constexpr int rowHeight = 32;
+    // Recomputes the places of headers and rows for the shown list.
+    void relayout();
+    int contentHeight() const { return m_contentHeight; }
+    int scrollOffset() const { return m_offset; }
+    void setScrollOffset(int offset);
+    // The row rectangle of an entry in the list's content coordinates.
+    QRect rowRect(int index) const;
+    // Header tops in content coordinates with their top padding, for tests.
+    QList<std::pair<int, int>> headers() const;
+    int indexAt(QPoint point) const;
+    // The least scroll that shows the row.
+    void scrollTo(int index);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    CommandPaletteView& m_view;
+    QList<int> m_rowTops;
+    QList<std::pair<int, int>> m_headers; // top, padding
+    int m_contentHeight = 0;
+    int m_offset = 0;
+    int m_hovered = -1;
+};
+
+} // namespace wexly

@@ -1,0 +1,102 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "palette/ProjectPaletteHost.h"
+
+#include "board/BoardModel.h"
+#include "project/ProjectModel.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace wexly {
+
+namespace {
+// Editor positions are ints; a line typed past that range goes to the last one there is.
+std::optional<int> narrowed(std::optional<qint64> value)
+{
+    if (!value)
+        return std::nullopt;
+    return int(std::clamp<qint64>(*value, 0, std::numeric_limits<int>::max()));
+}
+} // namespace
+
+ProjectPaletteHost::ProjectPaletteHost(ProjectModel& model) : m_model(&model) {}
+
+QList<Board> ProjectPaletteHost::boards() const { return m_model ? m_model->boards() : QList<Board>(); }
+
+std::optional<QUuid> ProjectPaletteHost::currentBoardID() const
+{
+    if (!m_model || !m_model->boardModel())
+        return std::nullopt;
+    return m_model->boardModel()->board().id;
+}
+
+qsizetype ProjectPaletteHost::selectionCount() const
+{
+    return m_model && m_model->boardModel() ? m_model->boardModel()->selection().size() : 0;
+}
+
+Surface ProjectPaletteHost::surface() const { return m_model ? m_model->surface() : Surface::board; }
+PanelLayout ProjectPaletteHost::layout() const { return m_model ? m_model->layout() : PanelLayout(); }
+Project ProjectPaletteHost::project() const { return m_model ? m_model->project() : Project(); }
+std::optional<QString> ProjectPaletteHost::activeTabPath() const
+{
+    return m_model ? m_model->activeTabPath() : std::nullopt;
+}
+
+void ProjectPaletteHost::togglePanel(PanelSide side)
+{
+    if (m_model)
+        m_model->togglePanel(side);
+}
+
+void ProjectPaletteHost::toggleFocusMode()
+{
+    if (m_model)
+        m_model->toggleFocusMode();
+}
+
+void ProjectPaletteHost::switchBoard(const QUuid& boardID)
+{
+    if (m_model)
+        m_model->switchBoard(boardID);
+}
+
+void ProjectPaletteHost::openFile(const QString& path, std::optional<qint64> line, std::optional<qint64> column,
+                                  std::optional<qint64> length)
+{
+    if (m_model)
+        m_model->openFile(path, narrowed(line), narrowed(column), narrowed(length));
+}
+
+void ProjectPaletteHost::createBoard(BoardKind kind)
+{
+    if (m_model)
+        m_model->createBoard(kind);
+}
+
+void ProjectPaletteHost::setSurface(Surface surface)
+{
+    if (m_model)
+        m_model->setSurface(surface);
+}
+
+void ProjectPaletteHost::openPalette(PaletteMode mode)
+{
+    if (m_model)
+        m_model->openPalette(mode);
+}
+
+// The board operations act only on the board the list was built for.
+void ProjectPaletteHost::showOrigin(const QUuid& boardID)
+{
+    if (currentBoardID() == boardID)
+        m_model->boardModel()->showOrigin();
+}
+
+void ProjectPaletteHost::fitAll(const QUuid& boardID)
+{
+    if (currentBoardID() == boardID)
+        m_model->boardModel()->fitAll();
+}
+
+} // namespace wexly

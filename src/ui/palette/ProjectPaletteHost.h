@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// The palette's host over a project window's model. What the model does not offer yet keeps
+// the host's inert default.
+
+#include "palette/PaletteHost.h"
+
+#include <QtCore/QPointer>
+
+namespace wexly {
+
+class ProjectModel;
+
+class ProjectPaletteHost : public PaletteHost {
+public:
+    explicit ProjectPaletteHost(ProjectModel& model);
+
+    QList<Board> boards() const override;
+    std::optional<QUuid> currentBoardID() const override;
+    qsizetype selectionCount() const override;
+    Surface surface() const override;
+    PanelLayout layout() const override;
+    Project project() const override;
+    std::optional<QString> activeTabPath() const override;
+
+    void togglePanel(PanelSide side) override;
+    void toggleFocusMode() override;
+    void switchBoard(const QUuid& boardID) override;
+    void openFile(const QString& path, std::optional<qint64> line, std::optional<qint64> column,
+                  std::optional<qint64> length) override;
+    void createBoard(BoardKind kind) override;
+    void setSurface(Surface surface) override;
+    void openPalette(PaletteMode mode) override;
+    void showOrigin(const QUuid& boardID) override;
+    void fitAll(const QUuid& boardID) override;
+
+private:
+    QPointer<ProjectModel> m_model;
+};
+
+} // namespace wexly

@@ -1,0 +1,132 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "project/ActivityMarks.h"
+
+#include "design/Theme.h"
+#include "localization/UIText.h"
+#include "platform/Clock.h"
+
+#include <QtGui/QLinearGradient>
+#include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
+
+#include <cmath>
+
+namespace wexly {
+
+MarkAnimation::MarkAnimation(QWidget* owner) : m_owner(owner) {}
+MarkAnimation::~MarkAnimation() = default;
+
+void MarkAnimation::setWorking(bool working)
+{
+    if (!working || m_startMs)
+        return;
+    m_startMs = Clock::shared().monotonicMs();
+    m_frames = Clock::shared().makeTimer(16, Clock::TimerKind::repeating, [owner = m_owner] { owner->update(); });
+    m_frames->start();
+}
+
+std::optional<double> MarkAnimation::elapsed() const
+{
+    if (!m_startMs)
+        return std::nullopt;
+    return double(Clock::shared().monotonicMs() - *m_startMs) / 1000.0;
+}
+
+AIWorkingEdge::AIWorkingEdge(bool waiting, QWidget* parent) : QWidget(parent), m_waiting(waiting), m_animation(this)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+    setAccessibleName(QString());
+    m_animation.setWorking(!waiting);
+}
+
+void AIWorkingEdge::setWaiting(bool waiting)
+{
+    m_waiting = waiting;
+    m_animation.setWorking(!waiting);
+    update();
+}
+
+double AIWorkingEdge::phase() const
+{
+    const std::optional<double> t = m_animation.elapsed();
+    if (!t)
+        return -0.4;
+    const double cycle = std::fmod(*t, period) / period;
+    return -0.4 + 1.45 * cycle;
+}
+
+QRectF AIWorkingEdge::strip() const
+{
+    return QRectF(width() - stripWidth, inset, stripWidth, std::max(0.0, height() - 2 * inset));
+}
+
+void AIWorkingEdge::paintEvent(QPaintEvent*)
+{
+    const QRectF area = strip();
+    const double h = area.height();
+    if (h <= 0)
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setClipRect(area);
+    QPainterPath capsule;
+    if (m_waiting) {
+        const QRectF bar(area.left(), area.top() + 0.35 * h, stripWidth, 0.3 * h);
+        capsule.addRoundedRect(bar, stripWidth / 2, stripWidth / 2);
+        QColor color = Theme::resolve(Theme::waiting(), this);
+        color.setAlphaF(0.8f);
+        painter.fillPath(capsule, color);
+        return;
+    }
+    const QRectF streak(area.left(), area.top() + phase() * h, stripWidth, 0.35 * h);
+    capsule.addRoundedRect(streak, stripWidth / 2, stripWidth / 2);
+    const QColor fill = Theme::resolve(Theme::aiFill(), this);
+    QColor clear = fill;
+    clear.setAlphaF(0);
+    QLinearGradient gradient(streak.topLeft(), streak.bottomLeft());
+    gradient.setColorAt(0, clear);
+    gradient.setColorAt(0.5, fill);
+    gradient.setColorAt(1, clear);
+    painter.fillPath(capsule, gradient);
+}
+
+WorkingDot::WorkingDot(bool waiting, QWidget* parent) : QWidget(parent), m_waiting(waiting), m_animation(this)
+{
+    setFixedSize(6, 6);
+    setWaiting(waiting);
+}
+
+void WorkingDot::setWaiting(bool waiting)
+{
+    m_waiting = waiting;
+    m_animation.setWorking(!waiting);
+    setAccessibleName(UIText::l(waiting ? QStringLiteral("AI が確認を待っている") : QStringLiteral("AI が働いている")));
+    update();
+}
+
+double WorkingDot::breath() const
+{
+    const std::optional<double> t = m_animation.elapsed();
+    if (!t)
+        return 0;
+    const double cycle = std::fmod(*t, 2 * halfBreath);
+    const double x = cycle <= halfBreath ? cycle / halfBreath : 2 - cycle / halfBreath;
+    return (1 - std::cos(M_PI * x)) / 2;
+}
+
+double WorkingDot::scale() const { return m_waiting ? 1 : 0.6 + 0.4 * breath(); }
+double WorkingDot::opacity() const { return m_waiting ? 1 : 0.5 + 0.5 * breath(); }
+
+void WorkingDot::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setOpacity(opacity());
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Theme::resolve(m_waiting ? Theme::waiting() : Theme::aiFill(), this));
+    const double d = diameter * scale();
+    painter.drawEllipse(QRectF(3 - d / 2, 3 - d / 2, d, d));
+}
+
+} // namespace wexly

@@ -1,0 +1,44 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "project/UpdateBand.h"
+
+#include "design/NoticeBand.h"
+#include "localization/UIText.h"
+
+#include <QtGui/QDesktopServices>
+#include <QtWidgets/QBoxLayout>
+
+namespace wexly {
+
+std::function<void(const QUrl&)>& UpdateBand::openURL()
+{
+    static std::function<void(const QUrl&)> open = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    return open;
+}
+
+bool UpdateBand::isShown(const AppUpdater& updater)
+{
+    return updater.pending() && updater.pending()->version != updater.bandDismissed();
+}
+
+UpdateBand::UpdateBand(AppUpdater::Pending pending, QUrl releaseNotes, QWidget* parent) : QWidget(parent)
+{
+    NoticeBand::Content content;
+    content.kind = NoticeBand::Kind::info;
+    content.text = pending.isReady() ? UIText::l(QStringLiteral("Wexly %@ の準備ができました"), {pending.version})
+                                     : UIText::l(QStringLiteral("Wexly %@ があります"), {pending.version});
+    content.actionTitle = UIText::l(pending.isReady() ? QStringLiteral("再起動してアップデート") : QStringLiteral("アップデート"));
+    content.action = [] { AppUpdater::shared().primaryAction(); };
+    content.secondaryTitle = UIText::l(QStringLiteral("変更点"));
+    content.secondary = [releaseNotes] { openURL()(releaseNotes); };
+    const QString version = pending.version;
+    content.dismiss = [version] { AppUpdater::shared().setBandDismissed(version); };
+    content.floating = true;
+    m_band = new NoticeBand(content, this);
+    setObjectName(QStringLiteral("update.band"));
+    setAccessibleName(QStringLiteral("update.band"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_band);
+}
+
+} // namespace wexly
