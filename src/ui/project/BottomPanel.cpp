@@ -82,7 +82,7 @@ private:
 };
 
 BottomPanel::BottomPanel(ProjectModel& model, QWidget* content, QWidget* parent)
-    : QWidget(parent), m_model(model), m_content(content)
+    : QWidget(parent), m_model(model), m_alive(&model), m_content(content)
 {
     setObjectName(QStringLiteral("bottomPanel"));
     m_content->setParent(this);
@@ -94,7 +94,11 @@ BottomPanel::BottomPanel(ProjectModel& model, QWidget* content, QWidget* parent)
 
 QWidget* BottomPanel::handle() const { return m_handle; }
 
-BottomPanel::~BottomPanel() { m_model.scrollExclusions.remove(exclusion); }
+BottomPanel::~BottomPanel()
+{
+    if (m_alive)
+        m_model.scrollExclusions.remove(exclusion);
+}
 
 void BottomPanel::relayout()
 {

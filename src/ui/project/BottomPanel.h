@@ -8,6 +8,7 @@
 
 #include "core/Geometry.h"
 
+#include <QtCore/QPointer>
 #include <QtWidgets/QWidget>
 
 #include <optional>
@@ -44,6 +45,7 @@ private:
     void report();
     void openChanged();
     ProjectModel& m_model;
+    QPointer<ProjectModel> m_alive; // the window may outlive its model at shutdown
     QWidget* m_content;
     Handle* m_handle;
     std::optional<double> m_start;

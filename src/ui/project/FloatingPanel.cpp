@@ -112,7 +112,7 @@ void ResizeHandle::mouseReleaseEvent(QMouseEvent*)
 // ---- FloatingPanel
 
 FloatingPanel::FloatingPanel(PanelSide side, ProjectModel& model, QWidget* content, QWidget* parent)
-    : QWidget(parent), m_side(side), m_model(model), m_content(content)
+    : QWidget(parent), m_side(side), m_model(model), m_alive(&model), m_content(content)
 {
     setObjectName(side == PanelSide::left ? QStringLiteral("leftPanel") : QStringLiteral("rightPanel"));
     setMouseTracking(true);
@@ -120,7 +120,11 @@ FloatingPanel::FloatingPanel(PanelSide side, ProjectModel& model, QWidget* conte
     m_handle = new ResizeHandle(side, model, this);
 }
 
-FloatingPanel::~FloatingPanel() { m_model.scrollExclusions.remove(exclusionName()); }
+FloatingPanel::~FloatingPanel()
+{
+    if (m_alive)
+        m_model.scrollExclusions.remove(exclusionName());
+}
 
 QString FloatingPanel::exclusionName() const
 {

@@ -7,6 +7,7 @@
 #include "core/Geometry.h"
 #include "project/WindowState.h"
 
+#include <QtCore/QPointer>
 #include <QtWidgets/QWidget>
 
 #include <memory>
@@ -84,6 +85,7 @@ private:
     QString exclusionName() const;
     PanelSide m_side;
     ProjectModel& m_model;
+    QPointer<ProjectModel> m_alive; // the window may outlive its model at shutdown
     QWidget* m_content;
     ResizeHandle* m_handle;
     DelayedChecks m_checks;
