@@ -85,6 +85,7 @@ void ProjectWindowView::watchBoard()
     m_boardConnections[0] = connect(board, &BoardModel::fileDropHoverChanged, this, [this] { refresh(); });
     m_boardConnections[1] = connect(board, &BoardModel::boardChanged, this, [this] { refresh(); });
     m_boardConnections[2] = connect(board, &BoardModel::selectionChanged, this, [this] { refresh(); });
+    m_boardConnections[3] = connect(board, &BoardModel::sinceLastVisitShownChanged, this, [this] { refresh(); });
 }
 
 bool ProjectWindowView::presenting() const { return m_model.presentationActive(); }
@@ -278,7 +279,10 @@ void ProjectWindowView::syncLayers()
         badge->setAttribute(Qt::WA_TransparentForMouseEvents);
         return badge;
     });
-    keep(Layer::updateBand, m_parts->updatePending() && !presenting,
+    // Not over a slide show, nor over the since-last-visit card while it lists updates.
+    const bool catchUpCovers =
+        boardModel && boardModel->sinceLastVisitShown() && !boardModel->updatesSinceLastVisit().isEmpty();
+    keep(Layer::updateBand, m_parts->updatePending() && !presenting && !catchUpCovers,
          [this] { return m_parts->make(Piece::updateBand, this); });
 }
 

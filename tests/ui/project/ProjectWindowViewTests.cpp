@@ -448,3 +448,41 @@ TEST_F(ProjectWindowViewTest, SurfaceToggleSwitchesAndHelpMenuCallsOut)
     ASSERT_EQ(present->actions().size(), 3);
     EXPECT_EQ(present->actions().at(1)->text(), QStringLiteral("スライドを置く"));
 }
+
+TEST_F(ProjectWindowViewTest, CentreTerminalAndUpdateBandFollowTheWindowGeometry)
+{
+    TerminalsModel& terminals = model->terminals();
+    terminals.setIsOpen(true);
+    const int th = int(terminals.height());
+    EXPECT_EQ(view->layer(Layer::centre)->geometry(), QRect(0, 0, 1440, 900 - th - 16));
+    EXPECT_EQ(view->editor()->geometry(), QRect(264, 8, 1440 - 264 - 396, 900 - th - 16 - 16));
+    EXPECT_EQ(view->terminalPanel()->geometry(), QRect(256, 900 - th - 16, 1440 - 256 - 388, th + 16));
+    EXPECT_EQ(model->boardModel()->contentInsets(), (EdgeInsets{56, 264, 72, 396}));
+
+    // The work width 1440 - 256 - 388 - 16 = 780 honours a side dock.
+    terminals.setDock(TerminalsModel::Dock::left);
+    ASSERT_EQ(terminals.placement(), TerminalsModel::Dock::left);
+    const int tw = int(terminals.width());
+    EXPECT_EQ(view->layer(Layer::centre)->geometry(), QRect(256 + tw + 16, 0, 1440 - 256 - tw - 16, 900));
+    EXPECT_EQ(view->terminalPanel()->geometry(), QRect(256, 0, tw + 16, 900));
+    EXPECT_EQ(model->boardModel()->contentInsets(), (EdgeInsets{56, 0, 72, 396}));
+
+    // Narrower than 640 of work width: the panel goes to the bottom with its handle on top.
+    view->resize(1000, 900);
+    EXPECT_EQ(terminals.placement(), TerminalsModel::Dock::bottom);
+    EXPECT_EQ(view->terminalPanel()->geometry().bottom(), 899);
+    EXPECT_EQ(view->terminalPanel()->handle()->cursor().shape(), Qt::SizeVerCursor);
+}
+
+TEST_F(ProjectWindowViewTest, UpdateBandSitsBetweenTheOpenPanelsAndGivesWayToAShow)
+{
+    EXPECT_FALSE(view->layer(Layer::updateBand));
+    parts->update = true;
+    view->refresh();
+    QWidget* band = view->layer(Layer::updateBand);
+    ASSERT_TRUE(band);
+    EXPECT_EQ(band->geometry().topLeft(), QPoint(264 + (1440 - 264 - 396 - 560) / 2, 56));
+    EXPECT_EQ(band->width(), 560);
+    model->boardModel()->setSinceLastVisitShown(true);
+    EXPECT_TRUE(view->layer(Layer::updateBand)) << "a catch-up card without updates covers nothing";
+}
