@@ -5,6 +5,7 @@
 #include "board/BoardModelPlacement.h"
 #include "models/project/ProjectModelSupport.h"
 #include "project/ProjectWindow.h"
+#include "project/ProjectWindowView.h"
 
 #include <QtGui/QAction>
 #include <QtGui/QWindow>
@@ -322,7 +323,7 @@ TEST_F(AppCommandsTest, EditKeysFromATextFieldReachTheBoard)
     ProjectWindow* window = app.openWindow(project);
     ASSERT_TRUE(window);
     auto* field = new QLineEdit(window->boardArea());
-    window->boardArea()->layout()->addWidget(field);
+    field->setGeometry(200, 200, 160, 24);
     field->show();
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));

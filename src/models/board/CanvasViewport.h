@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/Geometry.h"
+#include "core/EdgeInsets.h" // how far overlaid panels cover each side of the canvas
 
 namespace wexly {
 
@@ -39,16 +40,6 @@ struct CanvasViewport {
     void fit(const Rect& rect, const Rect& area, double padding);
 
     friend bool operator==(const CanvasViewport&, const CanvasViewport&) = default;
-};
-
-// How far overlaid panels cover each side of the canvas.
-struct EdgeInsets {
-    double top = 0;
-    double leading = 0;
-    double bottom = 0;
-    double trailing = 0;
-
-    friend bool operator==(const EdgeInsets&, const EdgeInsets&) = default;
 };
 
 } // namespace wexly

@@ -8,6 +8,7 @@ namespace wexly {
 namespace {
 
 const QString enabledKey = QStringLiteral("haptics.enabled");
+int alignments = 0;
 
 } // namespace
 
@@ -21,5 +22,9 @@ void Haptics::snap()
         return;
     // No haptic performer on this platform.
 }
+
+void Haptics::alignment() { ++alignments; }
+
+int Haptics::alignmentCount() { return alignments; }
 
 } // namespace wexly

@@ -12,5 +12,10 @@ void setEnabled(bool enabled);
 
 // The alignment feedback, when enabled; nothing here.
 void snap();
+// The alignment feedback whatever the switch says, for a drag that lands on a snap point.
+void alignment();
+// How many alignment feedbacks were asked for: this platform has no performer, so tests
+// see a tick through this count.
+int alignmentCount();
 
 } // namespace wexly::Haptics

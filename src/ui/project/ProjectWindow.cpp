@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ProjectWindow.h"
 
+#include "ProjectWindowView.h"
 #include "WindowChrome.h"
 #include "design/NoticeBand.h"
 #include "localization/UIText.h"
@@ -13,7 +14,6 @@
 #include <QtGui/QShowEvent>
 #include <QtGui/QWindow>
 #include <QtWidgets/QMessageBox>
-#include <QtWidgets/QVBoxLayout>
 #include <QtWidgets/QWidget>
 
 namespace wexly {
@@ -24,15 +24,7 @@ ProjectWindow::ProjectWindow(ProjectModel& model, QWidget* parent)
 {
     setWindowTitle(projectName(m_rootPath));
 
-    // The board area; the canvas takes its place.
-    m_boardArea = new QWidget(this);
-    m_boardArea->setObjectName(QStringLiteral("boardArea"));
-    m_boardArea->setAutoFillBackground(true);
-    QPalette palette = m_boardArea->palette();
-    palette.setColor(QPalette::Window, QColor(0xf7, 0xf7, 0xf5));
-    m_boardArea->setPalette(palette);
-    auto* layout = new QVBoxLayout(m_boardArea);
-    layout->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
+    m_boardArea = new ProjectWindowView(m_model, {}, this);
     setCentralWidget(m_boardArea);
 
     m_chrome = new WindowChrome(this);
@@ -85,7 +77,7 @@ void ProjectWindow::showLoadFailure()
 {
     const QString text = m_model.loadFailureText();
     if (m_failureBand && (text.isEmpty() || m_failureBand->content().text != text)) {
-        m_failureBand->deleteLater();
+        m_boardArea->setNotice(nullptr);
         m_failureBand = nullptr;
     }
     if (text.isEmpty() || m_failureBand)
@@ -103,8 +95,7 @@ void ProjectWindow::showLoadFailure()
     m_failureBand = new NoticeBand(content, m_boardArea);
     m_failureBand->setObjectName(QStringLiteral("loadFailureBand"));
     m_failureBand->setMaximumWidth(560);
-    m_boardArea->layout()->addWidget(m_failureBand);
-    m_failureBand->show();
+    m_boardArea->setNotice(m_failureBand);
 }
 
 void ProjectWindow::showSaveFailure(const QString& message, const QString& informative)

@@ -10,11 +10,12 @@ namespace wexly {
 
 class NoticeBand;
 class ProjectModel;
+class ProjectWindowView;
 class WindowChrome;
 
 // The window of one project folder, titled with the folder's name. It loads the project
 // when it is first shown; a failed load shows a band with a retry, a failed board save an
-// alert. The board area holds the canvas once that exists.
+// alert. Its content is the window's layer stack.
 class ProjectWindow : public QMainWindow {
     Q_OBJECT
 public:
@@ -30,7 +31,7 @@ public:
     // The folder's name: the last component of its path, a trailing slash ignored.
     static QString projectName(const QString& rootPath);
 
-    QWidget* boardArea() const { return m_boardArea; }
+    ProjectWindowView* boardArea() const { return m_boardArea; }
     // The load-failure band; nullptr while there is no failure to show.
     NoticeBand* failureBand() const;
     WindowChrome* chrome() const { return m_chrome; }
@@ -49,7 +50,7 @@ private:
 
     ProjectModel& m_model;
     QString m_rootPath;
-    QWidget* m_boardArea = nullptr;
+    ProjectWindowView* m_boardArea = nullptr;
     QPointer<NoticeBand> m_failureBand;
     WindowChrome* m_chrome = nullptr;
     bool m_shown = false;

@@ -1,0 +1,295 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "CenterBand.h"
+
+#include "ChromeControls.h"
+#include "ProjectWindow.h"
+#include "WindowGeometry.h"
+#include "board/BoardModel.h"
+#include "design/HoverName.h"
+#include "design/Theme.h"
+#include "localization/UIText.h"
+#include "platform/SymbolIcon.h"
+#include "project/ProjectModel.h"
+
+#include <QtGui/QMouseEvent>
+#include <QtGui/QPainter>
+#include <QtGui/QWindow>
+
+#include <cmath>
+
+namespace wexly {
+
+namespace {
+
+constexpr double padding = 12;
+constexpr double spacing = 7;
+
+QFont sized(double size, QFont::Weight weight = QFont::Normal)
+{
+    QFont font;
+    font.setPointSizeF(size);
+    font.setWeight(weight);
+    return font;
+}
+
+QFont nameFont() { return sized(12.5, QFont::Medium); }
+QFont projectFont() { return sized(12.5); }
+QFont separatorFont() { return sized(12); }
+QFont iconFont() { return sized(11); }
+const QString separator = QStringLiteral("／");
+const QString hint = QStringLiteral("⌘K");
+
+double advance(const QFont& font, const QString& text) { return QFontMetricsF(font).horizontalAdvance(text); }
+double iconWidth() { return QFontMetricsF(iconFont()).height(); }
+
+} // namespace
+
+// ---- LocationButton
+
+LocationButton::LocationButton(ProjectModel& model, ProjectWindowParts& parts, QWidget* parent)
+    : QAbstractButton(parent), m_model(model), m_parts(parts)
+{
+    setObjectName(QStringLiteral("locationButton"));
+    setFixedHeight(28);
+    HoverName::install(this, QStringLiteral("ボード・ファイル・コマンドを探す（⌘K）"), HoverName::Edge::top);
+    connect(this, &QAbstractButton::clicked, this, [this] { m_model.openPalette(PaletteMode::all); });
+    refresh();
+}
+
+QString LocationButton::boardName() const
+{
+    return m_model.boardModel() ? m_model.boardModel()->board().name : ProjectModel::placeholderName();
+}
+
+QString LocationButton::projectName() const { return ProjectWindow::projectName(m_model.project().rootURL); }
+
+double LocationButton::dotWidth() const
+{
+    if (!m_dot)
+        return 0;
+    const QSize hint = m_dot->sizeHint();
+    return spacing + (hint.isValid() ? hint.width() : 7);
+}
+
+void LocationButton::setShowsProject(bool showsProject)
+{
+    if (m_showsProject == showsProject)
+        return;
+    m_showsProject = showsProject;
+    updateGeometry();
+    update();
+}
+
+void LocationButton::refresh()
+{
+    const SessionActivity activity = sessionActivity(m_parts.sessionStates());
+    if (!activity.busy || (m_dot && m_dotWaiting != activity.waiting)) {
+        delete m_dot;
+        m_dot = nullptr;
+    }
+    if (activity.busy && !m_dot) {
+        m_dot = m_parts.make(ProjectWindowParts::Piece::workingDot, this, activity.waiting);
+        m_dotWaiting = activity.waiting;
+        m_dot->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_dot->show();
+    }
+    updateGeometry();
+    resizeEvent(nullptr);
+    update();
+}
+
+double LocationButton::variantWidth(bool project, bool withHint) const
+{
+    double w = padding + iconWidth() + spacing + advance(nameFont(), boardName()) + dotWidth();
+    if (project)
+        w += advance(projectFont(), projectName()) + spacing + advance(separatorFont(), separator) + spacing;
+    if (withHint)
+        w += spacing + 4 + advance(Theme::mono(), hint);
+    return std::ceil(w + padding);
+}
+
+void LocationButton::fit(double width)
+{
+    if (m_showsProject && variantWidth(true, true) <= width)
+        m_variant = 1;
+    else if (variantWidth(false, true) <= width)
+        m_variant = 2;
+    else
+        m_variant = 3;
+    const double ideal = variantWidth(m_variant == 1, m_variant != 3);
+    setFixedWidth(int(std::max(0.0, std::min(ideal, std::floor(width)))));
+    resizeEvent(nullptr);
+    update();
+}
+
+QSize LocationButton::sizeHint() const { return {int(variantWidth(m_showsProject, true)), 28}; }
+
+QString LocationButton::shownBoardName() const
+{
+    const QString name = boardName();
+    if (m_variant != 3)
+        return name;
+    const double room = width() - 2 * padding - iconWidth() - spacing - dotWidth();
+    return QFontMetricsF(nameFont()).elidedText(name, Qt::ElideRight, std::max(0.0, room));
+}
+
+void LocationButton::resizeEvent(QResizeEvent*)
+{
+    if (!m_dot)
+        return;
+    const QSize hint = m_dot->sizeHint().isValid() ? m_dot->sizeHint() : QSize(7, 7);
+    double x = padding + iconWidth() + spacing;
+    if (m_variant == 1)
+        x += advance(projectFont(), projectName()) + spacing + advance(separatorFont(), separator) + spacing;
+    x += advance(nameFont(), shownBoardName()) + spacing;
+    m_dot->setGeometry(int(x), (height() - hint.height()) / 2, hint.width(), hint.height());
+}
+
+void LocationButton::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    paintCapsule(painter, QRectF(rect()), 14, this);
+    if (m_hovered) {
+        QColor fill = Theme::resolve(Theme::ink(), this);
+        fill.setAlphaF(0.06f);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(fill);
+        painter.drawRoundedRect(QRectF(rect()), 14, 14);
+    }
+    const BoardKind kind = m_model.boardModel() ? m_model.boardModel()->board().kind : BoardKind::free;
+    double x = padding;
+    const double icon = iconWidth();
+    SymbolIcon::paint(painter, QRectF(x, (height() - icon) / 2, icon, icon),
+                      kind == BoardKind::structure ? QStringLiteral("map") : QStringLiteral("rectangle.on.rectangle"),
+                      Theme::resolve(Theme::text2(), this), 11);
+    x += icon + spacing;
+    const auto text = [&](const QFont& font, const ThemeColor& color, const QString& value) {
+        painter.setFont(font);
+        painter.setPen(Theme::resolve(color, this));
+        const double w = advance(font, value);
+        painter.drawText(QRectF(x, 0, w + 1, height()), Qt::AlignLeft | Qt::AlignVCenter, value);
+        x += w + spacing;
+    };
+    if (m_variant == 1) {
+        text(projectFont(), Theme::text2(), projectName());
+        text(separatorFont(), Theme::text3(), separator);
+    }
+    text(nameFont(), Theme::text(), shownBoardName());
+    if (m_dot)
+        x += dotWidth();
+    if (m_variant != 3) {
+        x += 4 - spacing + spacing;
+        text(Theme::mono(), Theme::text3(), hint);
+    }
+}
+
+void LocationButton::enterEvent(QEnterEvent*)
+{
+    m_hovered = true;
+    update();
+}
+
+void LocationButton::leaveEvent(QEvent*)
+{
+    m_hovered = false;
+    update();
+}
+
+// ---- CenterBand
+
+CenterBand::CenterBand(ProjectModel& model, ProjectWindowParts& parts, QWidget* parent)
+    : QWidget(parent), m_model(model), m_parts(parts)
+{
+    setObjectName(QStringLiteral("centerBand"));
+    m_location = new LocationButton(model, parts, this);
+    m_help = new HelpCapsule(parts, this);
+    m_toggle = new SurfaceToggle(model, parts, this);
+    m_terminal = new TerminalCapsule(model, parts, this);
+    refresh();
+}
+
+void CenterBand::refresh()
+{
+    // The board's own controls exist only on the board surface.
+    const bool board = m_model.surface() == Surface::board;
+    if (board && !m_present) {
+        m_tour = m_parts.make(ProjectWindowParts::Piece::tourButton, this);
+        m_comments = m_parts.make(ProjectWindowParts::Piece::commentsTray, this);
+        m_present = new PresentButton(m_model, m_parts, this);
+        for (QWidget* widget : {m_tour, m_comments, static_cast<QWidget*>(m_present)})
+            widget->show();
+    } else if (!board && m_present) {
+        delete m_tour;
+        delete m_comments;
+        delete m_present;
+        m_tour = m_comments = nullptr;
+        m_present = nullptr;
+    }
+    m_location->setShowsProject(!m_model.leftOpen());
+    m_location->refresh();
+    m_toggle->refresh();
+    if (m_present)
+        m_present->refresh();
+    place(m_windowWidth);
+}
+
+void CenterBand::place(double windowWidth)
+{
+    m_windowWidth = windowWidth;
+    const WindowGeometry::Inputs in = WindowGeometry::inputs(
+        {windowWidth, 0}, m_model.layout(), m_model.terminalShown(), m_model.terminals());
+    const WindowGeometry::CenterBandExtent extent =
+        WindowGeometry::centerBand(windowWidth, m_model.layout(), WindowGeometry::terminalLeadingInset(in),
+                                   WindowGeometry::terminalSideInset(in), m_model.isFullScreen());
+    m_available = extent.available;
+    m_compact = extent.compact;
+    if (m_present)
+        m_present->setCompact(m_compact);
+    const QRect frame(int(std::round(extent.frame.origin.x)), int(extent.frame.origin.y), int(std::floor(extent.frame.size.width)),
+                      int(extent.frame.size.height));
+    if (geometry() == frame)
+        layoutRow();
+    else
+        setGeometry(frame);
+}
+
+void CenterBand::resizeEvent(QResizeEvent*) { layoutRow(); }
+
+void CenterBand::layoutRow()
+{
+    constexpr int gap = 8;
+    QList<QWidget*> trailing;
+    for (QWidget* widget : {m_tour, m_comments, static_cast<QWidget*>(m_present), static_cast<QWidget*>(m_help),
+                            static_cast<QWidget*>(m_toggle), static_cast<QWidget*>(m_terminal)})
+        if (widget)
+            trailing.append(widget);
+    const auto sizeOf = [](QWidget* widget) {
+        const QSize hint = widget->sizeHint();
+        return hint.isValid() ? hint : QSize(0, 28);
+    };
+    int others = 0;
+    for (QWidget* widget : trailing)
+        others += sizeOf(widget).width() + gap;
+    // The location button is sized first; the stretch gives way.
+    m_location->fit(std::max(0, width() - others - gap));
+    int x = m_location->width();
+    m_location->move(0, (height() - m_location->height()) / 2);
+    int right = width();
+    for (auto it = trailing.rbegin(); it != trailing.rend(); ++it) {
+        const QSize size = sizeOf(*it);
+        right -= size.width();
+        (*it)->setGeometry(right, (height() - size.height()) / 2, size.width(), size.height());
+        right -= gap;
+    }
+    m_dragArea = QRect(x + gap, 0, std::max(0, right - x - gap), height());
+}
+
+void CenterBand::mousePressEvent(QMouseEvent* event)
+{
+    // Only the empty stretch reaches the band itself: a drag there moves the window.
+    if (event->button() == Qt::LeftButton && m_dragArea.contains(event->position().toPoint()))
+        if (QWindow* handle = window()->windowHandle())
+            handle->startSystemMove();
+}
+
+} // namespace wexly

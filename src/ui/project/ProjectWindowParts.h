@@ -1,0 +1,79 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// What the project window takes from views and models that arrive with later work: each
+// child view comes from make(), and each outside value from one small query. The defaults
+// give empty placeholders and the values of a project without sessions, updates, shows or
+// terminal tabs; later work subclasses this and the window asks it on refresh().
+
+#include "session/SessionState.h"
+
+#include <QtCore/QList>
+#include <QtCore/QString>
+#include <QtCore/QUuid>
+
+#include <optional>
+
+class QWidget;
+
+namespace wexly {
+
+class ProjectWindowParts {
+public:
+    enum class Piece {
+        canvas,
+        editor,
+        navigator,
+        sessionsPanel,
+        terminalPanel,
+        slideShow,
+        palette,
+        morphGhost,
+        fileDropBadge,
+        updateBand,
+        activityEdge,
+        workingDot,
+        settingsSheet,
+        tourButton,
+        commentsTray,
+        terminalToggle,
+    };
+    enum class ShowStyle { fullScreen, windowed };
+
+    virtual ~ProjectWindowParts() = default;
+
+    // A new child view, owned by `parent`. `waiting`: the look of the activity edge and the
+    // working dot.
+    virtual QWidget* make(Piece piece, QWidget* parent, bool waiting = false);
+
+    // Every AI session's state, in order.
+    virtual QList<SessionState> sessionStates() const { return {}; }
+    // The current AI session's state; idle without one.
+    virtual SessionState currentSessionState() const { return SessionState::idle; }
+    virtual int unseenPlacements() const { return 0; }
+    virtual bool updatePending() const { return false; }
+    virtual int terminalTabCount() const { return 0; }
+
+    // A slide show from a slide or deck (none: the board's default sequence).
+    virtual void startPresentation(std::optional<QUuid>, ShowStyle) {}
+    virtual void placeFirstSlide() {}
+    virtual void prefillComposer(const QString&) {}
+    // Opens the app window "settings" or "report", optionally at a page or topic first.
+    virtual void openWindow(const QString&) {}
+    virtual void openSettingsPage(const QString&) {}
+    virtual void setReportTopic(const QString&) {}
+    // Opens the web site's page at `path` in the browser.
+    virtual void openSite(const QString&) {}
+
+    // The object name of a placeholder.
+    static QString name(Piece piece);
+};
+
+// Whether any state is running or waiting, and whether that activity is only waiting.
+struct SessionActivity {
+    bool busy = false;
+    bool waiting = false;
+};
+SessionActivity sessionActivity(const QList<SessionState>& states);
+
+} // namespace wexly

@@ -1,0 +1,488 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The project window's layer stack, its panels, toggles and centre band, offscreen on a fake
+// clock.
+#include "models/project/ProjectModelSupport.h"
+#include "ui/UiTestSupport.h"
+
+#include "platform/Haptics.h"
+#include "project/BottomPanel.h"
+#include "project/CenterBand.h"
+#include "project/ChromeControls.h"
+#include "project/FloatingPanel.h"
+#include "project/ProjectWindowView.h"
+#include "terminals/TerminalsModel.h"
+
+#include <QtCore/QPointer>
+#include <QtGui/QEnterEvent>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QMenu>
+
+using namespace wexly;
+using namespace wexly::project_test;
+using Layer = ProjectWindowView::Layer;
+
+namespace {
+
+class FakeParts : public ProjectWindowParts {
+public:
+    QList<SessionState> states;
+    SessionState current = SessionState::idle;
+    int unseen = 0;
+    bool update = false;
+    int tabs = 0;
+    QStringList calls;
+
+    QList<SessionState> sessionStates() const override { return states; }
+    SessionState currentSessionState() const override { return current; }
+    int unseenPlacements() const override { return unseen; }
+    bool updatePending() const override { return update; }
+    int terminalTabCount() const override { return tabs; }
+    void openWindow(const QString& id) override { calls.append(QStringLiteral("window ") + id); }
+    void openSettingsPage(const QString& page) override { calls.append(QStringLiteral("page ") + page); }
+    void setReportTopic(const QString& topic) override { calls.append(QStringLiteral("topic ") + topic); }
+    void openSite(const QString& path) override { calls.append(QStringLiteral("site ") + path); }
+};
+
+class ProjectWindowViewTest : public ProjectFixture {
+protected:
+    void SetUp() override
+    {
+        ProjectFixture::SetUp();
+        model = &loaded();
+        clock.emplace();
+        parts = std::make_shared<FakeParts>();
+        view = std::make_unique<ProjectWindowView>(*model, parts);
+        view->resize(1440, 900);
+        view->show();
+    }
+    void TearDown() override
+    {
+        view.reset();
+        clock.reset();
+        ProjectFixture::TearDown();
+    }
+    void setLayout(bool leftOpen, bool rightOpen, double leftWidth = 248, double rightWidth = 380)
+    {
+        model->setLayout({leftOpen, rightOpen, leftWidth, rightWidth});
+    }
+    static void enter(QWidget* widget)
+    {
+        QEnterEvent event(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+        QApplication::sendEvent(widget, &event);
+    }
+    static void leave(QWidget* widget)
+    {
+        QEvent event(QEvent::Leave);
+        QApplication::sendEvent(widget, &event);
+    }
+    static void mouse(QWidget* widget, QEvent::Type type, QPointF global, Qt::MouseButtons buttons = Qt::LeftButton)
+    {
+        const QPointF local = widget->mapFromGlobal(global.toPoint());
+        QMouseEvent event(type, local, global, Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(widget, &event);
+    }
+    void advance(qint64 ms) { clock->clock.advance(ms); }
+
+    ProjectModel* model = nullptr;
+    std::optional<test::ClockScope> clock;
+    std::shared_ptr<FakeParts> parts;
+    std::unique_ptr<ProjectWindowView> view;
+};
+
+} // namespace
+
+TEST_F(ProjectWindowViewTest, LayersComeAndGoWithTheStateAndStackInOrder)
+{
+    // Both panels open on the board surface: no hot zones, no terminal.
+    EXPECT_EQ(view->presentLayers(), (QList<Layer>{Layer::centre, Layer::centerBand, Layer::leftPanel,
+                                                   Layer::rightPanel, Layer::leftToggle, Layer::rightToggle}));
+    ASSERT_TRUE(view->canvas());
+    EXPECT_FALSE(view->editor()->isVisible()) << "the editor stays, hidden, on the board surface";
+
+    setLayout(false, false);
+    parts->states = {SessionState::done, SessionState::waiting};
+    model->terminals().setIsOpen(true);
+    model->openPalette(PaletteMode::all);
+    EXPECT_EQ(view->presentLayers(),
+              (QList<Layer>{Layer::centre, Layer::centerBand, Layer::leftHotZone, Layer::rightHotZone,
+                            Layer::activityEdge, Layer::terminalPanel, Layer::leftToggle, Layer::rightToggle,
+                            Layer::palette}));
+    // Children are stacked back to front in the layer order.
+    const QObjectList children = view->children();
+    qsizetype last = -1;
+    for (const Layer layer : view->presentLayers()) {
+        const qsizetype at = children.indexOf(view->layer(layer));
+        EXPECT_GT(at, last) << int(layer);
+        last = at;
+    }
+
+    QPointer<QWidget> palette = view->layer(Layer::palette);
+    model->closePalette();
+    EXPECT_FALSE(palette) << "each opening makes a fresh palette";
+    EXPECT_FALSE(view->layer(Layer::palette));
+    model->openPalette(PaletteMode::goToLine);
+    EXPECT_NE(view->layer(Layer::palette), nullptr);
+
+    QWidget* editor = view->editor();
+    model->setSurface(Surface::editor);
+    EXPECT_FALSE(view->canvas());
+    EXPECT_FALSE(view->layer(Layer::centerBand));
+    EXPECT_EQ(view->editor(), editor);
+    EXPECT_TRUE(editor->isVisible());
+}
+
+TEST_F(ProjectWindowViewTest, TerminalPanelStaysOffScreenWhileItHasTabs)
+{
+    model->terminals().setIsOpen(true);
+    BottomPanel* panel = view->terminalPanel();
+    ASSERT_TRUE(panel);
+    EXPECT_TRUE(view->rect().intersects(panel->geometry()));
+    EXPECT_TRUE(model->scrollExclusions.contains(QStringLiteral("bottom")));
+
+    parts->tabs = 1;
+    model->terminals().setIsOpen(false);
+    ASSERT_EQ(view->terminalPanel(), panel) << "closed with a tab: kept";
+    EXPECT_GE(panel->geometry().top(), view->height()) << "rests below the window";
+    EXPECT_TRUE(panel->testAttribute(Qt::WA_TransparentForMouseEvents));
+    EXPECT_FALSE(model->scrollExclusions.contains(QStringLiteral("bottom")));
+
+    model->terminals().setIsOpen(true);
+    EXPECT_TRUE(model->scrollExclusions.contains(QStringLiteral("bottom"))) << "the last rectangle comes back";
+    parts->tabs = 0;
+    model->terminals().setIsOpen(false);
+    EXPECT_FALSE(view->terminalPanel()) << "closed without tabs: gone";
+}
+
+TEST_F(ProjectWindowViewTest, ActivityEdgeFollowsTheSessionsAndTheRightPanel)
+{
+    setLayout(true, false);
+    const auto edge = [&] { return view->layer(Layer::activityEdge); };
+    EXPECT_FALSE(edge());
+    parts->states = {SessionState::idle, SessionState::error, SessionState::done};
+    view->refresh();
+    EXPECT_FALSE(edge());
+    parts->states = {SessionState::waiting, SessionState::running};
+    view->refresh();
+    ASSERT_TRUE(edge());
+    EXPECT_EQ(edge()->geometry().right(), view->width() - 1) << "against the trailing edge";
+    setLayout(true, true);
+    EXPECT_FALSE(edge()) << "never beside an open sessions panel";
+}
+
+TEST_F(ProjectWindowViewTest, AGhostThatFinishesLateLeavesTheNewerMorphAlone)
+{
+    const ProjectModel::Morph first{{0, 0, 10, 10}, {0, 0, 20, 20}, id(1)};
+    const ProjectModel::Morph second{{0, 0, 10, 10}, {0, 0, 30, 30}, id(2)};
+    model->setMorph(first);
+    QPointer<QWidget> ghost = view->layer(Layer::morphGhost);
+    ASSERT_TRUE(ghost);
+    model->setMorph(second);
+    EXPECT_FALSE(ghost) << "a new morph makes a new ghost";
+    EXPECT_TRUE(view->layer(Layer::morphGhost));
+    view->morphDone(first.id);
+    EXPECT_EQ(model->morph(), second);
+    view->morphDone(second.id);
+    EXPECT_FALSE(model->morph());
+    EXPECT_FALSE(view->layer(Layer::morphGhost));
+}
+
+TEST_F(ProjectWindowViewTest, HotZonePeeksAfterARestAndThePanelLetsGoAfterLeaving)
+{
+    setLayout(false, false);
+    EdgeHotZone* zone = view->hotZone(PanelSide::left);
+    ASSERT_TRUE(zone);
+    EXPECT_EQ(zone->geometry(), QRect(0, 48, 14, 900 - 48));
+
+    // Crossing in less than 0.14 s: no peek.
+    enter(zone);
+    advance(100);
+    leave(zone);
+    advance(200);
+    EXPECT_FALSE(model->peeking());
+
+    enter(zone);
+    advance(139);
+    EXPECT_FALSE(model->peeking());
+    advance(1);
+    EXPECT_EQ(model->peeking(), PanelSide::left);
+    FloatingPanel* panel = view->panel(PanelSide::left);
+    ASSERT_TRUE(panel);
+    EXPECT_TRUE(panel->isPeek());
+    EXPECT_TRUE(view->hotZone(PanelSide::left)) << "the zone stays under a peeking panel";
+
+    // The other side does not peek while this one does.
+    EdgeHotZone* right = view->hotZone(PanelSide::right);
+    enter(right);
+    advance(200);
+    EXPECT_EQ(model->peeking(), PanelSide::left);
+    leave(right);
+
+    // Leaving and coming back within 0.26 s keeps the panel.
+    enter(panel);
+    leave(panel);
+    advance(100);
+    enter(panel);
+    advance(300);
+    EXPECT_EQ(model->peeking(), PanelSide::left);
+    leave(panel);
+    advance(259);
+    EXPECT_EQ(model->peeking(), PanelSide::left);
+    advance(1);
+    EXPECT_FALSE(model->peeking());
+    EXPECT_FALSE(view->panel(PanelSide::left));
+
+    // A click opens at once.
+    zone = view->hotZone(PanelSide::left);
+    mouse(zone, QEvent::MouseButtonPress, zone->mapToGlobal(QPointF(5, 100)));
+    mouse(zone, QEvent::MouseButtonRelease, zone->mapToGlobal(QPointF(5, 100)), Qt::NoButton);
+    EXPECT_TRUE(model->leftOpen());
+    EXPECT_FALSE(view->hotZone(PanelSide::left));
+}
+
+TEST_F(ProjectWindowViewTest, LeavingAnOpenPanelClosesNothingAndPanelsReportTheirCards)
+{
+    FloatingPanel* right = view->panel(PanelSide::right);
+    ASSERT_TRUE(right);
+    EXPECT_EQ(right->geometry(), QRect(1440 - 396, 0, 396, 900));
+    EXPECT_EQ(model->scrollExclusions.value(QStringLiteral("right")), Rect(1440 - 388, 8, 380, 884));
+    EXPECT_EQ(model->scrollExclusions.value(QStringLiteral("left")), Rect(8, 8, 248, 884));
+    enter(right);
+    leave(right);
+    advance(1000);
+    EXPECT_TRUE(model->rightOpen());
+    setLayout(true, false);
+    EXPECT_FALSE(model->scrollExclusions.contains(QStringLiteral("right")));
+}
+
+TEST_F(ProjectWindowViewTest, ResizeHandlesClampTheWidths)
+{
+    struct Case {
+        PanelSide side;
+        double start, dx, width;
+    };
+    for (const Case& c : {Case{PanelSide::left, 248, 20, 268}, Case{PanelSide::left, 248, 1000, 420},
+                          Case{PanelSide::left, 248, -1000, 200}, Case{PanelSide::right, 380, 1000, 300},
+                          Case{PanelSide::right, 380, -1000, 560}, Case{PanelSide::right, 380, -20, 400}})
+        EXPECT_EQ(ResizeHandle::draggedWidth(c.side, c.start, c.dx), c.width) << c.start << " " << c.dx;
+
+    // A real drag: the width follows, stops at 420, and the other side keeps its width.
+    ResizeHandle* handle = view->panel(PanelSide::left)->handle();
+    const QPointF at = handle->mapToGlobal(QPointF(4, 100));
+    mouse(handle, QEvent::MouseButtonPress, at);
+    mouse(handle, QEvent::MouseMove, at + QPointF(30, 0));
+    EXPECT_EQ(model->layout().leftWidth, 278);
+    EXPECT_TRUE(handle->isDragging());
+    mouse(handle, QEvent::MouseMove, at + QPointF(600, 0));
+    mouse(handle, QEvent::MouseButtonRelease, at + QPointF(600, 0), Qt::NoButton);
+    EXPECT_EQ(model->layout(), (PanelLayout{true, true, 420, 380}));
+    EXPECT_FALSE(handle->isDragging());
+}
+
+TEST_F(ProjectWindowViewTest, TerminalDragSnapsWithOneTickAndDoubleClickRestoresAHalf)
+{
+    TerminalsModel& terminals = model->terminals();
+    terminals.setIsOpen(true);
+    BottomPanel* panel = view->terminalPanel();
+    ASSERT_TRUE(panel);
+    terminals.resolve({1000, 900});
+    terminals.setFraction(1.0 / 3);
+    ASSERT_EQ(terminals.height(), 300);
+
+    const int ticks = Haptics::alignmentCount();
+    panel->dragTo({0, -147});
+    EXPECT_EQ(terminals.fraction(), 0.5);
+    EXPECT_EQ(Haptics::alignmentCount(), ticks + 1);
+    panel->dragTo({0, -150});
+    EXPECT_EQ(terminals.fraction(), 0.5);
+    EXPECT_EQ(Haptics::alignmentCount(), ticks + 1) << "no second tick while it stays";
+    panel->dragTo({0, -1000});
+    EXPECT_EQ(terminals.fraction(), 0.85);
+    panel->dragTo({0, 1000});
+    EXPECT_EQ(terminals.fraction(), 0.15);
+    panel->endDrag();
+
+    // Double-click on the handle, wherever the share stands.
+    QMouseEvent click(QEvent::MouseButtonDblClick, QPointF(20, 2), QPointF(20, 2), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(panel->handle(), &click);
+    EXPECT_EQ(terminals.fraction(), 0.5);
+
+    // Docked right, a drag to the left widens the panel.
+    terminals.setDock(TerminalsModel::Dock::right);
+    ASSERT_EQ(terminals.placement(), TerminalsModel::Dock::right);
+    const double width = terminals.width();
+    panel->dragTo({-40, 0});
+    EXPECT_GT(terminals.width(), width);
+    panel->endDrag();
+}
+
+TEST_F(ProjectWindowViewTest, TerminalDragWaitsForAWorkArea)
+{
+    TerminalsModel terminals(QStringLiteral("/nowhere"), preferences);
+    // The window's own terminals model has a work size from the view; a fresh one does not.
+    ASSERT_EQ(terminals.workSize(), Size());
+    model->terminals().setIsOpen(true);
+    ASSERT_GT(model->terminals().workSize().height, 0) << "the view hands its size over on appearing";
+}
+
+TEST_F(ProjectWindowViewTest, CentreBandExtentCompactnessAndLabelVariants)
+{
+    setLayout(true, false);
+    CenterBand* band = view->centerBand();
+    ASSERT_TRUE(band);
+    EXPECT_EQ(band->geometry(), QRect(264, 8, 1126, 40));
+    EXPECT_FALSE(band->isCompact());
+    LocationButton* location = band->locationButton();
+    EXPECT_FALSE(location->showsProject()) << "the project name only while the left panel is closed";
+    EXPECT_EQ(location->variant(), 2);
+
+    setLayout(false, false);
+    EXPECT_EQ(band->geometry().left(), 122);
+    EXPECT_EQ(location->variant(), 1);
+    model->setIsFullScreen(true);
+    EXPECT_EQ(band->geometry().left(), 50);
+
+    // The variants give way in order as the offered width shrinks.
+    const double full = location->variantWidth(true, true);
+    const double hinted = location->variantWidth(false, true);
+    ASSERT_LT(hinted, full);
+    for (const auto& [width, variant] : {std::pair{full, 1}, std::pair{full - 1, 2}, std::pair{hinted, 2},
+                                         std::pair{hinted - 1, 3}, std::pair{40.0, 3}}) {
+        location->fit(width);
+        EXPECT_EQ(location->variant(), variant) << width;
+        EXPECT_LE(location->width(), width);
+    }
+    EXPECT_FALSE(location->shownBoardName().endsWith(QStringLiteral("…")));
+    model->renameBoard(model->boardModel()->board().id, QString(60, u'長'));
+    location->fit(160);
+    EXPECT_EQ(location->variant(), 3);
+    EXPECT_TRUE(location->shownBoardName().endsWith(QStringLiteral("…"))) << "only the last variant truncates";
+
+    // Narrow enough to be compact: the present button drops its word.
+    setLayout(true, true, 248, 380);
+    view->resize(1300, 900);
+    EXPECT_LT(band->available(), 820);
+    EXPECT_TRUE(band->isCompact());
+    ASSERT_TRUE(band->presentButton());
+    EXPECT_TRUE(band->presentButton()->isCompact());
+    view->resize(400, 900);
+    EXPECT_EQ(band->width(), 0) << "a negative extent gives an empty band";
+
+    location->click();
+    EXPECT_EQ(model->paletteMode(), PaletteMode::all);
+}
+
+TEST_F(ProjectWindowViewTest, WorkingDotOnTheLocationButtonFollowsTheSessions)
+{
+    LocationButton* location = view->centerBand()->locationButton();
+    EXPECT_FALSE(location->workingDot());
+    parts->states = {SessionState::waiting, SessionState::done};
+    view->refresh();
+    EXPECT_TRUE(location->workingDot());
+}
+
+TEST_F(ProjectWindowViewTest, PanelTogglesShowTheirPanelsStateAndPinAPeek)
+{
+    setLayout(false, false);
+    PanelToggle* left = view->toggle(PanelSide::left);
+    PanelToggle* right = view->toggle(PanelSide::right);
+    EXPECT_EQ(left->geometry(), QRect(86, 14, 28, 28));
+    EXPECT_EQ(right->geometry(), QRect(1440 - 42, 14, 28, 28));
+    EXPECT_TRUE(left->showsChip());
+
+    parts->update = true;
+    view->refresh();
+    EXPECT_EQ(left->help(), QStringLiteral("開く：左パネル（⌃⌘S） · アップデートがあります"));
+    EXPECT_EQ(left->mark(), PanelToggle::Mark::updateDot);
+
+    model->setPeeking(PanelSide::left);
+    EXPECT_EQ(left->symbol(), QStringLiteral("pin"));
+    EXPECT_EQ(left->help(), QStringLiteral("固定する"));
+    EXPECT_EQ(left->mark(), PanelToggle::Mark::none);
+    left->click();
+    EXPECT_TRUE(model->leftOpen());
+    EXPECT_FALSE(model->peeking());
+    EXPECT_EQ(left->symbol(), QStringLiteral("sidebar.left"));
+    EXPECT_EQ(left->help(), QStringLiteral("閉じる：左パネル（⌃⌘S）"));
+
+    parts->current = SessionState::waiting;
+    view->refresh();
+    EXPECT_EQ(right->mark(), PanelToggle::Mark::stateDot);
+    parts->unseen = 3;
+    view->refresh();
+    EXPECT_EQ(right->mark(), PanelToggle::Mark::badge);
+    model->setPeeking(PanelSide::right);
+    EXPECT_EQ(right->mark(), PanelToggle::Mark::badge) << "also while peeking";
+    right->click();
+    EXPECT_EQ(right->mark(), PanelToggle::Mark::stateDot) << "an open panel shows no badge";
+    parts->current = SessionState::error;
+    view->refresh();
+    EXPECT_EQ(right->mark(), PanelToggle::Mark::none);
+}
+
+TEST_F(ProjectWindowViewTest, SurfaceToggleSwitchesAndHelpMenuCallsOut)
+{
+    SurfaceToggle* toggle = view->centerBand()->surfaceToggle();
+    toggle->segment(Surface::editor)->click();
+    EXPECT_EQ(model->surface(), Surface::editor);
+
+    model->setSurface(Surface::board);
+    // The controls carry no meta-object of their own: found by name.
+    auto* help = static_cast<HelpButton*>(view->centerBand()->findChild<QWidget*>(QStringLiteral("help.menu")));
+    ASSERT_TRUE(help);
+    std::unique_ptr<QMenu> menu(help->buildMenu(nullptr));
+    QStringList titles;
+    for (QAction* action : menu->actions()) {
+        titles.append(action->text());
+        action->trigger();
+    }
+    EXPECT_EQ(titles, (QStringList{"Wexly のドキュメント", "変更履歴", "", "キーボードショートカット", "",
+                                   "お問い合わせ…", "不具合を報告…"}));
+    EXPECT_EQ(parts->calls, (QStringList{"site /docs/", "site /docs/changelog/", "page keys", "topic question",
+                                         "window report", "topic bug", "window report"}));
+    static_cast<QAbstractButton*>(view->centerBand()->findChild<QWidget*>(QStringLiteral("settings.open")))->click();
+    EXPECT_EQ(parts->calls.last(), QStringLiteral("window settings"));
+
+    // Without slides the present menu offers to make some.
+    std::unique_ptr<QMenu> present(view->centerBand()->presentButton()->buildMenu(nullptr));
+    ASSERT_EQ(present->actions().size(), 3);
+    EXPECT_EQ(present->actions().at(1)->text(), QStringLiteral("スライドを置く"));
+}
+
+TEST_F(ProjectWindowViewTest, CentreTerminalAndUpdateBandFollowTheWindowGeometry)
+{
+    TerminalsModel& terminals = model->terminals();
+    terminals.setIsOpen(true);
+    const int th = int(terminals.height());
+    EXPECT_EQ(view->layer(Layer::centre)->geometry(), QRect(0, 0, 1440, 900 - th - 16));
+    EXPECT_EQ(view->editor()->geometry(), QRect(264, 8, 1440 - 264 - 396, 900 - th - 16 - 16));
+    EXPECT_EQ(view->terminalPanel()->geometry(), QRect(256, 900 - th - 16, 1440 - 256 - 388, th + 16));
+    EXPECT_EQ(model->boardModel()->contentInsets(), (EdgeInsets{56, 264, 72, 396}));
+
+    // The work width 1440 - 256 - 388 - 16 = 780 honours a side dock.
+    terminals.setDock(TerminalsModel::Dock::left);
+    ASSERT_EQ(terminals.placement(), TerminalsModel::Dock::left);
+    const int tw = int(terminals.width());
+    EXPECT_EQ(view->layer(Layer::centre)->geometry(), QRect(256 + tw + 16, 0, 1440 - 256 - tw - 16, 900));
+    EXPECT_EQ(view->terminalPanel()->geometry(), QRect(256, 0, tw + 16, 900));
+    EXPECT_EQ(model->boardModel()->contentInsets(), (EdgeInsets{56, 0, 72, 396}));
+
+    // Narrower than 640 of work width: the panel goes to the bottom with its handle on top.
+    view->resize(1000, 900);
+    EXPECT_EQ(terminals.placement(), TerminalsModel::Dock::bottom);
+    EXPECT_EQ(view->terminalPanel()->geometry().bottom(), 899);
+    EXPECT_EQ(view->terminalPanel()->handle()->cursor().shape(), Qt::SizeVerCursor);
+}
+
+TEST_F(ProjectWindowViewTest, UpdateBandSitsBetweenTheOpenPanelsAndGivesWayToAShow)
+{
+    EXPECT_FALSE(view->layer(Layer::updateBand));
+    parts->update = true;
+    view->refresh();
+    QWidget* band = view->layer(Layer::updateBand);
+    ASSERT_TRUE(band);
+    EXPECT_EQ(band->geometry().topLeft(), QPoint(264 + (1440 - 264 - 396 - 560) / 2, 56));
+    EXPECT_EQ(band->width(), 560);
+    model->boardModel()->setSinceLastVisitShown(true);
+    EXPECT_TRUE(view->layer(Layer::updateBand)) << "a catch-up card without updates covers nothing";
+}
