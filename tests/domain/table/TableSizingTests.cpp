@@ -477,3 +477,49 @@ TEST(TableRowMeasures, EditsMeasureOnlyTheRowsTheyChange)
         EXPECT_EQ(size.width, before.width) << c.name;
     }
 }
+
+// A board holds more tables than the general memo keeps: asked again (as each opening of the
+// board asks), every size comes back unmeasured and equal to its parts measured afresh,
+// composed and decomposed texts apart.
+TEST(TableSizes, ManyTablesKeptWithoutMeasuringAgain)
+{
+    auto measurer = std::make_shared<FaceMeasurer>();
+    ScopedTextMeasurer scoped(measurer);
+    std::mt19937 random(27);
+    const QStringList words{QStringLiteral("a"), QStringLiteral("wide words"), QStringLiteral("\u00e9t\u00e9"),
+                            QStringLiteral("e\u0301te\u0301"), QStringLiteral("表の文字"), QString()};
+    QList<JSONObject> tables;
+    for (int t = 0; t < 80; ++t) {
+        TM::Rows rows;
+        const int columns = 1 + int(random() % 4);
+        for (int r = 0, count = 1 + int(random() % 5); r < count; ++r) {
+            QStringList row;
+            for (int c = 0; c < columns; ++c)
+                row.append(words[random() % words.size()].repeated(1 + int(random() % 6)));
+            rows.append(row);
+        }
+        JSONObject props{{QStringLiteral("cells"), TM::encode(rows)}};
+        if (random() % 3 == 0)
+            props.insert(QStringLiteral("fontSize"), JSONValue(double(10 + random() % 8)));
+        tables.append(props);
+    }
+    QList<Size> first;
+    for (const JSONObject& props : std::as_const(tables))
+        first.append(TM::size(props));
+    measurer->calls = 0;
+    for (qsizetype i = tables.size() - 1; i >= 0; --i) {
+        // Copies of the props as a second reading of the file makes them.
+        const JSONObject copy = propsOf(JSONValue(tables[i]).encoded(false)->constData());
+        EXPECT_EQ(TM::size(copy), first[i]) << i;
+    }
+    EXPECT_EQ(measurer->calls.load(), 0);
+    for (qsizetype i = 0; i < tables.size(); ++i) {
+        const QList<double> widths = TM::columnWidths(tables[i]);
+        double width = 0, height = 0;
+        for (double w : widths)
+            width += w;
+        for (double h : TM::rowHeights(tables[i], widths))
+            height += h;
+        EXPECT_EQ(first[i], (Size{std::ceil(width), std::ceil(height)})) << i;
+    }
+}
