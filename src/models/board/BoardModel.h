@@ -549,9 +549,12 @@ private:
     // ---- node view states and board indexes (BoardModelStates.cpp)
     void updateOrder();
     // Where each node id sat in the board's list when the drawing order was last computed in
-    // full; a sync whose nodes all kept their places, kinds and parents keeps the order.
+    // full; a sync whose nodes all kept their places and kinds, and changed parents only off
+    // frames' parent chains, keeps the order.
     IdMap<qsizetype> m_orderPositions;
     bool m_orderPositionsUnique = false;
+    // The nodes whose parent some frame's depth reads, as of the last full ordering.
+    IdSet m_frameChainIDs;
     // The nodes whose state shows a deck style (slides and what they hold); every other state
     // shows none, so a paper sync visits only these and the new ones.
     IdSet m_paperIDs;

@@ -112,9 +112,17 @@ void BoardModel::syncStates(const IdSet& touched)
         }
         NodeState& state = **found;
         const BoardNode& old = state.node();
-        if (old.kind != node->kind || old.parent != node->parent) {
+        if (old.kind != node->kind) {
             orderHolds = paperHolds = false;
         } else {
+            if (old.parent != node->parent) {
+                // The order reads parents only along frames' chains, and deck styles reach only
+                // from slides down through the frames they hold: a node outside both may move.
+                if (node->kind == NodeKind::frame || m_frameChainIDs.contains(id))
+                    orderHolds = false;
+                if (m_paperIDs.contains(id) || (node->parent && m_paperIDs.contains(*node->parent)))
+                    paperHolds = false;
+            }
             if (orderHolds && m_orderPositions.value(id, -1) != node - m_board.nodes.constData())
                 orderHolds = false;
             if (paperHolds && paperTraits(old) != paperTraits(*node))
@@ -145,6 +153,23 @@ void BoardModel::updateOrder()
             m_orderPositions.insert(m_board.nodes.at(i).id, i);
     }
     m_orderPositionsUnique = m_orderPositions.size() == m_board.nodes.size();
+
+    // Every node whose parent a frame's depth reads, walked as renderOrderPositions walks.
+    m_frameChainIDs.clear();
+    if (!m_orderPositionsUnique)
+        return;
+    for (const BoardNode& frame : std::as_const(m_board.nodes)) {
+        if (frame.kind != NodeKind::frame)
+            continue;
+        std::optional<QUuid> parent = frame.parent;
+        for (int steps = 0; parent && steps < Board::maximumDepth; ++steps) {
+            const auto p = m_orderPositions.constFind(*parent);
+            if (p == m_orderPositions.cend())
+                break;
+            m_frameChainIDs.insert(*parent);
+            parent = m_board.nodes.at(*p).parent;
+        }
+    }
 }
 
 void BoardModel::pruneSelection()

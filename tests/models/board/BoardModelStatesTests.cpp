@@ -201,6 +201,52 @@ TEST(BoardModelStatesTests, OrderAndPaperAlwaysEqualAFreshBuild)
     }
 }
 
+TEST(BoardModelStatesTests, BatchedParentChangesKeepOrderAndPaperExact)
+{
+    // Several nodes change parents in one sync, with ids unique so the order and paper may be
+    // kept: notes that hold frames, frames in slides, notes moved in and out of slides.
+    std::mt19937 random(20261218);
+    const auto pick = [&](int n) { return int(random() % unsigned(n)); };
+    QList<BoardNode> nodes;
+    for (unsigned n = 1; n <= 30; ++n) {
+        BoardNode node = makeNode(uid(n), n % 2 == 0 ? NodeKind::frame : NodeKind::note);
+        if (n > 3 && pick(3))
+            node.parent = uid(unsigned(1 + pick(int(n) - 1)));
+        nodes.append(node);
+    }
+    nodes[1].props.insert(QStringLiteral("deck"), JSONValue(true));
+    nodes[3].props.insert(QStringLiteral("slide"), JSONValue(QStringLiteral("16:9")));
+    nodes[9].props.insert(QStringLiteral("slide"), JSONValue(QStringLiteral("4:3")));
+    nodes[9].parent = uid(2);
+    const auto model = openModel(makeBoard(nodes));
+
+    for (int step = 0; step < 600; ++step) {
+        SCOPED_TRACE(step);
+        Board board = model->board();
+        ++board.version;
+        IdSet touched;
+        const int count = int(board.nodes.size());
+        for (int moves = 1 + pick(4); moves > 0; --moves) {
+            BoardNode& node = board.nodes[pick(count)];
+            node.parent = pick(4) ? std::optional(board.nodes.at(pick(count)).id) : std::nullopt;
+            node.frame = node.frame.offsetBy(pick(9), pick(9));
+            touched.insert(node.id);
+        }
+        if (pick(8) == 0) { // now and then a slide comes or goes
+            BoardNode& node = board.nodes[pick(count)];
+            if (node.props.contains(u"slide"))
+                node.props = {};
+            else
+                node.props.insert(QStringLiteral("slide"), JSONValue(QStringLiteral("16:9")));
+            touched.insert(node.id);
+        }
+        replaceBoard(*model, board, touched);
+        expectAsRebuilt(*model);
+        if (HasFailure())
+            return;
+    }
+}
+
 TEST(BoardModelStatesTests, KindIndexIsKeptForOneBoardVersion)
 {
     const auto model = openModel(makeBoard({makeFrame(uid(1)), makeNode(uid(2), NodeKind::database)}));
