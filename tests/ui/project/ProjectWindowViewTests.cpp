@@ -510,6 +510,9 @@ TEST_F(ProjectWindowViewTest, PaletteIsTheRealViewAndClosesFromItsOwnKeysWithout
     ASSERT_TRUE(palette);
     EXPECT_EQ(palette->mode(), PaletteMode::all);
     EXPECT_EQ(palette->geometry(), view->rect());
+    model->openPalette(PaletteMode::goToLine);
+    EXPECT_EQ(view->layer(Layer::palette), palette);
+    EXPECT_EQ(palette->mode(), PaletteMode::goToLine) << "the open palette follows the model's mode";
     QPointer<QWidget> gone = palette;
     QTest::keyClicks(palette->field(), QStringLiteral("zz"));
     QTest::keyClick(palette->field(), Qt::Key_Escape);
