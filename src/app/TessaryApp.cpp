@@ -20,6 +20,7 @@
 #include "project/ProjectLocalStore.h"
 #include "project/ProjectModel.h"
 #include "project/ProjectWindow.h"
+#include "project/ProjectWindowParts.h"
 #include "settings/AppSettings.h"
 
 #include <QtCore/QThread>
@@ -220,7 +221,9 @@ ProjectWindow* TessaryApp::openWindow(const Project& project)
         return open;
     }
     ProjectModel& model = ProjectRegistry::shared().model(project, settings());
-    auto* window = new ProjectWindow(model);
+    auto parts = std::make_shared<ProjectWindowParts>();
+    parts->setReleaseNotes(AppLinks::releaseNotes());
+    auto* window = new ProjectWindow(model, std::move(parts));
     adopt(window, scene(QStringLiteral("project")));
     setGlassStyle(window, settings().glassStyle());
     window->afterFirstLoad = [this](ProjectWindow& w) {

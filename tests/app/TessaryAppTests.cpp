@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "AppDelegate.h"
+#include "AppLinks.h"
 #include "AppMenuBar.h"
 #include "AppTestSupport.h"
 #include "LaunchChannel.h"
@@ -11,6 +12,7 @@
 #include "design/NoticeBand.h"
 #include "models/project/ProjectModelSupport.h"
 #include "project/ProjectWindow.h"
+#include "project/ProjectWindowView.h"
 #include "project/WindowChrome.h"
 #include "images/BoardImageCache.h"
 
@@ -58,6 +60,8 @@ TEST_F(TessaryAppTest, WindowsOpenByIdAtTheirSizesAndTheOpenOneComesForward)
     EXPECT_EQ(window->minimumSize(), QSize(960, 600));
     EXPECT_EQ(app.openWindow(project), window);
     EXPECT_EQ(app.projectWindows(), QList<ProjectWindow*>{window});
+    EXPECT_EQ(window->boardArea()->parts().releaseNotes(), AppLinks::releaseNotes())
+        << "the update band links the site's release notes";
 
     // Every window has its menu bar; closing the last window does not quit.
     for (QWidget* w : {home, settings, report, static_cast<QWidget*>(window)})

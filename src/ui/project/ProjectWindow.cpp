@@ -18,13 +18,13 @@
 
 namespace wexly {
 
-ProjectWindow::ProjectWindow(ProjectModel& model, QWidget* parent)
+ProjectWindow::ProjectWindow(ProjectModel& model, std::shared_ptr<ProjectWindowParts> parts, QWidget* parent)
     : QMainWindow(parent), m_model(model),
       m_rootPath(QDir::cleanPath(QFileInfo(model.project().rootURL).absoluteFilePath()))
 {
     setWindowTitle(projectName(m_rootPath));
 
-    m_boardArea = new ProjectWindowView(m_model, {}, this);
+    m_boardArea = new ProjectWindowView(m_model, std::move(parts), this);
     setCentralWidget(m_boardArea);
 
     m_chrome = new WindowChrome(this);

@@ -5,11 +5,13 @@
 #include <QtWidgets/QMainWindow>
 
 #include <functional>
+#include <memory>
 
 namespace wexly {
 
 class NoticeBand;
 class ProjectModel;
+class ProjectWindowParts;
 class ProjectWindowView;
 class WindowChrome;
 
@@ -19,7 +21,9 @@ class WindowChrome;
 class ProjectWindow : public QMainWindow {
     Q_OBJECT
 public:
-    explicit ProjectWindow(ProjectModel& model, QWidget* parent = nullptr);
+    // `parts`: the child views and outside values of the layer stack; the defaults when none.
+    explicit ProjectWindow(ProjectModel& model, std::shared_ptr<ProjectWindowParts> parts = {},
+                           QWidget* parent = nullptr);
 
     ProjectModel& model() const { return m_model; }
     const QString& rootPath() const { return m_rootPath; }

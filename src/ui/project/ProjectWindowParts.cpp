@@ -1,15 +1,74 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ProjectWindowParts.h"
 
+#include "ActivityMarks.h"
+#include "FileDropBadge.h"
+#include "MorphGhost.h"
+#include "ProjectSettingsSheet.h"
+#include "UpdateBand.h"
+#include "board/BoardModel.h"
+#include "palette/CommandPaletteView.h"
+#include "palette/ProjectPaletteHost.h"
+#include "project/ProjectModel.h"
+
 #include <QtWidgets/QWidget>
 
 namespace wexly {
 
-QWidget* ProjectWindowParts::make(Piece piece, QWidget* parent, bool)
+ProjectWindowParts::ProjectWindowParts() = default;
+ProjectWindowParts::~ProjectWindowParts() = default;
+
+void ProjectWindowParts::attach(ProjectModel& model)
 {
-    auto* placeholder = new QWidget(parent);
-    placeholder->setObjectName(name(piece));
-    return placeholder;
+    if (m_model == &model)
+        return;
+    m_model = &model;
+    m_paletteHost = std::make_unique<ProjectPaletteHost>(model);
+}
+
+bool ProjectWindowParts::updatePending() const { return UpdateBand::isShown(AppUpdater::shared()); }
+
+QWidget* ProjectWindowParts::make(Piece piece, QWidget* parent, bool waiting)
+{
+    QWidget* widget = makeReal(piece, parent, waiting);
+    if (!widget)
+        widget = new QWidget(parent);
+    if (widget->objectName().isEmpty())
+        widget->setObjectName(name(piece));
+    return widget;
+}
+
+QWidget* ProjectWindowParts::makeReal(Piece piece, QWidget* parent, bool waiting)
+{
+    switch (piece) {
+    case Piece::activityEdge: return new AIWorkingEdge(waiting, parent);
+    case Piece::workingDot: return new WorkingDot(waiting, parent);
+    case Piece::updateBand:
+        if (const std::optional<AppUpdater::Pending>& pending = AppUpdater::shared().pending())
+            return new UpdateBand(*pending, m_releaseNotes, parent);
+        return nullptr;
+    default: break;
+    }
+    // The rest show the model's state; without a model, or without that state, a placeholder.
+    if (!m_model)
+        return nullptr;
+    ProjectModel& model = *m_model;
+    switch (piece) {
+    case Piece::palette:
+        if (model.paletteMode())
+            return new CommandPaletteView(model, *m_paletteHost, *model.paletteMode(), parent);
+        return nullptr;
+    case Piece::morphGhost:
+        if (const std::optional<ProjectModel::Morph>& morph = model.morph())
+            return new MorphGhost(*morph, MorphGhost::clearing(model, morph->id), parent);
+        return nullptr;
+    case Piece::fileDropBadge:
+        if (const BoardModel* board = model.boardModel(); board && board->fileDropHover())
+            return new FileDropBadge(*board->fileDropHover(), parent);
+        return nullptr;
+    case Piece::settingsSheet: return new ProjectSettingsSheet(model, parent);
+    default: return nullptr;
+    }
 }
 
 QString ProjectWindowParts::name(Piece piece)

@@ -10,13 +10,18 @@
 
 #include <QtCore/QList>
 #include <QtCore/QString>
+#include <QtCore/QUrl>
 #include <QtCore/QUuid>
 
+#include <memory>
 #include <optional>
 
 class QWidget;
 
 namespace wexly {
+
+class PaletteHost;
+class ProjectModel;
 
 class ProjectWindowParts {
 public:
@@ -40,10 +45,19 @@ public:
     };
     enum class ShowStyle { fullScreen, windowed };
 
-    virtual ~ProjectWindowParts() = default;
+    ProjectWindowParts();
+    virtual ~ProjectWindowParts();
+
+    // The model the window's views show; the window sets it before asking for any view.
+    void attach(ProjectModel& model);
+    ProjectModel* model() const { return m_model; }
+    // The release-notes page the update band links to; the app knows the site's address.
+    void setReleaseNotes(const QUrl& url) { m_releaseNotes = url; }
+    const QUrl& releaseNotes() const { return m_releaseNotes; }
 
     // A new child view, owned by `parent`. `waiting`: the look of the activity edge and the
-    // working dot.
+    // working dot. The palette, ghost, badge, update band, marks and settings sheet are the
+    // real views for the attached model's state; the rest are empty placeholders.
     virtual QWidget* make(Piece piece, QWidget* parent, bool waiting = false);
 
     // Every AI session's state, in order.
@@ -51,7 +65,8 @@ public:
     // The current AI session's state; idle without one.
     virtual SessionState currentSessionState() const { return SessionState::idle; }
     virtual int unseenPlacements() const { return 0; }
-    virtual bool updatePending() const { return false; }
+    // Whether the shared updater has a version whose band was not closed.
+    virtual bool updatePending() const;
     virtual int terminalTabCount() const { return 0; }
 
     // A slide show from a slide or deck (none: the board's default sequence).
@@ -67,6 +82,13 @@ public:
 
     // The object name of a placeholder.
     static QString name(Piece piece);
+
+private:
+    QWidget* makeReal(Piece piece, QWidget* parent, bool waiting);
+
+    ProjectModel* m_model = nullptr;
+    std::unique_ptr<PaletteHost> m_paletteHost;
+    QUrl m_releaseNotes;
 };
 
 // Whether any state is running or waiting, and whether that activity is only waiting.

@@ -4,9 +4,12 @@
 #include "BottomPanel.h"
 #include "CenterBand.h"
 #include "ChromeControls.h"
+#include "FileDropBadge.h"
 #include "FloatingPanel.h"
 #include "board/BoardModel.h"
 #include "design/Theme.h"
+#include "palette/CommandPaletteView.h"
+#include "platform/AppUpdater.h"
 #include "project/ProjectModel.h"
 #include "terminals/TerminalsModel.h"
 
@@ -41,6 +44,7 @@ ProjectWindowView::ProjectWindowView(ProjectModel& model, std::shared_ptr<Projec
 {
     setObjectName(QStringLiteral("projectWindowView"));
     markShell(this);
+    m_parts->attach(model);
     m_centre = new QWidget(this);
     m_centre->setObjectName(QStringLiteral("centre"));
     m_layers[int(Layer::centre)] = m_centre;
@@ -56,8 +60,11 @@ ProjectWindowView::ProjectWindowView(ProjectModel& model, std::shared_ptr<Projec
     });
     for (auto signal : {&ProjectModel::peekingChanged, &ProjectModel::isFullScreenChanged,
                         &ProjectModel::paletteModeChanged, &ProjectModel::morphChanged, &ProjectModel::boardsChanged,
-                        &ProjectModel::loadFinished})
+                        &ProjectModel::loadFinished, &ProjectModel::projectSettingsOpenChanged})
         connect(&model, signal, this, refreshing);
+    AppUpdater& updater = AppUpdater::shared();
+    connect(&updater, &AppUpdater::pendingChanged, this, refreshing);
+    connect(&updater, &AppUpdater::bandDismissedChanged, this, refreshing);
     TerminalsModel& terminals = model.terminals();
     connect(&terminals, &TerminalsModel::dockChanged, this, [this] { react(Event::dockChanged); });
     connect(&terminals, &TerminalsModel::placementChanged, this, [this] { react(Event::placementChanged); });
@@ -154,7 +161,7 @@ BottomPanel* ProjectWindowView::terminalPanel() const { return static_cast<Botto
 QList<ProjectWindowView::Layer> ProjectWindowView::presentLayers() const
 {
     QList<Layer> out;
-    for (int i = 0; i <= int(Layer::notice); ++i)
+    for (int i = 0; i <= int(Layer::settingsSheet); ++i)
         if (m_layers[i])
             out.append(Layer(i));
     return out;
@@ -196,11 +203,17 @@ void ProjectWindowView::syncLayers()
     const PanelLayout layout = m_model.layout();
     const std::optional<PanelSide> peeking = m_model.peeking();
 
-    // A layer is made when its condition turns true and deleted when it turns false.
+    // A layer is made when its condition turns true and deleted when it turns false. Layers
+    // that end themselves (a click, a key, a timer) go later: they may still be on the stack.
     const auto keep = [this](Layer which, bool shown, const std::function<QWidget*()>& make) -> QWidget* {
         QPointer<QWidget>& slot = m_layers[int(which)];
         if (!shown) {
-            delete slot.data();
+            if (slot && endsItself(which)) {
+                slot->hide();
+                slot->deleteLater();
+            } else {
+                delete slot.data();
+            }
             slot = nullptr;
         } else if (!slot) {
             slot = make();
@@ -257,8 +270,11 @@ void ProjectWindowView::syncLayers()
             toggle->refresh();
     }
     keep(Layer::slideShow, presenting, [this] { return m_parts->make(Piece::slideShow, this); });
-    // Each opening makes a new palette, so it starts empty.
-    keep(Layer::palette, m_model.paletteMode().has_value(), [this] { return m_parts->make(Piece::palette, this); });
+    // Each opening makes a new palette, so it starts empty; a mode switch keeps it.
+    QWidget* palette =
+        keep(Layer::palette, m_model.paletteMode().has_value(), [this] { return m_parts->make(Piece::palette, this); });
+    if (auto* view = qobject_cast<CommandPaletteView*>(palette); view && view->mode() != *m_model.paletteMode())
+        view->setMode(*m_model.paletteMode());
 
     // A new morph makes a new ghost.
     const std::optional<ProjectModel::Morph>& morph = m_model.morph();
@@ -274,16 +290,31 @@ void ProjectWindowView::syncLayers()
         m_morphID.reset();
 
     const BoardModel* boardModel = m_model.boardModel();
-    keep(Layer::fileDropBadge, boardModel && boardModel->fileDropHover(), [this] {
+    QWidget* badge = keep(Layer::fileDropBadge, boardModel && boardModel->fileDropHover(), [this] {
         QWidget* badge = m_parts->make(Piece::fileDropBadge, this);
         badge->setAttribute(Qt::WA_TransparentForMouseEvents);
         return badge;
     });
+    if (auto* drop = qobject_cast<FileDropBadge*>(badge))
+        drop->setHover(*boardModel->fileDropHover());
     // Not over a slide show, nor over the since-last-visit card while it lists updates.
     const bool catchUpCovers =
         boardModel && boardModel->sinceLastVisitShown() && !boardModel->updatesSinceLastVisit().isEmpty();
     keep(Layer::updateBand, m_parts->updatePending() && !presenting && !catchUpCovers,
          [this] { return m_parts->make(Piece::updateBand, this); });
+    keep(Layer::settingsSheet, m_model.projectSettingsOpen(),
+         [this] { return m_parts->make(Piece::settingsSheet, this); });
+}
+
+bool ProjectWindowView::endsItself(Layer which)
+{
+    switch (which) {
+    case Layer::palette:
+    case Layer::morphGhost:
+    case Layer::updateBand:
+    case Layer::settingsSheet: return true;
+    default: return false;
+    }
 }
 
 void ProjectWindowView::placeLayers()
@@ -366,6 +397,12 @@ void ProjectWindowView::placeLayers()
         const double w = std::min(560.0, std::max(0.0, row - 32));
         const double h = hintOr(band, {0, 44}).height();
         band->setGeometry(rounded(insets.leading + (row - w) / 2, WindowGeometry::updateBandTop, w, h));
+    }
+    if (QWidget* sheet = layer(Layer::settingsSheet)) {
+        // Hangs from the top, centred.
+        const QSize size = hintOr(sheet, {520, 400}).expandedTo(sheet->minimumSize()).boundedTo(sheet->maximumSize());
+        const double w = std::min<double>(size.width(), W), h = std::min<double>(size.height(), H);
+        sheet->setGeometry(rounded((W - w) / 2, 0, w, h));
     }
     if (QWidget* notice = layer(Layer::notice)) {
         constexpr double spacing = 12;

@@ -45,6 +45,7 @@ public:
         fileDropBadge,
         updateBand,
         notice,
+        settingsSheet,
     };
 
     // `parts`: the child views and outside values; the placeholders when none.
@@ -88,6 +89,7 @@ private:
     void placeLayers();
     void raiseInOrder();
     bool presenting() const;
+    static bool endsItself(Layer which);
     Size size2() const;
 
     ProjectModel& m_model;
@@ -95,7 +97,7 @@ private:
     QWidget* m_centre;
     QWidget* m_editor;
     QPointer<QWidget> m_canvas;
-    QPointer<QWidget> m_layers[int(Layer::notice) + 1];
+    QPointer<QWidget> m_layers[int(Layer::settingsSheet) + 1];
     std::optional<QUuid> m_morphID;
     bool m_edgeWaiting = false;
     bool m_appeared = false;

@@ -9,13 +9,25 @@
 #include "project/CenterBand.h"
 #include "project/ChromeControls.h"
 #include "project/FloatingPanel.h"
+#include "project/ActivityMarks.h"
+#include "project/FileDropBadge.h"
+#include "project/MorphGhost.h"
+#include "project/ProjectSettingsSheet.h"
 #include "project/ProjectWindowView.h"
+#include "project/UpdateBand.h"
+#include "design/Button.h"
+#include "design/NoticeBand.h"
+#include "palette/CommandPaletteView.h"
+#include "platform/AppUpdater.h"
 #include "terminals/TerminalsModel.h"
 
 #include <QtCore/QPointer>
 #include <QtGui/QEnterEvent>
 #include <QtWidgets/QApplication>
+#include <QtTest/QTest>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QPushButton>
 
 using namespace wexly;
 using namespace wexly::project_test;
@@ -65,6 +77,8 @@ protected:
     {
         model->setLayout({leftOpen, rightOpen, leftWidth, rightWidth});
     }
+    // Layers that end themselves are deleted later.
+    static void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
     static void enter(QWidget* widget)
     {
         QEnterEvent event(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
@@ -118,6 +132,7 @@ TEST_F(ProjectWindowViewTest, LayersComeAndGoWithTheStateAndStackInOrder)
 
     QPointer<QWidget> palette = view->layer(Layer::palette);
     model->closePalette();
+    flushDeletes();
     EXPECT_FALSE(palette) << "each opening makes a fresh palette";
     EXPECT_FALSE(view->layer(Layer::palette));
     model->openPalette(PaletteMode::goToLine);
@@ -177,6 +192,7 @@ TEST_F(ProjectWindowViewTest, AGhostThatFinishesLateLeavesTheNewerMorphAlone)
     QPointer<QWidget> ghost = view->layer(Layer::morphGhost);
     ASSERT_TRUE(ghost);
     model->setMorph(second);
+    flushDeletes();
     EXPECT_FALSE(ghost) << "a new morph makes a new ghost";
     EXPECT_TRUE(view->layer(Layer::morphGhost));
     view->morphDone(first.id);
@@ -485,4 +501,139 @@ TEST_F(ProjectWindowViewTest, UpdateBandSitsBetweenTheOpenPanelsAndGivesWayToASh
     EXPECT_EQ(band->width(), 560);
     model->boardModel()->setSinceLastVisitShown(true);
     EXPECT_TRUE(view->layer(Layer::updateBand)) << "a catch-up card without updates covers nothing";
+}
+
+TEST_F(ProjectWindowViewTest, PaletteIsTheRealViewAndClosesFromItsOwnKeysWithoutACrash)
+{
+    model->openPalette(PaletteMode::all);
+    auto* palette = qobject_cast<CommandPaletteView*>(view->layer(Layer::palette));
+    ASSERT_TRUE(palette);
+    EXPECT_EQ(palette->mode(), PaletteMode::all);
+    EXPECT_EQ(palette->geometry(), view->rect());
+    model->openPalette(PaletteMode::goToLine);
+    EXPECT_EQ(view->layer(Layer::palette), palette);
+    EXPECT_EQ(palette->mode(), PaletteMode::goToLine) << "the open palette follows the model's mode";
+    QPointer<QWidget> gone = palette;
+    QTest::keyClicks(palette->field(), QStringLiteral("zz"));
+    QTest::keyClick(palette->field(), Qt::Key_Escape);
+    EXPECT_FALSE(model->paletteMode());
+    EXPECT_FALSE(view->layer(Layer::palette));
+    flushDeletes();
+    EXPECT_FALSE(gone);
+
+    // A fresh palette each time, and Return on an entry closes it from inside too.
+    model->openPalette(PaletteMode::all);
+    palette = qobject_cast<CommandPaletteView*>(view->layer(Layer::palette));
+    ASSERT_TRUE(palette);
+    EXPECT_TRUE(palette->field()->text().isEmpty());
+    ASSERT_FALSE(palette->items().isEmpty());
+    QTest::keyClick(palette->field(), Qt::Key_Return);
+    EXPECT_FALSE(view->layer(Layer::palette));
+    flushDeletes();
+}
+
+TEST_F(ProjectWindowViewTest, SettingsSheetShowsWhileOpenAndItsDoneButtonClosesIt)
+{
+    EXPECT_FALSE(view->layer(Layer::settingsSheet));
+    model->setProjectSettingsOpen(true);
+    auto* sheet = qobject_cast<ProjectSettingsSheet*>(view->layer(Layer::settingsSheet));
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(view->presentLayers().last(), Layer::settingsSheet) << "sheets hang over the whole stack";
+    EXPECT_EQ(sheet->geometry().top(), 0);
+    EXPECT_EQ(sheet->geometry().center().x(), view->rect().center().x());
+    QPointer<QWidget> gone = sheet;
+    sheet->doneButton()->click();
+    EXPECT_FALSE(model->projectSettingsOpen());
+    EXPECT_FALSE(view->layer(Layer::settingsSheet));
+    flushDeletes();
+    EXPECT_FALSE(gone);
+}
+
+TEST_F(ProjectWindowViewTest, MorphGhostBadgeAndMarksAreTheRealViews)
+{
+    const ProjectModel::Morph morph{{0, 0, 10, 10}, {100, 100, 200, 200}, id(7)};
+    model->setMorph(morph);
+    auto* ghost = qobject_cast<MorphGhost*>(view->layer(Layer::morphGhost));
+    ASSERT_TRUE(ghost);
+    EXPECT_EQ(ghost->morph(), morph);
+    QPointer<QWidget> gone = ghost;
+    advance(MorphGhost::doneDelayMs);
+    EXPECT_FALSE(model->morph()) << "the landed ghost clears its own morph";
+    EXPECT_FALSE(view->layer(Layer::morphGhost));
+    flushDeletes();
+    EXPECT_FALSE(gone);
+
+    BoardModel::FileDropHover hover;
+    hover.point = {300, 200};
+    hover.folder = QStringLiteral("docs");
+    model->boardModel()->setFileDropHover(hover);
+    auto* badge = qobject_cast<FileDropBadge*>(view->layer(Layer::fileDropBadge));
+    ASSERT_TRUE(badge);
+    hover.folder = QStringLiteral("src");
+    hover.armed = true;
+    model->boardModel()->setFileDropHover(hover);
+    EXPECT_EQ(view->layer(Layer::fileDropBadge), badge);
+    EXPECT_EQ(badge->hover().folder, QStringLiteral("src")) << "the badge follows the hover";
+
+    setLayout(false, false);
+    parts->states = {SessionState::waiting};
+    view->refresh();
+    auto* edge = qobject_cast<AIWorkingEdge*>(view->layer(Layer::activityEdge));
+    ASSERT_TRUE(edge);
+    EXPECT_TRUE(edge->waiting());
+    auto* dot = qobject_cast<WorkingDot*>(view->centerBand()->locationButton()->workingDot());
+    ASSERT_TRUE(dot);
+    EXPECT_TRUE(dot->waiting());
+}
+
+TEST_F(ProjectWindowViewTest, UpdateBandFollowsTheSharedUpdaterAndLinksTheGivenNotes)
+{
+    AppUpdater& updater = AppUpdater::shared();
+    const auto keepOpen = UpdateBand::openURL();
+    QUrl opened;
+    UpdateBand::openURL() = [&](const QUrl& url) { opened = url; };
+    const auto defaults = std::make_shared<ProjectWindowParts>();
+    const QUrl notes(QStringLiteral("https://example.org/release-notes/"));
+    defaults->setReleaseNotes(notes);
+    view = std::make_unique<ProjectWindowView>(*model, defaults);
+    view->resize(1440, 900);
+    view->show();
+
+    struct Case {
+        std::optional<AppUpdater::Pending> pending;
+        std::optional<QString> dismissed;
+        bool shown;
+    };
+    using P = AppUpdater::Pending;
+    const Case cases[] = {
+        {std::nullopt, std::nullopt, false},
+        {P::available(QStringLiteral("2.0")), std::nullopt, true},
+        {P::available(QStringLiteral("2.0")), QStringLiteral("2.0"), false},
+        {P::ready(QStringLiteral("2.1")), QStringLiteral("2.0"), true},
+    };
+    for (const Case& c : cases) {
+        updater.setBandDismissed(c.dismissed);
+        updater.setPending(c.pending);
+        flushDeletes();
+        EXPECT_EQ(view->layer(Layer::updateBand) != nullptr, c.shown)
+            << (c.pending ? c.pending->version.toStdString() : "none");
+        if (c.shown) {
+            EXPECT_TRUE(qobject_cast<UpdateBand*>(view->layer(Layer::updateBand)));
+        }
+    }
+
+    auto* band = qobject_cast<UpdateBand*>(view->layer(Layer::updateBand));
+    ASSERT_TRUE(band);
+    band->band()->secondaryButton()->click();
+    EXPECT_EQ(opened, notes);
+    QPointer<QWidget> gone = band;
+    band->band()->closeButton()->click();
+    EXPECT_EQ(updater.bandDismissed(), QStringLiteral("2.1"));
+    EXPECT_FALSE(view->layer(Layer::updateBand));
+    flushDeletes();
+    EXPECT_FALSE(gone);
+
+    updater.setPending(std::nullopt);
+    updater.setBandDismissed(std::nullopt);
+    UpdateBand::openURL() = keepOpen;
 }
