@@ -207,19 +207,6 @@ QByteArray withBigIntegersAsDoubles(QByteArrayView text)
     return out;
 }
 
-// Code-unit order of two keys, as JSONObject keeps its members.
-bool codeUnitsBefore(QStringView a, QStringView b)
-{
-    const qsizetype n = std::min(a.size(), b.size());
-    const char16_t* x = a.utf16();
-    const char16_t* y = b.utf16();
-    for (qsizetype i = 0; i < n; ++i) {
-        if (x[i] != y[i])
-            return x[i] < y[i];
-    }
-    return a.size() < b.size();
-}
-
 } // namespace
 
 namespace {

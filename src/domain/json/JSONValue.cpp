@@ -204,10 +204,8 @@ size_t qHash(const JSONValue& value, size_t seed) noexcept
 
 // ---------------------------------------------------------------- JSONObject
 
-namespace {
-
-// Code-unit order, compared in place: typed reading looks up every key of every record.
-bool unitsBefore(QStringView a, QStringView b)
+// Compared in place: typed reading looks up every key of every record.
+bool codeUnitsBefore(QStringView a, QStringView b)
 {
     const qsizetype n = std::min(a.size(), b.size());
     const char16_t* x = a.utf16();
@@ -218,6 +216,8 @@ bool unitsBefore(QStringView a, QStringView b)
     }
     return a.size() < b.size();
 }
+
+namespace {
 
 bool unitsEqual(QStringView a, QStringView b)
 {
@@ -234,9 +234,9 @@ JSONObject::JSONObject(std::initializer_list<Member> members)
 JSONObject JSONObject::fromMembers(QList<Member> members)
 {
     // Files we wrote come sorted already; strictly ascending keys need neither sort nor merge.
-    const auto ascending = [](const Member& a, const Member& b) { return unitsBefore(a.first, b.first); };
+    const auto ascending = [](const Member& a, const Member& b) { return codeUnitsBefore(a.first, b.first); };
     if (std::adjacent_find(members.cbegin(), members.cend(),
-                           [](const Member& a, const Member& b) { return !unitsBefore(a.first, b.first); }) ==
+                           [](const Member& a, const Member& b) { return !codeUnitsBefore(a.first, b.first); }) ==
         members.cend()) {
         JSONObject object;
         object.m_members = std::move(members);
@@ -261,7 +261,7 @@ JSONObject JSONObject::fromMembers(QList<Member> members)
 qsizetype JSONObject::lowerBound(QStringView key) const
 {
     const auto it = std::lower_bound(m_members.cbegin(), m_members.cend(), key,
-                                     [](const Member& m, QStringView k) { return unitsBefore(m.first, k); });
+                                     [](const Member& m, QStringView k) { return codeUnitsBefore(m.first, k); });
     return it - m_members.cbegin();
 }
 

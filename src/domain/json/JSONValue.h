@@ -19,6 +19,9 @@ namespace wexly {
 class JSONValue;
 using JSONArray = QList<JSONValue>;
 
+// Code-unit order of two keys, the order JSONObject keeps its members in.
+bool codeUnitsBefore(QStringView a, QStringView b);
+
 // Members of a JSON object, kept sorted by key (code-unit order) and unique.
 class JSONObject {
 public:

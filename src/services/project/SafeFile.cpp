@@ -14,8 +14,10 @@
 #include <fcntl.h>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace wexly::SafeFile {
 
@@ -126,15 +128,56 @@ bool isTemporaryName(const QString& name)
     return name.startsWith(u'.') && name.contains(temporaryMarker);
 }
 
-bool writeAtomically(const QString& path, const QByteArray& bytes, quint64 ticket, int mode)
+namespace {
+
+// The target's folder with its links resolved, and the file's name in it.
+std::optional<std::pair<QString, QString>> resolvedTarget(const QString& path)
 {
     const QFileInfo target(path);
     const QString name = target.fileName();
     char* resolved = ::realpath(QFile::encodeName(target.path()).constData(), nullptr);
-    if (!resolved || name.isEmpty())
-        return false;
+    if (!resolved)
+        return std::nullopt;
     const QString folder = QFile::decodeName(resolved);
     ::free(resolved);
+    if (name.isEmpty())
+        return std::nullopt;
+    return std::pair{folder, name};
+}
+
+// The bytes in a fresh, synced temporary file beside the target; its path, empty on failure.
+QByteArray writeTemporary(const QString& folder, const QString& name, const QByteArray& bytes, int mode)
+{
+    QByteArray temporary = QFile::encodeName(folder + u'/' + u'.' + name + temporaryMarker) + "XXXXXX";
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    const bool ok = ::fchmod(fd, mode_t(mode)) == 0 && writeAll(fd, bytes) && ::fsync(fd) == 0;
+    ::close(fd);
+    if (!ok) {
+        ::unlink(temporary.constData());
+        return {};
+    }
+    return temporary;
+}
+
+void syncFolder(const QString& folder)
+{
+    const int dirfd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirfd >= 0) {
+        ::fsync(dirfd);
+        ::close(dirfd);
+    }
+}
+
+} // namespace
+
+bool writeAtomically(const QString& path, const QByteArray& bytes, quint64 ticket, int mode)
+{
+    const auto target = resolvedTarget(path);
+    if (!target)
+        return false;
+    const auto& [folder, name] = *target;
     const QString finalPath = folder + u'/' + name;
     const QByteArray finalEncoded = QFile::encodeName(finalPath);
 
@@ -146,53 +189,36 @@ bool writeAtomically(const QString& path, const QByteArray& bytes, quint64 ticke
     if (::lstat(finalEncoded.constData(), &info) == 0 && S_ISLNK(info.st_mode))
         return false;
     clearLeftovers(folder, name);
-    QByteArray temporary = QFile::encodeName(folder + u'/' + u'.' + name + temporaryMarker) + "XXXXXX";
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0)
+    const QByteArray temporary = writeTemporary(folder, name, bytes, mode);
+    if (temporary.isEmpty())
         return false;
-    const bool ok = ::fchmod(fd, mode_t(mode)) == 0 && writeAll(fd, bytes) && ::fsync(fd) == 0;
-    ::close(fd);
-    if (!ok || ::rename(temporary.constData(), finalEncoded.constData()) != 0) {
+    if (::rename(temporary.constData(), finalEncoded.constData()) != 0) {
         ::unlink(temporary.constData());
         return false;
     }
-    const int dirfd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirfd >= 0) {
-        ::fsync(dirfd);
-        ::close(dirfd);
-    }
+    syncFolder(folder);
     lane.landed = ticket;
     return true;
 }
 
 bool createAtomically(const QString& path, const QByteArray& bytes, int mode)
 {
-    const QFileInfo target(path);
-    const QString name = target.fileName();
-    char* resolved = ::realpath(QFile::encodeName(target.path()).constData(), nullptr);
-    if (!resolved || name.isEmpty())
+    const auto target = resolvedTarget(path);
+    if (!target)
         return false;
-    const QString folder = QFile::decodeName(resolved);
-    ::free(resolved);
+    const auto& [folder, name] = *target;
     const QString finalPath = folder + u'/' + name;
     FileLane& lane = laneFor(finalPath);
     const std::lock_guard lock(lane.mutex);
-    QByteArray temporary = QFile::encodeName(folder + u'/' + u'.' + name + temporaryMarker) + "XXXXXX";
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0)
+    const QByteArray temporary = writeTemporary(folder, name, bytes, mode);
+    if (temporary.isEmpty())
         return false;
-    const bool ok = ::fchmod(fd, mode_t(mode)) == 0 && writeAll(fd, bytes) && ::fsync(fd) == 0;
-    ::close(fd);
     // A hard link fails on any existing name, where a rename would replace it.
-    const bool placed = ok && ::link(temporary.constData(), QFile::encodeName(finalPath).constData()) == 0;
+    const bool placed = ::link(temporary.constData(), QFile::encodeName(finalPath).constData()) == 0;
     ::unlink(temporary.constData());
     if (!placed)
         return false;
-    const int dirfd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirfd >= 0) {
-        ::fsync(dirfd);
-        ::close(dirfd);
-    }
+    syncFolder(folder);
     return true;
 }
 
