@@ -147,20 +147,24 @@ void Button::paintEvent(QPaintEvent*)
 
 bool Button::hitButton(const QPoint& pos) const { return shapeRect().contains(pos); }
 
-bool Button::event(QEvent* event)
+std::optional<bool> hoverChange(const QEvent& event)
 {
-    switch (event->type()) {
+    switch (event.type()) {
     case QEvent::HoverEnter:
     case QEvent::Enter:
-        setHovered(true);
-        break;
+        return true;
     case QEvent::HoverLeave:
     case QEvent::Leave:
-        setHovered(false);
-        break;
+        return false;
     default:
-        break;
+        return std::nullopt;
     }
+}
+
+bool Button::event(QEvent* event)
+{
+    if (const std::optional<bool> hovered = hoverChange(*event))
+        setHovered(*hovered);
     return QAbstractButton::event(event);
 }
 

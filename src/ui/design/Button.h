@@ -15,6 +15,9 @@
 
 namespace wexly {
 
+// Whether an event starts or ends a pointer hover; nothing for other events.
+std::optional<bool> hoverChange(const QEvent& event);
+
 class Button : public QAbstractButton {
     Q_OBJECT
 public:

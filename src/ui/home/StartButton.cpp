@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "StartButton.h"
 
+#include "design/Button.h"
 #include "design/Theme.h"
 #include "localization/UIText.h"
 #include "platform/SymbolIcon.h"
@@ -90,18 +91,8 @@ bool StartButton::hitButton(const QPoint& pos) const
 
 bool StartButton::event(QEvent* event)
 {
-    switch (event->type()) {
-    case QEvent::HoverEnter:
-    case QEvent::Enter:
-        setHovered(true);
-        break;
-    case QEvent::HoverLeave:
-    case QEvent::Leave:
-        setHovered(false);
-        break;
-    default:
-        break;
-    }
+    if (const std::optional<bool> hovered = hoverChange(*event))
+        setHovered(*hovered);
     return QAbstractButton::event(event);
 }
 
