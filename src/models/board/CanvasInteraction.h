@@ -3,6 +3,7 @@
 
 #include "core/Geometry.h"
 #include "core/IdHash.h"
+#include "geometry/EdgeRoute.h"
 #include "table/TableMetrics.h"
 
 #include <QtCore/QObject>
@@ -73,6 +74,12 @@ public:
                       const std::optional<Point>& caret = std::nullopt);
     // Closes the in-place editor, if one is open. The cell range stays.
     void endEditing();
+
+    // The sides an edge leaves and enters its nodes by; none when an end has no view state.
+    std::optional<std::pair<EdgeRoute::Side, EdgeRoute::Side>> sides(const BoardEdge& edge) const;
+    // The displayed route of an edge; none when an end has no view state, so a dangling edge
+    // is neither drawn nor hit (CanvasInteractionRoutes.cpp).
+    std::optional<EdgeRoute> route(const BoardEdge& edge) const;
 
 signals:
     void editingIDChanged();

@@ -7,6 +7,7 @@
 #include "ProjectSettingsSheet.h"
 #include "UpdateBand.h"
 #include "board/BoardModel.h"
+#include "canvas/BoardCanvasView.h"
 #include "palette/CommandPaletteView.h"
 #include "palette/ProjectPaletteHost.h"
 #include "project/ProjectModel.h"
@@ -67,6 +68,7 @@ QWidget* ProjectWindowParts::makeReal(Piece piece, QWidget* parent, bool waiting
             return new FileDropBadge(*board->fileDropHover(), parent);
         return nullptr;
     case Piece::settingsSheet: return new ProjectSettingsSheet(model, parent);
+    case Piece::canvas: return new BoardCanvasView(model, parent);
     default: return nullptr;
     }
 }

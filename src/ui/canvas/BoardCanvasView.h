@@ -1,0 +1,131 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// The board canvas: one widget painting the stack of layers of the shown board, back to
+// front, and passing pointer, wheel, pinch, key and drop input to the board's interaction
+// controller, board model and viewport. It keeps no board state: everything it shows is read
+// from the project model and the models it owns.
+
+#include <QtWidgets/QWidget>
+
+#include <array>
+#include <memory>
+
+namespace wexly {
+
+class BoardModel;
+class CanvasInput;
+class CanvasInteraction;
+class CanvasLayer;
+class ProjectModel;
+
+class BoardCanvasView final : public QWidget {
+    Q_OBJECT
+public:
+    // The stack's slots, back to front. A slot holds a layer only while its condition holds.
+    enum class Slot {
+        background,
+        backdropNodes,
+        edges,
+        frontNodes,
+        liveNodes,
+        accessibility,
+        presentationMask,
+        frameGuides,
+        frameLabels,
+        frameFiles,
+        slideNotes,
+        slideAffordances,
+        slideElements,
+        slideLiveEditor,
+        islands,
+        gitMarks,
+        review,
+        ripples,
+        selection,
+        nodeAffordances,
+        modeAffordances,
+        askPins,
+        comments,
+        echo,
+        agentCursors,
+        previews,
+        placementGhost,
+        startPanel,
+        catchupCard,
+        tourOverlay,
+        contextBar,
+        toolsBar,
+        reviewBar,
+        notice,
+        zoomChip,
+    };
+    static constexpr int slotCount = int(Slot::zoomChip) + 1;
+
+    explicit BoardCanvasView(ProjectModel& model, QWidget* parent = nullptr);
+    ~BoardCanvasView() override;
+
+    ProjectModel& model() const { return m_model; }
+    // The shown board's model; none while the project has no board loaded.
+    BoardModel* board() const;
+    CanvasInteraction* interaction() const;
+
+    // The settled viewport scale the node layers are rasterised at.
+    double renderScale() const { return m_renderScale; }
+    void setRenderScale(double value);
+    // The measured widths of the tool bar and the review bar.
+    double toolbarWidth() const { return m_toolbarWidth; }
+    void setToolbarWidth(double value);
+    double reviewWidth() const { return m_reviewWidth; }
+    void setReviewWidth(double value);
+    // The horizontal centre of the tool bar for a canvas of this width.
+    double toolbarX(double width) const;
+
+    // The slots holding a layer now, back to front (slots without a layer class of their own
+    // count when their condition holds).
+    QList<Slot> presentSlots() const;
+    // The layer in a slot, if it has one now.
+    CanvasLayer* layer(Slot slot) const;
+    // Re-evaluates which slots are present and makes or drops their layers.
+    void refreshSlots();
+
+    CanvasInput& input() const { return *m_input; }
+
+signals:
+    void renderScaleChanged();
+
+protected:
+    // Painting and the stack: BoardCanvasView.cpp.
+    void paintEvent(QPaintEvent* event) override;
+    // Input, geometry reports and lifecycle: CanvasInput.cpp.
+    bool event(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    ProjectModel& m_model;
+    double m_renderScale = 1;
+    double m_toolbarWidth = 330;
+    double m_reviewWidth = 0;
+    std::array<std::unique_ptr<CanvasLayer>, slotCount> m_layers;
+    std::unique_ptr<CanvasInput> m_input;
+};
+
+} // namespace wexly
