@@ -31,6 +31,110 @@ void CanvasInteraction::setPhase(Phase value)
     emit phaseChanged();
 }
 
+void CanvasInteraction::setTool(CanvasTool value)
+{
+    if (m_tool == value)
+        return;
+    m_tool = value;
+    emit toolChanged();
+}
+
+void CanvasInteraction::setPointer(const CanvasInteraction::Pointer& value)
+{
+    if (m_pointer == value)
+        return;
+    m_pointer = value;
+    emit pointerChanged();
+}
+
+void CanvasInteraction::setSpaceDown(bool value)
+{
+    if (m_spaceDown == value)
+        return;
+    m_spaceDown = value;
+    emit spaceDownChanged();
+}
+
+void CanvasInteraction::setHoveredID(const std::optional<QUuid>& value)
+{
+    if (m_hoveredID == value)
+        return;
+    m_hoveredID = value;
+    emit hoveredIDChanged();
+}
+
+void CanvasInteraction::setIsEditing(bool value)
+{
+    if (m_isEditing == value)
+        return;
+    m_isEditing = value;
+    emit isEditingChanged();
+}
+
+void CanvasInteraction::setModeChooserOpen(bool value)
+{
+    if (m_modeChooserOpen == value)
+        return;
+    m_modeChooserOpen = value;
+    emit modeChooserOpenChanged();
+}
+
+void CanvasInteraction::setFilePickerOpen(bool value)
+{
+    if (m_filePickerOpen == value)
+        return;
+    m_filePickerOpen = value;
+    emit filePickerOpenChanged();
+}
+
+void CanvasInteraction::setEditingSlideText(const std::optional<CanvasInteraction::SlideTextEdit>& value)
+{
+    if (m_editingSlideText == value)
+        return;
+    m_editingSlideText = value;
+    emit editingSlideTextChanged();
+}
+
+void CanvasInteraction::setBrushRect(const std::optional<Rect>& value)
+{
+    if (m_brushRect == value)
+        return;
+    m_brushRect = value;
+    emit brushRectChanged();
+}
+
+void CanvasInteraction::setDrawing(const std::optional<CanvasInteraction::Drawing>& value)
+{
+    if (m_drawing == value)
+        return;
+    m_drawing = value;
+    emit drawingChanged();
+}
+
+void CanvasInteraction::setDrawingSkeleton(const std::optional<CanvasInteraction::DrawingSkeleton>& value)
+{
+    if (m_drawingSkeleton == value)
+        return;
+    m_drawingSkeleton = value;
+    emit drawingSkeletonChanged();
+}
+
+void CanvasInteraction::setDrawingSlide(const std::optional<Rect>& value)
+{
+    if (m_drawingSlide == value)
+        return;
+    m_drawingSlide = value;
+    emit drawingSlideChanged();
+}
+
+void CanvasInteraction::setPlacingSlide(const std::optional<SlideSize>& value)
+{
+    if (m_placingSlide == value)
+        return;
+    m_placingSlide = value;
+    emit placingSlideChanged();
+}
+
 void CanvasInteraction::setHoveredEdgeID(const std::optional<QUuid>& value)
 {
     if (m_hoveredEdgeID == value)

@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "board/BoardMode.h"
+#include "board/CanvasTool.h"
+#include "board/NodeKind.h"
 #include "core/Geometry.h"
 #include "core/IdHash.h"
 #include "geometry/EdgeRoute.h"
+#include "slides/SlideSize.h"
 #include "table/TableMetrics.h"
 
 #include <QtCore/QObject>
@@ -46,6 +50,33 @@ public:
         friend bool operator==(const EntityHover&, const EntityHover&) = default;
     };
 
+    // The pointer the canvas shows.
+    struct Pointer {
+        enum class Kind { resize, arrow, crosshair, openHand, closedHand, text, comment, link };
+        enum class Corner { topLeft, topRight, bottomLeft, bottomRight };
+        Kind kind = Kind::arrow;
+        // For a resize pointer: a corner handle, or else a side handle.
+        std::optional<Corner> corner;
+        EdgeRoute::Side side = EdgeRoute::Side::top;
+        friend bool operator==(const Pointer&, const Pointer&) = default;
+    };
+    // A slide text edited in place.
+    struct SlideTextEdit {
+        QUuid slideID;
+        Point point;
+        friend bool operator==(const SlideTextEdit&, const SlideTextEdit&) = default;
+    };
+    struct Drawing {
+        NodeKind kind = NodeKind::note;
+        Rect rect; // board coordinates
+        friend bool operator==(const Drawing&, const Drawing&) = default;
+    };
+    struct DrawingSkeleton {
+        ModeSkeleton skeleton;
+        Rect rect; // board coordinates
+        friend bool operator==(const DrawingSkeleton&, const DrawingSkeleton&) = default;
+    };
+
     explicit CanvasInteraction(BoardModel& board);
     ~CanvasInteraction() override;
 
@@ -67,6 +98,37 @@ public:
     // hovered and the selected relationship, and the columns at their ends.
     void updateEntityLights(const std::optional<EntityHover>& hover);
 
+    // ---- observed state the canvas and its layers read
+    CanvasTool tool() const { return m_tool; }
+    void setTool(CanvasTool value);
+    const Pointer& pointer() const { return m_pointer; }
+    void setPointer(const Pointer& value);
+    bool spaceDown() const { return m_spaceDown; }
+    void setSpaceDown(bool value);
+    const std::optional<QUuid>& hoveredID() const { return m_hoveredID; }
+    void setHoveredID(const std::optional<QUuid>& value);
+    // Any in-place edit is open: node text, frame header, edge label, slide text, notes, cell.
+    bool isEditing() const { return m_isEditing; }
+    void setIsEditing(bool value);
+    bool modeChooserOpen() const { return m_modeChooserOpen; }
+    void setModeChooserOpen(bool value);
+    bool filePickerOpen() const { return m_filePickerOpen; }
+    void setFilePickerOpen(bool value);
+    const std::optional<SlideTextEdit>& editingSlideText() const { return m_editingSlideText; }
+    void setEditingSlideText(const std::optional<SlideTextEdit>& value);
+    // The marquee while brushing, in canvas coordinates.
+    const std::optional<Rect>& brushRect() const { return m_brushRect; }
+    void setBrushRect(const std::optional<Rect>& value);
+    const std::optional<Drawing>& drawing() const { return m_drawing; }
+    void setDrawing(const std::optional<Drawing>& value);
+    const std::optional<DrawingSkeleton>& drawingSkeleton() const { return m_drawingSkeleton; }
+    void setDrawingSkeleton(const std::optional<DrawingSkeleton>& value);
+    // The slide being placed or drawn, fitted to the chosen size (board coordinates).
+    const std::optional<Rect>& drawingSlide() const { return m_drawingSlide; }
+    void setDrawingSlide(const std::optional<Rect>& value);
+    const std::optional<SlideSize>& placingSlide() const { return m_placingSlide; }
+    void setPlacingSlide(const std::optional<SlideSize>& value);
+
     // Opens a node in its in-place editor, ending the edit in progress. Only notes, texts,
     // frames (their title), questions without text yet, shapes, tables and entities that
     // have a view state open; a table starts in `cell`, or the first cell.
@@ -87,6 +149,19 @@ signals:
     void entityHoverChanged();
     void hoveredEdgeIDChanged();
     void litEdgesChanged();
+    void toolChanged();
+    void pointerChanged();
+    void spaceDownChanged();
+    void hoveredIDChanged();
+    void isEditingChanged();
+    void modeChooserOpenChanged();
+    void filePickerOpenChanged();
+    void editingSlideTextChanged();
+    void brushRectChanged();
+    void drawingChanged();
+    void drawingSkeletonChanged();
+    void drawingSlideChanged();
+    void placingSlideChanged();
 
 private:
     BoardModel& m_board;
@@ -95,6 +170,19 @@ private:
     std::optional<EntityHover> m_entityHover;
     std::optional<QUuid> m_hoveredEdgeID;
     IdSet m_litEdges;
+    CanvasTool m_tool = CanvasTool::select;
+    Pointer m_pointer;
+    bool m_spaceDown = false;
+    std::optional<QUuid> m_hoveredID;
+    bool m_isEditing = false;
+    bool m_modeChooserOpen = false;
+    bool m_filePickerOpen = false;
+    std::optional<SlideTextEdit> m_editingSlideText;
+    std::optional<Rect> m_brushRect;
+    std::optional<Drawing> m_drawing;
+    std::optional<DrawingSkeleton> m_drawingSkeleton;
+    std::optional<Rect> m_drawingSlide;
+    std::optional<SlideSize> m_placingSlide;
 };
 
 } // namespace wexly
