@@ -13,4 +13,20 @@ BoardModel* TourPlayer::board() const { return m_board.data(); }
 
 void TourPlayer::setBoard(BoardModel* board) { m_board = board; }
 
+void TourPlayer::setPhase(Phase value)
+{
+    if (m_phase == value)
+        return;
+    m_phase = value;
+    emit phaseChanged();
+}
+
+void TourPlayer::setReceivedBannerShown(bool value)
+{
+    if (m_receivedBannerShown == value)
+        return;
+    m_receivedBannerShown = value;
+    emit receivedBannerShownChanged();
+}
+
 } // namespace wexly
