@@ -206,17 +206,14 @@ int Board::depth(const QUuid& of, const Index& index) const
     return count;
 }
 
-QList<qsizetype> renderOrderPositions(const Board& board)
-{
-    const QList<BoardNode>& nodes = board.nodes;
-    constexpr int maximumDepth = Board::maximumDepth;
-    // Parent table with the first occurrence of each id.
-    IdMap<std::optional<QUuid>> parents;
-    parents.reserve(nodes.size());
-    for (const BoardNode& n : nodes)
-        if (!parents.contains(n.id))
-            parents.insert(n.id, n.parent);
+namespace {
 
+// Frames first by depth; `parentOf` answers a node's parent by id (first occurrence), or
+// nothing when no node has that id.
+template <typename ParentOf>
+QList<qsizetype> orderedPositions(const QList<BoardNode>& nodes, const ParentOf& parentOf)
+{
+    constexpr int maximumDepth = Board::maximumDepth;
     IdMap<int> depths;
     const auto depthOf = [&](const BoardNode& frame) {
         if (const auto known = depths.constFind(frame.id); known != depths.cend())
@@ -225,8 +222,8 @@ QList<qsizetype> renderOrderPositions(const Board& board)
         std::optional<QUuid> parent = frame.parent;
         while (parent && count < maximumDepth) {
             ++count;
-            const auto p = parents.constFind(*parent);
-            if (p == parents.cend())
+            const std::optional<std::optional<QUuid>> p = parentOf(*parent);
+            if (!p)
                 break;
             parent = *p;
         }
@@ -256,6 +253,36 @@ QList<qsizetype> renderOrderPositions(const Board& board)
             result.append(i);
     }
     return result;
+}
+
+} // namespace
+
+QList<qsizetype> renderOrderPositions(const Board& board)
+{
+    const QList<BoardNode>& nodes = board.nodes;
+    // Parent table with the first occurrence of each id.
+    IdMap<std::optional<QUuid>> parents;
+    parents.reserve(nodes.size());
+    for (const BoardNode& n : nodes)
+        if (!parents.contains(n.id))
+            parents.insert(n.id, n.parent);
+    return orderedPositions(nodes, [&](const QUuid& id) -> std::optional<std::optional<QUuid>> {
+        const auto p = parents.constFind(id);
+        if (p == parents.cend())
+            return std::nullopt;
+        return *p;
+    });
+}
+
+QList<qsizetype> renderOrderPositions(const Board& board, const IdMap<qsizetype>& firstPositions)
+{
+    const QList<BoardNode>& nodes = board.nodes;
+    return orderedPositions(nodes, [&](const QUuid& id) -> std::optional<std::optional<QUuid>> {
+        const auto p = firstPositions.constFind(id);
+        if (p == firstPositions.cend())
+            return std::nullopt;
+        return nodes.at(*p).parent;
+    });
 }
 
 QList<BoardNode> Board::nodesInRenderOrder() const

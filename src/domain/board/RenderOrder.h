@@ -5,6 +5,7 @@
 // a few nodes of it and should not copy every node (Board::nodesInRenderOrder does).
 
 #include "board/Board.h"
+#include "core/IdHash.h"
 
 #include <QtCore/QList>
 
@@ -13,5 +14,7 @@ namespace wexly {
 // Frames first, shallower before deeper and in list order at equal depth, then every other
 // node in list order.
 QList<qsizetype> renderOrderPositions(const Board& board);
+// The same with the position of each id's first occurrence already at hand.
+QList<qsizetype> renderOrderPositions(const Board& board, const IdMap<qsizetype>& firstPositions);
 
 } // namespace wexly

@@ -169,6 +169,45 @@ std::optional<Clip> Clip::read(QByteArrayView data)
 
 QString pasteboardType() { return QStringLiteral("io.wexly.Wexly.nodes"); }
 
+namespace {
+
+// Our own copy keeps its clip: a paste in this process takes it as it is, and the JSON is
+// written only when some reader asks for the bytes (another program, or a test).
+class ClipMimeData final : public QMimeData {
+public:
+    explicit ClipMimeData(Clip clip) : m_clip(std::move(clip)) {}
+
+    const Clip& clip() const { return m_clip; }
+
+    bool hasFormat(const QString& mimeType) const override
+    {
+        return mimeType == pasteboardType() || QMimeData::hasFormat(mimeType);
+    }
+
+    QStringList formats() const override
+    {
+        QStringList all = QMimeData::formats();
+        all.prepend(pasteboardType());
+        return all;
+    }
+
+protected:
+    QVariant retrieveData(const QString& mimeType, QMetaType type) const override
+    {
+        if (mimeType != pasteboardType())
+            return QMimeData::retrieveData(mimeType, type);
+        if (!m_bytes)
+            m_bytes = m_clip.data().value_or(QByteArray());
+        return *m_bytes;
+    }
+
+private:
+    Clip m_clip;
+    mutable std::optional<QByteArray> m_bytes;
+};
+
+} // namespace
+
 QMimeData* copiedMimeData(const BoardModel& model)
 {
     const Board& board = model.board();
@@ -207,25 +246,21 @@ QMimeData* copiedMimeData(const BoardModel& model)
     for (const BoardDatabase& database : board.databases)
         if (databases.contains(database.id))
             clip.databases->append(database);
-    const std::optional<QByteArray> bytes = clip.data();
-    if (!bytes)
-        return nullptr;
-
-    auto* data = new QMimeData;
-    data->setData(pasteboardType(), *bytes);
     QStringList lines;
     for (const BoardNode& node : clip.nodes)
         if (const std::optional<QString> text = plainText(board, node))
             lines.append(*text);
+    auto* data = new ClipMimeData(std::move(clip));
     const QString text = lines.join(u'\n');
     if (!text.isEmpty())
         data->setText(text);
-    if (clip.nodes.size() == 1 && clip.nodes.first().kind == NodeKind::image)
+    const Clip& copied = data->clip();
+    if (copied.nodes.size() == 1 && copied.nodes.first().kind == NodeKind::image)
         if (const std::optional<QString> file =
-                ProjectPaths::contained(clip.nodes.first().path(), model.projectRoot())) {
+                ProjectPaths::contained(copied.nodes.first().path(), model.projectRoot())) {
             // A page image offers its own page.
             std::optional<qint64> page;
-            if (const auto number = SlideNumbers::number(clip.nodes.first().props.find(u"page")))
+            if (const auto number = SlideNumbers::number(copied.nodes.first().props.find(u"page")))
                 if (std::abs(std::trunc(*number)) < 9.2e18)
                     page = qint64(std::trunc(*number));
             const QImage image = BoardImageCache::image(*file, page, std::nullopt);
@@ -349,6 +384,10 @@ void paste(BoardModel& model, const QMimeData& data, const std::optional<Point>&
     // A point no board file can store places nothing.
     if (at && (!std::isfinite(at->x) || !std::isfinite(at->y)))
         return;
+    if (const auto* own = dynamic_cast<const ClipMimeData*>(&data); own && !own->clip().nodes.isEmpty()) {
+        (void)pasteClip(model, own->clip(), at);
+        return;
+    }
     if (data.hasFormat(pasteboardType())) {
         const std::optional<Clip> clip = Clip::read(data.data(pasteboardType()));
         if (clip && !clip->nodes.isEmpty()) {

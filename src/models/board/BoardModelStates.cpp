@@ -74,10 +74,34 @@ void BoardModel::syncStates(const IdSet& touched)
             return m_board.node(id);
         if (!indexed) {
             indexed = true;
-            firstIndex.reserve(m_board.nodes.size());
-            for (qsizetype i = 0; i < m_board.nodes.size(); ++i) {
-                if (!firstIndex.contains(m_board.nodes.at(i).id))
-                    firstIndex.insert(m_board.nodes.at(i).id, i);
+            // While the positions hold, only the touched ids they miss (new or removed nodes)
+            // need finding: one pass over the list looking into that small set, not a table of
+            // every id.
+            IdSet missing;
+            if (positionsHold) {
+                for (const IdKey& key : touched) {
+                    const qsizetype p = m_orderPositions.value(key, -1);
+                    if (p < 0 || m_board.nodes.at(p).id != QUuid(key))
+                        missing.insert(key);
+                }
+            }
+            if (positionsHold && missing.size() * 4 < m_board.nodes.size()) {
+                for (qsizetype i = 0; i < m_board.nodes.size() && !missing.isEmpty(); ++i) {
+                    if (missing.remove(m_board.nodes.at(i).id))
+                        firstIndex.insert(m_board.nodes.at(i).id, i);
+                }
+                // Every other touched id is where the positions say.
+                for (const IdKey& key : touched) {
+                    const qsizetype p = m_orderPositions.value(key, -1);
+                    if (p >= 0 && m_board.nodes.at(p).id == QUuid(key))
+                        firstIndex.insert(key, p);
+                }
+            } else {
+                firstIndex.reserve(m_board.nodes.size());
+                for (qsizetype i = 0; i < m_board.nodes.size(); ++i) {
+                    if (!firstIndex.contains(m_board.nodes.at(i).id))
+                        firstIndex.insert(m_board.nodes.at(i).id, i);
+                }
             }
         }
         const auto it = firstIndex.constFind(id);
@@ -140,12 +164,6 @@ void BoardModel::syncStates(const IdSet& touched)
 
 void BoardModel::updateOrder()
 {
-    QList<QUuid> ids;
-    ids.reserve(m_board.nodes.size());
-    for (const qsizetype p : renderOrderPositions(m_board))
-        ids.append(m_board.nodes.at(p).id);
-    setOrderedIDs(ids);
-
     m_orderPositions.clear();
     m_orderPositions.reserve(m_board.nodes.size());
     for (qsizetype i = 0; i < m_board.nodes.size(); ++i) {
@@ -153,6 +171,12 @@ void BoardModel::updateOrder()
             m_orderPositions.insert(m_board.nodes.at(i).id, i);
     }
     m_orderPositionsUnique = m_orderPositions.size() == m_board.nodes.size();
+
+    QList<QUuid> ids;
+    ids.reserve(m_board.nodes.size());
+    for (const qsizetype p : renderOrderPositions(m_board, m_orderPositions))
+        ids.append(m_board.nodes.at(p).id);
+    setOrderedIDs(ids);
 
     // Every node whose parent a frame's depth reads, walked as renderOrderPositions walks.
     m_frameChainIDs.clear();

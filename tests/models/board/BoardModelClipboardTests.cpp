@@ -2,11 +2,14 @@
 #include "BoardModelTestSupport.h"
 
 #include "board/BoardModelClipboard.h"
+#include "board/BoardFile.h"
 #include "board/BoardModelRestructure.h"
 #include "core/Uuid.h"
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QMimeData>
 #include <QtCore/QUrl>
 #include <QtGui/QClipboard>
@@ -371,4 +374,42 @@ TEST(BoardModelClipboard, APastedChartFollowsItsTableOnlyWhenTheTableCameToo)
         const std::optional<QString> table = pastedChart->stringProp(u"table");
         EXPECT_EQ(table, uuidString(c.followsCopy ? *pastedTable : id(1))) << c.name;
     }
+}
+
+// A paste in this process takes the copied clip without writing and reading it, so the two
+// must agree: every board of the corpus, copied whole, reads back as the same clip.
+TEST(BoardModelClipboard, TheClipReadsBackAsWrittenForEveryBoardOfTheCorpus)
+{
+    const QDir folder(QStringLiteral(WEXLY_TEST_DATA "/fixtures/boards/valid"));
+    const QStringList names = folder.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name);
+    ASSERT_GE(names.size(), 15);
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        QFile file(folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const auto read = readBoard(file.readAll());
+        ASSERT_TRUE(read);
+        Clip clip{read->nodes, read->edges, read->databases};
+        const std::optional<QByteArray> bytes = clip.data();
+        ASSERT_TRUE(bytes);
+        const std::optional<Clip> again = Clip::read(*bytes);
+        ASSERT_TRUE(again);
+        EXPECT_TRUE(*again == clip);
+    }
+}
+
+TEST(BoardModelClipboard, OurOwnCopyPastesWithoutItsBytesAndOthersGetThem)
+{
+    auto model = makeModel(nestedBoard());
+    model->select(ids({3}));
+    std::unique_ptr<QMimeData> data(copiedMimeData(*model));
+    ASSERT_TRUE(data);
+    EXPECT_TRUE(data->formats().contains(pasteboardType()));
+    paste(*model, *data);
+    EXPECT_EQ(model->board().nodes.size(), 7);
+    // Another program reading the same content gets the clip's JSON, which pastes the same.
+    QMimeData copy;
+    copy.setData(pasteboardType(), data->data(pasteboardType()));
+    paste(*model, copy);
+    EXPECT_EQ(model->board().nodes.size(), 9);
 }
