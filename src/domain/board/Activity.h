@@ -5,6 +5,7 @@
 #include "board/BoardNode.h"
 #include "core/Author.h"
 #include "core/Date.h"
+#include "core/Uuid.h"
 #include "database/BoardDatabase.h"
 
 #include "core/Expected.h"
@@ -28,7 +29,7 @@ struct DecodingError;
 // was not touched, and a key without a value means the item did not exist (before) or no
 // longer exists (after); undo and redo rely on the difference.
 struct Activity {
-    QUuid id = QUuid::createUuid();
+    QUuid id = newUuid();
     Author author;
     QString summary;
     Date date = Date::now();

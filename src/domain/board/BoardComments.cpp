@@ -3,6 +3,7 @@
 
 #include "board/Board.h"
 #include "core/TextTrimming.h"
+#include "core/Uuid.h"
 
 #include <cmath>
 
@@ -38,9 +39,9 @@ std::optional<BoardComment> addComment(Board& board, const QString& text, const 
     if (trimmed.isEmpty() || !isFinite(point))
         return std::nullopt;
     BoardComment thread;
-    thread.id = QUuid::createUuid();
+    thread.id = newUuid();
     thread.point = point;
-    thread.messages = {BoardComment::Message{QUuid::createUuid(), author, trimmed, now}};
+    thread.messages = {BoardComment::Message{newUuid(), author, trimmed, now}};
     thread.createdAt = now;
     if (asksAI)
         thread.asksAI = true;
@@ -91,7 +92,7 @@ bool reply(Board& board, const QUuid& thread, const QString& text, const Author&
     if (i < 0)
         return false;
     BoardComment& found = board.comments[i];
-    found.messages.append(BoardComment::Message{QUuid::createUuid(), author, trimmed, now});
+    found.messages.append(BoardComment::Message{newUuid(), author, trimmed, now});
     found.resolved.reset();
     if (asksAI && !author.isAgent()) {
         found.asksAI = true;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "comments/BoardComment.h"
 
+#include "core/Uuid.h"
 #include "json/JSONCoding.h"
 
 #include <algorithm>
@@ -50,13 +51,13 @@ QString label(CommentIntent intent)
 
 BoardComment::Message BoardComment::Message::create(Author author, QString text)
 {
-    return {QUuid::createUuid(), std::move(author), std::move(text), Date::now()};
+    return {newUuid(), std::move(author), std::move(text), Date::now()};
 }
 
 BoardComment BoardComment::create(Point point, QList<Message> messages, std::optional<QUuid> target)
 {
     BoardComment comment;
-    comment.id = QUuid::createUuid();
+    comment.id = newUuid();
     comment.target = target;
     comment.point = point;
     comment.messages = std::move(messages);

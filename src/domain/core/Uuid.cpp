@@ -1,12 +1,25 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/Uuid.h"
 
+#include <QtCore/QRandomGenerator>
 #include <QtCore/QtEndian>
 
 #include <array>
 #include <cstring>
 
 namespace wexly {
+
+QUuid newUuid()
+{
+    quint64 words[2];
+    QRandomGenerator::global()->fillRange(words);
+    uchar bytes[16];
+    std::memcpy(bytes, words, sizeof bytes);
+    bytes[6] = uchar((bytes[6] & 0x0F) | 0x40); // version 4
+    bytes[8] = uchar((bytes[8] & 0x3F) | 0x80); // the RFC 4122 variant
+    return QUuid::fromRfc4122(QByteArrayView(reinterpret_cast<const char*>(bytes), sizeof bytes));
+}
+
 
 void writeUuidText(const QUuid& id, char* out)
 {

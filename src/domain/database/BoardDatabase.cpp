@@ -10,7 +10,7 @@ namespace {
 
 QString freshID()
 {
-    return uuidString(QUuid::createUuid());
+    return uuidString(newUuid());
 }
 
 template <typename T>
@@ -75,7 +75,7 @@ DatabaseRecord DatabaseRecord::create(QString title, QHash<QString, QString> val
 BoardDatabase BoardDatabase::create(QString name, Author author, QList<DatabaseField> fields,
                                     QList<DatabaseRecord> records)
 {
-    return {QUuid::createUuid(), std::move(name), std::move(fields), std::move(records), std::move(author), {}};
+    return {newUuid(), std::move(name), std::move(fields), std::move(records), std::move(author), {}};
 }
 
 bool operator==(const DatabaseOption& a, const DatabaseOption& b)

@@ -8,6 +8,7 @@
 #include "board/Board.h"
 #include "board/BoardCommand.h"
 #include "board/BoardMode.h"
+#include "core/Uuid.h"
 #include "diagrams/DiagramQueries.h"
 
 #include <QtCore/QList>
@@ -25,7 +26,7 @@ struct PlanContext {
     Date now;
     std::function<QUuid()> newID;
 
-    QUuid freshID() const { return newID ? newID() : QUuid::createUuid(); }
+    QUuid freshID() const { return newID ? newID() : newUuid(); }
 };
 
 struct DiagramPlan {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "edit/PresetRetirement.h"
 
+#include "core/Uuid.h"
 #include "edit/BoardMigrations.h"
 
 #include "board/BoardCommand.h"
@@ -102,7 +103,7 @@ private:
             props.insert(QStringLiteral("text"), lines.join(u'\n'));
             props.insert(QStringLiteral("list"), "bullet");
             BoardNode text;
-            text.id = QUuid::createUuid();
+            text.id = newUuid();
             text.kind = NodeKind::text;
             text.frame = list.frame;
             text.parent = m_target;

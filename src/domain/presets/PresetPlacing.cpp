@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/Uuid.h"
 #include "presets/Preset.h"
 #include "presets/PresetChildren.h"
 
@@ -189,7 +190,7 @@ QList<BoardNode> Preset::expandParts(const QList<Part>& parts, const JSONObject&
                                                       : BoardText::lineHeight(part.role, part.style);
             const double w = vertical ? width
                                       : std::max(std::ceil(PresetProps::estimatedWidth(value, part.role, part.style)) + 4, 24.0);
-            nodes.append(newPart(QUuid::createUuid(), NodeKind::text, Rect(cursor, {w, height}), parent,
+            nodes.append(newPart(newUuid(), NodeKind::text, Rect(cursor, {w, height}), parent,
                                  textProps(value, part.role, part.style, vertical, int(i)), author, now));
             if (vertical)
                 cursor.y += height + 2;
@@ -198,7 +199,7 @@ QList<BoardNode> Preset::expandParts(const QList<Part>& parts, const JSONObject&
             break;
         }
         case Part::Kind::group: {
-            const QUuid groupID = QUuid::createUuid();
+            const QUuid groupID = newUuid();
             Point inner = cursor;
             const QList<BoardNode> nested =
                 expandParts(part.parts, props, inner, {groupID, width, part.layout != FrameLayout::row, author});
@@ -218,12 +219,12 @@ QList<BoardNode> Preset::expandParts(const QList<Part>& parts, const JSONObject&
             const QStringList entries = splitItems(stringValue(props, part.key));
             if (entries.isEmpty())
                 break;
-            const QUuid listID = QUuid::createUuid();
+            const QUuid listID = newUuid();
             const double itemHeight = BoardText::lineHeight(QStringLiteral("item"), part.style);
             QList<BoardNode> items;
             double y = cursor.y;
             for (qsizetype j = 0; j < entries.size(); ++j) {
-                items.append(newPart(QUuid::createUuid(), NodeKind::text, Rect(cursor.x, y, width, itemHeight), listID,
+                items.append(newPart(newUuid(), NodeKind::text, Rect(cursor.x, y, width, itemHeight), listID,
                                      textProps(entries[j], QStringLiteral("item"), part.style, true, int(j)), author, now));
                 y += itemHeight + 2;
             }

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/Uuid.h"
 #include "presets/Preset.h"
 #include "presets/PresetChildren.h"
 
@@ -24,7 +25,7 @@ double contentWidth(const BoardNode& node) { return std::max(node.frame.width() 
 
 BoardNode newNode(NodeKind kind, const Rect& rect, const QUuid& parent, JSONObject props, const Author& author)
 {
-    return PresetChildren::newPart(QUuid::createUuid(), kind, rect, parent, std::move(props), author, Date::now());
+    return PresetChildren::newPart(newUuid(), kind, rect, parent, std::move(props), author, Date::now());
 }
 
 // Where a new node goes after a kid: below it in a column, beside it in a row.

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The catch-up tour made from edit records, without a model.
+#include "core/Uuid.h"
 #include "tours/TourPlan.h"
 
 #include "board/ComponentNames.h"
@@ -128,7 +129,7 @@ QList<TourStop> changes(const QList<Activity>& activities, const Board& board)
             "%@ が%@ました。", {activity.author.displayName(), parts.join(TourTexts::localized("、"))});
 
         TourStop stop;
-        stop.id = QUuid::createUuid();
+        stop.id = newUuid();
         stop.kind = TourStop::Kind::place;
         stop.targets = kept;
         stop.point = kept.front();
@@ -158,7 +159,7 @@ QList<TourStop> changes(const QList<Activity>& activities, const Board& board)
     }
     std::sort(names.begin(), names.end());
     TourStop summary;
-    summary.id = QUuid::createUuid();
+    summary.id = newUuid();
     summary.kind = TourStop::Kind::summary;
     summary.title = TourTexts::localized("まとめ");
     summary.body =

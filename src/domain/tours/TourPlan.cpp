@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tours/TourPlan.h"
 
+#include "core/IdHash.h"
 #include "core/TextTrimming.h"
 #include "core/Uuid.h"
 #include "json/JSONValue.h"
 #include "slides/Graphemes.h"
-#include "core/IdHash.h"
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QHash>
@@ -247,7 +247,7 @@ std::optional<TourStop> stopWith(const QString& json, const Lookup& lookup)
     }
     stop.column = string(object, QStringLiteral("column"));
     stop.files = strings(object.find(QStringLiteral("files"))).value_or(QStringList()).mid(0, maximumFiles);
-    stop.id = QUuid::createUuid();
+    stop.id = newUuid();
     if (stop.kind == TourStop::Kind::place) {
         const JSONValue* raw = object.find(QStringLiteral("beats"));
         if (raw && raw->isArray() &&

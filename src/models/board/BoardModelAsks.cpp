@@ -5,6 +5,7 @@
 #include "board/BoardModel.h"
 #include "board/BoardModelMoves.h"
 #include "board/BoardModelPlacement.h"
+#include "core/Uuid.h"
 
 #include "content/AskSizes.h"
 #include "platform/Clock.h"
@@ -63,7 +64,7 @@ std::optional<QUuid> addAction(BoardModel& model, const QString& label, const QS
     const JSONObject props{{QStringLiteral("text"), label}, {QStringLiteral("prompt"), prompt}};
     const double height = Asks::actionHeight(props, 240);
     BoardNode node;
-    node.id = QUuid::createUuid();
+    node.id = newUuid();
     node.kind = NodeKind::action;
     node.frame = Rect(at.x - 120, at.y - height * 0.5, 240, height);
     node.parent = containingFreeFrame(model, node.frame, {});

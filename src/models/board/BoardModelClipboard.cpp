@@ -3,8 +3,8 @@
 
 #include "board/BoardLink.h"
 #include "board/BoardModel.h"
-#include "board/BoardModelER.h"
 #include "board/BoardModelDrops.h"
+#include "board/BoardModelER.h"
 #include "board/BoardModelImages.h"
 #include "board/BoardModelPlacement.h"
 #include "board/BoardModelRestructure.h"
@@ -19,10 +19,10 @@
 #include "json/JSONCoding.h"
 #include "platform/Clock.h"
 #include "project/ProjectPaths.h"
+#include "project/TextCharacters.h"
 #include "slides/SlideNumbers.h"
 #include "table/TableMetrics.h"
 #include "table/TableSizing.h"
-#include "project/TextCharacters.h"
 
 #include <QtCore/QMimeData>
 #include <QtCore/QSet>
@@ -304,7 +304,7 @@ bool pasteClip(BoardModel& model, const Clip& clip, const std::optional<Point>& 
     const Board& board = model.board();
     IdMap<QUuid> map;
     for (const BoardNode& node : clip.nodes)
-        map.insert(node.id, QUuid::createUuid());
+        map.insert(node.id, newUuid());
 
     std::optional<Rect> bounds;
     for (const BoardNode& node : clip.nodes)
@@ -329,7 +329,7 @@ bool pasteClip(BoardModel& model, const Clip& clip, const std::optional<Point>& 
     IdMap<QUuid> databaseMap;
     for (BoardDatabase database : clip.databases.value_or(QList<BoardDatabase>{})) {
         const QUuid old = database.id;
-        database.id = QUuid::createUuid();
+        database.id = newUuid();
         database.author = person;
         database.editedBy.reset();
         databaseMap.insert(old, database.id);
@@ -354,7 +354,7 @@ bool pasteClip(BoardModel& model, const Clip& clip, const std::optional<Point>& 
     for (BoardEdge edge : clip.edges) {
         if (!map.contains(edge.from) || !map.contains(edge.to))
             continue;
-        edge.id = QUuid::createUuid();
+        edge.id = newUuid();
         edge.from = map.value(edge.from);
         edge.to = map.value(edge.to);
         edge.author = person;

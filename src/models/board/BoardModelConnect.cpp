@@ -6,6 +6,7 @@
 #include "board/BoardModelMoves.h"
 #include "board/BoardModelSlots.h"
 #include "board/CanvasInteraction.h"
+#include "core/Uuid.h"
 
 #include "content/BoardText.h"
 #include "diagrams/DiagramPlans.h"
@@ -24,7 +25,7 @@ namespace {
 BoardEdge drawnEdge(const BoardModel& model, const QUuid& from, const QUuid& to, std::optional<EdgeSide> fromSide)
 {
     BoardEdge edge;
-    edge.id = QUuid::createUuid();
+    edge.id = newUuid();
     edge.from = from;
     edge.to = to;
     edge.kind = EdgeKind::flow;
@@ -149,7 +150,7 @@ std::optional<QUuid> addNextNode(BoardModel& model, const QUuid& from, EdgeSide 
 
     const Rect rect = adjacentRect(model, source, side, size, gap);
     BoardNode node;
-    node.id = QUuid::createUuid();
+    node.id = newUuid();
     node.kind = kind;
     node.frame = rect;
     node.parent = parentFor(model, source, rect);
@@ -172,7 +173,7 @@ std::optional<QUuid> addNextPreset(BoardModel& model, const Preset& preset, cons
     const double width = source.frame.width();
     const Size size = Preset::estimatedSize(preset, {}, width);
     const Rect rect = adjacentRect(model, source, side, size, gap);
-    const QUuid frameID = QUuid::createUuid();
+    const QUuid frameID = newUuid();
     QList<BoardNode> nodes = preset.expand({}, rect.origin, model.humanAuthor(), frameID, width);
     if (nodes.isEmpty())
         return std::nullopt;

@@ -38,7 +38,7 @@ Expected<QList<QUuid>, QString> createNodes(BoardModel& model, const JSONObject&
             geometry[i] = value->number();
         }
         BoardNode node;
-        node.id = QUuid::createUuid();
+        node.id = newUuid();
         node.kind = kind;
         node.frame = Rect(geometry[0], geometry[1], geometry[2], geometry[3]);
         node.props = fields->value(u"props").value_or(JSONValue()).objectValue().value_or(JSONObject{});

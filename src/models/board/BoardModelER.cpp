@@ -5,6 +5,7 @@
 #include "board/BoardModel.h"
 #include "board/BoardModelEntitySupport.h"
 #include "board/BoardModelMoves.h"
+#include "core/Uuid.h"
 
 #include "export/ERSchemaExport.h"
 #include "platform/Clock.h"
@@ -39,7 +40,7 @@ BoardEdge relation(const BoardModel& model, const QUuid& from, const QUuid& to, 
                    std::optional<QString> toColumn, Cardinality toEnd = Cardinality::one)
 {
     BoardEdge edge;
-    edge.id = QUuid::createUuid();
+    edge.id = newUuid();
     edge.from = from;
     edge.to = to;
     edge.kind = EdgeKind::relation;
@@ -55,7 +56,7 @@ BoardNode tableNode(const BoardModel& model, const QString& title, const QList<E
                     std::optional<QUuid> parent)
 {
     BoardNode node;
-    node.id = QUuid::createUuid();
+    node.id = newUuid();
     node.kind = NodeKind::entity;
     node.props = JSONObject{{QStringLiteral("title"), title}, {QStringLiteral("columns"), EntityMetrics::encode(columns)}};
     node.frame = Rect(origin, EntityMetrics::size(node.props));

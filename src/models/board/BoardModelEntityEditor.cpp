@@ -8,6 +8,7 @@
 #include "board/BoardModelPlacement.h"
 #include "board/CanvasInteraction.h"
 #include "board/NodeState.h"
+#include "core/Uuid.h"
 
 #include "core/TextTrimming.h"
 #include "platform/Clock.h"
@@ -92,7 +93,7 @@ std::optional<QUuid> addEntity(BoardModel& model, Point at, const QString& name,
     if (!frame.isFinite())
         return std::nullopt;
     BoardNode node;
-    node.id = QUuid::createUuid();
+    node.id = newUuid();
     node.kind = NodeKind::entity;
     node.frame = frame;
     node.parent = containingFreeFrame(model, frame, {});

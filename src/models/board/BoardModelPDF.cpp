@@ -5,6 +5,7 @@
 #include "BoardModelCreateNodes.h"
 #include "BoardModelPlacement.h"
 #include "board/BoardCommand.h"
+#include "core/Uuid.h"
 #include "images/PDFPages.h"
 #include "platform/Clock.h"
 #include "slides/SlideSize.h"
@@ -59,7 +60,7 @@ std::optional<QUuid> placePDFDeck(BoardModel& model, QPdfDocument& document, con
     const Date now = Clock::shared().now();
 
     BoardNode deck;
-    deck.id = QUuid::createUuid();
+    deck.id = newUuid();
     deck.kind = NodeKind::frame;
     deck.frame = Rect(at.x - w / 2 - 32, at.y - h / 2 - 32, w + 64, h + 64);
     deck.props = Slides::deckProps(name);
@@ -70,7 +71,7 @@ std::optional<QUuid> placePDFDeck(BoardModel& model, QPdfDocument& document, con
         const QString title =
             PDFPages::pageTitle(document, k - 1).value_or(QStringLiteral("スライド %1").arg(k));
         BoardNode page;
-        page.id = QUuid::createUuid();
+        page.id = newUuid();
         page.kind = NodeKind::frame;
         page.parent = deck.id;
         page.frame = Rect(at.x - w / 2 + (w + 64) * (k - 1), at.y - h / 2, w, h);

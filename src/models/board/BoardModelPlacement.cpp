@@ -9,6 +9,7 @@
 #include "board/BoardModelTableCursor.h"
 #include "board/CanvasInteraction.h"
 #include "board/NodeState.h"
+#include "core/Uuid.h"
 
 #include "edit/FreeCanvas.h"
 #include "platform/Clock.h"
@@ -48,7 +49,7 @@ std::optional<QUuid> addNode(BoardModel& model, NodeKind kind, JSONObject props,
         props.insert(QStringLiteral("shape"), QStringLiteral("rect"));
 
     BoardNode node;
-    node.id = QUuid::createUuid();
+    node.id = newUuid();
     node.kind = kind;
     node.frame = frame;
     node.parent = containingFreeFrame(model, frame, {});

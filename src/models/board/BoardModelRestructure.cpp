@@ -5,9 +5,9 @@
 #include "board/BoardModelFrames.h"
 #include "board/CanvasInteraction.h"
 #include "board/RenderOrder.h"
+#include "core/Uuid.h"
 #include "diagrams/DiagramDrops.h"
 #include "diagrams/DiagramQueries.h"
-#include "core/Uuid.h"
 #include "platform/Clock.h"
 
 #include <QtCore/QSet>
@@ -52,7 +52,7 @@ void groupSelection(BoardModel& model)
 
     const Date now = Clock::shared().now();
     BoardNode frame;
-    frame.id = QUuid::createUuid();
+    frame.id = newUuid();
     frame.kind = NodeKind::frame;
     frame.frame = Rect(bounds->origin.x - 20, bounds->origin.y - 20, bounds->size.width + 40,
                        bounds->size.height + 40);
@@ -130,7 +130,7 @@ void connectSelection(BoardModel& model)
         if (existing.contains({selection[i], selection[i + 1]}))
             continue;
         BoardEdge edge;
-        edge.id = QUuid::createUuid();
+        edge.id = newUuid();
         edge.from = selection[i];
         edge.to = selection[i + 1];
         edge.kind = EdgeKind::flow;
@@ -156,7 +156,7 @@ IdMap<QUuid> duplicate(BoardModel& model, const QList<QUuid>& ids, Size offset)
 
     IdMap<QUuid> map;
     for (const BoardNode& node : nodes)
-        map.insert(node.id, QUuid::createUuid());
+        map.insert(node.id, newUuid());
     const Date now = Clock::shared().now();
     const Author& person = model.humanAuthor();
     IdMap<QUuid> databaseCopies;
@@ -165,7 +165,7 @@ IdMap<QUuid> duplicate(BoardModel& model, const QList<QUuid>& ids, Size offset)
         if (const std::optional<QUuid> database = copy.databaseID(); database && board.database(*database)) {
             if (!databaseCopies.contains(*database)) {
                 BoardDatabase db = *board.database(*database);
-                db.id = QUuid::createUuid();
+                db.id = newUuid();
                 db.author = person;
                 db.editedBy.reset();
                 databaseCopies.insert(*database, db.id);
@@ -195,7 +195,7 @@ IdMap<QUuid> duplicate(BoardModel& model, const QList<QUuid>& ids, Size offset)
         if (!map.contains(edge.from) || !map.contains(edge.to))
             continue;
         BoardEdge copy = edge;
-        copy.id = QUuid::createUuid();
+        copy.id = newUuid();
         copy.from = map.value(edge.from);
         copy.to = map.value(edge.to);
         copy.author = person;

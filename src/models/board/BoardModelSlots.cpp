@@ -7,6 +7,7 @@
 #include "board/BoardModelPlacement.h"
 #include "board/CanvasInteraction.h"
 #include "board/NodeState.h"
+#include "core/Uuid.h"
 
 #include "content/BoardText.h"
 #include "diagrams/DiagramQueries.h"
@@ -84,7 +85,7 @@ std::optional<QUuid> addPreset(BoardModel& model, const Preset& preset, Point at
         return std::nullopt;
     const Size size = Preset::estimatedSize(preset, {}, std::nullopt);
     const Point origin{at.x - size.width * 0.5, at.y - size.height * 0.5};
-    const QUuid frameID = QUuid::createUuid();
+    const QUuid frameID = newUuid();
     QList<BoardNode> nodes = preset.expand({}, origin, model.humanAuthor(), frameID);
     if (nodes.isEmpty())
         return std::nullopt;
@@ -194,7 +195,7 @@ bool slotReturn(BoardModel& model, const QUuid& from)
     JSONObject props = Preset::textProps(QString(), QStringLiteral("item"), style, true, std::nullopt);
     props.insert(QStringLiteral("order"), (a + b) * 0.5);
     BoardNode item;
-    item.id = QUuid::createUuid();
+    item.id = newUuid();
     item.kind = NodeKind::text;
     item.parent = node.parent;
     item.frame = Rect(self.frame.minX(), self.frame.maxY() + 1, self.frame.width(),

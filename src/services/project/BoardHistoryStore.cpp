@@ -86,7 +86,7 @@ std::optional<BoardVersion> BoardHistoryStore::save(const Board& board, BoardVer
     if (kind != BoardVersion::Kind::named && !stored.isEmpty() && stored.first().boardVersion == board.version)
         return std::nullopt;
     const Date since = stored.isEmpty() ? Date{-std::numeric_limits<double>::max()} : stored.first().date;
-    BoardVersion entry{QUuid::createUuid(), now, kind, name, authors(board, since),
+    BoardVersion entry{newUuid(), now, kind, name, authors(board, since),
                        board.nodes.size(),  board.edges.size(), board.version};
     if (!SafeFile::makeFolders(folder(board.id), 0700))
         return std::nullopt;
