@@ -8,7 +8,7 @@
 #include "canvas/NodePainter.h"
 #include "design/Appearance.h"
 
-#include <QtGui/QPaintDevice>
+#include <QtGui/QTransform>
 #include <QtGui/QPainter>
 
 #include <cmath>
@@ -19,6 +19,14 @@ namespace {
 
 // Beyond this many pixels a side the layer paints its nodes straight instead of caching.
 constexpr double largestPicture = 16384;
+
+// Device pixels per canvas point where the stage paints: the screen's density, also when
+// the canvas is rendered into another device.
+double pixelRatio(const QPainter& painter)
+{
+    const double ratio = std::sqrt(std::abs(painter.deviceTransform().determinant()));
+    return std::isfinite(ratio) && ratio > 0 ? ratio : 1.0;
+}
 
 } // namespace
 
@@ -118,7 +126,7 @@ void NodesLayer::paintLayer(QPainter& painter)
     watch(key.ids);
 
     const bool dark = Appearance::isDark(&view);
-    const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const double ratio = pixelRatio(painter);
     NodePaint detail;
     detail.simple = key.detail.simple;
     detail.pictures = key.detail.pictures;

@@ -249,3 +249,37 @@ TEST_F(NodesLayerTest, BadFramesAndHugeTextsPaintInBoundedTime)
     ASSERT_TRUE(front());
     EXPECT_GE(front()->redraws(), 3);
 }
+
+TEST_F(NodesLayerTest, PixelRatioRedrawsAtTheNewDensity)
+{
+    prepare({node(1, NodeKind::note, {}, {100, 100, 120, 96})});
+    viewport(0, 0, 1);
+    (void)grab();
+    ASSERT_TRUE(front());
+    EXPECT_EQ(front()->redraws(), 1);
+
+    QImage dense(800, 600, QImage::Format_ARGB32_Premultiplied);
+    dense.setDevicePixelRatio(2);
+    dense.fill(Qt::white);
+    view->render(&dense);
+    EXPECT_EQ(front()->redraws(), 2);
+    EXPECT_TRUE(near(test::pixel(dense, 320, 380), noteFill()));
+    EXPECT_FALSE(near(test::pixel(dense, 320, 400), noteFill()));
+    view->render(&dense);
+    EXPECT_EQ(front()->redraws(), 2);
+}
+
+TEST_F(NodesLayerTest, ExportingKeepsTheNodesAndDropsTheNotice)
+{
+    prepare({node(1, NodeKind::note, {}, {100, 100, 120, 96}), node(2, NodeKind::database, {}, {250, 50, 100, 80})});
+    viewport(0, 0, 1);
+    shown().setNotice(QStringLiteral("書き出しています"));
+    ASSERT_TRUE(view->layer(Slot::notice));
+    shown().setExporting(true);
+    EXPECT_EQ(view->layer(Slot::notice), nullptr);
+    EXPECT_TRUE(near(at(160, 190), noteFill()));
+    // Databases are always live: drawn straight over the layers, never in them.
+    EXPECT_EQ(view->liveIDs(), QList<QUuid>{id(2)});
+    EXPECT_EQ(front()->key()->ids, QList<QUuid>{id(1)});
+    EXPECT_TRUE(near(at(300, 90), Theme::resolve(Theme::surface(), false)));
+}
