@@ -179,6 +179,7 @@ ChromePlacement BoardCanvasView::chrome() const
 
 QList<QUuid> BoardCanvasView::layerIDs(const Rect& area, bool backdrop, double, double) const
 {
+    // The scales will choose the slides drawn as pictures once the board model keeps them.
     BoardModel* shown = board();
     if (!shown)
         return {};

@@ -20,12 +20,12 @@ namespace wexly {
 
 class BoardModel;
 class CanvasInput;
-struct ChromePlacement;
-struct Rect;
-struct StageState;
 class CanvasInteraction;
 class CanvasLayer;
 class ProjectModel;
+struct ChromePlacement;
+struct Rect;
+struct StageState;
 
 class BoardCanvasView final : public QWidget {
     Q_OBJECT
@@ -146,9 +146,8 @@ private:
     double m_reviewWidth = 0;
     std::array<std::unique_ptr<CanvasLayer>, slotCount> m_layers;
     std::unique_ptr<CanvasInput> m_input;
-    // Defined after the members above that the slots need.
     class Watch;
-    std::array<bool, slotCount> m_present{};
+    std::array<bool, slotCount> m_present{}; // the slots whose condition holds
     std::optional<QSet<QString>> m_off;
     std::unique_ptr<QObject> m_boardWatch; // connections to the shown board, dropped with it
     std::unique_ptr<Watch> m_watch;        // the assistive technology's activation
