@@ -90,7 +90,7 @@ QString boundedText(const QString& text, const QRectF& box, double fontSize)
 }
 
 void paintText(QPainter& painter, const QString& text, const QRectF& box, const QColor& color, double size,
-               QFont::Weight weight, bool singleLine)
+               QFont::Weight weight, bool singleLine, Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop)
 {
     if (text.isEmpty() || box.width() <= 0 || box.height() <= 0)
         return;
@@ -101,9 +101,9 @@ void paintText(QPainter& painter, const QString& text, const QRectF& box, const 
     if (singleLine) {
         shown.replace(QLatin1Char('\n'), QLatin1Char(' '));
         shown = QFontMetricsF(font).elidedText(shown, Qt::ElideRight, box.width());
-        painter.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, shown);
+        painter.drawText(box, int(align) | Qt::TextSingleLine, shown);
     } else {
-        painter.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, shown);
+        painter.drawText(box, int(align) | Qt::TextWordWrap, shown);
     }
 }
 
@@ -186,8 +186,12 @@ void NodePainter::paint(QPainter& painter, const NodeState& state, const NodePai
             QString text = state.isEditing() && state.draft() ? *state.draft() : node.text();
             if (text.isEmpty())
                 text = node.title();
+            if (text.isEmpty())
+                text = node.path();
             const QColor color = node.kind == NodeKind::note ? Theme::noteText() : Theme::resolve(Theme::text(), dark);
-            paintText(painter, text, r.adjusted(8, 8, -8, -8), color, 14, QFont::Normal, false);
+            const Qt::Alignment align =
+                node.kind == NodeKind::shape ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignTop;
+            paintText(painter, text, r.adjusted(8, 8, -8, -8), color, 14, QFont::Normal, false, align);
         }
     }
     painter.restore();
