@@ -15,11 +15,18 @@
 #include "canvas/GridLayer.h"
 #include "canvas/IslandsLayer.h"
 #include "canvas/NodesLayer.h"
+#include "canvas/NoticeLayer.h"
 #include "canvas/PreviewsLayer.h"
 #include "canvas/RipplesLayer.h"
+#include "canvas/StageLayout.h"
+#include "board/TourPlayer.h"
+#include "design/PerfFlags.h"
 #include "project/ProjectModel.h"
 
+#include <QtGui/QAccessible>
 #include <QtGui/QPainter>
+
+#include <cmath>
 
 namespace wexly {
 
@@ -44,11 +51,23 @@ std::unique_ptr<CanvasLayer> makeLayer(BoardCanvasView::Slot slot, const CanvasC
     case Slot::echo: return std::make_unique<EchoLayer>(context);
     case Slot::agentCursors: return std::make_unique<AgentCursorsLayer>(context);
     case Slot::previews: return std::make_unique<PreviewsLayer>(context);
+    case Slot::notice: return std::make_unique<NoticeLayer>(context);
     default: return nullptr;
     }
 }
 
 } // namespace
+
+// Screen readers coming and going change whether the accessibility layer exists.
+class BoardCanvasView::Watch final : public QAccessible::ActivationObserver {
+public:
+    explicit Watch(BoardCanvasView& view) : m_view(view) { QAccessible::installActivationObserver(this); }
+    ~Watch() override { QAccessible::removeActivationObserver(this); }
+    void accessibilityActiveChanged(bool) override { m_view.refreshSlots(); }
+
+private:
+    BoardCanvasView& m_view;
+};
 
 BoardCanvasView::BoardCanvasView(ProjectModel& model, QWidget* parent)
     : QWidget(parent), m_model(model), m_input(std::make_unique<CanvasInput>(*this))
@@ -56,15 +75,139 @@ BoardCanvasView::BoardCanvasView(ProjectModel& model, QWidget* parent)
     setObjectName(QStringLiteral("canvas"));
     connect(&m_model, &ProjectModel::boardModelChanged, this, [this] {
         m_layers = {};
+        watchBoard();
         refreshSlots();
     });
+    connect(&m_model, &ProjectModel::paletteModeChanged, this, &BoardCanvasView::refreshSlots);
+    m_watch = std::make_unique<Watch>(*this);
+    watchBoard();
     refreshSlots();
 }
 
 BoardCanvasView::~BoardCanvasView()
 {
+    m_watch.reset();
+    m_boardWatch.reset();
     // Layers may hold child widgets and connections to the view; drop them first.
     m_layers = {};
+}
+
+void BoardCanvasView::watchBoard()
+{
+    m_boardWatch = std::make_unique<QObject>();
+    BoardModel* shown = board();
+    if (!shown)
+        return;
+    QObject* context = m_boardWatch.get();
+    const auto refresh = [this] { refreshSlots(); };
+    for (auto signal : {&BoardModel::exportingChanged, &BoardModel::reviewChanged, &BoardModel::noticeChanged,
+                        &BoardModel::contentInsetsChanged, &BoardModel::canvasSizeChanged,
+                        &BoardModel::sinceLastVisitShownChanged, &BoardModel::boardChanged,
+                        &BoardModel::originDismissedChanged, &BoardModel::originForcedChanged,
+                        &BoardModel::activitiesChanged, &BoardModel::lastVisitChanged, &BoardModel::openedAtChanged})
+        connect(shown, signal, context, refresh);
+    connect(&shown->tour(), &TourPlayer::phaseChanged, context, refresh);
+    connect(&shown->tour(), &TourPlayer::receivedBannerShownChanged, context, refresh);
+    if (CanvasInteraction* controller = shown->interaction()) {
+        for (auto signal : {&CanvasInteraction::editingSlideTextChanged, &CanvasInteraction::modeChooserOpenChanged,
+                            &CanvasInteraction::filePickerOpenChanged, &CanvasInteraction::isEditingChanged})
+            connect(controller, signal, context, refresh);
+    }
+}
+
+const QSet<QString>& BoardCanvasView::off() const
+{
+    return m_off ? *m_off : PerfFlags::off();
+}
+
+void BoardCanvasView::setOff(const std::optional<QSet<QString>>& value)
+{
+    if (m_off == value)
+        return;
+    m_off = value;
+    // Layers read the switches as they paint; the layer set follows them here.
+    m_layers = {};
+    refreshSlots();
+}
+
+StageState BoardCanvasView::stageState() const
+{
+    StageState state;
+    state.off = off();
+    state.voiceOverOn = QAccessible::isActive();
+    state.presenting = m_model.presentationActive();
+    BoardModel* shown = board();
+    if (!shown)
+        return state;
+    state.exporting = shown->exporting();
+    const TourPlayer& tour = shown->tour();
+    state.tourIdle = tour.phase() == TourPlayer::Phase::idle;
+    state.receivedBannerShown = tour.receivedBannerShown();
+    const CanvasInteraction* controller = shown->interaction();
+    if (controller) {
+        state.editingSlideText = controller->editingSlideText().has_value();
+        state.modeChooserOpen = controller->modeChooserOpen();
+        state.filePickerOpen = controller->filePickerOpen();
+    }
+    const Size size = shown->canvasSize();
+    state.nodeLayerArea = size.width > 0 && size.height > 0 && std::isfinite(size.width) && std::isfinite(size.height);
+    state.reviewPending = !shown->review().isEmpty();
+    state.sinceLastVisitShown = shown->sinceLastVisitShown();
+    state.originShown = (shown->board().nodes.isEmpty() || shown->originForced()) && !shown->originDismissed() &&
+                        !(controller && controller->isEditing()) && !m_model.paletteMode();
+    // Only worth listing when the card could be due.
+    if (state.sinceLastVisitShown && !state.originShown && !state.receivedBannerShown)
+        state.hasUpdatesSinceLastVisit = !shown->updatesSinceLastVisit().isEmpty();
+    state.notice = shown->notice().has_value();
+    return state;
+}
+
+ChromePlacement BoardCanvasView::chrome() const
+{
+    ChromeGeometry geometry;
+    geometry.width = width();
+    geometry.height = height();
+    geometry.bottom = 0;
+    if (BoardModel* shown = board()) {
+        geometry.insets = shown->contentInsets();
+        geometry.visible = shown->visibleScreenRect();
+    }
+    geometry.toolbarX = toolbarX(width());
+    geometry.reviewWidth = m_reviewWidth;
+    return chromePlacement(stageState(), geometry);
+}
+
+QList<QUuid> BoardCanvasView::layerIDs(const Rect& area, bool backdrop, double, double) const
+{
+    // The scales will choose the slides drawn as pictures once the board model keeps them.
+    BoardModel* shown = board();
+    if (!shown)
+        return {};
+    const QList<QUuid> inArea = shown->layerIDs(area);
+    const IdSet& backdrops = shown->kindIndex().backdrops;
+    QList<QUuid> ids;
+    ids.reserve(inArea.size());
+    for (const QUuid& id : inArea) {
+        if (backdrops.contains(id) == backdrop)
+            ids.append(id);
+    }
+    return ids;
+}
+
+QList<QUuid> BoardCanvasView::liveIDs() const
+{
+    BoardModel* shown = board();
+    if (!shown)
+        return {};
+    const IdSet live = shown->liveIDs();
+    QList<QUuid> ids;
+    if (live.isEmpty())
+        return ids;
+    for (const QUuid& id : shown->orderedIDs()) {
+        if (live.contains(id))
+            ids.append(id);
+    }
+    return ids;
 }
 
 BoardModel* BoardCanvasView::board() const
@@ -106,10 +249,8 @@ void BoardCanvasView::setReviewWidth(double value)
 QList<BoardCanvasView::Slot> BoardCanvasView::presentSlots() const
 {
     QList<Slot> present;
-    if (!board())
-        return present;
     for (int index = 0; index < slotCount; ++index) {
-        if (m_layers[std::size_t(index)])
+        if (m_present[std::size_t(index)])
             present.append(Slot(index));
     }
     return present;
@@ -124,14 +265,21 @@ void BoardCanvasView::refreshSlots()
 {
     BoardModel* shown = board();
     if (!shown) {
+        m_present = {};
         m_layers = {};
         update();
         return;
     }
+    const StageState state = stageState();
     const CanvasContext context{m_model, *shown, *this};
     for (int index = 0; index < slotCount; ++index) {
+        const bool present = slotPresent(Slot(index), state);
+        m_present[std::size_t(index)] = present;
         std::unique_ptr<CanvasLayer>& held = m_layers[std::size_t(index)];
-        if (!held)
+        // Left out, not hidden: a slot whose condition fails holds no layer at all.
+        if (!present)
+            held.reset();
+        else if (!held)
             held = makeLayer(Slot(index), context);
     }
     update();

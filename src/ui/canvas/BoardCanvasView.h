@@ -6,10 +6,15 @@
 // controller, board model and viewport. It keeps no board state: everything it shows is read
 // from the project model and the models it owns.
 
+#include <QtCore/QList>
+#include <QtCore/QSet>
+#include <QtCore/QString>
+#include <QtCore/QUuid>
 #include <QtWidgets/QWidget>
 
 #include <array>
 #include <memory>
+#include <optional>
 
 namespace wexly {
 
@@ -18,6 +23,9 @@ class CanvasInput;
 class CanvasInteraction;
 class CanvasLayer;
 class ProjectModel;
+struct ChromePlacement;
+struct Rect;
+struct StageState;
 
 class BoardCanvasView final : public QWidget {
     Q_OBJECT
@@ -91,6 +99,18 @@ public:
 
     CanvasInput& input() const { return *m_input; }
 
+    // What the stage reads to choose its layers; a default state without a board.
+    StageState stageState() const;
+    // Where the bars, the notice, the start panel and the catch-up card sit now.
+    ChromePlacement chrome() const;
+    // The ids the backdrop (or front) node layer draws for a board area, in drawing order.
+    QList<QUuid> layerIDs(const Rect& area, bool backdrop, double scale, double renderScale) const;
+    // The nodes drawn live, in drawing order.
+    QList<QUuid> liveIDs() const;
+    // The "--off" render switches the stage obeys: the process's unless replaced.
+    const QSet<QString>& off() const;
+    void setOff(const std::optional<QSet<QString>>& value);
+
 signals:
     void renderScaleChanged();
 
@@ -126,6 +146,13 @@ private:
     double m_reviewWidth = 0;
     std::array<std::unique_ptr<CanvasLayer>, slotCount> m_layers;
     std::unique_ptr<CanvasInput> m_input;
+    class Watch;
+    std::array<bool, slotCount> m_present{}; // the slots whose condition holds
+    std::optional<QSet<QString>> m_off;
+    std::unique_ptr<QObject> m_boardWatch; // connections to the shown board, dropped with it
+    std::unique_ptr<Watch> m_watch;        // the assistive technology's activation
+
+    void watchBoard();
 };
 
 } // namespace wexly

@@ -1,12 +1,180 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "canvas/NodesLayer.h"
 
+#include "board/BoardModel.h"
+#include "board/CanvasInteraction.h"
+#include "board/NodeState.h"
+#include "canvas/BoardCanvasView.h"
+#include "canvas/NodePainter.h"
+#include "design/Appearance.h"
+
+#include <QtGui/QTransform>
+#include <QtGui/QPainter>
+
+#include <cmath>
+
 namespace wexly {
 
-NodesLayer::NodesLayer(const CanvasContext& context, Kind kind) : CanvasLayer(context), m_kind(kind) {}
+namespace {
 
-NodesLayer::~NodesLayer() = default;
+// Beyond this many pixels a side the layer paints its nodes straight instead of caching.
+constexpr double largestPicture = 16384;
 
-void NodesLayer::paint(QPainter&) {}
+// Device pixels per canvas point where the stage paints: the screen's density, also when
+// the canvas is rendered into another device.
+double pixelRatio(const QPainter& painter)
+{
+    const double ratio = std::sqrt(std::abs(painter.deviceTransform().determinant()));
+    return std::isfinite(ratio) && ratio > 0 ? ratio : 1.0;
+}
+
+} // namespace
+
+NodesLayer::NodesLayer(const CanvasContext& context, Kind kind) : CanvasLayer(context), m_kind(kind)
+{
+    BoardModel& board = m_context.board;
+    const auto repaint = [this] { changed(); };
+    for (auto signal : {&BoardModel::boardChanged, &BoardModel::orderedIDsChanged, &BoardModel::viewportChanged,
+                        &BoardModel::canvasSizeChanged, &BoardModel::exportingChanged,
+                        &BoardModel::slideThumbVersionChanged})
+        connect(&board, signal, this, repaint);
+    // New state objects: whatever was drawn from the old ones is void.
+    connect(&board, &BoardModel::statesChanged, this, [this] {
+        m_stale = true;
+        watch({});
+        changed();
+    });
+    connect(&m_context.view, &BoardCanvasView::renderScaleChanged, this, repaint);
+    if (CanvasInteraction* interaction = board.interaction()) {
+        connect(interaction, &CanvasInteraction::editingIDChanged, this, repaint);
+        connect(interaction, &CanvasInteraction::phaseChanged, this, repaint);
+    }
+}
+
+NodesLayer::~NodesLayer()
+{
+    watch({});
+}
+
+void NodesLayer::stateChanged()
+{
+    m_stale = true;
+    changed();
+}
+
+void NodesLayer::watch(const QList<QUuid>& ids)
+{
+    if (ids == m_watched)
+        return;
+    for (const QMetaObject::Connection& c : std::as_const(m_watches))
+        disconnect(c);
+    m_watches.clear();
+    m_watched = ids;
+    BoardModel& board = m_context.board;
+    // Only what the drawing shows: hover and selection are drawn by the overlays.
+    for (const QUuid& id : ids) {
+        NodeState* state = board.state(id);
+        if (!state)
+            continue;
+        for (auto signal : {&NodeState::nodeChanged, &NodeState::isEditingChanged, &NodeState::draftChanged,
+                            &NodeState::dragOffsetChanged, &NodeState::previewFrameChanged,
+                            &NodeState::paperChanged, &NodeState::isLiftedChanged})
+            m_watches.append(connect(state, signal, this, &NodesLayer::stateChanged));
+    }
+}
+
+void NodesLayer::paint(QPainter& painter)
+{
+    if (m_kind == Kind::live)
+        paintLive(painter);
+    else
+        paintLayer(painter);
+}
+
+void NodesLayer::paintLive(QPainter& painter)
+{
+    BoardModel& board = m_context.board;
+    const QList<QUuid> ids = m_context.view.liveIDs();
+    watch(ids);
+    if (ids.isEmpty())
+        return;
+    const CanvasViewport& viewport = board.viewport();
+    const double s = viewport.scale;
+    NodePaint detail;
+    detail.dark = Appearance::isDark(&m_context.view);
+    detail.visible = board.canvasBoardRect();
+    painter.translate(viewport.offset.width, viewport.offset.height);
+    painter.scale(s, s);
+    for (const QUuid& id : ids) {
+        if (const NodeState* state = board.state(id))
+            NodePainter::paint(painter, *state, detail);
+    }
+}
+
+void NodesLayer::paintLayer(QPainter& painter)
+{
+    BoardModel& board = m_context.board;
+    BoardCanvasView& view = m_context.view;
+    const CanvasViewport& viewport = board.viewport();
+    const double s = viewport.scale;
+    const double r = std::min(s, view.renderScale());
+    const std::optional<Rect> area = nodeLayerArea(board.canvasSize(), board.canvasBoardRect(), r);
+    if (!area)
+        return;
+    const bool backdrop = m_kind == Kind::backdrop;
+    Key key{view.layerIDs(*area, backdrop, s, r), *area, r, levelOfDetail(s, board.exporting(), view.off())};
+    watch(key.ids);
+
+    const bool dark = Appearance::isDark(&view);
+    const double ratio = pixelRatio(painter);
+    NodePaint detail;
+    detail.simple = key.detail.simple;
+    detail.pictures = key.detail.pictures;
+    detail.pixelScale = r * ratio;
+    detail.dark = dark;
+    detail.visible = *area;
+
+    const double pixelsWide = std::ceil(area->width() * r * ratio);
+    const double pixelsHigh = std::ceil(area->height() * r * ratio);
+    const bool cached = key.detail.sharp && pixelsWide >= 1 && pixelsHigh >= 1 && pixelsWide <= largestPicture &&
+                        pixelsHigh <= largestPicture;
+    if (!cached) {
+        m_image = QImage();
+        m_key.reset();
+        painter.translate(viewport.offset.width, viewport.offset.height);
+        painter.scale(s, s);
+        for (const QUuid& id : std::as_const(key.ids)) {
+            if (const NodeState* state = board.state(id))
+                NodePainter::paint(painter, *state, detail);
+        }
+        return;
+    }
+
+    if (m_stale || !m_key || !(*m_key == key) || dark != m_dark || ratio != m_pixelRatio || m_image.isNull()) {
+        QImage image(int(pixelsWide), int(pixelsHigh), QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::transparent);
+        {
+            QPainter picture(&image);
+            picture.scale(r, r);
+            picture.translate(-area->minX(), -area->minY());
+            for (const QUuid& id : std::as_const(key.ids)) {
+                if (const NodeState* state = board.state(id))
+                    NodePainter::paint(picture, *state, detail);
+            }
+        }
+        m_image = std::move(image);
+        m_key = std::move(key);
+        m_dark = dark;
+        m_pixelRatio = ratio;
+        m_stale = false;
+        ++m_redraws;
+    }
+    // Stretched from the render scale to the zoom, its origin at the area's screen point.
+    painter.translate(viewport.offset.width + area->minX() * s, viewport.offset.height + area->minY() * s);
+    painter.scale(s / r, s / r);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QPointF(0, 0), m_image);
+}
 
 } // namespace wexly

@@ -1,22 +1,63 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// The rasterised node layers (backdrop and front) and the live node views.
+// The node layers: the backdrop and front layers draw their nodes into one cached picture
+// of a snapped board area at the settled render scale and stretch it to the zoom; the live
+// layer draws its few nodes straight at the viewport, in full detail.
 
 #include "canvas/CanvasLayer.h"
+#include "canvas/StageLayout.h"
+#include "core/Geometry.h"
+
+#include <QtCore/QList>
+#include <QtCore/QMetaObject>
+#include <QtCore/QUuid>
+#include <QtGui/QImage>
+
+#include <optional>
 
 namespace wexly {
 
 class NodesLayer final : public CanvasLayer {
 public:
     enum class Kind { backdrop, front, live };
+
+    // What a cached picture was drawn from; an equal key keeps the picture.
+    struct Key {
+        QList<QUuid> ids;
+        Rect area;
+        double renderScale = 1;
+        LevelOfDetail detail;
+        friend bool operator==(const Key&, const Key&) = default;
+    };
+
     NodesLayer(const CanvasContext& context, Kind kind);
     ~NodesLayer() override;
 
     void paint(QPainter& painter) override;
 
+    Kind kind() const { return m_kind; }
+    // How often the cached picture was drawn anew.
+    int redraws() const { return m_redraws; }
+    // The inputs of the last picture; none before the first.
+    const std::optional<Key>& key() const { return m_key; }
+
 private:
+    void paintLive(QPainter& painter);
+    void paintLayer(QPainter& painter);
+    // Follows the node states of the drawn ids; a change drops the picture.
+    void watch(const QList<QUuid>& ids);
+    void stateChanged();
+
     Kind m_kind;
+    std::optional<Key> m_key;
+    QImage m_image;
+    bool m_stale = true;
+    bool m_dark = false;
+    double m_pixelRatio = 0;
+    int m_redraws = 0;
+    QList<QUuid> m_watched;
+    QList<QMetaObject::Connection> m_watches;
 };
 
 } // namespace wexly

@@ -1,0 +1,285 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The node layers: their snapped area, level of detail, cached picture and what shows where.
+#include "ui/canvas/CanvasTestSupport.h"
+
+#include "board/CanvasInteraction.h"
+#include "canvas/NodesLayer.h"
+#include "canvas/StageLayout.h"
+#include "design/Theme.h"
+
+#include <cmath>
+#include <limits>
+
+using namespace wexly;
+using namespace wexly::canvas_test;
+using Slot = BoardCanvasView::Slot;
+
+TEST(NodeLayerArea, SnapsOutwardsToQuarterCanvasTiles)
+{
+    struct Case {
+        const char* name;
+        Size canvas;
+        Rect boardRect; // the canvas in board coordinates
+        double r;
+        std::optional<Rect> expected;
+    };
+    const QList<Case> cases{
+        // Raw area -100..500 × -75..375 lies on tile borders: six tiles each way.
+        {"on borders", {400, 300}, {0, 0, 400, 300}, 1, Rect{-100, -75, 600, 450}},
+        // Off the borders: seven tiles each way.
+        {"off borders", {400, 300}, {30, 20, 400, 300}, 1, Rect{-100, -75, 700, 525}},
+        // A pan that keeps the raw edges inside the same tiles keeps the area.
+        {"pan within a tile", {400, 300}, {60, 50, 400, 300}, 1, Rect{-100, -75, 700, 525}},
+        // Across a tile border the area shifts by one tile.
+        {"pan across a border", {400, 300}, {140, 50, 400, 300}, 1, Rect{0, -75, 700, 525}},
+        // At render scale 0.5 the canvas covers twice the board and so do the tiles.
+        {"half render scale", {400, 300}, {0, 0, 400, 300}, 0.5, Rect{-400, -300, 1200, 900}},
+        {"no width", {0, 300}, {0, 0, 0, 300}, 1, std::nullopt},
+        {"no size", {0, 0}, {0, 0, 0, 0}, 1, std::nullopt},
+        {"negative", {-5, 300}, {0, 0, 400, 300}, 1, std::nullopt},
+        {"not finite", {std::numeric_limits<double>::infinity(), 300}, {0, 0, 400, 300}, 1, std::nullopt},
+        {"no scale", {400, 300}, {0, 0, 400, 300}, 0, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const std::optional<Rect> area = nodeLayerArea(c.canvas, c.boardRect, c.r);
+        EXPECT_EQ(area, c.expected) << c.name;
+    }
+}
+
+TEST(NodeLayerDetail, TiersFollowTheViewportScale)
+{
+    struct Case {
+        double scale;
+        bool exporting;
+        QSet<QString> off;
+        LevelOfDetail expected; // simple, pictures, sharp
+    };
+    const QSet<QString> none;
+    const QSet<QString> thumbs{QStringLiteral("thumbs")};
+    const QSet<QString> sharp{QStringLiteral("sharp")};
+    const QList<Case> cases{
+        {0.1, false, none, {true, true, true}},     {0.19, false, none, {true, true, true}},
+        {0.2, false, none, {false, true, true}},    {0.5, false, none, {false, true, true}},
+        {0.75, false, none, {false, false, true}},  {2, false, none, {false, false, true}},
+        {0.1, true, none, {true, true, true}},      {0.2, true, none, {false, false, true}},
+        {0.5, true, none, {false, false, true}},    {0.1, false, thumbs, {true, false, true}},
+        {0.5, false, thumbs, {false, false, true}}, {1, false, sharp, {false, false, false}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(levelOfDetail(c.scale, c.exporting, c.off), c.expected) << c.scale << " " << c.exporting;
+}
+
+namespace {
+
+class NodesLayerTest : public CanvasFixture {
+protected:
+    BoardCanvasView& prepare(QList<BoardNode> nodes, QSet<QString> off = {})
+    {
+        setNodes(std::move(nodes));
+        BoardCanvasView& canvas = makeView();
+        canvas.setOff(off);
+        return canvas;
+    }
+    NodesLayer* front() const { return dynamic_cast<NodesLayer*>(view->layer(Slot::frontNodes)); }
+    NodesLayer* backdrop() const { return dynamic_cast<NodesLayer*>(view->layer(Slot::backdropNodes)); }
+    void viewport(double ox, double oy, double scale) { shown().setViewport(CanvasViewport(Size{ox, oy}, scale)); }
+    QColor at(int x, int y) const { return test::pixel(grab(), x, y); }
+    static QColor noteFill() { return Theme::resolve(Theme::noteFill(QStringLiteral("yellow")), false); }
+    static bool near(const QColor& a, const QColor& b) { return test::distance(a, b) <= 6; }
+};
+
+} // namespace
+
+TEST_F(NodesLayerTest, NoteFillsLandAtTheirScreenPosition)
+{
+    BoardCanvasView& canvas = prepare({node(1, NodeKind::note, {}, {100, 100, 120, 96})});
+    viewport(0, 0, 1);
+    EXPECT_TRUE(near(at(160, 190), noteFill()));
+    EXPECT_FALSE(near(at(90, 190), noteFill()));
+    EXPECT_FALSE(near(at(160, 205), noteFill()));
+
+    // Zoomed in before the render scale settles: the picture drawn at 1 is stretched.
+    viewport(-150, -200, 2); // the note spans (50, 0)..(290, 192) on screen
+    ASSERT_TRUE(front());
+    EXPECT_TRUE(near(at(60, 180), noteFill()));
+    EXPECT_FALSE(near(at(40, 180), noteFill()));
+    EXPECT_FALSE(near(at(300, 100), noteFill()));
+    EXPECT_EQ(front()->key()->renderScale, 1);
+    canvas.setRenderScale(2);
+    EXPECT_TRUE(near(at(60, 180), noteFill()));
+    EXPECT_EQ(front()->key()->renderScale, 2);
+
+    // Zoomed out: r follows s at once.
+    viewport(0, 0, 0.5); // the note spans (50, 50)..(110, 98)
+    EXPECT_TRUE(near(at(80, 90), noteFill()));
+    EXPECT_FALSE(near(at(80, 102), noteFill()));
+    EXPECT_EQ(front()->key()->renderScale, 0.5);
+}
+
+TEST_F(NodesLayerTest, BackdropTakesPlainFramesAndLiveNodesDrawOutsideTheLayers)
+{
+    BoardNode preset = frame(3, {}, {0, 0, 50, 50});
+    preset.props.insert(QStringLiteral("preset"), QStringLiteral("kanban"));
+    prepare({frame(2, {}, {0, 0, 300, 250}), preset, node(1, NodeKind::note, {}, {100, 100, 120, 96})});
+    viewport(0, 0, 1);
+    (void)grab();
+    ASSERT_TRUE(front() && backdrop());
+    EXPECT_EQ(backdrop()->key()->ids, QList<QUuid>{id(2)});
+    EXPECT_EQ(front()->key()->ids, (QList<QUuid>{id(3), id(1)}));
+
+    // The note being edited in place is live: out of the picture, drawn straight.
+    shown().interaction()->setEditingID(id(1));
+    EXPECT_EQ(view->liveIDs(), QList<QUuid>{id(1)});
+    const QImage image = grab();
+    EXPECT_EQ(front()->key()->ids, QList<QUuid>{id(3)});
+    EXPECT_TRUE(near(test::pixel(image, 160, 190), noteFill()));
+}
+
+TEST_F(NodesLayerTest, HoverAndSelectionKeepThePictureWhileContentRedrawsIt)
+{
+    BoardCanvasView& canvas = prepare({node(1, NodeKind::note, {}, {100, 100, 120, 96}), node(2)});
+    viewport(-30, -20, 1);
+    (void)grab();
+    ASSERT_TRUE(front());
+    EXPECT_EQ(front()->redraws(), 1);
+    const Rect area = front()->key()->area;
+
+    NodeState* state = shown().state(id(1));
+    ASSERT_TRUE(state);
+    state->setIsHovered(true);
+    state->setIsSelected(true);
+    shown().interaction()->setHoveredID(id(1));
+    (void)grab();
+    EXPECT_EQ(front()->redraws(), 1) << "hover and selection are drawn by the overlays";
+
+    viewport(-60, -50, 1); // a pan within one tile
+    (void)grab();
+    EXPECT_EQ(front()->redraws(), 1);
+    EXPECT_EQ(front()->key()->area, area);
+
+    viewport(-140, -50, 1); // across a tile border
+    (void)grab();
+    EXPECT_EQ(front()->redraws(), 2);
+    EXPECT_EQ(front()->key()->area.minX(), area.minX() + 100);
+
+    BoardNode changed = state->node();
+    changed.props.insert(QStringLiteral("text"), QStringLiteral("新しい文"));
+    state->setNode(changed);
+    (void)grab();
+    EXPECT_EQ(front()->redraws(), 3) << "a text change shows";
+
+    Appearance::set(&canvas, true);
+    (void)grab();
+    EXPECT_EQ(front()->redraws(), 4) << "the appearance changes every colour";
+    (void)grab();
+    EXPECT_EQ(front()->redraws(), 4);
+}
+
+TEST_F(NodesLayerTest, SwitchesLeaveOutOrUncacheTheNodes)
+{
+    prepare({node(1, NodeKind::note, {}, {100, 100, 120, 96})}, {QStringLiteral("nodes")});
+    viewport(0, 0, 1);
+    EXPECT_FALSE(near(at(160, 190), noteFill()));
+    EXPECT_EQ(front(), nullptr);
+
+    view->setOff(QSet<QString>{QStringLiteral("sharp")});
+    EXPECT_TRUE(near(at(160, 190), noteFill())) << "painted straight";
+    ASSERT_TRUE(front());
+    EXPECT_EQ(front()->redraws(), 0);
+    EXPECT_FALSE(front()->key());
+}
+
+TEST_F(NodesLayerTest, SimpleBodiesBelowOneFifthAndExportingDetail)
+{
+    const QColor textFill = test::over(
+        [] {
+            QColor c = Theme::resolve(Theme::ink(), false);
+            c.setAlphaF(c.alphaF() * 0.18f);
+            return c;
+        }(),
+        Qt::white);
+    prepare({node(1, NodeKind::text, {}, {0, 0, 2000, 1000})});
+    // Over a white host the simple text body shows as ink at 0.18.
+    auto sample = [&] {
+        test::Host host(Qt::white, {400, 300});
+        view->setParent(&host);
+        view->move(0, 0);
+        view->show();
+        const QColor colour = test::pixel(test::grabImage(&host), 50, 50);
+        view->setParent(nullptr);
+        return colour;
+    };
+    viewport(0, 0, 0.1);
+    EXPECT_LT(test::distance(sample(), textFill), 8) << "simple body below 0.2";
+    EXPECT_TRUE(front()->key()->detail.simple);
+    viewport(0, 0, 0.2);
+    EXPECT_GT(test::distance(sample(), textFill), 8) << "full content from 0.2";
+    EXPECT_FALSE(front()->key()->detail.simple);
+    EXPECT_TRUE(front()->key()->detail.pictures);
+
+    shown().setExporting(true);
+    viewport(0, 0, 0.5);
+    (void)grab();
+    EXPECT_FALSE(front()->key()->detail.pictures) << "exports draw full content from 0.2";
+    viewport(0, 0, 0.1);
+    (void)grab();
+    EXPECT_TRUE(front()->key()->detail.simple);
+    EXPECT_TRUE(front()->key()->detail.pictures);
+}
+
+TEST_F(NodesLayerTest, BadFramesAndHugeTextsPaintInBoundedTime)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const QString huge(1'000'000, u'長');
+    BoardNode giantTitle = frame(5, {}, {0, 0, 300, 40});
+    giantTitle.props.insert(QStringLiteral("title"), huge);
+    BoardNode giantText = node(6, NodeKind::note, {}, {300, 0, 100, 60});
+    giantText.props.insert(QStringLiteral("text"), huge + QStringLiteral("\n") + huge);
+    BoardNode everywhere = node(7, NodeKind::shape, {}, {-1e300, -1e300, 2e300, 2e300});
+    everywhere.props.insert(QStringLiteral("text"), huge);
+    prepare({everywhere, node(2, NodeKind::note, {}, {1e300, 1e300, 1e300, 1e300}),
+             node(3, NodeKind::note, {}, {50, 50, 0, 0}), node(4, NodeKind::note, {}, {nan, 0, 10, nan}), giantTitle,
+             giantText, node(1, NodeKind::note, {}, {100, 100, 120, 96})});
+    viewport(0, 0, 1);
+    EXPECT_TRUE(near(at(160, 190), noteFill()));
+    viewport(0, 0, 0.05);
+    (void)grab();
+    viewport(-1e6, -1e6, 4);
+    (void)grab();
+    ASSERT_TRUE(front());
+    EXPECT_GE(front()->redraws(), 3);
+}
+
+TEST_F(NodesLayerTest, PixelRatioRedrawsAtTheNewDensity)
+{
+    prepare({node(1, NodeKind::note, {}, {100, 100, 120, 96})});
+    viewport(0, 0, 1);
+    (void)grab();
+    ASSERT_TRUE(front());
+    EXPECT_EQ(front()->redraws(), 1);
+
+    QImage dense(800, 600, QImage::Format_ARGB32_Premultiplied);
+    dense.setDevicePixelRatio(2);
+    dense.fill(Qt::white);
+    view->render(&dense);
+    EXPECT_EQ(front()->redraws(), 2);
+    EXPECT_TRUE(near(test::pixel(dense, 320, 380), noteFill()));
+    EXPECT_FALSE(near(test::pixel(dense, 320, 400), noteFill()));
+    view->render(&dense);
+    EXPECT_EQ(front()->redraws(), 2);
+}
+
+TEST_F(NodesLayerTest, ExportingKeepsTheNodesAndDropsTheNotice)
+{
+    prepare({node(1, NodeKind::note, {}, {100, 100, 120, 96}), node(2, NodeKind::database, {}, {250, 50, 100, 80})});
+    viewport(0, 0, 1);
+    shown().setNotice(QStringLiteral("書き出しています"));
+    ASSERT_TRUE(view->layer(Slot::notice));
+    shown().setExporting(true);
+    EXPECT_EQ(view->layer(Slot::notice), nullptr);
+    EXPECT_TRUE(near(at(160, 190), noteFill()));
+    // Databases are always live: drawn straight over the layers, never in them.
+    EXPECT_EQ(view->liveIDs(), QList<QUuid>{id(2)});
+    EXPECT_EQ(front()->key()->ids, QList<QUuid>{id(1)});
+    EXPECT_TRUE(near(at(300, 90), Theme::resolve(Theme::surface(), false)));
+}
