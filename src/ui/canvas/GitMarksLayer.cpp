@@ -36,9 +36,11 @@ GitMarksLayer::~GitMarksLayer() = default;
 
 void GitMarksLayer::rewatch()
 {
+    // Without changes to show, no card needs watching.
+    const Status now = status(m_context.model);
     QList<QUuid> cards;
     for (const BoardNode& node : m_context.board.board().nodes) {
-        if (node.kind == NodeKind::fileCard)
+        if (now.isRepository && !now.files.isEmpty() && node.kind == NodeKind::fileCard)
             cards.append(node.id);
     }
     m_watch.watch(m_context.board, cards);

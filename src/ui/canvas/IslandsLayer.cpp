@@ -69,7 +69,13 @@ IslandsLayer::IslandsLayer(const CanvasContext& context) : CanvasLayer(context),
     connect(&board, &BoardModel::boardChanged, this, [this] { rewatch(); });
     connect(&board, &BoardModel::statesChanged, this, [this] { rewatch(); });
     const auto repaint = [this] { changed(); };
-    connect(&board, &BoardModel::viewportChanged, this, repaint);
+    // Frames are watched only while islands can show: crossing the threshold rewatches.
+    connect(&board, &BoardModel::viewportChanged, this, [this] {
+        if ((strength(m_context.board.viewport().scale) > 0) != m_watching)
+            rewatch();
+        else
+            changed();
+    });
     connect(&board, &BoardModel::canvasSizeChanged, this, repaint);
     connect(&board, &BoardModel::contentInsetsChanged, this, repaint);
     rewatch();
@@ -80,8 +86,9 @@ IslandsLayer::~IslandsLayer() = default;
 void IslandsLayer::rewatch()
 {
     QList<QUuid> frames;
+    m_watching = strength(m_context.board.viewport().scale) > 0;
     for (const BoardNode& node : m_context.board.board().nodes) {
-        if (isCandidate(node))
+        if (m_watching && isCandidate(node))
             frames.append(node.id);
     }
     m_watch.watch(m_context.board, frames);

@@ -50,6 +50,7 @@ private:
     void rewatch();
 
     StateWatch m_watch;
+    bool m_watching = false;
 };
 
 } // namespace wexly

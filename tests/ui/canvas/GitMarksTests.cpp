@@ -37,6 +37,11 @@ TEST(GitMarksBadgesTest, FileCardsWithAStateWideEnoughAndInView)
                             {id(2), {100, 300}, S::untracked},
                             {id(4), {-100, -50}, S::conflicted}}));
 
+    // A dragged card takes its badge along.
+    model->state(id(1))->setDragOffset({30, 5});
+    EXPECT_EQ(GitMarksLayer::badges(status, *model).first(), (Badge{id(1), {130, 105}, S::modified}));
+    model->state(id(1))->setDragOffset({0, 0});
+
     // A card 240 wide keeps its badge above scale 0.25 and loses it at 0.25.
     model->setViewport(CanvasViewport({0, 0}, 0.26));
     EXPECT_TRUE(GitMarksLayer::badges(status, *model).contains(Badge{id(1), {26, 26}, S::modified}));

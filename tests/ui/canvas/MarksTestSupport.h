@@ -9,6 +9,7 @@
 
 #include "board/BoardModel.h"
 #include "board/CanvasInteraction.h"
+#include "board/NodeState.h"
 #include "canvas/BoardCanvasView.h"
 #include "canvas/CanvasLayer.h"
 #include "design/Appearance.h"

@@ -126,9 +126,13 @@ TEST_F(RipplesLayerTest, RingSpreadsOnTheClockAndRestartsWithANewStart)
     // A dragged or zoomed node takes its ring along; a deleted one loses it.
     board().setViewport(CanvasViewport({0, 50}, 1));
     EXPECT_GT(test::distance(test::pixel(paint(Slot::ripples), 98, 180), white), 60);
+    board().state(id(1))->setDragOffset({50, 0});
+    image = paint(Slot::ripples);
+    EXPECT_GT(test::distance(test::pixel(image, 148, 180), white), 60);
+    EXPECT_EQ(test::pixel(image, 98, 180), white);
     ASSERT_TRUE(bool(board().apply({BoardCommand::delete_({id(1)})}, person)));
     image = paint(Slot::ripples);
-    EXPECT_EQ(test::pixel(image, 98, 180), white);
+    EXPECT_EQ(test::pixel(image, 148, 180), white);
 }
 
 TEST_F(RipplesLayerTest, AgentBatchDelaysHoldLaterRingsAtTheirStart)
