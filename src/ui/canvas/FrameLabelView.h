@@ -54,6 +54,7 @@ public:
     // Stores the draft as the title when it is a real change.
     void commit();
     const QString& draft() const { return m_draft; }
+    const Slides& slides() const { return m_slides; }
     bool focused() const { return m_focused; }
 
     // The tab box on the canvas after scaling, its scale and its opacity.

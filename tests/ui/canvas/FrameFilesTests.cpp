@@ -156,6 +156,16 @@ TEST_F(FrameFilesTest, TheRowSitsOnTheFramesTopRightInScreenPointsAtAnyZoom)
             EXPECT_EQ(row.first()->parentWidget(), view.get());
         }
     }
+
+    // On the grabbed canvas the chip's capsule is tinted against what lies beside it.
+    setScale(0.5, {0, 20});
+    view->show();
+    const QImage image = test::grabImage(view.get());
+    const QRect chip = layer().row(id(1)).first()->geometry();
+    const QColor inside = test::pixel(image, chip.left() + 4, chip.center().y());
+    const QColor beside = test::pixel(image, chip.left() - 6, chip.center().y());
+    EXPECT_GT(test::distance(inside, beside), 6) << inside.name().toStdString() << " " << beside.name().toStdString();
+    EXPECT_LT(inside.lightness(), beside.lightness());
 }
 
 TEST_F(FrameFilesTest, AClickOpensTheFileAndTheMenuOpensOrDetachesIt)

@@ -249,7 +249,12 @@ TEST_F(FrameLabelsTest, DeckAndModeControls)
     EXPECT_EQ(HoverName::of(deck->notesButton())->name(), QStringLiteral("この資料のカンペを隠す"));
     EXPECT_EQ(deck->playButton()->accessibleName(), QStringLiteral("この資料を発表する"));
     EXPECT_EQ(HoverName::of(deck->playButton())->name(), QStringLiteral("この資料を最初から発表する（⌥⌘P）"));
+    EXPECT_EQ(deck->slides().count, 3);
+    EXPECT_EQ(layer().tab(id(3))->slides().number, 2);
     EXPECT_EQ(layer().tab(id(3))->shownTitle(), QStringLiteral("二"));
+    // A press on the title text finds no control: it goes to the canvas.
+    view->show();
+    EXPECT_EQ(view->childAt(deck->titleRect().center().toPoint()), nullptr);
     // The controls sit inside the tab, after the title, on the canvas.
     EXPECT_EQ(deck->playButton()->parentWidget(), view.get());
     EXPECT_TRUE(deck->tabRect().contains(QRectF(deck->playButton()->geometry()).center()));
