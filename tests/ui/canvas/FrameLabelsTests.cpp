@@ -7,6 +7,8 @@
 #include "board/BoardMode.h"
 #include "canvas/FileChip.h"
 #include "canvas/FrameLabelsLayer.h"
+#include "project/ProjectWindowParts.h"
+#include "project/ProjectWindowView.h"
 #include "design/HoverName.h"
 #include "design/Theme.h"
 
@@ -302,6 +304,28 @@ TEST_F(FrameLabelsTest, DeckAndModeControls)
     settleEvents();
     EXPECT_FALSE(mode(*boardModel->board().node(id(5))));
     EXPECT_FALSE(layer().tab(id(5))->modeMenu());
+}
+
+class PresentingParts : public ProjectWindowParts {
+public:
+    QList<std::pair<std::optional<QUuid>, ShowStyle>> shows;
+    void startPresentation(std::optional<QUuid> from, ShowStyle style) override { shows.append({from, style}); }
+};
+
+TEST_F(FrameLabelsTest, ThePresentButtonStartsTheDecksShowInFullScreen)
+{
+    show({titled(1, QStringLiteral("資料"), {}, {0, 0, 1400, 400}, {{QStringLiteral("deck"), true}})});
+    auto parts = std::make_shared<PresentingParts>();
+    ProjectWindowView window(context->model, parts);
+    view->setParent(&window);
+    // The fixture owns the canvas: take it back from the window whatever happens.
+    const std::unique_ptr<QWidget, void (*)(QWidget*)> giveBack(view.get(), [](QWidget* w) { w->setParent(nullptr); });
+    makeLayer();
+    ASSERT_TRUE(layer().tab(id(1))->playButton());
+    layer().tab(id(1))->playButton()->click();
+    ASSERT_EQ(parts->shows.size(), 1);
+    EXPECT_EQ(parts->shows[0].first, id(1));
+    EXPECT_EQ(parts->shows[0].second, ProjectWindowParts::ShowStyle::fullScreen);
 }
 
 TEST_F(FrameLabelsTest, TheTabIsPaintedJustAboveTheFramesTopLeftCorner)
