@@ -64,7 +64,8 @@ FileChip::Look capsule(const QString& symbol, const ThemeColor& color)
 } // namespace
 
 FrameLabelView::FrameLabelView(NodeState& state, ProjectModel& model, BoardModel& board, BoardCanvasView& view)
-    : m_state(&state), m_id(state.id()), m_model(model), m_board(board), m_view(view)
+    : m_state(&state), m_id(state.id()), m_model(model), m_board(board), m_view(view),
+      m_lit(0, [this] { m_view.update(); })
 {
 }
 
@@ -198,6 +199,12 @@ void FrameLabelView::place(const Rect& frame, double viewportScale, double opaci
     const BoardNode& current = node();
     const BoardNode sized = measured(current);
     const bool renaming = editing();
+    const double lit = m_state && (m_state->isSelected() || m_state->isHovered() || m_state->isDropTarget()) ? 1 : 0;
+    if (!m_litSet)
+        m_lit.jumpTo(lit);
+    else if (m_lit.target() != lit)
+        m_lit.animateTo(lit, Curve::easeOut(0.12));
+    m_litSet = true;
     m_opacity = renaming ? 1 : opacity;
     m_scale = renaming ? 1 : std::max(FrameLabel::scale(current, viewportScale), 0.5);
     const Rect tab = FrameLabel::screenRect(sized, frame, m_scale);
@@ -372,6 +379,16 @@ void FrameLabelView::toggleNotes()
     // Hiding and showing a deck's notes waits for the board model's slide operations.
 }
 
+QColor FrameLabelView::titleColor() const
+{
+    const QColor quiet = Theme::resolve(Theme::text2(), &m_view);
+    const QColor lit = Theme::resolve(Theme::text(), &m_view);
+    const double t = std::clamp(m_lit.value(), 0.0, 1.0);
+    const auto mix = [t](float a, float b) { return a + (b - a) * float(t); };
+    return QColor::fromRgbF(mix(quiet.redF(), lit.redF()), mix(quiet.greenF(), lit.greenF()), mix(quiet.blueF(), lit.blueF()),
+                            mix(quiet.alphaF(), lit.alphaF()));
+}
+
 QRectF FrameLabelView::titleRect() const
 {
     if (editing())
@@ -407,10 +424,9 @@ void FrameLabelView::paint(QPainter& painter) const
         painter.drawText(box, Qt::AlignCenter, QString::number(*m_slides.number));
     }
     if (!renaming && m_titleWidth > 0) {
-        const bool lit = m_state->isSelected() || m_state->isHovered() || m_state->isDropTarget();
         const QFont font = titleFont();
         painter.setFont(font);
-        painter.setPen(Theme::resolve(lit ? Theme::text() : Theme::text2(), &m_view));
+        painter.setPen(titleColor());
         const QString line = QFontMetricsF(font).elidedText(shownTitle(), Qt::ElideRight, m_titleWidth + 0.5);
         painter.drawText(QRectF(m_titleX, 0, m_titleWidth + 1, tabHeight), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
                          line);

@@ -9,6 +9,7 @@
 #include "canvas/FileChip.h"
 #include "core/Geometry.h"
 #include "design/PopUpMenu.h"
+#include "design/Transition.h"
 
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
@@ -56,6 +57,8 @@ public:
     const QString& draft() const { return m_draft; }
     const Slides& slides() const { return m_slides; }
     bool focused() const { return m_focused; }
+    // The title's colour now: between the quiet and the lit colour while it changes.
+    QColor titleColor() const;
 
     // The tab box on the canvas after scaling, its scale and its opacity.
     QRectF tabRect() const { return m_tab; }
@@ -111,6 +114,10 @@ private:
     double m_numberX = 0, m_numberWidth = 0;
     double m_titleX = 0, m_titleWidth = 0;
     double m_countX = 0, m_countWidth = 0;
+
+    // How far the title shows its lit colour (selected, hovered or a drop target).
+    Transition m_lit;
+    bool m_litSet = false;
 
     QPointer<QLineEdit> m_field;
     QPointer<FileChip> m_play;

@@ -355,6 +355,32 @@ TEST_F(FrameLabelsTest, TheTabIsPaintedJustAboveTheFramesTopLeftCorner)
     EXPECT_EQ(inked(QRect(20, 170, 70, 30)), 0);
 }
 
+TEST_F(FrameLabelsTest, TheTitleLightsUpWithTheHoverInAShortEaseOut)
+{
+    test::ClockScope time;
+    show({titled(1, QStringLiteral("計画"))});
+    makeLayer();
+    const QColor quiet = Theme::resolve(Theme::text2(), view.get());
+    const QColor lit = Theme::resolve(Theme::text(), view.get());
+    FrameLabelView* tab = layer().tab(id(1));
+    EXPECT_EQ(tab->titleColor(), quiet);
+    state(1).setIsHovered(true);
+    settleEvents();
+    time.clock.advance(30);
+    const QColor between = tab->titleColor();
+    EXPECT_GT(test::distance(between, quiet), 0);
+    EXPECT_GT(test::distance(between, lit), 0);
+    time.clock.advance(200);
+    settleEvents();
+    EXPECT_EQ(tab->titleColor().rgb(), lit.rgb());
+    // Selection lights it too.
+    state(1).setIsHovered(false);
+    state(1).setIsSelected(true);
+    settleEvents();
+    time.clock.advance(200);
+    EXPECT_EQ(tab->titleColor().rgb(), lit.rgb());
+}
+
 TEST_F(FrameLabelsTest, HugeBoardsAndBrokenFramesStayBounded)
 {
     QList<BoardNode> nodes;
