@@ -179,4 +179,24 @@ TEST_F(FrameGuidesTest, ASwimlaneShowsItsHeaderRulesAndLaneSeparators)
     }
 }
 
+TEST_F(FrameGuidesTest, HugeNamesAndManyBandsPaintOnlyWhatShows)
+{
+    QStringList lanes(5000, QStringLiteral("担当"));
+    lanes.prepend(QString(1 << 20, QChar(u'長')));
+    const JSONObject names{{QStringLiteral("lanes"), lanes.join(QLatin1Char('|'))},
+                           {QStringLiteral("steps"), QStringLiteral("受付|対応")},
+                           {QStringLiteral("stepSizes"), JSONArray{200, 200}}};
+    QList<BoardNode> nodes{moded(1, QStringLiteral("swimlane"), {40, 40, 600, 400}, names)};
+    for (unsigned i = 0; i < 2000; ++i)
+        nodes.append(moded(100 + i, QStringLiteral("timeline"), {double(i) * 700, 5000, 600, 200}));
+    show(nodes);
+    makeLayer();
+    EXPECT_EQ(shownIDs(), QList<QUuid>{id(1)});
+    const QImage image = painted();
+    // A megabyte lane name is cut before it is laid out; the separators still draw.
+    const LayoutEngine::LanesGrid grid = LayoutEngine::lanesGrid(state(1).node(), {});
+    ASSERT_EQ(grid.lanes.size(), 5001);
+    EXPECT_TRUE(inkedRow(image, int(LayoutEngine::bandOrigin(state(1).node()).x + 20), grid.lanes[1].start));
+}
+
 } // namespace
