@@ -1,11 +1,25 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// Chips of the files attached to frames.
+// Chips of the files attached to frames: a row above each frame's top edge, aligned to its
+// right edge, in the room the frame's title tab leaves; files that do not fit gather in one
+// overflow chip. The chips are child widgets of the canvas (they take clicks); nothing is
+// shown while the board is zoomed out to its group titles.
 
 #include "canvas/CanvasLayer.h"
+#include "canvas/FileChip.h"
+#include "canvas/FrameStateWatch.h"
+#include "core/IdHash.h"
+#include "design/PopUpMenu.h"
+
+#include <QtCore/QList>
+#include <QtCore/QPointer>
+#include <QtCore/QStringList>
+#include <QtCore/QUuid>
 
 namespace wexly {
+
+
 
 class FrameFilesLayer final : public CanvasLayer {
 public:
@@ -13,6 +27,48 @@ public:
     ~FrameFilesLayer() override;
 
     void paint(QPainter& painter) override;
+
+    // Brings the rows up to date now (changes arrive batched once per event-loop turn;
+    // viewport moves at once).
+    void sync();
+
+    // How many file chips fit in `available` points, keeping room for an overflow chip
+    // while more paths follow.
+    static int fittingCount(const QStringList& paths, double available);
+    // The width a file chip takes when fitting: its name's width, rounded up, plus 30.
+    static double chipWidth(const QString& path);
+    // The last path component.
+    static QString fileName(const QString& path);
+
+    // A file chip, a child of the canvas: a click opens the file, its menu opens or detaches it.
+    FileChip* chip(const QString& path, const QUuid& frame);
+    // The overflow chip for paths, with a title and optionally the paperclip symbol.
+    FileChip* overflow(const QStringList& paths, const QString& title, bool symbol);
+    // The items of a file chip's menu and of an overflow chip's menu.
+    QList<PopUpItem> chipMenu(const QString& path, const QUuid& frame) const;
+    QList<PopUpItem> overflowMenu(const QStringList& paths) const;
+
+    // The chips of a frame's row, in order; empty without a row.
+    QList<FileChip*> row(const QUuid& frame) const;
+    QList<QUuid> rowFrames() const { return m_order; }
+
+    // Paths and names are cut to this many characters before they are measured.
+    static constexpr qsizetype nameLimit = 1000;
+
+private:
+    struct Row {
+        QStringList paths;
+        int fitting = 0;
+        QList<QPointer<FileChip>> chips;
+    };
+    void schedule();
+    void open(const QString& path) const;
+    static void dropRow(Row& row);
+
+    FrameStateWatch m_watch;
+    IdMap<Row> m_rows;
+    QList<QUuid> m_order;
+    bool m_pending = false;
 };
 
 } // namespace wexly

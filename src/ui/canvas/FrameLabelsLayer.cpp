@@ -1,12 +1,216 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "canvas/FrameLabelsLayer.h"
 
+#include "board/BoardLookup.h"
+#include "board/BoardModel.h"
+#include "board/NodeState.h"
+#include "canvas/BoardCanvasView.h"
+#include "content/FrameLabel.h"
+#include "layout/LayoutEngine.h"
+#include "slides/BoardSlides.h"
+
+#include <QtCore/QMetaObject>
+#include <QtGui/QPainter>
+
+#include <cmath>
+
 namespace wexly {
 
-FrameLabelsLayer::FrameLabelsLayer(const CanvasContext& context) : CanvasLayer(context) {}
+FrameLabelsLayer::FrameLabelsLayer(const CanvasContext& context)
+    : CanvasLayer(context),
+      m_watch(*this,
+              {&NodeState::nodeChanged, &NodeState::isSelectedChanged, &NodeState::isHoveredChanged,
+               &NodeState::isDropTargetChanged, &NodeState::dragOffsetChanged, &NodeState::previewFrameChanged},
+              [this](const QUuid&) { schedule(); }),
+      m_editWatch(*this, {&NodeState::isEditingChanged}, [this](const QUuid& id) { editingChanged(id); })
+{
+    BoardModel& board = m_context.board;
+    const auto rewatch = [this] {
+        const QList<QUuid> frames = m_context.board.frameIDs();
+        m_watch.watch(m_context.board, frames);
+        m_editWatch.watch(m_context.board, frames);
+        schedule();
+    };
+    connect(&board, &BoardModel::boardChanged, this, rewatch);
+    connect(&board, &BoardModel::statesChanged, this, rewatch);
+    connect(&board, &BoardModel::orderedIDsChanged, this, rewatch);
+    connect(&board, &BoardModel::viewportChanged, this, [this] { sync(); });
+    connect(&board, &BoardModel::canvasSizeChanged, this, [this] { sync(); });
+    const QList<QUuid> frames = board.frameIDs();
+    m_watch.watch(board, frames);
+    m_editWatch.watch(board, frames);
+    sync();
+}
 
 FrameLabelsLayer::~FrameLabelsLayer() = default;
 
-void FrameLabelsLayer::paint(QPainter&) {}
+double FrameLabelsLayer::fade(double scale)
+{
+    const double opacity = 1 - std::min(std::max((0.36 - scale) / 0.1, 0.0), 1.0);
+    // 0.36 - 0.26 is a hair under 0.1 in binary: what rounds to nothing is nothing.
+    return opacity < 1e-9 ? 0 : opacity;
+}
+
+QList<FrameLabelView*> FrameLabelsLayer::tabs() const
+{
+    QList<FrameLabelView*> out;
+    out.reserve(m_order.size());
+    for (const QUuid& id : m_order)
+        out.append(m_tabs.value(id).get());
+    return out;
+}
+
+FrameLabelView* FrameLabelsLayer::tab(const QUuid& id) const
+{
+    const auto it = m_tabs.constFind(id);
+    return it == m_tabs.constEnd() ? nullptr : it->get();
+}
+
+void FrameLabelsLayer::schedule()
+{
+    changed();
+    if (m_pending)
+        return;
+    m_pending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_pending)
+                sync();
+        },
+        Qt::QueuedConnection);
+}
+
+// Editing ends in many ways (Return, a click elsewhere, Escape, a tool change); the draft
+// is stored in every case, also when the tab went off screen while the person typed.
+void FrameLabelsLayer::editingChanged(const QUuid& id)
+{
+    NodeState* state = m_context.board.state(id);
+    const bool editing = state && state->isEditing();
+    if (FrameLabelView* shown = tab(id)) {
+        if (editing)
+            shown->begin();
+        else
+            shown->commit();
+    } else if (!editing) {
+        const auto kept = m_keptDrafts.find(id);
+        if (kept != m_keptDrafts.end()) {
+            const QString draft = kept.value();
+            m_keptDrafts.erase(kept);
+            FrameLabelView::commitTitle(m_context.board, id, draft);
+        }
+    } else {
+        m_keptDrafts.remove(id);
+    }
+    schedule();
+}
+
+FrameLabelView::Slides FrameLabelsLayer::slides(const QUuid& id)
+{
+    const Board& board = m_context.board.board();
+    if (!m_slides || m_slides->board != board.id || m_slides->version != board.version ||
+        m_slides->count != board.nodes.size()) {
+        SlideCache cache{board.id, board.version, board.nodes.size(), {}, {}};
+        const auto number = [&](const QList<BoardNode>& list) {
+            for (qsizetype i = 0; i < list.size(); ++i)
+                cache.numbers.insert(list[i].id, int(i + 1));
+        };
+        for (const BoardNode& deck : decks(board)) {
+            const QList<BoardNode> list = wexly::slides(board, deck.id);
+            cache.counts.insert(deck.id, int(list.size()));
+            number(list);
+        }
+        number(looseSlides(board));
+        m_slides = std::move(cache);
+    }
+    FrameLabelView::Slides out;
+    const auto number = m_slides->numbers.constFind(id);
+    if (number != m_slides->numbers.constEnd())
+        out.number = *number;
+    out.count = m_slides->counts.value(id, 0);
+    return out;
+}
+
+void FrameLabelsLayer::sync()
+{
+    m_pending = false;
+    BoardModel& board = m_context.board;
+    const CanvasViewport viewport = board.viewport();
+    const double s = viewport.scale;
+    const Rect visible = board.canvasBoardRect().insetBy(-40, -40);
+    const bool usable = std::isfinite(s) && s > 0 && visible.isFinite() && std::isfinite(viewport.offset.width) &&
+                        std::isfinite(viewport.offset.height);
+
+    QList<QUuid> order;
+    IdMap<std::shared_ptr<FrameLabelView>> next;
+    if (usable) {
+        const QList<QUuid> frames = board.frameIDs();
+        for (const QUuid& id : frames) {
+            NodeState* state = board.state(id);
+            if (!state || next.contains(id))
+                continue;
+            const BoardNode& node = state->node();
+            if (node.kind != NodeKind::frame || !LayoutEngine::hasLabel(node))
+                continue;
+            const Rect display = state->displayFrame();
+            if (!display.isFinite() || !display.intersects(visible))
+                continue;
+            const bool editing = state->isEditing();
+            if (!(FrameLabel::scale(node, s) > 0) && !editing)
+                continue;
+            const double opacity = !node.parent && !node.isGroup() && !node.title().isEmpty() ? fade(s) : 1;
+            // A tab that shows nothing and is not being renamed is left out.
+            if (opacity <= 0 && !editing)
+                continue;
+            const Rect screen(display.minX() * s + viewport.offset.width, display.minY() * s + viewport.offset.height,
+                              display.width() * s, display.height() * s);
+            std::shared_ptr<FrameLabelView> view;
+            auto old = m_tabs.find(id);
+            if (old != m_tabs.end()) {
+                view = std::move(old.value());
+                m_tabs.erase(old);
+            } else {
+                view = std::make_shared<FrameLabelView>(*state, m_context.model, board, m_context.view);
+                if (editing) {
+                    const auto kept = m_keptDrafts.find(id);
+                    if (kept != m_keptDrafts.end()) {
+                        view->restore(kept.value());
+                        m_keptDrafts.erase(kept);
+                    } else {
+                        view->begin();
+                    }
+                }
+            }
+            view->place(screen, s, opacity, slides(id));
+            order.append(id);
+            next.insert(id, std::move(view));
+        }
+    }
+    for (auto it = m_tabs.begin(); it != m_tabs.end(); ++it) {
+        FrameLabelView* leaving = it.value().get();
+        const NodeState* state = board.state(it.key());
+        if (state && state->isEditing())
+            m_keptDrafts.insert(it.key(), leaving->draft());
+    }
+    m_tabs = std::move(next);
+    m_order = std::move(order);
+    // Drafts of frames that are gone, or no longer renamed, have nothing left to wait for.
+    for (auto it = m_keptDrafts.begin(); it != m_keptDrafts.end();) {
+        const NodeState* state = board.state(it.key());
+        if (!state)
+            it = m_keptDrafts.erase(it);
+        else
+            ++it;
+    }
+    changed();
+}
+
+void FrameLabelsLayer::paint(QPainter& painter)
+{
+    for (const QUuid& id : std::as_const(m_order)) {
+        if (const FrameLabelView* view = tab(id))
+            view->paint(painter);
+    }
+}
 
 } // namespace wexly

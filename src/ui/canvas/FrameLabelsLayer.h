@@ -4,6 +4,15 @@
 // The title tabs of frames, with their deck and mode controls.
 
 #include "canvas/CanvasLayer.h"
+#include "canvas/FrameLabelView.h"
+#include "canvas/FrameStateWatch.h"
+#include "core/IdHash.h"
+
+#include <QtCore/QList>
+#include <QtCore/QUuid>
+
+#include <memory>
+#include <optional>
 
 namespace wexly {
 
@@ -13,6 +22,41 @@ public:
     ~FrameLabelsLayer() override;
 
     void paint(QPainter& painter) override;
+
+    // Brings the tabs up to date now; changes arrive batched once per event-loop turn, and
+    // viewport moves at once so that the controls keep in step with the painted parts.
+    void sync();
+
+    // The tabs shown, in drawing order.
+    QList<FrameLabelView*> tabs() const;
+    FrameLabelView* tab(const QUuid& id) const;
+    // Drafts of frames being renamed whose tab is away (off screen); committed when the
+    // renaming ends, or taken up again when the tab comes back.
+    const IdMap<QString>& keptDrafts() const { return m_keptDrafts; }
+
+    // The fade of a titled top-level frame's tab towards the zoomed-out group titles.
+    static double fade(double scale);
+
+private:
+    void schedule();
+    void editingChanged(const QUuid& id);
+    FrameLabelView::Slides slides(const QUuid& id);
+
+    FrameStateWatch m_watch;
+    FrameStateWatch m_editWatch;
+    IdMap<std::shared_ptr<FrameLabelView>> m_tabs;
+    QList<QUuid> m_order;
+    IdMap<QString> m_keptDrafts;
+    bool m_pending = false;
+
+    struct SlideCache {
+        QUuid board;
+        qint64 version = 0;
+        qsizetype count = 0;
+        IdMap<int> numbers;
+        IdMap<int> counts;
+    };
+    std::optional<SlideCache> m_slides;
 };
 
 } // namespace wexly

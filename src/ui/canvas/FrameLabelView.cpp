@@ -1,0 +1,443 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "canvas/FrameLabelView.h"
+
+#include "board/BoardLookup.h"
+#include "board/BoardMode.h"
+#include "board/BoardModel.h"
+#include "board/BoardModelFrames.h"
+#include "board/BoardModelPlacement.h"
+#include "board/CanvasInteraction.h"
+#include "board/NodeState.h"
+#include "canvas/BoardCanvasView.h"
+#include "canvas/FileChip.h"
+#include "content/FrameLabel.h"
+#include "design/HoverName.h"
+#include "design/Theme.h"
+#include "layout/LayoutEngine.h"
+#include "localization/UIText.h"
+#include "project/ProjectWindowParts.h"
+#include "project/ProjectWindowView.h"
+#include "slides/BoardSlides.h"
+
+#include <QtGui/QFontMetricsF>
+#include <QtGui/QPainter>
+#include <QtWidgets/QLineEdit>
+
+#include <cmath>
+
+namespace wexly {
+
+namespace {
+
+QColor faded(QColor color, double opacity)
+{
+    color.setAlphaF(float(color.alphaF() * opacity));
+    return color;
+}
+
+QFont titleFont() { return Theme::font(11.5, QFont::Medium); }
+QFont numberFont() { return Theme::font(10, QFont::DemiBold); }
+QFont countFont() { return Theme::font(10.5); }
+
+constexpr double tabHeight = 22;
+constexpr double spacing = 4;
+
+bool isHorizontalSpace(QChar ch)
+{
+    return ch == QLatin1Char('\t') || ch.category() == QChar::Separator_Space;
+}
+
+FileChip::Look capsule(const QString& symbol, const ThemeColor& color)
+{
+    FileChip::Look look;
+    look.symbol = symbol;
+    look.symbolSize = 8.5;
+    look.symbolWeight = QFont::DemiBold;
+    look.textFont = Theme::font(10.5, QFont::DemiBold);
+    look.color = color;
+    look.spacing = 3;
+    look.padding = 6;
+    look.height = 17;
+    return look;
+}
+
+} // namespace
+
+FrameLabelView::FrameLabelView(NodeState& state, ProjectModel& model, BoardModel& board, BoardCanvasView& view)
+    : m_state(&state), m_id(state.id()), m_model(model), m_board(board), m_view(view),
+      m_lit(0, [this] { m_view.update(); })
+{
+}
+
+namespace {
+
+// Controls may go while one of them is handling its own event (Return in the field ends the
+// editing that holds it): they leave at once and are deleted once the event is done.
+template <typename W>
+void release(QPointer<W>& widget)
+{
+    if (widget) {
+        widget->disconnect();
+        widget->hide();
+        widget->deleteLater();
+    }
+    widget = nullptr;
+}
+
+} // namespace
+
+FrameLabelView::~FrameLabelView()
+{
+    release(m_field);
+    release(m_play);
+    release(m_notes);
+    release(m_modeMenu);
+}
+
+const BoardNode& FrameLabelView::node() const
+{
+    static const BoardNode gone;
+    return m_state ? m_state->node() : gone;
+}
+
+bool FrameLabelView::editing() const { return m_state && m_state->isEditing(); }
+
+BoardNode FrameLabelView::measured(const BoardNode& node)
+{
+    const QString title = node.title();
+    if (title.size() <= titleLimit)
+        return node;
+    BoardNode copy = node;
+    copy.props.insert(QStringLiteral("title"), title.left(titleLimit));
+    return copy;
+}
+
+QString FrameLabelView::shownTitle() const { return FrameLabel::title(node()).left(titleLimit); }
+
+QString FrameLabelView::trimmed(const QString& draft)
+{
+    qsizetype from = 0;
+    qsizetype to = draft.size();
+    while (from < to && isHorizontalSpace(draft[from]))
+        ++from;
+    while (to > from && isHorizontalSpace(draft[to - 1]))
+        --to;
+    return draft.mid(from, to - from);
+}
+
+void FrameLabelView::commitTitle(BoardModel& board, const QUuid& id, const QString& draft)
+{
+    const BoardNode* frame = board.board().node(id);
+    if (!frame)
+        return;
+    const QString title = trimmed(draft);
+    if (title.isEmpty())
+        return;
+    if (title.normalized(QString::NormalizationForm_C) == frame->title().normalized(QString::NormalizationForm_C))
+        return;
+    updateProps(board, id, JSONObject{{QStringLiteral("title"), title}});
+}
+
+void FrameLabelView::begin()
+{
+    restore(node().title());
+}
+
+void FrameLabelView::restore(const QString& draft)
+{
+    m_draft = draft;
+    m_focused = true;
+    makeField();
+    if (m_field) {
+        // The field holds at most its own length; the draft keeps the whole title until typed over.
+        const QSignalBlocker blocker(m_field);
+        m_field->setText(draft);
+        m_field->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void FrameLabelView::commit()
+{
+    m_focused = false;
+    const QString draft = m_draft;
+    dropField();
+    commitTitle(m_board, m_id, draft);
+}
+
+void FrameLabelView::makeField()
+{
+    if (m_field)
+        return;
+    auto* field = new QLineEdit(&m_view);
+    field->setObjectName(QStringLiteral("frameTitleField"));
+    field->setFrame(false);
+    field->setPlaceholderText(UIText::l(QStringLiteral("名前")));
+    field->setFont(titleFont());
+    QPalette palette = field->palette();
+    palette.setColor(QPalette::Base, Qt::transparent);
+    palette.setColor(QPalette::Text, Theme::resolve(Theme::text(), &m_view));
+    field->setPalette(palette);
+    field->setAutoFillBackground(false);
+    field->setAttribute(Qt::WA_TranslucentBackground);
+    connect(field, &QLineEdit::textEdited, this, [this](const QString& text) { m_draft = text; });
+    connect(field, &QLineEdit::returnPressed, this, [this] {
+        if (CanvasInteraction* interaction = m_board.interaction())
+            interaction->endEditing();
+    });
+    m_field = field;
+    syncControls();
+    field->show();
+}
+
+void FrameLabelView::dropField() { release(m_field); }
+
+void FrameLabelView::place(const Rect& frame, double viewportScale, double opacity, const Slides& slides)
+{
+    m_frame = frame;
+    m_viewportScale = viewportScale;
+    m_slides = slides;
+    const BoardNode& current = node();
+    const BoardNode sized = measured(current);
+    const bool renaming = editing();
+    const double lit = m_state && (m_state->isSelected() || m_state->isHovered() || m_state->isDropTarget()) ? 1 : 0;
+    if (!m_litSet)
+        m_lit.jumpTo(lit);
+    else if (m_lit.target() != lit)
+        m_lit.animateTo(lit, Curve::easeOut(0.12));
+    m_litSet = true;
+    m_opacity = renaming ? 1 : opacity;
+    m_scale = renaming ? 1 : std::max(FrameLabel::scale(current, viewportScale), 0.5);
+    const Rect tab = FrameLabel::screenRect(sized, frame, m_scale);
+    if (renaming)
+        m_width = std::max(tab.width(), 180.0);
+    else if (!current.parent)
+        m_width = std::max(tab.width(), 200.0);
+    else
+        m_width = std::max(tab.width(), frame.width()) / m_scale;
+    m_tab = QRectF(tab.minX(), tab.maxY() - tabHeight * m_scale, m_width * m_scale, tabHeight * m_scale);
+
+    // The row, unscaled, from the leading edge.
+    double x = 0;
+    m_numberWidth = 0;
+    if (isSlide(current) && m_slides.number) {
+        const QString digits = QString::number(*m_slides.number);
+        m_numberWidth = std::max(18.0, std::ceil(QFontMetricsF(numberFont()).horizontalAdvance(digits)) + 8);
+        m_numberX = x;
+        x += m_numberWidth + spacing;
+    }
+    double accessories = 0;
+    m_countWidth = 0;
+    const bool deck = isDeck(current);
+    const bool hasMode = mode(current).has_value();
+    if (!renaming && deck) {
+        m_countWidth = std::ceil(QFontMetricsF(countFont()).horizontalAdvance(
+            UIText::l(QStringLiteral("%lld 枚"), {qint64(m_slides.count)})));
+        accessories = spacing + m_countWidth;
+    }
+    syncControls();
+    if (!renaming && deck && m_play && m_notes)
+        accessories += spacing + m_play->naturalWidth() + spacing + m_notes->naturalWidth();
+    else if (!renaming && hasMode && !deck)
+        accessories += spacing + 15;
+    m_titleX = x;
+    const double room = std::max(0.0, m_width - x - accessories);
+    if (renaming) {
+        m_titleWidth = room;
+    } else {
+        const double natural = std::ceil(QFontMetricsF(titleFont()).horizontalAdvance(shownTitle()));
+        m_titleWidth = std::min(natural, room);
+    }
+    x += m_titleWidth;
+
+    const QPointF origin = m_tab.topLeft();
+    const auto put = [&](QWidget* widget, double left, double width, double height) {
+        const QRectF box(origin.x() + left * m_scale, origin.y() + (tabHeight - height) / 2 * m_scale,
+                         width * m_scale, height * m_scale);
+        widget->setGeometry(box.toAlignedRect());
+    };
+    if (m_field)
+        put(m_field, m_titleX, std::max(m_titleWidth, 20.0), tabHeight);
+    if (!renaming && deck && m_play && m_notes) {
+        x += spacing;
+        m_countX = x;
+        x += m_countWidth + spacing;
+        put(m_play, x, m_play->naturalWidth(), 17);
+        x += m_play->naturalWidth() + spacing;
+        put(m_notes, x, m_notes->naturalWidth(), 17);
+    }
+    if (m_modeMenu)
+        put(m_modeMenu, x + spacing, 15, tabHeight);
+    for (FileChip* chip : {m_play.data(), m_notes.data(), m_modeMenu.data()}) {
+        if (!chip)
+            continue;
+        chip->setScale(m_scale);
+        chip->setOpacity(m_opacity);
+        chip->setVisible(m_opacity > 0);
+        chip->raise();
+    }
+    if (m_field)
+        m_field->raise();
+}
+
+void FrameLabelView::syncControls()
+{
+    const BoardNode& current = node();
+    const bool renaming = editing();
+    const bool deck = isDeck(current);
+    const std::optional<BoardMode> frameMode = mode(current);
+    const bool lit = m_state && (m_state->isHovered() || m_state->isSelected());
+
+    if (!renaming && deck) {
+        if (!m_play) {
+            m_play = new FileChip(&m_view);
+            m_play->setObjectName(QStringLiteral("framePlayButton"));
+            m_play->setLabel(UIText::l(QStringLiteral("発表")));
+            HoverName::install(m_play, QStringLiteral("この資料を最初から発表する（⌥⌘P）"));
+            // After the hover name, which also names the control.
+            m_play->setAccessibleName(UIText::l(QStringLiteral("この資料を発表する")));
+            connect(m_play, &QAbstractButton::clicked, this, &FrameLabelView::present);
+            m_play->show();
+        }
+        FileChip::Look play = capsule(QStringLiteral("play.fill"), lit ? Theme::onAI() : Theme::text2());
+        play.fill = lit ? Theme::aiFill() : Theme::ink();
+        play.fillOpacity = lit ? 1 : 0.08;
+        m_play->setLook(play);
+
+        const bool hidden = hidesNotes(current);
+        if (!m_notes) {
+            m_notes = new FileChip(&m_view);
+            m_notes->setObjectName(QStringLiteral("frameNotesButton"));
+            m_notes->setLabel(UIText::l(QStringLiteral("カンペ")));
+            HoverName::install(m_notes, QString());
+            connect(m_notes, &QAbstractButton::clicked, this, &FrameLabelView::toggleNotes);
+            m_notes->show();
+        }
+        FileChip::Look notes = capsule(hidden ? QStringLiteral("photo") : QStringLiteral("text.below.photo"),
+                                       hidden ? Theme::text3() : Theme::text2());
+        notes.fill = Theme::ink();
+        notes.fillOpacity = hidden ? 0.03 : 0.08;
+        notes.outline = Theme::ink();
+        notes.outlineOpacity = hidden ? 0.15 : 0;
+        m_notes->setLook(notes);
+        if (HoverName* name = HoverName::of(m_notes))
+            name->setName(hidden ? QStringLiteral("この資料のカンペを出す") : QStringLiteral("この資料のカンペを隠す"));
+        m_notes->setAccessibleName(UIText::l(hidden ? QStringLiteral("カンペを出す") : QStringLiteral("カンペを隠す")));
+    } else {
+        release(m_play);
+        release(m_notes);
+    }
+
+    if (!renaming && !deck && frameMode) {
+        if (!m_modeMenu) {
+            m_modeMenu = new FileChip(&m_view);
+            m_modeMenu->setObjectName(QStringLiteral("frameModeMenu"));
+            m_modeMenu->setMenu([this] { return modeMenuItems(); }, true);
+            m_modeMenu->show();
+        }
+        FileChip::Look face;
+        face.symbol = symbol(*frameMode);
+        face.symbolSize = 9.5;
+        face.symbolWeight = QFont::Medium;
+        face.color = Theme::text3();
+        face.padding = 0;
+        face.height = tabHeight;
+        face.spacing = 0;
+        m_modeMenu->setLook(face);
+        m_modeMenu->setToolTip(label(*frameMode) + QStringLiteral("：") + summary(*frameMode));
+        m_modeMenu->setAccessibleName(label(*frameMode));
+    } else {
+        release(m_modeMenu);
+    }
+}
+
+QList<PopUpItem> FrameLabelView::modeMenuItems() const
+{
+    QList<PopUpItem> items;
+    const std::optional<BoardMode> current = mode(node());
+    BoardModel* board = &m_board;
+    const QUuid id = m_id;
+    for (const BoardMode each : frameModes())
+        items.append(PopUpItem::action(label(each), current == each, false, [board, id, each] { setMode(*board, each, id); }));
+    items.append(PopUpItem::divider());
+    items.append(PopUpItem::action(UIText::l(QStringLiteral("通常のフレームに戻す")), [board, id] { clearMode(*board, id); }));
+    return items;
+}
+
+void FrameLabelView::present()
+{
+    // The show is started by the window that holds the canvas.
+    for (QWidget* widget = m_view.parentWidget(); widget; widget = widget->parentWidget()) {
+        if (auto* window = dynamic_cast<ProjectWindowView*>(widget)) {
+            window->parts().startPresentation(m_id, ProjectWindowParts::ShowStyle::fullScreen);
+            return;
+        }
+    }
+}
+
+void FrameLabelView::toggleNotes()
+{
+    // Hiding and showing a deck's notes waits for the board model's slide operations.
+}
+
+QColor FrameLabelView::titleColor() const
+{
+    const QColor quiet = Theme::resolve(Theme::text2(), &m_view);
+    const QColor lit = Theme::resolve(Theme::text(), &m_view);
+    const double t = std::clamp(m_lit.value(), 0.0, 1.0);
+    const auto mix = [t](float a, float b) { return a + (b - a) * float(t); };
+    return QColor::fromRgbF(mix(quiet.redF(), lit.redF()), mix(quiet.greenF(), lit.greenF()), mix(quiet.blueF(), lit.blueF()),
+                            mix(quiet.alphaF(), lit.alphaF()));
+}
+
+QRectF FrameLabelView::titleRect() const
+{
+    if (editing())
+        return {};
+    return QRectF(m_tab.left() + m_titleX * m_scale, m_tab.top(), m_titleWidth * m_scale, m_tab.height());
+}
+
+void FrameLabelView::paint(QPainter& painter) const
+{
+    if (m_opacity <= 0 || !m_state)
+        return;
+    painter.save();
+    painter.setOpacity(m_opacity);
+    painter.translate(m_tab.topLeft());
+    painter.scale(m_scale, m_scale);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    const bool renaming = editing();
+    if (renaming) {
+        painter.setPen(QPen(faded(Theme::resolve(Theme::ink(), &m_view), 0.5), 1));
+        painter.setBrush(Theme::resolve(Theme::card(), &m_view));
+        painter.drawRoundedRect(QRectF(-4, 0, m_width + 8, tabHeight).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+    }
+    if (m_numberWidth > 0 && m_slides.number) {
+        const bool selected = m_state->isSelected();
+        const QRectF box(m_numberX, (tabHeight - 16) / 2, m_numberWidth, 16);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(selected ? Theme::resolve(Theme::aiFill(), &m_view)
+                                  : faded(Theme::resolve(Theme::ink(), &m_view), 0.08));
+        painter.drawRoundedRect(box, 4, 4);
+        painter.setFont(numberFont());
+        painter.setPen(Theme::resolve(selected ? Theme::onAI() : Theme::text2(), &m_view));
+        painter.drawText(box, Qt::AlignCenter, QString::number(*m_slides.number));
+    }
+    if (!renaming && m_titleWidth > 0) {
+        const QFont font = titleFont();
+        painter.setFont(font);
+        painter.setPen(titleColor());
+        const QString line = QFontMetricsF(font).elidedText(shownTitle(), Qt::ElideRight, m_titleWidth + 0.5);
+        painter.drawText(QRectF(m_titleX, 0, m_titleWidth + 1, tabHeight), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
+                         line);
+    }
+    if (!renaming && m_countWidth > 0) {
+        painter.setFont(countFont());
+        painter.setPen(Theme::resolve(Theme::text3(), &m_view));
+        painter.drawText(QRectF(m_countX, 0, m_countWidth + 1, tabHeight), Qt::AlignVCenter | Qt::AlignLeft,
+                         UIText::l(QStringLiteral("%lld 枚"), {qint64(m_slides.count)}));
+    }
+    painter.restore();
+}
+
+} // namespace wexly

@@ -1,0 +1,128 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// One frame's title tab. The title, slide number and slide count are painted by the labels
+// layer through paint(), so presses on them fall through to the canvas; the controls that
+// take input (the rename field, the deck's present and notes buttons, the mode menu) are
+// child widgets of the canvas, owned here and placed in canvas coordinates by place().
+
+#include "canvas/FileChip.h"
+#include "core/Geometry.h"
+#include "design/PopUpMenu.h"
+#include "design/Transition.h"
+
+#include <QtCore/QObject>
+#include <QtCore/QPointer>
+#include <QtCore/QRectF>
+#include <QtCore/QString>
+#include <QtCore/QUuid>
+#include <QtWidgets/QLineEdit>
+
+#include <optional>
+
+class QPainter;
+
+namespace wexly {
+
+class BoardCanvasView;
+class BoardModel;
+class NodeState;
+class ProjectModel;
+struct BoardNode;
+
+class FrameLabelView final : public QObject {
+    Q_OBJECT
+public:
+    // What the layer knows of the frame's slides: the slide's number, the deck's count.
+    struct Slides {
+        std::optional<int> number;
+        int count = 0;
+    };
+
+    FrameLabelView(NodeState& state, ProjectModel& model, BoardModel& board, BoardCanvasView& view);
+    ~FrameLabelView() override;
+
+    const QUuid& id() const { return m_id; }
+
+    // Lays the tab out for the frame's display rectangle on screen and the viewport scale.
+    void place(const Rect& frame, double viewportScale, double opacity, const Slides& slides);
+    // Paints the parts that take no input, in canvas coordinates.
+    void paint(QPainter& painter) const;
+
+    // Starts renaming from the stored title; restore() from a draft kept while the tab was away.
+    void begin();
+    void restore(const QString& draft);
+    // Stores the draft as the title when it is a real change.
+    void commit();
+    const QString& draft() const { return m_draft; }
+    const Slides& slides() const { return m_slides; }
+    bool focused() const { return m_focused; }
+    // The title's colour now: between the quiet and the lit colour while it changes.
+    QColor titleColor() const;
+
+    // The tab box on the canvas after scaling, its scale and its opacity.
+    QRectF tabRect() const { return m_tab; }
+    double tabScale() const { return m_scale; }
+    double opacity() const { return m_opacity; }
+    // Where the title text is painted, in canvas coordinates (empty while editing).
+    QRectF titleRect() const;
+    QString shownTitle() const;
+
+    QLineEdit* field() const { return m_field; }
+    FileChip* playButton() const { return m_play; }
+    FileChip* notesButton() const { return m_notes; }
+    FileChip* modeMenu() const { return m_modeMenu; }
+    QList<PopUpItem> modeMenuItems() const;
+
+    // The draft with spaces and tabs removed at both ends (line breaks stay).
+    static QString trimmed(const QString& draft);
+    // Writes a renamed title: nothing when the frame is gone, the trimmed draft is empty or
+    // equals the title; else one undoable change by the person.
+    static void commitTitle(BoardModel& board, const QUuid& id, const QString& draft);
+    // Titles are cut to this many characters before they are measured or painted.
+    static constexpr qsizetype titleLimit = 2000;
+    // The node with its title cut for measuring.
+    static BoardNode measured(const BoardNode& node);
+
+private:
+    const BoardNode& node() const;
+    bool editing() const;
+    void makeField();
+    void dropField();
+    void syncControls();
+    void present();
+    void toggleNotes();
+
+    // The state goes with its node; the tab goes at the layer's next update.
+    QPointer<NodeState> m_state;
+    const QUuid m_id;
+    ProjectModel& m_model;
+    BoardModel& m_board;
+    BoardCanvasView& m_view;
+
+    Rect m_frame;
+    double m_viewportScale = 1;
+    Slides m_slides;
+    QString m_draft;
+    bool m_focused = false;
+
+    double m_scale = 1;
+    double m_opacity = 1;
+    double m_width = 0; // the unscaled box width
+    QRectF m_tab;
+    // Unscaled x positions within the box.
+    double m_numberX = 0, m_numberWidth = 0;
+    double m_titleX = 0, m_titleWidth = 0;
+    double m_countX = 0, m_countWidth = 0;
+
+    // How far the title shows its lit colour (selected, hovered or a drop target).
+    Transition m_lit;
+    bool m_litSet = false;
+
+    QPointer<QLineEdit> m_field;
+    QPointer<FileChip> m_play;
+    QPointer<FileChip> m_notes;
+    QPointer<FileChip> m_modeMenu;
+};
+
+} // namespace wexly

@@ -1,0 +1,411 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The title tabs over frames: which frames get one at which zoom and scale, renaming in
+// place, the deck and mode controls, and the painted tab.
+#include "ui/canvas/FrameLayerSupport.h"
+
+#include "board/BoardLookup.h"
+#include "board/BoardMode.h"
+#include "canvas/FileChip.h"
+#include "canvas/FrameLabelsLayer.h"
+#include "project/ProjectWindowParts.h"
+#include "project/ProjectWindowView.h"
+#include "design/HoverName.h"
+#include "design/Theme.h"
+
+#include <QtGui/QPainter>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLineEdit>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using namespace wexly;
+using namespace wexly::frames_test;
+
+namespace {
+
+BoardNode titled(unsigned n, const QString& title, std::optional<unsigned> parent = {}, Rect rect = {0, 0, 400, 300},
+                 JSONObject more = {})
+{
+    BoardNode out = frame(n, parent, rect);
+    out.props = std::move(more);
+    if (!title.isNull())
+        out.props.insert(QStringLiteral("title"), title);
+    return out;
+}
+
+// Types text the way an input method delivers it (QTest's key clicks know ASCII only).
+void typeText(QWidget* widget, const QString& text)
+{
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text);
+    QApplication::sendEvent(widget, &press);
+}
+
+class FrameLabelsTest : public FrameLayerFixture {
+protected:
+    FrameLabelsLayer& makeLayer()
+    {
+        auto* layer = new FrameLabelsLayer(*context);
+        layerHolder.reset(layer);
+        return *layer;
+    }
+    FrameLabelsLayer& layer() const { return *static_cast<FrameLabelsLayer*>(layerHolder.get()); }
+    QString title(unsigned n) const { return boardModel->board().node(id(n))->title(); }
+    void typeAndReturn(const QString& text)
+    {
+        FrameLabelView* tab = layer().tab(id(1));
+        ASSERT_TRUE(tab && tab->field());
+        tab->field()->selectAll();
+        typeText(tab->field(), text);
+        QTest::keyClick(tab->field(), Qt::Key_Return);
+        settleEvents();
+    }
+};
+
+TEST_F(FrameLabelsTest, WhichFramesGetATabAndAtWhatScaleAndOpacity)
+{
+    const JSONObject deckProps{{QStringLiteral("deck"), true}};
+    const JSONObject slideProps{{QStringLiteral("slide"), QStringLiteral("16:9")}};
+    show({titled(1, QString()), titled(2, QStringLiteral("計画"), {}, {1000, 0, 400, 300}),
+          titled(3, QStringLiteral("内側"), 2, {1020, 40, 300, 200}),
+          titled(4, QStringLiteral("資料"), {}, {0, 1000, 1200, 400}, deckProps),
+          titled(5, QStringLiteral("表紙"), 4, {20, 1040, 320, 180}, slideProps),
+          titled(6, QStringLiteral("隠す"), {}, {2000, 0, 300, 200}, {{QStringLiteral("label"), false}}),
+          titled(7, QStringLiteral("組"), {}, {2000, 400, 300, 200}, {{QStringLiteral("role"), QStringLiteral("group")}}),
+          titled(8, QStringLiteral("部品"), {}, {2000, 800, 300, 200}, {{QStringLiteral("preset"), QStringLiteral("card")}})},
+         1);
+    makeLayer();
+    // Wide enough a canvas to hold every frame at every scale of the table.
+    boardModel->setCanvasSize({100000, 100000});
+    const struct {
+        double scale;
+        unsigned frame;
+        bool shown;
+        double tabScale;
+        double opacity;
+    } cases[] = {
+        {0.1, 1, true, 1, 1},        // untitled top-level frames never fade
+        {0.36, 2, true, 1, 1},       // titled ones fade towards the group titles
+        {0.31, 2, true, 1, 0.5},
+        {0.26, 2, false, 0, 0},      // fully faded: left out
+        {0.44, 3, false, 0, 0},      // nested plain frames hide below half size
+        {0.45, 3, true, 0.504, 1},
+        {1, 3, true, 1, 1},
+        {0.1, 5, true, 0.8, 1},      // slides keep a tab at 0.8
+        {1, 6, false, 0, 0},         // label switched off, group and preset frames never
+        {1, 7, false, 0, 0},
+        {1, 8, false, 0, 0},
+    };
+    for (const auto& c : cases) {
+        setScale(c.scale);
+        FrameLabelView* tab = layer().tab(id(c.frame));
+        ASSERT_EQ(tab != nullptr, c.shown) << c.scale << " frame " << c.frame;
+        if (!tab)
+            continue;
+        EXPECT_NEAR(tab->tabScale(), c.tabScale, 1e-9) << c.scale << " frame " << c.frame;
+        EXPECT_NEAR(tab->opacity(), c.opacity, 1e-9) << c.scale << " frame " << c.frame;
+    }
+
+    // The untitled frame shows "フレーム" in a box of at least 200 points, just above the frame.
+    setScale(1);
+    FrameLabelView* untitled = layer().tab(id(1));
+    EXPECT_EQ(untitled->shownTitle(), QStringLiteral("フレーム"));
+    EXPECT_GE(untitled->tabRect().width(), 200);
+    EXPECT_DOUBLE_EQ(untitled->tabRect().bottom(), -1);
+    EXPECT_DOUBLE_EQ(untitled->tabRect().height(), 22);
+    // A nested frame's tab spans the frame's width once scaled.
+    setScale(0.5);
+    FrameLabelView* nested = layer().tab(id(3));
+    EXPECT_NEAR(nested->tabRect().width(), 300 * 0.5, 1e-6);
+    EXPECT_NEAR(nested->tabRect().height(), 22 * 0.56, 1e-9);
+}
+
+TEST_F(FrameLabelsTest, AFrameBeingRenamedKeepsAFullSizeTabAtAnyZoom)
+{
+    show({titled(1, QStringLiteral("外")), titled(2, QStringLiteral("内側"), 1, {20, 40, 300, 200})}, 0.2);
+    makeLayer();
+    EXPECT_FALSE(layer().tab(id(2)));
+    boardModel->interaction()->beginEditing(id(2));
+    settleEvents();
+    FrameLabelView* tab = layer().tab(id(2));
+    ASSERT_TRUE(tab);
+    EXPECT_EQ(tab->tabScale(), 1);
+    EXPECT_GE(tab->tabRect().width(), 180);
+    ASSERT_TRUE(tab->field());
+    EXPECT_EQ(tab->field()->text(), QStringLiteral("内側"));
+    EXPECT_EQ(tab->field()->placeholderText(), QStringLiteral("名前"));
+    EXPECT_TRUE(tab->focused());
+}
+
+TEST_F(FrameLabelsTest, RenamingStoresTheTrimmedTitleOnceAndOnlyForARealChange)
+{
+    show({titled(1, QStringLiteral("計画"))});
+    makeLayer();
+    view->show();
+    const auto activities = [&] { return boardModel->activities().size(); };
+
+    boardModel->interaction()->beginEditing(id(1));
+    settleEvents();
+    typeAndReturn(QStringLiteral("  新しい計画\t "));
+    EXPECT_EQ(title(1), QStringLiteral("新しい計画"));
+    EXPECT_EQ(activities(), 1);
+    EXPECT_EQ(boardModel->activities().last().summary, QStringLiteral("内容を変える"));
+    EXPECT_FALSE(state(1).isEditing()) << "Return ends the editing";
+    EXPECT_FALSE(layer().tab(id(1))->field());
+
+    // Only spaces, or the same title: nothing changes and nothing is recorded.
+    for (const QString& typed : {QStringLiteral("   "), QStringLiteral("新しい計画"), QStringLiteral(" 新しい計画 ")}) {
+        boardModel->interaction()->beginEditing(id(1));
+        settleEvents();
+        typeAndReturn(typed);
+        EXPECT_EQ(title(1), QStringLiteral("新しい計画")) << typed.toStdString();
+        EXPECT_EQ(activities(), 1) << typed.toStdString();
+    }
+
+    // Ending the editing any other way (Escape's cascade, a click elsewhere) stores the draft too.
+    boardModel->interaction()->beginEditing(id(1));
+    settleEvents();
+    typeText(layer().tab(id(1))->field(), QStringLiteral("案"));
+    boardModel->interaction()->endEditing();
+    settleEvents();
+    EXPECT_EQ(title(1), QStringLiteral("新しい計画案"));
+    EXPECT_EQ(activities(), 2);
+
+    // Beginning and ending without typing leaves a title longer than the field can hold.
+    const QString longTitle(100000, QLatin1Char('x'));
+    boardModel->apply({BoardCommand::update(id(1), JSONObject{{QStringLiteral("title"), longTitle}})}, person);
+    const auto before = activities();
+    boardModel->interaction()->beginEditing(id(1));
+    settleEvents();
+    boardModel->interaction()->endEditing();
+    settleEvents();
+    EXPECT_EQ(title(1), longTitle);
+    EXPECT_EQ(activities(), before);
+}
+
+TEST_F(FrameLabelsTest, ADraftTypedBeforeTheTabLeavesTheScreenIsStoredWhenEditingEnds)
+{
+    show({titled(1, QStringLiteral("計画"))});
+    makeLayer();
+    view->show();
+    boardModel->interaction()->beginEditing(id(1));
+    settleEvents();
+    typeText(layer().tab(id(1))->field(), QStringLiteral("書き"));
+
+    // Scrolled far away while typing: the tab goes, the draft stays.
+    setScale(1, {-5000, 0});
+    EXPECT_FALSE(layer().tab(id(1)));
+    EXPECT_EQ(layer().keptDrafts().value(id(1)), QStringLiteral("計画書き"));
+
+    // Back on screen while still editing: the field shows the draft again.
+    setScale(1);
+    ASSERT_TRUE(layer().tab(id(1)));
+    EXPECT_EQ(layer().tab(id(1))->field()->text(), QStringLiteral("計画書き"));
+    EXPECT_TRUE(layer().keptDrafts().isEmpty());
+    typeText(layer().tab(id(1))->field(), QStringLiteral("直し"));
+
+    // Away again, and the editing ends off screen: the draft is stored.
+    setScale(1, {-5000, 0});
+    boardModel->interaction()->endEditing();
+    settleEvents();
+    EXPECT_EQ(title(1), QStringLiteral("計画書き直し"));
+    EXPECT_TRUE(layer().keptDrafts().isEmpty());
+
+    // A frame deleted while its draft waits is not brought back.
+    boardModel->interaction()->beginEditing(id(1));
+    settleEvents();
+    setScale(1);
+    typeText(layer().tab(id(1))->field(), QStringLiteral("!"));
+    setScale(1, {-5000, 0});
+    boardModel->apply({BoardCommand::delete_({id(1)})}, person);
+    settleEvents();
+    boardModel->interaction()->endEditing();
+    settleEvents();
+    EXPECT_FALSE(boardModel->board().node(id(1)));
+    EXPECT_TRUE(layer().keptDrafts().isEmpty());
+}
+
+TEST_F(FrameLabelsTest, DeckAndModeControls)
+{
+    const JSONObject slideProps{{QStringLiteral("slide"), QStringLiteral("16:9")}};
+    show({titled(1, QStringLiteral("資料"), {}, {0, 0, 1400, 400}, {{QStringLiteral("deck"), true}}),
+          titled(2, QStringLiteral("一"), 1, {20, 40, 320, 180}, slideProps),
+          titled(3, QStringLiteral("二"), 1, {360, 40, 320, 180}, slideProps),
+          titled(4, QStringLiteral("三"), 1, {700, 40, 320, 180}, slideProps),
+          titled(5, QStringLiteral("流れ"), {}, {0, 600, 600, 400}, {{QStringLiteral("mode"), QStringLiteral("flowchart")}}),
+          titled(6, QStringLiteral("担当"), {}, {0, 1100, 600, 400}, {{QStringLiteral("mode"), QStringLiteral("swimlane")}}),
+          titled(7, QStringLiteral("隠した資料"), {}, {1600, 0, 600, 300},
+                 {{QStringLiteral("deck"), true}, {QStringLiteral("hidesNotes"), true}})},
+         0.5);
+    makeLayer();
+    FrameLabelView* deck = layer().tab(id(1));
+    ASSERT_TRUE(deck && deck->playButton() && deck->notesButton());
+    EXPECT_FALSE(deck->modeMenu());
+    EXPECT_EQ(deck->playButton()->label(), QStringLiteral("発表"));
+    EXPECT_EQ(deck->playButton()->chipLook().symbol, QStringLiteral("play.fill"));
+    EXPECT_EQ(deck->notesButton()->chipLook().symbol, QStringLiteral("text.below.photo"));
+    EXPECT_EQ(deck->notesButton()->accessibleName(), QStringLiteral("カンペを隠す"));
+    EXPECT_EQ(HoverName::of(deck->notesButton())->name(), QStringLiteral("この資料のカンペを隠す"));
+    EXPECT_EQ(deck->playButton()->accessibleName(), QStringLiteral("この資料を発表する"));
+    EXPECT_EQ(HoverName::of(deck->playButton())->name(), QStringLiteral("この資料を最初から発表する（⌥⌘P）"));
+    EXPECT_EQ(deck->slides().count, 3);
+    EXPECT_EQ(layer().tab(id(3))->slides().number, 2);
+    EXPECT_EQ(layer().tab(id(3))->shownTitle(), QStringLiteral("二"));
+    // A press on the title text finds no control: it goes to the canvas.
+    view->show();
+    EXPECT_EQ(view->childAt(deck->titleRect().center().toPoint()), nullptr);
+    // The controls sit inside the tab, after the title, on the canvas.
+    EXPECT_EQ(deck->playButton()->parentWidget(), view.get());
+    EXPECT_TRUE(deck->tabRect().contains(QRectF(deck->playButton()->geometry()).center()));
+    EXPECT_GT(deck->playButton()->geometry().left(), deck->titleRect().right());
+    // The present button without a window to present in does nothing.
+    deck->playButton()->click();
+
+    FrameLabelView* hidden = layer().tab(id(7));
+    ASSERT_TRUE(hidden && hidden->notesButton());
+    const FileChip::Look look = hidden->notesButton()->chipLook();
+    EXPECT_EQ(look.symbol, QStringLiteral("photo"));
+    EXPECT_EQ(look.color, Theme::text3());
+    EXPECT_DOUBLE_EQ(look.outlineOpacity, 0.15);
+    EXPECT_DOUBLE_EQ(look.fillOpacity, 0.03);
+    EXPECT_EQ(hidden->notesButton()->accessibleName(), QStringLiteral("カンペを出す"));
+
+    // While the deck's title is edited the tab shows only the field.
+    boardModel->interaction()->beginEditing(id(1));
+    settleEvents();
+    EXPECT_FALSE(layer().tab(id(1))->playButton());
+    EXPECT_FALSE(layer().tab(id(1))->notesButton());
+    boardModel->interaction()->endEditing();
+    settleEvents();
+
+    const auto describe = [](const QList<PopUpItem>& items) {
+        QStringList out;
+        for (const PopUpItem& item : items)
+            out.append(std::holds_alternative<PopUpItem::Divider>(item.kind) ? QStringLiteral("—")
+                                                                              : item.title + (item.checked ? QStringLiteral("✓") : QString()));
+        return out;
+    };
+    FrameLabelView* flow = layer().tab(id(5));
+    ASSERT_TRUE(flow && flow->modeMenu());
+    EXPECT_EQ(flow->modeMenu()->chipLook().symbol, symbol(BoardMode::flowchart));
+    EXPECT_EQ(flow->modeMenu()->toolTip(), label(BoardMode::flowchart) + QStringLiteral("：") + summary(BoardMode::flowchart));
+    EXPECT_EQ(describe(flow->modeMenuItems()),
+              (QStringList{label(BoardMode::swimlane), label(BoardMode::timeline), QStringLiteral("—"),
+                           QStringLiteral("通常のフレームに戻す")}));
+    EXPECT_EQ(describe(layer().tab(id(6))->modeMenuItems()),
+              (QStringList{label(BoardMode::swimlane) + QStringLiteral("✓"), label(BoardMode::timeline),
+                           QStringLiteral("—"), QStringLiteral("通常のフレームに戻す")}));
+
+    // Back to a plain frame: the menu goes with the mode.
+    std::get<PopUpItem::Action>(flow->modeMenuItems().last().kind).run();
+    settleEvents();
+    EXPECT_FALSE(mode(*boardModel->board().node(id(5))));
+    EXPECT_FALSE(layer().tab(id(5))->modeMenu());
+}
+
+class PresentingParts : public ProjectWindowParts {
+public:
+    QList<std::pair<std::optional<QUuid>, ShowStyle>> shows;
+    void startPresentation(std::optional<QUuid> from, ShowStyle style) override { shows.append({from, style}); }
+};
+
+TEST_F(FrameLabelsTest, ThePresentButtonStartsTheDecksShowInFullScreen)
+{
+    show({titled(1, QStringLiteral("資料"), {}, {0, 0, 1400, 400}, {{QStringLiteral("deck"), true}})});
+    auto parts = std::make_shared<PresentingParts>();
+    ProjectWindowView window(context->model, parts);
+    view->setParent(&window);
+    // The fixture owns the canvas: take it back from the window whatever happens.
+    const std::unique_ptr<QWidget, void (*)(QWidget*)> giveBack(view.get(), [](QWidget* w) { w->setParent(nullptr); });
+    makeLayer();
+    ASSERT_TRUE(layer().tab(id(1))->playButton());
+    layer().tab(id(1))->playButton()->click();
+    ASSERT_EQ(parts->shows.size(), 1);
+    EXPECT_EQ(parts->shows[0].first, id(1));
+    EXPECT_EQ(parts->shows[0].second, ProjectWindowParts::ShowStyle::fullScreen);
+}
+
+TEST_F(FrameLabelsTest, TheTabIsPaintedJustAboveTheFramesTopLeftCorner)
+{
+    show({titled(1, QStringLiteral("計画計画計画"), {}, {100, 200, 400, 300})});
+    makeLayer();
+    QImage image(800, 600, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        layer().paint(painter);
+    }
+    const QRectF title = layer().tab(id(1))->titleRect();
+    EXPECT_NEAR(title.left(), 100, 1e-9);
+    EXPECT_NEAR(title.bottom(), 199, 1e-9);
+    // Ink inside the title's rectangle, none well above it or inside the frame.
+    const auto inked = [&](QRect area) {
+        int count = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                count += test::distance(test::pixel(image, x, y), Qt::white) > 60;
+        return count;
+    };
+    EXPECT_GT(inked(title.toAlignedRect()), 10);
+    EXPECT_EQ(inked(QRect(100, 120, 200, 50)), 0);
+    EXPECT_EQ(inked(QRect(100, 201, 200, 50)), 0);
+    EXPECT_EQ(inked(QRect(20, 170, 70, 30)), 0);
+}
+
+TEST_F(FrameLabelsTest, TheTitleLightsUpWithTheHoverInAShortEaseOut)
+{
+    test::ClockScope time;
+    show({titled(1, QStringLiteral("計画"))});
+    makeLayer();
+    const QColor quiet = Theme::resolve(Theme::text2(), view.get());
+    const QColor lit = Theme::resolve(Theme::text(), view.get());
+    FrameLabelView* tab = layer().tab(id(1));
+    EXPECT_EQ(tab->titleColor(), quiet);
+    state(1).setIsHovered(true);
+    settleEvents();
+    time.clock.advance(30);
+    const QColor between = tab->titleColor();
+    EXPECT_GT(test::distance(between, quiet), 0);
+    EXPECT_GT(test::distance(between, lit), 0);
+    time.clock.advance(200);
+    settleEvents();
+    EXPECT_EQ(tab->titleColor().rgb(), lit.rgb());
+    // Selection lights it too.
+    state(1).setIsHovered(false);
+    state(1).setIsSelected(true);
+    settleEvents();
+    time.clock.advance(200);
+    EXPECT_EQ(tab->titleColor().rgb(), lit.rgb());
+}
+
+TEST_F(FrameLabelsTest, HugeBoardsAndBrokenFramesStayBounded)
+{
+    QList<BoardNode> nodes;
+    for (unsigned i = 0; i < 10000; ++i)
+        nodes.append(titled(100 + i, QStringLiteral("枠"), {}, {double(i % 100) * 500, double(i / 100) * 400, 400, 300}));
+    const double huge = 1e300;
+    nodes.append(titled(1, QString(1 << 20, QChar(u'長')), {}, {0, -400, 400, 300}));
+    nodes.append(titled(2, QStringLiteral("遠い"), {}, {huge, huge, huge, huge}));
+    nodes.append(titled(3, QStringLiteral("無"), {}, {10, -800, 0, 0}));
+    show(nodes, 1, {0, 500});
+    makeLayer();
+    // Only what the canvas (plus its margin) shows has a tab.
+    EXPECT_LE(layer().tabs().size(), 16);
+    ASSERT_TRUE(layer().tab(id(1)));
+    EXPECT_LE(layer().tab(id(1))->tabRect().width(), 400);
+    EXPECT_FALSE(layer().tab(id(2)));
+    EXPECT_FALSE(layer().tab(id(3)));
+    QImage image(800, 600, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    layer().paint(painter);
+
+    // A viewport that is not a number shows nothing rather than something wrong.
+    boardModel->setViewport(CanvasViewport({std::numeric_limits<double>::quiet_NaN(), 0}, 1));
+    EXPECT_TRUE(layer().tabs().isEmpty());
+}
+
+} // namespace
