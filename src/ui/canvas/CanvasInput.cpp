@@ -257,8 +257,11 @@ void CanvasInput::mousePress(QMouseEvent& event, bool doubleClick)
     event.accept();
     const Point at = pointOf(event.position());
     // Some platforms send a double click in place of the second press, others after it.
-    if (m_pressed)
+    if (m_pressed && doubleClick)
         return;
+    // A press whose release went elsewhere (a menu took it) ends before the new one starts.
+    if (m_pressed)
+        endPress(at);
     const QStyleHints* hints = QGuiApplication::styleHints();
     const qint64 time = qint64(event.timestamp());
     const bool near = std::hypot(at.x - m_lastPressPoint.x, at.y - m_lastPressPoint.y) <=
@@ -308,6 +311,11 @@ void CanvasInput::mouseRelease(QMouseEvent& event)
         event.ignore();
         return;
     }
+    endPress(pointOf(event.position()));
+}
+
+void CanvasInput::endPress(Point at)
+{
     m_pressed = false;
     if (m_editorPointer) {
         m_editorPointer = false;
@@ -317,7 +325,6 @@ void CanvasInput::mouseRelease(QMouseEvent& event)
         m_databasePointer = false;
         return;
     }
-    const Point at = pointOf(event.position());
     m_target->mouseUp(at, boardPoint(at), m_modifiers.shift());
 }
 

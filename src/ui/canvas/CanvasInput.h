@@ -90,6 +90,7 @@ public:
 
 private:
     void attachBoard();
+    void endPress(Point at);
     void reportFrame();
     void applyCursor();
     void echoHovered();

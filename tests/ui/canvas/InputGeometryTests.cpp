@@ -160,7 +160,7 @@ TEST(InputToolsBarTests, CentreStaysClearOfPanelsAndTheTrailingReserve)
     EXPECT_DOUBLE_EQ(CanvasInput::originTopPadding(600), 24);
 }
 
-TEST_F(InputGeometryTest, ToolbarUsesTheInsetsAndTheTerminalDock)
+TEST_F(InputGeometryTest, ToolbarReadsTheBoardInsets)
 {
     board().setContentInsets({0, 700, 0, 0});
     view->setToolbarWidth(330);

@@ -55,6 +55,16 @@ TEST_F(InputPointerTest, PressDragReleaseReachTheControllerWithBoardPointsAndMod
     EXPECT_TRUE(view->hasFocus());
 }
 
+TEST_F(InputPointerTest, APressWhoseReleaseWentElsewhereEndsBeforeTheNext)
+{
+    setViewport({0, 0}, 1);
+    sendMouse(QEvent::MouseButtonPress, {10, 10}, 200000);
+    sendMouse(QEvent::MouseButtonPress, {90, 10}, 209000);
+    sendMouse(QEvent::MouseButtonRelease, {90, 10}, 209010);
+    EXPECT_EQ(recorder.calls, (QStringList{"down 10,10 10,10 n1", "drag 10,10 10,10", "up 90,10 90,10",
+                                           "down 90,10 90,10 n1", "drag 90,10 90,10", "up 90,10 90,10"}));
+}
+
 TEST_F(InputPointerTest, APressClosesTheInlineAsk)
 {
     model->setAskingInline(true);
