@@ -426,6 +426,8 @@ public:
     void dismissOrigin();
     // Shows a short notice for 3.2 seconds.
     void showNotice(const QString& text);
+    // The person scrolled or zoomed: records when, and keeps content within reach.
+    void noteViewportMoved();
 
     // ---- selection (BoardModelSelection.cpp)
     // Every change of the node selection: flags, the selected edge, the review, the callback.

@@ -4,6 +4,7 @@
 #include "board/BoardModel.h"
 
 #include "board/NodeState.h"
+#include "platform/Clock.h"
 
 #include <algorithm>
 #include <cmath>
@@ -151,6 +152,12 @@ void BoardModel::showNotice(const QString& text)
         if (m_notice == text)
             setNotice(std::nullopt);
     });
+}
+
+void BoardModel::noteViewportMoved()
+{
+    viewportMovedAt = Clock::shared().now();
+    keepContentInReach();
 }
 
 } // namespace wexly

@@ -3,11 +3,16 @@
 
 #include "board/BoardModel.h"
 #include "board/BoardModelPlacement.h"
+#include "board/BoardModelSlots.h"
 #include "board/NodeState.h"
+#include "presets/Preset.h"
 
 #include "content/EntityMetrics.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QSet>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QInputMethodQueryEvent>
 
 namespace wexly {
 
@@ -260,6 +265,259 @@ void CanvasInteraction::endEditing()
         state->setPreviewFrame(std::nullopt);
     }
     setEditingID(std::nullopt);
+}
+
+// ---- what the canvas calls
+
+// The press, drag and hover machinery is filled in with the gestures; until then a release
+// only returns to rest.
+void CanvasInteraction::mouseDown(Point, Point, int, bool, bool) {}
+
+void CanvasInteraction::mouseDragged(Point, Point, bool) {}
+
+void CanvasInteraction::mouseUp(Point, Point, bool)
+{
+    setPhase(Phase::idle);
+    refreshCursor();
+}
+
+void CanvasInteraction::hover(Point) {}
+
+void CanvasInteraction::hoverEnded()
+{
+    setHoveredID(std::nullopt);
+    setHoveredEdgeID(std::nullopt);
+    updateEntityLights(std::nullopt);
+}
+
+bool CanvasInteraction::textHasFocus()
+{
+    QObject* focus = QGuiApplication::focusObject();
+    if (!focus)
+        return false;
+    QInputMethodQueryEvent query(Qt::ImEnabled);
+    QCoreApplication::sendEvent(focus, &query);
+    return query.value(Qt::ImEnabled).toBool();
+}
+
+bool CanvasInteraction::keyDown(const QString& characters)
+{
+    if (textHasFocus())
+        return false;
+    static const QHash<QString, CanvasTool> tools{
+        {QStringLiteral("v"), CanvasTool::select}, {QStringLiteral("h"), CanvasTool::hand},
+        {QStringLiteral("n"), CanvasTool::note},   {QStringLiteral("s"), CanvasTool::shape},
+        {QStringLiteral("e"), CanvasTool::table},  {QStringLiteral("t"), CanvasTool::text},
+        {QStringLiteral("f"), CanvasTool::frame},  {QStringLiteral("x"), CanvasTool::connect},
+    };
+    if (const auto found = tools.constFind(characters); found != tools.cend()) {
+        setTool(found.value(), false);
+        return true;
+    }
+    if (characters == QLatin1String("c") || characters == QLatin1String("C")) {
+        setTool(m_tool == CanvasTool::comment ? CanvasTool::select : CanvasTool::comment, false);
+        Pointer pointer;
+        pointer.kind = m_tool == CanvasTool::comment ? Pointer::Kind::comment : Pointer::Kind::arrow;
+        setPointer(pointer);
+        return true;
+    }
+    if (characters == QLatin1String("d")) {
+        openFilePicker();
+        return true;
+    }
+    if (characters == QLatin1String("m")) {
+        setModeChooserOpen(!m_modeChooserOpen);
+        return true;
+    }
+    return false;
+}
+
+bool CanvasInteraction::enter()
+{
+    if (m_isEditing || m_editingID || m_board.selection().size() != 1)
+        return false;
+    QUuid id = m_board.selection().first();
+    // A placed preset opens its first slot.
+    if (const NodeState* state = m_board.state(id)) {
+        if (const std::optional<QString> name = state->node().preset()) {
+            if (const std::optional<Preset> preset = Preset::named(*name)) {
+                for (const Preset::Slot& slot : preset->slots_()) {
+                    if (const std::optional<QUuid> node = slotNode(m_board, slot.role, id)) {
+                        id = *node;
+                        break;
+                    }
+                }
+            }
+        }
+    }
+    beginEditing(id);
+    return true;
+}
+
+// The structured modes' Tab steps come with the modes' key handling.
+bool CanvasInteraction::tab() { return false; }
+
+bool CanvasInteraction::escape()
+{
+    // One level per press, innermost first.
+    if (m_board.commentDraft() || m_board.openCommentID()) {
+        m_board.setCommentDraft(std::nullopt);
+        m_board.setOpenCommentID(std::nullopt);
+    } else if (m_editingSlideText) {
+        setEditingSlideText(std::nullopt);
+    } else if (m_modeChooserOpen) {
+        setModeChooserOpen(false);
+    } else if (m_filePickerOpen) {
+        setFilePickerOpen(false);
+    } else if (m_editingID) {
+        const QUuid id = *m_editingID;
+        const NodeState* state = m_board.state(id);
+        if (state && state->node().kind == NodeKind::table && state->editingCell()) {
+            // The table stays selected with its cell marked.
+            const TableMetrics::Cell cell = *state->editingCell();
+            const std::optional<TableMetrics::CellRange> range = state->cellRange();
+            endEditing();
+            m_board.select(QList<QUuid>{id});
+            if (NodeState* after = m_board.state(id)) {
+                after->setEditingCell(cell);
+                after->setCellRange(range);
+            }
+        } else {
+            endEditing();
+        }
+    } else if (m_isEditing) {
+        // An edit the canvas does not own (a database, an ask answer): nothing to close here.
+    } else if (m_phase != Phase::idle) {
+        setPhase(Phase::idle);
+        setBrushRect(std::nullopt);
+        setDrawing(std::nullopt);
+        setDrawingSkeleton(std::nullopt);
+        setDrawingSlide(std::nullopt);
+        refreshCursor();
+    } else if (m_tool != CanvasTool::select) {
+        setTool(CanvasTool::select, false);
+    } else if (m_board.selectedEdgeID()) {
+        m_board.selectEdge(std::nullopt);
+    } else {
+        m_board.select(QList<QUuid>{});
+    }
+    return true;
+}
+
+// Slide elements are selected by the slide editing gestures; none can be selected yet.
+bool CanvasInteraction::deleteSlideElement() { return false; }
+
+bool CanvasInteraction::pressStaysInEditor(Point boardPoint) const
+{
+    if (!m_editingID)
+        return false;
+    const NodeState* state = m_board.state(*m_editingID);
+    if (!state)
+        return false;
+    switch (state->node().kind) {
+    case NodeKind::note:
+    case NodeKind::text:
+    case NodeKind::shape:
+        return state->displayFrame().standardized().contains(boardPoint);
+    default:
+        return false;
+    }
+}
+
+void CanvasInteraction::refreshCursor()
+{
+    Pointer r;
+    const auto kind = [&r](Pointer::Kind k) { r.kind = k; };
+    switch (m_phase) {
+    case Phase::translating:
+    case Phase::panning:
+        kind(Pointer::Kind::closedHand);
+        break;
+    case Phase::resizing:
+        // The handle was chosen by the press, which set its pointer.
+        r = m_pointer.kind == Pointer::Kind::resize ? m_pointer : Pointer{};
+        break;
+    case Phase::resizingColumn:
+        r.kind = Pointer::Kind::resize;
+        r.side = EdgeRoute::Side::right;
+        break;
+    case Phase::resizingRow:
+        r.kind = Pointer::Kind::resize;
+        r.side = EdgeRoute::Side::bottom;
+        break;
+    case Phase::connecting:
+        kind(Pointer::Kind::crosshair);
+        break;
+    case Phase::drawing:
+        kind(m_drawing && m_drawing->kind == NodeKind::text ? Pointer::Kind::text : Pointer::Kind::crosshair);
+        break;
+    default:
+        if (m_spaceDown || m_tool == CanvasTool::hand) {
+            kind(Pointer::Kind::openHand);
+        } else {
+            switch (m_tool) {
+            case CanvasTool::text: kind(Pointer::Kind::text); break;
+            case CanvasTool::comment:
+                kind(m_board.commentDraft() ? Pointer::Kind::arrow : Pointer::Kind::comment);
+                break;
+            case CanvasTool::note:
+            case CanvasTool::shape:
+            case CanvasTool::frame:
+            case CanvasTool::connect:
+            case CanvasTool::file:
+            case CanvasTool::part:
+            case CanvasTool::table: kind(Pointer::Kind::crosshair); break;
+            default: kind(Pointer::Kind::arrow); break;
+            }
+        }
+        break;
+    }
+    setPointer(r);
+}
+
+void CanvasInteraction::setTool(CanvasTool tool, bool locked)
+{
+    endEditing();
+    setTool(tool);
+    m_toolLocked = locked;
+    if (tool != CanvasTool::select) {
+        m_board.select(QList<QUuid>{});
+        m_board.selectEdge(std::nullopt);
+    }
+    if (tool != CanvasTool::comment)
+        m_board.setCommentDraft(std::nullopt);
+    setFilePickerOpen(tool == CanvasTool::file);
+    if (tool != CanvasTool::mode)
+        setPlacingSlide(std::nullopt);
+    setModeChooserOpen(false);
+    refreshCursor();
+}
+
+void CanvasInteraction::openFilePicker()
+{
+    if (m_tool != CanvasTool::file)
+        setTool(CanvasTool::file, false);
+    setFilePickerOpen(true);
+}
+
+bool CanvasInteraction::updateTreeHover(Point screen)
+{
+    const std::optional<BoardModel::TreeDrop>& tree = m_board.treeDrop;
+    const Point origin = m_board.canvasFrameInWindow().origin;
+    const Point windowPoint{origin.x + screen.x, origin.y + screen.y};
+    const std::optional<QString> folder = tree && tree->folder ? tree->folder(windowPoint) : std::nullopt;
+    if (!folder) {
+        m_board.setFileDropHover(std::nullopt);
+        if (tree && tree->highlight)
+            tree->highlight(std::nullopt);
+        return false;
+    }
+    const Point shell{m_board.canvasOriginInShell.x + screen.x, m_board.canvasOriginInShell.y + screen.y};
+    m_board.setFileDropHover(BoardModel::FileDropHover{shell, windowPoint, tree->name ? tree->name(*folder) : *folder,
+                                                       commandHeld || commandHeldForTesting});
+    if (tree->highlight)
+        tree->highlight(folder);
+    return true;
 }
 
 } // namespace wexly

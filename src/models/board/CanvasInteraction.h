@@ -143,6 +143,40 @@ public:
     // is neither drawn nor hit (CanvasInteractionRoutes.cpp).
     std::optional<EdgeRoute> route(const BoardEdge& edge) const;
 
+    // ---- what the canvas calls (CanvasInteraction.cpp)
+    // A press, its drags (the first at the press point) and its release. Points are canvas
+    // points and their board points.
+    void mouseDown(Point screen, Point boardPoint, int clickCount, bool shift, bool option);
+    void mouseDragged(Point screen, Point boardPoint, bool shift);
+    void mouseUp(Point screen, Point boardPoint, bool shift);
+    void hover(Point boardPoint);
+    void hoverEnded();
+    // The typed characters of a key press: tool letters, the file picker and the mode chooser.
+    // False, doing nothing, while a text input holds the keyboard focus.
+    bool keyDown(const QString& characters);
+    // Return, Tab and Escape: whether the key was used.
+    bool enter();
+    bool tab();
+    bool escape();
+    // Removes the selected element of the only selected slide; whether there was one.
+    bool deleteSlideElement();
+    // Whether a press at this board point belongs to the open in-place editor.
+    bool pressStaysInEditor(Point boardPoint) const;
+    // Recomputes the pointer from the gesture, the tool and Space, without a hit.
+    void refreshCursor();
+    // Switches the tool; a locked tool stays after one use.
+    void setTool(CanvasTool tool, bool locked);
+    bool toolLocked() const { return m_toolLocked; }
+    void openFilePicker();
+    // During a drag of board items: whether a folder of the file tree lies under the canvas
+    // point, which then becomes the board's file drop hover.
+    bool updateTreeHover(Point screen);
+    // Whether the Command key is held, as the canvas last saw it (plain).
+    bool commandHeld = false;
+    bool commandHeldForTesting = false;
+    // Whether a text input holds the application's keyboard focus.
+    static bool textHasFocus();
+
 signals:
     void editingIDChanged();
     void phaseChanged();
@@ -183,6 +217,7 @@ private:
     std::optional<DrawingSkeleton> m_drawingSkeleton;
     std::optional<Rect> m_drawingSlide;
     std::optional<SlideSize> m_placingSlide;
+    bool m_toolLocked = false;
 };
 
 } // namespace wexly

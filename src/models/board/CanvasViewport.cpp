@@ -27,11 +27,29 @@ double CanvasViewport::clampedScale(double value)
     return std::clamp(value, minimumScale, maximumScale);
 }
 
+bool CanvasViewport::isFinite() const
+{
+    return std::isfinite(offset.width) && std::isfinite(offset.height) && std::isfinite(scale) && scale > 0;
+}
+
+void CanvasViewport::pan(Size by)
+{
+    const CanvasViewport moved({offset.width + by.width, offset.height + by.height}, scale);
+    if (moved.isFinite())
+        *this = moved;
+}
+
 void CanvasViewport::zoomTo(double to, Point anchor)
 {
+    if (std::isnan(to))
+        return;
+    const double clamped = clampedScale(to);
+    if (clamped == scale)
+        return;
     const Point under = toBoard(anchor);
-    scale = clampedScale(to);
-    offset = {anchor.x - under.x * scale, anchor.y - under.y * scale};
+    const CanvasViewport zoomed({anchor.x - under.x * clamped, anchor.y - under.y * clamped}, clamped);
+    if (zoomed.isFinite())
+        *this = zoomed;
 }
 
 void CanvasViewport::zoomBy(double factor, Point anchor) { zoomTo(scale * factor, anchor); }
@@ -43,8 +61,12 @@ void CanvasViewport::fit(const Rect& rect, const Rect& area, double padding)
         return;
     const double fitted =
         std::min((a.size.width - 2 * padding) / r.size.width, (a.size.height - 2 * padding) / r.size.height);
-    scale = std::clamp(fitted, minimumScale, maximumFitScale);
-    offset = {a.midX() - r.midX() * scale, a.midY() - r.midY() * scale};
+    if (std::isnan(fitted) || !std::isfinite(padding))
+        return;
+    const double s = std::clamp(fitted, minimumScale, maximumFitScale);
+    const CanvasViewport fittedView({a.midX() - r.midX() * s, a.midY() - r.midY() * s}, s);
+    if (fittedView.isFinite())
+        *this = fittedView;
 }
 
 } // namespace wexly

@@ -30,7 +30,11 @@ struct CanvasViewport {
     Point toScreen(Point board) const { return {board.x * scale + offset.width, board.y * scale + offset.height}; }
     Point toBoard(Point screen) const { return {(screen.x - offset.width) / scale, (screen.y - offset.height) / scale}; }
 
+    // Moves the board by a screen distance.
+    void pan(Size by);
     // Zooms to a scale (clamped) keeping the board point under the screen point `anchor` where it is.
+    // A clamped scale equal to the current one changes nothing, so zooming on at a limit does
+    // not drift the view.
     void zoomTo(double scale, Point anchor);
     // Zooms by a factor of the current scale, likewise.
     void zoomBy(double factor, Point anchor);
@@ -38,6 +42,11 @@ struct CanvasViewport {
     // scale within 0.05 ... 1.5; nothing changes when either has no positive finite width
     // or height.
     void fit(const Rect& rect, const Rect& area, double padding);
+    // The same into an area of this size at the origin.
+    void fit(const Rect& rect, Size area, double padding) { fit(rect, Rect{{0, 0}, area}, padding); }
+
+    // Every operation above leaves the viewport as it was when its result would not be finite.
+    bool isFinite() const;
 
     friend bool operator==(const CanvasViewport&, const CanvasViewport&) = default;
 };

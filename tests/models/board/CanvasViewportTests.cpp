@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <iterator>
+#include <string>
 #include <limits>
 
 using namespace wexly;
@@ -100,4 +103,65 @@ TEST(CanvasViewportTests, FitCentresWithinTheFitRange)
         EXPECT_NEAR(viewport.offset.width, c.expected.offset.width, 1e-9);
         EXPECT_NEAR(viewport.offset.height, c.expected.offset.height, 1e-9);
     }
+}
+
+TEST(CanvasViewportTests, ZoomAtALimitOrToTheSameScaleLeavesTheOffset)
+{
+    CanvasViewport viewport;
+    viewport.zoomBy(2, {100, 50});
+    EXPECT_EQ(viewport, CanvasViewport({-100, -50}, 2));
+    EXPECT_EQ(viewport.toScreen({100, 50}), (Point{100, 50}));
+
+    const CanvasViewport cases[] = {{{33, -7}, 2}, {{33, -7}, 0.05}, {{33, -7}, 4}};
+    const double requests[] = {2, 0.01, 10};
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        CanvasViewport still = cases[i];
+        still.zoomTo(requests[i], {500, 400});
+        EXPECT_EQ(still, cases[i]) << requests[i];
+    }
+}
+
+TEST(CanvasViewportTests, FitNeverMagnifiesBeyondOneAndAHalf)
+{
+    CanvasViewport viewport;
+    viewport.fit({0, 0, 100, 100}, Size{400, 300}, 24);
+    EXPECT_EQ(viewport, CanvasViewport({125, 75}, 1.5));
+    // A canvas narrower than the padding on both sides gets the smallest scale.
+    viewport.fit({0, 0, 100, 100}, Size{40, 300}, 24);
+    EXPECT_DOUBLE_EQ(viewport.scale, 0.05);
+}
+
+TEST(CanvasViewportTests, AnOperationWithANonFiniteResultChangesNothing)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const CanvasViewport start({12, 34}, 1.5);
+    struct Case {
+        const char* name;
+        std::function<void(CanvasViewport&)> operation;
+    };
+    const Case cases[] = {
+        {"zoom to NaN", [nan](CanvasViewport& v) { v.zoomTo(nan, {10, 10}); }},
+        {"zoom by NaN", [nan](CanvasViewport& v) { v.zoomBy(nan, {10, 10}); }},
+        {"zoom about an infinite anchor", [inf](CanvasViewport& v) { v.zoomTo(2, {inf, 0}); }},
+        {"zoom about a NaN anchor", [nan](CanvasViewport& v) { v.zoomBy(2, {0, nan}); }},
+        {"pan by infinity", [inf](CanvasViewport& v) { v.pan({inf, 0}); }},
+        {"pan by NaN", [nan](CanvasViewport& v) { v.pan({0, nan}); }},
+        {"pan beyond the largest double", [](CanvasViewport& v) { v.pan({1.7e308, 0}); v.pan({1.7e308, 0}); }},
+        {"fit with NaN padding", [nan](CanvasViewport& v) { v.fit({0, 0, 10, 10}, Size{400, 300}, nan); }},
+        {"fit a huge rectangle", [](CanvasViewport& v) { v.fit({1.7e308, 0, 1.7e308, 10}, Size{400, 300}, 0); }},
+    };
+    for (const Case& c : cases) {
+        CanvasViewport viewport = start;
+        c.operation(viewport);
+        if (std::string(c.name) == "pan beyond the largest double")
+            EXPECT_EQ(viewport, CanvasViewport({12 + 1.7e308, 34}, 1.5)) << c.name;
+        else
+            EXPECT_EQ(viewport, start) << c.name;
+        EXPECT_TRUE(viewport.isFinite()) << c.name;
+    }
+    // An infinite request is only a very large one.
+    CanvasViewport viewport = start;
+    viewport.zoomTo(inf, {0, 0});
+    EXPECT_DOUBLE_EQ(viewport.scale, 4);
 }
