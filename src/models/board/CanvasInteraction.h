@@ -6,6 +6,7 @@
 #include "board/NodeKind.h"
 #include "core/Geometry.h"
 #include "core/IdHash.h"
+#include "geometry/EdgeAnchors.h"
 #include "geometry/EdgeRoute.h"
 #include "slides/SlideSize.h"
 #include "table/TableMetrics.h"
@@ -142,6 +143,13 @@ public:
     // The displayed route of an edge; none when an end has no view state, so a dangling edge
     // is neither drawn nor hit (CanvasInteractionRoutes.cpp).
     std::optional<EdgeRoute> route(const BoardEdge& edge) const;
+    // The same, given the board's edges that leave the edge's source node (the edge itself
+    // among them), for callers that route many edges at once.
+    std::optional<EdgeRoute> route(const BoardEdge& edge, const QList<const BoardEdge*>& sameSource) const;
+    // How far each edge's ends are spread along their sides; the edges layer rewrites it on
+    // every drawing pass and every route reads it. Not observed.
+    const IdMap<EdgeAnchors::Offsets>& edgeAnchors() const { return m_edgeAnchors; }
+    void setEdgeAnchors(IdMap<EdgeAnchors::Offsets> value) { m_edgeAnchors = std::move(value); }
 
 signals:
     void editingIDChanged();
@@ -183,6 +191,7 @@ private:
     std::optional<DrawingSkeleton> m_drawingSkeleton;
     std::optional<Rect> m_drawingSlide;
     std::optional<SlideSize> m_placingSlide;
+    IdMap<EdgeAnchors::Offsets> m_edgeAnchors;
 };
 
 } // namespace wexly
