@@ -318,7 +318,21 @@ void EdgesLayer::draw(QPainter& painter, const EdgeRoute& route, const QList<qre
     painter.restore();
 }
 
-void EdgesLayer::paint(QPainter& painter, BoardModel& board, bool dark)
+std::optional<EdgeRoute> EdgesLayer::connectionRoute(const BoardModel& board, const Connecting& connecting)
+{
+    const NodeState* source = board.state(connecting.from);
+    if (!source)
+        return std::nullopt;
+    const CanvasViewport& viewport = board.viewport();
+    const Rect a = toCanvas(viewport, source->displayFrame());
+    if (connecting.target) {
+        if (const NodeState* target = board.state(*connecting.target))
+            return EdgeRoute::between(a, toCanvas(viewport, target->displayFrame()), 0, 3);
+    }
+    return EdgeRoute::toPoint(a, viewport.toScreen(connecting.point), 0);
+}
+
+void EdgesLayer::paint(QPainter& painter, BoardModel& board, bool dark, const std::optional<Connecting>& connecting)
 {
     CanvasInteraction* interaction = board.interaction();
     if (!interaction)
@@ -460,6 +474,15 @@ void EdgesLayer::paint(QPainter& painter, BoardModel& board, bool dark)
         painter.drawText(QRectF(centre.x() - size.width() / 2, centre.y() - size.height() / 2, size.width(),
                                 size.height()),
                          Qt::TextWordWrap | Qt::AlignCenter, text);
+    }
+
+    // The connection being drawn, over every edge.
+    if (connecting) {
+        if (const std::optional<EdgeRoute> preview = connectionRoute(board, *connecting);
+            preview && drawable(bounds(*preview))) {
+            draw(painter, *preview, {}, EdgeArrow::end, Theme::resolve(Theme::ink(), dark), 0.9, 1.5 * z, z,
+                 std::nullopt, canvas);
+        }
     }
     painter.restore();
 }

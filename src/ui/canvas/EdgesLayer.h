@@ -17,6 +17,7 @@
 #include <QtCore/QPointF>
 #include <QtCore/QRectF>
 #include <QtCore/QSizeF>
+#include <QtCore/QUuid>
 #include <QtGui/QColor>
 #include <QtGui/QPainterPath>
 
@@ -35,6 +36,13 @@ public:
         std::optional<Cardinality> end;
     };
 
+    // A connection being drawn: from a node to a board point, over a target node or not.
+    struct Connecting {
+        QUuid from;
+        Point point; // board coordinates
+        std::optional<QUuid> target;
+    };
+
     explicit EdgesLayer(const CanvasContext& context);
     ~EdgesLayer() override;
 
@@ -42,7 +50,12 @@ public:
 
     // The whole pass for a board model on a canvas of the model's canvas size. Also rewrites
     // the interaction's spread offsets of edge ends.
-    static void paint(QPainter& painter, BoardModel& board, bool dark);
+    static void paint(QPainter& painter, BoardModel& board, bool dark,
+                      const std::optional<Connecting>& connecting = std::nullopt);
+    // The rubber band of a connection being drawn, in canvas coordinates: a curve ending
+    // 3 points before the target's facing side, or a curve to the pointer; none while the
+    // source has no view state.
+    static std::optional<EdgeRoute> connectionRoute(const BoardModel& board, const Connecting& connecting);
 
     // The box of 8 samples of a route (the zero rectangle without samples).
     static Rect bounds(const EdgeRoute& route);

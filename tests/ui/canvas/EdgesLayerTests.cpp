@@ -328,3 +328,27 @@ TEST(EdgesLayerTests, ThousandsOfLabelsPaint)
     const QImage image = paintEdges(*model, {1000, 600});
     EXPECT_EQ(image.width(), 1000);
 }
+
+TEST(EdgesLayerTests, TheConnectionBeingDrawnEndsAtThePointerOrBeforeTheTarget)
+{
+    const auto model = openModel(boardWith({at(1, 0, 0), at(2, 400, 0)}, {}));
+    const auto loose = EdgesLayer::connectionRoute(*model, {uid(1), Point{300, 40}, std::nullopt});
+    ASSERT_TRUE(loose);
+    EXPECT_EQ(loose->start, (Point{100, 40}));
+    EXPECT_EQ(loose->end, (Point{300, 40}));
+    const auto snapped = EdgesLayer::connectionRoute(*model, {uid(1), Point{300, 40}, uid(2)});
+    ASSERT_TRUE(snapped);
+    EXPECT_EQ(snapped->end, (Point{397, 40})) << "3 points before the target's facing side";
+    EXPECT_FALSE(EdgesLayer::connectionRoute(*model, {uid(9), Point{300, 40}, std::nullopt}));
+
+    model->setCanvasSize(Size{700, 120});
+    QImage image(700, 120, QImage::Format_ARGB32_Premultiplied);
+    image.fill(canvasColour());
+    QPainter painter(&image);
+    EdgesLayer::paint(painter, *model, false, EdgesLayer::Connecting{uid(1), Point{300, 40}, std::nullopt});
+    painter.end();
+    image = image.convertToFormat(QImage::Format_ARGB32);
+    EXPECT_FALSE(isBackground(image, 200, 40));
+    EXPECT_FALSE(isBackground(image, 295, 42)) << "an arrowhead at the pointer";
+    EXPECT_TRUE(isBackground(image, 303, 40));
+}

@@ -107,7 +107,8 @@ TEST(GridLayerTests, FlatAndBlackBackgroundsCoverTheCanvas)
     for (const auto& c : cases) {
         const QImage image = paintGrid(c.look, CanvasViewport(Size{0, 0}, 1), c.dark);
         for (const QPoint p : {QPoint(0, 0), QPoint(32, 32), QPoint(31, 31), QPoint(199, 99)})
-            EXPECT_EQ(test::pixel(image, p.x(), p.y()), c.colour) << int(c.look) << p.x() << "," << p.y();
+            EXPECT_EQ(test::distance(test::pixel(image, p.x(), p.y()), c.colour), 0)
+                << int(c.look) << p.x() << "," << p.y();
     }
 }
 
