@@ -130,14 +130,10 @@ EdgesLayer::EdgesLayer(const CanvasContext& context) : CanvasLayer(context)
                         &BoardModel::selectedEdgeIDChanged, &BoardModel::reviewChanged,
                         &BoardModel::exportingChanged, &BoardModel::statesChanged, &BoardModel::interactionChanged})
         connect(&board, signal, this, &EdgesLayer::changed);
-    if (CanvasInteraction* interaction = board.interaction()) {
-        for (auto signal : {&CanvasInteraction::hoveredEdgeIDChanged, &CanvasInteraction::litEdgesChanged,
-                            &CanvasInteraction::phaseChanged})
-            connect(interaction, signal, this, &EdgesLayer::changed);
-    }
-    connect(&board, &BoardModel::statesChanged, this, &EdgesLayer::watchStates);
-    connect(&board, &BoardModel::boardChanged, this, &EdgesLayer::watchStates);
-    watchStates();
+    connect(&board, &BoardModel::statesChanged, this, &EdgesLayer::watchSources);
+    connect(&board, &BoardModel::boardChanged, this, &EdgesLayer::watchSources);
+    connect(&board, &BoardModel::interactionChanged, this, &EdgesLayer::watchSources);
+    watchSources();
 }
 
 EdgesLayer::~EdgesLayer() = default;
@@ -147,9 +143,16 @@ void EdgesLayer::paint(QPainter& painter)
     paint(painter, m_context.board, Appearance::isDark(&m_context.view));
 }
 
-void EdgesLayer::watchStates()
+// The interaction and the node states come and go with the board; joining again is refused
+// for connections already made.
+void EdgesLayer::watchSources()
 {
-    // Display frames follow drags and resize previews; a repeated connection is refused.
+    if (CanvasInteraction* interaction = m_context.board.interaction()) {
+        for (auto signal : {&CanvasInteraction::hoveredEdgeIDChanged, &CanvasInteraction::litEdgesChanged,
+                            &CanvasInteraction::phaseChanged})
+            connect(interaction, signal, this, &EdgesLayer::changed, Qt::UniqueConnection);
+    }
+    // Display frames follow drags and resize previews.
     for (const auto& state : m_context.board.states()) {
         if (!state)
             continue;

@@ -85,7 +85,7 @@ public:
     static constexpr double labelScale = 0.45;
 
 private:
-    void watchStates();
+    void watchSources();
 };
 
 } // namespace wexly
