@@ -445,7 +445,8 @@ void EdgesLayer::paint(QPainter& painter, BoardModel& board, bool dark, const st
             continue;
         const QString text = edge.label->left(labelCharacters);
         const QRectF box(0, 0, 240 * scale, 60 * scale);
-        const QSizeF size = metrics.boundingRect(box, Qt::TextWordWrap | Qt::AlignCenter, text).size().boundedTo(box.size());
+        const QSizeF size =
+            metrics.boundingRect(box, Qt::TextWordWrap | Qt::AlignCenter, text).size().boundedTo(box.size());
         const QList<Rect> near = obstacles.rects(labelBox(route), allowed(edge, board));
         auto plateAt = [&](double t) {
             const QRectF r = labelPlate(qt(route.point(t)), size, scale);
@@ -454,7 +455,8 @@ void EdgesLayer::paint(QPainter& painter, BoardModel& board, bool dark, const st
         std::optional<Rect> chosen;
         for (double t : {0.5, 0.4, 0.6, 0.3, 0.7, 0.2, 0.8}) {
             const Rect plate = plateAt(t);
-            const bool onNode = std::any_of(near.cbegin(), near.cend(), [&](const Rect& r) { return r.intersects(plate); });
+            const bool onNode =
+                std::any_of(near.cbegin(), near.cend(), [&](const Rect& r) { return r.intersects(plate); });
             if (!onNode && !placed.collides(plate)) {
                 chosen = plate;
                 break;

@@ -39,7 +39,9 @@ QPixmap tile(double spacing, bool dark, double pixelRatio)
     if (!std::isfinite(pixelRatio) || pixelRatio <= 0)
         pixelRatio = 1;
     pixelRatio = std::clamp(pixelRatio, 1.0, 4.0);
-    const QString name = pixelRatio == 1 ? key(spacing, dark) : key(spacing, dark) + QStringLiteral("@") + QString::number(pixelRatio);
+    QString name = key(spacing, dark);
+    if (pixelRatio != 1)
+        name += QStringLiteral("@") + QString::number(pixelRatio);
     if (const auto found = cache().constFind(name); found != cache().cend())
         return *found;
 

@@ -49,7 +49,10 @@ QImage paintEdges(BoardModel& model, QSize size = {700, 120})
     return image.convertToFormat(QImage::Format_ARGB32);
 }
 
-bool isBackground(const QImage& image, int x, int y) { return test::distance(test::pixel(image, x, y), canvasColour()) <= 8; }
+bool isBackground(const QImage& image, int x, int y)
+{
+    return test::distance(test::pixel(image, x, y), canvasColour()) <= 8;
+}
 
 EdgeRoute straight(Point from, Point to)
 {
