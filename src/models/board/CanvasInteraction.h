@@ -6,6 +6,7 @@
 #include "board/NodeKind.h"
 #include "core/Geometry.h"
 #include "core/IdHash.h"
+#include "geometry/EdgeAnchors.h"
 #include "geometry/EdgeRoute.h"
 #include "slides/SlideSize.h"
 #include "table/TableMetrics.h"
@@ -137,6 +138,14 @@ public:
     // Closes the in-place editor, if one is open. The cell range stays.
     void endEditing();
 
+    // How far each edge's ends are spread along their sides; the edges layer rewrites it on
+    // every drawing pass and every route reads it. Not observed.
+    const IdMap<EdgeAnchors::Offsets>& edgeAnchors() const { return m_edgeAnchors; }
+    void setEdgeAnchors(IdMap<EdgeAnchors::Offsets> value) { m_edgeAnchors = std::move(value); }
+    // A route given the board's edges that leave the edge's source node (the edge itself
+    // among them), for callers that route many edges at once.
+    std::optional<EdgeRoute> route(const BoardEdge& edge, const QList<const BoardEdge*>& sameSource) const;
+
     // The sides an edge leaves and enters its nodes by; none when an end has no view state.
     std::optional<std::pair<EdgeRoute::Side, EdgeRoute::Side>> sides(const BoardEdge& edge) const;
     // The displayed route of an edge; none when an end has no view state, so a dangling edge
@@ -204,6 +213,7 @@ private:
     std::optional<EntityHover> m_entityHover;
     std::optional<QUuid> m_hoveredEdgeID;
     IdSet m_litEdges;
+    IdMap<EdgeAnchors::Offsets> m_edgeAnchors;
     CanvasTool m_tool = CanvasTool::select;
     Pointer m_pointer;
     bool m_spaceDown = false;

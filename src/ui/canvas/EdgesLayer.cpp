@@ -1,12 +1,495 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "canvas/EdgesLayer.h"
 
+#include "board/BoardEdge.h"
+#include "board/BoardModel.h"
+#include "board/CanvasInteraction.h"
+#include "board/NodeState.h"
+#include "canvas/BoardCanvasView.h"
+#include "canvas/EdgeRoutePath.h"
+#include "content/NodeStyle.h"
+#include "design/Appearance.h"
+#include "design/Theme.h"
+#include "geometry/EdgeAnchors.h"
+#include "geometry/EdgeRoute.h"
+#include "geometry/ScreenRectIndex.h"
+
+#include <QtCore/QHash>
+#include <QtGui/QFontMetricsF>
+#include <QtGui/QPainter>
+#include <QtGui/QPen>
+
+#include <algorithm>
+#include <cmath>
+
 namespace wexly {
 
-EdgesLayer::EdgesLayer(const CanvasContext& context) : CanvasLayer(context) {}
+namespace {
+
+// Routes further out than this are not drawn: the rasteriser is not asked to clip lines
+// whose ends lie at absurd distances (frames from hand-edited files).
+constexpr double farthest = 1e7;
+// Labels are cut to this many characters before they are measured.
+constexpr qsizetype labelCharacters = 1000;
+
+QPointF qt(Point p) { return {p.x, p.y}; }
+QRectF qt(const Rect& r) { return {r.minX(), r.minY(), r.width(), r.height()}; }
+
+Rect toCanvas(const CanvasViewport& viewport, const Rect& frame)
+{
+    const Point origin = viewport.toScreen(frame.origin);
+    return Rect(origin, Size{frame.size.width * viewport.scale, frame.size.height * viewport.scale}).standardized();
+}
+
+// Closed overlap, so that a flat box (a straight horizontal edge) still meets the canvas.
+bool meets(const Rect& a, const Rect& b)
+{
+    return a.minX() <= b.maxX() && a.maxX() >= b.minX() && a.minY() <= b.maxY() && a.maxY() >= b.minY();
+}
+
+bool drawable(const Rect& r)
+{
+    return r.isFinite() && std::abs(r.minX()) < farthest && std::abs(r.maxX()) < farthest &&
+           std::abs(r.minY()) < farthest && std::abs(r.maxY()) < farthest;
+}
+
+const ThemeColor& tokenColor(const QString& name)
+{
+    static const QHash<QString, const ThemeColor*> table{
+        {QStringLiteral("paper"), &Theme::canvas()},       {QStringLiteral("ink"), &Theme::text()},
+        {QStringLiteral("ink2"), &Theme::text2()},         {QStringLiteral("ink3"), &Theme::text3()},
+        {QStringLiteral("accent"), &Theme::ai()},          {QStringLiteral("accent-soft"), &Theme::aiBackground()},
+        {QStringLiteral("accent-mid"), &Theme::aiLine()},  {QStringLiteral("rule"), &Theme::line()},
+        {QStringLiteral("card"), &Theme::surface()},       {QStringLiteral("card-line"), &Theme::cardLine()},
+        {QStringLiteral("on-accent"), &Theme::onAI()},
+    };
+    return *table.value(name, &Theme::text());
+}
+
+// A style colour as drawn: tokens take the theme's colours, in the deck's appearance on a
+// slide and in the canvas's otherwise.
+QColor styleColor(const NodeStyle::StyleColor& color, const std::optional<DeckStyle>& deck, bool dark)
+{
+    if (const auto* rgba = color.asRGBA())
+        return QColor::fromRgbF(float(rgba->red), float(rgba->green), float(rgba->blue), float(rgba->alpha));
+    const bool inDark = deck ? deck->theme == DeckTheme::dark : dark;
+    return Theme::resolve(tokenColor(color.asToken()->name), inDark);
+}
+
+// The edge's own colour: colour text, or a bare token name.
+std::optional<NodeStyle::StyleColor> customColor(const BoardEdge& edge)
+{
+    if (!edge.color)
+        return std::nullopt;
+    if (auto parsed = NodeStyle::StyleColor::fromText(*edge.color))
+        return parsed;
+    return NodeStyle::StyleColor::token(edge.color->trimmed().toLower());
+}
+
+QPen roundPen(const QColor& color, double width)
+{
+    QPen pen(color, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    pen.setMiterLimit(10);
+    return pen;
+}
+
+// Placed label plates, bucketed by canvas cells so that thousands of labels stay cheap.
+class PlacedPlates {
+public:
+    bool collides(const Rect& plate) const
+    {
+        for (qint64 key : ScreenRectIndex::keys(plate)) {
+            for (const Rect& r : m_cells.value(key)) {
+                if (r.intersects(plate))
+                    return true;
+            }
+        }
+        return false;
+    }
+    void add(const Rect& grown)
+    {
+        for (qint64 key : ScreenRectIndex::keys(grown))
+            m_cells[key].append(grown);
+    }
+
+private:
+    QHash<qint64, QList<Rect>> m_cells;
+};
+
+struct Visible {
+    const BoardEdge* edge;
+    EdgeRoute route;
+};
+
+} // namespace
+
+EdgesLayer::EdgesLayer(const CanvasContext& context) : CanvasLayer(context)
+{
+    BoardModel& board = m_context.board;
+    for (auto signal : {&BoardModel::boardChanged, &BoardModel::viewportChanged, &BoardModel::canvasSizeChanged,
+                        &BoardModel::selectedEdgeIDChanged, &BoardModel::reviewChanged,
+                        &BoardModel::exportingChanged, &BoardModel::statesChanged, &BoardModel::interactionChanged})
+        connect(&board, signal, this, &EdgesLayer::changed);
+    connect(&board, &BoardModel::statesChanged, this, &EdgesLayer::watchSources);
+    connect(&board, &BoardModel::boardChanged, this, &EdgesLayer::watchSources);
+    connect(&board, &BoardModel::interactionChanged, this, &EdgesLayer::watchSources);
+    watchSources();
+}
 
 EdgesLayer::~EdgesLayer() = default;
 
-void EdgesLayer::paint(QPainter&) {}
+void EdgesLayer::paint(QPainter& painter)
+{
+    paint(painter, m_context.board, Appearance::isDark(&m_context.view));
+}
+
+// The interaction and the node states come and go with the board; joining again is refused
+// for connections already made.
+void EdgesLayer::watchSources()
+{
+    if (CanvasInteraction* interaction = m_context.board.interaction()) {
+        for (auto signal : {&CanvasInteraction::hoveredEdgeIDChanged, &CanvasInteraction::litEdgesChanged,
+                            &CanvasInteraction::phaseChanged})
+            connect(interaction, signal, this, &EdgesLayer::changed, Qt::UniqueConnection);
+    }
+    // Display frames follow drags and resize previews.
+    for (const auto& state : m_context.board.states()) {
+        if (!state)
+            continue;
+        for (auto signal : {&NodeState::dragOffsetChanged, &NodeState::previewFrameChanged, &NodeState::nodeChanged,
+                            &NodeState::paperChanged})
+            connect(state.get(), signal, this, &EdgesLayer::changed, Qt::UniqueConnection);
+    }
+}
+
+Rect EdgesLayer::bounds(const EdgeRoute& route)
+{
+    const QList<Point> samples = route.sampled(8);
+    if (samples.isEmpty())
+        return {};
+    double x0 = samples[0].x, x1 = x0, y0 = samples[0].y, y1 = y0;
+    for (const Point& p : samples) {
+        x0 = std::min(x0, p.x);
+        x1 = std::max(x1, p.x);
+        y0 = std::min(y0, p.y);
+        y1 = std::max(y1, p.y);
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+Rect EdgesLayer::labelBox(const EdgeRoute& route) { return bounds(route).insetBy(-80, -30); }
+
+IdSet EdgesLayer::allowed(const BoardEdge& edge, const BoardModel& board)
+{
+    IdSet out;
+    for (const QUuid& end : {edge.from, edge.to}) {
+        const NodeState* state = board.state(end);
+        std::optional<QUuid> parent = state ? state->node().parent : std::nullopt;
+        if (!state) {
+            if (const BoardNode* node = board.board().node(end))
+                parent = node->parent;
+        }
+        // A parent loop in a damaged file ends at the first id seen twice.
+        while (parent && !out.contains(*parent)) {
+            out.insert(*parent);
+            const NodeState* above = board.state(*parent);
+            const BoardNode* node = above ? &above->node() : board.board().node(*parent);
+            parent = node ? node->parent : std::nullopt;
+        }
+    }
+    return out;
+}
+
+QPainterPath EdgesLayer::arrowhead(QPointF at, double angle, double scale)
+{
+    const QPointF d(std::cos(angle), std::sin(angle)), p(-std::sin(angle), std::cos(angle));
+    QPainterPath path(at - 9 * scale * d + 4 * scale * p);
+    path.lineTo(at);
+    path.lineTo(at - 9 * scale * d - 4 * scale * p);
+    return path;
+}
+
+double EdgesLayer::zoomFactor(double scale)
+{
+    if (std::isnan(scale))
+        return 1;
+    return std::min(std::max(scale / 0.7, 0.4), 1.0);
+}
+
+double EdgesLayer::baseWidth(const BoardEdge& edge, bool selected)
+{
+    // Widths from files are kept within what a stroke can sensibly be.
+    if (edge.width && std::isfinite(*edge.width))
+        return std::clamp(*edge.width, 0.0, 64.0) + (selected ? 0.5 : 0);
+    return selected ? 2 : 1.5;
+}
+
+QList<qreal> EdgesLayer::dashPattern(EdgeDash dash, double width)
+{
+    switch (dash) {
+    case EdgeDash::solid: return {};
+    case EdgeDash::dashed: {
+        const double on = 4 * std::max(width / 1.5, 1.0);
+        return {on, on};
+    }
+    case EdgeDash::dotted: return {0.01, std::max(width * 2.6, 3.0)};
+    }
+    return {};
+}
+
+QRectF EdgesLayer::labelPlate(QPointF at, QSizeF text, double scale)
+{
+    return {at.x() - text.width() / 2 - 3 * scale, at.y() - text.height() / 2 - scale, text.width() + 6 * scale,
+            text.height() + 2 * scale};
+}
+
+void EdgesLayer::cardinality(QPainter& painter, Cardinality value, const EdgeRoute& route, bool atEnd, double s,
+                             const QColor& color, double width, const QColor& canvas)
+{
+    const std::optional<EdgeSide> side = atEnd ? route.endSide : std::optional(route.startSide);
+    if (!side)
+        return;
+    const Point nn = normal(*side);
+    const QPointF n(nn.x, nn.y), p(-nn.y, nn.x);
+    const QPointF origin = qt(atEnd ? route.end : route.start);
+    painter.setPen(roundPen(color, width));
+    painter.setBrush(Qt::NoBrush);
+    auto bar = [&](double at) {
+        const QPointF c = origin + n * (at * s);
+        painter.drawLine(c - p * (5 * s), c + p * (5 * s));
+    };
+    auto ring = [&](double at) {
+        const QPointF c = origin + n * (at * s);
+        painter.setBrush(canvas);
+        painter.drawEllipse(c, 3.6 * s, 3.6 * s);
+        painter.setBrush(Qt::NoBrush);
+    };
+    auto foot = [&] {
+        const QPointF tip = origin + n * (12 * s);
+        painter.drawLine(origin + p * (6 * s), tip);
+        painter.drawLine(origin - p * (6 * s), tip);
+    };
+    if (isMany(value)) {
+        foot();
+        if (isOptional(value))
+            ring(18);
+        else
+            bar(17);
+    } else {
+        bar(7);
+        if (isOptional(value))
+            ring(15);
+        else
+            bar(12);
+    }
+}
+
+void EdgesLayer::draw(QPainter& painter, const EdgeRoute& route, const QList<qreal>& dash, EdgeArrow arrows,
+                      const QColor& color, double opacity, double width, double arrowScale,
+                      const std::optional<Ends>& ends, const QColor& canvas)
+{
+    if (!(width > 0))
+        return;
+    painter.save();
+    painter.setOpacity(painter.opacity() * opacity);
+    QPen line = roundPen(color, width);
+    if (!dash.isEmpty()) {
+        // The pen counts dashes in widths.
+        QList<qreal> pattern;
+        for (qreal length : dash)
+            pattern.append(std::max(length / width, 0.001));
+        line.setDashPattern(pattern);
+    }
+    painter.setBrush(Qt::NoBrush);
+    if (!ends) {
+        const bool start = atStart(arrows), end = atEnd(arrows);
+        painter.setPen(line);
+        painter.drawPath(EdgeRoutePath::trimmed(route, start ? width / 2 : 0, end ? width / 2 : 0));
+        painter.setPen(roundPen(color, width));
+        if (end)
+            painter.drawPath(arrowhead(qt(route.end), route.endAngle(), arrowScale));
+        if (start)
+            painter.drawPath(arrowhead(qt(route.start), route.startAngle(), arrowScale));
+    } else {
+        painter.setPen(line);
+        painter.drawPath(EdgeRoutePath::path(route));
+        if (ends->start)
+            cardinality(painter, *ends->start, route, false, arrowScale, color, width, canvas);
+        if (ends->end)
+            cardinality(painter, *ends->end, route, true, arrowScale, color, width, canvas);
+    }
+    painter.restore();
+}
+
+std::optional<EdgeRoute> EdgesLayer::connectionRoute(const BoardModel& board, const Connecting& connecting)
+{
+    const NodeState* source = board.state(connecting.from);
+    if (!source)
+        return std::nullopt;
+    const CanvasViewport& viewport = board.viewport();
+    const Rect a = toCanvas(viewport, source->displayFrame());
+    if (connecting.target) {
+        if (const NodeState* target = board.state(*connecting.target))
+            return EdgeRoute::between(a, toCanvas(viewport, target->displayFrame()), 0, 3);
+    }
+    return EdgeRoute::toPoint(a, viewport.toScreen(connecting.point), 0);
+}
+
+void EdgesLayer::paint(QPainter& painter, BoardModel& board, bool dark, const std::optional<Connecting>& connecting)
+{
+    CanvasInteraction* interaction = board.interaction();
+    if (!interaction)
+        return;
+    const QList<BoardEdge>& edges = board.board().edges;
+    const CanvasViewport& viewport = board.viewport();
+
+    // Spread the ends that share a node side; every route below reads the result.
+    const auto rectOf = [&](const QUuid& id) -> std::optional<Rect> {
+        const NodeState* state = board.state(id);
+        if (!state)
+            return std::nullopt;
+        // Ends at frames that cannot be placed take no share of a side.
+        const Rect r = toCanvas(viewport, state->displayFrame());
+        return r.isFinite() ? std::optional(r) : std::nullopt;
+    };
+    const auto sidesOf = [&](const BoardEdge& edge) { return interaction->sides(edge); };
+    interaction->setEdgeAnchors(EdgeAnchors::compute(edges, rectOf, sidesOf));
+
+    IdMap<QList<const BoardEdge*>> bySource;
+    for (const BoardEdge& edge : edges)
+        bySource[edge.from].append(&edge);
+
+    const Size canvasSize = board.canvasSize();
+    const Rect grown(-160, -160, canvasSize.width + 320, canvasSize.height + 320);
+    QList<Visible> visible;
+    bool anyLabel = false;
+    for (const BoardEdge& edge : edges) {
+        // Edges inside slides drawn as pictures belong to the picture; pictures come with the
+        // slide rendering, so every edge is drawn live for now.
+        const auto siblings = bySource.constFind(edge.from);
+        std::optional<EdgeRoute> route =
+            interaction->route(edge, siblings == bySource.cend() ? QList<const BoardEdge*>{} : *siblings);
+        if (!route)
+            continue;
+        const Rect box = bounds(*route);
+        if (!drawable(box) || !meets(box, grown))
+            continue;
+        anyLabel = anyLabel || (edge.label && !edge.label->isEmpty());
+        visible.append({&edge, *route});
+    }
+
+    const double scale = viewport.scale;
+    const double z = zoomFactor(scale);
+    const bool labelsShown = scale >= labelScale;
+    const std::optional<QUuid>& selectedID = board.selectedEdgeID();
+    const std::optional<QUuid>& hoveredID = interaction->hoveredEdgeID();
+    const IdSet& lit = interaction->litEdges();
+    const IdSet review = board.exporting() ? IdSet{} : board.review().edges;
+    const QColor canvas = Theme::resolve(Theme::canvas(), dark);
+
+    ScreenRectIndex obstacles;
+    if (labelsShown && anyLabel) {
+        QList<ScreenRectIndex::Item> items;
+        for (const BoardNode& node : board.board().nodes) {
+            const NodeState* state = board.state(node.id);
+            if (!state)
+                continue;
+            const Rect r = toCanvas(viewport, state->displayFrame());
+            if (r.isFinite() && meets(r, grown))
+                items.append({node.id, r});
+        }
+        obstacles = ScreenRectIndex(items);
+    }
+
+    PlacedPlates placed;
+    const QFont font = Theme::font(std::clamp(11 * scale, 0.5, 64.0), QFont::Medium);
+    const QFontMetricsF metrics(font);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    for (const Visible& item : visible) {
+        const BoardEdge& edge = *item.edge;
+        const EdgeRoute& route = item.route;
+        const bool selected = selectedID && *selectedID == edge.id;
+        const bool emphasised = !selected && ((hoveredID && *hoveredID == edge.id) || lit.contains(edge.id));
+        const bool strong = selected || emphasised;
+
+        std::optional<DeckStyle> deck;
+        if (const NodeState* from = board.state(edge.from); from && from->paper())
+            deck = from->paper();
+        else if (const NodeState* to = board.state(edge.to); to && to->paper())
+            deck = to->paper();
+        const QString baseToken = strong ? QStringLiteral("ink") : QStringLiteral("ink2");
+        const QColor base = deck ? styleColor(*NodeStyle::StyleColor::token(baseToken), deck, dark)
+                                 : Theme::resolve(strong ? Theme::text() : Theme::text2(), dark);
+        const std::optional<NodeStyle::StyleColor> custom = customColor(edge);
+        const QColor customResolved = custom ? styleColor(*custom, deck, dark) : QColor();
+        const QColor stroke =
+            review.contains(edge.id) ? Theme::resolve(Theme::ai(), dark) : (custom ? customResolved : base);
+        const double w = baseWidth(edge, selected) * z;
+
+        if (selected) {
+            QColor halo = stroke;
+            halo.setAlphaF(halo.alphaF() * 0.16f);
+            QPen pen(halo, 8, Qt::SolidLine, Qt::RoundCap, Qt::MiterJoin);
+            pen.setMiterLimit(10);
+            painter.setPen(pen);
+            painter.setBrush(Qt::NoBrush);
+            painter.drawPath(EdgeRoutePath::path(route));
+        }
+        std::optional<Ends> ends;
+        if (edge.fromEnd || edge.toEnd)
+            ends = Ends{edge.fromEnd, edge.toEnd};
+        draw(painter, route, dashPattern(edge.lineDash(), w), edge.arrows(), stroke, 1, w, z, ends, canvas);
+
+        if (!labelsShown || !edge.label || edge.label->isEmpty())
+            continue;
+        const QString text = edge.label->left(labelCharacters);
+        const QRectF box(0, 0, 240 * scale, 60 * scale);
+        const QSizeF size =
+            metrics.boundingRect(box, Qt::TextWordWrap | Qt::AlignCenter, text).size().boundedTo(box.size());
+        const QList<Rect> near = obstacles.rects(labelBox(route), allowed(edge, board));
+        auto plateAt = [&](double t) {
+            const QRectF r = labelPlate(qt(route.point(t)), size, scale);
+            return Rect(r.x(), r.y(), r.width(), r.height());
+        };
+        std::optional<Rect> chosen;
+        for (double t : {0.5, 0.4, 0.6, 0.3, 0.7, 0.2, 0.8}) {
+            const Rect plate = plateAt(t);
+            const bool onNode =
+                std::any_of(near.cbegin(), near.cend(), [&](const Rect& r) { return r.intersects(plate); });
+            if (!onNode && !placed.collides(plate)) {
+                chosen = plate;
+                break;
+            }
+        }
+        const Rect plate = chosen ? *chosen : plateAt(0.5);
+        if (!drawable(plate))
+            continue;
+        placed.add(plate.insetBy(-4, -3));
+        const QRectF plateRect = qt(plate);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(canvas);
+        painter.drawRoundedRect(plateRect, 3, 3);
+        QColor ink = custom ? customResolved
+                            : (deck ? styleColor(*NodeStyle::StyleColor::token(QStringLiteral("ink2")), deck, dark)
+                                    : Theme::resolve(Theme::text2(), dark));
+        painter.setPen(ink);
+        painter.setFont(font);
+        const QPointF centre = plateRect.center();
+        painter.drawText(QRectF(centre.x() - size.width() / 2, centre.y() - size.height() / 2, size.width(),
+                                size.height()),
+                         Qt::TextWordWrap | Qt::AlignCenter, text);
+    }
+
+    // The connection being drawn, over every edge.
+    if (connecting) {
+        if (const std::optional<EdgeRoute> preview = connectionRoute(board, *connecting);
+            preview && drawable(bounds(*preview))) {
+            draw(painter, *preview, {}, EdgeArrow::end, Theme::resolve(Theme::ink(), dark), 0.9, 1.5 * z, z,
+                 std::nullopt, canvas);
+        }
+    }
+    painter.restore();
+}
 
 } // namespace wexly

@@ -1,18 +1,91 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// Every edge of the board: paths, dashes, arrowheads, cardinality marks and labels.
+// Every edge of the board that is on screen, in one pass over the canvas: the lines with
+// their dashes, arrowheads and cardinality marks, the labels on plates kept off nodes and
+// off each other, and the looks of the selected, hovered, lit and agent-changed edges.
+// The layer takes no input: edges are hit geometrically from the same routes.
 
 #include "canvas/CanvasLayer.h"
 
+#include "board/EdgeStyle.h"
+#include "core/Geometry.h"
+#include "core/IdHash.h"
+#include "entity/Cardinality.h"
+
+#include <QtCore/QList>
+#include <QtCore/QPointF>
+#include <QtCore/QRectF>
+#include <QtCore/QSizeF>
+#include <QtCore/QUuid>
+#include <QtGui/QColor>
+#include <QtGui/QPainterPath>
+
+#include <optional>
+
 namespace wexly {
+
+struct BoardEdge;
+struct EdgeRoute;
 
 class EdgesLayer final : public CanvasLayer {
 public:
+    // The cardinality marks of an edge's two ends.
+    struct Ends {
+        std::optional<Cardinality> start;
+        std::optional<Cardinality> end;
+    };
+
+    // A connection being drawn: from a node to a board point, over a target node or not.
+    struct Connecting {
+        QUuid from;
+        Point point; // board coordinates
+        std::optional<QUuid> target;
+    };
+
     explicit EdgesLayer(const CanvasContext& context);
     ~EdgesLayer() override;
 
     void paint(QPainter& painter) override;
+
+    // The whole pass for a board model on a canvas of the model's canvas size. Also rewrites
+    // the interaction's spread offsets of edge ends.
+    static void paint(QPainter& painter, BoardModel& board, bool dark,
+                      const std::optional<Connecting>& connecting = std::nullopt);
+    // The rubber band of a connection being drawn, in canvas coordinates: a curve ending
+    // 3 points before the target's facing side, or a curve to the pointer; none while the
+    // source has no view state.
+    static std::optional<EdgeRoute> connectionRoute(const BoardModel& board, const Connecting& connecting);
+
+    // The box of 8 samples of a route (the zero rectangle without samples).
+    static Rect bounds(const EdgeRoute& route);
+    // Where a label's obstacles are looked for: the route's box grown by 80 across and 30 down.
+    static Rect labelBox(const EdgeRoute& route);
+    // The frames that contain either end node, however deep: a label may lie on them.
+    static IdSet allowed(const BoardEdge& edge, const BoardModel& board);
+    // An open chevron with its tip at `at`, pointing along `angle`.
+    static QPainterPath arrowhead(QPointF at, double angle, double scale);
+    // Strokes one route with its arrowheads or cardinality marks.
+    static void draw(QPainter& painter, const EdgeRoute& route, const QList<qreal>& dash, EdgeArrow arrows,
+                     const QColor& color, double opacity, double width, double arrowScale,
+                     const std::optional<Ends>& ends, const QColor& canvas);
+    // One cardinality mark at the start or the end of a route.
+    static void cardinality(QPainter& painter, Cardinality value, const EdgeRoute& route, bool atEnd, double scale,
+                            const QColor& color, double width, const QColor& canvas);
+
+    // Strokes shrink with the zoom below 0.7, to 0.4 of their size at most.
+    static double zoomFactor(double scale);
+    // The width of an edge before the zoom factor.
+    static double baseWidth(const BoardEdge& edge, bool selected);
+    // Dash lengths in points for a stroke width; empty for a solid line.
+    static QList<qreal> dashPattern(EdgeDash dash, double width);
+    // The plate behind a label of `text` size centred on a point.
+    static QRectF labelPlate(QPointF at, QSizeF text, double scale);
+    // Labels are drawn from this scale on.
+    static constexpr double labelScale = 0.45;
+
+private:
+    void watchSources();
 };
 
 } // namespace wexly

@@ -1,0 +1,50 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// A grid index of canvas rectangles, in cells of 256 × 256 points, answering which indexed
+// rectangles meet a box with work in proportion to the cells of the box. Items that cover
+// many cells are kept in one list beside the grid instead of being copied into every cell.
+
+#include "core/Geometry.h"
+#include "core/IdHash.h"
+
+#include <QtCore/QHash>
+#include <QtCore/QList>
+#include <QtCore/QUuid>
+
+#include <utility>
+
+namespace wexly {
+
+class ScreenRectIndex {
+public:
+    using Item = std::pair<QUuid, Rect>;
+
+    static constexpr double cellSize = 256;
+    // Items covering more cells than this go to the large list.
+    static constexpr qint64 largeCells = 48;
+    // keys() answers nothing for boxes of more cells than this.
+    static constexpr qint64 maximumKeys = qint64(1) << 22;
+
+    ScreenRectIndex() = default;
+    explicit ScreenRectIndex(const QList<Item>& items);
+
+    // Rectangles of indexed items meeting `query`, each id at most once, never an excluded one:
+    // bucket order first, then the large list.
+    QList<Rect> rects(const Rect& query, const IdSet& excluding = {}) const;
+
+    // The number of cells a rectangle covers, at least 1.
+    static qint64 cellCount(const Rect& rect);
+    // Keys of the cells a rectangle covers, column by column with rows ascending; none when
+    // the rectangle is not finite or covers more than maximumKeys cells. key = column × 100000 + row.
+    static QList<qint64> keys(const Rect& rect);
+
+    const QHash<qint64, QList<Item>>& buckets() const { return m_buckets; }
+    const QList<Item>& large() const { return m_large; }
+
+private:
+    QHash<qint64, QList<Item>> m_buckets;
+    QList<Item> m_large;
+};
+
+} // namespace wexly

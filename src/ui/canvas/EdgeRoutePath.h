@@ -1,0 +1,24 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// The drawn path of an edge route: a cubic curve, or an elbow polyline with rounded inner
+// corners; and the same path shortened at its ends so that a line stops under an arrowhead.
+
+#include <QtGui/QPainterPath>
+
+namespace wexly {
+
+struct EdgeRoute;
+
+namespace EdgeRoutePath {
+
+QPainterPath path(const EdgeRoute& route);
+// The path without `start` and `end` points of length at its two ends, measured against the
+// length of 24 samples of the route; the whole path when there is nothing to trim or the
+// trims would take half of it or more.
+QPainterPath trimmed(const EdgeRoute& route, double start, double end);
+// A path cut to the part between two fractions of its length (0 ... 1).
+QPainterPath cut(const QPainterPath& path, double from, double to);
+
+} // namespace EdgeRoutePath
+} // namespace wexly

@@ -1,0 +1,357 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The edges layer: stroke widths and dashes per zoom and state, arrowheads, route paths and
+// their trimming, label plates kept off nodes, and painted edges checked pixel by pixel.
+#include "models/board/BoardViewTestSupport.h"
+#include "ui/UiTestSupport.h"
+
+#include "board/CanvasInteraction.h"
+#include "board/CanvasViewport.h"
+#include "canvas/EdgeRoutePath.h"
+#include "canvas/EdgesLayer.h"
+#include "design/Theme.h"
+#include "geometry/EdgeRoute.h"
+
+#include <QtGui/QFontMetricsF>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+using namespace wexly;
+using namespace wexly::view_test;
+
+namespace {
+
+Board boardWith(QList<BoardNode> nodes, QList<BoardEdge> edges)
+{
+    Board b = makeBoard(std::move(nodes));
+    b.edges = std::move(edges);
+    return b;
+}
+
+BoardNode at(unsigned n, double x, double y, double w = 100, double h = 80)
+{
+    return makeNode(uid(n), NodeKind::note, std::nullopt, Rect(x, y, w, h));
+}
+
+QColor canvasColour() { return Theme::resolve(Theme::canvas(), false); }
+
+QImage paintEdges(BoardModel& model, QSize size = {700, 120})
+{
+    model.setCanvasSize(Size{double(size.width()), double(size.height())});
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(canvasColour());
+    QPainter painter(&image);
+    EdgesLayer::paint(painter, model, false);
+    painter.end();
+    return image.convertToFormat(QImage::Format_ARGB32);
+}
+
+bool isBackground(const QImage& image, int x, int y)
+{
+    return test::distance(test::pixel(image, x, y), canvasColour()) <= 8;
+}
+
+EdgeRoute straight(Point from, Point to)
+{
+    EdgeRoute r;
+    r.start = from;
+    r.end = to;
+    r.control1 = {from.x + (to.x - from.x) / 3, from.y + (to.y - from.y) / 3};
+    r.control2 = {from.x + 2 * (to.x - from.x) / 3, from.y + 2 * (to.y - from.y) / 3};
+    r.startSide = EdgeSide::right;
+    r.endSide = EdgeSide::left;
+    return r;
+}
+
+} // namespace
+
+TEST(EdgesLayerTests, StrokeWidthsFollowZoomAndSelection)
+{
+    const struct {
+        double scale;
+        std::optional<double> width;
+        bool selected;
+        double drawn;
+    } cases[] = {
+        {1, std::nullopt, false, 1.5},
+        {0.35, std::nullopt, false, 0.75}, // z = 0.5
+        {2, std::nullopt, false, 1.5},     // z never exceeds 1
+        {0.1, std::nullopt, false, 0.6},   // z bottoms out at 0.4
+        {1, std::nullopt, true, 2},
+        {1, 3, true, 3.5},
+        {1, 3, false, 3},
+        {0.7, 1e300, false, 64},           // widths from files are capped
+        {1, std::numeric_limits<double>::quiet_NaN(), false, 1.5},
+    };
+    for (const auto& c : cases) {
+        BoardEdge edge = makeEdge(uid(50), uid(1), uid(2));
+        edge.width = c.width;
+        EXPECT_DOUBLE_EQ(EdgesLayer::baseWidth(edge, c.selected) * EdgesLayer::zoomFactor(c.scale), c.drawn)
+            << c.scale << " " << c.width.value_or(-1) << " " << c.selected;
+    }
+}
+
+TEST(EdgesLayerTests, DashPatterns)
+{
+    EXPECT_TRUE(EdgesLayer::dashPattern(EdgeDash::solid, 1.5).isEmpty());
+    EXPECT_EQ(EdgesLayer::dashPattern(EdgeDash::dashed, 1.5), (QList<qreal>{4, 4}));
+    EXPECT_EQ(EdgesLayer::dashPattern(EdgeDash::dashed, 0.75), (QList<qreal>{4, 4}));
+    EXPECT_EQ(EdgesLayer::dashPattern(EdgeDash::dashed, 3), (QList<qreal>{8, 8}));
+    EXPECT_EQ(EdgesLayer::dashPattern(EdgeDash::dotted, 0.75), (QList<qreal>{0.01, 3}));
+    EXPECT_EQ(EdgesLayer::dashPattern(EdgeDash::dotted, 2), (QList<qreal>{0.01, 5.2}));
+}
+
+TEST(EdgesLayerTests, ArrowheadIsAnOpenChevronBehindItsTip)
+{
+    const QPainterPath flat = EdgesLayer::arrowhead(QPointF(100, 50), 0, 1);
+    ASSERT_EQ(flat.elementCount(), 3);
+    EXPECT_EQ(QPointF(flat.elementAt(0)), QPointF(91, 54));
+    EXPECT_EQ(QPointF(flat.elementAt(1)), QPointF(100, 50));
+    EXPECT_EQ(QPointF(flat.elementAt(2)), QPointF(91, 46));
+
+    const QPainterPath down = EdgesLayer::arrowhead(QPointF(0, 0), std::numbers::pi / 2, 2);
+    ASSERT_EQ(down.elementCount(), 3);
+    EXPECT_NEAR(down.elementAt(0).x, -8, 1e-9);
+    EXPECT_NEAR(down.elementAt(0).y, -18, 1e-9);
+    EXPECT_NEAR(down.elementAt(2).x, 8, 1e-9);
+    EXPECT_NEAR(down.elementAt(2).y, -18, 1e-9);
+}
+
+TEST(EdgesLayerTests, BoundsAndLabelBoxes)
+{
+    const EdgeRoute line = straight({0, 10}, {90, 10});
+    EXPECT_EQ(EdgesLayer::bounds(line), Rect(0, 10, 90, 0));
+    EXPECT_EQ(EdgesLayer::labelBox(line), Rect(-80, -20, 250, 60));
+
+    EdgeRoute elbow = straight({0, 0}, {100, 100});
+    elbow.elbow = true;
+    elbow.control1 = {0, 50};
+    elbow.control2 = {100, 50};
+    EXPECT_EQ(EdgesLayer::bounds(elbow), Rect(0, 0, 100, 100));
+}
+
+TEST(EdgesLayerTests, TrimmedPathsStopShortOfTheirEnds)
+{
+    const EdgeRoute line = straight({0, 0}, {90, 0});
+    const QPainterPath both = EdgeRoutePath::trimmed(line, 3, 6);
+    EXPECT_NEAR(both.pointAtPercent(0).x(), 3, 0.05);
+    EXPECT_NEAR(both.pointAtPercent(1).x(), 84, 0.05);
+    EXPECT_NEAR(both.length(), 81, 0.05);
+
+    // Nothing to trim, or trims of half the length or more: the whole path.
+    for (const auto& [start, end] : {std::pair{0.0, 0.0}, std::pair{20.0, 25.0}, std::pair{45.0, 0.0}}) {
+        const QPainterPath whole = EdgeRoutePath::trimmed(line, start, end);
+        EXPECT_NEAR(whole.length(), 90, 0.05) << start << "," << end;
+    }
+    // A curve keeps its shape: the trimmed start lies on the original curve.
+    EdgeRoute curve = line;
+    curve.control1 = {0, 60};
+    curve.control2 = {90, 60};
+    const QPainterPath full = EdgeRoutePath::path(curve);
+    const QPainterPath cut = EdgeRoutePath::trimmed(curve, 10, 10);
+    EXPECT_NEAR(cut.length(), full.length() - 20, 1.0);
+    const QPointF first = cut.pointAtPercent(0);
+    EXPECT_NEAR(QLineF(first, full.pointAtPercent(full.percentAtLength(10))).length(), 0, 0.6);
+}
+
+TEST(EdgesLayerTests, ElbowPathsRoundTheirInnerCorners)
+{
+    EdgeRoute elbow = straight({0, 0}, {100, 100});
+    elbow.elbow = true;
+    elbow.control1 = {0, 40};
+    elbow.control2 = {100, 40};
+    const QPainterPath path = EdgeRoutePath::path(elbow);
+    // Radius 10 at both corners: the line leaves the first segment 10 points before the corner.
+    ASSERT_GE(path.elementCount(), 2);
+    EXPECT_EQ(QPointF(path.elementAt(1)), QPointF(0, 30));
+    // The corner itself is cut by r(√2 − 1) ≈ 4.1 points.
+    double nearest = 1e9;
+    for (int i = 0; i <= 400; ++i)
+        nearest = std::min(nearest, QLineF(path.pointAtPercent(i / 400.0), QPointF(0, 40)).length());
+    EXPECT_NEAR(nearest, 10 * (std::sqrt(2.0) - 1), 0.2);
+
+    // A short first segment (6 points) gives radius 3; one of a point or less gives a sharp corner.
+    elbow.control1 = {0, 6};
+    elbow.control2 = {100, 6};
+    EXPECT_EQ(QPointF(EdgeRoutePath::path(elbow).elementAt(1)), QPointF(0, 3));
+    elbow.control1 = {0, 0.8};
+    elbow.control2 = {100, 0.8};
+    EXPECT_EQ(QPointF(EdgeRoutePath::path(elbow).elementAt(1)), QPointF(0, 0.8));
+}
+
+TEST(EdgesLayerTests, LabelsMayLieOnTheFramesAroundTheirEndsOnly)
+{
+    const QList<BoardNode> nodes{makeFrame(uid(10)), makeFrame(uid(11), uid(10)), makeFrame(uid(12)),
+                                 makeNode(uid(1), NodeKind::note, uid(11)), makeNode(uid(2), NodeKind::note, uid(12)),
+                                 makeFrame(uid(13))};
+    const BoardEdge edge = makeEdge(uid(50), uid(1), uid(2));
+    const auto model = openModel(boardWith(nodes, {edge}));
+    EXPECT_EQ(EdgesLayer::allowed(edge, *model), (IdSet{uid(10), uid(11), uid(12)}));
+    // A parent loop from a damaged file ends.
+    const auto looped = openModel(boardWith({makeFrame(uid(10), uid(11)), makeFrame(uid(11), uid(10)),
+                                             makeNode(uid(1), NodeKind::note, uid(10)), at(2, 0, 0)},
+                                            {edge}));
+    EXPECT_EQ(EdgesLayer::allowed(edge, *looped), (IdSet{uid(10), uid(11)}));
+}
+
+TEST(EdgesLayerTests, ArrowheadPixelsSitAtTheEdgesEnd)
+{
+    // A flow edge from (0,0 100×80) to (300,0 100×80): it ends 3 points before x = 300.
+    const BoardEdge edge = makeEdge(uid(50), uid(1), uid(2), EdgeKind::flow);
+    const auto model = openModel(boardWith({at(1, 0, 0), at(2, 300, 0)}, {edge}));
+    const QImage image = paintEdges(*model);
+    // The chevron's arms run from (288, 36) and (288, 44) to the tip (297, 40).
+    EXPECT_FALSE(isBackground(image, 292, 42));
+    EXPECT_FALSE(isBackground(image, 292, 37));
+    EXPECT_FALSE(isBackground(image, 296, 39));
+    EXPECT_TRUE(isBackground(image, 300, 40)) << "nothing past the tip";
+    EXPECT_TRUE(isBackground(image, 290, 47)) << "nothing beyond the arms";
+    EXPECT_TRUE(isBackground(image, 50, 40)) << "nothing inside the source node";
+}
+
+TEST(EdgesLayerTests, DashedEdgesLeaveGaps)
+{
+    auto countGaps = [](EdgeKind kind) {
+        BoardEdge edge = makeEdge(uid(50), uid(1), uid(2), kind);
+        edge.route = EdgeRouteStyle::straight;
+        const auto model = openModel(boardWith({at(1, 0, 0), at(2, 400, 0)}, {edge}));
+        const QImage image = paintEdges(*model);
+        int gaps = 0;
+        for (int x = 110; x < 390; ++x)
+            gaps += isBackground(image, x, 40) ? 1 : 0;
+        return gaps;
+    };
+    EXPECT_EQ(countGaps(EdgeKind::relation), 0);
+    EXPECT_GT(countGaps(EdgeKind::reference), 20) << "a reference edge is dashed";
+}
+
+TEST(EdgesLayerTests, ReviewColourWinsExceptWhileExporting)
+{
+    BoardEdge edge = makeEdge(uid(50), uid(1), uid(2));
+    edge.route = EdgeRouteStyle::straight;
+    edge.width = 4;
+    edge.color = QStringLiteral("#00ff00");
+    const auto model = openModel(boardWith({at(1, 0, 0), at(2, 400, 0)}, {edge}));
+    EXPECT_EQ(test::pixel(paintEdges(*model), 250, 40), QColor(0, 255, 0)) << "the custom colour";
+
+    AIReview review;
+    review.edges.insert(uid(50));
+    model->setReview(review);
+    EXPECT_LE(test::distance(test::pixel(paintEdges(*model), 250, 40), Theme::resolve(Theme::ai(), false)), 2);
+    model->setExporting(true);
+    EXPECT_EQ(test::pixel(paintEdges(*model), 250, 40), QColor(0, 255, 0));
+}
+
+TEST(EdgesLayerTests, LabelsMoveOffNodesAndOffEachOther)
+{
+    // A straight edge from x = 100 to x = 600 on y = 40: the middle at 350, 0.4 at 300.
+    BoardEdge edge = makeEdge(uid(50), uid(1), uid(2));
+    edge.route = EdgeRouteStyle::straight;
+    edge.label = QStringLiteral("ab");
+    const QFontMetricsF metrics(Theme::font(11, QFont::Medium));
+    const double half = metrics.boundingRect(QRectF(0, 0, 240, 60), Qt::TextWordWrap | Qt::AlignCenter, *edge.label)
+                            .width() / 2 + 3;
+    auto lineAt = [](const QImage& image, double x, int y = 40) { return !isBackground(image, int(std::floor(x)), y); };
+
+    const auto free = openModel(boardWith({at(1, 0, 0), at(2, 600, 0)}, {edge}));
+    QImage image = paintEdges(*free);
+    EXPECT_FALSE(lineAt(image, 350 - half + 1)) << "the plate cuts the line at the middle";
+    EXPECT_TRUE(lineAt(image, 300 - half - 2));
+
+    // A node over the middle pushes the label to 0.4 of the way.
+    const auto blocked = openModel(boardWith({at(1, 0, 0), at(2, 600, 0), at(3, 345, 35, 10, 10)}, {edge}));
+    image = paintEdges(*blocked);
+    EXPECT_TRUE(lineAt(image, 350 - half + 1));
+    EXPECT_FALSE(lineAt(image, 300 - half + 1));
+
+    // Below scale 0.45 no label is drawn: the line (now at y = 17.6) runs unbroken.
+    blocked->setViewport(CanvasViewport(Size{}, 0.44));
+    image = paintEdges(*blocked);
+    for (int x = 50; x < 260; x += 3)
+        EXPECT_TRUE(lineAt(image, x, 17)) << x;
+}
+
+TEST(EdgesLayerTests, CardinalityMarksReplaceArrowheads)
+{
+    BoardEdge edge = makeEdge(uid(50), uid(1), uid(2));
+    edge.route = EdgeRouteStyle::straight;
+    edge.toEnd = Cardinality::zeroOrMany; // crow's foot and a ring
+    edge.fromEnd = Cardinality::one;      // two bars
+    const auto model = openModel(boardWith({at(1, 0, 0), at(2, 300, 0)}, {edge}));
+    const QImage image = paintEdges(*model);
+    // Bars across the line 7 and 12 points out of the source, 5 points each way.
+    EXPECT_FALSE(isBackground(image, 107, 44));
+    EXPECT_FALSE(isBackground(image, 112, 36));
+    EXPECT_TRUE(isBackground(image, 109, 44));
+    // The crow's foot spreads 6 points at the target's side; the ring is hollow at 18 points out.
+    EXPECT_FALSE(isBackground(image, 299, 45));
+    EXPECT_FALSE(isBackground(image, 299, 34));
+    EXPECT_TRUE(isBackground(image, 282, 40)) << "the ring's inside is filled with the canvas";
+    EXPECT_FALSE(isBackground(image, 282, 36));
+}
+
+TEST(EdgesLayerTests, TheLayerSpreadsEndsAndSkipsWhatCannotBeDrawn)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    QList<BoardNode> nodes{at(1, 0, 0), at(2, 300, 0), at(3, 300, 200), at(4, 1e300, 1e300, 1e300, 1e300),
+                           at(5, nan, 0), at(6, 0, 0, 0, 0)};
+    QList<BoardEdge> edges{makeEdge(uid(50), uid(1), uid(2)), makeEdge(uid(51), uid(1), uid(3)),
+                           makeEdge(uid(52), uid(1), uid(99)), makeEdge(uid(53), uid(1), uid(4)),
+                           makeEdge(uid(54), uid(5), uid(1)), makeEdge(uid(55), uid(6), uid(2))};
+    edges[3].label = QString(1 << 20, u'長');
+    edges[4].label = QStringLiteral("x");
+    const auto model = openModel(boardWith(nodes, edges));
+    paintEdges(*model, {700, 400});
+    EXPECT_FALSE(model->interaction()->edgeAnchors().isEmpty()) << "two ends share the source's right side";
+
+    // Only a dangling edge: nothing is drawn at all.
+    const auto dangling = openModel(boardWith({at(1, 0, 0)}, {makeEdge(uid(50), uid(1), uid(2))}));
+    const QImage image = paintEdges(*dangling);
+    for (int x = 0; x < image.width(); x += 7) {
+        for (int y = 0; y < image.height(); y += 7)
+            ASSERT_TRUE(isBackground(image, x, y)) << x << "," << y;
+    }
+}
+
+TEST(EdgesLayerTests, ThousandsOfLabelsPaint)
+{
+    QList<BoardNode> nodes;
+    for (unsigned i = 0; i < 40; ++i)
+        nodes.append(at(i + 1, (i % 8) * 120, (i / 8) * 120, 60, 60));
+    QList<BoardEdge> edges;
+    for (unsigned i = 0; i < 10000; ++i) {
+        BoardEdge edge = makeEdge(uid(1000 + i), uid(i % 40 + 1), uid((i * 7 + 3) % 40 + 1));
+        edge.label = QStringLiteral("ラベル %1").arg(i);
+        edges.append(edge);
+    }
+    const auto model = openModel(boardWith(nodes, edges));
+    const QImage image = paintEdges(*model, {1000, 600});
+    EXPECT_EQ(image.width(), 1000);
+}
+
+TEST(EdgesLayerTests, TheConnectionBeingDrawnEndsAtThePointerOrBeforeTheTarget)
+{
+    const auto model = openModel(boardWith({at(1, 0, 0), at(2, 400, 0)}, {}));
+    const auto loose = EdgesLayer::connectionRoute(*model, {uid(1), Point{300, 40}, std::nullopt});
+    ASSERT_TRUE(loose);
+    EXPECT_EQ(loose->start, (Point{100, 40}));
+    EXPECT_EQ(loose->end, (Point{300, 40}));
+    const auto snapped = EdgesLayer::connectionRoute(*model, {uid(1), Point{300, 40}, uid(2)});
+    ASSERT_TRUE(snapped);
+    EXPECT_EQ(snapped->end, (Point{397, 40})) << "3 points before the target's facing side";
+    EXPECT_FALSE(EdgesLayer::connectionRoute(*model, {uid(9), Point{300, 40}, std::nullopt}));
+
+    model->setCanvasSize(Size{700, 120});
+    QImage image(700, 120, QImage::Format_ARGB32_Premultiplied);
+    image.fill(canvasColour());
+    QPainter painter(&image);
+    EdgesLayer::paint(painter, *model, false, EdgesLayer::Connecting{uid(1), Point{300, 40}, std::nullopt});
+    painter.end();
+    image = image.convertToFormat(QImage::Format_ARGB32);
+    EXPECT_FALSE(isBackground(image, 200, 40));
+    EXPECT_FALSE(isBackground(image, 295, 42)) << "an arrowhead at the pointer";
+    EXPECT_TRUE(isBackground(image, 303, 40));
+}
