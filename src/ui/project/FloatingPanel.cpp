@@ -122,8 +122,17 @@ FloatingPanel::FloatingPanel(PanelSide side, ProjectModel& model, QWidget* conte
 
 FloatingPanel::~FloatingPanel()
 {
+    if (m_alive && !m_retired)
+        m_model.scrollExclusions.remove(exclusionName());
+}
+
+void FloatingPanel::retire()
+{
+    if (m_retired)
+        return;
     if (m_alive)
         m_model.scrollExclusions.remove(exclusionName());
+    m_retired = true;
 }
 
 QString FloatingPanel::exclusionName() const
@@ -139,6 +148,8 @@ bool FloatingPanel::isPeek() const
 
 void FloatingPanel::reportFrame()
 {
+    if (m_retired || !m_alive)
+        return;
     Rect frame = shellFrame(this);
     frame = {frame.origin.x + margin, frame.origin.y + margin, std::max(0.0, frame.size.width - 2 * margin),
              std::max(0.0, frame.size.height - 2 * margin)};

@@ -72,6 +72,9 @@ public:
     ResizeHandle* handle() const { return m_handle; }
     // Reports the card's rectangle as this side's scroll exclusion.
     void reportFrame();
+    // On its way out while a new card of the side may already be in: gives up its exclusion
+    // now and never reports again.
+    void retire();
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -89,6 +92,7 @@ private:
     QWidget* m_content;
     ResizeHandle* m_handle;
     DelayedChecks m_checks;
+    bool m_retired = false;
 };
 
 class EdgeHotZone : public QWidget {
