@@ -5,6 +5,7 @@
 // closed panel peeks. Which panel is open, peeking or hovered lives in the project model.
 
 #include "core/Geometry.h"
+#include "design/Transition.h"
 #include "project/WindowState.h"
 
 #include <QtCore/QPointer>
@@ -55,6 +56,7 @@ private:
     PanelSide m_side;
     ProjectModel& m_model;
     bool m_hovered = false;
+    Transition m_hover{0, [this] { update(); }};
     std::optional<double> m_startWidth;
     std::optional<QPointF> m_pressAt;
 };
@@ -115,6 +117,7 @@ private:
     PanelSide m_side;
     ProjectModel& m_model;
     bool m_hovered = false;
+    Transition m_hover{0, [this] { update(); }};
     DelayedChecks m_checks;
 };
 

@@ -892,3 +892,21 @@ TEST_F(ProjectWindowViewTest, PictureAt1440By900ShowsPanelsTogglesAndBand)
         EXPECT_GT(marks, 20) << int(side);
     }
 }
+
+TEST_F(ProjectWindowViewTest, HoverFeedbackEasesOut)
+{
+    setLayout(false, false);
+    EdgeHotZone* zone = view->hotZone(PanelSide::left);
+    ASSERT_TRUE(zone);
+    enter(zone);
+    EXPECT_EQ(zone->pillRect().height(), 44) << "starts at rest";
+    advance(40);
+    const double mid = zone->pillRect().height();
+    EXPECT_GT(mid, 44);
+    EXPECT_LT(mid, 64);
+    advance(100);
+    EXPECT_EQ(zone->pillRect().height(), 64);
+    leave(zone);
+    advance(120);
+    EXPECT_EQ(zone->pillRect().height(), 44);
+}
