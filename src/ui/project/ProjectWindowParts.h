@@ -73,6 +73,8 @@ public:
     // The notice the project model leaves after it restored unsaved editor texts at load,
     // and its dismissal; none until the editor keeps such texts.
     virtual std::optional<QString> restoredNotice() const { return std::nullopt; }
+    // Whether the empty board's start panel shows; it keeps the update band away.
+    virtual bool startPanelShown() const { return false; }
     virtual void clearRestoredNotice() {}
 
     // A slide show from a slide or deck (none: the board's default sequence).

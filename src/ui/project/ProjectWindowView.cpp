@@ -10,6 +10,7 @@
 #include "UpdateBand.h"
 #include "SheetHost.h"
 #include "board/BoardModel.h"
+#include "board/TourPlayer.h"
 #include "design/AccessibleHidden.h"
 #include "design/NoticeBand.h"
 #include "design/Theme.h"
@@ -108,6 +109,7 @@ void ProjectWindowView::watchBoard()
     m_boardConnections[1] = connect(board, &BoardModel::boardChanged, this, [this] { refresh(); });
     m_boardConnections[2] = connect(board, &BoardModel::selectionChanged, this, [this] { refresh(); });
     m_boardConnections[3] = connect(board, &BoardModel::sinceLastVisitShownChanged, this, [this] { refresh(); });
+    m_boardConnections[4] = connect(&board->tour(), &TourPlayer::phaseChanged, this, [this] { refresh(); });
 }
 
 bool ProjectWindowView::presenting() const { return m_model.presentationActive(); }
@@ -318,7 +320,10 @@ void ProjectWindowView::syncLayers()
     // Not over a slide show, nor over the since-last-visit card while it lists updates.
     const bool catchUpCovers =
         boardModel && boardModel->sinceLastVisitShown() && !boardModel->updatesSinceLastVisit().isEmpty();
-    keep(Layer::updateBand, m_parts->updatePending() && !presenting && !catchUpCovers,
+    // Nor over a running tour, nor over the board's start panel.
+    const bool tourActive = boardModel && boardModel->tour().phase() != TourPlayer::Phase::idle;
+    const bool startPanel = board && m_parts->startPanelShown();
+    keep(Layer::updateBand, m_parts->updatePending() && !presenting && !catchUpCovers && !tourActive && !startPanel,
          [this] { return m_parts->make(Piece::updateBand, this); });
 
     // Window-modal sheets, in this order; closing one writes its model value back.

@@ -20,6 +20,7 @@
 #include "palette/CommandPaletteView.h"
 #include "platform/AppUpdater.h"
 #include "terminals/TerminalsModel.h"
+#include "board/TourPlayer.h"
 
 #include "design/AccessibleHidden.h"
 
@@ -54,6 +55,8 @@ public:
     SessionState currentSessionState() const override { return current; }
     int unseenPlacements() const override { return unseen; }
     bool updatePending() const override { return update; }
+    bool startPanel = false;
+    bool startPanelShown() const override { return startPanel; }
     int terminalTabCount() const override { return tabs; }
     void openWindow(const QString& id) override { calls.append(QStringLiteral("window ") + id); }
     void openSettingsPage(const QString& page) override { calls.append(QStringLiteral("page ") + page); }
@@ -509,6 +512,17 @@ TEST_F(ProjectWindowViewTest, UpdateBandSitsBetweenTheOpenPanelsAndGivesWayToASh
     EXPECT_EQ(band->width(), 560);
     model->boardModel()->setSinceLastVisitShown(true);
     EXPECT_TRUE(view->layer(Layer::updateBand)) << "a catch-up card without updates covers nothing";
+
+    // A running tour and the board's start panel keep it away; on the editor the panel does not.
+    model->boardModel()->tour().setPhase(TourPlayer::Phase::playing);
+    EXPECT_FALSE(view->layer(Layer::updateBand));
+    model->boardModel()->tour().setPhase(TourPlayer::Phase::idle);
+    EXPECT_TRUE(view->layer(Layer::updateBand));
+    parts->startPanel = true;
+    view->refresh();
+    EXPECT_FALSE(view->layer(Layer::updateBand));
+    model->setSurface(Surface::editor);
+    EXPECT_TRUE(view->layer(Layer::updateBand));
 }
 
 TEST_F(ProjectWindowViewTest, PaletteIsTheRealViewAndClosesFromItsOwnKeysWithoutACrash)
