@@ -524,6 +524,8 @@ void ProjectWindowView::retire(Layer which)
     // Leaves with the spring, drawn but out of use; deleted when it has come to rest.
     if (auto* panel = dynamic_cast<FloatingPanel*>(widget))
         panel->retire();
+    if (auto* terminal = dynamic_cast<BottomPanel*>(widget))
+        terminal->retire();
     if (QWidget* focus = QApplication::focusWidget(); focus && (focus == widget || widget->isAncestorOf(focus)))
         focus->clearFocus();
     widget->setAttribute(Qt::WA_TransparentForMouseEvents);

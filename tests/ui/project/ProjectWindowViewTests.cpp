@@ -790,6 +790,19 @@ TEST_F(ProjectWindowViewTest, ChromeMovesWithTheWindowSpringAndLandsOnTheTargets
     ASSERT_TRUE(fade);
     EXPECT_EQ(fade->opacity(), 0) << "parked transparent";
     EXPECT_TRUE(isAccessibleHidden(terminal));
+
+    // Without tabs it leaves; opened again before it has gone, the new card keeps "bottom".
+    model->terminals().setIsOpen(true);
+    advance(400);
+    parts->tabs = 0;
+    model->terminals().setIsOpen(false);
+    EXPECT_FALSE(view->terminalPanel());
+    EXPECT_EQ(view->leavingCount(), 1);
+    model->terminals().setIsOpen(true);
+    advance(400);
+    flushDeletes();
+    EXPECT_EQ(view->leavingCount(), 0);
+    EXPECT_TRUE(model->scrollExclusions.contains(QStringLiteral("bottom")));
 }
 
 TEST_F(ProjectWindowViewTest, WindowSizeChangesLandAtOnce)
