@@ -181,7 +181,12 @@ QList<CommandItem> viewMenu()
         pending("Claude Code をターミナルで開く", std::nullopt, Condition::always),
         pending("Codex をターミナルで開く", std::nullopt, Condition::always),
         separator(),
-        pending("探す…", chord(u'k', true), Condition::always),
+        item("探す…", chord(u'k', true), Condition::always, onModel([](ProjectModel& m) {
+                 if (m.paletteMode())
+                     m.closePalette();
+                 else
+                     m.openPalette(PaletteMode::all);
+             })),
         item("ファイル", chord(u'e', true, true), Condition::always,
              onModel([](ProjectModel& m) { m.toggleNavigator(NavigatorMode::tree); })),
         item("プロジェクトを検索", chord(u'f', true, true), Condition::always,

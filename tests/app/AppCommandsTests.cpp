@@ -362,3 +362,15 @@ TEST_F(AppCommandsTest, EditKeysFromATextFieldReachTheBoard)
     EXPECT_EQ(entry->shortcut, QStringLiteral("⌘S"));
     EXPECT_EQ(entry->menu, QStringLiteral("ファイル"));
 }
+
+TEST_F(AppCommandsTest, FindTogglesThePaletteFromAnyMode)
+{
+    ProjectModel& model = loaded();
+    run("探す…", on(model));
+    EXPECT_EQ(model.paletteMode(), PaletteMode::all);
+    run("探す…", on(model));
+    EXPECT_FALSE(model.paletteMode());
+    model.openPalette(PaletteMode::goToLine);
+    run("探す…", on(model));
+    EXPECT_FALSE(model.paletteMode()) << "an open palette in another mode closes too";
+}

@@ -15,6 +15,7 @@
 #include <QtCore/QSize>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QThread>
+#include <QtGui/QImage>
 
 #include <cstdio>
 #include <functional>
@@ -79,6 +80,51 @@ QSize pngSize(const QString& path)
         return int((uchar(bytes[at]) << 24) | (uchar(bytes[at + 1]) << 16) | (uchar(bytes[at + 2]) << 8) | uchar(bytes[at + 3]));
     };
     return QSize(word(16), word(20));
+}
+
+
+// The last trace line that contains `text`.
+QString lastLogLine(const Work& work, const QString& text)
+{
+    QString last;
+    for (const QByteArray& line : readAll(work.logPath()).split('\n'))
+        if (const QString decoded = QString::fromUtf8(line); decoded.contains(text))
+            last = decoded;
+    return last;
+}
+
+// The project window's chrome in a 1440×900 frame's picture: both side cards, both panel
+// toggles and the centre band's location button, found at their places in the layer stack
+// (the menu bar above it measured from the picture).
+QString chromeMissing(const QString& path)
+{
+    const QImage image(path);
+    if (image.isNull() || image.width() < 1400 || image.height() < 860)
+        return QStringLiteral("no 1440×900 picture at shot.png");
+    const int W = image.width(), H = image.height();
+    const QRgb canvas = image.pixel(W / 2, H - 40);
+    int top = 0;
+    while (top < 80 && image.pixel(W / 2, top) != canvas)
+        ++top;
+    if (top == 80)
+        return QStringLiteral("no canvas below the menu bar");
+    // Pixels of a rectangle that differ from `ground`.
+    const auto marks = [&](QRect area, QRgb ground) {
+        int count = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                count += image.pixel(x, y) != ground ? 1 : 0;
+        return count;
+    };
+    if (image.pixel(140, H / 2) == canvas || image.pixel(W - 200, H / 2) == canvas)
+        return QStringLiteral("a side card is missing");
+    if (marks(QRect(86, top + 14, 28, 28), image.pixel(140, top + 28)) < 20)
+        return QStringLiteral("no left panel toggle at (86, 14)");
+    if (marks(QRect(W - 42, top + 14, 28, 28), image.pixel(W - 60, top + 28)) < 20)
+        return QStringLiteral("no right panel toggle at (W − 42, 14)");
+    if (marks(QRect(264, top + 8, W / 2 - 264, 40), canvas) < 200)
+        return QStringLiteral("no location button in the centre band");
+    return {};
 }
 
 struct Case {
@@ -307,6 +353,29 @@ const QList<Case>& cases()
              if (const QString failed = pressKeys(w, menuKeys(boardMenu, {QStringLiteral("Up")})); !failed.isEmpty())
                  return failed;
              return unless(becomes([&] { return boardFileCount(w) == 2; }), "新しいボード from the menu wrote no second board file");
+         }},
+        {"window-chrome-in-snapshot", {},
+         {"--project", "{project}", "--window-frame", "0,0,1440,900", "--snapshot", "{work}/shot.png",
+          "--snapshot-delay", "0.5"},
+         [](const Work& w) {
+             if (!wholePNG(w.root + "/shot.png"))
+                 return QStringLiteral("no whole PNG at shot.png");
+             return chromeMissing(w.root + "/shot.png");
+         }},
+        {"keys-open-and-close-palette", {},
+         {"--project", "{project}", "--script", "watchViewport"},
+         [](const Work& w) { return unless(logCount(w, "[viewport] ") >= 1, "no [viewport] line"); },
+         300,
+         [](const Work& w) {
+             // The open palette keeps scrolling from the canvas under its name "palette".
+             const auto paletteOpen = [&] { return lastLogLine(w, "[viewport] ").contains(QStringLiteral("palette")); };
+             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+k")}); !failed.isEmpty())
+                 return failed;
+             if (!becomes(paletteOpen))
+                 return QStringLiteral("Ctrl+K did not open the palette");
+             if (const QString failed = pressKeys(w, {QStringLiteral("Escape")}); !failed.isEmpty())
+                 return failed;
+             return unless(becomes([&] { return !paletteOpen(); }), "Escape did not close the palette");
          }},
         {"second-start-hands-over", {},
          {"--project", "{project}"},

@@ -105,5 +105,6 @@ double Curve::progress(double seconds) const
 
 Curve Motion::lift() { return Curve::spring(liftSpring); }
 Curve Motion::panel() { return Curve::spring(panelSpring); }
+Curve Motion::hover() { return Curve::easeOut(0.12); }
 
 } // namespace wexly

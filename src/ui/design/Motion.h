@@ -55,6 +55,8 @@ inline constexpr Spring panelSpring{0.2, 0.85, 0};
 
 Curve lift();
 Curve panel();
+// Hover feedback of small controls.
+Curve hover();
 
 } // namespace Motion
 

@@ -96,8 +96,17 @@ QWidget* BottomPanel::handle() const { return m_handle; }
 
 BottomPanel::~BottomPanel()
 {
+    if (m_alive && !m_retired)
+        m_model.scrollExclusions.remove(exclusion);
+}
+
+void BottomPanel::retire()
+{
+    if (m_retired)
+        return;
     if (m_alive)
         m_model.scrollExclusions.remove(exclusion);
+    m_retired = true;
 }
 
 void BottomPanel::relayout()
@@ -125,6 +134,8 @@ void BottomPanel::relayout()
 
 void BottomPanel::report()
 {
+    if (m_retired)
+        return;
     Rect frame = shellFrame(this);
     m_panelRect = Rect{frame.origin.x + margin, frame.origin.y + margin, std::max(0.0, frame.size.width - 2 * margin),
                        std::max(0.0, frame.size.height - 2 * margin)};
@@ -136,6 +147,8 @@ void BottomPanel::report()
 
 void BottomPanel::openChanged()
 {
+    if (m_retired)
+        return;
     if (m_model.terminals().isOpen() && m_panelRect)
         m_model.scrollExclusions.insert(exclusion, *m_panelRect);
     else

@@ -28,6 +28,9 @@ public:
     const std::optional<Rect>& panelRect() const { return m_panelRect; }
     // Lays content and handle out for the current placement and reports the rectangle.
     void relayout();
+    // On its way out while a new card may already be in: gives up the exclusion now and
+    // never reports again.
+    void retire();
 
     // A drag of the handle: from the size at its start by the translation (points).
     void dragTo(QPointF translation);
@@ -46,6 +49,7 @@ private:
     void openChanged();
     ProjectModel& m_model;
     QPointer<ProjectModel> m_alive; // the window may outlive its model at shutdown
+    bool m_retired = false;
     QWidget* m_content;
     Handle* m_handle;
     std::optional<double> m_start;

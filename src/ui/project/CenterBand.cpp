@@ -149,9 +149,9 @@ void LocationButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     paintCapsule(painter, QRectF(rect()), 14, this);
-    if (m_hovered) {
+    if (const double hover = m_hover.value(); hover > 0) {
         QColor fill = Theme::resolve(Theme::ink(), this);
-        fill.setAlphaF(0.06f);
+        fill.setAlphaF(float(0.06 * hover));
         painter.setPen(Qt::NoPen);
         painter.setBrush(fill);
         painter.drawRoundedRect(QRectF(rect()), 14, 14);
@@ -186,13 +186,13 @@ void LocationButton::paintEvent(QPaintEvent*)
 void LocationButton::enterEvent(QEnterEvent*)
 {
     m_hovered = true;
-    update();
+    m_hover.animateTo(1, Motion::hover());
 }
 
 void LocationButton::leaveEvent(QEvent*)
 {
     m_hovered = false;
-    update();
+    m_hover.animateTo(0, Motion::hover());
 }
 
 // ---- CenterBand

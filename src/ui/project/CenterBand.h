@@ -7,6 +7,8 @@
 
 #include "ProjectWindowParts.h"
 
+#include "design/Transition.h"
+
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QWidget>
 
@@ -50,6 +52,7 @@ private:
     ProjectWindowParts& m_parts;
     bool m_showsProject = true;
     bool m_hovered = false;
+    Transition m_hover{0, [this] { update(); }};
     int m_variant = 1;
     QWidget* m_dot = nullptr;
     bool m_dotWaiting = false;

@@ -89,21 +89,26 @@ void SymbolButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    SymbolIcon::paint(painter, QRectF(rect()), m_symbol,
-                      color(m_hovered ? Theme::text() : Theme::toolIcon(), this), m_fontSize);
+    // Eases from the tool colour to the text colour as the pointer arrives.
+    const QColor rest = color(Theme::toolIcon(), this), hovered = color(Theme::text(), this);
+    const double t = m_hover.value();
+    const auto mix = [t](float a, float b) { return a + (b - a) * float(t); };
+    const QColor tint = QColor::fromRgbF(mix(rest.redF(), hovered.redF()), mix(rest.greenF(), hovered.greenF()),
+                                         mix(rest.blueF(), hovered.blueF()), mix(rest.alphaF(), hovered.alphaF()));
+    SymbolIcon::paint(painter, QRectF(rect()), m_symbol, tint, m_fontSize);
     paintOver(painter);
 }
 
 void SymbolButton::enterEvent(QEnterEvent*)
 {
     m_hovered = true;
-    update();
+    m_hover.animateTo(1, Motion::hover());
 }
 
 void SymbolButton::leaveEvent(QEvent*)
 {
     m_hovered = false;
-    update();
+    m_hover.animateTo(0, Motion::hover());
 }
 
 // ---- PanelToggle

@@ -8,6 +8,8 @@
 #include "ProjectWindowParts.h"
 #include "project/WindowState.h"
 
+#include "design/Transition.h"
+
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QWidget>
 
@@ -39,6 +41,7 @@ private:
     QString m_symbol;
     double m_size;
     bool m_hovered = false;
+    Transition m_hover{0, [this] { update(); }};
 };
 
 class PanelToggle : public SymbolButton {

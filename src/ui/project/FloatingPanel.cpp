@@ -58,24 +58,26 @@ double ResizeHandle::draggedWidth(PanelSide side, double startWidth, double dx)
 
 void ResizeHandle::paintEvent(QPaintEvent*)
 {
-    if (!m_hovered && !m_startWidth)
+    // A drag shows the bar fully; hovering eases it in.
+    const double shown = m_startWidth ? 1.0 : m_hover.value();
+    if (shown <= 0)
         return;
     QPainter painter(this);
     QColor color = Theme::resolve(Theme::selection(), this);
-    color.setAlphaF(0.3f);
+    color.setAlphaF(float(0.3 * shown));
     painter.fillRect(QRectF(3, 12, 2, std::max(0, height() - 24)), color);
 }
 
 void ResizeHandle::enterEvent(QEnterEvent*)
 {
     m_hovered = true;
-    update();
+    m_hover.animateTo(1, Motion::hover());
 }
 
 void ResizeHandle::leaveEvent(QEvent*)
 {
     m_hovered = false;
-    update();
+    m_hover.animateTo(0, Motion::hover());
 }
 
 void ResizeHandle::mousePressEvent(QMouseEvent* event)
@@ -122,8 +124,17 @@ FloatingPanel::FloatingPanel(PanelSide side, ProjectModel& model, QWidget* conte
 
 FloatingPanel::~FloatingPanel()
 {
+    if (m_alive && !m_retired)
+        m_model.scrollExclusions.remove(exclusionName());
+}
+
+void FloatingPanel::retire()
+{
+    if (m_retired)
+        return;
     if (m_alive)
         m_model.scrollExclusions.remove(exclusionName());
+    m_retired = true;
 }
 
 QString FloatingPanel::exclusionName() const
@@ -139,6 +150,8 @@ bool FloatingPanel::isPeek() const
 
 void FloatingPanel::reportFrame()
 {
+    if (m_retired || !m_alive)
+        return;
     Rect frame = shellFrame(this);
     frame = {frame.origin.x + margin, frame.origin.y + margin, std::max(0.0, frame.size.width - 2 * margin),
              std::max(0.0, frame.size.height - 2 * margin)};
@@ -198,8 +211,9 @@ EdgeHotZone::EdgeHotZone(PanelSide side, ProjectModel& model, QWidget* parent)
 
 QRectF EdgeHotZone::pillRect() const
 {
-    const double w = m_hovered ? 4 : 3;
-    const double h = m_hovered ? 64 : 44;
+    const double t = m_hover.value();
+    const double w = 3 + t;
+    const double h = 44 + 20 * t;
     const double x = m_side == PanelSide::left ? 5 : QWidget::width() - 5 - w;
     return {x, (height() - h) / 2, w, h};
 }
@@ -209,7 +223,7 @@ void EdgeHotZone::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QColor color = Theme::resolve(Theme::text3(), this);
-    color.setAlphaF(m_hovered ? 0.9f : 0.35f);
+    color.setAlphaF(float(0.35 + 0.55 * m_hover.value()));
     painter.setPen(Qt::NoPen);
     painter.setBrush(color);
     const QRectF pill = pillRect();
@@ -219,7 +233,7 @@ void EdgeHotZone::paintEvent(QPaintEvent*)
 void EdgeHotZone::enterEvent(QEnterEvent*)
 {
     m_hovered = true;
-    update();
+    m_hover.animateTo(1, Motion::hover());
     ProjectModel* model = &m_model;
     const PanelSide side = m_side;
     m_checks.after(peekStartMs, [this, model, side] {
@@ -231,7 +245,7 @@ void EdgeHotZone::enterEvent(QEnterEvent*)
 void EdgeHotZone::leaveEvent(QEvent*)
 {
     m_hovered = false;
-    update();
+    m_hover.animateTo(0, Motion::hover());
 }
 
 void EdgeHotZone::mouseReleaseEvent(QMouseEvent* event)

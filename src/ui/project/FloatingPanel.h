@@ -5,6 +5,7 @@
 // closed panel peeks. Which panel is open, peeking or hovered lives in the project model.
 
 #include "core/Geometry.h"
+#include "design/Transition.h"
 #include "project/WindowState.h"
 
 #include <QtCore/QPointer>
@@ -55,6 +56,7 @@ private:
     PanelSide m_side;
     ProjectModel& m_model;
     bool m_hovered = false;
+    Transition m_hover{0, [this] { update(); }};
     std::optional<double> m_startWidth;
     std::optional<QPointF> m_pressAt;
 };
@@ -72,6 +74,9 @@ public:
     ResizeHandle* handle() const { return m_handle; }
     // Reports the card's rectangle as this side's scroll exclusion.
     void reportFrame();
+    // On its way out while a new card of the side may already be in: gives up its exclusion
+    // now and never reports again.
+    void retire();
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -89,6 +94,7 @@ private:
     QWidget* m_content;
     ResizeHandle* m_handle;
     DelayedChecks m_checks;
+    bool m_retired = false;
 };
 
 class EdgeHotZone : public QWidget {
@@ -111,6 +117,7 @@ private:
     PanelSide m_side;
     ProjectModel& m_model;
     bool m_hovered = false;
+    Transition m_hover{0, [this] { update(); }};
     DelayedChecks m_checks;
 };
 

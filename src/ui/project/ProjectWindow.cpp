@@ -31,7 +31,6 @@ ProjectWindow::ProjectWindow(ProjectModel& model, std::shared_ptr<ProjectWindowP
     m_chrome->onWindow = [this](QWidget* window) { m_model.window = window->windowHandle(); };
     m_chrome->onFullScreenChange = [this](bool fullScreen) { m_model.setIsFullScreen(fullScreen); };
 
-    connect(&m_model, &ProjectModel::loadFailureChanged, this, &ProjectWindow::showLoadFailure);
     connect(&m_model, &ProjectModel::saveFailureAlert, this, &ProjectWindow::showSaveFailure);
 }
 
@@ -43,7 +42,11 @@ QString ProjectWindow::projectName(const QString& rootPath)
     return QFileInfo(path).fileName();
 }
 
-NoticeBand* ProjectWindow::failureBand() const { return m_failureBand; }
+NoticeBand* ProjectWindow::failureBand() const
+{
+    auto* band = qobject_cast<NoticeBand*>(m_boardArea->layer(ProjectWindowView::Layer::notice));
+    return band && band->objectName() == QStringLiteral("loadFailureBand") ? band : nullptr;
+}
 
 void ProjectWindow::showEvent(QShowEvent* event)
 {
@@ -68,34 +71,8 @@ void ProjectWindow::firstLoadFinished()
         return;
     m_loaded = true;
     disconnect(&m_model, &ProjectModel::loadFinished, this, &ProjectWindow::firstLoadFinished);
-    showLoadFailure();
     if (afterFirstLoad)
         afterFirstLoad(*this);
-}
-
-void ProjectWindow::showLoadFailure()
-{
-    const QString text = m_model.loadFailureText();
-    if (m_failureBand && (text.isEmpty() || m_failureBand->content().text != text)) {
-        m_boardArea->setNotice(nullptr);
-        m_failureBand = nullptr;
-    }
-    if (text.isEmpty() || m_failureBand)
-        return;
-    NoticeBand::Content content;
-    content.kind = NoticeBand::Kind::error;
-    content.text = text;
-    content.actionTitle = UIText::l(QStringLiteral("再試行"));
-    content.action = [this] { m_model.load(); };
-    content.dismiss = [this] {
-        if (m_failureBand)
-            m_failureBand->hide();
-    };
-    content.floating = true;
-    m_failureBand = new NoticeBand(content, m_boardArea);
-    m_failureBand->setObjectName(QStringLiteral("loadFailureBand"));
-    m_failureBand->setMaximumWidth(560);
-    m_boardArea->setNotice(m_failureBand);
 }
 
 void ProjectWindow::showSaveFailure(const QString& message, const QString& informative)

@@ -16,8 +16,8 @@ class ProjectWindowView;
 class WindowChrome;
 
 // The window of one project folder, titled with the folder's name. It loads the project
-// when it is first shown; a failed load shows a band with a retry, a failed board save an
-// alert. Its content is the window's layer stack.
+// when it is first shown; a failed board save shows an alert. Its content is the window's
+// layer stack (which also shows a failed load, with a retry).
 class ProjectWindow : public QMainWindow {
     Q_OBJECT
 public:
@@ -49,13 +49,11 @@ protected:
 
 private:
     void firstLoadFinished();
-    void showLoadFailure();
     void showSaveFailure(const QString& message, const QString& informative);
 
     ProjectModel& m_model;
     QString m_rootPath;
     ProjectWindowView* m_boardArea = nullptr;
-    QPointer<NoticeBand> m_failureBand;
     WindowChrome* m_chrome = nullptr;
     bool m_shown = false;
     bool m_loaded = false;

@@ -89,6 +89,8 @@ QString ProjectWindowParts::name(Piece piece)
     case Piece::activityEdge: return QStringLiteral("activityEdge");
     case Piece::workingDot: return QStringLiteral("workingDot");
     case Piece::settingsSheet: return QStringLiteral("settingsSheet");
+    case Piece::exportSheet: return QStringLiteral("exportSheet");
+    case Piece::historySheet: return QStringLiteral("historySheet");
     case Piece::tourButton: return QStringLiteral("tourButton");
     case Piece::commentsTray: return QStringLiteral("commentsTray");
     case Piece::terminalToggle: return QStringLiteral("terminalToggle");

@@ -39,6 +39,8 @@ public:
         activityEdge,
         workingDot,
         settingsSheet,
+        exportSheet,
+        historySheet,
         tourButton,
         commentsTray,
         terminalToggle,
@@ -68,6 +70,12 @@ public:
     // Whether the shared updater has a version whose band was not closed.
     virtual bool updatePending() const;
     virtual int terminalTabCount() const { return 0; }
+    // The notice the project model leaves after it restored unsaved editor texts at load,
+    // and its dismissal; none until the editor keeps such texts.
+    virtual std::optional<QString> restoredNotice() const { return std::nullopt; }
+    // Whether the empty board's start panel shows; it keeps the update band away.
+    virtual bool startPanelShown() const { return false; }
+    virtual void clearRestoredNotice() {}
 
     // A slide show from a slide or deck (none: the board's default sequence).
     virtual void startPresentation(std::optional<QUuid>, ShowStyle) {}

@@ -6,16 +6,25 @@
 #include "ChromeControls.h"
 #include "FileDropBadge.h"
 #include "FloatingPanel.h"
+#include "LayerMotion.h"
+#include "UpdateBand.h"
+#include "SheetHost.h"
 #include "board/BoardModel.h"
+#include "board/TourPlayer.h"
+#include "design/AccessibleHidden.h"
+#include "design/NoticeBand.h"
 #include "design/Theme.h"
+#include "localization/UIText.h"
 #include "palette/CommandPaletteView.h"
 #include "platform/AppUpdater.h"
 #include "project/ProjectModel.h"
 #include "terminals/TerminalsModel.h"
 
 #include <QtGui/QPainter>
+#include <QtWidgets/QApplication>
 
 #include <cmath>
+#include <utility>
 
 namespace wexly {
 
@@ -50,6 +59,8 @@ ProjectWindowView::ProjectWindowView(ProjectModel& model, std::shared_ptr<Projec
     m_layers[int(Layer::centre)] = m_centre;
     // The editor stays for the window's life; a surface switch only hides it.
     m_editor = m_parts->make(Piece::editor, m_centre);
+    setAccessibleHidden(m_editor, false);
+    m_centreMotion = std::make_unique<LayerMotion>([this] { frameTick(); });
 
     const auto refreshing = [this] { refresh(); };
     connect(&model, &ProjectModel::layoutsChanged, this, [this] { react(Event::layoutChanged); });
@@ -60,11 +71,14 @@ ProjectWindowView::ProjectWindowView(ProjectModel& model, std::shared_ptr<Projec
     });
     for (auto signal : {&ProjectModel::peekingChanged, &ProjectModel::isFullScreenChanged,
                         &ProjectModel::paletteModeChanged, &ProjectModel::morphChanged, &ProjectModel::boardsChanged,
-                        &ProjectModel::loadFinished, &ProjectModel::projectSettingsOpenChanged})
+                        &ProjectModel::loadFinished, &ProjectModel::projectSettingsOpenChanged,
+                        &ProjectModel::exportSheetChanged, &ProjectModel::historySheetOpenChanged,
+                        &ProjectModel::loadFailureChanged})
         connect(&model, signal, this, refreshing);
     AppUpdater& updater = AppUpdater::shared();
     connect(&updater, &AppUpdater::pendingChanged, this, refreshing);
     connect(&updater, &AppUpdater::bandDismissedChanged, this, refreshing);
+    connect(&updater, &AppUpdater::justUpdatedChanged, this, refreshing);
     TerminalsModel& terminals = model.terminals();
     connect(&terminals, &TerminalsModel::dockChanged, this, [this] { react(Event::dockChanged); });
     connect(&terminals, &TerminalsModel::placementChanged, this, [this] { react(Event::placementChanged); });
@@ -80,6 +94,8 @@ ProjectWindowView::~ProjectWindowView()
     // Children first, while the model's exclusions are still reachable through them.
     for (QPointer<QWidget>& layer : m_layers)
         delete layer.data();
+    for (Leaving& leaving : m_leaving)
+        delete leaving.widget.data();
 }
 
 void ProjectWindowView::watchBoard()
@@ -93,6 +109,7 @@ void ProjectWindowView::watchBoard()
     m_boardConnections[1] = connect(board, &BoardModel::boardChanged, this, [this] { refresh(); });
     m_boardConnections[2] = connect(board, &BoardModel::selectionChanged, this, [this] { refresh(); });
     m_boardConnections[3] = connect(board, &BoardModel::sinceLastVisitShownChanged, this, [this] { refresh(); });
+    m_boardConnections[4] = connect(&board->tour(), &TourPlayer::phaseChanged, this, [this] { refresh(); });
 }
 
 bool ProjectWindowView::presenting() const { return m_model.presentationActive(); }
@@ -132,9 +149,12 @@ void ProjectWindowView::showEvent(QShowEvent* event)
 
 void ProjectWindowView::resizeEvent(QResizeEvent*)
 {
+    // A window's own size change lands at once; everything else moves with the spring.
+    m_jump = true;
     if (m_appeared)
         WindowGeometry::resolveTerminal(m_model.terminals(), size2(), m_model.layout());
     placeLayers();
+    m_jump = false;
 }
 
 QWidget* ProjectWindowView::layer(Layer which) const { return m_layers[int(which)]; }
@@ -161,25 +181,24 @@ BottomPanel* ProjectWindowView::terminalPanel() const { return static_cast<Botto
 QList<ProjectWindowView::Layer> ProjectWindowView::presentLayers() const
 {
     QList<Layer> out;
-    for (int i = 0; i <= int(Layer::settingsSheet); ++i)
+    for (int i = 0; i < layerCount; ++i)
         if (m_layers[i])
             out.append(Layer(i));
     return out;
 }
 
-void ProjectWindowView::setNotice(QWidget* notice)
+QWidget* ProjectWindowView::sheet(Layer which) const
 {
-    QWidget* old = m_layers[int(Layer::notice)];
-    if (old == notice)
-        return;
-    delete old;
-    m_layers[int(Layer::notice)] = notice;
-    if (notice) {
-        notice->setParent(this);
-        notice->show();
-    }
-    placeLayers();
-    raiseInOrder();
+    auto* host = dynamic_cast<SheetHost*>(layer(which));
+    return host ? host->content() : nullptr;
+}
+
+int ProjectWindowView::leavingCount() const
+{
+    int count = 0;
+    for (const Leaving& leaving : m_leaving)
+        count += leaving.widget ? 1 : 0;
+    return count;
 }
 
 void ProjectWindowView::morphDone(const QUuid& id)
@@ -208,16 +227,12 @@ void ProjectWindowView::syncLayers()
     const auto keep = [this](Layer which, bool shown, const std::function<QWidget*()>& make) -> QWidget* {
         QPointer<QWidget>& slot = m_layers[int(which)];
         if (!shown) {
-            if (slot && endsItself(which)) {
-                slot->hide();
-                slot->deleteLater();
-            } else {
-                delete slot.data();
-            }
-            slot = nullptr;
+            if (slot)
+                retire(which);
         } else if (!slot) {
             slot = make();
             slot->show();
+            m_entering[int(which)] = true;
         }
         return slot;
     };
@@ -225,6 +240,7 @@ void ProjectWindowView::syncLayers()
     // Centre: the editor always, the canvas only on the board surface.
     m_editor->setVisible(!board);
     m_editor->setAttribute(Qt::WA_TransparentForMouseEvents, board);
+    setAccessibleHidden(m_editor, board);
     if (board && !m_canvas) {
         m_canvas = m_parts->make(Piece::canvas, m_centre);
         m_canvas->show();
@@ -249,11 +265,14 @@ void ProjectWindowView::syncLayers()
         m_edgeWaiting = activity.waiting;
         QWidget* widget = m_parts->make(Piece::activityEdge, this, activity.waiting);
         widget->setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAccessibleHidden(widget);
         return widget;
     });
 
     keep(Layer::terminalPanel, m_model.terminals().isOpen() || m_parts->terminalTabCount() > 0, [this] {
-        return new BottomPanel(m_model, m_parts->make(Piece::terminalPanel, nullptr), this);
+        auto* panel = new BottomPanel(m_model, m_parts->make(Piece::terminalPanel, nullptr), this);
+        setAccessibleHidden(panel, false);
+        return panel;
     });
 
     keep(Layer::leftPanel, (layout.leftOpen || peeking == PanelSide::left) && !presenting, [this] {
@@ -284,6 +303,7 @@ void ProjectWindowView::syncLayers()
         m_morphID = morph->id;
         QWidget* ghost = m_parts->make(Piece::morphGhost, this);
         ghost->setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAccessibleHidden(ghost);
         return ghost;
     });
     if (!morph)
@@ -300,10 +320,92 @@ void ProjectWindowView::syncLayers()
     // Not over a slide show, nor over the since-last-visit card while it lists updates.
     const bool catchUpCovers =
         boardModel && boardModel->sinceLastVisitShown() && !boardModel->updatesSinceLastVisit().isEmpty();
-    keep(Layer::updateBand, m_parts->updatePending() && !presenting && !catchUpCovers,
+    // Nor over a running tour, nor over the board's start panel.
+    const bool tourActive = boardModel && boardModel->tour().phase() != TourPlayer::Phase::idle;
+    const bool startPanel = board && m_parts->startPanelShown();
+    keep(Layer::updateBand, m_parts->updatePending() && !presenting && !catchUpCovers && !tourActive && !startPanel,
          [this] { return m_parts->make(Piece::updateBand, this); });
+
+    // Window-modal sheets, in this order; closing one writes its model value back.
+    const auto sheet = [this](Piece piece, std::function<void()> cancel) {
+        return new SheetHost(m_parts->make(piece, nullptr), std::move(cancel), this);
+    };
     keep(Layer::settingsSheet, m_model.projectSettingsOpen(),
-         [this] { return m_parts->make(Piece::settingsSheet, this); });
+         [this, &sheet] { return sheet(Piece::settingsSheet, [this] { m_model.setProjectSettingsOpen(false); }); });
+    // A new export request makes a new sheet.
+    const std::optional<ProjectModel::ExportRequest>& request = m_model.exportSheet();
+    if (request && m_exportID != request->id)
+        keep(Layer::exportSheet, false, {});
+    keep(Layer::exportSheet, request.has_value(), [this, &request, &sheet] {
+        m_exportID = request->id;
+        return sheet(Piece::exportSheet, [this] { m_model.setExportSheet(std::nullopt); });
+    });
+    if (!request)
+        m_exportID.reset();
+    keep(Layer::historySheet, m_model.historySheetOpen(),
+         [this, &sheet] { return sheet(Piece::historySheet, [this] { m_model.setHistorySheetOpen(false); }); });
+    syncNotice();
+}
+
+void ProjectWindowView::syncNotice()
+{
+    // At most one, the first that applies: a failed load, a finished update, restored texts.
+    NoticeBand::Content content;
+    QString key;
+    const std::optional<QString>& failure = m_model.loadFailure();
+    if (failure != m_dismissedFailure)
+        m_dismissedFailure.reset();
+    AppUpdater& updater = AppUpdater::shared();
+    if (failure && !m_dismissedFailure) {
+        content.kind = NoticeBand::Kind::error;
+        content.text = m_model.loadFailureText();
+        content.actionTitle = UIText::l(QStringLiteral("再試行"));
+        content.action = [this] { m_model.load(); };
+        content.dismiss = [this] {
+            m_dismissedFailure = m_model.loadFailure();
+            refresh();
+        };
+        key = QStringLiteral("loadFailureBand:") + content.text;
+    } else if (const std::optional<QString>& version = updater.justUpdated()) {
+        content.kind = NoticeBand::Kind::success;
+        content.text = UIText::l(QStringLiteral("%@ に更新しました"), {*version});
+        content.actionTitle = UIText::l(QStringLiteral("変更点"));
+        const QUrl notes = m_parts->releaseNotes();
+        content.action = [notes] {
+            UpdateBand::openURL()(notes);
+            AppUpdater::shared().setJustUpdated(std::nullopt);
+        };
+        content.dismiss = [] { AppUpdater::shared().setJustUpdated(std::nullopt); };
+        key = QStringLiteral("justUpdatedBand:") + *version;
+    } else if (const std::optional<QString> restored = m_parts->restoredNotice()) {
+        content.kind = NoticeBand::Kind::success;
+        content.text = *restored;
+        content.actionTitle = UIText::l(QStringLiteral("エディタで見る"));
+        content.action = [this] {
+            m_model.setSurface(Surface::editor);
+            m_parts->clearRestoredNotice();
+            refresh();
+        };
+        content.dismiss = [this] {
+            m_parts->clearRestoredNotice();
+            refresh();
+        };
+        key = QStringLiteral("restoredBand:") + *restored;
+    }
+    if (key == m_noticeKey && (key.isEmpty() || layer(Layer::notice)))
+        return;
+    if (layer(Layer::notice))
+        retire(Layer::notice);
+    m_noticeKey = key;
+    if (key.isEmpty())
+        return;
+    content.floating = true;
+    auto* band = new NoticeBand(content, this);
+    band->setObjectName(key.section(u':', 0, 0));
+    band->setMaximumWidth(560);
+    band->show();
+    m_layers[int(Layer::notice)] = band;
+    m_entering[int(Layer::notice)] = true;
 }
 
 bool ProjectWindowView::endsItself(Layer which)
@@ -312,22 +414,151 @@ bool ProjectWindowView::endsItself(Layer which)
     case Layer::palette:
     case Layer::morphGhost:
     case Layer::updateBand:
-    case Layer::settingsSheet: return true;
+    case Layer::notice:
+    case Layer::settingsSheet:
+    case Layer::exportSheet:
+    case Layer::historySheet: return true;
     default: return false;
     }
 }
 
+ProjectWindowView::Entrance ProjectWindowView::entrance(Layer which)
+{
+    switch (which) {
+    case Layer::leftPanel: return Entrance::fromLeading;
+    case Layer::rightPanel: return Entrance::fromTrailing;
+    case Layer::updateBand: return Entrance::fromTop;
+    case Layer::terminalPanel: return Entrance::terminal;
+    case Layer::activityEdge:
+    case Layer::palette:
+    case Layer::fileDropBadge:
+    case Layer::notice: return Entrance::fade;
+    case Layer::settingsSheet:
+    case Layer::exportSheet:
+    case Layer::historySheet: return Entrance::sheet;
+    default: return Entrance::none;
+    }
+}
+
+Curve ProjectWindowView::windowSpring() const
+{
+    return m_animated && !m_jump && isVisible() ? Motion::panel() : Curve::immediate();
+}
+
+QRectF ProjectWindowView::terminalFrame(const WindowGeometry::Inputs& in) const
+{
+    const double W = width(), H = height();
+    const WindowGeometry::TerminalPanel place = WindowGeometry::terminalPanel(in);
+    const double card = 2 * BottomPanel::margin;
+    QRectF frame;
+    switch (place.edge) {
+    case TerminalsModel::Dock::bottom:
+        frame = QRectF(place.leadingMargin, H - in.terminalHeight - card, W - place.leadingMargin - place.trailingMargin,
+                       in.terminalHeight + card);
+        break;
+    case TerminalsModel::Dock::left: frame = QRectF(place.leadingMargin, 0, in.terminalWidth + card, H); break;
+    case TerminalsModel::Dock::right:
+        frame = QRectF(W - place.trailingMargin - in.terminalWidth - card, 0, in.terminalWidth + card, H);
+        break;
+    }
+    return frame.translated(place.offset.x, place.offset.y);
+}
+
+QRectF ProjectWindowView::offstage(Entrance entrance, const QRectF& frame) const
+{
+    switch (entrance) {
+    case Entrance::fromLeading: return frame.translated(-frame.right(), 0);
+    case Entrance::fromTrailing: return frame.translated(width() - frame.left(), 0);
+    case Entrance::fromTop: return frame.translated(0, -frame.bottom());
+    case Entrance::terminal: {
+        WindowGeometry::Inputs hidden = geometryInputs();
+        hidden.terminalShown = false;
+        return terminalFrame(hidden);
+    }
+    default: return frame;
+    }
+}
+
+void ProjectWindowView::move(Layer which, const QRectF& target, double opacity, const Curve& curve)
+{
+    QWidget* widget = layer(which);
+    if (!widget)
+        return;
+    std::unique_ptr<LayerMotion>& motion = m_motions[int(which)];
+    const Entrance how = entrance(which);
+    if (!motion)
+        motion = std::make_unique<LayerMotion>([this] { frameTick(); });
+    if (std::exchange(m_entering[int(which)], false) && how != Entrance::none && curve.duration() > 0)
+        motion->startFrom(offstage(how, target), 0);
+    motion->setFrame(target, curve);
+    motion->setOpacity(opacity, curve);
+    if (how == Entrance::sheet) {
+        widget->setGeometry(target.toRect());
+        static_cast<SheetHost*>(widget)->setPresence(motion->opacity());
+    } else {
+        motion->apply(widget);
+    }
+}
+
+void ProjectWindowView::retire(Layer which)
+{
+    QPointer<QWidget>& slot = m_layers[int(which)];
+    QWidget* widget = slot;
+    slot = nullptr;
+    m_entering[int(which)] = false;
+    std::unique_ptr<LayerMotion> motion = std::move(m_motions[int(which)]);
+    if (!widget)
+        return;
+    const Entrance how = entrance(which);
+    const Curve curve = windowSpring();
+    if (how == Entrance::none || !motion || curve.duration() <= 0 || !widget->isVisible()) {
+        // Layers that end themselves (a click, a key, a timer) go later: they may still be on the stack.
+        if (endsItself(which)) {
+            widget->hide();
+            widget->deleteLater();
+        } else {
+            delete widget;
+        }
+        return;
+    }
+    // Leaves with the spring, drawn but out of use; deleted when it has come to rest.
+    if (auto* panel = dynamic_cast<FloatingPanel*>(widget))
+        panel->retire();
+    if (auto* terminal = dynamic_cast<BottomPanel*>(widget))
+        terminal->retire();
+    if (QWidget* focus = QApplication::focusWidget(); focus && (focus == widget || widget->isAncestorOf(focus)))
+        focus->clearFocus();
+    widget->setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAccessibleHidden(widget);
+    motion->setFrame(offstage(how, motion->targetFrame()), curve);
+    motion->setOpacity(0, curve);
+    m_leaving.push_back({widget, how, std::move(motion)});
+}
+
+void ProjectWindowView::frameTick()
+{
+    if (m_placing)
+        return;
+    placeLayers();
+}
+
 void ProjectWindowView::placeLayers()
 {
+    m_placing = true;
     const double W = width(), H = height();
     const WindowGeometry::Inputs in = geometryInputs();
     const PanelLayout& layout = in.layout;
+    const Curve spring = windowSpring();
+    const Curve now = Curve::immediate();
 
+    // The centre follows the work area with the spring (an opening panel or terminal
+    // narrows it as it arrives).
     const WindowGeometry::WorkArea work = WindowGeometry::workArea(in);
-    m_centre->setGeometry(rounded(work.x, 0, work.width, work.height));
+    m_centreMotion->setFrame(QRectF(work.x, 0, std::max(0.0, work.width), std::max(0.0, work.height)), spring);
+    m_centreMotion->apply(m_centre);
     const EdgeInsets margins = WindowGeometry::editorMargins(in);
-    m_editor->setGeometry(rounded(margins.leading, margins.top, work.width - margins.leading - margins.trailing,
-                                  work.height - margins.top - margins.bottom));
+    m_editor->setGeometry(rounded(margins.leading, margins.top, m_centre->width() - margins.leading - margins.trailing,
+                                  m_centre->height() - margins.top - margins.bottom));
     if (m_canvas)
         m_canvas->setGeometry(m_centre->rect());
 
@@ -340,54 +571,47 @@ void ProjectWindowView::placeLayers()
         zone->setGeometry(rounded(W - EdgeHotZone::width, zoneTop, EdgeHotZone::width, H - zoneTop));
     if (QWidget* edge = layer(Layer::activityEdge)) {
         const double w = hintOr(edge, {6, 0}).width();
-        edge->setGeometry(rounded(W - w, 0, w, H));
+        move(Layer::activityEdge, QRectF(W - w, 0, w, H), 1, spring);
     }
 
     if (BottomPanel* terminal = terminalPanel()) {
         const WindowGeometry::TerminalPanel place = WindowGeometry::terminalPanel(in);
-        const double card = 2 * BottomPanel::margin;
-        QRectF frame;
-        switch (place.edge) {
-        case TerminalsModel::Dock::bottom:
-            frame = QRectF(place.leadingMargin, H - in.terminalHeight - card,
-                           W - place.leadingMargin - place.trailingMargin, in.terminalHeight + card);
-            break;
-        case TerminalsModel::Dock::left:
-            frame = QRectF(place.leadingMargin, 0, in.terminalWidth + card, H);
-            break;
-        case TerminalsModel::Dock::right:
-            frame = QRectF(W - place.trailingMargin - in.terminalWidth - card, 0, in.terminalWidth + card, H);
-            break;
-        }
-        frame.translate(place.offset.x, place.offset.y);
-        terminal->setGeometry(rounded(frame.x(), frame.y(), frame.width(), frame.height()));
+        move(Layer::terminalPanel, terminalFrame(in), place.opacity, spring);
         terminal->setAttribute(Qt::WA_TransparentForMouseEvents, !place.takesInput);
+        setAccessibleHidden(terminal, !place.takesInput);
         terminal->relayout();
     }
 
-    if (QWidget* left = layer(Layer::leftPanel))
-        left->setGeometry(rounded(0, 0, layout.leftWidth + 2 * FloatingPanel::margin, H));
-    if (QWidget* right = layer(Layer::rightPanel)) {
+    if (layer(Layer::leftPanel))
+        move(Layer::leftPanel, QRectF(0, 0, layout.leftWidth + 2 * FloatingPanel::margin, H), 1, spring);
+    if (layer(Layer::rightPanel)) {
         const double w = layout.rightWidth + 2 * FloatingPanel::margin;
-        right->setGeometry(rounded(W - w, 0, w, H));
+        move(Layer::rightPanel, QRectF(W - w, 0, w, H), 1, spring);
     }
-    if (QWidget* toggle = layer(Layer::leftToggle)) {
+    if (layer(Layer::leftToggle)) {
+        // Only full screen moves it, with the full-screen ease-out.
         const Point at = WindowGeometry::leftToggleOffset(m_model.isFullScreen());
-        toggle->setGeometry(rounded(at.x, at.y, 28, 28));
+        move(Layer::leftToggle, QRectF(at.x, at.y, 28, 28), 1,
+             m_animated && isVisible() ? Curve::easeOut(0.2) : now);
     }
     if (QWidget* toggle = layer(Layer::rightToggle)) {
         const Point at = WindowGeometry::rightToggleOffset(W);
         toggle->setGeometry(rounded(at.x, at.y, 28, 28));
     }
-    for (const Layer full : {Layer::slideShow, Layer::palette, Layer::morphGhost})
+    for (const Layer full : {Layer::slideShow, Layer::morphGhost})
         if (QWidget* widget = layer(full))
             widget->setGeometry(rect());
+    if (layer(Layer::palette))
+        move(Layer::palette, rect(), 1, spring);
     if (QWidget* badge = layer(Layer::fileDropBadge)) {
         const BoardModel* boardModel = m_model.boardModel();
         if (boardModel && boardModel->fileDropHover()) {
+            // Follows the pointer at once; only its coming and going fades.
             const Point at = WindowGeometry::fileDropBadgeOffset(boardModel->fileDropHover()->point);
             const QSize size = hintOr(badge, {0, 0});
-            badge->setGeometry(rounded(at.x, at.y, size.width(), size.height()));
+            move(Layer::fileDropBadge, QRectF(at.x, at.y, size.width(), size.height()), 1, now);
+            if (m_motions[int(Layer::fileDropBadge)])
+                m_motions[int(Layer::fileDropBadge)]->setOpacity(1, spring);
         }
     }
     if (QWidget* band = layer(Layer::updateBand)) {
@@ -396,21 +620,40 @@ void ProjectWindowView::placeLayers()
         const double row = W - insets.leading - insets.trailing;
         const double w = std::min(560.0, std::max(0.0, row - 32));
         const double h = hintOr(band, {0, 44}).height();
-        band->setGeometry(rounded(insets.leading + (row - w) / 2, WindowGeometry::updateBandTop, w, h));
+        move(Layer::updateBand, QRectF(insets.leading + (row - w) / 2, WindowGeometry::updateBandTop, w, h), 1, spring);
     }
-    if (QWidget* sheet = layer(Layer::settingsSheet)) {
-        // Hangs from the top, centred.
-        const QSize size = hintOr(sheet, {520, 400}).expandedTo(sheet->minimumSize()).boundedTo(sheet->maximumSize());
-        const double w = std::min<double>(size.width(), W), h = std::min<double>(size.height(), H);
-        sheet->setGeometry(rounded((W - w) / 2, 0, w, h));
-    }
+    for (const Layer sheet : {Layer::settingsSheet, Layer::exportSheet, Layer::historySheet})
+        if (layer(sheet))
+            move(sheet, rect(), 1, spring);
     if (QWidget* notice = layer(Layer::notice)) {
         constexpr double spacing = 12;
+        // The load failure stands in the default margin and does not fade; the others 72 up.
+        const bool failure = notice->objectName() == QStringLiteral("loadFailureBand");
         const double w = std::min(560.0, std::max(0.0, W - 2 * spacing));
         const double h = notice->heightForWidth(int(w)) > 0 ? notice->heightForWidth(int(w))
                                                              : hintOr(notice, {0, 44}).height();
-        notice->setGeometry(rounded((W - w) / 2, H - spacing - h, w, h));
+        if (failure)
+            m_entering[int(Layer::notice)] = false;
+        move(Layer::notice, QRectF((W - w) / 2, H - (failure ? spacing : 72) - h, w, h), 1, failure ? now : spring);
     }
+
+    // Layers on their way out, until they come to rest.
+    for (auto it = m_leaving.begin(); it != m_leaving.end();) {
+        if (!it->widget || !it->motion->isRunning()) {
+            if (it->widget) {
+                it->widget->hide();
+                it->widget->deleteLater();
+            }
+            it = m_leaving.erase(it);
+            continue;
+        }
+        if (it->entrance == Entrance::sheet)
+            static_cast<SheetHost*>(it->widget.data())->setPresence(it->motion->opacity());
+        else
+            it->motion->apply(it->widget);
+        ++it;
+    }
+    m_placing = false;
 }
 
 void ProjectWindowView::raiseInOrder()

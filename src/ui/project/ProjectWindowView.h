@@ -8,6 +8,7 @@
 
 #include "ProjectWindowParts.h"
 #include "WindowGeometry.h"
+#include "design/Motion.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QUuid>
@@ -15,10 +16,12 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace wexly {
 
 class BottomPanel;
+class LayerMotion;
 class CenterBand;
 class EdgeHotZone;
 class FloatingPanel;
@@ -46,7 +49,10 @@ public:
         updateBand,
         notice,
         settingsSheet,
+        exportSheet,
+        historySheet,
     };
+    static constexpr int layerCount = int(Layer::historySheet) + 1;
 
     // `parts`: the child views and outside values; the placeholders when none.
     explicit ProjectWindowView(ProjectModel& model, std::shared_ptr<ProjectWindowParts> parts = {},
@@ -70,8 +76,14 @@ public:
 
     // Re-reads the model and the parts' values: layers come and go, then everything is placed.
     void refresh();
-    // The bottom notice (at most one); the view places it, and deletes an earlier one.
-    void setNotice(QWidget* notice);
+    // Window chrome moves with the window spring, hover feedback eases; switched off, every
+    // change lands at once (tests that look only at end states).
+    void setAnimated(bool animated) { m_animated = animated; }
+    bool isAnimated() const { return m_animated; }
+    // Layers on their way out: still drawn while they fade or slide, without input.
+    int leavingCount() const;
+    // The content of a sheet layer (the layer itself is the dimming host); nullptr while absent.
+    QWidget* sheet(Layer which) const;
     // A morph ghost has finished: clears the model's morph when it is still that one.
     void morphDone(const QUuid& id);
 
@@ -83,7 +95,23 @@ protected:
     void showEvent(QShowEvent*) override;
 
 private:
+    enum class Entrance { none, fade, fromLeading, fromTrailing, fromTop, sheet, terminal };
+    struct Leaving {
+        QPointer<QWidget> widget;
+        Entrance entrance;
+        std::unique_ptr<LayerMotion> motion;
+    };
+
     void react(WindowGeometry::Event event);
+    void syncNotice();
+    void retire(Layer which);
+    void frameTick();
+    Curve windowSpring() const;
+    static Entrance entrance(Layer which);
+    QRectF offstage(Entrance entrance, const QRectF& frame) const;
+    // Sets a layer's targets; an entering layer starts from its offstage look.
+    void move(Layer which, const QRectF& target, double opacity, const Curve& curve);
+    QRectF terminalFrame(const WindowGeometry::Inputs& in) const;
     void watchBoard();
     void syncLayers();
     void placeLayers();
@@ -97,11 +125,21 @@ private:
     QWidget* m_centre;
     QWidget* m_editor;
     QPointer<QWidget> m_canvas;
-    QPointer<QWidget> m_layers[int(Layer::settingsSheet) + 1];
+    QPointer<QWidget> m_layers[layerCount];
+    std::unique_ptr<LayerMotion> m_motions[layerCount];
+    bool m_entering[layerCount] = {};
+    std::unique_ptr<LayerMotion> m_centreMotion;
+    std::vector<Leaving> m_leaving;
+    QString m_noticeKey;
+    std::optional<QString> m_dismissedFailure;
+    std::optional<QUuid> m_exportID;
+    bool m_animated = true;
+    bool m_jump = false;
+    bool m_placing = false;
     std::optional<QUuid> m_morphID;
     bool m_edgeWaiting = false;
     bool m_appeared = false;
-    QMetaObject::Connection m_boardConnections[4];
+    QMetaObject::Connection m_boardConnections[5];
 };
 
 } // namespace wexly

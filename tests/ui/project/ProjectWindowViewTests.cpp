@@ -20,9 +20,16 @@
 #include "palette/CommandPaletteView.h"
 #include "platform/AppUpdater.h"
 #include "terminals/TerminalsModel.h"
+#include "board/TourPlayer.h"
 
+#include "design/AccessibleHidden.h"
+
+#include <QtCore/QDir>
 #include <QtCore/QPointer>
+#include <QtGui/QAccessible>
 #include <QtGui/QEnterEvent>
+#include <QtGui/QImage>
+#include <QtWidgets/QGraphicsOpacityEffect>
 #include <QtWidgets/QApplication>
 #include <QtTest/QTest>
 #include <QtWidgets/QLineEdit>
@@ -48,6 +55,8 @@ public:
     SessionState currentSessionState() const override { return current; }
     int unseenPlacements() const override { return unseen; }
     bool updatePending() const override { return update; }
+    bool startPanel = false;
+    bool startPanelShown() const override { return startPanel; }
     int terminalTabCount() const override { return tabs; }
     void openWindow(const QString& id) override { calls.append(QStringLiteral("window ") + id); }
     void openSettingsPage(const QString& page) override { calls.append(QStringLiteral("page ") + page); }
@@ -64,6 +73,8 @@ protected:
         clock.emplace();
         parts = std::make_shared<FakeParts>();
         view = std::make_unique<ProjectWindowView>(*model, parts);
+        // Most tests look at end states; the motion tests switch animation back on.
+        view->setAnimated(false);
         view->resize(1440, 900);
         view->show();
     }
@@ -501,6 +512,17 @@ TEST_F(ProjectWindowViewTest, UpdateBandSitsBetweenTheOpenPanelsAndGivesWayToASh
     EXPECT_EQ(band->width(), 560);
     model->boardModel()->setSinceLastVisitShown(true);
     EXPECT_TRUE(view->layer(Layer::updateBand)) << "a catch-up card without updates covers nothing";
+
+    // A running tour and the board's start panel keep it away; on the editor the panel does not.
+    model->boardModel()->tour().setPhase(TourPlayer::Phase::playing);
+    EXPECT_FALSE(view->layer(Layer::updateBand));
+    model->boardModel()->tour().setPhase(TourPlayer::Phase::idle);
+    EXPECT_TRUE(view->layer(Layer::updateBand));
+    parts->startPanel = true;
+    view->refresh();
+    EXPECT_FALSE(view->layer(Layer::updateBand));
+    model->setSurface(Surface::editor);
+    EXPECT_TRUE(view->layer(Layer::updateBand));
 }
 
 TEST_F(ProjectWindowViewTest, PaletteIsTheRealViewAndClosesFromItsOwnKeysWithoutACrash)
@@ -536,12 +558,13 @@ TEST_F(ProjectWindowViewTest, SettingsSheetShowsWhileOpenAndItsDoneButtonClosesI
 {
     EXPECT_FALSE(view->layer(Layer::settingsSheet));
     model->setProjectSettingsOpen(true);
-    auto* sheet = qobject_cast<ProjectSettingsSheet*>(view->layer(Layer::settingsSheet));
+    auto* sheet = qobject_cast<ProjectSettingsSheet*>(view->sheet(Layer::settingsSheet));
     ASSERT_TRUE(sheet);
     EXPECT_EQ(view->presentLayers().last(), Layer::settingsSheet) << "sheets hang over the whole stack";
+    EXPECT_EQ(view->layer(Layer::settingsSheet)->geometry(), view->rect()) << "the dimming covers the window";
     EXPECT_EQ(sheet->geometry().top(), 0);
     EXPECT_EQ(sheet->geometry().center().x(), view->rect().center().x());
-    QPointer<QWidget> gone = sheet;
+    QPointer<QWidget> gone = view->layer(Layer::settingsSheet);
     sheet->doneButton()->click();
     EXPECT_FALSE(model->projectSettingsOpen());
     EXPECT_FALSE(view->layer(Layer::settingsSheet));
@@ -596,6 +619,7 @@ TEST_F(ProjectWindowViewTest, UpdateBandFollowsTheSharedUpdaterAndLinksTheGivenN
     const QUrl notes(QStringLiteral("https://example.org/release-notes/"));
     defaults->setReleaseNotes(notes);
     view = std::make_unique<ProjectWindowView>(*model, defaults);
+    view->setAnimated(false);
     view->resize(1440, 900);
     view->show();
 
@@ -636,4 +660,280 @@ TEST_F(ProjectWindowViewTest, UpdateBandFollowsTheSharedUpdaterAndLinksTheGivenN
     updater.setPending(std::nullopt);
     updater.setBandDismissed(std::nullopt);
     UpdateBand::openURL() = keepOpen;
+}
+
+TEST_F(ProjectWindowViewTest, SheetsAreWindowModalOverADimmedWindow)
+{
+    setLayout(false, false);
+    const QImage before = view->grab().toImage();
+    model->setProjectSettingsOpen(true);
+    QWidget* host = view->layer(Layer::settingsSheet);
+    QWidget* sheet = view->sheet(Layer::settingsSheet);
+    ASSERT_TRUE(host && sheet);
+    const QImage dimmed = view->grab().toImage();
+    const QPoint corner(20, 880);
+    EXPECT_LT(qGray(dimmed.pixel(corner)), qGray(before.pixel(corner))) << "the window behind is dimmed";
+
+    // A click on the left toggle behind the sheet reaches nothing.
+    const QPoint toggle = view->toggle(PanelSide::left)->geometry().center();
+    QTest::mouseClick(view.get(), Qt::LeftButton, {}, toggle);
+    QTest::mouseClick(host, Qt::LeftButton, {}, toggle);
+    EXPECT_FALSE(model->layout().leftOpen);
+
+    // Tab walks the sheet's own controls only.
+    for (int i = 0; i < 12; ++i) {
+        QWidget* focus = QApplication::focusWidget();
+        if (focus) {
+            EXPECT_TRUE(sheet->isAncestorOf(focus)) << i;
+            QTest::keyClick(focus, Qt::Key_Tab);
+        } else {
+            host->setFocus();
+        }
+    }
+    QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : host;
+    QTest::keyClick(focus, Qt::Key_Escape);
+    EXPECT_FALSE(model->projectSettingsOpen()) << "Escape closes the sheet through the model";
+    EXPECT_FALSE(view->layer(Layer::settingsSheet));
+    flushDeletes();
+
+    // The export and history sheets: their places, a placeholder content, closing writes back.
+    model->setExportSheet(ProjectModel::ExportRequest{id(1), false, std::nullopt});
+    QPointer<QWidget> first = view->layer(Layer::exportSheet);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(view->sheet(Layer::exportSheet)->objectName(), QStringLiteral("exportSheet"));
+    model->setExportSheet(ProjectModel::ExportRequest{id(2), false, std::nullopt});
+    flushDeletes();
+    EXPECT_FALSE(first) << "a new request makes a new sheet";
+    model->setHistorySheetOpen(true);
+    EXPECT_EQ(view->presentLayers().mid(view->presentLayers().size() - 2),
+              (QList<Layer>{Layer::exportSheet, Layer::historySheet}));
+    QTest::keyClick(view->layer(Layer::historySheet), Qt::Key_Escape);
+    EXPECT_FALSE(model->historySheetOpen());
+    QTest::keyClick(view->layer(Layer::exportSheet), Qt::Key_Escape);
+    EXPECT_FALSE(model->exportSheet());
+    flushDeletes();
+    EXPECT_FALSE(view->layer(Layer::exportSheet));
+}
+
+TEST_F(ProjectWindowViewTest, ChromeMovesWithTheWindowSpringAndLandsOnTheTargets)
+{
+    setLayout(false, false);
+    view->setAnimated(true);
+
+    setLayout(true, false);
+    QWidget* panel = view->layer(Layer::leftPanel);
+    ASSERT_TRUE(panel);
+    EXPECT_LT(panel->geometry().right(), 0) << "enters from beyond the leading edge";
+    EXPECT_TRUE(panel->graphicsEffect()) << "and fades in";
+    advance(60);
+    EXPECT_GT(panel->geometry().right(), 0);
+    EXPECT_LT(panel->x(), 0);
+    advance(400);
+    EXPECT_EQ(panel->x(), 0);
+    EXPECT_FALSE(panel->graphicsEffect()) << "a resting layer draws without an effect";
+
+    // Closing: gone from the stack at once, drawn while it slides out; a new card of the side
+    // keeps its exclusion when the old one goes.
+    QPointer<QWidget> leaving = panel;
+    setLayout(false, false);
+    EXPECT_FALSE(view->layer(Layer::leftPanel));
+    EXPECT_EQ(view->leavingCount(), 1);
+    EXPECT_TRUE(leaving->testAttribute(Qt::WA_TransparentForMouseEvents));
+    setLayout(true, false);
+    advance(400);
+    flushDeletes();
+    EXPECT_FALSE(leaving);
+    EXPECT_EQ(view->leavingCount(), 0);
+    EXPECT_TRUE(model->scrollExclusions.contains(QStringLiteral("left")));
+
+    // The left toggle eases over with full screen; the palette fades in.
+    const int x0 = view->toggle(PanelSide::left)->x();
+    model->setIsFullScreen(true);
+    advance(100);
+    const int mid = view->toggle(PanelSide::left)->x();
+    EXPECT_LT(mid, x0);
+    EXPECT_GT(mid, int(WindowGeometry::leftToggleOffset(true).x));
+    advance(200);
+    EXPECT_EQ(view->toggle(PanelSide::left)->x(), int(WindowGeometry::leftToggleOffset(true).x));
+
+    model->openPalette(PaletteMode::all);
+    auto* effect = qobject_cast<QGraphicsOpacityEffect*>(view->layer(Layer::palette)->graphicsEffect());
+    ASSERT_TRUE(effect);
+    EXPECT_EQ(effect->opacity(), 0);
+    advance(400);
+    EXPECT_FALSE(view->layer(Layer::palette)->graphicsEffect());
+    model->closePalette();
+    EXPECT_EQ(view->leavingCount(), 1);
+    advance(400);
+    EXPECT_EQ(view->leavingCount(), 0);
+
+    // The terminal card slides up from below the window and back down; the centre shortens
+    // with it.
+    model->terminals().setIsOpen(true);
+    BottomPanel* terminal = view->terminalPanel();
+    ASSERT_TRUE(terminal);
+    EXPECT_GE(terminal->y(), view->height());
+    advance(60);
+    const int centreMid = view->layer(Layer::centre)->height();
+    EXPECT_LT(centreMid, view->height());
+    advance(400);
+    EXPECT_LT(terminal->geometry().bottom(), view->height());
+    EXPECT_LT(view->layer(Layer::centre)->height(), centreMid);
+    EXPECT_EQ(view->layer(Layer::centre)->height(), int(WindowGeometry::workArea(view->geometryInputs()).height));
+    parts->tabs = 1;
+    model->terminals().setIsOpen(false);
+    advance(60);
+    EXPECT_LT(terminal->y(), view->height()) << "still on its way down";
+    advance(400);
+    EXPECT_GE(terminal->y(), view->height());
+    auto* fade = qobject_cast<QGraphicsOpacityEffect*>(terminal->graphicsEffect());
+    ASSERT_TRUE(fade);
+    EXPECT_EQ(fade->opacity(), 0) << "parked transparent";
+    EXPECT_TRUE(isAccessibleHidden(terminal));
+
+    // Without tabs it leaves; opened again before it has gone, the new card keeps "bottom".
+    model->terminals().setIsOpen(true);
+    advance(400);
+    parts->tabs = 0;
+    model->terminals().setIsOpen(false);
+    EXPECT_FALSE(view->terminalPanel());
+    EXPECT_EQ(view->leavingCount(), 1);
+    model->terminals().setIsOpen(true);
+    advance(400);
+    flushDeletes();
+    EXPECT_EQ(view->leavingCount(), 0);
+    EXPECT_TRUE(model->scrollExclusions.contains(QStringLiteral("bottom")));
+}
+
+TEST_F(ProjectWindowViewTest, WindowSizeChangesLandAtOnce)
+{
+    view->setAnimated(true);
+    view->resize(1200, 800);
+    EXPECT_EQ(view->toggle(PanelSide::right)->x(), int(WindowGeometry::rightToggleOffset(1200).x));
+    EXPECT_EQ(view->panel(PanelSide::right)->geometry().right(), 1199);
+    EXPECT_EQ(view->layer(Layer::centre)->height(), 800);
+}
+
+TEST_F(ProjectWindowViewTest, OneNoticeAtATimeByPriority)
+{
+    struct RestoringParts : FakeParts {
+        std::optional<QString> restored;
+        std::optional<QString> restoredNotice() const override { return restored; }
+        void clearRestoredNotice() override { restored.reset(); }
+    };
+    auto restoring = std::make_shared<RestoringParts>();
+    restoring->restored = QStringLiteral("2 件の未保存の変更を戻しました");
+    const QUrl notes(QStringLiteral("https://example.org/release-notes/"));
+    restoring->setReleaseNotes(notes);
+    view = std::make_unique<ProjectWindowView>(*model, restoring);
+    view->setAnimated(false);
+    view->resize(1440, 900);
+    view->show();
+    const auto notice = [&] { return qobject_cast<NoticeBand*>(view->layer(Layer::notice)); };
+
+    AppUpdater& updater = AppUpdater::shared();
+    const auto keepOpen = UpdateBand::openURL();
+    QUrl opened;
+    UpdateBand::openURL() = [&](const QUrl& url) { opened = url; };
+    updater.setJustUpdated(QStringLiteral("2.1"));
+    ASSERT_TRUE(notice());
+    EXPECT_EQ(notice()->content().kind, NoticeBand::Kind::success);
+    EXPECT_EQ(notice()->content().text, QStringLiteral("2.1 に更新しました"));
+    EXPECT_EQ(notice()->content().actionTitle, QStringLiteral("変更点"));
+    EXPECT_EQ(notice()->geometry().bottom() + 1, 900 - 72) << "72 points above the bottom edge";
+    EXPECT_LE(notice()->width(), 560);
+    notice()->actionButton()->click();
+    EXPECT_EQ(opened, notes);
+    EXPECT_FALSE(updater.justUpdated());
+    flushDeletes();
+
+    // Then the restored texts; their action shows the editor.
+    ASSERT_TRUE(notice());
+    EXPECT_EQ(notice()->content().text, *restoring->restored);
+    EXPECT_EQ(notice()->content().actionTitle, QStringLiteral("エディタで見る"));
+    notice()->actionButton()->click();
+    EXPECT_EQ(model->surface(), Surface::editor);
+    EXPECT_FALSE(restoring->restored);
+    EXPECT_FALSE(view->layer(Layer::notice));
+    flushDeletes();
+    UpdateBand::openURL() = keepOpen;
+}
+
+TEST_F(ProjectWindowViewTest, DecorationsAreHiddenFromAssistiveTools)
+{
+    setLayout(false, false);
+    parts->states = {SessionState::running};
+    model->setMorph(ProjectModel::Morph{{0, 0, 10, 10}, {0, 0, 20, 20}, id(3)});
+    for (QWidget* widget : {view->layer(Layer::activityEdge), view->layer(Layer::morphGhost)}) {
+        ASSERT_TRUE(widget);
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
+        ASSERT_TRUE(face);
+        EXPECT_TRUE(face->state().invisible) << widget->objectName().toStdString();
+        EXPECT_EQ(face->role(), QAccessible::NoRole);
+    }
+    QAccessibleInterface* editor = QAccessible::queryAccessibleInterface(view->editor());
+    ASSERT_TRUE(editor);
+    EXPECT_TRUE(editor->state().invisible) << "the editor kept on the board surface";
+    model->setSurface(Surface::editor);
+    EXPECT_FALSE(editor->state().invisible);
+}
+
+TEST_F(ProjectWindowViewTest, PictureAt1440By900ShowsPanelsTogglesAndBand)
+{
+    AppUpdater& updater = AppUpdater::shared();
+    auto defaults = std::make_shared<ProjectWindowParts>();
+    updater.setPending(AppUpdater::Pending::available(QStringLiteral("3.0")));
+    view = std::make_unique<ProjectWindowView>(*model, defaults);
+    view->setAnimated(false);
+    view->resize(1440, 900);
+    view->show();
+    setLayout(false, false);
+    const QImage closed = view->grab().toImage();
+    setLayout(true, true);
+    const QImage open = view->grab().toImage();
+    ASSERT_EQ(open.size(), QSize(1440, 900));
+    const auto differs = [](const QImage& a, const QImage& b, QPoint at) { return a.pixel(at) != b.pixel(at); };
+    // The side cards cover the canvas where they stand, and leave the middle alone.
+    EXPECT_TRUE(differs(open, closed, {140, 450}));
+    EXPECT_TRUE(differs(open, closed, {1440 - 200, 450}));
+    EXPECT_FALSE(differs(open, closed, {720, 450}));
+
+    // The update band stands 56 below the top, between the cards.
+    const QRect band = view->layer(Layer::updateBand)->geometry();
+    updater.setPending(std::nullopt);
+    flushDeletes();
+    const QImage noBand = view->grab().toImage();
+    int changed = 0;
+    for (int x = band.left(); x < band.right(); x += 8)
+        changed += differs(open, noBand, {x, band.center().y()}) ? 1 : 0;
+    EXPECT_GT(changed, band.width() / 16) << "the band draws in its row";
+
+    // Each toggle draws its symbol inside its 28-point square.
+    for (const PanelSide side : {PanelSide::left, PanelSide::right}) {
+        const QRect square = view->toggle(side)->geometry();
+        const QRgb outside = open.pixel(square.right() + 12, square.center().y());
+        int marks = 0;
+        for (int y = square.top(); y <= square.bottom(); ++y)
+            for (int x = square.left(); x <= square.right(); ++x)
+                marks += open.pixel(x, y) != outside ? 1 : 0;
+        EXPECT_GT(marks, 20) << int(side);
+    }
+}
+
+TEST_F(ProjectWindowViewTest, HoverFeedbackEasesOut)
+{
+    setLayout(false, false);
+    EdgeHotZone* zone = view->hotZone(PanelSide::left);
+    ASSERT_TRUE(zone);
+    enter(zone);
+    EXPECT_EQ(zone->pillRect().height(), 44) << "starts at rest";
+    advance(40);
+    const double mid = zone->pillRect().height();
+    EXPECT_GT(mid, 44);
+    EXPECT_LT(mid, 64);
+    advance(100);
+    EXPECT_EQ(zone->pillRect().height(), 64);
+    leave(zone);
+    advance(120);
+    EXPECT_EQ(zone->pillRect().height(), 44);
 }
