@@ -197,9 +197,9 @@ TEST_F(NodesLayerTest, SimpleBodiesBelowOneFifthAndExportingDetail)
             c.setAlphaF(c.alphaF() * 0.18f);
             return c;
         }(),
-        Qt::white);
-    prepare({node(1, NodeKind::text, {}, {0, 0, 2000, 1000})});
-    // Over a white host the simple text body shows as ink at 0.18.
+        Theme::resolve(Theme::canvas(), false));
+    prepare({node(1, NodeKind::text, {}, {0, 0, 2000, 1000})}, {QStringLiteral("grid")});
+    // Over the flat canvas colour the simple text body shows as ink at 0.18.
     auto sample = [&] {
         test::Host host(Qt::white, {400, 300});
         view->setParent(&host);
