@@ -23,6 +23,7 @@
 #include "project/ProjectLocalStore.h"
 #include "project/RecentProjects.h"
 #include "project/SafeFile.h"
+#include "project/UnsavedBackups.h"
 #include "settings/AppSettings.h"
 #include "terminals/TerminalsModel.h"
 
@@ -128,6 +129,7 @@ ProjectModel::ProjectModel(Project project, AppSettings& settings, QObject* pare
 
     m_fileTree = std::make_unique<FileTreeModel>(root);
     m_references = std::make_unique<FileReferences>(root);
+    m_backups = std::make_unique<UnsavedBackups>(root);
     m_localStore = std::make_unique<ProjectLocalStore>(root);
     m_alwaysAllowed = m_localStore->loadAlwaysAllowed();
     readStoredLayouts();
@@ -195,11 +197,6 @@ void ProjectModel::wirePermissions() {}
 void ProjectModel::formatBeforeSave(const QString&) {}
 void ProjectModel::languageServerDidSave(const QString&, const QString&) {}
 void ProjectModel::reloadSnippets() {}
-void ProjectModel::restoreBackups() {}
-void ProjectModel::scheduleBackup(const QString&, const QString&) {}
-void ProjectModel::dropBackup(const QString&) {}
-void ProjectModel::scheduleLivePreview(const QString&) {}
-void ProjectModel::cancelLivePreview(const QString&) {}
 std::optional<QString> ProjectModel::treeFolder(Point) const { return std::nullopt; }
 void ProjectModel::saveBoardItems(const QList<QUuid>&, const QString&) {}
 

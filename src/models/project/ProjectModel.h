@@ -30,6 +30,7 @@
 
 #include <atomic>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -46,6 +47,7 @@ class Preferences;
 class ProjectLocalStore;
 class TerminalsModel;
 class Timer;
+class UnsavedBackups;
 
 class ProjectModel final : public QObject {
     Q_OBJECT
@@ -64,6 +66,7 @@ public:
     TerminalsModel& terminals() const { return *m_terminals; }
     FileTreeModel& fileTree() const { return *m_fileTree; }
     FileReferences& references() const { return *m_references; }
+    UnsavedBackups& backups() const { return *m_backups; }
 
     // Services that arrive later answer as if empty, one function each, so that each
     // subsystem replaces one body.
@@ -94,12 +97,20 @@ public:
     void languageAddonsChanged(const QSet<QString>& languages, const QStringList& servers);
     // Snippets: the project's snippet store is loaded with its subsystem.
     void reloadSnippets();
-    // Unsaved-text backups and live previews on file cards
+    // Unsaved-text backups (written 1.0 s after a tab's last change) and live previews on
+    // file cards (0.3 s after it).
     void restoreBackups();
     void scheduleBackup(const QString& path, const QString& url);
     void dropBackup(const QString& path);
+    // Quitting without saving: every pending and written backup of the project goes.
+    void discardAllBackups();
     void scheduleLivePreview(const QString& path);
     void cancelLivePreview(const QString& path);
+    static constexpr int backupDelayMs = 1000;
+    static constexpr int livePreviewDelayMs = 300;
+    // How many files the load brought back from backups; the window clears it.
+    const std::optional<QString>& restoredNotice() const { return m_restoredNotice; }
+    void setRestoredNotice(const std::optional<QString>& value);
     // Dragging board items onto the file tree: the folder under a window point, and the write.
     std::optional<QString> treeFolder(Point windowPoint) const;
     void saveBoardItems(const QList<QUuid>& ids, const QString& folder);
@@ -391,6 +402,7 @@ signals:
     void editorFocusRequestChanged();
     void dirtyTabsChanged();
     void editorNoticeChanged();
+    void restoredNoticeChanged();
     void loadFinished();
     // For the window: a warning with its message and informative text, one button.
     void saveFailureAlert(const QString& message, const QString& informative);
@@ -506,6 +518,10 @@ private:
     QHash<QString, QString> m_editorContents;
     std::optional<QString> m_editorNotice;
     std::unique_ptr<Timer> m_editorNoticeTimer;
+    std::unique_ptr<UnsavedBackups> m_backups;
+    std::map<QString, std::unique_ptr<Timer>> m_backupTasks;
+    std::map<QString, std::unique_ptr<Timer>> m_livePreviewTasks;
+    std::optional<QString> m_restoredNotice;
 
     SessionsFile m_sessions;
     bool m_sessionsWired = false;

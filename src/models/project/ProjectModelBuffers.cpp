@@ -8,6 +8,7 @@
 #include "project/FileReferences.h"
 #include "project/FileTree.h"
 #include "project/SafeFile.h"
+#include "project/UnsavedBackups.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -235,6 +236,98 @@ QHash<QString, QString> ProjectModel::unsavedTextsByAbsolutePath() const
         if (const auto buffer = m_buffers.constFind(t.path); buffer != m_buffers.cend())
             texts.insert(FileTree::canonicalPath(t.url), *buffer);
     return texts;
+}
+
+// ---- backups and live previews
+
+void ProjectModel::scheduleBackup(const QString& path, const QString& url)
+{
+    const QPointer<ProjectModel> self(this);
+    m_backupTasks[path] = Clock::shared().startSingleShot(backupDelayMs, [self, path, url] {
+        if (!self)
+            return;
+        if (const auto buffer = self->m_buffers.constFind(path); buffer != self->m_buffers.cend()) {
+            const auto base = self->m_editorContents.constFind(url);
+            self->m_backups->write({path, *buffer,
+                                    base != self->m_editorContents.cend() ? std::optional<QString>(*base) : std::nullopt,
+                                    Clock::shared().now()});
+        } else {
+            self->m_backups->remove(path);
+        }
+        // Leaves this timer's own call before it goes.
+        QMetaObject::invokeMethod(self, [self, path] {
+            if (self)
+                if (auto task = self->m_backupTasks.find(path);
+                    task != self->m_backupTasks.end() && task->second && !task->second->isActive())
+                    self->m_backupTasks.erase(task);
+        }, Qt::QueuedConnection);
+    });
+}
+
+void ProjectModel::dropBackup(const QString& path)
+{
+    m_backupTasks.erase(path);
+    m_backups->remove(path);
+}
+
+void ProjectModel::discardAllBackups()
+{
+    m_backupTasks.clear();
+    m_backups->removeAll();
+}
+
+void ProjectModel::restoreBackups()
+{
+    int restored = 0;
+    QList<EditorTab> tabs = m_tabs;
+    for (const UnsavedBackups::Entry& entry : m_backups->load()) {
+        if (std::any_of(tabs.cbegin(), tabs.cend(), [&](const EditorTab& t) { return t.path == entry.path; }))
+            continue;
+        const QString url = tabURL(entry.path);
+        const std::optional<QString> disk = readUTF8(url);
+        if (disk && *disk == entry.text) {
+            m_backups->remove(entry.path);
+            continue;
+        }
+        tabs.append(newTab(entry.path, url));
+        m_buffers.insert(entry.path, entry.text);
+        m_dirtyTabs.insert(entry.path);
+        m_editorContents.insert(url, entry.base.value_or(disk.value_or(QString())));
+        ++restored;
+    }
+    if (restored == 0)
+        return;
+    setTabs(tabs);
+    emit dirtyTabsChanged();
+    if (!m_activeTabPath)
+        setActiveTabPath(m_tabs.first().path);
+    setRestoredNotice(UIText::l(QStringLiteral("前回保存していなかった変更を %lld 件のファイルに戻しました"),
+                                {restored}));
+}
+
+void ProjectModel::setRestoredNotice(const std::optional<QString>& value)
+{
+    if (m_restoredNotice == value)
+        return;
+    m_restoredNotice = value;
+    emit restoredNoticeChanged();
+}
+
+void ProjectModel::scheduleLivePreview(const QString& path)
+{
+    const QPointer<ProjectModel> self(this);
+    m_livePreviewTasks[path] = Clock::shared().startSingleShot(livePreviewDelayMs, [self, path] {
+        if (!self)
+            return;
+        const auto buffer = self->m_buffers.constFind(path);
+        self->m_references->setLive(path, buffer != self->m_buffers.cend() ? std::optional<QString>(*buffer)
+                                                                             : std::nullopt);
+    });
+}
+
+void ProjectModel::cancelLivePreview(const QString& path)
+{
+    m_livePreviewTasks.erase(path);
 }
 
 // ---- language server requests

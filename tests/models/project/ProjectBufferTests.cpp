@@ -5,6 +5,8 @@
 
 #include "navigator/FileTreeModel.h"
 #include "platform/FakeClock.h"
+#include "project/FileReferences.h"
+#include "project/UnsavedBackups.h"
 
 #include <QtCore/QFileInfo>
 
@@ -276,4 +278,88 @@ TEST_F(ProjectBufferTest, ClosingADirtyTabAsksFirst)
     model.requestCloseTab(QStringLiteral("dir/a.txt"));
     EXPECT_TRUE(model.isTabDirty(QStringLiteral("dir/a.txt")));
     model.requestCloseTab(QStringLiteral("none.txt"));
+}
+
+TEST_F(ProjectBufferTest, BackupsFollowTheUnsavedTextOneSecondLater)
+{
+    FakeClock clock;
+    SharedClockScope scope(clock);
+    // A board whose file card shows the file.
+    writeOutside(namedBoard(QStringLiteral("一"), 1,
+                            {node(1, NodeKind::fileCard, {}, {0, 0, 120, 96},
+                                  {{QStringLiteral("path"), JSONValue(QStringLiteral("a.txt"))}})}));
+    ProjectModel& model = loaded();
+    const QString url = openLoaded(model, QStringLiteral("a.txt"), "a\n");
+    const auto stored = [&] { return model.backups().load(); };
+
+    model.editorTextChanged(QStringLiteral("a.txt"), url, QStringLiteral("a1\n"));
+    clock.advance(500);
+    model.editorTextChanged(QStringLiteral("a.txt"), url, QStringLiteral("a2\n"));
+    clock.advance(999);
+    EXPECT_TRUE(stored().isEmpty());
+    // The file card shows the typed text 0.3 s after the last change.
+    EXPECT_TRUE(model.references().preview(QStringLiteral("a.txt")).unsaved);
+    EXPECT_EQ(model.references().preview(QStringLiteral("a.txt")).excerpt, QStringLiteral("a2\n"));
+    clock.advance(1);
+    ASSERT_EQ(stored().size(), 1);
+    EXPECT_EQ(stored().first(), (UnsavedBackups::Entry{QStringLiteral("a.txt"), QStringLiteral("a2\n"),
+                                                      QStringLiteral("a\n"), clock.now()}));
+    EXPECT_TRUE(QFileInfo(model.backups().directory()).permissions() == (QFile::ReadOwner | QFile::WriteOwner |
+                                                                          QFile::ExeOwner | QFile::ReadUser |
+                                                                          QFile::WriteUser | QFile::ExeUser));
+
+    // Typing back to the file text removes it a second later; saving at once cancels it.
+    model.editorTextChanged(QStringLiteral("a.txt"), url, QStringLiteral("a\n"));
+    clock.advance(1000);
+    EXPECT_TRUE(stored().isEmpty());
+    model.editorTextChanged(QStringLiteral("a.txt"), url, QStringLiteral("a3\n"));
+    clock.advance(200);
+    ASSERT_TRUE(model.saveFile(QStringLiteral("a.txt")));
+    clock.advance(2000);
+    EXPECT_TRUE(stored().isEmpty());
+    EXPECT_FALSE(model.references().preview(QStringLiteral("a.txt")).unsaved);
+
+    // Quitting without saving discards every backup.
+    model.editorTextChanged(QStringLiteral("a.txt"), url, QStringLiteral("a4\n"));
+    clock.advance(1000);
+    EXPECT_EQ(stored().size(), 1);
+    model.discardAllBackups();
+    EXPECT_TRUE(stored().isEmpty());
+}
+
+TEST_F(ProjectBufferTest, TheLoadBringsBackupsBackAsDirtyTabs)
+{
+    write(QStringLiteral("same.txt"), "same\n");
+    write(QStringLiteral("b.txt"), "disk\n");
+    QTemporaryDir outside;
+    ASSERT_TRUE(outside.isValid());
+    const QString elsewhere = QDir(outside.path()).canonicalPath() + QStringLiteral("/o.txt");
+    const UnsavedBackups backups(root);
+    backups.write({QStringLiteral("same.txt"), QStringLiteral("same\n"), std::nullopt, Date{1}}); // obsolete
+    backups.write({QStringLiteral("b.txt"), QStringLiteral("typed\n"), QStringLiteral("base\n"), Date{3}});
+    backups.write({elsewhere, QStringLiteral("far\n"), std::nullopt, Date{2}});
+    backups.write({QStringLiteral("gone.txt"), QStringLiteral("kept\n"), std::nullopt, Date{4}});
+    // A damaged file in the store is skipped.
+    QFile damaged(backups.directory() + QStringLiteral("/damaged.json"));
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write("{\"path\": 3");
+    damaged.close();
+
+    ProjectModel& model = loaded();
+    QStringList paths;
+    for (const EditorTab& tab : model.tabs())
+        paths.append(tab.path);
+    EXPECT_EQ(paths, (QStringList{elsewhere, QStringLiteral("b.txt"), QStringLiteral("gone.txt")}));
+    EXPECT_EQ(model.tabs()[0].url, elsewhere);
+    EXPECT_EQ(model.dirtyTabs().size(), 3);
+    EXPECT_EQ(model.buffers().value(QStringLiteral("b.txt")), QStringLiteral("typed\n"));
+    EXPECT_EQ(model.editorContents().value(root + QStringLiteral("/b.txt")), QStringLiteral("base\n"));
+    EXPECT_EQ(model.editorContents().value(elsewhere), QString()); // neither base nor file
+    EXPECT_EQ(model.activeTabPath(), elsewhere);
+    EXPECT_EQ(model.restoredNotice(), QStringLiteral("前回保存していなかった変更を 3 件のファイルに戻しました"));
+    EXPECT_EQ(backups.load().size(), 3); // the obsolete one is gone, the others stay until saved
+    // Saving the missing file writes it again.
+    EXPECT_TRUE(model.saveFile(QStringLiteral("gone.txt")));
+    EXPECT_EQ(read(root + QStringLiteral("/gone.txt")), QByteArray("kept\n"));
+    EXPECT_EQ(backups.load().size(), 2);
 }
