@@ -117,12 +117,16 @@ bool ProjectModel::saveFile(const QString& path)
 
     const QString text = m_buffers.value(path);
     m_editorContents.insert(url, text);
-    // The file keeps its permissions; a missing file gets the usual ones.
+    // A linked file is written where the link leads, so the link stays a link; the file keeps
+    // its permissions, a missing file gets the usual ones.
+    QString target = url;
+    if (const QFileInfo info(url); info.isSymLink() && !info.canonicalFilePath().isEmpty())
+        target = info.canonicalFilePath();
     int mode = 0644;
-    struct stat info {};
-    if (::stat(QFile::encodeName(url).constData(), &info) == 0)
-        mode = int(info.st_mode & 07777);
-    if (!SafeFile::writeAtomically(url, text.toUtf8(), mode)) {
+    struct stat status {};
+    if (::stat(QFile::encodeName(target).constData(), &status) == 0)
+        mode = int(status.st_mode & 07777);
+    if (!SafeFile::writeAtomically(target, text.toUtf8(), mode)) {
         emit saveFailureAlert(UIText::l(QStringLiteral("「%@」を保存できませんでした"), {fileName}), QString());
         return false;
     }

@@ -151,6 +151,15 @@ TEST_F(ProjectBufferTest, SaveAllStopsAtTheFirstFailureAndKeepsItsText)
     model.saveActiveFile();
     EXPECT_EQ(read(c), QByteArray("new\n"));
     EXPECT_TRUE(QFileInfo(c).permissions() & QFile::ExeOwner);
+
+    // A linked file is saved through its link, which stays a link.
+    ASSERT_TRUE(QFile::link(c, root + QStringLiteral("/link.sh")));
+    model.openFile(QStringLiteral("link.sh"));
+    model.recordEditorContent(root + QStringLiteral("/link.sh"), QStringLiteral("new\n"));
+    model.editorTextChanged(QStringLiteral("link.sh"), root + QStringLiteral("/link.sh"), QStringLiteral("linked\n"));
+    EXPECT_TRUE(model.saveFile(QStringLiteral("link.sh")));
+    EXPECT_TRUE(QFileInfo(root + QStringLiteral("/link.sh")).isSymLink());
+    EXPECT_EQ(read(c), QByteArray("linked\n"));
 }
 
 TEST_F(ProjectBufferTest, RevertReloadCloseAndMoveCarryTheBuffers)
