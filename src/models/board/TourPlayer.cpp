@@ -17,6 +17,8 @@ void TourPlayer::setPhase(Phase value)
 {
     if (m_phase == value)
         return;
+    if (m_phase == Phase::idle && m_board)
+        m_startCamera = m_board->viewport();
     m_phase = value;
     emit phaseChanged();
 }
@@ -27,6 +29,14 @@ void TourPlayer::setReceivedBannerShown(bool value)
         return;
     m_receivedBannerShown = value;
     emit receivedBannerShownChanged();
+}
+
+void TourPlayer::end(bool restoreCamera)
+{
+    if (restoreCamera && m_startCamera && m_board && m_board->viewport() != *m_startCamera)
+        m_board->setViewport(*m_startCamera);
+    m_startCamera.reset();
+    setPhase(Phase::idle);
 }
 
 } // namespace wexly

@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "board/CanvasViewport.h"
+
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
+
+#include <optional>
 
 namespace wexly {
 
@@ -26,6 +30,10 @@ public:
     bool receivedBannerShown() const { return m_receivedBannerShown; }
     void setReceivedBannerShown(bool value);
 
+    // Ends the current tour: back to idle; with `restoreCamera` the board's view returns to
+    // where it was when the tour began.
+    void end(bool restoreCamera);
+
 signals:
     void phaseChanged();
     void receivedBannerShownChanged();
@@ -34,6 +42,8 @@ private:
     QPointer<BoardModel> m_board;
     Phase m_phase = Phase::idle;
     bool m_receivedBannerShown = false;
+    // The board's view when the player last left idle.
+    std::optional<CanvasViewport> m_startCamera;
 };
 
 } // namespace wexly

@@ -4,6 +4,7 @@
 #include "board/BoardModel.h"
 #include "board/CanvasInteraction.h"
 #include "board/NodeState.h"
+#include "board/TourPlayer.h"
 #include "board/BoardLookup.h"
 #include "core/Uuid.h"
 #include "slides/BoardSlides.h"
@@ -22,11 +23,13 @@
 #include "project/ProjectLocalStore.h"
 #include "project/RecentProjects.h"
 #include "project/SafeFile.h"
+#include "project/UnsavedBackups.h"
 #include "settings/AppSettings.h"
 #include "terminals/TerminalsModel.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDateTime>
+#include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QLocale>
 #include <QtCore/QTextBoundaryFinder>
@@ -126,6 +129,7 @@ ProjectModel::ProjectModel(Project project, AppSettings& settings, QObject* pare
 
     m_fileTree = std::make_unique<FileTreeModel>(root);
     m_references = std::make_unique<FileReferences>(root);
+    m_backups = std::make_unique<UnsavedBackups>(root);
     m_localStore = std::make_unique<ProjectLocalStore>(root);
     m_alwaysAllowed = m_localStore->loadAlwaysAllowed();
     readStoredLayouts();
@@ -157,9 +161,8 @@ ProjectModel::ProjectModel(Project project, AppSettings& settings, QObject* pare
 
     // Process-wide notifications; the connection ends with the model.
     connect(&NotificationCenter::defaultCenter(), &NotificationCenter::posted, this, [this](const QString& name) {
-        if (name == AppSettings::externalTerminalAccessChanged) {
-            // Applied to the local MCP server once it exists.
-        }
+        if (name == AppSettings::externalTerminalAccessChanged)
+            applyExternalMCPAccess();
     });
     if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         connect(app, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
@@ -167,6 +170,8 @@ ProjectModel::ProjectModel(Project project, AppSettings& settings, QObject* pare
                 scheduleGitRefresh(100);
         });
     }
+    wirePermissions();
+    probeTerminalAgents();
 }
 
 ProjectModel::~ProjectModel()
@@ -180,15 +185,26 @@ ProjectModel::~ProjectModel()
 bool ProjectModel::anySessionRunning() const { return false; }
 bool ProjectModel::isGitRepository() const { return false; }
 QStringList ProjectModel::gitChangedPaths() const { return {}; }
-bool ProjectModel::isTabDirty(const QString&) const { return false; }
-bool ProjectModel::hasDirtyTab() const
-{
-    return std::any_of(m_tabs.cbegin(), m_tabs.cend(), [&](const EditorTab& tab) { return isTabDirty(tab.path); });
-}
+void ProjectModel::refreshGit() {}
+void ProjectModel::scheduleGitRefresh(int) {}
+std::optional<ProjectModel::CommitMessageProvider> ProjectModel::suggestProvider() const { return std::nullopt; }
+bool ProjectModel::startMCP() { return false; }
+void ProjectModel::applyExternalMCPAccess() {}
 bool ProjectModel::presentationActive() const { return false; }
 void ProjectModel::prepareTerminalConnection() {}
-void ProjectModel::scheduleGitRefresh(int) {}
-void ProjectModel::restoreBackups() {}
+void ProjectModel::probeTerminalAgents() {}
+void ProjectModel::wirePermissions() {}
+void ProjectModel::formatBeforeSave(const QString&) {}
+void ProjectModel::languageServerDidSave(const QString&, const QString&) {}
+void ProjectModel::reloadSnippets() {}
+std::optional<QString> ProjectModel::treeFolder(Point) const { return std::nullopt; }
+void ProjectModel::saveBoardItems(const QList<QUuid>&, const QString&) {}
+
+void ProjectModel::languageAddonsChanged(const QSet<QString>&, const QStringList&)
+{
+    // Stopping and forgetting servers and re-highlighting tabs of the added languages come
+    // with the language servers and the language table.
+}
 
 void ProjectModel::rebuildPresence() { m_references->rebuildPresence(m_boards); }
 
@@ -369,9 +385,10 @@ void ProjectModel::finishLoad(Expected<ProjectManifest, ProjectStoreError> manif
     RecentProjects::touch(m_defaults, m_project, m_boardModel->board().name);
     restoreBackups();
     restoreSessions();
-    scheduleGitRefresh(0);
+    refreshGit();
     rescanFacts();
-    // The local MCP server starts with its own subsystem.
+    if (m_defaults.boolValue(QStringLiteral("mcp.externalAllowed")))
+        startMCP();
     m_loadState = LoadState::loaded;
     emit loadFinished();
 }
@@ -705,6 +722,8 @@ void ProjectModel::switchBoard(const QUuid& id)
         storeVisit(currentID);
     if (currentListed && currentID != id && current->board().name != placeholderName())
         current->persistViewport();
+    if (current->tour().phase() != TourPlayer::Phase::idle)
+        current->tour().end(false);
 
     BoardModel* model = m_liveModels.value(id).data();
     if (!model || model->board() != target) {
@@ -747,13 +766,38 @@ void ProjectModel::wire(BoardModel* model)
         if (self)
             self->boardSelectionChanged(ids);
     });
-    // Drops onto the file tree, deliveries, comment answers, unsaved texts and agent file
-    // writes are installed with the features that answer them.
+    BoardModel::TreeDrop drop;
+    drop.folder = [self](Point at) -> std::optional<QString> { return self ? self->treeFolder(at) : std::nullopt; };
+    const QString root = m_project.rootURL;
+    drop.name = [root](const QString& folder) {
+        if (QDir::cleanPath(folder) == QDir::cleanPath(root))
+            return QFileInfo(QDir::cleanPath(root)).fileName();
+        return QFileInfo(QDir::cleanPath(folder)).fileName();
+    };
+    drop.highlight = [self](const std::optional<QString>& folder) {
+        if (self)
+            self->m_fileTree->setBoardDragTarget(folder);
+    };
+    drop.save = [self](const QList<QUuid>& ids, const QString& folder) {
+        if (self)
+            self->saveBoardItems(ids, folder);
+    };
+    model->treeDrop = drop;
+    // Deliveries, comment answers and agent file writes are installed with the features that
+    // answer them.
     model->onOpenFile = [self](const QString& path) {
         if (self)
             self->openReference(path);
     };
     model->windowProvider = [self]() -> QWindow* { return self ? self->window.data() : nullptr; };
+    model->unsavedTextProvider = [self](const QString& path) -> std::optional<QString> {
+        if (!self || !self->m_buffers.contains(path))
+            return std::nullopt;
+        return self->m_buffers.value(path);
+    };
+    model->allUnsavedTextsProvider = [self]() -> QHash<QString, QString> {
+        return self ? self->unsavedTextsByAbsolutePath() : QHash<QString, QString>();
+    };
     model->setWillApplyAgentChange([self](const Board& board) {
         if (self)
             self->checkpointBeforeAgent(board);
@@ -861,13 +905,10 @@ void ProjectModel::openFile(const QString& path, std::optional<int> line, std::o
     QList<EditorTab> tabs = m_tabs;
     const auto at = std::find_if(tabs.begin(), tabs.end(), [&](const EditorTab& tab) { return tab.path == path; });
     if (at == tabs.end()) {
-        EditorTab tab;
-        tab.path = path;
-        tab.url = tabURL(path);
+        EditorTab tab = newTab(path, tabURL(path));
         tab.pendingLine = line;
         tab.pendingColumn = column;
         tab.pendingLength = length;
-        tab.generation = ++m_tabGeneration;
         tabs.append(tab);
     } else if (line) {
         at->pendingLine = line;
@@ -880,6 +921,163 @@ void ProjectModel::openFile(const QString& path, std::optional<int> line, std::o
     setSurface(Surface::editor);
 }
 
+EditorTab ProjectModel::newTab(const QString& path, const QString& url)
+{
+    EditorTab tab;
+    tab.path = path;
+    tab.url = url;
+    tab.generation = ++m_tabGeneration;
+    return tab;
+}
+
+bool ProjectModel::hasTab(const QString& path) const
+{
+    return std::any_of(m_tabs.cbegin(), m_tabs.cend(), [&](const EditorTab& tab) { return tab.path == path; });
+}
+
+std::optional<EditorTab> ProjectModel::activeTab() const
+{
+    if (!m_activeTabPath)
+        return std::nullopt;
+    for (const EditorTab& tab : m_tabs)
+        if (tab.path == *m_activeTabPath)
+            return tab;
+    return std::nullopt;
+}
+
+QList<EditorTab> ProjectModel::liveTabs() const
+{
+    const QSet<QString> recent(m_recentTabs.cbegin(), m_recentTabs.cbegin() + std::min<qsizetype>(m_recentTabs.size(), liveTabLimit));
+    QList<EditorTab> live;
+    for (const EditorTab& tab : m_tabs)
+        if (recent.contains(tab.path) || m_activeTabPath == tab.path)
+            live.append(tab);
+    return live;
+}
+
+QList<LivePane> ProjectModel::livePanes() const
+{
+    QList<LivePane> panes;
+    for (const EditorTab& tab : liveTabs())
+        panes.append(LivePane{tab});
+    return panes;
+}
+
+void ProjectModel::appendTab(const QString& path, const QString& url)
+{
+    if (hasTab(path))
+        return;
+    setTabs(m_tabs + QList{newTab(path, url)});
+}
+
+void ProjectModel::reopenClosedTab()
+{
+    while (!m_recentlyClosed.isEmpty()) {
+        const QString path = m_recentlyClosed.takeFirst();
+        if (!QFileInfo::exists(tabURL(path)) || hasTab(path))
+            continue;
+        // Opening enters the editor through setSurface, which also asks for the focus.
+        openFile(path);
+        return;
+    }
+}
+
+void ProjectModel::moveTab(const QString& path, const std::optional<QString>& before)
+{
+    if (before == path)
+        return;
+    QList<EditorTab> tabs = m_tabs;
+    const auto at = std::find_if(tabs.cbegin(), tabs.cend(), [&](const EditorTab& tab) { return tab.path == path; });
+    EditorTab tab;
+    if (at != tabs.cend()) {
+        tab = *at;
+        tabs.erase(at);
+    } else {
+        const QString url = tabURL(path);
+        if (!QFileInfo(url).isFile())
+            return;
+        tab = newTab(path, url);
+    }
+    const auto target = before ? std::find_if(tabs.cbegin(), tabs.cend(), [&](const EditorTab& t) { return t.path == *before; })
+                               : tabs.cend();
+    tabs.insert(target - tabs.cbegin(), tab);
+    setTabs(tabs);
+    setActiveTabPath(path);
+    setSurface(Surface::editor);
+}
+
+bool ProjectModel::openDropped(const QList<DroppedItem>& items,
+                               const std::optional<std::optional<QString>>& reorderingBefore)
+{
+    const QString root = FileTree::canonicalPath(m_project.rootURL);
+    const QString prefix = root == u"/" ? root : root + QLatin1Char('/');
+    bool handled = false;
+    for (const DroppedItem& item : items) {
+        if (item.isDatabaseRow())
+            continue;
+        const std::optional<QString> url = item.fileURL(m_project.rootURL);
+        if (!url || QFileInfo(*url).isDir())
+            continue;
+        const QString canonical = FileTree::canonicalPath(*url);
+        const QString path =
+            canonical.startsWith(prefix) ? canonical.mid(prefix.size()) : QFileInfo(*url).absoluteFilePath();
+        handled = true;
+        if (reorderingBefore)
+            moveTab(path, *reorderingBefore);
+        else
+            openFile(path);
+    }
+    return handled;
+}
+
+void ProjectModel::returnToCard(const QString& path)
+{
+    const Board& board = m_boardModel->board();
+    const auto card = std::find_if(board.nodes.cbegin(), board.nodes.cend(), [&](const BoardNode& node) {
+        return node.kind == NodeKind::fileCard && node.referencedPaths().contains(path);
+    });
+    if (card == board.nodes.cend())
+        return;
+    const QUuid id = card->id;
+    m_boardModel->select(QList{id});
+    if (const std::optional<Rect> bounds = m_boardModel->board().bounds({id});
+        bounds && !m_boardModel->visibleBoardRect().contains(*bounds))
+        m_boardModel->focus({id});
+    morphCard = std::make_pair(id, path);
+    setSurface(Surface::board);
+}
+
+void ProjectModel::revealFileOnBoard(const QString& path)
+{
+    const Board& board = m_boardModel->board();
+    const BoardLookup lookup(board);
+    QList<QUuid> shown;
+    IdSet seen;
+    for (const BoardNode& node : board.nodes) {
+        if (!node.referencedPaths().contains(path))
+            continue;
+        // An item inside a preset stands for the preset: the nearest preset frame above it.
+        QUuid standIn = node.id;
+        for (const QUuid& ancestor : lookup.ancestorIDs(node)) {
+            const BoardNode* frame = lookup.node(ancestor);
+            if (frame && frame->stringProp(u"preset")) {
+                standIn = ancestor;
+                break;
+            }
+        }
+        if (!seen.contains(standIn)) {
+            seen.insert(standIn);
+            shown.append(standIn);
+        }
+    }
+    if (shown.isEmpty())
+        return;
+    m_boardModel->select(shown);
+    if (const std::optional<Rect> bounds = m_boardModel->board().bounds(shown);
+        bounds && !m_boardModel->visibleBoardRect().contains(*bounds))
+        m_boardModel->focus(shown);
+}
+
 void ProjectModel::closeTab(const QString& path)
 {
     QList<EditorTab> tabs = m_tabs;
@@ -887,8 +1085,12 @@ void ProjectModel::closeTab(const QString& path)
                          tabs.cbegin();
     if (at == tabs.size())
         return;
+    m_editorContents.remove(tabs[at].url);
     tabs.removeAt(at);
     setTabs(tabs);
+    setDirty(path, std::nullopt);
+    dropBackup(path);
+    cancelLivePreview(path);
     m_references->setLive(path, std::nullopt);
     m_recentTabs.removeAll(path);
     m_recentlyClosed.removeAll(path);
@@ -935,15 +1137,27 @@ void ProjectModel::pathMoved(const QString& from, const QString& to)
         if (!affectedBy(tab.path, from))
             continue;
         const QString moved = movedForm(tab.path, from, to);
+        const QString movedURL = tabURL(moved);
+        if (m_activeTabPath == tab.path)
+            setActiveTabPath(moved);
+        if (m_buffers.contains(tab.path)) {
+            m_buffers.insert(moved, m_buffers.take(tab.path));
+            dropBackup(tab.path);
+            scheduleBackup(moved, movedURL);
+        }
         for (QString& recent : m_recentTabs)
             if (recent == tab.path)
                 recent = moved;
-        // The list holds each path once, also when the setter brings the new one forward.
-        if (m_activeTabPath == tab.path)
-            setActiveTabPath(moved);
+        // The list holds each path once, also when the setter brought the new one forward.
         m_recentTabs.removeDuplicates();
+        if (m_dirtyTabs.remove(tab.path)) {
+            m_dirtyTabs.insert(moved);
+            emit dirtyTabsChanged();
+        }
+        if (m_editorContents.contains(tab.url))
+            m_editorContents.insert(movedURL, m_editorContents.take(tab.url));
         tab.path = moved;
-        tab.url = tabURL(moved);
+        tab.url = movedURL;
     }
     setTabs(tabs);
 
@@ -1005,6 +1219,10 @@ void ProjectModel::filesChangedExternally(const QStringList& paths)
     for (EditorTab& tab : tabs) {
         if (!changed.contains(FileTree::canonicalPath(tab.url)) || isTabDirty(tab.path) || !QFileInfo::exists(tab.url))
             continue;
+        // Unchanged against what the editor shows, as after the model's own write.
+        if (const auto recorded = m_editorContents.constFind(tab.url); recorded != m_editorContents.cend())
+            if (const std::optional<QString> text = readUTF8(tab.url); text && *text == *recorded)
+                continue;
         tab.pendingLine.reset();
         ++tab.revision;
         any = true;

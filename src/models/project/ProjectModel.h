@@ -9,6 +9,7 @@
 #include "core/Date.h"
 #include "core/Geometry.h"
 #include "core/IdHash.h"
+#include "project/DroppedItem.h"
 #include "project/BoardVersion.h"
 #include "project/LocalRecords.h"
 #include "project/Project.h"
@@ -24,9 +25,12 @@
 #include <QtCore/QSet>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
+#include <QtCore/QUrl>
 #include <QtCore/QUuid>
 
 #include <atomic>
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -43,6 +47,7 @@ class Preferences;
 class ProjectLocalStore;
 class TerminalsModel;
 class Timer;
+class UnsavedBackups;
 
 class ProjectModel final : public QObject {
     Q_OBJECT
@@ -61,19 +66,94 @@ public:
     TerminalsModel& terminals() const { return *m_terminals; }
     FileTreeModel& fileTree() const { return *m_fileTree; }
     FileReferences& references() const { return *m_references; }
+    UnsavedBackups& backups() const { return *m_backups; }
 
-    // Services that arrive later answer as if empty, one function each.
+    // Services that arrive later answer as if empty, one function each, so that each
+    // subsystem replaces one body.
     bool anySessionRunning() const;
     bool sessionsWired() const { return m_sessionsWired; }
+    // git and source control
     bool isGitRepository() const;
     QStringList gitChangedPaths() const;
-    bool isTabDirty(const QString& path) const;
-    bool hasDirtyTab() const;
+    void refreshGit();
+    void scheduleGitRefresh(int afterMs);
+    // The provider and model name that suggest commit messages; none without an account.
+    struct CommitMessageProvider {
+        QString provider;
+        QString model;
+    };
+    std::optional<CommitMessageProvider> suggestProvider() const;
+    // The local MCP server and outside access.
+    bool startMCP();
+    void applyExternalMCPAccess();
+    // Presentation, terminals, permissions
     bool presentationActive() const;
     void prepareTerminalConnection();
-    void scheduleGitRefresh(int afterMs);
+    void probeTerminalAgents();
+    void wirePermissions();
+    // Language servers and language add-ons
+    void formatBeforeSave(const QString& path);
+    void languageServerDidSave(const QString& url, const QString& text);
+    void languageAddonsChanged(const QSet<QString>& languages, const QStringList& servers);
+    // Snippets: the project's snippet store is loaded with its subsystem.
+    void reloadSnippets();
+    // Unsaved-text backups (written 1.0 s after a tab's last change) and live previews on
+    // file cards (0.3 s after it).
     void restoreBackups();
+    void scheduleBackup(const QString& path, const QString& url);
+    void dropBackup(const QString& path);
+    // Quitting without saving: every pending and written backup of the project goes.
+    void discardAllBackups();
+    void scheduleLivePreview(const QString& path);
+    void cancelLivePreview(const QString& path);
+    static constexpr int backupDelayMs = 1000;
+    static constexpr int livePreviewDelayMs = 300;
+    // How many files the load brought back from backups; the window clears it.
+    const std::optional<QString>& restoredNotice() const { return m_restoredNotice; }
+    void setRestoredNotice(const std::optional<QString>& value);
+    // Dragging board items onto the file tree: the folder under a window point, and the write.
+    std::optional<QString> treeFolder(Point windowPoint) const;
+    void saveBoardItems(const QList<QUuid>& ids, const QString& folder);
+    bool isTabDirty(const QString& path) const { return m_dirtyTabs.contains(path); }
+    bool hasDirtyTab() const { return !m_dirtyTabs.isEmpty(); }
     void rebuildPresence();
+
+    // ---- editor buffers (observed: dirtyTabs)
+    // Tab paths whose text differs from their file; exactly the paths `buffers` holds.
+    const QSet<QString>& dirtyTabs() const { return m_dirtyTabs; }
+    // Tab path to unsaved editor text.
+    const QHash<QString, QString>& buffers() const { return m_buffers; }
+    // Absolute file path to the text the tab's editor was loaded from or the model last wrote.
+    const QHash<QString, QString>& editorContents() const { return m_editorContents; }
+    // The editor host records the file text it built a tab's editor from.
+    void recordEditorContent(const QString& absolutePath, const QString& text);
+    void editorTextChanged(const QString& path, const QString& url, const QString& text);
+    // The answer to the question asked when a saved file was changed on disk meanwhile.
+    enum class ChangedOnDiskAnswer { overwrite, reload, cancel };
+    // Installed by the window; without it such a save is cancelled, so nothing is replaced unseen.
+    std::function<ChangedOnDiskAnswer(const QString& fileName)> changedOnDiskPrompt;
+    // True when the tab is saved, clean or not open.
+    bool saveFile(const QString& path);
+    void saveActiveFile();
+    // Saves the dirty tabs in tab order; stops at the first failure.
+    bool saveAll();
+    void revertFile(const QString& path);
+    // Reloads the tab of a project-relative path written outside the editor.
+    void reloadFromDisk(const QString& path);
+    void reloadTabAfterAIWrite(const QString& path);
+    std::optional<QString> currentText(const QString& path) const;
+    // The file names of the dirty tabs, in tab order.
+    QStringList unsavedFileNames() const;
+    // Unsaved texts of the open tabs by canonical absolute path.
+    QHash<QString, QString> unsavedTextsByAbsolutePath() const;
+
+    // ---- language server requests
+    // Opens a document a server asks to show; a range starts at 0-based line and character.
+    bool showDocument(const QUrl& url, std::optional<std::pair<int, int>> rangeStart);
+    // A server's message shown over the editor: its label, "：" and the text.
+    void languageServerMessage(const QString& label, const QString& text);
+    const std::optional<QString>& editorNotice() const { return m_editorNotice; }
+    void showEditorNotice(const QString& text);
 
     // ---- AI sessions, held as their stored records until the sessions model arrives
     // Reads "sessions.json" once at load and from then on saves every change.
@@ -169,7 +249,36 @@ public:
     void setActiveTabPath(const std::optional<QString>& value);
     const QStringList& recentTabs() const { return m_recentTabs; }
     const QStringList& recentlyClosed() const { return m_recentlyClosed; }
+    // The first tab of the active path.
+    std::optional<EditorTab> activeTab() const;
+    // The tabs that keep a live editor: the most recently activated ones and the active tab.
+    QList<EditorTab> liveTabs() const;
+    QList<LivePane> livePanes() const;
+    static constexpr int liveTabLimit = 12;
+    // Adds a tab at the end without activating it; nothing when the path has one.
+    void appendTab(const QString& path, const QString& url);
     void closeTab(const QString& path);
+    // The answer to the question asked before a file with unsaved changes is closed.
+    enum class CloseAnswer { save, discard, cancel };
+    // Installed by the window; without it a dirty tab stays open.
+    std::function<CloseAnswer(const QString& fileName)> closeQuestion;
+    // Closes the tab, first asking about unsaved changes.
+    void requestCloseTab(const QString& path);
+    // The close command: the active tab on the editor surface, else the window.
+    void closeActiveTabOrWindow();
+    // Reopens the most recently closed file that still exists and has no tab.
+    void reopenClosedTab();
+    // Moves an open tab, or opens an existing file as a new tab, before the target's tab or at
+    // the end, and activates it.
+    void moveTab(const QString& path, const std::optional<QString>& before);
+    // Files dropped on the tab strip or the editor. Without `reorderingBefore` each is opened;
+    // with it each is moved before the tab it names, or to the end when it names none.
+    bool openDropped(const QList<DroppedItem>& items,
+                     const std::optional<std::optional<QString>>& reorderingBefore = std::nullopt);
+    // Leaves the editor for the first file card of the current board that shows the file.
+    void returnToCard(const QString& path);
+    // Selects the items of the current board that refer to the file and brings them into view.
+    void revealFileOnBoard(const QString& path);
     int editorFocusRequest() const { return m_editorFocusRequest; }
     void requestEditorFocus();
     // The slide or deck the present commands act on: the one holding the single selected item.
@@ -291,6 +400,9 @@ signals:
     void tabsChanged();
     void activeTabPathChanged();
     void editorFocusRequestChanged();
+    void dirtyTabsChanged();
+    void editorNoticeChanged();
+    void restoredNoticeChanged();
     void loadFinished();
     // For the window: a warning with its message and informative text, one button.
     void saveFailureAlert(const QString& message, const QString& informative);
@@ -335,6 +447,13 @@ private:
     void setEditorEnteredAt(Date value);
     std::optional<Rect> cardRectInWindow(const QUuid& nodeID) const;
     QString tabURL(const QString& path) const;
+    EditorTab newTab(const QString& path, const QString& url);
+    bool hasTab(const QString& path) const;
+    std::optional<EditorTab> tab(const QString& path) const;
+    void setDirty(const QString& path, const std::optional<QString>& buffer);
+    void bumpRevision(const QString& path);
+    // A regular file's text when it is valid UTF-8; FIFOs and devices are not opened blocking.
+    static std::optional<QString> readUTF8(const QString& path);
 
     Project m_project;
     AppSettings& m_settings;
@@ -394,6 +513,15 @@ private:
     QStringList m_recentlyClosed;
     int m_tabGeneration = 0;
     int m_editorFocusRequest = 0;
+    QSet<QString> m_dirtyTabs;
+    QHash<QString, QString> m_buffers;
+    QHash<QString, QString> m_editorContents;
+    std::optional<QString> m_editorNotice;
+    std::unique_ptr<Timer> m_editorNoticeTimer;
+    std::unique_ptr<UnsavedBackups> m_backups;
+    std::map<QString, std::unique_ptr<Timer>> m_backupTasks;
+    std::map<QString, std::unique_ptr<Timer>> m_livePreviewTasks;
+    std::optional<QString> m_restoredNotice;
 
     SessionsFile m_sessions;
     bool m_sessionsWired = false;

@@ -44,4 +44,19 @@ struct EditorTab {
     friend bool operator==(const EditorTab&, const EditorTab&) = default;
 };
 
+// A tab that keeps a live editor view. The editor shell keeps one view per key, so a new
+// generation or revision replaces the view and a new navigation does not.
+struct LivePane {
+    EditorTab tab;
+
+    QString key() const
+    {
+        return tab.path + QLatin1Char('#') + QString::number(tab.generation) + QLatin1Char('#') +
+               QString::number(tab.revision);
+    }
+    QString id() const { return key(); }
+
+    friend bool operator==(const LivePane&, const LivePane&) = default;
+};
+
 } // namespace wexly

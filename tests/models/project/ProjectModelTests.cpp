@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ProjectModelSupport.h"
 
+#include "board/TourPlayer.h"
 #include "navigator/FileTreeModel.h"
 #include "platform/FakeClock.h"
 #include "project/BoardHistoryStore.h"
@@ -340,6 +341,31 @@ TEST_F(ProjectModelTest, TwoBoardsAreWrittenEachAfterItsOwnLastChange)
     EXPECT_EQ(model.writtenDigests(b).size(), 1);
     EXPECT_EQ(fileBoard(a)->nodes.size(), 1);
     EXPECT_EQ(fileBoard(b)->nodes.size(), 1);
+}
+
+TEST_F(ProjectModelTest, SwitchingBoardsEndsATourWithoutMovingTheCameraBack)
+{
+    writeOutside(namedBoard(QStringLiteral("A"), 1));
+    writeOutside(namedBoard(QStringLiteral("B"), 2));
+    ProjectModel& model = loaded();
+    const QUuid b = model.boards()[1].id;
+    BoardModel* first = model.boardModel();
+    first->setViewport(CanvasViewport({0, 0}, 1));
+    first->tour().setPhase(TourPlayer::Phase::playing);
+    const CanvasViewport during({-300, -200}, 2); // the tour moved the view
+    first->setViewport(during);
+    model.switchBoard(b);
+    EXPECT_EQ(first->tour().phase(), TourPlayer::Phase::idle);
+    EXPECT_EQ(first->viewport(), during);
+
+    // Ending with the camera restored goes back to where the tour began.
+    BoardModel* second = model.boardModel();
+    second->setViewport(CanvasViewport({10, 10}, 1));
+    second->tour().setPhase(TourPlayer::Phase::writing);
+    second->setViewport(during);
+    second->tour().end(true);
+    EXPECT_EQ(second->tour().phase(), TourPlayer::Phase::idle);
+    EXPECT_EQ(second->viewport(), CanvasViewport({10, 10}, 1));
 }
 
 TEST_F(ProjectModelTest, DigestsKeepTheNewestEight)

@@ -10,6 +10,8 @@
 
 #include <QtCore/QThreadPool>
 
+#include <algorithm>
+
 using namespace wexly;
 using namespace wexly::project_test;
 
@@ -283,6 +285,202 @@ TEST_F(ProjectWindowTest, TabsOpenActivateAndClose)
     model.closeTab(QStringLiteral("c.ts"));
     EXPECT_FALSE(model.activeTabPath());
     EXPECT_EQ(model.surface(), Surface::board);
+}
+
+TEST_F(ProjectWindowTest, TabsAppendMoveReopenAndStayLive)
+{
+    for (const char* path : {"a.ts", "b.ts", "c.ts", "d.ts"})
+        touch(QString::fromLatin1(path));
+    QDir().mkpath(root + QStringLiteral("/folder"));
+    ProjectModel& model = make();
+    model.openFile(QStringLiteral("a.ts"));
+    model.setSurface(Surface::board);
+
+    // Appending neither activates nor shows the editor, and never doubles a tab.
+    model.appendTab(QStringLiteral("b.ts"), root + QStringLiteral("/b.ts"));
+    model.appendTab(QStringLiteral("b.ts"), root + QStringLiteral("/other.ts"));
+    model.appendTab(QStringLiteral("c.ts"), root + QStringLiteral("/c.ts"));
+    EXPECT_EQ(tabPaths(model), (QStringList{QStringLiteral("a.ts"), QStringLiteral("b.ts"), QStringLiteral("c.ts")}));
+    EXPECT_EQ(model.tabs()[1].url, root + QStringLiteral("/b.ts"));
+    EXPECT_EQ(model.tabs()[2].generation, 3);
+    EXPECT_EQ(model.activeTabPath(), QStringLiteral("a.ts"));
+    EXPECT_EQ(model.surface(), Surface::board);
+
+    struct Move {
+        const char* path;
+        std::optional<QString> before;
+        QStringList strip;
+        QString active;
+    };
+    const QList<Move> moves{
+        {"a.ts", QStringLiteral("a.ts"), {"a.ts", "b.ts", "c.ts"}, "a.ts"},         // onto itself: nothing
+        {"a.ts", QStringLiteral("c.ts"), {"b.ts", "a.ts", "c.ts"}, "a.ts"},         // before C
+        {"c.ts", QStringLiteral("none.ts"), {"b.ts", "a.ts", "c.ts"}, "c.ts"},      // no such tab: the end
+        {"b.ts", std::nullopt, {"a.ts", "c.ts", "b.ts"}, "b.ts"},                   // no target: the end
+        {"d.ts", QStringLiteral("a.ts"), {"d.ts", "a.ts", "c.ts", "b.ts"}, "d.ts"}, // a file opens as a new tab
+        {"missing.ts", std::nullopt, {"d.ts", "a.ts", "c.ts", "b.ts"}, "d.ts"},     // refused: no file
+        {"folder", std::nullopt, {"d.ts", "a.ts", "c.ts", "b.ts"}, "d.ts"},         // refused: a folder
+    };
+    for (const Move& m : moves) {
+        SCOPED_TRACE(m.path);
+        model.setSurface(Surface::board);
+        model.moveTab(QString::fromLatin1(m.path), m.before);
+        EXPECT_EQ(tabPaths(model), m.strip);
+        EXPECT_EQ(model.activeTabPath(), m.active);
+    }
+    EXPECT_EQ(model.surface(), Surface::board); // the refused moves left the board alone
+    model.moveTab(QStringLiteral("a.ts"), std::nullopt);
+    EXPECT_EQ(model.surface(), Surface::editor);
+    EXPECT_EQ(model.tabs().last().generation, 1); // a moved tab keeps its editor
+
+    // Reopening: most recently closed first; a deleted file or a path open again is skipped.
+    model.closeTab(QStringLiteral("a.ts"));
+    model.closeTab(QStringLiteral("b.ts"));
+    model.closeTab(QStringLiteral("c.ts"));
+    model.openFile(QStringLiteral("a.ts")); // open again: dropped when met
+    ASSERT_TRUE(QFile::remove(root + QStringLiteral("/c.ts")));
+    const int focus = model.editorFocusRequest();
+    model.reopenClosedTab();
+    EXPECT_EQ(model.activeTabPath(), QStringLiteral("b.ts"));
+    EXPECT_GT(model.editorFocusRequest(), focus);
+    EXPECT_EQ(model.recentlyClosed(), QStringList{QStringLiteral("a.ts")});
+    model.reopenClosedTab();
+    EXPECT_TRUE(model.recentlyClosed().isEmpty());
+    EXPECT_EQ(tabPaths(model), (QStringList{QStringLiteral("d.ts"), QStringLiteral("a.ts"), QStringLiteral("b.ts")}));
+    model.reopenClosedTab(); // an empty list does nothing
+    EXPECT_EQ(model.tabs().size(), 3);
+}
+
+TEST_F(ProjectWindowTest, LiveTabsAreTheTwelveMostRecentPlusTheActiveOne)
+{
+    ProjectModel& model = make();
+    for (int i = 0; i < 13; ++i)
+        model.openFile(QStringLiteral("f%1.ts").arg(i));
+    QList<EditorTab> live = model.liveTabs();
+    ASSERT_EQ(live.size(), 12);
+    EXPECT_EQ(live.first().path, QStringLiteral("f1.ts"));
+    // The active tab is live even when it is not among the recent twelve.
+    model.setActiveTabPath(QStringLiteral("f0.ts"));
+    EXPECT_EQ(model.liveTabs().size(), 12);
+    EXPECT_EQ(model.liveTabs().first().path, QStringLiteral("f0.ts"));
+
+    // A reload (new revision) gives a new view; a new position (navigation) keeps it.
+    const QString before = model.livePanes().first().key();
+    EXPECT_EQ(before, QStringLiteral("f0.ts#1#0"));
+    model.openFile(QStringLiteral("f0.ts"), 4);
+    EXPECT_EQ(model.livePanes().first().key(), before);
+    model.filesChangedExternally({root + QStringLiteral("/f0.ts")}); // no such file: no reload
+    touch(QStringLiteral("f0.ts"));
+    model.filesChangedExternally({root + QStringLiteral("/f0.ts")});
+    EXPECT_EQ(model.livePanes().first().key(), QStringLiteral("f0.ts#1#1"));
+    EXPECT_EQ(model.activeTab()->path, QStringLiteral("f0.ts"));
+}
+
+TEST_F(ProjectWindowTest, DroppedFilesOpenUnderTheirProjectOrAbsolutePaths)
+{
+    touch(QStringLiteral("src/a.ts"));
+    touch(QStringLiteral("b.ts"));
+    QTemporaryDir outside;
+    ASSERT_TRUE(outside.isValid());
+    const QString elsewhere = QDir(outside.path()).canonicalPath();
+    QFile outsideFile(elsewhere + QStringLiteral("/o.ts"));
+    ASSERT_TRUE(outsideFile.open(QIODevice::WriteOnly));
+    outsideFile.close();
+    // The project reached through a link still gives project-relative paths.
+    const QString link = elsewhere + QStringLiteral("/project");
+    ASSERT_TRUE(QFile::link(root, link));
+    ProjectModel& model = make();
+
+    struct Case {
+        const char* name;
+        QList<DroppedItem> items;
+        bool handled;
+        QStringList strip;
+    };
+    const QList<Case> refused{
+        {"folder", {DroppedItem::fromFile(root + QStringLiteral("/src"))}, false, {}},
+        {"database row", {DroppedItem::fromText(QStringLiteral("tsry-db:src/a.ts"))}, false, {}},
+        {"text naming nothing", {DroppedItem::fromText(QStringLiteral("nothing.ts"))}, false, {}},
+        {"web", {DroppedItem::fromWeb(QUrl(QStringLiteral("https://example.org/a.ts")))}, false, {}},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(model.openDropped(c.items), c.handled);
+        EXPECT_TRUE(model.tabs().isEmpty());
+    }
+
+    EXPECT_TRUE(model.openDropped({DroppedItem::fromText(QStringLiteral("src/a.ts")),
+                                   DroppedItem::fromFile(link + QStringLiteral("/b.ts")),
+                                   DroppedItem::fromFile(elsewhere + QStringLiteral("/o.ts")),
+                                   DroppedItem::fromFile(root + QStringLiteral("/gone.ts"))}));
+    EXPECT_EQ(tabPaths(model), (QStringList{QStringLiteral("src/a.ts"), QStringLiteral("b.ts"),
+                                            elsewhere + QStringLiteral("/o.ts"), QStringLiteral("gone.ts")}));
+    EXPECT_EQ(model.activeTabPath(), QStringLiteral("gone.ts"));
+
+    // Reordering: before a tab, or to the end; a missing file is refused by the move, still handled.
+    EXPECT_TRUE(model.openDropped({DroppedItem::fromFile(root + QStringLiteral("/b.ts"))},
+                                  std::optional<QString>(QStringLiteral("src/a.ts"))));
+    EXPECT_EQ(tabPaths(model).first(), QStringLiteral("b.ts"));
+    EXPECT_TRUE(model.openDropped({DroppedItem::fromFile(root + QStringLiteral("/b.ts"))},
+                                  std::optional<QString>()));
+    EXPECT_EQ(tabPaths(model).last(), QStringLiteral("b.ts"));
+    model.closeTab(QStringLiteral("gone.ts"));
+    EXPECT_TRUE(model.openDropped({DroppedItem::fromFile(root + QStringLiteral("/gone.ts"))},
+                                  std::optional<QString>()));
+    EXPECT_EQ(model.tabs().size(), 3);
+}
+
+TEST_F(ProjectWindowTest, ReturnToCardAndRevealFileOnBoard)
+{
+    touch(QStringLiteral("src/a.ts"));
+    touch(QStringLiteral("src/far.ts"));
+    JSONObject preset{{QStringLiteral("preset"), JSONValue(QStringLiteral("kanban"))}};
+    const Board shown = namedBoard(
+        QStringLiteral("一"), 1,
+        {node(1, NodeKind::frame, {}, {0, 0, 600, 400}, preset), node(2, NodeKind::frame, 1, {20, 20, 400, 300}),
+         node(3, NodeKind::fileCard, 2, {40, 40, 120, 96}, {{QStringLiteral("path"), JSONValue(QStringLiteral("src/a.ts"))}}),
+         fileCard(4, QStringLiteral("src/a.ts"), {100, 450, 120, 96}),
+         fileCard(5, QStringLiteral("src/far.ts"), {5000, 5000, 120, 96}), pathList(6, QStringLiteral("src/a.ts"))});
+    writeOutside(shown);
+    ProjectModel& model = loaded();
+    BoardModel* board = model.boardModel();
+    board->setCanvasSize({800, 600});
+    board->setViewport(CanvasViewport({0, 0}, 1));
+
+    // No card shows the file: the editor stays.
+    model.openFile(QStringLiteral("src/none.ts"));
+    model.returnToCard(QStringLiteral("src/none.ts"));
+    EXPECT_EQ(model.surface(), Surface::editor);
+    EXPECT_TRUE(board->selection().isEmpty());
+
+    // The first card in board order; on screen, so the view stays.
+    model.openFile(QStringLiteral("src/a.ts"));
+    model.returnToCard(QStringLiteral("src/a.ts"));
+    EXPECT_EQ(model.surface(), Surface::board);
+    EXPECT_EQ(board->selection(), QList<QUuid>{id(3)});
+    EXPECT_EQ(model.morphCard, std::make_pair(id(3), QStringLiteral("src/a.ts")));
+    EXPECT_TRUE(board->focusRequest().isEmpty());
+    model.openFile(QStringLiteral("src/far.ts"));
+    model.returnToCard(QStringLiteral("src/far.ts"));
+    EXPECT_EQ(board->focusRequest(), QList<QUuid>{id(5)});
+
+    // Revealing: the preset stands for the card inside it, each item once; the surface stays.
+    // (Opening retires presets, so the preset is put back as a board placed later has it.)
+    board->setBoard(shown);
+    model.openFile(QStringLiteral("src/a.ts"));
+    board->setFocusRequest({});
+    board->setViewport(CanvasViewport({0, 0}, 1));
+    model.revealFileOnBoard(QStringLiteral("src/a.ts"));
+    QList<QUuid> selected = board->selection();
+    std::sort(selected.begin(), selected.end());
+    EXPECT_EQ(selected, (QList<QUuid>{id(1), id(4), id(6)}));
+    EXPECT_EQ(model.surface(), Surface::editor);
+    EXPECT_TRUE(board->focusRequest().isEmpty());
+    model.revealFileOnBoard(QStringLiteral("src/far.ts"));
+    EXPECT_EQ(board->selection(), QList<QUuid>{id(5)});
+    EXPECT_EQ(board->focusRequest(), QList<QUuid>{id(5)});
+    model.revealFileOnBoard(QStringLiteral("src/none.ts"));
+    EXPECT_EQ(board->selection(), QList<QUuid>{id(5)});
 }
 
 TEST_F(ProjectWindowTest, MovedPathsCarryTabsAndBoardItemsAlong)

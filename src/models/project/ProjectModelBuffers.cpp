@@ -1,0 +1,372 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The project model's editor buffers: unsaved texts, dirty marks, saving, reverting and
+// reloading tabs, and the language servers' requests to show documents and messages.
+#include "project/ProjectModel.h"
+
+#include "localization/UIText.h"
+#include "platform/Clock.h"
+#include "project/FileReferences.h"
+#include "project/FileTree.h"
+#include "project/SafeFile.h"
+#include "project/UnsavedBackups.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QStringDecoder>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QWindow>
+
+#include <sys/stat.h>
+
+namespace wexly {
+
+std::optional<QString> ProjectModel::readUTF8(const QString& path)
+{
+    const std::optional<QByteArray> bytes = SafeFile::readRegular(path);
+    if (!bytes)
+        return std::nullopt;
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(*bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
+}
+
+std::optional<EditorTab> ProjectModel::tab(const QString& path) const
+{
+    for (const EditorTab& t : m_tabs)
+        if (t.path == path)
+            return t;
+    return std::nullopt;
+}
+
+// Keeps the buffers and the dirty set together: a buffer makes the tab dirty, none clean.
+void ProjectModel::setDirty(const QString& path, const std::optional<QString>& buffer)
+{
+    bool changed = false;
+    if (buffer) {
+        m_buffers.insert(path, *buffer);
+        if (!m_dirtyTabs.contains(path)) {
+            m_dirtyTabs.insert(path);
+            changed = true;
+        }
+    } else {
+        m_buffers.remove(path);
+        changed = m_dirtyTabs.remove(path);
+    }
+    if (changed)
+        emit dirtyTabsChanged();
+}
+
+void ProjectModel::bumpRevision(const QString& path)
+{
+    QList<EditorTab> tabs = m_tabs;
+    for (EditorTab& t : tabs)
+        if (t.path == path) {
+            t.pendingLine.reset();
+            ++t.revision;
+        }
+    setTabs(tabs);
+}
+
+void ProjectModel::recordEditorContent(const QString& absolutePath, const QString& text)
+{
+    m_editorContents.insert(absolutePath, text);
+}
+
+void ProjectModel::editorTextChanged(const QString& path, const QString& url, const QString& text)
+{
+    if (!hasTab(path))
+        return;
+    const auto recorded = m_editorContents.constFind(url);
+    if (recorded != m_editorContents.cend() && *recorded == text)
+        setDirty(path, std::nullopt);
+    else
+        setDirty(path, text);
+    scheduleBackup(path, url);
+    scheduleLivePreview(path);
+}
+
+bool ProjectModel::saveFile(const QString& path)
+{
+    if (!hasTab(path) || !m_buffers.contains(path))
+        return true;
+    formatBeforeSave(path);
+    const std::optional<EditorTab> open = tab(path);
+    if (!open || !m_buffers.contains(path))
+        return true;
+    const QString url = open->url;
+    const QString fileName = QFileInfo(url).fileName();
+
+    if (const auto recorded = m_editorContents.constFind(url); recorded != m_editorContents.cend()) {
+        const std::optional<QString> disk = readUTF8(url);
+        if (disk && *disk != *recorded) {
+            const ChangedOnDiskAnswer answer =
+                changedOnDiskPrompt ? changedOnDiskPrompt(fileName) : ChangedOnDiskAnswer::cancel;
+            if (answer == ChangedOnDiskAnswer::reload) {
+                revertFile(path);
+                return false;
+            }
+            if (answer == ChangedOnDiskAnswer::cancel)
+                return false;
+        }
+        // The prompt may have let the person close the tab or type on.
+        if (!hasTab(path) || !m_buffers.contains(path))
+            return true;
+    }
+
+    const QString text = m_buffers.value(path);
+    m_editorContents.insert(url, text);
+    // A linked file is written where the link leads, so the link stays a link; the file keeps
+    // its permissions, a missing file gets the usual ones.
+    QString target = url;
+    if (const QFileInfo info(url); info.isSymLink() && !info.canonicalFilePath().isEmpty())
+        target = info.canonicalFilePath();
+    int mode = 0644;
+    struct stat status {};
+    if (::stat(QFile::encodeName(target).constData(), &status) == 0)
+        mode = int(status.st_mode & 07777);
+    if (!SafeFile::writeAtomically(target, text.toUtf8(), mode)) {
+        emit saveFailureAlert(UIText::l(QStringLiteral("「%@」を保存できませんでした"), {fileName}), QString());
+        return false;
+    }
+    setDirty(path, std::nullopt);
+    dropBackup(path);
+    m_references->invalidate({url});
+    scheduleGitRefresh(150);
+    languageServerDidSave(url, text);
+    return true;
+}
+
+void ProjectModel::requestCloseTab(const QString& path)
+{
+    const std::optional<EditorTab> open = tab(path);
+    if (!open)
+        return;
+    if (m_dirtyTabs.contains(path)) {
+        const CloseAnswer answer = closeQuestion ? closeQuestion(QFileInfo(open->url).fileName()) : CloseAnswer::cancel;
+        if (answer == CloseAnswer::cancel || (answer == CloseAnswer::save && !saveFile(path)))
+            return;
+    }
+    closeTab(path);
+}
+
+void ProjectModel::closeActiveTabOrWindow()
+{
+    if (m_surface == Surface::editor && m_activeTabPath) {
+        // Runs after the command returns, as the question may take its time.
+        const QPointer<ProjectModel> self(this);
+        const QString path = *m_activeTabPath;
+        QMetaObject::invokeMethod(
+            this, [self, path] {
+                if (self)
+                    self->requestCloseTab(path);
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    QWindow* target = window ? window.data() : QGuiApplication::focusWindow();
+    if (target)
+        target->close();
+}
+
+void ProjectModel::saveActiveFile()
+{
+    if (m_surface == Surface::editor && m_activeTabPath)
+        (void)saveFile(*m_activeTabPath);
+}
+
+bool ProjectModel::saveAll()
+{
+    const QList<EditorTab> tabs = m_tabs;
+    for (const EditorTab& t : tabs)
+        if (m_dirtyTabs.contains(t.path) && !saveFile(t.path))
+            return false;
+    return true;
+}
+
+void ProjectModel::revertFile(const QString& path)
+{
+    const std::optional<EditorTab> open = tab(path);
+    if (!open)
+        return;
+    setDirty(path, std::nullopt);
+    dropBackup(path);
+    m_references->setLive(path, std::nullopt);
+    m_editorContents.remove(open->url);
+    bumpRevision(path);
+}
+
+void ProjectModel::reloadTabAfterAIWrite(const QString& path)
+{
+    if (!hasTab(path))
+        return;
+    setDirty(path, std::nullopt);
+    dropBackup(path);
+    bumpRevision(path);
+}
+
+void ProjectModel::reloadFromDisk(const QString& path)
+{
+    const QString url = tabURL(path);
+    if (const std::optional<QString> text = readUTF8(url))
+        m_editorContents.insert(url, *text);
+    else
+        m_editorContents.remove(url);
+    reloadTabAfterAIWrite(path);
+    m_references->invalidate({url});
+}
+
+std::optional<QString> ProjectModel::currentText(const QString& path) const
+{
+    if (const auto buffer = m_buffers.constFind(path); buffer != m_buffers.cend())
+        return *buffer;
+    return readUTF8(m_project.rootURL + QLatin1Char('/') + path);
+}
+
+QStringList ProjectModel::unsavedFileNames() const
+{
+    QStringList names;
+    for (const EditorTab& t : m_tabs)
+        if (m_dirtyTabs.contains(t.path))
+            names.append(QFileInfo(t.url).fileName());
+    return names;
+}
+
+QHash<QString, QString> ProjectModel::unsavedTextsByAbsolutePath() const
+{
+    QHash<QString, QString> texts;
+    for (const EditorTab& t : m_tabs)
+        if (const auto buffer = m_buffers.constFind(t.path); buffer != m_buffers.cend())
+            texts.insert(FileTree::canonicalPath(t.url), *buffer);
+    return texts;
+}
+
+// ---- backups and live previews
+
+void ProjectModel::scheduleBackup(const QString& path, const QString& url)
+{
+    const QPointer<ProjectModel> self(this);
+    m_backupTasks[path] = Clock::shared().startSingleShot(backupDelayMs, [self, path, url] {
+        if (!self)
+            return;
+        if (const auto buffer = self->m_buffers.constFind(path); buffer != self->m_buffers.cend()) {
+            const auto base = self->m_editorContents.constFind(url);
+            self->m_backups->write({path, *buffer,
+                                    base != self->m_editorContents.cend() ? std::optional<QString>(*base) : std::nullopt,
+                                    Clock::shared().now()});
+        } else {
+            self->m_backups->remove(path);
+        }
+        // Leaves this timer's own call before it goes.
+        QMetaObject::invokeMethod(self, [self, path] {
+            if (self)
+                if (auto task = self->m_backupTasks.find(path);
+                    task != self->m_backupTasks.end() && task->second && !task->second->isActive())
+                    self->m_backupTasks.erase(task);
+        }, Qt::QueuedConnection);
+    });
+}
+
+void ProjectModel::dropBackup(const QString& path)
+{
+    m_backupTasks.erase(path);
+    m_backups->remove(path);
+}
+
+void ProjectModel::discardAllBackups()
+{
+    m_backupTasks.clear();
+    m_backups->removeAll();
+}
+
+void ProjectModel::restoreBackups()
+{
+    int restored = 0;
+    QList<EditorTab> tabs = m_tabs;
+    for (const UnsavedBackups::Entry& entry : m_backups->load()) {
+        if (std::any_of(tabs.cbegin(), tabs.cend(), [&](const EditorTab& t) { return t.path == entry.path; }))
+            continue;
+        const QString url = tabURL(entry.path);
+        const std::optional<QString> disk = readUTF8(url);
+        if (disk && *disk == entry.text) {
+            m_backups->remove(entry.path);
+            continue;
+        }
+        tabs.append(newTab(entry.path, url));
+        m_buffers.insert(entry.path, entry.text);
+        m_dirtyTabs.insert(entry.path);
+        m_editorContents.insert(url, entry.base.value_or(disk.value_or(QString())));
+        ++restored;
+    }
+    if (restored == 0)
+        return;
+    setTabs(tabs);
+    emit dirtyTabsChanged();
+    if (!m_activeTabPath)
+        setActiveTabPath(m_tabs.first().path);
+    setRestoredNotice(UIText::l(QStringLiteral("前回保存していなかった変更を %lld 件のファイルに戻しました"),
+                                {restored}));
+}
+
+void ProjectModel::setRestoredNotice(const std::optional<QString>& value)
+{
+    if (m_restoredNotice == value)
+        return;
+    m_restoredNotice = value;
+    emit restoredNoticeChanged();
+}
+
+void ProjectModel::scheduleLivePreview(const QString& path)
+{
+    const QPointer<ProjectModel> self(this);
+    m_livePreviewTasks[path] = Clock::shared().startSingleShot(livePreviewDelayMs, [self, path] {
+        if (!self)
+            return;
+        const auto buffer = self->m_buffers.constFind(path);
+        self->m_references->setLive(path, buffer != self->m_buffers.cend() ? std::optional<QString>(*buffer)
+                                                                             : std::nullopt);
+    });
+}
+
+void ProjectModel::cancelLivePreview(const QString& path)
+{
+    m_livePreviewTasks.erase(path);
+}
+
+// ---- language server requests
+
+bool ProjectModel::showDocument(const QUrl& url, std::optional<std::pair<int, int>> rangeStart)
+{
+    if (!url.isLocalFile())
+        return false;
+    const QString absolute = url.toLocalFile();
+    const QString path = FileTree::relativeIfInside(absolute, m_project).value_or(absolute);
+    if (rangeStart)
+        openFile(path, rangeStart->first + 1, rangeStart->second + 1);
+    else
+        openFile(path);
+    return true;
+}
+
+void ProjectModel::languageServerMessage(const QString& label, const QString& text)
+{
+    showEditorNotice(label + QStringLiteral("：") + text);
+}
+
+void ProjectModel::showEditorNotice(const QString& text)
+{
+    if (m_editorNotice != text) {
+        m_editorNotice = text;
+        emit editorNoticeChanged();
+    }
+    const QPointer<ProjectModel> self(this);
+    m_editorNoticeTimer = Clock::shared().startSingleShot(5000, [self, text] {
+        if (self && self->m_editorNotice == text) {
+            self->m_editorNotice.reset();
+            emit self->editorNoticeChanged();
+        }
+    });
+}
+
+} // namespace wexly
