@@ -202,7 +202,7 @@ struct Run : std::enable_shared_from_this<Run> {
         DebugSnapshot::log(resultLine(scenarios[scenario].name, double(DebugCounters::nodeBodies()) / repetitions, samples));
         ++scenario;
         std::shared_ptr<Run> self = shared_from_this();
-        HarnessTasks::after(0, [self] { self->nextScenario(); });
+        HarnessTasks::after(betweenMs, [self] { self->nextScenario(); });
     }
 };
 
