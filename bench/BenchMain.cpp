@@ -2,13 +2,13 @@
 #include <benchmark/benchmark.h>
 
 #include <QtCore/QByteArray>
-#include <QtGui/QGuiApplication>
+#include <QtWidgets/QApplication>
 
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv); // text measuring needs fonts
+    QApplication app(argc, argv); // text measuring needs fonts; the canvas benchmarks need widgets
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

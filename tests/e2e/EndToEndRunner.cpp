@@ -12,6 +12,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QSize>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QThread>
@@ -221,6 +222,29 @@ bool noteOnDisk(const Work& w)
     return boardFileHolds(w, {QStringLiteral("はじめてのボード")}, {QStringLiteral("\"nodes\": []")});
 }
 
+// The performance probe's six result lines in order, then its done line for 100 notes.
+QString perfLinesMissing(const Work& w)
+{
+    static const QStringList names{"選択を切り替える", "1 枚の文字を変える", "1 枚をドラッグ中（1 ステップ）",
+                                   "移動を確定する", "パン", "ズーム"};
+    QStringList lines;
+    for (const QByteArray& line : readAll(w.logPath()).split('\n')) {
+        const QString text = QString::fromUtf8(line);
+        if (const qsizetype at = text.indexOf(QStringLiteral("[perf] ")); at >= 0)
+            lines.append(text.mid(at));
+    }
+    if (lines.size() < 7)
+        return QStringLiteral("%1 of the 7 [perf] lines").arg(lines.size());
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const QRegularExpression result("^\\[perf\\] " + QRegularExpression::escape(names[i])
+                                        + ": nodeBodies/回=\\d+\\.\\d, 中央値 \\d+\\.\\d\\dms, 最悪 \\d+\\.\\d\\dms$");
+        if (!result.match(lines[i]).hasMatch())
+            return "line " + QString::number(i + 1) + " is not the result of " + names[i] + ": " + lines[i];
+    }
+    return unless(lines.size() == 7 && lines[6] == QStringLiteral("[perf] done count=100 visible≈100"),
+                  "the last [perf] line is not the done line of 100 notes");
+}
+
 const QList<Case>& cases()
 {
     static const QList<Case> table{
@@ -377,6 +401,9 @@ const QList<Case>& cases()
                  return failed;
              return unless(becomes([&] { return !paletteOpen(); }), "Escape did not close the palette");
          }},
+        {"perf-probe-lines", {},
+         {"--project", "{project}", "--perf", "100"},
+         [](const Work& w) { return perfLinesMissing(w); }},
         {"second-start-hands-over", {},
          {"--project", "{project}"},
          [](const Work& w) { return unless(emptyBoardOnDisk(w), "no empty first board on disk"); },

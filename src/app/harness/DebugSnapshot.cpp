@@ -4,6 +4,7 @@
 #include "HarnessHost.h"
 #include "HarnessOptions.h"
 #include "HarnessTasks.h"
+#include "PerfProbe.h"
 
 #include "board/BoardModel.h"
 #include "board/BoardModelPlacement.h"
@@ -127,8 +128,8 @@ void runScriptedActions(ProjectModel& model, HarnessHost& host, const QStringLis
         model.setRightOpen(true);
         trace(u"harness", [] { return QStringLiteral("--ask does nothing yet"); });
     }
-    if (options.perfCount())
-        trace(u"harness", [] { return QStringLiteral("--perf does nothing yet"); });
+    if (const std::optional<qint64> count = options.perfCount())
+        PerfProbe::run(model, *count, arguments);
     if (options.script)
         runScript(model, host, *options.script);
 }

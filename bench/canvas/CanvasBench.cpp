@@ -1,0 +1,263 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The board canvas painting boards of 100, 1 000 and 10 000 notes seeded as the performance
+// probe seeds them (a grid of 180 × 96 notes, 200 × 116 apart), into a 1280 × 800 picture
+// through BoardCanvasView::render, and again into its shown window with repaint() (the
+// platform's backing store: offscreen, or an X server under xvfb-run with QT_QPA_PLATFORM=xcb).
+//
+// At scale 1 at the origin: a pan within a grid tile, a pan across a tile border and the
+// probe's six changes, each with the frame it causes; the goal is 10 000 notes within twice
+// the time of 100. Fitted on screen, a full frame of 10 000 notes beside painting 10 000
+// plain filled rectangles of the same screen sizes into the same picture (goal: at most 3×).
+#include "board/BoardModel.h"
+#include "board/BoardModelMoves.h"
+#include "board/BoardModelPlacement.h"
+#include "board/NodeState.h"
+#include "canvas/BoardCanvasView.h"
+#include "harness/PerfProbe.h"
+#include "platform/Preferences.h"
+#include "project/ProjectLocalStore.h"
+#include "project/ProjectModel.h"
+#include "settings/AppSettings.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
+
+#include <memory>
+
+using namespace wexly;
+
+namespace {
+
+constexpr int canvasWidth = 1280;
+constexpr int canvasHeight = 800;
+
+// A project model that was never loaded shows a placeholder board; the probe's notes go on it.
+class SeededCanvas {
+public:
+    explicit SeededCanvas(qint64 count)
+    {
+        Preferences::setStandard(&m_preferences);
+        ProjectLocalStore::useFreshRootOverride();
+        m_settings = std::make_unique<AppSettings>(m_preferences);
+        Project project;
+        project.rootURL = m_folder.path();
+        m_model = std::make_unique<ProjectModel>(project, *m_settings);
+        BoardModel& b = board();
+        (void)b.apply(PerfProbe::seedCommands(count, b.humanAuthor()), b.humanAuthor(), QStringLiteral("計測用"));
+        m_ids = b.orderedIDs();
+        m_view = std::make_unique<BoardCanvasView>(*m_model);
+        m_view->resize(canvasWidth, canvasHeight);
+        b.setCanvasSize(Size{canvasWidth, canvasHeight});
+        b.setViewport(CanvasViewport(Size{0, 0}, 1));
+        m_image = QImage(canvasWidth, canvasHeight, QImage::Format_ARGB32_Premultiplied);
+    }
+    ~SeededCanvas()
+    {
+        m_view.reset();
+        m_model.reset();
+        Preferences::setStandard(nullptr);
+        ProjectLocalStore::setRootOverride(std::nullopt);
+    }
+
+    BoardModel& board() const { return *m_model->boardModel(); }
+    BoardCanvasView& view() const { return *m_view; }
+    const QList<QUuid>& ids() const { return m_ids; }
+    QImage& image() { return m_image; }
+
+    void paint()
+    {
+        m_image.fill(Qt::white);
+        m_view->render(&m_image);
+    }
+    void shown()
+    {
+        m_view->show();
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+    }
+    // The frame on screen now: layout, then a synchronous paint into the backing store.
+    void repaint()
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        m_view->repaint();
+    }
+    void pan(double dx)
+    {
+        CanvasViewport v = board().viewport();
+        v.offset.width += dx;
+        board().setViewport(v);
+    }
+
+private:
+    QTemporaryDir m_folder;
+    MemoryPreferences m_preferences;
+    std::unique_ptr<AppSettings> m_settings;
+    std::unique_ptr<ProjectModel> m_model;
+    std::unique_ptr<BoardCanvasView> m_view;
+    QList<QUuid> m_ids;
+    QImage m_image;
+};
+
+void notes(benchmark::internal::Benchmark* b)
+{
+    b->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+}
+
+// How a frame is made: into a picture with render(), or on the shown window with repaint().
+enum class Frame { picture, window };
+
+void frame(SeededCanvas& canvas, Frame how)
+{
+    if (how == Frame::picture)
+        canvas.paint();
+    else
+        canvas.repaint();
+}
+
+void prepare(SeededCanvas& canvas, Frame how)
+{
+    if (how == Frame::window)
+        canvas.shown();
+    frame(canvas, how);
+}
+
+// 8 points back and forth: the picture's tiles stay where they are.
+void panWithinTile(benchmark::State& state, Frame how)
+{
+    SeededCanvas canvas(state.range(0));
+    prepare(canvas, how);
+    double step = 8;
+    for (auto _ : state) {
+        canvas.pan(step);
+        step = -step;
+        frame(canvas, how);
+    }
+}
+
+// 700 points at a time, back and forth: each frame shows ground of other tiles.
+void panAcrossTile(benchmark::State& state, Frame how)
+{
+    SeededCanvas canvas(state.range(0));
+    prepare(canvas, how);
+    double step = 700;
+    for (auto _ : state) {
+        canvas.pan(step);
+        step = -step;
+        frame(canvas, how);
+    }
+}
+
+// The probe's six changes, in its order, each with the frame it causes.
+void probeChange(benchmark::State& state, int scenario, Frame how)
+{
+    SeededCanvas canvas(state.range(0));
+    prepare(canvas, how);
+    BoardModel& board = canvas.board();
+    const QList<QUuid>& ids = canvas.ids();
+    bool flag = false;
+    int counter = 0;
+    double sign = 1, factor = 1.02;
+    for (auto _ : state) {
+        switch (scenario) {
+        case 0:
+            flag = !flag;
+            board.select(QList<QUuid>{flag ? ids[0] : ids[1]});
+            break;
+        case 1: setText(board, ids[1], QStringLiteral("変更 ") + QString::number(++counter)); break;
+        case 2:
+            if (NodeState* node = board.state(ids[2]))
+                node->setDragOffset(Size{double(++counter % 40) * 3, 0});
+            break;
+        case 3: {
+            sign = -sign;
+            IdSet moved;
+            moved.insert(ids[3]);
+            commitMove(board, moved, Size{sign * 20, 0});
+            break;
+        }
+        case 4: canvas.pan(8); break;
+        default: {
+            factor = factor > 1 ? 0.98 : 1.02;
+            CanvasViewport v = board.viewport();
+            v.zoomBy(factor, Point{400, 300});
+            board.setViewport(v);
+        }
+        }
+        frame(canvas, how);
+    }
+    state.SetLabel(PerfProbe::scenarioNames()[scenario].toStdString());
+}
+
+void BM_CanvasPanWithinTile(benchmark::State& state) { panWithinTile(state, Frame::picture); }
+void BM_CanvasPanAcrossTile(benchmark::State& state) { panAcrossTile(state, Frame::picture); }
+void BM_CanvasWindowPanWithinTile(benchmark::State& state) { panWithinTile(state, Frame::window); }
+void BM_CanvasWindowPanAcrossTile(benchmark::State& state) { panAcrossTile(state, Frame::window); }
+BENCHMARK(BM_CanvasPanWithinTile)->Apply(notes);
+BENCHMARK(BM_CanvasPanAcrossTile)->Apply(notes);
+BENCHMARK(BM_CanvasWindowPanWithinTile)->Apply(notes);
+BENCHMARK(BM_CanvasWindowPanAcrossTile)->Apply(notes);
+
+void BM_CanvasProbeSelect(benchmark::State& state) { probeChange(state, 0, Frame::picture); }
+void BM_CanvasProbeText(benchmark::State& state) { probeChange(state, 1, Frame::picture); }
+void BM_CanvasProbeDrag(benchmark::State& state) { probeChange(state, 2, Frame::picture); }
+void BM_CanvasProbeCommitMove(benchmark::State& state) { probeChange(state, 3, Frame::picture); }
+void BM_CanvasProbePan(benchmark::State& state) { probeChange(state, 4, Frame::picture); }
+void BM_CanvasProbeZoom(benchmark::State& state) { probeChange(state, 5, Frame::picture); }
+BENCHMARK(BM_CanvasProbeSelect)->Apply(notes);
+BENCHMARK(BM_CanvasProbeText)->Apply(notes);
+BENCHMARK(BM_CanvasProbeDrag)->Apply(notes);
+BENCHMARK(BM_CanvasProbeCommitMove)->Apply(notes);
+BENCHMARK(BM_CanvasProbePan)->Apply(notes);
+BENCHMARK(BM_CanvasProbeZoom)->Apply(notes);
+
+void BM_CanvasWindowProbeSelect(benchmark::State& state) { probeChange(state, 0, Frame::window); }
+void BM_CanvasWindowProbeDrag(benchmark::State& state) { probeChange(state, 2, Frame::window); }
+void BM_CanvasWindowProbeZoom(benchmark::State& state) { probeChange(state, 5, Frame::window); }
+BENCHMARK(BM_CanvasWindowProbeSelect)->Apply(notes);
+BENCHMARK(BM_CanvasWindowProbeDrag)->Apply(notes);
+BENCHMARK(BM_CanvasWindowProbeZoom)->Apply(notes);
+
+// 10 000 notes fitted on screen: a whole frame of the canvas and, in the same iteration into
+// the same picture, 10 000 plain filled rectangles of the notes' screen sizes.
+void BM_CanvasFittedFrameVersusRectangles(benchmark::State& state)
+{
+    SeededCanvas canvas(state.range(0));
+    BoardModel& board = canvas.board();
+    board.fitAll();
+    const CanvasViewport viewport = board.viewport();
+    QList<QRectF> rects;
+    for (const BoardNode& node : board.board().nodes) {
+        const Point origin = viewport.toScreen(node.frame.origin);
+        rects.append(QRectF(origin.x, origin.y, node.frame.size.width * viewport.scale,
+                            node.frame.size.height * viewport.scale));
+    }
+    canvas.paint();
+    qint64 canvasNs = 0, rectsNs = 0;
+    QElapsedTimer timer;
+    for (auto _ : state) {
+        timer.start();
+        canvas.paint();
+        canvasNs += timer.nsecsElapsed();
+        timer.start();
+        canvas.image().fill(Qt::white);
+        QPainter painter(&canvas.image());
+        painter.setRenderHint(QPainter::Antialiasing);
+        for (const QRectF& r : rects)
+            painter.fillRect(r, QColor(255, 236, 153));
+        painter.end();
+        rectsNs += timer.nsecsElapsed();
+    }
+    const double n = double(state.iterations());
+    state.counters["scale"] = viewport.scale;
+    state.counters["canvas_ms"] = double(canvasNs) / n / 1e6;
+    state.counters["rects_ms"] = double(rectsNs) / n / 1e6;
+    state.counters["ratio"] = rectsNs > 0 ? double(canvasNs) / double(rectsNs) : 0;
+}
+BENCHMARK(BM_CanvasFittedFrameVersusRectangles)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,20 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// Counters the performance probe reads: they count only when the process was started with
+// "--count", so ordinary drawing pays one test of a flag.
+
+#include <QtCore/QtGlobal>
+
+namespace wexly::DebugCounters {
+
+// "--count" among the process arguments (read once).
+bool counting();
+// Node views call this each time they build a node's content.
+void countNodeBody();
+qint64 nodeBodies();
+void setNodeBodies(qint64 value);
+// For tests: counting on or off whatever the arguments say.
+void setCountingForTesting(bool on);
+
+} // namespace wexly::DebugCounters

@@ -1,0 +1,189 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The canvas's elements for screen readers, read through Qt's accessibility interfaces the
+// way an assistive client reads them, offscreen.
+#include "models/project/ProjectModelSupport.h"
+
+#include "board/BoardModel.h"
+#include "canvas/BoardAccessibilityLayer.h"
+#include "canvas/BoardCanvasView.h"
+#include "export/BoardExport.h"
+
+#include <QtGui/QAccessible>
+#include <QtGui/QAccessibleActionInterface>
+#include <QtGui/QAccessibleInterface>
+
+using namespace wexly;
+using namespace wexly::project_test;
+
+namespace {
+
+class BoardAccessibilityTest : public ProjectFixture {
+protected:
+    void SetUp() override
+    {
+        ProjectFixture::SetUp();
+        model = &loaded();
+        board = model->boardModel();
+        ASSERT_TRUE(board);
+        board->setCanvasSize(Size{800, 600});
+        board->setViewport(CanvasViewport(Size{0, 0}, 1));
+        view = std::make_unique<BoardCanvasView>(*model);
+        view->resize(800, 600);
+        layer = std::make_unique<BoardAccessibilityLayer>(CanvasContext{*model, *board, *view});
+    }
+    void TearDown() override
+    {
+        layer.reset();
+        view.reset();
+        ProjectFixture::TearDown();
+    }
+
+    void add(QList<BoardNode> nodes)
+    {
+        QList<BoardCommand> commands;
+        for (BoardNode& n : nodes)
+            commands.append(BoardCommand::create(std::move(n)));
+        ASSERT_TRUE(board->apply(commands, board->humanAuthor(), QStringLiteral("置く")).hasValue());
+    }
+    static BoardNode box(unsigned n, Rect frame, JSONObject props = {})
+    {
+        return node(n, NodeKind::box, {}, frame, std::move(props));
+    }
+
+    QStringList childNames() const
+    {
+        QStringList names;
+        QAccessibleInterface* list = layer->container();
+        for (int i = 0; i < list->childCount(); ++i)
+            names.append(list->child(i)->text(QAccessible::Name));
+        return names;
+    }
+
+    ProjectModel* model = nullptr;
+    BoardModel* board = nullptr;
+    std::unique_ptr<BoardCanvasView> view;
+    std::unique_ptr<BoardAccessibilityLayer> layer;
+};
+
+TEST_F(BoardAccessibilityTest, ContainerIsNamedAfterTheBoardAndHoldsTheNodesOnTheCanvasInDocumentOrder)
+{
+    add({box(1, {500, 300, 100, 80}, {{QStringLiteral("text"), JSONValue(QStringLiteral("後ろ\n二行目"))}}),
+         box(2, {20, 20, 100, 80}, {{QStringLiteral("role"), JSONValue(QStringLiteral("title"))}}), // preset part
+         box(3, {40, 40, 100, 80}, {{QStringLiteral("role"), JSONValue(QStringLiteral("group"))}}), // group
+         box(4, {900, 20, 100, 80}),                                                                 // off the canvas
+         box(5, {-50, -50, 60, 60}, {{QStringLiteral("text"), JSONValue(QStringLiteral("端"))}}),
+         box(6, {200, 100, 0, 0})});
+    QAccessibleInterface* list = layer->container();
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->text(QAccessible::Name), board->board().name);
+    EXPECT_EQ(list->object(), layer.get());
+    EXPECT_EQ(layer->elementIDs(), (QList<QUuid>{id(1), id(5), id(6)}));
+    QStringList spoken;
+    for (const unsigned n : {1u, 5u, 6u})
+        spoken.append(BoardExport::spokenName(*board->board().node(id(n)), board->board()));
+    EXPECT_EQ(childNames(), spoken);
+    EXPECT_TRUE(spoken[0].endsWith(QStringLiteral("、後ろ")));
+    for (int i = 0; i < list->childCount(); ++i) {
+        EXPECT_EQ(list->child(i)->parent(), list);
+        EXPECT_EQ(list->indexOfChild(list->child(i)), i);
+    }
+    // A node without width or height (the edit path sizes new nodes; a file need not) still
+    // gets a point, centred where it is.
+    Board zero = board->board();
+    for (BoardNode& n : zero.nodes) {
+        if (n.id == id(6))
+            n.frame = Rect(200, 100, 0, 0);
+    }
+    board->setBoard(zero);
+    EXPECT_EQ(layer->elementIDs(), (QList<QUuid>{id(1), id(5), id(6)}));
+    EXPECT_EQ(layer->elementRect(id(6)), QRectF(199.5, 99.5, 1, 1));
+    // Through the viewport: board (500, 300) at scale 2 and offset (10, 20) is canvas (1010, 620).
+    board->setViewport(CanvasViewport(Size{10, 20}, 2));
+    EXPECT_EQ(layer->elementRect(id(5)), QRectF(-90, -80, 120, 120));
+    EXPECT_EQ(layer->elementIDs(), (QList<QUuid>{id(5), id(6)}));
+    EXPECT_EQ(list->child(0)->rect().size(), QSize(120, 120));
+}
+
+TEST_F(BoardAccessibilityTest, AtMostThreeHundredElementsTheFirstInDocumentOrder)
+{
+    QList<BoardNode> many;
+    for (unsigned i = 0; i < 500; ++i)
+        many.append(box(100 + i, {double(i % 25) * 30, double(i / 25) * 28, 20, 20}));
+    add(many);
+    ASSERT_EQ(layer->container()->childCount(), BoardAccessibilityLayer::maximumElements);
+    EXPECT_EQ(layer->elementIDs().first(), id(100));
+    EXPECT_EQ(layer->elementIDs().last(), id(399));
+    // Panning the first rows away lets later nodes in.
+    board->setViewport(CanvasViewport(Size{0, -290}, 1));
+    EXPECT_EQ(layer->elementIDs().first(), id(100 + 250));
+}
+
+TEST_F(BoardAccessibilityTest, PressSelectsOnlyItsNodeAndTheSelectedStateFollows)
+{
+    add({box(1, {10, 10, 100, 80}), box(2, {200, 10, 100, 80}), box(3, {400, 10, 100, 80})});
+    board->select(QList<QUuid>{id(1), id(3)});
+    QAccessibleInterface* list = layer->container();
+    ASSERT_EQ(list->childCount(), 3);
+    EXPECT_TRUE(list->child(0)->state().selected);
+    EXPECT_FALSE(list->child(1)->state().selected);
+    EXPECT_TRUE(list->child(1)->state().selectable);
+
+    QAccessibleActionInterface* action = list->child(1)->actionInterface();
+    ASSERT_TRUE(action);
+    EXPECT_EQ(action->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+    action->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(board->selection(), QList<QUuid>{id(2)});
+    EXPECT_FALSE(list->child(0)->state().selected);
+    EXPECT_TRUE(list->child(1)->state().selected);
+    EXPECT_FALSE(list->child(2)->state().selected);
+    // Other actions do nothing.
+    list->child(0)->actionInterface()->doAction(QAccessibleActionInterface::increaseAction());
+    EXPECT_EQ(board->selection(), QList<QUuid>{id(2)});
+}
+
+TEST_F(BoardAccessibilityTest, ElementsFollowTheBoardAndOutliveNoLayer)
+{
+    add({box(1, {10, 10, 100, 80}), box(2, {200, 10, 100, 80})});
+    QAccessibleInterface* second = layer->element(id(2));
+    ASSERT_TRUE(second);
+    const QAccessible::Id secondID = QAccessible::uniqueId(second);
+    ASSERT_TRUE(board->apply({BoardCommand::delete_({id(1)})}, board->humanAuthor()).hasValue());
+    EXPECT_EQ(layer->elementIDs(), QList<QUuid>{id(2)});
+    // A node that stays keeps its element.
+    EXPECT_EQ(layer->element(id(2)), second);
+    const QAccessible::Id containerID = QAccessible::uniqueId(layer->container());
+    layer.reset();
+    EXPECT_FALSE(QAccessible::accessibleInterface(secondID));
+    EXPECT_FALSE(QAccessible::accessibleInterface(containerID));
+}
+
+TEST_F(BoardAccessibilityTest, TheCanvasInterfaceHoldsTheStagesContainer)
+{
+    QAccessibleInterface* canvas = QAccessible::queryAccessibleInterface(view.get());
+    ASSERT_TRUE(canvas);
+    auto* own = dynamic_cast<BoardAccessibilityLayer*>(view->layer(BoardCanvasView::Slot::accessibility));
+    if (!own) {
+        // The stage holds the layer only while assistive technology listens.
+        EXPECT_FALSE(BoardAccessibilityLayer::wanted(*board));
+        return;
+    }
+    ASSERT_GE(canvas->childCount(), 1);
+    QAccessibleInterface* last = canvas->child(canvas->childCount() - 1);
+    EXPECT_EQ(last, own->container());
+    EXPECT_EQ(last->parent(), canvas);
+    EXPECT_EQ(canvas->indexOfChild(last), canvas->childCount() - 1);
+}
+
+TEST(BoardAccessibilityActivation, ReportsActivationChanges)
+{
+    AccessibilityActivation watch;
+    QList<bool> seen;
+    QObject::connect(&watch, &AccessibilityActivation::activeChanged, [&](bool on) { seen.append(on); });
+    const bool was = QAccessible::isActive();
+    QAccessible::setActive(true);
+    QAccessible::setActive(false);
+    QAccessible::setActive(was);
+    EXPECT_EQ(seen.mid(0, 2), (QList<bool>{true, false}));
+}
+
+} // namespace
