@@ -2,6 +2,7 @@
 #include "canvas/NodePainter.h"
 
 #include "board/NodeState.h"
+#include "canvas/DebugCounters.h"
 #include "design/Theme.h"
 
 #include <QtGui/QFontMetricsF>
@@ -114,6 +115,7 @@ void NodePainter::paint(QPainter& painter, const NodeState& state, const NodePai
     const std::optional<QRectF> shown = drawnRect(state.displayFrame(), p.visible);
     if (!shown)
         return;
+    DebugCounters::countNodeBody();
     const QRectF r = *shown;
     const BoardNode& node = state.node();
     const bool dark = p.dark;
