@@ -2,6 +2,7 @@
 #include "canvas/AgentCursorsLayer.h"
 
 #include "canvas/BoardCanvasView.h"
+#include "canvas/MarksSupport.h"
 #include "design/AgentIdentity.h"
 #include "design/Appearance.h"
 #include "design/Motion.h"
@@ -60,21 +61,6 @@ QPainterPath nameTag(const QRectF& r, double topLeft, double others)
     path.quadTo(r.left(), r.bottom(), r.left(), r.bottom() - others);
     path.lineTo(r.left(), r.top() + topLeft);
     path.quadTo(r.left(), r.top(), r.left() + topLeft, r.top());
-    path.closeSubpath();
-    return path;
-}
-
-QPainterPath arrowPath(double size)
-{
-    const double h = size / 2;
-    QPainterPath path;
-    path.moveTo(-h, -size * 0.1);
-    path.lineTo(h * 0.15, -size * 0.1);
-    path.lineTo(h * 0.15, -h * 0.75);
-    path.lineTo(h, 0);
-    path.lineTo(h * 0.15, h * 0.75);
-    path.lineTo(h * 0.15, size * 0.1);
-    path.lineTo(-h, size * 0.1);
     path.closeSubpath();
     return path;
 }
@@ -250,7 +236,7 @@ void AgentCursorsLayer::paintItem(QPainter& painter, const Item& item, bool dark
         painter.translate(chip.left() + 8 + arrow / 2, chip.center().y());
         painter.rotate(item.angle * 180 / M_PI);
         painter.setBrush(Qt::black);
-        painter.drawPath(arrowPath(arrow));
+        painter.drawPath(Marks::arrowPath(arrow, 0.1));
         painter.restore();
         painter.setFont(font);
         painter.setPen(Qt::black);

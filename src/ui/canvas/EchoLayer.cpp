@@ -5,6 +5,7 @@
 #include "board/BoardModel.h"
 #include "board/NodeState.h"
 #include "canvas/BoardCanvasView.h"
+#include "canvas/MarksSupport.h"
 #include "design/Appearance.h"
 #include "design/Shadow.h"
 #include "design/Theme.h"
@@ -35,22 +36,6 @@ QFont labelFont()
     return Theme::font(11, QFont::DemiBold);
 }
 
-// The arrow glyph, pointing right, centred on the origin.
-QPainterPath arrowPath(double size)
-{
-    const double h = size / 2;
-    QPainterPath path;
-    path.moveTo(-h, -size * 0.09);
-    path.lineTo(h * 0.15, -size * 0.09);
-    path.lineTo(h * 0.15, -h * 0.75);
-    path.lineTo(h, 0);
-    path.lineTo(h * 0.15, h * 0.75);
-    path.lineTo(h * 0.15, size * 0.09);
-    path.lineTo(-h, size * 0.09);
-    path.closeSubpath();
-    return path;
-}
-
 void paintChip(QPainter& painter, const EchoLayer::Compass& compass, double presence, bool dark)
 {
     const QString text = EchoLayer::compassLabel(compass.count);
@@ -72,7 +57,7 @@ void paintChip(QPainter& painter, const EchoLayer::Compass& compass, double pres
     painter.translate(box.left() + chipPadding + arrowSize / 2, 0);
     painter.rotate(compass.angle * 180 / M_PI);
     painter.setBrush(on);
-    painter.drawPath(arrowPath(arrowSize));
+    painter.drawPath(Marks::arrowPath(arrowSize, 0.09));
     painter.restore();
     painter.setFont(font);
     painter.setPen(on);

@@ -6,6 +6,7 @@
 #include "board/NodeState.h"
 
 #include <QtCore/QObject>
+#include <QtGui/QPainterPath>
 
 #include <cmath>
 
@@ -78,6 +79,21 @@ void StateWatch::watch(const BoardModel& board, const QList<QUuid>& ids)
         m_connections.append(QObject::connect(state, &NodeState::dragOffsetChanged, m_context, m_changed));
         m_connections.append(QObject::connect(state, &NodeState::previewFrameChanged, m_context, m_changed));
     }
+}
+
+QPainterPath Marks::arrowPath(double size, double stem)
+{
+    const double h = size / 2;
+    QPainterPath path;
+    path.moveTo(-h, -size * stem);
+    path.lineTo(h * 0.15, -size * stem);
+    path.lineTo(h * 0.15, -h * 0.75);
+    path.lineTo(h, 0);
+    path.lineTo(h * 0.15, h * 0.75);
+    path.lineTo(h * 0.15, size * stem);
+    path.lineTo(-h, size * stem);
+    path.closeSubpath();
+    return path;
 }
 
 } // namespace wexly

@@ -17,6 +17,8 @@
 
 class QObject;
 
+class QPainterPath;
+
 namespace wexly {
 
 class BoardModel;
@@ -32,6 +34,9 @@ QRectF toQt(const Rect& rect);
 QRectF bounded(const QRectF& rect, const QRectF& stage, double margin = 24);
 // Text long enough to matter only for its first screenful.
 QString capped(const QString& text, qsizetype limit = 4096);
+// An arrow glyph pointing right, centred on the origin; `stem` is the stem's half height as a
+// share of the size.
+QPainterPath arrowPath(double size, double stem);
 
 } // namespace Marks
 
