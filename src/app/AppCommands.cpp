@@ -221,9 +221,12 @@ QList<CommandItem> viewMenu()
 QList<CommandItem> goMenu()
 {
     return {
-        pending("行へ移動…", chord(u'g', false, false, false, true), Condition::editorReady),
-        pending("記号へ移動…", chord(u'o', true, true), Condition::editorReady),
-        pending("プロジェクトの記号へ移動…", chord(u't', true), Condition::project),
+        item("行へ移動…", chord(u'g', false, false, false, true), Condition::editorReady,
+             onModel([](ProjectModel& m) { m.openPalette(PaletteMode::goToLine); })),
+        item("記号へ移動…", chord(u'o', true, true), Condition::editorReady,
+             onModel([](ProjectModel& m) { m.openPalette(PaletteMode::symbols); })),
+        item("プロジェクトの記号へ移動…", chord(u't', true), Condition::project,
+             onModel([](ProjectModel& m) { m.openPalette(PaletteMode::projectSymbols); })),
         separator(),
         pending("定義へ移動", chord(f12, false), Condition::editorReady),
         pending("参照を探す", chord(f12, false, true), Condition::editorReady),

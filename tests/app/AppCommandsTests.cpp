@@ -374,3 +374,27 @@ TEST_F(AppCommandsTest, FindTogglesThePaletteFromAnyMode)
     run("探す…", on(model));
     EXPECT_FALSE(model.paletteMode()) << "an open palette in another mode closes too";
 }
+
+TEST_F(AppCommandsTest, GoItemsOpenThePaletteInTheirModes)
+{
+    ProjectModel& model = loaded();
+    run("プロジェクトの記号へ移動…", on(model));
+    EXPECT_EQ(model.paletteMode(), PaletteMode::projectSymbols) << "on the board surface too";
+
+    // The line and symbol items wait for an editor; their actions still name their modes, and
+    // an open palette switches mode rather than closing.
+    const struct {
+        const char* label;
+        PaletteMode mode;
+    } rows[] = {{"行へ移動…", PaletteMode::goToLine}, {"記号へ移動…", PaletteMode::symbols},
+                {"プロジェクトの記号へ移動…", PaletteMode::projectSymbols}};
+    for (const auto& row : rows) {
+        const CommandItem* item = findItem(QString::fromUtf8(row.label));
+        ASSERT_TRUE(item && item->action) << row.label;
+        EXPECT_FALSE(item->pending) << row.label;
+        item->action(on(model));
+        EXPECT_EQ(model.paletteMode(), row.mode) << row.label;
+        item->action(CommandContext{});
+        EXPECT_EQ(model.paletteMode(), row.mode) << "without a focused project nothing changes";
+    }
+}

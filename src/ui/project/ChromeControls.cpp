@@ -226,11 +226,6 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        if (selected) {
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(color(Theme::ink(), this, 0.14));
-            painter.drawRoundedRect(QRectF(rect()), 12, 12);
-        }
         painter.setFont(systemFont(12, selected ? QFont::Medium : QFont::Normal));
         painter.setPen(color(selected ? Theme::text() : Theme::text2(), this));
         painter.drawText(rect(), Qt::AlignCenter, text());
@@ -259,7 +254,27 @@ SurfaceToggle::SurfaceToggle(ProjectModel& model, ProjectWindowParts& parts, QWi
     m_board->setGeometry(2, 2, b.width(), 24);
     m_editor->setGeometry(2 + b.width() + 2, 2, e.width(), 24);
     setFixedSize(2 + b.width() + 2 + e.width() + 2, 28);
+    m_selection.jumpTo(model.surface() == Surface::editor ? 1 : 0);
+    // Also while the band that holds it is on its way out.
+    connect(&model, &ProjectModel::surfaceChanged, this, [this] { refresh(); });
     refresh();
+}
+
+QRectF SurfaceToggle::selectionFrame() const
+{
+    const QRectF from(m_board->geometry()), to(m_editor->geometry());
+    const double t = m_selection.value();
+    return QRectF(from.x() + (to.x() - from.x()) * t, from.y(), from.width() + (to.width() - from.width()) * t,
+                  from.height());
+}
+
+void SurfaceToggle::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(color(Theme::ink(), this, 0.14));
+    painter.drawRoundedRect(selectionFrame(), 12, 12);
 }
 
 QAbstractButton* SurfaceToggle::segment(Surface surface) const
@@ -272,6 +287,7 @@ void SurfaceToggle::refresh()
     const Surface surface = m_model.surface();
     m_board->selected = surface == Surface::board;
     m_editor->selected = surface == Surface::editor;
+    m_selection.animateTo(m_editor->selected ? 1 : 0, isVisible() ? Motion::panel() : Curve::immediate());
     m_badge = std::max(0, m_parts.unseenPlacements());
     m_board->badge = m_badge;
     m_board->update();

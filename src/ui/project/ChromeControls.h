@@ -76,6 +76,11 @@ public:
     QAbstractButton* segment(Surface surface) const;
     // The board segment's badge; 0 shows none.
     int boardBadge() const { return m_badge; }
+    // Where the selection capsule stands now: it slides between the segments.
+    QRectF selectionFrame() const;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
 
 private:
     class Segment;
@@ -84,6 +89,8 @@ private:
     Segment* m_board;
     Segment* m_editor;
     int m_badge = 0;
+    // 0 under the board segment, 1 under the editor segment.
+    Transition m_selection{0, [this] { update(); }};
 };
 
 class PresentButton : public QAbstractButton {

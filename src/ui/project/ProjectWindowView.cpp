@@ -20,6 +20,7 @@
 #include "project/ProjectModel.h"
 #include "terminals/TerminalsModel.h"
 
+#include <QtGui/QHideEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
 
@@ -49,7 +50,8 @@ QSize hintOr(const QWidget* widget, QSize fallback)
 
 ProjectWindowView::ProjectWindowView(ProjectModel& model, std::shared_ptr<ProjectWindowParts> parts, QWidget* parent)
     : QWidget(parent), m_model(model),
-      m_parts(parts ? std::move(parts) : std::make_shared<ProjectWindowParts>())
+      m_parts(parts ? std::move(parts) : std::make_shared<ProjectWindowParts>()),
+      m_editorPresence(model.surface() == Surface::editor ? 1 : 0, [this] { frameTick(); })
 {
     setObjectName(QStringLiteral("projectWindowView"));
     markShell(this);
@@ -91,6 +93,8 @@ ProjectWindowView::ProjectWindowView(ProjectModel& model, std::shared_ptr<Projec
 
 ProjectWindowView::~ProjectWindowView()
 {
+    if (isVisible())
+        endTour();
     // Children first, while the model's exclusions are still reachable through them.
     for (QPointer<QWidget>& layer : m_layers)
         delete layer.data();
@@ -145,6 +149,21 @@ void ProjectWindowView::showEvent(QShowEvent* event)
         board->setContentInsets(WindowGeometry::contentInsets(geometryInputs()));
     WindowGeometry::resolveTerminal(m_model.terminals(), size2(), m_model.layout());
     refresh();
+}
+
+void ProjectWindowView::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    // Minimising is not leaving the screen.
+    if (!event->spontaneous())
+        endTour();
+}
+
+void ProjectWindowView::endTour()
+{
+    BoardModel* board = m_model.boardModel();
+    if (board && board->tour().phase() != TourPlayer::Phase::idle)
+        board->tour().end(false);
 }
 
 void ProjectWindowView::resizeEvent(QResizeEvent*)
@@ -237,16 +256,7 @@ void ProjectWindowView::syncLayers()
         return slot;
     };
 
-    // Centre: the editor always, the canvas only on the board surface.
-    m_editor->setVisible(!board);
-    m_editor->setAttribute(Qt::WA_TransparentForMouseEvents, board);
-    setAccessibleHidden(m_editor, board);
-    if (board && !m_canvas) {
-        m_canvas = m_parts->make(Piece::canvas, m_centre);
-        m_canvas->show();
-    } else if (!board && m_canvas) {
-        delete m_canvas.data();
-    }
+    syncCentre(board);
 
     if (auto* band = static_cast<CenterBand*>(keep(Layer::centerBand, board && !presenting, [this] {
             return new CenterBand(m_model, *m_parts, this);
@@ -347,6 +357,41 @@ void ProjectWindowView::syncLayers()
     syncNotice();
 }
 
+void ProjectWindowView::syncCentre(bool board)
+{
+    // The editor always (its fade is placed with the layers), the canvas only on the board
+    // surface. Both cross-fade with the window spring.
+    m_editor->setAttribute(Qt::WA_TransparentForMouseEvents, board);
+    setAccessibleHidden(m_editor, board);
+    const auto releaseFocus = [](QWidget* from) {
+        if (QWidget* focus = QApplication::focusWidget(); focus && (focus == from || from->isAncestorOf(focus)))
+            focus->clearFocus();
+    };
+    if (board)
+        releaseFocus(m_editor);
+    if (board && !m_canvas) {
+        m_canvas = m_parts->make(Piece::canvas, m_centre);
+        m_canvasMotion = std::make_unique<LayerMotion>([this] { frameTick(); });
+        m_canvasEntering = true;
+        m_canvas->show();
+    } else if (!board && m_canvas) {
+        QWidget* canvas = m_canvas;
+        m_canvas = nullptr;
+        std::unique_ptr<LayerMotion> motion = std::move(m_canvasMotion);
+        const Curve curve = windowSpring();
+        if (!motion || curve.duration() <= 0 || !canvas->isVisible()) {
+            delete canvas;
+            return;
+        }
+        // Fades out over the editor, drawn but out of use, and goes when it has come to rest.
+        releaseFocus(canvas);
+        canvas->setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAccessibleHidden(canvas);
+        motion->setOpacity(0, curve);
+        m_leaving.push_back({canvas, Entrance::fade, std::move(motion)});
+    }
+}
+
 void ProjectWindowView::syncNotice()
 {
     // At most one, the first that applies: a failed load, a finished update, restored texts.
@@ -429,6 +474,7 @@ ProjectWindowView::Entrance ProjectWindowView::entrance(Layer which)
     case Layer::rightPanel: return Entrance::fromTrailing;
     case Layer::updateBand: return Entrance::fromTop;
     case Layer::terminalPanel: return Entrance::terminal;
+    case Layer::centerBand:
     case Layer::activityEdge:
     case Layer::palette:
     case Layer::fileDropBadge:
@@ -479,7 +525,8 @@ QRectF ProjectWindowView::offstage(Entrance entrance, const QRectF& frame) const
     }
 }
 
-void ProjectWindowView::move(Layer which, const QRectF& target, double opacity, const Curve& curve)
+void ProjectWindowView::move(Layer which, const QRectF& target, double opacity, const Curve& curve,
+                             std::optional<Curve> frameCurve)
 {
     QWidget* widget = layer(which);
     if (!widget)
@@ -490,7 +537,7 @@ void ProjectWindowView::move(Layer which, const QRectF& target, double opacity, 
         motion = std::make_unique<LayerMotion>([this] { frameTick(); });
     if (std::exchange(m_entering[int(which)], false) && how != Entrance::none && curve.duration() > 0)
         motion->startFrom(offstage(how, target), 0);
-    motion->setFrame(target, curve);
+    motion->setFrame(target, frameCurve.value_or(curve));
     motion->setOpacity(opacity, curve);
     if (how == Entrance::sheet) {
         widget->setGeometry(target.toRect());
@@ -559,11 +606,26 @@ void ProjectWindowView::placeLayers()
     const EdgeInsets margins = WindowGeometry::editorMargins(in);
     m_editor->setGeometry(rounded(margins.leading, margins.top, m_centre->width() - margins.leading - margins.trailing,
                                   m_centre->height() - margins.top - margins.bottom));
-    if (m_canvas)
-        m_canvas->setGeometry(m_centre->rect());
+    // On the board surface the editor fades out, then rests hidden; it is never re-created.
+    const bool onBoard = m_model.surface() == Surface::board;
+    m_editorPresence.animateTo(onBoard ? 0 : 1, spring);
+    const bool editorFading = m_editorPresence.isRunning();
+    m_editor->setVisible(!onBoard || editorFading);
+    LayerMotion::applyOpacity(m_editor, editorFading || !onBoard ? m_editorPresence.value() : 1);
+    if (m_canvas && m_canvasMotion) {
+        const QRectF frame(m_centre->rect());
+        if (std::exchange(m_canvasEntering, false) && spring.duration() > 0)
+            m_canvasMotion->startFrom(frame, 0);
+        m_canvasMotion->setFrame(frame, now);
+        m_canvasMotion->setOpacity(1, spring);
+        m_canvasMotion->apply(m_canvas);
+    }
 
-    if (CenterBand* band = centerBand())
+    if (CenterBand* band = centerBand()) {
+        // The band places itself; only its coming and going fades.
         band->place(W);
+        move(Layer::centerBand, QRectF(band->geometry()), 1, spring, now);
+    }
     const double zoneTop = WindowGeometry::edgeZoneTopClearance;
     if (QWidget* zone = layer(Layer::leftHotZone))
         zone->setGeometry(rounded(0, zoneTop, EdgeHotZone::width, H - zoneTop));
@@ -609,9 +671,7 @@ void ProjectWindowView::placeLayers()
             // Follows the pointer at once; only its coming and going fades.
             const Point at = WindowGeometry::fileDropBadgeOffset(boardModel->fileDropHover()->point);
             const QSize size = hintOr(badge, {0, 0});
-            move(Layer::fileDropBadge, QRectF(at.x, at.y, size.width(), size.height()), 1, now);
-            if (m_motions[int(Layer::fileDropBadge)])
-                m_motions[int(Layer::fileDropBadge)]->setOpacity(1, spring);
+            move(Layer::fileDropBadge, QRectF(at.x, at.y, size.width(), size.height()), 1, spring, now);
         }
     }
     if (QWidget* band = layer(Layer::updateBand)) {

@@ -9,6 +9,7 @@
 #include "ProjectWindowParts.h"
 #include "WindowGeometry.h"
 #include "design/Motion.h"
+#include "design/Transition.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QUuid>
@@ -93,6 +94,7 @@ protected:
     void paintEvent(QPaintEvent*) override;
     void resizeEvent(QResizeEvent*) override;
     void showEvent(QShowEvent*) override;
+    void hideEvent(QHideEvent*) override;
 
 private:
     enum class Entrance { none, fade, fromLeading, fromTrailing, fromTop, sheet, terminal };
@@ -110,7 +112,11 @@ private:
     static Entrance entrance(Layer which);
     QRectF offstage(Entrance entrance, const QRectF& frame) const;
     // Sets a layer's targets; an entering layer starts from its offstage look.
-    void move(Layer which, const QRectF& target, double opacity, const Curve& curve);
+    // `frameCurve`, when given, moves the frame while the opacity follows `curve`.
+    void move(Layer which, const QRectF& target, double opacity, const Curve& curve,
+              std::optional<Curve> frameCurve = std::nullopt);
+    void syncCentre(bool board);
+    void endTour();
     QRectF terminalFrame(const WindowGeometry::Inputs& in) const;
     void watchBoard();
     void syncLayers();
@@ -129,6 +135,10 @@ private:
     std::unique_ptr<LayerMotion> m_motions[layerCount];
     bool m_entering[layerCount] = {};
     std::unique_ptr<LayerMotion> m_centreMotion;
+    // The editor's presence: 1 on the editor surface, 0 at rest on the board surface.
+    Transition m_editorPresence;
+    std::unique_ptr<LayerMotion> m_canvasMotion;
+    bool m_canvasEntering = false;
     std::vector<Leaving> m_leaving;
     QString m_noticeKey;
     std::optional<QString> m_dismissedFailure;

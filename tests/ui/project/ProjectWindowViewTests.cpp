@@ -937,3 +937,75 @@ TEST_F(ProjectWindowViewTest, HoverFeedbackEasesOut)
     advance(120);
     EXPECT_EQ(zone->pillRect().height(), 44);
 }
+
+TEST_F(ProjectWindowViewTest, SurfaceSwitchCrossFadesAndKeepsTheEditor)
+{
+    view->setAnimated(true);
+    QWidget* editor = view->editor();
+    QPointer<QWidget> canvas = view->canvas();
+    QPointer<QWidget> band = view->centerBand();
+    SurfaceToggle* toggle = view->centerBand()->surfaceToggle();
+    const QRectF boardCapsule = toggle->selectionFrame();
+    const auto opacity = [](QWidget* widget) {
+        auto* effect = qobject_cast<QGraphicsOpacityEffect*>(widget->graphicsEffect());
+        return effect ? effect->opacity() : 1.0;
+    };
+
+    toggle->segment(Surface::editor)->click();
+    EXPECT_FALSE(view->canvas());
+    EXPECT_FALSE(view->centerBand());
+    EXPECT_EQ(view->leavingCount(), 2) << "the canvas and the band fade out";
+    EXPECT_TRUE(canvas->testAttribute(Qt::WA_TransparentForMouseEvents));
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_FALSE(editor->testAttribute(Qt::WA_TransparentForMouseEvents));
+    advance(60);
+    EXPECT_GT(opacity(editor), 0);
+    EXPECT_LT(opacity(editor), 1);
+    EXPECT_GT(opacity(canvas), 0);
+    EXPECT_LT(opacity(canvas), 1);
+    const QRectF mid = toggle->selectionFrame();
+    EXPECT_GT(mid.x(), boardCapsule.x()) << "the capsule slides in the leaving band";
+    EXPECT_LT(mid.x(), toggle->segment(Surface::editor)->x());
+    advance(400);
+    flushDeletes();
+    EXPECT_FALSE(canvas);
+    EXPECT_FALSE(band);
+    EXPECT_EQ(opacity(editor), 1);
+    EXPECT_FALSE(editor->graphicsEffect());
+
+    // Back, and forth again before the fade ends: one editor throughout, a new canvas each time.
+    model->setSurface(Surface::board);
+    ASSERT_TRUE(view->canvas());
+    EXPECT_EQ(opacity(view->canvas()), 0) << "the new canvas fades in";
+    EXPECT_TRUE(editor->isVisible()) << "still fading out";
+    EXPECT_TRUE(editor->testAttribute(Qt::WA_TransparentForMouseEvents));
+    advance(60);
+    model->setSurface(Surface::editor);
+    model->setSurface(Surface::board);
+    advance(400);
+    flushDeletes();
+    EXPECT_EQ(view->editor(), editor);
+    EXPECT_FALSE(editor->isVisible()) << "at rest on the board surface it is hidden";
+    EXPECT_EQ(opacity(view->canvas()), 1);
+    EXPECT_EQ(view->leavingCount(), 0);
+    EXPECT_EQ(view->centerBand()->surfaceToggle()->selectionFrame(),
+              QRectF(view->centerBand()->surfaceToggle()->segment(Surface::board)->geometry()));
+}
+
+TEST_F(ProjectWindowViewTest, LeavingTheScreenEndsARunningTourWhereItStands)
+{
+    BoardModel& board = *model->boardModel();
+    TourPlayer& tour = board.tour();
+    tour.setPhase(TourPlayer::Phase::playing);
+    CanvasViewport moved = board.viewport();
+    moved.scale *= 2;
+    board.setViewport(moved);
+    view->hide();
+    EXPECT_EQ(tour.phase(), TourPlayer::Phase::idle);
+    EXPECT_EQ(board.viewport(), moved) << "the camera stays where the tour left it";
+
+    view->show();
+    tour.setPhase(TourPlayer::Phase::writing);
+    view.reset();
+    EXPECT_EQ(tour.phase(), TourPlayer::Phase::idle) << "closing the window ends it too";
+}
