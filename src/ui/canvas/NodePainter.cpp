@@ -9,6 +9,7 @@
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 #include <QtGui/QPen>
+#include <QtGui/QTransform>
 
 #include <algorithm>
 #include <cmath>
@@ -122,6 +123,21 @@ void NodePainter::paint(QPainter& painter, const NodeState& state, const NodePai
     // Nodes on slides and the node being edited never simplify.
     const bool simpleBody = p.simple && !state.isEditing() && !state.paper();
     const double radius = node.kind == NodeKind::frame ? 6 : 4;
+
+    // A flat note whose corner rounding is under a quarter pixel is filled as a plain
+    // rectangle (a corner pixel then differs by a few levels at most), and without saving
+    // the painter: on a fitted board of thousands of notes the curved outlines and the saved
+    // states were most of the frame.
+    if (simpleBody && node.kind == NodeKind::note &&
+        radius * std::sqrt(std::abs(painter.deviceTransform().determinant())) < 0.25) {
+        const bool smooth = painter.testRenderHint(QPainter::Antialiasing);
+        if (!smooth)
+            painter.setRenderHint(QPainter::Antialiasing);
+        painter.fillRect(r, Theme::resolve(Theme::noteFill(node.color()), dark));
+        if (!smooth)
+            painter.setRenderHint(QPainter::Antialiasing, false);
+        return;
+    }
 
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
