@@ -76,6 +76,22 @@ QColor shapeColor(const BoardNode& node, bool dark)
     return withAlpha(Theme::noteColor(name), 0.35);
 }
 
+// A note's fill, remembered for the last colour name: thousands of flat notes in one frame
+// mostly share it.
+QColor noteFill(const BoardNode& node, bool dark)
+{
+    thread_local QString lastName;
+    thread_local bool lastDark = false;
+    thread_local QColor last;
+    const QString name = node.color();
+    if (!last.isValid() || lastDark != dark || name != lastName) {
+        last = Theme::resolve(Theme::noteFill(name), dark);
+        lastName = name;
+        lastDark = dark;
+    }
+    return last;
+}
+
 // At most as much text as the box can show, so that a huge text costs no more than a full
 // box; a surrogate pair is never split.
 QString boundedText(const QString& text, const QRectF& box, double fontSize)
@@ -133,7 +149,7 @@ void NodePainter::paint(QPainter& painter, const NodeState& state, const NodePai
         const bool smooth = painter.testRenderHint(QPainter::Antialiasing);
         if (!smooth)
             painter.setRenderHint(QPainter::Antialiasing);
-        painter.fillRect(r, Theme::resolve(Theme::noteFill(node.color()), dark));
+        painter.fillRect(r, noteFill(node, dark));
         if (!smooth)
             painter.setRenderHint(QPainter::Antialiasing, false);
         return;
