@@ -6,8 +6,10 @@
 //
 // At scale 1 at the origin: a pan within a grid tile, a pan across a tile border and the
 // probe's six changes, each with the frame it causes; the goal is 10 000 notes within twice
-// the time of 100. Fitted on screen, a full frame of 10 000 notes beside painting 10 000
-// plain filled rectangles of the same screen sizes into the same picture (goal: at most 3×).
+// the time of 100 (each run of 1 000 and 10 000 notes reports "vs100", its time per frame over
+// that of 100 notes in the same process). Fitted on screen, a full frame of 10 000 notes beside
+// painting 10 000 plain filled rectangles of the same screen sizes into the same picture (goal:
+// at most 3×).
 #include "board/BoardModel.h"
 #include "board/BoardModelMoves.h"
 #include "board/BoardModelPlacement.h"
@@ -27,7 +29,9 @@
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 
+#include <map>
 #include <memory>
+#include <string>
 
 using namespace wexly;
 
@@ -108,6 +112,33 @@ void notes(benchmark::internal::Benchmark* b)
     b->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 }
 
+// Times the loop of a benchmark per frame and sets "vs100": the time per frame over that of the
+// same benchmark with 100 notes, when that ran earlier in this process.
+class PerFrame {
+public:
+    PerFrame(benchmark::State& state, std::string family) : m_state(state), m_family(std::move(family))
+    {
+        m_timer.start();
+    }
+    ~PerFrame()
+    {
+        const qint64 iterations = qint64(m_state.iterations());
+        if (iterations < 1)
+            return;
+        const double ns = double(m_timer.nsecsElapsed()) / double(iterations);
+        static std::map<std::string, double> hundred;
+        if (m_state.range(0) == 100)
+            hundred[m_family] = ns;
+        if (const auto found = hundred.find(m_family); found != hundred.end() && found->second > 0)
+            m_state.counters["vs100"] = ns / found->second;
+    }
+
+private:
+    benchmark::State& m_state;
+    std::string m_family;
+    QElapsedTimer m_timer;
+};
+
 // How a frame is made: into a picture with render(), or on the shown window with repaint().
 enum class Frame { picture, window };
 
@@ -126,12 +157,16 @@ void prepare(SeededCanvas& canvas, Frame how)
     frame(canvas, how);
 }
 
-// 8 points back and forth: the picture's tiles stay where they are.
+// 8 points back and forth: the picture's tiles stay where they are. At the origin the
+// pictures' area is flush with tile borders, so any pan would cross one; the pans start half
+// a tile (a quarter of the canvas width at scale 1, halved) to the side.
 void panWithinTile(benchmark::State& state, Frame how)
 {
     SeededCanvas canvas(state.range(0));
+    canvas.pan(-canvasWidth / 8.0);
     prepare(canvas, how);
     double step = 8;
+    PerFrame timing(state, "within" + std::to_string(int(how)));
     for (auto _ : state) {
         canvas.pan(step);
         step = -step;
@@ -145,6 +180,7 @@ void panAcrossTile(benchmark::State& state, Frame how)
     SeededCanvas canvas(state.range(0));
     prepare(canvas, how);
     double step = 700;
+    PerFrame timing(state, "across" + std::to_string(int(how)));
     for (auto _ : state) {
         canvas.pan(step);
         step = -step;
@@ -162,6 +198,7 @@ void probeChange(benchmark::State& state, int scenario, Frame how)
     bool flag = false;
     int counter = 0;
     double sign = 1, factor = 1.02;
+    PerFrame timing(state, "probe" + std::to_string(scenario) + "/" + std::to_string(int(how)));
     for (auto _ : state) {
         switch (scenario) {
         case 0:
@@ -223,7 +260,10 @@ BENCHMARK(BM_CanvasWindowProbeDrag)->Apply(notes);
 BENCHMARK(BM_CanvasWindowProbeZoom)->Apply(notes);
 
 // 10 000 notes fitted on screen: a whole frame of the canvas and, in the same iteration into
-// the same picture, 10 000 plain filled rectangles of the notes' screen sizes.
+// the same picture, 10 000 plain filled rectangles of the notes' screen sizes. "canvas_ms" is
+// a frame whose node pictures are kept; "cold_ms" one where they are drawn anew, the zoom
+// moving by a ten-thousandth about the centre every frame (as while zooming out); the
+// ratios are each over "rects_ms", and "zoom_percent" the fitted zoom step.
 void BM_CanvasFittedFrameVersusRectangles(benchmark::State& state)
 {
     SeededCanvas canvas(state.range(0));
@@ -236,27 +276,42 @@ void BM_CanvasFittedFrameVersusRectangles(benchmark::State& state)
         rects.append(QRectF(origin.x, origin.y, node.frame.size.width * viewport.scale,
                             node.frame.size.height * viewport.scale));
     }
+    const Point centre{canvasWidth / 2.0, canvasHeight / 2.0};
+    double factor = 1.0001;
     canvas.paint();
-    qint64 canvasNs = 0, rectsNs = 0;
+    qint64 canvasNs = 0, coldNs = 0, rectsNs = 0;
     QElapsedTimer timer;
     for (auto _ : state) {
+        board.setViewport(viewport);
+        canvas.paint(); // the picture of the fitted view, kept from the frame before last
         timer.start();
         canvas.paint();
         canvasNs += timer.nsecsElapsed();
+
+        CanvasViewport moved = viewport;
+        moved.zoomBy(factor, centre);
+        factor = 1 / factor;
+        board.setViewport(moved);
+        timer.start();
+        canvas.paint();
+        coldNs += timer.nsecsElapsed();
+
         timer.start();
         canvas.image().fill(Qt::white);
         QPainter painter(&canvas.image());
         painter.setRenderHint(QPainter::Antialiasing);
-        for (const QRectF& r : rects)
+        for (const QRectF& r : std::as_const(rects))
             painter.fillRect(r, QColor(255, 236, 153));
         painter.end();
         rectsNs += timer.nsecsElapsed();
     }
     const double n = double(state.iterations());
-    state.counters["scale"] = viewport.scale;
+    state.counters["zoom_percent"] = viewport.scale * 100;
     state.counters["canvas_ms"] = double(canvasNs) / n / 1e6;
+    state.counters["cold_ms"] = double(coldNs) / n / 1e6;
     state.counters["rects_ms"] = double(rectsNs) / n / 1e6;
     state.counters["ratio"] = rectsNs > 0 ? double(canvasNs) / double(rectsNs) : 0;
+    state.counters["cold_ratio"] = rectsNs > 0 ? double(coldNs) / double(rectsNs) : 0;
 }
 BENCHMARK(BM_CanvasFittedFrameVersusRectangles)->Arg(10000)->Unit(benchmark::kMillisecond);
 

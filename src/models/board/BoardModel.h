@@ -146,6 +146,8 @@ public:
     struct LayerCache {
         LayerKey key;
         QList<QUuid> ids;
+        // When the area met every node it was asked about: the union of their grown frames.
+        std::optional<Rect> reach;
     };
     struct SlideIndexCache {
         SlideIndexKey key;

@@ -273,8 +273,21 @@ QList<QUuid> BoardModel::layerIDs(const Rect& area)
     // While a gesture runs, drag offsets and previews change under an unchanged key.
     if (!key.moving && layerCache && layerCache->key == key)
         return layerCache->ids;
+    // Zooming about a fitted board: another area that also holds every node's grown frame
+    // gives the same answer, without a pass over all nodes.
+    if (!key.moving && layerCache && layerCache->reach && !layerCache->key.moving &&
+        key.area.contains(*layerCache->reach)) {
+        LayerKey other = layerCache->key;
+        other.area = key.area;
+        if (other == key) {
+            layerCache->key = std::move(key);
+            return layerCache->ids;
+        }
+    }
 
     QList<QUuid> ids;
+    std::optional<Rect> reach;
+    bool all = true;
     for (const QUuid& id : std::as_const(m_orderedIDs)) {
         const NodeState* s = state(id);
         if (!s)
@@ -287,10 +300,18 @@ QList<QUuid> BoardModel::layerIDs(const Rect& area)
         }
         if (key.live.contains(id))
             continue;
-        if (area.intersects(s->displayFrame().insetBy(-layerMargin, -layerMargin)))
+        const Rect grown = s->displayFrame().insetBy(-layerMargin, -layerMargin);
+        if (area.intersects(grown)) {
             ids.append(id);
+            if (all)
+                reach = reach ? reach->united(grown) : grown;
+        } else {
+            all = false;
+        }
     }
-    layerCache = LayerCache{std::move(key), ids};
+    if (!all || !(reach && reach->isFinite() && area.contains(*reach)))
+        reach.reset();
+    layerCache = LayerCache{std::move(key), ids, reach};
     return ids;
 }
 

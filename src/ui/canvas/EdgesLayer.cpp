@@ -144,7 +144,8 @@ void EdgesLayer::paint(QPainter& painter)
 }
 
 // The interaction and the node states come and go with the board; joining again is refused
-// for connections already made.
+// for connections already made. Every edit calls this, so states already joined are passed
+// over by a look-up rather than asked to refuse a connection per signal.
 void EdgesLayer::watchSources()
 {
     if (CanvasInteraction* interaction = m_context.board.interaction()) {
@@ -153,12 +154,27 @@ void EdgesLayer::watchSources()
             connect(interaction, signal, this, &EdgesLayer::changed, Qt::UniqueConnection);
     }
     // Display frames follow drags and resize previews.
-    for (const auto& state : m_context.board.states()) {
+    const BoardModel::StateMap& states = m_context.board.states();
+    for (auto it = states.cbegin(); it != states.cend(); ++it) {
+        NodeState* state = it.value().get();
         if (!state)
             continue;
+        QPointer<NodeState>& joined = m_watched[it.key()];
+        if (joined == state)
+            continue;
+        joined = state;
         for (auto signal : {&NodeState::dragOffsetChanged, &NodeState::previewFrameChanged, &NodeState::nodeChanged,
                             &NodeState::paperChanged})
-            connect(state.get(), signal, this, &EdgesLayer::changed, Qt::UniqueConnection);
+            connect(state, signal, this, &EdgesLayer::changed, Qt::UniqueConnection);
+    }
+    if (m_watched.size() > states.size()) {
+        for (auto it = m_watched.begin(); it != m_watched.end();) {
+            const auto held = states.constFind(it.key());
+            if (it.value().isNull() || held == states.cend() || held.value().get() != it.value().data())
+                it = m_watched.erase(it);
+            else
+                ++it;
+        }
     }
 }
 

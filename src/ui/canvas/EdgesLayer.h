@@ -15,6 +15,7 @@
 
 #include <QtCore/QList>
 #include <QtCore/QPointF>
+#include <QtCore/QPointer>
 #include <QtCore/QRectF>
 #include <QtCore/QSizeF>
 #include <QtCore/QUuid>
@@ -27,6 +28,7 @@ namespace wexly {
 
 struct BoardEdge;
 struct EdgeRoute;
+class NodeState;
 
 class EdgesLayer final : public CanvasLayer {
 public:
@@ -86,6 +88,10 @@ public:
 
 private:
     void watchSources();
+
+    // The node state each id's signals were joined from; a state replaced or gone reads
+    // differently here and is joined again.
+    IdMap<QPointer<NodeState>> m_watched;
 };
 
 } // namespace wexly

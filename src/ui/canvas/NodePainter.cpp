@@ -9,6 +9,7 @@
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 #include <QtGui/QPen>
+#include <QtGui/QTransform>
 
 #include <algorithm>
 #include <cmath>
@@ -75,6 +76,22 @@ QColor shapeColor(const BoardNode& node, bool dark)
     return withAlpha(Theme::noteColor(name), 0.35);
 }
 
+// A note's fill, remembered for the last colour name: thousands of flat notes in one frame
+// mostly share it.
+QColor noteFill(const BoardNode& node, bool dark)
+{
+    thread_local QString lastName;
+    thread_local bool lastDark = false;
+    thread_local QColor last;
+    const QString name = node.color();
+    if (!last.isValid() || lastDark != dark || name != lastName) {
+        last = Theme::resolve(Theme::noteFill(name), dark);
+        lastName = name;
+        lastDark = dark;
+    }
+    return last;
+}
+
 // At most as much text as the box can show, so that a huge text costs no more than a full
 // box; a surrogate pair is never split.
 QString boundedText(const QString& text, const QRectF& box, double fontSize)
@@ -122,6 +139,21 @@ void NodePainter::paint(QPainter& painter, const NodeState& state, const NodePai
     // Nodes on slides and the node being edited never simplify.
     const bool simpleBody = p.simple && !state.isEditing() && !state.paper();
     const double radius = node.kind == NodeKind::frame ? 6 : 4;
+
+    // A flat note whose corner rounding is under a quarter pixel is filled as a plain
+    // rectangle (a corner pixel then differs by a few levels at most), and without saving
+    // the painter: on a fitted board of thousands of notes the curved outlines and the saved
+    // states were most of the frame.
+    if (simpleBody && node.kind == NodeKind::note &&
+        radius * std::sqrt(std::abs(painter.deviceTransform().determinant())) < 0.25) {
+        const bool smooth = painter.testRenderHint(QPainter::Antialiasing);
+        if (!smooth)
+            painter.setRenderHint(QPainter::Antialiasing);
+        painter.fillRect(r, noteFill(node, dark));
+        if (!smooth)
+            painter.setRenderHint(QPainter::Antialiasing, false);
+        return;
+    }
 
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);

@@ -8,6 +8,7 @@
 #include "canvas/NodePainter.h"
 #include "design/Appearance.h"
 
+#include <QtCore/QSize>
 #include <QtGui/QTransform>
 #include <QtGui/QPainter>
 
@@ -150,11 +151,23 @@ void NodesLayer::paintLayer(QPainter& painter)
         return;
     }
 
-    if (m_stale || !m_key || !(*m_key == key) || dark != m_dark || ratio != m_pixelRatio || m_image.isNull()) {
-        QImage image(int(pixelsWide), int(pixelsHigh), QImage::Format_ARGB32_Premultiplied);
-        image.setDevicePixelRatio(ratio);
-        image.fill(Qt::transparent);
-        {
+    if (m_stale || !m_key || !(*m_key == key) || dark != m_dark || ratio != m_pixelRatio ||
+        (m_image.isNull() && !key.ids.isEmpty())) {
+        // A layer without nodes keeps no picture: clearing and stretching one would be all
+        // its cost.
+        const bool empty = key.ids.isEmpty();
+        // The picture of the same size is cleared in place: a new one of some megabytes per
+        // redraw costs more in fresh pages than the nodes cost to draw.
+        const QSize pixels{int(pixelsWide), int(pixelsHigh)};
+        QImage image;
+        if (!empty && m_image.size() == pixels && m_image.isDetached())
+            image = std::move(m_image);
+        else if (!empty)
+            image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        m_image = QImage();
+        if (!empty) {
+            image.setDevicePixelRatio(ratio);
+            image.fill(Qt::transparent);
             QPainter picture(&image);
             picture.scale(r, r);
             picture.translate(-area->minX(), -area->minY());
@@ -170,6 +183,8 @@ void NodesLayer::paintLayer(QPainter& painter)
         m_stale = false;
         ++m_redraws;
     }
+    if (m_image.isNull())
+        return;
     // Stretched from the render scale to the zoom, its origin at the area's screen point.
     painter.translate(viewport.offset.width + area->minX() * s, viewport.offset.height + area->minY() * s);
     painter.scale(s / r, s / r);
