@@ -43,7 +43,10 @@ constexpr int height = 120;
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(*argc, *argv);
+    // Never destroyed: tearing the application down at exit, with the canvas and its
+    // accessibility factory still in place, crashes inside the toolkit's clean-up.
+    static QApplication* app = new QApplication(*argc, *argv);
+    (void)app;
     // The fuzzer looks for faults in our code, not in font rendering.
     setTextMeasurer(std::make_shared<FixedTextMeasurer>());
     stage = new Stage;

@@ -70,8 +70,10 @@ private:
 };
 
 BoardCanvasView::BoardCanvasView(ProjectModel& model, QWidget* parent)
-    : QWidget(parent), m_model(model), m_input(std::make_unique<CanvasInput>(*this))
+    : QWidget(parent), m_model(model)
 {
+    // Made in the body: setting the input up sends events, which must find no input yet.
+    m_input = std::make_unique<CanvasInput>(*this);
     setObjectName(QStringLiteral("canvas"));
     connect(&m_model, &ProjectModel::boardModelChanged, this, [this] {
         m_layers = {};
@@ -90,6 +92,8 @@ BoardCanvasView::~BoardCanvasView()
     m_boardWatch.reset();
     // Layers may hold child widgets and connections to the view; drop them first.
     m_layers = {};
+    // Events sent while the input goes find none.
+    m_input.reset();
 }
 
 void BoardCanvasView::watchBoard()
