@@ -247,6 +247,51 @@ TEST(BoardModelStatesTests, BatchedParentChangesKeepOrderAndPaperExact)
     }
 }
 
+TEST(BoardModelStatesTests, AppendedNodesKeepOrderAndPaperExact)
+{
+    // Pastes and placements append nodes (frames holding notes, slides, loose notes), often
+    // with a few other nodes moved or re-parented in the same sync.
+    std::mt19937 random(20261218);
+    const auto pick = [&](int n) { return int(random() % unsigned(n)); };
+    QList<BoardNode> nodes;
+    for (unsigned n = 1; n <= 20; ++n)
+        nodes.append(makeNode(uid(n), n % 3 == 0 ? NodeKind::frame : NodeKind::note));
+    nodes[2].props.insert(QStringLiteral("deck"), JSONValue(true));
+    const auto model = openModel(makeBoard(nodes));
+    unsigned nextID = 100;
+
+    for (int step = 0; step < 300; ++step) {
+        SCOPED_TRACE(step);
+        Board board = model->board();
+        ++board.version;
+        IdSet touched;
+        const int count = int(board.nodes.size());
+        for (int added = 1 + pick(5); added > 0; --added) {
+            BoardNode node = makeNode(uid(nextID++), pick(3) == 0 ? NodeKind::frame : NodeKind::note);
+            if (pick(2))
+                node.parent = board.nodes.at(pick(int(board.nodes.size()))).id;
+            if (pick(6) == 0)
+                node.props.insert(QStringLiteral("slide"), JSONValue(QStringLiteral("16:9")));
+            board.nodes.append(node);
+            touched.insert(node.id);
+        }
+        if (pick(3) == 0) {
+            BoardNode& node = board.nodes[pick(count)];
+            node.parent = pick(2) ? std::optional(board.nodes.at(pick(count)).id) : std::nullopt;
+            touched.insert(node.id);
+        }
+        if (pick(10) == 0) { // a removal among the appends
+            const int at = pick(count);
+            touched.insert(board.nodes.at(at).id);
+            board.nodes.removeAt(at);
+        }
+        replaceBoard(*model, board, touched);
+        expectAsRebuilt(*model);
+        if (HasFailure())
+            return;
+    }
+}
+
 TEST(BoardModelStatesTests, KindIndexIsKeptForOneBoardVersion)
 {
     const auto model = openModel(makeBoard({makeFrame(uid(1)), makeNode(uid(2), NodeKind::database)}));
