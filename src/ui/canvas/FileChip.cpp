@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "canvas/FileChip.h"
 
+#include "design/Button.h"
 #include "design/ButtonStyle.h"
 #include "design/Theme.h"
 #include "platform/SymbolIcon.h"
@@ -139,19 +140,9 @@ void FileChip::paintEvent(QPaintEvent*)
 
 bool FileChip::event(QEvent* event)
 {
-    switch (event->type()) {
-    case QEvent::HoverEnter:
-    case QEvent::Enter:
-        m_hovered = true;
+    if (const std::optional<bool> hovered = hoverChange(*event)) {
+        m_hovered = *hovered;
         update();
-        break;
-    case QEvent::HoverLeave:
-    case QEvent::Leave:
-        m_hovered = false;
-        update();
-        break;
-    default:
-        break;
     }
     return QAbstractButton::event(event);
 }
