@@ -14,4 +14,18 @@ void CanvasLayer::changed()
     m_context.view.update();
 }
 
+void CanvasLayer::syncLater()
+{
+    if (m_syncPending)
+        return;
+    m_syncPending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_syncPending)
+                sync();
+        },
+        Qt::QueuedConnection);
+}
+
 } // namespace wexly

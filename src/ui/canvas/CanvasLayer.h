@@ -31,12 +31,21 @@ public:
 
     // Paints the layer; the painter is in canvas coordinates, clipped to the stage.
     virtual void paint(QPainter& painter) = 0;
+    // Brings the layer's own widgets up to date; layers without widgets have nothing to do.
+    virtual void sync() {}
 
 protected:
     // Asks the canvas for a repaint; connect model signals to this.
     void changed();
+    // Runs sync() once at the next turn of the event loop, however often asked until then.
+    // A sync() in between takes its place: it calls syncDone() first.
+    void syncLater();
+    void syncDone() { m_syncPending = false; }
 
     CanvasContext m_context;
+
+private:
+    bool m_syncPending = false;
 };
 
 } // namespace wexly

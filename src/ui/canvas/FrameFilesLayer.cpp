@@ -49,12 +49,12 @@ QHash<QString, double>& measuredNames()
 FrameFilesLayer::FrameFilesLayer(const CanvasContext& context)
     : CanvasLayer(context),
       m_watch(*this, {&NodeState::nodeChanged, &NodeState::dragOffsetChanged, &NodeState::previewFrameChanged},
-              [this](const QUuid&) { schedule(); })
+              [this](const QUuid&) { syncLater(); })
 {
     BoardModel& board = m_context.board;
     const auto rewatch = [this] {
         m_watch.watch(m_context.board, m_context.board.frameIDs());
-        schedule();
+        syncLater();
     };
     connect(&board, &BoardModel::boardChanged, this, rewatch);
     connect(&board, &BoardModel::statesChanged, this, rewatch);
@@ -186,23 +186,9 @@ void FrameFilesLayer::dropRow(Row& row)
     row.chips.clear();
 }
 
-void FrameFilesLayer::schedule()
-{
-    if (m_pending)
-        return;
-    m_pending = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (m_pending)
-                sync();
-        },
-        Qt::QueuedConnection);
-}
-
 void FrameFilesLayer::sync()
 {
-    m_pending = false;
+    syncDone();
     BoardModel& board = m_context.board;
     const CanvasViewport viewport = board.viewport();
     const double s = viewport.scale;

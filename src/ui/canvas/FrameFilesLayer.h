@@ -30,7 +30,7 @@ public:
 
     // Brings the rows up to date now (changes arrive batched once per event-loop turn;
     // viewport moves at once).
-    void sync();
+    void sync() override;
 
     // How many file chips fit in `available` points, keeping room for an overflow chip
     // while more paths follow.
@@ -61,14 +61,13 @@ private:
         int fitting = 0;
         QList<QPointer<FileChip>> chips;
     };
-    void schedule();
+
     void open(const QString& path) const;
     static void dropRow(Row& row);
 
     FrameStateWatch m_watch;
     IdMap<Row> m_rows;
     QList<QUuid> m_order;
-    bool m_pending = false;
 };
 
 } // namespace wexly

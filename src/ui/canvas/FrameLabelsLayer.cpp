@@ -69,16 +69,7 @@ FrameLabelView* FrameLabelsLayer::tab(const QUuid& id) const
 void FrameLabelsLayer::schedule()
 {
     changed();
-    if (m_pending)
-        return;
-    m_pending = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (m_pending)
-                sync();
-        },
-        Qt::QueuedConnection);
+    syncLater();
 }
 
 // Editing ends in many ways (Return, a click elsewhere, Escape, a tool change); the draft
@@ -133,7 +124,7 @@ FrameLabelView::Slides FrameLabelsLayer::slides(const QUuid& id)
 
 void FrameLabelsLayer::sync()
 {
-    m_pending = false;
+    syncDone();
     BoardModel& board = m_context.board;
     const CanvasViewport viewport = board.viewport();
     const double s = viewport.scale;

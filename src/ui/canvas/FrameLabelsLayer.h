@@ -25,7 +25,7 @@ public:
 
     // Brings the tabs up to date now; changes arrive batched once per event-loop turn, and
     // viewport moves at once so that the controls keep in step with the painted parts.
-    void sync();
+    void sync() override;
 
     // The tabs shown, in drawing order.
     QList<FrameLabelView*> tabs() const;
@@ -47,7 +47,6 @@ private:
     IdMap<std::shared_ptr<FrameLabelView>> m_tabs;
     QList<QUuid> m_order;
     IdMap<QString> m_keptDrafts;
-    bool m_pending = false;
 
     struct SlideCache {
         QUuid board;
