@@ -4,6 +4,10 @@
 
 #include <QtCore/QByteArray>
 
+#if defined(WEXLY_TEST_SECRETS)
+#include "platform/Keychain.h"
+#endif
+
 #if defined(WEXLY_TEST_APP_WIDGETS)
 #include <QtWidgets/QApplication>
 using TestApplication = QApplication;
@@ -23,5 +27,11 @@ int main(int argc, char** argv)
     qputenv("XCTestConfigurationFilePath", "wexly-tests");
     ::testing::InitGoogleTest(&argc, argv);
     TestApplication app(argc, argv);
+#if defined(WEXLY_TEST_SECRETS)
+    // The settings check for the key on a pool thread whenever they are made; the desktop's
+    // store could keep that thread past a test (and the exit) waiting for an answer. Left
+    // alive for checks still running at the exit.
+    wexly::Keychain::setStore(new wexly::MemorySecretStore);
+#endif
     return RUN_ALL_TESTS();
 }

@@ -36,9 +36,9 @@ SecretStore& Keychain::store()
     return secretService;
 }
 
-void Keychain::setStore(SecretStore* store)
+SecretStore* Keychain::setStore(SecretStore* store)
 {
-    replacedStore.store(store, std::memory_order_release);
+    return replacedStore.exchange(store, std::memory_order_acq_rel);
 }
 
 bool Keychain::exists(const QString& account)

@@ -62,9 +62,9 @@ struct Keychain {
 
     static QString service();
     // The store in use: the Secret Service unless a test set another (the caller keeps it
-    // alive; nullptr restores).
+    // alive; nullptr restores). Answers the store set before.
     static SecretStore& store();
-    static void setStore(SecretStore* store);
+    static SecretStore* setStore(SecretStore* store);
 };
 
 // Secrets in memory: the fake for tests. It can play a store that is not there.

@@ -28,16 +28,17 @@ namespace {
 // Every test gets an empty secret store in place of the desktop's.
 class AppSettingsTest : public ::testing::Test {
 protected:
-    void SetUp() override { Keychain::setStore(&secrets); }
+    void SetUp() override { previousSecrets = Keychain::setStore(&secrets); }
     void TearDown() override
     {
         // Lets a pending key check finish before its store goes.
         QThreadPool::globalInstance()->waitForDone();
         QCoreApplication::processEvents();
-        Keychain::setStore(nullptr);
+        Keychain::setStore(previousSecrets);
     }
 
     MemorySecretStore secrets;
+    SecretStore* previousSecrets = nullptr;
 };
 
 // Counts a signal's emissions.

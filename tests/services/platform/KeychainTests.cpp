@@ -26,8 +26,13 @@ namespace {
 // Puts a store in place of the Secret Service for one test.
 class StoreScope {
 public:
-    explicit StoreScope(SecretStore& store) { Keychain::setStore(&store); }
-    ~StoreScope() { Keychain::setStore(nullptr); }
+    explicit StoreScope(SecretStore& store) : m_previous(Keychain::setStore(&store)) {}
+    // The desktop's own store: the test runner sets one in memory.
+    StoreScope() : m_previous(Keychain::setStore(nullptr)) {}
+    ~StoreScope() { Keychain::setStore(m_previous); }
+
+private:
+    SecretStore* m_previous;
 };
 
 } // namespace
@@ -180,6 +185,7 @@ TEST(SecretServiceTest, ItemsInTheRealSecretService)
         child.run(secretServiceSession());
         return;
     }
+    StoreScope realStore;
     const QString service = Keychain::service();
     const QString account = QStringLiteral("anthropic-api-key");
     const QString fakeKey = QStringLiteral("sk-ant-fake-0123456789abcdef");

@@ -52,7 +52,7 @@ class HomeWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        Keychain::setStore(&secrets);
+        previousSecrets = Keychain::setStore(&secrets);
         ASSERT_TRUE(dir.isValid());
         QObject::connect(&home, &HomeWindow::openProject, [this](const Project& p) { opened << p.rootURL; });
     }
@@ -61,7 +61,7 @@ protected:
         // Lets the settings' key check finish before its store goes.
         QThreadPool::globalInstance()->waitForDone();
         QCoreApplication::processEvents();
-        Keychain::setStore(nullptr);
+        Keychain::setStore(previousSecrets);
     }
 
     QString folder(const QString& name)
@@ -96,6 +96,7 @@ protected:
     }
 
     MemorySecretStore secrets;
+    SecretStore* previousSecrets = nullptr;
     MemoryPreferences defaults;
     AppSettings settings{defaults};
     FakeFolderChooser chooser;

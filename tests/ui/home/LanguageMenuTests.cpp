@@ -20,13 +20,13 @@ namespace {
 
 class LanguageMenuTest : public ::testing::Test {
 protected:
-    void SetUp() override { Keychain::setStore(&secrets); }
+    void SetUp() override { previousSecrets = Keychain::setStore(&secrets); }
     void TearDown() override
     {
         // Lets the settings' key check finish before its store goes.
         QThreadPool::globalInstance()->waitForDone();
         QCoreApplication::processEvents();
-        Keychain::setStore(nullptr);
+        Keychain::setStore(previousSecrets);
     }
 
     QAction* item(LanguageMenu& menu, AppLanguage language)
@@ -35,6 +35,7 @@ protected:
     }
 
     MemorySecretStore secrets;
+    SecretStore* previousSecrets = nullptr;
     MemoryPreferences defaults;
 };
 

@@ -31,7 +31,7 @@ class WelcomeViewTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        Keychain::setStore(&secrets);
+        previousSecrets = Keychain::setStore(&secrets);
         ASSERT_TRUE(dir.isValid());
     }
     void TearDown() override
@@ -39,7 +39,7 @@ protected:
         // Lets the settings' key check finish before its store goes.
         QThreadPool::globalInstance()->waitForDone();
         QCoreApplication::processEvents();
-        Keychain::setStore(nullptr);
+        Keychain::setStore(previousSecrets);
     }
 
     // `count` entries whose folders exist, in order a0, a1, ...
@@ -72,6 +72,7 @@ protected:
     }
 
     MemorySecretStore secrets;
+    SecretStore* previousSecrets = nullptr;
     MemoryPreferences defaults;
     AppSettings settings{defaults};
     QTemporaryDir dir;
