@@ -7,6 +7,7 @@
 #include "content/BoardText.h"
 #include "content/NoteMetrics.h"
 #include "core/Expected.h"
+#include "edit/EditLookups.h"
 #include "edit/FreeCanvas.h"
 #include "edit/PresetRetirement.h"
 #include "layout/BoardRelayout.h"
@@ -245,8 +246,21 @@ bool applyRepairBatch(Board& board, const QList<BoardCommand>& commands, const Q
     for (qsizetype i = 0; samePlaces && i < ids.size(); ++i)
         samePlaces = board.nodes[i].id == ids[i];
     if (samePlaces) {
-        for (qsizetype i = 0; i < ids.size(); ++i)
-            board.nodes[i].editedBy = marks[i];
+        // Only the marks the batch changed are written, with the kept edit index let go of
+        // the list meanwhile: writing through a shared list would copy every node, and the
+        // next batch would index the board again.
+        BoardEditCache* kept = board.editMemo.cache.get();
+        const bool keptThisList = kept && board.editMemo.cache.use_count() == 1 &&
+                                  kept->nodes.constData() == board.nodes.constData() &&
+                                  kept->nodes.size() == board.nodes.size();
+        if (keptThisList)
+            kept->nodes = {};
+        for (qsizetype i = 0; i < ids.size(); ++i) {
+            if (board.nodes.at(i).editedBy != marks[i])
+                board.nodes[i].editedBy = marks[i];
+        }
+        if (keptThisList)
+            kept->nodes = board.nodes; // positions, parents and kinds are as the index has them
         return true;
     }
     // Otherwise per id in list order, so a file whose nodes share an id gets each mark back.

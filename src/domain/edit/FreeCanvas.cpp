@@ -14,6 +14,7 @@
 
 #include <QtCore/QSet>
 
+#include <algorithm>
 #include <cmath>
 
 namespace wexly {
@@ -113,6 +114,16 @@ bool isArranged(FrameLayout layout)
     }
 }
 
+// Whether one of the builders below can make a command for the node: each acts on frames
+// only, so a board without such a frame needs none of their lookups.
+bool mayConvert(const BoardNode& node)
+{
+    if (node.kind != NodeKind::frame)
+        return false;
+    return isDiagramFrame(node) || (isArranged(node.layout()) && !keepsArrangement(node)) ||
+           (!hasBandSizes(node) && bandMode(node));
+}
+
 } // namespace
 
 bool keepsArrangement(const BoardNode& node)
@@ -126,6 +137,8 @@ bool keepsArrangement(const BoardNode& node)
 bool freezeArrangedFrames(Board& board)
 {
     const bool retired = retirePresets(board);
+    if (std::none_of(board.nodes.cbegin(), board.nodes.cend(), mayConvert))
+        return retired;
 
     QList<QUuid> ids;
     ids.reserve(board.nodes.size());
