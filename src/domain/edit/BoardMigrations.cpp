@@ -285,6 +285,7 @@ LoadRepairs repairAfterReading(Board& board)
     result.changed |= refreshPresetStyles(board);
     result.changed |= refitTextContainers(board);
     Board before = board;
+    before.editMemo = {}; // the kept edit index stays the board's alone, so the next batch reuses it
     if (freezeArrangedFrames(board)) {
         result.changed = true;
         result.beforeFreeCanvas = std::move(before);

@@ -239,7 +239,20 @@ private:
     bool build()
     {
         if (!m_indexed) {
-            m_index = m_board.makeIndex();
+            if (m_edgesKnown && !m_edgesStale) {
+                // The kept edge ends still hold: only the nodes are indexed again.
+                m_index = {};
+                m_index.position.reserve(m_board.nodes.size());
+                for (qsizetype i = 0; i < m_board.nodes.size(); ++i) {
+                    const BoardNode& n = m_board.nodes[i];
+                    m_index.position.insert(n.id, i);
+                    if (n.parent)
+                        m_index.childIDs[*n.parent].append(n.id);
+                }
+                m_index.edgesAt = m_edgesAt;
+            } else {
+                m_index = m_board.makeIndex();
+            }
             m_indexed = true;
             m_unique = m_index.position.size() == m_board.nodes.size();
             m_databaseNodes.clear();

@@ -73,6 +73,12 @@ QList<BoardEdge> edgesAmong(const Board& board, const QList<BoardNode>& kids, co
     return edges;
 }
 
+// Layouts under which the engine returns the frame's own rectangle and places no child.
+bool placesNothing(FrameLayout layout)
+{
+    return layout == FrameLayout::free || layout == FrameLayout::timeline || layout == FrameLayout::lanes;
+}
+
 } // namespace
 
 IdSet relayout(Board& board, const QUuid& frameID, const Board::Index& index, bool givenWidth, bool planning,
@@ -87,8 +93,25 @@ IdSet relayout(Board& board, const QUuid& frameID, const Board::Index& index, bo
         return planning ? touched : relayoutBand(board, frameID, index, writes);
 
     const BoardNode frame = board.nodes[*position];
-    const QList<BoardNode> kids = board.children(frameID, index);
     const FrameLayout layout = frame.layout();
+    if (placesNothing(layout)) {
+        // These layouts keep the frame where it is and leave its children alone, so neither
+        // the children nor the links between them need gathering (a large free frame is laid
+        // out on every edit inside it).
+        const Rect kept = frame.frame.standardized();
+        if (!(board.nodes[*position].frame == kept)) {
+            if (writes)
+                writes->willChange(*position);
+            board.nodes[*position].frame = kept;
+            touched.insert(frameID);
+        }
+        if (planning)
+            return touched;
+        if (const std::optional<QString> html = slideHTML(board.nodes[*position]))
+            placeSlotted(board, index, *position, board.children(frameID, index), *html, touched, writes);
+        return touched;
+    }
+    const QList<BoardNode> kids = board.children(frameID, index);
     const bool usesEdges = layout == FrameLayout::tree || layout == FrameLayout::graph;
     const QList<BoardEdge> edges = usesEdges ? edgesAmong(board, kids, index) : QList<BoardEdge>();
     const LayoutEngine::Links links = usesEdges ? LayoutEngine::Links() : layoutLinks(board, frameID, kids, &index);

@@ -219,13 +219,92 @@ double minRowHeight(const JSONObject& props)
     return std::max(finiteNumber(props, u"rowHeight").value_or(0), line(props) + verticalAllowance);
 }
 
+namespace {
+
+// A hash that agrees with the memo's exact key comparison: texts by code units.
+size_t exactSizeKeyHash(const JSONValue& value, size_t seed)
+{
+    seed = qHashMulti(seed, int(value.kind()));
+    switch (value.kind()) {
+    case JSONValue::Kind::object:
+        for (const JSONObject::Member& member : value.object().members())
+            seed = exactSizeKeyHash(member.second, ::qHash(member.first, seed));
+        return seed;
+    case JSONValue::Kind::array:
+        for (const JSONValue& element : value.array())
+            seed = exactSizeKeyHash(element, seed);
+        return seed;
+    case JSONValue::Kind::string:
+        return ::qHash(value.string(), seed);
+    case JSONValue::Kind::number:
+    case JSONValue::Kind::boolean: {
+        const double number = value.number();
+        return ::qHash(number == 0 ? 0.0 : number, seed); // +0 and -0 compare equal
+    }
+    case JSONValue::Kind::null:
+        return seed;
+    }
+    return seed;
+}
+
+// Whole-table values by their props. Opening a board asks for the size (and, to refit it,
+// the widths) of every table on it, far more tables than the general memo's slots keep;
+// hashed, so a lookup costs one pass over the props. Emptied when it passes its capacity.
+template <typename T>
+class WholeTableValues {
+public:
+    static WholeTableValues& shared()
+    {
+        static WholeTableValues* values = new WholeTableValues(); // readers may run until the end
+        return *values;
+    }
+
+    template <typename Compute>
+    T value(const JSONObject& props, Compute&& compute)
+    {
+        const TableMemo::Key key{JSONValue(props), measurerGeneration()};
+        size_t hash = 0;
+        for (const std::optional<JSONValue>& element : key)
+            hash = exactSizeKeyHash(*element, hash);
+        {
+            std::lock_guard guard(m_lock);
+            const auto bucket = m_buckets.constFind(hash);
+            if (bucket != m_buckets.cend()) {
+                for (const auto& [stored, made] : *bucket) {
+                    if (TableMemo::sameKey(stored, key))
+                        return made;
+                }
+            }
+        }
+        T made = compute();
+        std::lock_guard guard(m_lock);
+        if (m_count >= capacity) {
+            m_buckets.clear();
+            m_count = 0;
+        }
+        m_buckets[hash].append({key, made});
+        ++m_count;
+        return made;
+    }
+
+private:
+    static constexpr qsizetype capacity = 1 << 14;
+    std::mutex m_lock;
+    QHash<size_t, QList<std::pair<TableMemo::Key, T>>> m_buckets;
+    qsizetype m_count = 0;
+};
+
+} // namespace
+
 QList<double> columnWidths(const JSONObject& props)
 {
     return TableMemo::shared().value<QList<double>>(
         QStringLiteral("columnWidths"), {JSONValue(props), measurerGeneration()}, [&props] {
-            if (std::optional<QList<double>> stored = storedWidths(props, cells(props).first().size()))
-                return *stored;
-            return fittedWidths(props);
+            return WholeTableValues<QList<double>>::shared().value(props, [&props] {
+                if (std::optional<QList<double>> stored = storedWidths(props, cells(props).first().size()))
+                    return *stored;
+                return fittedWidths(props);
+            });
         });
 }
 
@@ -259,86 +338,10 @@ QList<double> rowHeights(const JSONObject& props, const QList<double>& widths)
         [&] { return measuredRowHeights(props, widths); });
 }
 
-namespace {
-
-// A hash that agrees with the memo's exact key comparison: texts by code units.
-size_t exactSizeKeyHash(const JSONValue& value, size_t seed)
-{
-    seed = qHashMulti(seed, int(value.kind()));
-    switch (value.kind()) {
-    case JSONValue::Kind::object:
-        for (const JSONObject::Member& member : value.object().members())
-            seed = exactSizeKeyHash(member.second, ::qHash(member.first, seed));
-        return seed;
-    case JSONValue::Kind::array:
-        for (const JSONValue& element : value.array())
-            seed = exactSizeKeyHash(element, seed);
-        return seed;
-    case JSONValue::Kind::string:
-        return ::qHash(value.string(), seed);
-    case JSONValue::Kind::number:
-    case JSONValue::Kind::boolean: {
-        const double number = value.number();
-        return ::qHash(number == 0 ? 0.0 : number, seed); // +0 and -0 compare equal
-    }
-    case JSONValue::Kind::null:
-        return seed;
-    }
-    return seed;
-}
-
-// Whole-table sizes by their props. Opening a board asks for the size of every table on it,
-// far more tables than the general memo's slots keep; hashed, so a lookup costs one pass
-// over the props. Emptied when it passes its capacity.
-class WholeTableSizes {
-public:
-    static WholeTableSizes& shared()
-    {
-        static WholeTableSizes* sizes = new WholeTableSizes(); // readers may run until the end
-        return *sizes;
-    }
-
-    template <typename Compute>
-    Size value(const JSONObject& props, Compute&& compute)
-    {
-        const TableMemo::Key key{JSONValue(props), measurerGeneration()};
-        size_t hash = 0;
-        for (const std::optional<JSONValue>& element : key)
-            hash = exactSizeKeyHash(*element, hash);
-        {
-            std::lock_guard guard(m_lock);
-            const auto bucket = m_buckets.constFind(hash);
-            if (bucket != m_buckets.cend()) {
-                for (const auto& [stored, size] : *bucket) {
-                    if (TableMemo::sameKey(stored, key))
-                        return size;
-                }
-            }
-        }
-        const Size made = compute();
-        std::lock_guard guard(m_lock);
-        if (m_count >= capacity) {
-            m_buckets.clear();
-            m_count = 0;
-        }
-        m_buckets[hash].append({key, made});
-        ++m_count;
-        return made;
-    }
-
-private:
-    static constexpr qsizetype capacity = 1 << 14;
-    std::mutex m_lock;
-    QHash<size_t, QList<std::pair<TableMemo::Key, Size>>> m_buckets;
-    qsizetype m_count = 0;
-};
-
-} // namespace
-
 Size size(const JSONObject& props)
 {
     return TableMemo::shared().value<Size>(QStringLiteral("size"), {JSONValue(props), measurerGeneration()}, [&] {
-        return WholeTableSizes::shared().value(props, [&] {
+        return WholeTableValues<Size>::shared().value(props, [&] {
             const QList<double> ws = columnWidths(props);
             return Size{std::ceil(total(ws)), std::ceil(total(rowHeights(props, ws)))};
         });
