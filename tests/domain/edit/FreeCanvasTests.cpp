@@ -2,6 +2,7 @@
 // The free-canvas conversion and the command builders beside it.
 #include "content/BoardText.h"
 #include "content/TextMeasurer.h"
+#include "edit/BoardMigrations.h"
 #include "edit/FreeCanvas.h"
 
 #include "domain/board/BoardTestSupport.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 
 using namespace wexly;
 using namespace wexly::test;
@@ -218,6 +220,69 @@ TEST(FreeCanvas, ASettledBoardIsNotTouched)
     const Board before = board;
     EXPECT_FALSE(freezeArrangedFrames(board));
     EXPECT_EQ(board, before);
+}
+
+// Boards that need no conversion are recognised without running the builders: on random
+// boards of frames without presets (retirement then has nothing to do), the conversion
+// answers as the builders' batch does, and leaves the board equal when they give nothing.
+TEST(FreeCanvas, TheConversionIsSkippedOnlyWhenTheBuildersGiveNothing)
+{
+    const QList<JSONValue> layouts = {JSONValue(), "free", "grid", "column", "row", "flow", "columns",
+                                      "tree", "graph", "timeline", "lanes", "spiral", 3};
+    const QList<JSONValue> modes = {JSONValue(), "flowchart", "tree", "swimlane", "timeline", "er", "nonsense"};
+    const QList<JSONValue> titles = {JSONValue(), "", "フレーム", "フローチャート", "ツリー", "計画"};
+    std::mt19937 random(2027);
+    const auto pick = [&](const QList<JSONValue>& from) { return from[qsizetype(random() % from.size())]; };
+    int converted = 0, skipped = 0;
+    for (int round = 0; round < 600; ++round) {
+        QList<BoardNode> nodes;
+        const unsigned count = 1 + random() % 6;
+        for (unsigned k = 1; k <= count; ++k) {
+            JSONObject props;
+            // Most rounds hold only frames that keep or have no arrangement, so both answers come up.
+            const bool plain = round % 3 != 0;
+            for (const auto& [key, values] : {std::pair{"layout", &layouts}, {"mode", &modes}, {"title", &titles}}) {
+                const JSONValue value = pick(*values);
+                if (!value.isNull() && (!plain || random() % 4 == 0))
+                    props.insert(QString::fromLatin1(key), value);
+            }
+            if (random() % 5 == 0)
+                props.insert(QStringLiteral("role"), random() % 2 ? "group" : "title");
+            if (random() % 5 == 0)
+                props.insert(QStringLiteral("deck"), true);
+            if (random() % 4 == 0) {
+                props.insert(QStringLiteral("laneSizes"), JSONArray{80});
+                props.insert(QStringLiteral("stepSizes"), JSONArray{120});
+            }
+            std::optional<unsigned> parent;
+            if (k > 1 && random() % 2)
+                parent = 1 + random() % (k - 1);
+            nodes.append(frameWith(k, props, parent, {20.0 * k, 10.0 * k, 400, 300}));
+            if (random() % 2)
+                nodes.append(noteIn(100 + k, k));
+        }
+        if (random() % 6 == 0)
+            nodes.append(nodes[qsizetype(random() % nodes.size())]); // a repeated id
+        const Board board = makeBoard(nodes);
+        const QList<QUuid> all = ids(board);
+        QList<C> batch = unwrapCommands(board, all);
+        batch.append(freezeCommands(board, all));
+        batch.append(bandCommands(board, all));
+        // What the conversion did before it learnt to skip: the builders' batch, when any.
+        Board reference = board;
+        const bool referenceChanged = !batch.isEmpty() && applyRepairBatch(reference, batch, QStringLiteral("固める"));
+        Board converting = board;
+        SCOPED_TRACE(round);
+        EXPECT_EQ(freezeArrangedFrames(converting), referenceChanged);
+        if (batch.isEmpty()) {
+            ++skipped;
+            EXPECT_EQ(converting, board);
+        } else {
+            ++converted;
+        }
+    }
+    EXPECT_GT(converted, 50);
+    EXPECT_GT(skipped, 50);
 }
 
 // The command builders look nodes and children up through one index per pass: on a board of

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "layout/BoardRelayout.h"
+#include "board/BoardLookup.h"
 #include "slides/BoardSlides.h"
 
 #include "content/BoardText.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 
 using namespace wexly;
 using namespace wexly::test;
@@ -156,4 +158,51 @@ TEST(BoardRelayout, CreatedNodesTakeTheSizeOfTheirContent)
     const BoardNode table = measuredForCreate(node(1, NodeKind::table, Rect(3, 4, 100, 100)));
     EXPECT_TRUE(table.props.contains(u"cells"));
     EXPECT_EQ(table.frame, Rect({3, 4}, TableMetrics::size(table.props)));
+}
+
+// Frames whose layout places nothing are laid out without gathering their children: on random
+// boards (inverted rectangles, edges, nested frames, parent loops) the result is what the
+// engine's own answer for the frame gives, written back as the general path writes it.
+TEST(BoardRelayout, FramesThatPlaceNothingKeepTheEnginesAnswer)
+{
+    const char* const layouts[] = {"{}", R"({"layout":"free"})", R"({"layout":"timeline"})",
+                                   R"({"layout":"lanes"})", R"({"layout":"spiral"})", R"({"layout":"free","sizing":"hug"})"};
+    std::mt19937 random(1127);
+    const auto coordinate = [&] { return double(int(random() % 400) - 100); };
+    for (int round = 0; round < 300; ++round) {
+        SCOPED_TRACE(round);
+        BoardBuilder b;
+        const int frames = 1 + int(random() % 4);
+        for (int k = 1; k <= frames; ++k) {
+            std::optional<int> parent;
+            if (random() % 2)
+                parent = 1 + int(random() % frames); // itself or a later frame: loops come up
+            b.frame(k, Rect(coordinate(), coordinate(), coordinate(), coordinate()), parent,
+                    layouts[random() % std::size(layouts)]);
+        }
+        for (int k = 0, notes = int(random() % 6); k < notes; ++k)
+            b.note(20 + k, Rect(coordinate(), coordinate(), 100, 50), 1 + int(random() % frames));
+        for (int k = 0, edges = int(random() % 4); k < edges; ++k)
+            b.edge(40 + k, 20 + int(random() % 6), 1 + int(random() % frames));
+        const int target = 1 + int(random() % frames);
+        const bool givenWidth = random() % 2;
+
+        Board expected = b.board;
+        const Board::Index index = expected.makeIndex();
+        const BoardNode frame = *expected.node(uid(target));
+        if (isBand(frame))
+            continue; // bands have their own relayout
+        const QList<BoardNode> kids = expected.children(uid(target), index);
+        const LayoutEngine::Result result =
+            LayoutEngine::arrange(frame, kids, {}, layoutLinks(expected, uid(target), kids, &index), givenWidth);
+        EXPECT_TRUE(result.children.isEmpty());
+        IdSet expectedTouched;
+        if (!(result.frame == frame.frame)) {
+            expected.nodes[index.position.value(uid(target))].frame = result.frame;
+            expectedTouched.insert(uid(target));
+        }
+
+        EXPECT_EQ(run(b.board, target, givenWidth), expectedTouched);
+        EXPECT_EQ(b.board, expected);
+    }
 }

@@ -504,15 +504,27 @@ TEST(TableSizes, ManyTablesKeptWithoutMeasuringAgain)
         tables.append(props);
     }
     QList<Size> first;
-    for (const JSONObject& props : std::as_const(tables))
+    QList<QList<double>> firstWidths;
+    for (const JSONObject& props : std::as_const(tables)) {
         first.append(TM::size(props));
+        firstWidths.append(TM::columnWidths(props));
+    }
     measurer->calls = 0;
     for (qsizetype i = tables.size() - 1; i >= 0; --i) {
         // Copies of the props as a second reading of the file makes them.
         const JSONObject copy = propsOf(JSONValue(tables[i]).encoded(false)->constData());
         EXPECT_EQ(TM::size(copy), first[i]) << i;
+        EXPECT_EQ(TM::columnWidths(copy), firstWidths[i]) << i;
     }
     EXPECT_EQ(measurer->calls.load(), 0);
+    {
+        // Another measurer: nothing kept is used, and the widths measured afresh are the same.
+        auto again = std::make_shared<FaceMeasurer>();
+        ScopedTextMeasurer fresh(again);
+        for (qsizetype i = 0; i < tables.size(); ++i)
+            EXPECT_EQ(TM::columnWidths(tables[i]), firstWidths[i]) << i;
+        EXPECT_GT(again->calls.load(), 0);
+    }
     for (qsizetype i = 0; i < tables.size(); ++i) {
         const QList<double> widths = TM::columnWidths(tables[i]);
         double width = 0, height = 0;
