@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <mutex>
 #include <utility>
 
@@ -113,6 +114,49 @@ qint64 wrapWidth(double width)
 }
 
 QString widthKey(double width) { return QString::number(wrapWidth(width)); }
+
+// The part of a key that names a font: size, weight and family joined. Building it took
+// longer than the lookup it serves, so each thread keeps the last few it built.
+const QString& fontKey(double pointSize, QFont::Weight weight, BoardFont family)
+{
+    struct Recent {
+        quint64 sizeBits = 0;
+        int weight = -1;
+        BoardFont family = BoardFont::sans;
+        QString key;
+    };
+    thread_local std::array<Recent, 4> recent;
+    thread_local std::size_t next = 0;
+    quint64 bits;
+    std::memcpy(&bits, &pointSize, sizeof bits); // bit for bit: -0 and NaNs keep their own keys
+    for (const Recent& r : recent) {
+        if (!r.key.isNull() && r.sizeBits == bits && r.weight == int(weight) && r.family == family)
+            return r.key;
+    }
+    Recent& slot = recent[next];
+    next = (next + 1) % recent.size();
+    slot = {bits, int(weight), family, keyNumber(pointSize) + u'|' + weightKey(weight) + u'|' + wexly::toString(family)};
+    return slot.key;
+}
+
+// `prefix` + fontKey + '|' + the rest, joined as `joined` joins them, in one allocation.
+QString fontKeyed(QStringView prefix, double pointSize, QFont::Weight weight, BoardFont family,
+                  std::initializer_list<QStringView> rest)
+{
+    const QString& font = fontKey(pointSize, weight, family);
+    qsizetype size = prefix.size() + font.size();
+    for (QStringView part : rest)
+        size += 1 + part.size();
+    QString key;
+    key.reserve(size);
+    key.append(prefix);
+    key.append(font);
+    for (QStringView part : rest) {
+        key.append(u'|');
+        key.append(part);
+    }
+    return key;
+}
 
 double measuringWidth(double width) { return std::max(double(wrapWidth(width)), 1.0); }
 
@@ -293,8 +337,7 @@ QFont nsFont(const QString& sizeKey)
 
 double lineHeight(double pointSize, QFont::Weight weight, BoardFont family)
 {
-    const QString key =
-        QStringLiteral("pt|") + joined({keyNumber(pointSize), weightKey(weight), wexly::toString(family)});
+    const QString key = fontKeyed(u"pt|", pointSize, weight, family, {});
     return cached(lineHeightCache(), key, [&] {
         return std::ceil(textMeasurer()->defaultLineHeight(familyFont(family, pointSize, weight)));
     });
@@ -420,8 +463,7 @@ double measuredWidth(const QString& text, double pointSize, QFont::Weight weight
 {
     if (text.isEmpty())
         return 0;
-    const QString key = QStringLiteral("w|") +
-                        joined({keyNumber(pointSize), weightKey(weight), wexly::toString(family), text});
+    const QString key = fontKeyed(u"w|", pointSize, weight, family, {text});
     return cached(measureCache(), key, [&] {
         return std::ceil(textMeasurer()->lineWidth(text, familyFont(family, pointSize, weight), 0));
     });
@@ -432,8 +474,7 @@ double measuredHeight(const QString& text, double pointSize, QFont::Weight weigh
     const double line = lineHeight(pointSize, weight, family);
     if (text.isEmpty())
         return line;
-    const QString key = QStringLiteral("h|") + joined({keyNumber(pointSize), weightKey(weight),
-                                                        wexly::toString(family), widthKey(width), text});
+    const QString key = fontKeyed(u"h|", pointSize, weight, family, {widthKey(width), text});
     return cached(measureCache(), key, [&] {
         const double height = textMeasurer()->wrappedHeight(text, familyFont(family, pointSize, weight), 0,
                                                              measuringWidth(width));

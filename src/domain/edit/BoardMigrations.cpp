@@ -134,7 +134,7 @@ bool migrateLegacyBoxes(Board& board)
 {
     QList<qsizetype> boxes;
     for (qsizetype i = 0; i < board.nodes.size(); ++i) {
-        if (board.nodes[i].kind == NodeKind::box)
+        if (board.nodes.at(i).kind == NodeKind::box)
             boxes.append(i);
     }
     if (boxes.isEmpty())
@@ -160,7 +160,7 @@ bool refreshPresetStyles(Board& board)
 {
     QList<BoardCommand> commands;
     const BoardLookup lookup(board);
-    for (const BoardNode& node : board.nodes) {
+    for (const BoardNode& node : std::as_const(board.nodes)) {
         if (node.kind != NodeKind::frame)
             continue;
         const std::optional<QString> name = node.preset();
@@ -244,7 +244,7 @@ bool applyRepairBatch(Board& board, const QList<BoardCommand>& commands, const Q
     // each node takes back the mark of its place.
     bool samePlaces = ids.size() == board.nodes.size();
     for (qsizetype i = 0; samePlaces && i < ids.size(); ++i)
-        samePlaces = board.nodes[i].id == ids[i];
+        samePlaces = board.nodes.at(i).id == ids[i];
     if (samePlaces) {
         // Only the marks the batch changed are written, with the kept edit index let go of
         // the list meanwhile: writing through a shared list would copy every node, and the

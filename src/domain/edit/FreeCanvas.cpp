@@ -142,7 +142,7 @@ bool freezeArrangedFrames(Board& board)
 
     QList<QUuid> ids;
     ids.reserve(board.nodes.size());
-    for (const BoardNode& node : board.nodes)
+    for (const BoardNode& node : std::as_const(board.nodes))
         ids.append(node.id);
     QList<BoardCommand> batch = unwrapCommands(board, ids);
     batch.append(freezeCommands(board, ids));

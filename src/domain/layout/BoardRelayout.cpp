@@ -99,7 +99,7 @@ IdSet relayout(Board& board, const QUuid& frameID, const Board::Index& index, bo
         // the children nor the links between them need gathering (a large free frame is laid
         // out on every edit inside it).
         const Rect kept = frame.frame.standardized();
-        if (!(board.nodes[*position].frame == kept)) {
+        if (!(board.nodes.at(*position).frame == kept)) {
             if (writes)
                 writes->willChange(*position);
             board.nodes[*position].frame = kept;
@@ -107,7 +107,7 @@ IdSet relayout(Board& board, const QUuid& frameID, const Board::Index& index, bo
         }
         if (planning)
             return touched;
-        if (const std::optional<QString> html = slideHTML(board.nodes[*position]))
+        if (const std::optional<QString> html = slideHTML(board.nodes.at(*position)))
             placeSlotted(board, index, *position, board.children(frameID, index), *html, touched, writes);
         return touched;
     }
