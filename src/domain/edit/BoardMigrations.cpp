@@ -150,9 +150,12 @@ bool migrateLegacyBoxes(Board& board)
         replaceBox(board, at, *card);
         cards.append(board.nodes[at].id);
     }
-    const Board::Index index = board.makeIndex();
+    Board::Index index = board.makeIndex();
     for (const QUuid& frame : innermostFirst(board, index, cards))
         relayout(board, frame, index, false, false);
+    // Layouts move and resize nodes but keep their places and parents: the next repair batch
+    // starts from this index.
+    edit::keepNodeIndex(board, std::move(index));
     return true;
 }
 

@@ -34,6 +34,34 @@ struct BoardEditCache {
 
 namespace edit {
 
+// The node index the last batch kept for this very node list, when its ids are unique
+// (positions and children are then as a fresh index has them; its edge ends may be older),
+// or else a fresh one built into `built`.
+inline const Board::Index& currentNodeIndex(const Board& board, Board::Index& built)
+{
+    const std::shared_ptr<BoardEditCache>& kept = board.editMemo.cache;
+    if (kept && kept->unique && kept->nodes.constData() == board.nodes.constData() &&
+        kept->nodes.size() == board.nodes.size())
+        return kept->index;
+    built = board.makeIndex();
+    return built;
+}
+
+// Hands an index just built from the board, whose nodes have since kept their places, ids,
+// parents and kinds, to the next batch, so that it does not index the board again.
+inline void keepNodeIndex(Board& board, Board::Index index)
+{
+    auto cache = std::make_shared<BoardEditCache>();
+    cache->unique = index.position.size() == board.nodes.size();
+    for (const BoardNode& node : std::as_const(board.nodes)) {
+        if (node.kind == NodeKind::database)
+            cache->databaseNodes.append(node.id);
+    }
+    cache->index = std::move(index);
+    cache->nodes = board.nodes;
+    board.editMemo.cache = std::move(cache);
+}
+
 // Node lookups of one batch: through the kept index while it matches the list (built on
 // first use otherwise), so that a batch costs what it touches rather than the board's size.
 class NodeLookup {

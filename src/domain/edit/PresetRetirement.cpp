@@ -3,6 +3,7 @@
 
 #include "core/Uuid.h"
 #include "edit/BoardMigrations.h"
+#include "edit/EditLookups.h"
 
 #include "board/BoardCommand.h"
 #include "content/BoardText.h"
@@ -278,7 +279,8 @@ bool retirePresets(Board& board)
         return false;
 
     // Kept frames end just below their lowest child.
-    const Board::Index index = board.makeIndex();
+    Board::Index built;
+    const Board::Index& index = edit::currentNodeIndex(board, built);
     QList<BoardCommand> fitting;
     for (const QUuid& id : std::as_const(surfaced)) {
         const auto at = index.position.constFind(id);

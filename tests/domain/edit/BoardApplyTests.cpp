@@ -4,12 +4,14 @@
 #include "board/BoardFile.h"
 #include "layout/BoardBand.h"
 #include "database/DatabaseEdit.h"
+#include "edit/EditLookups.h"
 #include "core/IdHash.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <random>
 
 namespace wexly {
 namespace {
@@ -359,6 +361,70 @@ TEST(EditApply, PropsNestedPastTheFileReaderAreRefused)
         ASSERT_TRUE(record);
         EXPECT_TRUE(readActivityRecord(*record));
     }
+}
+
+} // namespace
+} // namespace wexly
+
+namespace wexly {
+namespace {
+
+using namespace edit_test;
+
+// The index a batch keeps for the next one (which the load-time repairs also read) is, while
+// ids are unique, the index a fresh pass over the board gives: positions and children in list
+// order, after random creates, moves between frames, deletions and reorders. A board with a
+// repeated id is indexed afresh.
+TEST(EditApply, TheKeptIndexIsTheIndexOfTheBoardAsItIs)
+{
+    std::mt19937 random(1789);
+    int kept = 0;
+    for (int round = 0; round < 200; ++round) {
+        SCOPED_TRACE(round);
+        QList<BoardNode> nodes;
+        for (unsigned k = 1; k <= 6; ++k)
+            nodes.append(frame(k, k > 1 && random() % 2 ? std::optional<unsigned>(1 + random() % (k - 1)) : std::nullopt,
+                               {500.0 * k, 0, 400, 300}));
+        for (unsigned k = 10; k < 20; ++k)
+            nodes.append(node(k, NodeKind::note, random() % 3 ? std::optional<unsigned>(1 + random() % 6) : std::nullopt,
+                              {500.0 * (k % 6) + 20, 40, 120, 96}));
+        if (random() % 4 == 0)
+            nodes.append(nodes[qsizetype(random() % nodes.size())]); // a repeated id
+        Board b = board(nodes, {edge(90, 10, 11)});
+        unsigned fresh = 100;
+        for (int batch = 0; batch < 4; ++batch) {
+            QList<BoardCommand> commands;
+            for (int c = 0, count = 1 + int(random() % 4); c < count; ++c) {
+                const unsigned target = 10 + random() % 10, holder = 1 + random() % 6;
+                switch (random() % 5) {
+                case 0:
+                    commands.append(C::create(node(fresh++, NodeKind::note, holder, {20, 40, 120, 96})));
+                    break;
+                case 1:
+                    commands.append(C::update(id(target), std::nullopt, std::nullopt, std::optional<QUuid>(id(holder))));
+                    break;
+                case 2:
+                    commands.append(C::update(id(target), std::nullopt, std::nullopt, std::optional<QUuid>()));
+                    break;
+                case 3:
+                    commands.append(C::delete_({id(target)}));
+                    break;
+                default:
+                    commands.append(C::bringToFront(id(target)));
+                    break;
+                }
+            }
+            b.apply(commands, person, std::nullopt, std::nullopt); // refusals leave the board as it was
+            Board::Index built;
+            const Board::Index& index = edit::currentNodeIndex(b, built);
+            if (&index != &built)
+                ++kept;
+            const Board::Index expected = b.makeIndex();
+            EXPECT_EQ(index.position, expected.position);
+            EXPECT_EQ(index.childIDs, expected.childIDs);
+        }
+    }
+    EXPECT_GT(kept, 200);
 }
 
 } // namespace
