@@ -29,23 +29,23 @@ public:
         if (m_recorded.contains(i))
             return m_list[i];
         const T& old = m_list.at(i);
-        remember(old.id, old);
         m_steps.append({Step::replaced, i, old});
+        remember(old.id);
         m_recorded.insert(i);
         return m_list[i];
     }
     void append(T value)
     {
         if (!m_originals.contains(value.id))
-            m_originals.insert(value.id, std::nullopt);
+            m_originals.insert(value.id, absent);
         m_steps.append({Step::appended, m_list.size(), {}});
         m_list.append(std::move(value));
     }
     void removeAt(qsizetype i)
     {
         const T& old = m_list.at(i);
-        remember(old.id, old);
         m_steps.append({Step::removed, i, old});
+        remember(old.id);
         m_list.removeAt(i);
         m_recorded.clear(); // later positions have shifted
     }
@@ -75,7 +75,7 @@ public:
     std::optional<T> before(const QUuid& id, const T* now) const
     {
         if (const auto it = m_originals.constFind(id); it != m_originals.cend())
-            return *it;
+            return *it == absent ? std::nullopt : std::optional<T>(m_steps.at(*it).value);
         return now ? std::optional<T>(*now) : std::nullopt;
     }
     bool changed(const QUuid& id) const { return m_originals.contains(id); }
@@ -87,15 +87,20 @@ private:
         T value;
     };
 
-    void remember(const QUuid& id, const T& value)
+    // The last step holds the value an id had, when it is the id's first change.
+    void remember(const QUuid& id)
     {
         if (!m_originals.contains(id))
-            m_originals.insert(id, value);
+            m_originals.insert(id, m_steps.size() - 1);
     }
+
+    static constexpr qsizetype absent = -1;
 
     QList<T>& m_list;
     QList<Step> m_steps;
-    IdMap<std::optional<T>> m_originals; // the first change of an id wins
+    // The first change of an id wins: the step that holds its value before the batch, or
+    // `absent` when the batch added it. Steps keep their values until a rollback.
+    IdMap<qsizetype> m_originals;
     QSet<qsizetype> m_recorded;          // positions with a replaced step since the last removal
 };
 

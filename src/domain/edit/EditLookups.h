@@ -48,7 +48,8 @@ inline const Board::Index& currentNodeIndex(const Board& board, Board::Index& bu
 }
 
 // Hands an index just built from the board, whose nodes have since kept their places, ids,
-// parents and kinds, to the next batch, so that it does not index the board again.
+// parents and kinds and whose edges are unchanged, to the next batch, so that it does not
+// index the board again.
 inline void keepNodeIndex(Board& board, Board::Index index)
 {
     auto cache = std::make_shared<BoardEditCache>();
@@ -57,6 +58,17 @@ inline void keepNodeIndex(Board& board, Board::Index index)
         if (node.kind == NodeKind::database)
             cache->databaseNodes.append(node.id);
     }
+    // The edge ends were indexed with the nodes; positions by id complete the edge lookups.
+    cache->edgePosition.reserve(board.edges.size());
+    for (qsizetype i = 0; i < board.edges.size(); ++i) {
+        if (cache->edgePosition.contains(board.edges.at(i).id))
+            cache->edgesUnique = false;
+        else
+            cache->edgePosition.insert(board.edges.at(i).id, i);
+    }
+    cache->edgesAt = index.edgesAt;
+    cache->edges = board.edges;
+    cache->edgesIndexed = true;
     cache->index = std::move(index);
     cache->nodes = board.nodes;
     board.editMemo.cache = std::move(cache);
