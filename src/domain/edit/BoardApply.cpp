@@ -30,16 +30,23 @@ const QString propsTooDeep = QStringLiteral("プロパティの入れ子が深�
 using edit::EditSession;
 using edit::Refusal;
 
-Expected<Activity, BoardError> Board::apply(const QList<BoardCommand>& commands, const Author& author,
-                                            const std::optional<QString>& summary,
-                                            std::optional<qint64> expectedVersion)
+namespace {
+
+// The edit path itself; without `record` the board changes alike and the activity stays
+// empty (repairs drop it, so its copies of every touched node are not made).
+Expected<Activity, BoardError> applyBatch(Board& board, const QList<BoardCommand>& commands, const Author& author,
+                                          const std::optional<QString>& summary,
+                                          std::optional<qint64> expectedVersion, bool record)
 {
+    QList<BoardNode>& nodes = board.nodes;
+    QList<BoardEdge>& edges = board.edges;
+    qint64& version = board.version;
     if (expectedVersion && *expectedVersion != version)
         return unexpected(BoardError::staleVersion(*expectedVersion, version));
     if (version == std::numeric_limits<qint64>::max())
         return unexpected(BoardError::database(versionExhausted));
 
-    EditSession session(*this);
+    EditSession session(board);
     const auto refuse = [&](BoardError error) -> Expected<Activity, BoardError> {
         session.rollback();
         return unexpected(std::move(error));
@@ -67,7 +74,7 @@ Expected<Activity, BoardError> Board::apply(const QList<BoardCommand>& commands,
     // Every database node must show a database that exists, in settings that fit it.
     const auto checkView = [&](const BoardNode& node) -> Refusal {
         const std::optional<QUuid> databaseID = node.databaseID();
-        const BoardDatabase* shown = databaseID ? database(*databaseID) : nullptr;
+        const BoardDatabase* shown = databaseID ? board.database(*databaseID) : nullptr;
         if (!shown)
             return BoardError::database(databaseReferenceMissing);
         if (const auto valid = shown->validateView(node.props); !valid)
@@ -113,8 +120,8 @@ Expected<Activity, BoardError> Board::apply(const QList<BoardCommand>& commands,
         }
     };
     locateTouched();
-    if (edit::needsLayout(*this, session, positions)) {
-        edit::layOutFrames(*this, session, session.lookup.index());
+    if (edit::needsLayout(board, session, positions)) {
+        edit::layOutFrames(board, session, session.lookup.index());
         locateTouched();
     }
     for (const qsizetype at : std::as_const(positions)) {
@@ -123,19 +130,26 @@ Expected<Activity, BoardError> Board::apply(const QList<BoardCommand>& commands,
     }
 
     IdMap<std::optional<BoardNode>> nodesBefore;
-    nodesBefore.reserve(session.touchedNodes.size());
-    for (const QUuid& id : std::as_const(session.touchedNodes)) {
-        const auto at = positions.constFind(id);
-        nodesBefore.insert(id, session.nodes.before(id, at == positions.cend() ? nullptr : &nodes.at(*at)));
+    if (record) {
+        nodesBefore.reserve(session.touchedNodes.size());
+        for (const QUuid& id : std::as_const(session.touchedNodes)) {
+            const auto at = positions.constFind(id);
+            nodesBefore.insert(id, session.nodes.before(id, at == positions.cend() ? nullptr : &nodes.at(*at)));
+        }
     }
 
     ++version;
-    if (!comments.isEmpty())
-        wexly::settleCommentPoints(*this);
+    if (!board.comments.isEmpty())
+        wexly::settleCommentPoints(board);
 
     const Date stamp = Date::now();
     for (const qsizetype at : std::as_const(positions))
         nodes[at].updatedAt = stamp;
+
+    if (!record) {
+        session.lookup.keep();
+        return Activity();
+    }
 
     Activity activity;
     activity.author = author;
@@ -163,12 +177,26 @@ Expected<Activity, BoardError> Board::apply(const QList<BoardCommand>& commands,
         activity.edgesAfter.insert(id, now ? std::optional<BoardEdge>(*now) : std::nullopt);
     }
     for (const QUuid& id : std::as_const(session.touchedDatabases)) {
-        const BoardDatabase* now = database(id);
+        const BoardDatabase* now = board.database(id);
         activity.databasesBefore.insert(id, session.databases.before(id, now));
         activity.databasesAfter.insert(id, now ? std::optional<BoardDatabase>(*now) : std::nullopt);
     }
     session.lookup.keep();
     return activity;
+}
+
+} // namespace
+
+Expected<Activity, BoardError> Board::apply(const QList<BoardCommand>& commands, const Author& author,
+                                            const std::optional<QString>& summary,
+                                            std::optional<qint64> expectedVersion)
+{
+    return applyBatch(*this, commands, author, summary, expectedVersion, true);
+}
+
+bool edit::applyUnrecorded(Board& board, const QList<BoardCommand>& commands, const Author& author)
+{
+    return applyBatch(board, commands, author, std::nullopt, std::nullopt, false).hasValue();
 }
 
 } // namespace wexly

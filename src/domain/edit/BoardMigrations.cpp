@@ -8,6 +8,7 @@
 #include "content/NoteMetrics.h"
 #include "core/Expected.h"
 #include "edit/EditLookups.h"
+#include "edit/EditSession.h"
 #include "edit/FreeCanvas.h"
 #include "edit/PresetRetirement.h"
 #include "layout/BoardRelayout.h"
@@ -231,7 +232,7 @@ bool refitTextContainers(Board& board)
     return applyRepairBatch(board, commands, QStringLiteral("文字に合わせて大きさを揃える"));
 }
 
-bool applyRepairBatch(Board& board, const QList<BoardCommand>& commands, const QString& summary)
+bool applyRepairBatch(Board& board, const QList<BoardCommand>& commands, const QString& /*summary*/)
 {
     QList<QUuid> ids;
     QList<std::optional<Author>> marks;
@@ -241,7 +242,7 @@ bool applyRepairBatch(Board& board, const QList<BoardCommand>& commands, const Q
         ids.append(node.id);
         marks.append(node.editedBy);
     }
-    if (!board.apply(commands, Author::human(QStringLiteral("アプリ")), summary, std::nullopt))
+    if (!edit::applyUnrecorded(board, commands, Author::human(QStringLiteral("アプリ"))))
         return false;
     // Repairs seldom add, remove or reorder nodes: with the same ids in the same places,
     // each node takes back the mark of its place.

@@ -65,4 +65,8 @@ private:
     Refusal pin(const BoardCommand::Pin& c);
 };
 
+// A batch through the edit path with no activity kept: the board ends as Board::apply
+// leaves it (version, stamps, layouts, marks). Whether the batch was applied.
+bool applyUnrecorded(Board& board, const QList<BoardCommand>& commands, const Author& author);
+
 } // namespace wexly::edit

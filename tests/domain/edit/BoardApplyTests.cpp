@@ -5,6 +5,7 @@
 #include "layout/BoardBand.h"
 #include "database/DatabaseEdit.h"
 #include "edit/EditLookups.h"
+#include "edit/EditSession.h"
 #include "core/IdHash.h"
 
 #include <gtest/gtest.h>
@@ -425,6 +426,79 @@ TEST(EditApply, TheKeptIndexIsTheIndexOfTheBoardAsItIs)
         }
     }
     EXPECT_GT(kept, 200);
+}
+
+} // namespace
+} // namespace wexly
+
+namespace wexly {
+namespace {
+
+using namespace edit_test;
+
+// A batch applied without keeping its activity leaves the board as the full edit path does:
+// same nodes, edges, version and editor marks, the same nodes stamped, the same refusals.
+TEST(EditApply, ABatchWithoutItsActivityEndsAsTheFullEditPath)
+{
+    std::mt19937 random(1848);
+    const QList<JSONObject> frameProps = {{}, {{"layout", "column"}}, {{"layout", "row"}, {"align", "center"}},
+                                          {{"layout", "grid"}}, {{"mode", "swimlane"}}};
+    int refused = 0;
+    for (int round = 0; round < 300; ++round) {
+        SCOPED_TRACE(round);
+        QList<BoardNode> nodes;
+        for (unsigned k = 1; k <= 4; ++k) {
+            BoardNode f = frame(k, k > 1 && random() % 2 ? std::optional<unsigned>(1 + random() % (k - 1)) : std::nullopt,
+                                {500.0 * k, 0, 400, 300});
+            f.props = frameProps[qsizetype(random() % frameProps.size())];
+            nodes.append(f);
+        }
+        for (unsigned k = 10; k < 18; ++k) {
+            BoardNode n = node(k, NodeKind::note, random() % 3 ? std::optional<unsigned>(1 + random() % 4) : std::nullopt,
+                               {500.0 * (k % 4) + 20, 40, 120, 96});
+            if (random() % 2)
+                n.author = agent;
+            nodes.append(n);
+        }
+        const Board start = board(nodes, {edge(90, 10, 11)});
+        QList<BoardCommand> commands;
+        for (int c = 0, count = 1 + int(random() % 5); c < count; ++c) {
+            const unsigned target = 10 + random() % 9; // 18 is missing: a refusal
+            switch (random() % 5) {
+            case 0:
+                commands.append(C::update(id(target), JSONObject{{"text", QStringLiteral("文字 %1").arg(c)}}));
+                break;
+            case 1:
+                commands.append(C::update(id(target), std::nullopt, Rect(30, 50, 100 + random() % 200, 60 + random() % 200)));
+                break;
+            case 2:
+                commands.append(C::update(id(target), std::nullopt, std::nullopt, std::optional<QUuid>(id(1 + random() % 4))));
+                break;
+            case 3:
+                commands.append(C::delete_({id(target)}));
+                break;
+            default:
+                commands.append(C::connect(edge(91 + c, target, 10 + random() % 8, EdgeKind::flow)));
+                break;
+            }
+        }
+        Board full = start, unrecorded = start;
+        const bool applied = full.apply(commands, person, std::nullopt, std::nullopt).hasValue();
+        EXPECT_EQ(edit::applyUnrecorded(unrecorded, commands, person), applied);
+        refused += applied ? 0 : 1;
+        // Stamps are taken at each run's own moment: compare which nodes were stamped.
+        ASSERT_EQ(full.nodes.size(), unrecorded.nodes.size());
+        for (qsizetype i = 0; i < full.nodes.size(); ++i) {
+            const BoardNode* before = start.node(full.nodes[i].id);
+            const bool stampedFull = !before || !(before->updatedAt == full.nodes[i].updatedAt);
+            const bool stampedUnrecorded = !before || !(before->updatedAt == unrecorded.nodes[i].updatedAt);
+            EXPECT_EQ(stampedFull, stampedUnrecorded) << i;
+            unrecorded.nodes[i].updatedAt = full.nodes[i].updatedAt;
+        }
+        EXPECT_EQ(unrecorded, full);
+    }
+    EXPECT_GT(refused, 20);
+    EXPECT_LT(refused, 280);
 }
 
 } // namespace
