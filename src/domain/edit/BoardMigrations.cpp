@@ -100,8 +100,8 @@ QList<QUuid> innermostFirst(const Board& board, const Board::Index& index, const
     return order;
 }
 
-// The box at a position becomes a card frame with its parts appended to the board.
-void replaceBox(Board& board, qsizetype at, const Preset& card)
+// The box at a position becomes a card frame; its parts are added to `parts`.
+void replaceBox(Board& board, qsizetype at, const Preset& card, QList<BoardNode>& parts)
 {
     const Preset::FrameStyle& style = card.frame;
     const BoardNode box = board.nodes[at];
@@ -122,11 +122,9 @@ void replaceBox(Board& board, qsizetype at, const Preset& card)
     frame.updatedAt = Date::now();
 
     Point cursor{box.frame.origin.x + style.padding, box.frame.origin.y + style.padding};
-    const QList<BoardNode> parts = Preset::expandParts(
-        card.parts, values, cursor, {box.id, size.width - 2 * style.padding, style.layout != FrameLayout::row, box.author});
-
+    parts += Preset::expandParts(card.parts, values, cursor,
+                                 {box.id, size.width - 2 * style.padding, style.layout != FrameLayout::row, box.author});
     board.nodes[at] = frame;
-    board.nodes.append(parts);
 }
 
 } // namespace
@@ -147,10 +145,12 @@ bool migrateLegacyBoxes(Board& board)
     // Every box first, then one index for the layouts: the cards and the frames around them,
     // innermost first.
     QList<QUuid> cards;
+    QList<BoardNode> parts; // appended once, in box order, after all the boxes
     for (const qsizetype at : std::as_const(boxes)) {
-        replaceBox(board, at, *card);
-        cards.append(board.nodes[at].id);
+        replaceBox(board, at, *card, parts);
+        cards.append(board.nodes.at(at).id);
     }
+    board.nodes.append(parts);
     Board::Index index = board.makeIndex();
     for (const QUuid& frame : innermostFirst(board, index, cards))
         relayout(board, frame, index, false, false);
