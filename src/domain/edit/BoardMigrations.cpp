@@ -162,6 +162,10 @@ bool migrateLegacyBoxes(Board& board)
 
 bool refreshPresetStyles(Board& board)
 {
+    // Most boards hold no preset frame; they need no lookup of the whole board.
+    if (std::none_of(board.nodes.cbegin(), board.nodes.cend(),
+                     [](const BoardNode& node) { return node.kind == NodeKind::frame && node.preset(); }))
+        return false;
     QList<BoardCommand> commands;
     const BoardLookup lookup(board);
     for (const BoardNode& node : std::as_const(board.nodes)) {
