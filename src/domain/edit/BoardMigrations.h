@@ -26,9 +26,9 @@ bool refitTextContainers(Board& board);
 // The refit batch for the board as it is (empty when every container fits).
 QList<BoardCommand> refitCommands(const Board& board);
 
-// A repair batch: applied by the app's own author with no expected version; afterwards
-// every node keeps the editor mark it had before and the activity is dropped. The version
-// still rises by one. Whether the batch was applied.
+// A repair batch: applied by the app's own author with no expected version and no activity
+// kept (the summary only names the repair); afterwards every node keeps the editor mark it
+// had before. The version still rises by one. Whether the batch was applied.
 bool applyRepairBatch(Board& board, const QList<BoardCommand>& commands, const QString& summary);
 
 // What reading a board file repairs, in the order the store runs it.
