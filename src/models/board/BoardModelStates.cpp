@@ -42,7 +42,7 @@ void BoardModel::rebuildStates()
 {
     StateMap states;
     states.reserve(m_board.nodes.size());
-    for (const BoardNode& node : m_board.nodes) {
+    for (const BoardNode& node : std::as_const(m_board.nodes)) {
         if (const std::shared_ptr<NodeState> kept = m_states.value(node.id)) {
             kept->setNode(node);
             states.insert(node.id, kept);
@@ -319,7 +319,7 @@ void BoardModel::syncPaper()
 {
     IdMap<DeckStyle> styles;
     std::optional<BoardLookup> lookup;
-    for (const BoardNode& node : m_board.nodes) {
+    for (const BoardNode& node : std::as_const(m_board.nodes)) {
         if (!isSlide(node))
             continue;
         if (!lookup)
