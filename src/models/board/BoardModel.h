@@ -552,6 +552,11 @@ private:
 
     // ---- node view states and board indexes (BoardModelStates.cpp)
     void updateOrder();
+    // The order and the tables below extended by the nodes from list position `from` on,
+    // which are new and follow every kept one.
+    void extendOrder(qsizetype from);
+    // A frame's depth in the drawing order, its chain noted in the tables below.
+    int walkFrameChain(const BoardNode& frame);
     // Where each node id sat in the board's list when the drawing order was last computed in
     // full; a sync whose nodes all kept their places and kinds, and changed parents only off
     // frames' parent chains, keeps the order.
@@ -559,6 +564,10 @@ private:
     bool m_orderPositionsUnique = false;
     // The nodes whose parent some frame's depth reads, as of the last full ordering.
     IdSet m_frameChainIDs;
+    // Ids those chains name that no node has: a node appended with one may deepen a frame.
+    IdSet m_frameChainMissing;
+    // The depth of each frame at the head of the drawing order, in that order.
+    QList<int> m_frameDepths;
     // The nodes whose state shows a deck style (slides and what they hold); every other state
     // shows none, so a paper sync visits only these and the new ones.
     IdSet m_paperIDs;

@@ -292,6 +292,59 @@ TEST(BoardModelStatesTests, AppendedNodesKeepOrderAndPaperExact)
     }
 }
 
+TEST(BoardModelStatesTests, AppendedNodesThatOthersNameAsParentKeepOrderAndPaperExact)
+{
+    // Nodes already name parents that do not exist yet (frames deep in a chain, slides under
+    // a missing deck); appends bring those ids, as frames, decks, slides or notes, alone or
+    // with unnamed ones, and sometimes every touched node in place is edited in the same sync.
+    std::mt19937 random(20261219);
+    const auto pick = [&](int n) { return int(random() % unsigned(n)); };
+    const unsigned named = 1000; // ids from here on are named before they exist
+    QList<BoardNode> nodes;
+    for (unsigned n = 1; n <= 24; ++n) {
+        BoardNode node = makeNode(uid(n), n % 3 == 0 ? NodeKind::frame : NodeKind::note);
+        if (pick(2))
+            node.parent = uid(pick(3) ? named + unsigned(pick(40)) : unsigned(1 + pick(24)));
+        if (n % 7 == 0)
+            node.props.insert(QStringLiteral("slide"), JSONValue(QStringLiteral("16:9")));
+        nodes.append(node);
+    }
+    const auto model = openModel(makeBoard(nodes));
+    unsigned unnamed = 100;
+
+    for (int step = 0; step < 300; ++step) {
+        SCOPED_TRACE(step);
+        Board board = model->board();
+        ++board.version;
+        IdSet touched;
+        const int count = int(board.nodes.size());
+        for (int added = 1 + pick(4); added > 0; --added) {
+            const QUuid id = pick(2) ? uid(named + unsigned(pick(40))) : uid(unnamed++);
+            if (model->state(id) || touched.contains(id))
+                continue;
+            const int kind = pick(4);
+            BoardNode node = makeNode(id, kind == 0 ? NodeKind::frame : NodeKind::note);
+            if (kind == 1)
+                node.props.insert(QStringLiteral("deck"), JSONValue(true));
+            if (kind == 2)
+                node.props.insert(QStringLiteral("slide"), JSONValue(QStringLiteral("4:3")));
+            if (pick(3))
+                node.parent = pick(2) ? board.nodes.at(pick(int(board.nodes.size()))).id : uid(named + unsigned(pick(40)));
+            board.nodes.append(node);
+            touched.insert(node.id);
+        }
+        if (pick(3) == 0) { // an edit in place among the appends
+            BoardNode& node = board.nodes[pick(count)];
+            node.frame = node.frame.offsetBy(3, 4);
+            touched.insert(node.id);
+        }
+        replaceBoard(*model, board, touched);
+        expectAsRebuilt(*model);
+        if (HasFailure())
+            return;
+    }
+}
+
 TEST(BoardModelStatesTests, KindIndexIsKeptForOneBoardVersion)
 {
     const auto model = openModel(makeBoard({makeFrame(uid(1)), makeNode(uid(2), NodeKind::database)}));
