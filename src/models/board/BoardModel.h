@@ -195,6 +195,12 @@ public:
     void setStates(const StateMap& value);
     const QList<QUuid>& orderedIDs() const { return m_orderedIDs; }
     void setOrderedIDs(const QList<QUuid>& value);
+    // The ids among these that name nodes, in the drawing order: orderedIDs filtered, without
+    // a pass over every id when they are few.
+    QList<QUuid> inDrawingOrder(const IdSet& ids) const;
+    // The node with the id through the list positions kept with the drawing order (null when
+    // no node has it); nothing when those cannot answer (repeated ids, a list not synced).
+    std::optional<const BoardNode*> keptNode(const QUuid& id) const;
     const IdMap<Rect>& arrangementPreview() const { return m_arrangementPreview; }
     void setArrangementPreview(const IdMap<Rect>& value);
 
@@ -555,8 +561,9 @@ private:
     // The order and the tables below extended by the nodes from list position `from` on,
     // which are new and follow every kept one.
     void extendOrder(qsizetype from);
-    // A frame's depth in the drawing order, its chain noted in the tables below.
-    int walkFrameChain(const BoardNode& frame);
+    // A frame's depth in the drawing order; with the tables given, the nodes on its chain and
+    // the missing id it stops at are noted in them.
+    int frameDepth(const BoardNode& frame, IdSet* chain = nullptr, IdSet* missing = nullptr) const;
     // Where each node id sat in the board's list when the drawing order was last computed in
     // full; a sync whose nodes all kept their places and kinds, and changed parents only off
     // frames' parent chains, keeps the order.

@@ -46,7 +46,15 @@ std::optional<MoveEdit> moveEdit(const BoardModel& model, const IdSet& ids, Size
     if (std::abs(delta.width) <= 0.5 && std::abs(delta.height) <= 0.5 && !dropTarget)
         return std::nullopt;
     const Board& board = model.board();
-    const Board::Index index = board.makeIndex();
+    // Nodes are found through the model's kept positions while they answer; the board's full
+    // index is built only for what needs it: the contents of moved frames, or a list the
+    // positions cannot answer for.
+    std::optional<Board::Index> built;
+    const auto index = [&]() -> const Board::Index& {
+        if (!built)
+            built = board.makeIndex();
+        return *built;
+    };
     QList<BoardCommand> commands;
     if (modeDrop) {
         const PlanContext ctx{model.humanAuthor(), Clock::shared().now(), {}};
@@ -54,8 +62,10 @@ std::optional<MoveEdit> moveEdit(const BoardModel& model, const IdSet& ids, Size
     }
 
     const auto nodeAt = [&](const QUuid& id) -> const BoardNode* {
-        const auto at = index.position.constFind(id);
-        return at == index.position.cend() ? nullptr : &board.nodes.at(at.value());
+        if (const std::optional<const BoardNode*> kept = model.keptNode(id))
+            return *kept;
+        const auto at = index().position.constFind(id);
+        return at == index().position.cend() ? nullptr : &board.nodes.at(at.value());
     };
 
     // Only frames that are not moved themselves can take the moved nodes.
@@ -87,7 +97,7 @@ std::optional<MoveEdit> moveEdit(const BoardModel& model, const IdSet& ids, Size
         for (const IdKey& key : ids) {
             const BoardNode* node = nodeAt(key);
             if (node && node->kind == NodeKind::frame && layoutPlan->contains(key)) {
-                for (const QUuid& d : board.descendantIDs(key, index))
+                for (const QUuid& d : board.descendantIDs(key, index()))
                     placedByPlan.insert(d);
             }
         }
@@ -109,7 +119,7 @@ std::optional<MoveEdit> moveEdit(const BoardModel& model, const IdSet& ids, Size
             QList<QUuid> nested;
             IdSet nestedSet;
             if (node->kind == NodeKind::frame) {
-                nested = board.descendantIDs(id, index);
+                nested = board.descendantIDs(id, index());
                 nestedSet = IdSet(nested.cbegin(), nested.cend());
             }
             const std::optional<QUuid> parent = dropTarget ? dropTarget : landing(rect, nestedSet);

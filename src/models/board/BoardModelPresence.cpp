@@ -47,18 +47,20 @@ void BoardModel::after(int ms, std::function<void()> action)
 
 void BoardModel::noteCreated(const Activity& activity)
 {
-    // Right after apply the after values are the board's own nodes.
-    QList<BoardNode> created;
+    // Right after apply the after values are the board's own nodes; they are sorted through
+    // pointers, so that a paste of hundreds copies no node.
+    QList<const BoardNode*> created;
     for (auto it = activity.nodesAfter.cbegin(); it != activity.nodesAfter.cend(); ++it) {
         if (!it.value() || it.value()->isPresetPart())
             continue;
         const auto before = activity.nodesBefore.constFind(it.key());
         if (before != activity.nodesBefore.cend() && !before.value())
-            created.append(*it.value());
+            created.append(&*it.value());
     }
     if (created.isEmpty() || m_exporting)
         return;
-    std::stable_sort(created.begin(), created.end(), LayoutEngine::readingOrder);
+    std::stable_sort(created.begin(), created.end(),
+                     [](const BoardNode* a, const BoardNode* b) { return LayoutEngine::readingOrder(*a, *b); });
     if (created.size() > rippleLimit)
         created.resize(rippleLimit);
 
@@ -68,7 +70,7 @@ void BoardModel::noteCreated(const Activity& activity)
     QList<QUuid> ids;
     ids.reserve(created.size());
     for (qsizetype i = 0; i < created.size(); ++i) {
-        const QUuid id = created.at(i).id;
+        const QUuid id = created.at(i)->id;
         ids.append(id);
         ripples.insert(id, stamp);
         rippleDelays.insert(id, staggered ? double(i) * rippleStagger : 0.0);

@@ -206,23 +206,74 @@ void BoardModel::syncStates(const IdSet& touched)
         syncPaper();
 }
 
-int BoardModel::walkFrameChain(const BoardNode& frame)
+int BoardModel::frameDepth(const BoardNode& frame, IdSet* chain, IdSet* missing) const
 {
-    // The depth as renderOrderPositions counts it; every node met on the way, and the id the
-    // walk stopped at for want of a node, are noted.
+    // Counted as renderOrderPositions counts it.
     int depth = 0;
     std::optional<QUuid> parent = frame.parent;
     while (parent && depth < Board::maximumDepth) {
         ++depth;
         const auto p = m_orderPositions.constFind(*parent);
         if (p == m_orderPositions.cend()) {
-            m_frameChainMissing.insert(*parent);
+            if (missing)
+                missing->insert(*parent);
             break;
         }
-        m_frameChainIDs.insert(*parent);
+        if (chain)
+            chain->insert(*parent);
         parent = m_board.nodes.at(*p).parent;
     }
     return depth;
+}
+
+std::optional<const BoardNode*> BoardModel::keptNode(const QUuid& id) const
+{
+    if (!m_orderPositionsUnique || m_orderPositions.size() != m_board.nodes.size())
+        return std::nullopt;
+    const qsizetype p = m_orderPositions.value(id, -1);
+    if (p < 0)
+        return nullptr;
+    if (m_board.nodes.at(p).id != id)
+        return std::nullopt;
+    return &m_board.nodes.at(p);
+}
+
+QList<QUuid> BoardModel::inDrawingOrder(const IdSet& ids) const
+{
+    const auto filtered = [&] {
+        QList<QUuid> out;
+        for (const QUuid& id : m_orderedIDs)
+            if (ids.contains(id))
+                out.append(id);
+        return out;
+    };
+    if (ids.size() * 8 > m_orderedIDs.size() || m_orderedIDs.size() != m_board.nodes.size())
+        return filtered();
+    // Frames first by depth, then every other node, each group in list order.
+    struct Entry {
+        int group;
+        qsizetype position;
+        QUuid id;
+    };
+    QList<Entry> entries;
+    entries.reserve(ids.size());
+    for (const IdKey& key : ids) {
+        const std::optional<const BoardNode*> node = keptNode(key);
+        if (!node)
+            return filtered();
+        if (!*node)
+            continue;
+        const int group = (*node)->kind == NodeKind::frame ? frameDepth(**node) : Board::maximumDepth + 1;
+        entries.append({group, *node - m_board.nodes.constData(), key});
+    }
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        return a.group != b.group ? a.group < b.group : a.position < b.position;
+    });
+    QList<QUuid> out;
+    out.reserve(entries.size());
+    for (const Entry& entry : std::as_const(entries))
+        out.append(entry.id);
+    return out;
 }
 
 void BoardModel::updateOrder()
@@ -253,7 +304,7 @@ void BoardModel::updateOrder()
     for (const qsizetype p : order) {
         if (nodes.at(p).kind != NodeKind::frame)
             break;
-        m_frameDepths.append(walkFrameChain(nodes.at(p)));
+        m_frameDepths.append(frameDepth(nodes.at(p), &m_frameChainIDs, &m_frameChainMissing));
     }
 }
 
@@ -272,7 +323,7 @@ void BoardModel::extendOrder(qsizetype from)
             ids.append(node.id);
             continue;
         }
-        const int depth = walkFrameChain(node);
+        const int depth = frameDepth(node, &m_frameChainIDs, &m_frameChainMissing);
         const auto at = std::upper_bound(m_frameDepths.begin(), m_frameDepths.end(), depth);
         const qsizetype index = at - m_frameDepths.begin();
         m_frameDepths.insert(index, depth);

@@ -46,6 +46,25 @@ void expectAsRebuilt(BoardModel& model)
         }
         EXPECT_EQ(mine->paper(), (*it)->paper());
     }
+    // Few ids are put in the drawing order, and found, through the kept positions: the same
+    // answers as the order itself and the list, for pairs of every node and a missing id.
+    const QList<BoardNode>& nodes = model.board().nodes;
+    const QUuid missing = uid(0xDEAD);
+    for (qsizetype i = 0; i < nodes.size(); ++i) {
+        const IdSet pair{nodes.at(i).id, i % 3 == 0 ? missing : nodes.at((i * 7 + 3) % nodes.size()).id};
+        QList<QUuid> filtered;
+        for (const QUuid& id : model.orderedIDs())
+            if (pair.contains(id))
+                filtered.append(id);
+        EXPECT_EQ(model.inDrawingOrder(pair), filtered);
+        if (const std::optional<const BoardNode*> kept = model.keptNode(nodes.at(i).id)) {
+            ASSERT_NE(*kept, nullptr);
+            EXPECT_EQ(**kept, *model.board().node(nodes.at(i).id));
+        }
+    }
+    if (const std::optional<const BoardNode*> kept = model.keptNode(missing)) {
+        EXPECT_EQ(*kept, nullptr);
+    }
 }
 
 } // namespace
