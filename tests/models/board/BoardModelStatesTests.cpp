@@ -321,10 +321,10 @@ TEST(BoardModelStatesTests, AppendedNodesThatOthersNameAsParentKeepOrderAndPaper
     const unsigned named = 1000; // ids from here on are named before they exist
     QList<BoardNode> nodes;
     for (unsigned n = 1; n <= 24; ++n) {
-        BoardNode node = makeNode(uid(n), n % 3 == 0 ? NodeKind::frame : NodeKind::note);
+        BoardNode node = makeNode(uid(n), n % 3 == 0 || n % 4 == 0 ? NodeKind::frame : NodeKind::note);
         if (pick(2))
             node.parent = uid(pick(3) ? named + unsigned(pick(40)) : unsigned(1 + pick(24)));
-        if (n % 7 == 0)
+        if (n % 4 == 0)
             node.props.insert(QStringLiteral("slide"), JSONValue(QStringLiteral("16:9")));
         nodes.append(node);
     }
@@ -342,9 +342,11 @@ TEST(BoardModelStatesTests, AppendedNodesThatOthersNameAsParentKeepOrderAndPaper
             if (model->state(id) || touched.contains(id))
                 continue;
             const int kind = pick(4);
-            BoardNode node = makeNode(id, kind == 0 ? NodeKind::frame : NodeKind::note);
-            if (kind == 1)
+            BoardNode node = makeNode(id, kind == 3 ? NodeKind::note : NodeKind::frame);
+            if (kind == 1) {
                 node.props.insert(QStringLiteral("deck"), JSONValue(true));
+                node.props.insert(QStringLiteral("theme"), JSONValue(QStringLiteral("dark")));
+            }
             if (kind == 2)
                 node.props.insert(QStringLiteral("slide"), JSONValue(QStringLiteral("4:3")));
             if (pick(3))
