@@ -324,8 +324,21 @@ bool pasteClip(BoardModel& model, const Clip& clip, const std::optional<Point>& 
     if (at && bounds) {
         offset = Size{at->x - bounds->midX(), at->y - bounds->midY()};
     } else {
+        // Through the model's kept places, or one set of the board's ids: after a cut, a look
+        // down the whole list for each pasted node would cost the board's size many times.
+        std::optional<IdSet> boardIDs;
+        const auto onBoard = [&](const QUuid& id) {
+            if (const std::optional<const BoardNode*> kept = model.keptNode(id))
+                return *kept != nullptr;
+            if (!boardIDs) {
+                boardIDs.emplace();
+                for (const BoardNode& node : board.nodes)
+                    boardIDs->insert(node.id);
+            }
+            return boardIDs->contains(id);
+        };
         for (const BoardNode& node : clip.nodes)
-            if (board.node(node.id)) {
+            if (onBoard(node.id)) {
                 offset = Size{24, 24};
                 break;
             }
