@@ -168,8 +168,8 @@ void BoardModel::syncStates(const IdSet& touched)
                 continue;
             }
             // An appended node moves no other node in the order unless a frame's chain named
-            // its id before it existed; it takes a deck style only as a slide, a deck's, or
-            // inside what shows one.
+            // its id before it existed; deck styles change only when it is a slide, a deck
+            // (slides may name it already) or a child of what shows a style.
             if (m_frameChainMissing.contains(id))
                 orderHolds = false;
             if (isSlide(*node) || isDeck(*node) || (node->parent && m_paperIDs.contains(*node->parent)))
@@ -313,6 +313,10 @@ void BoardModel::extendOrder(qsizetype from)
     // The nodes from `from` on are new and follow every old one: other nodes go last in list
     // order, a frame after every frame as shallow as it or shallower.
     const QList<BoardNode>& nodes = m_board.nodes;
+    if (m_orderedIDs.size() != from) { // an order set from outside
+        updateOrder();
+        return;
+    }
     for (qsizetype i = from; i < nodes.size(); ++i)
         m_orderPositions.insert(nodes.at(i).id, i);
     QList<QUuid> ids = m_orderedIDs;
