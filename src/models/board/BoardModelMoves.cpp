@@ -68,30 +68,33 @@ std::optional<MoveEdit> moveEdit(const BoardModel& model, const IdSet& ids, Size
         return at == index().position.cend() ? nullptr : &board.nodes.at(at.value());
     };
 
-    // Only frames that are not moved themselves can take the moved nodes.
-    QList<const BoardNode*> frames;
+    // Only frames that are not moved themselves can take the moved nodes. Their rectangles sit
+    // side by side, since every moved node looks through all of them.
+    struct Candidate {
+        Rect frame;
+        double area;
+        const BoardNode* node;
+    };
+    QList<Candidate> frames;
     for (const BoardNode& n : board.nodes) {
         if (n.kind == NodeKind::frame && !ids.contains(n.id))
-            frames.append(&n);
+            frames.append({n.frame, n.frame.width() * n.frame.height(), &n});
     }
     const auto landing = [&](const Rect& rect, const IdSet& nested) -> std::optional<QUuid> {
         if (!rect.isFinite())
             return std::nullopt;
         const Point centre = rect.center();
-        const BoardNode* best = nullptr;
-        double bestArea = 0;
-        for (const BoardNode* n : std::as_const(frames)) {
-            if (!n->frame.contains(centre) || (!nested.isEmpty() && nested.contains(n->id)))
+        const Candidate* best = nullptr;
+        for (const Candidate& c : std::as_const(frames)) {
+            if (!c.frame.contains(centre) || (!nested.isEmpty() && nested.contains(c.node->id)))
                 continue;
-            const double area = n->frame.width() * n->frame.height();
-            if (!best || area < bestArea) {
-                best = n;
-                bestArea = area;
-            }
+            if (!best || c.area < best->area)
+                best = &c;
         }
-        return best ? std::optional(best->id) : std::nullopt;
+        return best ? std::optional(best->node->id) : std::nullopt;
     };
 
+    commands.reserve(commands.size() + ids.size());
     IdSet placedByPlan;
     if (layoutPlan) {
         for (const IdKey& key : ids) {
