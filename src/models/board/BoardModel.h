@@ -195,6 +195,12 @@ public:
     void setStates(const StateMap& value);
     const QList<QUuid>& orderedIDs() const { return m_orderedIDs; }
     void setOrderedIDs(const QList<QUuid>& value);
+    // The ids among these that name nodes, in the drawing order: orderedIDs filtered, without
+    // a pass over every id when they are few.
+    QList<QUuid> inDrawingOrder(const IdSet& ids) const;
+    // The node with the id through the list positions kept with the drawing order (null when
+    // no node has it); nothing when those cannot answer (repeated ids, a list not synced).
+    std::optional<const BoardNode*> keptNode(const QUuid& id) const;
     const IdMap<Rect>& arrangementPreview() const { return m_arrangementPreview; }
     void setArrangementPreview(const IdMap<Rect>& value);
 
@@ -552,6 +558,12 @@ private:
 
     // ---- node view states and board indexes (BoardModelStates.cpp)
     void updateOrder();
+    // The order and the tables below extended by the nodes from list position `from` on,
+    // which are new and follow every kept one.
+    void extendOrder(qsizetype from);
+    // A frame's depth in the drawing order; with the tables given, the nodes on its chain and
+    // the missing id it stops at are noted in them.
+    int frameDepth(const BoardNode& frame, IdSet* chain = nullptr, IdSet* missing = nullptr) const;
     // Where each node id sat in the board's list when the drawing order was last computed in
     // full; a sync whose nodes all kept their places and kinds, and changed parents only off
     // frames' parent chains, keeps the order.
@@ -559,6 +571,10 @@ private:
     bool m_orderPositionsUnique = false;
     // The nodes whose parent some frame's depth reads, as of the last full ordering.
     IdSet m_frameChainIDs;
+    // Ids those chains name that no node has: a node appended with one may deepen a frame.
+    IdSet m_frameChainMissing;
+    // The depth of each frame at the head of the drawing order, in that order.
+    QList<int> m_frameDepths;
     // The nodes whose state shows a deck style (slides and what they hold); every other state
     // shows none, so a paper sync visits only these and the new ones.
     IdSet m_paperIDs;

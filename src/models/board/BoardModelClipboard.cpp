@@ -219,13 +219,24 @@ QMimeData* copiedMimeData(const BoardModel& model)
                 ids.insert(inner.id);
     }
     Clip clip;
-    // The model keeps the drawing order; walking it spares sorting and copying every node.
+    // The model keeps the drawing order and the nodes' places; taking them spares sorting and
+    // copying every node.
     if (model.orderedIDs().size() == board.nodes.size()) {
         IdMap<const BoardNode*> copied;
-        for (const BoardNode& node : board.nodes)
-            if (ids.contains(node.id) && !copied.contains(node.id))
-                copied.insert(node.id, &node);
-        for (const QUuid& id : model.orderedIDs())
+        for (const IdKey& id : std::as_const(ids)) {
+            const std::optional<const BoardNode*> kept = model.keptNode(id);
+            if (!kept) {
+                copied.clear();
+                break;
+            }
+            if (*kept)
+                copied.insert(id, *kept);
+        }
+        if (copied.isEmpty())
+            for (const BoardNode& node : board.nodes)
+                if (ids.contains(node.id) && !copied.contains(node.id))
+                    copied.insert(node.id, &node);
+        for (const QUuid& id : model.inDrawingOrder(ids))
             if (const BoardNode* node = copied.take(id))
                 clip.nodes.append(*node);
     } else {
@@ -313,8 +324,21 @@ bool pasteClip(BoardModel& model, const Clip& clip, const std::optional<Point>& 
     if (at && bounds) {
         offset = Size{at->x - bounds->midX(), at->y - bounds->midY()};
     } else {
+        // Through the model's kept places, or one set of the board's ids: after a cut, a look
+        // down the whole list for each pasted node would cost the board's size many times.
+        std::optional<IdSet> boardIDs;
+        const auto onBoard = [&](const QUuid& id) {
+            if (const std::optional<const BoardNode*> kept = model.keptNode(id))
+                return *kept != nullptr;
+            if (!boardIDs) {
+                boardIDs.emplace();
+                for (const BoardNode& node : board.nodes)
+                    boardIDs->insert(node.id);
+            }
+            return boardIDs->contains(id);
+        };
         for (const BoardNode& node : clip.nodes)
-            if (board.node(node.id)) {
+            if (onBoard(node.id)) {
                 offset = Size{24, 24};
                 break;
             }
@@ -365,11 +389,7 @@ bool pasteClip(BoardModel& model, const Clip& clip, const std::optional<Point>& 
     IdSet fresh;
     for (const QUuid& id : map)
         fresh.insert(id);
-    QList<QUuid> selected;
-    for (const QUuid& id : model.orderedIDs())
-        if (fresh.contains(id))
-            selected.append(id);
-    model.select(selected);
+    model.select(model.inDrawingOrder(fresh));
     return true;
 }
 

@@ -46,7 +46,15 @@ std::optional<MoveEdit> moveEdit(const BoardModel& model, const IdSet& ids, Size
     if (std::abs(delta.width) <= 0.5 && std::abs(delta.height) <= 0.5 && !dropTarget)
         return std::nullopt;
     const Board& board = model.board();
-    const Board::Index index = board.makeIndex();
+    // Nodes are found through the model's kept positions while they answer; the board's full
+    // index is built only for what needs it: the contents of moved frames, or a list the
+    // positions cannot answer for.
+    std::optional<Board::Index> built;
+    const auto index = [&]() -> const Board::Index& {
+        if (!built)
+            built = board.makeIndex();
+        return *built;
+    };
     QList<BoardCommand> commands;
     if (modeDrop) {
         const PlanContext ctx{model.humanAuthor(), Clock::shared().now(), {}};
@@ -54,40 +62,45 @@ std::optional<MoveEdit> moveEdit(const BoardModel& model, const IdSet& ids, Size
     }
 
     const auto nodeAt = [&](const QUuid& id) -> const BoardNode* {
-        const auto at = index.position.constFind(id);
-        return at == index.position.cend() ? nullptr : &board.nodes.at(at.value());
+        if (const std::optional<const BoardNode*> kept = model.keptNode(id))
+            return *kept;
+        const auto at = index().position.constFind(id);
+        return at == index().position.cend() ? nullptr : &board.nodes.at(at.value());
     };
 
-    // Only frames that are not moved themselves can take the moved nodes.
-    QList<const BoardNode*> frames;
+    // Only frames that are not moved themselves can take the moved nodes. Their rectangles sit
+    // side by side, since every moved node looks through all of them.
+    struct Candidate {
+        Rect frame;
+        double area;
+        const BoardNode* node;
+    };
+    QList<Candidate> frames;
     for (const BoardNode& n : board.nodes) {
         if (n.kind == NodeKind::frame && !ids.contains(n.id))
-            frames.append(&n);
+            frames.append({n.frame, n.frame.width() * n.frame.height(), &n});
     }
     const auto landing = [&](const Rect& rect, const IdSet& nested) -> std::optional<QUuid> {
         if (!rect.isFinite())
             return std::nullopt;
         const Point centre = rect.center();
-        const BoardNode* best = nullptr;
-        double bestArea = 0;
-        for (const BoardNode* n : std::as_const(frames)) {
-            if (!n->frame.contains(centre) || (!nested.isEmpty() && nested.contains(n->id)))
+        const Candidate* best = nullptr;
+        for (const Candidate& c : std::as_const(frames)) {
+            if (!c.frame.contains(centre) || (!nested.isEmpty() && nested.contains(c.node->id)))
                 continue;
-            const double area = n->frame.width() * n->frame.height();
-            if (!best || area < bestArea) {
-                best = n;
-                bestArea = area;
-            }
+            if (!best || c.area < best->area)
+                best = &c;
         }
-        return best ? std::optional(best->id) : std::nullopt;
+        return best ? std::optional(best->node->id) : std::nullopt;
     };
 
+    commands.reserve(commands.size() + ids.size());
     IdSet placedByPlan;
     if (layoutPlan) {
         for (const IdKey& key : ids) {
             const BoardNode* node = nodeAt(key);
             if (node && node->kind == NodeKind::frame && layoutPlan->contains(key)) {
-                for (const QUuid& d : board.descendantIDs(key, index))
+                for (const QUuid& d : board.descendantIDs(key, index()))
                     placedByPlan.insert(d);
             }
         }
@@ -109,7 +122,7 @@ std::optional<MoveEdit> moveEdit(const BoardModel& model, const IdSet& ids, Size
             QList<QUuid> nested;
             IdSet nestedSet;
             if (node->kind == NodeKind::frame) {
-                nested = board.descendantIDs(id, index);
+                nested = board.descendantIDs(id, index());
                 nestedSet = IdSet(nested.cbegin(), nested.cend());
             }
             const std::optional<QUuid> parent = dropTarget ? dropTarget : landing(rect, nestedSet);

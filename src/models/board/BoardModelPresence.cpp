@@ -2,10 +2,12 @@
 // Traces of who changed what: ripples on created nodes and one cursor per agent session.
 #include "board/BoardModel.h"
 
-#include "layout/LayoutEngine.h"
+#include "geometry/LayoutCore.h"
+#include "geometry/NodePlacement.h"
 #include "platform/Clock.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace wexly {
 
@@ -47,28 +49,31 @@ void BoardModel::after(int ms, std::function<void()> action)
 
 void BoardModel::noteCreated(const Activity& activity)
 {
-    // Right after apply the after values are the board's own nodes.
-    QList<BoardNode> created;
+    // Right after apply the after values are the board's own nodes. They are sorted by keys
+    // read once, through pointers, so that a paste of hundreds copies no node and reads each
+    // node's props once.
+    std::vector<std::pair<LayoutCore::OrderKey, const BoardNode*>> created;
     for (auto it = activity.nodesAfter.cbegin(); it != activity.nodesAfter.cend(); ++it) {
         if (!it.value() || it.value()->isPresetPart())
             continue;
         const auto before = activity.nodesBefore.constFind(it.key());
         if (before != activity.nodesBefore.cend() && !before.value())
-            created.append(*it.value());
+            created.emplace_back(NodePlacement::orderKey(*it.value()), &*it.value());
     }
-    if (created.isEmpty() || m_exporting)
+    if (created.empty() || m_exporting)
         return;
-    std::stable_sort(created.begin(), created.end(), LayoutEngine::readingOrder);
-    if (created.size() > rippleLimit)
-        created.resize(rippleLimit);
+    std::stable_sort(created.begin(), created.end(),
+                     [](const auto& a, const auto& b) { return LayoutCore::readingOrder(a.first, b.first); });
+    if (qsizetype(created.size()) > rippleLimit)
+        created.resize(size_t(rippleLimit));
 
     const Date stamp = Clock::shared().now();
     const bool staggered = activity.author.isAgent();
     IdMap<Date> ripples = m_ripples;
     QList<QUuid> ids;
-    ids.reserve(created.size());
-    for (qsizetype i = 0; i < created.size(); ++i) {
-        const QUuid id = created.at(i).id;
+    ids.reserve(qsizetype(created.size()));
+    for (qsizetype i = 0; i < qsizetype(created.size()); ++i) {
+        const QUuid id = created[size_t(i)].second->id;
         ids.append(id);
         ripples.insert(id, stamp);
         rippleDelays.insert(id, staggered ? double(i) * rippleStagger : 0.0);

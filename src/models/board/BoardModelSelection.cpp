@@ -137,7 +137,7 @@ bool BoardModel::selectNeighbor(Point direction)
 
     std::optional<QUuid> best;
     double bestScore = 0;
-    for (const BoardNode& node : m_board.nodes) {
+    for (const BoardNode& node : std::as_const(m_board.nodes)) {
         if (node.role() || selected.contains(node.id))
             continue;
         const Point v = node.frame.center() - origin;

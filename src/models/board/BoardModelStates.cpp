@@ -11,6 +11,8 @@
 #include "layout/BoardRelayout.h"
 #include "slides/BoardSlides.h"
 
+#include <algorithm>
+
 namespace wexly {
 
 namespace {
@@ -42,7 +44,7 @@ void BoardModel::rebuildStates()
 {
     StateMap states;
     states.reserve(m_board.nodes.size());
-    for (const BoardNode& node : m_board.nodes) {
+    for (const BoardNode& node : std::as_const(m_board.nodes)) {
         if (const std::shared_ptr<NodeState> kept = m_states.value(node.id)) {
             kept->setNode(node);
             states.insert(node.id, kept);
@@ -58,17 +60,47 @@ void BoardModel::rebuildStates()
 
 void BoardModel::syncStates(const IdSet& touched)
 {
+    const QList<BoardNode>& nodes = m_board.nodes;
+    const qsizetype known = m_orderPositions.size();
+
+    // Nodes appended after a list whose other touched nodes all kept their places (a paste,
+    // a placement): the kept positions still hold for the old part, the new ids are found in
+    // the tail and the drawing order is extended rather than computed again.
+    IdMap<qsizetype> appendedAt;
+    bool appendOnly = m_orderPositionsUnique && known < nodes.size() && nodes.size() - known <= touched.size();
+    for (auto key = touched.cbegin(); appendOnly && key != touched.cend(); ++key) {
+        const qsizetype p = m_orderPositions.value(*key, -1);
+        if (p >= 0 && (p >= nodes.size() || nodes.at(p).id != QUuid(*key)))
+            appendOnly = false;
+    }
+    for (qsizetype i = known; appendOnly && i < nodes.size(); ++i) {
+        const QUuid& id = nodes.at(i).id;
+        if (!touched.contains(id) || m_orderPositions.contains(id) || appendedAt.contains(id))
+            appendOnly = false;
+        else
+            appendedAt.insert(id, i);
+    }
+    if (!appendOnly)
+        appendedAt.clear();
+
     // Ids are found through the positions of the last full ordering while the list still
     // matches them; an id not where they say is looked up directly when few are touched, else
     // through the first index of each id, built once.
     IdMap<qsizetype> firstIndex;
     bool indexed = false;
-    const bool positionsHold = m_orderPositionsUnique && m_orderPositions.size() == m_board.nodes.size();
+    const bool positionsHold = m_orderPositionsUnique && known == nodes.size();
     const auto nodeAt = [&](const QUuid& id) -> const BoardNode* {
+        if (appendOnly) {
+            // Every touched id is in its kept place, in the tail, or gone.
+            if (const qsizetype p = m_orderPositions.value(id, -1); p >= 0)
+                return &nodes.at(p);
+            const auto it = appendedAt.constFind(id);
+            return it == appendedAt.cend() ? nullptr : &nodes.at(*it);
+        }
         if (positionsHold && !indexed) {
             const qsizetype p = m_orderPositions.value(id, -1);
-            if (p >= 0 && m_board.nodes.at(p).id == id)
-                return &m_board.nodes.at(p);
+            if (p >= 0 && nodes.at(p).id == id)
+                return &nodes.at(p);
         }
         if (touched.size() <= directLookups)
             return m_board.node(id);
@@ -81,38 +113,38 @@ void BoardModel::syncStates(const IdSet& touched)
             if (positionsHold) {
                 for (const IdKey& key : touched) {
                     const qsizetype p = m_orderPositions.value(key, -1);
-                    if (p < 0 || m_board.nodes.at(p).id != QUuid(key))
+                    if (p < 0 || nodes.at(p).id != QUuid(key))
                         missing.insert(key);
                 }
             }
-            if (positionsHold && missing.size() * 4 < m_board.nodes.size()) {
-                for (qsizetype i = 0; i < m_board.nodes.size() && !missing.isEmpty(); ++i) {
-                    if (missing.remove(m_board.nodes.at(i).id))
-                        firstIndex.insert(m_board.nodes.at(i).id, i);
+            if (positionsHold && missing.size() * 4 < nodes.size()) {
+                for (qsizetype i = 0; i < nodes.size() && !missing.isEmpty(); ++i) {
+                    if (missing.remove(nodes.at(i).id))
+                        firstIndex.insert(nodes.at(i).id, i);
                 }
                 // Every other touched id is where the positions say.
                 for (const IdKey& key : touched) {
                     const qsizetype p = m_orderPositions.value(key, -1);
-                    if (p >= 0 && m_board.nodes.at(p).id == QUuid(key))
+                    if (p >= 0 && nodes.at(p).id == QUuid(key))
                         firstIndex.insert(key, p);
                 }
             } else {
-                firstIndex.reserve(m_board.nodes.size());
-                for (qsizetype i = 0; i < m_board.nodes.size(); ++i) {
-                    if (!firstIndex.contains(m_board.nodes.at(i).id))
-                        firstIndex.insert(m_board.nodes.at(i).id, i);
+                firstIndex.reserve(nodes.size());
+                for (qsizetype i = 0; i < nodes.size(); ++i) {
+                    if (!firstIndex.contains(nodes.at(i).id))
+                        firstIndex.insert(nodes.at(i).id, i);
                 }
             }
         }
         const auto it = firstIndex.constFind(id);
-        return it == firstIndex.cend() ? nullptr : &m_board.nodes.at(*it);
+        return it == firstIndex.cend() ? nullptr : &nodes.at(*it);
     };
 
     // The drawing order and the deck styles follow from kinds, parents, list positions and
     // slide and deck props; a change that keeps all of those for every touched node keeps them.
     // Repeated ids void the shortcut: a later copy may differ from the one a state shows.
-    bool orderHolds = positionsHold;
-    bool paperHolds = positionsHold;
+    bool orderHolds = positionsHold || appendOnly;
+    bool paperHolds = positionsHold || appendOnly;
     bool mapChanged = false;
     for (const IdKey& key : touched) {
         const QUuid& id = key;
@@ -131,7 +163,17 @@ void BoardModel::syncStates(const IdSet& touched)
         if (found == m_states.cend()) {
             m_states.insert(id, std::make_shared<NodeState>(*node));
             mapChanged = true;
-            orderHolds = paperHolds = false;
+            if (!appendedAt.contains(id)) {
+                orderHolds = paperHolds = false;
+                continue;
+            }
+            // An appended node moves no other node in the order unless a frame's chain named
+            // its id before it existed; deck styles change only when it is a slide, a deck
+            // (slides may name it already) or a child of what shows a style.
+            if (m_frameChainMissing.contains(id))
+                orderHolds = false;
+            if (isSlide(*node) || isDeck(*node) || (node->parent && m_paperIDs.contains(*node->parent)))
+                paperHolds = false;
             continue;
         }
         NodeState& state = **found;
@@ -147,7 +189,7 @@ void BoardModel::syncStates(const IdSet& touched)
                 if (m_paperIDs.contains(id) || (node->parent && m_paperIDs.contains(*node->parent)))
                     paperHolds = false;
             }
-            if (orderHolds && m_orderPositions.value(id, -1) != node - m_board.nodes.constData())
+            if (orderHolds && m_orderPositions.value(id, -1) != node - nodes.constData())
                 orderHolds = false;
             if (paperHolds && paperTraits(old) != paperTraits(*node))
                 paperHolds = false;
@@ -158,42 +200,140 @@ void BoardModel::syncStates(const IdSet& touched)
         emit statesChanged();
     if (!orderHolds)
         updateOrder();
+    else if (!appendedAt.isEmpty())
+        extendOrder(known);
     if (!paperHolds)
         syncPaper();
 }
 
+int BoardModel::frameDepth(const BoardNode& frame, IdSet* chain, IdSet* missing) const
+{
+    // Counted as renderOrderPositions counts it.
+    int depth = 0;
+    std::optional<QUuid> parent = frame.parent;
+    while (parent && depth < Board::maximumDepth) {
+        ++depth;
+        const auto p = m_orderPositions.constFind(*parent);
+        if (p == m_orderPositions.cend()) {
+            if (missing)
+                missing->insert(*parent);
+            break;
+        }
+        if (chain)
+            chain->insert(*parent);
+        parent = m_board.nodes.at(*p).parent;
+    }
+    return depth;
+}
+
+std::optional<const BoardNode*> BoardModel::keptNode(const QUuid& id) const
+{
+    if (!m_orderPositionsUnique || m_orderPositions.size() != m_board.nodes.size())
+        return std::nullopt;
+    const qsizetype p = m_orderPositions.value(id, -1);
+    if (p < 0)
+        return nullptr;
+    if (m_board.nodes.at(p).id != id)
+        return std::nullopt;
+    return &m_board.nodes.at(p);
+}
+
+QList<QUuid> BoardModel::inDrawingOrder(const IdSet& ids) const
+{
+    const auto filtered = [&] {
+        QList<QUuid> out;
+        for (const QUuid& id : m_orderedIDs)
+            if (ids.contains(id))
+                out.append(id);
+        return out;
+    };
+    if (ids.size() * 8 > m_orderedIDs.size() || m_orderedIDs.size() != m_board.nodes.size())
+        return filtered();
+    // Frames first by depth, then every other node, each group in list order.
+    struct Entry {
+        int group;
+        qsizetype position;
+        QUuid id;
+    };
+    QList<Entry> entries;
+    entries.reserve(ids.size());
+    for (const IdKey& key : ids) {
+        const std::optional<const BoardNode*> node = keptNode(key);
+        if (!node)
+            return filtered();
+        if (!*node)
+            continue;
+        const int group = (*node)->kind == NodeKind::frame ? frameDepth(**node) : Board::maximumDepth + 1;
+        entries.append({group, *node - m_board.nodes.constData(), key});
+    }
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        return a.group != b.group ? a.group < b.group : a.position < b.position;
+    });
+    QList<QUuid> out;
+    out.reserve(entries.size());
+    for (const Entry& entry : std::as_const(entries))
+        out.append(entry.id);
+    return out;
+}
+
 void BoardModel::updateOrder()
 {
+    const QList<BoardNode>& nodes = m_board.nodes;
     m_orderPositions.clear();
-    m_orderPositions.reserve(m_board.nodes.size());
-    for (qsizetype i = 0; i < m_board.nodes.size(); ++i) {
-        if (!m_orderPositions.contains(m_board.nodes.at(i).id))
-            m_orderPositions.insert(m_board.nodes.at(i).id, i);
+    m_orderPositions.reserve(nodes.size());
+    for (qsizetype i = 0; i < nodes.size(); ++i) {
+        if (!m_orderPositions.contains(nodes.at(i).id))
+            m_orderPositions.insert(nodes.at(i).id, i);
     }
-    m_orderPositionsUnique = m_orderPositions.size() == m_board.nodes.size();
+    m_orderPositionsUnique = m_orderPositions.size() == nodes.size();
 
+    const QList<qsizetype> order = renderOrderPositions(m_board, m_orderPositions);
     QList<QUuid> ids;
-    ids.reserve(m_board.nodes.size());
-    for (const qsizetype p : renderOrderPositions(m_board, m_orderPositions))
-        ids.append(m_board.nodes.at(p).id);
+    ids.reserve(nodes.size());
+    for (const qsizetype p : order)
+        ids.append(nodes.at(p).id);
     setOrderedIDs(ids);
 
-    // Every node whose parent a frame's depth reads, walked as renderOrderPositions walks.
+    // Every node whose parent a frame's depth reads, walked as renderOrderPositions walks,
+    // and the frames' depths in drawing order (frames come first, shallower first).
     m_frameChainIDs.clear();
+    m_frameChainMissing.clear();
+    m_frameDepths.clear();
     if (!m_orderPositionsUnique)
         return;
-    for (const BoardNode& frame : std::as_const(m_board.nodes)) {
-        if (frame.kind != NodeKind::frame)
-            continue;
-        std::optional<QUuid> parent = frame.parent;
-        for (int steps = 0; parent && steps < Board::maximumDepth; ++steps) {
-            const auto p = m_orderPositions.constFind(*parent);
-            if (p == m_orderPositions.cend())
-                break;
-            m_frameChainIDs.insert(*parent);
-            parent = m_board.nodes.at(*p).parent;
-        }
+    for (const qsizetype p : order) {
+        if (nodes.at(p).kind != NodeKind::frame)
+            break;
+        m_frameDepths.append(frameDepth(nodes.at(p), &m_frameChainIDs, &m_frameChainMissing));
     }
+}
+
+void BoardModel::extendOrder(qsizetype from)
+{
+    // The nodes from `from` on are new and follow every old one: other nodes go last in list
+    // order, a frame after every frame as shallow as it or shallower.
+    const QList<BoardNode>& nodes = m_board.nodes;
+    if (m_orderedIDs.size() != from) { // an order set from outside
+        updateOrder();
+        return;
+    }
+    for (qsizetype i = from; i < nodes.size(); ++i)
+        m_orderPositions.insert(nodes.at(i).id, i);
+    QList<QUuid> ids = m_orderedIDs;
+    ids.reserve(nodes.size());
+    for (qsizetype i = from; i < nodes.size(); ++i) {
+        const BoardNode& node = nodes.at(i);
+        if (node.kind != NodeKind::frame) {
+            ids.append(node.id);
+            continue;
+        }
+        const int depth = frameDepth(node, &m_frameChainIDs, &m_frameChainMissing);
+        const auto at = std::upper_bound(m_frameDepths.begin(), m_frameDepths.end(), depth);
+        const qsizetype index = at - m_frameDepths.begin();
+        m_frameDepths.insert(index, depth);
+        ids.insert(index, node.id);
+    }
+    setOrderedIDs(ids);
 }
 
 void BoardModel::pruneSelection()
@@ -319,7 +459,7 @@ void BoardModel::syncPaper()
 {
     IdMap<DeckStyle> styles;
     std::optional<BoardLookup> lookup;
-    for (const BoardNode& node : m_board.nodes) {
+    for (const BoardNode& node : std::as_const(m_board.nodes)) {
         if (!isSlide(node))
             continue;
         if (!lookup)

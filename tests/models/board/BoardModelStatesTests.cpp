@@ -46,6 +46,25 @@ void expectAsRebuilt(BoardModel& model)
         }
         EXPECT_EQ(mine->paper(), (*it)->paper());
     }
+    // Few ids are put in the drawing order, and found, through the kept positions: the same
+    // answers as the order itself and the list, for pairs of every node and a missing id.
+    const QList<BoardNode>& nodes = model.board().nodes;
+    const QUuid missing = uid(0xDEAD);
+    for (qsizetype i = 0; i < nodes.size(); ++i) {
+        const IdSet pair{nodes.at(i).id, i % 3 == 0 ? missing : nodes.at((i * 7 + 3) % nodes.size()).id};
+        QList<QUuid> filtered;
+        for (const QUuid& id : model.orderedIDs())
+            if (pair.contains(id))
+                filtered.append(id);
+        EXPECT_EQ(model.inDrawingOrder(pair), filtered);
+        if (const std::optional<const BoardNode*> kept = model.keptNode(nodes.at(i).id)) {
+            ASSERT_NE(*kept, nullptr);
+            EXPECT_EQ(**kept, *model.board().node(nodes.at(i).id));
+        }
+    }
+    if (const std::optional<const BoardNode*> kept = model.keptNode(missing)) {
+        EXPECT_EQ(*kept, nullptr);
+    }
 }
 
 } // namespace
@@ -284,6 +303,61 @@ TEST(BoardModelStatesTests, AppendedNodesKeepOrderAndPaperExact)
             const int at = pick(count);
             touched.insert(board.nodes.at(at).id);
             board.nodes.removeAt(at);
+        }
+        replaceBoard(*model, board, touched);
+        expectAsRebuilt(*model);
+        if (HasFailure())
+            return;
+    }
+}
+
+TEST(BoardModelStatesTests, AppendedNodesThatOthersNameAsParentKeepOrderAndPaperExact)
+{
+    // Nodes already name parents that do not exist yet (frames deep in a chain, slides under
+    // a missing deck); appends bring those ids, as frames, decks, slides or notes, alone or
+    // with unnamed ones, and sometimes every touched node in place is edited in the same sync.
+    std::mt19937 random(20261219);
+    const auto pick = [&](int n) { return int(random() % unsigned(n)); };
+    const unsigned named = 1000; // ids from here on are named before they exist
+    QList<BoardNode> nodes;
+    for (unsigned n = 1; n <= 24; ++n) {
+        BoardNode node = makeNode(uid(n), n % 3 == 0 || n % 4 == 0 ? NodeKind::frame : NodeKind::note);
+        if (pick(2))
+            node.parent = uid(pick(3) ? named + unsigned(pick(40)) : unsigned(1 + pick(24)));
+        if (n % 4 == 0)
+            node.props.insert(QStringLiteral("slide"), JSONValue(QStringLiteral("16:9")));
+        nodes.append(node);
+    }
+    const auto model = openModel(makeBoard(nodes));
+    unsigned unnamed = 100;
+
+    for (int step = 0; step < 300; ++step) {
+        SCOPED_TRACE(step);
+        Board board = model->board();
+        ++board.version;
+        IdSet touched;
+        const int count = int(board.nodes.size());
+        for (int added = 1 + pick(4); added > 0; --added) {
+            const QUuid id = pick(2) ? uid(named + unsigned(pick(40))) : uid(unnamed++);
+            if (model->state(id) || touched.contains(id))
+                continue;
+            const int kind = pick(4);
+            BoardNode node = makeNode(id, kind == 3 ? NodeKind::note : NodeKind::frame);
+            if (kind == 1) {
+                node.props.insert(QStringLiteral("deck"), JSONValue(true));
+                node.props.insert(QStringLiteral("theme"), JSONValue(QStringLiteral("dark")));
+            }
+            if (kind == 2)
+                node.props.insert(QStringLiteral("slide"), JSONValue(QStringLiteral("4:3")));
+            if (pick(3))
+                node.parent = pick(2) ? board.nodes.at(pick(int(board.nodes.size()))).id : uid(named + unsigned(pick(40)));
+            board.nodes.append(node);
+            touched.insert(node.id);
+        }
+        if (pick(3) == 0) { // an edit in place among the appends
+            BoardNode& node = board.nodes[pick(count)];
+            node.frame = node.frame.offsetBy(3, 4);
+            touched.insert(node.id);
         }
         replaceBoard(*model, board, touched);
         expectAsRebuilt(*model);
