@@ -27,6 +27,7 @@ namespace wexly {
 // freed, whose copies cost not even a reference count.
 class JSONTextCache {
 public:
+    friend class ParsedJSONBuilder;
     // Sized for a document of about this many bytes.
     explicit JSONTextCache(qsizetype documentBytes = 0);
     QString text(std::string_view utf8);
@@ -45,6 +46,17 @@ private:
     };
     std::vector<Slot> m_slots; // made at the first short text
     size_t m_size;
+
+    // Small containers repeat as often (styles, strokes, sizes): each is kept under its
+    // exact content, written out as bytes, and shared by every place it occurs.
+    static constexpr size_t smallContainer = 120;
+    struct ContainerSlot {
+        quint64 hash = 0;
+        quint32 size = 0;
+        char bytes[smallContainer];
+        JSONValue value;
+    };
+    std::vector<ContainerSlot> m_containers; // made at the first small container
 };
 
 // Whether two texts of one length hold the same bytes; compared in words in place, as keys and
