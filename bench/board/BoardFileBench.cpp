@@ -317,3 +317,4 @@ BENCHMARK(BM_BoardFileReadPeakMemory)
     ->Unit(benchmark::kMillisecond);
 
 } // namespace
+
