@@ -365,24 +365,47 @@ private:
         return hash ^ (hash >> 29);
     }
 
-    // A small container is looked up by its content and built only when it is new there.
-    static JSONValue container(simdjson::dom::element element, JSONTextCache& texts)
+    enum class Lookup { found, missing, tooLarge };
+
+    // The content's slot, and whether it holds this content. The content buffer lives only
+    // here, never on the stack of the recursion that builds nested containers.
+    [[gnu::noinline]] static Lookup lookUp(simdjson::dom::element element, JSONTextCache& texts, bool keep,
+                                           JSONValue& value)
     {
         constexpr size_t slotCount = 256;
         Content content;
         if (!content.element(element))
-            return built(element, texts);
+            return Lookup::tooLarge;
         const quint64 hash = contentHash(content);
         if (texts.m_containers.empty())
             texts.m_containers.resize(slotCount);
         JSONTextCache::ContainerSlot& slot = texts.m_containers[size_t(hash) & (slotCount - 1)];
-        if (slot.hash == hash && slot.size == content.size && sameBytes(slot.bytes, content.bytes, content.size))
-            return slot.value;
-        slot.value = built(element, texts);
-        slot.hash = hash;
-        slot.size = quint32(content.size);
-        std::memcpy(slot.bytes, content.bytes, content.size);
-        return slot.value;
+        if (keep) {
+            slot.hash = hash;
+            slot.size = quint32(content.size);
+            std::memcpy(slot.bytes, content.bytes, content.size);
+            slot.value = value;
+            return Lookup::found;
+        }
+        if (slot.hash == hash && slot.size == content.size && sameBytes(slot.bytes, content.bytes, content.size)) {
+            value = slot.value;
+            return Lookup::found;
+        }
+        return Lookup::missing;
+    }
+
+    // A small container is looked up by its content and built only when it is new there. A new
+    // one is filed after it is built, as building files the containers inside it first.
+    static JSONValue container(simdjson::dom::element element, JSONTextCache& texts)
+    {
+        JSONValue value;
+        const Lookup lookup = lookUp(element, texts, false, value);
+        if (lookup == Lookup::found)
+            return value;
+        value = built(element, texts);
+        if (lookup == Lookup::missing)
+            lookUp(element, texts, true, value);
+        return value;
     }
 };
 
