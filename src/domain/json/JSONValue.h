@@ -52,7 +52,6 @@ public:
     friend size_t qHash(const JSONObject& object, size_t seed) noexcept;
 
 private:
-    friend class ParsedJSONBuilder;
     qsizetype lowerBound(QStringView key) const;
     QList<Member> m_members;
 };
