@@ -60,12 +60,12 @@ double threadSeconds()
 }
 
 // The time of one run of `body`, freeing what it made included, as a caller pays for both.
-template <typename Body>
-double timed(Body& body)
+template <typename Body, typename... Args>
+double timed(Body& body, const Args&... args)
 {
     const double start = threadSeconds();
     {
-        auto result = body();
+        auto result = body(args...);
         benchmark::DoNotOptimize(result);
     }
     return threadSeconds() - start;
@@ -143,7 +143,9 @@ void BM_BoardFileQJsonFromJson(benchmark::State& state)
 }
 BENCHMARK(BM_BoardFileQJsonFromJson)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-// Bytes to a board: JSON parse, typed decode and the database checks.
+// Bytes to a board: JSON parse, typed decode and the database checks. Each iteration also
+// times the two anchors on the same bytes, so that all three see the same machine: on a shared
+// machine, anchors measured once at another moment make the ratios drift by a tenth.
 template <typename Read>
 void readAgainstAnchors(benchmark::State& state, Read read)
 {
@@ -153,11 +155,24 @@ void readAgainstAnchors(benchmark::State& state, Read read)
         state.SkipWithError("the board file did not read");
         return;
     }
-    const Anchors& a = anchors(nodes);
-    const double seconds = fastestSeconds(state, [&] { return read(bytes); });
+    simdjson::dom::parser parser;
+    const simdjson::padded_string padded(bytes.constData(), size_t(bytes.size()));
+    const auto parse = [&] {
+        simdjson::dom::element root;
+        return parser.parse(padded).get(root) == simdjson::SUCCESS;
+    };
+    const auto fromJson = [&] { return QJsonDocument::fromJson(bytes); };
+    double seconds = 1e9, simdjsonSeconds = 1e9, fromJsonSeconds = 1e9;
+    for (auto _ : state) {
+        const double once = timed(read, bytes);
+        state.SetIterationTime(once); // the time column shows the read alone
+        seconds = std::min(seconds, once);
+        simdjsonSeconds = std::min(simdjsonSeconds, timed(parse));
+        fromJsonSeconds = std::min(fromJsonSeconds, timed(fromJson));
+    }
     state.counters["fastest_ms"] = seconds * 1000;
-    state.counters["x_simdjson"] = seconds / a.simdjson;
-    state.counters["x_fromJson"] = seconds / a.fromJson;
+    state.counters["x_simdjson"] = seconds / simdjsonSeconds;
+    state.counters["x_fromJson"] = seconds / fromJsonSeconds;
     bench::setBytes(state, bytes);
 }
 
@@ -165,13 +180,13 @@ void BM_BoardFileRead(benchmark::State& state)
 {
     readAgainstAnchors(state, [](const QByteArray& bytes) { return readBoard(bytes); });
 }
-BENCHMARK(BM_BoardFileRead)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BoardFileRead)->Arg(10000)->Arg(100000)->UseManualTime()->MinTime(1)->Unit(benchmark::kMillisecond);
 
 void BM_BoardFileReadThroughValueTree(benchmark::State& state)
 {
     readAgainstAnchors(state, [](const QByteArray& bytes) { return readBoardThroughValueTree(QByteArrayView(bytes)); });
 }
-BENCHMARK(BM_BoardFileReadThroughValueTree)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BoardFileReadThroughValueTree)->Arg(10000)->Arg(100000)->UseManualTime()->MinTime(1)->Unit(benchmark::kMillisecond);
 
 // The two halves of reading through the value tree: the tree, then the typed board from it.
 void BM_BoardFileReadJSONValue(benchmark::State& state)
@@ -302,3 +317,4 @@ BENCHMARK(BM_BoardFileReadPeakMemory)
     ->Unit(benchmark::kMillisecond);
 
 } // namespace
+

@@ -7,6 +7,10 @@
 #include <array>
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace wexly {
 
 QUuid newUuid()
@@ -96,6 +100,8 @@ std::optional<QUuid> uuidFromString(QStringView text)
     return parsedUuid(text.utf16(), text.size());
 }
 
+#ifndef __SSE2__
+
 namespace {
 
 // Eight hexadecimal digits (in text order, from a little-endian load) as a number, or nothing
@@ -121,6 +127,39 @@ std::optional<quint32> hexWord(quint64 word)
 
 } // namespace
 
+#endif
+
+#ifdef __SSE2__
+
+namespace {
+
+// The digit values of 16 characters, and in `ok` a mask of those that are digits at all.
+__m128i hexNibbles(__m128i text, int& ok)
+{
+    const __m128i digit = _mm_sub_epi8(text, _mm_set1_epi8('0'));
+    const __m128i letter = _mm_sub_epi8(_mm_or_si128(text, _mm_set1_epi8(0x20)), _mm_set1_epi8('a'));
+    // Unsigned "at most": the minimum is the value itself.
+    const __m128i isDigit = _mm_cmpeq_epi8(_mm_min_epu8(digit, _mm_set1_epi8(9)), digit);
+    const __m128i isLetter = _mm_cmpeq_epi8(_mm_min_epu8(letter, _mm_set1_epi8(5)), letter);
+    ok = _mm_movemask_epi8(_mm_or_si128(isDigit, isLetter));
+    return _mm_or_si128(_mm_and_si128(isDigit, digit),
+                        _mm_andnot_si128(isDigit, _mm_add_epi8(letter, _mm_set1_epi8(10))));
+}
+
+// Pairs of digit values, first digit high, as bytes: eight from each argument.
+__m128i hexBytes(__m128i low, __m128i high)
+{
+    const __m128i mask = _mm_set1_epi16(0x00ff);
+    const auto pairs = [&](__m128i nibbles) {
+        return _mm_or_si128(_mm_slli_epi16(_mm_and_si128(nibbles, mask), 4), _mm_srli_epi16(nibbles, 8));
+    };
+    return _mm_packus_epi16(pairs(low), pairs(high));
+}
+
+} // namespace
+
+#endif
+
 std::optional<QUuid> uuidFromUtf8(QByteArrayView text)
 {
     if (text.size() != 36)
@@ -128,6 +167,30 @@ std::optional<QUuid> uuidFromUtf8(QByteArrayView text)
     const char* units = text.data();
     if (units[8] != '-' || units[13] != '-' || units[18] != '-' || units[23] != '-')
         return std::nullopt;
+#ifdef __SSE2__
+    // Ids are read by the ten thousand: the 32 digits are gathered from overlapping loads
+    // (0-7, 9-12, 14-17 from the first three; 19-22, 24-35 from the last two) and converted
+    // sixteen at a time.
+    const auto load = [&](int at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + at)); };
+    const auto select = [](__m128i mask, __m128i a, __m128i b) {
+        return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
+    };
+    const __m128i first8 = _mm_set_epi32(0, 0, -1, -1);
+    const __m128i first12 = _mm_set_epi32(0, -1, -1, -1);
+    const __m128i first4 = _mm_set_epi32(0, 0, 0, -1);
+    const __m128i front = select(first8, load(0), select(first12, load(1), load(2)));
+    const __m128i back = select(first4, load(19), load(20));
+    int frontOK = 0, backOK = 0;
+    const __m128i frontNibbles = hexNibbles(front, frontOK);
+    const __m128i backNibbles = hexNibbles(back, backOK);
+    if ((frontOK & backOK) != 0xffff)
+        return std::nullopt;
+    alignas(16) uchar bytes[16];
+    _mm_store_si128(reinterpret_cast<__m128i*>(bytes), hexBytes(frontNibbles, backNibbles));
+    return QUuid(uint(bytes[0]) << 24 | uint(bytes[1]) << 16 | uint(bytes[2]) << 8 | bytes[3],
+                 ushort(bytes[4] << 8 | bytes[5]), ushort(bytes[6] << 8 | bytes[7]), bytes[8], bytes[9], bytes[10],
+                 bytes[11], bytes[12], bytes[13], bytes[14], bytes[15]);
+#else
     // The 32 digits as four words: 0-7, 9-12 with 14-17, 19-22 with 24-27, 28-35.
     char digits[32];
     std::memcpy(digits, units, 8);
@@ -147,6 +210,7 @@ std::optional<QUuid> uuidFromUtf8(QByteArrayView text)
     return QUuid(words[0], ushort(words[1] >> 16), ushort(words[1]), uchar(words[2] >> 24), uchar(words[2] >> 16),
                  uchar(words[2] >> 8), uchar(words[2]), uchar(words[3] >> 24), uchar(words[3] >> 16),
                  uchar(words[3] >> 8), uchar(words[3]));
+#endif
 }
 
 } // namespace wexly

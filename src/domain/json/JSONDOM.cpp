@@ -107,18 +107,18 @@ QString JSONTextCache::text(std::string_view utf8)
     if (utf8.empty() || utf8.size() > shortText)
         return textOf(utf8);
     const quint64 hash = shortTextHash(utf8);
-    static const CommonTexts common;
-    if (const QString* text = common.find(utf8, hash))
-        return *text;
     if (m_slots.empty())
         m_slots.resize(m_size);
+    // The document's own slots first: a text that repeats is found in one probe, common or not.
     Slot& slot = m_slots[size_t(hash) & (m_size - 1)];
-    if (slot.hash != hash || slot.size != utf8.size() || !sameBytes(slot.bytes, utf8.data(), utf8.size())) {
-        slot.hash = hash;
-        slot.size = quint32(utf8.size());
-        std::memcpy(slot.bytes, utf8.data(), utf8.size());
-        slot.text = textOf(utf8);
-    }
+    if (slot.hash == hash && slot.size == utf8.size() && sameBytes(slot.bytes, utf8.data(), utf8.size()))
+        return slot.text;
+    slot.hash = hash;
+    slot.size = quint32(utf8.size());
+    std::memcpy(slot.bytes, utf8.data(), utf8.size());
+    static const CommonTexts common;
+    const QString* text = common.find(utf8, hash);
+    slot.text = text ? *text : textOf(utf8);
     return slot.text;
 }
 
@@ -238,43 +238,185 @@ std::optional<simdjson::dom::element> parseJSONDocument(const QByteArray& utf8)
     return parsedDocument(QByteArrayView(utf8), utf8.capacity() - utf8.size() >= qsizetype(simdjson::SIMDJSON_PADDING));
 }
 
-JSONValue jsonValue(simdjson::dom::element element, JSONTextCache& texts)
-{
-    using simdjson::dom::element_type;
-    switch (element.type()) {
-    case element_type::NULL_VALUE:
+// Builds values from a parse, which never holds a NaN.
+class ParsedJSONBuilder {
+public:
+    static JSONValue value(simdjson::dom::element element, JSONTextCache& texts)
+    {
+        using simdjson::dom::element_type;
+        switch (element.type()) {
+        case element_type::NULL_VALUE:
+            return JSONValue();
+        case element_type::BOOL:
+            return JSONValue(bool(element.get_bool().value_unsafe()));
+        case element_type::INT64:
+            return JSONValue(double(element.get_int64().value_unsafe()));
+        case element_type::UINT64:
+            return JSONValue(double(element.get_uint64().value_unsafe()));
+        case element_type::DOUBLE:
+            return JSONValue(element.get_double().value_unsafe());
+        case element_type::STRING:
+            return JSONValue(texts.text(element.get_string().value_unsafe()));
+        case element_type::ARRAY:
+        case element_type::OBJECT:
+            return container(element, texts);
+        }
         return JSONValue();
-    case element_type::BOOL:
-        return JSONValue(bool(element.get_bool().value_unsafe()));
-    case element_type::INT64:
-        return JSONValue(double(element.get_int64().value_unsafe()));
-    case element_type::UINT64:
-        return JSONValue(double(element.get_uint64().value_unsafe()));
-    case element_type::DOUBLE:
-        return JSONValue(element.get_double().value_unsafe());
-    case element_type::STRING:
-        return JSONValue(texts.text(element.get_string().value_unsafe()));
-    case element_type::ARRAY: {
+    }
+
+    static JSONObject object(simdjson::dom::object source, JSONTextCache& texts)
+    {
+        QList<JSONObject::Member> members;
+        members.reserve(qsizetype(source.size()));
+        for (simdjson::dom::key_value_pair field : source)
+            members.emplaceBack(texts.text(field.key), value(field.value, texts));
+        return JSONObject::fromMembers(std::move(members));
+    }
+
+private:
+    static JSONValue built(simdjson::dom::element element, JSONTextCache& texts)
+    {
+        if (element.type() == simdjson::dom::element_type::OBJECT)
+            return JSONValue(JSONValue::NoNaN{}, object(element.get_object().value_unsafe(), texts));
         const simdjson::dom::array source = element.get_array().value_unsafe();
         JSONArray array;
         array.reserve(qsizetype(source.size()));
         for (simdjson::dom::element child : source)
-            array.append(jsonValue(child, texts));
-        return JSONValue(std::move(array));
+            array.append(value(child, texts));
+        return JSONValue(JSONValue::NoNaN{}, std::move(array));
     }
-    case element_type::OBJECT:
-        return JSONValue(jsonObject(element.get_object().value_unsafe(), texts));
+
+    // Writes the element's exact content, as far as a value tree keeps it, into the buffer;
+    // false when it does not fit. Numbers are kept as the doubles a value tree holds.
+    struct Content {
+        char bytes[JSONTextCache::smallContainer];
+        size_t size = 0;
+
+        bool put(const void* data, size_t count)
+        {
+            if (count > sizeof bytes - size)
+                return false;
+            std::memcpy(bytes + size, data, count);
+            size += count;
+            return true;
+        }
+        bool putTag(char tag) { return put(&tag, 1); }
+        bool putText(std::string_view text)
+        {
+            const auto count = quint8(text.size());
+            return text.size() <= JSONTextCache::shortText && put(&count, 1) && put(text.data(), text.size());
+        }
+        bool putNumber(double number) { return putTag('n') && put(&number, sizeof number); }
+
+        bool element(simdjson::dom::element json)
+        {
+            using simdjson::dom::element_type;
+            switch (json.type()) {
+            case element_type::NULL_VALUE:
+                return putTag('z');
+            case element_type::BOOL:
+                return putTag(json.get_bool().value_unsafe() ? 't' : 'f');
+            case element_type::INT64:
+                return putNumber(double(json.get_int64().value_unsafe()));
+            case element_type::UINT64:
+                return putNumber(double(json.get_uint64().value_unsafe()));
+            case element_type::DOUBLE:
+                return putNumber(json.get_double().value_unsafe());
+            case element_type::STRING:
+                return putTag('s') && putText(json.get_string().value_unsafe());
+            case element_type::ARRAY: {
+                const simdjson::dom::array array = json.get_array().value_unsafe();
+                if (!putTag('['))
+                    return false;
+                for (simdjson::dom::element child : array) {
+                    if (!element(child))
+                        return false;
+                }
+                return putTag(']');
+            }
+            case element_type::OBJECT: {
+                const simdjson::dom::object object = json.get_object().value_unsafe();
+                if (!putTag('{'))
+                    return false;
+                for (simdjson::dom::key_value_pair field : object) {
+                    if (!putText(field.key) || !element(field.value))
+                        return false;
+                }
+                return putTag('}');
+            }
+            }
+            return false;
+        }
+    };
+
+    static quint64 contentHash(const Content& content)
+    {
+        quint64 hash = content.size * 0x9e3779b97f4a7c15ull;
+        size_t at = 0;
+        for (; at + 8 <= content.size; at += 8) {
+            quint64 word;
+            std::memcpy(&word, content.bytes + at, 8);
+            hash = (hash ^ word) * 0xff51afd7ed558ccdull;
+            hash ^= hash >> 32;
+        }
+        quint64 tail = 0;
+        std::memcpy(&tail, content.bytes + at, content.size - at);
+        hash = (hash ^ tail) * 0xc4ceb9fe1a85ec53ull;
+        return hash ^ (hash >> 29);
     }
-    return JSONValue();
+
+    enum class Lookup { found, missing, tooLarge };
+
+    // The content's slot, and whether it holds this content. The content buffer lives only
+    // here, never on the stack of the recursion that builds nested containers.
+    [[gnu::noinline]] static Lookup lookUp(simdjson::dom::element element, JSONTextCache& texts, bool keep,
+                                           JSONValue& value)
+    {
+        constexpr size_t slotCount = 256;
+        Content content;
+        if (!content.element(element))
+            return Lookup::tooLarge;
+        const quint64 hash = contentHash(content);
+        if (texts.m_containers.empty())
+            texts.m_containers.resize(slotCount);
+        JSONTextCache::ContainerSlot& slot = texts.m_containers[size_t(hash) & (slotCount - 1)];
+        if (keep) {
+            slot.hash = hash;
+            slot.size = quint32(content.size);
+            std::memcpy(slot.bytes, content.bytes, content.size);
+            slot.value = value;
+            return Lookup::found;
+        }
+        if (slot.hash == hash && slot.size == content.size && sameBytes(slot.bytes, content.bytes, content.size)) {
+            value = slot.value;
+            return Lookup::found;
+        }
+        return Lookup::missing;
+    }
+
+    // A small container is looked up by its content and built only when it is new there. A new
+    // one is filed after it is built, as building files the containers inside it first.
+    static JSONValue container(simdjson::dom::element element, JSONTextCache& texts)
+    {
+        JSONValue value;
+        const Lookup lookup = lookUp(element, texts, false, value);
+        if (lookup == Lookup::found)
+            return value;
+        value = built(element, texts);
+        if (lookup == Lookup::missing)
+            lookUp(element, texts, true, value);
+        return value;
+    }
+};
+
+JSONValue jsonValue(simdjson::dom::element element, JSONTextCache& texts)
+{
+    return ParsedJSONBuilder::value(element, texts);
 }
 
 JSONObject jsonObject(simdjson::dom::object object, JSONTextCache& texts)
 {
-    QList<JSONObject::Member> members;
-    members.reserve(qsizetype(object.size()));
-    for (simdjson::dom::key_value_pair field : object)
-        members.emplaceBack(texts.text(field.key), jsonValue(field.value, texts));
-    return JSONObject::fromMembers(std::move(members));
+    return ParsedJSONBuilder::object(object, texts);
 }
 
 QList<std::pair<QString, simdjson::dom::element>> sortedMembers(simdjson::dom::object object)

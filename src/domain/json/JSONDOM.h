@@ -27,6 +27,7 @@ namespace wexly {
 // freed, whose copies cost not even a reference count.
 class JSONTextCache {
 public:
+    friend class ParsedJSONBuilder;
     // Sized for a document of about this many bytes.
     explicit JSONTextCache(qsizetype documentBytes = 0);
     QString text(std::string_view utf8);
@@ -45,24 +46,42 @@ private:
     };
     std::vector<Slot> m_slots; // made at the first short text
     size_t m_size;
+
+    // Small containers repeat as often (styles, strokes, sizes): each is kept under its
+    // exact content, written out as bytes, and shared by every place it occurs.
+    static constexpr size_t smallContainer = 120;
+    struct ContainerSlot {
+        quint64 hash = 0;
+        quint32 size = 0;
+        char bytes[smallContainer];
+        JSONValue value;
+    };
+    std::vector<ContainerSlot> m_containers; // made at the first small container
 };
 
 // Whether two texts of one length hold the same bytes; compared in words in place, as keys and
-// short texts are compared by the million.
+// short texts are compared by the million. The last word overlaps the one before it, so no
+// byte is compared alone and the number of branches barely depends on the length.
 inline bool sameBytes(const char* a, const char* b, size_t size)
 {
-    for (; size >= 8; a += 8, b += 8, size -= 8) {
-        quint64 x, y;
-        std::memcpy(&x, a, 8);
-        std::memcpy(&y, b, 8);
-        if (x != y)
-            return false;
+    const auto same = [&](size_t at, auto word) {
+        decltype(word) x, y;
+        std::memcpy(&x, a + at, sizeof x);
+        std::memcpy(&y, b + at, sizeof y);
+        return x == y;
+    };
+    if (size >= 8) {
+        for (size_t at = 0; at + 8 < size; at += 8) {
+            if (!same(at, quint64()))
+                return false;
+        }
+        return same(size - 8, quint64());
     }
-    for (; size > 0; --size) {
-        if (*a++ != *b++)
-            return false;
-    }
-    return true;
+    if (size >= 4)
+        return same(0, quint32()) && same(size - 4, quint32());
+    if (size >= 2)
+        return same(0, quint16()) && same(size - 2, quint16());
+    return size == 0 || *a == *b;
 }
 
 // A parsed string as a QString: what QString::fromUtf8 makes of it (a leading byte order

@@ -17,6 +17,7 @@
 namespace wexly {
 
 class JSONValue;
+class ParsedJSONBuilder;
 using JSONArray = QList<JSONValue>;
 
 // Code-unit order of two keys, the order JSONObject keeps its members in.
@@ -122,6 +123,12 @@ public:
     friend size_t qHash(const JSONValue& value, size_t seed) noexcept;
 
 private:
+    // Parsed text holds no NaN, so values built from a parse skip the search for one.
+    friend class ParsedJSONBuilder;
+    struct NoNaN {};
+    JSONValue(NoNaN, JSONArray value) : m_payload(std::in_place_index<1>, std::move(value)) {}
+    JSONValue(NoNaN, JSONObject value) : m_payload(std::in_place_index<0>, std::move(value)) {}
+
     // A NaN equals nothing, not even a copy of itself, so a shared payload proves equality
     // only without one. Containers holding a NaN at any depth therefore have alternatives of
     // their own, which keeps every value as small as without them.

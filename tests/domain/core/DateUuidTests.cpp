@@ -71,7 +71,7 @@ TEST(Uuid, UTF8FormReadsAsTheTextDoes)
         EXPECT_EQ(uuidFromUtf8(utf8), uuidFromString(text)) << utf8.toStdString();
     }
     // Every character next to a digit's range, anywhere, and ids in both cases.
-    const QByteArray near("0123456789abcdefABCDEF/:@G`g-{\x7f");
+    const QByteArray near("0123456789abcdefABCDEF/:@G`g-{\x7f\xc1\xe6\xb0");
     QRandomGenerator random(36);
     for (int round = 0; round < 20000; ++round) {
         QByteArray utf8 = uuidString(QUuid::createUuid()).toLatin1();

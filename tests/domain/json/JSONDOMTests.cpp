@@ -72,3 +72,34 @@ TEST(JSONDOM, TextsDecodeAsQStringFromUtf8Does)
     for (const char* key : {"text", "color", "fontSize", "database_id", "yellow"})
         EXPECT_EQ(cache.text(key), QString::fromLatin1(key));
 }
+
+// Small containers that repeat are built once and shared: each occurrence must still read as
+// exactly its own content, next to others that differ in one kind, sign, key or nesting.
+TEST(JSONDOM, RepeatedSmallContainersReadAsTheirOwnContent)
+{
+    const QList<QByteArray> containers{
+        R"({"a":1})",       R"({"a":1.0})",     R"({"a":-0.0})",        R"({"a":0})",          R"({"a":"1"})",
+        R"({"a":[1]})",     R"({"a":true})",    R"({"a":false})",       R"({"a":null})",       R"({"ab":1})",
+        R"({"a":1,"b":2})", R"({"b":2,"a":1})", R"({"a":1,"a":2})",     R"({"a":{"b":null}})", R"({"a":{}})",
+        R"([1,2])",         R"([[1],2])",       R"([[1,2]])",           R"(["a","b"])",        R"(["ab"])",
+        R"([])",            R"({})",            R"([null])",            R"(["é"])",            R"(["\u00e9"])",
+        R"({"":""})",       R"([""])",          R"([1e300,-1e-300])",   R"([18446744073709551615])",
+        R"(["0123456789012345678901234567890123456789"])",
+        R"([1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24,25,26,27,28,29,30])"};
+    QByteArray all = "[";
+    for (int round = 0; round < 3; ++round) {
+        for (const QByteArray& container : containers)
+            all += container + ',';
+    }
+    all.back() = ']';
+    const std::optional<JSONValue> parsed = JSONValue::parse(QByteArrayView(all));
+    ASSERT_TRUE(parsed && parsed->isArray());
+    ASSERT_EQ(parsed->array().size(), containers.size() * 3);
+    for (qsizetype i = 0; i < parsed->array().size(); ++i) {
+        const QByteArray& container = containers[i % containers.size()];
+        const std::optional<JSONValue> alone = JSONValue::parse(QByteArrayView(container));
+        ASSERT_TRUE(alone) << container.toStdString();
+        EXPECT_EQ(parsed->array()[i].encoded(), alone->encoded()) << container.toStdString();
+        EXPECT_EQ(parsed->array()[i], *alone) << container.toStdString();
+    }
+}
