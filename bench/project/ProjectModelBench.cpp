@@ -3,6 +3,7 @@
 // change on the main thread beside writing the changed board's file; the whole save of a
 // change beside the board file writer and a QSaveFile of its bytes; the flush at quit
 // beside the same writes; the load beside reading the files with the board reader.
+#include "board/BoardCommand.h"
 #include "board/BoardFile.h"
 #include "board/BoardModel.h"
 #include "platform/FakeClock.h"
@@ -10,6 +11,7 @@
 #include "project/ProjectLocalStore.h"
 #include "project/ProjectModel.h"
 #include "project/ProjectStore.h"
+#include "project/WrittenFingerprint.h"
 #include "settings/AppSettings.h"
 #include "support/BoardJSONGenerator.h"
 
@@ -140,6 +142,41 @@ void BM_WholeSaveOfOneChange(benchmark::State& state)
     }
 }
 
+// The same through the board model's edit path, so that the undo file is written too.
+void BM_WholeSaveOfOneEdit(benchmark::State& state)
+{
+    Bed bed(1, int(state.range(0)));
+    bed.open();
+    BoardModel* shown = bed.model->boardModel();
+    qint64 round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const BoardNode& node = shown->board().nodes[int(++round % shown->board().nodes.size())];
+        Rect frame = node.frame;
+        frame.origin.x += 1;
+        shown->apply({BoardCommand::update(node.id, std::nullopt, frame)}, Author::human(QStringLiteral("人")));
+        state.ResumeTiming();
+        bed.clock.advance(ProjectModel::saveDelayMs);
+        bed.settle();
+    }
+}
+
+// The undo file's fingerprint made by encoding the board again, and from the written text.
+void BM_FingerprintByEncoding(benchmark::State& state)
+{
+    const Board board = makeBoard(int(state.range(0)), 1);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(BoardFingerprint(board));
+}
+
+void BM_FingerprintFromFileText(benchmark::State& state)
+{
+    const Board board = makeBoard(int(state.range(0)), 1);
+    const QByteArray text = *boardFileText(board);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(fingerprintFromFileText(board, text));
+}
+
 void BM_WriterAndSaveFile(benchmark::State& state)
 {
     Bed bed(1, int(state.range(0)));
@@ -233,7 +270,10 @@ BENCHMARK(BM_RecordChange)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kM
 BENCHMARK(BM_RecordChangeOf20Boards)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WriteChangedBoard)->Arg(1000)->Arg(2000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WholeSaveOfOneChange)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeSaveOfOneEdit)->Arg(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriterAndSaveFile)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FingerprintByEncoding)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FingerprintFromFileText)->Arg(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FlushTenPendingBoards)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TenBoardWrites)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadTwentyBoards)->Unit(benchmark::kMillisecond);

@@ -24,6 +24,7 @@
 #include "project/RecentProjects.h"
 #include "project/SafeFile.h"
 #include "project/UnsavedBackups.h"
+#include "project/WrittenFingerprint.h"
 #include "settings/AppSettings.h"
 #include "terminals/TerminalsModel.h"
 
@@ -468,7 +469,21 @@ void ProjectModel::startSave(const QUuid& id)
     const ProjectLocalStore local = *m_localStore;
     const Date now = Clock::shared().now();
     m_store->post([self, board, undo, boardTicket, undoTicket, root, local, now, id](ProjectStore& store) {
-        const auto written = store.save(board, boardTicket);
+        // The undo record is made from the board file text while that text goes to disk.
+        std::optional<TrimmedUndo> undoRecord;
+        const auto prepareUndo = [&](const QByteArray& text) {
+            if (!undo)
+                return;
+            UndoFile file;
+            file.activities = undo->activities;
+            file.redo = undo->redo;
+            // An empty history is only removed: no fingerprint is needed.
+            if (!file.activities.isEmpty() || !file.redo.isEmpty())
+                file.fingerprint = undo->board == board ? fingerprintFromFileText(board, text)
+                                                        : BoardFingerprint(undo->board);
+            undoRecord = trimmedUndoFile(std::move(file));
+        };
+        const auto written = store.write(board, boardTicket, prepareUndo);
         if (!written) {
             const QString message = written.error().message;
             onMain([self, board, message] {
@@ -477,7 +492,7 @@ void ProjectModel::startSave(const QUuid& id)
             });
             return;
         }
-        onMain([self, id, digest = *written] {
+        onMain([self, id, digest = written->digest] {
             if (!self)
                 return;
             self->noteWritten(id, digest);
@@ -490,13 +505,8 @@ void ProjectModel::startSave(const QUuid& id)
             if (self && self->m_pendingBoards.contains(id) && self->m_pendingBoards.value(id) == board)
                 self->m_pendingBoards.remove(id);
         });
-        if (undo) {
-            UndoFile file;
-            file.fingerprint = BoardFingerprint(undo->board);
-            file.activities = undo->activities;
-            file.redo = undo->redo;
-            local.saveUndo(file, id, undoTicket);
-        }
+        if (undoRecord)
+            local.saveUndo(*undoRecord, id, undoTicket);
     });
 }
 

@@ -92,10 +92,10 @@ std::optional<QString> ProjectLocalStore::useFreshRootOverride()
     return folder;
 }
 
-bool ProjectLocalStore::write(const QByteArray& bytes, const QString& path, quint64 ticket)
+bool ProjectLocalStore::write(const QByteArray& bytes, const QString& path, quint64 ticket, SafeFile::Sync sync)
 {
     SafeFile::makeFolders(QFileInfo(path).path(), privateFolderMode);
-    return SafeFile::writeAtomically(path, bytes, ticket, privateFileMode);
+    return SafeFile::writeAtomically(path, bytes, ticket, privateFileMode, sync);
 }
 
 void ProjectLocalStore::moveAsideIfDamaged(const QString& path, bool (*decodes)(const QByteArray&))
@@ -227,13 +227,19 @@ std::optional<UndoFile> ProjectLocalStore::loadUndo(const QUuid& boardID) const
 
 void ProjectLocalStore::saveUndo(const UndoFile& file, const QUuid& boardID, quint64 ticket) const
 {
-    const TrimmedUndo trimmed = trimmedUndoFile(file);
+    saveUndo(trimmedUndoFile(file), boardID, ticket);
+}
+
+void ProjectLocalStore::saveUndo(const TrimmedUndo& trimmed, const QUuid& boardID, quint64 ticket) const
+{
     if (trimmed.file.activities.isEmpty() && trimmed.file.redo.isEmpty()) {
         removeUndo(boardID);
         return;
     }
     if (trimmed.text)
-        write(*trimmed.text, undoURL(boardID), ticket);
+        // Not synced: a record torn by a power cut reads as damaged and is ignored, and its
+        // fingerprint already guards against a board that moved on.
+        write(*trimmed.text, undoURL(boardID), ticket, SafeFile::Sync::none);
 }
 
 void ProjectLocalStore::saveUndo(const UndoFile& file, const QUuid& boardID) const

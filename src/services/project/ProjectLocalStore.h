@@ -3,6 +3,7 @@
 
 #include "project/BoardFingerprint.h"
 #include "project/LocalRecords.h"
+#include "project/SafeFile.h"
 
 #include <QtCore/QString>
 #include <QtCore/QUuid>
@@ -47,10 +48,13 @@ public:
     std::optional<UndoFile> loadUndo(const QUuid& boardID) const;
     void saveUndo(const UndoFile& file, const QUuid& boardID, quint64 ticket) const;
     void saveUndo(const UndoFile& file, const QUuid& boardID) const;
+    // The same with the history already trimmed (trimmedUndoFile).
+    void saveUndo(const TrimmedUndo& trimmed, const QUuid& boardID, quint64 ticket) const;
     void removeUndo(const QUuid& boardID) const;
 
     // The shared writer: private folders, atomic replacement.
-    static bool write(const QByteArray& bytes, const QString& path, quint64 ticket);
+    static bool write(const QByteArray& bytes, const QString& path, quint64 ticket,
+                      SafeFile::Sync sync = SafeFile::Sync::data);
     // A file that exists but does not decode is moved aside before a save replaces it.
     static void moveAsideIfDamaged(const QString& path, bool (*decodes)(const QByteArray&));
 

@@ -17,6 +17,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <future>
+#include <system_error>
 #include <vector>
 #include <cerrno>
 #include <cstring>
@@ -292,7 +294,8 @@ Expected<std::optional<LoadedBoard>, ProjectStoreError> ProjectStore::loadBoard(
     if (!bytes)
         return unexpected(fileError(url));
     // The digest and the board come from the same bytes.
-    const QString hash = digest(*bytes);
+    const bool newest = id == m_lastWrittenID && *bytes == m_lastWritten.text;
+    const QString hash = newest ? m_lastWritten.digest : digest(*bytes);
     if (known.contains(hash)) {
         LoadedBoard own;
         own.board.id = id;
@@ -306,18 +309,49 @@ Expected<std::optional<LoadedBoard>, ProjectStoreError> ProjectStore::loadBoard(
     return std::optional<LoadedBoard>(LoadedBoard{std::move(*board), hash});
 }
 
-Expected<QString, ProjectStoreError> ProjectStore::save(const Board& board, quint64 ticket)
+Expected<WrittenBoard, ProjectStoreError> ProjectStore::write(const Board& board, quint64 ticket,
+                                                             const std::function<void(const QByteArray&)>& alongside)
 {
     const std::lock_guard lock(m_mutex);
     if (auto made = ensureDirectories(); !made)
         return unexpected(made.error());
-    const std::optional<QByteArray> text = boardFileText(board);
+    std::optional<QByteArray> text = boardFileText(board);
     if (!text)
         return unexpected(ProjectStoreError{ProjectStoreError::Kind::decoding, QStringLiteral("書き出せない値があります")});
+    // Hashing and the caller's work overlap the write and its sync, which mostly wait.
+    const QByteArray& bytes = *text;
+    QString hash;
+    const auto work = [&] {
+        hash = digest(bytes);
+        if (alongside)
+            alongside(bytes);
+    };
+    std::future<void> helper;
+    try {
+        helper = std::async(std::launch::async, work);
+    } catch (const std::system_error&) {
+        work(); // no thread to be had: one after the other
+    }
     const QString url = m_project.boardFileURL(board.id);
-    if (!SafeFile::writeAtomically(url, *text, ticket))
+    const bool landed = SafeFile::writeAtomically(url, bytes, ticket);
+    const int writeError = errno;
+    if (helper.valid())
+        helper.get();
+    if (!landed) {
+        errno = writeError;
         return unexpected(fileError(url));
-    return digest(*text);
+    }
+    m_lastWrittenID = board.id;
+    m_lastWritten = WrittenBoard{std::move(hash), std::move(*text)};
+    return m_lastWritten;
+}
+
+Expected<QString, ProjectStoreError> ProjectStore::save(const Board& board, quint64 ticket)
+{
+    auto written = write(board, ticket);
+    if (!written)
+        return unexpected(written.error());
+    return written->digest;
 }
 
 Expected<QString, ProjectStoreError> ProjectStore::save(const Board& board)
@@ -330,6 +364,10 @@ Expected<void, ProjectStoreError> ProjectStore::deleteBoard(const QUuid& boardID
     const std::lock_guard lock(m_mutex);
     if (auto checked = checkDataFolder(); !checked)
         return checked;
+    if (boardID == m_lastWrittenID) {
+        m_lastWrittenID = QUuid();
+        m_lastWritten = WrittenBoard();
+    }
     const QString url = m_project.boardFileURL(boardID);
     if (exists(url) && ::unlink(QFile::encodeName(url).constData()) != 0)
         return unexpected(fileError(url));

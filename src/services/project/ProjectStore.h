@@ -49,6 +49,12 @@ struct LoadedBoard {
     bool known = false;
 };
 
+// What a save put on disk.
+struct WrittenBoard {
+    QString digest;
+    QByteArray text;
+};
+
 // The one owner of a project's data folder. Its operations run one at a time; `post` runs
 // work on the store's own thread, in order.
 class ProjectStore {
@@ -76,6 +82,11 @@ public:
     // The digest of the written bytes. `ticket` is taken with the snapshot (SafeFile).
     Expected<QString, ProjectStoreError> save(const Board& board, quint64 ticket);
     Expected<QString, ProjectStoreError> save(const Board& board);
+    // The same, with the written text. `alongside`, when given, gets the text on a helper
+    // thread while the bytes go to disk (work that needs the text but not the disk), and
+    // has finished when this returns.
+    Expected<WrittenBoard, ProjectStoreError> write(const Board& board, quint64 ticket,
+                                                    const std::function<void(const QByteArray&)>& alongside = {});
     Expected<void, ProjectStoreError> deleteBoard(const QUuid& boardID);
 
     // On the caller's thread, for the last saves at quit; nothing when nothing was written.
@@ -92,6 +103,9 @@ private:
 
     Project m_project;
     std::recursive_mutex m_mutex;
+    // The newest write, so that its echo is told by comparing bytes rather than hashing them.
+    QUuid m_lastWrittenID;
+    WrittenBoard m_lastWritten;
     std::unique_ptr<QThreadPool> m_thread;
 };
 

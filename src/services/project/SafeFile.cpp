@@ -26,6 +26,8 @@ namespace {
 struct FileLane {
     std::mutex mutex;
     quint64 landed = 0;
+    // Leftovers come from processes that died mid-write, so one look per process is enough.
+    bool leftoversCleared = false;
 };
 
 // One lane per target path; lanes live for the process (there are few files per project).
@@ -145,14 +147,16 @@ std::optional<std::pair<QString, QString>> resolvedTarget(const QString& path)
     return std::pair{folder, name};
 }
 
-// The bytes in a fresh, synced temporary file beside the target; its path, empty on failure.
-QByteArray writeTemporary(const QString& folder, const QString& name, const QByteArray& bytes, int mode)
+// The bytes in a fresh temporary file beside the target, synced unless told otherwise; its
+// path, empty on failure.
+QByteArray writeTemporary(const QString& folder, const QString& name, const QByteArray& bytes, int mode,
+                          bool sync = true)
 {
     QByteArray temporary = QFile::encodeName(folder + u'/' + u'.' + name + temporaryMarker) + "XXXXXX";
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0)
         return {};
-    const bool ok = ::fchmod(fd, mode_t(mode)) == 0 && writeAll(fd, bytes) && ::fsync(fd) == 0;
+    const bool ok = ::fchmod(fd, mode_t(mode)) == 0 && writeAll(fd, bytes) && (!sync || ::fsync(fd) == 0);
     ::close(fd);
     if (!ok) {
         ::unlink(temporary.constData());
@@ -172,7 +176,7 @@ void syncFolder(const QString& folder)
 
 } // namespace
 
-bool writeAtomically(const QString& path, const QByteArray& bytes, quint64 ticket, int mode)
+bool writeAtomically(const QString& path, const QByteArray& bytes, quint64 ticket, int mode, Sync sync)
 {
     const auto target = resolvedTarget(path);
     if (!target)
@@ -186,17 +190,22 @@ bool writeAtomically(const QString& path, const QByteArray& bytes, quint64 ticke
     if (ticket < lane.landed)
         return false;
     struct stat info {};
-    if (::lstat(finalEncoded.constData(), &info) == 0 && S_ISLNK(info.st_mode))
+    const bool replacing = ::lstat(finalEncoded.constData(), &info) == 0;
+    if (replacing && S_ISLNK(info.st_mode))
         return false;
-    clearLeftovers(folder, name);
-    const QByteArray temporary = writeTemporary(folder, name, bytes, mode);
+    if (!lane.leftoversCleared) {
+        clearLeftovers(folder, name);
+        lane.leftoversCleared = true;
+    }
+    const QByteArray temporary = writeTemporary(folder, name, bytes, mode, sync == Sync::data);
     if (temporary.isEmpty())
         return false;
     if (::rename(temporary.constData(), finalEncoded.constData()) != 0) {
         ::unlink(temporary.constData());
         return false;
     }
-    syncFolder(folder);
+    if (!replacing && sync == Sync::data)
+        syncFolder(folder);
     lane.landed = ticket;
     return true;
 }

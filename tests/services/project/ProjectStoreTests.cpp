@@ -136,6 +136,33 @@ TEST_F(ProjectStoreTest, aLongListingKeepsFileOrderAcrossReadableAndUnreadableFi
     EXPECT_EQ(ids, unreadable);
 }
 
+// The newest write is remembered to tell its echo without hashing: an outside file in its
+// place, even of the same length, must still be read and hashed afresh.
+TEST_F(ProjectStoreTest, writeHandsOverTheFileBytesAndOutsideBytesAreReadAfresh)
+{
+    ProjectStore store(project);
+    Board board = plainBoard(1);
+    QByteArray seen;
+    const auto written = store.write(board, SafeFile::takeTicket(), [&](const QByteArray& text) { seen = text; });
+    ASSERT_TRUE(written.hasValue());
+    const QString file = project.boardFileURL(board.id);
+    EXPECT_EQ(seen, tree.read(boardFile(uuidString(board.id) + QStringLiteral(".json"))));
+    EXPECT_EQ(written->text, seen);
+    EXPECT_EQ(written->digest, ProjectStore::digest(seen));
+    EXPECT_EQ(store.loadBoard(board.id).value()->digest, written->digest);
+
+    Board outside = board;
+    outside.name = QStringLiteral("ボード 2"); // same length as "ボード 1"
+    const QByteArray outsideText = *boardFileText(outside);
+    ASSERT_EQ(outsideText.size(), seen.size());
+    ASSERT_TRUE(SafeFile::writeAtomically(file, outsideText));
+    const auto loaded = store.loadBoard(board.id, {written->digest});
+    ASSERT_TRUE(loaded.hasValue() && loaded->has_value());
+    EXPECT_FALSE((*loaded)->known);
+    EXPECT_EQ((*loaded)->digest, ProjectStore::digest(outsideText));
+    EXPECT_EQ((*loaded)->board.name, outside.name);
+}
+
 TEST_F(ProjectStoreTest, digestsAreTheSha256OfTheFileBytesAndUnchangedBoardsAreNotRewritten)
 {
     ProjectStore store(project);
