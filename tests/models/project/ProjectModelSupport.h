@@ -70,7 +70,8 @@ protected:
         root = QDir(folder.path()).canonicalPath();
         project.rootURL = root;
         Preferences::setStandard(&preferences);
-        ASSERT_TRUE(ProjectLocalStore::useFreshRootOverride());
+        ASSERT_TRUE(storeFolder.isValid());
+        ProjectLocalStore::setRootOverride(storeFolder.path());
         settings = std::make_unique<AppSettings>(preferences);
     }
     void TearDown() override
@@ -140,6 +141,7 @@ protected:
     }
 
     QTemporaryDir folder;
+    QTemporaryDir storeFolder; // removed with the test, unlike a fresh override
     QString root;
     Project project;
     MemoryPreferences preferences;

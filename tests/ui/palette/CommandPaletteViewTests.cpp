@@ -53,7 +53,8 @@ protected:
     {
         ASSERT_TRUE(folder.isValid());
         Preferences::setStandard(&preferences);
-        ASSERT_TRUE(ProjectLocalStore::useFreshRootOverride());
+        ASSERT_TRUE(storeFolder.isValid());
+        ProjectLocalStore::setRootOverride(storeFolder.path());
         settings = std::make_unique<AppSettings>(preferences);
         model = std::make_unique<ProjectModel>(Project{QDir(folder.path()).canonicalPath()}, *settings);
         window.resize(1440, 900);
@@ -89,6 +90,7 @@ protected:
 
     test::ClockScope clockScope;
     QTemporaryDir folder;
+    QTemporaryDir storeFolder; // removed with the test, unlike a fresh override
     MemoryPreferences preferences;
     std::unique_ptr<AppSettings> settings;
     std::unique_ptr<ProjectModel> model;

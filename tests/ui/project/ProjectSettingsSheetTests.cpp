@@ -37,7 +37,8 @@ protected:
         root = base + QStringLiteral("/demo");
         ASSERT_TRUE(QDir().mkpath(root));
         Preferences::setStandard(&preferences);
-        ASSERT_TRUE(ProjectLocalStore::useFreshRootOverride());
+        ASSERT_TRUE(storeFolder.isValid());
+        ProjectLocalStore::setRootOverride(storeFolder.path());
         settings = std::make_unique<AppSettings>(preferences);
         model = std::make_unique<ProjectModel>(Project{root}, *settings);
         model->updateInstructions(QStringLiteral(" Use tabs.\n"));
@@ -64,6 +65,7 @@ protected:
     bool opened() const { return model->activeTabPath() == QStringLiteral("AGENTS.md"); }
 
     QTemporaryDir folder;
+    QTemporaryDir storeFolder; // removed with the test, unlike a fresh override
     QString base;
     QString root;
     MemoryPreferences preferences;
