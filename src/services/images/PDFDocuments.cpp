@@ -3,6 +3,7 @@
 
 #include "BoardImageCache.h"
 #include "ImageFiles.h"
+#include "PDFPageTree.h"
 
 #include <QtCore/QFile>
 #include <QtGui/QPainter>
@@ -44,6 +45,16 @@ std::shared_ptr<QPdfDocument> PDFDocuments::open(const QString& path)
     if (!file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
         return nullptr;
+    }
+    // The engine never returns from some damaged page trees: those files are refused first.
+    if (info.st_size > 0) {
+        uchar* mapped = file->map(0, info.st_size);
+        const bool walkable = mapped ? PDFPageTree::walkable(QByteArrayView(mapped, qsizetype(info.st_size)))
+                                     : PDFPageTree::walkable(file->readAll());
+        if (mapped)
+            file->unmap(mapped);
+        if (!walkable || !file->seek(0))
+            return nullptr;
     }
     document->load(file);
     if (document->status() != QPdfDocument::Status::Ready || document->pageCount() < 1)

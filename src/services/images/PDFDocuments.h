@@ -23,7 +23,7 @@ public:
     static PDFDocuments& shared();
 
     // The document of the file's present content; nothing for a file that is missing, not
-    // regular, not a PDF, locked by a password or without pages.
+    // regular, not a PDF, locked by a password, without pages or with a page tree that loops.
     std::shared_ptr<QPdfDocument> document(const QString& path);
 
     // Opens a file without keeping it (same refusals as document()).

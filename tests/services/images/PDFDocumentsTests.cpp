@@ -3,8 +3,11 @@
 #include "../project/ProjectTestSupport.h"
 
 #include "images/PDFDocuments.h"
+#include "images/PDFPageTree.h"
 #include "images/PDFPages.h"
 
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
 #include <QtPdf/QPdfDocument>
@@ -23,6 +26,63 @@ const char* const readable[] = {"a4-portrait.pdf", "letter-landscape.pdf", "rota
                                 "pages-41.pdf",    "one-page.pdf",         "no-text.pdf",    "mixed-3.pdf",
                                 "mixed-4.pdf"};
 const char* const unreadable[] = {"broken.pdf", "no-pages.pdf", "password.pdf"};
+
+// A PDF of `bodies` (object numbers from 1, catalog first). Objects named in `packed` go
+// into one Flate object stream found through a cross-reference stream; without any, a plain
+// cross-reference table.
+QByteArray pdfOf(const QList<QByteArray>& bodies, const QList<int>& packed = {})
+{
+    QByteArray out = "%PDF-1.5\n";
+    const int count = int(bodies.size());
+    QList<qsizetype> offsets(count + 3, 0);
+    QByteArray packedHeader;
+    QByteArray packedBodies;
+    for (int number = 1; number <= count; ++number) {
+        const QByteArray& body = bodies[number - 1];
+        if (packed.contains(number)) {
+            packedHeader += QByteArray::number(number) + ' ' + QByteArray::number(packedBodies.size()) + ' ';
+            packedBodies += body + '\n';
+            continue;
+        }
+        offsets[number] = out.size();
+        out += QByteArray::number(number) + " 0 obj\n" + body + "\nendobj\n";
+    }
+    if (packed.isEmpty()) {
+        const qsizetype table = out.size();
+        out += "xref\n0 " + QByteArray::number(count + 1) + "\n0000000000 65535 f \n";
+        for (int number = 1; number <= count; ++number)
+            out += QByteArray::number(offsets[number]).rightJustified(10, '0') + " 00000 n \n";
+        return out + "trailer\n<< /Size " + QByteArray::number(count + 1) + " /Root 1 0 R >>\nstartxref\n"
+               + QByteArray::number(table) + "\n%%EOF\n";
+    }
+    const int stream = count + 1;
+    const int table = count + 2;
+    const QByteArray data = qCompress(packedHeader + packedBodies).mid(4); // zlib without Qt's size
+    offsets[stream] = out.size();
+    out += QByteArray::number(stream) + " 0 obj\n<< /Type /ObjStm /N " + QByteArray::number(packed.size())
+           + " /First " + QByteArray::number(packedHeader.size()) + " /Filter /FlateDecode /Length "
+           + QByteArray::number(data.size()) + " >>\nstream\n" + data + "\nendstream\nendobj\n";
+    offsets[table] = out.size();
+    QByteArray entries;
+    const auto entry = [&](int type, qint64 field, int second) {
+        entries += char(type);
+        for (int shift = 24; shift >= 0; shift -= 8)
+            entries += char((field >> shift) & 0xff);
+        entries += char((second >> 8) & 0xff);
+        entries += char(second & 0xff);
+    };
+    entry(0, 0, 0xffff);
+    for (int number = 1; number <= table; ++number) {
+        if (const qsizetype index = packed.indexOf(number); index >= 0)
+            entry(2, stream, int(index));
+        else
+            entry(1, offsets[number], 0);
+    }
+    out += QByteArray::number(table) + " 0 obj\n<< /Type /XRef /Size " + QByteArray::number(table + 1)
+           + " /W [1 4 2] /Root 1 0 R /Length " + QByteArray::number(entries.size()) + " >>\nstream\n" + entries
+           + "\nendstream\nendobj\n";
+    return out + "startxref\n" + QByteArray::number(offsets[table]) + "\n%%EOF\n";
+}
 
 struct PdfinfoPage {
     Size shown;
@@ -259,6 +319,69 @@ TEST(PDFDocuments, threadsShareTheStoreAndDrawAtOnce)
         thread.join();
     EXPECT_EQ(drawn.load(), expected.load());
     EXPECT_GT(expected.load(), 48);
+}
+
+TEST(PDFDocuments, pageTreesThatLeadBackIntoThemselvesAreRefused)
+{
+    // The engine never returns from most of these; a loop anywhere in the file counts.
+    const QByteArray catalog = "<< /Type /Catalog /Pages 2 0 R >>";
+    const QByteArray page = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] >>";
+    struct Case {
+        const char* name;
+        QList<QByteArray> bodies;
+        QList<int> packed;
+        bool opens;
+    };
+    const QList<Case> cases = {
+        {"plain", {catalog, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>", page}, {}, true},
+        {"packed", {catalog, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>", page}, {2, 3}, true},
+        {"a page listed twice", {catalog, "<< /Type /Pages /Kids [3 0 R 3 0 R] /Count 2 >>", page}, {}, true},
+        {"itself", {catalog, "<< /Type /Pages /Kids [2 0 R] /Count 1 >>"}, {}, false},
+        {"itself before a page", {catalog, "<< /Type /Pages /Kids [2 0 R 3 0 R] /Count 1 >>", page}, {}, false},
+        {"through a child",
+         {catalog, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>", "<< /Type /Pages /Kids [2 0 R] /Count 1 >>"}, {}, false},
+        {"kids through a reference", {catalog, "<< /Type /Pages /Kids 4 0 R /Count 1 >>", page, "[2 0 R 3 0 R]"}, {},
+         false},
+        {"escaped key", {catalog, "<< /Type /Pages /K#69ds [2 0 R 3 0 R] /Count 1 >>", page}, {}, false},
+        {"packed", {catalog, "<< /Type /Pages /Kids [2 0 R 3 0 R] /Count 1 >>", page}, {2}, false},
+        {"packed child",
+         {catalog, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>", "<< /Type /Pages /Kids [2 0 R 4 0 R] /Count 1 >>",
+          "<< /Type /Page /Parent 3 0 R /MediaBox [0 0 595 842] >>"},
+         {3},
+         false},
+    };
+    TempTree tree;
+    for (const Case& c : cases) {
+        const QString file = tree.path(QString::fromLatin1(c.name) + QStringLiteral(".pdf"));
+        tree.write(QFileInfo(file).fileName(), pdfOf(c.bodies, c.packed));
+        const std::shared_ptr<QPdfDocument> document = PDFDocuments::open(file);
+        EXPECT_EQ(bool(document), c.opens) << c.name << (c.packed.isEmpty() ? "" : ", in an object stream");
+        if (document) {
+            EXPECT_GE(PDFPages::pageCount(*document), 1) << c.name;
+        }
+    }
+
+    // A later version of an object that hides the loop does not make the file safe.
+    QByteArray updated = pdfOf({catalog, "<< /Type /Pages /Kids [2 0 R 3 0 R] /Count 1 >>", page});
+    updated += "2 0 obj\n<< /Type /Pages /Kids [3 0 R] /Count 1 >>\nendobj\n";
+    EXPECT_FALSE(PDFPageTree::walkable(updated));
+    for (const QByteArray& fixture : {QByteArray("one-page.pdf"), QByteArray("pages-41.pdf"), QByteArray("mixed-4.pdf")}) {
+        QFile file(pdf(fixture.constData()));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(PDFPageTree::walkable(file.readAll())) << fixture.constData();
+    }
+}
+
+TEST(PDFPageTree, objectsThatNeverEndAreReadInBoundedWork)
+{
+    // Each header opens a string or an array that runs to the end of the file: reading every
+    // object to its end would take hours; such a file is refused.
+    for (const QByteArray& opener : {QByteArray("("), QByteArray("["), QByteArray("<<")}) {
+        QByteArray file = "%PDF-1.4\n";
+        for (int i = 1; i <= 100000; ++i)
+            file += QByteArray::number(i) + " 0 obj " + opener + ' ';
+        EXPECT_FALSE(PDFPageTree::walkable(file)) << opener.constData();
+    }
 }
 
 } // namespace
