@@ -21,7 +21,7 @@ using simdjson::dom::element_type;
 template <size_t N>
 class RecordFields {
 public:
-    RecordFields(simdjson::dom::object object, const std::array<std::string_view, N>& keys)
+    [[gnu::flatten]] RecordFields(simdjson::dom::object object, const std::array<std::string_view, N>& keys)
     {
         static_assert(N <= 32);
         // Files keep keys sorted, like the list: the search starts after the last key found.
@@ -170,7 +170,10 @@ bool optionalField(BoardRecordReader& reader, const RecordFields<N>& fields, siz
 
 // ---------------------------------------------------------------- values
 
-bool BoardRecordReader::read(element json, QString& out)
+// The readers that run per node, edge and value are flattened: the parser's accessors they
+// call are not inlined otherwise, and the calls cost a twentieth of a read.
+
+[[gnu::flatten]] bool BoardRecordReader::read(element json, QString& out)
 {
     std::string_view text;
     if (json.get_string().get(text) != simdjson::SUCCESS)
@@ -204,7 +207,7 @@ bool BoardRecordReader::read(element json, bool& out)
     return json.get_bool().get(out) == simdjson::SUCCESS;
 }
 
-bool BoardRecordReader::read(element json, QUuid& out)
+[[gnu::flatten]] bool BoardRecordReader::read(element json, QUuid& out)
 {
     std::string_view text;
     if (json.get_string().get(text) != simdjson::SUCCESS)
@@ -216,7 +219,7 @@ bool BoardRecordReader::read(element json, QUuid& out)
     return true;
 }
 
-bool BoardRecordReader::read(element json, Date& out)
+[[gnu::flatten]] bool BoardRecordReader::read(element json, Date& out)
 {
     if (m_rule == DateRule::secondsSince2001) {
         if (!isJSONNumber(json))
@@ -293,7 +296,7 @@ bool BoardRecordReader::read(element json, JSONObject& out)
     return true;
 }
 
-bool BoardRecordReader::read(element json, Rect& out)
+[[gnu::flatten]] bool BoardRecordReader::read(element json, Rect& out)
 {
     simdjson::dom::array pair;
     if (json.get_array().get(pair) != simdjson::SUCCESS || pair.size() != 2)
@@ -309,7 +312,7 @@ bool BoardRecordReader::read(element json, Rect& out)
     return true;
 }
 
-bool BoardRecordReader::read(element json, Author& out)
+[[gnu::flatten]] bool BoardRecordReader::read(element json, Author& out)
 {
     simdjson::dom::object object;
     if (json.get_object().get(object) != simdjson::SUCCESS)
@@ -403,7 +406,7 @@ bool BoardRecordReader::read(element json, Viewport& out)
     return true;
 }
 
-bool BoardRecordReader::read(element json, BoardNode& out)
+[[gnu::flatten]] bool BoardRecordReader::read(element json, BoardNode& out)
 {
     simdjson::dom::object object;
     if (json.get_object().get(object) != simdjson::SUCCESS)
@@ -421,7 +424,7 @@ bool BoardRecordReader::read(element json, BoardNode& out)
     return true;
 }
 
-bool BoardRecordReader::read(element json, BoardEdge& out)
+[[gnu::flatten]] bool BoardRecordReader::read(element json, BoardEdge& out)
 {
     simdjson::dom::object object;
     if (json.get_object().get(object) != simdjson::SUCCESS)

@@ -238,10 +238,17 @@ std::optional<simdjson::dom::element> parseJSONDocument(const QByteArray& utf8)
     return parsedDocument(QByteArrayView(utf8), utf8.capacity() - utf8.size() >= qsizetype(simdjson::SIMDJSON_PADDING));
 }
 
-// Builds values from a parse, which never holds a NaN.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+// With the moves inlined, GCC takes a moved-from alternative for one read uninitialised.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
+// Builds values from a parse, which never holds a NaN. Building a value is flattened: the
+// parser's accessors are not inlined otherwise.
 class ParsedJSONBuilder {
 public:
-    static JSONValue value(simdjson::dom::element element, JSONTextCache& texts)
+    [[gnu::flatten]] static JSONValue value(simdjson::dom::element element, JSONTextCache& texts)
     {
         using simdjson::dom::element_type;
         switch (element.type()) {
@@ -308,7 +315,7 @@ private:
         }
         bool putNumber(double number) { return putTag('n') && put(&number, sizeof number); }
 
-        bool element(simdjson::dom::element json)
+        [[gnu::flatten]] bool element(simdjson::dom::element json)
         {
             using simdjson::dom::element_type;
             switch (json.type()) {
@@ -408,6 +415,10 @@ private:
         return value;
     }
 };
+
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 JSONValue jsonValue(simdjson::dom::element element, JSONTextCache& texts)
 {
