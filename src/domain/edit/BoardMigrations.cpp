@@ -184,7 +184,10 @@ QList<BoardCommand> refitCommands(const Board& board)
 {
     QList<BoardCommand> commands;
     for (const BoardNode& node : board.nodes) {
-        const QString text = node.text();
+        // Only these kinds are refitted; the others' texts need not be read.
+        if (node.kind != NodeKind::table && node.kind != NodeKind::shape && node.kind != NodeKind::note)
+            continue;
+        const QString text = node.kind == NodeKind::table ? QString() : node.text();
         if (text.isEmpty() && node.kind != NodeKind::table)
             continue;
         const Rect& frame = node.frame;

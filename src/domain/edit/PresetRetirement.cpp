@@ -188,11 +188,14 @@ private:
             m_commands.append(BoardCommand::delete_({m_frame.id}));
             return;
         }
-        JSONObject changes{{QStringLiteral("preset"), JSONValue()}, {QStringLiteral("layout"), "free"},
-                           {QStringLiteral("gap"), JSONValue()},    {QStringLiteral("align"), JSONValue()},
-                           {QStringLiteral("sizing"), JSONValue()}, {QStringLiteral("minWidth"), JSONValue()},
-                           {QStringLiteral("maxWidth"), JSONValue()}, {QStringLiteral("surface"), true},
-                           {QStringLiteral("label"), false}};
+        // Built once and shared: every kept frame's change starts from the same members.
+        static const JSONObject retiredFrame{
+            {QStringLiteral("preset"), JSONValue()},   {QStringLiteral("layout"), "free"},
+            {QStringLiteral("gap"), JSONValue()},      {QStringLiteral("align"), JSONValue()},
+            {QStringLiteral("sizing"), JSONValue()},   {QStringLiteral("minWidth"), JSONValue()},
+            {QStringLiteral("maxWidth"), JSONValue()}, {QStringLiteral("surface"), true},
+            {QStringLiteral("label"), false}};
+        JSONObject changes = retiredFrame;
         if (m_title && m_frame.title().isEmpty())
             changes.insert(QStringLiteral("title"), *m_title);
         if (!m_paths.isEmpty())
