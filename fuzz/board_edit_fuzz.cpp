@@ -7,7 +7,8 @@
 // content, and the board always writes (and reads back whenever its checks pass).
 // Whatever the file, its bytes also shape hostile boards built through the same path: props
 // nested around the deepest the board file reads, frames whose parents loop, and swimlane
-// frames with many lanes and steps.
+// frames with many lanes and steps. Every batch also runs as the load-time repairs run it,
+// without its activity, and must end alike (stamps aside).
 #include "FuzzSupport.h"
 #include "board/Activity.h"
 #include "board/Board.h"
@@ -16,6 +17,7 @@
 #include "board/BoardError.h"
 #include "board/BoardFile.h"
 #include "core/Expected.h"
+#include "edit/EditSession.h"
 
 #include "../tests/domain/edit/EditTestSupport.h"
 
@@ -38,10 +40,24 @@ void checkWritable(const Board& board)
 
 // Applies one batch and checks what it did; whether it applied. Frames whose parents loop
 // cannot all hold their children, so the layout checks are for boards without loops.
+// Whether two boards are equal but for the moments their nodes were stamped.
+bool equalButStamps(Board a, const Board& b)
+{
+    if (a.nodes.size() != b.nodes.size())
+        return false;
+    for (qsizetype i = 0; i < a.nodes.size(); ++i)
+        a.nodes[i].updatedAt = b.nodes[i].updatedAt;
+    return a == b;
+}
+
 bool run(Board& board, const QList<BoardCommand>& batch, bool looped = false)
 {
     const Board before = board;
+    Board unrecorded = before;
+    const bool appliedUnrecorded = edit::applyUnrecorded(unrecorded, batch, edit_test::person);
     const auto result = board.apply(batch, edit_test::person);
+    if (appliedUnrecorded != result.hasValue() || !equalButStamps(unrecorded, board))
+        abort();
     if (!result) {
         if (!(board == before))
             abort();

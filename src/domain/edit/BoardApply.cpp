@@ -36,7 +36,8 @@ namespace {
 // empty (repairs drop it, so its copies of every touched node are not made).
 Expected<Activity, BoardError> applyBatch(Board& board, const QList<BoardCommand>& commands, const Author& author,
                                           const std::optional<QString>& summary,
-                                          std::optional<qint64> expectedVersion, bool record)
+                                          std::optional<qint64> expectedVersion, bool record,
+                                          std::optional<Date> givenStamp = std::nullopt)
 {
     QList<BoardNode>& nodes = board.nodes;
     QList<BoardEdge>& edges = board.edges;
@@ -142,7 +143,7 @@ Expected<Activity, BoardError> applyBatch(Board& board, const QList<BoardCommand
     if (!board.comments.isEmpty())
         wexly::settleCommentPoints(board);
 
-    const Date stamp = Date::now();
+    const Date stamp = givenStamp ? *givenStamp : Date::now();
     for (const qsizetype at : std::as_const(positions))
         nodes[at].updatedAt = stamp;
 
@@ -194,8 +195,101 @@ Expected<Activity, BoardError> Board::apply(const QList<BoardCommand>& commands,
     return applyBatch(*this, commands, author, summary, expectedVersion, true);
 }
 
+namespace {
+
+// An update that keeps the parent of a node in no frame, itself no frame, reaches no layout
+// and no other node. Such updates are written in place, without a journal copy of each node,
+// and the rest of the batch goes through the edit session, which checks the board, raises
+// the version and stamps with the same moment. Whether the batch applied; none when it does
+// not split so (repeated ids, nothing to write in place, or a write the session would refuse).
+std::optional<bool> applySplit(Board& board, const QList<BoardCommand>& commands, const Author& author)
+{
+    for (const BoardCommand& command : commands) {
+        const auto* update = std::get_if<BoardCommand::Update>(&command.value);
+        if (!update || update->parent)
+            return std::nullopt;
+    }
+    Board::Index built;
+    const Board::Index* index = &edit::currentNodeIndex(board, built);
+    if (index == &built) {
+        if (built.position.size() != board.nodes.size())
+            return std::nullopt;
+        // Handed on either way: the session below, or the whole batch, looks nodes up through it.
+        edit::keepNodeIndex(board, std::move(built));
+        index = &board.editMemo.cache->index;
+    }
+    QList<std::pair<qsizetype, const BoardCommand::Update*>> inPlace;
+    QList<BoardCommand> rest;
+    for (const BoardCommand& command : commands) {
+        const auto& update = std::get<BoardCommand::Update>(command.value);
+        const auto at = index->position.constFind(update.id);
+        const BoardNode* node = at == index->position.cend() ? nullptr : &board.nodes.at(*at);
+        if (node && node->kind != NodeKind::frame && !node->parent)
+            inPlace.append({*at, &update});
+        else
+            rest.append(command);
+    }
+    if (inPlace.isEmpty())
+        return std::nullopt;
+
+    // The kept index lets go of the node list while it is written, so that nothing copies it.
+    const std::shared_ptr<BoardEditCache>& cache = board.editMemo.cache;
+    const bool holdsList = cache && cache.use_count() == 1 && cache->nodes.constData() == board.nodes.constData() &&
+                           cache->nodes.size() == board.nodes.size();
+    if (holdsList)
+        cache->nodes = {};
+    struct Saved {
+        qsizetype at;
+        Rect frame;
+        JSONObject props;
+        std::optional<Author> editedBy;
+        Date updatedAt;
+    };
+    QList<Saved> saved;
+    saved.reserve(inPlace.size());
+    const auto restore = [&] {
+        for (qsizetype i = saved.size() - 1; i >= 0; --i) {
+            BoardNode& node = board.nodes[saved[i].at];
+            node.frame = saved[i].frame;
+            node.props = std::move(saved[i].props);
+            node.editedBy = std::move(saved[i].editedBy);
+            node.updatedAt = saved[i].updatedAt;
+        }
+    };
+    const Date stamp = Date::now();
+    for (const auto& [at, update] : std::as_const(inPlace)) {
+        BoardNode& node = board.nodes[at];
+        saved.append({at, node.frame, node.props, node.editedBy, node.updatedAt});
+        edit::updateContent(node, *update);
+        // As the edit path: a person's change of an agent's props marks the person.
+        if (update->props && !author.isAgent() && node.author.isAgent())
+            node.editedBy = author;
+        node.updatedAt = stamp;
+    }
+    bool fits = true;
+    for (const auto& [at, update] : std::as_const(inPlace)) {
+        const BoardNode& node = board.nodes.at(at);
+        fits = fits && node.frame.isFinite() && (!update->props || propsFitBoardFile(node.props));
+    }
+    if (!fits)
+        restore(); // the whole batch refuses it alike
+    if (holdsList)
+        cache->nodes = board.nodes; // frames and props are no part of the index
+    if (!fits)
+        return std::nullopt;
+    if (!applyBatch(board, rest, author, std::nullopt, std::nullopt, false, stamp)) {
+        restore();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
 bool edit::applyUnrecorded(Board& board, const QList<BoardCommand>& commands, const Author& author)
 {
+    if (const std::optional<bool> applied = applySplit(board, commands, author))
+        return *applied;
     return applyBatch(board, commands, author, std::nullopt, std::nullopt, false).hasValue();
 }
 

@@ -167,13 +167,17 @@ bool refreshPresetStyles(Board& board)
                      [](const BoardNode& node) { return node.kind == NodeKind::frame && node.preset(); }))
         return false;
     QList<BoardCommand> commands;
-    const BoardLookup lookup(board);
+    // The index the box migration keeps answers children as a lookup of the whole board does.
+    const Board::Index* kept = edit::keptNodeIndex(board);
+    std::optional<BoardLookup> lookup;
+    if (!kept)
+        lookup.emplace(board);
     for (const BoardNode& node : std::as_const(board.nodes)) {
         if (node.kind != NodeKind::frame)
             continue;
         const std::optional<QString> name = node.preset();
         if (const std::optional<Preset> preset = name ? Preset::named(*name) : std::nullopt)
-            commands.append(preset->styleCommands(node, lookup));
+            commands.append(kept ? preset->styleCommands(node, board, *kept) : preset->styleCommands(node, *lookup));
     }
     if (commands.isEmpty())
         return false;
@@ -184,7 +188,10 @@ QList<BoardCommand> refitCommands(const Board& board)
 {
     QList<BoardCommand> commands;
     for (const BoardNode& node : board.nodes) {
-        const QString text = node.text();
+        // Only these kinds are refitted; the others' texts need not be read.
+        if (node.kind != NodeKind::table && node.kind != NodeKind::shape && node.kind != NodeKind::note)
+            continue;
+        const QString text = node.kind == NodeKind::table ? QString() : node.text();
         if (text.isEmpty() && node.kind != NodeKind::table)
             continue;
         const Rect& frame = node.frame;

@@ -78,6 +78,13 @@ public:
             return *it == absent ? std::nullopt : std::optional<T>(m_steps.at(*it).value);
         return now ? std::optional<T>(*now) : std::nullopt;
     }
+    // The same without a copy: null when absent before; valid until the journal changes.
+    const T* beforeValue(const QUuid& id, const T* now) const
+    {
+        if (const auto it = m_originals.constFind(id); it != m_originals.cend())
+            return *it == absent ? nullptr : &m_steps.at(*it).value;
+        return now;
+    }
     bool changed(const QUuid& id) const { return m_originals.contains(id); }
 
 private:

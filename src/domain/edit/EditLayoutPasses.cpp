@@ -28,7 +28,7 @@ public:
         const auto it = m_index.position.constFind(id);
         return it == m_index.position.cend() ? nullptr : &m_board.nodes[*it];
     }
-    std::optional<BoardNode> oldNode(const QUuid& id) const { return m_journal.before(id, newNode(id)); }
+    const BoardNode* oldNode(const QUuid& id) const { return m_journal.beforeValue(id, newNode(id)); }
 
     // Every ancestor of a node through the current parent links, nearest first.
     void addNewAncestors(std::optional<QUuid> parent, IdSet& into) const
@@ -51,7 +51,7 @@ public:
             if (const BoardNode* up = newNode(*parent)) {
                 parent = up->parent;
             } else {
-                const std::optional<BoardNode> old = m_journal.before(*parent, nullptr);
+                const BoardNode* old = m_journal.beforeValue(*parent, nullptr);
                 parent = old ? old->parent : std::nullopt;
             }
         }
@@ -175,7 +175,7 @@ void layOutFrames(Board& board, EditSession& session, const Board::Index& index)
     FrameQueue first(board, index, true);
     for (const QUuid& id : std::as_const(session.touchedNodes)) {
         const BoardNode* now = lookup.newNode(id);
-        const std::optional<BoardNode> old = lookup.oldNode(id);
+        const BoardNode* old = lookup.oldNode(id);
         if (now && now->kind == NodeKind::frame) {
             first.push(id);
             // A touched frame may no longer set the width of a child frame (its layout or
@@ -284,7 +284,7 @@ bool needsLayout(const Board& board, const EditSession& session, const IdMap<qsi
         const BoardNode* now = at == positions.cend() ? nullptr : &board.nodes[*at];
         if (now && (now->kind == NodeKind::frame || now->parent))
             return true;
-        const std::optional<BoardNode> old = session.nodes.before(id, now);
+        const BoardNode* old = session.nodes.beforeValue(id, now);
         if (old && old->parent)
             return true;
     }

@@ -37,12 +37,18 @@ namespace edit {
 // The node index the last batch kept for this very node list, when its ids are unique
 // (positions and children are then as a fresh index has them; its edge ends may be older),
 // or else a fresh one built into `built`.
-inline const Board::Index& currentNodeIndex(const Board& board, Board::Index& built)
+inline const Board::Index* keptNodeIndex(const Board& board)
 {
     const std::shared_ptr<BoardEditCache>& kept = board.editMemo.cache;
     if (kept && kept->unique && kept->nodes.constData() == board.nodes.constData() &&
         kept->nodes.size() == board.nodes.size())
-        return kept->index;
+        return &kept->index;
+    return nullptr;
+}
+inline const Board::Index& currentNodeIndex(const Board& board, Board::Index& built)
+{
+    if (const Board::Index* kept = keptNodeIndex(board))
+        return *kept;
     built = board.makeIndex();
     return built;
 }

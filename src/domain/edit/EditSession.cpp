@@ -114,14 +114,9 @@ bool EditSession::isNestedIn(const QUuid& candidate, const QUuid& ancestor)
     return false;
 }
 
-Refusal EditSession::update(const BoardCommand::Update& c)
+void updateContent(BoardNode& node, const BoardCommand::Update& c)
 {
-    const std::optional<qsizetype> at = findNode(c.id);
-    if (!at)
-        return BoardError::nodeNotFound(c.id);
-    BoardNode& node = nodes.edit(*at);
     const RefitBefore before{node.text(), node.props, {node.frame.width(), node.frame.height()}};
-
     if (c.props) {
         for (const auto& [key, value] : *c.props) {
             if (value.isNull())
@@ -136,6 +131,15 @@ Refusal EditSession::update(const BoardCommand::Update& c)
                                             std::max(std::abs(c.frame->size.height), minimum.height)});
     }
     refitAfterUpdate(node, c.props, c.frame, before);
+}
+
+Refusal EditSession::update(const BoardCommand::Update& c)
+{
+    const std::optional<qsizetype> at = findNode(c.id);
+    if (!at)
+        return BoardError::nodeNotFound(c.id);
+    BoardNode& node = nodes.edit(*at);
+    updateContent(node, c);
 
     if (c.parent) {
         const std::optional<QUuid> previous = node.parent;

@@ -65,6 +65,10 @@ private:
     Refusal pin(const BoardCommand::Pin& c);
 };
 
+// What an update does to the node itself: merges its props, takes its frame (no smaller
+// than the kind allows) and refits the node to its content. Not its parent.
+void updateContent(BoardNode& node, const BoardCommand::Update& c);
+
 // A batch through the edit path with no activity kept: the board ends as Board::apply
 // leaves it (version, stamps, layouts, marks). Whether the batch was applied.
 bool applyUnrecorded(Board& board, const QList<BoardCommand>& commands, const Author& author);

@@ -30,9 +30,49 @@ std::optional<std::optional<QUuid>> moveTo(const std::optional<QUuid>& target) {
 // then every path collected for it, each once.
 using FilesGiven = IdMap<QStringList>;
 
+// Nodes by id and children in board order: through the index the last repair batch kept
+// (its ids are unique), or else through a lookup of the whole board built for the pass.
+class RetirementLookup {
+public:
+    explicit RetirementLookup(const Board& board) : m_board(board), m_index(edit::keptNodeIndex(board))
+    {
+        if (!m_index)
+            m_lookup.emplace(board);
+    }
+
+    const BoardNode* node(const QUuid& id) const
+    {
+        if (m_lookup)
+            return m_lookup->node(id);
+        const auto at = m_index->position.constFind(id);
+        return at == m_index->position.cend() ? nullptr : &m_board.nodes.at(*at);
+    }
+
+    QList<const BoardNode*> children(const QUuid& id) const
+    {
+        if (m_lookup)
+            return m_lookup->children(id);
+        QList<const BoardNode*> kids;
+        const auto listed = m_index->childIDs.constFind(id);
+        if (listed == m_index->childIDs.cend())
+            return kids;
+        kids.reserve(listed->size());
+        for (const QUuid& kid : *listed) {
+            if (const BoardNode* found = node(kid))
+                kids.append(found);
+        }
+        return kids;
+    }
+
+private:
+    const Board& m_board;
+    const Board::Index* m_index;
+    std::optional<BoardLookup> m_lookup;
+};
+
 // What Board::descendants gives, through one lookup of the whole board: breadth first, only
 // frames opened, each node once by its place, the start never its own descendant.
-QList<const BoardNode*> descendantsOf(const BoardLookup& lookup, const QUuid& of)
+QList<const BoardNode*> descendantsOf(const RetirementLookup& lookup, const QUuid& of)
 {
     QList<const BoardNode*> result;
     QSet<const BoardNode*> seen;
@@ -55,7 +95,7 @@ QList<const BoardNode*> descendantsOf(const BoardLookup& lookup, const QUuid& of
 // The retire commands of one preset frame, in walk order, then the frame's own command.
 class Retirement {
 public:
-    Retirement(const BoardLookup& lookup, const BoardNode& frame, FilesGiven& filesGiven)
+    Retirement(const RetirementLookup& lookup, const BoardNode& frame, FilesGiven& filesGiven)
         : m_lookup(lookup), m_frame(frame), m_filesGiven(filesGiven)
     {
         m_dissolved = frame.boolProp(u"surface") == false;
@@ -188,11 +228,14 @@ private:
             m_commands.append(BoardCommand::delete_({m_frame.id}));
             return;
         }
-        JSONObject changes{{QStringLiteral("preset"), JSONValue()}, {QStringLiteral("layout"), "free"},
-                           {QStringLiteral("gap"), JSONValue()},    {QStringLiteral("align"), JSONValue()},
-                           {QStringLiteral("sizing"), JSONValue()}, {QStringLiteral("minWidth"), JSONValue()},
-                           {QStringLiteral("maxWidth"), JSONValue()}, {QStringLiteral("surface"), true},
-                           {QStringLiteral("label"), false}};
+        // Built once and shared: every kept frame's change starts from the same members.
+        static const JSONObject retiredFrame{
+            {QStringLiteral("preset"), JSONValue()},   {QStringLiteral("layout"), "free"},
+            {QStringLiteral("gap"), JSONValue()},      {QStringLiteral("align"), JSONValue()},
+            {QStringLiteral("sizing"), JSONValue()},   {QStringLiteral("minWidth"), JSONValue()},
+            {QStringLiteral("maxWidth"), JSONValue()}, {QStringLiteral("surface"), true},
+            {QStringLiteral("label"), false}};
+        JSONObject changes = retiredFrame;
         if (m_title && m_frame.title().isEmpty())
             changes.insert(QStringLiteral("title"), *m_title);
         if (!m_paths.isEmpty())
@@ -216,7 +259,7 @@ private:
         return array;
     }
 
-    const BoardLookup& m_lookup;
+    const RetirementLookup& m_lookup;
     const BoardNode& m_frame;
     FilesGiven& m_filesGiven;
     bool m_dissolved = false;
@@ -226,7 +269,7 @@ private:
     QList<BoardCommand> m_commands;
 };
 
-bool isRetired(const BoardLookup& lookup, const BoardNode& node)
+bool isRetired(const RetirementLookup& lookup, const BoardNode& node)
 {
     if (node.kind != NodeKind::frame || !node.preset())
         return false;
@@ -257,7 +300,7 @@ QList<BoardCommand> retirePresetCommands(const Board& board)
 {
     QList<BoardCommand> batch;
     FilesGiven filesGiven;
-    const BoardLookup lookup(board);
+    const RetirementLookup lookup(board);
     for (const BoardNode& node : board.nodes) {
         if (isRetired(lookup, node))
             batch += Retirement(lookup, node, filesGiven).commands();

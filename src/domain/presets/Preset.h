@@ -6,6 +6,7 @@
 // a placed preset as flat props (one text per part key); these turn flat props into nodes
 // and commands and read them back.
 
+#include "board/Board.h"
 #include "board/FrameLayout.h"
 #include "core/Author.h"
 #include "core/Geometry.h"
@@ -142,6 +143,8 @@ struct Preset {
     QList<BoardCommand> styleCommands(const BoardNode& frame, const Board& board) const;
     // The same with the board's lookups made once for many frames.
     QList<BoardCommand> styleCommands(const BoardNode& frame, const BoardLookup& lookup) const;
+    // The same through an index of the board whose ids are unique (one already at hand).
+    QList<BoardCommand> styleCommands(const BoardNode& frame, const Board& board, const Board::Index& index) const;
 
     struct EmptySlot {
         QList<BoardCommand> commands;

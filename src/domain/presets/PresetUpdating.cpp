@@ -10,6 +10,7 @@
 #include "core/Date.h"
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 
 namespace wexly {
@@ -175,9 +176,12 @@ void Preset::update(const QList<Part>& parts, const BoardNode& under, const JSON
 
 namespace {
 
-void visitStyles(const QList<Part>& parts, const QUuid& under, const BoardLookup& lookup, QList<BoardCommand>& into)
+// Children of a node in board order, from a whole-board lookup or from an index.
+using ChildrenOf = std::function<QList<const BoardNode*>(const QUuid&)>;
+
+void visitStyles(const QList<Part>& parts, const QUuid& under, const ChildrenOf& childrenOf, QList<BoardCommand>& into)
 {
-    const QList<const BoardNode*> kids = lookup.children(under);
+    const QList<const BoardNode*> kids = childrenOf(under);
     const auto frameFor = [&](const QString& role) -> const BoardNode* {
         for (const BoardNode* kid : kids) {
             if (kid->kind == NodeKind::frame && kid->stringProp(u"role") == role)
@@ -193,7 +197,7 @@ void visitStyles(const QList<Part>& parts, const QUuid& under, const BoardLookup
             if (const BoardNode* group = frameFor(part.role)) {
                 if (group->numberProp(u"gap") != std::optional<double>(part.gap))
                     into.append(BoardCommand::update(group->id, JSONObject{{QStringLiteral("gap"), part.gap}}));
-                visitStyles(part.parts, group->id, lookup, into);
+                visitStyles(part.parts, group->id, childrenOf, into);
             }
             break;
         case Part::Kind::list:
@@ -216,13 +220,11 @@ void visitStyles(const QList<Part>& parts, const QUuid& under, const BoardLookup
 
 } // namespace
 
-QList<BoardCommand> Preset::styleCommands(const BoardNode& frameNode, const Board& board) const
-{
-    return styleCommands(frameNode, BoardLookup(board));
-}
+namespace {
 
-QList<BoardCommand> Preset::styleCommands(const BoardNode& frameNode, const BoardLookup& lookup) const
+QList<BoardCommand> styleCommandsWith(const Preset& preset, const BoardNode& frameNode, const ChildrenOf& childrenOf)
 {
+    const Preset::FrameStyle& frame = preset.frame;
     QList<BoardCommand> commands;
     JSONObject changes;
     if (frameNode.numberProp(u"gap") != std::optional<double>(frame.gap))
@@ -240,9 +242,38 @@ QList<BoardCommand> Preset::styleCommands(const BoardNode& frameNode, const Boar
     }
     if (!changes.isEmpty())
         commands.append(BoardCommand::update(frameNode.id, changes));
-    visitStyles(parts, frameNode.id, lookup, commands);
+    visitStyles(preset.parts, frameNode.id, childrenOf, commands);
     return commands;
 }
+
+} // namespace
+
+QList<BoardCommand> Preset::styleCommands(const BoardNode& frameNode, const Board& board) const
+{
+    return styleCommands(frameNode, BoardLookup(board));
+}
+
+QList<BoardCommand> Preset::styleCommands(const BoardNode& frameNode, const BoardLookup& lookup) const
+{
+    return styleCommandsWith(*this, frameNode, [&lookup](const QUuid& id) { return lookup.children(id); });
+}
+
+QList<BoardCommand> Preset::styleCommands(const BoardNode& frameNode, const Board& board, const Board::Index& index) const
+{
+    return styleCommandsWith(*this, frameNode, [&](const QUuid& id) {
+        QList<const BoardNode*> kids;
+        const auto listed = index.childIDs.constFind(id);
+        if (listed == index.childIDs.cend())
+            return kids;
+        kids.reserve(listed->size());
+        for (const QUuid& kid : *listed) {
+            if (const auto at = index.position.constFind(kid); at != index.position.cend())
+                kids.append(&board.nodes.at(*at));
+        }
+        return kids;
+    });
+}
+
 
 std::optional<Preset::EmptySlot> Preset::emptySlotCommands(const QString& role, const BoardNode& frameNode,
                                                           const Board& board, const Author& author) const

@@ -501,5 +501,123 @@ TEST(EditApply, ABatchWithoutItsActivityEndsAsTheFullEditPath)
     EXPECT_LT(refused, 280);
 }
 
+const Date unstamped{1};
+
+// Every stamp set to a moment no batch takes, keeping the index the last batch kept.
+void resetStamps(Board& b)
+{
+    BoardEditCache* cache = b.editMemo.cache.get();
+    const bool held = cache && cache->nodes.constData() == b.nodes.constData();
+    if (held)
+        cache->nodes = {};
+    for (BoardNode& n : b.nodes)
+        n.updatedAt = unstamped;
+    if (held)
+        cache->nodes = b.nodes;
+}
+
+// Batches of updates only, as the repairs make them: nodes outside frames are written in
+// place, the rest through the session. The board ends as the full edit path leaves it, with
+// the same refusals (missing ids, frames that are not finite, props nested too deep, a
+// database node without its database, the last version), and one moment stamps the batch.
+TEST(EditApply, UpdateBatchesWithoutTheirActivityEndAsTheFullEditPath)
+{
+    std::mt19937 random(1905);
+    const QList<JSONObject> frameProps = {{}, {{"layout", "column"}}, {{"layout", "row"}, {"align", "center"}},
+                                          {{"layout", "flow"}}, {{"layout", "grid"}}};
+    const NodeKind kinds[] = {NodeKind::note, NodeKind::shape, NodeKind::text, NodeKind::table, NodeKind::question};
+    JSONValue deep = JSONObject{};
+    for (int level = 0; level < 1100; ++level)
+        deep = JSONArray{deep};
+    int refused = 0, applied = 0;
+    for (int round = 0; round < 250; ++round) {
+        SCOPED_TRACE(round);
+        QList<BoardNode> nodes;
+        for (unsigned k = 1; k <= 3; ++k) {
+            BoardNode f = frame(k, k > 1 && random() % 2 ? std::optional<unsigned>(k - 1) : std::nullopt,
+                                {600.0 * k, 0, 400, 300});
+            f.props = frameProps[qsizetype(random() % frameProps.size())];
+            nodes.append(f);
+        }
+        for (unsigned k = 10; k < 22; ++k) {
+            const NodeKind kind = kinds[random() % std::size(kinds)];
+            JSONObject props{{"text", QStringLiteral("文字 %1 の説明").arg(k).repeated(1 + int(random() % 6))}};
+            if (kind == NodeKind::table)
+                props = JSONObject{{"cells", JSONArray{JSONArray{"a", "bb"}, JSONArray{"ccc", 4}}}};
+            BoardNode n = node(k, kind, random() % 3 ? std::nullopt : std::optional<unsigned>(1 + random() % 3),
+                               {30.0 * k, 40, 80.0 + random() % 120, 20.0 + random() % 80}, props);
+            if (random() % 2)
+                n.author = agent;
+            if (random() % 3 == 0)
+                n.editedBy = person;
+            nodes.append(n);
+        }
+        if (random() % 6 == 0)
+            nodes.append(nodes[qsizetype(3 + random() % 12)]); // a repeated id
+        Board full = board(nodes, {edge(90, 10, 11)});
+        if (random() % 12 == 0)
+            full.nodes.append(databaseNode(30, 0x51)); // shows no database: every batch refuses
+        if (random() % 12 == 0)
+            full.version = std::numeric_limits<qint64>::max();
+        Board split = full;
+        split.nodes.detach();
+        for (int batch = 0; batch < 3; ++batch) {
+            QList<BoardCommand> commands;
+            for (int c = 0, count = 1 + int(random() % 6); c < count; ++c) {
+                const unsigned target = random() % 8 == 0 ? 1 + random() % 3 : 10 + random() % 13; // 22: missing
+                const Rect rect(20.0 * c, 10, 60.0 + random() % 200, 10.0 + random() % 200);
+                switch (random() % 8) {
+                case 0:
+                    commands.append(C::update(id(target), JSONObject{{"text", QStringLiteral("新しい文 %1").arg(c).repeated(1 + int(random() % 9))}}));
+                    break;
+                case 1:
+                case 2:
+                    commands.append(C::update(id(target), std::nullopt, rect));
+                    break;
+                case 3:
+                    commands.append(C::update(id(target), JSONObject{{"fontSize", 10 + int(random() % 20)}}, rect));
+                    break;
+                case 4:
+                    commands.append(C::update(id(target), JSONObject{{"widths", JSONArray{40 + int(random() % 90), 70}}}));
+                    break;
+                case 5:
+                    commands.append(C::update(id(target), JSONObject()));
+                    break;
+                case 6:
+                    commands.append(random() % 3 ? C::update(id(target), std::nullopt, Rect(std::numeric_limits<double>::infinity(), 0, 90, 90))
+                                                 : C::update(id(target), JSONObject{{"deep", deep}}));
+                    break;
+                default:
+                    commands.append(C::update(id(target), JSONObject{{"text", JSONValue()}}));
+                    break;
+                }
+            }
+            resetStamps(full);
+            resetStamps(split);
+            const bool done = full.apply(commands, person).hasValue();
+            ASSERT_EQ(edit::applyUnrecorded(split, commands, person), done);
+            (done ? applied : refused) += 1;
+            ASSERT_EQ(split.nodes.size(), full.nodes.size());
+            Board compared = split;
+            std::optional<Date> moment;
+            for (qsizetype i = 0; i < full.nodes.size(); ++i) {
+                const bool stampedFull = !(full.nodes[i].updatedAt == unstamped);
+                const bool stampedSplit = !(split.nodes[i].updatedAt == unstamped);
+                EXPECT_EQ(stampedFull, stampedSplit) << i;
+                if (stampedSplit) {
+                    if (moment) {
+                        EXPECT_EQ(split.nodes[i].updatedAt, *moment) << i;
+                    }
+                    moment = split.nodes[i].updatedAt;
+                }
+                compared.nodes[i].updatedAt = full.nodes[i].updatedAt;
+            }
+            EXPECT_EQ(compared, full);
+        }
+    }
+    EXPECT_GT(refused, 60);
+    EXPECT_GT(applied, 200);
+}
+
 } // namespace
 } // namespace wexly

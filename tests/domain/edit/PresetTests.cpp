@@ -302,6 +302,18 @@ TEST(PresetUpdating, StylesComeBackToTheCatalogue)
     ASSERT_EQ(commands.size(), 2);
     EXPECT_EQ(commands[0], BoardCommand::update(id(1), JSONObject{{"minWidth", 160}, {"maxWidth", 320}}));
     EXPECT_EQ(commands[1], BoardCommand::update(listID, JSONObject{{"gap", 4}, {"marginTop", 12}}));
+    // Through an index of the board (the repairs pass the one the box migration kept), the
+    // list is found among the frame's children alike.
+    EXPECT_EQ(card.styleCommands(b.nodes[0], b, b.makeIndex()), commands);
+    const Preset& step = Preset::step();
+    Board steps = placed(step, {{"number", "1"}, {"body", "補足"}});
+    for (BoardNode& n : steps.nodes) {
+        if (n.kind == NodeKind::frame)
+            n.props.insert(QStringLiteral("gap"), 5);
+    }
+    const QList<BoardCommand> grouped = step.styleCommands(steps.nodes[0], steps);
+    EXPECT_GE(grouped.size(), 2);
+    EXPECT_EQ(step.styleCommands(steps.nodes[0], steps, steps.makeIndex()), grouped);
 }
 
 TEST(PresetUpdating, EmptySlotsAreAddedInTheirPlace)

@@ -4,6 +4,7 @@
 #include "board/BoardFile.h"
 #include "content/TextMeasurer.h"
 #include "edit/BoardMigrations.h"
+#include "edit/EditLookups.h"
 #include "edit/PresetRetirement.h"
 #include "presets/Preset.h"
 
@@ -166,6 +167,37 @@ TEST_F(RetirePresets, ChildrenThatPlayNoPartInTheirListOrGroupAreKept)
     EXPECT_FALSE(stray->role().has_value());
     EXPECT_FALSE(stray->props.contains(u"order"));
     EXPECT_EQ(stray->props.value(u"fontSize"), JSONValue(11.5));
+}
+
+// The index the previous repair batch kept finds nodes and children as a lookup of the whole
+// board does: the retire batch is the same (new texts aside, which get fresh ids and dates).
+TEST_F(RetirePresets, TheKeptIndexGivesTheSameRetireBatch)
+{
+    Board b = placedCard(true);
+    b.nodes.append(node(10, NodeKind::note, 4, {14, 150, 50, 20}));
+    BoardNode group = frame(11, 1, {14, 200, 212, 60});
+    group.props = Preset::groupFrameProps(QStringLiteral("content"), FrameLayout::column, 3, LayoutAlign::start, 1);
+    b.nodes.append(group);
+    b.nodes.append(part(12, 11, "item", "迷子", {14, 200, 212, 18}));
+    BoardNode holder = frame(30, {}, {600, 0, 800, 600});
+    holder.props = JSONObject{{"files", JSONArray{"README.md"}}};
+    BoardNode dissolved = frame(31, 30, {620, 20, 240, 120});
+    dissolved.props = JSONObject{{"preset", "card"}, {"surface", false}, {"layout", "column"}};
+    b.nodes += {holder, dissolved, part(32, 31, "title", "一", {620, 20, 200, 20}),
+                part(33, 31, "path", "src/a.cpp", {620, 50, 200, 40})};
+    const auto withoutNewIDs = [](QList<BoardCommand> commands) {
+        for (BoardCommand& command : commands) {
+            if (auto* create = std::get_if<BoardCommand::Create>(&command.value))
+                create->node.id = QUuid(), create->node.createdAt = create->node.updatedAt = Date();
+        }
+        return commands;
+    };
+    const QList<BoardCommand> looked = withoutNewIDs(retirePresetCommands(b));
+    ASSERT_GT(looked.size(), 8);
+    edit::keepNodeIndex(b, b.makeIndex());
+    Board::Index unused;
+    ASSERT_NE(&edit::currentNodeIndex(b, unused), &unused);
+    EXPECT_EQ(withoutNewIDs(retirePresetCommands(b)), looked);
 }
 
 // Two presets without a surface in one plain frame: the frame keeps the paths of both, after
