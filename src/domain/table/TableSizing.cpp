@@ -298,14 +298,11 @@ private:
 
 QList<double> columnWidths(const JSONObject& props)
 {
-    return TableMemo::shared().value<QList<double>>(
-        QStringLiteral("columnWidths"), {JSONValue(props), measurerGeneration()}, [&props] {
-            return WholeTableValues<QList<double>>::shared().value(props, [&props] {
-                if (std::optional<QList<double>> stored = storedWidths(props, cells(props).first().size()))
-                    return *stored;
-                return fittedWidths(props);
-            });
-        });
+    return WholeTableValues<QList<double>>::shared().value(props, [&props] {
+        if (std::optional<QList<double>> stored = storedWidths(props, cells(props).first().size()))
+            return *stored;
+        return fittedWidths(props);
+    });
 }
 
 QList<double> columnWidths(const JSONObject& props, std::optional<double> fitting)
@@ -340,11 +337,9 @@ QList<double> rowHeights(const JSONObject& props, const QList<double>& widths)
 
 Size size(const JSONObject& props)
 {
-    return TableMemo::shared().value<Size>(QStringLiteral("size"), {JSONValue(props), measurerGeneration()}, [&] {
-        return WholeTableValues<Size>::shared().value(props, [&] {
-            const QList<double> ws = columnWidths(props);
-            return Size{std::ceil(total(ws)), std::ceil(total(rowHeights(props, ws)))};
-        });
+    return WholeTableValues<Size>::shared().value(props, [&] {
+        const QList<double> ws = columnWidths(props);
+        return Size{std::ceil(total(ws)), std::ceil(total(rowHeights(props, ws)))};
     });
 }
 

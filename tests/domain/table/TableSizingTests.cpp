@@ -535,3 +535,42 @@ TEST(TableSizes, ManyTablesKeptWithoutMeasuringAgain)
         EXPECT_EQ(first[i], (Size{std::ceil(width), std::ceil(height)})) << i;
     }
 }
+
+// Props edited in place, and short-lived props made one after another (whose members may land
+// where freed ones were), are never answered with what other props measured: each size and
+// each set of widths equals that of the same props read again from their text.
+TEST(TableSizes, EditedAndShortLivedPropsAreMeasuredAsTheirOwn)
+{
+    auto measurer = std::make_shared<FaceMeasurer>();
+    ScopedTextMeasurer scoped(measurer);
+    std::mt19937 random(2727);
+    const QStringList words{QStringLiteral("a"), QStringLiteral("wide words"), QStringLiteral("表の文字"), QString()};
+    const auto randomCells = [&] {
+        TM::Rows rows;
+        const int columns = 1 + int(random() % 3);
+        for (int r = 0, count = 1 + int(random() % 4); r < count; ++r) {
+            QStringList row;
+            for (int c = 0; c < columns; ++c)
+                row.append(words[random() % words.size()].repeated(1 + int(random() % 5)));
+            rows.append(row);
+        }
+        return TM::encode(rows);
+    };
+    const auto expectOwn = [](const JSONObject& props, int step) {
+        const JSONObject reread = propsOf(JSONValue(props).encoded(false)->constData());
+        EXPECT_EQ(TM::columnWidths(props), TM::columnWidths(reread)) << step;
+        EXPECT_EQ(TM::size(props), TM::size(reread)) << step;
+    };
+    JSONObject edited{{QStringLiteral("cells"), randomCells()}};
+    for (int step = 0; step < 300; ++step) {
+        {
+            const JSONObject shortLived{{QStringLiteral("cells"), randomCells()}};
+            expectOwn(shortLived, step);
+        }
+        expectOwn(edited, step);
+        if (step % 3 == 0)
+            edited.insert(QStringLiteral("fontSize"), JSONValue(double(10 + random() % 8)));
+        else
+            edited.insert(QStringLiteral("cells"), randomCells());
+    }
+}
