@@ -243,8 +243,67 @@ bool refitTextContainers(Board& board)
     return applyRepairBatch(board, commands, QStringLiteral("文字に合わせて大きさを揃える"));
 }
 
+namespace {
+
+// Writes each saved mark back to the node with its id (ids unique), touching only the nodes
+// whose mark the batch changed, with the kept edit index let go of the list meanwhile.
+void giveMarksBack(Board& board, const QList<std::pair<QUuid, std::optional<Author>>>& saved)
+{
+    if (saved.isEmpty())
+        return;
+    IdMap<qsizetype> found;
+    const Board::Index* index = edit::keptNodeIndex(board);
+    if (!index) {
+        IdSet wanted;
+        for (const auto& entry : saved)
+            wanted.insert(entry.first);
+        for (qsizetype i = 0; i < board.nodes.size() && found.size() < wanted.size(); ++i) {
+            if (wanted.contains(board.nodes.at(i).id) && !found.contains(board.nodes.at(i).id))
+                found.insert(board.nodes.at(i).id, i);
+        }
+    }
+    BoardEditCache* kept = board.editMemo.cache.get();
+    const bool keptThisList = kept && board.editMemo.cache.use_count() == 1 &&
+                              kept->nodes.constData() == board.nodes.constData() &&
+                              kept->nodes.size() == board.nodes.size();
+    bool letGo = false;
+    for (const auto& [id, mark] : saved) {
+        const IdMap<qsizetype>& positions = index ? index->position : found;
+        const auto at = positions.constFind(id);
+        if (at == positions.cend() || board.nodes.at(*at).editedBy == mark)
+            continue;
+        if (keptThisList && !letGo) {
+            kept->nodes = {};
+            letGo = true;
+        }
+        board.nodes[*at].editedBy = mark;
+    }
+    if (letGo)
+        kept->nodes = board.nodes; // positions, parents and kinds are as the index has them
+}
+
+} // namespace
+
 bool applyRepairBatch(Board& board, const QList<BoardCommand>& commands, const QString& /*summary*/)
 {
+    // A batch of updates adds and removes no node and marks only the nodes it names: on a
+    // board whose ids the kept index shows unique, only those marks are saved and given back.
+    const bool onlyUpdates = std::all_of(commands.cbegin(), commands.cend(), [](const BoardCommand& command) {
+        return std::holds_alternative<BoardCommand::Update>(command.value);
+    });
+    if (const Board::Index* index = onlyUpdates ? edit::keptNodeIndex(board) : nullptr) {
+        QList<std::pair<QUuid, std::optional<Author>>> saved;
+        saved.reserve(commands.size());
+        for (const BoardCommand& command : commands) {
+            const QUuid& id = std::get<BoardCommand::Update>(command.value).id;
+            if (const auto at = index->position.constFind(id); at != index->position.cend())
+                saved.append({id, board.nodes.at(*at).editedBy});
+        }
+        if (!edit::applyUnrecorded(board, commands, Author::human(QStringLiteral("アプリ"))))
+            return false;
+        giveMarksBack(board, saved);
+        return true;
+    }
     QList<QUuid> ids;
     QList<std::optional<Author>> marks;
     ids.reserve(board.nodes.size());

@@ -5,6 +5,8 @@
 #include "content/NoteMetrics.h"
 #include "content/TextMeasurer.h"
 #include "edit/BoardMigrations.h"
+#include "edit/EditLookups.h"
+#include "edit/EditSession.h"
 #include "table/TableSizing.h"
 
 #include "domain/board/BoardTestSupport.h"
@@ -12,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 
 using namespace wexly;
 using namespace wexly::test;
@@ -324,6 +327,90 @@ TEST_F(MigrationRepairs, RepairMarksComeBackPerNodeEvenForSharedIds)
     EXPECT_EQ(board.nodes[0].editedBy, agent);
     EXPECT_FALSE(board.nodes[1].editedBy.has_value());
     EXPECT_FALSE(board.nodes[2].editedBy.has_value());
+}
+
+// Repair batches of updates, one after another as the load runs them (each finding the index
+// the last one kept, or none): every node ends with the mark it had before, whatever the
+// batch wrote, and the board otherwise as the unrecorded edit path leaves it.
+TEST_F(MigrationRepairs, RepairMarksComeBackAfterBatchesOfUpdates)
+{
+    const Author app = Author::human(QStringLiteral("アプリ"));
+    const Author other = Author::human(QStringLiteral("田中"));
+    const NodeKind kinds[] = {NodeKind::note, NodeKind::shape, NodeKind::table, NodeKind::text};
+    std::mt19937 random(2712);
+    int marked = 0;
+    for (int round = 0; round < 200; ++round) {
+        SCOPED_TRACE(round);
+        QList<BoardNode> nodes;
+        for (unsigned k = 1; k <= 3; ++k)
+            nodes.append(makeFrame(uid(k), k > 1 && random() % 2 ? std::optional<QUuid>(uid(k - 1)) : std::nullopt,
+                                   {600.0 * k, 0, 400, 300}));
+        for (unsigned k = 10; k < 22; ++k) {
+            const NodeKind kind = kinds[random() % std::size(kinds)];
+            BoardNode n = makeNode(uid(k), kind, random() % 3 ? std::nullopt : std::optional<QUuid>(uid(1 + random() % 3)),
+                                   {30.0 * k, 40, 80.0 + random() % 120, 20.0 + random() % 80});
+            n.props = kind == NodeKind::table ? JSONObject{{"cells", JSONArray{JSONArray{"a", "bb"}}}}
+                                              : JSONObject{{"text", QStringLiteral("文字 %1").arg(k)}};
+            if (random() % 2)
+                n.author = agent;
+            if (random() % 3 == 0)
+                n.editedBy = random() % 2 ? agent : other;
+            nodes.append(n);
+        }
+        Board repaired = makeBoard(nodes);
+        if (random() % 2)
+            edit::keepNodeIndex(repaired, repaired.makeIndex());
+        for (int batch = 0; batch < 3; ++batch) {
+            QList<BoardCommand> commands;
+            for (int c = 0, count = 1 + int(random() % 5); c < count; ++c) {
+                const QUuid target = uid(random() % 6 == 0 ? 1 + random() % 3 : 10 + random() % 13); // 22: missing
+                switch (random() % 4) {
+                case 0:
+                    commands.append(BoardCommand::update(target, JSONObject{{"text", QStringLiteral("新 %1").arg(c)}}));
+                    break;
+                case 1:
+                    commands.append(BoardCommand::update(target, std::nullopt, Rect(20.0 * c, 10, 60 + random() % 200, 30)));
+                    break;
+                case 2:
+                    commands.append(BoardCommand::update(target, std::nullopt, std::nullopt,
+                                                         std::optional<QUuid>(uid(1 + random() % 3))));
+                    break;
+                default:
+                    commands.append(BoardCommand::update(target, JSONObject{{"color", "blue"}}, Rect(0, 0, 90, 90)));
+                    break;
+                }
+            }
+            // Stamps set to a moment no batch takes (keeping the kept index), so each batch's own show.
+            BoardEditCache* cache = repaired.editMemo.cache.get();
+            const bool held = cache && cache->nodes.constData() == repaired.nodes.constData();
+            if (held)
+                cache->nodes = {};
+            for (BoardNode& n : repaired.nodes)
+                n.updatedAt = Date{1};
+            if (held)
+                cache->nodes = repaired.nodes;
+            const Board before = repaired;
+            Board expected = before;
+            expected.editMemo = {};
+            const bool done = edit::applyUnrecorded(expected, commands, app);
+            if (done) {
+                for (BoardNode& n : expected.nodes) {
+                    const std::optional<Author> mark = before.node(n.id)->editedBy;
+                    marked += n.editedBy != mark ? 1 : 0;
+                    n.editedBy = mark;
+                }
+            }
+            ASSERT_EQ(applyRepairBatch(repaired, commands, QStringLiteral("直す")), done);
+            ASSERT_EQ(repaired.nodes.size(), expected.nodes.size());
+            Board compared = repaired;
+            for (qsizetype i = 0; i < compared.nodes.size(); ++i) {
+                EXPECT_EQ(compared.nodes[i].updatedAt == Date{1}, expected.nodes[i].updatedAt == Date{1}) << i;
+                compared.nodes[i].updatedAt = expected.nodes[i].updatedAt;
+            }
+            EXPECT_EQ(compared, expected);
+        }
+    }
+    EXPECT_GT(marked, 50); // batches did mark nodes that had to get their marks back
 }
 
 // A batch that moves a node: marks follow the nodes, not the places they had.
