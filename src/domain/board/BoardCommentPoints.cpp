@@ -11,6 +11,28 @@
 
 namespace wexly {
 
+namespace {
+
+// Moves the pins to where their anchors lie in the frames found for their targets.
+void movePins(Board& board, const IdMap<std::optional<Rect>>& frames)
+{
+    // Only a thread whose pin moves is written, so an unchanged list stays shared.
+    for (qsizetype i = 0; i < board.comments.size(); ++i) {
+        const BoardComment& comment = std::as_const(board.comments)[i];
+        if (!comment.target)
+            continue;
+        const std::optional<Rect> frame = frames.value(*comment.target);
+        if (!frame)
+            continue;
+        const Point point = comment.location(frame);
+        // A point that is no finite number could not be written back to the board file.
+        if (std::isfinite(point.x) && std::isfinite(point.y) && point != comment.point)
+            board.comments[i].point = point;
+    }
+}
+
+} // namespace
+
 void settleCommentPoints(Board& board)
 {
     if (board.comments.isEmpty())
@@ -32,19 +54,19 @@ void settleCommentPoints(Board& board)
         if (--missing == 0)
             break;
     }
-    // Only a thread whose pin moves is written, so an unchanged list stays shared.
-    for (qsizetype i = 0; i < board.comments.size(); ++i) {
-        const BoardComment& comment = std::as_const(board.comments)[i];
-        if (!comment.target)
+    movePins(board, frames);
+}
+
+void settleCommentPoints(Board& board, const IdMap<qsizetype>& positions)
+{
+    IdMap<std::optional<Rect>> frames;
+    for (const BoardComment& comment : std::as_const(board.comments)) {
+        if (!comment.target || frames.contains(*comment.target))
             continue;
-        const std::optional<Rect> frame = frames.value(*comment.target);
-        if (!frame)
-            continue;
-        const Point point = comment.location(frame);
-        // A point that is no finite number could not be written back to the board file.
-        if (std::isfinite(point.x) && std::isfinite(point.y) && point != comment.point)
-            board.comments[i].point = point;
+        const auto at = positions.constFind(*comment.target);
+        frames.insert(*comment.target, at == positions.cend() ? std::nullopt : std::optional<Rect>(board.nodes.at(*at).frame));
     }
+    movePins(board, frames);
 }
 
 } // namespace wexly

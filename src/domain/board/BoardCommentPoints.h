@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/IdHash.h"
+
 namespace wexly {
 
 struct Board;
@@ -9,5 +11,8 @@ struct Board;
 // A thread whose node is gone keeps its target and its last point; threads on free points
 // are not touched. Comment threads are changed in place, outside commands and undo.
 void settleCommentPoints(Board& board);
+// The same, with the targeted nodes found through positions by id that hold the first node
+// of each id, so that a board with a few threads is not scanned whole.
+void settleCommentPoints(Board& board, const IdMap<qsizetype>& positions);
 
 } // namespace wexly

@@ -140,8 +140,12 @@ Expected<Activity, BoardError> applyBatch(Board& board, const QList<BoardCommand
     }
 
     ++version;
-    if (!board.comments.isEmpty())
-        wexly::settleCommentPoints(board);
+    if (!board.comments.isEmpty()) {
+        if (const Board::Index* index = session.lookup.currentUniqueIndex())
+            wexly::settleCommentPoints(board, index->position);
+        else
+            wexly::settleCommentPoints(board);
+    }
 
     const Date stamp = givenStamp ? *givenStamp : Date::now();
     for (const qsizetype at : std::as_const(positions))

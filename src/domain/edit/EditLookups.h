@@ -259,6 +259,10 @@ public:
 
     bool known() const { return m_indexed; }
 
+    // The index when it holds the list as it is now and its ids are unique (each position is
+    // then the first with its id); none otherwise.
+    const Board::Index* currentUniqueIndex() const { return m_indexed && !m_stale && m_unique ? &m_index : nullptr; }
+
     void keep()
     {
         if (!m_indexed)

@@ -60,18 +60,31 @@ TEST(BoardCommentPoints, PinsFollowTheirNodes)
     for (const auto& c : cases)
         board.comments.append(c.comment);
     const Board before = board;
-    settleCommentPoints(board);
-    ASSERT_EQ(board.comments.size(), std::size(cases));
-    for (qsizetype i = 0; i < board.comments.size(); ++i) {
-        SCOPED_TRACE(cases[i].name);
-        const BoardComment& settled = board.comments[i];
-        EXPECT_EQ(settled.point, cases[i].settled);
-        // Only the point moves.
-        BoardComment expected = before.comments[i];
-        expected.point = cases[i].settled;
-        EXPECT_EQ(settled, expected);
+    // Found by a scan, and through positions that hold the first node of each id.
+    IdMap<qsizetype> firstPositions;
+    for (qsizetype i = 0; i < board.nodes.size(); ++i) {
+        if (!firstPositions.contains(board.nodes[i].id))
+            firstPositions.insert(board.nodes[i].id, i);
     }
-    EXPECT_TRUE(board.nodes.isSharedWith(before.nodes));
+    for (const bool scanned : {true, false}) {
+        SCOPED_TRACE(scanned ? "scanned" : "by position");
+        board = before;
+        if (scanned)
+            settleCommentPoints(board);
+        else
+            settleCommentPoints(board, firstPositions);
+        ASSERT_EQ(board.comments.size(), std::size(cases));
+        for (qsizetype i = 0; i < board.comments.size(); ++i) {
+            SCOPED_TRACE(cases[i].name);
+            const BoardComment& settled = board.comments[i];
+            EXPECT_EQ(settled.point, cases[i].settled);
+            // Only the point moves.
+            BoardComment expected = before.comments[i];
+            expected.point = cases[i].settled;
+            EXPECT_EQ(settled, expected);
+        }
+        EXPECT_TRUE(board.nodes.isSharedWith(before.nodes));
+    }
 }
 
 TEST(BoardCommentPoints, SettledPinsStayPut)

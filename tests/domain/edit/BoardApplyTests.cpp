@@ -2,6 +2,7 @@
 #include "domain/edit/EditTestSupport.h"
 
 #include "board/BoardFile.h"
+#include "board/BoardCommentPoints.h"
 #include "layout/BoardBand.h"
 #include "database/DatabaseEdit.h"
 #include "edit/EditLookups.h"
@@ -163,6 +164,69 @@ TEST(EditApply, ThreadsOnNodesFollowTheirNodes)
     b.comments = {thread};
     ASSERT_TRUE(b.apply({C::update(id(1), {}, Rect(50, 20, 100, 80))}, person));
     EXPECT_EQ(b.comments[0].point, (Point{150, 20}));
+}
+
+// Random batches (moves, resizes, new parents, removals, new nodes, reordering) on boards with
+// threads on nodes, frames that lay out, missing and repeated ids: after each batch every pin
+// lies where a scan of the whole board puts it.
+TEST(EditApply, PinsAfterRandomBatchesLieWhereAScanPutsThem)
+{
+    std::mt19937 random(2727);
+    int moved = 0;
+    for (int round = 0; round < 150; ++round) {
+        SCOPED_TRACE(round);
+        QList<BoardNode> nodes;
+        for (unsigned k = 1; k <= 3; ++k) {
+            BoardNode f = frame(k, k > 1 && random() % 2 ? std::optional<unsigned>(k - 1) : std::nullopt, {600.0 * k, 0, 400, 300});
+            if (random() % 2)
+                f.props = JSONObject{{"layout", "column"}};
+            nodes.append(f);
+        }
+        for (unsigned k = 10; k < 20; ++k)
+            nodes.append(node(k, NodeKind::note, random() % 2 ? std::optional<unsigned>(1 + random() % 3) : std::nullopt,
+                              {40.0 * k, 40, 120, 96}));
+        if (random() % 5 == 0)
+            nodes.append(node(10 + random() % 10, NodeKind::note, {}, {900, 900, 50, 50})); // a repeated id
+        Board b = board(nodes);
+        for (int t = 0; t < 6; ++t) {
+            const unsigned target = random() % 4 == 0 ? 1 + random() % 3 : 10 + random() % 12; // 20, 21: missing
+            b.comments.append(BoardComment::create({0, 0}, {}, id(target)));
+            b.comments.last().anchor = Point{double(random() % 3) / 2, double(random() % 3) / 2};
+        }
+        settleCommentPoints(b);
+        for (int batch = 0; batch < 4; ++batch) {
+            QList<BoardCommand> commands;
+            for (int c = 0, count = 1 + int(random() % 4); c < count; ++c) {
+                const unsigned target = 10 + random() % 10;
+                switch (random() % 6) {
+                case 0:
+                case 1:
+                    commands.append(C::update(id(target), std::nullopt, Rect(30.0 * c + random() % 500, 50, 80 + random() % 100, 60)));
+                    break;
+                case 2:
+                    commands.append(C::update(id(target), std::nullopt, std::nullopt, std::optional<QUuid>(id(1 + random() % 3))));
+                    break;
+                case 3:
+                    commands.append(C::delete_({id(target)}));
+                    break;
+                case 4:
+                    commands.append(C::create(node(20 + random() % 2, NodeKind::note, {}, {70, 70, 90, 90})));
+                    break;
+                default:
+                    commands.append(C::bringToFront(id(target)));
+                    break;
+                }
+            }
+            const QList<BoardComment> pinsBefore = b.comments;
+            if (!b.apply(commands, person))
+                continue;
+            Board scanned = b;
+            settleCommentPoints(scanned);
+            EXPECT_EQ(b.comments, scanned.comments);
+            moved += b.comments == pinsBefore ? 0 : 1;
+        }
+    }
+    EXPECT_GT(moved, 100);
 }
 
 BoardNode columnFrame(unsigned n, std::optional<unsigned> parent, Rect rect)
