@@ -100,8 +100,9 @@ QList<QUuid> innermostFirst(const Board& board, const Board::Index& index, const
     return order;
 }
 
-// The box at a position becomes a card frame; its parts are added to `parts`.
-void replaceBox(Board& board, qsizetype at, const Preset& card, QList<BoardNode>& parts)
+// The box at a position becomes a card frame; its parts are added to `parts`. `cardProps` are
+// the card frame props of any width, built once for all the boxes.
+void replaceBox(Board& board, qsizetype at, const Preset& card, const JSONObject& cardProps, QList<BoardNode>& parts)
 {
     const Preset::FrameStyle& style = card.frame;
     const BoardNode box = board.nodes[at];
@@ -114,7 +115,9 @@ void replaceBox(Board& board, qsizetype at, const Preset& card, QList<BoardNode>
     frame.kind = NodeKind::frame;
     frame.frame = Rect(box.frame.origin, size);
     frame.parent = box.parent;
-    frame.props = cardFrameProps(style, width);
+    frame.props = cardProps;
+    frame.props.insert(QStringLiteral("minWidth"), width);
+    frame.props.insert(QStringLiteral("maxWidth"), width);
     frame.author = box.author;
     frame.editedBy = box.editedBy;
     frame.pinned = box.pinned;
@@ -146,8 +149,9 @@ bool migrateLegacyBoxes(Board& board)
     // innermost first.
     QList<QUuid> cards;
     QList<BoardNode> parts; // appended once, in box order, after all the boxes
+    const JSONObject cardProps = cardFrameProps(card->frame, 0);
     for (const qsizetype at : std::as_const(boxes)) {
-        replaceBox(board, at, *card, parts);
+        replaceBox(board, at, *card, cardProps, parts);
         cards.append(board.nodes.at(at).id);
     }
     board.nodes.append(parts);
