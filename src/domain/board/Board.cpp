@@ -160,13 +160,22 @@ void Board::indexEdges(Index& index) const
 QList<BoardNode> Board::children(const QUuid& of, const Index& index) const
 {
     QList<BoardNode> result;
+    for (const BoardNode* child : childNodes(of, index))
+        result.append(*child);
+    return result;
+}
+
+QList<const BoardNode*> Board::childNodes(const QUuid& of, const Index& index) const
+{
+    QList<const BoardNode*> result;
     const auto it = index.childIDs.constFind(of);
     if (it == index.childIDs.cend())
         return result;
+    result.reserve(it->size());
     for (const QUuid& child : *it) {
         const auto position = index.position.constFind(child);
         if (position != index.position.cend())
-            result.append(nodes[*position]);
+            result.append(&nodes[*position]);
     }
     return result;
 }

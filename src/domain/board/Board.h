@@ -80,6 +80,8 @@ struct Board {
     // Fills `edgesAt` of an index from the edge list as it is now.
     void indexEdges(Index& index) const;
     QList<BoardNode> children(const QUuid& of, const Index& index) const;
+    // The same without copies; valid while the node list is unchanged.
+    QList<const BoardNode*> childNodes(const QUuid& of, const Index& index) const;
     // Breadth-first; every id with children is expanded; each id at most once.
     QList<QUuid> descendantIDs(const QUuid& of, const Index& index) const;
     int depth(const QUuid& of, const Index& index) const;

@@ -236,12 +236,6 @@ std::optional<bool> applySplit(Board& board, const QList<BoardCommand>& commands
     if (inPlace.isEmpty())
         return std::nullopt;
 
-    // The kept index lets go of the node list while it is written, so that nothing copies it.
-    const std::shared_ptr<BoardEditCache>& cache = board.editMemo.cache;
-    const bool holdsList = cache && cache.use_count() == 1 && cache->nodes.constData() == board.nodes.constData() &&
-                           cache->nodes.size() == board.nodes.size();
-    if (holdsList)
-        cache->nodes = {};
     struct Saved {
         qsizetype at;
         Rect frame;
@@ -261,24 +255,25 @@ std::optional<bool> applySplit(Board& board, const QList<BoardCommand>& commands
         }
     };
     const Date stamp = Date::now();
-    for (const auto& [at, update] : std::as_const(inPlace)) {
-        BoardNode& node = board.nodes[at];
-        saved.append({at, node.frame, node.props, node.editedBy, node.updatedAt});
-        edit::updateContent(node, *update);
-        // As the edit path: a person's change of an agent's props marks the person.
-        if (update->props && !author.isAgent() && node.author.isAgent())
-            node.editedBy = author;
-        node.updatedAt = stamp;
-    }
     bool fits = true;
-    for (const auto& [at, update] : std::as_const(inPlace)) {
-        const BoardNode& node = board.nodes.at(at);
-        fits = fits && node.frame.isFinite() && (!update->props || propsFitBoardFile(node.props));
+    {
+        const edit::KeptNodesLetGo letGo(board); // frames and props are no part of the index
+        for (const auto& [at, update] : std::as_const(inPlace)) {
+            BoardNode& node = board.nodes[at];
+            saved.append({at, node.frame, node.props, node.editedBy, node.updatedAt});
+            edit::updateContent(node, *update);
+            // As the edit path: a person's change of an agent's props marks the person.
+            if (update->props && !author.isAgent() && node.author.isAgent())
+                node.editedBy = author;
+            node.updatedAt = stamp;
+        }
+        for (const auto& [at, update] : std::as_const(inPlace)) {
+            const BoardNode& node = board.nodes.at(at);
+            fits = fits && node.frame.isFinite() && (!update->props || propsFitBoardFile(node.props));
+        }
+        if (!fits)
+            restore(); // the whole batch refuses it alike
     }
-    if (!fits)
-        restore(); // the whole batch refuses it alike
-    if (holdsList)
-        cache->nodes = board.nodes; // frames and props are no part of the index
     if (!fits)
         return std::nullopt;
     if (!applyBatch(board, rest, author, std::nullopt, std::nullopt, false, stamp)) {

@@ -250,7 +250,7 @@ bool refitTextContainers(Board& board)
 namespace {
 
 // Writes each saved mark back to the node with its id (ids unique), touching only the nodes
-// whose mark the batch changed, with the kept edit index let go of the list meanwhile.
+// whose mark the batch changed.
 void giveMarksBack(Board& board, const QList<std::pair<QUuid, std::optional<Author>>>& saved)
 {
     if (saved.isEmpty())
@@ -266,24 +266,13 @@ void giveMarksBack(Board& board, const QList<std::pair<QUuid, std::optional<Auth
                 found.insert(board.nodes.at(i).id, i);
         }
     }
-    BoardEditCache* kept = board.editMemo.cache.get();
-    const bool keptThisList = kept && board.editMemo.cache.use_count() == 1 &&
-                              kept->nodes.constData() == board.nodes.constData() &&
-                              kept->nodes.size() == board.nodes.size();
-    bool letGo = false;
+    const IdMap<qsizetype>& positions = index ? index->position : found;
+    const edit::KeptNodesLetGo letGo(board);
     for (const auto& [id, mark] : saved) {
-        const IdMap<qsizetype>& positions = index ? index->position : found;
         const auto at = positions.constFind(id);
-        if (at == positions.cend() || board.nodes.at(*at).editedBy == mark)
-            continue;
-        if (keptThisList && !letGo) {
-            kept->nodes = {};
-            letGo = true;
-        }
-        board.nodes[*at].editedBy = mark;
+        if (at != positions.cend() && board.nodes.at(*at).editedBy != mark)
+            board.nodes[*at].editedBy = mark;
     }
-    if (letGo)
-        kept->nodes = board.nodes; // positions, parents and kinds are as the index has them
 }
 
 } // namespace
@@ -324,21 +313,12 @@ bool applyRepairBatch(Board& board, const QList<BoardCommand>& commands, const Q
     for (qsizetype i = 0; samePlaces && i < ids.size(); ++i)
         samePlaces = board.nodes.at(i).id == ids[i];
     if (samePlaces) {
-        // Only the marks the batch changed are written, with the kept edit index let go of
-        // the list meanwhile: writing through a shared list would copy every node, and the
-        // next batch would index the board again.
-        BoardEditCache* kept = board.editMemo.cache.get();
-        const bool keptThisList = kept && board.editMemo.cache.use_count() == 1 &&
-                                  kept->nodes.constData() == board.nodes.constData() &&
-                                  kept->nodes.size() == board.nodes.size();
-        if (keptThisList)
-            kept->nodes = {};
+        // Only the marks the batch changed are written.
+        const edit::KeptNodesLetGo letGo(board);
         for (qsizetype i = 0; i < ids.size(); ++i) {
             if (board.nodes.at(i).editedBy != marks[i])
                 board.nodes[i].editedBy = marks[i];
         }
-        if (keptThisList)
-            kept->nodes = board.nodes; // positions, parents and kinds are as the index has them
         return true;
     }
     // Otherwise per id in list order, so a file whose nodes share an id gets each mark back.

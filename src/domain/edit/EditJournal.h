@@ -74,9 +74,8 @@ public:
     // The value an id had before the batch, given its value now (null when absent now).
     std::optional<T> before(const QUuid& id, const T* now) const
     {
-        if (const auto it = m_originals.constFind(id); it != m_originals.cend())
-            return *it == absent ? std::nullopt : std::optional<T>(m_steps.at(*it).value);
-        return now ? std::optional<T>(*now) : std::nullopt;
+        const T* value = beforeValue(id, now);
+        return value ? std::optional<T>(*value) : std::nullopt;
     }
     // The same without a copy: null when absent before; valid until the journal changes.
     const T* beforeValue(const QUuid& id, const T* now) const

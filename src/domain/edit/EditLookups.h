@@ -80,6 +80,33 @@ inline void keepNodeIndex(Board& board, Board::Index index)
     board.editMemo.cache = std::move(cache);
 }
 
+// While it lives, the kept index lets go of the node list, so that values written in place
+// (not ids, parents, kinds or order, which the index holds) copy no node; it then holds the
+// list again, and the next batch keeps its index.
+class KeptNodesLetGo {
+public:
+    explicit KeptNodesLetGo(Board& board) : m_board(board)
+    {
+        BoardEditCache* kept = board.editMemo.cache.get();
+        if (kept && board.editMemo.cache.use_count() == 1 && kept->nodes.constData() == board.nodes.constData() &&
+            kept->nodes.size() == board.nodes.size()) {
+            m_kept = kept;
+            kept->nodes = {};
+        }
+    }
+    ~KeptNodesLetGo()
+    {
+        if (m_kept)
+            m_kept->nodes = m_board.nodes;
+    }
+    KeptNodesLetGo(const KeptNodesLetGo&) = delete;
+    KeptNodesLetGo& operator=(const KeptNodesLetGo&) = delete;
+
+private:
+    Board& m_board;
+    BoardEditCache* m_kept = nullptr;
+};
+
 // Node lookups of one batch: through the kept index while it matches the list (built on
 // first use otherwise), so that a batch costs what it touches rather than the board's size.
 class NodeLookup {

@@ -50,18 +50,7 @@ public:
 
     QList<const BoardNode*> children(const QUuid& id) const
     {
-        if (m_lookup)
-            return m_lookup->children(id);
-        QList<const BoardNode*> kids;
-        const auto listed = m_index->childIDs.constFind(id);
-        if (listed == m_index->childIDs.cend())
-            return kids;
-        kids.reserve(listed->size());
-        for (const QUuid& kid : *listed) {
-            if (const BoardNode* found = node(kid))
-                kids.append(found);
-        }
-        return kids;
+        return m_lookup ? m_lookup->children(id) : m_board.childNodes(id, *m_index);
     }
 
 private:

@@ -260,20 +260,8 @@ QList<BoardCommand> Preset::styleCommands(const BoardNode& frameNode, const Boar
 
 QList<BoardCommand> Preset::styleCommands(const BoardNode& frameNode, const Board& board, const Board::Index& index) const
 {
-    return styleCommandsWith(*this, frameNode, [&](const QUuid& id) {
-        QList<const BoardNode*> kids;
-        const auto listed = index.childIDs.constFind(id);
-        if (listed == index.childIDs.cend())
-            return kids;
-        kids.reserve(listed->size());
-        for (const QUuid& kid : *listed) {
-            if (const auto at = index.position.constFind(kid); at != index.position.cend())
-                kids.append(&board.nodes.at(*at));
-        }
-        return kids;
-    });
+    return styleCommandsWith(*this, frameNode, [&](const QUuid& id) { return board.childNodes(id, index); });
 }
-
 
 std::optional<Preset::EmptySlot> Preset::emptySlotCommands(const QString& role, const BoardNode& frameNode,
                                                           const Board& board, const Author& author) const
