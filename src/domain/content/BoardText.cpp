@@ -356,7 +356,11 @@ std::optional<Styled> styled(const JSONObject& props, Material material)
     const JSONValue* value = props.find(u"style");
     if (!value || !value->isObject())
         return std::nullopt;
-    return styled(nsFont(props, material), NodeStyle(value));
+    // Most styles only paint: they need no base font built.
+    const NodeStyle style = NodeStyle::textFields(value);
+    if (!style.hasTextFont() && !style.lineHeight && !style.letterSpacing)
+        return std::nullopt;
+    return styled(nsFont(props, material), style);
 }
 
 std::optional<Styled> styled(const QFont& base, const NodeStyle& style)

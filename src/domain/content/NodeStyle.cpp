@@ -291,6 +291,34 @@ JSONValue NodeStyle::Paint::json() const
 
 // ---- NodeStyle
 
+namespace {
+
+void readTextFields(const JSONObject& object, NodeStyle& style)
+{
+    if (const QString* value = stringProp(object, u"font"))
+        style.font = *value;
+    if (const auto value = number(object.find(u"size")))
+        style.size = clampedTo(*value, 4, 400);
+    if (const auto value = number(object.find(u"weight")))
+        style.weight = qint64(std::trunc(clampedTo(*value, 100, 900)));
+    if (const auto value = number(object.find(u"lineHeight")))
+        style.lineHeight = clampedTo(*value, 0.6, 4);
+    if (const auto value = number(object.find(u"letterSpacing")))
+        style.letterSpacing = clampedTo(*value, -20, 100);
+    if (const JSONValue* value = object.find(u"italic"); value && value->isBool())
+        style.italic = value->boolean();
+}
+
+} // namespace
+
+NodeStyle NodeStyle::textFields(const JSONValue* json)
+{
+    NodeStyle style;
+    if (json && json->isObject())
+        readTextFields(json->object(), style);
+    return style;
+}
+
 NodeStyle::NodeStyle(const JSONValue* json)
 {
     if (!json || !json->isObject())
@@ -305,19 +333,8 @@ NodeStyle::NodeStyle(const JSONValue* json)
     readShadows(object.find(u"shadow"), *this);
     if (const auto value = number(object.find(u"opacity")))
         opacity = clampedTo(*value, 0, 1);
-    if (const QString* value = stringProp(object, u"font"))
-        font = *value;
-    if (const auto value = number(object.find(u"size")))
-        size = clampedTo(*value, 4, 400);
-    if (const auto value = number(object.find(u"weight")))
-        weight = qint64(std::trunc(clampedTo(*value, 100, 900)));
+    readTextFields(object, *this);
     color = colorOf(object.find(u"color"));
-    if (const auto value = number(object.find(u"lineHeight")))
-        lineHeight = clampedTo(*value, 0.6, 4);
-    if (const auto value = number(object.find(u"letterSpacing")))
-        letterSpacing = clampedTo(*value, -20, 100);
-    if (const JSONValue* value = object.find(u"italic"); value && value->isBool())
-        italic = value->boolean();
     if (const JSONValue* value = object.find(u"underline"); value && value->isBool())
         underline = value->boolean();
     if (const QString* value = stringProp(object, u"fit")) {

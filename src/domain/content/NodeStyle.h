@@ -147,6 +147,9 @@ struct NodeStyle {
     // Never fails: anything but an object (or nothing) gives the empty style.
     explicit NodeStyle(const JSONValue* json);
     explicit NodeStyle(const std::optional<JSONValue>& json) : NodeStyle(json ? &*json : nullptr) {}
+    // Only the fields that shape text (font, size, weight, italic, line height, letter
+    // spacing), read as the full reading reads them: measuring needs no paint.
+    static NodeStyle textFields(const JSONValue* json);
 
     // An object of exactly the fields that are set.
     JSONValue json() const;

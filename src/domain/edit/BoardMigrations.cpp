@@ -201,15 +201,16 @@ QList<BoardCommand> refitCommands(const Board& board)
         const Rect& frame = node.frame;
         switch (node.kind) {
         case NodeKind::table: {
-            const Size measured = TableMetrics::size(node.props);
-            if (std::abs(measured.width - frame.width()) > tolerance) {
+            // The width needs only the column widths; the rows are measured when it fits.
+            QList<double> columns = TableMetrics::columnWidths(node.props);
+            if (std::abs(TableMetrics::measuredWidth(columns) - frame.width()) > tolerance) {
                 JSONArray widths;
-                for (double width : TableMetrics::widths(frame.width(), node.props))
+                for (double width : TableMetrics::scaledWidths(frame.width(), std::move(columns)))
                     widths.append(width);
                 JSONObject change;
                 change.insert(QStringLiteral("widths"), std::move(widths));
                 commands.append(BoardCommand::update(node.id, change));
-            } else if (std::abs(measured.height - frame.height()) > tolerance) {
+            } else if (std::abs(TableMetrics::size(node.props).height - frame.height()) > tolerance) {
                 // An empty change still has the edit path measure the table again.
                 commands.append(BoardCommand::update(node.id, JSONObject()));
             }

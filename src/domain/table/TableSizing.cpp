@@ -313,9 +313,10 @@ QList<double> columnWidths(const JSONObject& props, std::optional<double> fittin
     return ws;
 }
 
-QList<double> widths(double scaledTo, const JSONObject& props)
+QList<double> widths(double scaledTo, const JSONObject& props) { return scaledWidths(scaledTo, columnWidths(props)); }
+
+QList<double> scaledWidths(double scaledTo, QList<double> ws)
 {
-    QList<double> ws = columnWidths(props);
     const double sum = total(ws);
     if (ws.isEmpty() || !(sum > 0) || !std::isfinite(scaledTo))
         return ws;
@@ -335,11 +336,13 @@ QList<double> rowHeights(const JSONObject& props, const QList<double>& widths)
         [&] { return measuredRowHeights(props, widths); });
 }
 
+double measuredWidth(const QList<double>& columnWidths) { return std::ceil(total(columnWidths)); }
+
 Size size(const JSONObject& props)
 {
     return WholeTableValues<Size>::shared().value(props, [&] {
         const QList<double> ws = columnWidths(props);
-        return Size{std::ceil(total(ws)), std::ceil(total(rowHeights(props, ws)))};
+        return Size{measuredWidth(ws), std::ceil(total(rowHeights(props, ws)))};
     });
 }
 

@@ -31,6 +31,10 @@ QList<double> columnWidths(const JSONObject& props);
 // The same, scaled to a frame width that differs from their sum by more than 0.5.
 QList<double> columnWidths(const JSONObject& props, std::optional<double> fitting);
 QList<double> widths(double scaledTo, const JSONObject& props);
+// Column widths scaled to a frame width, as `widths` scales a table's own.
+QList<double> scaledWidths(double scaledTo, QList<double> columnWidths);
+// The width `size` gives a table with these column widths.
+double measuredWidth(const QList<double>& columnWidths);
 QList<double> rowHeights(const JSONObject& props, const QList<double>& widths);
 
 Size size(const JSONObject& props);
