@@ -11,6 +11,7 @@
 #include <QtCore/QHash>
 
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <mutex>
@@ -115,31 +116,44 @@ qint64 wrapWidth(double width)
 
 QString widthKey(double width) { return QString::number(wrapWidth(width)); }
 
+// Raised whenever the caches are emptied, so copies kept beside them know they are stale.
+std::atomic<quint64> cacheGeneration{0};
+
 // The part of a key that names a font: size, weight and family joined. Building it took
-// longer than the lookup it serves, so each thread keeps the last few it built.
-const QString& fontKey(double pointSize, QFont::Weight weight, BoardFont family)
+// longer than the lookup it serves, so each thread keeps the last few it built, with the
+// font's line height once asked.
+struct RecentFont {
+    quint64 sizeBits = 0;
+    int weight = -1;
+    BoardFont family = BoardFont::sans;
+    QString key;
+    quint64 lineHeightGeneration = 0; // 0: not known
+    double lineHeight = 0;
+};
+
+RecentFont& recentFont(double pointSize, QFont::Weight weight, BoardFont family)
 {
-    struct Recent {
-        quint64 sizeBits = 0;
-        int weight = -1;
-        BoardFont family = BoardFont::sans;
-        QString key;
-    };
-    thread_local std::array<Recent, 4> recent;
+    // A board uses a few dozen fonts at most; when more come, the oldest entry makes way.
+    thread_local std::array<RecentFont, 32> recent;
     thread_local std::size_t next = 0;
     quint64 bits;
     std::memcpy(&bits, &pointSize, sizeof bits); // bit for bit: -0 and NaNs keep their own keys
-    for (const Recent& r : recent) {
+    for (RecentFont& r : recent) {
         if (!r.key.isNull() && r.sizeBits == bits && r.weight == int(weight) && r.family == family)
-            return r.key;
+            return r;
     }
-    Recent& slot = recent[next];
+    RecentFont& slot = recent[next];
     next = (next + 1) % recent.size();
-    slot = {bits, int(weight), family, keyNumber(pointSize) + u'|' + weightKey(weight) + u'|' + wexly::toString(family)};
-    return slot.key;
+    slot = {bits, int(weight), family,
+            keyNumber(pointSize) + u'|' + weightKey(weight) + u'|' + wexly::toString(family)};
+    return slot;
 }
 
-// `prefix` + fontKey + '|' + the rest, joined as `joined` joins them, in one allocation.
+const QString& fontKey(double pointSize, QFont::Weight weight, BoardFont family)
+{
+    return recentFont(pointSize, weight, family).key;
+}
+
 QString fontKeyed(QStringView prefix, double pointSize, QFont::Weight weight, BoardFont family,
                   std::initializer_list<QStringView> rest)
 {
@@ -337,10 +351,19 @@ QFont nsFont(const QString& sizeKey)
 
 double lineHeight(double pointSize, QFont::Weight weight, BoardFont family)
 {
+    // Read before the lookup: emptied meanwhile, the copy below counts as stale.
+    const quint64 generation = cacheGeneration.load(std::memory_order_acquire) + 1;
+    RecentFont& recent = recentFont(pointSize, weight, family);
+    if (recent.lineHeightGeneration == generation)
+        return recent.lineHeight;
     const QString key = fontKeyed(u"pt|", pointSize, weight, family, {});
-    return cached(lineHeightCache(), key, [&] {
+    const double height = cached(lineHeightCache(), key, [&] {
         return std::ceil(textMeasurer()->defaultLineHeight(familyFont(family, pointSize, weight)));
     });
+    RecentFont& slot = recentFont(pointSize, weight, family); // building the key may have reused the slot
+    slot.lineHeight = height;
+    slot.lineHeightGeneration = generation;
+    return height;
 }
 
 double naturalLineHeight(const QFont& font)
@@ -732,6 +755,7 @@ void clearCaches()
 {
     lineHeightCache().clear();
     measureCache().clear();
+    cacheGeneration.fetch_add(1, std::memory_order_acq_rel);
 }
 
 qsizetype measureCacheCount() { return measureCache().count(); }
