@@ -157,6 +157,28 @@ TEST_F(BoardTextTest, WrappedHeightsAreWholeLinesAndWidthsAreBounded)
     }
 }
 
+TEST_F(BoardTextTest, LineHeightsFollowTheInstalledMeasurer)
+{
+    class Stub final : public TextMeasurer {
+    public:
+        explicit Stub(double line) : m_line(line) {}
+        double lineWidth(const QString&, const QFont&, double) const override { return 1; }
+        double wrappedHeight(const QString&, const QFont&, double, double) const override { return m_line; }
+        double defaultLineHeight(const QFont&) const override { return m_line; }
+
+    private:
+        double m_line;
+    };
+    EXPECT_EQ(BoardText::lineHeight(15, QFont::Normal, BoardFont::sans), 18);
+    for (double line : {20.0, 31.0}) {
+        const ScopedTextMeasurer stub(std::make_shared<Stub>(line));
+        EXPECT_EQ(BoardText::lineHeight(15, QFont::Normal, BoardFont::sans), line);
+        EXPECT_EQ(BoardText::lineHeight(15, QFont::Normal, BoardFont::sans), line);
+        EXPECT_EQ(BoardText::measuredHeight(QStringLiteral("x"), 15, QFont::Normal, 100, BoardFont::sans), line);
+    }
+    EXPECT_EQ(BoardText::lineHeight(15, QFont::Normal, BoardFont::sans), 18);
+}
+
 TEST_F(BoardTextTest, MeasureCacheIsEmptiedWholePastItsLimit)
 {
     // A large board's texts all stay.
