@@ -6,6 +6,7 @@
 #include "json/JSONTextWriter.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 
 namespace wexly {
@@ -267,6 +268,17 @@ qsizetype JSONObject::lowerBound(QStringView key) const
 
 const JSONValue* JSONObject::find(QStringView key) const
 {
+    // Most objects hold a handful of keys: comparing lengths first rejects nearly every
+    // member at once, which costs less than halving with full comparisons.
+    if (m_members.size() <= 8) {
+        const qsizetype size = key.size();
+        for (const Member& member : m_members) {
+            if (member.first.size() == size &&
+                (size == 0 || std::memcmp(member.first.utf16(), key.utf16(), size_t(size) * sizeof(char16_t)) == 0))
+                return &member.second;
+        }
+        return nullptr;
+    }
     const qsizetype i = lowerBound(key);
     if (i < m_members.size() && unitsEqual(m_members[i].first, key))
         return &m_members[i].second;
