@@ -149,6 +149,7 @@ Board::Index Board::makeIndex() const
 void Board::indexEdges(Index& index) const
 {
     index.edgesAt.clear();
+    index.edgesAt.reserve(std::min(nodes.size(), 2 * edges.size())); // growing rehashes every entry
     for (qsizetype i = 0; i < edges.size(); ++i) {
         const BoardEdge& e = edges[i];
         index.edgesAt[e.from].append(i);
