@@ -244,7 +244,6 @@ std::optional<Order> move(qint64 total, qint64 from, qint64 to)
 }
 
 qint64 rowCount(const JSONObject& props) { return cells(props).size(); }
-qint64 columnCount(const JSONObject& props) { return cells(props).first().size(); }
 
 } // namespace
 

@@ -178,6 +178,24 @@ Rows cells(const JSONObject& props)
                                            [stored] { return readCells(stored); });
 }
 
+qsizetype columnCount(const JSONObject& props)
+{
+    // As readCells sizes its grid.
+    const JSONValue* stored = props.find(u"cells");
+    qsizetype width = 1;
+    qint64 rows = 0;
+    if (stored && stored->isArray()) {
+        for (const JSONValue& row : stored->array()) {
+            if (row.isArray())
+                width = std::max(width, row.array().size());
+            ++rows;
+        }
+    }
+    if (rows * width > maxCells)
+        width = std::min<qsizetype>(width, maxColumns);
+    return width;
+}
+
 QString text(const JSONObject& props)
 {
     QStringList lines;

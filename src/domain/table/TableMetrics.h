@@ -101,6 +101,8 @@ QString label(Grid value);
 // The cell texts: rectangular, at least one row and one column. Non-string cells read as
 // empty texts, short rows are padded.
 Rows cells(const JSONObject& props);
+// The number of columns `cells` gives, without reading the cells.
+qsizetype columnCount(const JSONObject& props);
 // The cells as tab-separated text, rows joined by line feeds (no quoting).
 QString text(const JSONObject& props);
 // Rows of strings as stored under "cells" (also "fills"); ragged rows are kept.

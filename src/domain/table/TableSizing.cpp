@@ -298,11 +298,10 @@ private:
 
 QList<double> columnWidths(const JSONObject& props)
 {
-    return WholeTableValues<QList<double>>::shared().value(props, [&props] {
-        if (std::optional<QList<double>> stored = storedWidths(props, cells(props).first().size()))
-            return *stored;
-        return fittedWidths(props);
-    });
+    // Stored widths need neither measuring nor a lookup by the whole props.
+    if (std::optional<QList<double>> stored = storedWidths(props, columnCount(props)))
+        return *stored;
+    return WholeTableValues<QList<double>>::shared().value(props, [&props] { return fittedWidths(props); });
 }
 
 QList<double> columnWidths(const JSONObject& props, std::optional<double> fitting)

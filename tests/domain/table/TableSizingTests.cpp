@@ -89,6 +89,31 @@ TEST_F(TableSizing, ColumnWidths)
     EXPECT_EQ(listText(TM::columnWidths(twoColumns, std::nullopt)), "260,72");
 }
 
+TEST_F(TableSizing, ColumnCountsAreTheReadGridsAndPickStoredWidths)
+{
+    // 601 rows with one of 2,000 cells pass the cell limit: the grid is read 1,000 wide.
+    JSONArray huge(600, JSONValue(JSONArray{}));
+    huge.prepend(JSONValue(JSONArray(2000, JSONValue(QStringLiteral("x")))));
+    const JSONObject overLimit{{QStringLiteral("cells"), JSONValue(huge)}};
+    const JSONObject cases[] = {
+        JSONObject(),
+        propsOf(R"({"cells": "a"})"),
+        propsOf(R"({"cells": []})"),
+        propsOf(R"({"cells": [[], []]})"),
+        propsOf(R"({"cells": [["a"], ["b", 2, null], "c", 4]})"),
+        propsOf(R"({"cells": [3, {"a": [1, 2]}]})"),
+        overLimit,
+    };
+    for (const JSONObject& props : cases) {
+        const qsizetype columns = TM::cells(props).first().size();
+        EXPECT_EQ(TM::columnCount(props), columns) << jsonText(props).substr(0, 80);
+        JSONArray widths(columns, JSONValue(80.0));
+        EXPECT_EQ(TM::columnWidths(with(props, "widths", JSONValue(widths).encodedString().toUtf8().constData())),
+                  QList<double>(columns, 80))
+            << jsonText(props).substr(0, 80);
+    }
+}
+
 TEST_F(TableSizing, ScalingWidths)
 {
     struct Case {
