@@ -95,8 +95,14 @@ QList<QUuid> innermostFirst(const Board& board, const Board::Index& index, const
             order.append(chain[i]);
         }
     }
-    std::stable_sort(order.begin(), order.end(),
-                     [&](const QUuid& a, const QUuid& b) { return depth.value(a) > depth.value(b); });
+    // Each frame's depth read once, not twice per comparison.
+    QList<std::pair<int, QUuid>> ranked;
+    ranked.reserve(order.size());
+    for (const QUuid& frame : std::as_const(order))
+        ranked.append({depth.value(frame), frame});
+    std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (qsizetype i = 0; i < ranked.size(); ++i)
+        order[i] = ranked[i].second;
     return order;
 }
 

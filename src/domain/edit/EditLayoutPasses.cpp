@@ -205,19 +205,24 @@ void layOutFrames(Board& board, EditSession& session, const Board::Index& index)
     FrameQueue second(board, index, false);
     while (const std::optional<QUuid> frame = first.pop()) {
         IdSet moved = relayout(board, *frame, index, false, false, &writes);
+        // Whether anything but the frame moved, without walking the set (walking even a small
+        // set visits a whole span of buckets, and most layouts move nothing).
+        const auto othersMoved = [&] { return moved.size() > (moved.contains(*frame) ? 1 : 0); };
         // Layouts that order children by where they lie may order them differently once they
         // are placed (a centred row sorts by top edges): a frame whose children moved is laid
         // out once more, so that it settles in this edit and not on some later one. (The
         // wider reach kept for tests lays out as the edit path did before.)
-        if (!reachEveryAncestor &&
-            std::any_of(moved.cbegin(), moved.cend(), [&](const QUuid& id) { return id != *frame; }))
+        if (!reachEveryAncestor && othersMoved())
             moved.unite(relayout(board, *frame, index, false, false, &writes));
-        session.touchedNodes.unite(moved);
+        if (!moved.isEmpty())
+            session.touchedNodes.unite(moved);
         laidOut.insert(*frame);
         second.push(*frame);
-        for (const QUuid& id : moved) {
-            if (id != *frame && isFrame(id))
-                second.push(id);
+        if (othersMoved()) {
+            for (const QUuid& id : moved) {
+                if (id != *frame && isFrame(id))
+                    second.push(id);
+            }
         }
         // Children whose width the frame sets may have been stretched by it: they take their
         // own height again before the frame places them once more, so that a row shrinks

@@ -30,6 +30,31 @@ std::optional<std::optional<QUuid>> moveTo(const std::optional<QUuid>& target) {
 // then every path collected for it, each once.
 using FilesGiven = IdMap<QStringList>;
 
+// The members of a part's retired props in ascending key order, so that they make an
+// object without sorting. `clearing`: with the part keys set to null and the colour null
+// when the text takes none.
+QList<JSONObject::Member> retiredTextMembers(const QString& role, const JSONObject& style, bool clearing)
+{
+    QList<JSONObject::Member> members;
+    members.reserve(7);
+    if (const JSONValue* color = style.find(u"color"); color && color->isString())
+        members.append({QStringLiteral("color"), *color});
+    else if (role != u"title" && role != u"value")
+        members.append({QStringLiteral("color"), "gray"});
+    else if (clearing)
+        members.append({QStringLiteral("color"), JSONValue()});
+    if (BoardText::weight(role, style) == QFont::DemiBold)
+        members.append({QStringLiteral("emphasis"), "strong"});
+    members.append({QStringLiteral("fontSize"), BoardText::pointSize(role, style)});
+    if (clearing) {
+        members.append({QStringLiteral("order"), JSONValue()});
+        members.append({QStringLiteral("role"), JSONValue()});
+        members.append({QStringLiteral("size"), JSONValue()});
+    }
+    members.append({QStringLiteral("sizing"), "fixed"});
+    return members;
+}
+
 // Nodes by id and children in board order: through the index the last repair batch kept
 // (its ids are unique), or else through a lookup of the whole board built for the pass.
 class RetirementLookup {
@@ -183,12 +208,8 @@ private:
         const QString text = part.stringProp(u"text").value_or(QString());
         if (role == u"title" && !m_title && !text.isEmpty())
             m_title = text;
-        const JSONObject retired = retiredTextProps(role, BoardText::style(part.props));
-        JSONObject changes = retired;
-        changes.insert(QStringLiteral("role"), JSONValue());
-        changes.insert(QStringLiteral("order"), JSONValue());
-        changes.insert(QStringLiteral("size"), JSONValue());
-        changes.insert(QStringLiteral("color"), retired.value(u"color").value_or(JSONValue()));
+        // The retired props, the part keys cleared and a colour the part no longer has.
+        const JSONObject changes = JSONObject::fromMembers(retiredTextMembers(role, BoardText::style(part.props), true));
         std::optional<std::optional<QUuid>> parent;
         if (part.parent == m_frame.id) {
             parent = moveTo(m_target);
@@ -275,14 +296,7 @@ bool isRetired(const RetirementLookup& lookup, const BoardNode& node)
 
 JSONObject retiredTextProps(const QString& role, const JSONObject& style)
 {
-    JSONObject props{{QStringLiteral("fontSize"), BoardText::pointSize(role, style)}, {QStringLiteral("sizing"), "fixed"}};
-    if (BoardText::weight(role, style) == QFont::DemiBold)
-        props.insert(QStringLiteral("emphasis"), "strong");
-    if (const JSONValue* color = style.find(u"color"); color && color->isString())
-        props.insert(QStringLiteral("color"), *color);
-    else if (role != u"title" && role != u"value")
-        props.insert(QStringLiteral("color"), "gray");
-    return props;
+    return JSONObject::fromMembers(retiredTextMembers(role, style, false));
 }
 
 QList<BoardCommand> retirePresetCommands(const Board& board)
@@ -318,13 +332,13 @@ bool retirePresets(Board& board)
         const auto at = index.position.constFind(id);
         if (at == index.position.cend())
             continue;
-        const QList<BoardNode> kids = board.children(id, index);
+        const QList<const BoardNode*> kids = board.childNodes(id, index);
         if (kids.isEmpty())
             continue;
         const Rect& f = board.nodes.at(*at).frame;
-        double bottom = kids.first().frame.maxY();
-        for (const BoardNode& kid : kids)
-            bottom = std::max(bottom, kid.frame.maxY());
+        double bottom = kids.first()->frame.maxY();
+        for (const BoardNode* kid : kids)
+            bottom = std::max(bottom, kid->frame.maxY());
         const double height = board.nodes.at(*at).layoutPadding() + bottom - f.minY();
         if (std::abs(height - f.height()) > 0.5)
             fitting.append(BoardCommand::update(id, {}, Rect(f.minX(), f.minY(), f.width(), height)));

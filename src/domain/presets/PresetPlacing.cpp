@@ -57,6 +57,18 @@ Size combined(const QList<Size>& sizes, bool vertical)
     return out;
 }
 
+// The part of the first slot, depth first (what slots_() lists first), without listing them all.
+const Part* firstFillablePart(const QList<Part>& parts)
+{
+    for (const Part& part : parts) {
+        if (!part.isGroup())
+            return &part;
+        if (const Part* inner = firstFillablePart(part.parts))
+            return inner;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 JSONObject Preset::textProps(const QString& text, const QString& role, const JSONObject& style, bool fixedWidth,
@@ -310,8 +322,8 @@ Size Preset::estimatedSize(const Preset& preset, const JSONObject& props, std::o
         content = estimatedContent(preset.parts, props, vertical, std::nullopt);
         frameWidth = std::min(std::max(preset.frame.minWidth, content.width + 2 * p + 4), preset.frame.maxWidth);
     }
-    const QList<Slot> all = preset.slots_();
-    const double minimumLine = all.isEmpty() ? 18 : BoardText::lineHeight(all.first().role, all.first().style);
+    const Part* first = firstFillablePart(preset.parts);
+    const double minimumLine = first ? BoardText::lineHeight(first->role, first->style) : 18;
     return {std::ceil(frameWidth), std::ceil(std::max(2 * p + content.height, 2 * p + minimumLine))};
 }
 

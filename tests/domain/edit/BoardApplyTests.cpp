@@ -685,3 +685,46 @@ TEST(EditApply, UpdateBatchesWithoutTheirActivityEndAsTheFullEditPath)
 
 } // namespace
 } // namespace wexly
+
+namespace wexly {
+namespace {
+
+// Changes merged in one pass give what setting and removing them one key at a time gives:
+// keys before, between and after the node's, replaced, removed, absent ones removed, non-ASCII
+// keys and keys that are prefixes of others.
+TEST(EditApply, MergedPropsMatchKeyByKeyChanges)
+{
+    std::mt19937 random(2707);
+    const QStringList keys = {"a", "ab", "abc", "b", "color", "fontSize", "role", "size", "sizing", "text", "Z", "題", "é"};
+    for (int round = 0; round < 400; ++round) {
+        SCOPED_TRACE(round);
+        JSONObject props, changes;
+        for (const QString& key : keys) {
+            if (random() % 2)
+                props.insert(key, int(random() % 5));
+            switch (random() % 4) {
+            case 0:
+                changes.insert(key, JSONValue());
+                break;
+            case 1:
+                changes.insert(key, QStringLiteral("v%1").arg(random() % 3));
+                break;
+            default:
+                break;
+            }
+        }
+        JSONObject expected = props;
+        for (const auto& [key, value] : changes) {
+            if (value.isNull())
+                expected.remove(key);
+            else
+                expected.insert(key, value);
+        }
+        const JSONObject merged = edit::mergedProps(props, changes);
+        EXPECT_EQ(merged, expected);
+        EXPECT_EQ(merged.members(), expected.members());
+    }
+}
+
+} // namespace
+} // namespace wexly
