@@ -38,13 +38,22 @@ JSONValue propOr(const BoardNode& node, QStringView key, JSONValue fallback)
 // The card preset's part values of a box: its content as stored.
 JSONObject boxValues(const BoardNode& box)
 {
-    JSONObject values;
-    values.insert(QStringLiteral("title"), propOr(box, u"title", JSONValue(QString())));
-    for (const char* key : {"subtitle", "items", "path"}) {
-        const QString name = QString::fromLatin1(key);
-        values.insert(name, propOr(box, name, JSONValue()));
+    // In ascending key order, so that the members make the object as they are.
+    return JSONObject::fromMembers({{QStringLiteral("items"), propOr(box, u"items", JSONValue())},
+                                    {QStringLiteral("path"), propOr(box, u"path", JSONValue())},
+                                    {QStringLiteral("subtitle"), propOr(box, u"subtitle", JSONValue())},
+                                    {QStringLiteral("title"), propOr(box, u"title", JSONValue(QString()))}});
+}
+
+// The card frame props with the box's width as both bounds, member by member.
+JSONObject withWidth(const JSONObject& cardProps, double width)
+{
+    QList<JSONObject::Member> members = cardProps.members();
+    for (JSONObject::Member& member : members) {
+        if (member.first == u"minWidth" || member.first == u"maxWidth")
+            member.second = width;
     }
-    return values;
+    return JSONObject::fromMembers(std::move(members));
 }
 
 JSONObject cardFrameProps(const Preset::FrameStyle& style, double width)
@@ -121,9 +130,7 @@ void replaceBox(Board& board, qsizetype at, const Preset& card, const JSONObject
     frame.kind = NodeKind::frame;
     frame.frame = Rect(box.frame.origin, size);
     frame.parent = box.parent;
-    frame.props = cardProps;
-    frame.props.insert(QStringLiteral("minWidth"), width);
-    frame.props.insert(QStringLiteral("maxWidth"), width);
+    frame.props = withWidth(cardProps, width);
     frame.author = box.author;
     frame.editedBy = box.editedBy;
     frame.pinned = box.pinned;

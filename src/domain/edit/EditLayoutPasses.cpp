@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <atomic>
-#include <set>
+#include <functional>
+#include <queue>
+#include <vector>
 #include <tuple>
 
 namespace wexly::edit {
@@ -92,15 +94,15 @@ public:
             return;
         m_seen.insert(frame);
         const int depth = m_board.depth(frame, m_index);
-        m_waiting.insert({m_deepestFirst ? -depth : depth, *at, frame});
+        m_waiting.push({m_deepestFirst ? -depth : depth, *at, frame});
     }
 
     std::optional<QUuid> pop()
     {
         if (m_waiting.empty())
             return std::nullopt;
-        const QUuid frame = std::get<2>(*m_waiting.begin());
-        m_waiting.erase(m_waiting.begin());
+        const QUuid frame = std::get<2>(m_waiting.top());
+        m_waiting.pop();
         return frame;
     }
 
@@ -109,7 +111,9 @@ private:
     const Board::Index& m_index;
     const bool m_deepestFirst;
     IdSet m_seen;
-    std::set<std::tuple<int, qsizetype, QUuid>> m_waiting;
+    // Smallest first; entries are distinct (a frame joins once), so the order is total.
+    using Entry = std::tuple<int, qsizetype, QUuid>;
+    std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> m_waiting;
 };
 
 // Every frame nested in any of the given ones, each walked once.
