@@ -145,62 +145,6 @@ void replaceBox(Board& board, qsizetype at, const Preset& card, const JSONObject
 
 } // namespace
 
-Board::Index edit::indexOf(const Board& board)
-{
-    Board::Index index;
-    const qsizetype n = board.nodes.size();
-    index.position.reserve(n);
-    for (qsizetype i = 0; i < n; ++i) {
-        const BoardNode& node = board.nodes.at(i);
-        index.position.insert(node.id, i);
-        if (node.parent)
-            index.childIDs[*node.parent].append(node.id);
-    }
-    // Edge ends by the place of their node (one place per id), so that each list is sized
-    // once and each node's entry made once; ends naming no node are listed by id as they come.
-    QList<qsizetype> endAt;
-    endAt.reserve(2 * board.edges.size());
-    QList<qsizetype> count(n, 0);
-    const auto place = [&](const QUuid& end) {
-        const auto at = index.position.constFind(end);
-        const qsizetype p = at == index.position.cend() ? -1 : *at;
-        if (p >= 0)
-            ++count[p];
-        return p;
-    };
-    for (const BoardEdge& edge : board.edges) {
-        endAt.append(place(edge.from));
-        endAt.append(edge.to != edge.from ? place(edge.to) : -2);
-    }
-    QList<QList<qsizetype>> atNode(n);
-    qsizetype withEdges = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        if (count[i]) {
-            atNode[i].reserve(count[i]);
-            ++withEdges;
-        }
-    }
-    IdMap<QList<qsizetype>> dangling;
-    const auto list = [&](const QUuid& end, qsizetype p, qsizetype e) {
-        if (p >= 0)
-            atNode[p].append(e);
-        else if (p == -1)
-            dangling[end].append(e);
-    };
-    for (qsizetype e = 0; e < board.edges.size(); ++e) {
-        list(board.edges.at(e).from, endAt[2 * e], e);
-        list(board.edges.at(e).to, endAt[2 * e + 1], e);
-    }
-    index.edgesAt.reserve(withEdges + dangling.size());
-    for (qsizetype i = 0; i < n; ++i) {
-        if (!atNode[i].isEmpty())
-            index.edgesAt.insert(board.nodes.at(i).id, std::move(atNode[i]));
-    }
-    for (auto it = dangling.begin(); it != dangling.end(); ++it)
-        index.edgesAt.insert(it.key(), std::move(it.value()));
-    return index;
-}
-
 bool migrateLegacyBoxes(Board& board)
 {
     QList<qsizetype> boxes;
@@ -224,7 +168,7 @@ bool migrateLegacyBoxes(Board& board)
         cards.append(board.nodes.at(at).id);
     }
     board.nodes.append(parts);
-    Board::Index index = edit::indexOf(board);
+    Board::Index index = board.makeIndex();
     for (const QUuid& frame : innermostFirst(board, index, cards))
         relayout(board, frame, index, false, false);
     // Layouts move and resize nodes but keep their places and parents: the next repair batch

@@ -34,9 +34,6 @@ struct BoardEditCache {
 
 namespace edit {
 
-// What board.makeIndex() gives, built with fewer table operations.
-Board::Index indexOf(const Board& board);
-
 // The node index the last batch kept for this very node list, when its ids are unique
 // (positions and children are then as a fresh index has them; its edge ends may be older),
 // or else a fresh one built into `built`.

@@ -728,38 +728,3 @@ TEST(EditApply, MergedPropsMatchKeyByKeyChanges)
 
 } // namespace
 } // namespace wexly
-
-namespace wexly {
-namespace {
-
-// The index built for the load-time repairs answers as the board's own: repeated ids (the
-// later place wins), parents that are no node, edges whose ends are no node, loops on one
-// node, and nodes with many edges.
-TEST(EditApply, TheRepairIndexMatchesTheBoardIndex)
-{
-    std::mt19937 random(2708);
-    for (int round = 0; round < 150; ++round) {
-        SCOPED_TRACE(round);
-        const unsigned count = 1 + random() % 30;
-        QList<BoardNode> nodes;
-        for (unsigned k = 1; k <= count; ++k) {
-            const std::optional<unsigned> parent =
-                random() % 3 ? std::nullopt : std::optional<unsigned>(1 + random() % (count + 3));
-            nodes.append(random() % 4 ? node(k, NodeKind::note, parent) : frame(k, parent));
-        }
-        for (int r = 0, repeats = int(random() % 3); r < repeats; ++r)
-            nodes.append(nodes[qsizetype(random() % nodes.size())]);
-        QList<BoardEdge> edges;
-        for (unsigned e = 0, edgeCount = random() % 40; e < edgeCount; ++e)
-            edges.append(edge(500 + e, 1 + random() % (count + 2), random() % 5 ? 1 + random() % (count + 2) : 1));
-        const Board b = board(nodes, edges);
-        const Board::Index expected = b.makeIndex();
-        const Board::Index built = edit::indexOf(b);
-        EXPECT_EQ(built.position, expected.position);
-        EXPECT_EQ(built.childIDs, expected.childIDs);
-        EXPECT_EQ(built.edgesAt, expected.edgesAt);
-    }
-}
-
-} // namespace
-} // namespace wexly
