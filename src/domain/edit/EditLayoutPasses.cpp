@@ -30,7 +30,8 @@ public:
         const auto it = m_index.position.constFind(id);
         return it == m_index.position.cend() ? nullptr : &m_board.nodes[*it];
     }
-    const BoardNode* oldNode(const QUuid& id) const { return m_journal.beforeValue(id, newNode(id)); }
+    // The node before the batch, given its value now.
+    const BoardNode* oldNode(const QUuid& id, const BoardNode* now) const { return m_journal.beforeValue(id, now); }
 
     // Every ancestor of a node through the current parent links, nearest first.
     void addNewAncestors(std::optional<QUuid> parent, IdSet& into) const
@@ -89,8 +90,11 @@ public:
 
     void push(const QUuid& frame)
     {
+        // A frame already queued is the common case: it needs no lookup.
+        if (m_seen.contains(frame))
+            return;
         const auto at = m_index.position.constFind(frame);
-        if (at == m_index.position.cend() || m_seen.contains(frame))
+        if (at == m_index.position.cend())
             return;
         m_seen.insert(frame);
         const int depth = m_board.depth(frame, m_index);
@@ -179,7 +183,7 @@ void layOutFrames(Board& board, EditSession& session, const Board::Index& index)
     FrameQueue first(board, index, true);
     for (const QUuid& id : std::as_const(session.touchedNodes)) {
         const BoardNode* now = lookup.newNode(id);
-        const BoardNode* old = lookup.oldNode(id);
+        const BoardNode* old = lookup.oldNode(id, now);
         if (now && now->kind == NodeKind::frame) {
             first.push(id);
             // A touched frame may no longer set the width of a child frame (its layout or
@@ -199,10 +203,10 @@ void layOutFrames(Board& board, EditSession& session, const Board::Index& index)
             for (const QUuid& frame : std::as_const(around))
                 first.push(frame);
         } else {
-            for (const std::optional<QUuid>& p : {parent, parentBefore}) {
-                if (p)
-                    first.push(*p);
-            }
+            if (parent)
+                first.push(*parent);
+            if (parentBefore && parentBefore != parent)
+                first.push(*parentBefore);
         }
     }
     IdSet laidOut;

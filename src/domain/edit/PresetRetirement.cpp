@@ -16,6 +16,7 @@
 #include <QtCore/QHash>
 #include <QtCore/QSet>
 
+#include <algorithm>
 #include <cmath>
 
 namespace wexly {
@@ -35,23 +36,24 @@ using FilesGiven = IdMap<QStringList>;
 // when the text takes none.
 QList<JSONObject::Member> retiredTextMembers(const QString& role, const JSONObject& style, bool clearing)
 {
+    static const JSONValue gray(QStringLiteral("gray")), strong(QStringLiteral("strong")), fixed(QStringLiteral("fixed"));
     QList<JSONObject::Member> members;
     members.reserve(7);
     if (const JSONValue* color = style.find(u"color"); color && color->isString())
         members.append({QStringLiteral("color"), *color});
     else if (role != u"title" && role != u"value")
-        members.append({QStringLiteral("color"), "gray"});
+        members.append({QStringLiteral("color"), gray});
     else if (clearing)
         members.append({QStringLiteral("color"), JSONValue()});
     if (BoardText::weight(role, style) == QFont::DemiBold)
-        members.append({QStringLiteral("emphasis"), "strong"});
+        members.append({QStringLiteral("emphasis"), strong});
     members.append({QStringLiteral("fontSize"), BoardText::pointSize(role, style)});
     if (clearing) {
         members.append({QStringLiteral("order"), JSONValue()});
         members.append({QStringLiteral("role"), JSONValue()});
         members.append({QStringLiteral("size"), JSONValue()});
     }
-    members.append({QStringLiteral("sizing"), "fixed"});
+    members.append({QStringLiteral("sizing"), fixed});
     return members;
 }
 
@@ -84,13 +86,42 @@ private:
     std::optional<BoardLookup> m_lookup;
 };
 
+// Members seen so far: a short list searched in place, a table once it grows (most presets
+// hold a handful of parts, and a table costs more to make than to search a few entries).
+template <typename T, typename Table>
+class SeenSoFar {
+public:
+    bool contains(const T& value) const
+    {
+        if (m_few.size() <= few)
+            return std::find(m_few.cbegin(), m_few.cend(), value) != m_few.cend();
+        return m_many.contains(value);
+    }
+    void insert(const T& value)
+    {
+        m_few.append(value);
+        if (m_few.size() == few + 1) {
+            for (const T& each : std::as_const(m_few))
+                m_many.insert(each);
+        } else if (m_few.size() > few + 1) {
+            m_many.insert(value);
+        }
+    }
+
+private:
+    static constexpr qsizetype few = 16;
+    QList<T> m_few;
+    Table m_many;
+};
+
 // What Board::descendants gives, through one lookup of the whole board: breadth first, only
 // frames opened, each node once by its place, the start never its own descendant.
 QList<const BoardNode*> descendantsOf(const RetirementLookup& lookup, const QUuid& of)
 {
     QList<const BoardNode*> result;
-    QSet<const BoardNode*> seen;
-    IdSet expanded{of};
+    SeenSoFar<const BoardNode*, QSet<const BoardNode*>> seen;
+    SeenSoFar<QUuid, IdSet> expanded;
+    expanded.insert(of);
     QList<const BoardNode*> work = lookup.children(of);
     for (qsizetype next = 0; next < work.size(); ++next) {
         const BoardNode* n = work[next];
