@@ -74,9 +74,19 @@ const Part* firstFillablePart(const QList<Part>& parts)
 JSONObject Preset::textProps(const QString& text, const QString& role, const JSONObject& style, bool fixedWidth,
                              std::optional<int> order)
 {
-    JSONObject props{{QStringLiteral("text"), text},
-                     {QStringLiteral("role"), role},
-                     {QStringLiteral("sizing"), fixedWidth ? QStringLiteral("fixed") : QStringLiteral("auto")}};
+    const QString sizing = fixedWidth ? QStringLiteral("fixed") : QStringLiteral("auto");
+    if (style.isEmpty()) {
+        // Members in ascending key order make the object without sorting.
+        QList<JSONObject::Member> members;
+        members.reserve(4);
+        if (order)
+            members.append({QStringLiteral("order"), *order});
+        members.append({QStringLiteral("role"), role});
+        members.append({QStringLiteral("sizing"), sizing});
+        members.append({QStringLiteral("text"), text});
+        return JSONObject::fromMembers(std::move(members));
+    }
+    JSONObject props{{QStringLiteral("text"), text}, {QStringLiteral("role"), role}, {QStringLiteral("sizing"), sizing}};
     for (const auto& [key, value] : style)
         props.insert(key, value);
     if (order)
