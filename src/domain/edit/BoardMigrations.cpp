@@ -298,12 +298,15 @@ bool applyRepairBatch(Board& board, const QList<BoardCommand>& commands, const Q
         return std::holds_alternative<BoardCommand::Update>(command.value);
     });
     if (const Board::Index* index = onlyUpdates ? edit::keptNodeIndex(board) : nullptr) {
+        // The edit path marks only agents' nodes whose props an update names.
         QList<std::pair<QUuid, std::optional<Author>>> saved;
-        saved.reserve(commands.size());
         for (const BoardCommand& command : commands) {
-            const QUuid& id = std::get<BoardCommand::Update>(command.value).id;
-            if (const auto at = index->position.constFind(id); at != index->position.cend())
-                saved.append({id, board.nodes.at(*at).editedBy});
+            const auto& update = std::get<BoardCommand::Update>(command.value);
+            if (!update.props)
+                continue;
+            if (const auto at = index->position.constFind(update.id);
+                at != index->position.cend() && board.nodes.at(*at).author.isAgent())
+                saved.append({update.id, board.nodes.at(*at).editedBy});
         }
         if (!edit::applyUnrecorded(board, commands, Author::human(QStringLiteral("アプリ"))))
             return false;
