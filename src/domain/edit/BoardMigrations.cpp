@@ -79,12 +79,24 @@ QList<QUuid> innermostFirst(const Board& board, const Board::Index& index, const
 {
     IdMap<int> depth; // up from the outermost frame reached
     QList<QUuid> order;
+    // Walks are short: searched in place until one grows long enough to want a table.
+    constexpr qsizetype shortWalk = 16;
     for (const QUuid& start : frames) {
-        QList<QUuid> chain;
-        IdSet onChain;
+        QList<QUuid> chain; // the frames met, innermost first
+        // Every node met: a loop may run through nodes that are no frames, and it ends the
+        // walk where it closes (the frames on it are then all on the chain already).
+        QList<QUuid> walked;
+        IdSet walkedSet;
+        const auto met = [&](const QUuid& id) {
+            if (walked.size() <= shortWalk)
+                return walked.contains(id);
+            if (walkedSet.isEmpty())
+                walkedSet = IdSet(walked.cbegin(), walked.cend());
+            return walkedSet.contains(id);
+        };
         std::optional<QUuid> at = start;
         int above = 0;
-        while (at && !onChain.contains(*at)) {
+        while (at && !met(*at)) {
             if (const auto known = depth.constFind(*at); known != depth.cend()) {
                 above = *known + 1;
                 break;
@@ -93,10 +105,11 @@ QList<QUuid> innermostFirst(const Board& board, const Board::Index& index, const
             if (position == index.position.cend())
                 break;
             const BoardNode& node = board.nodes[*position];
-            if (node.kind == NodeKind::frame) {
+            walked.append(*at);
+            if (!walkedSet.isEmpty())
+                walkedSet.insert(*at);
+            if (node.kind == NodeKind::frame)
                 chain.append(*at);
-                onChain.insert(*at);
-            }
             at = node.parent;
         }
         for (qsizetype i = chain.size() - 1; i >= 0; --i) {
