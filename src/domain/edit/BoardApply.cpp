@@ -123,7 +123,14 @@ Expected<Activity, BoardError> applyBatch(Board& board, const QList<BoardCommand
     locateTouched();
     if (edit::needsLayout(board, session, positions)) {
         edit::layOutFrames(board, session, session.lookup.index());
-        locateTouched();
+        // Layouts move nodes but neither add, remove nor reorder them: only the nodes they
+        // touched are located.
+        for (const QUuid& id : std::as_const(session.touchedNodes)) {
+            if (!positions.contains(id)) {
+                if (const std::optional<qsizetype> at = session.findNode(id))
+                    positions.insert(id, *at);
+            }
+        }
     }
     for (const qsizetype at : std::as_const(positions)) {
         if (!nodes.at(at).frame.isFinite())

@@ -38,13 +38,22 @@ JSONValue propOr(const BoardNode& node, QStringView key, JSONValue fallback)
 // The card preset's part values of a box: its content as stored.
 JSONObject boxValues(const BoardNode& box)
 {
-    JSONObject values;
-    values.insert(QStringLiteral("title"), propOr(box, u"title", JSONValue(QString())));
-    for (const char* key : {"subtitle", "items", "path"}) {
-        const QString name = QString::fromLatin1(key);
-        values.insert(name, propOr(box, name, JSONValue()));
+    // In ascending key order, so that the members make the object as they are.
+    return JSONObject::fromMembers({{QStringLiteral("items"), propOr(box, u"items", JSONValue())},
+                                    {QStringLiteral("path"), propOr(box, u"path", JSONValue())},
+                                    {QStringLiteral("subtitle"), propOr(box, u"subtitle", JSONValue())},
+                                    {QStringLiteral("title"), propOr(box, u"title", JSONValue(QString()))}});
+}
+
+// The card frame props with the box's width as both bounds, member by member.
+JSONObject withWidth(const JSONObject& cardProps, double width)
+{
+    QList<JSONObject::Member> members = cardProps.members();
+    for (JSONObject::Member& member : members) {
+        if (member.first == u"minWidth" || member.first == u"maxWidth")
+            member.second = width;
     }
-    return values;
+    return JSONObject::fromMembers(std::move(members));
 }
 
 JSONObject cardFrameProps(const Preset::FrameStyle& style, double width)
@@ -70,12 +79,24 @@ QList<QUuid> innermostFirst(const Board& board, const Board::Index& index, const
 {
     IdMap<int> depth; // up from the outermost frame reached
     QList<QUuid> order;
+    // Walks are short: searched in place until one grows long enough to want a table.
+    constexpr qsizetype shortWalk = 16;
     for (const QUuid& start : frames) {
-        QList<QUuid> chain;
-        IdSet onChain;
+        QList<QUuid> chain; // the frames met, innermost first
+        // Every node met: a loop may run through nodes that are no frames, and it ends the
+        // walk where it closes (the frames on it are then all on the chain already).
+        QList<QUuid> walked;
+        IdSet walkedSet;
+        const auto met = [&](const QUuid& id) {
+            if (walked.size() <= shortWalk)
+                return walked.contains(id);
+            if (walkedSet.isEmpty())
+                walkedSet = IdSet(walked.cbegin(), walked.cend());
+            return walkedSet.contains(id);
+        };
         std::optional<QUuid> at = start;
         int above = 0;
-        while (at && !onChain.contains(*at)) {
+        while (at && !met(*at)) {
             if (const auto known = depth.constFind(*at); known != depth.cend()) {
                 above = *known + 1;
                 break;
@@ -84,10 +105,11 @@ QList<QUuid> innermostFirst(const Board& board, const Board::Index& index, const
             if (position == index.position.cend())
                 break;
             const BoardNode& node = board.nodes[*position];
-            if (node.kind == NodeKind::frame) {
+            walked.append(*at);
+            if (!walkedSet.isEmpty())
+                walkedSet.insert(*at);
+            if (node.kind == NodeKind::frame)
                 chain.append(*at);
-                onChain.insert(*at);
-            }
             at = node.parent;
         }
         for (qsizetype i = chain.size() - 1; i >= 0; --i) {
@@ -95,8 +117,14 @@ QList<QUuid> innermostFirst(const Board& board, const Board::Index& index, const
             order.append(chain[i]);
         }
     }
-    std::stable_sort(order.begin(), order.end(),
-                     [&](const QUuid& a, const QUuid& b) { return depth.value(a) > depth.value(b); });
+    // Each frame's depth read once, not twice per comparison.
+    QList<std::pair<int, QUuid>> ranked;
+    ranked.reserve(order.size());
+    for (const QUuid& frame : std::as_const(order))
+        ranked.append({depth.value(frame), frame});
+    std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (qsizetype i = 0; i < ranked.size(); ++i)
+        order[i] = ranked[i].second;
     return order;
 }
 
@@ -115,9 +143,7 @@ void replaceBox(Board& board, qsizetype at, const Preset& card, const JSONObject
     frame.kind = NodeKind::frame;
     frame.frame = Rect(box.frame.origin, size);
     frame.parent = box.parent;
-    frame.props = cardProps;
-    frame.props.insert(QStringLiteral("minWidth"), width);
-    frame.props.insert(QStringLiteral("maxWidth"), width);
+    frame.props = withWidth(cardProps, width);
     frame.author = box.author;
     frame.editedBy = box.editedBy;
     frame.pinned = box.pinned;
@@ -286,12 +312,15 @@ bool applyRepairBatch(Board& board, const QList<BoardCommand>& commands, const Q
         return std::holds_alternative<BoardCommand::Update>(command.value);
     });
     if (const Board::Index* index = onlyUpdates ? edit::keptNodeIndex(board) : nullptr) {
+        // The edit path marks only agents' nodes whose props an update names.
         QList<std::pair<QUuid, std::optional<Author>>> saved;
-        saved.reserve(commands.size());
         for (const BoardCommand& command : commands) {
-            const QUuid& id = std::get<BoardCommand::Update>(command.value).id;
-            if (const auto at = index->position.constFind(id); at != index->position.cend())
-                saved.append({id, board.nodes.at(*at).editedBy});
+            const auto& update = std::get<BoardCommand::Update>(command.value);
+            if (!update.props)
+                continue;
+            if (const auto at = index->position.constFind(update.id);
+                at != index->position.cend() && board.nodes.at(*at).author.isAgent())
+                saved.append({update.id, board.nodes.at(*at).editedBy});
         }
         if (!edit::applyUnrecorded(board, commands, Author::human(QStringLiteral("アプリ"))))
             return false;

@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <atomic>
-#include <set>
+#include <functional>
+#include <queue>
+#include <vector>
 #include <tuple>
 
 namespace wexly::edit {
@@ -28,7 +30,8 @@ public:
         const auto it = m_index.position.constFind(id);
         return it == m_index.position.cend() ? nullptr : &m_board.nodes[*it];
     }
-    const BoardNode* oldNode(const QUuid& id) const { return m_journal.beforeValue(id, newNode(id)); }
+    // The node before the batch, given its value now.
+    const BoardNode* oldNode(const QUuid& id, const BoardNode* now) const { return m_journal.beforeValue(id, now); }
 
     // Every ancestor of a node through the current parent links, nearest first.
     void addNewAncestors(std::optional<QUuid> parent, IdSet& into) const
@@ -87,20 +90,23 @@ public:
 
     void push(const QUuid& frame)
     {
+        // A frame already queued is the common case: it needs no lookup.
+        if (m_seen.contains(frame))
+            return;
         const auto at = m_index.position.constFind(frame);
-        if (at == m_index.position.cend() || m_seen.contains(frame))
+        if (at == m_index.position.cend())
             return;
         m_seen.insert(frame);
         const int depth = m_board.depth(frame, m_index);
-        m_waiting.insert({m_deepestFirst ? -depth : depth, *at, frame});
+        m_waiting.push({m_deepestFirst ? -depth : depth, *at, frame});
     }
 
     std::optional<QUuid> pop()
     {
         if (m_waiting.empty())
             return std::nullopt;
-        const QUuid frame = std::get<2>(*m_waiting.begin());
-        m_waiting.erase(m_waiting.begin());
+        const QUuid frame = std::get<2>(m_waiting.top());
+        m_waiting.pop();
         return frame;
     }
 
@@ -109,7 +115,9 @@ private:
     const Board::Index& m_index;
     const bool m_deepestFirst;
     IdSet m_seen;
-    std::set<std::tuple<int, qsizetype, QUuid>> m_waiting;
+    // Smallest first; entries are distinct (a frame joins once), so the order is total.
+    using Entry = std::tuple<int, qsizetype, QUuid>;
+    std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> m_waiting;
 };
 
 // Every frame nested in any of the given ones, each walked once.
@@ -175,7 +183,7 @@ void layOutFrames(Board& board, EditSession& session, const Board::Index& index)
     FrameQueue first(board, index, true);
     for (const QUuid& id : std::as_const(session.touchedNodes)) {
         const BoardNode* now = lookup.newNode(id);
-        const BoardNode* old = lookup.oldNode(id);
+        const BoardNode* old = lookup.oldNode(id, now);
         if (now && now->kind == NodeKind::frame) {
             first.push(id);
             // A touched frame may no longer set the width of a child frame (its layout or
@@ -195,29 +203,34 @@ void layOutFrames(Board& board, EditSession& session, const Board::Index& index)
             for (const QUuid& frame : std::as_const(around))
                 first.push(frame);
         } else {
-            for (const std::optional<QUuid>& p : {parent, parentBefore}) {
-                if (p)
-                    first.push(*p);
-            }
+            if (parent)
+                first.push(*parent);
+            if (parentBefore && parentBefore != parent)
+                first.push(*parentBefore);
         }
     }
     IdSet laidOut;
     FrameQueue second(board, index, false);
     while (const std::optional<QUuid> frame = first.pop()) {
         IdSet moved = relayout(board, *frame, index, false, false, &writes);
+        // Whether anything but the frame moved, without walking the set (walking even a small
+        // set visits a whole span of buckets, and most layouts move nothing).
+        const auto othersMoved = [&] { return moved.size() > (moved.contains(*frame) ? 1 : 0); };
         // Layouts that order children by where they lie may order them differently once they
         // are placed (a centred row sorts by top edges): a frame whose children moved is laid
         // out once more, so that it settles in this edit and not on some later one. (The
         // wider reach kept for tests lays out as the edit path did before.)
-        if (!reachEveryAncestor &&
-            std::any_of(moved.cbegin(), moved.cend(), [&](const QUuid& id) { return id != *frame; }))
+        if (!reachEveryAncestor && othersMoved())
             moved.unite(relayout(board, *frame, index, false, false, &writes));
-        session.touchedNodes.unite(moved);
+        if (!moved.isEmpty())
+            session.touchedNodes.unite(moved);
         laidOut.insert(*frame);
         second.push(*frame);
-        for (const QUuid& id : moved) {
-            if (id != *frame && isFrame(id))
-                second.push(id);
+        if (othersMoved()) {
+            for (const QUuid& id : moved) {
+                if (id != *frame && isFrame(id))
+                    second.push(id);
+            }
         }
         // Children whose width the frame sets may have been stretched by it: they take their
         // own height again before the frame places them once more, so that a row shrinks

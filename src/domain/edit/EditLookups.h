@@ -30,6 +30,9 @@ struct BoardEditCache {
     IdMap<qsizetype> edgePosition;
     IdMap<QList<qsizetype>> edgesAt;
     bool edgesUnique = true;
+    // Edge positions by id (and whether edge ids repeat) not made yet: the batch that needs
+    // them makes them from `edges`. Most batches look up no edge by id.
+    bool edgePositionsPending = false;
 };
 
 namespace edit {
@@ -64,14 +67,8 @@ inline void keepNodeIndex(Board& board, Board::Index index)
         if (node.kind == NodeKind::database)
             cache->databaseNodes.append(node.id);
     }
-    // The edge ends were indexed with the nodes; positions by id complete the edge lookups.
-    cache->edgePosition.reserve(board.edges.size());
-    for (qsizetype i = 0; i < board.edges.size(); ++i) {
-        if (cache->edgePosition.contains(board.edges.at(i).id))
-            cache->edgesUnique = false;
-        else
-            cache->edgePosition.insert(board.edges.at(i).id, i);
-    }
+    // The edge ends were indexed with the nodes; positions by id are made when first asked.
+    cache->edgePositionsPending = true;
     cache->edgesAt = index.edgesAt;
     cache->edges = board.edges;
     cache->edgesIndexed = true;
@@ -126,6 +123,7 @@ public:
             m_edgePosition = std::move(kept->edgePosition);
             m_edgesAt = std::move(kept->edgesAt);
             m_edgesUnique = kept->edgesUnique;
+            m_edgePositionsPending = kept->edgePositionsPending;
             m_edgesKnown = true;
         }
         // Let go of the shared lists, so that the batch edits them in place.
@@ -158,7 +156,11 @@ public:
     std::optional<qsizetype> findEdge(const QUuid& id)
     {
         // After a removal the batch scans, as for nodes.
-        if (m_edgesStale || !indexEdges())
+        if (m_edgesStale)
+            return firstPosition(m_board.edges, id);
+        indexEdges();
+        settleEdgePositions(m_board.edges.size());
+        if (!m_edgesUnique)
             return firstPosition(m_board.edges, id);
         const auto it = m_edgePosition.constFind(id);
         if (it == m_edgePosition.cend())
@@ -180,6 +182,7 @@ public:
         if (!m_edgesKnown || m_edgesStale)
             return;
         const qsizetype at = m_board.edges.size() - 1;
+        settleEdgePositions(at); // the edges before this one
         if (m_edgePosition.contains(edge.id))
             m_edgesUnique = false;
         else
@@ -216,6 +219,7 @@ public:
     {
         m_edgesKnown = false;
         m_edgesStale = false;
+        m_edgePositionsPending = false;
         m_edgePosition.clear();
         m_edgesAt.clear();
     }
@@ -306,6 +310,7 @@ public:
             cache->edgePosition = std::move(m_edgePosition);
             cache->edgesAt = std::move(m_edgesAt);
             cache->edgesUnique = m_edgesUnique;
+            cache->edgePositionsPending = m_edgePositionsPending;
             m_edgesKnown = false;
         }
         m_board.editMemo.cache = std::move(cache);
@@ -370,6 +375,25 @@ private:
         }
         m_edgesKnown = true;
         m_edgesStale = false;
+        m_edgePositionsPending = false;
+    }
+
+    // Makes the pending edge positions from the first `count` edges, which are the list the
+    // kept lookups describe.
+    void settleEdgePositions(qsizetype count)
+    {
+        if (!m_edgePositionsPending)
+            return;
+        m_edgePositionsPending = false;
+        m_edgePosition.clear();
+        m_edgePosition.reserve(count);
+        m_edgesUnique = true;
+        for (qsizetype i = 0; i < count; ++i) {
+            if (m_edgePosition.contains(m_board.edges[i].id))
+                m_edgesUnique = false;
+            else
+                m_edgePosition.insert(m_board.edges[i].id, i);
+        }
     }
 
     Board& m_board;
@@ -384,6 +408,7 @@ private:
     bool m_edgesKnown = false;
     bool m_edgesStale = false;
     bool m_edgesUnique = true;
+    bool m_edgePositionsPending = false;
 };
 
 } // namespace edit

@@ -20,6 +20,26 @@ const QString databasePinned = QStringLiteral("このDBの表示は固定され�
 
 } // namespace
 
+JSONObject mergedProps(const JSONObject& props, const JSONObject& changes)
+{
+    // Both member lists ascend by key: one pass builds the result, where a member at a time
+    // would shift and grow the list once per changed key.
+    QList<JSONObject::Member> merged;
+    merged.reserve(props.size() + changes.size());
+    auto from = props.begin();
+    for (const auto& change : changes) {
+        while (from != props.end() && codeUnitsBefore(from->first, change.first))
+            merged.append(*from++);
+        if (from != props.end() && from->first == change.first)
+            ++from;
+        if (!change.second.isNull())
+            merged.append(change);
+    }
+    while (from != props.end())
+        merged.append(*from++);
+    return JSONObject::fromMembers(std::move(merged));
+}
+
 Refusal EditSession::run(const BoardCommand& command, const Author& author)
 {
     return std::visit(Overloaded{
@@ -117,14 +137,8 @@ bool EditSession::isNestedIn(const QUuid& candidate, const QUuid& ancestor)
 void updateContent(BoardNode& node, const BoardCommand::Update& c)
 {
     const RefitBefore before{node.text(), node.props, {node.frame.width(), node.frame.height()}};
-    if (c.props) {
-        for (const auto& [key, value] : *c.props) {
-            if (value.isNull())
-                node.props.remove(key);
-            else
-                node.props.insert(key, value);
-        }
-    }
+    if (c.props && !c.props->isEmpty())
+        node.props = mergedProps(node.props, *c.props);
     if (c.frame) {
         const Size minimum = Board::minimumSize(node.kind);
         node.frame = Rect(c.frame->origin, {std::max(std::abs(c.frame->size.width), minimum.width),

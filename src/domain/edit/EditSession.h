@@ -65,6 +65,9 @@ private:
     Refusal pin(const BoardCommand::Pin& c);
 };
 
+// The props with the changes merged in: a null value removes its key.
+JSONObject mergedProps(const JSONObject& props, const JSONObject& changes);
+
 // What an update does to the node itself: merges its props, takes its frame (no smaller
 // than the kind allows) and refits the node to its content. Not its parent.
 void updateContent(BoardNode& node, const BoardCommand::Update& c);

@@ -120,6 +120,13 @@ bool mayConvert(const BoardNode& node)
 {
     if (node.kind != NodeKind::frame)
         return false;
+    // Without a mode, a frame laid out freely is neither a diagram, nor arranged, nor a
+    // band: two lookups settle the common frame.
+    if (!node.props.contains(u"mode")) {
+        const JSONValue* layout = node.props.find(u"layout");
+        if (!layout || (layout->isString() && layout->string() == u"free"))
+            return false;
+    }
     return isDiagramFrame(node) || (isArranged(node.layout()) && !keepsArrangement(node)) ||
            (!hasBandSizes(node) && bandMode(node));
 }

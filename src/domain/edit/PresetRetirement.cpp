@@ -16,6 +16,7 @@
 #include <QtCore/QHash>
 #include <QtCore/QSet>
 
+#include <algorithm>
 #include <cmath>
 
 namespace wexly {
@@ -29,6 +30,32 @@ std::optional<std::optional<QUuid>> moveTo(const std::optional<QUuid>& target) {
 // The files each holder has been given so far in one batch: the holder's own attached files,
 // then every path collected for it, each once.
 using FilesGiven = IdMap<QStringList>;
+
+// The members of a part's retired props in ascending key order, so that they make an
+// object without sorting. `clearing`: with the part keys set to null and the colour null
+// when the text takes none.
+QList<JSONObject::Member> retiredTextMembers(const QString& role, const JSONObject& style, bool clearing)
+{
+    static const JSONValue gray(QStringLiteral("gray")), strong(QStringLiteral("strong")), fixed(QStringLiteral("fixed"));
+    QList<JSONObject::Member> members;
+    members.reserve(7);
+    if (const JSONValue* color = style.find(u"color"); color && color->isString())
+        members.append({QStringLiteral("color"), *color});
+    else if (role != u"title" && role != u"value")
+        members.append({QStringLiteral("color"), gray});
+    else if (clearing)
+        members.append({QStringLiteral("color"), JSONValue()});
+    if (BoardText::weight(role, style) == QFont::DemiBold)
+        members.append({QStringLiteral("emphasis"), strong});
+    members.append({QStringLiteral("fontSize"), BoardText::pointSize(role, style)});
+    if (clearing) {
+        members.append({QStringLiteral("order"), JSONValue()});
+        members.append({QStringLiteral("role"), JSONValue()});
+        members.append({QStringLiteral("size"), JSONValue()});
+    }
+    members.append({QStringLiteral("sizing"), fixed});
+    return members;
+}
 
 // Nodes by id and children in board order: through the index the last repair batch kept
 // (its ids are unique), or else through a lookup of the whole board built for the pass.
@@ -59,13 +86,42 @@ private:
     std::optional<BoardLookup> m_lookup;
 };
 
+// Members seen so far: a short list searched in place, a table once it grows (most presets
+// hold a handful of parts, and a table costs more to make than to search a few entries).
+template <typename T, typename Table>
+class SeenSoFar {
+public:
+    bool contains(const T& value) const
+    {
+        if (m_few.size() <= few)
+            return std::find(m_few.cbegin(), m_few.cend(), value) != m_few.cend();
+        return m_many.contains(value);
+    }
+    void insert(const T& value)
+    {
+        m_few.append(value);
+        if (m_few.size() == few + 1) {
+            for (const T& each : std::as_const(m_few))
+                m_many.insert(each);
+        } else if (m_few.size() > few + 1) {
+            m_many.insert(value);
+        }
+    }
+
+private:
+    static constexpr qsizetype few = 16;
+    QList<T> m_few;
+    Table m_many;
+};
+
 // What Board::descendants gives, through one lookup of the whole board: breadth first, only
 // frames opened, each node once by its place, the start never its own descendant.
 QList<const BoardNode*> descendantsOf(const RetirementLookup& lookup, const QUuid& of)
 {
     QList<const BoardNode*> result;
-    QSet<const BoardNode*> seen;
-    IdSet expanded{of};
+    SeenSoFar<const BoardNode*, QSet<const BoardNode*>> seen;
+    SeenSoFar<QUuid, IdSet> expanded;
+    expanded.insert(of);
     QList<const BoardNode*> work = lookup.children(of);
     for (qsizetype next = 0; next < work.size(); ++next) {
         const BoardNode* n = work[next];
@@ -183,12 +239,8 @@ private:
         const QString text = part.stringProp(u"text").value_or(QString());
         if (role == u"title" && !m_title && !text.isEmpty())
             m_title = text;
-        const JSONObject retired = retiredTextProps(role, BoardText::style(part.props));
-        JSONObject changes = retired;
-        changes.insert(QStringLiteral("role"), JSONValue());
-        changes.insert(QStringLiteral("order"), JSONValue());
-        changes.insert(QStringLiteral("size"), JSONValue());
-        changes.insert(QStringLiteral("color"), retired.value(u"color").value_or(JSONValue()));
+        // The retired props, the part keys cleared and a colour the part no longer has.
+        const JSONObject changes = JSONObject::fromMembers(retiredTextMembers(role, BoardText::style(part.props), true));
         std::optional<std::optional<QUuid>> parent;
         if (part.parent == m_frame.id) {
             parent = moveTo(m_target);
@@ -275,14 +327,7 @@ bool isRetired(const RetirementLookup& lookup, const BoardNode& node)
 
 JSONObject retiredTextProps(const QString& role, const JSONObject& style)
 {
-    JSONObject props{{QStringLiteral("fontSize"), BoardText::pointSize(role, style)}, {QStringLiteral("sizing"), "fixed"}};
-    if (BoardText::weight(role, style) == QFont::DemiBold)
-        props.insert(QStringLiteral("emphasis"), "strong");
-    if (const JSONValue* color = style.find(u"color"); color && color->isString())
-        props.insert(QStringLiteral("color"), *color);
-    else if (role != u"title" && role != u"value")
-        props.insert(QStringLiteral("color"), "gray");
-    return props;
+    return JSONObject::fromMembers(retiredTextMembers(role, style, false));
 }
 
 QList<BoardCommand> retirePresetCommands(const Board& board)
@@ -318,13 +363,13 @@ bool retirePresets(Board& board)
         const auto at = index.position.constFind(id);
         if (at == index.position.cend())
             continue;
-        const QList<BoardNode> kids = board.children(id, index);
+        const QList<const BoardNode*> kids = board.childNodes(id, index);
         if (kids.isEmpty())
             continue;
         const Rect& f = board.nodes.at(*at).frame;
-        double bottom = kids.first().frame.maxY();
-        for (const BoardNode& kid : kids)
-            bottom = std::max(bottom, kid.frame.maxY());
+        double bottom = kids.first()->frame.maxY();
+        for (const BoardNode* kid : kids)
+            bottom = std::max(bottom, kid->frame.maxY());
         const double height = board.nodes.at(*at).layoutPadding() + bottom - f.minY();
         if (std::abs(height - f.height()) > 0.5)
             fitting.append(BoardCommand::update(id, {}, Rect(f.minX(), f.minY(), f.width(), height)));

@@ -120,23 +120,41 @@ IdSet relayout(Board& board, const QUuid& frameID, const Board::Index& index, bo
 
     const LayoutEngine::Result result = LayoutEngine::arrange(frame, ordered, edges, links, givenWidth);
     QList<QUuid> resizedBands;
-    for (auto it = result.children.cbegin(); it != result.children.cend(); ++it) {
-        const auto p = index.position.constFind(it.key());
+    // The placed children in their order: walking the result's table would visit a whole
+    // span of buckets for a frame of one child. The layouts place only the children given;
+    // anything else placed is taken from the table after them.
+    QList<std::pair<QUuid, Rect>> placements;
+    placements.reserve(result.children.size());
+    for (const BoardNode& kid : std::as_const(ordered)) {
+        if (const auto placed = result.children.constFind(kid.id); placed != result.children.cend())
+            placements.append({kid.id, placed.value()});
+    }
+    if (placements.size() < result.children.size()) {
+        IdSet listed;
+        for (const BoardNode& kid : std::as_const(ordered))
+            listed.insert(kid.id);
+        for (auto it = result.children.cbegin(); it != result.children.cend(); ++it) {
+            if (!listed.contains(it.key()))
+                placements.append({it.key(), it.value()});
+        }
+    }
+    for (const auto& [id, rect] : std::as_const(placements)) {
+        const auto p = index.position.constFind(id);
         if (p == index.position.cend() || *p >= board.nodes.size())
             continue;
         BoardNode& child = board.nodes[*p];
-        if (child.frame == it.value())
+        if (child.frame == rect)
             continue;
-        const double dx = it.value().minX() - child.frame.minX(), dy = it.value().minY() - child.frame.minY();
+        const double dx = rect.minX() - child.frame.minX(), dy = rect.minY() - child.frame.minY();
         if (writes)
             writes->willChange(*p);
-        const bool resized = !(child.frame.size == it.value().size);
-        child.frame = it.value();
-        touched.insert(it.key());
+        const bool resized = !(child.frame.size == rect.size);
+        child.frame = rect;
+        touched.insert(id);
         if (child.kind == NodeKind::frame) {
-            shiftWithContents(board, index, it.key(), dx, dy, false, touched, writes);
+            shiftWithContents(board, index, id, dx, dy, false, touched, writes);
             if (resized && !planning && isBand(child))
-                resizedBands.append(it.key());
+                resizedBands.append(id);
         }
     }
     // A band frame's lanes and steps follow its rectangle: one the layout stretched or

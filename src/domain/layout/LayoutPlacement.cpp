@@ -58,6 +58,8 @@ Comparator order(const BoardNode& frame)
 
 void sortChildren(QList<BoardNode>& children, const BoardNode& frame)
 {
+    if (children.size() < 2)
+        return;
     // Keys once per child: the comparisons then read no props.
     std::vector<std::pair<LayoutCore::OrderKey, qsizetype>> keyed;
     keyed.reserve(size_t(children.size()));

@@ -57,14 +57,36 @@ Size combined(const QList<Size>& sizes, bool vertical)
     return out;
 }
 
+// The part of the first slot, depth first (what slots_() lists first), without listing them all.
+const Part* firstFillablePart(const QList<Part>& parts)
+{
+    for (const Part& part : parts) {
+        if (!part.isGroup())
+            return &part;
+        if (const Part* inner = firstFillablePart(part.parts))
+            return inner;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 JSONObject Preset::textProps(const QString& text, const QString& role, const JSONObject& style, bool fixedWidth,
                              std::optional<int> order)
 {
-    JSONObject props{{QStringLiteral("text"), text},
-                     {QStringLiteral("role"), role},
-                     {QStringLiteral("sizing"), fixedWidth ? QStringLiteral("fixed") : QStringLiteral("auto")}};
+    const QString sizing = fixedWidth ? QStringLiteral("fixed") : QStringLiteral("auto");
+    if (style.isEmpty()) {
+        // Members in ascending key order make the object without sorting.
+        QList<JSONObject::Member> members;
+        members.reserve(4);
+        if (order)
+            members.append({QStringLiteral("order"), *order});
+        members.append({QStringLiteral("role"), role});
+        members.append({QStringLiteral("sizing"), sizing});
+        members.append({QStringLiteral("text"), text});
+        return JSONObject::fromMembers(std::move(members));
+    }
+    JSONObject props{{QStringLiteral("text"), text}, {QStringLiteral("role"), role}, {QStringLiteral("sizing"), sizing}};
     for (const auto& [key, value] : style)
         props.insert(key, value);
     if (order)
@@ -310,8 +332,8 @@ Size Preset::estimatedSize(const Preset& preset, const JSONObject& props, std::o
         content = estimatedContent(preset.parts, props, vertical, std::nullopt);
         frameWidth = std::min(std::max(preset.frame.minWidth, content.width + 2 * p + 4), preset.frame.maxWidth);
     }
-    const QList<Slot> all = preset.slots_();
-    const double minimumLine = all.isEmpty() ? 18 : BoardText::lineHeight(all.first().role, all.first().style);
+    const Part* first = firstFillablePart(preset.parts);
+    const double minimumLine = first ? BoardText::lineHeight(first->role, first->style) : 18;
     return {std::ceil(frameWidth), std::ceil(std::max(2 * p + content.height, 2 * p + minimumLine))};
 }
 

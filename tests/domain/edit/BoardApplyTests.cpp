@@ -5,6 +5,7 @@
 #include "board/BoardCommentPoints.h"
 #include "layout/BoardBand.h"
 #include "database/DatabaseEdit.h"
+#include "edit/BoardMigrations.h"
 #include "edit/EditLookups.h"
 #include "edit/EditSession.h"
 #include "core/IdHash.h"
@@ -681,6 +682,106 @@ TEST(EditApply, UpdateBatchesWithoutTheirActivityEndAsTheFullEditPath)
     }
     EXPECT_GT(refused, 60);
     EXPECT_GT(applied, 200);
+}
+
+} // namespace
+} // namespace wexly
+
+namespace wexly {
+namespace {
+
+// Changes merged in one pass give what setting and removing them one key at a time gives:
+// keys before, between and after the node's, replaced, removed, absent ones removed, non-ASCII
+// keys and keys that are prefixes of others.
+TEST(EditApply, MergedPropsMatchKeyByKeyChanges)
+{
+    std::mt19937 random(2707);
+    const QStringList keys = {"a", "ab", "abc", "b", "color", "fontSize", "role", "size", "sizing", "text", "Z", "題", "é"};
+    for (int round = 0; round < 400; ++round) {
+        SCOPED_TRACE(round);
+        JSONObject props, changes;
+        for (const QString& key : keys) {
+            if (random() % 2)
+                props.insert(key, int(random() % 5));
+            switch (random() % 4) {
+            case 0:
+                changes.insert(key, JSONValue());
+                break;
+            case 1:
+                changes.insert(key, QStringLiteral("v%1").arg(random() % 3));
+                break;
+            default:
+                break;
+            }
+        }
+        JSONObject expected = props;
+        for (const auto& [key, value] : changes) {
+            if (value.isNull())
+                expected.remove(key);
+            else
+                expected.insert(key, value);
+        }
+        const JSONObject merged = edit::mergedProps(props, changes);
+        EXPECT_EQ(merged, expected);
+        EXPECT_EQ(merged.members(), expected.members());
+    }
+}
+
+} // namespace
+} // namespace wexly
+
+namespace wexly {
+namespace {
+
+// Edge batches after the index the box migration keeps (whose edge positions by id are made
+// only when asked) end as on a board that kept nothing: repeated edge ids, new edges, edges
+// that exist already, removals and end changes, several in one batch.
+TEST(EditApply, EdgeBatchesAfterAKeptIndexEndAsWithoutIt)
+{
+    std::mt19937 random(2709);
+    int applied = 0;
+    for (int round = 0; round < 120; ++round) {
+        SCOPED_TRACE(round);
+        QList<BoardNode> nodes{node(1, NodeKind::box, {}, {0, 0, 200, 120}, JSONObject{{"title", "箱"}})};
+        for (unsigned k = 2; k <= 8; ++k)
+            nodes.append(node(k, NodeKind::note, {}, {100.0 * k, 0, 80, 60}));
+        QList<BoardEdge> edges;
+        for (unsigned e = 0, count = random() % 8; e < count; ++e)
+            edges.append(edge(100 + (random() % 3 ? e : 0), 2 + random() % 7, 2 + random() % 7));
+        Board kept = board(nodes, edges);
+        ASSERT_TRUE(migrateLegacyBoxes(kept));
+        ASSERT_NE(edit::keptNodeIndex(kept), nullptr);
+        for (int batch = 0; batch < 3; ++batch) {
+            Board fresh = kept;
+            fresh.editMemo = {};
+            QList<BoardCommand> commands;
+            for (int c = 0, count = 1 + int(random() % 4); c < count; ++c) {
+                const unsigned edgeID = 100 + random() % 9;
+                switch (random() % 3) {
+                case 0:
+                    commands.append(BoardCommand::connect(edge(edgeID, 2 + random() % 7, 2 + random() % 7)));
+                    break;
+                case 1:
+                    commands.append(BoardCommand::disconnect({id(edgeID)}));
+                    break;
+                default:
+                    commands.append(BoardCommand::updateEdge(edge(edgeID, 2 + random() % 7, 2 + random() % 7)));
+                    break;
+                }
+            }
+            const auto withKept = kept.apply(commands, person);
+            const auto without = fresh.apply(commands, person);
+            ASSERT_EQ(withKept.hasValue(), without.hasValue());
+            applied += withKept.hasValue() ? 1 : 0;
+            Board compared = kept;
+            for (qsizetype i = 0; i < compared.nodes.size(); ++i)
+                compared.nodes[i].updatedAt = fresh.nodes[i].updatedAt;
+            EXPECT_EQ(compared.edges, fresh.edges);
+            EXPECT_EQ(compared.nodes, fresh.nodes);
+            fresh.editMemo = {};
+        }
+    }
+    EXPECT_GT(applied, 30);
 }
 
 } // namespace

@@ -163,6 +163,24 @@ TEST_F(MigrationRepairs, FramesAroundAReplacedBoxAreLaidOutInnermostFirst)
     }
 }
 
+// Parent links that loop through nodes that are no frames end the walk up from a card, as
+// a loop through frames does: the box still becomes a card and the loop is left as it was.
+TEST_F(MigrationRepairs, ABoxUnderALoopOfNotesIsMigrated)
+{
+    const BoardNode first = makeNode(uid(1), NodeKind::note, uid(2));
+    const BoardNode second = makeNode(uid(2), NodeKind::note, uid(1));
+    const BoardNode legacy = box(3, {30, 30, 220, 120}, JSONObject{{"title", "輪"}}, uid(1));
+    const Board read = makeBoard({first, second, legacy});
+    Board board = read;
+    ASSERT_TRUE(migrateLegacyBoxes(board));
+    EXPECT_EQ(at(board, uid(3)).kind, NodeKind::frame);
+    EXPECT_EQ(at(board, uid(1)).parent, uid(2));
+    EXPECT_EQ(at(board, uid(2)).parent, uid(1));
+    // The other repairs after it end on such a board too.
+    Board repaired = read;
+    EXPECT_TRUE(repairAfterReading(repaired).changed);
+}
+
 // Three thousand boxes in one column: every card is made first and the column laid out once,
 // instead of an index of the board and a layout of the column per box.
 TEST_F(MigrationRepairs, ManyBoxesInOneFrameAreLaidOutOnce)
