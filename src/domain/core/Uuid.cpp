@@ -185,11 +185,17 @@ std::optional<QUuid> uuidFromUtf8(QByteArrayView text)
     const __m128i backNibbles = hexNibbles(back, backOK);
     if ((frontOK & backOK) != 0xffff)
         return std::nullopt;
-    alignas(16) uchar bytes[16];
+    // The 16 bytes in text order as two words, taken apart in registers: the first three
+    // fields are big-endian numbers, the last eight bytes stay in text order.
+    alignas(16) char bytes[16];
     _mm_store_si128(reinterpret_cast<__m128i*>(bytes), hexBytes(frontNibbles, backNibbles));
-    return QUuid(uint(bytes[0]) << 24 | uint(bytes[1]) << 16 | uint(bytes[2]) << 8 | bytes[3],
-                 ushort(bytes[4] << 8 | bytes[5]), ushort(bytes[6] << 8 | bytes[7]), bytes[8], bytes[9], bytes[10],
-                 bytes[11], bytes[12], bytes[13], bytes[14], bytes[15]);
+    quint64 low, high;
+    std::memcpy(&low, bytes, 8);
+    std::memcpy(&high, bytes + 8, 8);
+    QUuid id(qFromBigEndian(quint32(low)), qFromBigEndian(quint16(low >> 32)), qFromBigEndian(quint16(low >> 48)), 0,
+             0, 0, 0, 0, 0, 0, 0);
+    std::memcpy(id.data4, &high, sizeof id.data4);
+    return id;
 #else
     // The 32 digits as four words: 0-7, 9-12 with 14-17, 19-22 with 24-27, 28-35.
     char digits[32];

@@ -19,7 +19,7 @@ namespace {
 
 // A hash of a short text: its length and its first and last eight bytes (all of
 // it when shorter). Texts that differ only in between share a slot, and take turns in it.
-quint64 shortTextHash(std::string_view utf8)
+[[gnu::always_inline]] inline quint64 shortTextHash(std::string_view utf8)
 {
     quint64 first = 0, last = 0;
     if (utf8.size() >= 8) {
@@ -110,11 +110,11 @@ QString JSONTextCache::text(std::string_view utf8)
     if (m_slots.empty())
         m_slots.resize(m_size);
     // The document's own slots first: a text that repeats is found in one probe, common or not.
-    Slot& slot = m_slots[size_t(hash) & (m_size - 1)];
-    if (slot.hash == hash && slot.size == utf8.size() && sameBytes(slot.bytes, utf8.data(), utf8.size()))
+    Slot& slot = m_slots[size_t(hash >> 8) & (m_size - 1)];
+    const quint64 key = (hash & ~quint64(0xff)) | utf8.size();
+    if (slot.key == key && sameBytes(slot.bytes, utf8.data(), utf8.size()))
         return slot.text;
-    slot.hash = hash;
-    slot.size = quint32(utf8.size());
+    slot.key = key;
     std::memcpy(slot.bytes, utf8.data(), utf8.size());
     static const CommonTexts common;
     const QString* text = common.find(utf8, hash);
@@ -372,46 +372,50 @@ private:
         return hash ^ (hash >> 29);
     }
 
-    enum class Lookup { found, missing, tooLarge };
-
-    // The content's slot, and whether it holds this content. The content buffer lives only
-    // here, never on the stack of the recursion that builds nested containers.
-    [[gnu::noinline]] static Lookup lookUp(simdjson::dom::element element, JSONTextCache& texts, bool keep,
-                                           JSONValue& value)
+    // The content's slot: found holds the value; missing files the content there, for the
+    // value to follow once it is built. The content buffer lives only here, never on the stack
+    // of the recursion that builds nested containers.
+    [[gnu::noinline]] static JSONTextCache::ContainerSlot* lookUp(simdjson::dom::element element,
+                                                                  JSONTextCache& texts, bool& found)
     {
         constexpr size_t slotCount = 256;
         Content content;
+        found = false;
         if (!content.element(element))
-            return Lookup::tooLarge;
+            return nullptr;
         const quint64 hash = contentHash(content);
         if (texts.m_containers.empty())
             texts.m_containers.resize(slotCount);
         JSONTextCache::ContainerSlot& slot = texts.m_containers[size_t(hash) & (slotCount - 1)];
-        if (keep) {
-            slot.hash = hash;
-            slot.size = quint32(content.size);
-            std::memcpy(slot.bytes, content.bytes, content.size);
-            slot.value = value;
-            return Lookup::found;
+        if (!slot.building && slot.hash == hash && slot.size == content.size &&
+            sameBytes(slot.bytes, content.bytes, content.size)) {
+            found = true;
+            return &slot;
         }
-        if (slot.hash == hash && slot.size == content.size && sameBytes(slot.bytes, content.bytes, content.size)) {
-            value = slot.value;
-            return Lookup::found;
-        }
-        return Lookup::missing;
+        slot.hash = hash;
+        slot.size = quint32(content.size);
+        std::memcpy(slot.bytes, content.bytes, content.size);
+        slot.value = JSONValue();
+        slot.building = true;
+        return &slot;
     }
 
     // A small container is looked up by its content and built only when it is new there. A new
-    // one is filed after it is built, as building files the containers inside it first.
+    // one gets its value after it is built, unless a container inside it took the slot
+    // meanwhile: those are smaller, so the slot's size tells.
     static JSONValue container(simdjson::dom::element element, JSONTextCache& texts)
     {
-        JSONValue value;
-        const Lookup lookup = lookUp(element, texts, false, value);
-        if (lookup == Lookup::found)
-            return value;
-        value = built(element, texts);
-        if (lookup == Lookup::missing)
-            lookUp(element, texts, true, value);
+        bool found = false;
+        JSONTextCache::ContainerSlot* slot = lookUp(element, texts, found);
+        if (found)
+            return slot->value;
+        const quint64 hash = slot ? slot->hash : 0;
+        const quint32 size = slot ? slot->size : 0;
+        JSONValue value = built(element, texts);
+        if (slot && slot->building && slot->hash == hash && slot->size == size) {
+            slot->value = value;
+            slot->building = false;
+        }
         return value;
     }
 };

@@ -37,13 +37,14 @@ public:
 
 private:
     // The text's bytes are kept in the slot, next to the hash, so that a look-up reads no
-    // memory far from the table.
-    struct Slot {
-        quint64 hash = 0;
-        quint32 size = 0;
+    // memory far from the table. The low bits of `key` hold the size, and a slot fills one
+    // cache line.
+    struct alignas(64) Slot {
+        quint64 key = 0;
         char bytes[shortText];
         QString text;
     };
+    static_assert(sizeof(Slot) == 64);
     std::vector<Slot> m_slots; // made at the first short text
     size_t m_size;
 
@@ -53,6 +54,7 @@ private:
     struct ContainerSlot {
         quint64 hash = 0;
         quint32 size = 0;
+        bool building = false; // filed before its value is built
         char bytes[smallContainer];
         JSONValue value;
     };

@@ -82,3 +82,41 @@ TEST(Uuid, UTF8FormReadsAsTheTextDoes)
         ASSERT_EQ(uuidFromUtf8(utf8), uuidFromString(QString::fromLatin1(utf8))) << utf8.toStdString();
     }
 }
+
+// Each field lands where the text puts it, and every kind of damage is refused by both readers.
+TEST(Uuid, FieldsAndMalformedTexts)
+{
+    const QByteArray good("01234567-89AB-CDEF-0123-456789abcdef");
+    const std::optional<QUuid> id = uuidFromUtf8(good);
+    ASSERT_TRUE(id.has_value());
+    EXPECT_EQ(*id, QUuid(0x01234567, 0x89ab, 0xcdef, 0x01, 0x23, 0x45, 0x67, 0x89, 0xab, 0xcd, 0xef));
+    EXPECT_EQ(uuidFromUtf8(good.toLower()), id);
+    EXPECT_EQ(uuidFromUtf8(good.toUpper()), id);
+
+    QList<QByteArray> bad{"", good.left(35), good + "0", "0" + good, good.left(35) + " ", "{" + good.left(34) + "}",
+                          QByteArray(good).replace('-', ""), QByteArray(good).replace('-', '_')};
+    // A bad character in each group's first, inner and last digit, as letters just past 'F'/'f',
+    // just before '0', just past '9' and beyond ASCII.
+    for (const int at : {0, 3, 7, 9, 12, 14, 17, 19, 22, 24, 29, 35}) {
+        for (const char c : {'G', 'g', '/', ':', '@', '`', '-', ' ', '\xc3'}) {
+            QByteArray text = good;
+            text[at] = c;
+            bad.append(text);
+        }
+    }
+    // A dash one place early or late, and a digit where a dash belongs.
+    for (const int dash : {8, 13, 18, 23}) {
+        for (const int shift : {-1, 1}) {
+            QByteArray text = good;
+            std::swap(text[dash], text[dash + shift]);
+            bad.append(text);
+        }
+        QByteArray text = good;
+        text[dash] = 'A';
+        bad.append(text);
+    }
+    for (const QByteArray& text : std::as_const(bad)) {
+        EXPECT_EQ(uuidFromUtf8(text), std::nullopt) << text.toStdString();
+        EXPECT_EQ(uuidFromString(QString::fromLatin1(text)), std::nullopt) << text.toStdString();
+    }
+}
