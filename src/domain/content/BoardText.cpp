@@ -154,6 +154,7 @@ const QString& fontKey(double pointSize, QFont::Weight weight, BoardFont family)
     return recentFont(pointSize, weight, family).key;
 }
 
+// `prefix` + fontKey + '|' + the rest, joined as `joined` joins them, in one allocation.
 QString fontKeyed(QStringView prefix, double pointSize, QFont::Weight weight, BoardFont family,
                   std::initializer_list<QStringView> rest)
 {
