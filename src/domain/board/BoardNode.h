@@ -84,3 +84,8 @@ bool decode(JSONDecoder& d, const JSONValue& json, BoardNode& out);
 JSONValue encode(const JSONEncoder& e, const BoardNode& node);
 
 } // namespace wexly
+
+// Every member is a Qt container, a plain value, or an optional or variant of those: nothing
+// points into the node itself, so node lists grow by reallocating in place instead of
+// constructing every node anew.
+Q_DECLARE_TYPEINFO(wexly::BoardNode, Q_RELOCATABLE_TYPE);
