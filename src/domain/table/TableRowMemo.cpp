@@ -77,6 +77,7 @@ struct Store {
     std::mutex lock;
     struct Context {
         JSONObject face;
+        size_t faceHash = 0;
         double generation = 0;
         quint64 id = 0;
     };
@@ -93,15 +94,17 @@ struct Store {
         return *store;
     }
 
-    quint64 context(const JSONObject& face, double generation)
+    // `faceHash` is qHash(face, 0): most tables' faces differ, and comparing texts that
+    // differ canonically costs two normalisations, so the hashes are compared first.
+    quint64 context(const JSONObject& face, size_t faceHash, double generation)
     {
         for (qsizetype i = 0; i < contexts.size(); ++i) {
-            if (contexts[i].generation == generation && contexts[i].face == face) {
+            if (contexts[i].generation == generation && contexts[i].faceHash == faceHash && contexts[i].face == face) {
                 contexts.move(i, 0);
                 return contexts.first().id;
             }
         }
-        contexts.prepend({face, generation, ++lastContext});
+        contexts.prepend({face, faceHash, generation, ++lastContext});
         if (contexts.size() > contextLimit)
             contexts.removeLast();
         return lastContext;
@@ -202,11 +205,12 @@ RowMeasures::RowMeasures(const JSONObject& props) : d(std::make_unique<State>())
     const StyleGrid styles = styled ? cellStyles(props) : StyleGrid();
     const RunGrid runGrid = rich ? runs(props) : RunGrid();
     const JSONObject face = rowmemo::faceOf(props);
+    const size_t faceHash = qHash(face, 0);
     const double generation = measurerGeneration().number();
 
     rowmemo::Store& store = rowmemo::Store::shared();
     std::lock_guard guard(store.lock);
-    const quint64 context = store.context(face, generation);
+    const quint64 context = store.context(face, faceHash, generation);
     d->measuring = ++store.lastMeasuring;
     d->keys.reserve(grid.size());
     d->rows.resize(grid.size());
