@@ -2,6 +2,9 @@
 #include "json/JSONDOM.h"
 
 #include <algorithm>
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#endif
 #include <string>
 #include <cstring>
 
@@ -122,6 +125,164 @@ QString JSONTextCache::text(std::string_view utf8)
     return slot.text;
 }
 
+namespace {
+
+// Decodes one code point at p, or eight ASCII bytes at once; false when the text is cut
+// short there, which the parser never lets through.
+[[gnu::always_inline]] inline bool decodeUtf8Step(const unsigned char*& p, const unsigned char* end, char16_t*& out)
+{
+    if (end - p >= 8) {
+        quint64 word;
+        std::memcpy(&word, p, 8);
+        if ((word & 0x8080808080808080ull) == 0) {
+            for (int i = 0; i < 8; ++i)
+                out[i] = p[i];
+            out += 8;
+            p += 8;
+            return true;
+        }
+    }
+    const unsigned lead = *p;
+    if (lead < 0x80) {
+        *out++ = char16_t(lead);
+        ++p;
+    } else if (lead >= 0xe0 && lead < 0xf0 && end - p >= 3) { // most of Japanese text
+        *out++ = char16_t((lead & 0x0f) << 12 | (p[1] & 0x3f) << 6 | (p[2] & 0x3f));
+        p += 3;
+    } else if (lead < 0xe0 && end - p >= 2) {
+        *out++ = char16_t((lead & 0x1f) << 6 | (p[1] & 0x3f));
+        p += 2;
+    } else if (lead >= 0xf0 && end - p >= 4) {
+        const char32_t code = char32_t(lead & 0x07) << 18 | char32_t(p[1] & 0x3f) << 12 |
+                              char32_t(p[2] & 0x3f) << 6 | char32_t(p[3] & 0x3f);
+        *out++ = QChar::highSurrogate(code);
+        *out++ = QChar::lowSurrogate(code);
+        p += 4;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool decodeUtf8Plain(const unsigned char* p, const unsigned char* end, char16_t*& out)
+{
+    while (p < end) {
+        if (!decodeUtf8Step(p, end, out))
+            return false;
+    }
+    return true;
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define WEXLY_UTF8_BLOCKS 1
+
+// For each mask of eight 16-bit lanes: the byte shuffle that packs the chosen lanes to the
+// front, and how many there are.
+struct Utf16Packs {
+    alignas(16) unsigned char shuffles[256][16];
+    unsigned char counts[256];
+};
+
+constexpr Utf16Packs makeUtf16Packs()
+{
+    Utf16Packs packs{};
+    for (unsigned mask = 0; mask < 256; ++mask) {
+        unsigned count = 0;
+        for (unsigned lane = 0; lane < 8; ++lane) {
+            if ((mask >> lane) & 1) {
+                packs.shuffles[mask][2 * count] = static_cast<unsigned char>(2 * lane);
+                packs.shuffles[mask][2 * count + 1] = static_cast<unsigned char>(2 * lane + 1);
+                ++count;
+            }
+        }
+        packs.counts[mask] = static_cast<unsigned char>(count);
+        for (unsigned lane = count; lane < 8; ++lane)
+            packs.shuffles[mask][2 * lane] = packs.shuffles[mask][2 * lane + 1] = 0x80;
+    }
+    return packs;
+}
+
+constexpr Utf16Packs utf16Packs = makeUtf16Packs();
+
+// Decodes the whole code points among the sixteen bytes at p, sixteen more being there to
+// write to, and returns the bytes taken: none where the bytes are not what the step above
+// would read as sequences of one to three bytes. A code point counts only once the next
+// byte in the block starts another, so one cut by the block's end waits for the next block.
+[[gnu::target("ssse3")]] inline size_t decodeUtf8Block(const unsigned char* p, char16_t*& out)
+{
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    if (_mm_movemask_epi8(x) == 0) { // all ASCII
+        const __m128i zero = _mm_setzero_si128();
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(x, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi8(x, zero));
+        out += 16;
+        return 16;
+    }
+    const __m128i continuation =
+        _mm_cmpeq_epi8(_mm_and_si128(x, _mm_set1_epi8(char(0xc0))), _mm_set1_epi8(char(0x80)));
+    // Where the leads say a continuation byte belongs; every byte before the first that
+    // disagrees, and before any lead of four bytes, reads as the step reads it.
+    const auto atLeast = [&](unsigned char bound) {
+        return _mm_cmpeq_epi8(_mm_max_epu8(x, _mm_set1_epi8(char(bound))), x);
+    };
+    const __m128i expected = _mm_or_si128(_mm_slli_si128(atLeast(0xc0), 1), _mm_slli_si128(atLeast(0xe0), 2));
+    const unsigned disagree =
+        unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_xor_si128(expected, continuation), atLeast(0xf0))));
+    const unsigned checked = (1u << __builtin_ctz(disagree | 0x10000u)) - 1;
+    // The last byte of each code point: the next one starts another.
+    const unsigned ends = (~unsigned(_mm_movemask_epi8(continuation)) & checked) >> 1;
+    if (ends == 0)
+        return 0;
+    // Every byte as the last of a code point: its own bits, those of the one before when it
+    // is a continuation, and those of a three-byte lead two before.
+    const __m128i low = _mm_and_si128(x, _mm_set1_epi8(0x7f));
+    const __m128i middle = _mm_and_si128(_mm_and_si128(_mm_slli_si128(x, 1), _mm_set1_epi8(0x3f)), continuation);
+    const __m128i top = _mm_and_si128(_mm_and_si128(_mm_slli_si128(x, 2), _mm_set1_epi8(0x0f)),
+                                      _mm_and_si128(continuation, _mm_slli_si128(continuation, 1)));
+    const __m128i zero = _mm_setzero_si128();
+    const auto units = [](__m128i lowMiddle, __m128i topHigh) {
+        return _mm_or_si128(_mm_or_si128(_mm_and_si128(lowMiddle, _mm_set1_epi16(0xff)),
+                                         _mm_and_si128(_mm_srli_epi16(lowMiddle, 2), _mm_set1_epi16(0x0fc0))),
+                            _mm_slli_epi16(topHigh, 4));
+    };
+    const unsigned firstEnds = ends & 0xff;
+    const unsigned secondEnds = ends >> 8;
+    const __m128i first = _mm_shuffle_epi8(units(_mm_unpacklo_epi8(low, middle), _mm_unpacklo_epi8(zero, top)),
+                                           _mm_load_si128(reinterpret_cast<const __m128i*>(utf16Packs.shuffles[firstEnds])));
+    const __m128i second = _mm_shuffle_epi8(units(_mm_unpackhi_epi8(low, middle), _mm_unpackhi_epi8(zero, top)),
+                                            _mm_load_si128(reinterpret_cast<const __m128i*>(utf16Packs.shuffles[secondEnds])));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), first);
+    out += utf16Packs.counts[firstEnds];
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), second);
+    out += utf16Packs.counts[secondEnds];
+    return size_t(32 - __builtin_clz(ends));
+}
+
+[[gnu::target("ssse3")]] bool decodeUtf8Blocks(const unsigned char* p, const unsigned char* end, char16_t*& out)
+{
+    while (p < end) {
+        // Each byte makes at most one unit, so sixteen bytes left leave room for sixteen.
+        if (end - p >= 16) {
+            if (const size_t taken = decodeUtf8Block(p, out)) {
+                p += taken;
+                continue;
+            }
+        }
+        if (!decodeUtf8Step(p, end, out))
+            return false;
+    }
+    return true;
+}
+
+const bool hasUtf8Blocks = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("ssse3") != 0;
+}();
+
+#endif
+
+} // namespace
+
 QString textOf(std::string_view utf8)
 {
     const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
@@ -131,38 +292,13 @@ QString textOf(std::string_view utf8)
     QString text(end - p, Qt::Uninitialized); // never more units than bytes
     char16_t* const start = reinterpret_cast<char16_t*>(text.data());
     char16_t* out = start;
-    while (p < end) {
-        if (end - p >= 8) {
-            quint64 word;
-            std::memcpy(&word, p, 8);
-            if ((word & 0x8080808080808080ull) == 0) {
-                for (int i = 0; i < 8; ++i)
-                    out[i] = p[i];
-                out += 8;
-                p += 8;
-                continue;
-            }
-        }
-        const unsigned lead = *p;
-        if (lead < 0x80) {
-            *out++ = char16_t(lead);
-            ++p;
-        } else if (lead >= 0xe0 && lead < 0xf0 && end - p >= 3) { // most of Japanese text
-            *out++ = char16_t((lead & 0x0f) << 12 | (p[1] & 0x3f) << 6 | (p[2] & 0x3f));
-            p += 3;
-        } else if (lead < 0xe0 && end - p >= 2) {
-            *out++ = char16_t((lead & 0x1f) << 6 | (p[1] & 0x3f));
-            p += 2;
-        } else if (lead >= 0xf0 && end - p >= 4) {
-            const char32_t code = char32_t(lead & 0x07) << 18 | char32_t(p[1] & 0x3f) << 12 |
-                                  char32_t(p[2] & 0x3f) << 6 | char32_t(p[3] & 0x3f);
-            *out++ = QChar::highSurrogate(code);
-            *out++ = QChar::lowSurrogate(code);
-            p += 4;
-        } else { // cut short, so not from the parser: leave it to the checking decoder
-            return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
-        }
-    }
+#ifdef WEXLY_UTF8_BLOCKS
+    const bool decoded = hasUtf8Blocks ? decodeUtf8Blocks(p, end, out) : decodeUtf8Plain(p, end, out);
+#else
+    const bool decoded = decodeUtf8Plain(p, end, out);
+#endif
+    if (!decoded) // cut short, so not from the parser: leave it to the checking decoder
+        return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
     text.truncate(out - start);
     return text;
 }
