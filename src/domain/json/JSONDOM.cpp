@@ -177,10 +177,9 @@ bool decodeUtf8Plain(const unsigned char* p, const unsigned char* end, char16_t*
 #define WEXLY_UTF8_BLOCKS 1
 
 // For each mask of eight 16-bit lanes: the byte shuffle that packs the chosen lanes to the
-// front, and how many there are.
+// front.
 struct Utf16Packs {
     alignas(16) unsigned char shuffles[256][16];
-    unsigned char counts[256];
 };
 
 constexpr Utf16Packs makeUtf16Packs()
@@ -195,7 +194,6 @@ constexpr Utf16Packs makeUtf16Packs()
                 ++count;
             }
         }
-        packs.counts[mask] = static_cast<unsigned char>(count);
         for (unsigned lane = count; lane < 8; ++lane)
             packs.shuffles[mask][2 * lane] = packs.shuffles[mask][2 * lane + 1] = 0x80;
     }
@@ -208,7 +206,7 @@ constexpr Utf16Packs utf16Packs = makeUtf16Packs();
 // write to, and returns the bytes taken: none where the bytes are not what the step above
 // would read as sequences of one to three bytes. A code point counts only once the next
 // byte in the block starts another, so one cut by the block's end waits for the next block.
-[[gnu::target("ssse3")]] inline size_t decodeUtf8Block(const unsigned char* p, char16_t*& out)
+[[gnu::target("ssse3,popcnt")]] inline size_t decodeUtf8Block(const unsigned char* p, char16_t*& out)
 {
     const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     if (_mm_movemask_epi8(x) == 0) { // all ASCII
@@ -228,11 +226,15 @@ constexpr Utf16Packs utf16Packs = makeUtf16Packs();
     const __m128i expected = _mm_or_si128(_mm_slli_si128(atLeast(0xc0), 1), _mm_slli_si128(atLeast(0xe0), 2));
     const unsigned disagree =
         unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_xor_si128(expected, continuation), atLeast(0xf0))));
-    const unsigned checked = (1u << __builtin_ctz(disagree | 0x10000u)) - 1;
-    // The last byte of each code point: the next one starts another.
-    const unsigned ends = (~unsigned(_mm_movemask_epi8(continuation)) & checked) >> 1;
-    if (ends == 0)
-        return 0;
+    // The last byte of each code point: the next one starts another. Valid text without
+    // four-byte sequences never disagrees, so the mask is taken as it comes and only cut
+    // back on a branch: the way to the next block does not wait for the check.
+    unsigned ends = (~unsigned(_mm_movemask_epi8(continuation)) & 0xffff) >> 1;
+    if (disagree != 0) [[unlikely]] {
+        ends &= ((1u << __builtin_ctz(disagree)) - 1) >> 1;
+        if (ends == 0)
+            return 0;
+    }
     // Every byte as the last of a code point: its own bits, those of the one before when it
     // is a continuation, and those of a three-byte lead two before.
     const __m128i low = _mm_and_si128(x, _mm_set1_epi8(0x7f));
@@ -252,13 +254,12 @@ constexpr Utf16Packs utf16Packs = makeUtf16Packs();
     const __m128i second = _mm_shuffle_epi8(units(_mm_unpackhi_epi8(low, middle), _mm_unpackhi_epi8(zero, top)),
                                             _mm_load_si128(reinterpret_cast<const __m128i*>(utf16Packs.shuffles[secondEnds])));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out), first);
-    out += utf16Packs.counts[firstEnds];
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), second);
-    out += utf16Packs.counts[secondEnds];
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + __builtin_popcount(firstEnds)), second);
+    out += __builtin_popcount(ends);
     return size_t(32 - __builtin_clz(ends));
 }
 
-[[gnu::target("ssse3")]] bool decodeUtf8Blocks(const unsigned char* p, const unsigned char* end, char16_t*& out)
+[[gnu::target("ssse3,popcnt")]] bool decodeUtf8Blocks(const unsigned char* p, const unsigned char* end, char16_t*& out)
 {
     while (p < end) {
         // Each byte makes at most one unit, so sixteen bytes left leave room for sixteen.
@@ -276,7 +277,7 @@ constexpr Utf16Packs utf16Packs = makeUtf16Packs();
 
 const bool hasUtf8Blocks = [] {
     __builtin_cpu_init();
-    return __builtin_cpu_supports("ssse3") != 0;
+    return __builtin_cpu_supports("ssse3") && __builtin_cpu_supports("popcnt");
 }();
 
 #endif
