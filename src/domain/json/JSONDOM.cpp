@@ -259,10 +259,90 @@ constexpr Utf16Packs utf16Packs = makeUtf16Packs();
     return size_t(32 - __builtin_clz(ends));
 }
 
+// The same for 32 bytes, in two halves of 16 as the wide shuffles work: each half's units are
+// packed on their own, so a block writes four runs of up to eight units.
+#define WEXLY_WIDE [[gnu::target("avx2,popcnt")]] inline
+
+WEXLY_WIDE __m256i wideAtLeast(__m256i x, unsigned char bound)
+{
+    return _mm256_cmpeq_epi8(_mm256_max_epu8(x, _mm256_set1_epi8(char(bound))), x);
+}
+
+// The bytes moved up by one or two places across the halves, zeros coming in.
+WEXLY_WIDE __m256i wideShiftedByOne(__m256i x)
+{
+    return _mm256_alignr_epi8(x, _mm256_permute2x128_si256(x, x, 0x08), 15);
+}
+
+WEXLY_WIDE __m256i wideShiftedByTwo(__m256i x)
+{
+    return _mm256_alignr_epi8(x, _mm256_permute2x128_si256(x, x, 0x08), 14);
+}
+
+WEXLY_WIDE __m256i wideUnits(__m256i lowMiddle, __m256i topHigh)
+{
+    return _mm256_or_si256(_mm256_or_si256(_mm256_and_si256(lowMiddle, _mm256_set1_epi16(0xff)),
+                                           _mm256_and_si256(_mm256_srli_epi16(lowMiddle, 2), _mm256_set1_epi16(0x0fc0))),
+                           _mm256_slli_epi16(topHigh, 4));
+}
+
+WEXLY_WIDE __m256i widePacks(unsigned highEnds, unsigned lowEnds)
+{
+    return _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(utf16Packs.shuffles[highEnds]),
+                               reinterpret_cast<const __m128i*>(utf16Packs.shuffles[lowEnds]));
+}
+
+WEXLY_WIDE size_t decodeUtf8WideBlock(const unsigned char* p, char16_t*& out)
+{
+    const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    if (_mm256_movemask_epi8(x) == 0) { // all ASCII
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_cvtepu8_epi16(_mm256_castsi256_si128(x)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 16), _mm256_cvtepu8_epi16(_mm256_extracti128_si256(x, 1)));
+        out += 32;
+        return 32;
+    }
+    const __m256i continuation =
+        _mm256_cmpeq_epi8(_mm256_and_si256(x, _mm256_set1_epi8(char(0xc0))), _mm256_set1_epi8(char(0x80)));
+    const __m256i expected =
+        _mm256_or_si256(wideShiftedByOne(wideAtLeast(x, 0xc0)), wideShiftedByTwo(wideAtLeast(x, 0xe0)));
+    const unsigned disagree = unsigned(
+        _mm256_movemask_epi8(_mm256_or_si256(_mm256_xor_si256(expected, continuation), wideAtLeast(x, 0xf0))));
+    unsigned ends = ~unsigned(_mm256_movemask_epi8(continuation)) >> 1;
+    if (disagree != 0) [[unlikely]] {
+        ends &= ((1u << __builtin_ctz(disagree)) - 1) >> 1;
+        if (ends == 0)
+            return 0;
+    }
+    const __m256i low = _mm256_and_si256(x, _mm256_set1_epi8(0x7f));
+    const __m256i middle =
+        _mm256_and_si256(_mm256_and_si256(wideShiftedByOne(x), _mm256_set1_epi8(0x3f)), continuation);
+    const __m256i top = _mm256_and_si256(_mm256_and_si256(wideShiftedByTwo(x), _mm256_set1_epi8(0x0f)),
+                                         _mm256_and_si256(continuation, wideShiftedByOne(continuation)));
+    const __m256i zero = _mm256_setzero_si256();
+    // Bytes 0-7 and 16-23, then 8-15 and 24-31.
+    const unsigned ends0 = ends & 0xff, ends1 = (ends >> 8) & 0xff, ends2 = (ends >> 16) & 0xff, ends3 = ends >> 24;
+    const __m256i outer = _mm256_shuffle_epi8(
+        wideUnits(_mm256_unpacklo_epi8(low, middle), _mm256_unpacklo_epi8(zero, top)), widePacks(ends2, ends0));
+    const __m256i inner = _mm256_shuffle_epi8(
+        wideUnits(_mm256_unpackhi_epi8(low, middle), _mm256_unpackhi_epi8(zero, top)), widePacks(ends3, ends1));
+    char16_t* at = out;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(at), _mm256_castsi256_si128(outer));
+    at += __builtin_popcount(ends0);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(at), _mm256_castsi256_si128(inner));
+    at += __builtin_popcount(ends1);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(at), _mm256_extracti128_si256(outer, 1));
+    at += __builtin_popcount(ends2);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(at), _mm256_extracti128_si256(inner, 1));
+    out += __builtin_popcount(ends);
+    return size_t(32 - __builtin_clz(ends));
+}
+
+#undef WEXLY_WIDE
+
+// Each byte makes at most one unit, so as many bytes left as a block leave room for its units.
 [[gnu::target("ssse3,popcnt")]] bool decodeUtf8Blocks(const unsigned char* p, const unsigned char* end, char16_t*& out)
 {
     while (p < end) {
-        // Each byte makes at most one unit, so sixteen bytes left leave room for sixteen.
         if (end - p >= 16) {
             if (const size_t taken = decodeUtf8Block(p, out)) {
                 p += taken;
@@ -275,9 +355,36 @@ constexpr Utf16Packs utf16Packs = makeUtf16Packs();
     return true;
 }
 
-const bool hasUtf8Blocks = [] {
+[[gnu::target("avx2,popcnt")]] bool decodeUtf8WideBlocks(const unsigned char* p, const unsigned char* end, char16_t*& out)
+{
+    while (p < end) {
+        if (end - p >= 32) {
+            if (const size_t taken = decodeUtf8WideBlock(p, out)) {
+                p += taken;
+                continue;
+            }
+        }
+        if (end - p >= 16) {
+            if (const size_t taken = decodeUtf8Block(p, out)) {
+                p += taken;
+                continue;
+            }
+        }
+        if (!decodeUtf8Step(p, end, out))
+            return false;
+    }
+    return true;
+}
+
+enum class Utf8Blocks { none, narrow, wide };
+
+const Utf8Blocks utf8Blocks = [] {
     __builtin_cpu_init();
-    return __builtin_cpu_supports("ssse3") && __builtin_cpu_supports("popcnt");
+    if (!__builtin_cpu_supports("popcnt"))
+        return Utf8Blocks::none;
+    if (__builtin_cpu_supports("avx2"))
+        return Utf8Blocks::wide;
+    return __builtin_cpu_supports("ssse3") ? Utf8Blocks::narrow : Utf8Blocks::none;
 }();
 
 #endif
@@ -294,7 +401,9 @@ QString textOf(std::string_view utf8)
     char16_t* const start = reinterpret_cast<char16_t*>(text.data());
     char16_t* out = start;
 #ifdef WEXLY_UTF8_BLOCKS
-    const bool decoded = hasUtf8Blocks ? decodeUtf8Blocks(p, end, out) : decodeUtf8Plain(p, end, out);
+    const bool decoded = utf8Blocks == Utf8Blocks::wide     ? decodeUtf8WideBlocks(p, end, out)
+                         : utf8Blocks == Utf8Blocks::narrow ? decodeUtf8Blocks(p, end, out)
+                                                            : decodeUtf8Plain(p, end, out);
 #else
     const bool decoded = decodeUtf8Plain(p, end, out);
 #endif
