@@ -2,6 +2,9 @@
 #include "json/JSONDOM.h"
 
 #include <algorithm>
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#endif
 #include <string>
 #include <cstring>
 
@@ -122,6 +125,272 @@ QString JSONTextCache::text(std::string_view utf8)
     return slot.text;
 }
 
+namespace {
+
+// Decodes one code point at p, or eight ASCII bytes at once; false when the text is cut
+// short there, which the parser never lets through.
+[[gnu::always_inline]] inline bool decodeUtf8Step(const unsigned char*& p, const unsigned char* end, char16_t*& out)
+{
+    if (end - p >= 8) {
+        quint64 word;
+        std::memcpy(&word, p, 8);
+        if ((word & 0x8080808080808080ull) == 0) {
+            for (int i = 0; i < 8; ++i)
+                out[i] = p[i];
+            out += 8;
+            p += 8;
+            return true;
+        }
+    }
+    const unsigned lead = *p;
+    if (lead < 0x80) {
+        *out++ = char16_t(lead);
+        ++p;
+    } else if (lead >= 0xe0 && lead < 0xf0 && end - p >= 3) { // most of Japanese text
+        *out++ = char16_t((lead & 0x0f) << 12 | (p[1] & 0x3f) << 6 | (p[2] & 0x3f));
+        p += 3;
+    } else if (lead < 0xe0 && end - p >= 2) {
+        *out++ = char16_t((lead & 0x1f) << 6 | (p[1] & 0x3f));
+        p += 2;
+    } else if (lead >= 0xf0 && end - p >= 4) {
+        const char32_t code = char32_t(lead & 0x07) << 18 | char32_t(p[1] & 0x3f) << 12 |
+                              char32_t(p[2] & 0x3f) << 6 | char32_t(p[3] & 0x3f);
+        *out++ = QChar::highSurrogate(code);
+        *out++ = QChar::lowSurrogate(code);
+        p += 4;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool decodeUtf8Plain(const unsigned char* p, const unsigned char* end, char16_t*& out)
+{
+    while (p < end) {
+        if (!decodeUtf8Step(p, end, out))
+            return false;
+    }
+    return true;
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define WEXLY_UTF8_BLOCKS 1
+
+// For each mask of eight 16-bit lanes: the byte shuffle that packs the chosen lanes to the
+// front.
+struct Utf16Packs {
+    alignas(16) unsigned char shuffles[256][16];
+};
+
+constexpr Utf16Packs makeUtf16Packs()
+{
+    Utf16Packs packs{};
+    for (unsigned mask = 0; mask < 256; ++mask) {
+        unsigned count = 0;
+        for (unsigned lane = 0; lane < 8; ++lane) {
+            if ((mask >> lane) & 1) {
+                packs.shuffles[mask][2 * count] = static_cast<unsigned char>(2 * lane);
+                packs.shuffles[mask][2 * count + 1] = static_cast<unsigned char>(2 * lane + 1);
+                ++count;
+            }
+        }
+        for (unsigned lane = count; lane < 8; ++lane)
+            packs.shuffles[mask][2 * lane] = packs.shuffles[mask][2 * lane + 1] = 0x80;
+    }
+    return packs;
+}
+
+constexpr Utf16Packs utf16Packs = makeUtf16Packs();
+
+// Decodes the whole code points among the sixteen bytes at p, sixteen more being there to
+// write to, and returns the bytes taken: none where the bytes are not what the step above
+// would read as sequences of one to three bytes. A code point counts only once the next
+// byte in the block starts another, so one cut by the block's end waits for the next block.
+[[gnu::target("ssse3,popcnt")]] inline size_t decodeUtf8Block(const unsigned char* p, char16_t*& out)
+{
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    if (_mm_movemask_epi8(x) == 0) { // all ASCII
+        const __m128i zero = _mm_setzero_si128();
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(x, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi8(x, zero));
+        out += 16;
+        return 16;
+    }
+    const __m128i continuation =
+        _mm_cmpeq_epi8(_mm_and_si128(x, _mm_set1_epi8(char(0xc0))), _mm_set1_epi8(char(0x80)));
+    // Where the leads say a continuation byte belongs; every byte before the first that
+    // disagrees, and before any lead of four bytes, reads as the step reads it.
+    const auto atLeast = [&](unsigned char bound) {
+        return _mm_cmpeq_epi8(_mm_max_epu8(x, _mm_set1_epi8(char(bound))), x);
+    };
+    const __m128i expected = _mm_or_si128(_mm_slli_si128(atLeast(0xc0), 1), _mm_slli_si128(atLeast(0xe0), 2));
+    const unsigned disagree =
+        unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_xor_si128(expected, continuation), atLeast(0xf0))));
+    // The last byte of each code point: the next one starts another. Valid text without
+    // four-byte sequences never disagrees, so the mask is taken as it comes and only cut
+    // back on a branch: the way to the next block does not wait for the check.
+    unsigned ends = (~unsigned(_mm_movemask_epi8(continuation)) & 0xffff) >> 1;
+    if (disagree != 0) [[unlikely]] {
+        ends &= ((1u << __builtin_ctz(disagree)) - 1) >> 1;
+        if (ends == 0)
+            return 0;
+    }
+    // Every byte as the last of a code point: its own bits, those of the one before when it
+    // is a continuation, and those of a three-byte lead two before.
+    const __m128i low = _mm_and_si128(x, _mm_set1_epi8(0x7f));
+    const __m128i middle = _mm_and_si128(_mm_and_si128(_mm_slli_si128(x, 1), _mm_set1_epi8(0x3f)), continuation);
+    const __m128i top = _mm_and_si128(_mm_and_si128(_mm_slli_si128(x, 2), _mm_set1_epi8(0x0f)),
+                                      _mm_and_si128(continuation, _mm_slli_si128(continuation, 1)));
+    const __m128i zero = _mm_setzero_si128();
+    const auto units = [](__m128i lowMiddle, __m128i topHigh) {
+        return _mm_or_si128(_mm_or_si128(_mm_and_si128(lowMiddle, _mm_set1_epi16(0xff)),
+                                         _mm_and_si128(_mm_srli_epi16(lowMiddle, 2), _mm_set1_epi16(0x0fc0))),
+                            _mm_slli_epi16(topHigh, 4));
+    };
+    const unsigned firstEnds = ends & 0xff;
+    const unsigned secondEnds = ends >> 8;
+    const __m128i first = _mm_shuffle_epi8(units(_mm_unpacklo_epi8(low, middle), _mm_unpacklo_epi8(zero, top)),
+                                           _mm_load_si128(reinterpret_cast<const __m128i*>(utf16Packs.shuffles[firstEnds])));
+    const __m128i second = _mm_shuffle_epi8(units(_mm_unpackhi_epi8(low, middle), _mm_unpackhi_epi8(zero, top)),
+                                            _mm_load_si128(reinterpret_cast<const __m128i*>(utf16Packs.shuffles[secondEnds])));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), first);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + __builtin_popcount(firstEnds)), second);
+    out += __builtin_popcount(ends);
+    return size_t(32 - __builtin_clz(ends));
+}
+
+// The same for 32 bytes, in two halves of 16 as the wide shuffles work: each half's units are
+// packed on their own, so a block writes four runs of up to eight units.
+#define WEXLY_WIDE [[gnu::target("avx2,popcnt")]] inline
+
+WEXLY_WIDE __m256i wideAtLeast(__m256i x, unsigned char bound)
+{
+    return _mm256_cmpeq_epi8(_mm256_max_epu8(x, _mm256_set1_epi8(char(bound))), x);
+}
+
+// The bytes moved up by one or two places across the halves, zeros coming in.
+WEXLY_WIDE __m256i wideShiftedByOne(__m256i x)
+{
+    return _mm256_alignr_epi8(x, _mm256_permute2x128_si256(x, x, 0x08), 15);
+}
+
+WEXLY_WIDE __m256i wideShiftedByTwo(__m256i x)
+{
+    return _mm256_alignr_epi8(x, _mm256_permute2x128_si256(x, x, 0x08), 14);
+}
+
+WEXLY_WIDE __m256i wideUnits(__m256i lowMiddle, __m256i topHigh)
+{
+    return _mm256_or_si256(_mm256_or_si256(_mm256_and_si256(lowMiddle, _mm256_set1_epi16(0xff)),
+                                           _mm256_and_si256(_mm256_srli_epi16(lowMiddle, 2), _mm256_set1_epi16(0x0fc0))),
+                           _mm256_slli_epi16(topHigh, 4));
+}
+
+WEXLY_WIDE __m256i widePacks(unsigned highEnds, unsigned lowEnds)
+{
+    return _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(utf16Packs.shuffles[highEnds]),
+                               reinterpret_cast<const __m128i*>(utf16Packs.shuffles[lowEnds]));
+}
+
+WEXLY_WIDE size_t decodeUtf8WideBlock(const unsigned char* p, char16_t*& out)
+{
+    const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    if (_mm256_movemask_epi8(x) == 0) { // all ASCII
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_cvtepu8_epi16(_mm256_castsi256_si128(x)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 16), _mm256_cvtepu8_epi16(_mm256_extracti128_si256(x, 1)));
+        out += 32;
+        return 32;
+    }
+    const __m256i continuation =
+        _mm256_cmpeq_epi8(_mm256_and_si256(x, _mm256_set1_epi8(char(0xc0))), _mm256_set1_epi8(char(0x80)));
+    const __m256i expected =
+        _mm256_or_si256(wideShiftedByOne(wideAtLeast(x, 0xc0)), wideShiftedByTwo(wideAtLeast(x, 0xe0)));
+    const unsigned disagree = unsigned(
+        _mm256_movemask_epi8(_mm256_or_si256(_mm256_xor_si256(expected, continuation), wideAtLeast(x, 0xf0))));
+    unsigned ends = ~unsigned(_mm256_movemask_epi8(continuation)) >> 1;
+    if (disagree != 0) [[unlikely]] {
+        ends &= ((1u << __builtin_ctz(disagree)) - 1) >> 1;
+        if (ends == 0)
+            return 0;
+    }
+    const __m256i low = _mm256_and_si256(x, _mm256_set1_epi8(0x7f));
+    const __m256i middle =
+        _mm256_and_si256(_mm256_and_si256(wideShiftedByOne(x), _mm256_set1_epi8(0x3f)), continuation);
+    const __m256i top = _mm256_and_si256(_mm256_and_si256(wideShiftedByTwo(x), _mm256_set1_epi8(0x0f)),
+                                         _mm256_and_si256(continuation, wideShiftedByOne(continuation)));
+    const __m256i zero = _mm256_setzero_si256();
+    // Bytes 0-7 and 16-23, then 8-15 and 24-31.
+    const unsigned ends0 = ends & 0xff, ends1 = (ends >> 8) & 0xff, ends2 = (ends >> 16) & 0xff, ends3 = ends >> 24;
+    const __m256i outer = _mm256_shuffle_epi8(
+        wideUnits(_mm256_unpacklo_epi8(low, middle), _mm256_unpacklo_epi8(zero, top)), widePacks(ends2, ends0));
+    const __m256i inner = _mm256_shuffle_epi8(
+        wideUnits(_mm256_unpackhi_epi8(low, middle), _mm256_unpackhi_epi8(zero, top)), widePacks(ends3, ends1));
+    char16_t* at = out;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(at), _mm256_castsi256_si128(outer));
+    at += __builtin_popcount(ends0);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(at), _mm256_castsi256_si128(inner));
+    at += __builtin_popcount(ends1);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(at), _mm256_extracti128_si256(outer, 1));
+    at += __builtin_popcount(ends2);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(at), _mm256_extracti128_si256(inner, 1));
+    out += __builtin_popcount(ends);
+    return size_t(32 - __builtin_clz(ends));
+}
+
+#undef WEXLY_WIDE
+
+// Each byte makes at most one unit, so as many bytes left as a block leave room for its units.
+[[gnu::target("ssse3,popcnt")]] bool decodeUtf8Blocks(const unsigned char* p, const unsigned char* end, char16_t*& out)
+{
+    while (p < end) {
+        if (end - p >= 16) {
+            if (const size_t taken = decodeUtf8Block(p, out)) {
+                p += taken;
+                continue;
+            }
+        }
+        if (!decodeUtf8Step(p, end, out))
+            return false;
+    }
+    return true;
+}
+
+[[gnu::target("avx2,popcnt")]] bool decodeUtf8WideBlocks(const unsigned char* p, const unsigned char* end, char16_t*& out)
+{
+    while (p < end) {
+        if (end - p >= 32) {
+            if (const size_t taken = decodeUtf8WideBlock(p, out)) {
+                p += taken;
+                continue;
+            }
+        }
+        if (end - p >= 16) {
+            if (const size_t taken = decodeUtf8Block(p, out)) {
+                p += taken;
+                continue;
+            }
+        }
+        if (!decodeUtf8Step(p, end, out))
+            return false;
+    }
+    return true;
+}
+
+enum class Utf8Blocks { none, narrow, wide };
+
+const Utf8Blocks utf8Blocks = [] {
+    __builtin_cpu_init();
+    if (!__builtin_cpu_supports("popcnt"))
+        return Utf8Blocks::none;
+    if (__builtin_cpu_supports("avx2"))
+        return Utf8Blocks::wide;
+    return __builtin_cpu_supports("ssse3") ? Utf8Blocks::narrow : Utf8Blocks::none;
+}();
+
+#endif
+
+} // namespace
+
 QString textOf(std::string_view utf8)
 {
     const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
@@ -131,38 +400,15 @@ QString textOf(std::string_view utf8)
     QString text(end - p, Qt::Uninitialized); // never more units than bytes
     char16_t* const start = reinterpret_cast<char16_t*>(text.data());
     char16_t* out = start;
-    while (p < end) {
-        if (end - p >= 8) {
-            quint64 word;
-            std::memcpy(&word, p, 8);
-            if ((word & 0x8080808080808080ull) == 0) {
-                for (int i = 0; i < 8; ++i)
-                    out[i] = p[i];
-                out += 8;
-                p += 8;
-                continue;
-            }
-        }
-        const unsigned lead = *p;
-        if (lead < 0x80) {
-            *out++ = char16_t(lead);
-            ++p;
-        } else if (lead >= 0xe0 && lead < 0xf0 && end - p >= 3) { // most of Japanese text
-            *out++ = char16_t((lead & 0x0f) << 12 | (p[1] & 0x3f) << 6 | (p[2] & 0x3f));
-            p += 3;
-        } else if (lead < 0xe0 && end - p >= 2) {
-            *out++ = char16_t((lead & 0x1f) << 6 | (p[1] & 0x3f));
-            p += 2;
-        } else if (lead >= 0xf0 && end - p >= 4) {
-            const char32_t code = char32_t(lead & 0x07) << 18 | char32_t(p[1] & 0x3f) << 12 |
-                                  char32_t(p[2] & 0x3f) << 6 | char32_t(p[3] & 0x3f);
-            *out++ = QChar::highSurrogate(code);
-            *out++ = QChar::lowSurrogate(code);
-            p += 4;
-        } else { // cut short, so not from the parser: leave it to the checking decoder
-            return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
-        }
-    }
+#ifdef WEXLY_UTF8_BLOCKS
+    const bool decoded = utf8Blocks == Utf8Blocks::wide     ? decodeUtf8WideBlocks(p, end, out)
+                         : utf8Blocks == Utf8Blocks::narrow ? decodeUtf8Blocks(p, end, out)
+                                                            : decodeUtf8Plain(p, end, out);
+#else
+    const bool decoded = decodeUtf8Plain(p, end, out);
+#endif
+    if (!decoded) // cut short, so not from the parser: leave it to the checking decoder
+        return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
     text.truncate(out - start);
     return text;
 }

@@ -73,6 +73,44 @@ TEST(JSONDOM, TextsDecodeAsQStringFromUtf8Does)
         EXPECT_EQ(cache.text(key), QString::fromLatin1(key));
 }
 
+// Long texts are decoded in blocks of sixteen bytes. Each pattern is repeated past three
+// blocks, shifted by a few ASCII bytes so its sequences straddle every block edge, and read at
+// every length, so the last sequence is whole or cut short at each offset; each also behind
+// a byte order mark.
+TEST(JSONDOM, LongTextsDecodeAsQStringFromUtf8DoesAcrossBlockEdges)
+{
+    const struct {
+        const char* name;
+        QByteArray pattern;
+    } patterns[] = {
+        {"ASCII", "abcdefghijklmnopq"},
+        {"two bytes", "\xc3\xa9"},
+        {"three bytes", "\xe3\x81\x82"},
+        {"Japanese among ASCII", "\xe8\xa8\xad\xe8\xa8\x88 API\xe3\x80\x81"},
+        {"one, two and three bytes", "a\xc3\xa9\xe3\x81\x82"},
+        {"four bytes", "\xf0\x9f\x98\x80"},
+        {"four bytes among others", "ab\xf0\x9f\x98\x80\xe3\x81\x82" "c"},
+        {"byte order marks inside", "\xef\xbb\xbfx"},
+        {"NUL", QByteArray("\0a\0", 3)},
+        {"ends of ranges", "\x7f\xc2\x80\xdf\xbf\xe0\xa0\x80\xed\x9f\xbf\xee\x80\x80\xef\xbf\xbf\xf4\x8f\xbf\xbf"},
+    };
+    const QByteArray byteOrderMark("\xef\xbb\xbf");
+    for (const auto& [name, pattern] : patterns) {
+        for (int shift = 0; shift < 4; ++shift) {
+            QByteArray text(shift, 'x');
+            while (text.size() < 56)
+                text += pattern;
+            for (qsizetype length = 0; length <= text.size(); ++length) {
+                for (const QByteArray& utf8 : {text.left(length), byteOrderMark + text.left(length)}) {
+                    SCOPED_TRACE(std::string(name) + " shifted by " + std::to_string(shift));
+                    const std::string_view view(utf8.constData(), size_t(utf8.size()));
+                    expectSameText(textOf(view), QString::fromUtf8(utf8), utf8);
+                }
+            }
+        }
+    }
+}
+
 // Small containers that repeat are built once and shared: each occurrence must still read as
 // exactly its own content, next to others that differ in one kind, sign, key or nesting.
 TEST(JSONDOM, RepeatedSmallContainersReadAsTheirOwnContent)
