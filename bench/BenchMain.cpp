@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/HeapSettings.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QtCore/QByteArray>
@@ -6,6 +8,7 @@
 
 int main(int argc, char** argv)
 {
+    wexly::keepLargeBlocksInHeap(); // as the app does, so figures show its heap
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv); // text measuring needs fonts; the canvas benchmarks need widgets

@@ -3,6 +3,7 @@
 #include "harness/DebugSnapshot.h"
 #include "harness/WidgetHarnessHost.h"
 #include "localization/UIText.h"
+#include "platform/HeapSettings.h"
 #include "platform/Preferences.h"
 #include "project/ProjectWindow.h"
 #include "settings/AppLanguage.h"
@@ -15,6 +16,7 @@ using namespace wexly;
 
 int main(int argc, char* argv[])
 {
+    keepLargeBlocksInHeap();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Wexly"));
     QApplication::setOrganizationName(QStringLiteral("Wexly"));

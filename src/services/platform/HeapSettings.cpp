@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/HeapSettings.h"
+
+#include <cstdlib> // names the C library, so the test below can see glibc
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+namespace wexly {
+
+void keepLargeBlocksInHeap()
+{
+#if defined(__GLIBC__)
+    constexpr int limit = 64 << 20;
+    // Setting either also stops glibc from moving the mapping threshold by itself.
+    mallopt(M_MMAP_THRESHOLD, limit);
+    mallopt(M_TRIM_THRESHOLD, limit);
+#endif
+}
+
+} // namespace wexly
