@@ -5,7 +5,8 @@
 // - measuring a megabyte without a break opportunity, beside a megabyte of words;
 // - the layout report over 3 000 notes on one spot, beside 3 000 spread ones;
 // - the band grid of 10 000 lanes and steps derived from the cards, beside stored sizes;
-// - the load-time repairs of 10 000, 20 000 and 100 000-node boards, beside the plain read;
+// - the load-time repairs of 10 000, 20 000 and 100 000-node boards, alone and with the read,
+//   beside the plain read;
 // - an edit beside a table of 100 000 rows, which must not measure the table, and an edit of
 //   one of its cells, which measures only that row;
 // - balanced columns of 8 000 blocks in 4 000 columns.
@@ -27,6 +28,8 @@
 #include "core/IdHash.h"
 
 #include <QtGui/QFont>
+
+#include <chrono>
 
 #include <benchmark/benchmark.h>
 
@@ -218,8 +221,45 @@ void BM_LoadReadAndRepair(benchmark::State& state)
         benchmark::DoNotOptimize(repairAfterReading(*board));
     }
 }
+double secondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The repairs alone on a freshly read board, as the store runs them, with the plain read of
+// the same file timed in the same round as the anchor: both see the same machine.
+void BM_LoadRepairsBesideRead(benchmark::State& state)
+{
+    const QByteArray& file = boardFile(int(state.range(0)));
+    double fastestRead = 1e9, fastestRepairs = 1e9, reads = 0, repairs = 0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        {
+            auto plain = readBoard(QByteArrayView(file));
+            benchmark::DoNotOptimize(plain);
+        }
+        const double read = secondsSince(start);
+        auto board = readBoard(QByteArrayView(file));
+        if (!board) {
+            state.SkipWithError("the board file did not read");
+            return;
+        }
+        start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(repairAfterReading(*board));
+        const double repair = secondsSince(start);
+        state.SetIterationTime(repair); // the time column shows the repairs alone
+        fastestRead = std::min(fastestRead, read);
+        fastestRepairs = std::min(fastestRepairs, repair);
+        reads += read;
+        repairs += repair;
+    }
+    state.counters["read_ms"] = fastestRead * 1000;
+    state.counters["x_read_fastest"] = fastestRepairs / fastestRead;
+    state.counters["x_read_total"] = repairs / reads;
+}
 BENCHMARK(BM_LoadPlainRead)->Arg(10000)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadReadAndRepair)->Arg(10000)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadRepairsBesideRead)->Arg(10000)->Arg(20000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 
