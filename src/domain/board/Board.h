@@ -7,6 +7,7 @@
 #include "comments/BoardComment.h"
 #include "database/BoardDatabase.h"
 #include "core/IdHash.h"
+#include "core/IdTable.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QList>
@@ -51,7 +52,7 @@ struct Board {
 
     // Lookups of one board state; valid while nodes and edges are only changed in place.
     struct Index {
-        IdMap<qsizetype> position;       // the later position wins for a repeated id
+        IdTable<qsizetype> position;     // the later position wins for a repeated id
         IdMap<QList<QUuid>> childIDs;    // in list order; no entry without children
         IdMap<QList<qsizetype>> edgesAt; // edge positions by end node, ascending, each once
     };

@@ -57,7 +57,7 @@ void settleCommentPoints(Board& board)
     movePins(board, frames);
 }
 
-void settleCommentPoints(Board& board, const IdMap<qsizetype>& positions)
+void settleCommentPoints(Board& board, const IdTable<qsizetype>& positions)
 {
     IdMap<std::optional<Rect>> frames;
     for (const BoardComment& comment : std::as_const(board.comments)) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/IdHash.h"
+#include "core/IdTable.h"
 
 namespace wexly {
 
@@ -13,6 +14,6 @@ struct Board;
 void settleCommentPoints(Board& board);
 // The same, with the targeted nodes found through positions by id that hold the first node
 // of each id, so that a board with a few threads is not scanned whole.
-void settleCommentPoints(Board& board, const IdMap<qsizetype>& positions);
+void settleCommentPoints(Board& board, const IdTable<qsizetype>& positions);
 
 } // namespace wexly

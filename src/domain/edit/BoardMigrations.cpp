@@ -282,7 +282,7 @@ void giveMarksBack(Board& board, const QList<std::pair<QUuid, std::optional<Auth
 {
     if (saved.isEmpty())
         return;
-    IdMap<qsizetype> found;
+    IdTable<qsizetype> found;
     const Board::Index* index = edit::keptNodeIndex(board);
     if (!index) {
         IdSet wanted;
@@ -293,7 +293,7 @@ void giveMarksBack(Board& board, const QList<std::pair<QUuid, std::optional<Auth
                 found.insert(board.nodes.at(i).id, i);
         }
     }
-    const IdMap<qsizetype>& positions = index ? index->position : found;
+    const IdTable<qsizetype>& positions = index ? index->position : found;
     const edit::KeptNodesLetGo letGo(board);
     for (const auto& [id, mark] : saved) {
         const auto at = positions.constFind(id);

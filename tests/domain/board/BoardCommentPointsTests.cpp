@@ -61,7 +61,7 @@ TEST(BoardCommentPoints, PinsFollowTheirNodes)
         board.comments.append(c.comment);
     const Board before = board;
     // Found by a scan, and through positions that hold the first node of each id.
-    IdMap<qsizetype> firstPositions;
+    IdTable<qsizetype> firstPositions;
     for (qsizetype i = 0; i < board.nodes.size(); ++i) {
         if (!firstPositions.contains(board.nodes[i].id))
             firstPositions.insert(board.nodes[i].id, i);
