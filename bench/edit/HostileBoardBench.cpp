@@ -231,6 +231,10 @@ double secondsSince(std::chrono::steady_clock::time_point start)
 void BM_LoadRepairsBesideRead(benchmark::State& state)
 {
     const QByteArray& file = boardFile(int(state.range(0)));
+    // Once untimed first, so that every size is timed with its texts measured already, as a
+    // board read again after an outside change is; the largest runs only a few rounds.
+    if (auto warm = readBoard(QByteArrayView(file)))
+        repairAfterReading(*warm);
     double fastestRead = 1e9, fastestRepairs = 1e9, reads = 0, repairs = 0;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
@@ -259,7 +263,7 @@ void BM_LoadRepairsBesideRead(benchmark::State& state)
 }
 BENCHMARK(BM_LoadPlainRead)->Arg(10000)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadReadAndRepair)->Arg(10000)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadRepairsBesideRead)->Arg(10000)->Arg(20000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadRepairsBesideRead)->Arg(10000)->Arg(20000)->Arg(100000)->UseManualTime()->MinTime(2)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -53,8 +53,8 @@ struct Board {
     // Lookups of one board state; valid while nodes and edges are only changed in place.
     struct Index {
         IdTable<qsizetype> position;     // the later position wins for a repeated id
-        IdMap<QList<QUuid>> childIDs;    // in list order; no entry without children
-        IdMap<QList<qsizetype>> edgesAt; // edge positions by end node, ascending, each once
+        IdTable<QList<QUuid>> childIDs;  // in list order; no entry without children
+        IdTable<QList<qsizetype>> edgesAt; // edge positions by end node, ascending, each once
     };
 
     // Nesting depths are counted up to this many levels.

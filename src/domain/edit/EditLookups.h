@@ -28,7 +28,7 @@ struct BoardEditCache {
     bool edgesIndexed = false;
     QList<BoardEdge> edges; // shares the board's edge list, as `nodes` does
     IdMap<qsizetype> edgePosition;
-    IdMap<QList<qsizetype>> edgesAt;
+    IdTable<QList<qsizetype>> edgesAt;
     bool edgesUnique = true;
     // Edge positions by id (and whether edge ids repeat) not made yet: the batch that needs
     // them makes them from `edges`. Most batches look up no edge by id.
@@ -361,7 +361,7 @@ private:
     }
 
     // Edge ends of the list as it is now, and the edge positions by id from the list.
-    void takeEdgeEnds(IdMap<QList<qsizetype>> ends)
+    void takeEdgeEnds(IdTable<QList<qsizetype>> ends)
     {
         m_edgesAt = std::move(ends);
         m_edgePosition.clear();
@@ -404,7 +404,7 @@ private:
     QList<QUuid> m_databaseNodes;
     // Edges: id to first position, and positions by end node.
     IdMap<qsizetype> m_edgePosition;
-    IdMap<QList<qsizetype>> m_edgesAt;
+    IdTable<QList<qsizetype>> m_edgesAt;
     bool m_edgesKnown = false;
     bool m_edgesStale = false;
     bool m_edgesUnique = true;
