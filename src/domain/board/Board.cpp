@@ -152,9 +152,17 @@ void Board::indexEdges(Index& index) const
     index.edgesAt.reserve(std::min(nodes.size(), 2 * edges.size())); // growing rehashes every entry
     for (qsizetype i = 0; i < edges.size(); ++i) {
         const BoardEdge& e = edges[i];
-        index.edgesAt[e.from].append(i);
+        // Room for two from the start: most nodes have one or two edges, and growing from
+        // one to two would allocate again.
+        const auto add = [&](const QUuid& end) {
+            QList<qsizetype>& at = index.edgesAt[end];
+            if (at.isEmpty())
+                at.reserve(2);
+            at.append(i);
+        };
+        add(e.from);
         if (e.to != e.from)
-            index.edgesAt[e.to].append(i);
+            add(e.to);
     }
 }
 
