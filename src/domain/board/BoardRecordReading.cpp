@@ -324,20 +324,18 @@ bool BoardRecordReader::read(element json, JSONObject& out)
     simdjson::dom::object inner;
     if (cases[cases.has(1) ? 1 : 0].get_object().get(inner) != simdjson::SUCCESS)
         return false;
+    // Read into the record's own case: a record just made holds a human, so most authors
+    // need no new alternative and no moves.
     if (cases.has(1)) {
         const RecordFields<1> fields(inner, humanKeys);
-        Author::Human human;
-        if (!requiredField(*this, fields, 0, human.name))
-            return false;
-        out.value = std::move(human);
-        return true;
+        Author::Human* human = std::get_if<Author::Human>(&out.value);
+        if (!human)
+            human = &out.value.emplace<Author::Human>();
+        return requiredField(*this, fields, 0, human->name);
     }
     const RecordFields<2> fields(inner, agentKeys);
-    Author::Agent agent;
-    if (!requiredField(*this, fields, 1, agent.sessionID) || !requiredField(*this, fields, 0, agent.name))
-        return false;
-    out.value = std::move(agent);
-    return true;
+    Author::Agent& agent = out.value.emplace<Author::Agent>();
+    return requiredField(*this, fields, 1, agent.sessionID) && requiredField(*this, fields, 0, agent.name);
 }
 
 template <typename T>

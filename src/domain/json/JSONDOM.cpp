@@ -7,6 +7,7 @@
 #endif
 #include <string>
 #include <cstring>
+#include <type_traits>
 
 namespace wexly {
 
@@ -391,23 +392,42 @@ const Utf8Blocks utf8Blocks = [] {
 
 } // namespace
 
+namespace {
+
+[[gnu::always_inline]] inline bool decodeUtf8(const unsigned char* p, const unsigned char* end, char16_t*& out)
+{
+#ifdef WEXLY_UTF8_BLOCKS
+    return utf8Blocks == Utf8Blocks::wide     ? decodeUtf8WideBlocks(p, end, out)
+           : utf8Blocks == Utf8Blocks::narrow ? decodeUtf8Blocks(p, end, out)
+                                              : decodeUtf8Plain(p, end, out);
+#else
+    return decodeUtf8Plain(p, end, out);
+#endif
+}
+
+} // namespace
+
 QString textOf(std::string_view utf8)
 {
     const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
     const auto* const end = p + utf8.size();
     if (end - p >= 3 && p[0] == 0xef && p[1] == 0xbb && p[2] == 0xbf)
         p += 3;
+    // Texts of a few hundred bytes are decoded on the stack and copied into a block of their
+    // exact size: Japanese text takes a third of its bytes in units, and blocks three times
+    // too large cost memory traffic on every later read and when the board is freed.
+    constexpr qsizetype stackUnits = 512;
+    if (end - p <= stackUnits) {
+        char16_t units[stackUnits]; // never more units than bytes
+        char16_t* out = units;
+        if (!decodeUtf8(p, end, out))
+            return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+        return QString(reinterpret_cast<const QChar*>(units), out - units);
+    }
     QString text(end - p, Qt::Uninitialized); // never more units than bytes
     char16_t* const start = reinterpret_cast<char16_t*>(text.data());
     char16_t* out = start;
-#ifdef WEXLY_UTF8_BLOCKS
-    const bool decoded = utf8Blocks == Utf8Blocks::wide     ? decodeUtf8WideBlocks(p, end, out)
-                         : utf8Blocks == Utf8Blocks::narrow ? decodeUtf8Blocks(p, end, out)
-                                                            : decodeUtf8Plain(p, end, out);
-#else
-    const bool decoded = decodeUtf8Plain(p, end, out);
-#endif
-    if (!decoded) // cut short, so not from the parser: leave it to the checking decoder
+    if (!decodeUtf8(p, end, out)) // cut short, so not from the parser: leave it to the checking decoder
         return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
     text.truncate(out - start);
     return text;
@@ -490,6 +510,28 @@ std::optional<simdjson::dom::element> parseJSONDocument(const QByteArray& utf8)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
 
+namespace {
+
+// Where an element sits in its document's tape (simdjson's tape format: a type in the top
+// byte of each word, a payload below it). The element holds exactly this; reading it lets
+// small containers be walked word by word instead of through the element accessors.
+struct TapeRef {
+    const simdjson::dom::document* doc;
+    size_t index;
+};
+static_assert(sizeof(simdjson::dom::element) == sizeof(TapeRef) &&
+              std::is_trivially_copyable_v<simdjson::dom::element>);
+constexpr quint64 tapePayload = 0x00ffffffffffffffull;
+
+TapeRef tapeRef(simdjson::dom::element element)
+{
+    TapeRef at;
+    std::memcpy(&at, &element, sizeof at);
+    return at;
+}
+
+} // namespace
+
 // Builds values from a parse, which never holds a NaN. Building a value is flattened: the
 // parser's accessors are not inlined otherwise.
 class ParsedJSONBuilder {
@@ -539,66 +581,100 @@ private:
         return JSONValue(JSONValue::NoNaN{}, std::move(array));
     }
 
-    // Writes the element's exact content, as far as a value tree keeps it, into the buffer;
-    // false when it does not fit. Numbers are kept as the doubles a value tree holds.
+    // The element's exact content, as far as a value tree keeps it, written into the buffer
+    // from the parse's tape: the tape's type of each word (containers open and close, keys and
+    // texts alike are texts) with each text's length and bytes and each number as the double
+    // a value tree holds; false when it does not fit. Equal content is an equal tape, so the
+    // same value.
     struct Content {
-        char bytes[JSONTextCache::smallContainer];
+        // Room past the limit for a whole short text, copied at its full width.
+        char bytes[JSONTextCache::smallContainer + JSONTextCache::shortText];
         size_t size = 0;
 
-        bool put(const void* data, size_t count)
+        bool putTag(char tag)
         {
-            if (count > sizeof bytes - size)
+            if (size == JSONTextCache::smallContainer)
                 return false;
-            std::memcpy(bytes + size, data, count);
-            size += count;
+            bytes[size++] = tag;
             return true;
         }
-        bool putTag(char tag) { return put(&tag, 1); }
-        bool putText(std::string_view text)
+        bool putNumber(double number)
         {
-            const auto count = quint8(text.size());
-            return text.size() <= JSONTextCache::shortText && put(&count, 1) && put(text.data(), text.size());
+            if (size + 1 + sizeof number > JSONTextCache::smallContainer)
+                return false;
+            bytes[size] = 'n';
+            std::memcpy(bytes + size + 1, &number, sizeof number);
+            size += 1 + sizeof number;
+            return true;
         }
-        bool putNumber(double number) { return putTag('n') && put(&number, sizeof number); }
-
-        [[gnu::flatten]] bool element(simdjson::dom::element json)
+        // A short text of the parse's string buffer, which has padding after every text: its
+        // bytes are copied as one fixed-size block and only `length` of them kept.
+        bool putText(const uint8_t* text, quint32 length)
         {
-            using simdjson::dom::element_type;
-            switch (json.type()) {
-            case element_type::NULL_VALUE:
-                return putTag('z');
-            case element_type::BOOL:
-                return putTag(json.get_bool().value_unsafe() ? 't' : 'f');
-            case element_type::INT64:
-                return putNumber(double(json.get_int64().value_unsafe()));
-            case element_type::UINT64:
-                return putNumber(double(json.get_uint64().value_unsafe()));
-            case element_type::DOUBLE:
-                return putNumber(json.get_double().value_unsafe());
-            case element_type::STRING:
-                return putTag('s') && putText(json.get_string().value_unsafe());
-            case element_type::ARRAY: {
-                const simdjson::dom::array array = json.get_array().value_unsafe();
-                if (!putTag('['))
-                    return false;
-                for (simdjson::dom::element child : array) {
-                    if (!element(child))
+            if (length > JSONTextCache::shortText || size + 2 + length > JSONTextCache::smallContainer)
+                return false;
+            bytes[size] = 's';
+            bytes[size + 1] = char(quint8(length));
+            std::memcpy(bytes + size + 2, text, JSONTextCache::shortText);
+            size += 2 + length;
+            return true;
+        }
+
+        bool container(simdjson::dom::element json)
+        {
+            const TapeRef at = tapeRef(json);
+            const uint64_t* tape = at.doc->tape.get();
+            const uint8_t* strings = at.doc->string_buf.get();
+            const uint64_t open = tape[at.index];
+            // The open word holds the index just past the matching close; every word puts at
+            // least one byte, so a longer span cannot fit.
+            const size_t end = size_t(quint32(open));
+            if (end <= at.index || end - at.index > JSONTextCache::smallContainer)
+                return false;
+            for (size_t i = at.index; i < end; ++i) {
+                const uint64_t word = tape[i];
+                const char type = char(word >> 56);
+                switch (type) {
+                case '{':
+                case '}':
+                case '[':
+                case ']':
+                case 't':
+                case 'f':
+                case 'n':
+                    if (!putTag(type))
                         return false;
-                }
-                return putTag(']');
-            }
-            case element_type::OBJECT: {
-                const simdjson::dom::object object = json.get_object().value_unsafe();
-                if (!putTag('{'))
-                    return false;
-                for (simdjson::dom::key_value_pair field : object) {
-                    if (!putText(field.key) || !element(field.value))
+                    break;
+                case '"': {
+                    const uint8_t* text = strings + (word & tapePayload);
+                    quint32 length;
+                    std::memcpy(&length, text, sizeof length);
+                    if (!putText(text + sizeof length, length))
                         return false;
+                    break;
                 }
-                return putTag('}');
+                case 'l':
+                    if (++i >= end || !putNumber(double(qint64(tape[i]))))
+                        return false;
+                    break;
+                case 'u':
+                    if (++i >= end || !putNumber(double(tape[i])))
+                        return false;
+                    break;
+                case 'd': {
+                    double number;
+                    if (++i >= end)
+                        return false;
+                    std::memcpy(&number, &tape[i], sizeof number);
+                    if (!putNumber(number))
+                        return false;
+                    break;
+                }
+                default:
+                    return false;
+                }
             }
-            }
-            return false;
+            return true;
         }
     };
 
@@ -627,7 +703,7 @@ private:
         constexpr size_t slotCount = 256;
         Content content;
         found = false;
-        if (!content.element(element))
+        if (!content.container(element))
             return nullptr;
         const quint64 hash = contentHash(content);
         if (texts.m_containers.empty())

@@ -111,11 +111,44 @@ TEST(JSONDOM, LongTextsDecodeAsQStringFromUtf8DoesAcrossBlockEdges)
     }
 }
 
+namespace {
+
+// Containers around the limits of the shared ones: texts around the longest shared text (and
+// the width their bytes are copied at), containers around the largest content and the most
+// tape words, texts that spell the content's tags, and the extremes of each number kind.
+QList<QByteArray> containersAtSharingLimits()
+{
+    QList<QByteArray> containers;
+    for (int length = 28; length <= 36; ++length) {
+        const QByteArray text(length, 'x');
+        containers << "[\"" + text + "\"]" << "{\"" + text + "\":1}" << "[\"" + text.left(length - 1) + "y\"]";
+    }
+    for (int count = 8; count <= 14; ++count) {
+        QByteArray texts = "[", numbers = "[", empties = "[";
+        for (int i = 0; i < count; ++i) {
+            texts += QByteArray(i ? "," : "") + "\"abcdefgh\"";
+            numbers += QByteArray(i ? "," : "") + QByteArray::number(i) + ".5";
+        }
+        for (int i = 0; i < count * 5; ++i)
+            empties += QByteArray(i ? "," : "") + "[]";
+        containers << texts + "]" << numbers + "]" << empties + "]";
+        containers << texts.left(texts.size() - 2) + "i\"]";
+    }
+    containers << R"(["s","n"])" << R"(["[","]"])" << R"(["{}"])" << R"([{}])" << R"(["t"])" << R"([true])"
+               << R"([-9223372036854775808])" << R"([9223372036854775807])" << R"([9223372036854775808])"
+               << R"([9223372036854775807.0])" << R"([1e0])" << R"([5e-324])" << R"([-5e-324])"
+               << R"({"a":[true,false,null]})" << R"({"a":[false,true,null]})" << R"({"a":[null,true,false]})"
+               << R"([{"a":1},{"a":1}])" << R"([{"a":1,"b":[]}])" << R"([{"a":1},{"b":[]}])";
+    return containers;
+}
+
+} // namespace
+
 // Small containers that repeat are built once and shared: each occurrence must still read as
 // exactly its own content, next to others that differ in one kind, sign, key or nesting.
 TEST(JSONDOM, RepeatedSmallContainersReadAsTheirOwnContent)
 {
-    const QList<QByteArray> containers{
+    QList<QByteArray> containers{
         R"({"a":1})",       R"({"a":1.0})",     R"({"a":-0.0})",        R"({"a":0})",          R"({"a":"1"})",
         R"({"a":[1]})",     R"({"a":true})",    R"({"a":false})",       R"({"a":null})",       R"({"ab":1})",
         R"({"a":1,"b":2})", R"({"b":2,"a":1})", R"({"a":1,"a":2})",     R"({"a":{"b":null}})", R"({"a":{}})",
@@ -124,6 +157,7 @@ TEST(JSONDOM, RepeatedSmallContainersReadAsTheirOwnContent)
         R"({"":""})",       R"([""])",          R"([1e300,-1e-300])",   R"([18446744073709551615])",
         R"(["0123456789012345678901234567890123456789"])",
         R"([1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24,25,26,27,28,29,30])"};
+    containers += containersAtSharingLimits();
     QByteArray all = "[";
     for (int round = 0; round < 3; ++round) {
         for (const QByteArray& container : containers)
