@@ -33,7 +33,7 @@ public:
                 // The length and first letter rule out almost every other key before a compare.
                 if (key.size() == keys[i].size() && key[0] == keys[i][0] &&
                     sameBytes(key.data(), keys[i].data(), key.size())) {
-                    m_values[i] = field.value;
+                    m_values[i].value = field.value;
                     m_found |= quint32(1) << i;
                     next = i + 1 < N ? i + 1 : 0;
                     break;
@@ -45,11 +45,17 @@ public:
     // Whether the key is there at all, null included.
     bool has(size_t i) const { return (m_found >> i) & 1; }
     // Whether it holds a value: there and not null.
-    bool set(size_t i) const { return has(i) && !m_values[i].is_null(); }
-    element operator[](size_t i) const { return m_values[i]; }
+    bool set(size_t i) const { return has(i) && !m_values[i].value.is_null(); }
+    element operator[](size_t i) const { return has(i) ? m_values[i].value : element(); }
 
 private:
-    std::array<element, N> m_values{};
+    // Left unset until found: most records read every key, and setting all of them first
+    // costs as much as finding them.
+    union Value {
+        Value() {}
+        element value;
+    };
+    std::array<Value, N> m_values;
     quint32 m_found = 0;
 };
 

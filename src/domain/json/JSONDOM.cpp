@@ -22,16 +22,22 @@ JSONTextCache::JSONTextCache(qsizetype documentBytes)
 namespace {
 
 // A hash of a short text: its length and its first and last eight bytes (all of
-// it when shorter). Texts that differ only in between share a slot, and take turns in it.
+// it when shorter, taken in as few loads). Texts that differ only in between share a slot,
+// and take turns in it.
 [[gnu::always_inline]] inline quint64 shortTextHash(std::string_view utf8)
 {
     quint64 first = 0, last = 0;
     if (utf8.size() >= 8) {
         std::memcpy(&first, utf8.data(), 8);
         std::memcpy(&last, utf8.data() + utf8.size() - 8, 8);
-    } else {
-        for (const char c : utf8)
-            first = first << 8 | static_cast<unsigned char>(c);
+    } else if (utf8.size() >= 4) { // two words that overlap cover every byte
+        quint32 front, back;
+        std::memcpy(&front, utf8.data(), 4);
+        std::memcpy(&back, utf8.data() + utf8.size() - 4, 4);
+        first = quint64(front) << 32 | back;
+    } else if (!utf8.empty()) {
+        const auto byte = [&](size_t i) { return quint64(static_cast<unsigned char>(utf8[i])); };
+        first = byte(0) << 16 | byte(utf8.size() / 2) << 8 | byte(utf8.size() - 1);
     }
     quint64 hash = (first ^ (quint64(utf8.size()) << 56)) * 0x9e3779b97f4a7c15ull;
     hash = (hash ^ (hash >> 29) ^ last) * 0xff51afd7ed558ccdull;
