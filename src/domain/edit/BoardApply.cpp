@@ -112,9 +112,10 @@ Expected<Activity, BoardError> applyBatch(Board& board, const QList<BoardCommand
         }
     }
 
-    IdMap<qsizetype> positions;
+    IdTable<qsizetype> positions;
     const auto locateTouched = [&] {
         positions.clear();
+        positions.reserve(session.touchedNodes.size());
         for (const QUuid& id : std::as_const(session.touchedNodes)) {
             if (const std::optional<qsizetype> at = session.findNode(id))
                 positions.insert(id, *at);

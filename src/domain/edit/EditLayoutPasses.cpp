@@ -290,7 +290,7 @@ void layOutFrames(Board& board, EditSession& session, const Board::Index& index)
     }
 }
 
-bool needsLayout(const Board& board, const EditSession& session, const IdMap<qsizetype>& positions)
+bool needsLayout(const Board& board, const EditSession& session, const IdTable<qsizetype>& positions)
 {
     for (const QUuid& id : session.touchedNodes) {
         const auto at = positions.constFind(id);
