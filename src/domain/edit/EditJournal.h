@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/IdHash.h"
+#include "core/IdTable.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QList>
@@ -106,7 +107,7 @@ private:
     QList<Step> m_steps;
     // The first change of an id wins: the step that holds its value before the batch, or
     // `absent` when the batch added it. Steps keep their values until a rollback.
-    IdMap<qsizetype> m_originals;
+    IdTable<qsizetype> m_originals;
     QSet<qsizetype> m_recorded;          // positions with a replaced step since the last removal
 };
 
