@@ -302,8 +302,50 @@ bool BoardRecordReader::read(element json, JSONObject& out)
     return true;
 }
 
+namespace {
+
+// A number's tape words as the double a JSONValue holds; false for anything else.
+bool tapeNumber(const uint64_t* word, double& out)
+{
+    switch (char(*word >> 56)) {
+    case 'l':
+        out = double(qint64(word[1]));
+        return true;
+    case 'u':
+        out = double(word[1]);
+        return true;
+    case 'd':
+        std::memcpy(&out, &word[1], sizeof out);
+        return true;
+    default:
+        return false;
+    }
+}
+
+// [[x, y], [width, height]] of four numbers, read off the tape: fourteen words, the two
+// pairs ending where four numbers end them. Anything else is left to the accessors.
+bool tapeRect(element json, Rect& out)
+{
+    const TapeRef at = tapeRef(json);
+    const uint64_t* tape = at.doc->tape.get() + at.index;
+    const auto opens = [&](size_t i, size_t end) {
+        return char(tape[i] >> 56) == '[' && size_t(quint32(tape[i])) == at.index + end;
+    };
+    Rect rect;
+    if (!opens(0, 14) || !opens(1, 7) || !opens(7, 13) || !tapeNumber(tape + 2, rect.origin.x) ||
+        !tapeNumber(tape + 4, rect.origin.y) || !tapeNumber(tape + 8, rect.size.width) ||
+        !tapeNumber(tape + 10, rect.size.height))
+        return false;
+    out = rect;
+    return true;
+}
+
+} // namespace
+
 [[gnu::flatten]] bool BoardRecordReader::read(element json, Rect& out)
 {
+    if (tapeRect(json, out))
+        return true;
     simdjson::dom::array pair;
     if (json.get_array().get(pair) != simdjson::SUCCESS || pair.size() != 2)
         return false;

@@ -7,7 +7,6 @@
 #endif
 #include <string>
 #include <cstring>
-#include <type_traits>
 
 namespace wexly {
 
@@ -515,28 +514,6 @@ std::optional<simdjson::dom::element> parseJSONDocument(const QByteArray& utf8)
 // With the moves inlined, GCC takes a moved-from alternative for one read uninitialised.
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
-
-namespace {
-
-// Where an element sits in its document's tape (simdjson's tape format: a type in the top
-// byte of each word, a payload below it). The element holds exactly this; reading it lets
-// small containers be walked word by word instead of through the element accessors.
-struct TapeRef {
-    const simdjson::dom::document* doc;
-    size_t index;
-};
-static_assert(sizeof(simdjson::dom::element) == sizeof(TapeRef) &&
-              std::is_trivially_copyable_v<simdjson::dom::element>);
-constexpr quint64 tapePayload = 0x00ffffffffffffffull;
-
-TapeRef tapeRef(simdjson::dom::element element)
-{
-    TapeRef at;
-    std::memcpy(&at, &element, sizeof at);
-    return at;
-}
-
-} // namespace
 
 // Builds values from a parse, which never holds a NaN. Building a value is flattened: the
 // parser's accessors are not inlined otherwise.

@@ -14,6 +14,7 @@
 #include <optional>
 #include <simdjson.h>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -84,6 +85,24 @@ inline bool sameBytes(const char* a, const char* b, size_t size)
     if (size >= 2)
         return same(0, quint16()) && same(size - 2, quint16());
     return size == 0 || *a == *b;
+}
+
+// Where an element sits in its document's tape (simdjson's tape format: a type in the top
+// byte of each word, a payload below it). The element holds exactly this; reading it lets hot
+// readers walk small values word by word instead of through the element accessors.
+struct TapeRef {
+    const simdjson::dom::document* doc;
+    size_t index;
+};
+static_assert(sizeof(simdjson::dom::element) == sizeof(TapeRef) &&
+              std::is_trivially_copyable_v<simdjson::dom::element>);
+inline constexpr quint64 tapePayload = 0x00ffffffffffffffull;
+
+inline TapeRef tapeRef(simdjson::dom::element element)
+{
+    TapeRef at;
+    std::memcpy(&at, &element, sizeof at);
+    return at;
 }
 
 // A parsed string as a QString: what QString::fromUtf8 makes of it (a leading byte order

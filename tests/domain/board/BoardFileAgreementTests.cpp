@@ -356,3 +356,45 @@ TEST(BoardFileAgreement, FixturesAndSeedsReadAlike)
     }
     EXPECT_GE(files, 80);
 }
+
+// Frames are read off the parse's tape when they hold four numbers in two pairs: frames of
+// every number kind take that way and frames of every other shape, some as long on the tape,
+// must read (or fail) exactly as the value tree has them.
+TEST(BoardFileAgreement, FramesOfEveryShapeReadAlike)
+{
+    Board board;
+    for (quint32 seed = 1; board.nodes.isEmpty(); ++seed)
+        board = RandomBoards(seed).board();
+    const QByteArray file = *compactBoardText(board);
+    const qsizetype frameAt = file.indexOf("\"frame\":") + qsizetype(sizeof "\"frame\":") - 1;
+    ASSERT_GT(frameAt, 8);
+    ASSERT_EQ(file[frameAt], '[');
+    qsizetype frameEnd = frameAt, depth = 0;
+    do {
+        depth += file[frameEnd] == '[' ? 1 : file[frameEnd] == ']' ? -1 : 0;
+        ++frameEnd;
+    } while (depth > 0);
+    const auto withFrame = [&](const QByteArray& frame) {
+        return file.left(frameAt) + frame + file.mid(frameEnd);
+    };
+    const QList<QByteArray> readable{
+        "[[1,2],[3,4]]", "[[-1.5,2e3],[0.25,-0.0]]", "[[-9223372036854775808,9223372036854775807],[1,2]]",
+        "[[18446744073709551615,9223372036854775808],[1e308,5e-324]]", "[ [ 1 , 2 ] , [ 3 , 4 ] ]"};
+    const QList<QByteArray> others{
+        "[[1,2],[3]]",         "[[1,2,3],[4,5]]",       "[[1,2,3],[4]]",          "[[1],[2,3,4]]",
+        "[[1,2],[3,4],[5]]",   "[[1,2],[3,true]]",      "[[1,2],[3,\"4\"]]",      "[[1,2],[3,null]]",
+        "[[1,2],[3,[4]]]",     "[[1,2],[[3],4]]",       "[[1,2],{}]",             "[1,2,3,4]",
+        "[]",                  "{}",                    "\"x\"",                  "null",
+        "[[],[]]",             "[[1,2],[3,4,5]]",       "[[1,true,false],[2,3]]", "[[true,false,1],[2,3]]",
+        "[[1,2],[\"a\",\"b\"]]", "[[1,2],[{},{}]]",     "[[[],[]],[1,2]]",        "[[1,2],[[],[]]]",
+        "[[1,null,null],[2,3]]", "[[1,2],[3,4]],[5,6]",  "[true,1,2,null,[3,4]]",  "[[1,2],true,3,4,null]",
+        "[\"a\",1,2,\"b\",[3,4]]", "[[1,2],\"a\",3,4,\"b\"]"};
+    for (const QByteArray& frame : readable) {
+        SCOPED_TRACE(frame.toStdString());
+        EXPECT_TRUE(sameBoardRead(QByteArrayView(withFrame(frame))));
+    }
+    for (const QByteArray& frame : others) {
+        SCOPED_TRACE(frame.toStdString());
+        EXPECT_FALSE(sameBoardRead(QByteArrayView(withFrame(frame))));
+    }
+}
