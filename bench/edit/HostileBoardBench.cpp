@@ -29,7 +29,9 @@
 
 #include <QtGui/QFont>
 
+#include <algorithm>
 #include <chrono>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
@@ -236,6 +238,7 @@ void BM_LoadRepairsBesideRead(benchmark::State& state)
     if (auto warm = readBoard(QByteArrayView(file)))
         repairAfterReading(*warm);
     double fastestRead = 1e9, fastestRepairs = 1e9, reads = 0, repairs = 0;
+    std::vector<double> ratios; // of each round, whose two halves ran back to back
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
         {
@@ -256,7 +259,11 @@ void BM_LoadRepairsBesideRead(benchmark::State& state)
         fastestRepairs = std::min(fastestRepairs, repair);
         reads += read;
         repairs += repair;
+        ratios.push_back(repair / read);
     }
+    std::sort(ratios.begin(), ratios.end());
+    if (!ratios.empty())
+        state.counters["x_read_median"] = ratios[ratios.size() / 2];
     state.counters["read_ms"] = fastestRead * 1000;
     state.counters["x_read_fastest"] = fastestRepairs / fastestRead;
     state.counters["x_read_total"] = repairs / reads;
