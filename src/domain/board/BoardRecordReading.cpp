@@ -360,8 +360,53 @@ bool tapeRect(element json, Rect& out)
     return true;
 }
 
+namespace {
+
+bool isTapeText(uint64_t word) { return char(word >> 56) == '"'; }
+
+std::string_view tapeText(const simdjson::dom::document& doc, uint64_t word)
+{
+    const uint8_t* text = doc.string_buf.get() + (word & tapePayload);
+    quint32 length;
+    std::memcpy(&length, text, sizeof length);
+    return {reinterpret_cast<const char*>(text + sizeof length), length};
+}
+
+} // namespace
+
 [[gnu::flatten]] bool BoardRecordReader::read(element json, Author& out)
 {
+    // The two forms every writer makes, read off the tape: {"human":{"name":text}} in seven
+    // words and {"agent":{two keys, two texts}} in nine, each object ending where that many
+    // words end it. Anything else is left to the accessors.
+    const TapeRef at = tapeRef(json);
+    const uint64_t* tape = at.doc->tape.get() + at.index;
+    const auto opens = [&](size_t i, size_t end) {
+        return char(tape[i] >> 56) == '{' && size_t(quint32(tape[i])) == at.index + end;
+    };
+    const auto text = [&](size_t i) { return tapeText(*at.doc, tape[i]); };
+    if (opens(0, 7) && opens(2, 6) && isTapeText(tape[1]) && isTapeText(tape[3]) && isTapeText(tape[4]) &&
+        text(1) == "human" && text(3) == "name") {
+        Author::Human* human = std::get_if<Author::Human>(&out.value);
+        if (!human)
+            human = &out.value.emplace<Author::Human>();
+        human->name = m_texts.text(text(4));
+        return true;
+    }
+    if (opens(0, 9) && opens(2, 8) && isTapeText(tape[1]) && isTapeText(tape[3]) && isTapeText(tape[4]) &&
+        isTapeText(tape[5]) && isTapeText(tape[6]) && text(1) == "agent") {
+        const bool nameFirst = text(3) == "name" && text(5) == "sessionID";
+        if (nameFirst || (text(3) == "sessionID" && text(5) == "name")) {
+            const std::string_view id = text(nameFirst ? 6 : 4);
+            const std::optional<QUuid> sessionID = uuidFromUtf8(QByteArrayView(id.data(), qsizetype(id.size())));
+            if (sessionID) {
+                Author::Agent& agent = out.value.emplace<Author::Agent>();
+                agent.sessionID = *sessionID;
+                agent.name = m_texts.text(text(nameFirst ? 4 : 6));
+                return true;
+            }
+        }
+    }
     simdjson::dom::object object;
     if (json.get_object().get(object) != simdjson::SUCCESS)
         return false;

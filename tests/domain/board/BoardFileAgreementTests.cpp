@@ -366,7 +366,8 @@ TEST(BoardFileAgreement, FramesOfEveryShapeReadAlike)
     for (quint32 seed = 1; board.nodes.isEmpty(); ++seed)
         board = RandomBoards(seed).board();
     const QByteArray file = *compactBoardText(board);
-    const qsizetype frameAt = file.indexOf("\"frame\":") + qsizetype(sizeof "\"frame\":") - 1;
+    const qsizetype frameAt =
+        file.indexOf("\"frame\":", file.indexOf("\"nodes\":[")) + qsizetype(sizeof "\"frame\":") - 1;
     ASSERT_GT(frameAt, 8);
     ASSERT_EQ(file[frameAt], '[');
     qsizetype frameEnd = frameAt, depth = 0;
@@ -396,5 +397,63 @@ TEST(BoardFileAgreement, FramesOfEveryShapeReadAlike)
     for (const QByteArray& frame : others) {
         SCOPED_TRACE(frame.toStdString());
         EXPECT_FALSE(sameBoardRead(QByteArrayView(withFrame(frame))));
+    }
+}
+
+// Authors are read off the parse's tape in the two forms writers make: those forms, in either
+// key order and letter case of the id, take that way, and authors of every other shape (some
+// as long on the tape) must read (or fail) exactly as the value tree has them.
+TEST(BoardFileAgreement, AuthorsOfEveryShapeReadAlike)
+{
+    Board board;
+    for (quint32 seed = 1; board.nodes.isEmpty(); ++seed)
+        board = RandomBoards(seed).board();
+    const QByteArray file = *compactBoardText(board);
+    // A node's author: comments, databases and edges before the nodes hold authors too.
+    const qsizetype authorAt =
+        file.indexOf("\"author\":", file.indexOf("\"nodes\":[")) + qsizetype(sizeof "\"author\":") - 1;
+    ASSERT_GT(authorAt, 9);
+    ASSERT_EQ(file[authorAt], '{');
+    qsizetype authorEnd = authorAt, depth = 0;
+    bool inText = false;
+    do {
+        const char c = file[authorEnd];
+        if (inText)
+            inText = !(c == '"' && file[authorEnd - 1] != '\\');
+        else
+            depth += c == '{' ? 1 : c == '}' ? -1 : 0, inText = c == '"';
+        ++authorEnd;
+    } while (depth > 0);
+    const auto withAuthor = [&](const QByteArray& author) {
+        return file.left(authorAt) + author + file.mid(authorEnd);
+    };
+    const QByteArray id = "\"5A0C7E1B-3F2D-4B8A-9C6E-1D2F3A4B5C6D\"";
+    const QList<QByteArray> readable{
+        R"({"human":{"name":"佐藤"}})", R"({"human":{"name":""}})", R"({"hum\u0061n":{"n\u0061me":"x"}})",
+        "{\"agent\":{\"name\":\"Claude\",\"sessionID\":" + id + "}}",
+        "{\"agent\":{\"sessionID\":" + id + ",\"name\":\"Claude\"}}",
+        "{\"agent\":{\"sessionID\":" + id.toLower() + ",\"name\":\"\"}}",
+        R"({"human":{"name":"x"},"human":{"name":"y"}})", R"({"human":{"name":"x","role":1}})",
+        R"({"human":{"name":"x","name":"y"}})", R"({"human":{"name":"x"},"other":"y"})",
+        "{\"agent\":{\"name\":\"a\",\"sessionID\":" + id + ",\"x\":\"y\"}}"};
+    const QList<QByteArray> others{
+        R"({"human":{"name":null}})", R"({"human":{"name":1}})", R"({"human":{"nam":"x"}})",
+        R"({"humans":{"name":"x"}})", R"({"human":null})", R"({"human":"x"})", R"({"human":{}})",
+        R"({"human":{"name":"x"},"agent":{"name":"x"}})", R"({"agent":{"name":"x"}})",
+        R"({"agent":{"name":"x","name":"y"}})", "{\"agent\":{\"sessionID\":" + id + ",\"sessionID\":" + id + "}}",
+        R"({"agent":{"name":"x","sessionID":"not an id"}})", R"({"agent":{"name":"x","sessionID":"x"}})",
+        "{\"agent\":{\"name\":1,\"sessionID\":" + id + "}}", "{\"agent\":{\"name\":\"x\",\"sessionId\":" + id + "}}",
+        "{\"agent\":{\"name\":\"x\",\"sessionID\":\"{" + id.mid(1, 36) + "}\"}}",
+        R"({"agent":{"name":"x","sessionID":["a"]}})",
+        R"({"x":{"name":"x"}})", R"({})", R"([])", R"("human")", R"(null)", R"({"human":["name","x"]})",
+        R"({"agent":["name","x","sessionID","y"]})", "{\"agent\":[\"name\",\"x\",\"sessionID\"," + id + "]}",
+        "{\"agent\":[\"sessionID\"," + id + ",\"name\",\"x\"]}", R"({"agent":{"name":"x","sessionID":null}})"};
+    for (const QByteArray& author : readable) {
+        SCOPED_TRACE(author.toStdString());
+        EXPECT_TRUE(sameBoardRead(QByteArrayView(withAuthor(author))));
+    }
+    for (const QByteArray& author : others) {
+        SCOPED_TRACE(author.toStdString());
+        EXPECT_FALSE(sameBoardRead(QByteArrayView(withAuthor(author))));
     }
 }
