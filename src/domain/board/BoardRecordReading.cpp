@@ -304,33 +304,13 @@ bool BoardRecordReader::read(element json, JSONObject& out)
 
 namespace {
 
-// A number's tape words as the double a JSONValue holds; false for anything else.
-bool tapeNumber(const uint64_t* word, double& out)
-{
-    switch (char(*word >> 56)) {
-    case 'l':
-        out = double(qint64(word[1]));
-        return true;
-    case 'u':
-        out = double(word[1]);
-        return true;
-    case 'd':
-        std::memcpy(&out, &word[1], sizeof out);
-        return true;
-    default:
-        return false;
-    }
-}
-
 // [[x, y], [width, height]] of four numbers, read off the tape: fourteen words, the two
 // pairs ending where four numbers end them. Anything else is left to the accessors.
 bool tapeRect(element json, Rect& out)
 {
     const TapeRef at = tapeRef(json);
     const uint64_t* tape = at.doc->tape.get() + at.index;
-    const auto opens = [&](size_t i, size_t end) {
-        return char(tape[i] >> 56) == '[' && size_t(quint32(tape[i])) == at.index + end;
-    };
+    const auto opens = [&](size_t i, size_t end) { return tapeOpens(at, i, end, '['); };
     Rect rect;
     if (!opens(0, 14) || !opens(1, 7) || !opens(7, 13) || !tapeNumber(tape + 2, rect.origin.x) ||
         !tapeNumber(tape + 4, rect.origin.y) || !tapeNumber(tape + 8, rect.size.width) ||
@@ -360,20 +340,6 @@ bool tapeRect(element json, Rect& out)
     return true;
 }
 
-namespace {
-
-bool isTapeText(uint64_t word) { return char(word >> 56) == '"'; }
-
-std::string_view tapeText(const simdjson::dom::document& doc, uint64_t word)
-{
-    const uint8_t* text = doc.string_buf.get() + (word & tapePayload);
-    quint32 length;
-    std::memcpy(&length, text, sizeof length);
-    return {reinterpret_cast<const char*>(text + sizeof length), length};
-}
-
-} // namespace
-
 [[gnu::flatten]] bool BoardRecordReader::read(element json, Author& out)
 {
     // The two forms every writer makes, read off the tape: {"human":{"name":text}} in seven
@@ -381,9 +347,7 @@ std::string_view tapeText(const simdjson::dom::document& doc, uint64_t word)
     // words end it. Anything else is left to the accessors.
     const TapeRef at = tapeRef(json);
     const uint64_t* tape = at.doc->tape.get() + at.index;
-    const auto opens = [&](size_t i, size_t end) {
-        return char(tape[i] >> 56) == '{' && size_t(quint32(tape[i])) == at.index + end;
-    };
+    const auto opens = [&](size_t i, size_t end) { return tapeOpens(at, i, end, '{'); };
     const auto text = [&](size_t i) { return tapeText(*at.doc, tape[i]); };
     if (opens(0, 7) && opens(2, 6) && isTapeText(tape[1]) && isTapeText(tape[3]) && isTapeText(tape[4]) &&
         text(1) == "human" && text(3) == "name") {

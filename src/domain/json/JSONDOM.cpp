@@ -607,7 +607,6 @@ private:
         {
             const TapeRef at = tapeRef(json);
             const uint64_t* tape = at.doc->tape.get();
-            const uint8_t* strings = at.doc->string_buf.get();
             const uint64_t open = tape[at.index];
             // The open word holds the index just past the matching close; every word puts at
             // least one byte, so a longer span cannot fit.
@@ -629,28 +628,18 @@ private:
                         return false;
                     break;
                 case '"': {
-                    const uint8_t* text = strings + (word & tapePayload);
-                    quint32 length;
-                    std::memcpy(&length, text, sizeof length);
-                    if (!putText(text + sizeof length, length))
+                    const std::string_view text = tapeText(*at.doc, word);
+                    if (!putText(reinterpret_cast<const uint8_t*>(text.data()), quint32(text.size())))
                         return false;
                     break;
                 }
                 case 'l':
-                    if (++i >= end || !putNumber(double(qint64(tape[i]))))
-                        return false;
-                    break;
                 case 'u':
-                    if (++i >= end || !putNumber(double(tape[i])))
-                        return false;
-                    break;
                 case 'd': {
                     double number;
-                    if (++i >= end)
+                    if (i + 1 >= end || !tapeNumber(&tape[i], number) || !putNumber(number))
                         return false;
-                    std::memcpy(&number, &tape[i], sizeof number);
-                    if (!putNumber(number))
-                        return false;
+                    ++i;
                     break;
                 }
                 default:

@@ -105,6 +105,43 @@ inline TapeRef tapeRef(simdjson::dom::element element)
     return at;
 }
 
+// Whether the tape word at `i` (counted from the element) opens a container of this bracket
+// whose close sits just before word `end`.
+inline bool tapeOpens(const TapeRef& at, size_t i, size_t end, char bracket)
+{
+    const uint64_t word = at.doc->tape[at.index + i];
+    return char(word >> 56) == bracket && size_t(quint32(word)) == at.index + end;
+}
+
+inline bool isTapeText(uint64_t word) { return char(word >> 56) == '"'; }
+
+// The text a text word points at: its length, then its bytes, in the string buffer.
+inline std::string_view tapeText(const simdjson::dom::document& doc, uint64_t word)
+{
+    const uint8_t* text = doc.string_buf.get() + (word & tapePayload);
+    quint32 length;
+    std::memcpy(&length, text, sizeof length);
+    return {reinterpret_cast<const char*>(text + sizeof length), length};
+}
+
+// A number's two tape words as the double a JSONValue holds; false for anything else.
+inline bool tapeNumber(const uint64_t* word, double& out)
+{
+    switch (char(*word >> 56)) {
+    case 'l':
+        out = double(qint64(word[1]));
+        return true;
+    case 'u':
+        out = double(word[1]);
+        return true;
+    case 'd':
+        std::memcpy(&out, &word[1], sizeof out);
+        return true;
+    default:
+        return false;
+    }
+}
+
 // A parsed string as a QString: what QString::fromUtf8 makes of it (a leading byte order
 // mark dropped), decoded without checks, as the parser has checked the whole document.
 QString textOf(std::string_view utf8);

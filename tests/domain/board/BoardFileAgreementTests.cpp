@@ -226,6 +226,43 @@ Board randomBoard(RandomBoards& random, quint32 seed)
     return board;
 }
 
+// A random board's file with the value of its first node's `key` member (which opens with
+// `opening`) replaced by each text: the readable ones must read, the others fail, exactly as
+// through the value tree.
+void expectFirstNodeMemberReadsAlike(const QByteArray& key, char opening, const QList<QByteArray>& readable,
+                                     const QList<QByteArray>& others)
+{
+    Board board;
+    for (quint32 seed = 1; board.nodes.isEmpty(); ++seed)
+        board = RandomBoards(seed).board();
+    const QByteArray file = *compactBoardText(board);
+    // The first node's own member: comments, databases and edges before the nodes hold some too.
+    const QByteArray member = '"' + key + "\":";
+    const qsizetype found = file.indexOf(member, file.indexOf("\"nodes\":["));
+    ASSERT_GE(found, 0);
+    const qsizetype valueAt = found + member.size();
+    ASSERT_EQ(file[valueAt], opening);
+    qsizetype valueEnd = valueAt, depth = 0;
+    bool inText = false;
+    do {
+        const char c = file[valueEnd];
+        if (inText)
+            inText = !(c == '"' && file[valueEnd - 1] != '\\');
+        else
+            depth += c == '{' || c == '[' ? 1 : c == '}' || c == ']' ? -1 : 0, inText = c == '"';
+        ++valueEnd;
+    } while (depth > 0);
+    const auto withValue = [&](const QByteArray& value) { return file.left(valueAt) + value + file.mid(valueEnd); };
+    for (const QByteArray& value : readable) {
+        SCOPED_TRACE(value.toStdString());
+        EXPECT_TRUE(sameBoardRead(QByteArrayView(withValue(value))));
+    }
+    for (const QByteArray& value : others) {
+        SCOPED_TRACE(value.toStdString());
+        EXPECT_FALSE(sameBoardRead(QByteArrayView(withValue(value))));
+    }
+}
+
 } // namespace
 
 TEST(BoardFileAgreement, RandomBoardsWriteTheSameBytes)
@@ -362,22 +399,6 @@ TEST(BoardFileAgreement, FixturesAndSeedsReadAlike)
 // must read (or fail) exactly as the value tree has them.
 TEST(BoardFileAgreement, FramesOfEveryShapeReadAlike)
 {
-    Board board;
-    for (quint32 seed = 1; board.nodes.isEmpty(); ++seed)
-        board = RandomBoards(seed).board();
-    const QByteArray file = *compactBoardText(board);
-    const qsizetype frameAt =
-        file.indexOf("\"frame\":", file.indexOf("\"nodes\":[")) + qsizetype(sizeof "\"frame\":") - 1;
-    ASSERT_GT(frameAt, 8);
-    ASSERT_EQ(file[frameAt], '[');
-    qsizetype frameEnd = frameAt, depth = 0;
-    do {
-        depth += file[frameEnd] == '[' ? 1 : file[frameEnd] == ']' ? -1 : 0;
-        ++frameEnd;
-    } while (depth > 0);
-    const auto withFrame = [&](const QByteArray& frame) {
-        return file.left(frameAt) + frame + file.mid(frameEnd);
-    };
     const QList<QByteArray> readable{
         "[[1,2],[3,4]]", "[[-1.5,2e3],[0.25,-0.0]]", "[[-9223372036854775808,9223372036854775807],[1,2]]",
         "[[18446744073709551615,9223372036854775808],[1e308,5e-324]]", "[ [ 1 , 2 ] , [ 3 , 4 ] ]"};
@@ -390,14 +411,7 @@ TEST(BoardFileAgreement, FramesOfEveryShapeReadAlike)
         "[[1,2],[\"a\",\"b\"]]", "[[1,2],[{},{}]]",     "[[[],[]],[1,2]]",        "[[1,2],[[],[]]]",
         "[[1,null,null],[2,3]]", "[[1,2],[3,4]],[5,6]",  "[true,1,2,null,[3,4]]",  "[[1,2],true,3,4,null]",
         "[\"a\",1,2,\"b\",[3,4]]", "[[1,2],\"a\",3,4,\"b\"]"};
-    for (const QByteArray& frame : readable) {
-        SCOPED_TRACE(frame.toStdString());
-        EXPECT_TRUE(sameBoardRead(QByteArrayView(withFrame(frame))));
-    }
-    for (const QByteArray& frame : others) {
-        SCOPED_TRACE(frame.toStdString());
-        EXPECT_FALSE(sameBoardRead(QByteArrayView(withFrame(frame))));
-    }
+    expectFirstNodeMemberReadsAlike("frame", '[', readable, others);
 }
 
 // Authors are read off the parse's tape in the two forms writers make: those forms, in either
@@ -405,28 +419,6 @@ TEST(BoardFileAgreement, FramesOfEveryShapeReadAlike)
 // as long on the tape) must read (or fail) exactly as the value tree has them.
 TEST(BoardFileAgreement, AuthorsOfEveryShapeReadAlike)
 {
-    Board board;
-    for (quint32 seed = 1; board.nodes.isEmpty(); ++seed)
-        board = RandomBoards(seed).board();
-    const QByteArray file = *compactBoardText(board);
-    // A node's author: comments, databases and edges before the nodes hold authors too.
-    const qsizetype authorAt =
-        file.indexOf("\"author\":", file.indexOf("\"nodes\":[")) + qsizetype(sizeof "\"author\":") - 1;
-    ASSERT_GT(authorAt, 9);
-    ASSERT_EQ(file[authorAt], '{');
-    qsizetype authorEnd = authorAt, depth = 0;
-    bool inText = false;
-    do {
-        const char c = file[authorEnd];
-        if (inText)
-            inText = !(c == '"' && file[authorEnd - 1] != '\\');
-        else
-            depth += c == '{' ? 1 : c == '}' ? -1 : 0, inText = c == '"';
-        ++authorEnd;
-    } while (depth > 0);
-    const auto withAuthor = [&](const QByteArray& author) {
-        return file.left(authorAt) + author + file.mid(authorEnd);
-    };
     const QByteArray id = "\"5A0C7E1B-3F2D-4B8A-9C6E-1D2F3A4B5C6D\"";
     const QList<QByteArray> readable{
         R"({"human":{"name":"佐藤"}})", R"({"human":{"name":""}})", R"({"hum\u0061n":{"n\u0061me":"x"}})",
@@ -448,12 +440,5 @@ TEST(BoardFileAgreement, AuthorsOfEveryShapeReadAlike)
         R"({"x":{"name":"x"}})", R"({})", R"([])", R"("human")", R"(null)", R"({"human":["name","x"]})",
         R"({"agent":["name","x","sessionID","y"]})", "{\"agent\":[\"name\",\"x\",\"sessionID\"," + id + "]}",
         "{\"agent\":[\"sessionID\"," + id + ",\"name\",\"x\"]}", R"({"agent":{"name":"x","sessionID":null}})"};
-    for (const QByteArray& author : readable) {
-        SCOPED_TRACE(author.toStdString());
-        EXPECT_TRUE(sameBoardRead(QByteArrayView(withAuthor(author))));
-    }
-    for (const QByteArray& author : others) {
-        SCOPED_TRACE(author.toStdString());
-        EXPECT_FALSE(sameBoardRead(QByteArrayView(withAuthor(author))));
-    }
+    expectFirstNodeMemberReadsAlike("author", '{', readable, others);
 }
