@@ -150,19 +150,16 @@ void Board::indexEdges(Index& index) const
 {
     index.edgesAt.clear();
     index.edgesAt.reserve(std::min(nodes.size(), 2 * edges.size())); // growing rehashes every entry
+    constexpr qsizetype ahead = 8;
     for (qsizetype i = 0; i < edges.size(); ++i) {
+        if (i + ahead < edges.size()) {
+            index.edgesAt.prefetch(edges[i + ahead].from);
+            index.edgesAt.prefetch(edges[i + ahead].to);
+        }
         const BoardEdge& e = edges[i];
-        // Room for two from the start: most nodes have one or two edges, and growing from
-        // one to two would allocate again.
-        const auto add = [&](const QUuid& end) {
-            QList<qsizetype>& at = index.edgesAt[end];
-            if (at.isEmpty())
-                at.reserve(2);
-            at.append(i);
-        };
-        add(e.from);
+        index.edgesAt[e.from].append(i);
         if (e.to != e.from)
-            add(e.to);
+            index.edgesAt[e.to].append(i);
     }
 }
 

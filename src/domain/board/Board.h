@@ -8,6 +8,7 @@
 #include "database/BoardDatabase.h"
 #include "core/IdHash.h"
 #include "core/IdTable.h"
+#include "core/PositionList.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QList>
@@ -54,7 +55,7 @@ struct Board {
     struct Index {
         IdTable<qsizetype> position;     // the later position wins for a repeated id
         IdTable<QList<QUuid>> childIDs;  // in list order; no entry without children
-        IdTable<QList<qsizetype>> edgesAt; // edge positions by end node, ascending, each once
+        IdTable<PositionList> edgesAt;   // edge positions by end node, ascending, each once
     };
 
     // Nesting depths are counted up to this many levels.

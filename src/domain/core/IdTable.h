@@ -132,6 +132,13 @@ public:
             rehash(capacityFor(count));
     }
     void clear() { m_data.reset(); }
+    // Starts loading the entry a lookup of the key reads first. Filling a large table from a
+    // list waits on those loads; asked ahead, several are in flight at once.
+    void prefetch(const QUuid& key) const
+    {
+        if (m_data && !m_data->entries.empty())
+            __builtin_prefetch(&m_data->entries[bucket(key)]);
+    }
 
     // The same ids with equal values, wherever each table placed them.
     friend bool operator==(const IdTable& a, const IdTable& b)

@@ -28,7 +28,7 @@ struct BoardEditCache {
     bool edgesIndexed = false;
     QList<BoardEdge> edges; // shares the board's edge list, as `nodes` does
     IdMap<qsizetype> edgePosition;
-    IdTable<QList<qsizetype>> edgesAt;
+    IdTable<PositionList> edgesAt;
     bool edgesUnique = true;
     // Edge positions by id (and whether edge ids repeat) not made yet: the batch that needs
     // them makes them from `edges`. Most batches look up no edge by id.
@@ -169,7 +169,7 @@ public:
     }
 
     // Positions of the edges at a node, ascending; nothing while positions are stale.
-    std::optional<QList<qsizetype>> edgesAt(const QUuid& node)
+    std::optional<PositionList> edgesAt(const QUuid& node)
     {
         if (m_edgesStale)
             return std::nullopt;
@@ -205,7 +205,7 @@ public:
             }
         }
         for (const QUuid& end : {now.from, now.to}) {
-            QList<qsizetype>& list = m_edgesAt[end];
+            PositionList& list = m_edgesAt[end];
             const auto place = std::lower_bound(list.begin(), list.end(), at);
             if (place == list.end() || *place != at)
                 list.insert(place, at);
@@ -361,7 +361,7 @@ private:
     }
 
     // Edge ends of the list as it is now, and the edge positions by id from the list.
-    void takeEdgeEnds(IdTable<QList<qsizetype>> ends)
+    void takeEdgeEnds(IdTable<PositionList> ends)
     {
         m_edgesAt = std::move(ends);
         m_edgePosition.clear();
@@ -404,7 +404,7 @@ private:
     QList<QUuid> m_databaseNodes;
     // Edges: id to first position, and positions by end node.
     IdMap<qsizetype> m_edgePosition;
-    IdTable<QList<qsizetype>> m_edgesAt;
+    IdTable<PositionList> m_edgesAt;
     bool m_edgesKnown = false;
     bool m_edgesStale = false;
     bool m_edgesUnique = true;

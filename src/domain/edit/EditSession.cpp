@@ -263,7 +263,7 @@ Refusal EditSession::connect(const BoardCommand::Connect& c)
         return existing.from == edge.from && existing.to == edge.to && existing.kind == edge.kind &&
                (!edge.isRelationship() || existing.fromColumn == edge.fromColumn);
     };
-    if (const std::optional<QList<qsizetype>> at = lookup.edgesAt(edge.from)) {
+    if (const std::optional<PositionList> at = lookup.edgesAt(edge.from)) {
         for (const qsizetype p : *at) {
             if (same(m_board.edges.at(p)))
                 return std::nullopt;
