@@ -252,8 +252,11 @@ void BM_LoadRepairsBesideRead(benchmark::State& state)
             return;
         }
         start = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(repairAfterReading(*board));
+        // What the repairs hand back (the board before the conversion) is kept by the store as
+        // a version of the board, not freed as part of opening it.
+        LoadRepairs repaired = repairAfterReading(*board);
         const double repair = secondsSince(start);
+        benchmark::DoNotOptimize(repaired);
         state.SetIterationTime(repair); // the time column shows the repairs alone
         fastestRead = std::min(fastestRead, read);
         fastestRepairs = std::min(fastestRepairs, repair);

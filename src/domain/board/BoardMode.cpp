@@ -155,15 +155,20 @@ QList<FrameLayout> frameLayoutArrangements()
 
 std::optional<BoardMode> mode(const BoardNode& node)
 {
-    if (node.kind != NodeKind::frame || node.preset() || node.role())
+    // Asked of every frame laid out: the props are read in place, not copied out.
+    const auto text = [&](QStringView key) -> const QString* {
+        const JSONValue* value = node.props.find(key);
+        return value && value->isString() ? &value->string() : nullptr;
+    };
+    if (node.kind != NodeKind::frame || text(u"preset") || text(u"role"))
         return std::nullopt;
-    if (const auto text = node.stringProp(u"mode")) {
+    if (const QString* named = text(u"mode")) {
         BoardMode m;
-        return fromString(*text, m) ? std::optional(m) : std::nullopt;
+        return fromString(*named, m) ? std::optional(m) : std::nullopt;
     }
     FrameLayout l;
-    const auto text = node.stringProp(u"layout");
-    if (!text || !fromString(*text, l))
+    const QString* layout = text(u"layout");
+    if (!layout || !fromString(*layout, l))
         return std::nullopt;
     return boardMode(l);
 }

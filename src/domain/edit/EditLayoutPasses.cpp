@@ -68,6 +68,14 @@ private:
 
 std::atomic<bool> everyAncestor{false};
 
+// The children the index lists for a node, read in place.
+const QList<QUuid>& childrenOf(const Board::Index& index, const QUuid& id)
+{
+    static const QList<QUuid> none;
+    const auto it = index.childIDs.constFind(id);
+    return it == index.childIDs.cend() ? none : *it;
+}
+
 // Records each node a layout is about to change, once per batch, so that a refusal later in
 // the batch can take it back: the cost follows what the layouts change, not what they contain.
 class JournalWrites final : public NodeWrites {
@@ -91,12 +99,15 @@ public:
     void push(const QUuid& frame)
     {
         // A frame already queued is the common case: it needs no lookup.
-        if (m_seen.contains(frame))
+        bool& seen = m_seen[frame];
+        if (seen)
             return;
         const auto at = m_index.position.constFind(frame);
-        if (at == m_index.position.cend())
+        if (at == m_index.position.cend()) {
+            m_seen.erase(m_seen.find(frame));
             return;
-        m_seen.insert(frame);
+        }
+        seen = true;
         const int depth = m_board.depth(frame, m_index);
         m_waiting.push({m_deepestFirst ? -depth : depth, *at, frame});
     }
@@ -114,7 +125,7 @@ private:
     const Board& m_board;
     const Board::Index& m_index;
     const bool m_deepestFirst;
-    IdSet m_seen;
+    IdTable<bool> m_seen;
     // Smallest first; entries are distinct (a frame joins once), so the order is total.
     using Entry = std::tuple<int, qsizetype, QUuid>;
     std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> m_waiting;
@@ -189,7 +200,7 @@ void layOutFrames(Board& board, EditSession& session, const Board::Index& index)
             // A touched frame may no longer set the width of a child frame (its layout or
             // alignment changed): such a child takes its own width again, as it would on its
             // next edit, before the frame places it.
-            for (const QUuid& child : index.childIDs.value(id)) {
+            for (const QUuid& child : childrenOf(index, id)) {
                 if (isFrame(child))
                     first.push(child);
             }
@@ -224,7 +235,8 @@ void layOutFrames(Board& board, EditSession& session, const Board::Index& index)
             moved.unite(relayout(board, *frame, index, false, false, &writes));
         if (!moved.isEmpty())
             session.touchedNodes.unite(moved);
-        laidOut.insert(*frame);
+        if (reachEveryAncestor)
+            laidOut.insert(*frame);
         second.push(*frame);
         if (othersMoved()) {
             for (const QUuid& id : moved) {
@@ -236,7 +248,7 @@ void layOutFrames(Board& board, EditSession& session, const Board::Index& index)
         // own height again before the frame places them once more, so that a row shrinks
         // when what held it up shrank.
         if (const BoardNode* node = lookup.newNode(*frame)) {
-            for (const QUuid& child : index.childIDs.value(*frame)) {
+            for (const QUuid& child : childrenOf(index, *frame)) {
                 const BoardNode* kid = lookup.newNode(child);
                 if (kid && LayoutEngine::widthSetByParent(*kid, *node))
                     second.push(child);

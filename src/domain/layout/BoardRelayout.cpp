@@ -92,13 +92,12 @@ IdSet relayout(Board& board, const QUuid& frameID, const Board::Index& index, bo
     if (isBand(board.nodes[*position]))
         return planning ? touched : relayoutBand(board, frameID, index, writes);
 
-    const BoardNode frame = board.nodes[*position];
-    const FrameLayout layout = frame.layout();
+    const FrameLayout layout = board.nodes[*position].layout();
     if (placesNothing(layout)) {
         // These layouts keep the frame where it is and leave its children alone, so neither
         // the children nor the links between them need gathering (a large free frame is laid
         // out on every edit inside it).
-        const Rect kept = frame.frame.standardized();
+        const Rect kept = board.nodes[*position].frame.standardized();
         if (!(board.nodes.at(*position).frame == kept)) {
             if (writes)
                 writes->willChange(*position);
@@ -111,6 +110,7 @@ IdSet relayout(Board& board, const QUuid& frameID, const Board::Index& index, bo
             placeSlotted(board, index, *position, board.children(frameID, index), *html, touched, writes);
         return touched;
     }
+    const BoardNode frame = board.nodes[*position];
     const QList<BoardNode> kids = board.children(frameID, index);
     const bool usesEdges = layout == FrameLayout::tree || layout == FrameLayout::graph;
     const QList<BoardEdge> edges = usesEdges ? edgesAmong(board, kids, index) : QList<BoardEdge>();
