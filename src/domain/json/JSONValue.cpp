@@ -274,7 +274,8 @@ const JSONValue* JSONObject::find(QStringView key) const
         const qsizetype size = key.size();
         for (const Member& member : m_members) {
             if (member.first.size() == size &&
-                (size == 0 || std::memcmp(member.first.utf16(), key.utf16(), size_t(size) * sizeof(char16_t)) == 0))
+                // constData, not utf16: utf16 copies a literal key to end it with a zero.
+                (size == 0 || std::memcmp(member.first.constData(), key.utf16(), size_t(size) * sizeof(char16_t)) == 0))
                 return &member.second;
         }
         return nullptr;
