@@ -133,6 +133,11 @@ QStringList BoardNode::names(QStringView key) const
 
 std::optional<QString> BoardNode::role() const { return stringProp(u"role"); }
 std::optional<QString> BoardNode::preset() const { return stringProp(u"preset"); }
+bool BoardNode::hasPreset() const
+{
+    const JSONValue* value = props.find(u"preset");
+    return value && value->isString();
+}
 
 bool BoardNode::isPresetPart() const
 {

@@ -60,6 +60,8 @@ struct BoardNode {
     // ---- preset parts and text sizing
     std::optional<QString> role() const;
     std::optional<QString> preset() const;
+    // Whether preset() has a value, read without copying it out (asked of every frame).
+    bool hasPreset() const;
     bool isPresetPart() const;
     bool showsLabel() const;
     TextSizing textSizing() const;

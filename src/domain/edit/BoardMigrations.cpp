@@ -133,7 +133,7 @@ QList<QUuid> innermostFirst(const Board& board, const Board::Index& index, const
 void replaceBox(Board& board, qsizetype at, const Preset& card, const JSONObject& cardProps, QList<BoardNode>& parts)
 {
     const Preset::FrameStyle& style = card.frame;
-    const BoardNode box = board.nodes[at];
+    const BoardNode& box = board.nodes.at(at);
     const double width = box.frame.width();
     const JSONObject values = boxValues(box);
     const Size size = Preset::estimatedSize(card, values, width);
@@ -153,7 +153,7 @@ void replaceBox(Board& board, qsizetype at, const Preset& card, const JSONObject
     Point cursor{box.frame.origin.x + style.padding, box.frame.origin.y + style.padding};
     parts += Preset::expandParts(card.parts, values, cursor,
                                  {box.id, size.width - 2 * style.padding, style.layout != FrameLayout::row, box.author});
-    board.nodes[at] = frame;
+    board.nodes[at] = std::move(frame); // the last use of `box`, which this overwrites
 }
 
 } // namespace
@@ -194,7 +194,7 @@ bool refreshPresetStyles(Board& board)
 {
     // Most boards hold no preset frame; they need no lookup of the whole board.
     if (std::none_of(board.nodes.cbegin(), board.nodes.cend(),
-                     [](const BoardNode& node) { return node.kind == NodeKind::frame && node.preset(); }))
+                     [](const BoardNode& node) { return node.kind == NodeKind::frame && node.hasPreset(); }))
         return false;
     QList<BoardCommand> commands;
     // The index the box migration keeps answers children as a lookup of the whole board does.
@@ -203,7 +203,7 @@ bool refreshPresetStyles(Board& board)
     if (!kept)
         lookup.emplace(board);
     for (const BoardNode& node : std::as_const(board.nodes)) {
-        if (node.kind != NodeKind::frame)
+        if (node.kind != NodeKind::frame || !node.hasPreset())
             continue;
         const std::optional<QString> name = node.preset();
         if (const std::optional<Preset> preset = name ? Preset::named(*name) : std::nullopt)

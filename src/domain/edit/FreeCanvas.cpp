@@ -34,7 +34,7 @@ JSONObject change(std::initializer_list<std::pair<const char*, JSONValue>> membe
 // A flowchart or tree frame, which the conversion unwraps.
 bool isDiagramFrame(const BoardNode& node)
 {
-    if (node.kind != NodeKind::frame || node.preset())
+    if (node.kind != NodeKind::frame || node.hasPreset())
         return false;
     const std::optional<BoardMode> m = mode(node);
     return m == BoardMode::flowchart || m == BoardMode::tree;
@@ -80,7 +80,7 @@ std::optional<QUuid> targetOf(const BoardLookup& lookup, const BoardNode& frame,
 
 std::optional<BoardMode> bandMode(const BoardNode& node)
 {
-    if (node.kind != NodeKind::frame || node.preset() || node.role())
+    if (node.kind != NodeKind::frame || node.hasPreset() || node.role())
         return std::nullopt;
     std::optional<BoardMode> m;
     if (const std::optional<QString> stored = node.stringProp(u"mode")) {
@@ -135,7 +135,7 @@ bool mayConvert(const BoardNode& node)
 
 bool keepsArrangement(const BoardNode& node)
 {
-    if (node.preset() || node.isPresetPart() || isDeck(node))
+    if (node.hasPreset() || node.isPresetPart() || isDeck(node))
         return true;
     const std::optional<BoardMode> m = mode(node);
     return m == BoardMode::swimlane || m == BoardMode::timeline;

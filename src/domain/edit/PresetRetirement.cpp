@@ -312,11 +312,11 @@ private:
 
 bool isRetired(const RetirementLookup& lookup, const BoardNode& node)
 {
-    if (node.kind != NodeKind::frame || !node.preset())
+    if (node.kind != NodeKind::frame || !node.hasPreset())
         return false;
     if (node.parent) {
         const BoardNode* parent = lookup.node(*node.parent);
-        if (parent && parent->preset())
+        if (parent && parent->hasPreset())
             return false;
     }
     const std::optional<QString> role = node.role();
@@ -349,7 +349,7 @@ bool retirePresets(Board& board)
         return false;
     QList<QUuid> surfaced;
     for (const BoardNode& node : std::as_const(board.nodes)) {
-        if (node.kind == NodeKind::frame && node.preset() && node.boolProp(u"surface") != false)
+        if (node.kind == NodeKind::frame && node.hasPreset() && node.boolProp(u"surface") != false)
             surfaced.append(node.id);
     }
     if (!applyRepairBatch(board, batch, summary))
