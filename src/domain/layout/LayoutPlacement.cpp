@@ -63,14 +63,21 @@ void sortChildren(QList<BoardNode>& children, const BoardNode& frame)
     // Keys once per child: the comparisons then read no props.
     std::vector<std::pair<LayoutCore::OrderKey, qsizetype>> keyed;
     keyed.reserve(size_t(children.size()));
-    for (qsizetype i = 0; i < children.size(); ++i)
-        keyed.push_back({NodePlacement::orderKey(children[i]), i});
+    // Read through a const view: the list is often shared, and reading must not copy it.
+    const QList<BoardNode>& read = children;
+    for (qsizetype i = 0; i < read.size(); ++i)
+        keyed.push_back({NodePlacement::orderKey(read.at(i)), i});
     const auto less = frame.layout() == FrameLayout::columns ? &LayoutCore::columnOrder : &LayoutCore::readingOrder;
     std::stable_sort(keyed.begin(), keyed.end(), [less](const auto& x, const auto& y) { return less(x.first, y.first); });
+    bool inOrder = true;
+    for (size_t i = 0; inOrder && i < keyed.size(); ++i)
+        inOrder = keyed[i].second == qsizetype(i);
+    if (inOrder)
+        return;
     QList<BoardNode> sorted;
-    sorted.reserve(children.size());
+    sorted.reserve(read.size());
     for (const auto& k : keyed)
-        sorted.append(children[k.second]);
+        sorted.append(read.at(k.second));
     children = std::move(sorted);
 }
 
