@@ -87,12 +87,20 @@ private:
     EditSession& m_session;
 };
 
+// A frame taken from a queue, with its place in the node list (layouts move nodes but
+// never reorder them).
+struct Queued {
+    QUuid id;
+    qsizetype at;
+};
+
 // Frames waiting for one layout pass, deepest or shallowest first, ties in board order; a
-// frame joins a pass at most once.
+// frame joins a pass at most once. The passes of one batch share `depths`: parents do not
+// change while frames are laid out.
 class FrameQueue {
 public:
-    FrameQueue(const Board& board, const Board::Index& index, bool deepestFirst)
-        : m_board(board), m_index(index), m_deepestFirst(deepestFirst)
+    FrameQueue(const Board& board, const Board::Index& index, bool deepestFirst, IdTable<int>& depths)
+        : m_board(board), m_index(index), m_deepestFirst(deepestFirst), m_depths(depths)
     {
     }
 
@@ -108,23 +116,25 @@ public:
             return;
         }
         seen = true;
-        const int depth = m_board.depth(frame, m_index);
+        const auto known = m_depths.constFind(frame);
+        const int depth = known != m_depths.cend() ? *known : (m_depths[frame] = m_board.depth(frame, m_index));
         m_waiting.push({m_deepestFirst ? -depth : depth, *at, frame});
     }
 
-    std::optional<QUuid> pop()
+    std::optional<Queued> pop()
     {
         if (m_waiting.empty())
             return std::nullopt;
-        const QUuid frame = std::get<2>(m_waiting.top());
+        const Queued next{std::get<2>(m_waiting.top()), std::get<1>(m_waiting.top())};
         m_waiting.pop();
-        return frame;
+        return next;
     }
 
 private:
     const Board& m_board;
     const Board::Index& m_index;
     const bool m_deepestFirst;
+    IdTable<int>& m_depths;
     IdTable<bool> m_seen;
     // Smallest first; entries are distinct (a frame joins once), so the order is total.
     using Entry = std::tuple<int, qsizetype, QUuid>;
@@ -191,7 +201,8 @@ void layOutFrames(Board& board, EditSession& session, const Board::Index& index)
     }
 
     // 1. Deepest first, each frame at its own width.
-    FrameQueue first(board, index, true);
+    IdTable<int> depths;
+    FrameQueue first(board, index, true, depths);
     for (const QUuid& id : std::as_const(session.touchedNodes)) {
         const BoardNode* now = lookup.newNode(id);
         const BoardNode* old = lookup.oldNode(id, now);
@@ -221,8 +232,9 @@ void layOutFrames(Board& board, EditSession& session, const Board::Index& index)
         }
     }
     IdSet laidOut;
-    FrameQueue second(board, index, false);
-    while (const std::optional<QUuid> frame = first.pop()) {
+    FrameQueue second(board, index, false, depths);
+    while (const std::optional<Queued> next = first.pop()) {
+        const QUuid* frame = &next->id;
         IdSet moved = relayout(board, *frame, index, false, false, &writes);
         // Whether anything but the frame moved, without walking the set (walking even a small
         // set visits a whole span of buckets, and most layouts move nothing).
@@ -246,16 +258,18 @@ void layOutFrames(Board& board, EditSession& session, const Board::Index& index)
         }
         // Children whose width the frame sets may have been stretched by it: they take their
         // own height again before the frame places them once more, so that a row shrinks
-        // when what held it up shrank.
-        if (const BoardNode* node = lookup.newNode(*frame)) {
+        // when what held it up shrank. A free frame sets no width.
+        if (const BoardNode& node = board.nodes.at(next->at); node.layout() != FrameLayout::free) {
             for (const QUuid& child : childrenOf(index, *frame)) {
                 const BoardNode* kid = lookup.newNode(child);
-                if (kid && LayoutEngine::widthSetByParent(*kid, *node))
+                if (kid && LayoutEngine::widthSetByParent(*kid, node))
                     second.push(child);
             }
         }
-        if (const std::optional<QUuid> parent = parentOf(*frame); parent && moved.contains(*frame))
-            first.push(*parent);
+        if (moved.contains(*frame)) {
+            if (const std::optional<QUuid> parent = board.nodes.at(next->at).parent)
+                first.push(*parent);
+        }
     }
 
     // 2. Shallowest first, the widths parents hand down.
@@ -264,9 +278,10 @@ void layOutFrames(Board& board, EditSession& session, const Board::Index& index)
             second.push(frame);
     }
     QList<QUuid> widthChanged;
-    while (const std::optional<QUuid> frame = second.pop()) {
-        const BoardNode* node = lookup.newNode(*frame);
-        if (!node || !node->parent)
+    while (const std::optional<Queued> next = second.pop()) {
+        const QUuid* frame = &next->id;
+        const BoardNode* node = &board.nodes.at(next->at);
+        if (!node->parent)
             continue;
         const BoardNode* parent = lookup.newNode(*node->parent);
         if (!parent || !LayoutEngine::widthSetByParent(*node, *parent))
@@ -283,7 +298,7 @@ void layOutFrames(Board& board, EditSession& session, const Board::Index& index)
     }
 
     // 3. Deepest first, the ancestors of frames whose width changed, at their widths.
-    FrameQueue third(board, index, true);
+    FrameQueue third(board, index, true, depths);
     for (const QUuid& frame : std::as_const(widthChanged)) {
         if (reachEveryAncestor) {
             IdSet around;
@@ -294,11 +309,13 @@ void layOutFrames(Board& board, EditSession& session, const Board::Index& index)
             third.push(*parent);
         }
     }
-    while (const std::optional<QUuid> frame = third.pop()) {
-        const IdSet moved = relayout(board, *frame, index, true, false, &writes);
+    while (const std::optional<Queued> next = third.pop()) {
+        const IdSet moved = relayout(board, next->id, index, true, false, &writes);
         session.touchedNodes.unite(moved);
-        if (const std::optional<QUuid> parent = parentOf(*frame); parent && moved.contains(*frame))
-            third.push(*parent);
+        if (moved.contains(next->id)) {
+            if (const std::optional<QUuid> parent = board.nodes.at(next->at).parent)
+                third.push(*parent);
+        }
     }
 }
 
