@@ -4,6 +4,7 @@
 #include <QtCore/QHash>
 #include <QtCore/QString>
 
+#include <cstring>
 #include <mutex>
 #include <typeindex>
 
@@ -12,6 +13,14 @@ namespace wexly {
 namespace {
 
 bool sameJSON(const JSONValue& a, const JSONValue& b);
+
+// Code unit for code unit, in place (keys are compared for every member of every table).
+bool sameText(const QString& a, const QString& b)
+{
+    return a.size() == b.size() &&
+           (a.constData() == b.constData() ||
+            std::memcmp(a.constData(), b.constData(), size_t(a.size()) * sizeof(QChar)) == 0);
+}
 
 bool sameObject(const JSONObject& a, const JSONObject& b)
 {
@@ -22,7 +31,7 @@ bool sameObject(const JSONObject& a, const JSONObject& b)
     if (ma.size() != mb.size())
         return false;
     for (qsizetype i = 0; i < ma.size(); ++i) {
-        if (ma[i].first != mb[i].first || !sameJSON(ma[i].second, mb[i].second))
+        if (!sameText(ma[i].first, mb[i].first) || !sameJSON(ma[i].second, mb[i].second))
             return false;
     }
     return true;
@@ -49,7 +58,7 @@ bool sameJSON(const JSONValue& a, const JSONValue& b)
         return true;
     }
     case JSONValue::Kind::string:
-        return a.string() == b.string();
+        return sameText(a.string(), b.string());
     case JSONValue::Kind::number:
     case JSONValue::Kind::boolean:
         return a.number() == b.number();
