@@ -156,18 +156,15 @@ QList<FrameLayout> frameLayoutArrangements()
 std::optional<BoardMode> mode(const BoardNode& node)
 {
     // Asked of every frame laid out: the props are read in place, not copied out.
-    const auto text = [&](QStringView key) -> const QString* {
-        const JSONValue* value = node.props.find(key);
-        return value && value->isString() ? &value->string() : nullptr;
-    };
-    if (node.kind != NodeKind::frame || text(u"preset") || text(u"role"))
+    const JSONObject& props = node.props;
+    if (node.kind != NodeKind::frame || props.findString(u"preset") || props.findString(u"role"))
         return std::nullopt;
-    if (const QString* named = text(u"mode")) {
+    if (const QString* named = props.findString(u"mode")) {
         BoardMode m;
         return fromString(*named, m) ? std::optional(m) : std::nullopt;
     }
     FrameLayout l;
-    const QString* layout = text(u"layout");
+    const QString* layout = props.findString(u"layout");
     if (!layout || !fromString(*layout, l))
         return std::nullopt;
     return boardMode(l);

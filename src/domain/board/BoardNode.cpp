@@ -133,11 +133,7 @@ QStringList BoardNode::names(QStringView key) const
 
 std::optional<QString> BoardNode::role() const { return stringProp(u"role"); }
 std::optional<QString> BoardNode::preset() const { return stringProp(u"preset"); }
-bool BoardNode::hasPreset() const
-{
-    const JSONValue* value = props.find(u"preset");
-    return value && value->isString();
-}
+bool BoardNode::hasPreset() const { return props.findString(u"preset") != nullptr; }
 
 bool BoardNode::isPresetPart() const
 {

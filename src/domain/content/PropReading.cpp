@@ -22,11 +22,7 @@ std::optional<double> finiteNumber(const JSONObject& props, QStringView key)
     return finiteNumber(props.find(key));
 }
 
-const QString* stringProp(const JSONObject& props, QStringView key)
-{
-    const JSONValue* value = props.find(key);
-    return value && value->isString() ? &value->string() : nullptr;
-}
+const QString* stringProp(const JSONObject& props, QStringView key) { return props.findString(key); }
 
 QString keyNumber(double value)
 {

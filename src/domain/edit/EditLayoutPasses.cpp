@@ -107,15 +107,12 @@ public:
     void push(const QUuid& frame)
     {
         // A frame already queued is the common case: it needs no lookup.
-        bool& seen = m_seen[frame];
-        if (seen)
+        if (m_seen.contains(frame))
             return;
         const auto at = m_index.position.constFind(frame);
-        if (at == m_index.position.cend()) {
-            m_seen.erase(m_seen.find(frame));
+        if (at == m_index.position.cend())
             return;
-        }
-        seen = true;
+        m_seen.insert(frame, true);
         const auto known = m_depths.constFind(frame);
         const int depth = known != m_depths.cend() ? *known : (m_depths[frame] = m_board.depth(frame, m_index));
         m_waiting.push({m_deepestFirst ? -depth : depth, *at, frame});
@@ -234,25 +231,25 @@ void layOutFrames(Board& board, EditSession& session, const Board::Index& index)
     IdSet laidOut;
     FrameQueue second(board, index, false, depths);
     while (const std::optional<Queued> next = first.pop()) {
-        const QUuid* frame = &next->id;
-        IdSet moved = relayout(board, *frame, index, false, false, &writes);
+        const QUuid& frame = next->id;
+        IdSet moved = relayout(board, frame, index, false, false, &writes);
         // Whether anything but the frame moved, without walking the set (walking even a small
         // set visits a whole span of buckets, and most layouts move nothing).
-        const auto othersMoved = [&] { return moved.size() > (moved.contains(*frame) ? 1 : 0); };
+        const auto othersMoved = [&] { return moved.size() > (moved.contains(frame) ? 1 : 0); };
         // Layouts that order children by where they lie may order them differently once they
         // are placed (a centred row sorts by top edges): a frame whose children moved is laid
         // out once more, so that it settles in this edit and not on some later one. (The
         // wider reach kept for tests lays out as the edit path did before.)
         if (!reachEveryAncestor && othersMoved())
-            moved.unite(relayout(board, *frame, index, false, false, &writes));
+            moved.unite(relayout(board, frame, index, false, false, &writes));
         if (!moved.isEmpty())
             session.touchedNodes.unite(moved);
         if (reachEveryAncestor)
-            laidOut.insert(*frame);
-        second.push(*frame);
+            laidOut.insert(frame);
+        second.push(frame);
         if (othersMoved()) {
             for (const QUuid& id : moved) {
-                if (id != *frame && isFrame(id))
+                if (id != frame && isFrame(id))
                     second.push(id);
             }
         }
@@ -260,13 +257,13 @@ void layOutFrames(Board& board, EditSession& session, const Board::Index& index)
         // own height again before the frame places them once more, so that a row shrinks
         // when what held it up shrank. A free frame sets no width.
         if (const BoardNode& node = board.nodes.at(next->at); node.layout() != FrameLayout::free) {
-            for (const QUuid& child : childrenOf(index, *frame)) {
+            for (const QUuid& child : childrenOf(index, frame)) {
                 const BoardNode* kid = lookup.newNode(child);
                 if (kid && LayoutEngine::widthSetByParent(*kid, node))
                     second.push(child);
             }
         }
-        if (moved.contains(*frame)) {
+        if (moved.contains(frame)) {
             if (const std::optional<QUuid> parent = board.nodes.at(next->at).parent)
                 first.push(*parent);
         }
@@ -279,20 +276,20 @@ void layOutFrames(Board& board, EditSession& session, const Board::Index& index)
     }
     QList<QUuid> widthChanged;
     while (const std::optional<Queued> next = second.pop()) {
-        const QUuid* frame = &next->id;
+        const QUuid& frame = next->id;
         const BoardNode* node = &board.nodes.at(next->at);
         if (!node->parent)
             continue;
         const BoardNode* parent = lookup.newNode(*node->parent);
         if (!parent || !LayoutEngine::widthSetByParent(*node, *parent))
             continue;
-        const IdSet moved = relayout(board, *frame, index, true, false, &writes);
+        const IdSet moved = relayout(board, frame, index, true, false, &writes);
         if (moved.isEmpty())
             continue;
         session.touchedNodes.unite(moved);
-        widthChanged.append(*frame);
+        widthChanged.append(frame);
         for (const QUuid& id : moved) {
-            if (id != *frame && isFrame(id))
+            if (id != frame && isFrame(id))
                 second.push(id);
         }
     }

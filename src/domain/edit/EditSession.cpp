@@ -7,8 +7,6 @@
 #include "layout/BoardRelayout.h"
 #include "core/IdHash.h"
 
-#include <QtCore/QVarLengthArray>
-
 #include <algorithm>
 #include <cmath>
 
@@ -120,28 +118,15 @@ const BoardNode* EditSession::nodeWith(const QUuid& id)
 
 bool EditSession::isNestedIn(const QUuid& candidate, const QUuid& ancestor)
 {
-    // Chains are short: searched in place until one grows long enough to want a table.
-    constexpr qsizetype shortChain = 16;
-    QVarLengthArray<QUuid, shortChain> chain{candidate};
-    IdSet seen;
-    const auto met = [&](const QUuid& id) {
-        if (chain.size() < shortChain)
-            return std::find(chain.cbegin(), chain.cend(), id) != chain.cend();
-        if (seen.isEmpty())
-            seen = IdSet(chain.cbegin(), chain.cend());
-        return seen.contains(id);
-    };
+    IdSet seen{candidate};
     const BoardNode* current = nodeWith(candidate);
     while (current && current->parent) {
         const QUuid up = *current->parent;
         if (up == ancestor)
             return true;
-        if (met(up))
+        if (seen.contains(up))
             return false;
-        if (chain.size() < shortChain)
-            chain.append(up);
-        else
-            seen.insert(up);
+        seen.insert(up);
         current = nodeWith(up);
         if (current && current->kind != NodeKind::frame)
             return false;

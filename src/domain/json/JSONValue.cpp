@@ -286,6 +286,12 @@ const JSONValue* JSONObject::find(QStringView key) const
     return nullptr;
 }
 
+const QString* JSONObject::findString(QStringView key) const
+{
+    const JSONValue* value = find(key);
+    return value && value->isString() ? &value->string() : nullptr;
+}
+
 std::optional<JSONValue> JSONObject::value(QStringView key) const
 {
     if (const JSONValue* member = find(key))

@@ -38,6 +38,8 @@ public:
     bool isEmpty() const { return m_members.isEmpty(); }
     bool contains(QStringView key) const { return find(key) != nullptr; }
     const JSONValue* find(QStringView key) const;
+    // The string under the key, read in place; null when absent or not a string.
+    const QString* findString(QStringView key) const;
     std::optional<JSONValue> value(QStringView key) const;
     QStringList keys() const;
 
