@@ -51,7 +51,7 @@ JSONValue props(QRandomGenerator& random, const QString& kind)
             JSONArray row;
             for (int c = 0; c < 4; ++c)
                 row.append(random.bounded(3) ? JSONValue(sentence(random, 1)) : JSONValue(random.bounded(1000) / 7.0));
-            rows.append(row);
+            rows.append(JSONValue(std::move(row))); // one element: appending the list would splice its cells in
         }
         props.insert("cells", rows);
         props.insert("widths", JSONArray{120, 90, 90, 140});
