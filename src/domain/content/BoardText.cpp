@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <mutex>
 #include <utility>
 
@@ -22,14 +23,9 @@ namespace wexly::BoardText {
 namespace {
 
 // A process-wide map from a text key to a length, behind its own lock. The lock is held
-// only for a lookup or an insert, never while measuring. A bounded cache is emptied when its
-// keys pass the budget of characters: sized to keep every text of a large board, so that
-// opening it again (or reading it after an outside change) measures nothing twice, while a
-// few huge texts cannot hold much memory.
+// only for a lookup or an insert, never while measuring.
 class LengthCache {
 public:
-    explicit LengthCache(qsizetype budget) : m_budget(budget) {}
-
     std::optional<double> find(const QString& key)
     {
         const std::lock_guard lock(m_mutex);
@@ -41,13 +37,91 @@ public:
     double insert(const QString& key, double value)
     {
         const std::lock_guard lock(m_mutex);
-        if (m_budget > 0 && m_characters + key.size() > m_budget) {
+        m_map.insert(key, value);
+        return value;
+    }
+    void clear()
+    {
+        const std::lock_guard lock(m_mutex);
+        m_map.clear();
+    }
+
+private:
+    std::mutex m_mutex;
+    QHash<QString, double> m_map;
+};
+
+LengthCache& lineHeightCache()
+{
+    static LengthCache cache;
+    return cache;
+}
+
+template <typename Compute>
+double cached(LengthCache& cache, const QString& key, Compute&& compute)
+{
+    if (const auto hit = cache.find(key))
+        return *hit;
+    return cache.insert(key, std::forward<Compute>(compute)());
+}
+
+// A measure is keyed by the font and measuring part ("h|15.0|0.0|sans"), the wrapping width
+// when it has one, and the text. Kept apart, a lookup builds no string: the text is hashed and
+// compared where it lies. A stored key shares the caller's text, as a copy would hold it.
+constexpr qint64 noWidth = std::numeric_limits<qint64>::min();
+
+struct MeasureKey {
+    QString head;
+    qint64 width = noWidth;
+    QString text;
+
+    friend bool operator==(const MeasureKey& a, const MeasureKey& b)
+    {
+        return a.width == b.width && a.head == b.head && a.text == b.text;
+    }
+    friend size_t qHash(const MeasureKey& key, size_t seed) { return qHashMulti(seed, key.head, key.width, key.text); }
+    // As the key reads written out whole.
+    QString written() const
+    {
+        return width == noWidth ? head + u'|' + text : head + u'|' + QString::number(width) + u'|' + text;
+    }
+};
+
+// The text measures, behind their own lock like the line heights. Emptied when its keys pass
+// the budget of characters: sized to keep every text of a large board, so that opening it
+// again (or reading it after an outside change) measures nothing twice, while a few huge texts
+// cannot hold much memory.
+class MeasureCache {
+public:
+    explicit MeasureCache(qsizetype budget) : m_budget(budget) {}
+
+    std::optional<double> find(const MeasureKey& key)
+    {
+        const std::lock_guard lock(m_mutex);
+        const auto it = m_map.constFind(key);
+        if (it == m_map.constEnd())
+            return std::nullopt;
+        return *it;
+    }
+    double insert(MeasureKey key, double value)
+    {
+        const qsizetype characters = key.head.size() + key.text.size();
+        // Text without a block of its own (raw or static data, capacity 0) is copied: the key
+        // outlives the call.
+        if (key.text.capacity() == 0)
+            key.text = QString(key.text.constData(), key.text.size());
+        const std::lock_guard lock(m_mutex);
+        if (m_characters + characters > m_budget) {
             m_map.clear();
             m_characters = 0;
         }
-        if (!m_map.contains(key))
-            m_characters += key.size();
-        m_map.insert(key, value);
+        const auto it = m_map.find(key);
+        if (it != m_map.end()) {
+            *it = value;
+            return value;
+        }
+        m_characters += characters;
+        m_map.insert(std::move(key), value);
         return value;
     }
     void clear()
@@ -61,33 +135,39 @@ public:
         const std::lock_guard lock(m_mutex);
         return m_map.size();
     }
+    // Slow: for checking what a key written out whole holds.
+    std::optional<double> findWritten(const QString& written)
+    {
+        const std::lock_guard lock(m_mutex);
+        for (auto it = m_map.cbegin(); it != m_map.cend(); ++it) {
+            if (it.key().written() == written)
+                return it.value();
+        }
+        return std::nullopt;
+    }
 
 private:
     std::mutex m_mutex;
-    QHash<QString, double> m_map;
-    qsizetype m_budget; // in key characters; 0: never emptied
+    QHash<MeasureKey, double> m_map;
+    qsizetype m_budget; // in key characters
     qsizetype m_characters = 0;
 };
 
-LengthCache& lineHeightCache()
-{
-    static LengthCache cache(0);
-    return cache;
-}
-
-LengthCache& measureCache()
+MeasureCache& measureCache()
 {
     // About 16 MB of keys: a 100k-node board's texts at their widths.
-    static LengthCache cache(qsizetype(8) << 20);
+    static MeasureCache cache(qsizetype(8) << 20);
     return cache;
 }
 
 template <typename Compute>
-double cached(LengthCache& cache, const QString& key, Compute&& compute)
+double measured(const QString& head, qint64 width, const QString& text, Compute&& compute)
 {
-    if (const auto hit = cache.find(key))
+    MeasureKey key{head, width, text};
+    if (const auto hit = measureCache().find(key))
         return *hit;
-    return cache.insert(key, std::forward<Compute>(compute)());
+    const double value = std::forward<Compute>(compute)();
+    return measureCache().insert(std::move(key), value);
 }
 
 QString joined(std::initializer_list<QString> parts)
@@ -114,7 +194,14 @@ qint64 wrapWidth(double width)
     return qint64(std::trunc(width));
 }
 
-QString widthKey(double width) { return QString::number(wrapWidth(width)); }
+QString styledHead(QStringView prefix, const Styled& styled, bool spacing)
+{
+    QString head = prefix.toString() + fontName(styled.font) + u'|' + keyNumber(styled.font.pointSizeF()) + u'|' +
+                   keyNumber(styled.kern);
+    if (spacing)
+        head += u'|' + keyNumber(styled.lineSpacing);
+    return head;
+}
 
 // Raised whenever the caches are emptied, so copies kept beside them know they are stale.
 std::atomic<quint64> cacheGeneration{0};
@@ -127,6 +214,7 @@ struct RecentFont {
     int weight = -1;
     BoardFont family = BoardFont::sans;
     QString key;
+    QString widthHead, heightHead; // the measure keys' heads: "w|" and "h|" before the key
     quint64 lineHeightGeneration = 0; // 0: not known
     double lineHeight = 0;
 };
@@ -144,8 +232,8 @@ RecentFont& recentFont(double pointSize, QFont::Weight weight, BoardFont family)
     }
     RecentFont& slot = recent[next];
     next = (next + 1) % recent.size();
-    slot = {bits, int(weight), family,
-            keyNumber(pointSize) + u'|' + weightKey(weight) + u'|' + wexly::toString(family)};
+    QString key = keyNumber(pointSize) + u'|' + weightKey(weight) + u'|' + wexly::toString(family);
+    slot = {bits, int(weight), family, key, QStringLiteral("w|") + key, QStringLiteral("h|") + key};
     return slot;
 }
 
@@ -491,8 +579,9 @@ double measuredWidth(const QString& text, double pointSize, QFont::Weight weight
 {
     if (text.isEmpty())
         return 0;
-    const QString key = fontKeyed(u"w|", pointSize, weight, family, {text});
-    return cached(measureCache(), key, [&] {
+    // A copy: measuring may reuse the font's slot.
+    const QString head = recentFont(pointSize, weight, family).widthHead;
+    return measured(head, noWidth, text, [&] {
         return std::ceil(textMeasurer()->lineWidth(text, familyFont(family, pointSize, weight), 0));
     });
 }
@@ -502,8 +591,8 @@ double measuredHeight(const QString& text, double pointSize, QFont::Weight weigh
     const double line = lineHeight(pointSize, weight, family);
     if (text.isEmpty())
         return line;
-    const QString key = fontKeyed(u"h|", pointSize, weight, family, {widthKey(width), text});
-    return cached(measureCache(), key, [&] {
+    const QString head = recentFont(pointSize, weight, family).heightHead;
+    return measured(head, wrapWidth(width), text, [&] {
         const double height = textMeasurer()->wrappedHeight(text, familyFont(family, pointSize, weight), 0,
                                                              measuringWidth(width));
         return line * wholeLines(height, line, 0);
@@ -514,22 +603,16 @@ double measuredWidth(const QString& text, const Styled& styled)
 {
     if (text.isEmpty())
         return 0;
-    const QString key = QStringLiteral("sw|") + joined({fontName(styled.font), keyNumber(styled.font.pointSizeF()),
-                                                         keyNumber(styled.kern), text});
-    return cached(measureCache(),
-                  key, [&] { return std::ceil(textMeasurer()->lineWidth(text, styled.font, styled.kern)); });
+    return measured(styledHead(u"sw|", styled, false), noWidth, text,
+                    [&] { return std::ceil(textMeasurer()->lineWidth(text, styled.font, styled.kern)); });
 }
 
 double measuredHeight(const QString& text, const Styled& styled, double width)
 {
-    const QString measured = text.isEmpty() ? QStringLiteral(" ") : text;
-    const QString key =
-        QStringLiteral("sh|") + joined({fontName(styled.font), keyNumber(styled.font.pointSizeF()),
-                                        keyNumber(styled.kern), keyNumber(styled.lineSpacing), widthKey(width),
-                                        measured});
-    return cached(measureCache(), key, [&] {
+    const QString measuredText = text.isEmpty() ? QStringLiteral(" ") : text;
+    return measured(styledHead(u"sh|", styled, true), wrapWidth(width), measuredText, [&] {
         const double height =
-            textMeasurer()->wrappedHeight(measured, styled.font, styled.kern, measuringWidth(width));
+            textMeasurer()->wrappedHeight(measuredText, styled.font, styled.kern, measuringWidth(width));
         const double lines = wholeLines(height, styled.lineHeight, 0.01);
         return styled.lineHeight * lines + styled.lineSpacing * (lines - 1);
     });
@@ -761,7 +844,7 @@ void clearCaches()
 
 qsizetype measureCacheCount() { return measureCache().count(); }
 
-std::optional<double> cachedMeasure(const QString& key) { return measureCache().find(key); }
+std::optional<double> cachedMeasure(const QString& key) { return measureCache().findWritten(key); }
 
 std::optional<double> cachedLineHeight(const QString& key) { return lineHeightCache().find(key); }
 
