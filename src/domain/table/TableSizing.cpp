@@ -11,7 +11,9 @@
 #include <QtCore/QHash>
 
 #include <cmath>
+#include <cstring>
 #include <mutex>
+#include <vector>
 
 namespace wexly {
 
@@ -221,35 +223,70 @@ double minRowHeight(const JSONObject& props)
 
 namespace {
 
-// A hash that agrees with the memo's exact key comparison: texts by code units.
-size_t exactSizeKeyHash(const JSONValue& value, size_t seed)
-{
-    seed = qHashMulti(seed, int(value.kind()));
-    switch (value.kind()) {
-    case JSONValue::Kind::object:
-        for (const JSONObject::Member& member : value.object().members())
-            seed = exactSizeKeyHash(member.second, ::qHash(member.first, seed));
-        return seed;
-    case JSONValue::Kind::array:
-        for (const JSONValue& element : value.array())
-            seed = exactSizeKeyHash(element, seed);
-        return seed;
-    case JSONValue::Kind::string:
-        return ::qHash(value.string(), seed);
-    case JSONValue::Kind::number:
-    case JSONValue::Kind::boolean: {
-        const double number = value.number();
-        return ::qHash(number == 0 ? 0.0 : number, seed); // +0 and -0 compare equal
+// The props written out as bytes that are equal exactly when the memo's key comparison finds
+// two props the same: kinds kept apart, texts by code units, lengths before contents (so no
+// two values write alike), and -0 written as +0, which compares equal to it.
+class ExactBytes {
+public:
+    // Writes into the buffer, which keeps its room from one table to the next.
+    explicit ExactBytes(std::vector<char>& buffer) : m_buffer(buffer) {}
+
+    void write(const JSONValue& value)
+    {
+        const char kind = char(value.kind());
+        raw(&kind, 1);
+        switch (value.kind()) {
+        case JSONValue::Kind::object:
+            count(value.object().members().size());
+            for (const JSONObject::Member& member : value.object().members()) {
+                text(member.first);
+                write(member.second);
+            }
+            return;
+        case JSONValue::Kind::array:
+            count(value.array().size());
+            for (const JSONValue& element : value.array())
+                write(element);
+            return;
+        case JSONValue::Kind::string:
+            text(value.string());
+            return;
+        case JSONValue::Kind::number:
+        case JSONValue::Kind::boolean: {
+            const double number = value.number() == 0 ? 0.0 : value.number();
+            raw(&number, sizeof number);
+            return;
+        }
+        case JSONValue::Kind::null:
+            return;
+        }
     }
-    case JSONValue::Kind::null:
-        return seed;
+
+    QByteArrayView bytes() const { return QByteArrayView(m_buffer.data(), qsizetype(m_size)); }
+
+private:
+    void raw(const void* data, size_t size)
+    {
+        if (m_size + size > m_buffer.size())
+            m_buffer.resize(std::max(m_buffer.size() * 2, m_size + size + 256));
+        std::memcpy(m_buffer.data() + m_size, data, size);
+        m_size += size;
     }
-    return seed;
-}
+    void count(qsizetype n) { raw(&n, sizeof n); }
+    void text(const QString& s)
+    {
+        count(s.size());
+        raw(s.constData(), size_t(s.size()) * sizeof(QChar));
+    }
+
+    std::vector<char>& m_buffer;
+    size_t m_size = 0;
+};
 
 // Whole-table values by their props. Opening a board asks for the size (and, to refit it,
-// the widths) of every table on it, far more tables than the general memo's slots keep;
-// hashed, so a lookup costs one pass over the props. Emptied when it passes its capacity.
+// the widths) of every table on it, far more tables than the general memo's slots keep. Keyed
+// by the props written out whole, so a lookup is one pass over the props and one compare of
+// a single block. Emptied when its keys pass their budget of bytes.
 template <typename T>
 class WholeTableValues {
 public:
@@ -262,36 +299,36 @@ public:
     template <typename Compute>
     T value(const JSONObject& props, Compute&& compute)
     {
-        const TableMemo::Key key{JSONValue(props), measurerGeneration()};
-        size_t hash = 0;
-        for (const std::optional<JSONValue>& element : key)
-            hash = exactSizeKeyHash(*element, hash);
+        thread_local std::vector<char> buffer;
+        ExactBytes writer(buffer);
+        writer.write(JSONValue(props));
+        writer.write(measurerGeneration());
+        const QByteArray key = QByteArray::fromRawData(writer.bytes().data(), writer.bytes().size());
         {
             std::lock_guard guard(m_lock);
-            const auto bucket = m_buckets.constFind(hash);
-            if (bucket != m_buckets.cend()) {
-                for (const auto& [stored, made] : *bucket) {
-                    if (TableMemo::sameKey(stored, key))
-                        return made;
-                }
-            }
+            const auto found = m_values.constFind(key);
+            if (found != m_values.cend())
+                return *found;
         }
+        const QByteArray kept = writer.bytes().toByteArray(); // computing may reuse the buffer
         T made = compute();
         std::lock_guard guard(m_lock);
-        if (m_count >= capacity) {
-            m_buckets.clear();
-            m_count = 0;
+        if (m_bytes + kept.size() > budget) {
+            m_values.clear();
+            m_bytes = 0;
         }
-        m_buckets[hash].append({key, made});
-        ++m_count;
+        if (!m_values.contains(kept))
+            m_bytes += kept.size();
+        m_values.insert(kept, made);
         return made;
     }
 
 private:
-    static constexpr qsizetype capacity = 1 << 14;
+    // The props of some thousands of ordinary tables; a few huge ones empty it sooner.
+    static constexpr qsizetype budget = qsizetype(64) << 20;
     std::mutex m_lock;
-    QHash<size_t, QList<std::pair<TableMemo::Key, T>>> m_buckets;
-    qsizetype m_count = 0;
+    QHash<QByteArray, T> m_values;
+    qsizetype m_bytes = 0;
 };
 
 } // namespace

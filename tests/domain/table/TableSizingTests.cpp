@@ -561,6 +561,47 @@ TEST(TableSizes, ManyTablesKeptWithoutMeasuringAgain)
     }
 }
 
+// Props that a careless key would write alike (a text split at another place, a number and
+// its text, true and 1, null and a missing prop) each keep their own size and widths: asked
+// one after another, each equals what a fresh measurer finds for it alone.
+TEST(TableSizes, NearAlikePropsAreKeptApart)
+{
+    const std::string cells = R"({"cells": [[")" + std::string(20, 'w') + R"(", "w"]])";
+    const std::vector<std::string> texts{
+        cells + "}",
+        R"({"cells": [[")" + std::string(19, 'w') + R"(", "ww"]]})",
+        R"({"cells": [[")" + std::string(20, 'w') + R"("], ["w"]]})",
+        cells + R"(, "fontSize": 20})",
+        cells + R"(, "fontSize": "20"})",
+        cells + R"(, "rowHeight": 80})",
+        cells + R"(, "rowHeight": true})",
+        cells + R"(, "rowHeight": null})",
+        cells + R"(, "rowHeight": -0})",
+        R"({"cells": [[")" + QString(20, QChar(0x8868)).toStdString() + R"(", "w"]]})", // as long, wider
+    };
+    QList<Size> sizes;
+    QList<QList<double>> widths;
+    {
+        ScopedTextMeasurer shared(std::make_shared<FaceMeasurer>());
+        for (const std::string& text : texts) {
+            sizes.append(TM::size(propsOf(text.c_str())));
+            widths.append(TM::columnWidths(propsOf(text.c_str())));
+        }
+    }
+    for (size_t i = 0; i < texts.size(); ++i) {
+        ScopedTextMeasurer alone(std::make_shared<FaceMeasurer>());
+        const JSONObject props = propsOf(texts[i].c_str());
+        EXPECT_EQ(TM::size(props), sizes[qsizetype(i)]) << texts[i];
+        EXPECT_EQ(TM::columnWidths(props), widths[qsizetype(i)]) << texts[i];
+    }
+    // The cases do measure apart.
+    EXPECT_NE(widths[0], widths[1]);
+    EXPECT_NE(sizes[0], sizes[2]);
+    EXPECT_NE(sizes[0], sizes[3]);
+    EXPECT_NE(sizes[0], sizes[5]);
+    EXPECT_NE(widths[0], widths.last());
+}
+
 // Props edited in place, and short-lived props made one after another (whose members may land
 // where freed ones were), are never answered with what other props measured: each size and
 // each set of widths equals that of the same props read again from their text.
