@@ -317,7 +317,7 @@ const QList<double>& presetLadder()
     return ladder;
 }
 
-double step(const QString& key, const QList<double>& ladder)
+double step(QStringView key, const QList<double>& ladder)
 {
     const auto at = [&](qsizetype index) {
         if (ladder.isEmpty())
@@ -335,7 +335,7 @@ double step(const QString& key, const QList<double>& ladder)
     return at(1);
 }
 
-bool isHeadingSize(const QString& key) { return key == u"heading" || key == u"display" || key == u"huge"; }
+bool isHeadingSize(QStringView key) { return key == u"heading" || key == u"display" || key == u"huge"; }
 
 // ---- node fonts
 
@@ -377,16 +377,18 @@ QString sizeKey(const JSONObject& props, Material material)
 
 double pointSize(const QString& sizeKey, Material) { return step(sizeKey, nodeLadder()); }
 
-double pointSize(const JSONObject& props, Material material)
+namespace {
+
+// The size key read in place: the prop, or the material's default.
+QStringView sizeKeyView(const JSONObject& props, Material material)
 {
-    if (const auto size = explicitFontSize(props))
+    if (const QString* size = stringProp(props, u"size"))
         return *size;
-    return pointSize(sizeKey(props, material), material);
+    return material == Material::table ? QStringView(u"small") : QStringView(u"body");
 }
 
-QFont::Weight weight(const JSONObject& props, Material material)
+QFont::Weight weight(QStringView key, const JSONObject& props, Material material)
 {
-    const QString key = sizeKey(props, material);
     if (isStrong(props))
         return key == u"display" || key == u"huge" ? QFont::Bold : QFont::DemiBold;
     switch (material) {
@@ -401,9 +403,26 @@ QFont::Weight weight(const JSONObject& props, Material material)
     return QFont::Normal;
 }
 
+} // namespace
+
+double pointSize(const JSONObject& props, Material material)
+{
+    if (const auto size = explicitFontSize(props))
+        return *size;
+    return step(sizeKeyView(props, material), nodeLadder());
+}
+
+QFont::Weight weight(const JSONObject& props, Material material)
+{
+    return weight(sizeKeyView(props, material), props, material);
+}
+
 Metrics metrics(const JSONObject& props, Material material)
 {
-    return {pointSize(props, material), weight(props, material)};
+    // The size key is read once for both.
+    const QStringView key = sizeKeyView(props, material);
+    const std::optional<double> size = explicitFontSize(props);
+    return {size ? *size : step(key, nodeLadder()), weight(key, props, material)};
 }
 
 BoardFont family(const JSONObject& props)

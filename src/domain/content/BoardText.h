@@ -41,8 +41,8 @@ const QList<double>& nodeLadder();
 const QList<double>& presetLadder();
 // The ladder entry of a step key; "huge" takes the last entry of a four-entry ladder, and
 // any other key the second entry.
-double step(const QString& key, const QList<double>& ladder);
-bool isHeadingSize(const QString& key);
+double step(QStringView key, const QList<double>& ladder);
+bool isHeadingSize(QStringView key);
 
 // ---- node fonts
 

@@ -234,7 +234,7 @@ public:
     void write(const JSONValue& value)
     {
         const char kind = char(value.kind());
-        raw(&kind, 1);
+        fixed<1>(&kind);
         switch (value.kind()) {
         case JSONValue::Kind::object:
             count(value.object().members().size());
@@ -254,7 +254,7 @@ public:
         case JSONValue::Kind::number:
         case JSONValue::Kind::boolean: {
             const double number = value.number() == 0 ? 0.0 : value.number();
-            raw(&number, sizeof number);
+            fixed<sizeof number>(&number);
             return;
         }
         case JSONValue::Kind::null:
@@ -265,18 +265,26 @@ public:
     QByteArrayView bytes() const { return QByteArrayView(m_buffer.data(), qsizetype(m_size)); }
 
 private:
-    void raw(const void* data, size_t size)
+    template <size_t Size>
+    void fixed(const void* data)
     {
-        if (m_size + size > m_buffer.size())
-            m_buffer.resize(std::max(m_buffer.size() * 2, m_size + size + 256));
-        std::memcpy(m_buffer.data() + m_size, data, size);
-        m_size += size;
+        room(Size);
+        std::memcpy(m_buffer.data() + m_size, data, Size); // a constant size: a plain store
+        m_size += Size;
     }
-    void count(qsizetype n) { raw(&n, sizeof n); }
+    void room(size_t size)
+    {
+        if (m_size + size > m_buffer.size()) [[unlikely]]
+            m_buffer.resize(std::max(m_buffer.size() * 2, m_size + size + 256));
+    }
+    void count(qsizetype n) { fixed<sizeof n>(&n); }
     void text(const QString& s)
     {
         count(s.size());
-        raw(s.constData(), size_t(s.size()) * sizeof(QChar));
+        const size_t size = size_t(s.size()) * sizeof(QChar);
+        room(size);
+        std::memcpy(m_buffer.data() + m_size, s.constData(), size);
+        m_size += size;
     }
 
     std::vector<char>& m_buffer;
