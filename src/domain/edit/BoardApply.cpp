@@ -12,6 +12,8 @@
 #include "edit/EditSession.h"
 #include "core/IdHash.h"
 
+#include <QtCore/QSet>
+
 #include <limits>
 
 namespace wexly {
@@ -263,9 +265,18 @@ std::optional<bool> applySplit(Board& board, const QList<BoardCommand>& commands
         }
     };
     const Date stamp = Date::now();
+    const auto written = [&](const BoardNode& node, const BoardCommand::Update& update) {
+        return node.frame.isFinite() && (!update.props || propsFitBoardFile(node.props));
+    };
     bool fits = true;
     {
         const edit::KeptNodesLetGo letGo(board); // frames and props are no part of the index
+        // Each node is checked right after its write, while its props are at hand. A node
+        // written twice may still change after its first check, so then every check is made
+        // again on the nodes as they finally stand.
+        QSet<qsizetype> places;
+        places.reserve(inPlace.size());
+        bool repeated = false;
         for (const auto& [at, update] : std::as_const(inPlace)) {
             BoardNode& node = board.nodes[at];
             saved.append({at, node.frame, node.props, node.editedBy, node.updatedAt});
@@ -274,10 +285,14 @@ std::optional<bool> applySplit(Board& board, const QList<BoardCommand>& commands
             if (update->props && !author.isAgent() && node.author.isAgent())
                 node.editedBy = author;
             node.updatedAt = stamp;
+            repeated = repeated || places.contains(at);
+            places.insert(at);
+            fits = fits && written(node, *update);
         }
-        for (const auto& [at, update] : std::as_const(inPlace)) {
-            const BoardNode& node = board.nodes.at(at);
-            fits = fits && node.frame.isFinite() && (!update->props || propsFitBoardFile(node.props));
+        if (repeated) {
+            fits = true;
+            for (const auto& [at, update] : std::as_const(inPlace))
+                fits = fits && written(board.nodes.at(at), *update);
         }
         if (!fits)
             restore(); // the whole batch refuses it alike

@@ -684,6 +684,32 @@ TEST(EditApply, UpdateBatchesWithoutTheirActivityEndAsTheFullEditPath)
     EXPECT_GT(applied, 200);
 }
 
+// A node written twice in one batch is judged as it finally stands, on both paths: props
+// nested too deep by one update and taken out by the next apply, and the other way round
+// refuse.
+TEST(EditApply, RepeatedUpdatesAreJudgedAsTheNodeFinallyStands)
+{
+    JSONValue deep = JSONObject{};
+    for (int level = 0; level < 1100; ++level)
+        deep = JSONArray{deep};
+    const QList<QList<BoardCommand>> batches = {
+        {C::update(id(10), JSONObject{{"deep", deep}}), C::update(id(10), JSONObject{{"deep", JSONValue()}})},
+        {C::update(id(10), JSONObject{{"deep", JSONValue()}}), C::update(id(10), JSONObject{{"deep", deep}})},
+        {C::update(id(10), std::nullopt, Rect(std::numeric_limits<double>::infinity(), 0, 90, 90)),
+         C::update(id(10), std::nullopt, Rect(0, 0, 90, 90))},
+    };
+    const bool applies[] = {true, false, true};
+    for (qsizetype b = 0; b < batches.size(); ++b) {
+        SCOPED_TRACE(b);
+        Board full = board({node(10, NodeKind::note, std::nullopt, {0, 0, 120, 96}, JSONObject{{"text", "a"}})}, {});
+        Board split = full;
+        split.nodes.detach();
+        EXPECT_EQ(full.apply(batches[b], person).hasValue(), applies[b]);
+        EXPECT_EQ(edit::applyUnrecorded(split, batches[b], person), applies[b]);
+        EXPECT_EQ(split.nodes.first().props, full.nodes.first().props);
+    }
+}
+
 } // namespace
 } // namespace wexly
 
