@@ -228,11 +228,16 @@ namespace {
 // two values write alike), and -0 written as +0, which compares equal to it.
 class ExactBytes {
 public:
-    // Writes into the buffer, which keeps its room from one table to the next.
-    explicit ExactBytes(std::vector<char>& buffer) : m_buffer(buffer) {}
+    // Writes into the buffer, which keeps its room from one table to the next, up to a limit:
+    // past it the writer stops, so a huge table never takes a huge buffer.
+    ExactBytes(std::vector<char>& buffer, size_t limit) : m_buffer(buffer), m_limit(limit) {}
+
+    bool overflowed() const { return m_overflowed; }
 
     void write(const JSONValue& value)
     {
+        if (m_overflowed)
+            return;
         const char kind = char(value.kind());
         fixed<1>(&kind);
         switch (value.kind()) {
@@ -268,33 +273,46 @@ private:
     template <size_t Size>
     void fixed(const void* data)
     {
-        room(Size);
+        if (!room(Size))
+            return;
         std::memcpy(m_buffer.data() + m_size, data, Size); // a constant size: a plain store
         m_size += Size;
     }
-    void room(size_t size)
+    // Whether the bytes fit; the writes that do not fit are skipped.
+    bool room(size_t size)
     {
-        if (m_size + size > m_buffer.size()) [[unlikely]]
-            m_buffer.resize(std::max(m_buffer.size() * 2, m_size + size + 256));
+        if (m_size + size > m_buffer.size()) [[unlikely]] {
+            if (m_size + size > m_limit) {
+                m_overflowed = true;
+                return false;
+            }
+            m_buffer.resize(std::min(std::max(m_buffer.size() * 2, m_size + size + 256), m_limit));
+        }
+        return true;
     }
     void count(qsizetype n) { fixed<sizeof n>(&n); }
     void text(const QString& s)
     {
         count(s.size());
         const size_t size = size_t(s.size()) * sizeof(QChar);
-        room(size);
+        if (!room(size))
+            return;
         std::memcpy(m_buffer.data() + m_size, s.constData(), size);
         m_size += size;
     }
 
     std::vector<char>& m_buffer;
+    const size_t m_limit;
     size_t m_size = 0;
+    bool m_overflowed = false;
 };
 
 // Whole-table values by their props. Opening a board asks for the size (and, to refit it,
 // the widths) of every table on it, far more tables than the general memo's slots keep. Keyed
 // by the props written out whole, so a lookup is one pass over the props and one compare of
-// a single block. Emptied when its keys pass their budget of bytes.
+// a single block. Emptied when its keys pass their budget of bytes. Props too large to write
+// out (a table of many thousand rows) are few on any board: they go to the general memo, whose
+// keys share the props instead of copying them.
 template <typename T>
 class WholeTableValues {
 public:
@@ -305,12 +323,15 @@ public:
     }
 
     template <typename Compute>
-    T value(const JSONObject& props, Compute&& compute)
+    T value(const JSONObject& props, const QString& largeSlot, Compute&& compute)
     {
         thread_local std::vector<char> buffer;
-        ExactBytes writer(buffer);
+        ExactBytes writer(buffer, writtenLimit);
         writer.write(JSONValue(props));
         writer.write(measurerGeneration());
+        if (writer.overflowed())
+            return TableMemo::shared().value<T>(largeSlot, {JSONValue(props), measurerGeneration()},
+                                                std::forward<Compute>(compute));
         const QByteArray key = QByteArray::fromRawData(writer.bytes().data(), writer.bytes().size());
         {
             std::lock_guard guard(m_lock);
@@ -334,6 +355,7 @@ public:
 private:
     // The props of some thousands of ordinary tables; a few huge ones empty it sooner.
     static constexpr qsizetype budget = qsizetype(64) << 20;
+    static constexpr size_t writtenLimit = size_t(1) << 20;
     std::mutex m_lock;
     QHash<QByteArray, T> m_values;
     qsizetype m_bytes = 0;
@@ -346,7 +368,8 @@ QList<double> columnWidths(const JSONObject& props)
     // Stored widths need neither measuring nor a lookup by the whole props.
     if (std::optional<QList<double>> stored = storedWidths(props, columnCount(props)))
         return *stored;
-    return WholeTableValues<QList<double>>::shared().value(props, [&props] { return fittedWidths(props); });
+    return WholeTableValues<QList<double>>::shared().value(props, QStringLiteral("columnWidths"),
+                                                           [&props] { return fittedWidths(props); });
 }
 
 QList<double> columnWidths(const JSONObject& props, std::optional<double> fitting)
@@ -384,7 +407,7 @@ double measuredWidth(const QList<double>& columnWidths) { return std::ceil(total
 
 Size size(const JSONObject& props)
 {
-    return WholeTableValues<Size>::shared().value(props, [&] {
+    return WholeTableValues<Size>::shared().value(props, QStringLiteral("size"), [&] {
         const QList<double> ws = columnWidths(props);
         return Size{measuredWidth(ws), std::ceil(total(rowHeights(props, ws)))};
     });

@@ -602,6 +602,36 @@ TEST(TableSizes, NearAlikePropsAreKeptApart)
     EXPECT_NE(widths[0], widths.last());
 }
 
+// A table too large to key by its written props (here about 2 MB of them) is kept as well:
+// asked again it is not measured, and an edit of one cell is measured as its own props.
+TEST(TableSizes, PropsTooLargeToWriteOutAreKeptToo)
+{
+    auto measurer = std::make_shared<FaceMeasurer>();
+    ScopedTextMeasurer scoped(measurer);
+    TM::Rows rows;
+    for (int r = 0; r < 2000; ++r) {
+        QStringList row;
+        for (int c = 0; c < 30; ++c)
+            row.append(QStringLiteral("cell %1 %2").arg(r).arg(c));
+        rows.append(row);
+    }
+    const JSONObject props{{QStringLiteral("cells"), TM::encode(rows)}};
+    const Size size = TM::size(props);
+    const QList<double> widths = TM::columnWidths(props);
+    measurer->calls = 0;
+    EXPECT_EQ(TM::size(props), size);
+    EXPECT_EQ(TM::columnWidths(props), widths);
+    EXPECT_EQ(measurer->calls.load(), 0);
+
+    rows[7][3] = QString(60, u'w');
+    const JSONObject edited{{QStringLiteral("cells"), TM::encode(rows)}};
+    const Size editedSize = TM::size(edited);
+    EXPECT_GT(editedSize.width, size.width);
+    ScopedTextMeasurer fresh(std::make_shared<FaceMeasurer>());
+    EXPECT_EQ(TM::size(edited), editedSize);
+    EXPECT_EQ(TM::size(props), size);
+}
+
 // Props edited in place, and short-lived props made one after another (whose members may land
 // where freed ones were), are never answered with what other props measured: each size and
 // each set of widths equals that of the same props read again from their text.
