@@ -22,49 +22,6 @@ namespace wexly::BoardText {
 
 namespace {
 
-// A process-wide map from a text key to a length, behind its own lock. The lock is held
-// only for a lookup or an insert, never while measuring.
-class LengthCache {
-public:
-    std::optional<double> find(const QString& key)
-    {
-        const std::lock_guard lock(m_mutex);
-        const auto it = m_map.constFind(key);
-        if (it == m_map.constEnd())
-            return std::nullopt;
-        return *it;
-    }
-    double insert(const QString& key, double value)
-    {
-        const std::lock_guard lock(m_mutex);
-        m_map.insert(key, value);
-        return value;
-    }
-    void clear()
-    {
-        const std::lock_guard lock(m_mutex);
-        m_map.clear();
-    }
-
-private:
-    std::mutex m_mutex;
-    QHash<QString, double> m_map;
-};
-
-LengthCache& lineHeightCache()
-{
-    static LengthCache cache;
-    return cache;
-}
-
-template <typename Compute>
-double cached(LengthCache& cache, const QString& key, Compute&& compute)
-{
-    if (const auto hit = cache.find(key))
-        return *hit;
-    return cache.insert(key, std::forward<Compute>(compute)());
-}
-
 // A measure is keyed by the font and measuring part ("h|15.0|0.0|sans"), the wrapping width
 // when it has one, and the text. Kept apart, a lookup builds no string: the text is hashed and
 // compared where it lies. A stored key shares the caller's text, as a copy would hold it.
@@ -80,22 +37,36 @@ struct MeasureKey {
         return a.width == b.width && a.head == b.head && a.text == b.text;
     }
     friend size_t qHash(const MeasureKey& key, size_t seed) { return qHashMulti(seed, key.head, key.width, key.text); }
-    // As the key reads written out whole.
-    QString written() const
-    {
-        return width == noWidth ? head + u'|' + text : head + u'|' + QString::number(width) + u'|' + text;
-    }
 };
 
-// The text measures, behind their own lock like the line heights. Emptied when its keys pass
-// the budget of characters: sized to keep every text of a large board, so that opening it
-// again (or reading it after an outside change) measures nothing twice, while a few huge texts
-// cannot hold much memory.
-class MeasureCache {
-public:
-    explicit MeasureCache(qsizetype budget) : m_budget(budget) {}
+// What a key counts against a cache's budget, and the key written out whole.
+qsizetype keyCharacters(const QString& key) { return key.size(); }
+qsizetype keyCharacters(const MeasureKey& key) { return key.head.size() + key.text.size(); }
+QString writtenKey(const MeasureKey& key)
+{
+    return key.width == noWidth ? key.head + u'|' + key.text
+                                : key.head + u'|' + QString::number(key.width) + u'|' + key.text;
+}
+// A key as stored: text without a block of its own (raw or static data, capacity 0) is
+// copied, since the key outlives the call.
+void keepOwned(QString&) {}
+void keepOwned(MeasureKey& key)
+{
+    if (key.text.capacity() == 0)
+        key.text = QString(key.text.constData(), key.text.size());
+}
 
-    std::optional<double> find(const MeasureKey& key)
+// A process-wide map from a text key to a length, behind its own lock. The lock is held
+// only for a lookup or an insert, never while measuring. A bounded cache is emptied when its
+// keys pass the budget of characters: sized to keep every text of a large board, so that
+// opening it again (or reading it after an outside change) measures nothing twice, while a
+// few huge texts cannot hold much memory.
+template <typename Key>
+class LengthCache {
+public:
+    explicit LengthCache(qsizetype budget) : m_budget(budget) {}
+
+    std::optional<double> find(const Key& key)
     {
         const std::lock_guard lock(m_mutex);
         const auto it = m_map.constFind(key);
@@ -103,24 +74,16 @@ public:
             return std::nullopt;
         return *it;
     }
-    double insert(MeasureKey key, double value)
+    double insert(Key key, double value)
     {
-        const qsizetype characters = key.head.size() + key.text.size();
-        // Text without a block of its own (raw or static data, capacity 0) is copied: the key
-        // outlives the call.
-        if (key.text.capacity() == 0)
-            key.text = QString(key.text.constData(), key.text.size());
+        keepOwned(key);
         const std::lock_guard lock(m_mutex);
-        if (m_characters + characters > m_budget) {
+        if (m_budget > 0 && m_characters + keyCharacters(key) > m_budget) {
             m_map.clear();
             m_characters = 0;
         }
-        const auto it = m_map.find(key);
-        if (it != m_map.end()) {
-            *it = value;
-            return value;
-        }
-        m_characters += characters;
+        if (!m_map.contains(key))
+            m_characters += keyCharacters(key);
         m_map.insert(std::move(key), value);
         return value;
     }
@@ -135,12 +98,12 @@ public:
         const std::lock_guard lock(m_mutex);
         return m_map.size();
     }
-    // Slow: for checking what a key written out whole holds.
+    // Slow: what the key written out whole holds.
     std::optional<double> findWritten(const QString& written)
     {
         const std::lock_guard lock(m_mutex);
         for (auto it = m_map.cbegin(); it != m_map.cend(); ++it) {
-            if (it.key().written() == written)
+            if (writtenKey(it.key()) == written)
                 return it.value();
         }
         return std::nullopt;
@@ -148,26 +111,31 @@ public:
 
 private:
     std::mutex m_mutex;
-    QHash<MeasureKey, double> m_map;
-    qsizetype m_budget; // in key characters
+    QHash<Key, double> m_map;
+    qsizetype m_budget; // in key characters; 0: never emptied
     qsizetype m_characters = 0;
 };
 
-MeasureCache& measureCache()
+LengthCache<QString>& lineHeightCache()
 {
-    // About 16 MB of keys: a 100k-node board's texts at their widths.
-    static MeasureCache cache(qsizetype(8) << 20);
+    static LengthCache<QString> cache(0);
     return cache;
 }
 
-template <typename Compute>
-double measured(const QString& head, qint64 width, const QString& text, Compute&& compute)
+LengthCache<MeasureKey>& measureCache()
 {
-    MeasureKey key{head, width, text};
-    if (const auto hit = measureCache().find(key))
+    // About 16 MB of keys: a 100k-node board's texts at their widths.
+    static LengthCache<MeasureKey> cache(qsizetype(8) << 20);
+    return cache;
+}
+
+template <typename Key, typename Compute>
+double cached(LengthCache<Key>& cache, Key key, Compute&& compute)
+{
+    if (const auto hit = cache.find(key))
         return *hit;
     const double value = std::forward<Compute>(compute)();
-    return measureCache().insert(std::move(key), value);
+    return cache.insert(std::move(key), value);
 }
 
 QString joined(std::initializer_list<QString> parts)
@@ -235,30 +203,6 @@ RecentFont& recentFont(double pointSize, QFont::Weight weight, BoardFont family)
     QString key = keyNumber(pointSize) + u'|' + weightKey(weight) + u'|' + wexly::toString(family);
     slot = {bits, int(weight), family, key, QStringLiteral("w|") + key, QStringLiteral("h|") + key};
     return slot;
-}
-
-const QString& fontKey(double pointSize, QFont::Weight weight, BoardFont family)
-{
-    return recentFont(pointSize, weight, family).key;
-}
-
-// `prefix` + fontKey + '|' + the rest, joined as `joined` joins them, in one allocation.
-QString fontKeyed(QStringView prefix, double pointSize, QFont::Weight weight, BoardFont family,
-                  std::initializer_list<QStringView> rest)
-{
-    const QString& font = fontKey(pointSize, weight, family);
-    qsizetype size = prefix.size() + font.size();
-    for (QStringView part : rest)
-        size += 1 + part.size();
-    QString key;
-    key.reserve(size);
-    key.append(prefix);
-    key.append(font);
-    for (QStringView part : rest) {
-        key.append(u'|');
-        key.append(part);
-    }
-    return key;
 }
 
 double measuringWidth(double width) { return std::max(double(wrapWidth(width)), 1.0); }
@@ -464,11 +408,11 @@ double lineHeight(double pointSize, QFont::Weight weight, BoardFont family)
     RecentFont& recent = recentFont(pointSize, weight, family);
     if (recent.lineHeightGeneration == generation)
         return recent.lineHeight;
-    const QString key = fontKeyed(u"pt|", pointSize, weight, family, {});
-    const double height = cached(lineHeightCache(), key, [&] {
+    QString key = QStringLiteral("pt|") + recent.key;
+    const double height = cached(lineHeightCache(), std::move(key), [&] {
         return std::ceil(textMeasurer()->defaultLineHeight(familyFont(family, pointSize, weight)));
     });
-    RecentFont& slot = recentFont(pointSize, weight, family); // building the key may have reused the slot
+    RecentFont& slot = recentFont(pointSize, weight, family); // measuring may have reused the slot
     slot.lineHeight = height;
     slot.lineHeightGeneration = generation;
     return height;
@@ -598,9 +542,8 @@ double measuredWidth(const QString& text, double pointSize, QFont::Weight weight
 {
     if (text.isEmpty())
         return 0;
-    // A copy: measuring may reuse the font's slot.
-    const QString head = recentFont(pointSize, weight, family).widthHead;
-    return measured(head, noWidth, text, [&] {
+    // The key holds a copy of the head: measuring may reuse the font's slot.
+    return cached(measureCache(), MeasureKey{recentFont(pointSize, weight, family).widthHead, noWidth, text}, [&] {
         return std::ceil(textMeasurer()->lineWidth(text, familyFont(family, pointSize, weight), 0));
     });
 }
@@ -610,8 +553,8 @@ double measuredHeight(const QString& text, double pointSize, QFont::Weight weigh
     const double line = lineHeight(pointSize, weight, family);
     if (text.isEmpty())
         return line;
-    const QString head = recentFont(pointSize, weight, family).heightHead;
-    return measured(head, wrapWidth(width), text, [&] {
+    return cached(measureCache(), MeasureKey{recentFont(pointSize, weight, family).heightHead, wrapWidth(width), text},
+                  [&] {
         const double height = textMeasurer()->wrappedHeight(text, familyFont(family, pointSize, weight), 0,
                                                              measuringWidth(width));
         return line * wholeLines(height, line, 0);
@@ -622,14 +565,14 @@ double measuredWidth(const QString& text, const Styled& styled)
 {
     if (text.isEmpty())
         return 0;
-    return measured(styledHead(u"sw|", styled, false), noWidth, text,
-                    [&] { return std::ceil(textMeasurer()->lineWidth(text, styled.font, styled.kern)); });
+    return cached(measureCache(), MeasureKey{styledHead(u"sw|", styled, false), noWidth, text},
+                  [&] { return std::ceil(textMeasurer()->lineWidth(text, styled.font, styled.kern)); });
 }
 
 double measuredHeight(const QString& text, const Styled& styled, double width)
 {
     const QString measuredText = text.isEmpty() ? QStringLiteral(" ") : text;
-    return measured(styledHead(u"sh|", styled, true), wrapWidth(width), measuredText, [&] {
+    return cached(measureCache(), MeasureKey{styledHead(u"sh|", styled, true), wrapWidth(width), measuredText}, [&] {
         const double height =
             textMeasurer()->wrappedHeight(measuredText, styled.font, styled.kern, measuringWidth(width));
         const double lines = wholeLines(height, styled.lineHeight, 0.01);

@@ -265,7 +265,7 @@ std::optional<bool> applySplit(Board& board, const QList<BoardCommand>& commands
         }
     };
     const Date stamp = Date::now();
-    const auto written = [&](const BoardNode& node, const BoardCommand::Update& update) {
+    const auto fitsFile = [&](const BoardNode& node, const BoardCommand::Update& update) {
         return node.frame.isFinite() && (!update.props || propsFitBoardFile(node.props));
     };
     bool fits = true;
@@ -287,12 +287,12 @@ std::optional<bool> applySplit(Board& board, const QList<BoardCommand>& commands
             node.updatedAt = stamp;
             repeated = repeated || places.contains(at);
             places.insert(at);
-            fits = fits && written(node, *update);
+            fits = fits && fitsFile(node, *update);
         }
         if (repeated) {
             fits = true;
             for (const auto& [at, update] : std::as_const(inPlace))
-                fits = fits && written(board.nodes.at(at), *update);
+                fits = fits && fitsFile(board.nodes.at(at), *update);
         }
         if (!fits)
             restore(); // the whole batch refuses it alike
