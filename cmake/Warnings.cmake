@@ -1,18 +1,10 @@
 # Our own code builds without warnings; third-party headers come in as system includes.
 function(wexly_warnings target)
   wexly_autogen_follows_sources(${target})
+  wexly_unity(${target})
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unknown-pragmas)
   if(WEXLY_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
-  endif()
-endfunction()
-
-# Unity builds compile a library's files in batches, which is faster on few cores. The fuzz
-# tree leaves them off, so that every file still compiles on its own there.
-option(WEXLY_UNITY "Compile the domain libraries in unity batches" ON)
-function(wexly_unity target)
-  if(WEXLY_UNITY AND NOT WEXLY_FUZZ)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
   endif()
 endfunction()
 
@@ -34,4 +26,27 @@ function(wexly_autogen_follows_sources target)
     file(WRITE ${list_file} "${sources}")
     file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp)
   endif()
+endfunction()
+
+# Unity builds compile a target's files in batches: the headers and the inline code they pull
+# in are compiled once a batch instead of once a file, which on two cores is most of the build.
+# A file whose file-local names clash with a neighbour's is listed in WEXLY_UNITY_SKIP of its
+# folder and compiles on its own.
+option(WEXLY_UNITY "Compile in unity batches" ON)
+set(WEXLY_UNITY_BATCH 8 CACHE STRING "Files in one unity batch")
+function(wexly_unity target)
+  if(WEXLY_UNITY)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${WEXLY_UNITY_BATCH})
+    # GCC takes a batch's files for headers and warns of every test fixture in an anonymous
+    # namespace; a build without batches still checks this.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    endif()
+  endif()
+endfunction()
+
+# Marks files of the calling folder, given relative to it, as compiled on their own.
+function(wexly_unity_skip)
+  list(TRANSFORM ARGN PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
+  set_source_files_properties(${ARGN} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 endfunction()

@@ -4,6 +4,8 @@
 // window at its first paint. Both run in each iteration, one after the other, so load on the
 // machine falls on both; the time is the application's, with the baseline and the ratio as
 // counters.
+#include "support/BuildPaths.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QtCore/QDir>
@@ -75,10 +77,10 @@ void BM_StartToFirstFrame(benchmark::State& state)
         // A fresh empty project each time: the first board is created and written on each start.
         const QString project = root + QStringLiteral("/project-%1").arg(runs);
         QDir().mkpath(project);
-        const double app = startToPicture(WEXLY_EXECUTABLE,
+        const double app = startToPicture(wexly::build::program("wexly"),
                                           {"--project", project, "--snapshot", root + "/app.png", "--snapshot-delay", "0"},
                                           root + "/app.png", environment);
-        const double baseline = startToPicture(WEXLY_FIRST_PAINT, {root + "/baseline.png"}, root + "/baseline.png",
+        const double baseline = startToPicture(wexly::build::program("bench_first_paint"), {root + "/baseline.png"}, root + "/baseline.png",
                                                environment);
         if (app < 0 || baseline < 0) {
             state.SkipWithError("no picture within 20 s");

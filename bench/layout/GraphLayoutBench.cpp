@@ -8,6 +8,7 @@
 // and one up and makes no further effort to cross less.
 #include "geometry/LayoutCore.h"
 #include "json/JSONValue.h"
+#include "support/BuildPaths.h"
 
 #include <benchmark/benchmark.h>
 
@@ -28,7 +29,7 @@ struct Fixture {
 Fixture load(const char* name)
 {
     Fixture f;
-    QFile file(QStringLiteral(WEXLY_BENCH_DATA "/") + QLatin1StringView(name));
+    QFile file(wexly::build::benchData("/") + QLatin1StringView(name));
     if (!file.open(QIODevice::ReadOnly))
         return f;
     const auto doc = JSONValue::parse(QByteArrayView(file.readAll()));

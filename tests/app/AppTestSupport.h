@@ -2,6 +2,8 @@
 #pragma once
 // Starting the real application the way a person does, with folders of its own.
 
+#include "support/BuildPaths.h"
+
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -41,7 +43,7 @@ struct AppFolders {
     {
         process.setProcessEnvironment(environment);
         process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process.start(QStringLiteral(WEXLY_EXECUTABLE), arguments);
+        process.start(wexly::build::program("wexly"), arguments);
         ASSERT_TRUE(process.waitForStarted(10000)) << process.errorString().toStdString();
     }
 };

@@ -10,6 +10,7 @@
 
 #include "BoardTestSupport.h"
 #include "RandomBoards.h"
+#include "support/BuildPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -364,7 +365,7 @@ TEST(BoardFileAgreement, UndoFilesReadAlike)
 // The fixtures and the fuzz seeds, whole: every one reads alike, and what reads writes alike.
 TEST(BoardFileAgreement, FixturesAndSeedsReadAlike)
 {
-    const QString tests = QStringLiteral(WEXLY_TEST_DATA);
+    const QString tests = wexly::build::testData();
     int files = 0;
     for (const QString& folder : {tests + QStringLiteral("/fixtures/boards"), tests + QStringLiteral("/../fuzz/seeds/board_file_fuzz")}) {
         QDirIterator it(folder, {QStringLiteral("*.json")}, QDir::Files, QDirIterator::Subdirectories);

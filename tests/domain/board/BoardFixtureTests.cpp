@@ -8,6 +8,7 @@
 
 #include "BoardTestSupport.h"
 #include "support/Goldens.h"
+#include "support/BuildPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,7 @@ using namespace wexly::test;
 
 namespace {
 
-const QString corpus = QStringLiteral(WEXLY_TEST_DATA "/fixtures/boards");
+const QString corpus = wexly::build::testData("/fixtures/boards");
 
 QByteArray contents(const QString& path)
 {

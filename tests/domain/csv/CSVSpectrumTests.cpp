@@ -4,6 +4,7 @@
 #include "csv/CSVImport.h"
 
 #include "domain/content/ContentTestSupport.h"
+#include "support/BuildPaths.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -15,7 +16,7 @@ using namespace wexly;
 
 namespace {
 
-const char* const corpusPath = WEXLY_TEST_DATA "/../third_party/csv-spectrum/node_modules/csv-spectrum";
+const QString corpusPath = wexly::build::testData("/../third_party/csv-spectrum/node_modules/csv-spectrum");
 
 QByteArray fileBytes(const QString& path)
 {
@@ -57,12 +58,12 @@ const Difference differences[] = {
 
 TEST(CSVSpectrum, EveryCaseReadsAsTheCorpusSays)
 {
-    const QDir corpus(QString::fromUtf8(corpusPath));
+    const QDir corpus(corpusPath);
     ASSERT_TRUE(corpus.exists("csvs") && corpus.exists("json"))
-        << "csv-spectrum is not installed at " << corpusPath << ": run scripts/setup";
+        << "csv-spectrum is not installed at " << corpusPath.toStdString() << ": run scripts/setup";
     const QFileInfoList csvs = QDir(corpus.filePath("csvs")).entryInfoList({"*.csv"}, QDir::Files, QDir::Name);
     // The pinned version has twelve cases; fewer means a broken install.
-    ASSERT_GE(csvs.size(), 12) << "csv-spectrum at " << corpusPath << " is incomplete: run scripts/setup";
+    ASSERT_GE(csvs.size(), 12) << "csv-spectrum at " << corpusPath.toStdString() << " is incomplete: run scripts/setup";
 
     int differing = 0;
     for (const QFileInfo& csv : csvs) {

@@ -8,6 +8,7 @@
 
 #include "board/BoardFile.h"
 #include "diagrams/DiagramPlans.h"
+#include "support/BuildPaths.h"
 
 #include <QtCore/QFile>
 
@@ -43,7 +44,7 @@ inline BoardNode withProps(BoardNode n, JSONObject extra)
 
 inline Board fixture(const QString& name)
 {
-    QFile file(QStringLiteral(WEXLY_TEST_DATA "/fixtures/diagrams/") + name);
+    QFile file(wexly::build::testData("/fixtures/diagrams/") + name);
     if (!file.open(QIODevice::ReadOnly))
         ADD_FAILURE() << "missing fixture " << name.toStdString();
     auto board = readBoard(QByteArrayView(file.readAll()));

@@ -6,6 +6,7 @@
 #include "content/TextMeasurer.h"
 #include "edit/BoardMigrations.h"
 #include "edit/FreeCanvas.h"
+#include "support/BuildPaths.h"
 
 
 #include <gtest/gtest.h>
@@ -19,7 +20,7 @@ using namespace wexly;
 
 namespace {
 
-const QString folder = QStringLiteral(WEXLY_TEST_DATA "/fixtures/migrations");
+const QString folder = wexly::build::testData("/fixtures/migrations");
 
 std::optional<Board> read(const QByteArray& text)
 {

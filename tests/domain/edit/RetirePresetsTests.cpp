@@ -7,6 +7,7 @@
 #include "edit/EditLookups.h"
 #include "edit/PresetRetirement.h"
 #include "presets/Preset.h"
+#include "support/BuildPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -246,7 +247,7 @@ TEST_F(RetirePresets, AFrameWithItsOwnTitleKeepsIt)
 // nothing left to do.
 TEST_F(RetirePresets, OldBoardsAreRepairedWithTheCatalogueOnceAndReadUnchangedAfter)
 {
-    const QDir folder(QStringLiteral(WEXLY_TEST_DATA "/fixtures/migrations"));
+    const QDir folder(wexly::build::testData("/fixtures/migrations"));
     const QStringList names = folder.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name);
     ASSERT_GE(names.size(), 5);
     for (const QString& name : names) {

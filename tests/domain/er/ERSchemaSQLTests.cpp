@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ERSchemaTestSupport.h"
+#include "support/BuildPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,7 @@ using wexly::test::dump;
 
 namespace {
 
-const QString fixtures = QStringLiteral(WEXLY_TEST_DATA "/fixtures/sql");
+const QString fixtures = wexly::build::testData("/fixtures/sql");
 
 } // namespace
 

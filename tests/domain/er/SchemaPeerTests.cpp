@@ -10,6 +10,7 @@
 #include "domain/board/BoardTestSupport.h"
 #include "export/ERSchemaExport.h"
 #include "support/PeerProcess.h"
+#include "support/BuildPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -28,9 +29,9 @@ using namespace wexly::test;
 
 namespace {
 
-const QString schemas = QStringLiteral(WEXLY_TEST_DATA "/../third_party/debian-schemas");
-const QString nodeModules = QStringLiteral(WEXLY_TEST_DATA "/../third_party/schema-peers/node_modules");
-const QString peerScripts = QStringLiteral(WEXLY_TEST_DATA "/domain/er/peers");
+const QString schemas = wexly::build::testData("/../third_party/debian-schemas");
+const QString nodeModules = wexly::build::testData("/../third_party/schema-peers/node_modules");
+const QString peerScripts = wexly::build::testData("/domain/er/peers");
 
 QString schemaText(const QString& name)
 {

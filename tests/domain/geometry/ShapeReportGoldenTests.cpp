@@ -9,6 +9,7 @@
 #include "domain/content/ContentTestSupport.h"
 #include "support/Goldens.h"
 #include "core/IdHash.h"
+#include "support/BuildPaths.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -21,7 +22,7 @@ using namespace wexly;
 
 namespace {
 
-const QString folder = QStringLiteral(WEXLY_TEST_DATA "/fixtures/report");
+const QString folder = wexly::build::testData("/fixtures/report");
 
 QByteArray contents(const QString& path)
 {

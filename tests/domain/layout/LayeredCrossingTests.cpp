@@ -3,6 +3,7 @@
 // but the last left in the order of the upward sweep, the last step of the ordering.
 #include "geometry/LayoutCore.h"
 #include "json/JSONValue.h"
+#include "support/BuildPaths.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QHash>
@@ -27,7 +28,7 @@ struct Graph {
 Graph load(const char* name)
 {
     Graph g;
-    QFile file(QStringLiteral(WEXLY_TEST_DATA "/../bench/data/") + QLatin1StringView(name));
+    QFile file(wexly::build::testData("/../bench/data/") + QLatin1StringView(name));
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
     const auto doc = JSONValue::parse(QByteArrayView(file.readAll()));
     if (!doc)

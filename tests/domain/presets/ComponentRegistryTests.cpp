@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "presets/ComponentRegistry.h"
+#include "support/BuildPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,7 @@ namespace {
 // The expected text is written out from the catalogue's published wording, one file.
 QString expectedCatalog()
 {
-    QFile file(QStringLiteral(WEXLY_TEST_DATA "/domain/presets/catalogText.txt"));
+    QFile file(wexly::build::testData("/domain/presets/catalogText.txt"));
     EXPECT_TRUE(file.open(QIODevice::ReadOnly));
     return QString::fromUtf8(file.readAll());
 }

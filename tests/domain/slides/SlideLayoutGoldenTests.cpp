@@ -6,6 +6,7 @@
 #include "content/TextMeasurer.h"
 #include "slides/SlideLayout.h"
 #include "support/Goldens.h"
+#include "support/BuildPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,7 @@ using namespace wexly;
 
 namespace {
 
-QString fixtures() { return QStringLiteral(WEXLY_TEST_DATA "/fixtures/slides"); }
+QString fixtures() { return wexly::build::testData("/fixtures/slides"); }
 
 QString readText(const QString& path)
 {

@@ -4,6 +4,7 @@
 #include "content/TextMeasurer.h"
 #include "slides/SlideLayout.h"
 #include "slides/SlideLayoutEngine.h"
+#include "support/BuildPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -439,7 +440,7 @@ TEST_F(SlideLayoutTest, DeepNestingStaysBounded)
 TEST_F(SlideLayoutTest, MemoisedPassesGiveTheSameBoxes)
 {
     // The same two passes without the engine's memo of measured heights.
-    const QDir fixtures(QStringLiteral(WEXLY_TEST_DATA "/fixtures/slides"));
+    const QDir fixtures(wexly::build::testData("/fixtures/slides"));
     for (const QString& name : fixtures.entryList({QStringLiteral("*.html")})) {
         QFile file(fixtures.filePath(name));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -533,7 +534,7 @@ TEST(SlideLayoutRealFonts, MeasuresWithThePlatformFont)
 
 TEST_F(SlideLayoutTest, LayoutsFromSeveralThreadsAgree)
 {
-    const QDir fixtures(QStringLiteral(WEXLY_TEST_DATA "/fixtures/slides"));
+    const QDir fixtures(wexly::build::testData("/fixtures/slides"));
     QList<QString> htmls;
     QList<SlideLayoutResult> expected;
     for (const QString& name : fixtures.entryList({QStringLiteral("*.html")})) {

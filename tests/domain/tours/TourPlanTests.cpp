@@ -3,6 +3,7 @@
 
 #include "domain/tours/TourTestSupport.h"
 #include "json/JSONValue.h"
+#include "support/BuildPaths.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
@@ -17,7 +18,7 @@ namespace {
 
 QString reply(const char* name)
 {
-    QFile file(QStringLiteral(WEXLY_TEST_DATA "/fixtures/tours/replies/") + QString::fromUtf8(name));
+    QFile file(wexly::build::testData("/fixtures/tours/replies/") + QString::fromUtf8(name));
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
     return QString::fromUtf8(file.readAll());
 }

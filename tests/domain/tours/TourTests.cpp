@@ -2,6 +2,7 @@
 #include "tours/Tour.h"
 
 #include "json/JSONCoding.h"
+#include "support/BuildPaths.h"
 
 #include <QtCore/QFile>
 
@@ -13,7 +14,7 @@ namespace {
 
 QByteArray fixture(const char* name)
 {
-    QFile file(QStringLiteral(WEXLY_TEST_DATA "/fixtures/tours/saved/") + QString::fromUtf8(name));
+    QFile file(wexly::build::testData("/fixtures/tours/saved/") + QString::fromUtf8(name));
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
     return file.readAll();
 }

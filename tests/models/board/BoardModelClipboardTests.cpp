@@ -5,6 +5,7 @@
 #include "board/BoardFile.h"
 #include "board/BoardModelRestructure.h"
 #include "core/Uuid.h"
+#include "support/BuildPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -380,7 +381,7 @@ TEST(BoardModelClipboard, APastedChartFollowsItsTableOnlyWhenTheTableCameToo)
 // must agree: every board of the corpus, copied whole, reads back as the same clip.
 TEST(BoardModelClipboard, TheClipReadsBackAsWrittenForEveryBoardOfTheCorpus)
 {
-    const QDir folder(QStringLiteral(WEXLY_TEST_DATA "/fixtures/boards/valid"));
+    const QDir folder(wexly::build::testData("/fixtures/boards/valid"));
     const QStringList names = folder.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name);
     ASSERT_GE(names.size(), 15);
     for (const QString& name : names) {

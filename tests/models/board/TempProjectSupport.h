@@ -5,6 +5,7 @@
 // and PDF fixtures.
 
 #include "BoardModelTestSupport.h"
+#include "support/BuildPaths.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QDirIterator>
@@ -18,10 +19,10 @@ namespace wexly::model_test {
 
 inline QString picture(const char* name)
 {
-    return QStringLiteral(WEXLY_TEST_DATA "/fixtures/pictures/") + QString::fromUtf8(name);
+    return wexly::build::testData("/fixtures/pictures/") + QString::fromUtf8(name);
 }
 
-inline QString pdf(const char* name) { return QStringLiteral(WEXLY_TEST_DATA "/fixtures/pdf/") + QString::fromUtf8(name); }
+inline QString pdf(const char* name) { return wexly::build::testData("/fixtures/pdf/") + QString::fromUtf8(name); }
 
 struct TempProject {
     QTemporaryDir rootDir;

@@ -5,6 +5,7 @@
 
 #include "project/BoardHistoryStore.h"
 #include "project/BoardFingerprint.h"
+#include "support/BuildPaths.h"
 
 #include <QtCore/QProcess>
 #include <QtCore/QProcessEnvironment>
@@ -45,7 +46,7 @@ TEST_F(ProjectModelCrashTest, KilledModelLeavesEveryBoardReadable)
         SCOPED_TRACE(round);
         QProcess child;
         child.setProcessEnvironment(environment);
-        child.start(QStringLiteral(WEXLY_MODEL_CRASH_CHILD),
+        child.start(wexly::build::program("project_model_crash_child"),
                     {root, localRoot, QString::number(QRandomGenerator::global()->generate())});
         ASSERT_TRUE(child.waitForStarted(10000));
         ASSERT_TRUE(child.waitForReadyRead(20000)) << child.readAllStandardError().toStdString();

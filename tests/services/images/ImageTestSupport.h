@@ -3,6 +3,8 @@
 
 // Fixtures, real peers and event-loop waiting for the picture and PDF services tests.
 
+#include "support/BuildPaths.h"
+
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QFile>
@@ -20,12 +22,12 @@ namespace wexly::test {
 
 inline QString picture(const char* name)
 {
-    return QStringLiteral(WEXLY_TEST_DATA "/fixtures/pictures/") + QString::fromUtf8(name);
+    return wexly::build::testData("/fixtures/pictures/") + QString::fromUtf8(name);
 }
 
 inline QString pdf(const char* name)
 {
-    return QStringLiteral(WEXLY_TEST_DATA "/fixtures/pdf/") + QString::fromUtf8(name);
+    return wexly::build::testData("/fixtures/pdf/") + QString::fromUtf8(name);
 }
 
 // Runs the main thread's events until `done` holds; false after ten seconds.

@@ -8,6 +8,7 @@
 #include "project/ProjectLocalStore.h"
 #include "project/ProjectStore.h"
 #include "project/SafeFile.h"
+#include "support/BuildPaths.h"
 
 #include <csignal>
 
@@ -36,7 +37,7 @@ TEST(CrashSafety, aSaverKilledMidSaveLeavesEveryFileWhole)
     qint64 next = 0;
     for (int round = 0; round < rounds; ++round) {
         QProcess child;
-        child.start(QStringLiteral(WEXLY_CRASH_CHILD), {project.root(), local.root(), QString::number(next)});
+        child.start(wexly::build::program("project_crash_child"), {project.root(), local.root(), QString::number(next)});
         ASSERT_TRUE(child.waitForStarted(10000));
         ASSERT_TRUE(child.waitForReadyRead(10000)) << child.readAllStandardError().toStdString();
         QThread::usleep(QRandomGenerator::global()->bounded(20000));

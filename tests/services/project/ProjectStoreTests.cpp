@@ -10,6 +10,7 @@
 #include "project/ProjectLocalStore.h"
 #include "project/ProjectStore.h"
 #include "project/SafeFile.h"
+#include "support/BuildPaths.h"
 
 using namespace wexly;
 using namespace wexly::test;
@@ -214,7 +215,7 @@ TEST_F(ProjectStoreTest, aDataFolderLeadingOutOfTheProjectIsNeverTouched)
 
 TEST_F(ProjectStoreTest, aFrozenBoardKeepsItsEarlierStateOnceAndIsRewritten)
 {
-    QFile fixture(QStringLiteral(WEXLY_TEST_DATA "/fixtures/migrations/arranged-frames.json"));
+    QFile fixture(wexly::build::testData("/fixtures/migrations/arranged-frames.json"));
     ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
     const QByteArray bytes = fixture.readAll();
     const auto original = readBoard(QByteArrayView(bytes));

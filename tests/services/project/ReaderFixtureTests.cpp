@@ -7,6 +7,7 @@
 #include "project/ProjectReader.h"
 #include "project/SafeFile.h"
 #include "search/ProjectSearch.h"
+#include "support/BuildPaths.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -32,7 +33,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
-        const QString fixtures = QStringLiteral(WEXLY_TEST_DATA "/fixtures");
+        const QString fixtures = wexly::build::testData("/fixtures");
         // Links are copied as links, so the one leading outside still does.
         QProcess copy;
         copy.start(QStringLiteral("cp"), {QStringLiteral("-a"), fixtures + QStringLiteral("/reader"),

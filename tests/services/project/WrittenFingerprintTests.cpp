@@ -4,6 +4,7 @@
 #include "board/BoardFile.h"
 #include "project/BoardFingerprint.h"
 #include "project/WrittenFingerprint.h"
+#include "support/BuildPaths.h"
 
 #include <QtCore/QDirIterator>
 #include <QtCore/QFile>
@@ -64,7 +65,7 @@ TEST(WrittenFingerprint, LookalikesOfTheViewportStay)
 TEST(WrittenFingerprint, FixtureBoardsGiveTheCanonicalText)
 {
     int boards = 0;
-    QDirIterator files(QStringLiteral(WEXLY_TEST_DATA "/fixtures/boards/valid"), {QStringLiteral("*.json")},
+    QDirIterator files(wexly::build::testData("/fixtures/boards/valid"), {QStringLiteral("*.json")},
                        QDir::Files, QDirIterator::Subdirectories);
     while (files.hasNext()) {
         const QString path = files.next();
