@@ -30,8 +30,8 @@ endfunction()
 
 # Unity builds compile a target's files in batches: the headers and the inline code they pull
 # in are compiled once a batch instead of once a file, which on two cores is most of the build.
-# A file whose file-local names clash with a neighbour's is listed in WEXLY_UNITY_SKIP of its
-# folder and compiles on its own.
+# A file whose file-local names clash with a neighbour's goes on its folder's wexly_unity_skip
+# list and compiles on its own.
 option(WEXLY_UNITY "Compile in unity batches" ON)
 set(WEXLY_UNITY_BATCH 8 CACHE STRING "Files in one unity batch")
 function(wexly_unity target)
