@@ -15,6 +15,10 @@
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QThread>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace start_bench {
+
 namespace {
 
 bool wholePNG(const QString& path)
@@ -98,3 +102,5 @@ void BM_StartToFirstFrame(benchmark::State& state)
 BENCHMARK(BM_StartToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(3);
 
 } // namespace
+
+} // namespace start_bench

@@ -25,6 +25,10 @@
 #include <map>
 #include <thread>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace board_file_bench {
+
 using namespace wexly;
 
 namespace {
@@ -318,3 +322,4 @@ BENCHMARK(BM_BoardFileReadPeakMemory)
 
 } // namespace
 
+} // namespace board_file_bench

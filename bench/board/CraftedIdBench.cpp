@@ -17,6 +17,10 @@
 #include <algorithm>
 #include <ctime>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace crafted_id_bench {
+
 using namespace wexly;
 
 namespace {
@@ -177,3 +181,5 @@ void BM_IdBoardFirstEdit(benchmark::State& state)
 BENCHMARK(BM_IdBoardFirstEdit)->ArgName("crafted")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+} // namespace crafted_id_bench

@@ -33,6 +33,10 @@
 #include <memory>
 #include <string>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace canvas_bench {
+
 using namespace wexly;
 
 namespace {
@@ -316,3 +320,5 @@ void BM_CanvasFittedFrameVersusRectangles(benchmark::State& state)
 BENCHMARK(BM_CanvasFittedFrameVersusRectangles)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+} // namespace canvas_bench

@@ -8,6 +8,10 @@
 
 #include <random>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace text_measure_bench {
+
 using namespace wexly;
 
 namespace {
@@ -78,3 +82,5 @@ void BM_MeasureWarm(benchmark::State& state)
 BENCHMARK(BM_MeasureWarm)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 } // namespace
+
+} // namespace text_measure_bench

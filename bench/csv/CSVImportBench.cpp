@@ -8,6 +8,10 @@
 
 #include <random>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace csv_import_bench {
+
 using namespace wexly;
 
 namespace {
@@ -60,3 +64,5 @@ void BM_ChartFromImportedTable(benchmark::State& state)
 BENCHMARK(BM_ChartFromImportedTable)->Unit(benchmark::kMicrosecond);
 
 } // namespace
+
+} // namespace csv_import_bench

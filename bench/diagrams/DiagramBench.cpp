@@ -12,6 +12,10 @@
 
 #include <benchmark/benchmark.h>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace diagram_bench {
+
 using namespace wexly;
 
 namespace {
@@ -92,3 +96,5 @@ void BM_DiagramDrop(benchmark::State& state)
 BENCHMARK(BM_DiagramDrop)->Arg(500)->Arg(5000)->Unit(benchmark::kMicrosecond);
 
 } // namespace
+
+} // namespace diagram_bench

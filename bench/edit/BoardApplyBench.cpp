@@ -11,6 +11,10 @@
 
 #include <benchmark/benchmark.h>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace board_apply_bench {
+
 using namespace wexly;
 
 namespace {
@@ -140,3 +144,5 @@ BENCHMARK(BM_UpdateFreeNode)->Arg(200)->Arg(5000)->Arg(20000)->Unit(benchmark::k
 BENCHMARK(BM_UpdateNodeInFrame)->Arg(200)->Arg(5000)->Arg(20000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Paste200)->Arg(200)->Arg(5000)->Arg(20000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_UndoPaste200)->Arg(200)->Arg(5000)->Arg(20000)->Unit(benchmark::kMicrosecond);
+
+} // namespace board_apply_bench

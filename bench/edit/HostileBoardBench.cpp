@@ -35,6 +35,10 @@
 
 #include <benchmark/benchmark.h>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace hostile_board_bench {
+
 using namespace wexly;
 
 namespace {
@@ -357,3 +361,5 @@ void BM_BalancedColumnsManyColumns(benchmark::State& state)
 BENCHMARK(BM_BalancedColumnsManyColumns)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+} // namespace hostile_board_bench

@@ -12,6 +12,10 @@
 
 #include <random>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace er_schema_bench {
+
 using namespace wexly;
 
 namespace {
@@ -105,3 +109,5 @@ void BM_Layered(benchmark::State& state)
 BENCHMARK(BM_Layered)->Args({50, 100})->Args({500, 1000})->Unit(benchmark::kMicrosecond);
 
 } // namespace
+
+} // namespace er_schema_bench

@@ -11,6 +11,10 @@
 
 #include <random>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace edge_routing_bench {
+
 using namespace wexly;
 
 namespace {
@@ -88,3 +92,5 @@ BENCHMARK(BM_RouteAllEdges)
     ->Complexity();
 
 } // namespace
+
+} // namespace edge_routing_bench

@@ -10,6 +10,10 @@
 
 #include <random>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace shape_report_bench {
+
 using namespace wexly;
 
 namespace {
@@ -93,3 +97,5 @@ BENCHMARK(BM_ShapeReportMake)
     ->Unit(benchmark::kMicrosecond);
 
 } // namespace
+
+} // namespace shape_report_bench

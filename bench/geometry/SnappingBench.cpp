@@ -7,6 +7,10 @@
 
 #include <random>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace snapping_bench {
+
 using namespace wexly;
 
 namespace {
@@ -39,3 +43,5 @@ void BM_SnappingMove(benchmark::State& state)
 BENCHMARK(BM_SnappingMove)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMicrosecond)->Complexity();
 
 } // namespace
+
+} // namespace snapping_bench

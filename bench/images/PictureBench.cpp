@@ -28,6 +28,10 @@
 #include <cstdlib>
 #include <random>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace picture_bench {
+
 using namespace wexly;
 
 namespace {
@@ -231,3 +235,5 @@ void BM_StoreAttachment200MiB_Sha256sumCpAnchor(benchmark::State& state)
 BENCHMARK(BM_StoreAttachment200MiB_Sha256sumCpAnchor)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
+
+} // namespace picture_bench

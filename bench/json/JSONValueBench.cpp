@@ -7,6 +7,10 @@
 
 #include <benchmark/benchmark.h>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace json_value_bench {
+
 using namespace wexly;
 
 namespace {
@@ -79,3 +83,5 @@ void BM_JSONValueEqualParsedTwice(benchmark::State& state)
 BENCHMARK(BM_JSONValueEqualParsedTwice)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+} // namespace json_value_bench

@@ -17,6 +17,10 @@
 
 #include <vector>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace graph_layout_bench {
+
 using namespace wexly;
 
 namespace {
@@ -71,3 +75,5 @@ void layered(benchmark::State& state, const char* name)
 
 BENCHMARK_CAPTURE(layered, schema173, "schema-173.json")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(layered, random500, "random-500.json")->Unit(benchmark::kMicrosecond);
+
+} // namespace graph_layout_bench

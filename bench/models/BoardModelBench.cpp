@@ -13,6 +13,10 @@
 
 #include <benchmark/benchmark.h>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace board_model_bench {
+
 using namespace wexly;
 
 namespace {
@@ -148,3 +152,5 @@ BENCHMARK(BM_ModelActMoveKeepingBoard)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(b
 BENCHMARK(BM_ModelUndoRedoKeepingBoard)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ModelUndoSnapshot)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BoardFileWriteAndDigest)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+} // namespace board_model_bench

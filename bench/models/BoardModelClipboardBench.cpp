@@ -15,6 +15,10 @@
 
 #include <memory>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace board_model_clipboard_bench {
+
 using namespace wexly;
 
 namespace {
@@ -154,3 +158,5 @@ void BM_ModelActPasteCommands(benchmark::State& state)
 BENCHMARK(BM_ModelActPasteCommands)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CopyAndPasteFrame)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BoardApplyPasteCommands)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+} // namespace board_model_clipboard_bench

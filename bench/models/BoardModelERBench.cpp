@@ -13,6 +13,10 @@
 #include <memory>
 #include <random>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace board_model_er_bench {
+
 using namespace wexly;
 
 namespace {
@@ -96,3 +100,5 @@ void BM_ArrangeEntities(benchmark::State& state)
 BENCHMARK(BM_AddSchema)->Arg(50)->Arg(200)->Arg(500)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ActSchemaCommands)->Arg(50)->Arg(200)->Arg(500)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ArrangeEntities)->Arg(50)->Arg(200)->Arg(500)->Unit(benchmark::kMillisecond);
+
+} // namespace board_model_er_bench

@@ -12,6 +12,10 @@
 
 #include <cmath>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace board_model_moves_bench {
+
 using namespace wexly;
 
 namespace {
@@ -113,3 +117,5 @@ void BM_BoardApplyOfTheMove(benchmark::State& state)
 BENCHMARK(BM_CommitMove)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MoveEdit)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BoardApplyOfTheMove)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+} // namespace board_model_moves_bench

@@ -14,6 +14,10 @@
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace palette_filter_bench {
+
 using namespace wexly;
 
 namespace {
@@ -173,3 +177,5 @@ void BM_Keystroke8000Files(benchmark::State& state)
 BENCHMARK(BM_FilteredAll)->DenseRange(0, std::size(queries) - 1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Fzf)->DenseRange(0, std::size(queries) - 1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Keystroke8000Files)->DenseRange(1, 7)->Unit(benchmark::kMillisecond);
+
+} // namespace palette_filter_bench

@@ -17,6 +17,10 @@
 
 #include <benchmark/benchmark.h>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace project_bench {
+
 using namespace wexly;
 
 namespace {
@@ -196,3 +200,5 @@ void BM_WatcherStartInotifywait(benchmark::State& state)
 BENCHMARK(BM_WatcherStartInotifywait)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+} // namespace project_bench

@@ -24,6 +24,10 @@
 
 #include <memory>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace project_model_bench {
+
 using namespace wexly;
 
 namespace {
@@ -279,3 +283,5 @@ BENCHMARK(BM_TenBoardWrites)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadTwentyBoards)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadTwentyBoardFiles)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StoreLoadTwentyBoards)->Unit(benchmark::kMillisecond);
+
+} // namespace project_model_bench

@@ -23,6 +23,10 @@
 
 #include <cstring>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace project_reader_bench {
+
 using namespace wexly;
 
 namespace {
@@ -276,3 +280,5 @@ void BM_Preview100MBWcL(benchmark::State& state)
 BENCHMARK(BM_Preview100MBWcL)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+} // namespace project_reader_bench

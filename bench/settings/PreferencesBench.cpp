@@ -15,6 +15,10 @@
 #include <QtCore/QSaveFile>
 #include <QtCore/QTemporaryDir>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace preferences_bench {
+
 using namespace wexly;
 
 namespace {
@@ -131,3 +135,5 @@ void BM_Preferences5000_AssignmentAndWrite(benchmark::State& state)
 BENCHMARK(BM_Preferences5000_AssignmentAndWrite)->Unit(benchmark::kMicrosecond);
 
 } // namespace
+
+} // namespace preferences_bench

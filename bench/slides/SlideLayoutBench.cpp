@@ -10,6 +10,10 @@
 
 #include <atomic>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace slide_layout_bench {
+
 using namespace wexly;
 
 namespace {
@@ -134,3 +138,5 @@ void SlideLayoutBoardOf400(benchmark::State& state)
 BENCHMARK(SlideLayoutBoardOf400)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
+
+} // namespace slide_layout_bench

@@ -11,6 +11,10 @@
 
 #include <random>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace table_metrics_bench {
+
 using namespace wexly;
 namespace TM = wexly::TableMetrics;
 
@@ -103,3 +107,5 @@ void BM_TableCellAt(benchmark::State& state)
 BENCHMARK(BM_TableCellAt)->Unit(benchmark::kMicrosecond);
 
 } // namespace
+
+} // namespace table_metrics_bench

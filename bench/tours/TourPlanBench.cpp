@@ -11,6 +11,10 @@
 
 #include <QtCore/QRandomGenerator>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace tour_plan_bench {
+
 using namespace wexly;
 
 namespace {
@@ -138,3 +142,5 @@ void BM_SlideNotes200Pairwise(benchmark::State& state)
 BENCHMARK(BM_SlideNotes200Pairwise)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+} // namespace tour_plan_bench

@@ -17,6 +17,10 @@
 
 #include <gtest/gtest.h>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace app_commands_tests {
+
 using namespace wexly;
 using namespace wexly::project_test;
 
@@ -398,3 +402,5 @@ TEST_F(AppCommandsTest, GoItemsOpenThePaletteInTheirModes)
         EXPECT_EQ(model.paletteMode(), row.mode) << "without a focused project nothing changes";
     }
 }
+
+} // namespace app_commands_tests

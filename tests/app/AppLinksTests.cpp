@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace app_links_tests {
+
 using namespace wexly;
 
 TEST(AppLinks, PagesInTheInterfaceLanguageAndNothingElseOpens)
@@ -22,3 +26,5 @@ TEST(AppLinks, PagesInTheInterfaceLanguageAndNothingElseOpens)
                             "wexly://auth", "https://wexly.io/docs/../../x", "mailto:a@b"})
         EXPECT_FALSE(AppLinks::open(QUrl(QString::fromUtf8(url)))) << url;
 }
+
+} // namespace app_links_tests

@@ -9,6 +9,10 @@
 #include <QtGui/QImage>
 #include <QtWidgets/QWidget>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace debug_snapshot_tests {
+
 using namespace wexly;
 
 TEST(DebugSnapshot, ArgumentTakesTheFirstOccurrence)
@@ -82,3 +86,5 @@ TEST(DebugSnapshot, CaptureDrawsTheWidestWindowWithTheTitle)
     DebugSnapshot::capture(dir.filePath("none.png"), QStringLiteral("nobody"));
     EXPECT_FALSE(QFile::exists(dir.filePath("none.png")));
 }
+
+} // namespace debug_snapshot_tests

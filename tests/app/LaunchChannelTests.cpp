@@ -13,6 +13,10 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace launch_channel_tests {
+
 using namespace wexly;
 using namespace wexly::app_test;
 
@@ -168,3 +172,5 @@ TEST(LaunchChannel, OneRunningApplicationPerLogin)
     EXPECT_EQ(next.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(next.exitCode(), 0);
 }
+
+} // namespace launch_channel_tests

@@ -24,6 +24,10 @@
 
 #include <csignal>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace tessary_app_tests {
+
 using namespace wexly;
 using namespace wexly::project_test;
 
@@ -339,3 +343,5 @@ TEST(WindowChrome, ReportsTheWindowAndFullScreen)
     window.showMaximized();
     EXPECT_EQ(fullScreen, (QList<bool>{false, true, false}));
 }
+
+} // namespace tessary_app_tests

@@ -13,6 +13,10 @@
 
 #include <sys/stat.h>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace harness_tests {
+
 using namespace wexly;
 using namespace wexly::project_test;
 using wexly::harness_test::FakeHarnessHost;
@@ -498,3 +502,5 @@ TEST_F(HarnessRun, SlideFocusAndFrameSteps)
         EXPECT_EQ(colour(n), std::nullopt);
     EXPECT_EQ(board.selection(), QList<QUuid>{id(3)});
 }
+
+} // namespace harness_tests

@@ -20,6 +20,10 @@
 
 #include <sys/stat.h>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace perf_probe_tests {
+
 using namespace wexly;
 using namespace wexly::project_test;
 
@@ -217,3 +221,5 @@ TEST_F(PerfProbeRun, CountsNodeBodiesOnlyWithCount)
 }
 
 } // namespace
+
+} // namespace perf_probe_tests

@@ -13,6 +13,10 @@
 
 #include <memory>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace widget_harness_host_tests {
+
 using namespace wexly;
 
 namespace {
@@ -90,3 +94,5 @@ TEST(WidgetHarnessHost, FramesAndMenuTables)
     host.setContentSize(id, QSize(880, 400));
     EXPECT_EQ(window.size(), QSize(880, 400));
 }
+
+} // namespace widget_harness_host_tests

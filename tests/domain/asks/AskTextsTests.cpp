@@ -10,6 +10,10 @@
 #include <cstdlib>
 #include <ctime>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace ask_texts_tests {
+
 using namespace wexly;
 
 namespace {
@@ -149,3 +153,5 @@ TEST(AskTexts, LookedUpTexts)
     EXPECT_EQ(label(Asks::Form::yesno), QStringLiteral("<はい／いいえ>"));
     QCoreApplication::removeTranslator(&marking);
 }
+
+} // namespace ask_texts_tests

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace asks_tests {
+
 using namespace wexly;
 
 namespace {
@@ -163,3 +167,5 @@ TEST(Asks, AnsweringAndRetracting)
     EXPECT_EQ(Asks::retracted().keys(),
               (QStringList{"answer", "answeredAt", "answeredBy", "delivered", "deliveredTo", "resolved"}));
 }
+
+} // namespace asks_tests

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace ask_context_tests {
+
 using namespace wexly;
 using namespace wexly::test;
 
@@ -97,3 +101,5 @@ TEST(AskContext, DeliveredTexts)
                   c.text);
     }
 }
+
+} // namespace ask_context_tests

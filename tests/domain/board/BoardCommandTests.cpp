@@ -10,6 +10,10 @@
 
 #include <QtCore/QSet>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace board_command_tests {
+
 using namespace wexly;
 using namespace wexly::test;
 
@@ -127,3 +131,5 @@ TEST(Activity, EqualityCoversEveryField)
     EXPECT_NE(copy, a);
     EXPECT_NE(Activity().id, Activity().id);
 }
+
+} // namespace board_command_tests

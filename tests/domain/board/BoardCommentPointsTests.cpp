@@ -6,6 +6,10 @@
 
 #include <limits>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace board_comment_points_tests {
+
 using namespace wexly;
 
 namespace {
@@ -103,3 +107,5 @@ TEST(BoardCommentPoints, SettledPinsStayPut)
     settleCommentPoints(empty);
     EXPECT_TRUE(empty.comments.isEmpty());
 }
+
+} // namespace board_comment_points_tests

@@ -11,6 +11,10 @@
 
 #include <limits>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace board_comments_tests {
+
 using namespace wexly;
 using namespace wexly::test;
 
@@ -203,3 +207,5 @@ TEST(BoardComments, UnknownThreadsChangeNothing)
     EXPECT_FALSE(deleteMessage(board, unknown, unknown));
     EXPECT_EQ(board, before);
 }
+
+} // namespace board_comments_tests

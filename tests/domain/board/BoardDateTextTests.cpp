@@ -12,6 +12,10 @@
 
 #include <cmath>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace board_date_text_tests {
+
 using namespace wexly;
 
 TEST(BoardDateText, WholeSecondUTCFormMatchesTheGeneralOne)
@@ -84,3 +88,5 @@ TEST(BoardDateText, UuidTextBothWays)
                              "0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9 ", "0A1B2C3D4E5F-6071-8293-A4B5C6D7E8F9-"})
         EXPECT_FALSE(uuidFromString(QString::fromLatin1(text))) << text;
 }
+
+} // namespace board_date_text_tests

@@ -20,6 +20,10 @@
 
 #include <limits>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace board_file_agreement_tests {
+
 using namespace wexly;
 using namespace wexly::test;
 
@@ -443,3 +447,5 @@ TEST(BoardFileAgreement, AuthorsOfEveryShapeReadAlike)
         "{\"agent\":[\"sessionID\"," + id + ",\"name\",\"x\"]}", R"({"agent":{"name":"x","sessionID":null}})"};
     expectFirstNodeMemberReadsAlike("author", '{', readable, others);
 }
+
+} // namespace board_file_agreement_tests

@@ -8,6 +8,10 @@
 
 #include <limits>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace board_file_tests {
+
 using namespace wexly;
 using namespace wexly::test;
 
@@ -314,3 +318,5 @@ TEST(ActivityRecord, EveryKeyIsRequired)
     EXPECT_FALSE(readActivityRecord(QByteArrayView(*JSONValue(isoDate).encoded())));
     EXPECT_TRUE(readActivityRecord(QByteArrayView(*JSONValue(whole).encoded())));
 }
+
+} // namespace board_file_tests

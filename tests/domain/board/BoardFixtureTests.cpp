@@ -16,6 +16,10 @@
 #include <QtCore/QFile>
 #include <QtCore/QSet>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace board_fixture_tests {
+
 using namespace wexly;
 using namespace wexly::test;
 
@@ -161,3 +165,5 @@ TEST(BoardFixtures, LoopingParentsReadAsTheyAreAndEveryQueryEnds)
     EXPECT_EQ(board->nodesInRenderOrder().size(), 6);
     EXPECT_TRUE(board->contentBounds());
 }
+
+} // namespace board_fixture_tests

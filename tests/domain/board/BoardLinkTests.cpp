@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace board_link_tests {
+
 using namespace wexly;
 using namespace wexly::test;
 
@@ -125,3 +129,5 @@ TEST(BoardNames, NameLists)
     EXPECT_EQ(board.names({}, 0, unit), QString());
     EXPECT_EQ(board.names({uid(9)}, 2, unit), QStringLiteral("「要素」"));
 }
+
+} // namespace board_link_tests

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace board_mode_tests {
+
 using namespace wexly;
 
 namespace {
@@ -111,3 +115,5 @@ TEST(BoardMode, SkeletonFitting)
         EXPECT_EQ(s.summary(), QString::fromUtf8(c.summary));
     }
 }
+
+} // namespace board_mode_tests

@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace board_node_tests {
+
 using namespace wexly;
 
 namespace {
@@ -160,3 +164,5 @@ TEST(BoardNode, DatabaseIDNeedsAUuidString)
     for (const char* props : {"{}", R"({"database_id": 3})", R"({"database_id": "0A1B2C3D"})"})
         EXPECT_EQ(nodeWith(NodeKind::database, props).databaseID(), std::nullopt) << props;
 }
+
+} // namespace board_node_tests

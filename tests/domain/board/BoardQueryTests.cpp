@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace board_query_tests {
+
 using namespace wexly;
 using namespace wexly::test;
 
@@ -175,3 +179,5 @@ TEST(BoardQueries, LoopingParentsEndEveryWalk)
     pinned.nodes[2].pinned = true; // frame 3, inside the loop
     EXPECT_TRUE(pinned.isPinned(uid(5)));
 }
+
+} // namespace board_query_tests

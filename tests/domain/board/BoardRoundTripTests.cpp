@@ -11,6 +11,10 @@
 
 #include <gtest/gtest.h>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace board_round_trip_tests {
+
 using namespace wexly;
 using namespace wexly::test;
 
@@ -48,3 +52,5 @@ TEST(BoardRoundTrip, RandomActivityRecordsReadBackEqual)
         EXPECT_EQ(activityRecordText(*back), text);
     }
 }
+
+} // namespace board_round_trip_tests

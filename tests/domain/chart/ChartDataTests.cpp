@@ -11,8 +11,13 @@
 #include <cmath>
 #include <limits>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace chart_data_tests {
+
 using namespace wexly;
 using namespace wexly::ChartData;
+using ChartData::Point;
 
 namespace {
 
@@ -259,3 +264,5 @@ TEST(ChartData, FormatsInTheCurrentLocale)
     // The largest double has every digit and grouping, and nothing overflows.
     EXPECT_EQ(format(std::numeric_limits<double>::max()).count(u','), 102);
 }
+
+} // namespace chart_data_tests

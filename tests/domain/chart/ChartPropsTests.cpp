@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace chart_props_tests {
+
 using namespace wexly;
 using namespace wexly::edit_test;
 
@@ -55,3 +59,5 @@ TEST(ChartProps, TableAndValuesReadTheirStoredForms)
         EXPECT_EQ(chartValues(chartNode(1, chartProps), props), c.expected) << c.name;
     }
 }
+
+} // namespace chart_props_tests

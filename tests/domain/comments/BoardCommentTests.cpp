@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace board_comment_tests {
+
 using namespace wexly;
 
 namespace {
@@ -206,3 +210,5 @@ TEST(BoardComment, IntentsAndEquality)
     b.additionalTargets = QList<QUuid>{};
     EXPECT_NE(a, b);
 }
+
+} // namespace board_comment_tests

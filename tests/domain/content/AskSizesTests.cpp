@@ -8,6 +8,10 @@
 
 #include <limits>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace ask_sizes_tests {
+
 using namespace wexly;
 
 namespace {
@@ -120,3 +124,5 @@ TEST_F(AskSizesTest, WidthsThatAreNoNumbersGiveWholeHeights)
         EXPECT_TRUE(std::isfinite(a) && a == std::ceil(a) && a >= 52 + 20) << a;
     }
 }
+
+} // namespace ask_sizes_tests

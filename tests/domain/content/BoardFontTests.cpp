@@ -14,6 +14,10 @@
 #include <cmath>
 #include <limits>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace board_font_tests {
+
 using namespace wexly;
 
 namespace {
@@ -133,3 +137,5 @@ TEST(TextFace, PlatformFontOverABaseSizeAndWeight)
         EXPECT_EQ(font.italic(), c.italic);
     }
 }
+
+} // namespace board_font_tests

@@ -9,6 +9,10 @@
 
 #include <limits>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace entity_metrics_tests {
+
 using namespace wexly;
 
 namespace {
@@ -118,3 +122,5 @@ TEST(EntityMetrics, RowsAndAnchors)
     for (const auto& c : anchors)
         EXPECT_EQ(EntityMetrics::anchorY(c.column, columns, frame), c.y) << c.column.value_or(QStringLiteral("none")).toStdString();
 }
+
+} // namespace entity_metrics_tests

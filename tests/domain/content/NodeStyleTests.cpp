@@ -10,6 +10,10 @@
 #include <cmath>
 #include <limits>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace node_style_tests {
+
 using namespace wexly;
 using StyleColor = NodeStyle::StyleColor;
 
@@ -220,3 +224,5 @@ TEST(NodeStyle, FieldsAndFlags)
 
     EXPECT_EQ(qHash(styleOf(R"({"radius": 2})")), qHash(styleOf(R"({"radius": [2, 2, 2, 2]})")));
 }
+
+} // namespace node_style_tests

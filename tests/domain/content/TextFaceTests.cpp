@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace text_face_tests {
+
 using namespace wexly;
 
 namespace {
@@ -95,3 +99,5 @@ TEST(TextFace, ValidColors)
     EXPECT_FALSE(TextFace::validColor(QStringLiteral("Gray")));
     EXPECT_FALSE(TextFace::validColor(QStringLiteral("#abcdefa")));
 }
+
+} // namespace text_face_tests

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace author_tests {
+
 using namespace wexly;
 
 namespace {
@@ -67,3 +71,5 @@ TEST(Author, EqualityAndHashing)
     EXPECT_EQ(composed, decomposed);
     EXPECT_EQ(qHash(composed, 5), qHash(decomposed, 5));
 }
+
+} // namespace author_tests

@@ -7,6 +7,10 @@
 #include <QtCore/QDate>
 #include <QtCore/QRandomGenerator>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace date_uuid_tests {
+
 using namespace wexly;
 
 TEST(Date, ISO8601WritesWholeSecondsInUTC)
@@ -120,3 +124,5 @@ TEST(Uuid, FieldsAndMalformedTexts)
         EXPECT_EQ(uuidFromString(QString::fromLatin1(text)), std::nullopt) << text.toStdString();
     }
 }
+
+} // namespace date_uuid_tests

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace edge_side_tests {
+
 using namespace wexly;
 
 TEST(EdgeSide, NamesRoundTripAndOnlyExactNamesRead)
@@ -23,3 +27,5 @@ TEST(EdgeSide, VerticalSidesAndOutwardNormals)
     EXPECT_EQ(normal(EdgeSide::bottom), (Point{0, 1}));
     EXPECT_EQ(normal(EdgeSide::left), (Point{-1, 0}));
 }
+
+} // namespace edge_side_tests

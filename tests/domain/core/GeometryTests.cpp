@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace geometry_tests {
+
 using namespace wexly;
 
 TEST(Geometry, ContainsExcludesFarEdges)
@@ -30,3 +34,5 @@ TEST(Geometry, IntersectionAndUnion)
     EXPECT_EQ(Rect(0, 0, 1, 1).united(Rect(4, -2, 1, 1)), Rect(0, -2, 5, 3));
     EXPECT_EQ(Rect(0, 0, 10, 10).insetBy(2, 3), Rect(2, 3, 6, 4));
 }
+
+} // namespace geometry_tests

@@ -7,6 +7,10 @@
 
 #include <algorithm>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace id_hash_tests {
+
 using namespace wexly;
 
 namespace {
@@ -91,3 +95,5 @@ TEST(IdHash, TablesTakePlainIds)
     for (const QUuid& id : set)
         EXPECT_TRUE(map.contains(id));
 }
+
+} // namespace id_hash_tests

@@ -7,6 +7,10 @@
 #include <QtCore/QList>
 #include <QtCore/QRandomGenerator>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace id_table_tests {
+
 using namespace wexly;
 
 namespace {
@@ -112,3 +116,5 @@ TEST(IdTable, BehavesLikeAHashTableUnderRandomChanges)
         }
     }
 }
+
+} // namespace id_table_tests

@@ -8,6 +8,10 @@
 #include <clocale>
 #include <cmath>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace number_text_tests {
+
 using namespace wexly;
 
 TEST(NumberText, DoubleFromTextTable)
@@ -67,3 +71,5 @@ TEST(NumberText, ShortestRoundTripText)
     EXPECT_EQ(textFromDouble(1e21), QByteArray("1e+21"));
     EXPECT_EQ(textFromDouble(std::nan("")), std::nullopt);
 }
+
+} // namespace number_text_tests

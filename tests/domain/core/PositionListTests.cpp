@@ -9,6 +9,10 @@
 #include <algorithm>
 #include <utility>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace position_list_tests {
+
 using namespace wexly;
 
 namespace {
@@ -71,3 +75,5 @@ TEST(PositionList, BehavesLikeAListUnderRandomChanges)
 }
 
 } // namespace
+
+} // namespace position_list_tests

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace csv_import_tests {
+
 using namespace wexly;
 using CSVImport::Delimiter;
 using CSVImport::Rows;
@@ -247,3 +251,5 @@ TEST(CSVImport, DroppedShiftJISFileBecomesATable)
     EXPECT_EQ(JSONValue(CSVImport::tableProps(*result, QStringLiteral("価格.csv"))).encodedString(),
               q(R"({"cells":[["商品","価格"],["りんご","１２０"]],"header":"row","source":"価格.csv"})"));
 }
+
+} // namespace csv_import_tests

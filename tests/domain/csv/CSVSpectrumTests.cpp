@@ -12,6 +12,10 @@
 
 #include <gtest/gtest.h>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace csv_spectrum_tests {
+
 using namespace wexly;
 
 namespace {
@@ -106,3 +110,5 @@ TEST(CSVSpectrum, EveryCaseReadsAsTheCorpusSays)
     }
     EXPECT_EQ(differing, int(std::size(differences))) << "a listed difference names no case";
 }
+
+} // namespace csv_spectrum_tests

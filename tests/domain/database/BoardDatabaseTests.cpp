@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace board_database_tests {
+
 using namespace wexly;
 
 namespace {
@@ -183,3 +187,5 @@ TEST(BoardDatabase, NewValuesGetFreshIDs)
     EXPECT_NE(DatabaseRecord::create().id, DatabaseRecord::create().id);
     EXPECT_NE(DatabaseOption::create(QStringLiteral("x")).id, DatabaseOption::create(QStringLiteral("x")).id);
 }
+
+} // namespace board_database_tests

@@ -5,6 +5,10 @@
 
 #include <functional>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace database_edit_tests {
+
 using namespace wexly;
 
 namespace {
@@ -171,3 +175,5 @@ TEST(DatabaseEdit, EqualityAndHashing)
     EXPECT_NE(DatabaseEdit::deleteRecord(QStringLiteral("r")), DatabaseEdit::renameField(QStringLiteral("r"), QString()));
     EXPECT_NE(qHash(DatabaseEdit::rename(QStringLiteral("x")), 0), qHash(DatabaseEdit::deleteRecord(QStringLiteral("x")), 0));
 }
+
+} // namespace database_edit_tests

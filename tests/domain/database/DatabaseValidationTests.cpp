@@ -6,6 +6,10 @@
 
 #include <functional>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace database_validation_tests {
+
 using namespace wexly;
 
 namespace {
@@ -168,3 +172,5 @@ TEST(DatabaseValidation, ViewSettings)
         EXPECT_EQ(messageOf(db.validateView(props)), QString::fromUtf8(c.message));
     }
 }
+
+} // namespace database_validation_tests

@@ -5,6 +5,10 @@
 
 #include <limits>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace diagram_drops_tests {
+
 using namespace wexly;
 using namespace wexly::diagram_test;
 
@@ -182,3 +186,5 @@ TEST(DiagramDrops, labelsAndCommands)
     EXPECT_TRUE(modeDropCommands(b, context(), ModeDrop::flowInsert(id(99)), {id(4)}).isEmpty());
     EXPECT_TRUE(flowDetach(b, context(), id(6), {}).isEmpty());
 }
+
+} // namespace diagram_drops_tests

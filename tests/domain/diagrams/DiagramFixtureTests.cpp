@@ -4,6 +4,10 @@
 
 #include "diagrams/DiagramDrops.h"
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace diagram_fixture_tests {
+
 using namespace wexly;
 using namespace wexly::diagram_test;
 
@@ -66,3 +70,5 @@ TEST(DiagramFixtures, boardsFromFiles)
     EXPECT_EQ(diagramDirection(cycles, fid(4), BoardMode::tree), ModeDirection::down);
     EXPECT_EQ(modeDeletionRepairs(cycles, context(), {fid(4), fid(5)}).size(), 0);
 }
+
+} // namespace diagram_fixture_tests

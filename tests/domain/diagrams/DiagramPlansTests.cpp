@@ -6,6 +6,10 @@
 
 #include <limits>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace diagram_plans_tests {
+
 using namespace wexly;
 using namespace wexly::diagram_test;
 
@@ -462,3 +466,5 @@ TEST(DiagramPlans, aRefusedPlanLeavesTheBoardAsItWas)
     EXPECT_FALSE(b.apply(plan->commands, person, plan->summary));
     EXPECT_EQ(b, before);
 }
+
+} // namespace diagram_plans_tests

@@ -7,6 +7,10 @@
 #include <cmath>
 #include <limits>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace diagram_queries_tests {
+
 using namespace wexly;
 using namespace wexly::diagram_test;
 
@@ -244,3 +248,5 @@ TEST(DiagramQueries, placementHelpers)
     EXPECT_EQ(containingFreeFrame(nested, {200, 200, 10, 10}, {id(2)}), id(3));
     EXPECT_EQ(containingFreeFrame(nested, {2000, 200, 10, 10}, {}), std::nullopt);
 }
+
+} // namespace diagram_queries_tests

@@ -12,6 +12,10 @@
 #include <memory>
 #include <random>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace free_canvas_tests {
+
 using namespace wexly;
 using namespace wexly::test;
 using C = BoardCommand;
@@ -386,3 +390,5 @@ TEST(FreeCanvas, ShiftingContentsMovesEveryNestedNode)
     EXPECT_TRUE(shiftingContents(board, uid(1), 0, 0).isEmpty());
     EXPECT_TRUE(shiftingContents(board, uid(4), 5, 5).isEmpty());
 }
+
+} // namespace free_canvas_tests

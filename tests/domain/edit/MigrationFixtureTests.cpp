@@ -16,6 +16,10 @@
 
 #include <memory>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace migration_fixture_tests {
+
 using namespace wexly;
 
 namespace {
@@ -169,3 +173,5 @@ TEST_F(MigrationFixtures, RetiredPresetsKeepEveryPathAndTextInTheirFrame)
     EXPECT_EQ(item->parent, uid(11));
     EXPECT_EQ(item->text(), QStringLiteral("道具をそろえる"));
 }
+
+} // namespace migration_fixture_tests

@@ -16,6 +16,10 @@
 #include <memory>
 #include <random>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace migration_repair_tests {
+
 using namespace wexly;
 using namespace wexly::test;
 
@@ -446,3 +450,5 @@ TEST_F(MigrationRepairs, RepairMarksFollowNodesThatMove)
     EXPECT_FALSE(board.nodes[1].editedBy.has_value());
     EXPECT_EQ(board.nodes[2].editedBy, agent);
 }
+
+} // namespace migration_repair_tests

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace cardinality_tests {
+
 using namespace wexly;
 
 TEST(Cardinality, Table)
@@ -37,3 +41,5 @@ TEST(Cardinality, Table)
     EXPECT_FALSE(decodeJSON<Cardinality>(JSONValue("Many")).hasValue());
     EXPECT_FALSE(decodeJSON<Cardinality>(JSONValue(1)).hasValue());
 }
+
+} // namespace cardinality_tests

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace entity_column_tests {
+
 using namespace wexly;
 
 namespace {
@@ -141,3 +145,5 @@ TEST(EntityMetrics, ColumnsProp)
     EXPECT_EQ(EntityMetrics::normalized(without), without);
     EXPECT_TRUE(EntityMetrics::columns(parse(R"({"columns": {"name": "x"}})").object()).isEmpty());
 }
+
+} // namespace entity_column_tests

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace er_layered_tests {
+
 using namespace wexly;
 using wexly::test::uid;
 
@@ -111,3 +115,5 @@ TEST(ERLayered, LongChains)
     EXPECT_EQ(placed.value(uid(1)).x, 10.0 * (count - 1));
     EXPECT_EQ(placed.value(uid(count)).x, 0.0);
 }
+
+} // namespace er_layered_tests

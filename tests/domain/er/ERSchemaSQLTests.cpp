@@ -6,6 +6,10 @@
 
 #include <QtCore/QDir>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace er_schemasql_tests {
+
 using namespace wexly;
 using wexly::test::dump;
 
@@ -143,3 +147,5 @@ TEST(ERSchemaSQL, HostileTexts)
     ASSERT_TRUE(twoLevels);
     EXPECT_EQ(twoLevels->tables.size(), 2);
 }
+
+} // namespace er_schemasql_tests

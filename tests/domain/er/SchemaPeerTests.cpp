@@ -24,6 +24,10 @@
 
 #include <algorithm>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace schema_peer_tests {
+
 using namespace wexly;
 using namespace wexly::test;
 
@@ -566,3 +570,5 @@ TEST(SchemaPeers, MermaidExportReadsBack)
         EXPECT_EQ(peerReading(result).join(u'\n').toStdString(), expected.join(u'\n').toStdString());
     }
 }
+
+} // namespace schema_peer_tests

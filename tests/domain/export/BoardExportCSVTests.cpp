@@ -9,6 +9,10 @@
 
 #include <limits>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace board_exportcsv_tests {
+
 using namespace wexly;
 using namespace wexly::test;
 
@@ -87,3 +91,5 @@ TEST(BoardExportJSON, BoardFileForm)
     ASSERT_FALSE(failed.hasValue());
     EXPECT_FALSE(failed.error().message().isEmpty());
 }
+
+} // namespace board_exportcsv_tests

@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace board_export_markdown_tests {
+
 using namespace wexly;
 using namespace wexly::test;
 
@@ -184,3 +188,5 @@ TEST(BoardExportMarkdown, WriteOneNode)
         EXPECT_EQ(lines, c.lines) << c.node << " at " << c.depth;
     }
 }
+
+} // namespace board_export_markdown_tests

@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace board_export_tests {
+
 using namespace wexly;
 using namespace wexly::test;
 
@@ -176,3 +180,5 @@ TEST(BoardExport, ListsAndLines)
     EXPECT_EQ(BoardExport::splitLines(u" x \n\n"), QStringList({" x "}));
     EXPECT_TRUE(BoardExport::splitLines(u"").isEmpty());
 }
+
+} // namespace board_export_tests

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace er_schema_export_tests {
+
 using namespace wexly;
 using namespace wexly::test;
 
@@ -181,3 +185,5 @@ TEST(ERSchemaExport, RelationTexts)
             << c.label;
     }
 }
+
+} // namespace er_schema_export_tests

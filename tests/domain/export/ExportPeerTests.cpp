@@ -15,6 +15,10 @@
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QXmlStreamReader>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace export_peer_tests {
+
 using namespace wexly;
 using namespace wexly::test;
 
@@ -199,3 +203,5 @@ TEST(ExportPeers, JSONReadsBackEqual)
     ASSERT_TRUE(read.hasValue());
     EXPECT_EQ(*read, withWholeSecondDates(board));
 }
+
+} // namespace export_peer_tests

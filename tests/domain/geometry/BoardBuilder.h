@@ -26,13 +26,14 @@ inline void PrintTo(const Rect& r, std::ostream* out)
 
 namespace wexly::test {
 
-inline QUuid uid(int n) { return QUuid(uint(n), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0); }
+// An id whose first field is n and every other field zero (no version bits, unlike uid()).
+inline QUuid plainUid(int n) { return QUuid(uint(n), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0); }
 
 inline QList<QUuid> ids(std::initializer_list<int> numbers)
 {
     QList<QUuid> result;
     for (int n : numbers)
-        result.append(uid(n));
+        result.append(plainUid(n));
     return result;
 }
 
@@ -49,11 +50,11 @@ struct BoardBuilder {
                    const char* props = "{}")
     {
         BoardNode n;
-        n.id = uid(id);
+        n.id = plainUid(id);
         n.kind = kind;
         n.frame = frame;
         if (parent)
-            n.parent = uid(*parent);
+            n.parent = plainUid(*parent);
         const auto json = JSONValue::parse(QByteArrayView(props));
         EXPECT_TRUE(json.has_value()) << props;
         n.props = json ? json->objectValue().value_or(JSONObject()) : JSONObject();
@@ -72,9 +73,9 @@ struct BoardBuilder {
                     std::optional<QString> label = std::nullopt)
     {
         BoardEdge e;
-        e.id = uid(id);
-        e.from = uid(from);
-        e.to = uid(to);
+        e.id = plainUid(id);
+        e.from = plainUid(from);
+        e.to = plainUid(to);
         e.kind = kind;
         e.label = label;
         board.edges.append(e);
@@ -86,7 +87,7 @@ struct BoardBuilder {
 inline std::optional<Rect> framed(const BoardCommand& command, int id)
 {
     const auto* u = std::get_if<BoardCommand::Update>(&command.value);
-    if (!u || u->id != uid(id))
+    if (!u || u->id != plainUid(id))
         return std::nullopt;
     return u->frame;
 }

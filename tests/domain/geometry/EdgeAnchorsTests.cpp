@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace edge_anchors_tests {
+
 using namespace wexly;
 using Side = EdgeRoute::Side;
 
@@ -135,3 +139,5 @@ TEST(EdgeRoute, SidesOfAnEdge)
     flow.toSide = Side::bottom;
     EXPECT_EQ(EdgeRoute::sides(flow, a, farRight), (std::pair{Side::right, Side::bottom}));
 }
+
+} // namespace edge_anchors_tests

@@ -8,6 +8,10 @@
 #include <cmath>
 #include <numbers>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace edge_route_tests {
+
 using namespace wexly;
 using Side = EdgeRoute::Side;
 
@@ -222,3 +226,5 @@ TEST(EdgeRoute, EqualRoutesHashAlike)
     b.waypoints = {{1, 1}};
     EXPECT_NE(a, b);
 }
+
+} // namespace edge_route_tests

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace layout_core_tests {
+
 using namespace wexly;
 using namespace wexly::LayoutCore;
 
@@ -188,3 +192,5 @@ TEST(LayoutCoreLongChains, TenThousandNodesNeedNoDeepRecursion)
     const Placement c = layeredGraph(items, chain, {0, 0}, 16, false);
     EXPECT_DOUBLE_EQ(c.rects[n - 1].minX(), double(n - 1) * 92);
 }
+
+} // namespace layout_core_tests

@@ -7,6 +7,10 @@
 #include <limits>
 #include <random>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace node_grid_tests {
+
 using namespace wexly;
 
 // Whatever the rectangles, every one that meets a query area is among its candidates.
@@ -39,3 +43,5 @@ TEST(NodeGrid, CandidatesCoverEveryRectangleThatMeetsTheArea)
     EXPECT_FALSE(std::binary_search(far.begin(), far.end(), 0));
     EXPECT_TRUE(NodeGrid(QList<Rect>()).near(Rect(0, 0, 10, 10)).empty());
 }
+
+} // namespace node_grid_tests

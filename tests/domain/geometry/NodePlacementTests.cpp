@@ -29,7 +29,7 @@ TEST(NodePlacement, NonFiniteOrderCountsAsAbsent)
     std::reverse(nodes.begin(), nodes.end());
     std::sort(nodes.begin(), nodes.end(), [](const BoardNode& x, const BoardNode& y) { return NodePlacement::readingOrder(x, y); });
     for (int i = 0; i < nodes.size(); ++i)
-        EXPECT_EQ(nodes[i].id, uid(i + 1));
+        EXPECT_EQ(nodes[i].id, plainUid(i + 1));
 }
 
 } // namespace

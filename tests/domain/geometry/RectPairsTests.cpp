@@ -5,6 +5,10 @@
 
 #include <random>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace rect_pairs_tests {
+
 using namespace wexly;
 
 namespace {
@@ -63,3 +67,5 @@ TEST(RectPairs, StackedRectanglesAllMeet)
     marked[0] = true;
     EXPECT_EQ(RectPairs::countIntersecting(stacked, marked), 2999);
 }
+
+} // namespace rect_pairs_tests

@@ -7,6 +7,10 @@
 
 #include <limits>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace screen_rect_index_tests {
+
 using namespace wexly;
 using wexly::test::uid;
 
@@ -68,3 +72,5 @@ TEST(ScreenRectIndexTests, RectsNearReturnsEachIdOnceAndNeverExcludedOnes)
     EXPECT_EQ(index.rects(Rect(-1e9, -1e9, 2e9, 2e9)), (QList<Rect>{spanning, far, huge}));
     EXPECT_TRUE(index.rects(Rect(0, std::numeric_limits<double>::infinity(), 10, 10)).isEmpty());
 }
+
+} // namespace screen_rect_index_tests

@@ -18,6 +18,10 @@
 
 #include <memory>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace shape_report_golden_tests {
+
 using namespace wexly;
 
 namespace {
@@ -67,3 +71,5 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, ReportGolden,
                              name.remove(u'-');
                              return name.toStdString();
                          });
+
+} // namespace shape_report_golden_tests

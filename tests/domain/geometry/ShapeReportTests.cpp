@@ -10,6 +10,10 @@
 #include <limits>
 #include <memory>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace shape_report_tests {
+
 using namespace wexly;
 using namespace wexly::test;
 
@@ -112,7 +116,7 @@ TEST_F(ReportTest, OverlapsInPilesAndCrowds)
         for (int i = 0; i < c.count; ++i) {
             const double x = c.stacked ? 10 : 10 + 200.0 * i;
             b.note(10 + i, {x, 10, 100, 100}, c.inFrame ? std::optional(1) : std::nullopt);
-            touched.insert(uid(10 + i));
+            touched.insert(plainUid(10 + i));
         }
         const ShapeReport r = ShapeReport::make(b.board, touched);
         EXPECT_EQ(r.overlaps, c.overlaps);
@@ -287,3 +291,5 @@ TEST_F(ReportTest, FramesThatAreNotFiniteStillGiveAReport)
     EXPECT_EQ(r.looseTopLevel, 1);
     EXPECT_TRUE(r.text().startsWith(QStringLiteral("形:\n")));
 }
+
+} // namespace shape_report_tests

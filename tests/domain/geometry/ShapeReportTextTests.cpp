@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace shape_report_text_tests {
+
 using namespace wexly;
 
 namespace {
@@ -99,3 +103,5 @@ TEST(ShapeReportName, EdgeLabelSizeCountsCharacters)
     EXPECT_EQ(ShapeReport::edgeLabelSize(QStringLiteral("a\r\nb")), (Size{37, 22}));
     EXPECT_EQ(ShapeReport::edgeLabelSize(QStringLiteral("😀e\u0301")), (Size{42, 22}));
 }
+
+} // namespace shape_report_text_tests

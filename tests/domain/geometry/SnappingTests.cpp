@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace snapping_tests {
+
 using namespace wexly;
 using Axis = Snapping::Axis;
 using Edge = Snapping::Edge;
@@ -183,3 +187,5 @@ TEST(Snapping, EmptinessIgnoresTheOffset)
     EXPECT_FALSE(same.isEmpty());
     EXPECT_NE(r, same);
 }
+
+} // namespace snapping_tests

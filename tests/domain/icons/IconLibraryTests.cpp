@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace icon_library_tests {
+
 using namespace wexly;
 
 namespace {
@@ -147,3 +151,5 @@ TEST(IconLibraryTests, OutlinesFitTheIconSquare)
             << qPrintable(name);
     }
 }
+
+} // namespace icon_library_tests

@@ -5,6 +5,10 @@
 
 #include <cmath>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace svg_path_tests {
+
 using namespace wexly;
 
 namespace {
@@ -118,3 +122,5 @@ TEST(SVGPathTests, Arcs)
     // A missing flag ends the parse before the arc.
     expectSteps("M0 0A5 5 0 2 0 10 0", {{'M', 0, 0}});
 }
+
+} // namespace svg_path_tests

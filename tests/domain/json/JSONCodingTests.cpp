@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace json_coding_tests {
+
 using namespace wexly;
 
 namespace sample {
@@ -157,3 +161,5 @@ TEST(JSONCoding, NonFiniteNumbersFailTheRecord)
     record.width = std::numeric_limits<double>::infinity();
     EXPECT_EQ(encodeJSONText(record, true), std::nullopt);
 }
+
+} // namespace json_coding_tests

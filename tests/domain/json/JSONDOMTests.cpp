@@ -7,6 +7,10 @@
 
 #include <QtCore/QRandomGenerator>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace jsondom_tests {
+
 using namespace wexly;
 
 namespace {
@@ -175,3 +179,5 @@ TEST(JSONDOM, RepeatedSmallContainersReadAsTheirOwnContent)
         EXPECT_EQ(parsed->array()[i], *alone) << container.toStdString();
     }
 }
+
+} // namespace jsondom_tests

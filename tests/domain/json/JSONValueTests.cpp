@@ -9,6 +9,10 @@
 #include <cstring>
 #include <limits>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace json_value_tests {
+
 using namespace wexly;
 
 namespace {
@@ -281,3 +285,5 @@ TEST(JSONValue, CopiesAreIndependent)
     EXPECT_EQ(before.object().size(), 1);
     EXPECT_EQ(JSONValue(base).object().size(), 2);
 }
+
+} // namespace json_value_tests

@@ -6,15 +6,19 @@
 
 #include <gtest/gtest.h>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace board_band_tests {
+
 using namespace wexly;
 using namespace wexly::test;
 using namespace wexly::LayoutEngine;
 
 namespace {
 
-IdSet relayout(Board& board, int frame) { return relayoutBand(board, uid(frame), board.makeIndex()); }
+IdSet relayout(Board& board, int frame) { return relayoutBand(board, plainUid(frame), board.makeIndex()); }
 
-const BoardNode& at(const Board& board, int id) { return *board.node(uid(id)); }
+const BoardNode& at(const Board& board, int id) { return *board.node(plainUid(id)); }
 
 QString prop(const Board& board, int id, const char16_t* key)
 {
@@ -58,7 +62,7 @@ TEST(BoardBand, EveryBandKindGetsDefaultsAndItsHeaders)
         BoardBuilder b;
         b.frame(1, Rect({0, 0}, c.frame), std::nullopt, c.props);
         EXPECT_TRUE(isBand(b.board.nodes[0]));
-        EXPECT_TRUE(relayout(b.board, 1).contains(uid(1)));
+        EXPECT_TRUE(relayout(b.board, 1).contains(plainUid(1)));
         const BoardNode& f = at(b.board, 1);
         EXPECT_EQ(f.stringProp(c.namesKey), c.names);
         EXPECT_EQ(*f.props.find(u"laneSizes"), numbers({c.laneSize}));
@@ -93,7 +97,7 @@ TEST(BoardBand, StoredSizesAreReadLeniently)
     BoardBuilder b;
     b.frame(1, Rect(0, 0, 20 + 120 + 200 + 20, 20 + 30 + 320 + 20), std::nullopt,
             R"({"mode":"swimlane","lanes":" A | |B\t","steps":"S","stepSizes":[200],"laneSizes":[160,160]})");
-    EXPECT_TRUE(relayout(b.board, 1).contains(uid(1)));
+    EXPECT_TRUE(relayout(b.board, 1).contains(plainUid(1)));
     EXPECT_EQ(prop(b.board, 1, u"lanes"), QStringLiteral("A|B"));
 }
 
@@ -285,7 +289,9 @@ TEST(BoardBand, ParentLoopsThroughACardEnd)
     b.frame(2, Rect(100, 10, 50, 40), 1);
     b.note(3, Rect(110, 20, 10, 10), 2);
     const IdSet touched = relayout(b.board, 1);
-    EXPECT_TRUE(touched.contains(uid(2)));
-    EXPECT_TRUE(touched.contains(uid(3)));
+    EXPECT_TRUE(touched.contains(plainUid(2)));
+    EXPECT_TRUE(touched.contains(plainUid(3)));
     EXPECT_EQ(at(b.board, 2).frame.origin, (Point{140, 78}));
 }
+
+} // namespace board_band_tests

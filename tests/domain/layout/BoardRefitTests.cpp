@@ -11,6 +11,10 @@
 
 #include <memory>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace board_refit_tests {
+
 using namespace wexly;
 using namespace wexly::test;
 
@@ -161,3 +165,5 @@ TEST_F(BoardRefitTest, TablesTakeTheSizeTheirMetricsSay)
     EXPECT_FALSE(moved.props.contains(u"widths"));
     EXPECT_EQ(updated(frameAt(1, Rect(0, 0, 10, 10)), R"({"text":"x"})").frame, Rect(0, 0, 10, 10));
 }
+
+} // namespace board_refit_tests

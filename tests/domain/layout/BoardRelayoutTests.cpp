@@ -14,6 +14,10 @@
 #include <memory>
 #include <random>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace board_relayout_tests {
+
 using namespace wexly;
 using namespace wexly::test;
 
@@ -21,7 +25,7 @@ namespace {
 
 IdSet run(Board& board, int frame, bool givenWidth = false, bool planning = false)
 {
-    return relayout(board, uid(frame), board.makeIndex(), givenWidth, planning);
+    return relayout(board, plainUid(frame), board.makeIndex(), givenWidth, planning);
 }
 
 } // namespace
@@ -38,7 +42,7 @@ TEST(BoardRelayout, OnlyFramesOutsidePlanningBandsAreLaidOut)
     EXPECT_TRUE(run(b.board, 2, false, true).isEmpty());
     EXPECT_EQ(b.board, before);
     // Outside planning the band relayout runs.
-    EXPECT_TRUE(run(b.board, 2).contains(uid(2)));
+    EXPECT_TRUE(run(b.board, 2).contains(plainUid(2)));
 }
 
 TEST(BoardRelayout, MovedChildFramesCarryTheirContents)
@@ -55,10 +59,10 @@ TEST(BoardRelayout, MovedChildFramesCarryTheirContents)
 
     const IdSet touched = run(b.board, 1);
     // Reading order puts the labelled frame (top 200) first: 28 above it.
-    EXPECT_EQ(b.board.node(uid(3))->frame, Rect(20, 48, 100, 60));
-    EXPECT_EQ(b.board.node(uid(4))->frame, Rect(30, 58, 60, 30));
-    EXPECT_EQ(b.board.node(uid(5))->frame, Rect(35, 63, 10, 10));
-    EXPECT_EQ(b.board.node(uid(2))->frame, Rect(20, 124, 100, 50));
+    EXPECT_EQ(b.board.node(plainUid(3))->frame, Rect(20, 48, 100, 60));
+    EXPECT_EQ(b.board.node(plainUid(4))->frame, Rect(30, 58, 60, 30));
+    EXPECT_EQ(b.board.node(plainUid(5))->frame, Rect(35, 63, 10, 10));
+    EXPECT_EQ(b.board.node(plainUid(2))->frame, Rect(20, 124, 100, 50));
     EXPECT_EQ(touched, idSet({1, 2, 3, 4, 5}));
 
     // Laid out again nothing moves, and the unchanged frame is not touched.
@@ -74,8 +78,8 @@ TEST(BoardRelayout, TreeFramesReadTheBoardEdges)
     b.note(3, Rect(0, 0, 100, 50), 1);
     b.edge(10, 3, 2, EdgeKind::hierarchy);
     run(b.board, 1);
-    EXPECT_EQ(b.board.node(uid(3))->frame, Rect(20, 20, 100, 50));
-    EXPECT_EQ(b.board.node(uid(2))->frame, Rect(20, 110, 100, 50));
+    EXPECT_EQ(b.board.node(plainUid(3))->frame, Rect(20, 20, 100, 50));
+    EXPECT_EQ(b.board.node(plainUid(2))->frame, Rect(20, 110, 100, 50));
 }
 
 TEST(BoardRelayout, LinksJoinTheChildrenThatHoldTheEnds)
@@ -96,13 +100,13 @@ TEST(BoardRelayout, LinksJoinTheChildrenThatHoldTheEnds)
     b.edge(52, 20, 21); // inside 2 only
     b.edge(53, 4, 99);  // to a node outside the frame
     const Board::Index index = b.board.makeIndex();
-    const QList<BoardNode> kids = b.board.children(uid(1), index);
+    const QList<BoardNode> kids = b.board.children(plainUid(1), index);
     const LayoutEngine::Links expected = links({{2, 3}});
-    EXPECT_EQ(layoutLinks(b.board, uid(1), kids, &index), expected);
-    EXPECT_EQ(layoutLinks(b.board, uid(1), kids, nullptr), expected);
-    EXPECT_TRUE(layoutLinks(b.board, uid(1), {kids[0]}, &index).isEmpty());
+    EXPECT_EQ(layoutLinks(b.board, plainUid(1), kids, &index), expected);
+    EXPECT_EQ(layoutLinks(b.board, plainUid(1), kids, nullptr), expected);
+    EXPECT_TRUE(layoutLinks(b.board, plainUid(1), {kids[0]}, &index).isEmpty());
     b.board.edges.clear();
-    EXPECT_TRUE(layoutLinks(b.board, uid(1), kids, &index).isEmpty());
+    EXPECT_TRUE(layoutLinks(b.board, plainUid(1), kids, &index).isEmpty());
 }
 
 TEST(BoardRelayout, SlideHTMLNeedsMoreThanWhiteSpace)
@@ -189,20 +193,22 @@ TEST(BoardRelayout, FramesThatPlaceNothingKeepTheEnginesAnswer)
 
         Board expected = b.board;
         const Board::Index index = expected.makeIndex();
-        const BoardNode frame = *expected.node(uid(target));
+        const BoardNode frame = *expected.node(plainUid(target));
         if (isBand(frame))
             continue; // bands have their own relayout
-        const QList<BoardNode> kids = expected.children(uid(target), index);
+        const QList<BoardNode> kids = expected.children(plainUid(target), index);
         const LayoutEngine::Result result =
-            LayoutEngine::arrange(frame, kids, {}, layoutLinks(expected, uid(target), kids, &index), givenWidth);
+            LayoutEngine::arrange(frame, kids, {}, layoutLinks(expected, plainUid(target), kids, &index), givenWidth);
         EXPECT_TRUE(result.children.isEmpty());
         IdSet expectedTouched;
         if (!(result.frame == frame.frame)) {
-            expected.nodes[index.position.value(uid(target))].frame = result.frame;
-            expectedTouched.insert(uid(target));
+            expected.nodes[index.position.value(plainUid(target))].frame = result.frame;
+            expectedTouched.insert(plainUid(target));
         }
 
         EXPECT_EQ(run(b.board, target, givenWidth), expectedTouched);
         EXPECT_EQ(b.board, expected);
     }
 }
+
+} // namespace board_relayout_tests

@@ -16,7 +16,7 @@ namespace {
 
 using test::BoardBuilder;
 using test::propsOf;
-using test::uid;
+using test::plainUid;
 
 class FrameRelayoutTest : public test::FixedTextTest {};
 
@@ -34,12 +34,12 @@ TEST_F(FrameRelayoutTest, ParentLoopsThroughTheLaidOutFrameEnd)
     const Board::Index index = b.board.makeIndex();
     for (int id : {1, 2, 3}) {
         for (bool givenWidth : {false, true}) {
-            const IdSet touched = relayout(b.board, uid(id), index, givenWidth, false);
+            const IdSet touched = relayout(b.board, plainUid(id), index, givenWidth, false);
             for (const QUuid& t : touched)
                 EXPECT_TRUE(index.position.contains(t));
         }
-        const QList<BoardNode> kids = b.board.children(uid(id), index);
-        EXPECT_EQ(layoutLinks(b.board, uid(id), kids, &index), layoutLinks(b.board, uid(id), kids, nullptr));
+        const QList<BoardNode> kids = b.board.children(plainUid(id), index);
+        EXPECT_EQ(layoutLinks(b.board, plainUid(id), kids, &index), layoutLinks(b.board, plainUid(id), kids, nullptr));
     }
 }
 
@@ -66,18 +66,18 @@ TEST_F(FrameRelayoutTest, MeasuredSlotsPlaceTheSlideChildren)
 
     // A planning pass leaves the slots alone.
     Board planned = before;
-    EXPECT_TRUE(relayout(planned, uid(1), planned.makeIndex(), false, true).isEmpty());
+    EXPECT_TRUE(relayout(planned, plainUid(1), planned.makeIndex(), false, true).isEmpty());
     EXPECT_EQ(planned, before);
 
-    const IdSet touched = relayout(b.board, uid(1), b.board.makeIndex(), false, false);
+    const IdSet touched = relayout(b.board, plainUid(1), b.board.makeIndex(), false, false);
     EXPECT_EQ(touched, test::idSet({2, 3, 4}));
     // The slot lies at (300, 200, 600, 200) on the board: centred across, kept to the top
     // below the 28-point label band.
-    EXPECT_EQ(b.board.node(uid(2))->frame, Rect(500, 228, 200, 300));
-    EXPECT_EQ(b.board.node(uid(3))->frame, Rect(510, 238, 20, 20));
-    EXPECT_EQ(b.board.node(uid(4))->frame, Rect(1150, 760, 100, 80));
+    EXPECT_EQ(b.board.node(plainUid(2))->frame, Rect(500, 228, 200, 300));
+    EXPECT_EQ(b.board.node(plainUid(3))->frame, Rect(510, 238, 20, 20));
+    EXPECT_EQ(b.board.node(plainUid(4))->frame, Rect(1150, 760, 100, 80));
     for (int id : {1, 5, 6, 7})
-        EXPECT_EQ(b.board.node(uid(id))->frame, before.node(uid(id))->frame) << id;
+        EXPECT_EQ(b.board.node(plainUid(id))->frame, before.node(plainUid(id))->frame) << id;
 }
 
 TEST_F(FrameRelayoutTest, UnmeasuredSlidesUseTheNativeSlideLayout)
@@ -92,8 +92,8 @@ TEST_F(FrameRelayoutTest, UnmeasuredSlidesUseTheNativeSlideLayout)
     b.frame(1, {40, 60, 960, 540}).props =
         JSONObject{{QStringLiteral("slide"), JSONValue("16:9")}, {QStringLiteral("html"), JSONValue(html)}};
     b.note(2, {0, 0, 40, 32}, 1, R"({"slot": "main"})");
-    relayout(b.board, uid(1), b.board.makeIndex(), false, false);
-    const Rect placed = b.board.node(uid(2))->frame;
+    relayout(b.board, plainUid(1), b.board.makeIndex(), false, false);
+    const Rect placed = b.board.node(plainUid(2))->frame;
     EXPECT_NEAR(placed.midX(), 40 + slot.midX(), 0.5);
     EXPECT_NEAR(placed.midY(), 60 + slot.midY(), 0.5);
 }

@@ -15,6 +15,10 @@
 #include <set>
 #include <string>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace layered_crossing_tests {
+
 using namespace wexly;
 using namespace wexly::LayoutCore;
 
@@ -121,3 +125,5 @@ TEST(LayeredCrossings, CountsProperCrossingsOfStraightEdges)
     EXPECT_EQ(straightCrossings(rects, {{0, 3}, {2, 1}}), 0); // parallel
     EXPECT_EQ(straightCrossings(rects, {{0, 9}, {2, 3}}), 0); // an end that does not exist
 }
+
+} // namespace layered_crossing_tests

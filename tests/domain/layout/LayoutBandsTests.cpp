@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace layout_bands_tests {
+
 using namespace wexly;
 using namespace wexly::test;
 using namespace wexly::LayoutEngine;
@@ -221,3 +225,5 @@ TEST(LayoutLegacy, DownwardLanesAreTheTransposedGrid)
     const BoardNode right = frameAt(100, Rect(10, 20, 400, 300), R"({"mode":"swimlane","lanes":"L1|L2"})");
     EXPECT_EQ(legacyLanesGrid(right, kids), lanesGridCore(right, kids, 120, 30));
 }
+
+} // namespace layout_bands_tests

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace layout_engine_tests {
+
 using namespace wexly;
 using namespace wexly::test;
 using LayoutEngine::arrange;
@@ -240,3 +244,5 @@ TEST(LayoutArrange, LongChainsLayOutWithoutDeepRecursion)
         EXPECT_TRUE(r.frame.isFinite());
     }
 }
+
+} // namespace layout_engine_tests

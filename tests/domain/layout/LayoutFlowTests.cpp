@@ -7,6 +7,10 @@
 
 #include <random>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace layout_flow_tests {
+
 using namespace wexly;
 using namespace wexly::test;
 
@@ -218,3 +222,5 @@ TEST(LayoutColumns, FastBalancingFindsTheExhaustiveSplits)
     ASSERT_EQ(starts.size(), 1000u);
     EXPECT_TRUE(std::is_sorted(starts.begin(), starts.end()));
 }
+
+} // namespace layout_flow_tests

@@ -6,6 +6,10 @@
 
 #include <memory>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace layout_placement_tests {
+
 using namespace wexly;
 using namespace wexly::test;
 using namespace wexly::LayoutEngine;
@@ -160,3 +164,5 @@ TEST(LayoutPlacement, StretchingAndWidthsSetByTheParent)
         EXPECT_EQ(widthSetByParent(c.child, frameAt(2, Rect(), c.parent)), c.set) << c.parent;
     }
 }
+
+} // namespace layout_placement_tests

@@ -31,11 +31,11 @@ inline LayoutEngine::Links links(std::initializer_list<std::pair<int, int>> pair
 {
     LayoutEngine::Links out;
     for (const auto& [a, b] : pairs)
-        out.insert(LayoutEngine::Link(uid(a), uid(b)));
+        out.insert(LayoutEngine::Link(plainUid(a), plainUid(b)));
     return out;
 }
 
 // The rectangle placed for node `id`, or an empty one at the origin when none was.
-inline Rect placed(const IdMap<Rect>& rects, int id) { return rects.value(uid(id), Rect(-1e9, -1e9, 0, 0)); }
+inline Rect placed(const IdMap<Rect>& rects, int id) { return rects.value(plainUid(id), Rect(-1e9, -1e9, 0, 0)); }
 
 } // namespace wexly::test

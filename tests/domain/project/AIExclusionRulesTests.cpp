@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace ai_exclusion_rules_tests {
+
 using namespace wexly;
 
 namespace {
@@ -70,3 +74,5 @@ TEST(AIExclusionRules, firstMatchingPatternOfTheListDecidesAndEmptyListHidesNoth
 }
 
 } // namespace
+
+} // namespace ai_exclusion_rules_tests

@@ -11,6 +11,10 @@
 #include <cmath>
 #include <functional>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace board_history_records_tests {
+
 using namespace wexly;
 using namespace wexly::test;
 
@@ -177,3 +181,5 @@ TEST(BoardVersion, authorsAreLastEditorsAfterTheDateDistinctInNodeOrder)
 }
 
 } // namespace
+
+} // namespace board_history_records_tests

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace project_facts_tests {
+
 // Cases name only the fields of the facts they set.
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
@@ -159,3 +163,5 @@ TEST(ProjectFacts, equalityAndHashCoverEveryField)
 }
 
 } // namespace
+
+} // namespace project_facts_tests

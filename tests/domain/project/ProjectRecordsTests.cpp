@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace project_records_tests {
+
 using namespace wexly;
 
 namespace {
@@ -104,3 +108,5 @@ TEST(LocalRecords, writeFieldOrderEscapedSlashesAndReadEitherForm)
 }
 
 } // namespace
+
+} // namespace project_records_tests

@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace starter_tests {
+
 // Cases name only the fields of the facts they set.
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
@@ -362,3 +366,5 @@ TEST(Starter, playbookOfAStarterWithEmptyFields)
 }
 
 } // namespace
+
+} // namespace starter_tests

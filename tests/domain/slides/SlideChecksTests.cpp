@@ -10,6 +10,10 @@
 
 #include <gtest/gtest.h>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace slide_checks_tests {
+
 using namespace wexly;
 using namespace wexly::test;
 
@@ -328,3 +332,5 @@ TEST(SlideChecksTest, ManyUnclosedStyleTagsStayLinear)
     const QString closed = QStringLiteral("<style a>").repeated(200000) + QStringLiteral("</style>tail");
     EXPECT_EQ(SlideChecks::visibleHTML(closed), QStringLiteral("tail"));
 }
+
+} // namespace slide_checks_tests

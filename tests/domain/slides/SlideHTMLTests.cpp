@@ -5,6 +5,10 @@
 
 #include <QtCore/QMap>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace slidehtml_tests {
+
 using namespace wexly;
 
 namespace {
@@ -210,3 +214,5 @@ TEST(SlideHTMLTests, UnendedTagsAreText)
         EXPECT_EQ(SlideHTML::parse(html).root.plainText(), html);
     }
 }
+
+} // namespace slidehtml_tests

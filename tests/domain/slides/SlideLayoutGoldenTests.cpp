@@ -16,6 +16,10 @@
 #include <optional>
 #include <string>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace slide_layout_golden_tests {
+
 using namespace wexly;
 
 namespace {
@@ -88,3 +92,5 @@ TEST(GoldenFiles, AreRewrittenOnlyWhenAskedAndNeverUnderCI)
     set("WEXLY_UPDATE_GOLDENS", update ? update->constData() : nullptr);
     set("CI", ci ? ci->constData() : nullptr);
 }
+
+} // namespace slide_layout_golden_tests

@@ -15,6 +15,10 @@
 #include <thread>
 #include <vector>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace slide_layout_tests {
+
 using namespace wexly;
 using namespace wexly::SlideLayout;
 
@@ -560,3 +564,5 @@ TEST_F(SlideLayoutTest, LayoutsFromSeveralThreadsAgree)
         thread.join();
     EXPECT_EQ(mismatches, 0);
 }
+
+} // namespace slide_layout_tests

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace slide_slot_cache_tests {
+
 using namespace wexly;
 
 TEST(SlideSlotCache, KeysAndChanges)
@@ -36,3 +40,5 @@ TEST(SlideSlotCache, StartsOverPastItsLimit)
     EXPECT_TRUE(SlideSlotCache::slotsOf(html(449), 960, 540).has_value());
     EXPECT_FALSE(SlideSlotCache::slotsOf(html(0), 960, 540).has_value());
 }
+
+} // namespace slide_slot_cache_tests

@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace slides_tests {
+
 using namespace wexly;
 
 namespace {
@@ -234,3 +238,5 @@ TEST(Slides, NotesBand)
     EXPECT_EQ(Slides::notesBand(narrow), 6 * 20 + 36);
     EXPECT_EQ(Slides::notesBand(node(1, R"({"notes": "x"})", {0, 0, 960, 540})), 0);
 }
+
+} // namespace slides_tests

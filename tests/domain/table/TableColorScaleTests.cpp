@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace table_color_scale_tests {
+
 using namespace wexly;
 using namespace wexly::test;
 
@@ -120,3 +124,5 @@ TEST(TableColorScale, Amounts)
     EXPECT_FALSE(TableColorScale::amount(amounts, 0, 0).has_value());
     EXPECT_FALSE(TableColorScale::amount(std::nullopt, 1, 0).has_value());
 }
+
+} // namespace table_color_scale_tests

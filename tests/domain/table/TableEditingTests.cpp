@@ -8,6 +8,10 @@
 
 #include <functional>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace table_editing_tests {
+
 using namespace wexly;
 using namespace wexly::test;
 namespace TM = wexly::TableMetrics;
@@ -281,3 +285,5 @@ TEST(TableEditing, LimitsBoundGrowthOnly)
     EXPECT_EQ(TM::writing(full, TM::maxRows(), 0, TM::Rows{{"out"}}), full);
     EXPECT_EQ(TM::addingRow(full, 0), full);
 }
+
+} // namespace table_editing_tests

@@ -12,6 +12,10 @@
 #include <thread>
 #include <vector>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace table_model_tests {
+
 using namespace wexly;
 using namespace wexly::test;
 namespace TM = wexly::TableMetrics;
@@ -345,3 +349,5 @@ TEST(TableReaders, CellRangeCorners)
     EXPECT_EQ(huge.rows(), std::numeric_limits<qint64>::max());
     EXPECT_FALSE(TM::Merge({std::numeric_limits<qint64>::max(), 0, 5, 1}).contains(0, 0));
 }
+
+} // namespace table_model_tests

@@ -14,6 +14,10 @@
 #include <functional>
 #include <random>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace table_sizing_tests {
+
 using namespace wexly;
 using namespace wexly::test;
 namespace TM = wexly::TableMetrics;
@@ -670,3 +674,5 @@ TEST(TableSizes, EditedAndShortLivedPropsAreMeasuredAsTheirOwn)
             edited.insert(QStringLiteral("cells"), randomCells());
     }
 }
+
+} // namespace table_sizing_tests

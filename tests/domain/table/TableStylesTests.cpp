@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace table_styles_tests {
+
 using namespace wexly;
 using namespace wexly::test;
 namespace TM = wexly::TableMetrics;
@@ -166,3 +170,5 @@ TEST(TableStyles, StylingAndClearingRectangles)
     EXPECT_TRUE(TM::isPlain(0, 0, one));
     EXPECT_FALSE(TM::isPlain(1, 1, one));
 }
+
+} // namespace table_styles_tests

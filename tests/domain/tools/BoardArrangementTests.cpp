@@ -12,6 +12,10 @@
 #include <cstring>
 #include <limits>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace board_arrangement_tests {
+
 using namespace wexly;
 using namespace wexly::test;
 
@@ -79,8 +83,8 @@ TEST(BoardArrangement, UnavailableReasons)
     }
     const QList<BoardNode> roots = BoardArrangement::roots(b.board, ids({15, 7, 13, 14}));
     ASSERT_EQ(roots.size(), 2);
-    EXPECT_EQ(roots[0].id, uid(7)); // board order
-    EXPECT_EQ(roots[1].id, uid(13));
+    EXPECT_EQ(roots[0].id, plainUid(7)); // board order
+    EXPECT_EQ(roots[1].id, plainUid(13));
 }
 
 TEST(BoardArrangement, RootsEndOnLoopingParents)
@@ -115,13 +119,13 @@ TEST(BoardArrangement, Alignment)
     for (const Case& c : cases) {
         const auto plan = BoardArrangement(c.arrangement).plan(b.board, ids({1, 2, 3}), 24);
         ASSERT_TRUE(plan) << c.arrangement;
-        EXPECT_EQ(plan->frames.value(uid(1)), c.a) << c.arrangement;
-        EXPECT_EQ(plan->frames.value(uid(2)), c.b) << c.arrangement;
-        EXPECT_EQ(plan->frames.value(uid(3)), c.c) << c.arrangement;
+        EXPECT_EQ(plan->frames.value(plainUid(1)), c.a) << c.arrangement;
+        EXPECT_EQ(plan->frames.value(plainUid(2)), c.b) << c.arrangement;
+        EXPECT_EQ(plan->frames.value(plainUid(3)), c.c) << c.arrangement;
         // One update per root that moves, in board order.
         qsizetype moved = 0;
         for (int n = 1; n <= 3; ++n)
-            moved += plan->frames.value(uid(n)) != b.board.nodes[n - 1].frame;
+            moved += plan->frames.value(plainUid(n)) != b.board.nodes[n - 1].frame;
         ASSERT_EQ(plan->commands.size(), moved) << c.arrangement;
     }
 
@@ -144,15 +148,15 @@ TEST(BoardArrangement, EqualSpacing)
     b.note(4, {0, 200, 10, 20});
     const auto across = BoardArrangement(BoardArrangement::horizontalSpacing).plan(b.board, ids({1, 2, 3}), 24);
     ASSERT_TRUE(across);
-    EXPECT_EQ(across->frames.value(uid(1)), Rect(0, 0, 20, 10));
-    EXPECT_EQ(across->frames.value(uid(2)), Rect(25, 50, 150, 10));
-    EXPECT_EQ(across->frames.value(uid(3)), Rect(180, 100, 20, 10)); // right edge on the bounds' right edge
+    EXPECT_EQ(across->frames.value(plainUid(1)), Rect(0, 0, 20, 10));
+    EXPECT_EQ(across->frames.value(plainUid(2)), Rect(25, 50, 150, 10));
+    EXPECT_EQ(across->frames.value(plainUid(3)), Rect(180, 100, 20, 10)); // right edge on the bounds' right edge
 
     const auto down = BoardArrangement(BoardArrangement::verticalSpacing).plan(b.board, ids({1, 3, 4}), 24);
     ASSERT_TRUE(down);
-    EXPECT_EQ(down->frames.value(uid(1)), Rect(0, 0, 20, 10));
-    EXPECT_EQ(down->frames.value(uid(3)), Rect(120, 100, 20, 10));
-    EXPECT_EQ(down->frames.value(uid(4)), Rect(0, 200, 10, 20));
+    EXPECT_EQ(down->frames.value(plainUid(1)), Rect(0, 0, 20, 10));
+    EXPECT_EQ(down->frames.value(plainUid(3)), Rect(120, 100, 20, 10));
+    EXPECT_EQ(down->frames.value(plainUid(4)), Rect(0, 200, 10, 20));
 
     EXPECT_FALSE(BoardArrangement(BoardArrangement::horizontalSpacing).plan(b.board, ids({1, 2}), 24));
     BoardBuilder wide;
@@ -168,8 +172,8 @@ TEST(BoardArrangement, EqualSpacing)
     tie.note(2, {90, 40, 10, 10});
     const auto tied = BoardArrangement(BoardArrangement::horizontalSpacing).plan(tie.board, ids({1, 2, 3}), 24);
     ASSERT_TRUE(tied);
-    EXPECT_EQ(tied->frames.value(uid(1)), Rect(0, 20, 10, 10));
-    EXPECT_EQ(tied->frames.value(uid(3)), Rect(45, 0, 10, 10));
+    EXPECT_EQ(tied->frames.value(plainUid(1)), Rect(0, 20, 10, 10));
+    EXPECT_EQ(tied->frames.value(plainUid(3)), Rect(45, 0, 10, 10));
 }
 
 TEST(BoardArrangement, RowsColumnsAndGrids)
@@ -185,28 +189,28 @@ TEST(BoardArrangement, RowsColumnsAndGrids)
     const auto grid = BoardArrangement(BoardArrangement::grid).plan(b.board, ids({1, 2, 3, 4, 5}), 10);
     ASSERT_TRUE(grid);
     // Reading order: 1 (y 0), 2 (y 10, same row, right of 1), 3, 4, 5.
-    EXPECT_EQ(grid->frames.value(uid(1)), Rect(0, 0, 100, 50));
-    EXPECT_EQ(grid->frames.value(uid(2)), Rect(110, 0, 60, 80));  // column 0 is 100 wide
-    EXPECT_EQ(grid->frames.value(uid(3)), Rect(180, 0, 120, 40)); // column 1 is 60 wide
-    EXPECT_EQ(grid->frames.value(uid(4)), Rect(0, 90, 90, 30));   // row 0 is 80 high
-    EXPECT_EQ(grid->frames.value(uid(5)), Rect(110, 90, 50, 50));
+    EXPECT_EQ(grid->frames.value(plainUid(1)), Rect(0, 0, 100, 50));
+    EXPECT_EQ(grid->frames.value(plainUid(2)), Rect(110, 0, 60, 80));  // column 0 is 100 wide
+    EXPECT_EQ(grid->frames.value(plainUid(3)), Rect(180, 0, 120, 40)); // column 1 is 60 wide
+    EXPECT_EQ(grid->frames.value(plainUid(4)), Rect(0, 90, 90, 30));   // row 0 is 80 high
+    EXPECT_EQ(grid->frames.value(plainUid(5)), Rect(110, 90, 50, 50));
 
     const auto row = BoardArrangement(BoardArrangement::row).plan(b.board, ids({1, 2, 3, 4, 5}), 10);
     ASSERT_TRUE(row);
     // By left edge; 1 and 4 share x 0, reading order puts 1 first.
-    EXPECT_EQ(row->frames.value(uid(1)), Rect(0, 0, 100, 50));
-    EXPECT_EQ(row->frames.value(uid(4)), Rect(110, 0, 90, 30));
-    EXPECT_EQ(row->frames.value(uid(3)), Rect(210, 0, 120, 40));
-    EXPECT_EQ(row->frames.value(uid(2)), Rect(340, 0, 60, 80));
-    EXPECT_EQ(row->frames.value(uid(5)), Rect(410, 0, 50, 50));
+    EXPECT_EQ(row->frames.value(plainUid(1)), Rect(0, 0, 100, 50));
+    EXPECT_EQ(row->frames.value(plainUid(4)), Rect(110, 0, 90, 30));
+    EXPECT_EQ(row->frames.value(plainUid(3)), Rect(210, 0, 120, 40));
+    EXPECT_EQ(row->frames.value(plainUid(2)), Rect(340, 0, 60, 80));
+    EXPECT_EQ(row->frames.value(plainUid(5)), Rect(410, 0, 50, 50));
 
     const auto column = BoardArrangement(BoardArrangement::column).plan(b.board, ids({1, 2, 3, 4, 5}), 10);
     ASSERT_TRUE(column);
-    EXPECT_EQ(column->frames.value(uid(1)), Rect(0, 0, 100, 50));
-    EXPECT_EQ(column->frames.value(uid(2)), Rect(0, 60, 60, 80));
-    EXPECT_EQ(column->frames.value(uid(3)), Rect(0, 150, 120, 40));
-    EXPECT_EQ(column->frames.value(uid(4)), Rect(0, 200, 90, 30));
-    EXPECT_EQ(column->frames.value(uid(5)), Rect(0, 240, 50, 50));
+    EXPECT_EQ(column->frames.value(plainUid(1)), Rect(0, 0, 100, 50));
+    EXPECT_EQ(column->frames.value(plainUid(2)), Rect(0, 60, 60, 80));
+    EXPECT_EQ(column->frames.value(plainUid(3)), Rect(0, 150, 120, 40));
+    EXPECT_EQ(column->frames.value(plainUid(4)), Rect(0, 200, 90, 30));
+    EXPECT_EQ(column->frames.value(plainUid(5)), Rect(0, 240, 50, 50));
 }
 
 TEST(BoardArrangement, FlowAndTreeFollowTheirEdges)
@@ -237,18 +241,18 @@ TEST(BoardArrangement, FlowAndTreeFollowTheirEdges)
     for (const Case& c : cases) {
         const auto tree = BoardArrangement(BoardArrangement::tree).plan(b.board, ids({1, 2, 3}), c.gap);
         ASSERT_TRUE(tree);
-        EXPECT_EQ(tree->frames.value(uid(1)), c.root) << c.gap;
-        EXPECT_EQ(tree->frames.value(uid(2)), c.left) << c.gap;
-        EXPECT_EQ(tree->frames.value(uid(3)), c.right) << c.gap;
+        EXPECT_EQ(tree->frames.value(plainUid(1)), c.root) << c.gap;
+        EXPECT_EQ(tree->frames.value(plainUid(2)), c.left) << c.gap;
+        EXPECT_EQ(tree->frames.value(plainUid(3)), c.right) << c.gap;
     }
 
     // Flow: layers left to right, 72 apart, each centred on the longest.
     b.edge(25, 2, 3, EdgeKind::flow);
     const auto flow = BoardArrangement(BoardArrangement::flow).plan(b.board, ids({1, 2, 3}), 10);
     ASSERT_TRUE(flow);
-    EXPECT_EQ(flow->frames.value(uid(2)), Rect(0, 100, 100, 50));
-    EXPECT_EQ(flow->frames.value(uid(3)), Rect(172, 100, 100, 50));
-    EXPECT_EQ(flow->frames.value(uid(1)), Rect(344, 100, 100, 50)); // no flow edge: the extra last layer
+    EXPECT_EQ(flow->frames.value(plainUid(2)), Rect(0, 100, 100, 50));
+    EXPECT_EQ(flow->frames.value(plainUid(3)), Rect(172, 100, 100, 50));
+    EXPECT_EQ(flow->frames.value(plainUid(1)), Rect(344, 100, 100, 50)); // no flow edge: the extra last layer
 }
 
 TEST(BoardArrangement, MovedFramesCarryTheirContents)
@@ -332,3 +336,5 @@ TEST(BoardArrangement, FramesThatAreNotFiniteDoNotStopPlanning)
     }
     EXPECT_GT(planned, 0);
 }
+
+} // namespace board_arrangement_tests

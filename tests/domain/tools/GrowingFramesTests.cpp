@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace growing_frames_tests {
+
 using namespace wexly;
 using namespace wexly::test;
 
@@ -20,7 +24,7 @@ TEST(GrowingFrames, NestedFreeFramesGrowInnerFirst)
     // The outer frame also makes room for the inner frame's label above it.
     EXPECT_EQ(framed(grown.commands[1], 1), Rect(0, -8, 580, 408));
     ASSERT_EQ(grown.notes.size(), 2);
-    EXPECT_EQ(grown.notes[0].first, uid(2));
+    EXPECT_EQ(grown.notes[0].first, plainUid(2));
     EXPECT_EQ(grown.notes[0].second, QStringLiteral("「計画」を中身に合わせて 540×200 に広げた"));
     EXPECT_EQ(grown.notes[1].second, QStringLiteral("「外」を中身に合わせて 580×408 に広げた"));
     // The board carries the new rectangles.
@@ -100,3 +104,5 @@ TEST(GrowingFrames, LoopingParentsEnd)
     const auto grown = BoardTools::growingFrames(idSet({1, 2}), {}, b.board);
     EXPECT_LE(grown.commands.size(), 2);
 }
+
+} // namespace growing_frames_tests

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace tour_changes_tests {
+
 using namespace wexly;
 using namespace wexly::test;
 
@@ -117,3 +121,5 @@ TEST(TourChangesTest, FifteenActivitiesAndTheirAuthors)
     EXPECT_EQ(summary.body, QStringLiteral("Claude・佐藤・鈴木・阿部 が 11 か所で作業しました。気になる所は、下の帯から戻って見られます。"));
     EXPECT_EQ(summary.points, (QStringList{QStringLiteral("置いた物 6"), QStringLiteral("変えた物 5")}));
 }
+
+} // namespace tour_changes_tests

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace tour_digest_tests {
+
 using namespace wexly;
 using namespace wexly::test;
 
@@ -126,3 +130,5 @@ TEST(TourDigestTest, ParentCycleEndsTheWalk)
     EXPECT_TRUE(lines[1].startsWith(QStringLiteral("00000001 フレーム in 00000002")));
     EXPECT_TRUE(lines[3].startsWith(QStringLiteral("00000003")));
 }
+
+} // namespace tour_digest_tests

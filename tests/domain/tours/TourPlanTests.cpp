@@ -11,6 +11,10 @@
 
 #include <gtest/gtest.h>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace tour_plan_tests {
+
 using namespace wexly;
 using namespace wexly::test;
 
@@ -257,3 +261,5 @@ TEST(TourPlanTest, CacheKeyAgreesWithSha256sum)
     }
     EXPECT_EQ(TourPlan::cacheKey({}, {}, {}).size(), 64);
 }
+
+} // namespace tour_plan_tests

@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace tour_tests {
+
 using namespace wexly;
 
 namespace {
@@ -122,3 +126,5 @@ TEST(TourJSONTest, RefusedValues)
     EXPECT_FALSE(decodeJSONText<Tour>(R"({"id":"5D1F6C2E-8B3A-4F0E-9C7D-2A1B3C4D5E6F","kind":"guide","subject":"","stops":[],"boardVersion":1})").hasValue());
     EXPECT_FALSE(decodeJSONText<Tour>(R"({"id":"5D1F6C2E-8B3A-4F0E-9C7D-2A1B3C4D5E6F","kind":"tour","subject":"","stops":[]})").hasValue());
 }
+
+} // namespace tour_tests

@@ -10,6 +10,10 @@
 #include <QtCore/QDateTime>
 #include <QtCore/QLocale>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace ai_review_tests {
+
 using namespace wexly;
 using namespace wexly::test;
 
@@ -267,3 +271,5 @@ TEST(AIReviewTests, ProvenanceNamesTheAgentAndAPersonWhoEdited)
               (AIReview::Provenance{QStringLiteral("Claude · ") + thatDay + QStringLiteral(" · 直した"),
                                     QStringLiteral("Claude が ") + thatDay + QStringLiteral(" に置いた。佐藤 が直した")}));
 }
+
+} // namespace ai_review_tests

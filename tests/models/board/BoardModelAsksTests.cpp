@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace board_model_asks_tests {
+
 using namespace wexly;
 using namespace wexly::model_test;
 
@@ -205,3 +209,5 @@ TEST(BoardModelAsksTests, DisplayAndWaitingList)
         waiting.append(n.id);
     EXPECT_EQ(waiting, (QList<QUuid>{id(1), id(2), id(3)}));
 }
+
+} // namespace board_model_asks_tests

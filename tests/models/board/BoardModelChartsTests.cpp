@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace board_model_charts_tests {
+
 using namespace wexly;
 using namespace wexly::model_test;
 
@@ -126,3 +130,5 @@ TEST(Charts, ToggleKeepsOneValueAndNeedsTheTable)
     toggleChartValue(*model, id(2), 1); // by id prefix; the defaults hold 1 and 2
     EXPECT_EQ(prop(*model->board().node(id(2)), "values"), "\"2\"");
 }
+
+} // namespace board_model_charts_tests

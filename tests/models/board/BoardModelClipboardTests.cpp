@@ -19,6 +19,10 @@
 #include <cmath>
 #include <memory>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace board_model_clipboard_tests {
+
 using namespace wexly;
 using namespace wexly::model_test;
 
@@ -414,3 +418,5 @@ TEST(BoardModelClipboard, OurOwnCopyPastesWithoutItsBytesAndOthersGetThem)
     paste(*model, copy);
     EXPECT_EQ(model->board().nodes.size(), 9);
 }
+
+} // namespace board_model_clipboard_tests

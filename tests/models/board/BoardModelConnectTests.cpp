@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace board_model_connect_tests {
+
 using namespace wexly;
 using namespace wexly::model_test;
 
@@ -178,3 +182,5 @@ TEST(BoardModelConnectTests, ASwimlaneItemGrowsForwardAsOneUndoStep)
     EXPECT_EQ(model->board().node(*made), nullptr);
     EXPECT_TRUE(model->board().edges.isEmpty());
 }
+
+} // namespace board_model_connect_tests

@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace board_model_create_nodes_tests {
+
 using namespace wexly;
 using namespace wexly::model_test;
 
@@ -43,3 +47,5 @@ TEST(BoardModelCreateNodes, ItemsAreOneStepAndBadItemsChangeNothing)
     EXPECT_EQ(b.node(made->at(0))->author, otherAgent);
     EXPECT_EQ(summaries(model->activities()), QStringList{QStringLiteral("3 件を置く")});
 }
+
+} // namespace board_model_create_nodes_tests

@@ -13,6 +13,10 @@
 
 #include <sys/stat.h>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace board_model_drops_tests {
+
 using namespace wexly;
 using namespace wexly::model_test;
 
@@ -352,3 +356,5 @@ TEST(BoardModelDrops, APointNoFileCanHoldPlacesAndStoresNothing)
     EXPECT_TRUE(p.model->board().nodes.isEmpty());
     EXPECT_TRUE(p.assets().isEmpty());
 }
+
+} // namespace board_model_drops_tests

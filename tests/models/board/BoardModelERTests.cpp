@@ -12,6 +12,10 @@
 
 #include <gtest/gtest.h>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace board_modeler_tests {
+
 using namespace wexly;
 using namespace wexly::model_test;
 
@@ -323,3 +327,5 @@ TEST(EntitySchema, PlacingASchemaLaysItOutAroundThePoint)
     EXPECT_TRUE(addSchema(*model, parse("create table a (x int);"), Point{qInf(), 0}).isEmpty());
     EXPECT_TRUE(model->board().nodes.isEmpty());
 }
+
+} // namespace board_modeler_tests

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace board_model_entity_editor_tests {
+
 using namespace wexly;
 using namespace wexly::model_test;
 
@@ -248,3 +252,5 @@ TEST(EntityColumns, KeyClicksCycleThroughPrimaryAndForeignKey)
     EXPECT_EQ(seen, (QStringList{"a int pk", "a int fk", "a int"}));
     EXPECT_EQ(summaries(model->activities()), (QStringList{"「a」を主キーに", "「a」を外部キーに", "「a」の鍵を外す"}));
 }
+
+} // namespace board_model_entity_editor_tests

@@ -10,6 +10,10 @@
 
 #include <gtest/gtest.h>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace board_model_files_tests {
+
 using namespace wexly;
 using namespace wexly::model_test;
 
@@ -200,3 +204,5 @@ TEST(BoardModelFilesTests, TheDropHoverNotifiesOnlyOnChange)
     model->setFileDropHover(std::nullopt);
     EXPECT_EQ(notified, 2);
 }
+
+} // namespace board_model_files_tests

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace board_model_frames_tests {
+
 using namespace wexly;
 using namespace wexly::model_test;
 
@@ -140,3 +144,5 @@ TEST(BoardModelFramesTests, PresetAncestorsAndFrameNumbers)
     EXPECT_EQ(nextFrameTitle(*model), QStringLiteral("フレーム 3"));
     EXPECT_EQ(nextFrameTitle(*makeModel(board())), QStringLiteral("フレーム 1"));
 }
+
+} // namespace board_model_frames_tests

@@ -15,6 +15,10 @@
 
 #include <sys/stat.h>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace board_model_images_tests {
+
 using namespace wexly;
 using namespace wexly::model_test;
 
@@ -244,3 +248,5 @@ TEST(BoardModelImages, PasteHandsFilesToTheDropAndPicturesToTheImageOperations)
     copySelection(*p.model);
     EXPECT_TRUE(QGuiApplication::clipboard()->mimeData()->hasImage());
 }
+
+} // namespace board_model_images_tests

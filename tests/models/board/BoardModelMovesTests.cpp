@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace board_model_moves_tests {
+
 using namespace wexly;
 using namespace wexly::model_test;
 
@@ -160,3 +164,5 @@ TEST(BoardModelMovesTests, ADiagramDropComesFirstWithTheTopLevelNodesInIdOrder)
     EXPECT_EQ(model->board().node(high)->parent, id(1));
     EXPECT_EQ(model->board().node(low)->stringProp(u"when"), QStringLiteral("Q1"));
 }
+
+} // namespace board_model_moves_tests

@@ -4,6 +4,10 @@
 #include "board/BoardModelDrops.h"
 #include "board/BoardModelPDF.h"
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace board_modelpdf_tests {
+
 using namespace wexly;
 using namespace wexly::model_test;
 
@@ -241,3 +245,5 @@ TEST(BoardModelPDF, DroppedPDFsArePlacedAutomatically)
     EXPECT_EQ(p.model->selection(), (QList<QUuid>{deck.id, b.nodes.last().id}));
     EXPECT_EQ(p.summaries(), QStringList{QStringLiteral("2 件を置く")});
 }
+
+} // namespace board_modelpdf_tests

@@ -10,6 +10,10 @@
 
 #include <gtest/gtest.h>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace board_model_placement_tests {
+
 using namespace wexly;
 using namespace wexly::model_test;
 
@@ -300,3 +304,5 @@ TEST(BoardModelPlacementTests, PropsResizeAndRenameSkipWhatChangesNothing)
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(model->activities().size(), count);
 }
+
+} // namespace board_model_placement_tests

@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace board_model_restructure_tests {
+
 using namespace wexly;
 using namespace wexly::model_test;
 
@@ -257,3 +261,5 @@ TEST(BoardModelRestructure, DeleteSelectedEdgeAndArrangeWithoutAPlan)
     EXPECT_EQ(model->board().node(id(1))->frame.origin.y, 0);
     EXPECT_EQ(model->activities().last().summary, BoardArrangement(BoardArrangement::top).label());
 }
+
+} // namespace board_model_restructure_tests

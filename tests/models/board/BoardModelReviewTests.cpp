@@ -5,8 +5,13 @@
 
 #include <gtest/gtest.h>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace board_model_review_tests {
+
 using namespace wexly;
 using namespace wexly::view_test;
+using view_test::person;
 
 namespace {
 
@@ -148,3 +153,5 @@ TEST(BoardModelReviewTests, ProvenanceIsDatedByTheClock)
     EXPECT_EQ(*badge, *AIReview::provenance(model->board(), uid(1), clock.now()));
     EXPECT_EQ(model->provenance(uid(2)), std::nullopt);
 }
+
+} // namespace board_model_review_tests

@@ -3,8 +3,13 @@
 
 #include <gtest/gtest.h>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace board_model_selection_tests {
+
 using namespace wexly;
 using namespace wexly::view_test;
+using view_test::person;
 
 namespace {
 
@@ -345,3 +350,5 @@ TEST(BoardModelSelectionTests, TextLooksReadPropsAndStyle)
     for (const DecorationCase& c : decorations)
         EXPECT_EQ(BoardModel::decorationOn(QString::fromUtf8(c.key), c.node), c.on) << c.key;
 }
+
+} // namespace board_model_selection_tests

@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace board_model_slots_tests {
+
 using namespace wexly;
 using namespace wexly::model_test;
 
@@ -201,3 +205,5 @@ TEST(BoardModelSlotsTests, PlaceholdersAndKeysOutsidePresets)
     EXPECT_TRUE(isEditingInside(*model, *card));
     EXPECT_FALSE(isEditingInside(*model, *step));
 }
+
+} // namespace board_model_slots_tests

@@ -8,6 +8,10 @@
 
 #include <random>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace board_model_states_tests {
+
 using namespace wexly;
 using namespace wexly::view_test;
 
@@ -517,3 +521,5 @@ TEST(BoardModelStatesTests, MeasuredSlotsPlaceTheSlideChildrenWithoutAnActivity)
     EXPECT_EQ(model->board().node(uid(4))->frame, plain.frame);
     EXPECT_TRUE(model->activities().isEmpty());
 }
+
+} // namespace board_model_states_tests

@@ -7,6 +7,10 @@
 
 #include <functional>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace board_model_style_changes_tests {
+
 using namespace wexly;
 using namespace wexly::model_test;
 
@@ -280,3 +284,5 @@ TEST(TextAndTableSettings, GridAndColourScaleSkipTablesThatAlreadyShowThem)
     scales->undo();
     EXPECT_EQ(TableColorScale::fromJSON(scales->board().node(id(1))->props.find(u"colorScale")), high);
 }
+
+} // namespace board_model_style_changes_tests

@@ -10,6 +10,10 @@
 #include <functional>
 #include <limits>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace board_model_styles_tests {
+
 using namespace wexly;
 using namespace wexly::model_test;
 
@@ -414,3 +418,5 @@ TEST(BoardModelStyles, EdgeSettersCompareRecordAndMergeColour)
     model->undo();
     EXPECT_EQ(model->board().edges.first().color, std::nullopt);
 }
+
+} // namespace board_model_styles_tests

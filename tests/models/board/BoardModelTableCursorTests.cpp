@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace board_model_table_cursor_tests {
+
 using namespace wexly;
 using namespace wexly::model_test;
 
@@ -304,3 +308,5 @@ TEST(BoardModelTableCursorTests, ShiftMovesCursorAndRangeUnclamped)
     EXPECT_EQ(state.editingCell(), (Cell{2, -1}));
     EXPECT_EQ(state.cellRange(), CellRange(Cell{2, -1}, Cell{1, -2}));
 }
+
+} // namespace board_model_table_cursor_tests

@@ -15,6 +15,10 @@
 #include <cmath>
 #include <limits>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace board_model_tables_tests {
+
 using namespace wexly;
 using namespace wexly::model_test;
 
@@ -544,3 +548,5 @@ TEST(BoardModelTablesTests, TheOpenEditorTakesAFaceBeforeTheCells)
     model->undo();
     EXPECT_EQ(gridOf(*model), QStringLiteral("a,b/y,d"));
 }
+
+} // namespace board_model_tables_tests

@@ -15,6 +15,10 @@
 #include <cmath>
 #include <limits>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace board_model_tests {
+
 using namespace wexly;
 
 namespace {
@@ -271,3 +275,5 @@ TEST(BoardModelObservation, OpeningAnotherThreadOrChangingTheDraftPutsTheCardBac
 }
 
 } // namespace
+
+} // namespace board_model_tests

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace board_model_viewport_tests {
+
 using namespace wexly;
 using namespace wexly::view_test;
 
@@ -225,3 +229,5 @@ TEST(BoardModelViewportTests, NoticesLeaveAfterTheirOwnTime)
     EXPECT_EQ(clock.activeTimerCount(), running);
     clock.advance(5000);
 }
+
+} // namespace board_model_viewport_tests

@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace canvas_interaction_route_tests {
+
 using namespace wexly;
 using namespace wexly::view_test;
 
@@ -162,3 +166,5 @@ TEST(CanvasInteractionRouteTests, RelationshipsRouteOrthogonallyWithoutGaps)
     EXPECT_EQ(r->control1, (Point{200, 40}));
     EXPECT_EQ(r->control2, (Point{200, 140}));
 }
+
+} // namespace canvas_interaction_route_tests

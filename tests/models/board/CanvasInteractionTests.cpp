@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace canvas_interaction_tests {
+
 using namespace wexly;
 using namespace wexly::view_test;
 
@@ -138,3 +142,5 @@ TEST(CanvasInteractionTests, EntityRowsAndSelectedRelationshipsLight)
     EXPECT_TRUE(interaction.litEdges().isEmpty());
     EXPECT_EQ(users.litColumns(), QSet<QString>());
 }
+
+} // namespace canvas_interaction_tests

@@ -11,6 +11,10 @@
 #include <string>
 #include <limits>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace canvas_viewport_tests {
+
 using namespace wexly;
 
 TEST(CanvasViewportTests, StoredViewOpensWithinTheZoomRange)
@@ -165,3 +169,5 @@ TEST(CanvasViewportTests, AnOperationWithANonFiniteResultChangesNothing)
     viewport.zoomTo(inf, {0, 0});
     EXPECT_DOUBLE_EQ(viewport.scale, 4);
 }
+
+} // namespace canvas_viewport_tests

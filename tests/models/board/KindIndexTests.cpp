@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace kind_index_tests {
+
 using namespace wexly;
 using namespace wexly::test;
 
@@ -84,3 +88,5 @@ TEST(KindIndexTests, WaitingAsksNewestFirstTiesInBoardOrder)
                                    createdAt(makeNode(uid(0xE), NodeKind::action), 60), question(0xC, 300)});
     EXPECT_EQ(idsOf(KindIndex::build(board, {}).waiting), QList<QUuid>({uid(0xB), uid(0xC), uid(0xE), uid(0xA)}));
 }
+
+} // namespace kind_index_tests

@@ -16,6 +16,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace file_references_tests {
+
 using namespace wexly;
 using Preview = FileReferences::Preview;
 
@@ -260,3 +264,5 @@ TEST(FileReferences, liveTextsAndInvalidation)
 }
 
 } // namespace
+
+} // namespace file_references_tests

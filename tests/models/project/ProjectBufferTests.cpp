@@ -10,6 +10,10 @@
 
 #include <QtCore/QFileInfo>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace project_buffer_tests {
+
 using namespace wexly;
 using namespace wexly::project_test;
 
@@ -372,3 +376,5 @@ TEST_F(ProjectBufferTest, TheLoadBringsBackupsBackAsDirtyTabs)
     EXPECT_EQ(read(root + QStringLiteral("/gone.txt")), QByteArray("kept\n"));
     EXPECT_EQ(backups.load().size(), 2);
 }
+
+} // namespace project_buffer_tests

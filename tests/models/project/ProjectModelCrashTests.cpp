@@ -13,6 +13,10 @@
 
 #include <csignal>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace project_model_crash_tests {
+
 using namespace wexly;
 using namespace wexly::project_test;
 
@@ -78,3 +82,5 @@ TEST_F(ProjectModelCrashTest, KilledModelLeavesEveryBoardReadable)
         models.clear();
     }
 }
+
+} // namespace project_model_crash_tests

@@ -14,6 +14,10 @@
 #include <cmath>
 #include <limits>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace project_model_tests {
+
 using namespace wexly;
 using namespace wexly::project_test;
 
@@ -686,3 +690,5 @@ TEST_F(ProjectModelTest, ReferencesRevealFoldersAndMissingPathsBeep)
               (QSet<QString>{root + QStringLiteral("/src"), root + QStringLiteral("/src/deep"),
                              root + QStringLiteral("/src/deep/inner")}));
 }
+
+} // namespace project_model_tests

@@ -8,6 +8,10 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace project_outside_change_tests {
+
 using namespace wexly;
 using namespace wexly::project_test;
 
@@ -273,3 +277,5 @@ TEST_F(ProjectOutsideChangeTest, OutsideContentThatCannotBeKeptHoldsTheWriteBack
     ASSERT_TRUE(model.boardModel()->apply({C::create(node(2))}, person));
     ASSERT_TRUE(waitFor([&] { return fileBoard(a.id)->nodes.size() == 2; }));
 }
+
+} // namespace project_outside_change_tests

@@ -12,6 +12,10 @@
 
 #include <algorithm>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace project_window_tests {
+
 using namespace wexly;
 using namespace wexly::project_test;
 
@@ -588,3 +592,5 @@ TEST_F(ProjectWindowTest, UnseenPlacementsCountAgentChangesSinceTheEditorWasEnte
     model.setSurface(Surface::board);
     EXPECT_EQ(model.unseenPlacements(), 0);
 }
+
+} // namespace project_window_tests

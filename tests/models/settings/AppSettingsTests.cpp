@@ -21,6 +21,10 @@
 
 #include <functional>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace app_settings_tests {
+
 using namespace wexly;
 
 namespace {
@@ -428,3 +432,5 @@ TEST_F(AppSettingsTest, DamagedOrMistypedPreferencesFileReadsAsDefaults)
     EXPECT_EQ(QDir(dir.path()).entryList({"io.wexly.Wexly.json.damaged-*"}, QDir::Files).size(), 1);
     EXPECT_EQ(defaults.persistentDomain("io.wexly.Wexly"), (JSONObject{{"editor.tabWidth", 2}}));
 }
+
+} // namespace app_settings_tests

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace legacy_defaults_tests {
+
 using namespace wexly;
 
 namespace {
@@ -134,3 +138,5 @@ TEST(AppLanguageTest, StoredLanguageListReadsBack)
     EXPECT_FALSE(defaults.persistentDomain(current)->contains(u"AppleLanguages"));
     EXPECT_EQ(storedAppLanguage(defaults), AppLanguage::system);
 }
+
+} // namespace legacy_defaults_tests

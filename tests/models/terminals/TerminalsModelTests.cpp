@@ -8,6 +8,10 @@
 #include <cmath>
 #include <limits>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace terminals_model_tests {
+
 using namespace wexly;
 using Dock = TerminalsModel::Dock;
 
@@ -280,3 +284,5 @@ TEST(TerminalsModel, SnappedTakesANearbyThirdOrHalf)
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(TerminalsModel::snapped(c.share, c.total), c.result) << c.share << " over " << c.total;
 }
+
+} // namespace terminals_model_tests

@@ -8,6 +8,10 @@
 
 #include <QtGui/QColor>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace board_image_cache_tests {
+
 using namespace wexly;
 using namespace wexly::test;
 
@@ -200,3 +204,5 @@ TEST(BoardImageCache, prewarmDecodesWhatNodesShowInsideTheProjectOnly)
 }
 
 } // namespace
+
+} // namespace board_image_cache_tests

@@ -9,6 +9,10 @@
 
 #include <cmath>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace image_files_tests {
+
 using namespace wexly;
 using namespace wexly::test;
 
@@ -143,3 +147,5 @@ TEST(ImageFiles, placedSizeFitsWithinFourHundredEightyWithoutEnlarging)
 }
 
 } // namespace
+
+} // namespace image_files_tests

@@ -8,6 +8,10 @@
 #include <condition_variable>
 #include <mutex>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace image_load_queue_tests {
+
 using namespace wexly;
 using namespace wexly::test;
 
@@ -198,3 +202,5 @@ TEST(ImageLoadQueue, aGoneContextGetsNothing)
 }
 
 } // namespace
+
+} // namespace image_load_queue_tests

@@ -5,6 +5,10 @@
 #include "platform/FakeClock.h"
 #include "platform/FakeMemoryPressure.h"
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace large_image_budget_tests {
+
 using namespace wexly;
 using namespace wexly::test;
 
@@ -189,3 +193,5 @@ TEST(SystemMemoryPressure, pollsEveryTwoSecondsAndReportsEachRiseOnce)
 }
 
 } // namespace
+
+} // namespace large_image_budget_tests

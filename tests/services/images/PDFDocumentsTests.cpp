@@ -17,6 +17,10 @@
 #include <thread>
 #include <vector>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace pdf_documents_tests {
+
 using namespace wexly;
 using namespace wexly::test;
 
@@ -385,3 +389,5 @@ TEST(PDFPageTree, objectsThatNeverEndAreReadInBoundedWork)
 }
 
 } // namespace
+
+} // namespace pdf_documents_tests

@@ -11,6 +11,10 @@
 #include <QtGui/QColor>
 #include <QtPdf/QPdfDocument>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace picture_placement_tests {
+
 using namespace wexly;
 using namespace wexly::test;
 
@@ -150,3 +154,5 @@ TEST(PDFPages, anAgentsPathMustStayInsideAndVisible)
 }
 
 } // namespace
+
+} // namespace picture_placement_tests

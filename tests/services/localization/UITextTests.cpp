@@ -9,6 +9,10 @@
 #include <QtCore/QLocale>
 #include <QtCore/QRegularExpression>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace ui_text_tests {
+
 using namespace wexly;
 
 namespace {
@@ -149,3 +153,5 @@ TEST(UITextTest, PlaceholdersOfKeyAndTranslationAreFilledAlike)
     EXPECT_EQ(UIText::l(QStringLiteral("先頭 %lld 行を表にしました（残り %lld 行は省略）"), {300, 200}),
               QStringLiteral("先頭 300 行を表にしました（残り 200 行は省略）"));
 }
+
+} // namespace ui_text_tests

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace text_positions_tests {
+
 using namespace wexly;
 
 namespace {
@@ -35,3 +39,5 @@ TEST(TextPositions, lineContentsBreakAtLineFeedsCarriageReturnsAndPairs)
 }
 
 } // namespace
+
+} // namespace text_positions_tests

@@ -11,6 +11,10 @@
 
 #include <memory>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace clock_tests {
+
 using namespace wexly;
 
 namespace {
@@ -153,3 +157,5 @@ TEST(ClockTest, SystemTimersRunThroughTheEventLoop)
     EXPECT_GE(clock.monotonicMs() - started, 45); // the restart counted again from 15 ms
     EXPECT_FALSE(debounce->isActive());
 }
+
+} // namespace clock_tests

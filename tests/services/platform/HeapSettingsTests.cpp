@@ -8,6 +8,10 @@
 #include <cstdlib>
 #include <cstring>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace heap_settings_tests {
+
 using namespace wexly;
 
 namespace {
@@ -44,3 +48,5 @@ TEST(HeapSettings, LargeBlocksAreReusedWithoutFaults)
     for (int round = 0; round < 3; ++round)
         EXPECT_LT(faultsOfOneBlock(size), 200) << "round " << round;
 }
+
+} // namespace heap_settings_tests

@@ -19,6 +19,10 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace keychain_tests {
+
 using namespace wexly;
 
 namespace {
@@ -279,3 +283,5 @@ TEST(SecretServiceTest, AStoreThatNeverAnswersIsCutOffAtTheLimit)
     EXPECT_LT(elapsed.elapsed(), 4 * limit + 3000); // four calls, each cut off at the limit
     ::close(listener);
 }
+
+} // namespace keychain_tests

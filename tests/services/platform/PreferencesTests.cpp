@@ -15,6 +15,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace preferences_tests {
+
 using namespace wexly;
 
 namespace {
@@ -432,3 +436,5 @@ TEST(FilePreferencesTest, AWriteMergesWithAFileReplacedMeanwhile)
     preferences.flush();
     EXPECT_EQ(fileObject(path).value(u"d"), JSONValue(6));
 }
+
+} // namespace preferences_tests

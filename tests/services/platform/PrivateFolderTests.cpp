@@ -16,6 +16,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace private_folder_tests {
+
 using namespace wexly;
 
 namespace {
@@ -120,3 +124,5 @@ TEST(AppRelauncher, StartsTheProgramOnceTheProcessHasEnded)
     }
     EXPECT_TRUE(started);
 }
+
+} // namespace private_folder_tests

@@ -8,6 +8,10 @@
 
 #include <unistd.h>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace system_user_tests {
+
 using namespace wexly;
 
 TEST(SystemUserTest, FullNameIsTheNameFieldOfTheUserEntry)
@@ -43,3 +47,5 @@ TEST(TestRunTest, TheTestMainMarksTheProcess)
     EXPECT_FALSE(TestRun::isRunning());
     qputenv("XCTestConfigurationFilePath", saved);
 }
+
+} // namespace system_user_tests

@@ -12,6 +12,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace trace_log_tests {
+
 using namespace wexly;
 
 namespace {
@@ -152,3 +156,5 @@ TEST(TraceLog, RemovingDevFoldersNeverFollowsLinks)
     EXPECT_TRUE(QFile::exists(outside + "/deep/keep.txt"));
     EXPECT_FALSE(TraceLog::freshDevFolder("../escape"));
 }
+
+} // namespace trace_log_tests

@@ -7,6 +7,10 @@
 
 #include <QtCore/QProcess>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace ai_exclusion_tests {
+
 using namespace wexly;
 using namespace wexly::test;
 
@@ -183,3 +187,5 @@ TEST(AIExclusionFiles, agreesWithGitExceptForTheKnownDifferences)
 }
 
 } // namespace
+
+} // namespace ai_exclusion_tests

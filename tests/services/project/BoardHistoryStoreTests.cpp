@@ -7,6 +7,10 @@
 
 #include "board/Board.h"
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace board_history_store_tests {
+
 using namespace wexly;
 using namespace wexly::test;
 
@@ -137,3 +141,5 @@ TEST_F(HistoryTest, aDamagedIndexReadsEmptyAndIsKeptAsideWhenReplaced)
 }
 
 } // namespace
+
+} // namespace board_history_store_tests

@@ -16,6 +16,10 @@
 #include <QtCore/QRandomGenerator>
 #include <QtCore/QThread>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace crash_safety_tests {
+
 using namespace wexly;
 using namespace wexly::test;
 
@@ -69,3 +73,5 @@ TEST(CrashSafety, aSaverKilledMidSaveLeavesEveryFileWhole)
 }
 
 } // namespace
+
+} // namespace crash_safety_tests

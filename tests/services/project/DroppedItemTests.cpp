@@ -6,6 +6,10 @@
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QUuid>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace dropped_item_tests {
+
 using namespace wexly;
 using namespace wexly::test;
 
@@ -137,3 +141,5 @@ TEST(DroppedItem, readableNamesHideNoDotFiles)
 }
 
 } // namespace
+
+} // namespace dropped_item_tests

@@ -5,6 +5,10 @@
 #include "project/Project.h"
 #include "project/ProjectInstructionFiles.h"
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace file_tree_tests {
+
 using namespace wexly;
 using namespace wexly::test;
 
@@ -113,3 +117,5 @@ TEST(ProjectInstructionFiles, sectionsOfTheFilesWithContent)
 }
 
 } // namespace
+
+} // namespace file_tree_tests

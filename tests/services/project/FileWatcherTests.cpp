@@ -11,6 +11,10 @@
 #include <QtCore/QSet>
 #include <QtCore/QThread>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace file_watcher_tests {
+
 using namespace wexly;
 using namespace wexly::test;
 
@@ -195,3 +199,5 @@ TEST(FileWatcher, reportsEverythingAGitCheckoutChangesLikeInotifywait)
 }
 
 } // namespace
+
+} // namespace file_watcher_tests

@@ -7,6 +7,10 @@
 #include <QtCore/QDirIterator>
 #include <QtCore/QTemporaryDir>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace project_assets_tests {
+
 using namespace wexly;
 using namespace wexly::test;
 using Kind = ProjectAssets::AssetError::Kind;
@@ -211,3 +215,5 @@ TEST(ProjectAssets, attachmentsOverTheCapOrUnreadableAreRefusedBeforeAnythingIsM
 }
 
 } // namespace
+
+} // namespace project_assets_tests

@@ -5,6 +5,10 @@
 #include "project/ProjectFactsScan.h"
 #include "support/ProjectFactsPrinting.h"
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace project_facts_scan_tests {
+
 // Cases name only the fields of the facts they set.
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
@@ -168,3 +172,5 @@ TEST(ProjectFactsScan, hiddenFoldersUseOneEntryAndExcludedOnesUseOneEach)
 }
 
 } // namespace
+
+} // namespace project_facts_scan_tests

@@ -7,6 +7,10 @@
 #include "project/ProjectLocalStore.h"
 #include "project/SafeFile.h"
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace project_local_store_tests {
+
 using namespace wexly;
 using namespace wexly::test;
 
@@ -168,3 +172,5 @@ TEST_F(LocalStoreTest, undoFilesAreTrimmedRemovedWhenEmptyAndIgnoredWhenDamaged)
 }
 
 } // namespace
+
+} // namespace project_local_store_tests

@@ -3,6 +3,10 @@
 
 #include "project/ProjectPaths.h"
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace project_paths_tests {
+
 using namespace wexly;
 using namespace wexly::test;
 
@@ -61,3 +65,5 @@ TEST(ProjectPaths, insideComparesResolvedPathsWholeComponentsOnly)
 }
 
 } // namespace
+
+} // namespace project_paths_tests

@@ -8,6 +8,10 @@
 #include <fcntl.h>
 #include <future>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace project_reader_search_tests {
+
 using namespace wexly;
 using namespace wexly::test;
 
@@ -262,3 +266,5 @@ TEST(ProjectReaderMap, symbolLinesWithinTheBudget)
 }
 
 } // namespace
+
+} // namespace project_reader_search_tests

@@ -8,6 +8,10 @@
 #include <limits>
 #include <thread>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace project_reader_tests {
+
 using namespace wexly;
 using namespace wexly::test;
 using ProjectReader::Symbol;
@@ -203,3 +207,5 @@ TEST(ProjectReader, filesListLinksToFilesAndOtherItems)
 }
 
 } // namespace
+
+} // namespace project_reader_tests

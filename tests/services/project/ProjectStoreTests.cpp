@@ -12,6 +12,10 @@
 #include "project/SafeFile.h"
 #include "support/BuildPaths.h"
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace project_store_tests {
+
 using namespace wexly;
 using namespace wexly::test;
 
@@ -265,3 +269,5 @@ TEST_F(ProjectStoreTest, postedWorkRunsInOrderOnTheStoreThread)
 }
 
 } // namespace
+
+} // namespace project_store_tests

@@ -23,6 +23,10 @@
 #include <algorithm>
 #include <sys/stat.h>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace reader_fixture_tests {
+
 using namespace wexly;
 using ProjectReader::Symbol;
 
@@ -306,3 +310,5 @@ TEST_F(ReaderFixture, routineFindsWhatRipgrepFinds)
 }
 
 } // namespace
+
+} // namespace reader_fixture_tests

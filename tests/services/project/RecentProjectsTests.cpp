@@ -5,6 +5,10 @@
 #include "project/FileTree.h"
 #include "project/RecentProjects.h"
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace recent_projects_tests {
+
 using namespace wexly;
 using namespace wexly::test;
 
@@ -84,3 +88,5 @@ TEST(RecentProjects, theTestRunnerRecordsNothingButRemovesStillRewrite)
 }
 
 } // namespace
+
+} // namespace recent_projects_tests

@@ -5,6 +5,10 @@
 
 #include <QtCore/QElapsedTimer>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace safe_file_tests {
+
 using namespace wexly;
 using namespace wexly::test;
 
@@ -75,3 +79,5 @@ TEST(SafeFile, privateFoldersAndFilesWhateverTheUmask)
 }
 
 } // namespace
+
+} // namespace safe_file_tests

@@ -11,6 +11,10 @@
 
 #include <gtest/gtest.h>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace written_fingerprint_tests {
+
 using namespace wexly;
 
 namespace {
@@ -88,3 +92,5 @@ TEST(WrittenFingerprint, TextOfAnotherShapeIsRefused)
         EXPECT_FALSE(canonicalTextFromFileText(QByteArrayView(bad)).has_value());
     }
 }
+
+} // namespace written_fingerprint_tests

@@ -13,6 +13,10 @@
 #include <future>
 #include <unistd.h>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace project_search_tests {
+
 using namespace wexly;
 using namespace wexly::test;
 using ProjectSearch::Options;
@@ -372,3 +376,5 @@ TEST(ProjectSearch, refusedFilesAreNotReadOrCountedAndRefusedFoldersNotEntered)
 }
 
 } // namespace
+
+} // namespace project_search_tests

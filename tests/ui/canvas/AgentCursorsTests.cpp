@@ -9,6 +9,10 @@
 
 #include <cmath>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace agent_cursors_tests {
+
 using namespace wexly;
 using namespace wexly::marks_test;
 using Slot = BoardCanvasView::Slot;
@@ -167,3 +171,5 @@ TEST_F(AgentCursorsLayerTest, MegabyteNamesAndFarPointsPaintBounded)
     // The cut name keeps the chip within its limit: nothing painted at the far right.
     EXPECT_EQ(test::pixel(image, 395, 30), QColor(Qt::white));
 }
+
+} // namespace agent_cursors_tests

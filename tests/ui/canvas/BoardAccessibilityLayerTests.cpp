@@ -12,6 +12,10 @@
 #include <QtGui/QAccessibleActionInterface>
 #include <QtGui/QAccessibleInterface>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace board_accessibility_layer_tests {
+
 using namespace wexly;
 using namespace wexly::project_test;
 
@@ -187,3 +191,5 @@ TEST(BoardAccessibilityActivation, ReportsActivationChanges)
 }
 
 } // namespace
+
+} // namespace board_accessibility_layer_tests

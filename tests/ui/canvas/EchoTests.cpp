@@ -8,6 +8,10 @@
 
 #include <cmath>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace echo_tests {
+
 using namespace wexly;
 using namespace wexly::marks_test;
 using Slot = BoardCanvasView::Slot;
@@ -171,3 +175,5 @@ TEST_F(EchoLayerTest, ManyAndHugeMatchesPaintBounded)
     const QImage image = paint(Slot::echo);
     EXPECT_EQ(image.size(), QSize(400, 300));
 }
+
+} // namespace echo_tests

@@ -19,6 +19,10 @@
 #include <limits>
 #include <numbers>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace edges_layer_tests {
+
 using namespace wexly;
 using namespace wexly::view_test;
 
@@ -355,3 +359,5 @@ TEST(EdgesLayerTests, TheConnectionBeingDrawnEndsAtThePointerOrBeforeTheTarget)
     EXPECT_FALSE(isBackground(image, 295, 42)) << "an arrowhead at the pointer";
     EXPECT_TRUE(isBackground(image, 303, 40));
 }
+
+} // namespace edges_layer_tests

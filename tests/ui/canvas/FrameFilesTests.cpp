@@ -14,6 +14,10 @@
 
 #include <cmath>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace frame_files_tests {
+
 using namespace wexly;
 using namespace wexly::frames_test;
 
@@ -221,3 +225,5 @@ TEST_F(FrameFilesTest, HugeBoardsAndBrokenFramesStayBounded)
 }
 
 } // namespace
+
+} // namespace frame_files_tests

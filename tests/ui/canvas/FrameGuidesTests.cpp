@@ -14,6 +14,10 @@
 #include <cmath>
 #include <limits>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace frame_guides_tests {
+
 using namespace wexly;
 using namespace wexly::frames_test;
 
@@ -200,3 +204,5 @@ TEST_F(FrameGuidesTest, HugeNamesAndManyBandsPaintOnlyWhatShows)
 }
 
 } // namespace
+
+} // namespace frame_guides_tests

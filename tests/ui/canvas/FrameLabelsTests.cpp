@@ -22,6 +22,10 @@
 #include <cmath>
 #include <limits>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace frame_labels_tests {
+
 using namespace wexly;
 using namespace wexly::frames_test;
 
@@ -409,3 +413,5 @@ TEST_F(FrameLabelsTest, HugeBoardsAndBrokenFramesStayBounded)
 }
 
 } // namespace
+
+} // namespace frame_labels_tests

@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace git_marks_tests {
+
 using namespace wexly;
 using namespace wexly::marks_test;
 using Slot = BoardCanvasView::Slot;
@@ -107,3 +111,5 @@ TEST_F(GitMarksLayerTest, OutsideARepositoryTheLayerPaintsNothing)
     const QImage image = paint(Slot::gitMarks);
     EXPECT_EQ(test::pixel(image, 10, 10), QColor(Qt::white));
 }
+
+} // namespace git_marks_tests

@@ -15,6 +15,10 @@
 
 #include <limits>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace grid_layer_tests {
+
 using namespace wexly;
 
 namespace {
@@ -127,3 +131,5 @@ TEST_F(GridLayerModelTest, ExportingShowsTheFlatCanvasColour)
     model.boardModel()->setExporting(false);
     EXPECT_EQ(grid->look(), GridLayer::Look::grid);
 }
+
+} // namespace grid_layer_tests

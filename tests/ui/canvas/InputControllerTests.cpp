@@ -8,6 +8,10 @@
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace input_controller_tests {
+
 using namespace wexly;
 using namespace wexly::input_test;
 
@@ -130,3 +134,5 @@ TEST_F(InputControllerTest, TreeHoverNamesTheFolderUnderTheDragAndArmsWithComman
 }
 
 } // namespace
+
+} // namespace input_controller_tests

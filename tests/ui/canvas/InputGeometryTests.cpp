@@ -11,6 +11,10 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace input_geometry_tests {
+
 using namespace wexly;
 using namespace wexly::input_test;
 
@@ -168,3 +172,5 @@ TEST_F(InputGeometryTest, ToolbarReadsTheBoardInsets)
 }
 
 } // namespace
+
+} // namespace input_geometry_tests

@@ -12,6 +12,10 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QVBoxLayout>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace input_keys_tests {
+
 using namespace wexly;
 using namespace wexly::input_test;
 
@@ -235,3 +239,5 @@ TEST_F(InputKeysTest, ATextFieldWithTheFocusKeepsItsKeys)
 }
 
 } // namespace
+
+} // namespace input_keys_tests

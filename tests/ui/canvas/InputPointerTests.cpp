@@ -11,6 +11,10 @@
 
 #include <cmath>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace input_pointer_tests {
+
 using namespace wexly;
 using namespace wexly::input_test;
 
@@ -265,3 +269,5 @@ TEST_F(InputPointerTest, PointerKindsMapToPlatformCursors)
 }
 
 } // namespace
+
+} // namespace input_pointer_tests

@@ -8,6 +8,10 @@
 
 #include <cmath>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace islands_tests {
+
 using namespace wexly;
 using namespace wexly::marks_test;
 using Slot = BoardCanvasView::Slot;
@@ -100,3 +104,5 @@ TEST_F(IslandsLayerTest, VeilAndTitleFadeInWithTheZoom)
     board().setViewport(CanvasViewport({20, 20}, 0.4));
     EXPECT_EQ(test::pixel(paint(Slot::islands, Qt::black), 40, 40), QColor(Qt::black));
 }
+
+} // namespace islands_tests

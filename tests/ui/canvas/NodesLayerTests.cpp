@@ -10,6 +10,10 @@
 #include <cmath>
 #include <limits>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace nodes_layer_tests {
+
 using namespace wexly;
 using namespace wexly::canvas_test;
 using Slot = BoardCanvasView::Slot;
@@ -283,3 +287,5 @@ TEST_F(NodesLayerTest, ExportingKeepsTheNodesAndDropsTheNotice)
     EXPECT_EQ(front()->key()->ids, QList<QUuid>{id(1)});
     EXPECT_TRUE(near(at(300, 90), Theme::resolve(Theme::surface(), false)));
 }
+
+} // namespace nodes_layer_tests

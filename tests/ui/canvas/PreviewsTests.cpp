@@ -9,6 +9,10 @@
 
 #include <cmath>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace previews_tests {
+
 using namespace wexly;
 using namespace wexly::marks_test;
 using Slot = BoardCanvasView::Slot;
@@ -135,3 +139,5 @@ TEST_F(PreviewsLayerTest, HugeAndManyOutlinesPaintWithinTheStage)
     const QImage image = paint(Slot::previews);
     EXPECT_NE(test::pixel(image, 20, 20), QColor(Qt::white));
 }
+
+} // namespace previews_tests

@@ -10,6 +10,10 @@
 
 #include <cmath>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace ripples_tests {
+
 using namespace wexly;
 using namespace wexly::marks_test;
 using Slot = BoardCanvasView::Slot;
@@ -167,3 +171,5 @@ TEST_F(RipplesLayerTest, TenThousandRingsAndHugeFramesPaintBounded)
     const QImage image = paint(Slot::ripples);
     EXPECT_EQ(image.size(), QSize(400, 300));
 }
+
+} // namespace ripples_tests

@@ -10,6 +10,10 @@
 #include "canvas/StageLayout.h"
 #include "design/Theme.h"
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace stage_tests {
+
 using namespace wexly;
 using namespace wexly::canvas_test;
 using Slot = BoardCanvasView::Slot;
@@ -330,3 +334,5 @@ TEST_F(StageViewTest, NoticeIsPaintedAboveTheToolBarAndLiftedForAReview)
     shown().setNotice(QString(1'000'000, u'長'));
     EXPECT_LE(dynamic_cast<NoticeLayer*>(canvas.layer(Slot::notice))->capsule().width(), 600);
 }
+
+} // namespace stage_tests

@@ -10,6 +10,10 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace button_style_tests {
+
 using namespace wexly;
 using wexly::test::Host;
 
@@ -165,3 +169,5 @@ TEST(Button, TheShapeIsTheHitAreaAndTheShadowRoomIsNot)
 }
 
 } // namespace
+
+} // namespace button_style_tests

@@ -10,6 +10,10 @@
 #include <QtCore/QFile>
 #include <QtGui/QPainter>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace file_icon_tests {
+
 using namespace wexly;
 
 namespace {
@@ -199,3 +203,5 @@ TEST(FileIconView, FallbackSymbolInTheTintAndSetImagesInTheirOwnColours)
 }
 
 } // namespace
+
+} // namespace file_icon_tests

@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace glass_panel_tests {
+
 using namespace wexly;
 using wexly::test::Host;
 
@@ -145,3 +149,5 @@ TEST(GlassPanel, RedrawsWhenTheWindowChangesItsStyle)
 }
 
 } // namespace
+
+} // namespace glass_panel_tests

@@ -15,6 +15,10 @@
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QVBoxLayout>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace growing_text_editor_tests {
+
 using namespace wexly;
 
 namespace {
@@ -252,3 +256,5 @@ TEST(GrowingTextEditor, PlaceholderShowsOnlyWhileEmpty)
 }
 
 } // namespace
+
+} // namespace growing_text_editor_tests

@@ -10,6 +10,10 @@
 #include <QtGui/QEnterEvent>
 #include <QtWidgets/QApplication>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace hover_name_tests {
+
 using namespace wexly;
 using Edge = HoverName::Edge;
 
@@ -300,3 +304,5 @@ TEST(HoverName, NamesAreLookedUpInTheInterfaceLanguage)
 }
 
 } // namespace
+
+} // namespace hover_name_tests

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace motion_tests {
+
 using namespace wexly;
 
 namespace {
@@ -94,3 +98,5 @@ TEST(Transition, RunsOnTheSharedClockAndRequestsFrames)
 }
 
 } // namespace
+
+} // namespace motion_tests

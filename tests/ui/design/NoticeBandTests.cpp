@@ -13,6 +13,10 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QVBoxLayout>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace notice_band_tests {
+
 using namespace wexly;
 using Kind = NoticeBand::Kind;
 
@@ -153,3 +157,5 @@ TEST(NoticeBand, FloatingBandSitsOnAGlassPanelWithoutTheKindOutline)
 }
 
 } // namespace
+
+} // namespace notice_band_tests

@@ -15,6 +15,10 @@
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace pop_up_menu_tests {
+
 using namespace wexly;
 
 namespace {
@@ -139,3 +143,5 @@ TEST(WindowAnchor, RegistersItsMarkerAndLetsThePointerThrough)
 }
 
 } // namespace
+
+} // namespace pop_up_menu_tests

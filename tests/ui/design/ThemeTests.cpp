@@ -10,6 +10,10 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace theme_tests {
+
 using namespace wexly;
 
 namespace {
@@ -169,3 +173,5 @@ TEST(Appearance, NamedAppearancesMatchTheDarkOneOnlyForDarkVariants)
 }
 
 } // namespace
+
+} // namespace theme_tests

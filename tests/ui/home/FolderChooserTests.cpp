@@ -11,6 +11,10 @@
 
 #include <functional>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace folder_chooser_tests {
+
 using namespace wexly;
 
 namespace {
@@ -85,3 +89,5 @@ TEST(DialogFolderChooser, TheOpenPanelTakesOneFolder)
     whenUp([](QFileDialog&) {}, false);
     EXPECT_EQ(chooser.existingFolder(nullptr), std::nullopt);
 }
+
+} // namespace folder_chooser_tests

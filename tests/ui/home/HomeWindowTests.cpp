@@ -24,6 +24,10 @@
 
 #include <gtest/gtest.h>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace home_window_tests {
+
 using namespace wexly;
 
 namespace {
@@ -309,3 +313,5 @@ TEST_F(HomeWindowTest, TheHomeSizeRequestAppliesOnEveryAppearance)
     QApplication::processEvents();
     EXPECT_EQ(home.size(), QSize(1000, 700));
 }
+
+} // namespace home_window_tests

@@ -14,6 +14,10 @@
 
 #include <gtest/gtest.h>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace language_menu_tests {
+
 using namespace wexly;
 
 namespace {
@@ -102,3 +106,5 @@ TEST_F(LanguageMenuTest, ItemsReadTheirNamesAndTheRestartButtonRelaunches)
     // The choice stays stored for the next start.
     EXPECT_EQ(storedAppLanguage(defaults), AppLanguage::japanese);
 }
+
+} // namespace language_menu_tests

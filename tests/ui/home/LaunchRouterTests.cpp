@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace launch_router_tests {
+
 using namespace wexly;
 
 TEST(LaunchRouter, DecidesFromTheArgumentsTheCallerAndWhetherItWasTaken)
@@ -114,3 +118,5 @@ TEST(HomeSize, TheWindowWithTheTitleIsResizedAfterThePass)
     QApplication::processEvents();
     EXPECT_EQ(home.size(), QSize(1200, 800));
 }
+
+} // namespace launch_router_tests

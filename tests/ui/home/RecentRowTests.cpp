@@ -13,6 +13,10 @@
 
 #include <limits>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace recent_row_tests {
+
 using namespace wexly;
 
 namespace {
@@ -226,3 +230,5 @@ TEST(RecentRow, InANarrowRowTheNameKeepsItsWidthTheLocationShortensInTheMiddleTh
     EXPECT_LT(tight.name.width(), wide.name.width());
     EXPECT_EQ(tight.shownDate, wide.shownDate);
 }
+
+} // namespace recent_row_tests

@@ -23,6 +23,10 @@
 
 #include <gtest/gtest.h>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace welcome_view_tests {
+
 using namespace wexly;
 
 namespace {
@@ -227,3 +231,5 @@ TEST(StartButton, HoverEasesTheFillOver012Seconds)
         EXPECT_NEAR(button.fill().alphaF(), c.rest, 0.005);
     }
 }
+
+} // namespace welcome_view_tests

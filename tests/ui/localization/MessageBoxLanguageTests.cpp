@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace message_box_language_tests {
+
 using namespace wexly;
 
 TEST(MessageBoxLanguage, StandardButtonsFollowTheLanguageInForce)
@@ -25,3 +29,5 @@ TEST(MessageBoxLanguage, StandardButtonsFollowTheLanguageInForce)
         EXPECT_EQ(cancel->text().remove(u'&'), QString::fromUtf8(c.cancel));
     }
 }
+
+} // namespace message_box_language_tests

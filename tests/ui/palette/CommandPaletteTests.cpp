@@ -17,6 +17,10 @@
 #include <limits>
 #include <memory>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace command_palette_tests {
+
 using namespace wexly;
 using wexly::test::FakePaletteHost;
 
@@ -601,3 +605,5 @@ TEST_F(CommandPaletteTest, HostileQueriesStillGiveLists)
         files += item.section == Section::files;
     EXPECT_EQ(files, 60);
 }
+
+} // namespace command_palette_tests

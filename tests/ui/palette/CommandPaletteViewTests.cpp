@@ -22,6 +22,10 @@
 
 #include <memory>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace command_palette_view_tests {
+
 using namespace wexly;
 
 namespace {
@@ -274,3 +278,5 @@ TEST_F(PaletteViewTest, TheProjectHostReadsAndDrivesTheModel)
 }
 
 } // namespace
+
+} // namespace command_palette_view_tests

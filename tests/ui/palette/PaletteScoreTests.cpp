@@ -6,6 +6,10 @@
 
 #include <QtCore/QRandomGenerator>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace palette_score_tests {
+
 using namespace wexly;
 
 namespace {
@@ -199,3 +203,5 @@ TEST(PaletteFilter, AtMostSixtyOfManyMatches)
     EXPECT_EQ(shown.first().id, "cmd:0");
     EXPECT_EQ(shown.last().id, "cmd:59");
 }
+
+} // namespace palette_score_tests

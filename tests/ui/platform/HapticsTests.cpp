@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace haptics_tests {
+
 using namespace wexly;
 
 namespace {
@@ -41,3 +45,5 @@ TEST_F(HapticsTest, OnUnlessABooleanSaysOff)
 }
 
 } // namespace
+
+} // namespace haptics_tests

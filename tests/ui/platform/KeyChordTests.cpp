@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace key_chord_tests {
+
 using namespace wexly;
 
 namespace {
@@ -74,3 +78,5 @@ TEST(KeyChord, KeySequenceMapsCommandToCtrlOptionToAltControlToMeta)
 }
 
 } // namespace
+
+} // namespace key_chord_tests

@@ -7,6 +7,10 @@
 
 #include <QtGui/QPainter>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace symbol_icon_tests {
+
 using namespace wexly;
 
 namespace {
@@ -58,3 +62,5 @@ TEST(SymbolIcon, UnknownSymbolsDrawTheFallbackGlyph)
 }
 
 } // namespace
+
+} // namespace symbol_icon_tests

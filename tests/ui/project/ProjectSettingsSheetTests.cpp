@@ -24,6 +24,10 @@
 #include <memory>
 #include <sys/stat.h>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace project_settings_sheet_tests {
+
 using namespace wexly;
 
 namespace {
@@ -255,3 +259,5 @@ TEST_F(SettingsSheetTest, TogglesListEveryCategoryInOrderAndStoreAtOnce)
 }
 
 } // namespace
+
+} // namespace project_settings_sheet_tests

@@ -36,6 +36,10 @@
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace project_window_view_tests {
+
 using namespace wexly;
 using namespace wexly::project_test;
 using Layer = ProjectWindowView::Layer;
@@ -1009,3 +1013,5 @@ TEST_F(ProjectWindowViewTest, LeavingTheScreenEndsARunningTourWhereItStands)
     view.reset();
     EXPECT_EQ(tour.phase(), TourPlayer::Phase::idle) << "closing the window ends it too";
 }
+
+} // namespace project_window_view_tests

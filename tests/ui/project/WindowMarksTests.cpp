@@ -12,6 +12,10 @@
 
 #include <gtest/gtest.h>
 
+// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
+// would clash with this file's or quietly stand in for them.
+namespace window_marks_tests {
+
 using namespace wexly;
 
 namespace {
@@ -176,3 +180,5 @@ TEST(FileDropBadge, HintUntilArmedThenTheFolder)
 }
 
 } // namespace
+
+} // namespace window_marks_tests
