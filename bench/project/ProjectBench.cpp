@@ -17,8 +17,7 @@
 
 #include <benchmark/benchmark.h>
 
-// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
-// would clash with this file's or quietly stand in for them.
+// The file's own namespace keeps its names apart in unity batches (see bench/CMakeLists.txt).
 namespace project_bench {
 
 using namespace wexly;

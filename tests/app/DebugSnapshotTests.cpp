@@ -9,8 +9,7 @@
 #include <QtGui/QImage>
 #include <QtWidgets/QWidget>
 
-// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
-// would clash with this file's or quietly stand in for them.
+// The file's own namespace keeps its names apart in unity batches (see tests/CMakeLists.txt).
 namespace debug_snapshot_tests {
 
 using namespace wexly;

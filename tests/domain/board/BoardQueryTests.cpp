@@ -5,8 +5,7 @@
 
 #include <gtest/gtest.h>
 
-// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
-// would clash with this file's or quietly stand in for them.
+// The file's own namespace keeps its names apart in unity batches (see tests/CMakeLists.txt).
 namespace board_query_tests {
 
 using namespace wexly;

@@ -7,8 +7,7 @@
 #include <QtCore/QDirIterator>
 #include <QtCore/QTemporaryDir>
 
-// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
-// would clash with this file's or quietly stand in for them.
+// The file's own namespace keeps its names apart in unity batches (see tests/CMakeLists.txt).
 namespace project_assets_tests {
 
 using namespace wexly;

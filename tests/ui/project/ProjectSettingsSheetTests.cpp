@@ -24,8 +24,7 @@
 #include <memory>
 #include <sys/stat.h>
 
-// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
-// would clash with this file's or quietly stand in for them.
+// The file's own namespace keeps its names apart in unity batches (see tests/CMakeLists.txt).
 namespace project_settings_sheet_tests {
 
 using namespace wexly;

@@ -36,8 +36,7 @@
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
 
-// In a namespace of its own: a unity batch's neighbours have helpers of the same names, which
-// would clash with this file's or quietly stand in for them.
+// The file's own namespace keeps its names apart in unity batches (see tests/CMakeLists.txt).
 namespace project_window_view_tests {
 
 using namespace wexly;
