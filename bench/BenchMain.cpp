@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/HeapSettings.h"
+#include "services/platform/HeapSettings.h"
 
 #include <benchmark/benchmark.h>
 

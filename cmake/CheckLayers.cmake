@@ -1,6 +1,7 @@
 # cmake -DSOURCE_DIR=<src> -DDOMAIN_FOLDERS=<a;b;...> -DSTAMP=<file> -P CheckLayers.cmake
 #
-# Keeps includes pointing down: a layer includes only itself and the layers below it
+# Keeps includes pointing down, read from the path every include starts with (its layer):
+# a layer includes only itself and the layers below it
 # (domain < services < models < ui < app), and inside the domain a folder includes only
 # itself and the folders listed before it (bands lowest first). Fails with every offending
 # line.
@@ -26,30 +27,24 @@ foreach(file ${files})
     list(FIND DOMAIN_FOLDERS ${folder} folder_rank)
   endif()
   get_filename_component(file_dir ${SOURCE_DIR}/${file} DIRECTORY)
-
   file(STRINGS ${SOURCE_DIR}/${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
   foreach(line ${includes})
     string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*" "\\1" header "${line}")
-    if(EXISTS ${file_dir}/${header} AND NOT header MATCHES "/")
-      continue() # beside the file itself
-    endif()
-    # The highest layer whose root holds the header decides: an include must not reach it.
-    set(found "")
-    foreach(candidate ${layers})
-      if(EXISTS ${SOURCE_DIR}/${candidate}/${header})
-        set(found ${candidate})
+    # Every include of our own names its layer first; anything else is a library's or generated.
+    string(REGEX MATCH "^[^/]+" found "${header}")
+    list(FIND layers "${found}" found_rank)
+    if(found_rank LESS 0)
+      if(EXISTS ${file_dir}/${header})
+        list(APPEND violations "src/${file}: includes \"${header}\" without the layer it lies in")
       endif()
-    endforeach()
-    if(found STREQUAL "")
-      continue() # a library header
+      continue()
     endif()
-    list(FIND layers ${found} found_rank)
     if(found_rank GREATER layer_rank)
       list(APPEND violations "src/${file}: includes \"${header}\" of ${found}, a layer above ${layer}")
       continue()
     endif()
     if(layer STREQUAL "domain" AND found STREQUAL "domain")
-      string(REGEX MATCH "^[^/]+" target_folder "${header}")
+      string(REGEX REPLACE "^domain/([^/]+)/.*" "\\1" target_folder "${header}")
       if(target_folder STREQUAL folder)
         continue()
       endif()

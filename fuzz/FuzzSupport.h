@@ -3,7 +3,7 @@
 
 // For fuzz targets that measure text: include from the target's one source file.
 
-#include "content/TextMeasurer.h"
+#include "domain/content/TextMeasurer.h"
 
 #include <QtCore/QByteArray>
 #include <QtGui/QGuiApplication>

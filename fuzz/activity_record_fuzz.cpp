@@ -3,9 +3,9 @@
 // with the value-tree path: the record read, or the failure, and the text written. Whatever
 // reads must write and read back equal; undoing and redoing it on a board must leave a board that can be written, that
 // reads back whenever its checks pass, and whose queries end.
-#include "board/Activity.h"
-#include "board/BoardChecks.h"
-#include "board/BoardFile.h"
+#include "domain/board/Activity.h"
+#include "domain/board/BoardChecks.h"
+#include "domain/board/BoardFile.h"
 
 #include <cstdlib>
 

@@ -10,14 +10,14 @@
 // frames with many lanes and steps. Every batch also runs as the load-time repairs run it,
 // without its activity, and must end alike (stamps aside).
 #include "FuzzSupport.h"
-#include "board/Activity.h"
-#include "board/Board.h"
-#include "board/BoardChecks.h"
-#include "board/BoardCommand.h"
-#include "board/BoardError.h"
-#include "board/BoardFile.h"
-#include "core/Expected.h"
-#include "edit/EditSession.h"
+#include "domain/board/Activity.h"
+#include "domain/board/Board.h"
+#include "domain/board/BoardChecks.h"
+#include "domain/board/BoardCommand.h"
+#include "domain/board/BoardError.h"
+#include "domain/board/BoardFile.h"
+#include "domain/core/Expected.h"
+#include "domain/edit/EditSession.h"
 
 #include "../tests/domain/edit/EditTestSupport.h"
 

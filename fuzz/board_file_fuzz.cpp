@@ -4,8 +4,8 @@
 // and every text written. Whatever reads must write, read back equal (with dates cut to whole
 // seconds, as the file keeps them) and write the same text again; every query over what was
 // read must end, however its parent links loop.
-#include "board/BoardFile.h"
-#include "project/BoardFingerprint.h"
+#include "domain/board/BoardFile.h"
+#include "domain/project/BoardFingerprint.h"
 
 #include "../tests/domain/board/BoardTestSupport.h"
 

@@ -2,14 +2,14 @@
 // Board files painted by the canvas at several viewports into a small picture, offscreen:
 // whatever a readable file holds (frames of any size, loops of parents, odd props), every
 // layer paints without crashing or hanging.
-#include "board/BoardFile.h"
-#include "board/BoardModel.h"
-#include "canvas/BoardCanvasView.h"
-#include "content/TextMeasurer.h"
-#include "platform/Preferences.h"
-#include "project/ProjectLocalStore.h"
-#include "project/ProjectModel.h"
-#include "settings/AppSettings.h"
+#include "domain/board/BoardFile.h"
+#include "domain/content/TextMeasurer.h"
+#include "models/board/BoardModel.h"
+#include "models/project/ProjectModel.h"
+#include "models/settings/AppSettings.h"
+#include "services/platform/Preferences.h"
+#include "services/project/ProjectLocalStore.h"
+#include "ui/canvas/BoardCanvasView.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QTemporaryDir>

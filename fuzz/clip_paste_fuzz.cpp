@@ -3,11 +3,11 @@
 // the paste applies whole or leaves the board exactly as it was, and the board always
 // writes (and reads back whenever its checks pass).
 #include "FuzzSupport.h"
-#include "board/BoardChecks.h"
-#include "board/BoardFile.h"
-#include "board/BoardModel.h"
-#include "board/BoardModelClipboard.h"
-#include "core/Expected.h"
+#include "domain/board/BoardChecks.h"
+#include "domain/board/BoardFile.h"
+#include "domain/core/Expected.h"
+#include "models/board/BoardModel.h"
+#include "models/board/BoardModelClipboard.h"
 
 #include "../tests/domain/edit/EditTestSupport.h"
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Arbitrary bytes through the table import, as a dropped file and as pasted text; the result
 // must keep the table limits and be a rectangle of cells; a chart is then made of the table.
-#include "chart/ChartData.h"
-#include "csv/CSVImport.h"
+#include "domain/chart/ChartData.h"
+#include "domain/csv/CSVImport.h"
 
 #include <cstdlib>
 

@@ -3,8 +3,8 @@
 // built from points of the board and applied: each applies whole and undoes in one step,
 // or is refused and leaves the board as it was; nothing loops on cycles or missing ends.
 #include "FuzzSupport.h"
-#include "board/Board.h"
-#include "board/BoardFile.h"
+#include "domain/board/Board.h"
+#include "domain/board/BoardFile.h"
 
 #include "../tests/domain/diagrams/DiagramExercise.h"
 

@@ -3,7 +3,7 @@
 // pattern list (split at "|"), the rest the path. Inputs stay small: a run is expected to
 // finish each well inside the fuzzer's per-input time limit.
 
-#include "project/AIExclusionRules.h"
+#include "domain/project/AIExclusionRules.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QString>

@@ -2,8 +2,8 @@
 // Arbitrary text as a --script value, a step's argument and the numbers of --window-frame,
 // --perf, --home-size and presentAfter. Every step has a name; frames stay in the coordinate range; the
 // readers never end the process.
-#include "HomeSize.h"
-#include "harness/HarnessOptions.h"
+#include "app/harness/HarnessOptions.h"
+#include "ui/home/HomeSize.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QStringList>

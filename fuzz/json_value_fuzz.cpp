@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Arbitrary bytes to the JSON reader; whatever parses must write and read back equal.
-#include "json/JSONValue.h"
+#include "domain/json/JSONValue.h"
 
 #include <cstdlib>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Arbitrary bytes as a message on the launch socket: at most one request is read, and a
 // request that is read writes back as the same request.
-#include "LaunchRequest.h"
+#include "app/LaunchRequest.h"
 
 #include <cstdio>
 #include <cstdlib>

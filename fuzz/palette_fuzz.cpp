@@ -2,10 +2,10 @@
 // Arbitrary text as palette queries and as the names, ranges and addresses of language-server
 // symbols. The matcher's code-unit shortcuts answer what its character definition answers;
 // every list keeps its limits; every entry runs.
-#include "palette/CommandPalette.h"
-#include "palette/PaletteHost.h"
-#include "palette/PaletteMatch.h"
-#include "project/Project.h"
+#include "domain/project/Project.h"
+#include "ui/palette/CommandPalette.h"
+#include "ui/palette/PaletteHost.h"
+#include "ui/palette/PaletteMatch.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QStringList>

@@ -2,9 +2,9 @@
 // Arbitrary bytes as a dropped picture and as a dropped PDF: the header's size, a bounded
 // decode and the placed size; opening, measuring, titles and a small drawing of the first
 // pages. Nothing may crash, hang or decode past the limit, and sizes must make sense.
-#include "images/ImageFiles.h"
-#include "images/PDFDocuments.h"
-#include "images/PDFPages.h"
+#include "services/images/ImageFiles.h"
+#include "services/images/PDFDocuments.h"
+#include "services/images/PDFPages.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFile>

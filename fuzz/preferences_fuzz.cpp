@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Bytes as the preferences file: every setting reads (its default where the file is damaged
 // or mistyped), takes its value back by assignment, is written, and reads back the same.
-#include "platform/FakeClock.h"
-#include "platform/FilePreferences.h"
-#include "platform/Keychain.h"
-#include "settings/AppSettings.h"
-#include "settings/LegacyDefaults.h"
+#include "models/settings/AppSettings.h"
+#include "models/settings/LegacyDefaults.h"
+#include "services/platform/FakeClock.h"
+#include "services/platform/FilePreferences.h"
+#include "services/platform/Keychain.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>

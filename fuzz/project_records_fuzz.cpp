@@ -3,10 +3,10 @@
 // permissions. The first byte picks the reader; whatever reads must write text that reads
 // again.
 
-#include "project/BoardFingerprint.h"
-#include "project/BoardVersion.h"
-#include "project/LocalRecords.h"
-#include "project/Project.h"
+#include "domain/project/BoardFingerprint.h"
+#include "domain/project/BoardVersion.h"
+#include "domain/project/LocalRecords.h"
+#include "domain/project/Project.h"
 
 #include <QtCore/QByteArray>
 

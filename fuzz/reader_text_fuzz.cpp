@@ -4,11 +4,11 @@
 // family and the search options, the next 24 bytes give the reading bounds, and the rest is
 // split at its first NUL into a query and a text. Each function's promise is checked.
 
-#include "lsp/TextPositions.h"
-#include "project/FileReferences.h"
-#include "project/ProjectReader.h"
-#include "search/LiteralFilter.h"
-#include "search/ProjectSearch.h"
+#include "models/project/FileReferences.h"
+#include "services/lsp/TextPositions.h"
+#include "services/project/ProjectReader.h"
+#include "services/search/LiteralFilter.h"
+#include "services/search/ProjectSearch.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QString>

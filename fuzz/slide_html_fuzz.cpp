@@ -2,10 +2,10 @@
 // Arbitrary text through the slide HTML parser and the native slide layout: the tree stays
 // shallow, the warnings are the two known ones, and every length of the layout is finite.
 #include "FuzzSupport.h"
-#include "content/TextMeasurer.h"
-#include "core/Overloaded.h"
-#include "slides/SlideHTML.h"
-#include "slides/SlideLayout.h"
+#include "domain/content/TextMeasurer.h"
+#include "domain/core/Overloaded.h"
+#include "domain/slides/SlideHTML.h"
+#include "domain/slides/SlideLayout.h"
 
 #include <QtCore/QByteArray>
 

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Arbitrary text through the SQL table import, as a paste would give it; what it reads
 // becomes entity nodes and relation edges, copied as SQL and as Mermaid and laid out.
-#include "board/BoardEdge.h"
-#include "board/BoardNode.h"
-#include "content/EntityMetrics.h"
-#include "er/ERSchema.h"
-#include "export/ERSchemaExport.h"
-#include "core/IdHash.h"
+#include "domain/board/BoardEdge.h"
+#include "domain/board/BoardNode.h"
+#include "domain/content/EntityMetrics.h"
+#include "domain/core/IdHash.h"
+#include "domain/er/ERSchema.h"
+#include "domain/export/ERSchemaExport.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QSet>

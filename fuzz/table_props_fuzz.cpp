@@ -4,13 +4,13 @@
 // inside it, the sizes must be finite, and a few edits at positions taken from the input
 // must give props that read back the same way.
 #include "FuzzSupport.h"
-#include "json/JSONValue.h"
-#include "table/TableColorScale.h"
-#include "table/TableEditing.h"
-#include "table/TableMetrics.h"
-#include "table/TableReadable.h"
-#include "table/TableSizing.h"
-#include "table/TableStyles.h"
+#include "domain/json/JSONValue.h"
+#include "domain/table/TableColorScale.h"
+#include "domain/table/TableEditing.h"
+#include "domain/table/TableMetrics.h"
+#include "domain/table/TableReadable.h"
+#include "domain/table/TableSizing.h"
+#include "domain/table/TableStyles.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 

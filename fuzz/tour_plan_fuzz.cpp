@@ -2,9 +2,9 @@
 // Arbitrary text as a model's tour reply: the objects cut out of it, piece by piece and at
 // once, each turned into a stop on a small board and read as a saved stop and tour. Stops
 // keep their limits and only point at what exists; saved values write back unchanged.
-#include "json/JSONCoding.h"
-#include "tours/Tour.h"
-#include "tours/TourPlan.h"
+#include "domain/json/JSONCoding.h"
+#include "domain/tours/Tour.h"
+#include "domain/tours/TourPlan.h"
 
 #include <QtCore/QByteArray>
 

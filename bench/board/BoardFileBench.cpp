@@ -8,9 +8,9 @@
 // fingerprint against the write), and the peak resident memory of one read beside the file
 // size. Times are the processor time of the thread, with freeing the result, for anchors and
 // readers alike.
-#include "board/BoardFile.h"
-#include "core/Sha256.h"
-#include "project/BoardFingerprint.h"
+#include "domain/board/BoardFile.h"
+#include "domain/core/Sha256.h"
+#include "domain/project/BoardFingerprint.h"
 #include "support/BoardJSONGenerator.h"
 #include "support/SimdjsonBaseline.h"
 

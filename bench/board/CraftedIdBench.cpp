@@ -3,12 +3,12 @@
 // with exclusive-or, beside the same board with random ids: reading it and its first edit
 // (which builds every lookup table of the edit path). The crafted runs report their fastest
 // time (processor time of the thread) as a multiple of the random one's ("x_random").
-#include "board/Activity.h"
-#include "board/Board.h"
-#include "board/BoardCommand.h"
-#include "board/BoardError.h"
-#include "board/BoardFile.h"
-#include "core/Expected.h"
+#include "domain/board/Activity.h"
+#include "domain/board/Board.h"
+#include "domain/board/BoardCommand.h"
+#include "domain/board/BoardError.h"
+#include "domain/board/BoardFile.h"
+#include "domain/core/Expected.h"
 
 #include <QtCore/QRandomGenerator>
 

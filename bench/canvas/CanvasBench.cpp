@@ -10,16 +10,16 @@
 // that of 100 notes in the same process). Fitted on screen, a full frame of 10 000 notes beside
 // painting 10 000 plain filled rectangles of the same screen sizes into the same picture (goal:
 // at most 3×).
-#include "board/BoardModel.h"
-#include "board/BoardModelMoves.h"
-#include "board/BoardModelPlacement.h"
-#include "board/NodeState.h"
-#include "canvas/BoardCanvasView.h"
-#include "harness/PerfProbe.h"
-#include "platform/Preferences.h"
-#include "project/ProjectLocalStore.h"
-#include "project/ProjectModel.h"
-#include "settings/AppSettings.h"
+#include "app/harness/PerfProbe.h"
+#include "models/board/BoardModel.h"
+#include "models/board/BoardModelMoves.h"
+#include "models/board/BoardModelPlacement.h"
+#include "models/board/NodeState.h"
+#include "models/project/ProjectModel.h"
+#include "models/settings/AppSettings.h"
+#include "services/platform/Preferences.h"
+#include "services/project/ProjectLocalStore.h"
+#include "ui/canvas/BoardCanvasView.h"
 
 #include <benchmark/benchmark.h>
 

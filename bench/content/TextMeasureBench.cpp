@@ -2,7 +2,7 @@
 // Measuring the text of 1000 nodes, Japanese and Latin mixed, with the real fonts: cold (the
 // caches emptied before each round, so every text is laid out) and warm (every text a cache
 // hit, as when a board is redrawn). Widths are one-line widths; heights wrap at 240 points.
-#include "content/BoardText.h"
+#include "domain/content/BoardText.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A dropped file of 20,000 rows of 12 columns (about 1.5 MB, quoted cells and Japanese text)
 // through the drop path, and a chart computed over the table an import makes.
-#include "chart/ChartData.h"
-#include "csv/CSVImport.h"
+#include "domain/chart/ChartData.h"
+#include "domain/csv/CSVImport.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,13 +2,13 @@
 // Deletion repairs for 500 steps of a 20 000-step flowchart beside the edit that deletes
 // them (the repairs should cost no more than the delete), and the drop target under one
 // pointer position over flowcharts of 500 and 5 000 flow edges (linear in the edges).
-#include "board/Activity.h"
-#include "board/Board.h"
-#include "board/BoardCommand.h"
-#include "board/BoardError.h"
-#include "core/Expected.h"
-#include "diagrams/DiagramDrops.h"
-#include "core/IdHash.h"
+#include "domain/board/Activity.h"
+#include "domain/board/Board.h"
+#include "domain/board/BoardCommand.h"
+#include "domain/board/BoardError.h"
+#include "domain/core/Expected.h"
+#include "domain/core/IdHash.h"
+#include "domain/diagrams/DiagramDrops.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,11 +3,11 @@
 // update of a node inside a frame (which lays that frame out again), and a paste of 200
 // new nodes with 100 edges between them, and its undo. A one-node update should cost about the same
 // whatever the board's size.
-#include "board/Activity.h"
-#include "board/Board.h"
-#include "board/BoardCommand.h"
-#include "board/BoardError.h"
-#include "core/Expected.h"
+#include "domain/board/Activity.h"
+#include "domain/board/Board.h"
+#include "domain/board/BoardCommand.h"
+#include "domain/board/BoardError.h"
+#include "domain/core/Expected.h"
 
 #include <benchmark/benchmark.h>
 

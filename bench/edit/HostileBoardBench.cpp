@@ -10,22 +10,22 @@
 // - an edit beside a table of 100 000 rows, which must not measure the table, and an edit of
 //   one of its cells, which measures only that row;
 // - balanced columns of 8 000 blocks in 4 000 columns.
-#include "board/Activity.h"
-#include "board/Board.h"
-#include "board/BoardCommand.h"
-#include "board/BoardError.h"
-#include "board/BoardFile.h"
-#include "content/TextMeasurer.h"
-#include "core/Expected.h"
-#include "edit/BoardMigrations.h"
-#include "geometry/LayoutCore.h"
-#include "geometry/ShapeReport.h"
-#include "layout/BoardBand.h"
-#include "layout/LayoutEngine.h"
-#include "table/TableEditing.h"
-#include "table/TableSizing.h"
+#include "domain/board/Activity.h"
+#include "domain/board/Board.h"
+#include "domain/board/BoardCommand.h"
+#include "domain/board/BoardError.h"
+#include "domain/board/BoardFile.h"
+#include "domain/content/TextMeasurer.h"
+#include "domain/core/Expected.h"
+#include "domain/core/IdHash.h"
+#include "domain/edit/BoardMigrations.h"
+#include "domain/geometry/LayoutCore.h"
+#include "domain/geometry/ShapeReport.h"
+#include "domain/layout/BoardBand.h"
+#include "domain/layout/LayoutEngine.h"
+#include "domain/table/TableEditing.h"
+#include "domain/table/TableSizing.h"
 #include "support/BoardJSONGenerator.h"
-#include "core/IdHash.h"
 
 #include <QtGui/QFont>
 

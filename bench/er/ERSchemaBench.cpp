@@ -3,8 +3,8 @@
 // references) beside SQLite's C library loading the same dump into an in-memory database;
 // 10,000 unclosed "create table" heads; and the layered placement of 500 tables beside
 // that of 50.
-#include "er/ERSchema.h"
-#include "core/IdHash.h"
+#include "domain/core/IdHash.h"
+#include "domain/er/ERSchema.h"
 
 #include <benchmark/benchmark.h>
 

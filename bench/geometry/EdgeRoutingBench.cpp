@@ -2,10 +2,10 @@
 // One redraw of the edge layer: the ends of every edge spread along node sides, then every
 // edge routed with its offsets and sampled for bounds. The whole edge list is routed on each
 // redraw, so the cost follows the number of edges.
-#include "board/Board.h"
-#include "geometry/EdgeAnchors.h"
-#include "geometry/EdgeRoute.h"
-#include "core/IdHash.h"
+#include "domain/board/Board.h"
+#include "domain/core/IdHash.h"
+#include "domain/geometry/EdgeAnchors.h"
+#include "domain/geometry/EdgeRoute.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,9 +2,9 @@
 // The layout report after one agent edit: a few touched items on a large board. The report
 // reads what the edit touched and what lies near it; the sizes show how its cost grows with
 // the board and with the number of touched items.
-#include "board/Board.h"
-#include "geometry/ShapeReport.h"
-#include "core/IdHash.h"
+#include "domain/board/Board.h"
+#include "domain/core/IdHash.h"
+#include "domain/geometry/ShapeReport.h"
 
 #include <benchmark/benchmark.h>
 

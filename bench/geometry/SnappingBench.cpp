@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // One drag event: a moved rectangle snapped against every other item of the board. The
 // cost is linear in the number of candidates; sizes show the slope.
-#include "geometry/Snapping.h"
+#include "domain/geometry/Snapping.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,11 +2,11 @@
 // Placing a large outside photo beside decoding it whole; drawing a PDF page beside
 // poppler's pdftoppm; storing a 200 MiB attachment beside sha256sum and cp. The generated
 // files live in a temporary folder for the run.
-#include "images/BoardImageCache.h"
-#include "images/ImageFiles.h"
-#include "images/PDFDocuments.h"
-#include "images/PicturePlacement.h"
-#include "project/ProjectAssets.h"
+#include "services/images/BoardImageCache.h"
+#include "services/images/ImageFiles.h"
+#include "services/images/PDFDocuments.h"
+#include "services/images/PicturePlacement.h"
+#include "services/project/ProjectAssets.h"
 
 #include <benchmark/benchmark.h>
 

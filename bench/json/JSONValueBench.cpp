@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Decoding, writing and comparing a ~10 MB board-shaped document, beside simdjson's raw DOM
 // parse of the same bytes (the floor any decoder built on it can reach).
-#include "json/JSONValue.h"
+#include "domain/json/JSONValue.h"
 #include "support/BoardJSONGenerator.h"
 #include "support/SimdjsonBaseline.h"
 

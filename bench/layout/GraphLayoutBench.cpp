@@ -6,8 +6,8 @@
 // bench/layout/reference_layouts.mjs counts them for elkjs and dagre, are reported beside
 // theirs for information only: the layout orders its layers by one barycentre sweep down
 // and one up and makes no further effort to cross less.
-#include "geometry/LayoutCore.h"
-#include "json/JSONValue.h"
+#include "domain/geometry/LayoutCore.h"
+#include "domain/json/JSONValue.h"
 #include "support/BuildPaths.h"
 
 #include <benchmark/benchmark.h>

@@ -5,11 +5,11 @@
 // does, and that edit's undo and redo; and the undo file's snapshot beside writing the
 // board file and hashing its bytes, which the snapshot's fingerprint should cost about as
 // much as.
-#include "board/Board.h"
-#include "board/BoardCommand.h"
-#include "board/BoardFile.h"
-#include "board/BoardModel.h"
-#include "core/Sha256.h"
+#include "domain/board/Board.h"
+#include "domain/board/BoardCommand.h"
+#include "domain/board/BoardFile.h"
+#include "domain/core/Sha256.h"
+#include "models/board/BoardModel.h"
 
 #include <benchmark/benchmark.h>
 

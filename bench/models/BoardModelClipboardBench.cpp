@@ -4,10 +4,10 @@
 // create and connect commands on the same board, and beside the model's own act of them:
 // the clipboard's own work (the clip written and read, ids remapped) should keep the pair
 // within twice the edit path alone.
-#include "board/Board.h"
-#include "board/BoardCommand.h"
-#include "board/BoardModel.h"
-#include "board/BoardModelClipboard.h"
+#include "domain/board/Board.h"
+#include "domain/board/BoardCommand.h"
+#include "models/board/BoardModel.h"
+#include "models/board/BoardModelClipboard.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,9 +4,9 @@
 // model's pipeline: placing adds measuring and laying out the tables, and should stay
 // within about twice the pipeline's cost; and arranging all those tables along their
 // relations.
-#include "board/Board.h"
-#include "board/BoardModel.h"
-#include "board/BoardModelER.h"
+#include "domain/board/Board.h"
+#include "models/board/BoardModel.h"
+#include "models/board/BoardModelER.h"
 
 #include <benchmark/benchmark.h>
 

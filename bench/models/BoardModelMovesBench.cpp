@@ -3,10 +3,10 @@
 // frames: commitMove (building the commands, finding each note's frame, and the person's
 // edit through the model) beside Board.apply of the same commands on the board value.
 // The drag goes back and forth, so every round moves the notes.
-#include "board/Board.h"
-#include "board/BoardCommand.h"
-#include "board/BoardModel.h"
-#include "board/BoardModelMoves.h"
+#include "domain/board/Board.h"
+#include "domain/board/BoardCommand.h"
+#include "models/board/BoardModel.h"
+#include "models/board/BoardModelMoves.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,9 +2,9 @@
 // The palette's ranking of a million file entries beside fzf's filter mode over the same paths,
 // query by query, in the same run; and one keystroke in a project of 8,000 files, from
 // building every entry to the ranked list.
-#include "board/Board.h"
-#include "palette/CommandPalette.h"
-#include "palette/PaletteHost.h"
+#include "domain/board/Board.h"
+#include "ui/palette/CommandPalette.h"
+#include "ui/palette/PaletteHost.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,11 +3,11 @@
 // 10k-node board file beside sha256sum, the fingerprint beside the board file writer,
 // exclusion tests over 100k paths beside git check-ignore, and the watcher's start on a
 // 100k-file tree beside inotifywait -r.
-#include "board/BoardFile.h"
-#include "project/AIExclusionRules.h"
-#include "project/BoardFingerprint.h"
-#include "project/FileWatcher.h"
-#include "project/ProjectStore.h"
+#include "domain/board/BoardFile.h"
+#include "domain/project/AIExclusionRules.h"
+#include "domain/project/BoardFingerprint.h"
+#include "services/project/FileWatcher.h"
+#include "services/project/ProjectStore.h"
 #include "support/BoardJSONGenerator.h"
 
 #include <QtCore/QDir>

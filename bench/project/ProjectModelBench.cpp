@@ -3,16 +3,16 @@
 // change on the main thread beside writing the changed board's file; the whole save of a
 // change beside the board file writer and a QSaveFile of its bytes; the flush at quit
 // beside the same writes; the load beside reading the files with the board reader.
-#include "board/BoardCommand.h"
-#include "board/BoardFile.h"
-#include "board/BoardModel.h"
-#include "platform/FakeClock.h"
-#include "platform/Preferences.h"
-#include "project/ProjectLocalStore.h"
-#include "project/ProjectModel.h"
-#include "project/ProjectStore.h"
-#include "project/WrittenFingerprint.h"
-#include "settings/AppSettings.h"
+#include "domain/board/BoardCommand.h"
+#include "domain/board/BoardFile.h"
+#include "models/board/BoardModel.h"
+#include "models/project/ProjectModel.h"
+#include "models/settings/AppSettings.h"
+#include "services/platform/FakeClock.h"
+#include "services/platform/Preferences.h"
+#include "services/project/ProjectLocalStore.h"
+#include "services/project/ProjectStore.h"
+#include "services/project/WrittenFingerprint.h"
 #include "support/BoardJSONGenerator.h"
 
 #include <QtCore/QCoreApplication>

@@ -4,11 +4,11 @@
 // thread and all), listing a generated 100k-file tree beside find printing sizes, symbol
 // search and the project map beside ctags -R, and a 100 MB file preview beside wc -l.
 // Generated data lives in a temporary folder.
-#include "project/AIExclusionRules.h"
-#include "project/FileReferences.h"
-#include "project/FileTree.h"
-#include "project/ProjectReader.h"
-#include "search/ProjectSearch.h"
+#include "domain/project/AIExclusionRules.h"
+#include "models/project/FileReferences.h"
+#include "services/project/FileTree.h"
+#include "services/project/ProjectReader.h"
+#include "services/search/ProjectSearch.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>

@@ -2,11 +2,11 @@
 // The settings model over a preferences file of 5,000 keys: reading it at start beside
 // simdjson's raw parse of the same bytes, and one assignment with its write beside a
 // QSaveFile of the same bytes.
-#include "platform/FakeClock.h"
-#include "platform/FilePreferences.h"
-#include "platform/Keychain.h"
-#include "settings/AppSettings.h"
-#include "settings/LegacyDefaults.h"
+#include "models/settings/AppSettings.h"
+#include "models/settings/LegacyDefaults.h"
+#include "services/platform/FakeClock.h"
+#include "services/platform/FilePreferences.h"
+#include "services/platform/Keychain.h"
 #include "support/SimdjsonBaseline.h"
 
 #include <benchmark/benchmark.h>

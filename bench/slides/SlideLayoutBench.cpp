@@ -3,8 +3,8 @@
 // cold (empty result cache) and warm (from the cache), and a board of 400 different slides
 // laid out one after the other, past the 300 entries the result cache keeps. Each reports
 // how many times the text measurer was asked, per slide.
-#include "content/TextMeasurer.h"
-#include "slides/SlideLayout.h"
+#include "domain/content/TextMeasurer.h"
+#include "domain/slides/SlideLayout.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,8 +2,8 @@
 // Table geometry on a table of the largest size an import makes (300 rows of 40 columns):
 // the first measuring of widths and heights, then the memoised paths that drawing and
 // every pointer event take (size, cell rectangles, the cell under the pointer).
-#include "table/TableMetrics.h"
-#include "table/TableSizing.h"
+#include "domain/table/TableMetrics.h"
+#include "domain/table/TableSizing.h"
 
 #include <benchmark/benchmark.h>
 

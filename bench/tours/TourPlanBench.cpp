@@ -2,10 +2,10 @@
 // A 64 KB tour reply arriving in 20-byte pieces, its objects cut out after every piece as the
 // caller does, beside one cut of the whole text; and the slide notes of a 200-slide deck,
 // beside the near-duplicate check done pair by pair from the texts.
-#include "slides/BoardSlides.h"
-#include "slides/SlideChecks.h"
-#include "tours/TourPlan.h"
-#include "core/IdHash.h"
+#include "domain/core/IdHash.h"
+#include "domain/slides/BoardSlides.h"
+#include "domain/slides/SlideChecks.h"
+#include "domain/tours/TourPlan.h"
 
 #include <benchmark/benchmark.h>
 

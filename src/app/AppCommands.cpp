@@ -1,18 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "AppCommands.h"
+#include "app/AppCommands.h"
 
-#include "AppLinks.h"
-#include "TessaryApp.h"
-#include "board/BoardModel.h"
-#include "board/BoardModelClipboard.h"
-#include "board/BoardModelPlacement.h"
-#include "board/BoardModelRestructure.h"
-#include "board/BoardModelStyles.h"
-#include "localization/UIText.h"
-#include "platform/NotificationCenter.h"
-#include "project/ProjectModel.h"
-#include "settings/AppSettings.h"
-#include "slides/BoardSlides.h"
+#include "app/AppLinks.h"
+#include "app/TessaryApp.h"
+#include "domain/slides/BoardSlides.h"
+#include "models/board/BoardModel.h"
+#include "models/board/BoardModelClipboard.h"
+#include "models/board/BoardModelPlacement.h"
+#include "models/board/BoardModelRestructure.h"
+#include "models/board/BoardModelStyles.h"
+#include "models/project/ProjectModel.h"
+#include "models/settings/AppSettings.h"
+#include "services/localization/UIText.h"
+#include "services/platform/NotificationCenter.h"
 
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>

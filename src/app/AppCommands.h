@@ -5,7 +5,7 @@
 // Every item reads the focused project afresh when it is evaluated or chosen; with none,
 // conditional items are disabled and actions do nothing.
 
-#include "platform/KeyChord.h"
+#include "ui/platform/KeyChord.h"
 
 #include <QtCore/QList>
 #include <QtCore/QPointer>

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "AppDelegate.h"
+#include "app/AppDelegate.h"
 
-#include "TessaryApp.h"
-#include "design/Appearance.h"
-#include "harness/DebugSnapshot.h"
-#include "platform/Preferences.h"
-#include "project/ProjectModel.h"
-#include "project/ProjectStore.h"
-#include "settings/AppAppearance.h"
+#include "app/TessaryApp.h"
+#include "app/harness/DebugSnapshot.h"
+#include "models/project/ProjectModel.h"
+#include "models/settings/AppAppearance.h"
+#include "services/platform/Preferences.h"
+#include "services/project/ProjectStore.h"
+#include "ui/design/Appearance.h"
 
 #include <QtGui/QWindow>
 #include <QtGui/QGuiApplication>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "AppLinks.h"
+#include "app/AppLinks.h"
 
-#include "localization/UIText.h"
+#include "services/localization/UIText.h"
 
 #include <QtGui/QDesktopServices>
 

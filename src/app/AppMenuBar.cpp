@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "AppMenuBar.h"
+#include "app/AppMenuBar.h"
 
-#include "localization/UIText.h"
+#include "services/localization/UIText.h"
 
 #include <QtGui/QAction>
 #include <QtWidgets/QLayout>

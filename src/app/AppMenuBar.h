@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "AppCommands.h"
+#include "app/AppCommands.h"
 
 #include <QtWidgets/QMenuBar>
 

@@ -4,7 +4,7 @@
 // One running application per login. The first start listens on a user-only local socket in
 // the private per-user folder; a later start hands its request to it and ends.
 
-#include "LaunchRequest.h"
+#include "app/LaunchRequest.h"
 
 #include <QtCore/QObject>
 #include <QtCore/QString>

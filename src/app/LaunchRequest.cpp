@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "LaunchRequest.h"
+#include "app/LaunchRequest.h"
 
 #include <QtCore/QRegularExpression>
 #include <QtCore/QStringDecoder>

@@ -6,8 +6,8 @@
 // project the menu reads, and the quit path that Ctrl+Q, SIGTERM and SIGINT all take.
 // Closing the last window does not quit.
 
-#include "AppCommands.h"
-#include "home/LaunchRouter.h"
+#include "app/AppCommands.h"
+#include "ui/home/LaunchRouter.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QObject>

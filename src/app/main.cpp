@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "TessaryApp.h"
-#include "harness/DebugSnapshot.h"
-#include "harness/WidgetHarnessHost.h"
-#include "localization/UIText.h"
-#include "platform/HeapSettings.h"
-#include "platform/Preferences.h"
-#include "project/ProjectWindow.h"
-#include "settings/AppLanguage.h"
+#include "app/TessaryApp.h"
+#include "app/harness/DebugSnapshot.h"
+#include "app/harness/WidgetHarnessHost.h"
+#include "models/settings/AppLanguage.h"
+#include "services/localization/UIText.h"
+#include "services/platform/HeapSettings.h"
+#include "services/platform/Preferences.h"
+#include "ui/project/ProjectWindow.h"
 
 #include <QtCore/QLocale>
 #include <QtGui/QFont>

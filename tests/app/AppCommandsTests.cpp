@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "AppCommands.h"
-#include "AppMenuBar.h"
-#include "TessaryApp.h"
-#include "board/BoardModelPlacement.h"
+#include "app/AppCommands.h"
+#include "app/AppMenuBar.h"
+#include "app/TessaryApp.h"
+#include "models/board/BoardModelPlacement.h"
 #include "models/project/ProjectModelSupport.h"
-#include "project/ProjectWindow.h"
-#include "project/ProjectWindowView.h"
+#include "ui/project/ProjectWindow.h"
+#include "ui/project/ProjectWindowView.h"
 
 #include <QtGui/QAction>
 #include <QtGui/QWindow>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "AppLinks.h"
-#include "localization/UIText.h"
+#include "app/AppLinks.h"
+#include "services/localization/UIText.h"
 
 #include <gtest/gtest.h>
 

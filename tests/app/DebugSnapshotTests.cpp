@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "harness/DebugSnapshot.h"
-#include "project/ProjectWindow.h"
+#include "app/harness/DebugSnapshot.h"
+#include "ui/project/ProjectWindow.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "AppTestSupport.h"
-#include "LaunchChannel.h"
+#include "app/LaunchChannel.h"
 
 #include <QtCore/QFileInfo>
 #include <QtCore/QProcess>

@@ -2,9 +2,9 @@
 // Saves a board, its undo file and its versions in a loop until it is killed; the crash
 // test kills it in the middle of a save and checks what it left.
 
-#include "project/BoardHistoryStore.h"
-#include "project/ProjectLocalStore.h"
-#include "project/ProjectStore.h"
+#include "services/project/BoardHistoryStore.h"
+#include "services/project/ProjectLocalStore.h"
+#include "services/project/ProjectStore.h"
 
 #include <QtCore/QCoreApplication>
 

@@ -3,7 +3,7 @@
 
 // Readable failure messages for project facts.
 
-#include "project/ProjectFacts.h"
+#include "domain/project/ProjectFacts.h"
 
 #include <ostream>
 

@@ -2,13 +2,13 @@
 // A project model that edits, creates, switches and deletes boards in a loop until it is
 // killed; the crash test kills it at random moments and opens what it left.
 
-#include "board/BoardModel.h"
-#include "platform/Clock.h"
-#include "platform/FakeClock.h"
-#include "platform/Preferences.h"
-#include "project/ProjectLocalStore.h"
-#include "project/ProjectModel.h"
-#include "settings/AppSettings.h"
+#include "models/board/BoardModel.h"
+#include "models/project/ProjectModel.h"
+#include "models/settings/AppSettings.h"
+#include "services/platform/Clock.h"
+#include "services/platform/FakeClock.h"
+#include "services/platform/Preferences.h"
+#include "services/project/ProjectLocalStore.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QRandomGenerator>

@@ -5,7 +5,7 @@
 #include <QtCore/QByteArray>
 
 #if defined(WEXLY_TEST_SECRETS)
-#include "platform/Keychain.h"
+#include "services/platform/Keychain.h"
 #endif
 
 #if defined(WEXLY_TEST_APP_WIDGETS)

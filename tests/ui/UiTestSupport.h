@@ -4,7 +4,7 @@
 // Helpers of the view tests: a host of a known colour to grab widgets on, pixel comparison
 // and a fake clock in force for one test.
 
-#include "platform/FakeClock.h"
+#include "services/platform/FakeClock.h"
 
 #include <QtGui/QColor>
 #include <QtGui/QImage>

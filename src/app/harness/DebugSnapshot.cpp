@@ -1,19 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "DebugSnapshot.h"
+#include "app/harness/DebugSnapshot.h"
 
-#include "HarnessHost.h"
-#include "HarnessOptions.h"
-#include "HarnessTasks.h"
-#include "PerfProbe.h"
+#include "app/harness/HarnessHost.h"
+#include "app/harness/HarnessOptions.h"
+#include "app/harness/HarnessTasks.h"
+#include "app/harness/PerfProbe.h"
 
-#include "board/BoardModel.h"
-#include "board/BoardModelPlacement.h"
-#include "board/CanvasInteraction.h"
-#include "core/NumberText.h"
-#include "presets/ComponentRegistry.h"
-#include "project/ProjectModel.h"
-#include "project/ProjectPaths.h"
-#include "project/ProjectWindow.h"
+#include "domain/core/NumberText.h"
+#include "domain/presets/ComponentRegistry.h"
+#include "models/board/BoardModel.h"
+#include "models/board/BoardModelPlacement.h"
+#include "models/board/CanvasInteraction.h"
+#include "models/project/ProjectModel.h"
+#include "services/project/ProjectPaths.h"
+#include "ui/project/ProjectWindow.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>

@@ -3,7 +3,7 @@
 // The automation harness: options, the scripted run of one project window, its steps and
 // the window capture. Nothing here acts without its command-line option.
 
-#include "platform/TraceLog.h"
+#include "services/platform/TraceLog.h"
 
 #include <QtCore/QString>
 #include <QtCore/QStringList>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "DebugTabFrames.h"
+#include "app/harness/DebugTabFrames.h"
 
 #include <QtCore/QCoreApplication>
 

@@ -4,7 +4,7 @@
 // the way a person would. Recorded only in runs started with "--script" or "--checks".
 // Main thread only.
 
-#include "core/Geometry.h"
+#include "domain/core/Geometry.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QString>

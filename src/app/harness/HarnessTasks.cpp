@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "HarnessTasks.h"
+#include "app/harness/HarnessTasks.h"
 
-#include "platform/Clock.h"
+#include "services/platform/Clock.h"
 
 #include <QtCore/QList>
 

@@ -1,17 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "PerfProbe.h"
+#include "app/harness/PerfProbe.h"
 
-#include "DebugSnapshot.h"
-#include "HarnessTasks.h"
+#include "app/harness/DebugSnapshot.h"
+#include "app/harness/HarnessTasks.h"
 
-#include "board/BoardModel.h"
-#include "board/BoardModelMoves.h"
-#include "board/BoardModelPlacement.h"
-#include "board/NodeState.h"
-#include "canvas/DebugCounters.h"
-#include "core/NumberText.h"
-#include "platform/Clock.h"
-#include "project/ProjectModel.h"
+#include "domain/core/NumberText.h"
+#include "models/board/BoardModel.h"
+#include "models/board/BoardModelMoves.h"
+#include "models/board/BoardModelPlacement.h"
+#include "models/board/NodeState.h"
+#include "models/project/ProjectModel.h"
+#include "services/platform/Clock.h"
+#include "ui/canvas/DebugCounters.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>

@@ -5,9 +5,9 @@
 // lay out and paint at once, and writes one "[perf] " line per change with the median and
 // the worst time, then a "[perf] done" line.
 
-#include "board/BoardCommand.h"
-#include "core/Author.h"
-#include "core/Geometry.h"
+#include "domain/board/BoardCommand.h"
+#include "domain/core/Author.h"
+#include "domain/core/Geometry.h"
 
 #include <QtCore/QList>
 #include <QtCore/QString>

@@ -1,22 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The step runner of --script: the step names in the order they are matched, and what each
 // does now. Steps whose targets arrive later write one trace line under "harness".
-#include "DebugSnapshot.h"
+#include "app/harness/DebugSnapshot.h"
 
-#include "HarnessHost.h"
-#include "HarnessOptions.h"
-#include "HarnessTasks.h"
+#include "app/harness/HarnessHost.h"
+#include "app/harness/HarnessOptions.h"
+#include "app/harness/HarnessTasks.h"
 
-#include "board/BoardModel.h"
-#include "board/BoardModelPlacement.h"
-#include "board/BoardModelStyles.h"
-#include "board/CanvasInteraction.h"
-#include "core/NumberText.h"
-#include "navigator/FileTreeModel.h"
-#include "project/ProjectModel.h"
-#include "slides/BoardSlides.h"
-#include "slides/Slides.h"
-#include "terminals/TerminalsModel.h"
+#include "domain/core/NumberText.h"
+#include "domain/slides/BoardSlides.h"
+#include "domain/slides/Slides.h"
+#include "models/board/BoardModel.h"
+#include "models/board/BoardModelPlacement.h"
+#include "models/board/BoardModelStyles.h"
+#include "models/board/CanvasInteraction.h"
+#include "models/navigator/FileTreeModel.h"
+#include "models/project/ProjectModel.h"
+#include "models/terminals/TerminalsModel.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The lines of the watch steps: menus, windows and the board's viewport.
-#include "DebugSnapshot.h"
+#include "app/harness/DebugSnapshot.h"
 
-#include "HarnessHost.h"
+#include "app/harness/HarnessHost.h"
 
-#include "board/BoardModel.h"
-#include "project/ProjectModel.h"
+#include "models/board/BoardModel.h"
+#include "models/project/ProjectModel.h"
 
 #include <algorithm>
 

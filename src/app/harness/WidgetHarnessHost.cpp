@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "WidgetHarnessHost.h"
+#include "app/harness/WidgetHarnessHost.h"
 
 #include <QtCore/QEvent>
 #include <QtGui/QAction>

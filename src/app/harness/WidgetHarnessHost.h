@@ -4,7 +4,7 @@
 // first seen (registered, polished or shown), the primary screen, and the menu bar of the
 // active window.
 
-#include "HarnessHost.h"
+#include "app/harness/HarnessHost.h"
 
 #include <QtCore/QList>
 #include <QtCore/QObject>

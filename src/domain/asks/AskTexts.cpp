@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "AskTexts.h"
+#include "domain/asks/AskTexts.h"
 
-#include "core/EnumNames.h"
-#include "json/JSONValue.h"
+#include "domain/core/EnumNames.h"
+#include "domain/json/JSONValue.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QStringList>

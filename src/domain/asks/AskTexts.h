@@ -4,8 +4,8 @@
 // The texts shown about asks: form labels, relative times and the status line. The texts
 // about deliveries and retractions are members of those values (Asks.h).
 
-#include "asks/Asks.h"
-#include "core/Date.h"
+#include "domain/asks/Asks.h"
+#include "domain/core/Date.h"
 
 #include <QtCore/QString>
 

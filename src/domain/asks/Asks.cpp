@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "asks/Asks.h"
+#include "domain/asks/Asks.h"
 
-#include "core/TextTrimming.h"
-#include "json/JSONValue.h"
+#include "domain/core/TextTrimming.h"
+#include "domain/json/JSONValue.h"
 
 namespace wexly {
 

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "board/Activity.h"
+#include "domain/board/Activity.h"
 
-#include "board/BoardRecordReading.h"
-#include "board/BoardRecordWriting.h"
-#include "json/JSONCoding.h"
-#include "core/IdHash.h"
+#include "domain/board/BoardRecordReading.h"
+#include "domain/board/BoardRecordWriting.h"
+#include "domain/core/IdHash.h"
+#include "domain/json/JSONCoding.h"
 
 namespace wexly {
 

@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "board/BoardEdge.h"
-#include "board/BoardNode.h"
-#include "core/Author.h"
-#include "core/Date.h"
-#include "core/Uuid.h"
-#include "database/BoardDatabase.h"
+#include "domain/board/BoardEdge.h"
+#include "domain/board/BoardNode.h"
+#include "domain/core/Author.h"
+#include "domain/core/Date.h"
+#include "domain/core/Uuid.h"
+#include "domain/database/BoardDatabase.h"
 
-#include "core/Expected.h"
-#include "core/IdHash.h"
+#include "domain/core/Expected.h"
+#include "domain/core/IdHash.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QHash>

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "AskContext.h"
+#include "domain/board/AskContext.h"
 
-#include "asks/AskTexts.h"
-#include "board/Board.h"
-#include "core/EnumNames.h"
-#include "core/IdHash.h"
+#include "domain/asks/AskTexts.h"
+#include "domain/board/Board.h"
+#include "domain/core/EnumNames.h"
+#include "domain/core/IdHash.h"
 
 #include <QtCore/QSet>
 

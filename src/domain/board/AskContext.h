@@ -4,7 +4,7 @@
 // The texts delivered for an answered question or a pressed action: the answer with where
 // the ask stands on its board.
 
-#include "core/Date.h"
+#include "domain/core/Date.h"
 
 #include <QtCore/QString>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "board/Board.h"
-#include "board/RenderOrder.h"
-#include "core/IdHash.h"
+#include "domain/board/Board.h"
+#include "domain/board/RenderOrder.h"
+#include "domain/core/IdHash.h"
 
 #include <QtCore/QSet>
 

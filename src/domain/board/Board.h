@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "board/BoardEdge.h"
-#include "board/BoardKind.h"
-#include "board/BoardNode.h"
-#include "comments/BoardComment.h"
-#include "database/BoardDatabase.h"
-#include "core/IdHash.h"
-#include "core/IdTable.h"
-#include "core/PositionList.h"
+#include "domain/board/BoardEdge.h"
+#include "domain/board/BoardKind.h"
+#include "domain/board/BoardNode.h"
+#include "domain/comments/BoardComment.h"
+#include "domain/core/IdHash.h"
+#include "domain/core/IdTable.h"
+#include "domain/core/PositionList.h"
+#include "domain/database/BoardDatabase.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QList>

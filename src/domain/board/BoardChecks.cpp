@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "board/BoardChecks.h"
+#include "domain/board/BoardChecks.h"
 
-#include "board/BoardFile.h"
-#include "core/Overloaded.h"
+#include "domain/board/BoardFile.h"
+#include "domain/core/Overloaded.h"
 
 namespace wexly {
 

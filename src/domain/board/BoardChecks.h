@@ -5,9 +5,9 @@
 // file, would read back. The editing model asks this before it writes values back without
 // the edit path's checks (a revert can leave a database node without its database).
 
-#include "board/Board.h"
-#include "board/BoardError.h"
-#include "core/Expected.h"
+#include "domain/board/Board.h"
+#include "domain/board/BoardError.h"
+#include "domain/core/Expected.h"
 
 namespace wexly {
 

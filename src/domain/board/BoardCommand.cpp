@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "board/BoardCommand.h"
+#include "domain/board/BoardCommand.h"
 
-#include "board/ComponentNames.h"
-#include "core/Overloaded.h"
+#include "domain/board/ComponentNames.h"
+#include "domain/core/Overloaded.h"
 
 namespace wexly {
 

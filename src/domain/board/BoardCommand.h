@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "board/BoardEdge.h"
-#include "board/BoardNode.h"
-#include "board/FrameLayout.h"
-#include "database/BoardDatabase.h"
-#include "database/DatabaseEdit.h"
+#include "domain/board/BoardEdge.h"
+#include "domain/board/BoardNode.h"
+#include "domain/board/FrameLayout.h"
+#include "domain/database/BoardDatabase.h"
+#include "domain/database/DatabaseEdit.h"
 
 #include <QtCore/QList>
 #include <QtCore/QUuid>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "board/BoardCommentPoints.h"
+#include "domain/board/BoardCommentPoints.h"
 
-#include "board/Board.h"
-#include "core/IdHash.h"
+#include "domain/board/Board.h"
+#include "domain/core/IdHash.h"
 
 #include <QtCore/QHash>
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "core/IdHash.h"
-#include "core/IdTable.h"
+#include "domain/core/IdHash.h"
+#include "domain/core/IdTable.h"
 
 namespace wexly {
 

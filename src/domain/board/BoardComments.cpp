@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "BoardComments.h"
+#include "domain/board/BoardComments.h"
 
-#include "board/Board.h"
-#include "core/TextTrimming.h"
-#include "core/Uuid.h"
+#include "domain/board/Board.h"
+#include "domain/core/TextTrimming.h"
+#include "domain/core/Uuid.h"
 
 #include <cmath>
 

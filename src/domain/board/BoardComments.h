@@ -6,10 +6,10 @@
 // views. Each reports by its result whether anything changed. The moment a message or a
 // resolution is written is `now`, so callers with their own clock pass its time.
 
-#include "comments/BoardComment.h"
-#include "core/Author.h"
-#include "core/Date.h"
-#include "core/Geometry.h"
+#include "domain/comments/BoardComment.h"
+#include "domain/core/Author.h"
+#include "domain/core/Date.h"
+#include "domain/core/Geometry.h"
 
 #include <QtCore/QList>
 #include <QtCore/QString>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "board/BoardEdge.h"
+#include "domain/board/BoardEdge.h"
 
-#include "json/JSONCoding.h"
+#include "domain/json/JSONCoding.h"
 
 namespace wexly {
 

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "board/EdgeStyle.h"
-#include "core/Author.h"
-#include "core/EdgeSide.h"
-#include "entity/Cardinality.h"
+#include "domain/board/EdgeStyle.h"
+#include "domain/core/Author.h"
+#include "domain/core/EdgeSide.h"
+#include "domain/entity/Cardinality.h"
 
 #include <QtCore/QString>
 #include <QtCore/QUuid>

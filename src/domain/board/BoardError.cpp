@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "board/BoardError.h"
+#include "domain/board/BoardError.h"
 
-#include "core/Overloaded.h"
-#include "core/Uuid.h"
-#include "database/DatabaseError.h"
+#include "domain/core/Overloaded.h"
+#include "domain/core/Uuid.h"
+#include "domain/database/DatabaseError.h"
 
 namespace wexly {
 

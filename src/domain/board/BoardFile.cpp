@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "board/BoardFile.h"
+#include "domain/board/BoardFile.h"
 
-#include "board/BoardRecordReading.h"
-#include "board/BoardRecordWriting.h"
-#include "board/GeometryCoding.h"
-#include "core/IdHash.h"
+#include "domain/board/BoardRecordReading.h"
+#include "domain/board/BoardRecordWriting.h"
+#include "domain/board/GeometryCoding.h"
+#include "domain/core/IdHash.h"
 
 #include <QtCore/QSet>
 

@@ -4,10 +4,10 @@
 // The board document: one pretty-printed JSON object with sorted keys, optional keys left
 // out, dates by the container's rule (whole-second UTC text in board files).
 
-#include "board/Board.h"
-#include "board/BoardError.h"
-#include "core/Expected.h"
-#include "json/JSONCoding.h"
+#include "domain/board/Board.h"
+#include "domain/board/BoardError.h"
+#include "domain/core/Expected.h"
+#include "domain/json/JSONCoding.h"
 
 #include <QtCore/QByteArray>
 

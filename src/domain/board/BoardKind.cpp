@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "board/BoardKind.h"
+#include "domain/board/BoardKind.h"
 
-#include "core/EnumNames.h"
+#include "domain/core/EnumNames.h"
 
 namespace wexly {
 

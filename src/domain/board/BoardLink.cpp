@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "board/BoardLink.h"
+#include "domain/board/BoardLink.h"
 
-#include "board/Board.h"
-#include "board/ComponentNames.h"
-#include "core/Uuid.h"
+#include "domain/board/Board.h"
+#include "domain/board/ComponentNames.h"
+#include "domain/core/Uuid.h"
 
 #include <QtCore/QStringList>
 #include <QtCore/QTextBoundaryFinder>

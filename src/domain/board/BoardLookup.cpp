@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "board/BoardLookup.h"
+#include "domain/board/BoardLookup.h"
 
-#include "board/BoardMode.h"
-#include "core/IdHash.h"
+#include "domain/board/BoardMode.h"
+#include "domain/core/IdHash.h"
 
 #include <QtCore/QSet>
 

@@ -5,8 +5,8 @@
 // the same board: the first node of each id, children by parent in board order, and walks
 // up parent links that end on loops (boards read from files may hold them).
 
-#include "board/Board.h"
-#include "core/IdHash.h"
+#include "domain/board/Board.h"
+#include "domain/core/IdHash.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QList>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "board/BoardMode.h"
+#include "domain/board/BoardMode.h"
 
-#include "board/BoardNode.h"
-#include "core/EnumNames.h"
+#include "domain/board/BoardNode.h"
+#include "domain/core/EnumNames.h"
 
 #include <QtCore/QCoreApplication>
 

@@ -4,9 +4,9 @@
 // Structured diagram modes of frames: the mode vocabulary with its texts, how a frame's
 // mode and direction are read from its props, and the skeleton of a new diagram.
 
-#include "board/FrameLayout.h"
-#include "core/EdgeSide.h"
-#include "core/Geometry.h"
+#include "domain/board/FrameLayout.h"
+#include "domain/core/EdgeSide.h"
+#include "domain/core/Geometry.h"
 
 #include <QtCore/QList>
 #include <QtCore/QString>

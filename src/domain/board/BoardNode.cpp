@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "board/BoardNode.h"
+#include "domain/board/BoardNode.h"
 
-#include "board/GeometryCoding.h"
-#include "core/Uuid.h"
-#include "json/JSONCoding.h"
+#include "domain/board/GeometryCoding.h"
+#include "domain/core/Uuid.h"
+#include "domain/json/JSONCoding.h"
 
 #include <cmath>
 

@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "board/FrameLayout.h"
-#include "board/NodeKind.h"
-#include "board/ShapeStyle.h"
-#include "board/TextSettings.h"
-#include "core/Author.h"
-#include "core/Date.h"
-#include "core/Geometry.h"
-#include "json/JSONValue.h"
+#include "domain/board/FrameLayout.h"
+#include "domain/board/NodeKind.h"
+#include "domain/board/ShapeStyle.h"
+#include "domain/board/TextSettings.h"
+#include "domain/core/Author.h"
+#include "domain/core/Date.h"
+#include "domain/core/Geometry.h"
+#include "domain/json/JSONValue.h"
 
 #include <QtCore/QStringList>
 #include <QtCore/QUuid>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "board/BoardRecordReading.h"
+#include "domain/board/BoardRecordReading.h"
 
-#include "board/BoardFile.h"
-#include "core/Uuid.h"
+#include "domain/board/BoardFile.h"
+#include "domain/core/Uuid.h"
 
 #include <array>
 #include <cmath>

@@ -7,10 +7,10 @@
 // element with the value-tree decoders (JSONCoding.h), which accept exactly the same records
 // and give the error, its key path and its message.
 
-#include "board/Activity.h"
-#include "board/Board.h"
-#include "json/JSONCoding.h"
-#include "json/JSONDOM.h"
+#include "domain/board/Activity.h"
+#include "domain/board/Board.h"
+#include "domain/json/JSONCoding.h"
+#include "domain/json/JSONDOM.h"
 
 #include <optional>
 #include <vector>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "board/BoardRecordWriting.h"
+#include "domain/board/BoardRecordWriting.h"
 
-#include "core/Uuid.h"
+#include "domain/core/Uuid.h"
 
 #include <algorithm>
 #include <array>

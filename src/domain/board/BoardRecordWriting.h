@@ -6,10 +6,10 @@
 // built in between, except for the few databases and comments, which go through their own
 // value trees.
 
-#include "board/Activity.h"
-#include "board/Board.h"
-#include "json/JSONCoding.h"
-#include "json/JSONTextWriter.h"
+#include "domain/board/Activity.h"
+#include "domain/board/Board.h"
+#include "domain/json/JSONCoding.h"
+#include "domain/json/JSONTextWriter.h"
 
 namespace wexly {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "board/ComponentNames.h"
+#include "domain/board/ComponentNames.h"
 
 namespace wexly::ComponentRegistry {
 

@@ -4,7 +4,7 @@
 // The Japanese display name of each node kind. Command summaries and display names need
 // it below the catalogue, which takes its names from here.
 
-#include "board/NodeKind.h"
+#include "domain/board/NodeKind.h"
 
 #include <QtCore/QString>
 

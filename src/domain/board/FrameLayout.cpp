@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "board/FrameLayout.h"
+#include "domain/board/FrameLayout.h"
 
-#include "core/EnumNames.h"
+#include "domain/core/EnumNames.h"
 
 namespace wexly {
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "board/GeometryCoding.h"
+#include "domain/board/GeometryCoding.h"
 
-#include "json/JSONCoding.h"
+#include "domain/json/JSONCoding.h"
 
 namespace wexly {
 

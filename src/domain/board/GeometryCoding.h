@@ -3,7 +3,7 @@
 
 // Stored forms of geometry: a point is [x, y]; a rectangle is [[x, y], [width, height]].
 
-#include "core/Geometry.h"
+#include "domain/core/Geometry.h"
 
 namespace wexly {
 

@@ -4,8 +4,8 @@
 // The drawing order of a board's nodes as list positions, for callers that need only ids or
 // a few nodes of it and should not copy every node (Board::nodesInRenderOrder does).
 
-#include "board/Board.h"
-#include "core/IdHash.h"
+#include "domain/board/Board.h"
+#include "domain/core/IdHash.h"
 
 #include <QtCore/QList>
 

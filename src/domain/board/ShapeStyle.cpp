@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "board/ShapeStyle.h"
+#include "domain/board/ShapeStyle.h"
 
-#include "core/EnumNames.h"
+#include "domain/core/EnumNames.h"
 
 namespace wexly {
 

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "chart/ChartData.h"
+#include "domain/chart/ChartData.h"
 
-#include "core/EnumNames.h"
-#include "core/NumberText.h"
-#include "core/TextTrimming.h"
-#include "table/TableMetrics.h"
+#include "domain/core/EnumNames.h"
+#include "domain/core/NumberText.h"
+#include "domain/core/TextTrimming.h"
+#include "domain/table/TableMetrics.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QLocale>

@@ -5,7 +5,7 @@
 // columns for a new chart, points grouped by label and aggregated per value column, and
 // number reading and display. Pure functions over props; safe on any thread.
 
-#include "json/JSONValue.h"
+#include "domain/json/JSONValue.h"
 
 #include <QtCore/QList>
 #include <QtCore/QString>

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "chart/ChartProps.h"
+#include "domain/chart/ChartProps.h"
 
-#include "board/Board.h"
-#include "board/BoardNode.h"
-#include "chart/ChartData.h"
-#include "core/TextTrimming.h"
+#include "domain/board/Board.h"
+#include "domain/board/BoardNode.h"
+#include "domain/chart/ChartData.h"
+#include "domain/core/TextTrimming.h"
 
 #include <cmath>
 

@@ -3,7 +3,7 @@
 
 // What a chart node's props point at: the table it reads and the columns it plots.
 
-#include "json/JSONValue.h"
+#include "domain/json/JSONValue.h"
 
 #include <QtCore/QList>
 #include <QtCore/QUuid>

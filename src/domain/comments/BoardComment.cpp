@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "comments/BoardComment.h"
+#include "domain/comments/BoardComment.h"
 
-#include "core/Uuid.h"
-#include "json/JSONCoding.h"
+#include "domain/core/Uuid.h"
+#include "domain/json/JSONCoding.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "core/Author.h"
-#include "core/Date.h"
-#include "core/Geometry.h"
+#include "domain/core/Author.h"
+#include "domain/core/Date.h"
+#include "domain/core/Geometry.h"
 
 #include <QtCore/QList>
 #include <QtCore/QString>

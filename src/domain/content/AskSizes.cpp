@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "content/AskSizes.h"
+#include "domain/content/AskSizes.h"
 
-#include "asks/Asks.h"
-#include "content/BoardText.h"
-#include "json/JSONValue.h"
+#include "domain/asks/Asks.h"
+#include "domain/content/BoardText.h"
+#include "domain/json/JSONValue.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 
 // The sizes question and action cards need, measured with the board's sans text.
 
-#include "core/Geometry.h"
+#include "domain/core/Geometry.h"
 
 namespace wexly {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "content/BoardFont.h"
+#include "domain/content/BoardFont.h"
 
 #include <QtCore/QHash>
 #include <QtGui/QFontDatabase>

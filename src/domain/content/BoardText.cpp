@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "content/BoardText.h"
+#include "domain/content/BoardText.h"
 
-#include "board/BoardNode.h"
-#include "content/NodeStyle.h"
-#include "content/PropReading.h"
-#include "content/TextList.h"
-#include "content/TextMeasurer.h"
-#include "core/TextTrimming.h"
+#include "domain/board/BoardNode.h"
+#include "domain/content/NodeStyle.h"
+#include "domain/content/PropReading.h"
+#include "domain/content/TextList.h"
+#include "domain/content/TextMeasurer.h"
+#include "domain/core/TextTrimming.h"
 
 #include <QtCore/QHash>
 

@@ -6,12 +6,12 @@
 // by the installed TextMeasurer. Safe on any thread: the two measured-text caches are
 // process-wide, each behind its own lock, held only for lookups and inserts.
 
-#include "board/NodeKind.h"
-#include "board/TextSettings.h"
-#include "content/BoardFont.h"
-#include "content/ThemeColor.h"
-#include "core/Geometry.h"
-#include "json/JSONValue.h"
+#include "domain/board/NodeKind.h"
+#include "domain/board/TextSettings.h"
+#include "domain/content/BoardFont.h"
+#include "domain/content/ThemeColor.h"
+#include "domain/core/Geometry.h"
+#include "domain/json/JSONValue.h"
 
 #include <QtCore/QList>
 #include <QtCore/QString>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "content/EntityMetrics.h"
+#include "domain/content/EntityMetrics.h"
 
-#include "content/BoardFont.h"
-#include "content/TextMeasurer.h"
-#include "json/JSONValue.h"
+#include "domain/content/BoardFont.h"
+#include "domain/content/TextMeasurer.h"
+#include "domain/json/JSONValue.h"
 
 #include <algorithm>
 #include <cmath>

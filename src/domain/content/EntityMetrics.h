@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "core/Geometry.h"
-#include "entity/EntityColumn.h"
+#include "domain/core/Geometry.h"
+#include "domain/entity/EntityColumn.h"
 
 #include <QtCore/QList>
 

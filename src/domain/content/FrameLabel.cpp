@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "content/FrameLabel.h"
+#include "domain/content/FrameLabel.h"
 
-#include "board/BoardLookup.h"
-#include "board/BoardMode.h"
-#include "board/BoardNode.h"
-#include "content/BoardFont.h"
-#include "content/TextMeasurer.h"
+#include "domain/board/BoardLookup.h"
+#include "domain/board/BoardMode.h"
+#include "domain/board/BoardNode.h"
+#include "domain/content/BoardFont.h"
+#include "domain/content/TextMeasurer.h"
 
 #include <QtCore/QHash>
 

@@ -4,7 +4,7 @@
 // The title tab drawn above each frame on the canvas. Main thread only: the width map has
 // no lock.
 
-#include "core/Geometry.h"
+#include "domain/core/Geometry.h"
 
 #include <QtCore/QString>
 #include <QtGui/QFont>

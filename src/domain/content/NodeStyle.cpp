@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "content/NodeStyle.h"
+#include "domain/content/NodeStyle.h"
 
-#include "board/BoardNode.h"
-#include "content/PropReading.h"
-#include "core/NumberText.h"
-#include "core/TextTrimming.h"
+#include "domain/board/BoardNode.h"
+#include "domain/content/PropReading.h"
+#include "domain/core/NumberText.h"
+#include "domain/core/TextTrimming.h"
 
 #include <cmath>
 

@@ -3,7 +3,7 @@
 
 // The "style" object of a node's props, read leniently and written in one canonical form.
 
-#include "json/JSONValue.h"
+#include "domain/json/JSONValue.h"
 
 #include <QtCore/QList>
 #include <QtCore/QString>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "content/NoteMetrics.h"
+#include "domain/content/NoteMetrics.h"
 
-#include "board/BoardNode.h"
-#include "content/BoardText.h"
-#include "content/PropReading.h"
+#include "domain/board/BoardNode.h"
+#include "domain/content/BoardText.h"
+#include "domain/content/PropReading.h"
 
 #include <cmath>
 

@@ -5,10 +5,10 @@
 // shapes inset it by an amount that depends on their outline, and icon shapes show a tile
 // with a caption under it. Measured through BoardText, so safe on any thread.
 
-#include "board/ShapeStyle.h"
-#include "core/EdgeSide.h"
-#include "core/Geometry.h"
-#include "json/JSONValue.h"
+#include "domain/board/ShapeStyle.h"
+#include "domain/core/EdgeSide.h"
+#include "domain/core/Geometry.h"
+#include "domain/json/JSONValue.h"
 
 #include <QtCore/QString>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "content/PropReading.h"
+#include "domain/content/PropReading.h"
 
-#include "core/NumberText.h"
+#include "domain/core/NumberText.h"
 
 #include <cmath>
 

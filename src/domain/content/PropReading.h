@@ -3,7 +3,7 @@
 
 // Lenient reading of node props: a value of the wrong type reads as absent, never fails.
 
-#include "json/JSONValue.h"
+#include "domain/json/JSONValue.h"
 
 #include <QtCore/QString>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "content/TextFace.h"
+#include "domain/content/TextFace.h"
 
-#include "content/PropReading.h"
+#include "domain/content/PropReading.h"
 
 #include <algorithm>
 

@@ -4,8 +4,8 @@
 // Faces and runs of rich text. A face is partial: an unset field takes its value from
 // the face it is laid over (table base face, cell style face, run face).
 
-#include "content/BoardFont.h"
-#include "json/JSONValue.h"
+#include "domain/content/BoardFont.h"
+#include "domain/json/JSONValue.h"
 
 #include <QtCore/QList>
 #include <QtCore/QSet>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "content/TextList.h"
+#include "domain/content/TextList.h"
 
-#include "content/PropReading.h"
+#include "domain/content/PropReading.h"
 
 #include <array>
 

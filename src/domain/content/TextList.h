@@ -4,7 +4,7 @@
 // Node text shown as a list: every line is an item, and the tabs at its start give its
 // nesting level. The text stays plain text either way.
 
-#include "json/JSONValue.h"
+#include "domain/json/JSONValue.h"
 
 #include <QtCore/QList>
 #include <QtCore/QString>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "content/TextMeasurer.h"
+#include "domain/content/TextMeasurer.h"
 
-#include "content/BoardText.h"
-#include "content/FrameLabel.h"
+#include "domain/content/BoardText.h"
+#include "domain/content/FrameLabel.h"
 
 #include <QtCore/QList>
 #include <QtGui/QFont>

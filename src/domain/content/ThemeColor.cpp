@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "content/ThemeColor.h"
+#include "domain/content/ThemeColor.h"
 
 namespace wexly {
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/Author.h"
+#include "domain/core/Author.h"
 
-#include "core/CanonicalText.h"
+#include "domain/core/CanonicalText.h"
 
 #include <QtCore/QHashFunctions>
 

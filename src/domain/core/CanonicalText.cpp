@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/CanonicalText.h"
+#include "domain/core/CanonicalText.h"
 
 #include <QtCore/QHashFunctions>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/Date.h"
+#include "domain/core/Date.h"
 
 #include <QtCore/QDate>
 #include <QtCore/QDateTime>

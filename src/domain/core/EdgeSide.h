@@ -4,7 +4,7 @@
 // The side of a rectangle that an edge leaves or enters (EdgeRoute::Side). Kept in its own
 // small header because board edges store sides by name.
 
-#include "core/Geometry.h"
+#include "domain/core/Geometry.h"
 
 #include <QtCore/QString>
 #include <QtCore/QStringView>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/EnumNames.h"
+#include "domain/core/EnumNames.h"
 
 #include <QtCore/QCoreApplication>
 

@@ -7,7 +7,7 @@
 // 16 bytes. Copies share the entries until one of them changes (as Qt's containers do).
 // Erasing moves later entries of the same run back, so no tombstones build up.
 
-#include "core/IdHash.h"
+#include "domain/core/IdHash.h"
 
 #include <QtCore/QHashSeed>
 #include <QtCore/QUuid>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/NumberText.h"
+#include "domain/core/NumberText.h"
 
 #include <QtCore/QByteArray>
 

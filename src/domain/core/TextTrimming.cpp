@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/TextTrimming.h"
+#include "domain/core/TextTrimming.h"
 
 namespace wexly {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/Uuid.h"
+#include "domain/core/Uuid.h"
 
 #include <QtCore/QRandomGenerator>
 #include <QtCore/QtEndian>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "csv/CSVImport.h"
+#include "domain/csv/CSVImport.h"
 
-#include "core/TextTrimming.h"
-#include "table/TableMetrics.h"
+#include "domain/core/TextTrimming.h"
+#include "domain/table/TableMetrics.h"
 
 #include <QtCore/QStringDecoder>
 #include <QtCore/QTextBoundaryFinder>

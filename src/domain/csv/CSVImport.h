@@ -5,7 +5,7 @@
 // file bytes, choosing the delimiter, parsing quoted cells, and cutting to the table limits.
 // Pure functions; safe on any thread.
 
-#include "json/JSONValue.h"
+#include "domain/json/JSONValue.h"
 
 #include <QtCore/QByteArrayView>
 #include <QtCore/QList>

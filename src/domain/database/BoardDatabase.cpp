@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "database/BoardDatabase.h"
+#include "domain/database/BoardDatabase.h"
 
-#include "core/Uuid.h"
-#include "json/JSONCoding.h"
+#include "domain/core/Uuid.h"
+#include "domain/json/JSONCoding.h"
 
 namespace wexly {
 

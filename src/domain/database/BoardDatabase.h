@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "core/Author.h"
-#include "core/Expected.h"
-#include "database/DatabaseError.h"
+#include "domain/core/Author.h"
+#include "domain/core/Expected.h"
+#include "domain/database/DatabaseError.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QList>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "database/DatabaseEdit.h"
+#include "domain/database/DatabaseEdit.h"
 
-#include "json/JSONValue.h"
+#include "domain/json/JSONValue.h"
 
 #include <type_traits>
 

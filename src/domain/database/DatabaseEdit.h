@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "database/BoardDatabase.h"
+#include "domain/database/BoardDatabase.h"
 
 #include <variant>
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The rules every board database and database node satisfies, checked in a fixed order.
-#include "database/BoardDatabase.h"
+#include "domain/database/BoardDatabase.h"
 
-#include "core/TextTrimming.h"
-#include "json/JSONValue.h"
+#include "domain/core/TextTrimming.h"
+#include "domain/json/JSONValue.h"
 
 #include <QtCore/QDate>
 #include <QtCore/QSet>

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "diagrams/DiagramDrops.h"
+#include "domain/diagrams/DiagramDrops.h"
 
-#include "core/EnumNames.h"
-#include "diagrams/DiagramSupport.h"
-#include "geometry/EdgeRoute.h"
-#include "core/IdHash.h"
+#include "domain/core/EnumNames.h"
+#include "domain/core/IdHash.h"
+#include "domain/diagrams/DiagramSupport.h"
+#include "domain/geometry/EdgeRoute.h"
 
 #include <QtCore/QHash>
 

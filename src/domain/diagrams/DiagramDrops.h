@@ -4,11 +4,11 @@
 // Where a dragged item lands in a diagram, the hint shown for it and the commands that
 // carry it out; and the edges that keep flowcharts and trees whole when items leave them.
 
-#include "board/Board.h"
-#include "board/BoardCommand.h"
-#include "diagrams/DiagramPlans.h"
-#include "diagrams/DiagramQueries.h"
-#include "core/IdHash.h"
+#include "domain/board/Board.h"
+#include "domain/board/BoardCommand.h"
+#include "domain/core/IdHash.h"
+#include "domain/diagrams/DiagramPlans.h"
+#include "domain/diagrams/DiagramQueries.h"
 
 #include <QtCore/QList>
 #include <QtCore/QSet>

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "diagrams/DiagramPlans.h"
+#include "domain/diagrams/DiagramPlans.h"
 
-#include "core/EnumNames.h"
-#include "diagrams/DiagramSupport.h"
-#include "edit/FreeCanvas.h"
-#include "layout/BoardBand.h"
-#include "layout/LayoutEngine.h"
-#include "presets/ComponentRegistry.h"
-#include "presets/Preset.h"
+#include "domain/core/EnumNames.h"
+#include "domain/diagrams/DiagramSupport.h"
+#include "domain/edit/FreeCanvas.h"
+#include "domain/layout/BoardBand.h"
+#include "domain/layout/LayoutEngine.h"
+#include "domain/presets/ComponentRegistry.h"
+#include "domain/presets/Preset.h"
 
 #include <algorithm>
 #include <cmath>

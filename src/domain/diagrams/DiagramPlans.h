@@ -5,11 +5,11 @@
 // one activity, its summary, and what to select and open for editing once it is accepted.
 // A plan that cannot be built is none, and the board stays as it is.
 
-#include "board/Board.h"
-#include "board/BoardCommand.h"
-#include "board/BoardMode.h"
-#include "core/Uuid.h"
-#include "diagrams/DiagramQueries.h"
+#include "domain/board/Board.h"
+#include "domain/board/BoardCommand.h"
+#include "domain/board/BoardMode.h"
+#include "domain/core/Uuid.h"
+#include "domain/diagrams/DiagramQueries.h"
 
 #include <QtCore/QList>
 #include <QtCore/QString>

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "diagrams/DiagramQueries.h"
+#include "domain/diagrams/DiagramQueries.h"
 
-#include "diagrams/DiagramSupport.h"
+#include "domain/diagrams/DiagramSupport.h"
 
-#include "board/BoardEdge.h"
-#include "core/EnumNames.h"
-#include "layout/BoardBand.h"
-#include "layout/LayoutEngine.h"
-#include "core/IdHash.h"
+#include "domain/board/BoardEdge.h"
+#include "domain/core/EnumNames.h"
+#include "domain/core/IdHash.h"
+#include "domain/layout/BoardBand.h"
+#include "domain/layout/LayoutEngine.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,11 +5,11 @@
 // cell or time point it sits in, which diagram a loose node belongs to through its edges,
 // which way a diagram grows, and where band headers and quick-add handles are.
 
-#include "board/Board.h"
-#include "board/BoardMode.h"
-#include "core/EdgeSide.h"
-#include "core/Geometry.h"
-#include "core/IdHash.h"
+#include "domain/board/Board.h"
+#include "domain/board/BoardMode.h"
+#include "domain/core/EdgeSide.h"
+#include "domain/core/Geometry.h"
+#include "domain/core/IdHash.h"
 
 #include <QtCore/QList>
 #include <QtCore/QSet>

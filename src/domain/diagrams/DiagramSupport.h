@@ -3,8 +3,8 @@
 
 // Small helpers shared by the diagram files.
 
-#include "board/Board.h"
-#include "board/BoardEdge.h"
+#include "domain/board/Board.h"
+#include "domain/board/BoardEdge.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,16 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The one edit path: a batch runs in place, its frames are laid out, and the activity that
 // undoes it is collected; a refusal anywhere takes the whole batch back.
-#include "board/Activity.h"
-#include "board/Board.h"
-#include "board/BoardCommand.h"
-#include "board/BoardCommentPoints.h"
-#include "board/BoardError.h"
-#include "board/BoardFile.h"
-#include "core/Expected.h"
-#include "edit/EditLayoutPasses.h"
-#include "edit/EditSession.h"
-#include "core/IdHash.h"
+#include "domain/board/Activity.h"
+#include "domain/board/Board.h"
+#include "domain/board/BoardCommand.h"
+#include "domain/board/BoardCommentPoints.h"
+#include "domain/board/BoardError.h"
+#include "domain/board/BoardFile.h"
+#include "domain/core/Expected.h"
+#include "domain/core/IdHash.h"
+#include "domain/edit/EditLayoutPasses.h"
+#include "domain/edit/EditSession.h"
 
 #include <QtCore/QSet>
 

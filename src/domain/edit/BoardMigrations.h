@@ -6,8 +6,8 @@
 // preset frames with outdated spacing, and text containers too small for their text under
 // today's measuring. Each returns whether it changed the board; none reads or writes files.
 
-#include "board/Board.h"
-#include "board/BoardCommand.h"
+#include "domain/board/Board.h"
+#include "domain/board/BoardCommand.h"
 
 #include <QtCore/QList>
 #include <QtCore/QString>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "board/Board.h"
-#include "core/IdHash.h"
+#include "domain/board/Board.h"
+#include "domain/core/IdHash.h"
 
 #include <algorithm>
 #include <limits>

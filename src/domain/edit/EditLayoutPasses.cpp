@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "edit/EditLayoutPasses.h"
+#include "domain/edit/EditLayoutPasses.h"
 
-#include "layout/BoardRelayout.h"
-#include "layout/LayoutEngine.h"
-#include "layout/NodeMoves.h"
+#include "domain/layout/BoardRelayout.h"
+#include "domain/layout/LayoutEngine.h"
+#include "domain/layout/NodeMoves.h"
 
 #include <QtCore/QSet>
 

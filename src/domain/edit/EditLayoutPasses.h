@@ -3,11 +3,11 @@
 
 // The frame layouts a batch sets off once its commands are applied.
 
-#include "board/Board.h"
-#include "edit/EditSession.h"
-#include "core/IdHash.h"
+#include "domain/board/Board.h"
+#include "domain/core/IdHash.h"
+#include "domain/edit/EditSession.h"
 
-#include "core/IdHash.h"
+#include "domain/core/IdHash.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QUuid>

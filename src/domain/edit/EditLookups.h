@@ -3,9 +3,9 @@
 
 // The lookups one batch keeps of the node and edge lists, and what it hands on to the next.
 
-#include "board/Board.h"
-#include "edit/EditJournal.h"
-#include "core/IdHash.h"
+#include "domain/board/Board.h"
+#include "domain/core/IdHash.h"
+#include "domain/edit/EditJournal.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QList>

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "edit/EditSession.h"
+#include "domain/edit/EditSession.h"
 
-#include "board/BoardMode.h"
-#include "core/Overloaded.h"
-#include "layout/BoardRefit.h"
-#include "layout/BoardRelayout.h"
-#include "core/IdHash.h"
+#include "domain/board/BoardMode.h"
+#include "domain/core/IdHash.h"
+#include "domain/core/Overloaded.h"
+#include "domain/layout/BoardRefit.h"
+#include "domain/layout/BoardRelayout.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,12 +4,12 @@
 // One batch of commands run on the board itself: each command checked and applied in
 // place, with the journals and lookups that take a refused batch back.
 
-#include "board/Board.h"
-#include "board/BoardCommand.h"
-#include "board/BoardError.h"
-#include "edit/EditJournal.h"
-#include "edit/EditLookups.h"
-#include "core/IdHash.h"
+#include "domain/board/Board.h"
+#include "domain/board/BoardCommand.h"
+#include "domain/board/BoardError.h"
+#include "domain/core/IdHash.h"
+#include "domain/edit/EditJournal.h"
+#include "domain/edit/EditLookups.h"
 
 #include <QtCore/QSet>
 

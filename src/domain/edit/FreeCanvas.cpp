@@ -1,16 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "edit/FreeCanvas.h"
+#include "domain/edit/FreeCanvas.h"
 
-#include "board/BoardLookup.h"
-#include "board/BoardMode.h"
-#include "content/BoardText.h"
-#include "core/EnumNames.h"
-#include "core/TextTrimming.h"
-#include "edit/BoardMigrations.h"
-#include "edit/PresetRetirement.h"
-#include "layout/BoardBand.h"
-#include "layout/LayoutEngine.h"
-#include "core/IdHash.h"
+#include "domain/board/BoardLookup.h"
+#include "domain/board/BoardMode.h"
+#include "domain/content/BoardText.h"
+#include "domain/core/EnumNames.h"
+#include "domain/core/IdHash.h"
+#include "domain/core/TextTrimming.h"
+#include "domain/edit/BoardMigrations.h"
+#include "domain/edit/PresetRetirement.h"
+#include "domain/layout/BoardBand.h"
+#include "domain/layout/LayoutEngine.h"
 
 #include <QtCore/QSet>
 

@@ -7,8 +7,8 @@
 // older kind into the current kind, once, as one batch through the edit path. The command
 // builders beside it are pure: they decide everything on the board they are given.
 
-#include "board/Board.h"
-#include "board/BoardCommand.h"
+#include "domain/board/Board.h"
+#include "domain/board/BoardCommand.h"
 
 #include <QtCore/QList>
 #include <QtCore/QUuid>

@@ -1,17 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "edit/PresetRetirement.h"
+#include "domain/edit/PresetRetirement.h"
 
-#include "core/Uuid.h"
-#include "edit/BoardMigrations.h"
-#include "edit/EditLookups.h"
+#include "domain/core/Uuid.h"
+#include "domain/edit/BoardMigrations.h"
+#include "domain/edit/EditLookups.h"
 
-#include "board/BoardCommand.h"
-#include "content/BoardText.h"
-#include "core/Date.h"
-#include "core/IdHash.h"
-#include "layout/LayoutEngine.h"
-#include "presets/Preset.h"
-#include "core/IdHash.h"
+#include "domain/board/BoardCommand.h"
+#include "domain/content/BoardText.h"
+#include "domain/core/Date.h"
+#include "domain/core/IdHash.h"
+#include "domain/core/IdHash.h"
+#include "domain/layout/LayoutEngine.h"
+#include "domain/presets/Preset.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QSet>

@@ -6,8 +6,8 @@
 // its lists bulleted texts and its path parts the frame's attached files. Nothing a preset
 // frame holds is lost: content without a part role moves along with the parts.
 
-#include "board/Board.h"
-#include "board/BoardLookup.h" // attachedFiles
+#include "domain/board/Board.h"
+#include "domain/board/BoardLookup.h" // attachedFiles
 
 #include <QtCore/QStringList>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "entity/Cardinality.h"
+#include "domain/entity/Cardinality.h"
 
 namespace wexly {
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "entity/EntityColumn.h"
+#include "domain/entity/EntityColumn.h"
 
-#include "core/TextTrimming.h"
-#include "json/JSONValue.h"
+#include "domain/core/TextTrimming.h"
+#include "domain/json/JSONValue.h"
 
 #include <QtCore/QStringList>
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "er/ERSchema.h"
-#include "core/IdHash.h"
+#include "domain/core/IdHash.h"
+#include "domain/er/ERSchema.h"
 
 #include <QtCore/QByteArray>
 

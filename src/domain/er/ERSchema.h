@@ -4,9 +4,9 @@
 // Entity tables read from SQL table definitions, and a layered placement of tables along
 // their references. Both work on plain values and know nothing of boards.
 
-#include "core/Geometry.h"
-#include "entity/EntityColumn.h"
-#include "core/IdHash.h"
+#include "domain/core/Geometry.h"
+#include "domain/core/IdHash.h"
+#include "domain/entity/EntityColumn.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QList>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "er/ERSchema.h"
+#include "domain/er/ERSchema.h"
 
-#include "core/TextTrimming.h"
+#include "domain/core/TextTrimming.h"
 
 #include <QtCore/QRegularExpression>
 #include <QtCore/QSet>

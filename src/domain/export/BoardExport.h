@@ -4,8 +4,8 @@
 // The text exports of a board (Markdown, CSV, JSON) and what they share: the formats, the
 // narrowing to a selection, the reading order and the short names of nodes.
 
-#include "core/Expected.h"
-#include "core/IdHash.h"
+#include "domain/core/Expected.h"
+#include "domain/core/IdHash.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QList>

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "export/BoardExport.h"
+#include "domain/export/BoardExport.h"
 
-#include "export/BoardExportText.h"
+#include "domain/export/BoardExportText.h"
 
-#include "board/Board.h"
-#include "board/BoardFile.h"
-#include "core/EnumNames.h"
-#include "table/TableMetrics.h"
-#include "core/IdHash.h"
+#include "domain/board/Board.h"
+#include "domain/board/BoardFile.h"
+#include "domain/core/EnumNames.h"
+#include "domain/core/IdHash.h"
+#include "domain/table/TableMetrics.h"
 
 #include <QtCore/QHash>
 

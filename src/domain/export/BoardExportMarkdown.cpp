@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "export/BoardExport.h"
+#include "domain/export/BoardExport.h"
 
-#include "export/BoardExportText.h"
+#include "domain/export/BoardExportText.h"
 
-#include "board/Board.h"
-#include "content/EntityMetrics.h"
-#include "core/EnumNames.h"
-#include "layout/LayoutEngine.h"
-#include "presets/Preset.h"
-#include "table/TableMetrics.h"
-#include "core/IdHash.h"
+#include "domain/board/Board.h"
+#include "domain/content/EntityMetrics.h"
+#include "domain/core/EnumNames.h"
+#include "domain/core/IdHash.h"
+#include "domain/layout/LayoutEngine.h"
+#include "domain/presets/Preset.h"
+#include "domain/table/TableMetrics.h"
 
 #include <QtCore/QHash>
 

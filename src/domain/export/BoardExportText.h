@@ -3,7 +3,7 @@
 
 // Helpers the text exports share; not for use outside export/.
 
-#include "json/JSONValue.h"
+#include "domain/json/JSONValue.h"
 
 #include <QtCore/QString>
 

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "export/ERSchemaExport.h"
+#include "domain/export/ERSchemaExport.h"
 
-#include "board/BoardEdge.h"
-#include "board/BoardNode.h"
-#include "content/EntityMetrics.h"
-#include "core/IdHash.h"
+#include "domain/board/BoardEdge.h"
+#include "domain/board/BoardNode.h"
+#include "domain/content/EntityMetrics.h"
+#include "domain/core/IdHash.h"
 
 #include <QtCore/QSet>
 #include <QtCore/QStringList>

@@ -4,7 +4,7 @@
 // Entity tables copied as text: SQL table definitions or a Mermaid entity-relationship
 // diagram. The nodes are written in the order given, neither sorted nor filtered.
 
-#include "entity/Cardinality.h"
+#include "domain/entity/Cardinality.h"
 
 #include <QtCore/QList>
 #include <QtCore/QString>

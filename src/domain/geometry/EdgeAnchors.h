@@ -4,9 +4,9 @@
 // Spreads the ends of several edges on one side of a node along that side, in the order of
 // where each edge's other end lies, so that neighbouring ends lead to neighbouring nodes.
 
-#include "core/EdgeSide.h"
-#include "core/Geometry.h"
-#include "core/IdHash.h"
+#include "domain/core/EdgeSide.h"
+#include "domain/core/Geometry.h"
+#include "domain/core/IdHash.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QList>

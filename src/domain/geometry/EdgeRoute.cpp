@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "geometry/EdgeRoute.h"
+#include "domain/geometry/EdgeRoute.h"
 
-#include "board/BoardEdge.h"
-#include "board/EdgeStyle.h"
+#include "domain/board/BoardEdge.h"
+#include "domain/board/EdgeStyle.h"
 
 #include <QtCore/QHashFunctions>
 

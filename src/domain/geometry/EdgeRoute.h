@@ -5,8 +5,8 @@
 // the curve or right-angled polyline between. Pure functions of rectangles, points and
 // sides; the constants are in the units of whatever space the caller passes.
 
-#include "core/EdgeSide.h"
-#include "core/Geometry.h"
+#include "domain/core/EdgeSide.h"
+#include "domain/core/Geometry.h"
 
 #include <QtCore/QList>
 

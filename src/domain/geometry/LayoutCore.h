@@ -6,7 +6,7 @@
 // selection arrangement can call them directly. Every walk here is iterative, so chains
 // of any length lay out without deep recursion.
 
-#include "core/Geometry.h"
+#include "domain/core/Geometry.h"
 
 #include <optional>
 #include <utility>

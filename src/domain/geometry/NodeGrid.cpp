@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "geometry/NodeGrid.h"
+#include "domain/geometry/NodeGrid.h"
 
 #include <cmath>
 

@@ -7,7 +7,7 @@
 // rectangle. Rectangles that are not finite, lie very far out or cover too many cells are
 // kept aside and always offered.
 
-#include "core/Geometry.h"
+#include "domain/core/Geometry.h"
 
 #include <QtCore/QList>
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "geometry/NodePlacement.h"
+#include "domain/geometry/NodePlacement.h"
 
-#include "board/BoardNode.h"
-#include "content/PropReading.h"
+#include "domain/board/BoardNode.h"
+#include "domain/content/PropReading.h"
 
 #include <algorithm>
 

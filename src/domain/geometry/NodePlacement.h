@@ -5,8 +5,8 @@
 // ask of nodes: title labels, reading order, the rectangle around a frame's children, a free
 // spot for a node and whether a layout may stretch it.
 
-#include "core/Geometry.h"
-#include "geometry/LayoutCore.h"
+#include "domain/core/Geometry.h"
+#include "domain/geometry/LayoutCore.h"
 
 #include <QtCore/QList>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "geometry/RectPairs.h"
+#include "domain/geometry/RectPairs.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,7 +4,7 @@
 // Counting intersecting pairs of rectangles without visiting them: a sweep across x with
 // counts over y, O(n log n) however many pairs there are.
 
-#include "core/Geometry.h"
+#include "domain/core/Geometry.h"
 
 #include <QtCore/QList>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "geometry/ScreenRectIndex.h"
+#include "domain/geometry/ScreenRectIndex.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,8 +5,8 @@
 // rectangles meet a box with work in proportion to the cells of the box. Items that cover
 // many cells are kept in one list beside the grid instead of being copied into every cell.
 
-#include "core/Geometry.h"
-#include "core/IdHash.h"
+#include "domain/core/Geometry.h"
+#include "domain/core/IdHash.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QList>

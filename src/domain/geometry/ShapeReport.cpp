@@ -1,17 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "geometry/ShapeReport.h"
+#include "domain/geometry/ShapeReport.h"
 
-#include "board/Board.h"
-#include "board/BoardLookup.h"
-#include "content/BoardText.h"
-#include "content/NoteMetrics.h"
-#include "geometry/EdgeRoute.h"
-#include "geometry/NodeGrid.h"
-#include "geometry/NodePlacement.h"
-#include "geometry/RectPairs.h"
-#include "geometry/ReportNumbers.h"
-#include "table/TableSizing.h"
-#include "core/IdHash.h"
+#include "domain/board/Board.h"
+#include "domain/board/BoardLookup.h"
+#include "domain/content/BoardText.h"
+#include "domain/content/NoteMetrics.h"
+#include "domain/core/IdHash.h"
+#include "domain/geometry/EdgeRoute.h"
+#include "domain/geometry/NodeGrid.h"
+#include "domain/geometry/NodePlacement.h"
+#include "domain/geometry/RectPairs.h"
+#include "domain/geometry/ReportNumbers.h"
+#include "domain/table/TableSizing.h"
 
 #include <QtCore/QTextBoundaryFinder>
 

@@ -5,8 +5,8 @@
 // outermost frames involved, counts of layout faults and advice sentences. Its text goes
 // back to the agent after every edit.
 
-#include "core/Geometry.h"
-#include "core/IdHash.h"
+#include "domain/core/Geometry.h"
+#include "domain/core/IdHash.h"
 
 #include <QtCore/QList>
 #include <QtCore/QSet>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "geometry/ShapeReport.h"
+#include "domain/geometry/ShapeReport.h"
 
-#include "board/BoardNode.h"
-#include "geometry/ReportNumbers.h"
+#include "domain/board/BoardNode.h"
+#include "domain/geometry/ReportNumbers.h"
 
 #include <QtCore/QTextBoundaryFinder>
 

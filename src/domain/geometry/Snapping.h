@@ -5,7 +5,7 @@
 // spacings, and says which guides to draw. Pure functions over rectangles in board units;
 // each call is linear in the number of candidates.
 
-#include "core/Geometry.h"
+#include "domain/core/Geometry.h"
 
 #include <QtCore/QList>
 

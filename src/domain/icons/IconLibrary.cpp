@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "icons/IconLibrary.h"
+#include "domain/icons/IconLibrary.h"
 
-#include "icons/SVGPath.h"
-#include "json/JSONValue.h"
+#include "domain/icons/SVGPath.h"
+#include "domain/json/JSONValue.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QMutex>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "icons/SVGPath.h"
+#include "domain/icons/SVGPath.h"
 
 #include <QtCore/QString>
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The stored form of an author, declared beside the value in core/Author.h.
-#include "core/Author.h"
+#include "domain/core/Author.h"
 
-#include "json/JSONCoding.h"
+#include "domain/json/JSONCoding.h"
 
 namespace wexly {
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "json/JSONCoding.h"
+#include "domain/json/JSONCoding.h"
 
-#include "core/Uuid.h"
+#include "domain/core/Uuid.h"
 
 #include <cmath>
 #include <limits>

@@ -11,10 +11,10 @@
 // JSONObjectWriter. An enumeration provides toString(E) and fromString(QStringView, E&).
 // decodeJSON<T>() and encodeJSON() run the whole thing from a value or from text.
 
-#include "core/Date.h"
-#include "core/Expected.h"
-#include "json/JSONValue.h"
-#include "core/IdHash.h"
+#include "domain/core/Date.h"
+#include "domain/core/Expected.h"
+#include "domain/core/IdHash.h"
+#include "domain/json/JSONValue.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QUuid>

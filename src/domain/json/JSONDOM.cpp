@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "json/JSONDOM.h"
+#include "domain/json/JSONDOM.h"
 
 #include <algorithm>
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))

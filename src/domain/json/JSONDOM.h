@@ -4,7 +4,7 @@
 // The parsed document that JSONValue and the typed readers are built from. Only readers that
 // decode records straight from the parse include this (it brings in the parser's header).
 
-#include "json/JSONValue.h"
+#include "domain/json/JSONValue.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QByteArrayView>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "json/JSONTextWriter.h"
+#include "domain/json/JSONTextWriter.h"
 
-#include "core/Uuid.h"
-#include "json/JSONValue.h"
+#include "domain/core/Uuid.h"
+#include "domain/json/JSONValue.h"
 
 #include <algorithm>
 #include <array>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "json/JSONValue.h"
+#include "domain/json/JSONValue.h"
 
-#include "core/NumberText.h"
-#include "json/JSONDOM.h"
-#include "json/JSONTextWriter.h"
+#include "domain/core/NumberText.h"
+#include "domain/json/JSONDOM.h"
+#include "domain/json/JSONTextWriter.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "core/CanonicalText.h"
+#include "domain/core/CanonicalText.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QHashFunctions>

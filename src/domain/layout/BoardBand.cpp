@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "layout/BoardBand.h"
+#include "domain/layout/BoardBand.h"
 
-#include "board/BoardMode.h"
-#include "core/EnumNames.h"
-#include "layout/NodeMoves.h"
+#include "domain/board/BoardMode.h"
+#include "domain/core/EnumNames.h"
+#include "domain/layout/NodeMoves.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,10 +7,10 @@
 // derived once from the cards; the relayout keeps names, sizes, card props and the frame
 // size in agreement after every edit.
 
-#include "board/Board.h"
-#include "board/BoardLookup.h"
-#include "layout/LayoutEngine.h"
-#include "layout/NodeMoves.h"
+#include "domain/board/Board.h"
+#include "domain/board/BoardLookup.h"
+#include "domain/layout/LayoutEngine.h"
+#include "domain/layout/NodeMoves.h"
 
 #include <QtCore/QSet>
 #include <QtCore/QStringList>

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "layout/BoardRefit.h"
+#include "domain/layout/BoardRefit.h"
 
-#include "asks/Asks.h"
-#include "content/BoardText.h"
-#include "content/EntityMetrics.h"
-#include "content/NoteMetrics.h"
-#include "layout/ContentSizes.h"
-#include "table/TableMetrics.h"
+#include "domain/asks/Asks.h"
+#include "domain/content/BoardText.h"
+#include "domain/content/EntityMetrics.h"
+#include "domain/content/NoteMetrics.h"
+#include "domain/layout/ContentSizes.h"
+#include "domain/table/TableMetrics.h"
 
 #include <algorithm>
 #include <cmath>

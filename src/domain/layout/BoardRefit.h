@@ -6,7 +6,7 @@
 // content needs, by rules of their own. The origin never moves; frames and the other kinds
 // are left alone.
 
-#include "board/BoardNode.h"
+#include "domain/board/BoardNode.h"
 
 #include <optional>
 

@@ -1,18 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "layout/BoardRelayout.h"
+#include "domain/layout/BoardRelayout.h"
 
-#include "asks/Asks.h"
-#include "board/BoardLookup.h"
-#include "content/BoardText.h"
-#include "content/EntityMetrics.h"
-#include "content/NoteMetrics.h"
-#include "core/TextTrimming.h"
-#include "layout/BoardBand.h"
-#include "layout/ContentSizes.h"
-#include "layout/LayoutMeasures.h"
-#include "layout/NodeMoves.h"
-#include "slides/BoardSlides.h"
-#include "table/TableMetrics.h"
+#include "domain/asks/Asks.h"
+#include "domain/board/BoardLookup.h"
+#include "domain/content/BoardText.h"
+#include "domain/content/EntityMetrics.h"
+#include "domain/content/NoteMetrics.h"
+#include "domain/core/TextTrimming.h"
+#include "domain/layout/BoardBand.h"
+#include "domain/layout/ContentSizes.h"
+#include "domain/layout/LayoutMeasures.h"
+#include "domain/layout/NodeMoves.h"
+#include "domain/slides/BoardSlides.h"
+#include "domain/table/TableMetrics.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,9 +6,9 @@
 // HTML slides), the links between a frame's children, the slots of an HTML slide and the
 // size a node gets when it is created.
 
-#include "board/Board.h"
-#include "layout/LayoutEngine.h"
-#include "layout/NodeMoves.h"
+#include "domain/board/Board.h"
+#include "domain/layout/LayoutEngine.h"
+#include "domain/layout/NodeMoves.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QSet>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "layout/ContentSizes.h"
+#include "domain/layout/ContentSizes.h"
 
-#include "content/AskSizes.h"
-#include "content/EntityMetrics.h"
-#include "table/TableSizing.h"
+#include "domain/content/AskSizes.h"
+#include "domain/content/EntityMetrics.h"
+#include "domain/table/TableSizing.h"
 
 namespace wexly::ContentSizes {
 

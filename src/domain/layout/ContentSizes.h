@@ -5,8 +5,8 @@
 // them. Each answer comes from that content's own metrics; nothing means no metrics are
 // available for it, and the caller keeps the node's size.
 
-#include "core/Geometry.h"
-#include "json/JSONValue.h"
+#include "domain/core/Geometry.h"
+#include "domain/json/JSONValue.h"
 
 #include <QtCore/QList>
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Timeline columns and the swimlane grid laid out from the cards themselves, with the
 // downward variants obtained by transposing.
-#include "layout/LayoutEngine.h"
+#include "domain/layout/LayoutEngine.h"
 
-#include "core/TextTrimming.h"
+#include "domain/core/TextTrimming.h"
 
 #include <algorithm>
 

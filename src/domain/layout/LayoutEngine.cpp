@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "layout/LayoutEngine.h"
+#include "domain/layout/LayoutEngine.h"
 
-#include "board/BoardLookup.h"
-#include "content/PropReading.h"
-#include "geometry/LayoutCore.h"
-#include "slides/BoardSlides.h"
-#include "core/IdHash.h"
+#include "domain/board/BoardLookup.h"
+#include "domain/content/PropReading.h"
+#include "domain/core/IdHash.h"
+#include "domain/geometry/LayoutCore.h"
+#include "domain/slides/BoardSlides.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,11 +6,11 @@
 // rest of the system shares. Everything here is a pure function of the values it is
 // given; nothing changes a board.
 
-#include "board/BoardEdge.h"
-#include "board/BoardNode.h"
-#include "board/FrameLayout.h"
-#include "core/Geometry.h"
-#include "core/IdHash.h"
+#include "domain/board/BoardEdge.h"
+#include "domain/board/BoardNode.h"
+#include "domain/board/FrameLayout.h"
+#include "domain/core/Geometry.h"
+#include "domain/core/IdHash.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QList>

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Flow rows and balanced columns.
-#include "layout/LayoutEngine.h"
+#include "domain/layout/LayoutEngine.h"
 
-#include "content/PropReading.h"
-#include "geometry/LayoutCore.h"
-#include "slides/Slides.h"
+#include "domain/content/PropReading.h"
+#include "domain/geometry/LayoutCore.h"
+#include "domain/slides/Slides.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "layout/LayoutMeasures.h"
+#include "domain/layout/LayoutMeasures.h"
 
-#include "board/BoardNode.h"
-#include "content/BoardText.h"
-#include "slides/SlideLayout.h"
-#include "slides/SlideSlotCache.h"
+#include "domain/board/BoardNode.h"
+#include "domain/content/BoardText.h"
+#include "domain/slides/SlideLayout.h"
+#include "domain/slides/SlideSlotCache.h"
 
 #include <algorithm>
 

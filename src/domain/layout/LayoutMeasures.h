@@ -9,7 +9,7 @@
 
 #include <optional>
 
-#include "core/Geometry.h"
+#include "domain/core/Geometry.h"
 
 namespace wexly {
 

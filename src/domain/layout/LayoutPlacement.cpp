@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Placement and sizing helpers shared by the layouts and their callers.
-#include "layout/LayoutEngine.h"
+#include "domain/layout/LayoutEngine.h"
 
-#include "geometry/LayoutCore.h"
-#include "geometry/NodePlacement.h"
-#include "layout/LayoutMeasures.h"
+#include "domain/geometry/LayoutCore.h"
+#include "domain/geometry/NodePlacement.h"
+#include "domain/layout/LayoutMeasures.h"
 
 #include <algorithm>
 #include <cmath>

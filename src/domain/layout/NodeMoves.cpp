@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "layout/NodeMoves.h"
+#include "domain/layout/NodeMoves.h"
 
 namespace wexly {
 

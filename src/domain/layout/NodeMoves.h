@@ -4,8 +4,8 @@
 // Moving a node on a board together with everything nested in it, as the layouts do when
 // they move a child frame.
 
-#include "board/Board.h"
-#include "core/IdHash.h"
+#include "domain/board/Board.h"
+#include "domain/core/IdHash.h"
 
 #include <QtCore/QSet>
 

@@ -1,16 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "presets/ComponentRegistry.h"
+#include "domain/presets/ComponentRegistry.h"
 
-#include "asks/Asks.h"
-#include "board/BoardMode.h"
-#include "board/FrameLayout.h"
-#include "board/ShapeStyle.h"
-#include "board/TextSettings.h"
-#include "chart/ChartData.h"
-#include "content/BoardFont.h"
-#include "content/TextList.h"
-#include "core/EnumNames.h"
-#include "table/TableMetrics.h"
+#include "domain/asks/Asks.h"
+#include "domain/board/BoardMode.h"
+#include "domain/board/FrameLayout.h"
+#include "domain/board/ShapeStyle.h"
+#include "domain/board/TextSettings.h"
+#include "domain/chart/ChartData.h"
+#include "domain/content/BoardFont.h"
+#include "domain/content/TextList.h"
+#include "domain/core/EnumNames.h"
+#include "domain/table/TableMetrics.h"
 
 namespace wexly::ComponentRegistry {
 

@@ -5,9 +5,9 @@
 // which props an agent may set, how large a new node is and whether it holds other nodes.
 // The texts are addressed to the model and are part of the product's vocabulary.
 
-#include "board/ComponentNames.h"
-#include "board/NodeKind.h"
-#include "core/Geometry.h"
+#include "domain/board/ComponentNames.h"
+#include "domain/board/NodeKind.h"
+#include "domain/core/Geometry.h"
 
 #include <QtCore/QList>
 #include <QtCore/QString>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "presets/Preset.h"
+#include "domain/presets/Preset.h"
 
-#include "board/BoardNode.h"
-#include "content/BoardText.h"
-#include "core/EnumNames.h"
+#include "domain/board/BoardNode.h"
+#include "domain/content/BoardText.h"
+#include "domain/core/EnumNames.h"
 
 namespace wexly {
 

@@ -6,12 +6,12 @@
 // a placed preset as flat props (one text per part key); these turn flat props into nodes
 // and commands and read them back.
 
-#include "board/Board.h"
-#include "board/FrameLayout.h"
-#include "core/Author.h"
-#include "core/Geometry.h"
-#include "json/JSONValue.h"
-#include "presets/ComponentRegistry.h"
+#include "domain/board/Board.h"
+#include "domain/board/FrameLayout.h"
+#include "domain/core/Author.h"
+#include "domain/core/Geometry.h"
+#include "domain/json/JSONValue.h"
+#include "domain/presets/ComponentRegistry.h"
 
 #include <QtCore/QList>
 #include <QtCore/QString>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "presets/PresetChildren.h"
+#include "domain/presets/PresetChildren.h"
 
-#include "layout/LayoutEngine.h"
+#include "domain/layout/LayoutEngine.h"
 
 #include <algorithm>
 

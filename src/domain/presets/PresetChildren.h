@@ -3,8 +3,8 @@
 
 // Making the parts of a placed preset and finding them among a frame's children.
 
-#include "board/BoardNode.h"
-#include "core/Date.h"
+#include "domain/board/BoardNode.h"
+#include "domain/core/Date.h"
 
 #include <QtCore/QList>
 #include <QtCore/QString>

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/Uuid.h"
-#include "presets/Preset.h"
-#include "presets/PresetChildren.h"
+#include "domain/core/Uuid.h"
+#include "domain/presets/Preset.h"
+#include "domain/presets/PresetChildren.h"
 
-#include "board/Board.h"
-#include "board/BoardLookup.h"
-#include "board/BoardCommand.h"
-#include "content/BoardText.h"
-#include "core/Date.h"
+#include "domain/board/Board.h"
+#include "domain/board/BoardCommand.h"
+#include "domain/board/BoardLookup.h"
+#include "domain/content/BoardText.h"
+#include "domain/core/Date.h"
 
 #include <algorithm>
 #include <functional>

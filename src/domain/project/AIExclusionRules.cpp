@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "AIExclusionRules.h"
+#include "domain/project/AIExclusionRules.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QList>

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "BoardFingerprint.h"
+#include "domain/project/BoardFingerprint.h"
 
-#include "OrderedJSON.h"
-#include "board/Board.h"
-#include "board/BoardFile.h"
-#include "board/BoardRecordReading.h"
-#include "board/BoardRecordWriting.h"
-#include "core/Sha256.h"
+#include "domain/board/Board.h"
+#include "domain/board/BoardFile.h"
+#include "domain/board/BoardRecordReading.h"
+#include "domain/board/BoardRecordWriting.h"
+#include "domain/core/Sha256.h"
+#include "domain/project/OrderedJSON.h"
 
 #include <QtCore/QHashFunctions>
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "board/Activity.h"
-#include "core/Expected.h"
-#include "json/JSONCoding.h"
+#include "domain/board/Activity.h"
+#include "domain/core/Expected.h"
+#include "domain/json/JSONCoding.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QList>

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "BoardVersion.h"
+#include "domain/project/BoardVersion.h"
 
-#include "OrderedJSON.h"
-#include "board/Board.h"
-#include "core/EnumNames.h"
-#include "core/Uuid.h"
+#include "domain/board/Board.h"
+#include "domain/core/EnumNames.h"
+#include "domain/core/Uuid.h"
+#include "domain/project/OrderedJSON.h"
 
 #include <QtCore/QHashFunctions>
 

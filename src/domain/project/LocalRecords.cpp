@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "LocalRecords.h"
+#include "domain/project/LocalRecords.h"
 
-#include "OrderedJSON.h"
-#include "core/Uuid.h"
+#include "domain/core/Uuid.h"
+#include "domain/project/OrderedJSON.h"
 
 namespace wexly {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "OrderedJSON.h"
+#include "domain/project/OrderedJSON.h"
 
 namespace wexly {
 

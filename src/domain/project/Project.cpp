@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Project.h"
+#include "domain/project/Project.h"
 
-#include "core/Uuid.h"
+#include "domain/core/Uuid.h"
 
 #include <QtCore/QHashFunctions>
 #include <QtCore/QUrl>

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "core/Date.h"
-#include "core/Expected.h"
-#include "json/JSONCoding.h"
-#include "session/PermissionCategory.h"
+#include "domain/core/Date.h"
+#include "domain/core/Expected.h"
+#include "domain/json/JSONCoding.h"
+#include "domain/session/PermissionCategory.h"
 
 #include <QtCore/QList>
 #include <QtCore/QString>

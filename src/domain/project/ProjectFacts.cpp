@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "project/ProjectFacts.h"
+#include "domain/project/ProjectFacts.h"
 
-#include "core/EnumNames.h"
+#include "domain/core/EnumNames.h"
 
 #include <QtCore/QList>
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "project/Starter.h"
+#include "domain/project/Starter.h"
 
-#include "core/EnumNames.h"
-#include "project/ProjectFacts.h"
+#include "domain/core/EnumNames.h"
+#include "domain/project/ProjectFacts.h"
 
 #include <QtCore/QCoreApplication>
 

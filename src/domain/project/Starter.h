@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "board/FrameLayout.h"
+#include "domain/board/FrameLayout.h"
 
 #include <QtCore/QList>
 #include <QtCore/QString>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "project/Starter.h"
+#include "domain/project/Starter.h"
 
-#include "project/ProjectFacts.h"
+#include "domain/project/ProjectFacts.h"
 
 #include <algorithm>
 

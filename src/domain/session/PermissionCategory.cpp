@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "PermissionCategory.h"
+#include "domain/session/PermissionCategory.h"
 
-#include "core/EnumNames.h"
+#include "domain/core/EnumNames.h"
 
 namespace wexly {
 

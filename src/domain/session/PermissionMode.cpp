@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "PermissionMode.h"
+#include "domain/session/PermissionMode.h"
 
 namespace wexly {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "SessionState.h"
+#include "domain/session/SessionState.h"
 
 namespace wexly {
 

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "slides/BoardSlides.h"
+#include "domain/slides/BoardSlides.h"
 
-#include "board/Board.h"
-#include "core/TextTrimming.h"
-#include "geometry/LayoutCore.h"
-#include "slides/SlideNumbers.h"
-#include "slides/Slides.h"
+#include "domain/board/Board.h"
+#include "domain/core/TextTrimming.h"
+#include "domain/geometry/LayoutCore.h"
+#include "domain/slides/SlideNumbers.h"
+#include "domain/slides/Slides.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,9 +5,9 @@
 // a slide size in "slide"; a deck's slides are its direct children, and slides outside any
 // deck are "loose". Every query recomputes from the board value.
 
-#include "board/BoardLookup.h" // isDeck, isSlide
-#include "slides/DeckStyle.h"
-#include "slides/SlideSize.h"
+#include "domain/board/BoardLookup.h" // isDeck, isSlide
+#include "domain/slides/DeckStyle.h"
+#include "domain/slides/SlideSize.h"
 
 #include <QtCore/QList>
 #include <QtCore/QString>

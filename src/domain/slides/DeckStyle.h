@@ -4,7 +4,7 @@
 // The look of a deck: its theme and its accent colour. Slides and everything on them are
 // drawn in their deck's style.
 
-#include "slides/SlideSize.h"
+#include "domain/slides/SlideSize.h"
 
 #include <QtCore/QList>
 #include <QtCore/QString>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "slides/Graphemes.h"
+#include "domain/slides/Graphemes.h"
 
 #include <QtCore/QString>
 #include <QtCore/QTextBoundaryFinder>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Bar charts from value items: vertical columns over a baseline, or horizontal bars in rows.
-#include "slides/SlideLayoutEngine.h"
+#include "domain/slides/SlideLayoutEngine.h"
 
-#include "slides/SlideNumbers.h"
+#include "domain/slides/SlideNumbers.h"
 
 #include <algorithm>
 

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "slides/SlideChecks.h"
+#include "domain/slides/SlideChecks.h"
 
-#include "core/TextTrimming.h"
-#include "slides/BoardSlides.h"
-#include "slides/Graphemes.h"
-#include "slides/SlideHTML.h"
-#include "core/IdHash.h"
+#include "domain/core/IdHash.h"
+#include "domain/core/TextTrimming.h"
+#include "domain/slides/BoardSlides.h"
+#include "domain/slides/Graphemes.h"
+#include "domain/slides/SlideHTML.h"
 
 #include <QtCore/QHash>
 

@@ -5,9 +5,9 @@
 // content cut off by an HTML slide's edges, empty slides, items sticking out of a slide
 // frame and near-duplicate slides of one deck. Only reads the board and finished renders.
 
-#include "board/Board.h"
-#include "slides/SlideRenderOutputs.h"
-#include "core/IdHash.h"
+#include "domain/board/Board.h"
+#include "domain/core/IdHash.h"
+#include "domain/slides/SlideRenderOutputs.h"
 
 #include <QtCore/QList>
 #include <QtCore/QSet>

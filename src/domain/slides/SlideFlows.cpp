@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Flows: steps as cards joined by arrows, top to bottom or side by side.
-#include "slides/SlideLayoutEngine.h"
+#include "domain/slides/SlideLayoutEngine.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "slides/SlideHTML.h"
+#include "domain/slides/SlideHTML.h"
 
-#include "slides/Graphemes.h"
+#include "domain/slides/Graphemes.h"
 
 #include <algorithm>
 #include <optional>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "slides/SlideLayout.h"
+#include "domain/slides/SlideLayout.h"
 
-#include "content/TextMeasurer.h"
-#include "slides/SlideHTML.h"
-#include "slides/SlideLayoutEngine.h"
+#include "domain/content/TextMeasurer.h"
+#include "domain/slides/SlideHTML.h"
+#include "domain/slides/SlideLayoutEngine.h"
 
 #include <QtCore/QHashFunctions>
 

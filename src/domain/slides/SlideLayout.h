@@ -4,7 +4,7 @@
 // Native layout of a slide's HTML fragment: positioned drawing boxes and the rectangles of
 // its named placeholders, without a web view. Callable from any thread.
 
-#include "slides/SlideLayoutResult.h"
+#include "domain/slides/SlideLayoutResult.h"
 
 namespace wexly::SlideLayout {
 

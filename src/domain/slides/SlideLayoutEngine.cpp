@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "slides/SlideLayoutEngine.h"
+#include "domain/slides/SlideLayoutEngine.h"
 
-#include "slides/SlideNumbers.h"
+#include "domain/slides/SlideNumbers.h"
 
 #include <QtCore/QHashFunctions>
 

@@ -6,9 +6,9 @@
 // boxes only while `emitting` is set, and returns the height it occupies either way, so
 // that measuring passes can plan the placing pass.
 
-#include "slides/SlideHTML.h"
-#include "slides/SlideLayout.h"
-#include "slides/SlideTextMetrics.h"
+#include "domain/slides/SlideHTML.h"
+#include "domain/slides/SlideLayout.h"
+#include "domain/slides/SlideTextMetrics.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QHashFunctions>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "slides/SlideLayoutResult.h"
+#include "domain/slides/SlideLayoutResult.h"
 
-#include "core/EnumNames.h"
+#include "domain/core/EnumNames.h"
 
 #include <QtCore/QHashFunctions>
 

@@ -5,7 +5,7 @@
 // named placeholders, how far the content overflows, and the warnings about the markup.
 // Plain values, usable on any thread.
 
-#include "core/Geometry.h"
+#include "domain/core/Geometry.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QList>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Lists: a marker column (bullet, number, check mark or cross) beside each item's text, with
 // an item's block content below its text in a smaller size.
-#include "slides/SlideLayoutEngine.h"
+#include "domain/slides/SlideLayoutEngine.h"
 
 namespace wexly::SlideLayout {
 

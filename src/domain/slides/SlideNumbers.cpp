@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "slides/SlideNumbers.h"
+#include "domain/slides/SlideNumbers.h"
 
-#include "core/NumberText.h"
-#include "json/JSONValue.h"
+#include "domain/core/NumberText.h"
+#include "domain/json/JSONValue.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Panels: a soft accent-tinted card with its content inset on all sides.
-#include "slides/SlideLayoutEngine.h"
+#include "domain/slides/SlideLayoutEngine.h"
 
 #include <algorithm>
 

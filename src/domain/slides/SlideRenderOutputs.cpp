@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "slides/SlideRenderOutputs.h"
+#include "domain/slides/SlideRenderOutputs.h"
 
 #include <QtCore/QHashFunctions>
 

@@ -5,8 +5,8 @@
 // output is cached under and the overflow it measured. The renderer implements the reading
 // interface; tests use a fake.
 
-#include "core/Geometry.h"
-#include "slides/DeckStyle.h"
+#include "domain/core/Geometry.h"
+#include "domain/slides/DeckStyle.h"
 
 #include <QtCore/QString>
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "slides/SlideSize.h"
-#include "slides/DeckStyle.h"
+#include "domain/slides/DeckStyle.h"
+#include "domain/slides/SlideSize.h"
 
-#include "core/EnumNames.h"
+#include "domain/core/EnumNames.h"
 
 namespace wexly {
 

@@ -4,7 +4,7 @@
 // Slide sizes and deck themes: the values of a slide frame's "slide" prop and of a deck's
 // "theme" prop.
 
-#include "core/Geometry.h"
+#include "domain/core/Geometry.h"
 
 #include <QtCore/QList>
 #include <QtCore/QString>

@@ -6,7 +6,7 @@
 // render; the board reads, and falls back on the native layout while a slide is unmeasured.
 // Callable from any thread.
 
-#include "core/Geometry.h"
+#include "domain/core/Geometry.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QString>

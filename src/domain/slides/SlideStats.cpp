@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Stats: an accent bar across the top, then a big figure and its caption lines.
-#include "slides/SlideLayoutEngine.h"
+#include "domain/slides/SlideLayoutEngine.h"
 
 namespace wexly::SlideLayout {
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Tables: rows of text cells with a rule under each row.
-#include "slides/SlideLayoutEngine.h"
+#include "domain/slides/SlideLayoutEngine.h"
 
 #include <algorithm>
 #include <vector>

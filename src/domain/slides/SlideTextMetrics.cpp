@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "slides/SlideTextMetrics.h"
+#include "domain/slides/SlideTextMetrics.h"
 
-#include "content/BoardFont.h"
-#include "content/TextMeasurer.h"
-#include "slides/Graphemes.h"
+#include "domain/content/BoardFont.h"
+#include "domain/content/TextMeasurer.h"
+#include "domain/slides/Graphemes.h"
 
 #include <QtCore/QTextBoundaryFinder>
 

@@ -5,7 +5,7 @@
 // and weights are broken into lines at the text's line-break opportunities, each piece
 // measured in the system font of its run, and lines stacked with their tallest font.
 
-#include "slides/SlideLayoutResult.h"
+#include "domain/slides/SlideLayoutResult.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QHashFunctions>

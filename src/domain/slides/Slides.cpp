@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "slides/Slides.h"
+#include "domain/slides/Slides.h"
 
-#include "board/BoardNode.h"
-#include "content/BoardText.h"
-#include "geometry/LayoutCore.h"
-#include "slides/BoardSlides.h"
+#include "domain/board/BoardNode.h"
+#include "domain/content/BoardText.h"
+#include "domain/geometry/LayoutCore.h"
+#include "domain/slides/BoardSlides.h"
 
 #include <algorithm>
 #include <cmath>

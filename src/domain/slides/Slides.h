@@ -4,10 +4,10 @@
 // Geometry and props of decks and slides: the notes band under a slide, fitting and resizing
 // at a slide's aspect, the props of new decks and slides, and the orders of slides.
 
-#include "board/FrameLayout.h"
-#include "core/Geometry.h"
-#include "json/JSONValue.h"
-#include "slides/SlideSize.h"
+#include "domain/board/FrameLayout.h"
+#include "domain/core/Geometry.h"
+#include "domain/json/JSONValue.h"
+#include "domain/slides/SlideSize.h"
 
 #include <QtCore/QList>
 

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "table/TableColorScale.h"
+#include "domain/table/TableColorScale.h"
 
-#include "content/PropReading.h"
-#include "core/NumberText.h"
-#include "core/TextTrimming.h"
-#include "table/TableMetrics.h"
+#include "domain/content/PropReading.h"
+#include "domain/core/NumberText.h"
+#include "domain/core/TextTrimming.h"
+#include "domain/table/TableMetrics.h"
 
 #include <cmath>
 

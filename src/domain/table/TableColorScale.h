@@ -4,8 +4,8 @@
 // The heat-map colouring of a table's numeric body cells ("colorScale"): the scale value
 // and the amount, between 0 and 1, of each numeric body cell.
 
-#include "content/NodeStyle.h"
-#include "json/JSONValue.h"
+#include "domain/content/NodeStyle.h"
+#include "domain/json/JSONValue.h"
 
 #include <QtCore/QList>
 

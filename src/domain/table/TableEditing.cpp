@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "table/TableEditing.h"
+#include "domain/table/TableEditing.h"
 
-#include "content/PropReading.h"
-#include "table/TableSizing.h"
-#include "table/TableStyles.h"
-#include "table/TableSupport.h"
+#include "domain/content/PropReading.h"
+#include "domain/table/TableSizing.h"
+#include "domain/table/TableStyles.h"
+#include "domain/table/TableSupport.h"
 
 #include <cmath>
 

@@ -6,7 +6,7 @@
 // growing past the size limits) returns the props unchanged. Fills, styles, runs, heights,
 // widths and merged blocks follow every change of row or column order.
 
-#include "table/TableMetrics.h"
+#include "domain/table/TableMetrics.h"
 
 #include <optional>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "table/TableMemo.h"
+#include "domain/table/TableMemo.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QString>

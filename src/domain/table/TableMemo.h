@@ -5,7 +5,7 @@
 // most recently used entries; keys hold the very props a value depends on, so an edit
 // simply misses and nothing ever needs invalidating.
 
-#include "json/JSONValue.h"
+#include "domain/json/JSONValue.h"
 
 #include <QtCore/QList>
 #include <QtCore/QString>

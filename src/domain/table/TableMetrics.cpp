@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "table/TableMetrics.h"
+#include "domain/table/TableMetrics.h"
 
-#include "content/PropReading.h"
-#include "core/EnumNames.h"
-#include "core/TextTrimming.h"
-#include "table/TableMemo.h"
-#include "table/TableSupport.h"
+#include "domain/content/PropReading.h"
+#include "domain/core/EnumNames.h"
+#include "domain/core/TextTrimming.h"
+#include "domain/table/TableMemo.h"
+#include "domain/table/TableSupport.h"
 
 #include <QtCore/QHash>
 

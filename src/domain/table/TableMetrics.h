@@ -5,7 +5,7 @@
 // the AI form and its normalisation, tab-separated text, merged blocks, fills and stored
 // row heights. Every function is pure and never fails; readers are lenient.
 
-#include "json/JSONValue.h"
+#include "domain/json/JSONValue.h"
 
 #include <QtCore/QHashFunctions>
 #include <QtCore/QList>

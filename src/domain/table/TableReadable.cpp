@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "table/TableReadable.h"
+#include "domain/table/TableReadable.h"
 
-#include "table/TableMetrics.h"
-#include "table/TableSizing.h"
-#include "table/TableStyles.h"
+#include "domain/table/TableMetrics.h"
+#include "domain/table/TableSizing.h"
+#include "domain/table/TableStyles.h"
 
 #include <cmath>
 

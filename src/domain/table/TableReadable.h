@@ -5,7 +5,7 @@
 // column widths, and fills, styles and rich runs listed cell by cell. Normalising it gives
 // back the same cells and header choice.
 
-#include "json/JSONValue.h"
+#include "domain/json/JSONValue.h"
 
 namespace wexly {
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "table/TableRowMemo.h"
+#include "domain/table/TableRowMemo.h"
 
-#include "content/TextMeasurer.h"
-#include "table/TableStyles.h"
-#include "table/TableSupport.h"
+#include "domain/content/TextMeasurer.h"
+#include "domain/table/TableStyles.h"
+#include "domain/table/TableSupport.h"
 
 #include <QtCore/QHash>
 

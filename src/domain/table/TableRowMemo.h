@@ -6,7 +6,7 @@
 // apart, as it may be the heading). An edit of a large table measures again only the rows it
 // changed. Not part of the table interface.
 
-#include "json/JSONValue.h"
+#include "domain/json/JSONValue.h"
 
 #include <memory>
 

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "table/TableSizing.h"
+#include "domain/table/TableSizing.h"
 
-#include "content/BoardText.h"
-#include "content/PropReading.h"
-#include "content/TextMeasurer.h"
-#include "table/TableMemo.h"
-#include "table/TableRowMemo.h"
-#include "table/TableStyles.h"
+#include "domain/content/BoardText.h"
+#include "domain/content/PropReading.h"
+#include "domain/content/TextMeasurer.h"
+#include "domain/table/TableMemo.h"
+#include "domain/table/TableRowMemo.h"
+#include "domain/table/TableStyles.h"
 
 #include <QtCore/QHash>
 

@@ -6,8 +6,8 @@
 // come from the text wrapped at the column widths; merged blocks span columns and rows.
 // The measured lists are memoised under the whole props.
 
-#include "core/Geometry.h"
-#include "table/TableMetrics.h"
+#include "domain/core/Geometry.h"
+#include "domain/table/TableMetrics.h"
 
 #include <QtCore/QList>
 

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "table/TableStyles.h"
+#include "domain/table/TableStyles.h"
 
-#include "content/BoardText.h"
-#include "content/PropReading.h"
-#include "content/TextMeasurer.h"
-#include "table/TableMemo.h"
-#include "table/TableSupport.h"
+#include "domain/content/BoardText.h"
+#include "domain/content/PropReading.h"
+#include "domain/content/TextMeasurer.h"
+#include "domain/table/TableMemo.h"
+#include "domain/table/TableSupport.h"
 
 #include <cmath>
 

@@ -6,8 +6,8 @@
 // set runs, style a rectangle and clear it. The plain text in "cells" is always the truth:
 // runs that no longer spell it are ignored.
 
-#include "content/TextFace.h"
-#include "table/TableMetrics.h"
+#include "domain/content/TextFace.h"
+#include "domain/table/TableMetrics.h"
 
 #include <QtCore/QList>
 #include <QtCore/QSet>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "table/TableSupport.h"
+#include "domain/table/TableSupport.h"
 
 #include <cmath>
 

@@ -3,8 +3,8 @@
 
 // Small readers shared by the table sources; not part of the table interface.
 
-#include "json/JSONValue.h"
-#include "table/TableMemo.h"
+#include "domain/json/JSONValue.h"
+#include "domain/table/TableMemo.h"
 
 #include <QtCore/QString>
 #include <QtCore/QStringList>

@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "tools/BoardArrangement.h"
+#include "domain/tools/BoardArrangement.h"
 
-#include "board/Board.h"
-#include "board/BoardLookup.h"
-#include "core/EnumNames.h"
-#include "core/Uuid.h"
-#include "geometry/NodePlacement.h"
-#include "layout/LayoutEngine.h"
-#include "tools/GrowingFrames.h"
-#include "core/IdHash.h"
+#include "domain/board/Board.h"
+#include "domain/board/BoardLookup.h"
+#include "domain/core/EnumNames.h"
+#include "domain/core/IdHash.h"
+#include "domain/core/Uuid.h"
+#include "domain/geometry/NodePlacement.h"
+#include "domain/layout/LayoutEngine.h"
+#include "domain/tools/GrowingFrames.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,9 +5,9 @@
 // a grid, or lay out as a flowchart or a tree along the edges among the selected items.
 // Plans are computed on a board value and carried out by the caller as board commands.
 
-#include "board/BoardCommand.h"
-#include "core/Geometry.h"
-#include "core/IdHash.h"
+#include "domain/board/BoardCommand.h"
+#include "domain/core/Geometry.h"
+#include "domain/core/IdHash.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QList>

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "tools/GrowingFrames.h"
+#include "domain/tools/GrowingFrames.h"
 
-#include "board/Board.h"
-#include "board/BoardLookup.h"
-#include "geometry/NodePlacement.h"
-#include "geometry/ReportNumbers.h"
-#include "core/IdHash.h"
+#include "domain/board/Board.h"
+#include "domain/board/BoardLookup.h"
+#include "domain/core/IdHash.h"
+#include "domain/geometry/NodePlacement.h"
+#include "domain/geometry/ReportNumbers.h"
 
 #include <algorithm>
 #include <utility>

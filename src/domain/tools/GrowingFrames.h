@@ -5,8 +5,8 @@
 // update commands that grow them (deepest first, then their free parents in turn) and one
 // note per grown frame for the agent's result text.
 
-#include "board/BoardCommand.h"
-#include "core/IdHash.h"
+#include "domain/board/BoardCommand.h"
+#include "domain/core/IdHash.h"
 
 #include <QtCore/QList>
 #include <QtCore/QSet>

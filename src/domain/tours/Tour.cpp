@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "tours/Tour.h"
+#include "domain/tours/Tour.h"
 
-#include "core/EnumNames.h"
-#include "core/TextTrimming.h"
-#include "json/JSONCoding.h"
-#include "slides/Graphemes.h"
+#include "domain/core/EnumNames.h"
+#include "domain/core/TextTrimming.h"
+#include "domain/json/JSONCoding.h"
+#include "domain/slides/Graphemes.h"
 
 namespace wexly {
 

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The catch-up tour made from edit records, without a model.
-#include "core/Uuid.h"
-#include "tours/TourPlan.h"
+#include "domain/core/Uuid.h"
+#include "domain/tours/TourPlan.h"
 
-#include "board/ComponentNames.h"
-#include "slides/Graphemes.h"
-#include "tours/TourTexts.h"
-#include "core/IdHash.h"
+#include "domain/board/ComponentNames.h"
+#include "domain/core/IdHash.h"
+#include "domain/slides/Graphemes.h"
+#include "domain/tours/TourTexts.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QSet>

@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The board digest given to the model that writes a tour.
-#include "tours/TourPlan.h"
+#include "domain/tours/TourPlan.h"
 
-#include "board/BoardLookup.h"
-#include "content/EntityMetrics.h"
-#include "core/Uuid.h"
-#include "board/ComponentNames.h"
-#include "slides/Graphemes.h"
-#include "table/TableMetrics.h"
-#include "tours/TourTexts.h"
-#include "core/IdHash.h"
+#include "domain/board/BoardLookup.h"
+#include "domain/board/ComponentNames.h"
+#include "domain/content/EntityMetrics.h"
+#include "domain/core/IdHash.h"
+#include "domain/core/Uuid.h"
+#include "domain/slides/Graphemes.h"
+#include "domain/table/TableMetrics.h"
+#include "domain/tours/TourTexts.h"
 
 #include <QtCore/QSet>
 

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "tours/TourPlan.h"
+#include "domain/tours/TourPlan.h"
 
-#include "core/IdHash.h"
-#include "core/TextTrimming.h"
-#include "core/Uuid.h"
-#include "json/JSONValue.h"
-#include "slides/Graphemes.h"
+#include "domain/core/IdHash.h"
+#include "domain/core/TextTrimming.h"
+#include "domain/core/Uuid.h"
+#include "domain/json/JSONValue.h"
+#include "domain/slides/Graphemes.h"
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QHash>

@@ -5,9 +5,9 @@
 // untrusted and may only point at items that exist; the board digest the model is shown;
 // and the catch-up tour built from edit records without a model.
 
-#include "board/Activity.h"
-#include "board/Board.h"
-#include "tours/Tour.h"
+#include "domain/board/Activity.h"
+#include "domain/board/Board.h"
+#include "domain/tours/Tour.h"
 
 #include <QtCore/QList>
 #include <QtCore/QString>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "tours/TourTexts.h"
+#include "domain/tours/TourTexts.h"
 
-#include "core/EnumNames.h"
-#include "slides/Graphemes.h"
+#include "domain/core/EnumNames.h"
+#include "domain/slides/Graphemes.h"
 
 namespace wexly::TourTexts {
 

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "AIReview.h"
+#include "models/board/AIReview.h"
 
-#include "localization/UIText.h"
+#include "services/localization/UIText.h"
 
-#include "board/Activity.h"
-#include "board/Board.h"
-#include "board/BoardLookup.h"
+#include "domain/board/Activity.h"
+#include "domain/board/Board.h"
+#include "domain/board/BoardLookup.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QLocale>

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "board/BoardModel.h"
+#include "models/board/BoardModel.h"
 
-#include "board/CanvasInteraction.h"
-#include "board/NodeState.h"
-#include "board/SlideSlotsSignal.h"
-#include "board/TourPlayer.h"
-#include "platform/Clock.h"
+#include "models/board/CanvasInteraction.h"
+#include "models/board/NodeState.h"
+#include "models/board/SlideSlotsSignal.h"
+#include "models/board/TourPlayer.h"
+#include "services/platform/Clock.h"
 
 namespace wexly {
 

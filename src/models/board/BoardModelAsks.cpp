@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "board/BoardModelAsks.h"
+#include "models/board/BoardModelAsks.h"
 
-#include "board/AskContext.h"
-#include "board/BoardModel.h"
-#include "board/BoardModelMoves.h"
-#include "board/BoardModelPlacement.h"
-#include "core/Uuid.h"
+#include "domain/board/AskContext.h"
+#include "domain/core/Uuid.h"
+#include "models/board/BoardModel.h"
+#include "models/board/BoardModelMoves.h"
+#include "models/board/BoardModelPlacement.h"
 
-#include "content/AskSizes.h"
-#include "platform/Clock.h"
+#include "domain/content/AskSizes.h"
+#include "services/platform/Clock.h"
 
 #include <cmath>
 

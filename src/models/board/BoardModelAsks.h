@@ -4,10 +4,10 @@
 // Questions and action buttons on the board: placing them, answering and pressing (the
 // text is handed over first, then recorded), taking back, dismissing, and how a question shows.
 
-#include "asks/Asks.h"
-#include "board/BoardNode.h"
-#include "core/Author.h"
-#include "core/Geometry.h"
+#include "domain/asks/Asks.h"
+#include "domain/board/BoardNode.h"
+#include "domain/core/Author.h"
+#include "domain/core/Geometry.h"
 
 #include <QtCore/QList>
 #include <QtCore/QString>

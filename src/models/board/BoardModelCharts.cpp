@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "board/BoardModelCharts.h"
+#include "models/board/BoardModelCharts.h"
 
-#include "board/BoardModel.h"
-#include "board/BoardModelPlacement.h"
-#include "board/NodeState.h"
+#include "models/board/BoardModel.h"
+#include "models/board/BoardModelPlacement.h"
+#include "models/board/NodeState.h"
 
-#include "chart/ChartProps.h"
-#include "geometry/NodePlacement.h"
-#include "presets/ComponentRegistry.h"
+#include "domain/chart/ChartProps.h"
+#include "domain/geometry/NodePlacement.h"
+#include "domain/presets/ComponentRegistry.h"
 
 #include <QtCore/QStringList>
 

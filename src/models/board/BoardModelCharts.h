@@ -4,7 +4,7 @@
 // Charts drawn from a table: making one beside a table, and the chart controls' setters.
 // Each call is its own step of the person's history.
 
-#include "chart/ChartData.h"
+#include "domain/chart/ChartData.h"
 
 #include <QtCore/QUuid>
 

@@ -5,10 +5,10 @@
 // our own type as JSON; beside it goes plain text, so that other programs receive something.
 // Paste takes our own items first and otherwise turns what others left into board content.
 
-#include "board/BoardEdge.h"
-#include "board/BoardNode.h"
-#include "core/Geometry.h"
-#include "database/BoardDatabase.h"
+#include "domain/board/BoardEdge.h"
+#include "domain/board/BoardNode.h"
+#include "domain/core/Geometry.h"
+#include "domain/database/BoardDatabase.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QByteArrayView>

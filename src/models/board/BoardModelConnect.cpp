@@ -1,18 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "board/BoardModelConnect.h"
+#include "models/board/BoardModelConnect.h"
 
-#include "board/BoardModel.h"
-#include "board/BoardModelER.h"
-#include "board/BoardModelMoves.h"
-#include "board/BoardModelSlots.h"
-#include "board/CanvasInteraction.h"
-#include "core/Uuid.h"
+#include "domain/core/Uuid.h"
+#include "models/board/BoardModel.h"
+#include "models/board/BoardModelER.h"
+#include "models/board/BoardModelMoves.h"
+#include "models/board/BoardModelSlots.h"
+#include "models/board/CanvasInteraction.h"
 
-#include "content/BoardText.h"
-#include "diagrams/DiagramPlans.h"
-#include "diagrams/DiagramQueries.h"
-#include "platform/Clock.h"
-#include "presets/ComponentRegistry.h"
+#include "domain/content/BoardText.h"
+#include "domain/diagrams/DiagramPlans.h"
+#include "domain/diagrams/DiagramQueries.h"
+#include "domain/presets/ComponentRegistry.h"
+#include "services/platform/Clock.h"
 
 #include <algorithm>
 #include <cmath>

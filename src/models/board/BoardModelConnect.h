@@ -4,10 +4,10 @@
 // Drawing lines between nodes, naming them, and growing the board from a node's quick-add
 // handles: a new node (or preset) beside it on one side, joined to it in one step.
 
-#include "board/BoardNode.h"
-#include "core/EdgeSide.h"
-#include "core/Geometry.h"
-#include "presets/Preset.h"
+#include "domain/board/BoardNode.h"
+#include "domain/core/EdgeSide.h"
+#include "domain/core/Geometry.h"
+#include "domain/presets/Preset.h"
 
 #include <QtCore/QString>
 #include <QtCore/QUuid>

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "BoardModelCreateNodes.h"
+#include "models/board/BoardModelCreateNodes.h"
 
-#include "BoardModel.h"
-#include "board/BoardCommand.h"
-#include "core/Uuid.h"
-#include "platform/Clock.h"
+#include "domain/board/BoardCommand.h"
+#include "domain/core/Uuid.h"
+#include "models/board/BoardModel.h"
+#include "services/platform/Clock.h"
 
 #include <QtCore/QHash>
 

@@ -3,9 +3,9 @@
 
 // New nodes given as tool items, applied together as one activity of an author.
 
-#include "core/Author.h"
-#include "core/Expected.h"
-#include "json/JSONValue.h"
+#include "domain/core/Author.h"
+#include "domain/core/Expected.h"
+#include "domain/json/JSONValue.h"
 
 #include <QtCore/QList>
 #include <QtCore/QString>

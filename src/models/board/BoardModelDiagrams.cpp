@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "board/BoardModelDiagrams.h"
+#include "models/board/BoardModelDiagrams.h"
 
-#include "board/BoardModel.h"
-#include "board/BoardModelConnect.h"
-#include "board/BoardModelER.h"
+#include "models/board/BoardModel.h"
+#include "models/board/BoardModelConnect.h"
+#include "models/board/BoardModelER.h"
 
-#include "diagrams/DiagramPlans.h"
-#include "platform/Clock.h"
+#include "domain/diagrams/DiagramPlans.h"
+#include "services/platform/Clock.h"
 
 namespace wexly {
 

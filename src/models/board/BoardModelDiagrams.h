@@ -4,8 +4,8 @@
 // Placing diagrams and adding items to them by double-click, as steps of the person's
 // history; entity diagrams go to the entity operations, every other mode to its plan.
 
-#include "board/BoardMode.h"
-#include "core/Geometry.h"
+#include "domain/board/BoardMode.h"
+#include "domain/core/Geometry.h"
 
 #include <QtCore/QUuid>
 

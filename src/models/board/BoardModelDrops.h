@@ -6,8 +6,8 @@
 // the project are copied into its asset folder first. One drop is one step of the history,
 // and several items are laid out in rows from the drop point.
 
-#include "core/Geometry.h"
-#include "project/DroppedItem.h"
+#include "domain/core/Geometry.h"
+#include "services/project/DroppedItem.h"
 
 #include <QtCore/QList>
 #include <QtCore/QString>

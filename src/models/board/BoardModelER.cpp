@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Relations between entity tables, the starter diagram, arrangement and the text exchange.
-#include "board/BoardModelER.h"
+#include "models/board/BoardModelER.h"
 
-#include "board/BoardModel.h"
-#include "board/BoardModelEntitySupport.h"
-#include "board/BoardModelMoves.h"
-#include "core/Uuid.h"
+#include "domain/core/Uuid.h"
+#include "models/board/BoardModel.h"
+#include "models/board/BoardModelEntitySupport.h"
+#include "models/board/BoardModelMoves.h"
 
-#include "export/ERSchemaExport.h"
-#include "platform/Clock.h"
-#include "project/TextCharacters.h"
+#include "domain/export/ERSchemaExport.h"
+#include "services/platform/Clock.h"
+#include "services/project/TextCharacters.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QSet>

@@ -6,11 +6,11 @@
 // growth by a referencing table, the starter diagram, arranging along relations, and the
 // exchange of tables as SQL and Mermaid text. Every edit is one step of the person's history.
 
-#include "core/EdgeSide.h"
-#include "core/Geometry.h"
-#include "entity/Cardinality.h"
-#include "entity/EntityColumn.h"
-#include "er/ERSchema.h"
+#include "domain/core/EdgeSide.h"
+#include "domain/core/Geometry.h"
+#include "domain/entity/Cardinality.h"
+#include "domain/entity/EntityColumn.h"
+#include "domain/er/ERSchema.h"
 
 #include <QtCore/QList>
 #include <QtCore/QString>

@@ -1,17 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The row editor of an entity table and the edits of single columns.
-#include "board/BoardModelER.h"
+#include "models/board/BoardModelER.h"
 
-#include "board/BoardModel.h"
-#include "board/BoardModelEntitySupport.h"
-#include "board/BoardModelMoves.h"
-#include "board/BoardModelPlacement.h"
-#include "board/CanvasInteraction.h"
-#include "board/NodeState.h"
-#include "core/Uuid.h"
+#include "domain/core/Uuid.h"
+#include "models/board/BoardModel.h"
+#include "models/board/BoardModelEntitySupport.h"
+#include "models/board/BoardModelMoves.h"
+#include "models/board/BoardModelPlacement.h"
+#include "models/board/CanvasInteraction.h"
+#include "models/board/NodeState.h"
 
-#include "core/TextTrimming.h"
-#include "platform/Clock.h"
+#include "domain/core/TextTrimming.h"
+#include "services/platform/Clock.h"
 
 #include <QtCore/QMetaObject>
 #include <QtCore/QPointer>

@@ -3,9 +3,9 @@
 
 // Small pieces the entity operations share.
 
-#include "board/BoardCommand.h"
-#include "board/BoardModel.h"
-#include "content/EntityMetrics.h"
+#include "domain/board/BoardCommand.h"
+#include "domain/content/EntityMetrics.h"
+#include "models/board/BoardModel.h"
 
 #include <QtCore/QList>
 #include <QtCore/QString>

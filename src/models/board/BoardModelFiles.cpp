@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "board/BoardModelFiles.h"
+#include "models/board/BoardModelFiles.h"
 
-#include "board/BoardModel.h"
+#include "models/board/BoardModel.h"
 
-#include "board/BoardLookup.h"
-#include "localization/UIText.h"
-#include "project/ProjectPaths.h"
-#include "project/SafeFile.h"
-#include "slides/BoardSlides.h"
+#include "domain/board/BoardLookup.h"
+#include "domain/slides/BoardSlides.h"
+#include "services/localization/UIText.h"
+#include "services/project/ProjectPaths.h"
+#include "services/project/SafeFile.h"
 
 #include <QtCore/QFile>
 

@@ -4,8 +4,8 @@
 // Project files and the board: files attached to plain frames, and the agents' writes of
 // project files, which never leave the project.
 
-#include "core/Expected.h"
-#include "session/FileChange.h"
+#include "domain/core/Expected.h"
+#include "domain/session/FileChange.h"
 
 #include <QtCore/QString>
 #include <QtCore/QStringList>

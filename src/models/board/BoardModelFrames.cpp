@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "board/BoardModelFrames.h"
+#include "models/board/BoardModelFrames.h"
 
-#include "board/BoardModel.h"
+#include "models/board/BoardModel.h"
 
-#include "edit/FreeCanvas.h"
-#include "layout/LayoutEngine.h"
+#include "domain/edit/FreeCanvas.h"
+#include "domain/layout/LayoutEngine.h"
 
-#include "core/IdHash.h"
+#include "domain/core/IdHash.h"
 
 namespace wexly {
 

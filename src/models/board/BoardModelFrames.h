@@ -4,7 +4,7 @@
 // Operations on one frame as a whole: its diagram mode and direction, fitting it around
 // its contents, its surface and name band; the preset around a node; new frame titles.
 
-#include "board/BoardMode.h"
+#include "domain/board/BoardMode.h"
 
 #include <QtCore/QString>
 #include <QtCore/QUuid>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Undo, redo, revert, folding history, restoring content and the undo file.
-#include "board/BoardModel.h"
+#include "models/board/BoardModel.h"
 
-#include "board/BoardChecks.h"
-#include "platform/Clock.h"
+#include "domain/board/BoardChecks.h"
+#include "services/platform/Clock.h"
 
 namespace wexly {
 

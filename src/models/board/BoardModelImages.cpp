@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "BoardModelImages.h"
+#include "models/board/BoardModelImages.h"
 
-#include "BoardModel.h"
-#include "BoardModelPlacement.h"
-#include "images/ImageFiles.h"
-#include "images/PicturePlacement.h"
-#include "project/ProjectAssets.h"
+#include "models/board/BoardModel.h"
+#include "models/board/BoardModelPlacement.h"
+#include "services/images/ImageFiles.h"
+#include "services/images/PicturePlacement.h"
+#include "services/project/ProjectAssets.h"
 
 #include <QtCore/QMimeData>
 #include <QtCore/QUrl>

@@ -5,7 +5,7 @@
 // from outside (dropped files, pasted bitmaps) are stored in the asset folder first. Each
 // placement is one step of the person's history and selects the new node.
 
-#include "core/Geometry.h"
+#include "domain/core/Geometry.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QString>

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "board/BoardModelMoves.h"
+#include "models/board/BoardModelMoves.h"
 
-#include "board/BoardModel.h"
-#include "diagrams/DiagramQueries.h"
+#include "domain/diagrams/DiagramQueries.h"
+#include "models/board/BoardModel.h"
 
-#include "platform/Clock.h"
+#include "services/platform/Clock.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,9 +4,9 @@
 // The end of a drag as one step: new rectangles, new parents for nodes that leave or
 // enter frames, a planned arrangement and a drop into a diagram.
 
-#include "core/Geometry.h"
-#include "core/IdHash.h"
-#include "diagrams/DiagramDrops.h"
+#include "domain/core/Geometry.h"
+#include "domain/core/IdHash.h"
+#include "domain/diagrams/DiagramDrops.h"
 
 #include <QtCore/QUuid>
 

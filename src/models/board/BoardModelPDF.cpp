@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "BoardModelPDF.h"
+#include "models/board/BoardModelPDF.h"
 
-#include "BoardModel.h"
-#include "BoardModelCreateNodes.h"
-#include "BoardModelPlacement.h"
-#include "board/BoardCommand.h"
-#include "core/Uuid.h"
-#include "images/PDFPages.h"
-#include "platform/Clock.h"
-#include "slides/SlideSize.h"
-#include "slides/Slides.h"
+#include "domain/board/BoardCommand.h"
+#include "domain/core/Uuid.h"
+#include "domain/slides/SlideSize.h"
+#include "domain/slides/Slides.h"
+#include "models/board/BoardModel.h"
+#include "models/board/BoardModelCreateNodes.h"
+#include "models/board/BoardModelPlacement.h"
+#include "services/images/PDFPages.h"
+#include "services/platform/Clock.h"
 
 #include <QtPdf/QPdfDocument>
 

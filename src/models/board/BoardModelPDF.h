@@ -5,8 +5,8 @@
 // page image for a one-page PDF the person drops). At most the first 40 pages; a PDF from
 // outside the project is stored in the asset folder first. One step of the history.
 
-#include "core/Author.h"
-#include "core/Geometry.h"
+#include "domain/core/Author.h"
+#include "domain/core/Geometry.h"
 
 #include <QtCore/QString>
 #include <QtCore/QStringView>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The edit pipeline: apply, the person's two forms of it, grouping and withdrawing.
-#include "board/BoardModel.h"
+#include "models/board/BoardModel.h"
 
-#include "core/Overloaded.h"
-#include "platform/Clock.h"
+#include "domain/core/Overloaded.h"
+#include "services/platform/Clock.h"
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QLoggingCategory>

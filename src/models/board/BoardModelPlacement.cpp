@@ -1,21 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "board/BoardModelPlacement.h"
+#include "models/board/BoardModelPlacement.h"
 
-#include "board/BoardModel.h"
-#include "board/BoardModelER.h"
-#include "board/BoardModelFrames.h"
-#include "board/BoardModelMoves.h"
-#include "board/BoardModelSlots.h"
-#include "board/BoardModelTableCursor.h"
-#include "board/CanvasInteraction.h"
-#include "board/NodeState.h"
-#include "core/Uuid.h"
+#include "domain/core/Uuid.h"
+#include "models/board/BoardModel.h"
+#include "models/board/BoardModelER.h"
+#include "models/board/BoardModelFrames.h"
+#include "models/board/BoardModelMoves.h"
+#include "models/board/BoardModelSlots.h"
+#include "models/board/BoardModelTableCursor.h"
+#include "models/board/CanvasInteraction.h"
+#include "models/board/NodeState.h"
 
-#include "edit/FreeCanvas.h"
-#include "platform/Clock.h"
-#include "presets/ComponentRegistry.h"
-#include "table/TableMetrics.h"
-#include "table/TableStyles.h"
+#include "domain/edit/FreeCanvas.h"
+#include "domain/presets/ComponentRegistry.h"
+#include "domain/table/TableMetrics.h"
+#include "domain/table/TableStyles.h"
+#include "services/platform/Clock.h"
 
 #include <QtCore/QMetaObject>
 #include <QtCore/QPointer>

@@ -4,9 +4,9 @@
 // Placing nodes and committing what was typed into them: each edit one step of the
 // person's history, except the automatic size fits and the board's name.
 
-#include "board/BoardNode.h"
-#include "core/Geometry.h"
-#include "json/JSONValue.h"
+#include "domain/board/BoardNode.h"
+#include "domain/core/Geometry.h"
+#include "domain/json/JSONValue.h"
 
 #include <QtCore/QString>
 #include <QtCore/QUuid>

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Traces of who changed what: ripples on created nodes and one cursor per agent session.
-#include "board/BoardModel.h"
+#include "models/board/BoardModel.h"
 
-#include "geometry/LayoutCore.h"
-#include "geometry/NodePlacement.h"
-#include "platform/Clock.h"
+#include "domain/geometry/LayoutCore.h"
+#include "domain/geometry/NodePlacement.h"
+#include "services/platform/Clock.h"
 
 #include <algorithm>
 #include <vector>

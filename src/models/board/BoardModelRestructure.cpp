@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "board/BoardModelRestructure.h"
+#include "models/board/BoardModelRestructure.h"
 
-#include "board/BoardModel.h"
-#include "board/BoardModelFrames.h"
-#include "board/CanvasInteraction.h"
-#include "board/RenderOrder.h"
-#include "core/Uuid.h"
-#include "diagrams/DiagramDrops.h"
-#include "diagrams/DiagramQueries.h"
-#include "platform/Clock.h"
+#include "domain/board/RenderOrder.h"
+#include "domain/core/Uuid.h"
+#include "domain/diagrams/DiagramDrops.h"
+#include "domain/diagrams/DiagramQueries.h"
+#include "models/board/BoardModel.h"
+#include "models/board/BoardModelFrames.h"
+#include "models/board/CanvasInteraction.h"
+#include "services/platform/Clock.h"
 
 #include <QtCore/QSet>
 

@@ -4,9 +4,9 @@
 // Restructuring what the person has selected: wrap it in a frame, take frames apart, chain
 // it with edges, duplicate, pin, delete, and arrange. Each is one activity of the person.
 
-#include "core/Geometry.h"
-#include "core/IdHash.h"
-#include "tools/BoardArrangement.h"
+#include "domain/core/Geometry.h"
+#include "domain/core/IdHash.h"
+#include "domain/tools/BoardArrangement.h"
 
 #include <QtCore/QList>
 #include <QtCore/QString>

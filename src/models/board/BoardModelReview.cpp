@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The catch-up review: which agent changes the person has not looked at yet.
-#include "board/BoardModel.h"
+#include "models/board/BoardModel.h"
 
-#include "platform/Clock.h"
+#include "services/platform/Clock.h"
 
 namespace wexly {
 

@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the person has selected: nodes in selection order, or one edge; the gestures that
 // change it and the questions the menus and the context bar ask about it.
-#include "board/BoardModel.h"
+#include "models/board/BoardModel.h"
 
-#include "board/CanvasInteraction.h"
-#include "board/NodeState.h"
+#include "models/board/CanvasInteraction.h"
+#include "models/board/NodeState.h"
 
-#include "board/BoardLookup.h"
-#include "content/BoardText.h"
-#include "edit/FreeCanvas.h"
-#include "tools/BoardArrangement.h"
+#include "domain/board/BoardLookup.h"
+#include "domain/content/BoardText.h"
+#include "domain/edit/FreeCanvas.h"
+#include "domain/tools/BoardArrangement.h"
 
 #include <cmath>
 

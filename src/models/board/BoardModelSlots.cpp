@@ -1,18 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "board/BoardModelSlots.h"
+#include "models/board/BoardModelSlots.h"
 
-#include "board/BoardModel.h"
-#include "board/BoardModelFrames.h"
-#include "board/BoardModelMoves.h"
-#include "board/BoardModelPlacement.h"
-#include "board/CanvasInteraction.h"
-#include "board/NodeState.h"
-#include "core/Uuid.h"
+#include "domain/core/Uuid.h"
+#include "models/board/BoardModel.h"
+#include "models/board/BoardModelFrames.h"
+#include "models/board/BoardModelMoves.h"
+#include "models/board/BoardModelPlacement.h"
+#include "models/board/CanvasInteraction.h"
+#include "models/board/NodeState.h"
 
-#include "content/BoardText.h"
-#include "diagrams/DiagramQueries.h"
-#include "layout/LayoutEngine.h"
-#include "platform/Clock.h"
+#include "domain/content/BoardText.h"
+#include "domain/diagrams/DiagramQueries.h"
+#include "domain/layout/LayoutEngine.h"
+#include "services/platform/Clock.h"
 
 #include <algorithm>
 

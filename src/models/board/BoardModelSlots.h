@@ -5,9 +5,9 @@
 // slots, placeholders, and Return, Tab and Delete while one of its texts is edited (each
 // key operation: whether it consumed the key).
 
-#include "board/BoardNode.h"
-#include "core/Geometry.h"
-#include "presets/Preset.h"
+#include "domain/board/BoardNode.h"
+#include "domain/core/Geometry.h"
+#include "domain/presets/Preset.h"
 
 #include <QtCore/QList>
 #include <QtCore/QString>

@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The view state of every node and the indexes the canvas layers read on each redraw.
-#include "board/BoardModel.h"
+#include "models/board/BoardModel.h"
 
-#include "board/CanvasInteraction.h"
-#include "board/NodeState.h"
+#include "models/board/CanvasInteraction.h"
+#include "models/board/NodeState.h"
 
-#include "asks/Asks.h"
-#include "board/BoardLookup.h"
-#include "board/RenderOrder.h"
-#include "layout/BoardRelayout.h"
-#include "slides/BoardSlides.h"
+#include "domain/asks/Asks.h"
+#include "domain/board/BoardLookup.h"
+#include "domain/board/RenderOrder.h"
+#include "domain/layout/BoardRelayout.h"
+#include "domain/slides/BoardSlides.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "board/BoardModelStyleChanges.h"
+#include "models/board/BoardModelStyleChanges.h"
 
-#include "board/BoardLookup.h"
-#include "board/BoardMode.h"
-#include "board/BoardModel.h"
+#include "domain/board/BoardLookup.h"
+#include "domain/board/BoardMode.h"
+#include "models/board/BoardModel.h"
 
 #include <cmath>
 

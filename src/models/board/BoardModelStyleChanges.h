@@ -7,10 +7,10 @@
 // of the selected tables. A change that alters no node records nothing. The style is written
 // back in its typed form, so keys it does not know are dropped.
 
-#include "board/BoardNode.h"
-#include "content/NodeStyle.h"
-#include "table/TableColorScale.h"
-#include "table/TableMetrics.h"
+#include "domain/board/BoardNode.h"
+#include "domain/content/NodeStyle.h"
+#include "domain/table/TableColorScale.h"
+#include "domain/table/TableMetrics.h"
 
 #include <QtCore/QList>
 #include <QtCore/QString>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "board/BoardModelStyles.h"
+#include "models/board/BoardModelStyles.h"
 
-#include "board/BoardModel.h"
-#include "content/BoardText.h"
-#include "content/NoteMetrics.h"
+#include "domain/content/BoardText.h"
+#include "domain/content/NoteMetrics.h"
+#include "models/board/BoardModel.h"
 
 #include <QtCore/QSet>
 

@@ -5,13 +5,13 @@
 // most one activity of the person. Setting a look by a plain prop also removes the competing
 // member of the node's "style" object, so the look set last wins.
 
-#include "board/EdgeStyle.h"
-#include "board/ShapeStyle.h"
-#include "board/TextSettings.h"
-#include "content/BoardFont.h"
-#include "content/NodeStyle.h"
-#include "content/TextList.h"
-#include "json/JSONValue.h"
+#include "domain/board/EdgeStyle.h"
+#include "domain/board/ShapeStyle.h"
+#include "domain/board/TextSettings.h"
+#include "domain/content/BoardFont.h"
+#include "domain/content/NodeStyle.h"
+#include "domain/content/TextList.h"
+#include "domain/json/JSONValue.h"
 
 #include <QtCore/QList>
 #include <QtCore/QString>

@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "board/BoardModelTableCursor.h"
+#include "models/board/BoardModelTableCursor.h"
 
-#include "board/BoardModel.h"
-#include "board/BoardModelTableSupport.h"
-#include "board/CanvasInteraction.h"
-#include "board/NodeState.h"
+#include "models/board/BoardModel.h"
+#include "models/board/BoardModelTableSupport.h"
+#include "models/board/CanvasInteraction.h"
+#include "models/board/NodeState.h"
 
-#include "table/TableEditing.h"
-#include "table/TableSizing.h"
-#include "table/TableStyles.h"
+#include "domain/table/TableEditing.h"
+#include "domain/table/TableSizing.h"
+#include "domain/table/TableStyles.h"
 
 #include <algorithm>
 

@@ -7,9 +7,9 @@
 // nothing, false) for an id without a view state or a node that is not a table; cells
 // outside the table are never stored. Main thread only.
 
-#include "content/TextFace.h"
-#include "core/Geometry.h"
-#include "table/TableMetrics.h"
+#include "domain/content/TextFace.h"
+#include "domain/core/Geometry.h"
+#include "domain/table/TableMetrics.h"
 
 #include <QtCore/QUuid>
 

@@ -3,9 +3,9 @@
 
 // Lookups shared by the table editing files.
 
-#include "board/BoardModel.h"
-#include "board/NodeState.h"
-#include "table/TableMetrics.h"
+#include "domain/table/TableMetrics.h"
+#include "models/board/BoardModel.h"
+#include "models/board/NodeState.h"
 
 namespace wexly::table_support {
 

@@ -1,19 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "board/BoardModelTables.h"
+#include "models/board/BoardModelTables.h"
 
-#include "board/BoardModel.h"
-#include "board/BoardModelPlacement.h"
-#include "board/BoardModelTableCursor.h"
-#include "board/BoardModelTableSupport.h"
-#include "board/CanvasInteraction.h"
-#include "board/NodeState.h"
+#include "models/board/BoardModel.h"
+#include "models/board/BoardModelPlacement.h"
+#include "models/board/BoardModelTableCursor.h"
+#include "models/board/BoardModelTableSupport.h"
+#include "models/board/CanvasInteraction.h"
+#include "models/board/NodeState.h"
 
-#include "diagrams/DiagramQueries.h"
-#include "platform/Clock.h"
-#include "presets/ComponentRegistry.h"
-#include "table/TableEditing.h"
-#include "table/TableSizing.h"
-#include "table/TableStyles.h"
+#include "domain/diagrams/DiagramQueries.h"
+#include "domain/presets/ComponentRegistry.h"
+#include "domain/table/TableEditing.h"
+#include "domain/table/TableSizing.h"
+#include "domain/table/TableStyles.h"
+#include "services/platform/Clock.h"
 
 #include <cmath>
 

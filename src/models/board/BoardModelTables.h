@@ -7,11 +7,11 @@
 // a stale id, a range past the table or a number that is not finite does nothing. The
 // operations marked "range" act on tableRange(). Main thread only.
 
-#include "content/TextFace.h"
-#include "core/Geometry.h"
-#include "csv/CSVImport.h"
-#include "json/JSONValue.h"
-#include "table/TableMetrics.h"
+#include "domain/content/TextFace.h"
+#include "domain/core/Geometry.h"
+#include "domain/csv/CSVImport.h"
+#include "domain/json/JSONValue.h"
+#include "domain/table/TableMetrics.h"
 
 #include <QtCore/QList>
 #include <QtCore/QString>

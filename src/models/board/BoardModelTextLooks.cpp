@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // How the text toggles of the context bar read one node: by its own prop or by its style.
-#include "board/BoardModel.h"
+#include "models/board/BoardModel.h"
 
-#include "content/NodeStyle.h"
+#include "domain/content/NodeStyle.h"
 
 namespace wexly {
 

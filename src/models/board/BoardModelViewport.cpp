@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the person sees of the board: the visible area, moving the view to items or to all
 // content, keeping content within reach, the start panel flags and short notices.
-#include "board/BoardModel.h"
+#include "models/board/BoardModel.h"
 
-#include "board/NodeState.h"
-#include "platform/Clock.h"
+#include "models/board/NodeState.h"
+#include "services/platform/Clock.h"
 
 #include <algorithm>
 #include <cmath>

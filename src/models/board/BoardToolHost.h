@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "board/Activity.h"
-#include "board/BoardCommand.h"
-#include "board/BoardError.h"
-#include "core/Expected.h"
-#include "core/Geometry.h"
+#include "domain/board/Activity.h"
+#include "domain/board/BoardCommand.h"
+#include "domain/board/BoardError.h"
+#include "domain/core/Expected.h"
+#include "domain/core/Geometry.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QList>

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "board/CanvasInteraction.h"
+#include "models/board/CanvasInteraction.h"
 
-#include "board/BoardModel.h"
-#include "board/BoardModelPlacement.h"
-#include "board/BoardModelSlots.h"
-#include "board/NodeState.h"
-#include "presets/Preset.h"
+#include "domain/presets/Preset.h"
+#include "models/board/BoardModel.h"
+#include "models/board/BoardModelPlacement.h"
+#include "models/board/BoardModelSlots.h"
+#include "models/board/NodeState.h"
 
-#include "content/EntityMetrics.h"
+#include "domain/content/EntityMetrics.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QSet>

@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "board/BoardMode.h"
-#include "board/CanvasTool.h"
-#include "board/NodeKind.h"
-#include "core/Geometry.h"
-#include "core/IdHash.h"
-#include "geometry/EdgeAnchors.h"
-#include "geometry/EdgeRoute.h"
-#include "slides/SlideSize.h"
-#include "table/TableMetrics.h"
+#include "domain/board/BoardMode.h"
+#include "domain/board/NodeKind.h"
+#include "domain/core/Geometry.h"
+#include "domain/core/IdHash.h"
+#include "domain/geometry/EdgeAnchors.h"
+#include "domain/geometry/EdgeRoute.h"
+#include "domain/slides/SlideSize.h"
+#include "domain/table/TableMetrics.h"
+#include "models/board/CanvasTool.h"
 
 #include <QtCore/QObject>
 #include <QtCore/QUuid>

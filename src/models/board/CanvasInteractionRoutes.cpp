@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "board/BoardEdge.h"
-#include "board/BoardModel.h"
-#include "board/CanvasInteraction.h"
-#include "board/EdgeStyle.h"
-#include "board/NodeState.h"
-#include "content/NoteMetrics.h"
+#include "domain/board/BoardEdge.h"
+#include "domain/board/EdgeStyle.h"
+#include "domain/content/NoteMetrics.h"
+#include "models/board/BoardModel.h"
+#include "models/board/CanvasInteraction.h"
+#include "models/board/NodeState.h"
 
 #include <cmath>
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "core/Geometry.h"
-#include "core/EdgeInsets.h" // how far overlaid panels cover each side of the canvas
+#include "domain/core/EdgeInsets.h" // how far overlaid panels cover each side of the canvas
+#include "domain/core/Geometry.h"
 
 namespace wexly {
 

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "KindIndex.h"
+#include "models/board/KindIndex.h"
 
-#include "asks/Asks.h"
-#include "board/Board.h"
-#include "board/BoardLookup.h"
-#include "board/BoardMode.h"
+#include "domain/asks/Asks.h"
+#include "domain/board/Board.h"
+#include "domain/board/BoardLookup.h"
+#include "domain/board/BoardMode.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "board/BoardNode.h"
-#include "core/IdHash.h"
+#include "domain/board/BoardNode.h"
+#include "domain/core/IdHash.h"
 
 #include <QtCore/QList>
 #include <QtCore/QUuid>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "NodeState.h"
+#include "models/board/NodeState.h"
 
 #include <QtGui/QKeyEvent>
 

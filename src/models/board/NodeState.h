@@ -6,11 +6,11 @@
 // own change signal, emitted only when the value really changes, so a view that reads one
 // property redraws for that property alone.
 
-#include "board/BoardNode.h"
-#include "content/TextFace.h"
-#include "core/Geometry.h"
-#include "slides/DeckStyle.h"
-#include "table/TableMetrics.h"
+#include "domain/board/BoardNode.h"
+#include "domain/content/TextFace.h"
+#include "domain/core/Geometry.h"
+#include "domain/slides/DeckStyle.h"
+#include "domain/table/TableMetrics.h"
 
 #include <QtCore/QList>
 #include <QtCore/QObject>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "board/SlideSlotsSignal.h"
+#include "models/board/SlideSlotsSignal.h"
 
 namespace wexly {
 

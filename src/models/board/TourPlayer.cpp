@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "board/TourPlayer.h"
+#include "models/board/TourPlayer.h"
 
-#include "board/BoardModel.h"
+#include "models/board/BoardModel.h"
 
 namespace wexly {
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "board/CanvasViewport.h"
+#include "models/board/CanvasViewport.h"
 
 #include <QtCore/QObject>
 #include <QtCore/QPointer>

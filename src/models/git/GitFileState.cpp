@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "GitFileState.h"
+#include "models/git/GitFileState.h"
 
 #include <array>
 

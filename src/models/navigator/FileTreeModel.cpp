@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "navigator/FileTreeModel.h"
+#include "models/navigator/FileTreeModel.h"
 
-#include "project/FileWatcher.h"
+#include "services/project/FileWatcher.h"
 
 #include <QtCore/QFileInfo>
 

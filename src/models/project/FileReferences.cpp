@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "FileReferences.h"
+#include "models/project/FileReferences.h"
 
-#include "board/Board.h"
-#include "project/ProjectPaths.h"
-#include "project/TextCharacters.h"
+#include "domain/board/Board.h"
+#include "services/project/ProjectPaths.h"
+#include "services/project/TextCharacters.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QStringDecoder>

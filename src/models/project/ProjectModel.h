@@ -5,17 +5,17 @@
 // files, and the window's surfaces and panels. It owns every per-project service. Observed
 // fields signal ...Changed only on a real change. Main thread only; file work runs on the
 // board store's thread and reports back through queued calls that hold the model weakly.
-#include "board/Board.h"
-#include "core/Date.h"
-#include "core/Geometry.h"
-#include "core/IdHash.h"
-#include "project/DroppedItem.h"
-#include "project/BoardVersion.h"
-#include "project/LocalRecords.h"
-#include "project/Project.h"
-#include "project/ProjectFacts.h"
-#include "project/ProjectStore.h"
-#include "project/WindowState.h"
+#include "domain/board/Board.h"
+#include "domain/core/Date.h"
+#include "domain/core/Geometry.h"
+#include "domain/core/IdHash.h"
+#include "domain/project/BoardVersion.h"
+#include "domain/project/LocalRecords.h"
+#include "domain/project/Project.h"
+#include "domain/project/ProjectFacts.h"
+#include "models/project/WindowState.h"
+#include "services/project/DroppedItem.h"
+#include "services/project/ProjectStore.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QMap>

@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The project model's editor buffers: unsaved texts, dirty marks, saving, reverting and
 // reloading tabs, and the language servers' requests to show documents and messages.
-#include "project/ProjectModel.h"
+#include "models/project/ProjectModel.h"
 
-#include "localization/UIText.h"
-#include "platform/Clock.h"
-#include "project/FileReferences.h"
-#include "project/FileTree.h"
-#include "project/SafeFile.h"
-#include "project/UnsavedBackups.h"
+#include "models/project/FileReferences.h"
+#include "models/project/UnsavedBackups.h"
+#include "services/localization/UIText.h"
+#include "services/platform/Clock.h"
+#include "services/project/FileTree.h"
+#include "services/project/SafeFile.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "project/UnsavedBackups.h"
+#include "models/project/UnsavedBackups.h"
 
-#include "core/Sha256.h"
-#include "json/JSONValue.h"
-#include "project/ProjectLocalStore.h"
-#include "project/SafeFile.h"
+#include "domain/core/Sha256.h"
+#include "domain/json/JSONValue.h"
+#include "services/project/ProjectLocalStore.h"
+#include "services/project/SafeFile.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QStandardPaths>

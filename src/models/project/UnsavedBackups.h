@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "core/Date.h"
+#include "domain/core/Date.h"
 
 #include <QtCore/QList>
 #include <QtCore/QString>

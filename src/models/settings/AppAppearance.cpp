@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "AppAppearance.h"
+#include "models/settings/AppAppearance.h"
 
-#include "localization/UIText.h"
+#include "services/localization/UIText.h"
 
 #include <QtCore/QCoreApplication>
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "AppLanguage.h"
+#include "models/settings/AppLanguage.h"
 
-#include "localization/UIText.h"
-#include "platform/Preferences.h"
+#include "services/localization/UIText.h"
+#include "services/platform/Preferences.h"
 
 namespace wexly {
 

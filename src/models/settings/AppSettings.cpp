@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "AppSettings.h"
+#include "models/settings/AppSettings.h"
 
-#include "LegacyDefaults.h"
-#include "localization/UIText.h"
-#include "platform/Keychain.h"
-#include "platform/NotificationCenter.h"
-#include "platform/Preferences.h"
-#include "platform/SystemUser.h"
+#include "models/settings/LegacyDefaults.h"
+#include "services/localization/UIText.h"
+#include "services/platform/Keychain.h"
+#include "services/platform/NotificationCenter.h"
+#include "services/platform/Preferences.h"
+#include "services/platform/SystemUser.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QPointer>

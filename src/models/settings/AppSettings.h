@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "session/PermissionMode.h"
-#include "settings/AppAppearance.h"
-#include "settings/AppLanguage.h"
-#include "settings/GlassStyle.h"
-#include "settings/SCMListStyle.h"
+#include "domain/session/PermissionMode.h"
+#include "models/settings/AppAppearance.h"
+#include "models/settings/AppLanguage.h"
+#include "models/settings/GlassStyle.h"
+#include "models/settings/SCMListStyle.h"
 
 #include <QtCore/QObject>
 #include <QtCore/QString>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "LegacyDefaults.h"
+#include "models/settings/LegacyDefaults.h"
 
-#include "platform/AppIdentity.h"
-#include "platform/Preferences.h"
-#include "platform/TestRun.h"
+#include "services/platform/AppIdentity.h"
+#include "services/platform/Preferences.h"
+#include "services/platform/TestRun.h"
 
 namespace wexly {
 

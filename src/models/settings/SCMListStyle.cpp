@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "SCMListStyle.h"
+#include "models/settings/SCMListStyle.h"
 
-#include "localization/UIText.h"
+#include "services/localization/UIText.h"
 
 namespace wexly {
 

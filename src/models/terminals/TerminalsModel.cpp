@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "TerminalsModel.h"
+#include "models/terminals/TerminalsModel.h"
 
-#include "platform/Preferences.h"
+#include "services/platform/Preferences.h"
 
 #include <array>
 #include <cmath>

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "BoardImageCache.h"
+#include "services/images/BoardImageCache.h"
 
-#include "ImageFiles.h"
-#include "ImageLoadQueue.h"
-#include "LargeImageBudget.h"
-#include "PDFDocuments.h"
-#include "board/BoardNode.h"
-#include "project/ProjectPaths.h"
-#include "slides/BoardSlides.h"
+#include "domain/board/BoardNode.h"
+#include "domain/slides/BoardSlides.h"
+#include "services/images/ImageFiles.h"
+#include "services/images/ImageLoadQueue.h"
+#include "services/images/LargeImageBudget.h"
+#include "services/images/PDFDocuments.h"
+#include "services/project/ProjectPaths.h"
 
 #include <QtCore/QCache>
 #include <QtCore/QFile>

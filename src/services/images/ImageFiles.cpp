@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ImageFiles.h"
+#include "services/images/ImageFiles.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QFile>

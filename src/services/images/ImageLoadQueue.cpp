@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ImageLoadQueue.h"
+#include "services/images/ImageLoadQueue.h"
 
 #include <QtCore/QMetaObject>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "LargeImageBudget.h"
+#include "services/images/LargeImageBudget.h"
 
 #include <utility>
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "PDFDocuments.h"
+#include "services/images/PDFDocuments.h"
 
-#include "BoardImageCache.h"
-#include "ImageFiles.h"
-#include "PDFPageTree.h"
+#include "services/images/BoardImageCache.h"
+#include "services/images/ImageFiles.h"
+#include "services/images/PDFPageTree.h"
 
 #include <QtCore/QFile>
 #include <QtGui/QPainter>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "PDFPageTree.h"
+#include "services/images/PDFPageTree.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QHash>

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "PDFPages.h"
+#include "services/images/PDFPages.h"
 
-#include "PDFDocuments.h"
-#include "core/TextTrimming.h"
-#include "project/AIExclusion.h"
-#include "project/ProjectAssets.h"
-#include "project/ProjectPaths.h"
-#include "project/SafeFile.h"
+#include "domain/core/TextTrimming.h"
+#include "services/images/PDFDocuments.h"
+#include "services/project/AIExclusion.h"
+#include "services/project/ProjectAssets.h"
+#include "services/project/ProjectPaths.h"
+#include "services/project/SafeFile.h"
 
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTextBoundaryFinder>

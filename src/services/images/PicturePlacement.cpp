@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "PicturePlacement.h"
+#include "services/images/PicturePlacement.h"
 
-#include "BoardImageCache.h"
-#include "ImageFiles.h"
-#include "project/ProjectAssets.h"
-#include "project/ProjectPaths.h"
-#include "project/SafeFile.h"
+#include "services/images/BoardImageCache.h"
+#include "services/images/ImageFiles.h"
+#include "services/project/ProjectAssets.h"
+#include "services/project/ProjectPaths.h"
+#include "services/project/SafeFile.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QFileInfo>

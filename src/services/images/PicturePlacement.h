@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "core/Expected.h"
-#include "core/Geometry.h"
+#include "domain/core/Expected.h"
+#include "domain/core/Geometry.h"
 
 #include <QtCore/QString>
 

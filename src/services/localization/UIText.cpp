@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "UIText.h"
+#include "services/localization/UIText.h"
 
-#include "core/NumberText.h"
-#include "json/JSONValue.h"
+#include "domain/core/NumberText.h"
+#include "domain/json/JSONValue.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFile>

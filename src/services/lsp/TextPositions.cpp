@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "TextPositions.h"
+#include "services/lsp/TextPositions.h"
 
 namespace wexly {
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "AppRelauncher.h"
+#include "services/platform/AppRelauncher.h"
 
-#include "Clock.h"
+#include "services/platform/Clock.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QProcess>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/AppUpdater.h"
+#include "services/platform/AppUpdater.h"
 
 namespace wexly {
 

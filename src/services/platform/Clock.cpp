@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Clock.h"
+#include "services/platform/Clock.h"
 
 #include <QtCore/QObject>
 #include <QtCore/QTimer>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "FakeClock.h"
+#include "services/platform/FakeClock.h"
 
 #include <algorithm>
 

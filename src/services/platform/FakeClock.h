@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "Clock.h"
+#include "services/platform/Clock.h"
 
 #include <QtCore/QList>
 

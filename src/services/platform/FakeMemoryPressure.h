@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "MemoryPressure.h"
+#include "services/platform/MemoryPressure.h"
 
 namespace wexly {
 

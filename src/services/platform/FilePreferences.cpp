@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "FilePreferences.h"
+#include "services/platform/FilePreferences.h"
 
-#include "Clock.h"
+#include "services/platform/Clock.h"
 
-#include "json/JSONDOM.h"
+#include "domain/json/JSONDOM.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFile>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "Preferences.h"
+#include "services/platform/Preferences.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QSet>

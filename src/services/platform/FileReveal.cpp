@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "FileReveal.h"
+#include "services/platform/FileReveal.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFileInfo>

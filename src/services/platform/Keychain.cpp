@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Keychain.h"
+#include "services/platform/Keychain.h"
 
-#include "AppIdentity.h"
-#include "SecretServiceStore.h"
+#include "services/platform/AppIdentity.h"
+#include "services/platform/SecretServiceStore.h"
 
 #include <QtCore/QStringDecoder>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "core/Expected.h"
+#include "domain/core/Expected.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QHash>

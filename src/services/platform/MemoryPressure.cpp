@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "MemoryPressure.h"
+#include "services/platform/MemoryPressure.h"
 
-#include "Clock.h"
-#include "project/SafeFile.h"
+#include "services/platform/Clock.h"
+#include "services/project/SafeFile.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QList>

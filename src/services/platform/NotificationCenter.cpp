@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "NotificationCenter.h"
+#include "services/platform/NotificationCenter.h"
 
 namespace wexly {
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Preferences.h"
+#include "services/platform/Preferences.h"
 
-#include "FilePreferences.h"
-#include "core/NumberText.h"
+#include "domain/core/NumberText.h"
+#include "services/platform/FilePreferences.h"
 
 #include <QtCore/QStandardPaths>
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "json/JSONValue.h"
-#include "platform/AppIdentity.h"
+#include "domain/json/JSONValue.h"
+#include "services/platform/AppIdentity.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QString>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "PrivateFolder.h"
+#include "services/platform/PrivateFolder.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>

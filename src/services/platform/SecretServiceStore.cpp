@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "SecretServiceStore.h"
+#include "services/platform/SecretServiceStore.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDeadlineTimer>

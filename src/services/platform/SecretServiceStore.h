@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "Keychain.h"
+#include "services/platform/Keychain.h"
 
 namespace wexly {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "SystemUser.h"
+#include "services/platform/SystemUser.h"
 
 #include <QtCore/QByteArray>
 

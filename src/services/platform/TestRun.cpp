@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "TestRun.h"
+#include "services/platform/TestRun.h"
 
 #include <QtCore/QtGlobal>
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "TraceLog.h"
+#include "services/platform/TraceLog.h"
 
-#include "platform/Clock.h"
-#include "platform/PrivateFolder.h"
+#include "services/platform/Clock.h"
+#include "services/platform/PrivateFolder.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDateTime>

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "AIExclusion.h"
+#include "services/project/AIExclusion.h"
 
-#include "board/Board.h"
-#include "project/Project.h"
-#include "project/ProjectPaths.h"
-#include "project/SafeFile.h"
-#include "slides/BoardSlides.h"
+#include "domain/board/Board.h"
+#include "domain/project/Project.h"
+#include "domain/slides/BoardSlides.h"
+#include "services/project/ProjectPaths.h"
+#include "services/project/SafeFile.h"
 
 #include <QtCore/QSet>
 #include <QtCore/QStringConverter>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "project/AIExclusionRules.h"
+#include "domain/project/AIExclusionRules.h"
 
 #include <optional>
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "AgentsFile.h"
+#include "services/project/AgentsFile.h"
 
-#include "project/ProjectInstructionFiles.h"
-#include "project/ProjectPaths.h"
-#include "project/SafeFile.h"
+#include "services/project/ProjectInstructionFiles.h"
+#include "services/project/ProjectPaths.h"
+#include "services/project/SafeFile.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QStringConverter>

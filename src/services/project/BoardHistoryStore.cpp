@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "BoardHistoryStore.h"
+#include "services/project/BoardHistoryStore.h"
 
-#include "board/BoardFile.h"
-#include "core/Uuid.h"
-#include "project/ProjectLocalStore.h"
-#include "project/SafeFile.h"
+#include "domain/board/BoardFile.h"
+#include "domain/core/Uuid.h"
+#include "services/project/ProjectLocalStore.h"
+#include "services/project/SafeFile.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QHash>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "project/BoardVersion.h"
+#include "domain/project/BoardVersion.h"
 
 #include <QtCore/QString>
 #include <QtCore/QUuid>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "DroppedItem.h"
+#include "services/project/DroppedItem.h"
 
-#include "ProjectPaths.h"
+#include "services/project/ProjectPaths.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "FileTree.h"
+#include "services/project/FileTree.h"
 
-#include "project/Project.h"
-#include "project/ProjectPaths.h"
+#include "domain/project/Project.h"
+#include "services/project/ProjectPaths.h"
 
 #include <QtCore/QCollator>
 #include <QtCore/QDir>

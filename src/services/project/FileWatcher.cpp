@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "FileWatcher.h"
+#include "services/project/FileWatcher.h"
 
-#include "platform/Clock.h"
-#include "project/FileTree.h"
+#include "services/platform/Clock.h"
+#include "services/project/FileTree.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QSocketNotifier>

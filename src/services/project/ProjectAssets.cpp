@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ProjectAssets.h"
+#include "services/project/ProjectAssets.h"
 
-#include "ProjectPaths.h"
-#include "core/Sha256.h"
+#include "domain/core/Sha256.h"
+#include "services/project/ProjectPaths.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ProjectFactsScan.h"
+#include "services/project/ProjectFactsScan.h"
 
-#include "FileTree.h"
-#include "project/AIExclusionRules.h"
+#include "domain/project/AIExclusionRules.h"
+#include "services/project/FileTree.h"
 
 #include <QtCore/QFile>
 

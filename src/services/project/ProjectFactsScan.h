@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "project/ProjectFacts.h"
+#include "domain/project/ProjectFacts.h"
 
 #include <QtCore/QString>
 #include <QtCore/QStringList>

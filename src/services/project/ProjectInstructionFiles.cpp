@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ProjectInstructionFiles.h"
+#include "services/project/ProjectInstructionFiles.h"
 
-#include "project/AIExclusion.h"
-#include "project/SafeFile.h"
+#include "services/project/AIExclusion.h"
+#include "services/project/SafeFile.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QStringConverter>

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ProjectLocalStore.h"
+#include "services/project/ProjectLocalStore.h"
 
-#include "core/Sha256.h"
-#include "core/Uuid.h"
-#include "platform/Clock.h"
-#include "project/SafeFile.h"
+#include "domain/core/Sha256.h"
+#include "domain/core/Uuid.h"
+#include "services/platform/Clock.h"
+#include "services/project/SafeFile.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "project/BoardFingerprint.h"
-#include "project/LocalRecords.h"
-#include "project/SafeFile.h"
+#include "domain/project/BoardFingerprint.h"
+#include "domain/project/LocalRecords.h"
+#include "services/project/SafeFile.h"
 
 #include <QtCore/QString>
 #include <QtCore/QUuid>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ProjectPaths.h"
+#include "services/project/ProjectPaths.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ProjectReader.h"
+#include "services/project/ProjectReader.h"
 
-#include "project/AIExclusion.h"
-#include "project/FileTree.h"
-#include "project/ProjectReaderText.h"
-#include "project/ProjectWalk.h"
-#include "project/SafeFile.h"
+#include "services/project/AIExclusion.h"
+#include "services/project/FileTree.h"
+#include "services/project/ProjectReaderText.h"
+#include "services/project/ProjectWalk.h"
+#include "services/project/SafeFile.h"
 
 #include <QtCore/QFile>
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ProjectReader.h"
+#include "services/project/ProjectReader.h"
 
-#include "project/ProjectReaderText.h"
-#include "project/TextCharacters.h"
+#include "services/project/ProjectReaderText.h"
+#include "services/project/TextCharacters.h"
 
 #include <QtCore/QMap>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ProjectReader.h"
+#include "services/project/ProjectReader.h"
 
 #include <QtCore/QRegularExpression>
 #include <QtCore/QSet>

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ProjectReader.h"
+#include "services/project/ProjectReader.h"
 
-#include "project/AIExclusion.h"
-#include "project/ProjectReaderText.h"
-#include "project/TextCharacters.h"
-#include "search/ProjectSearch.h"
+#include "services/project/AIExclusion.h"
+#include "services/project/ProjectReaderText.h"
+#include "services/project/TextCharacters.h"
+#include "services/search/ProjectSearch.h"
 
 namespace wexly::ProjectReader {
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "project/ProjectReader.h"
+#include "services/project/ProjectReader.h"
 
 #include <QtCore/QString>
 

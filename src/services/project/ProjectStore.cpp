@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ProjectStore.h"
+#include "services/project/ProjectStore.h"
 
-#include "board/BoardFile.h"
-#include "core/Overloaded.h"
-#include "core/Sha256.h"
-#include "core/Uuid.h"
-#include "edit/BoardMigrations.h"
-#include "project/BoardHistoryStore.h"
-#include "project/ProjectPaths.h"
-#include "project/SafeFile.h"
+#include "domain/board/BoardFile.h"
+#include "domain/core/Overloaded.h"
+#include "domain/core/Sha256.h"
+#include "domain/core/Uuid.h"
+#include "domain/edit/BoardMigrations.h"
+#include "services/project/BoardHistoryStore.h"
+#include "services/project/ProjectPaths.h"
+#include "services/project/SafeFile.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "board/Board.h"
-#include "core/Expected.h"
-#include "project/Project.h"
+#include "domain/board/Board.h"
+#include "domain/core/Expected.h"
+#include "domain/project/Project.h"
 
 #include <QtCore/QString>
 #include <QtCore/QUuid>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ProjectWalk.h"
+#include "services/project/ProjectWalk.h"
 
 #include <QtCore/QFile>
 

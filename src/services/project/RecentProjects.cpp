@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "RecentProjects.h"
+#include "services/project/RecentProjects.h"
 
-#include "platform/Preferences.h"
-#include "platform/TestRun.h"
-#include "project/FileTree.h"
+#include "services/platform/Preferences.h"
+#include "services/platform/TestRun.h"
+#include "services/project/FileTree.h"
 
 #include <QtCore/QFileInfo>
 #include <QtCore/QSet>

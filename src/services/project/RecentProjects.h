@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "project/Project.h"
+#include "domain/project/Project.h"
 
 #include <QtCore/QList>
 

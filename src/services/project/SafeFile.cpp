@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "SafeFile.h"
+#include "services/project/SafeFile.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "TextCharacters.h"
+#include "services/project/TextCharacters.h"
 
 #include <QtCore/QTextBoundaryFinder>
 

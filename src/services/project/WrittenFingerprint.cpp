@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "WrittenFingerprint.h"
+#include "services/project/WrittenFingerprint.h"
 
-#include "board/Board.h"
-#include "core/Sha256.h"
+#include "domain/board/Board.h"
+#include "domain/core/Sha256.h"
 
 #include <array>
 #include <cstring>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "project/BoardFingerprint.h"
+#include "domain/project/BoardFingerprint.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QByteArrayView>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "LiteralFilter.h"
+#include "services/search/LiteralFilter.h"
 
 #include <cstring>
 

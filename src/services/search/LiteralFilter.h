@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "search/ProjectSearch.h"
+#include "services/search/ProjectSearch.h"
 
 #include <QtCore/QByteArray>
 

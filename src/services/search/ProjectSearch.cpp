@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ProjectSearch.h"
+#include "services/search/ProjectSearch.h"
 
-#include "lsp/TextPositions.h"
-#include "project/FileTree.h"
-#include "project/ProjectWalk.h"
-#include "search/LiteralFilter.h"
+#include "services/lsp/TextPositions.h"
+#include "services/project/FileTree.h"
+#include "services/project/ProjectWalk.h"
+#include "services/search/LiteralFilter.h"
 
 #include <QtCore/QStringDecoder>
 

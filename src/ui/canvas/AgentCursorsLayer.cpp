@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "canvas/AgentCursorsLayer.h"
+#include "ui/canvas/AgentCursorsLayer.h"
 
-#include "canvas/BoardCanvasView.h"
-#include "canvas/MarksSupport.h"
-#include "design/AgentIdentity.h"
-#include "design/Appearance.h"
-#include "design/Motion.h"
-#include "design/Shadow.h"
-#include "design/Theme.h"
-#include "platform/Clock.h"
+#include "services/platform/Clock.h"
+#include "ui/canvas/BoardCanvasView.h"
+#include "ui/canvas/MarksSupport.h"
+#include "ui/design/AgentIdentity.h"
+#include "ui/design/Appearance.h"
+#include "ui/design/Motion.h"
+#include "ui/design/Shadow.h"
+#include "ui/design/Theme.h"
 
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QPainter>

@@ -4,8 +4,8 @@
 // Where agents last worked: a pointer with the agent's name in its colour, or, for a cursor
 // outside the visible area, a chip on the area's edge with an arrow towards it.
 
-#include "board/BoardModel.h"
-#include "canvas/CanvasLayer.h"
+#include "models/board/BoardModel.h"
+#include "ui/canvas/CanvasLayer.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QList>

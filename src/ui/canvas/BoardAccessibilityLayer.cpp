@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "canvas/BoardAccessibilityLayer.h"
+#include "ui/canvas/BoardAccessibilityLayer.h"
 
-#include "board/BoardModel.h"
-#include "canvas/BoardCanvasView.h"
-#include "export/BoardExport.h"
+#include "domain/export/BoardExport.h"
+#include "models/board/BoardModel.h"
+#include "ui/canvas/BoardCanvasView.h"
 
 #include <QtCore/QEvent>
 #include <QtCore/QPointer>

@@ -7,8 +7,8 @@
 // container is a child of the canvas widget's own accessible interface. The layer paints
 // nothing; the stage keeps it only while `wanted()` holds.
 
-#include "canvas/CanvasLayer.h"
-#include "core/IdHash.h"
+#include "domain/core/IdHash.h"
+#include "ui/canvas/CanvasLayer.h"
 
 #include <QtCore/QList>
 #include <QtCore/QUuid>

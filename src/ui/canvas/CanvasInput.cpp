@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "canvas/CanvasInput.h"
+#include "ui/canvas/CanvasInput.h"
 
-#include "board/BoardModel.h"
-#include "board/BoardModelDrops.h"
-#include "board/BoardModelRestructure.h"
-#include "board/NodeState.h"
-#include "canvas/BoardCanvasView.h"
-#include "platform/Clock.h"
-#include "project/DroppedItem.h"
-#include "project/ProjectModel.h"
-#include "terminals/TerminalsModel.h"
+#include "models/board/BoardModel.h"
+#include "models/board/BoardModelDrops.h"
+#include "models/board/BoardModelRestructure.h"
+#include "models/board/NodeState.h"
+#include "models/project/ProjectModel.h"
+#include "models/terminals/TerminalsModel.h"
+#include "services/platform/Clock.h"
+#include "services/project/DroppedItem.h"
+#include "ui/canvas/BoardCanvasView.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QMimeData>

@@ -4,11 +4,11 @@
 // The canvas's input: pointer, wheel, pinch, keys and drops to the interaction controller,
 // the board model and its viewport; the geometry the canvas reports; the render scale settling.
 
-#include "board/CanvasInteraction.h"
-#include "canvas/CanvasInputTarget.h"
-#include "canvas/CanvasModifiers.h"
-#include "canvas/PinchAdapter.h"
-#include "canvas/ScrollWheelEvent.h"
+#include "models/board/CanvasInteraction.h"
+#include "ui/canvas/CanvasInputTarget.h"
+#include "ui/canvas/CanvasModifiers.h"
+#include "ui/canvas/PinchAdapter.h"
+#include "ui/canvas/ScrollWheelEvent.h"
 
 #include <QtCore/QObject>
 #include <QtCore/QSize>

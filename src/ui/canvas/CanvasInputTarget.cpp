@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "canvas/CanvasInputTarget.h"
+#include "ui/canvas/CanvasInputTarget.h"
 
-#include "board/CanvasInteraction.h"
-#include "canvas/BoardCanvasView.h"
+#include "models/board/CanvasInteraction.h"
+#include "ui/canvas/BoardCanvasView.h"
 
 namespace wexly {
 

@@ -4,8 +4,8 @@
 // What the canvas's input asks of the interaction controller. The canvas calls the
 // controller only through this, so that tests can put a recording target in its place.
 
-#include "board/CanvasTool.h"
-#include "core/Geometry.h"
+#include "domain/core/Geometry.h"
+#include "models/board/CanvasTool.h"
 
 #include <QtCore/QString>
 

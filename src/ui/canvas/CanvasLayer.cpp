@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "canvas/CanvasLayer.h"
+#include "ui/canvas/CanvasLayer.h"
 
-#include "canvas/BoardCanvasView.h"
+#include "ui/canvas/BoardCanvasView.h"
 
 namespace wexly {
 

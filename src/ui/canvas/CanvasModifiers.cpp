@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "canvas/CanvasModifiers.h"
+#include "ui/canvas/CanvasModifiers.h"
 
 namespace wexly {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "canvas/DebugCounters.h"
+#include "ui/canvas/DebugCounters.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QStringList>

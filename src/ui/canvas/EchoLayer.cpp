@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "canvas/EchoLayer.h"
+#include "ui/canvas/EchoLayer.h"
 
-#include "board/Board.h"
-#include "board/BoardModel.h"
-#include "board/NodeState.h"
-#include "canvas/BoardCanvasView.h"
-#include "canvas/MarksSupport.h"
-#include "design/Appearance.h"
-#include "design/Shadow.h"
-#include "design/Theme.h"
-#include "localization/UIText.h"
+#include "domain/board/Board.h"
+#include "models/board/BoardModel.h"
+#include "models/board/NodeState.h"
+#include "services/localization/UIText.h"
+#include "ui/canvas/BoardCanvasView.h"
+#include "ui/canvas/MarksSupport.h"
+#include "ui/design/Appearance.h"
+#include "ui/design/Shadow.h"
+#include "ui/design/Theme.h"
 
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QPainter>

@@ -5,10 +5,10 @@
 // matching nodes in view is dimmed, each gets an outlined window, and a compass chip on the
 // edge of the visible area points to the nearest match outside it.
 
-#include "canvas/CanvasLayer.h"
-#include "canvas/MarksSupport.h"
-#include "design/Transition.h"
-#include "project/ProjectModel.h"
+#include "models/project/ProjectModel.h"
+#include "ui/canvas/CanvasLayer.h"
+#include "ui/canvas/MarksSupport.h"
+#include "ui/design/Transition.h"
 
 #include <QtCore/QList>
 #include <QtCore/QPointF>

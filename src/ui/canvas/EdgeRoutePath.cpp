@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "canvas/EdgeRoutePath.h"
+#include "ui/canvas/EdgeRoutePath.h"
 
-#include "geometry/EdgeRoute.h"
+#include "domain/geometry/EdgeRoute.h"
 
 #include <QtCore/QList>
 #include <QtCore/QLineF>

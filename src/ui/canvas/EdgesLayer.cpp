@@ -1,18 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "canvas/EdgesLayer.h"
+#include "ui/canvas/EdgesLayer.h"
 
-#include "board/BoardEdge.h"
-#include "board/BoardModel.h"
-#include "board/CanvasInteraction.h"
-#include "board/NodeState.h"
-#include "canvas/BoardCanvasView.h"
-#include "canvas/EdgeRoutePath.h"
-#include "content/NodeStyle.h"
-#include "design/Appearance.h"
-#include "design/Theme.h"
-#include "geometry/EdgeAnchors.h"
-#include "geometry/EdgeRoute.h"
-#include "geometry/ScreenRectIndex.h"
+#include "domain/board/BoardEdge.h"
+#include "domain/content/NodeStyle.h"
+#include "domain/geometry/EdgeAnchors.h"
+#include "domain/geometry/EdgeRoute.h"
+#include "domain/geometry/ScreenRectIndex.h"
+#include "models/board/BoardModel.h"
+#include "models/board/CanvasInteraction.h"
+#include "models/board/NodeState.h"
+#include "ui/canvas/BoardCanvasView.h"
+#include "ui/canvas/EdgeRoutePath.h"
+#include "ui/design/Appearance.h"
+#include "ui/design/Theme.h"
 
 #include <QtCore/QHash>
 #include <QtGui/QFontMetricsF>

@@ -6,12 +6,12 @@
 // off each other, and the looks of the selected, hovered, lit and agent-changed edges.
 // The layer takes no input: edges are hit geometrically from the same routes.
 
-#include "canvas/CanvasLayer.h"
+#include "ui/canvas/CanvasLayer.h"
 
-#include "board/EdgeStyle.h"
-#include "core/Geometry.h"
-#include "core/IdHash.h"
-#include "entity/Cardinality.h"
+#include "domain/board/EdgeStyle.h"
+#include "domain/core/Geometry.h"
+#include "domain/core/IdHash.h"
+#include "domain/entity/Cardinality.h"
 
 #include <QtCore/QList>
 #include <QtCore/QPointF>

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "canvas/FileChip.h"
+#include "ui/canvas/FileChip.h"
 
-#include "design/Button.h"
-#include "design/ButtonStyle.h"
-#include "design/Theme.h"
-#include "platform/SymbolIcon.h"
+#include "ui/design/Button.h"
+#include "ui/design/ButtonStyle.h"
+#include "ui/design/Theme.h"
+#include "ui/platform/SymbolIcon.h"
 
 #include <QtGui/QContextMenuEvent>
 #include <QtGui/QFontMetricsF>

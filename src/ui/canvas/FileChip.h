@@ -7,8 +7,8 @@
 // follow a tab that shrinks with the zoom. The whole capsule takes the press, so the canvas
 // starts no gesture underneath.
 
-#include "content/ThemeColor.h"
-#include "design/PopUpMenu.h"
+#include "domain/content/ThemeColor.h"
+#include "ui/design/PopUpMenu.h"
 
 #include <QtGui/QFont>
 #include <QtWidgets/QAbstractButton>

@@ -1,17 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "canvas/FrameFilesLayer.h"
+#include "ui/canvas/FrameFilesLayer.h"
 
-#include "board/BoardLookup.h"
-#include "board/BoardModel.h"
-#include "board/BoardModelFiles.h"
-#include "board/NodeState.h"
-#include "canvas/BoardCanvasView.h"
-#include "canvas/FileChip.h"
-#include "canvas/FrameLabelView.h"
-#include "content/FrameLabel.h"
-#include "design/HoverName.h"
-#include "design/Theme.h"
-#include "localization/UIText.h"
+#include "domain/board/BoardLookup.h"
+#include "domain/content/FrameLabel.h"
+#include "models/board/BoardModel.h"
+#include "models/board/BoardModelFiles.h"
+#include "models/board/NodeState.h"
+#include "services/localization/UIText.h"
+#include "ui/canvas/BoardCanvasView.h"
+#include "ui/canvas/FileChip.h"
+#include "ui/canvas/FrameLabelView.h"
+#include "ui/design/HoverName.h"
+#include "ui/design/Theme.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QMetaObject>

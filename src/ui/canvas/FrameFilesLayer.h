@@ -6,11 +6,11 @@
 // overflow chip. The chips are child widgets of the canvas (they take clicks); nothing is
 // shown while the board is zoomed out to its group titles.
 
-#include "canvas/CanvasLayer.h"
-#include "canvas/FileChip.h"
-#include "canvas/FrameStateWatch.h"
-#include "core/IdHash.h"
-#include "design/PopUpMenu.h"
+#include "domain/core/IdHash.h"
+#include "ui/canvas/CanvasLayer.h"
+#include "ui/canvas/FileChip.h"
+#include "ui/canvas/FrameStateWatch.h"
+#include "ui/design/PopUpMenu.h"
 
 #include <QtCore/QList>
 #include <QtCore/QPointer>

@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "canvas/FrameGuidesLayer.h"
+#include "ui/canvas/FrameGuidesLayer.h"
 
-#include "board/BoardLookup.h"
-#include "board/BoardMode.h"
-#include "board/BoardModel.h"
-#include "board/CanvasInteraction.h"
-#include "board/NodeState.h"
-#include "canvas/BoardCanvasView.h"
-#include "design/Theme.h"
-#include "layout/BoardBand.h"
-#include "layout/LayoutEngine.h"
+#include "domain/board/BoardLookup.h"
+#include "domain/board/BoardMode.h"
+#include "domain/layout/BoardBand.h"
+#include "domain/layout/LayoutEngine.h"
+#include "models/board/BoardModel.h"
+#include "models/board/CanvasInteraction.h"
+#include "models/board/NodeState.h"
+#include "ui/canvas/BoardCanvasView.h"
+#include "ui/design/Theme.h"
 
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QPainter>

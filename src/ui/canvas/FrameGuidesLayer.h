@@ -3,9 +3,9 @@
 
 // Lane and step guides and band headers of frames laid out by a mode.
 
-#include "board/Board.h"
-#include "canvas/CanvasLayer.h"
-#include "canvas/FrameStateWatch.h"
+#include "domain/board/Board.h"
+#include "ui/canvas/CanvasLayer.h"
+#include "ui/canvas/FrameStateWatch.h"
 
 #include <QtCore/QUuid>
 

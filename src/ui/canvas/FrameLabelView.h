@@ -6,10 +6,10 @@
 // take input (the rename field, the deck's present and notes buttons, the mode menu) are
 // child widgets of the canvas, owned here and placed in canvas coordinates by place().
 
-#include "canvas/FileChip.h"
-#include "core/Geometry.h"
-#include "design/PopUpMenu.h"
-#include "design/Transition.h"
+#include "domain/core/Geometry.h"
+#include "ui/canvas/FileChip.h"
+#include "ui/design/PopUpMenu.h"
+#include "ui/design/Transition.h"
 
 #include <QtCore/QObject>
 #include <QtCore/QPointer>

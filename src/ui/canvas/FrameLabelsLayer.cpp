@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "canvas/FrameLabelsLayer.h"
+#include "ui/canvas/FrameLabelsLayer.h"
 
-#include "board/BoardLookup.h"
-#include "board/BoardModel.h"
-#include "board/NodeState.h"
-#include "canvas/BoardCanvasView.h"
-#include "content/FrameLabel.h"
-#include "layout/LayoutEngine.h"
-#include "slides/BoardSlides.h"
+#include "domain/board/BoardLookup.h"
+#include "domain/content/FrameLabel.h"
+#include "domain/layout/LayoutEngine.h"
+#include "domain/slides/BoardSlides.h"
+#include "models/board/BoardModel.h"
+#include "models/board/NodeState.h"
+#include "ui/canvas/BoardCanvasView.h"
 
 #include <QtCore/QMetaObject>
 #include <QtGui/QPainter>

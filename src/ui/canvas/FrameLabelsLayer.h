@@ -3,10 +3,10 @@
 
 // The title tabs of frames, with their deck and mode controls.
 
-#include "canvas/CanvasLayer.h"
-#include "canvas/FrameLabelView.h"
-#include "canvas/FrameStateWatch.h"
-#include "core/IdHash.h"
+#include "domain/core/IdHash.h"
+#include "ui/canvas/CanvasLayer.h"
+#include "ui/canvas/FrameLabelView.h"
+#include "ui/canvas/FrameStateWatch.h"
 
 #include <QtCore/QList>
 #include <QtCore/QUuid>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "canvas/FrameStateWatch.h"
+#include "ui/canvas/FrameStateWatch.h"
 
-#include "board/BoardModel.h"
-#include "board/NodeState.h"
+#include "models/board/BoardModel.h"
+#include "models/board/NodeState.h"
 
 namespace wexly {
 

@@ -4,7 +4,7 @@
 // Keeps a layer connected to chosen change signals of the view states of a set of nodes
 // (the frames a frame layer reads), across the states coming and going with the board.
 
-#include "core/IdHash.h"
+#include "domain/core/IdHash.h"
 
 #include <QtCore/QList>
 #include <QtCore/QMetaObject>

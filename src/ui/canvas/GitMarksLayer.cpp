@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "canvas/GitMarksLayer.h"
+#include "ui/canvas/GitMarksLayer.h"
 
-#include "board/Board.h"
-#include "board/BoardModel.h"
-#include "board/NodeState.h"
-#include "canvas/BoardCanvasView.h"
-#include "design/Appearance.h"
-#include "design/Theme.h"
-#include "project/ProjectModel.h"
+#include "domain/board/Board.h"
+#include "models/board/BoardModel.h"
+#include "models/board/NodeState.h"
+#include "models/project/ProjectModel.h"
+#include "ui/canvas/BoardCanvasView.h"
+#include "ui/design/Appearance.h"
+#include "ui/design/Theme.h"
 
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>

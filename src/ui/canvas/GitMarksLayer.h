@@ -4,9 +4,9 @@
 // Git badges on file cards: one letter for the kind of pending change of the card's file, on
 // a small square at the card's top left corner.
 
-#include "canvas/CanvasLayer.h"
-#include "canvas/MarksSupport.h"
-#include "git/GitFileState.h"
+#include "models/git/GitFileState.h"
+#include "ui/canvas/CanvasLayer.h"
+#include "ui/canvas/MarksSupport.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QList>

@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "canvas/GridLayer.h"
+#include "ui/canvas/GridLayer.h"
 
-#include "board/BoardModel.h"
-#include "board/CanvasViewport.h"
-#include "canvas/BoardCanvasView.h"
-#include "canvas/GridTileCache.h"
-#include "design/Appearance.h"
-#include "design/PerfFlags.h"
-#include "design/Theme.h"
-#include "project/ProjectModel.h"
+#include "models/board/BoardModel.h"
+#include "models/board/CanvasViewport.h"
+#include "models/project/ProjectModel.h"
+#include "ui/canvas/BoardCanvasView.h"
+#include "ui/canvas/GridTileCache.h"
+#include "ui/design/Appearance.h"
+#include "ui/design/PerfFlags.h"
+#include "ui/design/Theme.h"
 
 #include <QtGui/QPainter>
 

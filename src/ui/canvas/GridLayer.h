@@ -4,9 +4,9 @@
 // The canvas background: the tiled dot grid that moves and zooms with the board, the flat
 // canvas colour while exporting or with the grid switched off, black during a slide show.
 
-#include "canvas/CanvasLayer.h"
+#include "ui/canvas/CanvasLayer.h"
 
-#include "core/Geometry.h"
+#include "domain/core/Geometry.h"
 
 #include <QtCore/QPointF>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "canvas/GridTileCache.h"
+#include "ui/canvas/GridTileCache.h"
 
-#include "design/Theme.h"
+#include "ui/design/Theme.h"
 
 #include <QtCore/QHash>
 #include <QtGui/QPainter>

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "canvas/IslandsLayer.h"
+#include "ui/canvas/IslandsLayer.h"
 
-#include "board/Board.h"
-#include "board/BoardModel.h"
-#include "board/NodeState.h"
-#include "canvas/BoardCanvasView.h"
-#include "design/Appearance.h"
-#include "design/Theme.h"
+#include "domain/board/Board.h"
+#include "models/board/BoardModel.h"
+#include "models/board/NodeState.h"
+#include "ui/canvas/BoardCanvasView.h"
+#include "ui/design/Appearance.h"
+#include "ui/design/Theme.h"
 
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QPainter>

@@ -4,8 +4,8 @@
 // Zoomed out, titled top-level frames become islands: a veil in the canvas colour with the
 // title written large, fading in as the zoom falls.
 
-#include "canvas/CanvasLayer.h"
-#include "canvas/MarksSupport.h"
+#include "ui/canvas/CanvasLayer.h"
+#include "ui/canvas/MarksSupport.h"
 
 #include <QtCore/QList>
 #include <QtCore/QRectF>

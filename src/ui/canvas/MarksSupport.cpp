@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "canvas/MarksSupport.h"
+#include "ui/canvas/MarksSupport.h"
 
-#include "board/BoardModel.h"
-#include "board/CanvasViewport.h"
-#include "board/NodeState.h"
+#include "models/board/BoardModel.h"
+#include "models/board/CanvasViewport.h"
+#include "models/board/NodeState.h"
 
 #include <QtCore/QObject>
 #include <QtGui/QPainterPath>

@@ -4,8 +4,8 @@
 // What the painted mark layers share: the board-to-canvas conversion, bounding of shapes
 // far larger than the stage, and watching the view states of the few nodes a layer shows.
 
-#include "core/Geometry.h"
-#include "core/IdHash.h"
+#include "domain/core/Geometry.h"
+#include "domain/core/IdHash.h"
 
 #include <QtCore/QList>
 #include <QtCore/QMetaObject>

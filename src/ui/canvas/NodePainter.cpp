@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "canvas/NodePainter.h"
+#include "ui/canvas/NodePainter.h"
 
-#include "board/NodeState.h"
-#include "canvas/DebugCounters.h"
-#include "design/Theme.h"
+#include "models/board/NodeState.h"
+#include "ui/canvas/DebugCounters.h"
+#include "ui/design/Theme.h"
 
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QPainter>

@@ -6,7 +6,7 @@
 // the flat body of each kind, outlines frames and boxes, and writes a node's text or title
 // clipped to its frame when the level of detail allows.
 
-#include "core/Geometry.h"
+#include "domain/core/Geometry.h"
 
 class QPainter;
 

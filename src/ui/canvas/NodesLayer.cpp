@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "canvas/NodesLayer.h"
+#include "ui/canvas/NodesLayer.h"
 
-#include "board/BoardModel.h"
-#include "board/CanvasInteraction.h"
-#include "board/NodeState.h"
-#include "canvas/BoardCanvasView.h"
-#include "canvas/NodePainter.h"
-#include "design/Appearance.h"
+#include "models/board/BoardModel.h"
+#include "models/board/CanvasInteraction.h"
+#include "models/board/NodeState.h"
+#include "ui/canvas/BoardCanvasView.h"
+#include "ui/canvas/NodePainter.h"
+#include "ui/design/Appearance.h"
 
 #include <QtCore/QSize>
 #include <QtGui/QTransform>

@@ -5,9 +5,9 @@
 // of a snapped board area at the settled render scale and stretch it to the zoom; the live
 // layer draws its few nodes straight at the viewport, in full detail.
 
-#include "canvas/CanvasLayer.h"
-#include "canvas/StageLayout.h"
-#include "core/Geometry.h"
+#include "domain/core/Geometry.h"
+#include "ui/canvas/CanvasLayer.h"
+#include "ui/canvas/StageLayout.h"
 
 #include <QtCore/QList>
 #include <QtCore/QMetaObject>

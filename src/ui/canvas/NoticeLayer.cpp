@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "canvas/NoticeLayer.h"
+#include "ui/canvas/NoticeLayer.h"
 
-#include "board/BoardModel.h"
-#include "canvas/BoardCanvasView.h"
-#include "canvas/StageLayout.h"
-#include "design/Appearance.h"
-#include "design/GlassPanel.h"
-#include "design/Theme.h"
+#include "models/board/BoardModel.h"
+#include "ui/canvas/BoardCanvasView.h"
+#include "ui/canvas/StageLayout.h"
+#include "ui/design/Appearance.h"
+#include "ui/design/GlassPanel.h"
+#include "ui/design/Theme.h"
 
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QPainter>

@@ -4,7 +4,7 @@
 // The board's short notice: a check mark and the text on a small glass capsule above the
 // tool bar, painted; it takes no input.
 
-#include "canvas/CanvasLayer.h"
+#include "ui/canvas/CanvasLayer.h"
 
 #include <QtCore/QRectF>
 

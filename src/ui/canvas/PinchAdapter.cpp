@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "canvas/PinchAdapter.h"
+#include "ui/canvas/PinchAdapter.h"
 
 #include <QtGui/QNativeGestureEvent>
 

@@ -6,7 +6,7 @@
 // nothing until the magnification has moved by at least 0.01, and ends only a gesture that
 // reported.
 
-#include "core/Geometry.h"
+#include "domain/core/Geometry.h"
 
 #include <functional>
 

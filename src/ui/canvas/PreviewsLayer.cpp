@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "canvas/PreviewsLayer.h"
+#include "ui/canvas/PreviewsLayer.h"
 
-#include "board/BoardModel.h"
-#include "board/CanvasInteraction.h"
-#include "canvas/BoardCanvasView.h"
-#include "canvas/MarksSupport.h"
-#include "design/Appearance.h"
-#include "design/Theme.h"
-#include "localization/UIText.h"
-#include "slides/SlideSize.h"
+#include "domain/slides/SlideSize.h"
+#include "models/board/BoardModel.h"
+#include "models/board/CanvasInteraction.h"
+#include "services/localization/UIText.h"
+#include "ui/canvas/BoardCanvasView.h"
+#include "ui/canvas/MarksSupport.h"
+#include "ui/design/Appearance.h"
+#include "ui/design/Theme.h"
 
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QPainter>

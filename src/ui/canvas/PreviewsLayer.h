@@ -5,10 +5,10 @@
 // nodes dragged into it, the marquee, and the outline of what a creation tool is drawing
 // with its size or skeleton label. Painted only; presses go through to the canvas.
 
-#include "board/BoardMode.h"
-#include "canvas/CanvasLayer.h"
-#include "core/Geometry.h"
-#include "core/IdHash.h"
+#include "domain/board/BoardMode.h"
+#include "domain/core/Geometry.h"
+#include "domain/core/IdHash.h"
+#include "ui/canvas/CanvasLayer.h"
 
 #include <QtCore/QList>
 #include <QtCore/QRectF>

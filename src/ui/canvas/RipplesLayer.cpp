@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "canvas/RipplesLayer.h"
+#include "ui/canvas/RipplesLayer.h"
 
-#include "board/BoardModel.h"
-#include "board/NodeState.h"
-#include "canvas/BoardCanvasView.h"
-#include "design/AgentIdentity.h"
-#include "design/Appearance.h"
-#include "design/Motion.h"
-#include "design/Theme.h"
-#include "platform/Clock.h"
+#include "models/board/BoardModel.h"
+#include "models/board/NodeState.h"
+#include "services/platform/Clock.h"
+#include "ui/canvas/BoardCanvasView.h"
+#include "ui/design/AgentIdentity.h"
+#include "ui/design/Appearance.h"
+#include "ui/design/Motion.h"
+#include "ui/design/Theme.h"
 
 #include <QtGui/QPainter>
 

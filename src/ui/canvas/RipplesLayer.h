@@ -4,10 +4,10 @@
 // A ring around each newly made node that grows outwards, thins and fades, coloured by who
 // made the node; an agent's batch ripples one node after another.
 
-#include "canvas/CanvasLayer.h"
-#include "canvas/MarksSupport.h"
-#include "content/ThemeColor.h"
-#include "core/Date.h"
+#include "domain/content/ThemeColor.h"
+#include "domain/core/Date.h"
+#include "ui/canvas/CanvasLayer.h"
+#include "ui/canvas/MarksSupport.h"
 
 #include <QtCore/QList>
 #include <QtCore/QRectF>

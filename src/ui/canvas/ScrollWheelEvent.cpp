@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "canvas/ScrollWheelEvent.h"
+#include "ui/canvas/ScrollWheelEvent.h"
 
 #include <QtGui/QWheelEvent>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "canvas/StageLayout.h"
+#include "ui/canvas/StageLayout.h"
 
 #include <algorithm>
 #include <cmath>

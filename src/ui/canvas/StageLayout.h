@@ -6,9 +6,9 @@
 // rasterised node layers cover and their level of detail. Kept apart from the widget so
 // that each rule can be checked on its own.
 
-#include "canvas/BoardCanvasView.h"
-#include "core/EdgeInsets.h"
-#include "core/Geometry.h"
+#include "domain/core/EdgeInsets.h"
+#include "domain/core/Geometry.h"
+#include "ui/canvas/BoardCanvasView.h"
 
 #include <QtCore/QPointF>
 #include <QtCore/QRectF>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "AccessibleHidden.h"
+#include "ui/design/AccessibleHidden.h"
 
 #include <QtGui/QAccessible>
 #include <QtWidgets/QAccessibleWidget>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "design/AgentIdentity.h"
+#include "ui/design/AgentIdentity.h"
 
-#include "design/Theme.h"
+#include "ui/design/Theme.h"
 
 namespace wexly::AgentIdentity {
 

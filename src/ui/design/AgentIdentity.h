@@ -4,8 +4,8 @@
 // Which kind of agent an author is and the colour that stands for it, shared by every view
 // that marks agent work (cursors, ripples, review marks, avatars).
 
-#include "content/ThemeColor.h"
-#include "core/Author.h"
+#include "domain/content/ThemeColor.h"
+#include "domain/core/Author.h"
 
 namespace wexly::AgentIdentity {
 

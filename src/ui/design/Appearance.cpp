@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Appearance.h"
+#include "ui/design/Appearance.h"
 
-#include "Environment.h"
-#include "Theme.h"
-#include "settings/AppAppearance.h"
+#include "models/settings/AppAppearance.h"
+#include "ui/design/Environment.h"
+#include "ui/design/Theme.h"
 
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QWidget>

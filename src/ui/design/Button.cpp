@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Button.h"
+#include "ui/design/Button.h"
 
-#include "Theme.h"
-#include "platform/SymbolIcon.h"
+#include "ui/design/Theme.h"
+#include "ui/platform/SymbolIcon.h"
 
 #include <QtCore/QEvent>
 #include <QtGui/QFontMetricsF>

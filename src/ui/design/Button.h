@@ -5,9 +5,9 @@
 // optionally on its own rounded fill or outline, drawn in a shared ButtonStyle whose hover and
 // press changes are animated on the shared clock. The whole shape is the hit area.
 
-#include "ButtonStyle.h"
-#include "Transition.h"
-#include "content/ThemeColor.h"
+#include "domain/content/ThemeColor.h"
+#include "ui/design/ButtonStyle.h"
+#include "ui/design/Transition.h"
 
 #include <QtWidgets/QAbstractButton>
 

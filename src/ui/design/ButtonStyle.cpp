@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ButtonStyle.h"
+#include "ui/design/ButtonStyle.h"
 
-#include "Appearance.h"
-#include "Shadow.h"
-#include "Theme.h"
+#include "ui/design/Appearance.h"
+#include "ui/design/Shadow.h"
+#include "ui/design/Theme.h"
 
 #include <QtGui/QPainter>
 

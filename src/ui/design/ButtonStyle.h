@@ -4,7 +4,7 @@
 // The shared looks of a button around its label: what is painted behind and over it for
 // the pointer's hover and the press, and how those changes are timed.
 
-#include "Motion.h"
+#include "ui/design/Motion.h"
 
 #include <QtCore/QMarginsF>
 #include <QtCore/QRectF>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Environment.h"
+#include "ui/design/Environment.h"
 
 #include <QtWidgets/QWidget>
 

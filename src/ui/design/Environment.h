@@ -5,7 +5,7 @@
 // (itself included) that holds one, so a window or a panel sets it once for all it contains.
 // A window owned by a widget (a card, a menu) reads on through its owner.
 
-#include "settings/GlassStyle.h"
+#include "models/settings/GlassStyle.h"
 
 #include <QtCore/QVariant>
 

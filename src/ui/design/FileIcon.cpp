@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "FileIcon.h"
+#include "ui/design/FileIcon.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QRectF>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "FileIconView.h"
+#include "ui/design/FileIconView.h"
 
-#include "FileIcon.h"
-#include "Theme.h"
-#include "platform/SymbolIcon.h"
+#include "ui/design/FileIcon.h"
+#include "ui/design/Theme.h"
+#include "ui/platform/SymbolIcon.h"
 
 #include <QtGui/QPainter>
 

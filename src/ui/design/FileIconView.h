@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "content/ThemeColor.h"
+#include "domain/content/ThemeColor.h"
 
 #include <QtWidgets/QWidget>
 

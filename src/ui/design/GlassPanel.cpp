@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "GlassPanel.h"
+#include "ui/design/GlassPanel.h"
 
-#include "Appearance.h"
-#include "Environment.h"
-#include "PerfFlags.h"
-#include "Shadow.h"
-#include "Theme.h"
+#include "ui/design/Appearance.h"
+#include "ui/design/Environment.h"
+#include "ui/design/PerfFlags.h"
+#include "ui/design/Shadow.h"
+#include "ui/design/Theme.h"
 
 #include <QtCore/QEvent>
 #include <QtGui/QPainter>

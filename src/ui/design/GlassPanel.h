@@ -8,7 +8,7 @@
 // plain fill: it draws the same whether placed behind the content or applied to it, and does
 // not react to the pointer; both choices are kept for the callers that make them.
 
-#include "Environment.h"
+#include "ui/design/Environment.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QSet>

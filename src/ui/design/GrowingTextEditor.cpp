@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "GrowingTextEditor.h"
+#include "ui/design/GrowingTextEditor.h"
 
-#include "Theme.h"
+#include "ui/design/Theme.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>

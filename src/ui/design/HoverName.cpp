@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "HoverName.h"
+#include "ui/design/HoverName.h"
 
-#include "Shadow.h"
-#include "Theme.h"
-#include "localization/UIText.h"
-#include "platform/Clock.h"
+#include "services/localization/UIText.h"
+#include "services/platform/Clock.h"
+#include "ui/design/Shadow.h"
+#include "ui/design/Theme.h"
 
 #include <QtCore/QEvent>
 #include <QtCore/QList>

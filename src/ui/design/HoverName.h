@@ -6,7 +6,7 @@
 // parentheses drawn apart as a key cap. While a card shows, or shortly after one hid, the
 // next control's card shows at once. The name is also the control's accessible name.
 
-#include "Transition.h"
+#include "ui/design/Transition.h"
 
 #include <QtCore/QObject>
 #include <QtCore/QPointer>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Motion.h"
+#include "ui/design/Motion.h"
 
 #include <QtCore/QPointF>
 #include <QtCore/QEasingCurve>

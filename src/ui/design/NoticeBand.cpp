@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "NoticeBand.h"
+#include "ui/design/NoticeBand.h"
 
-#include "Appearance.h"
-#include "Button.h"
-#include "GlassPanel.h"
-#include "HoverName.h"
-#include "Theme.h"
-#include "platform/SymbolIcon.h"
+#include "ui/design/Appearance.h"
+#include "ui/design/Button.h"
+#include "ui/design/GlassPanel.h"
+#include "ui/design/HoverName.h"
+#include "ui/design/Theme.h"
+#include "ui/platform/SymbolIcon.h"
 
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QPainter>

@@ -5,7 +5,7 @@
 // text, up to two text buttons and a close button. Its owner decides when it shows and what
 // the buttons do; the band calls them only from the buttons.
 
-#include "content/ThemeColor.h"
+#include "domain/content/ThemeColor.h"
 
 #include <QtWidgets/QWidget>
 

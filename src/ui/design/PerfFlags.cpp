@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "PerfFlags.h"
+#include "ui/design/PerfFlags.h"
 
 #include <QtCore/QCoreApplication>
 

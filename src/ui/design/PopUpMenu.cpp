@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "PopUpMenu.h"
+#include "ui/design/PopUpMenu.h"
 
-#include "Theme.h"
+#include "ui/design/Theme.h"
 
 #include <QtGui/QAction>
 #include <QtGui/QCursor>

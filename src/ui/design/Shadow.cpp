@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Shadow.h"
+#include "ui/design/Shadow.h"
 
 #include <QtGui/QImage>
 #include <QtGui/QPainter>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Theme.h"
+#include "ui/design/Theme.h"
 
-#include "Appearance.h"
-#include "content/BoardFont.h"
+#include "domain/content/BoardFont.h"
+#include "ui/design/Appearance.h"
 
 #include <QtWidgets/QWidget>
 

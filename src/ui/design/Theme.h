@@ -5,9 +5,9 @@
 // Most colours are light/dark pairs (ThemeColor); which half shows is decided when a view
 // draws, by the appearance in force for that view (Appearance.h).
 
-#include "content/ThemeColor.h"
-#include "git/GitFileState.h"
-#include "session/SessionState.h"
+#include "domain/content/ThemeColor.h"
+#include "domain/session/SessionState.h"
+#include "models/git/GitFileState.h"
 
 #include <QtCore/QString>
 #include <QtGui/QColor>

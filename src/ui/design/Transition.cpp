@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Transition.h"
+#include "ui/design/Transition.h"
 
-#include "platform/Clock.h"
+#include "services/platform/Clock.h"
 
 namespace wexly {
 

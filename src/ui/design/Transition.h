@@ -5,7 +5,7 @@
 // that tests move time instead of waiting. It asks for a frame through its callback while it
 // runs; readers take value() when they draw.
 
-#include "Motion.h"
+#include "ui/design/Motion.h"
 
 #include <QtCore/QtGlobal>
 

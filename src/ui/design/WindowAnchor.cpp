@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "WindowAnchor.h"
+#include "ui/design/WindowAnchor.h"
 
 #include <QtCore/QEvent>
 #include <QtGui/QWindow>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "DotGround.h"
+#include "ui/home/DotGround.h"
 
-#include "design/Theme.h"
+#include "ui/design/Theme.h"
 
 #include <QtGui/QPainter>
 #include <QtGui/QPaintEvent>

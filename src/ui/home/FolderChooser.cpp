@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "FolderChooser.h"
+#include "ui/home/FolderChooser.h"
 
-#include "localization/UIText.h"
+#include "services/localization/UIText.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QStandardPaths>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "HomeSize.h"
+#include "ui/home/HomeSize.h"
 
-#include "core/NumberText.h"
+#include "domain/core/NumberText.h"
 
 #include <QtCore/QMetaObject>
 #include <QtWidgets/QApplication>

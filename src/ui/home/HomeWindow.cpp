@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "HomeWindow.h"
+#include "ui/home/HomeWindow.h"
 
-#include "FolderChooser.h"
-#include "HomeSize.h"
-#include "LaunchRouter.h"
-#include "WelcomeView.h"
-#include "design/Theme.h"
-#include "localization/UIText.h"
-#include "platform/Preferences.h"
-#include "project/RecentProjects.h"
+#include "services/localization/UIText.h"
+#include "services/platform/Preferences.h"
+#include "services/project/RecentProjects.h"
+#include "ui/design/Theme.h"
+#include "ui/home/FolderChooser.h"
+#include "ui/home/HomeSize.h"
+#include "ui/home/LaunchRouter.h"
+#include "ui/home/WelcomeView.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFile>

@@ -6,8 +6,8 @@
 // openProject for the app shell. Each time it comes on screen it reloads the list, takes the
 // launch request "--project" (once per process) and applies "--home-size".
 
-#include "LanguageMenu.h"
-#include "project/Project.h"
+#include "domain/project/Project.h"
+#include "ui/home/LanguageMenu.h"
 
 #include <QtCore/QList>
 #include <QtCore/QPointer>

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "LanguageMenu.h"
+#include "ui/home/LanguageMenu.h"
 
-#include "design/Button.h"
-#include "design/Theme.h"
-#include "localization/UIText.h"
-#include "settings/AppSettings.h"
+#include "models/settings/AppSettings.h"
+#include "services/localization/UIText.h"
+#include "ui/design/Button.h"
+#include "ui/design/Theme.h"
 
 #include <QtGui/QActionGroup>
 #include <QtWidgets/QHBoxLayout>

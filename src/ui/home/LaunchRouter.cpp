@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "LaunchRouter.h"
+#include "ui/home/LaunchRouter.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>

@@ -4,7 +4,7 @@
 // The command-line request "--project": the first window to come on screen after launch that
 // finds it opens that project's window, once per process.
 
-#include "project/Project.h"
+#include "domain/project/Project.h"
 
 #include <QtCore/QString>
 #include <QtCore/QStringList>

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "RecentRow.h"
+#include "ui/home/RecentRow.h"
 
-#include "RelativeDate.h"
-#include "design/Theme.h"
-#include "localization/UIText.h"
-#include "platform/Clock.h"
-#include "platform/FileReveal.h"
-#include "platform/SymbolIcon.h"
+#include "services/localization/UIText.h"
+#include "services/platform/Clock.h"
+#include "services/platform/FileReveal.h"
+#include "ui/design/Theme.h"
+#include "ui/home/RelativeDate.h"
+#include "ui/platform/SymbolIcon.h"
 
 #include <QtCore/QDir>
 #include <QtGui/QContextMenuEvent>

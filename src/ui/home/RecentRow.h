@@ -5,9 +5,9 @@
 // it was opened; a folder that is gone shows dimmed as not found. A click opens the project;
 // the context menu removes the entry or shows the folder in the file manager.
 
-#include "content/ThemeColor.h"
-#include "design/PopUpMenu.h"
-#include "project/Project.h"
+#include "domain/content/ThemeColor.h"
+#include "domain/project/Project.h"
+#include "ui/design/PopUpMenu.h"
 
 #include <QtCore/QRectF>
 #include <QtWidgets/QAbstractButton>

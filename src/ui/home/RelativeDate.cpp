@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "RelativeDate.h"
+#include "ui/home/RelativeDate.h"
 
 #include <QtCore/QDateTime>
 

@@ -6,7 +6,7 @@
 // minutes, seconds), written short, with the names the language has for adjacent periods
 // ("yesterday", "last wk.", "昨日", "先週").
 
-#include "core/Date.h"
+#include "domain/core/Date.h"
 
 #include <QtCore/QString>
 #include <QtCore/QTimeZone>

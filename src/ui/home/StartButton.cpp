@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "StartButton.h"
+#include "ui/home/StartButton.h"
 
-#include "design/Button.h"
-#include "design/Theme.h"
-#include "localization/UIText.h"
-#include "platform/SymbolIcon.h"
+#include "services/localization/UIText.h"
+#include "ui/design/Button.h"
+#include "ui/design/Theme.h"
+#include "ui/platform/SymbolIcon.h"
 
 #include <QtCore/QEvent>
 #include <QtGui/QFontMetricsF>

@@ -4,7 +4,7 @@
 // One of the two large buttons of the welcome screen: a symbol and a title on a rounded
 // fill, accent-filled when primary. Hovering eases the fill over 0.12 s.
 
-#include "design/Transition.h"
+#include "ui/design/Transition.h"
 
 #include <QtGui/QColor>
 #include <QtWidgets/QAbstractButton>

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "WelcomeView.h"
+#include "ui/home/WelcomeView.h"
 
-#include "DotGround.h"
-#include "RecentRow.h"
-#include "StartButton.h"
-#include "design/Button.h"
-#include "design/Theme.h"
-#include "localization/UIText.h"
-#include "project/RecentProjects.h"
+#include "services/localization/UIText.h"
+#include "services/project/RecentProjects.h"
+#include "ui/design/Button.h"
+#include "ui/design/Theme.h"
+#include "ui/home/DotGround.h"
+#include "ui/home/RecentRow.h"
+#include "ui/home/StartButton.h"
 
 #include <QtGui/QIcon>
 #include <QtWidgets/QApplication>

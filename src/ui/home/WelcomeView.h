@@ -6,8 +6,8 @@
 // settings button, over a faint grid of dots. It decides nothing: every click is a signal
 // for its host.
 
-#include "LanguageMenu.h"
-#include "project/Project.h"
+#include "domain/project/Project.h"
+#include "ui/home/LanguageMenu.h"
 
 #include <QtCore/QList>
 #include <QtWidgets/QWidget>

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "CommandPalette.h"
+#include "ui/palette/CommandPalette.h"
 
-#include "localization/UIText.h"
-#include "palette/PaletteHost.h"
-#include "palette/PaletteMatch.h"
-#include "project/FileTree.h"
-#include "project/Project.h"
+#include "domain/project/Project.h"
+#include "services/localization/UIText.h"
+#include "services/project/FileTree.h"
+#include "ui/palette/PaletteHost.h"
+#include "ui/palette/PaletteMatch.h"
 
 #include <QtCore/QChar>
 #include <QtCore/QUrl>

@@ -7,9 +7,9 @@
 // and shows and runs the lists it answers. Nothing here caches: each list is built anew from
 // the host on every call.
 
-#include "content/ThemeColor.h"
-#include "lsp/LanguageServerSymbols.h"
-#include "palette/PaletteMode.h"
+#include "domain/content/ThemeColor.h"
+#include "services/lsp/LanguageServerSymbols.h"
+#include "ui/palette/PaletteMode.h"
 
 #include <QtCore/QList>
 #include <QtCore/QString>

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The full mode's entries and the colours of symbol icons: these need the design system.
-#include "CommandPalette.h"
+#include "ui/palette/CommandPalette.h"
 
-#include "board/Board.h"
-#include "core/Uuid.h"
-#include "design/FileIcon.h"
-#include "design/Theme.h"
-#include "localization/UIText.h"
-#include "palette/PaletteHost.h"
+#include "domain/board/Board.h"
+#include "domain/core/Uuid.h"
+#include "services/localization/UIText.h"
+#include "ui/design/FileIcon.h"
+#include "ui/design/Theme.h"
+#include "ui/palette/PaletteHost.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QMetaObject>

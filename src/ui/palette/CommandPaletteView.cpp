@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "palette/CommandPaletteView.h"
+#include "ui/palette/CommandPaletteView.h"
 
-#include "design/FileIconView.h"
-#include "design/GlassPanel.h"
-#include "design/Theme.h"
-#include "localization/UIText.h"
-#include "palette/PaletteHost.h"
-#include "platform/Clock.h"
-#include "platform/SymbolIcon.h"
-#include "project/ProjectModel.h"
+#include "models/project/ProjectModel.h"
+#include "services/localization/UIText.h"
+#include "services/platform/Clock.h"
+#include "ui/design/FileIconView.h"
+#include "ui/design/GlassPanel.h"
+#include "ui/design/Theme.h"
+#include "ui/palette/PaletteHost.h"
+#include "ui/platform/SymbolIcon.h"
 
 #include <QtCore/QPointer>
 #include <QtGui/QKeyEvent>

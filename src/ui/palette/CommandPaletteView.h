@@ -6,7 +6,7 @@
 // Return or a click runs an entry and closes, Escape or a click on the dimmed area closes.
 // The state lives as long as the view; the model's paletteMode says which list shows.
 
-#include "palette/CommandPalette.h"
+#include "ui/palette/CommandPalette.h"
 
 #include <QtWidgets/QWidget>
 

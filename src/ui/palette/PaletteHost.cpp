@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "PaletteHost.h"
+#include "ui/palette/PaletteHost.h"
 
-#include "board/Board.h"
-#include "project/Project.h"
+#include "domain/board/Board.h"
+#include "domain/project/Project.h"
 
 namespace wexly {
 

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "board/BoardKind.h"
-#include "board/CanvasTool.h"
-#include "lsp/LanguageServerSymbols.h"
-#include "palette/PaletteMode.h"
-#include "project/WindowState.h"
+#include "domain/board/BoardKind.h"
+#include "models/board/CanvasTool.h"
+#include "models/project/WindowState.h"
+#include "services/lsp/LanguageServerSymbols.h"
+#include "ui/palette/PaletteMode.h"
 
 #include <QtCore/QList>
 #include <QtCore/QString>

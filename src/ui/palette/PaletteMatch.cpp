@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "PaletteMatch.h"
+#include "ui/palette/PaletteMatch.h"
 
 #include <QtCore/QChar>
 #include <QtCore/QTextBoundaryFinder>

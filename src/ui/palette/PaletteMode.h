@@ -4,4 +4,4 @@
 // What the command palette lists: boards, files and commands; a line of the active file;
 // symbols of the active file; symbols of the whole project. The project model holds the
 // palette's mode, so the type lives with it.
-#include "project/WindowState.h"
+#include "models/project/WindowState.h"

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "palette/ProjectPaletteHost.h"
+#include "ui/palette/ProjectPaletteHost.h"
 
-#include "board/BoardModel.h"
-#include "project/ProjectModel.h"
+#include "models/board/BoardModel.h"
+#include "models/project/ProjectModel.h"
 
 #include <algorithm>
 #include <limits>

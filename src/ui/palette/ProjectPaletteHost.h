@@ -4,7 +4,7 @@
 // The palette's host over a project window's model. What the model does not offer yet keeps
 // the host's inert default.
 
-#include "palette/PaletteHost.h"
+#include "ui/palette/PaletteHost.h"
 
 #include <QtCore/QPointer>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Haptics.h"
+#include "ui/platform/Haptics.h"
 
-#include "platform/Preferences.h"
+#include "services/platform/Preferences.h"
 
 namespace wexly {
 

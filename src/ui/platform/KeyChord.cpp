@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "KeyChord.h"
+#include "ui/platform/KeyChord.h"
 
 #include <QtCore/QList>
 

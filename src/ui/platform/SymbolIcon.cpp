@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "SymbolIcon.h"
+#include "ui/platform/SymbolIcon.h"
 
-#include "design/Theme.h"
-#include "icons/IconLibrary.h"
+#include "domain/icons/IconLibrary.h"
+#include "ui/design/Theme.h"
 
 #include <QtCore/QHash>
 #include <QtGui/QPainter>

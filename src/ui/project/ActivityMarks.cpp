@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "project/ActivityMarks.h"
+#include "ui/project/ActivityMarks.h"
 
-#include "design/Theme.h"
-#include "localization/UIText.h"
-#include "platform/Clock.h"
+#include "services/localization/UIText.h"
+#include "services/platform/Clock.h"
+#include "ui/design/Theme.h"
 
 #include <QtGui/QLinearGradient>
 #include <QtGui/QPainter>

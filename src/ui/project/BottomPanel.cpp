@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "BottomPanel.h"
+#include "ui/project/BottomPanel.h"
 
-#include "FloatingPanel.h"
-#include "design/GlassPanel.h"
-#include "design/HoverName.h"
-#include "design/Theme.h"
-#include "platform/Haptics.h"
-#include "project/ProjectModel.h"
-#include "terminals/TerminalsModel.h"
+#include "models/project/ProjectModel.h"
+#include "models/terminals/TerminalsModel.h"
+#include "ui/design/GlassPanel.h"
+#include "ui/design/HoverName.h"
+#include "ui/design/Theme.h"
+#include "ui/platform/Haptics.h"
+#include "ui/project/FloatingPanel.h"
 
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>

@@ -6,7 +6,7 @@
 // thirds and a half with one tick per snap; a double-click restores a half), and its rectangle
 // reported as the "bottom" scroll exclusion while the terminals are open.
 
-#include "core/Geometry.h"
+#include "domain/core/Geometry.h"
 
 #include <QtCore/QPointer>
 #include <QtWidgets/QWidget>

@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "CenterBand.h"
+#include "ui/project/CenterBand.h"
 
-#include "ChromeControls.h"
-#include "ProjectWindow.h"
-#include "WindowGeometry.h"
-#include "board/BoardModel.h"
-#include "design/HoverName.h"
-#include "design/Theme.h"
-#include "localization/UIText.h"
-#include "platform/SymbolIcon.h"
-#include "project/ProjectModel.h"
+#include "models/board/BoardModel.h"
+#include "models/project/ProjectModel.h"
+#include "services/localization/UIText.h"
+#include "ui/design/HoverName.h"
+#include "ui/design/Theme.h"
+#include "ui/platform/SymbolIcon.h"
+#include "ui/project/ChromeControls.h"
+#include "ui/project/ProjectWindow.h"
+#include "ui/project/WindowGeometry.h"
 
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>

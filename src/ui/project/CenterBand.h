@@ -5,9 +5,9 @@
 // location button, an empty stretch that moves the window, the board's controls, the help
 // capsule, the surface toggle and the terminal capsule. Below 820 points it is compact.
 
-#include "ProjectWindowParts.h"
+#include "ui/project/ProjectWindowParts.h"
 
-#include "design/Transition.h"
+#include "ui/design/Transition.h"
 
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QWidget>

@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ChromeControls.h"
+#include "ui/project/ChromeControls.h"
 
-#include "board/BoardModel.h"
-#include "content/FrameLabel.h"
-#include "design/GlassPanel.h"
-#include "design/HoverName.h"
-#include "design/Theme.h"
-#include "localization/UIText.h"
-#include "platform/SymbolIcon.h"
-#include "project/ProjectModel.h"
-#include "slides/BoardSlides.h"
+#include "domain/content/FrameLabel.h"
+#include "domain/slides/BoardSlides.h"
+#include "models/board/BoardModel.h"
+#include "models/project/ProjectModel.h"
+#include "services/localization/UIText.h"
+#include "ui/design/GlassPanel.h"
+#include "ui/design/HoverName.h"
+#include "ui/design/Theme.h"
+#include "ui/platform/SymbolIcon.h"
 
 #include <QtGui/QPainter>
 #include <QtWidgets/QMenu>

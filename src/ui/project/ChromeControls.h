@@ -5,10 +5,10 @@
 // and the band's surface toggle, present button, settings and help buttons and the capsules
 // that hold them. They keep no window state: what they show is read again on refresh().
 
-#include "ProjectWindowParts.h"
-#include "project/WindowState.h"
+#include "models/project/WindowState.h"
+#include "ui/project/ProjectWindowParts.h"
 
-#include "design/Transition.h"
+#include "ui/design/Transition.h"
 
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QWidget>

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "project/FileDropBadge.h"
+#include "ui/project/FileDropBadge.h"
 
-#include "design/GlassPanel.h"
-#include "design/Theme.h"
-#include "localization/UIText.h"
-#include "platform/SymbolIcon.h"
+#include "services/localization/UIText.h"
+#include "ui/design/GlassPanel.h"
+#include "ui/design/Theme.h"
+#include "ui/platform/SymbolIcon.h"
 
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QLabel>

@@ -4,7 +4,7 @@
 // The label beside the pointer while board items are dragged over the file tree: a hint to
 // hold ⌘, or, with ⌘ held, the folder that will receive them.
 
-#include "board/BoardModel.h"
+#include "models/board/BoardModel.h"
 
 #include <QtWidgets/QWidget>
 

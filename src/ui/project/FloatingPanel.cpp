@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "FloatingPanel.h"
+#include "ui/project/FloatingPanel.h"
 
-#include "design/GlassPanel.h"
-#include "design/HoverName.h"
-#include "design/Theme.h"
-#include "platform/Clock.h"
-#include "project/ProjectModel.h"
+#include "models/project/ProjectModel.h"
+#include "services/platform/Clock.h"
+#include "ui/design/GlassPanel.h"
+#include "ui/design/HoverName.h"
+#include "ui/design/Theme.h"
 
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>

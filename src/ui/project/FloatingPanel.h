@@ -4,9 +4,9 @@
 // The side panels' card, the handle that widens it and the window-edge strip from which a
 // closed panel peeks. Which panel is open, peeking or hovered lives in the project model.
 
-#include "core/Geometry.h"
-#include "design/Transition.h"
-#include "project/WindowState.h"
+#include "domain/core/Geometry.h"
+#include "models/project/WindowState.h"
+#include "ui/design/Transition.h"
 
 #include <QtCore/QPointer>
 #include <QtWidgets/QWidget>

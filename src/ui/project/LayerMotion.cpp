@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "LayerMotion.h"
+#include "ui/project/LayerMotion.h"
 
 #include <QtWidgets/QGraphicsOpacityEffect>
 #include <QtWidgets/QWidget>

@@ -6,7 +6,7 @@
 // While the opacity is below 1 the widget draws through an opacity effect, removed again at 1
 // so that a resting layer costs nothing.
 
-#include "design/Transition.h"
+#include "ui/design/Transition.h"
 
 #include <QtCore/QRectF>
 

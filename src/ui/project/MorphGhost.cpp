@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "project/MorphGhost.h"
+#include "ui/project/MorphGhost.h"
 
-#include "design/Theme.h"
-#include "platform/Clock.h"
+#include "services/platform/Clock.h"
+#include "ui/design/Theme.h"
 
 #include <QtCore/QPointer>
 #include <QtGui/QPainter>

@@ -5,8 +5,8 @@
 // the centre switches between them. It takes no input and fades out as it lands; onDone runs
 // 0.48 s after it is shown.
 
-#include "design/Transition.h"
-#include "project/ProjectModel.h"
+#include "models/project/ProjectModel.h"
+#include "ui/design/Transition.h"
 
 #include <QtWidgets/QWidget>
 

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "project/ProjectSettingsSheet.h"
+#include "ui/project/ProjectSettingsSheet.h"
 
-#include "design/Theme.h"
-#include "localization/UIText.h"
-#include "project/AgentsFile.h"
-#include "project/ProjectInstructionFiles.h"
-#include "project/ProjectModel.h"
-#include "settings/SettingsSection.h"
+#include "models/project/ProjectModel.h"
+#include "services/localization/UIText.h"
+#include "services/project/AgentsFile.h"
+#include "services/project/ProjectInstructionFiles.h"
+#include "ui/design/Theme.h"
+#include "ui/settings/SettingsSection.h"
 
 #include <QtCore/QFileInfo>
 #include <QtGui/QKeyEvent>

@@ -5,7 +5,7 @@
 // move the instructions kept in the manifest into it) and the operations agents may do here
 // without asking. Shown while the model's projectSettingsOpen is set.
 
-#include "session/PermissionCategory.h"
+#include "domain/session/PermissionCategory.h"
 
 #include <QtCore/QHash>
 #include <QtWidgets/QWidget>

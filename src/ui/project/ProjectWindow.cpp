@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ProjectWindow.h"
+#include "ui/project/ProjectWindow.h"
 
-#include "ProjectWindowView.h"
-#include "WindowChrome.h"
-#include "design/NoticeBand.h"
-#include "localization/UIText.h"
-#include "project/ProjectModel.h"
+#include "models/project/ProjectModel.h"
+#include "services/localization/UIText.h"
+#include "ui/design/NoticeBand.h"
+#include "ui/project/ProjectWindowView.h"
+#include "ui/project/WindowChrome.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>

@@ -1,16 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ProjectWindowParts.h"
+#include "ui/project/ProjectWindowParts.h"
 
-#include "ActivityMarks.h"
-#include "FileDropBadge.h"
-#include "MorphGhost.h"
-#include "ProjectSettingsSheet.h"
-#include "UpdateBand.h"
-#include "board/BoardModel.h"
-#include "canvas/BoardCanvasView.h"
-#include "palette/CommandPaletteView.h"
-#include "palette/ProjectPaletteHost.h"
-#include "project/ProjectModel.h"
+#include "models/board/BoardModel.h"
+#include "models/project/ProjectModel.h"
+#include "ui/canvas/BoardCanvasView.h"
+#include "ui/palette/CommandPaletteView.h"
+#include "ui/palette/ProjectPaletteHost.h"
+#include "ui/project/ActivityMarks.h"
+#include "ui/project/FileDropBadge.h"
+#include "ui/project/MorphGhost.h"
+#include "ui/project/ProjectSettingsSheet.h"
+#include "ui/project/UpdateBand.h"
 
 #include <QtWidgets/QWidget>
 

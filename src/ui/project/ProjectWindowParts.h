@@ -6,7 +6,7 @@
 // give empty placeholders and the values of a project without sessions, updates, shows or
 // terminal tabs; later work subclasses this and the window asks it on refresh().
 
-#include "session/SessionState.h"
+#include "domain/session/SessionState.h"
 
 #include <QtCore/QList>
 #include <QtCore/QString>

@@ -6,10 +6,10 @@
 // editor, which stays and is hidden on the board surface. Child views come from
 // ProjectWindowParts, so later work replaces the placeholders.
 
-#include "ProjectWindowParts.h"
-#include "WindowGeometry.h"
-#include "design/Motion.h"
-#include "design/Transition.h"
+#include "ui/design/Motion.h"
+#include "ui/design/Transition.h"
+#include "ui/project/ProjectWindowParts.h"
+#include "ui/project/WindowGeometry.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QUuid>

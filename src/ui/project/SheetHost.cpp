@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "SheetHost.h"
+#include "ui/project/SheetHost.h"
 
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "project/UpdateBand.h"
+#include "ui/project/UpdateBand.h"
 
-#include "design/NoticeBand.h"
-#include "localization/UIText.h"
+#include "services/localization/UIText.h"
+#include "ui/design/NoticeBand.h"
 
 #include <QtGui/QDesktopServices>
 #include <QtWidgets/QBoxLayout>

@@ -4,7 +4,7 @@
 // The notice a project window shows while a newer version is available or ready: the update
 // action, the release notes and a close button that hides it for that version until quit.
 
-#include "platform/AppUpdater.h"
+#include "services/platform/AppUpdater.h"
 
 #include <QtCore/QUrl>
 #include <QtWidgets/QWidget>

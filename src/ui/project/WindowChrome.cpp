@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "WindowChrome.h"
+#include "ui/project/WindowChrome.h"
 
 #include <QtCore/QEvent>
 #include <QtWidgets/QWidget>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "WindowGeometry.h"
+#include "ui/project/WindowGeometry.h"
 
-#include "design/Theme.h"
+#include "ui/design/Theme.h"
 
 #include <algorithm>
 

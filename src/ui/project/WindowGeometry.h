@@ -6,10 +6,10 @@
 // the fixed chrome sit, and which of these the window recomputes on which change. Every
 // size is in points; nothing here is stored.
 
-#include "core/EdgeInsets.h"
-#include "core/Geometry.h"
-#include "project/WindowState.h"
-#include "terminals/TerminalsModel.h"
+#include "domain/core/EdgeInsets.h"
+#include "domain/core/Geometry.h"
+#include "models/project/WindowState.h"
+#include "models/terminals/TerminalsModel.h"
 
 #include <QtCore/QList>
 

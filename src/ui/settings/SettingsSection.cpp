@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "settings/SettingsSection.h"
+#include "ui/settings/SettingsSection.h"
 
-#include "design/Theme.h"
-#include "localization/UIText.h"
+#include "services/localization/UIText.h"
+#include "ui/design/Theme.h"
 
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>

@@ -2,7 +2,7 @@
 #pragma once
 // A harness host over a list of window records: what the harness asks of windows is recorded.
 
-#include "harness/HarnessHost.h"
+#include "app/harness/HarnessHost.h"
 
 #include <QtCore/QList>
 

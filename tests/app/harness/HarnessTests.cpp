@@ -2,12 +2,12 @@
 #include "app/harness/FakeHarnessHost.h"
 #include "models/project/ProjectModelSupport.h"
 
-#include "board/CanvasInteraction.h"
-#include "harness/DebugSnapshot.h"
-#include "harness/DebugTabFrames.h"
-#include "harness/HarnessOptions.h"
-#include "platform/FakeClock.h"
-#include "terminals/TerminalsModel.h"
+#include "app/harness/DebugSnapshot.h"
+#include "app/harness/DebugTabFrames.h"
+#include "app/harness/HarnessOptions.h"
+#include "models/board/CanvasInteraction.h"
+#include "models/terminals/TerminalsModel.h"
+#include "services/platform/FakeClock.h"
 
 #include <QtCore/QDirIterator>
 

@@ -3,13 +3,13 @@
 // changes leave on the board.
 #include "models/project/ProjectModelSupport.h"
 
-#include "board/NodeState.h"
-#include "canvas/DebugCounters.h"
-#include "harness/DebugSnapshot.h"
-#include "harness/HarnessTasks.h"
-#include "harness/PerfProbe.h"
-#include "platform/FakeClock.h"
-#include "platform/TraceLog.h"
+#include "app/harness/DebugSnapshot.h"
+#include "app/harness/HarnessTasks.h"
+#include "app/harness/PerfProbe.h"
+#include "models/board/NodeState.h"
+#include "services/platform/FakeClock.h"
+#include "services/platform/TraceLog.h"
+#include "ui/canvas/DebugCounters.h"
 
 #include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "harness/DebugSnapshot.h"
-#include "harness/WidgetHarnessHost.h"
+#include "app/harness/DebugSnapshot.h"
+#include "app/harness/WidgetHarnessHost.h"
 
 #include <gtest/gtest.h>
 

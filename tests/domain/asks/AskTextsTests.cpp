@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "asks/AskTexts.h"
-#include "json/JSONValue.h"
+#include "domain/asks/AskTexts.h"
+#include "domain/json/JSONValue.h"
 
 #include <gtest/gtest.h>
 

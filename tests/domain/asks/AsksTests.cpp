@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "asks/Asks.h"
-#include "json/JSONValue.h"
+#include "domain/asks/Asks.h"
+#include "domain/json/JSONValue.h"
 
 #include <gtest/gtest.h>
 

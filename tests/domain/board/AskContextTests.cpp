@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "BoardTestSupport.h"
 
-#include "board/AskContext.h"
+#include "domain/board/AskContext.h"
 
 #include <gtest/gtest.h>
 

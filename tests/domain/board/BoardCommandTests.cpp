@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "board/Activity.h"
-#include "board/BoardCommand.h"
-#include "board/BoardError.h"
-#include "database/DatabaseError.h"
+#include "domain/board/Activity.h"
+#include "domain/board/BoardCommand.h"
+#include "domain/board/BoardError.h"
+#include "domain/database/DatabaseError.h"
 
 #include "BoardTestSupport.h"
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "board/Board.h"
-#include "board/BoardCommentPoints.h"
+#include "domain/board/Board.h"
+#include "domain/board/BoardCommentPoints.h"
 
 #include <gtest/gtest.h>
 

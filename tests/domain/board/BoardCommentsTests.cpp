@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "BoardTestSupport.h"
 
-#include "board/Activity.h"
-#include "board/BoardCommand.h"
-#include "board/BoardComments.h"
-#include "board/BoardError.h"
-#include "core/Expected.h"
+#include "domain/board/Activity.h"
+#include "domain/board/BoardCommand.h"
+#include "domain/board/BoardComments.h"
+#include "domain/board/BoardError.h"
+#include "domain/core/Expected.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Board files spell two dates per node; the direct spelling and reading of the whole-second
 // UTC form must agree with the general date parser and formatter.
-#include "core/Date.h"
-#include "core/Uuid.h"
+#include "domain/core/Date.h"
+#include "domain/core/Uuid.h"
 
 #include <gtest/gtest.h>
 

@@ -2,11 +2,11 @@
 // The direct reader and writer against the value-tree path they replace, on seeded random
 // boards, activity records and undo files: the same bytes written, the same board read, and
 // for damaged text the same failure with the same key path and message.
-#include "board/Activity.h"
-#include "board/BoardFile.h"
-#include "core/Overloaded.h"
-#include "json/JSONCoding.h"
-#include "project/BoardFingerprint.h"
+#include "domain/board/Activity.h"
+#include "domain/board/BoardFile.h"
+#include "domain/core/Overloaded.h"
+#include "domain/json/JSONCoding.h"
+#include "domain/project/BoardFingerprint.h"
 
 #include "BoardTestSupport.h"
 #include "RandomBoards.h"

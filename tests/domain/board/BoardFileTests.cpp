@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "board/Activity.h"
-#include "board/BoardFile.h"
+#include "domain/board/Activity.h"
+#include "domain/board/BoardFile.h"
 
 #include "BoardTestSupport.h"
 

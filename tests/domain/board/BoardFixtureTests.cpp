@@ -3,12 +3,12 @@
 // text (the file itself, or NAME.canonical.json beside it); every malformed file fails
 // with the message (and key path) in NAME.error. WEXLY_UPDATE_GOLDENS=1 writes the canonical
 // text of a file whose text is neither (never under CI).
-#include "board/BoardFile.h"
-#include "core/Overloaded.h"
+#include "domain/board/BoardFile.h"
+#include "domain/core/Overloaded.h"
 
 #include "BoardTestSupport.h"
-#include "support/Goldens.h"
 #include "support/BuildPaths.h"
+#include "support/Goldens.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "board/BoardLink.h"
+#include "domain/board/BoardLink.h"
 
 #include "BoardTestSupport.h"
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "board/BoardMode.h"
-#include "board/BoardNode.h"
+#include "domain/board/BoardMode.h"
+#include "domain/board/BoardNode.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "board/BoardNode.h"
-#include "board/BoardKind.h"
-#include "board/EdgeStyle.h"
-#include "json/JSONCoding.h"
+#include "domain/board/BoardKind.h"
+#include "domain/board/BoardNode.h"
+#include "domain/board/EdgeStyle.h"
+#include "domain/json/JSONCoding.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // Random boards built through the value types (seeded, so every run sees the same boards):
 // written, read back equal and written to the same bytes again; the same for activity
 // records in the undo file's form.
-#include "board/Activity.h"
-#include "board/BoardFile.h"
-#include "json/JSONCoding.h"
+#include "domain/board/Activity.h"
+#include "domain/board/BoardFile.h"
+#include "domain/json/JSONCoding.h"
 
 #include "BoardTestSupport.h"
 #include "RandomBoards.h"

@@ -3,7 +3,7 @@
 
 // Small builders for board tests: readable ids and nodes with only what a test needs.
 
-#include "board/Board.h"
+#include "domain/board/Board.h"
 
 #include <QtCore/QString>
 #include <QtCore/QUuid>

@@ -5,9 +5,9 @@
 // every node kind, props of any shape, odd ids and parents, edges with every option, valid
 // databases, comments and activity records.
 
-#include "board/Activity.h"
-#include "board/Board.h"
-#include "json/JSONValue.h"
+#include "domain/board/Activity.h"
+#include "domain/board/Board.h"
+#include "domain/json/JSONValue.h"
 
 #include <QtCore/QRandomGenerator>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "chart/ChartData.h"
+#include "domain/chart/ChartData.h"
 
 #include "domain/content/ContentTestSupport.h"
 

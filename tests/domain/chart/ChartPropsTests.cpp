@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "chart/ChartProps.h"
+#include "domain/chart/ChartProps.h"
 
 #include "domain/edit/EditTestSupport.h"
 
-#include "board/BoardNode.h"
-#include "table/TableMetrics.h"
+#include "domain/board/BoardNode.h"
+#include "domain/table/TableMetrics.h"
 
 #include <gtest/gtest.h>
 

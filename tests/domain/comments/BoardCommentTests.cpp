@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "comments/BoardComment.h"
-#include "json/JSONCoding.h"
-#include "json/JSONValue.h"
+#include "domain/comments/BoardComment.h"
+#include "domain/json/JSONCoding.h"
+#include "domain/json/JSONValue.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "content/AskSizes.h"
-#include "json/JSONValue.h"
+#include "domain/content/AskSizes.h"
+#include "domain/json/JSONValue.h"
 
 #include "../content/TextTestSupport.h"
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "content/BoardFont.h"
-#include "content/TextFace.h"
+#include "domain/content/BoardFont.h"
+#include "domain/content/TextFace.h"
 
 #include "domain/content/ContentTestSupport.h"
 

@@ -2,9 +2,9 @@
 #include "ContentTestSupport.h"
 #include "TextTestSupport.h"
 
-#include "board/BoardNode.h"
-#include "content/BoardText.h"
-#include "content/NodeStyle.h"
+#include "domain/board/BoardNode.h"
+#include "domain/content/BoardText.h"
+#include "domain/content/NodeStyle.h"
 
 #include <QtCore/QUuid>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "json/JSONValue.h"
+#include "domain/json/JSONValue.h"
 
 #include <QtCore/QString>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "content/EntityMetrics.h"
-#include "json/JSONValue.h"
-#include "layout/ContentSizes.h"
+#include "domain/content/EntityMetrics.h"
+#include "domain/json/JSONValue.h"
+#include "domain/layout/ContentSizes.h"
 
 #include "../content/TextTestSupport.h"
 

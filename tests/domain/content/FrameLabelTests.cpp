@@ -2,8 +2,8 @@
 #include "ContentTestSupport.h"
 #include "TextTestSupport.h"
 
-#include "board/BoardNode.h"
-#include "content/FrameLabel.h"
+#include "domain/board/BoardNode.h"
+#include "domain/content/FrameLabel.h"
 
 #include <QtCore/QUuid>
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ContentTestSupport.h"
 
-#include "content/BoardFont.h"
-#include "content/NodeStyle.h"
+#include "domain/content/BoardFont.h"
+#include "domain/content/NodeStyle.h"
 
 #include <QtGui/QFont>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "content/NodeStyle.h"
+#include "domain/content/NodeStyle.h"
 
-#include "board/BoardNode.h"
+#include "domain/board/BoardNode.h"
 
 #include "domain/content/ContentTestSupport.h"
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "content/TextFace.h"
+#include "domain/content/TextFace.h"
 
 #include "domain/content/ContentTestSupport.h"
 

@@ -2,7 +2,7 @@
 #include "ContentTestSupport.h"
 #include "TextTestSupport.h"
 
-#include "content/TextList.h"
+#include "domain/content/TextList.h"
 
 #include <limits>
 

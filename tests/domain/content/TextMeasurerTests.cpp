@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Qt's measuring on texts without break opportunities: a pasted data URL or token of a
 // megabyte is measured in pieces, so it costs about what a megabyte of words costs.
-#include "content/TextMeasurer.h"
+#include "domain/content/TextMeasurer.h"
 
 #include <QtGui/QFont>
 

@@ -4,9 +4,9 @@
 // Board text measured with exact numbers: a 15-point character is 7.5 wide (15 when wide),
 // and a 15-point line 18 high.
 
-#include "content/BoardText.h"
-#include "content/FrameLabel.h"
-#include "content/TextMeasurer.h"
+#include "domain/content/BoardText.h"
+#include "domain/content/FrameLabel.h"
+#include "domain/content/TextMeasurer.h"
 
 #include <QtGui/QFont>
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/Author.h"
-#include "json/JSONCoding.h"
+#include "domain/core/Author.h"
+#include "domain/json/JSONCoding.h"
 
 #include <gtest/gtest.h>
 

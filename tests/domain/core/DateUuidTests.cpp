@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/Date.h"
-#include "core/Uuid.h"
+#include "domain/core/Date.h"
+#include "domain/core/Uuid.h"
 
 #include <gtest/gtest.h>
 

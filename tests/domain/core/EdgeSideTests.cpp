@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/EdgeSide.h"
+#include "domain/core/EdgeSide.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/Geometry.h"
+#include "domain/core/Geometry.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/IdHash.h"
+#include "domain/core/IdHash.h"
 
 #include <gtest/gtest.h>
 

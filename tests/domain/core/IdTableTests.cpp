@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/IdTable.h"
+#include "domain/core/IdTable.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/PositionList.h"
+#include "domain/core/PositionList.h"
 
 #include <gtest/gtest.h>
 

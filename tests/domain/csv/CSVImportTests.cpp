@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "csv/CSVImport.h"
+#include "domain/csv/CSVImport.h"
 
 #include "domain/content/ContentTestSupport.h"
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The csv-spectrum corpus (npm, installed by scripts/setup into third_party/csv-spectrum):
 // every CSV file read the way a dropped file is, compared with the corpus's JSON.
-#include "csv/CSVImport.h"
+#include "domain/csv/CSVImport.h"
 
 #include "domain/content/ContentTestSupport.h"
 #include "support/BuildPaths.h"

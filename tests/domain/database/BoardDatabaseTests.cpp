@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "database/BoardDatabase.h"
-#include "json/JSONCoding.h"
-#include "json/JSONValue.h"
+#include "domain/database/BoardDatabase.h"
+#include "domain/json/JSONCoding.h"
+#include "domain/json/JSONValue.h"
 
 #include <gtest/gtest.h>
 

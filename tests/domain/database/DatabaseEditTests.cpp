@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "database/DatabaseEdit.h"
+#include "domain/database/DatabaseEdit.h"
 
 #include <gtest/gtest.h>
 

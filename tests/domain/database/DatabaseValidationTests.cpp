@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "database/BoardDatabase.h"
-#include "json/JSONValue.h"
+#include "domain/database/BoardDatabase.h"
+#include "domain/json/JSONValue.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "DiagramTestSupport.h"
 
-#include "diagrams/DiagramDrops.h"
+#include "domain/diagrams/DiagramDrops.h"
 
 #include <limits>
 

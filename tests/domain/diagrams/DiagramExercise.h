@@ -7,10 +7,10 @@
 
 #include "../edit/EditTestSupport.h"
 
-#include "diagrams/DiagramDrops.h"
-#include "diagrams/DiagramPlans.h"
-#include "diagrams/DiagramQueries.h"
-#include "core/IdHash.h"
+#include "domain/core/IdHash.h"
+#include "domain/diagrams/DiagramDrops.h"
+#include "domain/diagrams/DiagramPlans.h"
+#include "domain/diagrams/DiagramQueries.h"
 
 #include <QtCore/QStringList>
 

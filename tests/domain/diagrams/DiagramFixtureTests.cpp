@@ -2,7 +2,7 @@
 #include "DiagramExercise.h"
 #include "DiagramTestSupport.h"
 
-#include "diagrams/DiagramDrops.h"
+#include "domain/diagrams/DiagramDrops.h"
 
 // The file's own namespace keeps its names apart in unity batches (see tests/CMakeLists.txt).
 namespace diagram_fixture_tests {

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "DiagramTestSupport.h"
 
-#include "diagrams/DiagramPlans.h"
-#include "presets/Preset.h"
+#include "domain/diagrams/DiagramPlans.h"
+#include "domain/presets/Preset.h"
 
 #include <limits>
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "DiagramTestSupport.h"
 
-#include "diagrams/DiagramQueries.h"
-#include "layout/BoardBand.h"
+#include "domain/diagrams/DiagramQueries.h"
+#include "domain/layout/BoardBand.h"
 
 #include <cmath>
 #include <limits>

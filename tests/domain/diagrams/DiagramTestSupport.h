@@ -6,8 +6,8 @@
 
 #include "../edit/EditTestSupport.h"
 
-#include "board/BoardFile.h"
-#include "diagrams/DiagramPlans.h"
+#include "domain/board/BoardFile.h"
+#include "domain/diagrams/DiagramPlans.h"
 #include "support/BuildPaths.h"
 
 #include <QtCore/QFile>

@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "domain/edit/EditTestSupport.h"
 
-#include "board/BoardFile.h"
-#include "board/BoardCommentPoints.h"
-#include "layout/BoardBand.h"
-#include "database/DatabaseEdit.h"
-#include "edit/BoardMigrations.h"
-#include "edit/EditLookups.h"
-#include "edit/EditSession.h"
-#include "core/IdHash.h"
+#include "domain/board/BoardCommentPoints.h"
+#include "domain/board/BoardFile.h"
+#include "domain/core/IdHash.h"
+#include "domain/database/DatabaseEdit.h"
+#include "domain/edit/BoardMigrations.h"
+#include "domain/edit/EditLookups.h"
+#include "domain/edit/EditSession.h"
+#include "domain/layout/BoardBand.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "domain/core/IdHash.h"
 #include "domain/edit/EditTestSupport.h"
-#include "core/IdHash.h"
 
 #include <gtest/gtest.h>
 

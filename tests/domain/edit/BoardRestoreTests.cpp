@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "domain/edit/EditTestSupport.h"
 
-#include "board/BoardChecks.h"
-#include "database/DatabaseEdit.h"
-#include "core/IdHash.h"
+#include "domain/board/BoardChecks.h"
+#include "domain/core/IdHash.h"
+#include "domain/database/DatabaseEdit.h"
 
 #include <gtest/gtest.h>
 

@@ -4,14 +4,14 @@
 // Builders for edit tests: ids whose first group spells a number, and nodes, edges and
 // boards with only what a test needs.
 
-#include "board/Activity.h"
-#include "board/Board.h"
-#include "board/BoardCommand.h"
-#include "board/BoardError.h"
-#include "core/Expected.h"
-#include "layout/LayoutEngine.h"
-#include "slides/BoardSlides.h"
-#include "core/IdHash.h"
+#include "domain/board/Activity.h"
+#include "domain/board/Board.h"
+#include "domain/board/BoardCommand.h"
+#include "domain/board/BoardError.h"
+#include "domain/core/Expected.h"
+#include "domain/core/IdHash.h"
+#include "domain/layout/LayoutEngine.h"
+#include "domain/slides/BoardSlides.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The free-canvas conversion and the command builders beside it.
-#include "content/BoardText.h"
-#include "content/TextMeasurer.h"
-#include "edit/BoardMigrations.h"
-#include "edit/FreeCanvas.h"
+#include "domain/content/BoardText.h"
+#include "domain/content/TextMeasurer.h"
+#include "domain/edit/BoardMigrations.h"
+#include "domain/edit/FreeCanvas.h"
 
 #include "domain/board/BoardTestSupport.h"
 

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Board files of the older kind are repaired as they are read, and a board written back
 // after its repairs reads again without any change.
-#include "board/BoardFile.h"
-#include "board/BoardMode.h"
-#include "content/TextMeasurer.h"
-#include "edit/BoardMigrations.h"
-#include "edit/FreeCanvas.h"
+#include "domain/board/BoardFile.h"
+#include "domain/board/BoardMode.h"
+#include "domain/content/TextMeasurer.h"
+#include "domain/edit/BoardMigrations.h"
+#include "domain/edit/FreeCanvas.h"
 #include "support/BuildPaths.h"
 
 

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The repairs run on a board just read: legacy boxes become card frames, preset spacing is
 // brought up to date, and text containers grow to their text.
-#include "content/BoardText.h"
-#include "content/NoteMetrics.h"
-#include "content/TextMeasurer.h"
-#include "edit/BoardMigrations.h"
-#include "edit/EditLookups.h"
-#include "edit/EditSession.h"
-#include "table/TableSizing.h"
+#include "domain/content/BoardText.h"
+#include "domain/content/NoteMetrics.h"
+#include "domain/content/TextMeasurer.h"
+#include "domain/edit/BoardMigrations.h"
+#include "domain/edit/EditLookups.h"
+#include "domain/edit/EditSession.h"
+#include "domain/table/TableSizing.h"
 
 #include "domain/board/BoardTestSupport.h"
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Edits on boards whose frames nest thousands deep or loop through their parents: each node is
 // recorded for rollback once per batch, so an edit costs what it touches, not depth times nodes.
+#include "domain/edit/EditLayoutPasses.h"
 #include "domain/edit/EditTestSupport.h"
-#include "edit/EditLayoutPasses.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "domain/edit/EditTestSupport.h"
 
-#include "content/BoardText.h"
-#include "content/TextMeasurer.h"
-#include "presets/Preset.h"
+#include "domain/content/BoardText.h"
+#include "domain/content/TextMeasurer.h"
+#include "domain/presets/Preset.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "domain/edit/EditTestSupport.h"
 
-#include "board/BoardFile.h"
-#include "content/TextMeasurer.h"
-#include "edit/BoardMigrations.h"
-#include "edit/EditLookups.h"
-#include "edit/PresetRetirement.h"
-#include "presets/Preset.h"
+#include "domain/board/BoardFile.h"
+#include "domain/content/TextMeasurer.h"
+#include "domain/edit/BoardMigrations.h"
+#include "domain/edit/EditLookups.h"
+#include "domain/edit/PresetRetirement.h"
+#include "domain/presets/Preset.h"
 #include "support/BuildPaths.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "entity/Cardinality.h"
-#include "json/JSONCoding.h"
+#include "domain/entity/Cardinality.h"
+#include "domain/json/JSONCoding.h"
 
 #include <gtest/gtest.h>
 

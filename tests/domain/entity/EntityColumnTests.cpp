@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "content/EntityMetrics.h"
-#include "entity/EntityColumn.h"
-#include "json/JSONValue.h"
+#include "domain/content/EntityMetrics.h"
+#include "domain/entity/EntityColumn.h"
+#include "domain/json/JSONValue.h"
 
 #include <gtest/gtest.h>
 

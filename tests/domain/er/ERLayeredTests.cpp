@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "domain/board/BoardTestSupport.h"
-#include "er/ERSchema.h"
-#include "core/IdHash.h"
+#include "domain/core/IdHash.h"
+#include "domain/er/ERSchema.h"
 
 #include <gtest/gtest.h>
 

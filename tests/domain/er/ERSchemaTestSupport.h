@@ -4,7 +4,7 @@
 // A plain-text dump of parsed tables, one line per table, column and reference, so that a
 // whole result compares in one go and a difference reads at a glance.
 
-#include "er/ERSchema.h"
+#include "domain/er/ERSchema.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QStringList>

@@ -6,11 +6,11 @@
 
 #include "ERSchemaTestSupport.h"
 
-#include "content/EntityMetrics.h"
 #include "domain/board/BoardTestSupport.h"
-#include "export/ERSchemaExport.h"
-#include "support/PeerProcess.h"
+#include "domain/content/EntityMetrics.h"
+#include "domain/export/ERSchemaExport.h"
 #include "support/BuildPaths.h"
+#include "support/PeerProcess.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ExportTestSupport.h"
 
-#include "board/BoardFile.h"
-#include "export/BoardExport.h"
-#include "core/IdHash.h"
+#include "domain/board/BoardFile.h"
+#include "domain/core/IdHash.h"
+#include "domain/export/BoardExport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ExportTestSupport.h"
 
-#include "export/BoardExport.h"
-#include "core/IdHash.h"
+#include "domain/core/IdHash.h"
+#include "domain/export/BoardExport.h"
 
 #include <gtest/gtest.h>
 

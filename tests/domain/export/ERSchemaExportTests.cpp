@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "domain/board/BoardTestSupport.h"
-#include "export/ERSchemaExport.h"
+#include "domain/export/ERSchemaExport.h"
 
 #include <gtest/gtest.h>
 

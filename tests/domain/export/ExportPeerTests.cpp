@@ -4,8 +4,8 @@
 
 #include "ExportTestSupport.h"
 
-#include "board/BoardFile.h"
-#include "export/BoardExport.h"
+#include "domain/board/BoardFile.h"
+#include "domain/export/BoardExport.h"
 #include "support/PeerProcess.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 // with only the props a test needs.
 
 #include "domain/board/BoardTestSupport.h"
-#include "presets/Preset.h"
+#include "domain/presets/Preset.h"
 
 namespace wexly::test {
 

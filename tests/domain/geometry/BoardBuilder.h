@@ -3,11 +3,11 @@
 
 // Small boards for geometry tests: nodes and edges named by numbers.
 
-#include "board/Board.h"
-#include "board/BoardCommand.h"
+#include "domain/board/Board.h"
+#include "domain/board/BoardCommand.h"
 #include "domain/content/ContentTestSupport.h"
-#include "json/JSONValue.h"
-#include "core/IdHash.h"
+#include "domain/core/IdHash.h"
+#include "domain/json/JSONValue.h"
 
 #include <QtCore/QSet>
 #include <QtCore/QString>

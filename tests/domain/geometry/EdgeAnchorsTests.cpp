@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "geometry/EdgeAnchors.h"
+#include "domain/geometry/EdgeAnchors.h"
 
-#include "board/BoardEdge.h"
-#include "geometry/EdgeRoute.h"
-#include "core/IdHash.h"
+#include "domain/board/BoardEdge.h"
+#include "domain/core/IdHash.h"
+#include "domain/geometry/EdgeRoute.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "geometry/EdgeRoute.h"
+#include "domain/geometry/EdgeRoute.h"
 
-#include "board/EdgeStyle.h"
+#include "domain/board/EdgeStyle.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "geometry/LayoutCore.h"
+#include "domain/geometry/LayoutCore.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "geometry/NodePlacement.h"
+#include "domain/geometry/NodePlacement.h"
 
 #include "BoardBuilder.h"
 

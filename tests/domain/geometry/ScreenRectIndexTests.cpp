@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "domain/board/BoardTestSupport.h"
 
-#include "geometry/ScreenRectIndex.h"
+#include "domain/geometry/ScreenRectIndex.h"
 
 #include <gtest/gtest.h>
 

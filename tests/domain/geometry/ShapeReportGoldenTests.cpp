@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The report text agents get back after an edit, on fixture boards. WEXLY_UPDATE_GOLDENS=1
 // rewrites the expected texts (never under CI); read the difference before committing it.
-#include "geometry/ShapeReport.h"
+#include "domain/geometry/ShapeReport.h"
 
-#include "board/BoardFile.h"
-#include "content/TextMeasurer.h"
-#include "core/Uuid.h"
+#include "domain/board/BoardFile.h"
 #include "domain/content/ContentTestSupport.h"
-#include "support/Goldens.h"
-#include "core/IdHash.h"
+#include "domain/content/TextMeasurer.h"
+#include "domain/core/IdHash.h"
+#include "domain/core/Uuid.h"
 #include "support/BuildPaths.h"
+#include "support/Goldens.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>

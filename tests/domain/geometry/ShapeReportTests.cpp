@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "geometry/ShapeReport.h"
+#include "domain/geometry/ShapeReport.h"
 
-#include "content/TextMeasurer.h"
+#include "domain/content/TextMeasurer.h"
+#include "domain/core/IdHash.h"
 #include "domain/geometry/BoardBuilder.h"
-#include "core/IdHash.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "geometry/ShapeReport.h"
+#include "domain/geometry/ShapeReport.h"
 
-#include "board/BoardNode.h"
+#include "domain/board/BoardNode.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "geometry/Snapping.h"
+#include "domain/geometry/Snapping.h"
 
 #include <gtest/gtest.h>
 

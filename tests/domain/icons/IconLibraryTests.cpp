@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "icons/IconLibrary.h"
+#include "domain/icons/IconLibrary.h"
 
 #include <gtest/gtest.h>
 

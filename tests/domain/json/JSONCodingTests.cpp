@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "json/JSONCoding.h"
-#include "core/IdHash.h"
+#include "domain/core/IdHash.h"
+#include "domain/json/JSONCoding.h"
 
 #include <gtest/gtest.h>
 

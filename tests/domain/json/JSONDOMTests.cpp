@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The texts made from a parsed document: decoded without checks and shared through a cache,
 // they must be exactly what QString::fromUtf8 makes of the same bytes.
-#include "json/JSONDOM.h"
+#include "domain/json/JSONDOM.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "json/JSONValue.h"
+#include "domain/json/JSONValue.h"
 
 #include <gtest/gtest.h>
 

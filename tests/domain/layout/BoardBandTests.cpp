@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "layout/BoardBand.h"
+#include "domain/layout/BoardBand.h"
 
+#include "domain/core/IdHash.h"
 #include "domain/layout/LayoutTestSupport.h"
-#include "core/IdHash.h"
 
 #include <gtest/gtest.h>
 

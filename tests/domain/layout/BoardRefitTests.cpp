@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "layout/BoardRefit.h"
+#include "domain/layout/BoardRefit.h"
 
-#include "content/BoardText.h"
-#include "content/NoteMetrics.h"
-#include "content/TextMeasurer.h"
-#include "table/TableSizing.h"
+#include "domain/content/BoardText.h"
+#include "domain/content/NoteMetrics.h"
+#include "domain/content/TextMeasurer.h"
 #include "domain/layout/LayoutTestSupport.h"
+#include "domain/table/TableSizing.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "layout/BoardRelayout.h"
-#include "board/BoardLookup.h"
-#include "slides/BoardSlides.h"
+#include "domain/board/BoardLookup.h"
+#include "domain/layout/BoardRelayout.h"
+#include "domain/slides/BoardSlides.h"
 
-#include "content/BoardText.h"
-#include "content/TextMeasurer.h"
-#include "table/TableSizing.h"
+#include "domain/content/BoardText.h"
+#include "domain/content/TextMeasurer.h"
+#include "domain/core/IdHash.h"
 #include "domain/layout/LayoutTestSupport.h"
-#include "core/IdHash.h"
+#include "domain/table/TableSizing.h"
 
 #include <gtest/gtest.h>
 

@@ -3,13 +3,13 @@
 #include "domain/content/TextTestSupport.h"
 #include "domain/layout/LayoutTestSupport.h"
 
-#include "content/EntityMetrics.h"
-#include "content/NoteMetrics.h"
-#include "layout/BoardRefit.h"
-#include "layout/BoardRelayout.h"
-#include "slides/SlideSlotCache.h"
-#include "table/TableSizing.h"
-#include "core/IdHash.h"
+#include "domain/content/EntityMetrics.h"
+#include "domain/content/NoteMetrics.h"
+#include "domain/core/IdHash.h"
+#include "domain/layout/BoardRefit.h"
+#include "domain/layout/BoardRelayout.h"
+#include "domain/slides/SlideSlotCache.h"
+#include "domain/table/TableSizing.h"
 
 namespace wexly {
 namespace {

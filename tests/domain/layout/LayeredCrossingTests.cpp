@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The layered layout on the benchmark graphs: every node placed in its layer, and each layer
 // but the last left in the order of the upward sweep, the last step of the ordering.
-#include "geometry/LayoutCore.h"
-#include "json/JSONValue.h"
+#include "domain/geometry/LayoutCore.h"
+#include "domain/json/JSONValue.h"
 #include "support/BuildPaths.h"
 
 #include <QtCore/QFile>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "domain/geometry/LayoutCore.h"
 #include "domain/layout/LayoutTestSupport.h"
-#include "geometry/LayoutCore.h"
-#include "slides/Slides.h"
+#include "domain/slides/Slides.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "content/TextMeasurer.h"
+#include "domain/content/TextMeasurer.h"
 #include "domain/layout/LayoutTestSupport.h"
 
 #include <gtest/gtest.h>

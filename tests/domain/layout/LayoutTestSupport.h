@@ -3,9 +3,9 @@
 
 // Nodes for layout tests: notes and frames by number with their props as JSON text.
 
+#include "domain/core/IdHash.h"
 #include "domain/geometry/BoardBuilder.h"
-#include "layout/LayoutEngine.h"
-#include "core/IdHash.h"
+#include "domain/layout/LayoutEngine.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "presets/ComponentRegistry.h"
+#include "domain/presets/ComponentRegistry.h"
 #include "support/BuildPaths.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "project/AIExclusionRules.h"
+#include "domain/project/AIExclusionRules.h"
 
 #include <gtest/gtest.h>
 

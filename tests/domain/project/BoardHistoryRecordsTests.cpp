@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "../board/BoardTestSupport.h"
 
-#include "board/BoardFile.h"
-#include "project/BoardDiff.h"
-#include "project/BoardFingerprint.h"
-#include "project/BoardVersion.h"
+#include "domain/board/BoardFile.h"
+#include "domain/project/BoardDiff.h"
+#include "domain/project/BoardFingerprint.h"
+#include "domain/project/BoardVersion.h"
 
 #include <gtest/gtest.h>
 

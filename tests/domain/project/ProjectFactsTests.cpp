@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "project/ProjectFacts.h"
+#include "domain/project/ProjectFacts.h"
 #include "support/ProjectFactsPrinting.h"
 
 #include <gtest/gtest.h>

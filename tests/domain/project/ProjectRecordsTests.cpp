@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "project/LocalRecords.h"
-#include "project/Project.h"
+#include "domain/project/LocalRecords.h"
+#include "domain/project/Project.h"
 
 #include <gtest/gtest.h>
 

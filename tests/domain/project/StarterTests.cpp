@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "project/ProjectFacts.h"
-#include "project/Starter.h"
+#include "domain/project/ProjectFacts.h"
+#include "domain/project/Starter.h"
 
 #include <QtCore/QSet>
 

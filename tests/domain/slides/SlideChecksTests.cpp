@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "slides/SlideChecks.h"
+#include "domain/slides/SlideChecks.h"
 
 #include "domain/export/ExportTestSupport.h"
-#include "slides/BoardSlides.h"
+#include "domain/slides/BoardSlides.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QRandomGenerator>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "slides/SlideHTML.h"
+#include "domain/slides/SlideHTML.h"
 
 #include <gtest/gtest.h>
 

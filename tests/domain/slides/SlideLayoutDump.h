@@ -3,9 +3,9 @@
 
 // A readable dump of a slide layout, one box per line, for golden files and failure output.
 
-#include "core/Overloaded.h"
-#include "slides/SlideLayout.h"
-#include "slides/SlideLayoutResult.h"
+#include "domain/core/Overloaded.h"
+#include "domain/slides/SlideLayout.h"
+#include "domain/slides/SlideLayoutResult.h"
 
 #include <QtCore/QMap>
 #include <QtCore/QStringList>

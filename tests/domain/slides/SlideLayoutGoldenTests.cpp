@@ -3,10 +3,10 @@
 // WEXLY_UPDATE_GOLDENS=1 rewrites the dumps instead (never under CI); review the changes by eye.
 #include "SlideLayoutDump.h"
 
-#include "content/TextMeasurer.h"
-#include "slides/SlideLayout.h"
-#include "support/Goldens.h"
+#include "domain/content/TextMeasurer.h"
+#include "domain/slides/SlideLayout.h"
 #include "support/BuildPaths.h"
+#include "support/Goldens.h"
 
 #include <gtest/gtest.h>
 

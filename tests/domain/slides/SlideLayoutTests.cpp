@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "SlideLayoutDump.h"
 
-#include "content/TextMeasurer.h"
-#include "slides/SlideLayout.h"
-#include "slides/SlideLayoutEngine.h"
+#include "domain/content/TextMeasurer.h"
+#include "domain/slides/SlideLayout.h"
+#include "domain/slides/SlideLayoutEngine.h"
 #include "support/BuildPaths.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "slides/SlideSlotCache.h"
+#include "domain/slides/SlideSlotCache.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "board/Board.h"
-#include "content/TextMeasurer.h"
-#include "slides/BoardSlides.h"
-#include "slides/Slides.h"
+#include "domain/board/Board.h"
+#include "domain/content/TextMeasurer.h"
+#include "domain/slides/BoardSlides.h"
+#include "domain/slides/Slides.h"
 
 #include <gtest/gtest.h>
 

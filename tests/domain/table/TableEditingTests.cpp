@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "table/TableEditing.h"
-#include "table/TableStyles.h"
+#include "domain/table/TableEditing.h"
+#include "domain/table/TableStyles.h"
 
 #include "domain/table/TableTestSupport.h"
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "table/TableMemo.h"
-#include "table/TableMetrics.h"
+#include "domain/table/TableMemo.h"
+#include "domain/table/TableMetrics.h"
 
 #include "domain/table/TableTestSupport.h"
 

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "table/TableEditing.h"
-#include "table/TableReadable.h"
-#include "table/TableSizing.h"
-#include "table/TableStyles.h"
+#include "domain/table/TableEditing.h"
+#include "domain/table/TableReadable.h"
+#include "domain/table/TableSizing.h"
+#include "domain/table/TableStyles.h"
 
-#include "content/TextMeasurer.h"
+#include "domain/content/TextMeasurer.h"
 
 #include "domain/table/TableTestSupport.h"
 

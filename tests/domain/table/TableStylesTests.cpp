@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "table/TableStyles.h"
+#include "domain/table/TableStyles.h"
 
 #include "domain/table/TableTestSupport.h"
 

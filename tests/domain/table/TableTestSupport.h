@@ -2,7 +2,7 @@
 #pragma once
 
 #include "domain/content/ContentTestSupport.h"
-#include "table/TableMetrics.h"
+#include "domain/table/TableMetrics.h"
 
 #include <QtCore/QStringList>
 

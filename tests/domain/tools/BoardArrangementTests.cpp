@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "tools/BoardArrangement.h"
+#include "domain/tools/BoardArrangement.h"
 
-#include "board/Activity.h"
-#include "board/Board.h"
-#include "board/BoardError.h"
-#include "core/Author.h"
+#include "domain/board/Activity.h"
+#include "domain/board/Board.h"
+#include "domain/board/BoardError.h"
+#include "domain/core/Author.h"
 #include "domain/geometry/BoardBuilder.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "tools/GrowingFrames.h"
+#include "domain/tools/GrowingFrames.h"
 
 #include "domain/geometry/BoardBuilder.h"
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "tours/TourPlan.h"
+#include "domain/tours/TourPlan.h"
 
 #include "domain/tours/TourTestSupport.h"
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "tours/TourPlan.h"
+#include "domain/tours/TourPlan.h"
 
+#include "domain/json/JSONValue.h"
 #include "domain/tours/TourTestSupport.h"
-#include "json/JSONValue.h"
 #include "support/BuildPaths.h"
 
 #include <QtCore/QFile>

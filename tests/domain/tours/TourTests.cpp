@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "tours/Tour.h"
+#include "domain/tours/Tour.h"
 
-#include "json/JSONCoding.h"
+#include "domain/json/JSONCoding.h"
 #include "support/BuildPaths.h"
 
 #include <QtCore/QFile>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "board/AIReview.h"
+#include "models/board/AIReview.h"
 
 #include "domain/board/BoardTestSupport.h"
 
-#include "board/Activity.h"
+#include "domain/board/Activity.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "BoardModelTestSupport.h"
 
-#include "board/BoardModelAsks.h"
-#include "board/CanvasInteraction.h"
+#include "models/board/BoardModelAsks.h"
+#include "models/board/CanvasInteraction.h"
 
 #include <gtest/gtest.h>
 

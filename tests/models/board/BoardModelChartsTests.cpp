@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "BoardModelTestSupport.h"
 
-#include "board/BoardModelCharts.h"
-#include "board/NodeState.h"
-#include "table/TableMetrics.h"
+#include "domain/table/TableMetrics.h"
+#include "models/board/BoardModelCharts.h"
+#include "models/board/NodeState.h"
 
 #include <gtest/gtest.h>
 

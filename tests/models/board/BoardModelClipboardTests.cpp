@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "BoardModelTestSupport.h"
 
-#include "board/BoardModelClipboard.h"
-#include "board/BoardFile.h"
-#include "board/BoardModelRestructure.h"
-#include "core/Uuid.h"
+#include "domain/board/BoardFile.h"
+#include "domain/core/Uuid.h"
+#include "models/board/BoardModelClipboard.h"
+#include "models/board/BoardModelRestructure.h"
 #include "support/BuildPaths.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "BoardModelTestSupport.h"
 
-#include "board/BoardModelConnect.h"
-#include "board/CanvasInteraction.h"
-#include "presets/ComponentRegistry.h"
+#include "domain/presets/ComponentRegistry.h"
+#include "models/board/BoardModelConnect.h"
+#include "models/board/CanvasInteraction.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "BoardModelTestSupport.h"
 
-#include "board/BoardModelCreateNodes.h"
-#include "core/Uuid.h"
+#include "domain/core/Uuid.h"
+#include "models/board/BoardModelCreateNodes.h"
 
 #include <gtest/gtest.h>
 

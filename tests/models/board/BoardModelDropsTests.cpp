@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "TempProjectSupport.h"
 
-#include "board/BoardModelDrops.h"
-#include "board/BoardModelImages.h"
-#include "board/BoardModelPDF.h"
+#include "models/board/BoardModelDrops.h"
+#include "models/board/BoardModelImages.h"
+#include "models/board/BoardModelPDF.h"
 
 #include <QtCore/QMimeData>
 #include <QtCore/QRegularExpression>

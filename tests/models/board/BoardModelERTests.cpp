@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "BoardModelEntityTestSupport.h"
 
-#include "board/BoardModelClipboard.h"
-#include "board/BoardModelConnect.h"
-#include "board/BoardModelDiagrams.h"
-#include "export/ERSchemaExport.h"
+#include "domain/export/ERSchemaExport.h"
+#include "models/board/BoardModelClipboard.h"
+#include "models/board/BoardModelConnect.h"
+#include "models/board/BoardModelDiagrams.h"
 
 #include <QtCore/QMimeData>
 #include <QtGui/QClipboard>

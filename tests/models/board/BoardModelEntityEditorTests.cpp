@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "BoardModelEntityTestSupport.h"
 
-#include "board/BoardModelPlacement.h"
+#include "models/board/BoardModelPlacement.h"
 
 #include <gtest/gtest.h>
 

@@ -5,11 +5,11 @@
 
 #include "BoardModelTestSupport.h"
 
-#include "board/BoardModelER.h"
-#include "board/BoardModelPlacement.h"
-#include "board/CanvasInteraction.h"
-#include "board/NodeState.h"
-#include "content/EntityMetrics.h"
+#include "domain/content/EntityMetrics.h"
+#include "models/board/BoardModelER.h"
+#include "models/board/BoardModelPlacement.h"
+#include "models/board/CanvasInteraction.h"
+#include "models/board/NodeState.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QStringList>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "BoardModelTestSupport.h"
 
-#include "board/BoardModelFiles.h"
+#include "models/board/BoardModelFiles.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QDirIterator>

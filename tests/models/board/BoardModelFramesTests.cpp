@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "BoardModelTestSupport.h"
 
-#include "board/BoardModelFrames.h"
+#include "models/board/BoardModelFrames.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "models/board/BoardModelTestSupport.h"
 
-#include "board/BoardChecks.h"
-#include "board/BoardFile.h"
+#include "domain/board/BoardChecks.h"
+#include "domain/board/BoardFile.h"
 
 #include <gtest/gtest.h>
 

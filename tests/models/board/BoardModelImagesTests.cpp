@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "TempProjectSupport.h"
 
-#include "board/BoardModelClipboard.h"
-#include "board/BoardModelImages.h"
-#include "images/ImageFiles.h"
+#include "models/board/BoardModelClipboard.h"
+#include "models/board/BoardModelImages.h"
+#include "services/images/ImageFiles.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QMimeData>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "TempProjectSupport.h"
 
-#include "board/BoardModelDrops.h"
-#include "board/BoardModelPDF.h"
+#include "models/board/BoardModelDrops.h"
+#include "models/board/BoardModelPDF.h"
 
 // The file's own namespace keeps its names apart in unity batches (see tests/CMakeLists.txt).
 namespace board_modelpdf_tests {

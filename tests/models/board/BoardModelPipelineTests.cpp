@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "models/board/BoardModelTestSupport.h"
 
-#include "board/NodeState.h"
+#include "models/board/NodeState.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 // selection names only nodes with a state, and the board reads back from its file.
 #include "models/board/BoardModelTestSupport.h"
 
-#include "board/BoardChecks.h"
-#include "board/NodeState.h"
+#include "domain/board/BoardChecks.h"
+#include "models/board/NodeState.h"
 
 #include <gtest/gtest.h>
 

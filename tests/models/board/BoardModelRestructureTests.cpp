@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "BoardModelTestSupport.h"
 
-#include "board/BoardModelRestructure.h"
-#include "board/CanvasInteraction.h"
-#include "core/Uuid.h"
+#include "domain/core/Uuid.h"
+#include "models/board/BoardModelRestructure.h"
+#include "models/board/CanvasInteraction.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "BoardViewTestSupport.h"
 
-#include "platform/FakeClock.h"
+#include "services/platform/FakeClock.h"
 
 #include <gtest/gtest.h>
 

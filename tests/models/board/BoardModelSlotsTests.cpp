@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "BoardModelTestSupport.h"
 
-#include "board/BoardModelPlacement.h"
-#include "board/BoardModelSlots.h"
-#include "board/CanvasInteraction.h"
-#include "board/NodeState.h"
+#include "models/board/BoardModelPlacement.h"
+#include "models/board/BoardModelSlots.h"
+#include "models/board/CanvasInteraction.h"
+#include "models/board/NodeState.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "BoardViewTestSupport.h"
 
-#include "board/CanvasInteraction.h"
-#include "slides/SlideSlotCache.h"
+#include "domain/slides/SlideSlotCache.h"
+#include "models/board/CanvasInteraction.h"
 
 #include <gtest/gtest.h>
 

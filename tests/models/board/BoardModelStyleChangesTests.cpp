@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "BoardModelTestSupport.h"
 
-#include "board/BoardModelStyleChanges.h"
+#include "models/board/BoardModelStyleChanges.h"
 
 #include <gtest/gtest.h>
 

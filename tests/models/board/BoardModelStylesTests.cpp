@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "BoardModelTestSupport.h"
 
-#include "board/BoardModelStyles.h"
-#include "content/BoardText.h"
+#include "domain/content/BoardText.h"
+#include "models/board/BoardModelStyles.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "BoardModelTableTestSupport.h"
 
-#include "board/BoardModelTableCursor.h"
-#include "board/CanvasInteraction.h"
+#include "models/board/BoardModelTableCursor.h"
+#include "models/board/CanvasInteraction.h"
 
 #include <gtest/gtest.h>
 

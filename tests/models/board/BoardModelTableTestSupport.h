@@ -6,8 +6,8 @@
 
 #include "BoardModelTestSupport.h"
 
-#include "board/NodeState.h"
-#include "table/TableMetrics.h"
+#include "domain/table/TableMetrics.h"
+#include "models/board/NodeState.h"
 
 #include <QtCore/QStringList>
 

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "BoardModelTableTestSupport.h"
 
-#include "board/BoardModelTableCursor.h"
-#include "board/BoardModelTables.h"
-#include "board/CanvasInteraction.h"
-#include "platform/FakeClock.h"
-#include "table/TableSizing.h"
-#include "table/TableStyles.h"
+#include "domain/table/TableSizing.h"
+#include "domain/table/TableStyles.h"
+#include "models/board/BoardModelTableCursor.h"
+#include "models/board/BoardModelTables.h"
+#include "models/board/CanvasInteraction.h"
+#include "services/platform/FakeClock.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 
 #include "domain/edit/EditTestSupport.h"
 
-#include "board/BoardModel.h"
-#include "platform/FakeClock.h"
+#include "models/board/BoardModel.h"
+#include "services/platform/FakeClock.h"
 
 #include <QtCore/QStringList>
 

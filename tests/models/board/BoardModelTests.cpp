@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "board/BoardModel.h"
+#include "models/board/BoardModel.h"
 
-#include "board/CanvasInteraction.h"
-#include "board/NodeState.h"
-#include "board/SlideSlotsSignal.h"
-#include "slides/SlideSlotCache.h"
-#include "board/TourPlayer.h"
-#include "platform/FakeClock.h"
+#include "domain/slides/SlideSlotCache.h"
+#include "models/board/CanvasInteraction.h"
+#include "models/board/NodeState.h"
+#include "models/board/SlideSlotsSignal.h"
+#include "models/board/TourPlayer.h"
+#include "services/platform/FakeClock.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 
 #include "domain/board/BoardTestSupport.h"
 
-#include "board/BoardModel.h"
-#include "board/NodeState.h"
+#include "models/board/BoardModel.h"
+#include "models/board/NodeState.h"
 
 #include <QtCore/QObject>
 

@@ -3,7 +3,7 @@
 // the shared turning line of orthogonal siblings and spread offsets.
 #include "BoardViewTestSupport.h"
 
-#include "board/CanvasInteraction.h"
+#include "models/board/CanvasInteraction.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "BoardViewTestSupport.h"
 
-#include "board/CanvasInteraction.h"
+#include "models/board/CanvasInteraction.h"
 
 #include <gtest/gtest.h>
 

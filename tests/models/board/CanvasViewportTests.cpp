@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "board/CanvasViewport.h"
+#include "models/board/CanvasViewport.h"
 
-#include "board/Board.h"
+#include "domain/board/Board.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "board/KindIndex.h"
+#include "models/board/KindIndex.h"
 
 #include "domain/board/BoardTestSupport.h"
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "board/NodeState.h"
+#include "models/board/NodeState.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "project/FileReferences.h"
+#include "models/project/FileReferences.h"
 
-#include "board/Board.h"
+#include "domain/board/Board.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>

@@ -3,10 +3,10 @@
 // reloading, and the language servers' requests to show documents and messages.
 #include "ProjectModelSupport.h"
 
-#include "navigator/FileTreeModel.h"
-#include "platform/FakeClock.h"
-#include "project/FileReferences.h"
-#include "project/UnsavedBackups.h"
+#include "models/navigator/FileTreeModel.h"
+#include "models/project/FileReferences.h"
+#include "models/project/UnsavedBackups.h"
+#include "services/platform/FakeClock.h"
 
 #include <QtCore/QFileInfo>
 

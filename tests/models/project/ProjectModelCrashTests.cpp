@@ -3,8 +3,8 @@
 // and deletes boards: what it leaves always opens.
 #include "ProjectModelSupport.h"
 
-#include "project/BoardHistoryStore.h"
-#include "project/BoardFingerprint.h"
+#include "domain/project/BoardFingerprint.h"
+#include "services/project/BoardHistoryStore.h"
 #include "support/BuildPaths.h"
 
 #include <QtCore/QProcess>

@@ -2,15 +2,15 @@
 #pragma once
 // A project model on a real folder in a private temporary place, with its own preferences
 // and local store.
+#include "domain/board/BoardFile.h"
 #include "domain/edit/EditTestSupport.h"
-#include "board/BoardFile.h"
-#include "board/BoardModel.h"
-#include "platform/Clock.h"
-#include "platform/Preferences.h"
-#include "project/ProjectLocalStore.h"
-#include "project/ProjectModel.h"
-#include "project/ProjectStore.h"
-#include "settings/AppSettings.h"
+#include "models/board/BoardModel.h"
+#include "models/project/ProjectModel.h"
+#include "models/settings/AppSettings.h"
+#include "services/platform/Clock.h"
+#include "services/platform/Preferences.h"
+#include "services/project/ProjectLocalStore.h"
+#include "services/project/ProjectStore.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ProjectModelSupport.h"
 
-#include "board/TourPlayer.h"
-#include "navigator/FileTreeModel.h"
-#include "platform/FakeClock.h"
-#include "project/BoardHistoryStore.h"
+#include "models/board/TourPlayer.h"
+#include "models/navigator/FileTreeModel.h"
+#include "services/platform/FakeClock.h"
+#include "services/project/BoardHistoryStore.h"
 
 #include <QtCore/QFileInfo>
 #include <QtCore/QThreadPool>

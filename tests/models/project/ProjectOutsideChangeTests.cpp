@@ -2,8 +2,8 @@
 // Other programs changing board files under a loaded project: real files, the real watcher.
 #include "ProjectModelSupport.h"
 
-#include "board/CanvasInteraction.h"
-#include "project/BoardHistoryStore.h"
+#include "models/board/CanvasInteraction.h"
+#include "services/project/BoardHistoryStore.h"
 
 #include <QtCore/QFileInfo>
 #include <QtCore/QProcess>

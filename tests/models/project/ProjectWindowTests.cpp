@@ -3,10 +3,10 @@
 // follow-up of moved, deleted and changed files.
 #include "ProjectModelSupport.h"
 
-#include "board/NodeState.h"
-#include "platform/FakeClock.h"
-#include "project/FileReferences.h"
-#include "terminals/TerminalsModel.h"
+#include "models/board/NodeState.h"
+#include "models/project/FileReferences.h"
+#include "models/terminals/TerminalsModel.h"
+#include "services/platform/FakeClock.h"
 
 #include <QtCore/QThreadPool>
 

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "localization/UIText.h"
-#include "platform/FakeClock.h"
-#include "platform/FilePreferences.h"
-#include "platform/Keychain.h"
-#include "platform/NotificationCenter.h"
-#include "platform/Preferences.h"
-#include "platform/SystemUser.h"
-#include "settings/AppSettings.h"
+#include "models/settings/AppSettings.h"
+#include "services/localization/UIText.h"
+#include "services/platform/FakeClock.h"
+#include "services/platform/FilePreferences.h"
+#include "services/platform/Keychain.h"
+#include "services/platform/NotificationCenter.h"
+#include "services/platform/Preferences.h"
+#include "services/platform/SystemUser.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/Preferences.h"
-#include "settings/AppLanguage.h"
-#include "settings/LegacyDefaults.h"
+#include "models/settings/AppLanguage.h"
+#include "models/settings/LegacyDefaults.h"
+#include "services/platform/Preferences.h"
 
 #include <gtest/gtest.h>
 

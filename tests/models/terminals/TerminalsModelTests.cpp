@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/Preferences.h"
-#include "terminals/TerminalsModel.h"
+#include "models/terminals/TerminalsModel.h"
+#include "services/platform/Preferences.h"
 
 #include <gtest/gtest.h>
 

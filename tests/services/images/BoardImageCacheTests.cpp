@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ImageTestSupport.h"
 #include "../project/ProjectTestSupport.h"
+#include "ImageTestSupport.h"
 
-#include "board/BoardNode.h"
-#include "images/BoardImageCache.h"
-#include "images/LargeImageBudget.h"
+#include "domain/board/BoardNode.h"
+#include "services/images/BoardImageCache.h"
+#include "services/images/LargeImageBudget.h"
 
 #include <QtGui/QColor>
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ImageTestSupport.h"
 #include "../project/ProjectTestSupport.h"
+#include "ImageTestSupport.h"
 
-#include "images/ImageFiles.h"
+#include "services/images/ImageFiles.h"
 
 #include <QtGui/QColor>
 #include <QtGui/QImageWriter>

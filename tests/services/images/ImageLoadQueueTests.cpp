@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ImageTestSupport.h"
 
-#include "images/ImageLoadQueue.h"
+#include "services/images/ImageLoadQueue.h"
 
 #include <QtCore/QMap>
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "../project/ProjectTestSupport.h"
 
-#include "images/LargeImageBudget.h"
-#include "platform/FakeClock.h"
-#include "platform/FakeMemoryPressure.h"
+#include "services/images/LargeImageBudget.h"
+#include "services/platform/FakeClock.h"
+#include "services/platform/FakeMemoryPressure.h"
 
 // The file's own namespace keeps its names apart in unity batches (see tests/CMakeLists.txt).
 namespace large_image_budget_tests {

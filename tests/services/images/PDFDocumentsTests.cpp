@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ImageTestSupport.h"
 #include "../project/ProjectTestSupport.h"
+#include "ImageTestSupport.h"
 
-#include "images/PDFDocuments.h"
-#include "images/PDFPageTree.h"
-#include "images/PDFPages.h"
+#include "services/images/PDFDocuments.h"
+#include "services/images/PDFPageTree.h"
+#include "services/images/PDFPages.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ImageTestSupport.h"
 #include "../project/ProjectTestSupport.h"
+#include "ImageTestSupport.h"
 
-#include "images/BoardImageCache.h"
-#include "images/PDFPages.h"
-#include "images/PicturePlacement.h"
+#include "services/images/BoardImageCache.h"
+#include "services/images/PDFPages.h"
+#include "services/images/PicturePlacement.h"
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QTemporaryDir>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "json/JSONValue.h"
-#include "localization/UIText.h"
+#include "domain/json/JSONValue.h"
+#include "services/localization/UIText.h"
 
 #include <gtest/gtest.h>
 

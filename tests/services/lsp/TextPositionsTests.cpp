@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "lsp/TextPositions.h"
+#include "services/lsp/TextPositions.h"
 
 #include <QtCore/QStringList>
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/Clock.h"
-#include "platform/FakeClock.h"
+#include "services/platform/Clock.h"
+#include "services/platform/FakeClock.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The reveal call against a file manager on a private message bus of the test's own.
-#include "platform/FileReveal.h"
+#include "services/platform/FileReveal.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDeadlineTimer>

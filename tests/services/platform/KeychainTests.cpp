@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/AppIdentity.h"
-#include "platform/FilePreferences.h"
-#include "platform/Keychain.h"
-#include "platform/SecretServiceStore.h"
+#include "services/platform/AppIdentity.h"
+#include "services/platform/FilePreferences.h"
+#include "services/platform/Keychain.h"
+#include "services/platform/SecretServiceStore.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/AppRelauncher.h"
-#include "platform/PrivateFolder.h"
+#include "services/platform/AppRelauncher.h"
+#include "services/platform/PrivateFolder.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>

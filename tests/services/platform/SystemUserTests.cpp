@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/SystemUser.h"
-#include "platform/TestRun.h"
+#include "services/platform/SystemUser.h"
+#include "services/platform/TestRun.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/FakeClock.h"
-#include "platform/TraceLog.h"
+#include "services/platform/FakeClock.h"
+#include "services/platform/TraceLog.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ProjectTestSupport.h"
 
-#include "board/Board.h"
-#include "project/AIExclusion.h"
-#include "project/Project.h"
+#include "domain/board/Board.h"
+#include "domain/project/Project.h"
+#include "services/project/AIExclusion.h"
 
 #include <QtCore/QProcess>
 

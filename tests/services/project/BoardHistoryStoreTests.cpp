@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ProjectTestSupport.h"
 
-#include "core/Uuid.h"
-#include "project/BoardHistoryStore.h"
-#include "project/ProjectLocalStore.h"
+#include "domain/core/Uuid.h"
+#include "services/project/BoardHistoryStore.h"
+#include "services/project/ProjectLocalStore.h"
 
-#include "board/Board.h"
+#include "domain/board/Board.h"
 
 // The file's own namespace keeps its names apart in unity batches (see tests/CMakeLists.txt).
 namespace board_history_store_tests {

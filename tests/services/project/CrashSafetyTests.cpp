@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ProjectTestSupport.h"
 
-#include "board/BoardFile.h"
-#include "content/TextMeasurer.h"
-#include "core/Uuid.h"
-#include "project/BoardHistoryStore.h"
-#include "project/ProjectLocalStore.h"
-#include "project/ProjectStore.h"
-#include "project/SafeFile.h"
+#include "domain/board/BoardFile.h"
+#include "domain/content/TextMeasurer.h"
+#include "domain/core/Uuid.h"
+#include "services/project/BoardHistoryStore.h"
+#include "services/project/ProjectLocalStore.h"
+#include "services/project/ProjectStore.h"
+#include "services/project/SafeFile.h"
 #include "support/BuildPaths.h"
 
 #include <csignal>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ProjectTestSupport.h"
 
-#include "project/DroppedItem.h"
+#include "services/project/DroppedItem.h"
 
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QUuid>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ProjectTestSupport.h"
 
-#include "project/FileTree.h"
-#include "project/Project.h"
-#include "project/ProjectInstructionFiles.h"
+#include "domain/project/Project.h"
+#include "services/project/FileTree.h"
+#include "services/project/ProjectInstructionFiles.h"
 
 // The file's own namespace keeps its names apart in unity batches (see tests/CMakeLists.txt).
 namespace file_tree_tests {

@@ -2,8 +2,8 @@
 #include "ProjectTestSupport.h"
 #include "support/PeerProcess.h"
 
-#include "platform/FakeClock.h"
-#include "project/FileWatcher.h"
+#include "services/platform/FakeClock.h"
+#include "services/project/FileWatcher.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ProjectTestSupport.h"
 
-#include "project/ProjectAssets.h"
+#include "services/project/ProjectAssets.h"
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDirIterator>

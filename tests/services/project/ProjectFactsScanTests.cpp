@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ProjectTestSupport.h"
 
-#include "project/AIExclusionRules.h"
-#include "project/ProjectFactsScan.h"
+#include "domain/project/AIExclusionRules.h"
+#include "services/project/ProjectFactsScan.h"
 #include "support/ProjectFactsPrinting.h"
 
 // The file's own namespace keeps its names apart in unity batches (see tests/CMakeLists.txt).

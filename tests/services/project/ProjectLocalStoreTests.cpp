@@ -2,10 +2,10 @@
 #include "ProjectTestSupport.h"
 #include "support/PeerProcess.h"
 
-#include "core/Uuid.h"
-#include "platform/FakeClock.h"
-#include "project/ProjectLocalStore.h"
-#include "project/SafeFile.h"
+#include "domain/core/Uuid.h"
+#include "services/platform/FakeClock.h"
+#include "services/project/ProjectLocalStore.h"
+#include "services/project/SafeFile.h"
 
 // The file's own namespace keeps its names apart in unity batches (see tests/CMakeLists.txt).
 namespace project_local_store_tests {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ProjectTestSupport.h"
 
-#include "project/ProjectPaths.h"
+#include "services/project/ProjectPaths.h"
 
 // The file's own namespace keeps its names apart in unity batches (see tests/CMakeLists.txt).
 namespace project_paths_tests {

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ProjectTestSupport.h"
 
-#include "project/AIExclusionRules.h"
-#include "project/ProjectReader.h"
+#include "domain/project/AIExclusionRules.h"
+#include "services/project/ProjectReader.h"
 
 #include <atomic>
 #include <limits>

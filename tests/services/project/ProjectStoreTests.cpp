@@ -2,14 +2,14 @@
 #include "ProjectTestSupport.h"
 #include "support/PeerProcess.h"
 
-#include "board/BoardFile.h"
-#include "content/TextMeasurer.h"
-#include "core/Uuid.h"
-#include "edit/BoardMigrations.h"
-#include "project/BoardHistoryStore.h"
-#include "project/ProjectLocalStore.h"
-#include "project/ProjectStore.h"
-#include "project/SafeFile.h"
+#include "domain/board/BoardFile.h"
+#include "domain/content/TextMeasurer.h"
+#include "domain/core/Uuid.h"
+#include "domain/edit/BoardMigrations.h"
+#include "services/project/BoardHistoryStore.h"
+#include "services/project/ProjectLocalStore.h"
+#include "services/project/ProjectStore.h"
+#include "services/project/SafeFile.h"
 #include "support/BuildPaths.h"
 
 // The file's own namespace keeps its names apart in unity batches (see tests/CMakeLists.txt).

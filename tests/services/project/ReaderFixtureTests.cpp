@@ -2,11 +2,11 @@
 // The reader and the search routine on one small project holding a file of every outline
 // family, line ends of all kinds, binary and non-UTF-8 files and links, plus files made
 // here: 2,000,000 and 2,000,001 bytes, a zero byte past the probe, a FIFO, a full file.
-#include "project/AIExclusionRules.h"
-#include "project/FileTree.h"
-#include "project/ProjectReader.h"
-#include "project/SafeFile.h"
-#include "search/ProjectSearch.h"
+#include "domain/project/AIExclusionRules.h"
+#include "services/project/FileTree.h"
+#include "services/project/ProjectReader.h"
+#include "services/project/SafeFile.h"
+#include "services/search/ProjectSearch.h"
 #include "support/BuildPaths.h"
 
 #include <QtCore/QDir>

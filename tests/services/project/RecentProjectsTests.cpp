@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ProjectTestSupport.h"
 
-#include "platform/Preferences.h"
-#include "project/FileTree.h"
-#include "project/RecentProjects.h"
+#include "services/platform/Preferences.h"
+#include "services/project/FileTree.h"
+#include "services/project/RecentProjects.h"
 
 // The file's own namespace keeps its names apart in unity batches (see tests/CMakeLists.txt).
 namespace recent_projects_tests {

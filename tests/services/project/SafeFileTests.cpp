@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ProjectTestSupport.h"
 
-#include "project/SafeFile.h"
+#include "services/project/SafeFile.h"
 
 #include <QtCore/QElapsedTimer>
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "domain/board/RandomBoards.h"
 
-#include "board/BoardFile.h"
-#include "project/BoardFingerprint.h"
-#include "project/WrittenFingerprint.h"
+#include "domain/board/BoardFile.h"
+#include "domain/project/BoardFingerprint.h"
+#include "services/project/WrittenFingerprint.h"
 #include "support/BuildPaths.h"
 
 #include <QtCore/QDirIterator>

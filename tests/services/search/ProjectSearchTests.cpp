@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/project/ProjectTestSupport.h"
 
-#include "lsp/TextPositions.h"
-#include "search/LiteralFilter.h"
-#include "search/ProjectSearch.h"
+#include "services/lsp/TextPositions.h"
+#include "services/search/LiteralFilter.h"
+#include "services/search/ProjectSearch.h"
 
 #include <QtCore/QFile>
 

@@ -2,8 +2,8 @@
 // Agent identities, and where and how agent cursors show on the canvas.
 #include "ui/canvas/MarksTestSupport.h"
 
-#include "canvas/AgentCursorsLayer.h"
-#include "design/AgentIdentity.h"
+#include "ui/canvas/AgentCursorsLayer.h"
+#include "ui/design/AgentIdentity.h"
 
 #include <gtest/gtest.h>
 

@@ -3,10 +3,10 @@
 // way an assistive client reads them, offscreen.
 #include "models/project/ProjectModelSupport.h"
 
-#include "board/BoardModel.h"
-#include "canvas/BoardAccessibilityLayer.h"
-#include "canvas/BoardCanvasView.h"
-#include "export/BoardExport.h"
+#include "domain/export/BoardExport.h"
+#include "models/board/BoardModel.h"
+#include "ui/canvas/BoardAccessibilityLayer.h"
+#include "ui/canvas/BoardCanvasView.h"
 
 #include <QtGui/QAccessible>
 #include <QtGui/QAccessibleActionInterface>

@@ -4,9 +4,9 @@
 #include "models/project/ProjectModelSupport.h"
 #include "ui/UiTestSupport.h"
 
-#include "board/NodeState.h"
-#include "canvas/BoardCanvasView.h"
-#include "design/Appearance.h"
+#include "models/board/NodeState.h"
+#include "ui/canvas/BoardCanvasView.h"
+#include "ui/design/Appearance.h"
 
 #include <memory>
 

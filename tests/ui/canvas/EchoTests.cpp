@@ -2,7 +2,7 @@
 // The echo: which nodes match, their windows in the dimming, and the compass to the rest.
 #include "ui/canvas/MarksTestSupport.h"
 
-#include "canvas/EchoLayer.h"
+#include "ui/canvas/EchoLayer.h"
 
 #include <gtest/gtest.h>
 

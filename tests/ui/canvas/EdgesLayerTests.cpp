@@ -4,12 +4,12 @@
 #include "models/board/BoardViewTestSupport.h"
 #include "ui/UiTestSupport.h"
 
-#include "board/CanvasInteraction.h"
-#include "board/CanvasViewport.h"
-#include "canvas/EdgeRoutePath.h"
-#include "canvas/EdgesLayer.h"
-#include "design/Theme.h"
-#include "geometry/EdgeRoute.h"
+#include "domain/geometry/EdgeRoute.h"
+#include "models/board/CanvasInteraction.h"
+#include "models/board/CanvasViewport.h"
+#include "ui/canvas/EdgeRoutePath.h"
+#include "ui/canvas/EdgesLayer.h"
+#include "ui/design/Theme.h"
 
 #include <QtGui/QFontMetricsF>
 

@@ -2,11 +2,11 @@
 // File chips above frames: fitting, the overflow chip, placement, opening and detaching.
 #include "ui/canvas/FrameLayerSupport.h"
 
-#include "board/BoardLookup.h"
-#include "canvas/FileChip.h"
-#include "canvas/FrameFilesLayer.h"
-#include "content/FrameLabel.h"
-#include "design/HoverName.h"
+#include "domain/board/BoardLookup.h"
+#include "domain/content/FrameLabel.h"
+#include "ui/canvas/FileChip.h"
+#include "ui/canvas/FrameFilesLayer.h"
+#include "ui/design/HoverName.h"
 
 #include <QtTest/QTest>
 

@@ -3,9 +3,9 @@
 // the painted axis and rules.
 #include "ui/canvas/FrameLayerSupport.h"
 
-#include "canvas/FrameGuidesLayer.h"
-#include "layout/BoardBand.h"
-#include "layout/LayoutEngine.h"
+#include "domain/layout/BoardBand.h"
+#include "domain/layout/LayoutEngine.h"
+#include "ui/canvas/FrameGuidesLayer.h"
 
 #include <QtGui/QPainter>
 

@@ -3,14 +3,14 @@
 // place, the deck and mode controls, and the painted tab.
 #include "ui/canvas/FrameLayerSupport.h"
 
-#include "board/BoardLookup.h"
-#include "board/BoardMode.h"
-#include "canvas/FileChip.h"
-#include "canvas/FrameLabelsLayer.h"
-#include "project/ProjectWindowParts.h"
-#include "project/ProjectWindowView.h"
-#include "design/HoverName.h"
-#include "design/Theme.h"
+#include "domain/board/BoardLookup.h"
+#include "domain/board/BoardMode.h"
+#include "ui/canvas/FileChip.h"
+#include "ui/canvas/FrameLabelsLayer.h"
+#include "ui/design/HoverName.h"
+#include "ui/design/Theme.h"
+#include "ui/project/ProjectWindowParts.h"
+#include "ui/project/ProjectWindowView.h"
 
 #include <QtGui/QPainter>
 #include <QtTest/QTest>

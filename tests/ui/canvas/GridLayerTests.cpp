@@ -4,12 +4,12 @@
 #include "models/project/ProjectModelSupport.h"
 #include "ui/UiTestSupport.h"
 
-#include "board/BoardModel.h"
-#include "board/CanvasViewport.h"
-#include "canvas/BoardCanvasView.h"
-#include "canvas/GridLayer.h"
-#include "canvas/GridTileCache.h"
-#include "design/Theme.h"
+#include "models/board/BoardModel.h"
+#include "models/board/CanvasViewport.h"
+#include "ui/canvas/BoardCanvasView.h"
+#include "ui/canvas/GridLayer.h"
+#include "ui/canvas/GridTileCache.h"
+#include "ui/design/Theme.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // chosen without a hit, tool switching, and the file tree hover of a drag.
 #include "InputTestSupport.h"
 
-#include "board/CanvasInteraction.h"
+#include "models/board/CanvasInteraction.h"
 
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>

@@ -3,8 +3,8 @@
 // the settled render scale, focus, drops and the tool bar's place.
 #include "InputTestSupport.h"
 
-#include "board/CanvasInteraction.h"
-#include "terminals/TerminalsModel.h"
+#include "models/board/CanvasInteraction.h"
+#include "models/terminals/TerminalsModel.h"
 
 #include <QtCore/QMimeData>
 #include <QtGui/QDropEvent>

@@ -3,8 +3,8 @@
 // and what a text field elsewhere keeps.
 #include "InputTestSupport.h"
 
-#include "board/CanvasInteraction.h"
-#include "board/NodeState.h"
+#include "models/board/CanvasInteraction.h"
+#include "models/board/NodeState.h"
 
 #include <QtGui/QKeyEvent>
 #include <QtTest/QTest>

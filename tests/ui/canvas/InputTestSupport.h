@@ -5,10 +5,10 @@
 #include "models/project/ProjectModelSupport.h"
 #include "ui/UiTestSupport.h"
 
-#include "canvas/BoardCanvasView.h"
-#include "database/BoardDatabase.h"
-#include "canvas/CanvasInput.h"
-#include "canvas/CanvasInputTarget.h"
+#include "domain/database/BoardDatabase.h"
+#include "ui/canvas/BoardCanvasView.h"
+#include "ui/canvas/CanvasInput.h"
+#include "ui/canvas/CanvasInputTarget.h"
 
 #include <QtCore/QStringList>
 

@@ -2,7 +2,7 @@
 // Islands: strength by zoom, which frames qualify, title sizes and fitting.
 #include "ui/canvas/MarksTestSupport.h"
 
-#include "canvas/IslandsLayer.h"
+#include "ui/canvas/IslandsLayer.h"
 
 #include <gtest/gtest.h>
 

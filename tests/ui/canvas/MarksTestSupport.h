@@ -7,13 +7,13 @@
 #include "models/project/ProjectModelSupport.h"
 #include "ui/UiTestSupport.h"
 
-#include "board/BoardModel.h"
-#include "board/CanvasInteraction.h"
-#include "board/NodeState.h"
-#include "canvas/BoardCanvasView.h"
-#include "canvas/CanvasLayer.h"
-#include "design/Appearance.h"
-#include "design/Theme.h"
+#include "models/board/BoardModel.h"
+#include "models/board/CanvasInteraction.h"
+#include "models/board/NodeState.h"
+#include "ui/canvas/BoardCanvasView.h"
+#include "ui/canvas/CanvasLayer.h"
+#include "ui/design/Appearance.h"
+#include "ui/design/Theme.h"
 
 #include <QtGui/QImage>
 #include <QtGui/QPainter>

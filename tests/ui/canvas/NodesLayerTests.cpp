@@ -2,10 +2,10 @@
 // The node layers: their snapped area, level of detail, cached picture and what shows where.
 #include "ui/canvas/CanvasTestSupport.h"
 
-#include "board/CanvasInteraction.h"
-#include "canvas/NodesLayer.h"
-#include "canvas/StageLayout.h"
-#include "design/Theme.h"
+#include "models/board/CanvasInteraction.h"
+#include "ui/canvas/NodesLayer.h"
+#include "ui/canvas/StageLayout.h"
+#include "ui/design/Theme.h"
 
 #include <cmath>
 #include <limits>

@@ -2,8 +2,8 @@
 // The canvas's previews: arrangement outlines, the marquee and creation outlines with labels.
 #include "ui/canvas/MarksTestSupport.h"
 
-#include "canvas/PreviewsLayer.h"
-#include "slides/SlideSize.h"
+#include "domain/slides/SlideSize.h"
+#include "ui/canvas/PreviewsLayer.h"
 
 #include <gtest/gtest.h>
 

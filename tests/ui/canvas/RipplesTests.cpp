@@ -2,9 +2,9 @@
 // Ripples: ring colours, the spread over time with delays, and rings that follow or restart.
 #include "ui/canvas/MarksTestSupport.h"
 
-#include "canvas/RipplesLayer.h"
-#include "design/AgentIdentity.h"
-#include "design/Motion.h"
+#include "ui/canvas/RipplesLayer.h"
+#include "ui/design/AgentIdentity.h"
+#include "ui/design/Motion.h"
 
 #include <gtest/gtest.h>
 

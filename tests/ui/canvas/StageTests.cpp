@@ -3,12 +3,12 @@
 // panel and the catch-up card sit, and the notice as drawn.
 #include "ui/canvas/CanvasTestSupport.h"
 
-#include "board/CanvasInteraction.h"
-#include "board/TourPlayer.h"
-#include "canvas/NoticeLayer.h"
-#include "canvas/NodesLayer.h"
-#include "canvas/StageLayout.h"
-#include "design/Theme.h"
+#include "models/board/CanvasInteraction.h"
+#include "models/board/TourPlayer.h"
+#include "ui/canvas/NodesLayer.h"
+#include "ui/canvas/NoticeLayer.h"
+#include "ui/canvas/StageLayout.h"
+#include "ui/design/Theme.h"
 
 // The file's own namespace keeps its names apart in unity batches (see tests/CMakeLists.txt).
 namespace stage_tests {

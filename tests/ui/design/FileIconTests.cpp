@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "design/Appearance.h"
-#include "design/FileIcon.h"
-#include "design/FileIconView.h"
-#include "design/Theme.h"
 #include "ui/UiTestSupport.h"
+#include "ui/design/Appearance.h"
+#include "ui/design/FileIcon.h"
+#include "ui/design/FileIconView.h"
+#include "ui/design/Theme.h"
 
 #include <gtest/gtest.h>
 

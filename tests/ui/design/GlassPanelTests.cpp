@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "design/Appearance.h"
-#include "design/GlassPanel.h"
-#include "design/Environment.h"
-#include "design/PerfFlags.h"
-#include "design/Theme.h"
 #include "ui/UiTestSupport.h"
+#include "ui/design/Appearance.h"
+#include "ui/design/Environment.h"
+#include "ui/design/GlassPanel.h"
+#include "ui/design/PerfFlags.h"
+#include "ui/design/Theme.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "design/Appearance.h"
-#include "design/GrowingTextEditor.h"
-#include "design/Theme.h"
 #include "ui/UiTestSupport.h"
+#include "ui/design/Appearance.h"
+#include "ui/design/GrowingTextEditor.h"
+#include "ui/design/Theme.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "design/HoverName.h"
-#include "design/Appearance.h"
-#include "design/Theme.h"
-#include "localization/UIText.h"
+#include "services/localization/UIText.h"
 #include "ui/UiTestSupport.h"
+#include "ui/design/Appearance.h"
+#include "ui/design/HoverName.h"
+#include "ui/design/Theme.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "design/Motion.h"
-#include "design/Transition.h"
 #include "ui/UiTestSupport.h"
+#include "ui/design/Motion.h"
+#include "ui/design/Transition.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "design/Appearance.h"
-#include "design/Button.h"
-#include "design/GlassPanel.h"
-#include "design/Environment.h"
-#include "design/HoverName.h"
-#include "design/NoticeBand.h"
-#include "design/Theme.h"
 #include "ui/UiTestSupport.h"
+#include "ui/design/Appearance.h"
+#include "ui/design/Button.h"
+#include "ui/design/Environment.h"
+#include "ui/design/GlassPanel.h"
+#include "ui/design/HoverName.h"
+#include "ui/design/NoticeBand.h"
+#include "ui/design/Theme.h"
 
 #include <gtest/gtest.h>
 

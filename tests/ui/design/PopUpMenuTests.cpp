@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "design/PopUpMenu.h"
-#include "design/Theme.h"
-#include "design/WindowAnchor.h"
 #include "ui/UiTestSupport.h"
+#include "ui/design/PopUpMenu.h"
+#include "ui/design/Theme.h"
+#include "ui/design/WindowAnchor.h"
 
 #include <gtest/gtest.h>
 

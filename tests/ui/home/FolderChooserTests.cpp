@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "home/FolderChooser.h"
+#include "ui/home/FolderChooser.h"
 
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QApplication>

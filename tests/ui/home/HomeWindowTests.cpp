@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "home/FolderChooser.h"
-#include "home/HomeWindow.h"
-#include "home/LaunchRouter.h"
-#include "home/RecentRow.h"
-#include "home/StartButton.h"
-#include "home/WelcomeView.h"
-#include "platform/Keychain.h"
-#include "platform/Preferences.h"
-#include "project/RecentProjects.h"
-#include "settings/AppSettings.h"
+#include "models/settings/AppSettings.h"
+#include "services/platform/Keychain.h"
+#include "services/platform/Preferences.h"
+#include "services/project/RecentProjects.h"
+#include "ui/home/FolderChooser.h"
+#include "ui/home/HomeWindow.h"
+#include "ui/home/LaunchRouter.h"
+#include "ui/home/RecentRow.h"
+#include "ui/home/StartButton.h"
+#include "ui/home/WelcomeView.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "design/Button.h"
-#include "home/LanguageMenu.h"
-#include "platform/Keychain.h"
-#include "platform/Preferences.h"
-#include "settings/AppSettings.h"
+#include "models/settings/AppSettings.h"
+#include "services/platform/Keychain.h"
+#include "services/platform/Preferences.h"
+#include "ui/design/Button.h"
+#include "ui/home/LanguageMenu.h"
 
 #include <QtGui/QAction>
 #include <QtWidgets/QMenu>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "home/HomeSize.h"
-#include "home/LaunchRouter.h"
+#include "ui/home/HomeSize.h"
+#include "ui/home/LaunchRouter.h"
 
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QWidget>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "services/localization/UIText.h"
 #include "ui/UiTestSupport.h"
-#include "design/Theme.h"
-#include "home/RecentRow.h"
-#include "home/RelativeDate.h"
-#include "localization/UIText.h"
+#include "ui/design/Theme.h"
+#include "ui/home/RecentRow.h"
+#include "ui/home/RelativeDate.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QTemporaryDir>

@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "models/settings/AppSettings.h"
+#include "services/platform/Keychain.h"
+#include "services/platform/Preferences.h"
 #include "ui/UiTestSupport.h"
-#include "design/Button.h"
-#include "design/Theme.h"
-#include "home/DotGround.h"
-#include "home/RecentRow.h"
-#include "home/StartButton.h"
-#include "home/WelcomeView.h"
-#include "platform/Keychain.h"
-#include "platform/Preferences.h"
-#include "settings/AppSettings.h"
+#include "ui/design/Button.h"
+#include "ui/design/Theme.h"
+#include "ui/home/DotGround.h"
+#include "ui/home/RecentRow.h"
+#include "ui/home/StartButton.h"
+#include "ui/home/WelcomeView.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Qt's own dialogs speak the interface language fixed at start.
-#include "localization/UIText.h"
+#include "services/localization/UIText.h"
 
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QMessageBox>

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "FakePaletteHost.h"
 
-#include "core/Uuid.h"
-#include "design/FileIcon.h"
-#include "design/Theme.h"
-#include "localization/UIText.h"
-#include "palette/CommandPalette.h"
+#include "domain/core/Uuid.h"
+#include "services/localization/UIText.h"
+#include "ui/design/FileIcon.h"
+#include "ui/design/Theme.h"
+#include "ui/palette/CommandPalette.h"
 
 #include <gtest/gtest.h>
 

@@ -1,16 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "palette/CommandPaletteView.h"
-#include "palette/ProjectPaletteHost.h"
-#include "board/BoardModel.h"
+#include "models/board/BoardModel.h"
+#include "ui/palette/CommandPaletteView.h"
+#include "ui/palette/ProjectPaletteHost.h"
 
 #include "FakePaletteHost.h"
+#include "models/project/ProjectModel.h"
+#include "models/settings/AppSettings.h"
+#include "services/platform/FakeClock.h"
+#include "services/platform/Preferences.h"
+#include "services/project/ProjectLocalStore.h"
 #include "ui/UiTestSupport.h"
-#include "design/GlassPanel.h"
-#include "platform/FakeClock.h"
-#include "platform/Preferences.h"
-#include "project/ProjectLocalStore.h"
-#include "project/ProjectModel.h"
-#include "settings/AppSettings.h"
+#include "ui/design/GlassPanel.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QPointer>

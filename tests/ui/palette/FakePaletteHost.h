@@ -3,9 +3,9 @@
 
 // A palette host whose state a test sets and which writes every call into a log.
 
-#include "board/Board.h"
-#include "palette/PaletteHost.h"
-#include "project/Project.h"
+#include "domain/board/Board.h"
+#include "domain/project/Project.h"
+#include "ui/palette/PaletteHost.h"
 
 #include <QtCore/QStringList>
 

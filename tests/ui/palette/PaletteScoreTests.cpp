@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "palette/CommandPalette.h"
-#include "palette/PaletteMatch.h"
+#include "ui/palette/CommandPalette.h"
+#include "ui/palette/PaletteMatch.h"
 
 #include <gtest/gtest.h>
 

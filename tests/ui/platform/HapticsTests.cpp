@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/Haptics.h"
-#include "platform/Preferences.h"
+#include "services/platform/Preferences.h"
+#include "ui/platform/Haptics.h"
 
 #include <gtest/gtest.h>
 

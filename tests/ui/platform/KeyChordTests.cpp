@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/KeyChord.h"
+#include "ui/platform/KeyChord.h"
 
 #include <gtest/gtest.h>
 

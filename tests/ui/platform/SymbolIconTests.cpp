@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "icons/IconLibrary.h"
-#include "platform/SymbolIcon.h"
+#include "domain/icons/IconLibrary.h"
 #include "ui/UiTestSupport.h"
+#include "ui/platform/SymbolIcon.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "project/ProjectSettingsSheet.h"
+#include "ui/project/ProjectSettingsSheet.h"
 
-#include "board/BoardModel.h"
-#include "platform/Preferences.h"
-#include "project/AgentsFile.h"
-#include "project/ProjectLocalStore.h"
-#include "project/ProjectModel.h"
-#include "settings/AppSettings.h"
-#include "settings/SettingsSection.h"
+#include "models/board/BoardModel.h"
+#include "models/project/ProjectModel.h"
+#include "models/settings/AppSettings.h"
+#include "services/platform/Preferences.h"
+#include "services/project/AgentsFile.h"
+#include "services/project/ProjectLocalStore.h"
+#include "ui/settings/SettingsSection.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/Preferences.h"
-#include "project/WindowGeometry.h"
+#include "services/platform/Preferences.h"
+#include "ui/project/WindowGeometry.h"
 
 #include <gtest/gtest.h>
 

@@ -2,13 +2,13 @@
 // The update band, the agent activity marks, the morph ghost and the file drop badge.
 #include "ui/UiTestSupport.h"
 
-#include "design/NoticeBand.h"
-#include "design/GlassPanel.h"
-#include "platform/AppUpdater.h"
-#include "project/ActivityMarks.h"
-#include "project/FileDropBadge.h"
-#include "project/MorphGhost.h"
-#include "project/UpdateBand.h"
+#include "services/platform/AppUpdater.h"
+#include "ui/design/GlassPanel.h"
+#include "ui/design/NoticeBand.h"
+#include "ui/project/ActivityMarks.h"
+#include "ui/project/FileDropBadge.h"
+#include "ui/project/MorphGhost.h"
+#include "ui/project/UpdateBand.h"
 
 #include <gtest/gtest.h>
 
