@@ -157,7 +157,8 @@ void BM_WholeSaveOfOneEdit(benchmark::State& state)
         const BoardNode& node = shown->board().nodes[int(++round % shown->board().nodes.size())];
         Rect frame = node.frame;
         frame.origin.x += 1;
-        shown->apply({BoardCommand::update(node.id, std::nullopt, frame)}, Author::human(QStringLiteral("人")));
+        // Moving an existing node is never refused.
+        (void)shown->apply({BoardCommand::update(node.id, std::nullopt, frame)}, Author::human(QStringLiteral("人")));
         state.ResumeTiming();
         bed.clock.advance(ProjectModel::saveDelayMs);
         bed.settle();
@@ -262,7 +263,7 @@ void BM_StoreLoadTwentyBoards(benchmark::State& state)
 {
     Bed bed(20, 2000);
     ProjectStore store(bed.project);
-    store.loadBoards(); // generated boards are brought to the current form once
+    (void)store.loadBoards(); // generated boards are brought to the current form once
     for (auto _ : state)
         benchmark::DoNotOptimize(store.loadBoards());
 }

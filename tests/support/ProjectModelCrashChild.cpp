@@ -52,7 +52,7 @@ int main(int argc, char** argv)
             node.frame = Rect{Point{double(step % 2000), double(roll)}, Size{120, 96}};
             node.props.insert(QStringLiteral("text"), JSONValue(QStringLiteral("step %1").arg(step)));
             node.author = person;
-            model.boardModel()->apply({BoardCommand::create(node)}, person);
+            (void)model.boardModel()->apply({BoardCommand::create(node)}, person); // only its writes matter here
         } else if (roll < 78 && boards.size() < 6) {
             model.createBoard(roll % 2 ? BoardKind::free : BoardKind::structure);
         } else if (roll < 90) {

@@ -6,7 +6,8 @@
 
 namespace wexly {
 
-// Failures are values: either a result or the error that prevented it.
+// Failures are values: either a result or the error that prevented it. Never dropped unseen:
+// a caller that may ignore a failure says so where it calls.
 template <typename E>
 struct Unexpected {
     E error;
@@ -19,7 +20,7 @@ Unexpected<std::decay_t<E>> unexpected(E&& error)
 }
 
 template <typename T, typename E>
-class Expected {
+class [[nodiscard]] Expected {
 public:
     Expected(const T& value) : m_state(std::in_place_index<0>, value) {}
     Expected(T&& value) : m_state(std::in_place_index<0>, std::move(value)) {}
@@ -46,7 +47,7 @@ private:
 
 // For operations that either succeed with nothing to return or fail.
 template <typename E>
-class Expected<void, E> {
+class [[nodiscard]] Expected<void, E> {
 public:
     Expected() = default;
     template <typename G>

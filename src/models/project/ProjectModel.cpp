@@ -1193,7 +1193,8 @@ void ProjectModel::pathMoved(const QString& from, const QString& to)
             continue;
         const QString summary = UIText::l(QStringLiteral("ファイルの移動に追従"));
         if (BoardModel* live = liveModel(board.id)) {
-            live->apply(commands, live->humanAuthor(), summary, std::nullopt, false);
+            // A refused update leaves the items on the old path, as in the stored branch below.
+            (void)live->apply(commands, live->humanAuthor(), summary, std::nullopt, false);
             continue;
         }
         const qsizetype at = indexOf(board.id);
@@ -1384,7 +1385,7 @@ void ProjectModel::deleteBoard(const QUuid& id)
     const ProjectLocalStore local = *m_localStore;
     const QString root = m_project.rootURL;
     m_store->post([id, local, root](ProjectStore& store) {
-        store.deleteBoard(id);
+        (void)store.deleteBoard(id); // ignored: a file left behind comes back as a board on the next open
         local.removeUndo(id);
         BoardHistoryStore(root).removeAll(id);
     });
@@ -1395,7 +1396,7 @@ void ProjectModel::deleteBoard(const QUuid& id)
 void ProjectModel::saveManifest()
 {
     const ProjectManifest manifest = m_manifest;
-    m_store->post([manifest](ProjectStore& store) { store.saveManifest(manifest); });
+    m_store->post([manifest](ProjectStore& store) { (void)store.saveManifest(manifest); });
 }
 
 void ProjectModel::updateInstructions(const QString& text)

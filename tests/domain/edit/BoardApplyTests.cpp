@@ -480,7 +480,7 @@ TEST(EditApply, TheKeptIndexIsTheIndexOfTheBoardAsItIs)
                     break;
                 }
             }
-            b.apply(commands, person, std::nullopt, std::nullopt); // refusals leave the board as it was
+            (void)b.apply(commands, person, std::nullopt, std::nullopt); // refusals leave the board as it was
             Board::Index built;
             const Board::Index& index = edit::currentNodeIndex(b, built);
             if (&index != &built)

@@ -122,7 +122,9 @@ TEST(BoardModelHistory, RestoringContentIsOneUndoableStepOfThePerson)
     Board stored = board({node(1), node(2, NodeKind::text)}, {edge(20, 1, 2)});
     stored.databases = {database(0x50)};
     auto model = makeModel(stored);
-    model->apply({moveTo(1, 80), C::delete_({id(2)}), C::create(node(3))}, agent, std::nullopt, std::nullopt, true);
+    // An agent's edit that the history checks below count on.
+    (void)model->apply({moveTo(1, 80), C::delete_({id(2)}), C::create(node(3))}, agent, std::nullopt, std::nullopt,
+                       true);
     model->act({moveTo(3, 500)}, QStringLiteral("動かす"));
     model->undo();
     const Board edited = model->board();
@@ -242,7 +244,7 @@ TEST(BoardModelUndoFile, AHistorySurvivesWritingAndReadingTheBoardButNotAnOutsid
     auto model = makeModel(board({node(1), node(2)}));
     model->act({moveTo(1, 100), recolor(2, "blue")}, QStringLiteral("動かす"));
     model->act({C::create(node(3)), C::connect(edge(20, 1, 3))}, QStringLiteral("置く"));
-    model->apply({C::delete_({id(2)})}, agent, std::nullopt, std::nullopt, true);
+    (void)model->apply({C::delete_({id(2)})}, agent, std::nullopt, std::nullopt, true); // the history checks see it
     model->undo();
     const UndoFile snapshot = model->undoSnapshot();
     EXPECT_EQ(snapshot.format, 1);

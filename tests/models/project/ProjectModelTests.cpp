@@ -175,7 +175,7 @@ TEST_F(ProjectModelTest, BoardsAreOrderedByManifestThenCreationAndTheLastBoardIs
         ProjectManifest manifest;
         manifest.boardOrder = c0.order;
         manifest.lastBoardID = c0.last;
-        ProjectStore(project).saveManifest(manifest);
+        (void)ProjectStore(project).saveManifest(manifest); // the order checks below see a failed write
         ProjectModel& model = loaded();
         EXPECT_EQ(names(model.boards()), c0.expected);
         EXPECT_EQ(model.boardModel()->board().name, c0.shown);

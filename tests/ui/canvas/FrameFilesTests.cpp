@@ -117,7 +117,8 @@ TEST_F(FrameFilesTest, RowsFillTheRoomTheTitleTabLeavesAndOverflowTheRest)
     EXPECT_EQ(attachedFiles(state(2).node()).size(), 2);
 
     // Frame 1 narrowed so that no file chip fits but 44 points remain: one paperclip chip.
-    boardModel->apply({BoardCommand::update(id(1), std::nullopt, Rect(0, 100, tab + 12 + 44, 300))}, person);
+    (void)boardModel->apply({BoardCommand::update(id(1), std::nullopt, Rect(0, 100, tab + 12 + 44, 300))},
+                            person); // the rows below show whether it applied
     settleEvents();
     ASSERT_EQ(layer().row(id(1)).size(), 1);
     FileChip* all = layer().row(id(1)).first();

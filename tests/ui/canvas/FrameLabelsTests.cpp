@@ -179,7 +179,8 @@ TEST_F(FrameLabelsTest, RenamingStoresTheTrimmedTitleOnceAndOnlyForARealChange)
 
     // Beginning and ending without typing leaves a title longer than the field can hold.
     const QString longTitle(100000, QLatin1Char('x'));
-    boardModel->apply({BoardCommand::update(id(1), JSONObject{{QStringLiteral("title"), longTitle}})}, person);
+    (void)boardModel->apply({BoardCommand::update(id(1), JSONObject{{QStringLiteral("title"), longTitle}})},
+                            person); // the title checks below see it
     const auto before = activities();
     boardModel->interaction()->beginEditing(id(1));
     settleEvents();
@@ -223,7 +224,7 @@ TEST_F(FrameLabelsTest, ADraftTypedBeforeTheTabLeavesTheScreenIsStoredWhenEditin
     setScale(1);
     typeText(layer().tab(id(1))->field(), QStringLiteral("!"));
     setScale(1, {-5000, 0});
-    boardModel->apply({BoardCommand::delete_({id(1)})}, person);
+    (void)boardModel->apply({BoardCommand::delete_({id(1)})}, person); // checked below
     settleEvents();
     boardModel->interaction()->endEditing();
     settleEvents();
