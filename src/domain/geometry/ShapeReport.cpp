@@ -161,38 +161,34 @@ private:
     }
 };
 
-} // namespace
-
-ShapeReport ShapeReport::make(const Board& board, const IdSet& touched)
+// 1. The outermost item of every touched id, top to bottom, then left to right.
+QList<const BoardNode*> outermostItems(const BoardLookup& lookup, const IdSet& touched)
 {
-    ShapeReport report;
-    if (touched.isEmpty())
-        return report;
-    const Survey survey(board);
-    const BoardLookup& lookup = survey.lookup;
-
-    // 1. The outermost item of every touched id, top to bottom, then left to right.
     QList<const BoardNode*> outermost;
-    {
-        IdSet kept;
-        QList<std::pair<qsizetype, const BoardNode*>> found;
-        for (const QUuid& id : touched) {
-            if (const BoardNode* top = lookup.outermost(id); top && !kept.contains(top->id)) {
-                kept.insert(top->id);
-                found.append({lookup.position(top->id), top});
-            }
+    IdSet kept;
+    QList<std::pair<qsizetype, const BoardNode*>> found;
+    for (const QUuid& id : touched) {
+        if (const BoardNode* top = lookup.outermost(id); top && !kept.contains(top->id)) {
+            kept.insert(top->id);
+            found.append({lookup.position(top->id), top});
         }
-        std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-        for (const auto& entry : found)
-            outermost.append(entry.second);
-        std::stable_sort(outermost.begin(), outermost.end(), [](const BoardNode* a, const BoardNode* b) {
-            if (a->frame.minY() != b->frame.minY())
-                return a->frame.minY() < b->frame.minY();
-            return a->frame.minX() < b->frame.minX();
-        });
     }
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& entry : found)
+        outermost.append(entry.second);
+    std::stable_sort(outermost.begin(), outermost.end(), [](const BoardNode* a, const BoardNode* b) {
+        if (a->frame.minY() != b->frame.minY())
+            return a->frame.minY() < b->frame.minY();
+        return a->frame.minX() < b->frame.minX();
+    });
+    return outermost;
+}
 
-    // 2. The scope: the outermost items and everything in those that are frames.
+// 2. The scope: the outermost items and everything in those that are frames. Summarises each
+//    outermost frame and counts the touched items standing loose at the top.
+IdSet scopeOfOutermost(const Survey& survey, const QList<const BoardNode*>& outermost, const IdSet& touched,
+                       ShapeReport& report)
+{
     IdSet scopeIDs;
     for (const BoardNode* top : outermost) {
         scopeIDs.insert(top->id);
@@ -201,8 +197,9 @@ ShapeReport ShapeReport::make(const Board& board, const IdSet& touched)
                 ++report.looseTopLevel;
             continue;
         }
-        Outer outer{titleOrUnnamed(*top), {top->frame.width(), top->frame.height()}, 0, 0, 0, 0, 0, isDeck(*top)};
-        for (const BoardNode* d : lookup.descendants(top->id, true)) {
+        ShapeReport::Outer outer{titleOrUnnamed(*top), {top->frame.width(), top->frame.height()}, 0, 0, 0, 0, 0,
+                                 isDeck(*top)};
+        for (const BoardNode* d : survey.lookup.descendants(top->id, true)) {
             scopeIDs.insert(d->id);
             outer.frames += d->kind == NodeKind::frame && !d->preset() && !d->role();
             outer.boxes += d->preset().has_value();
@@ -212,203 +209,269 @@ ShapeReport ShapeReport::make(const Board& board, const IdSet& touched)
         outer.depth = survey.depth(*top);
         report.outers.append(outer);
     }
+    return scopeIDs;
+}
 
-    // 3. Scope nodes in board order.
+// 3. Scope nodes in board order, with the notes and boxes among them counted.
+QList<const BoardNode*> scopeInBoardOrder(const Survey& survey, const IdSet& scopeIDs, ShapeReport& report)
+{
     QList<const BoardNode*> scope;
-    {
-        QList<qsizetype> positions;
-        for (const QUuid& id : std::as_const(scopeIDs))
-            positions.append(lookup.position(id));
-        std::sort(positions.begin(), positions.end());
-        for (qsizetype p : positions)
-            scope.append(&board.nodes[p]);
-    }
+    QList<qsizetype> positions;
+    for (const QUuid& id : scopeIDs)
+        positions.append(survey.lookup.position(id));
+    std::sort(positions.begin(), positions.end());
+    for (qsizetype p : positions)
+        scope.append(&survey.board.nodes[p]);
     for (const BoardNode* n : scope) {
         report.notes += n->kind == NodeKind::note;
         report.boxes += n->preset().has_value();
     }
+    return scope;
+}
 
-    // 4. Overlaps among siblings, collisions with items that were there before, and items
-    //    sticking out of their parent.
+// Step 4 on one group of siblings (the children of `parent`, or the top level).
+class SiblingGroup {
+public:
+    // `groupSlot` holds each node's place in the group being checked, by board position; -1
+    // outside it. The group's members are set in it here and taken out again by check().
+    SiblingGroup(const Survey& survey, const IdSet& touched, ShapeReport& report, std::vector<qsizetype>& groupSlot,
+                 const std::optional<QUuid>& parent, const QList<const BoardNode*>& group)
+        : survey(survey), touched(touched), report(report), groupSlot(groupSlot), parent(parent), group(group),
+          siblings(placeMembers())
     {
-        // Groups by parent, in the order they first appear in the scope.
-        QList<std::pair<std::optional<QUuid>, QList<const BoardNode*>>> groups;
-        IdMap<qsizetype> groupOf;
-        qsizetype topGroup = -1;
-        for (const BoardNode* n : scope) {
-            qsizetype& slot = n->parent ? groupOf.insert(*n->parent, groupOf.value(*n->parent, -1)).value() : topGroup;
-            if (slot < 0) {
-                slot = groups.size();
-                groups.append({n->parent, {}});
-            }
-            groups[slot].second.append(n);
-        }
-        // Each node's place in the group being checked, by board position; -1 outside it.
-        std::vector<qsizetype> groupSlot(size_t(board.nodes.size()), -1);
-        const auto slotOf = [&](const BoardNode* n) -> qsizetype& { return groupSlot[size_t(n - board.nodes.constData())]; };
-        for (const auto& entry : std::as_const(groups)) {
-            // Named, not bound: the lambdas below capture them.
-            const std::optional<QUuid>& parent = entry.first;
-            const QList<const BoardNode*>& group = entry.second;
-            // Siblings are found through a grid over the group, in group order. A pair is
-            // counted from its earlier member in the group (or from the group's side when the
-            // other is outside it); only ids that repeat need the pairs remembered.
-            QList<Rect> groupRects;
-            IdSet groupIDs;
-            groupRects.reserve(group.size());
-            for (const BoardNode* n : group) {
-                slotOf(n) = groupRects.size();
-                groupRects.append(n->frame.standardized());
-                groupIDs.insert(n->id);
-            }
-            bool idsRepeat = groupIDs.size() != group.size();
-            if (!parent && !idsRepeat) {
-                IdSet topIDs;
-                for (const BoardNode* n : survey.topLevel)
-                    topIDs.insert(n->id);
-                idsRepeat = topIDs.size() != survey.topLevel.size();
-            }
-            const NodeGrid siblings(parent ? groupRects : QList<Rect>());
-            // The items a group member is compared with, in the order the grids give them.
-            const auto othersOf = [&](const BoardNode* a) {
-                QList<const BoardNode*> others;
-                if (parent) {
-                    for (int i : siblings.near(a->frame.standardized()))
-                        others.append(group[i]);
-                } else {
-                    others = survey.near(a->frame.standardized());
-                }
-                return others;
-            };
-            const auto compared = [&](const BoardNode* a, const BoardNode* b) {
-                return b->id != a->id && (parent || !b->parent) && a->frame.intersects(b->frame);
-            };
-            const auto collide = [&](const BoardNode* a, const BoardNode* b) {
-                const QString placed = name(*a);
-                if (std::any_of(report.collisions.cbegin(), report.collisions.cend(),
-                                [&](const Collision& c) { return c.placed == placed; }))
-                    return;
-                QList<const BoardNode*> avoiding = parent ? group : survey.topLevel;
-                avoiding.removeAll(a);
-                const Rect f = a->frame.standardized();
-                Point free = NodePlacement::freeSpot(f.size, f.origin, avoiding, a->kind == NodeKind::frame, 32);
-                if (const BoardNode* slide = lookup.slideContaining(*a))
-                    free = free - slide->frame.origin;
-                report.collisions.append({placed, name(*b), free});
-            };
-            if (idsRepeat) {
-                QSet<std::pair<IdKey, IdKey>> pairs;
-                for (const BoardNode* a : group) {
-                    const bool aTouched = touched.contains(a->id);
-                    for (const BoardNode* b : othersOf(a)) {
-                        if (!compared(a, b))
-                            continue;
-                        const std::pair key = a->id < b->id ? std::pair{a->id, b->id} : std::pair{b->id, a->id};
-                        if (!pairs.contains(key)) {
-                            pairs.insert(key);
-                            ++report.overlaps;
-                        }
-                        if (aTouched && report.collisions.size() < 3 && !touched.contains(b->id))
-                            collide(a, b);
-                    }
-                }
-            } else {
-                // Pairs of finite frames are counted by a sweep without visiting them: a group
-                // member with a later one, and at the top level also with every item outside
-                // the group. Pairs with a frame that is not finite are checked one by one.
-                const QList<const BoardNode*>& field = parent ? group : survey.topLevel;
-                QList<Rect> fieldRects;
-                std::vector<bool> inGroup;
-                QList<const BoardNode*> odd;
-                fieldRects.reserve(field.size());
-                inGroup.reserve(size_t(field.size()));
-                for (const BoardNode* n : field) {
-                    fieldRects.append(n->frame);
-                    inGroup.push_back(slotOf(n) >= 0);
-                    if (!n->frame.isFinite())
-                        odd.append(n);
-                }
-                report.overlaps += RectPairs::countIntersecting(fieldRects, inGroup);
-                for (const BoardNode* a : group) {
-                    const qsizetype ai = slotOf(a);
-                    for (const BoardNode* b : a->frame.isFinite() ? odd : othersOf(a)) {
-                        if (const qsizetype bi = slotOf(b); (bi < 0 || bi > ai) && compared(a, b))
-                            ++report.overlaps;
-                    }
-                }
-                // Collisions: the first item not touched that a touched member meets, through
-                // a grid over the items not touched.
-                QList<const BoardNode*> standing;
-                QList<Rect> standingRects;
-                for (const BoardNode* n : field) {
-                    if (!touched.contains(n->id)) {
-                        standing.append(n);
-                        standingRects.append(n->frame.standardized());
-                    }
-                }
-                const NodeGrid standingGrid(standingRects);
-                for (const BoardNode* a : group) {
-                    if (report.collisions.size() >= 3)
-                        break;
-                    if (!touched.contains(a->id))
-                        continue;
-                    const auto first = [&]() -> const BoardNode* {
-                        if (!a->frame.isFinite()) {
-                            for (const BoardNode* b : othersOf(a)) {
-                                if (compared(a, b) && !touched.contains(b->id))
-                                    return b;
-                            }
-                            return nullptr;
-                        }
-                        for (int i : standingGrid.near(a->frame.standardized())) {
-                            if (compared(a, standing[i]))
-                                return standing[i];
-                        }
-                        return nullptr;
-                    }();
-                    if (first)
-                        collide(a, first);
-                }
-            }
+    }
+
+    // Siblings are found through a grid over the group, in group order. A pair is counted
+    // from its earlier member in the group (or from the group's side when the other is
+    // outside it); only ids that repeat need the pairs remembered.
+    void check()
+    {
+        if (idsRepeat())
+            countRemembered();
+        else
+            countSwept();
+        for (const BoardNode* n : group)
+            slotOf(n) = -1;
+        if (!parent)
+            return;
+        if (const BoardNode* container = survey.lookup.node(*parent)) {
             for (const BoardNode* n : group)
-                slotOf(n) = -1;
-            if (!parent)
-                continue;
-            if (const BoardNode* container = lookup.node(*parent)) {
-                for (const BoardNode* n : group)
-                    report.outOfBounds += !container->frame.contains(n->frame);
+                report.outOfBounds += !container->frame.contains(n->frame);
+        }
+    }
+
+private:
+    // Sets each member's slot; the rectangles of the members for the grid over siblings.
+    QList<Rect> placeMembers()
+    {
+        QList<Rect> groupRects;
+        groupRects.reserve(group.size());
+        for (const BoardNode* n : group) {
+            slotOf(n) = groupRects.size();
+            groupRects.append(n->frame.standardized());
+        }
+        return parent ? groupRects : QList<Rect>();
+    }
+
+    bool idsRepeat() const
+    {
+        IdSet groupIDs;
+        for (const BoardNode* n : group)
+            groupIDs.insert(n->id);
+        if (groupIDs.size() != group.size())
+            return true;
+        if (parent)
+            return false;
+        IdSet topIDs;
+        for (const BoardNode* n : survey.topLevel)
+            topIDs.insert(n->id);
+        return topIDs.size() != survey.topLevel.size();
+    }
+
+    qsizetype& slotOf(const BoardNode* n) const { return groupSlot[size_t(n - survey.board.nodes.constData())]; }
+
+    // The items a group member is compared with, in the order the grids give them.
+    QList<const BoardNode*> othersOf(const BoardNode* a) const
+    {
+        QList<const BoardNode*> others;
+        if (parent) {
+            for (int i : siblings.near(a->frame.standardized()))
+                others.append(group[i]);
+        } else {
+            others = survey.near(a->frame.standardized());
+        }
+        return others;
+    }
+
+    bool compared(const BoardNode* a, const BoardNode* b) const
+    {
+        return b->id != a->id && (parent || !b->parent) && a->frame.intersects(b->frame);
+    }
+
+    void collide(const BoardNode* a, const BoardNode* b)
+    {
+        const QString placed = ShapeReport::name(*a);
+        if (std::any_of(report.collisions.cbegin(), report.collisions.cend(),
+                        [&](const ShapeReport::Collision& c) { return c.placed == placed; }))
+            return;
+        QList<const BoardNode*> avoiding = parent ? group : survey.topLevel;
+        avoiding.removeAll(a);
+        const Rect f = a->frame.standardized();
+        Point free = NodePlacement::freeSpot(f.size, f.origin, avoiding, a->kind == NodeKind::frame, 32);
+        if (const BoardNode* slide = survey.lookup.slideContaining(*a))
+            free = free - slide->frame.origin;
+        report.collisions.append({placed, ShapeReport::name(*b), free});
+    }
+
+    // Every pair visited, remembered by its ids so that each is counted once.
+    void countRemembered()
+    {
+        QSet<std::pair<IdKey, IdKey>> pairs;
+        for (const BoardNode* a : group) {
+            const bool aTouched = touched.contains(a->id);
+            for (const BoardNode* b : othersOf(a)) {
+                if (!compared(a, b))
+                    continue;
+                const std::pair key = a->id < b->id ? std::pair{a->id, b->id} : std::pair{b->id, a->id};
+                if (!pairs.contains(key)) {
+                    pairs.insert(key);
+                    ++report.overlaps;
+                }
+                if (aTouched && report.collisions.size() < 3 && !touched.contains(b->id))
+                    collide(a, b);
             }
         }
     }
 
-    for (const BoardNode* n : scope) {
-        const Rect& f = n->frame;
-        // 5. Notes whose text does not fit.
-        if (n->kind == NodeKind::note && NoteMetrics::height(n->text(), f.width(), n->props) > f.height() + 0.5)
-            ++report.crampedNotes;
-        if (n->isFixedWidthText()) {
-            const QString text = n->text();
-            // 6. Fixed-width texts taller than their frame.
-            if (!n->role() && !text.isEmpty() &&
-                f.height() + 8 < BoardText::fittedHeight(text, n->props, f.width()))
-                ++report.crampedTexts;
-            // 7. Very long lines.
-            if (longerThan(text, 60) && f.width() / textPointSize(*n) > 78)
-                ++report.longLines;
+    // Pairs of finite frames are counted by a sweep without visiting them: a group member
+    // with a later one, and at the top level also with every item outside the group. Pairs
+    // with a frame that is not finite are checked one by one.
+    void countSwept()
+    {
+        const QList<const BoardNode*>& field = parent ? group : survey.topLevel;
+        QList<Rect> fieldRects;
+        std::vector<bool> inGroup;
+        QList<const BoardNode*> odd;
+        fieldRects.reserve(field.size());
+        inGroup.reserve(size_t(field.size()));
+        for (const BoardNode* n : field) {
+            fieldRects.append(n->frame);
+            inGroup.push_back(slotOf(n) >= 0);
+            if (!n->frame.isFinite())
+                odd.append(n);
         }
-        // 8. Tables much wider than their content.
-        if (n->kind == NodeKind::table && f.width() > 1.6 * TableMetrics::size(n->props).width + 120)
-            ++report.stretchedTables;
+        report.overlaps += RectPairs::countIntersecting(fieldRects, inGroup);
+        for (const BoardNode* a : group) {
+            const qsizetype ai = slotOf(a);
+            for (const BoardNode* b : a->frame.isFinite() ? odd : othersOf(a)) {
+                if (const qsizetype bi = slotOf(b); (bi < 0 || bi > ai) && compared(a, b))
+                    ++report.overlaps;
+            }
+        }
+        // Collisions: the first item not touched that a touched member meets, through a grid
+        // over the items not touched.
+        QList<const BoardNode*> standing;
+        QList<Rect> standingRects;
+        for (const BoardNode* n : field) {
+            if (!touched.contains(n->id)) {
+                standing.append(n);
+                standingRects.append(n->frame.standardized());
+            }
+        }
+        const NodeGrid standingGrid(standingRects);
+        for (const BoardNode* a : group) {
+            if (report.collisions.size() >= 3)
+                break;
+            if (!touched.contains(a->id))
+                continue;
+            const auto first = [&]() -> const BoardNode* {
+                if (!a->frame.isFinite()) {
+                    for (const BoardNode* b : othersOf(a)) {
+                        if (compared(a, b) && !touched.contains(b->id))
+                            return b;
+                    }
+                    return nullptr;
+                }
+                for (int i : standingGrid.near(a->frame.standardized())) {
+                    if (compared(a, standing[i]))
+                        return standing[i];
+                }
+                return nullptr;
+            }();
+            if (first)
+                collide(a, first);
+        }
     }
 
-    // 9. Frames with a wide empty strip at the right.
+    const Survey& survey;
+    const IdSet& touched;
+    ShapeReport& report;
+    std::vector<qsizetype>& groupSlot;
+    const std::optional<QUuid>& parent;
+    const QList<const BoardNode*>& group;
+    const NodeGrid siblings;
+};
+
+// 4. Overlaps among siblings, collisions with items that were there before, and items
+//    sticking out of their parent.
+void checkSiblings(const Survey& survey, const QList<const BoardNode*>& scope, const IdSet& touched,
+                   ShapeReport& report)
+{
+    // Groups by parent, in the order they first appear in the scope.
+    QList<std::pair<std::optional<QUuid>, QList<const BoardNode*>>> groups;
+    IdMap<qsizetype> groupOf;
+    qsizetype topGroup = -1;
+    for (const BoardNode* n : scope) {
+        qsizetype& slot = n->parent ? groupOf.insert(*n->parent, groupOf.value(*n->parent, -1)).value() : topGroup;
+        if (slot < 0) {
+            slot = groups.size();
+            groups.append({n->parent, {}});
+        }
+        groups[slot].second.append(n);
+    }
+    std::vector<qsizetype> groupSlot(size_t(survey.board.nodes.size()), -1);
+    for (const auto& [parent, group] : std::as_const(groups))
+        SiblingGroup(survey, touched, report, groupSlot, parent, group).check();
+}
+
+// 5. Notes whose text does not fit.
+bool crampedNote(const BoardNode& n)
+{
+    return n.kind == NodeKind::note && NoteMetrics::height(n.text(), n.frame.width(), n.props) > n.frame.height() + 0.5;
+}
+
+// 6. Fixed-width texts taller than their frame.
+bool crampedText(const BoardNode& n)
+{
+    if (!n.isFixedWidthText() || n.role())
+        return false;
+    const QString text = n.text();
+    return !text.isEmpty() && n.frame.height() + 8 < BoardText::fittedHeight(text, n.props, n.frame.width());
+}
+
+// 7. Very long lines.
+bool longLine(const BoardNode& n)
+{
+    return n.isFixedWidthText() && longerThan(n.text(), 60) && n.frame.width() / textPointSize(n) > 78;
+}
+
+// 8. Tables much wider than their content.
+bool stretchedTable(const BoardNode& n)
+{
+    return n.kind == NodeKind::table && n.frame.width() > 1.6 * TableMetrics::size(n.props).width + 120;
+}
+
+// 9. Frames with a wide empty strip at the right.
+QList<ShapeReport::Roomy> findRoomyFrames(const Survey& survey, const QList<const BoardNode*>& scope)
+{
+    QList<ShapeReport::Roomy> roomy;
     for (const BoardNode* n : scope) {
         if (n->kind != NodeKind::frame || n->preset() || isDeck(*n) || isSlide(*n) || isBand(*n))
             continue;
-        const QList<const BoardNode*> children = lookup.children(n->id);
+        const QList<const BoardNode*> children = survey.lookup.children(n->id);
         if (children.isEmpty())
             continue;
-        const QList<const BoardNode*> siblings = n->parent ? lookup.children(*n->parent) : survey.topLevel;
+        const QList<const BoardNode*> siblings = n->parent ? survey.lookup.children(*n->parent) : survey.topLevel;
         if (std::any_of(siblings.cbegin(), siblings.cend(), [&](const BoardNode* s) {
                 return s != n && s->kind == NodeKind::frame && std::abs(s->frame.width() - n->frame.width()) <= 8;
             }))
@@ -418,10 +481,15 @@ ShapeReport ShapeReport::make(const Board& board, const IdSet& touched)
             right = std::max(right, c->frame.maxX());
         const double spare = n->frame.maxX() - right - n->layoutPadding();
         if (spare > std::max(600.0, n->frame.width() / 2))
-            report.roomyFrames.append({titleOrUnnamed(*n), int(std::clamp(spare, -2e9, 2e9))});
+            roomy.append({titleOrUnnamed(*n), int(std::clamp(spare, -2e9, 2e9))});
     }
+    return roomy;
+}
 
-    // 10. Column and grid frames whose children have uneven widths.
+// 10. Column and grid frames whose children have uneven widths.
+int countUnevenFrames(const Survey& survey, const QList<const BoardNode*>& scope)
+{
+    int count = 0;
     for (const BoardNode* n : scope) {
         if (n->kind != NodeKind::frame || n->preset() || n->props.contains(u"align"))
             continue;
@@ -429,17 +497,22 @@ ShapeReport ShapeReport::make(const Board& board, const IdSet& touched)
         if (layout != FrameLayout::column && layout != FrameLayout::grid)
             continue;
         std::optional<double> least, most;
-        for (const BoardNode* c : lookup.children(n->id)) {
+        for (const BoardNode* c : survey.lookup.children(n->id)) {
             if (!NodePlacement::stretchable(*c))
                 continue;
             least = std::min(least.value_or(c->frame.width()), c->frame.width());
             most = std::max(most.value_or(c->frame.width()), c->frame.width());
         }
         if (most && *most - *least > 8)
-            ++report.unevenFrames;
+            ++count;
     }
+    return count;
+}
 
-    // 11. Frame names covered by a sibling or sticking out above the parent.
+// 11. Frame names covered by a sibling or sticking out above the parent.
+int countLabelClashes(const Survey& survey, const QList<const BoardNode*>& scope)
+{
+    int count = 0;
     for (const BoardNode* n : scope) {
         const std::optional<Rect> label = NodePlacement::labelRect(*n);
         if (!label)
@@ -447,55 +520,70 @@ ShapeReport ShapeReport::make(const Board& board, const IdSet& touched)
         const bool covered = survey.anyNear(*label, [&](const BoardNode& s) {
             return s.id != n->id && s.parent == n->parent && s.frame.intersects(*label);
         });
-        const BoardNode* parent = lookup.parent(*n);
+        const BoardNode* parent = survey.lookup.parent(*n);
         if (covered || (parent && label->minY() < parent->frame.minY()))
-            ++report.labelClashes;
+            ++count;
     }
+    return count;
+}
 
-    // 12. Edges with an end in the scope, routed as plain as the board draws them.
-    for (const BoardEdge& edge : board.edges) {
+// 13. A label box on the middle of the route that meets an item.
+bool labelMeetsItem(const Survey& survey, const BoardEdge& edge, const EdgeRoute& route)
+{
+    if (!edge.label || edge.label->isEmpty())
+        return false;
+    const Size size = ShapeReport::edgeLabelSize(*edge.label);
+    const Point mid = route.point(0.5);
+    const Rect box(mid.x - size.width / 2, mid.y - size.height / 2, size.width, size.height);
+    return survey.anyNear(box, [&](const BoardNode& n) {
+        const std::optional<Rect> body = inset(n.frame, 1);
+        return n.kind != NodeKind::frame && body && body->intersects(box);
+    });
+}
+
+// 14. A route running through an item that is neither an end, nor around one, nor inside an
+//     end frame.
+bool crossesItems(const Survey& survey, const BoardNode& from, const BoardNode& to, const EdgeRoute& route)
+{
+    QList<QUuid> excluded = survey.lookup.ancestorIDs(from) + survey.lookup.ancestorIDs(to);
+    excluded << from.id << to.id;
+    bool crosses = false;
+    for (int i = 2; i <= 18 && !crosses; ++i) {
+        const Point p = route.point(double(i) / 20);
+        crosses = survey.anyNear(Rect(p, Size{}), [&](const BoardNode& n) {
+            const std::optional<Rect> body = inset(n.frame, 2);
+            return body && body->contains(p) && !excluded.contains(n.id) &&
+                   !(from.kind == NodeKind::frame && survey.isDescendant(n, from)) &&
+                   !(to.kind == NodeKind::frame && survey.isDescendant(n, to));
+        });
+    }
+    return crosses;
+}
+
+// 12. Edges with an end in the scope, routed as plain as the board draws them, checked by
+//     steps 13 and 14.
+void checkEdges(const Survey& survey, const IdSet& scopeIDs, ShapeReport& report)
+{
+    for (const BoardEdge& edge : survey.board.edges) {
         if (!scopeIDs.contains(edge.from) && !scopeIDs.contains(edge.to))
             continue;
-        const BoardNode* from = lookup.node(edge.from);
-        const BoardNode* to = lookup.node(edge.to);
+        const BoardNode* from = survey.lookup.node(edge.from);
+        const BoardNode* to = survey.lookup.node(edge.to);
         if (!from || !to)
             continue;
         const auto [sa, sb] = EdgeRoute::sides(edge, from->frame, to->frame);
         const EdgeRoute route =
             EdgeRoute::route(from->frame, to->frame, edge.routeStyle(), sa, sb, 0, 0, 0, 0, std::nullopt);
-
-        // 13. A label box on the middle of the route that meets an item.
-        if (edge.label && !edge.label->isEmpty()) {
-            const Size size = edgeLabelSize(*edge.label);
-            const Point mid = route.point(0.5);
-            const Rect box(mid.x - size.width / 2, mid.y - size.height / 2, size.width, size.height);
-            if (survey.anyNear(box, [&](const BoardNode& n) {
-                    const std::optional<Rect> body = inset(n.frame, 1);
-                    return n.kind != NodeKind::frame && body && body->intersects(box);
-                }))
-                ++report.crampedEdgeLabels;
-        }
-
-        // 14. A route running through an item that is neither an end, nor around one, nor
-        //     inside an end frame.
-        QList<QUuid> excluded = lookup.ancestorIDs(*from) + lookup.ancestorIDs(*to);
-        excluded << from->id << to->id;
-        bool crosses = false;
-        for (int i = 2; i <= 18 && !crosses; ++i) {
-            const Point p = route.point(double(i) / 20);
-            crosses = survey.anyNear(Rect(p, Size{}), [&](const BoardNode& n) {
-                const std::optional<Rect> body = inset(n.frame, 2);
-                return body && body->contains(p) && !excluded.contains(n.id) &&
-                       !(from->kind == NodeKind::frame && survey.isDescendant(n, *from)) &&
-                       !(to->kind == NodeKind::frame && survey.isDescendant(n, *to));
-            });
-        }
-        report.crossingEdges += crosses;
+        report.crampedEdgeLabels += labelMeetsItem(survey, edge, route);
+        report.crossingEdges += crossesItems(survey, *from, *to, route);
     }
+}
 
-    // 15. Advice, in a fixed order.
-    QStringList& w = report.warnings;
-    for (const Outer& o : std::as_const(report.outers)) {
+// 15. Advice, in a fixed order.
+QStringList advice(const ShapeReport& report)
+{
+    QStringList w;
+    for (const ShapeReport::Outer& o : std::as_const(report.outers)) {
         const double width = o.size.width, height = o.size.height;
         if (!(width > 0 && height > 0) || o.isDeck)
             continue;
@@ -522,7 +610,7 @@ ShapeReport ShapeReport::make(const Board& board, const IdSet& touched)
         w.append(QStringLiteral("表 %1 件は、列が中身よりかなり広い。表をフレームや隣の物の幅に合わせて伸ばす必要は"
                                 "ない。中身に合う幅の方が読みやすい")
                      .arg(report.stretchedTables));
-    for (const Roomy& r : std::as_const(report.roomyFrames))
+    for (const ShapeReport::Roomy& r : std::as_const(report.roomyFrames))
         w.append(QStringLiteral("「") + r.title + QStringLiteral("」は中身の右に ") + QString::number(r.spare) +
                  QStringLiteral(" ほど空いている。空きが意図でなければ、フレームを中身に合わせる"));
     if (report.unevenFrames > 0)
@@ -530,7 +618,7 @@ ShapeReport ShapeReport::make(const Board& board, const IdSet& touched)
     if (report.overlaps > 0)
         w.append(QStringLiteral("重なりが %1 か所。意図した重なりか確認し、読めない箇所だけ位置や余白を調整する")
                      .arg(report.overlaps));
-    for (const Collision& c : std::as_const(report.collisions))
+    for (const ShapeReport::Collision& c : std::as_const(report.collisions))
         w.append(QStringLiteral("今回の「") + c.placed + QStringLiteral("」が、前からある「") + c.existing +
                  QStringLiteral("」に重なっている。上に置く意図でなければ、空いている所（例：x ") + whole(c.free.x) +
                  QStringLiteral("・y ") + whole(c.free.y) + QStringLiteral("）へ動かす"));
@@ -542,6 +630,32 @@ ShapeReport ShapeReport::make(const Board& board, const IdSet& touched)
     if (report.crampedEdgeLabels > 0)
         w.append(QStringLiteral("ラベルつきの線のうち %1 本は両端が近く、ラベルが物に重なる。両端を離すか、ラベルを外す")
                      .arg(report.crampedEdgeLabels));
+    return w;
+}
+
+} // namespace
+
+ShapeReport ShapeReport::make(const Board& board, const IdSet& touched)
+{
+    ShapeReport report;
+    if (touched.isEmpty())
+        return report;
+    const Survey survey(board);
+    const QList<const BoardNode*> outermost = outermostItems(survey.lookup, touched);
+    const IdSet scopeIDs = scopeOfOutermost(survey, outermost, touched, report);
+    const QList<const BoardNode*> scope = scopeInBoardOrder(survey, scopeIDs, report);
+    checkSiblings(survey, scope, touched, report);
+    for (const BoardNode* n : scope) {
+        report.crampedNotes += crampedNote(*n);
+        report.crampedTexts += crampedText(*n);
+        report.longLines += longLine(*n);
+        report.stretchedTables += stretchedTable(*n);
+    }
+    report.roomyFrames = findRoomyFrames(survey, scope);
+    report.unevenFrames = countUnevenFrames(survey, scope);
+    report.labelClashes = countLabelClashes(survey, scope);
+    checkEdges(survey, scopeIDs, report);
+    report.warnings = advice(report);
     return report;
 }
 
