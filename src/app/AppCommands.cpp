@@ -60,6 +60,7 @@ CommandItem item(const char* label, std::optional<KeyChord> key, Condition condi
 }
 
 // An item whose operation belongs to a part of the application still to come.
+// Seam(each command's own part): an item whose action does nothing until its operation arrives.
 CommandItem pending(const char* label, std::optional<KeyChord> key, Condition condition)
 {
     CommandItem it = item(label, std::move(key), condition, {});
@@ -380,10 +381,10 @@ bool AppCommands::enabled(CommandCondition condition, const CommandContext& c)
         return true;
     case Condition::project:
         return m != nullptr;
+    // Seam(the editor): false until editor tabs arrive (no live editor, no active tab).
     case Condition::editorReady:
     case Condition::lineHistory:
     case Condition::canSave:
-        // No editor tab exists yet, so there is no live editor and no active tab.
         return false;
     case Condition::boardSelection:
         return onBoardSurface && board && !board->selection().isEmpty();
@@ -399,8 +400,9 @@ bool AppCommands::enabled(CommandCondition condition, const CommandContext& c)
         return board && !slides(board->board()).isEmpty();
     case Condition::anyDirty:
         return m && m->hasDirtyTab();
+    // Seam(the update backend): false until an updater can check.
     case Condition::canCheckUpdates:
-        return false; // no updater yet
+        return false;
     }
     return false;
 }

@@ -64,10 +64,10 @@ void AppDelegate::applicationWillFinishLaunching()
         Appearance::setApplicationDark(requestedDark(*name).value_or(systemIsDark()));
 }
 
+// Seam(the updater and the crash-report prompt): nothing to start until they arrive.
 void AppDelegate::applicationDidFinishLaunching()
 {
-    // URLs arrive through the launch channel, wired by the application. The updater and the
-    // crash-report prompt arrive with their own parts.
+    // URLs arrive through the launch channel, wired by the application.
 }
 
 void AppDelegate::open(const QList<QUrl>& urls)

@@ -39,6 +39,7 @@ struct Step {
     QString projectName() const { return QFileInfo(QDir::cleanPath(model.project().rootURL)).fileName(); }
 };
 
+// Seam(each step's subsystem): one trace line "NAME does nothing yet" until its target arrives.
 void notYet(const Step& step)
 {
     trace(u"harness", [&] { return QStringLiteral("%1 does nothing yet").arg(step.name()); });

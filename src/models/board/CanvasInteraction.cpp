@@ -269,18 +269,20 @@ void CanvasInteraction::endEditing()
 
 // ---- what the canvas calls
 
-// The press, drag and hover machinery is filled in with the gestures; until then a release
-// only returns to rest.
+// Seam(the canvas gestures): does nothing until the press machinery arrives.
 void CanvasInteraction::mouseDown(Point, Point, int, bool, bool) {}
 
+// Seam(the canvas gestures): does nothing until the drag machinery arrives.
 void CanvasInteraction::mouseDragged(Point, Point, bool) {}
 
+// Seam(the canvas gestures): only returns to rest until the gestures arrive.
 void CanvasInteraction::mouseUp(Point, Point, bool)
 {
     setPhase(Phase::idle);
     refreshCursor();
 }
 
+// Seam(the canvas gestures): does nothing until the hover machinery arrives.
 void CanvasInteraction::hover(Point) {}
 
 void CanvasInteraction::hoverEnded()
@@ -354,7 +356,7 @@ bool CanvasInteraction::enter()
     return true;
 }
 
-// The structured modes' Tab steps come with the modes' key handling.
+// Seam(the structured modes' keys): false until the modes' Tab steps arrive.
 bool CanvasInteraction::tab() { return false; }
 
 bool CanvasInteraction::escape()
@@ -404,7 +406,7 @@ bool CanvasInteraction::escape()
     return true;
 }
 
-// Slide elements are selected by the slide editing gestures; none can be selected yet.
+// Seam(slide editing): false until the slide editing gestures select slide elements.
 bool CanvasInteraction::deleteSlideElement() { return false; }
 
 bool CanvasInteraction::pressStaysInEditor(Point boardPoint) const

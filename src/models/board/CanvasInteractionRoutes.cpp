@@ -18,7 +18,8 @@ Rect toCanvas(const CanvasViewport& viewport, const Rect& frame)
     return {origin, Size{frame.size.width * viewport.scale, frame.size.height * viewport.scale}};
 }
 
-// Routes that end at the rows of entity columns; none until entities route their own edges.
+// Routes that end at the rows of entity columns.
+// Seam(entity routes): no route until entities route their own edges.
 std::optional<EdgeRoute> entityRoute(const BoardEdge&, const NodeState&, const NodeState&, const Rect&, const Rect&)
 {
     return std::nullopt;

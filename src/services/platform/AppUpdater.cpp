@@ -5,6 +5,7 @@ namespace wexly {
 
 AppUpdater::Backend::~Backend() = default;
 
+// Seam(the update backend): never goes ahead until the backend asks the person.
 bool AppUpdater::Backend::confirmRestart(const QString&) { return false; }
 
 AppUpdater::AppUpdater() : m_backend(std::make_unique<Backend>()) {}

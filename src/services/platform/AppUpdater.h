@@ -32,6 +32,7 @@ public:
     public:
         virtual ~Backend();
         // A check the person asked for; the machinery shows its own window.
+        // Seam(the update backend): does nothing until an update server is reachable.
         virtual void checkForUpdates() {}
         // Asks before restarting to install `version`; true to go ahead.
         virtual bool confirmRestart(const QString& version);

@@ -374,10 +374,8 @@ void FrameLabelView::present()
     }
 }
 
-void FrameLabelView::toggleNotes()
-{
-    // Hiding and showing a deck's notes waits for the board model's slide operations.
-}
+// Seam(slide operations): does nothing until the board model hides and shows a deck's notes.
+void FrameLabelView::toggleNotes() {}
 
 QColor FrameLabelView::titleColor() const
 {

@@ -47,10 +47,9 @@ void GitMarksLayer::rewatch()
     changed();
 }
 
+// Seam(source control): no per-file states until the source-control model arrives.
 GitMarksLayer::Status GitMarksLayer::status(const ProjectModel& model)
 {
-    // The project model tells only whether there is a repository; per-file states come with
-    // the source-control model.
     Status out;
     out.isRepository = model.isGitRepository();
     return out;

@@ -2,9 +2,10 @@
 #pragma once
 
 // What the project window takes from views and models that arrive with later work: each
-// child view comes from make(), and each outside value from one small query. The defaults
-// give empty placeholders and the values of a project without sessions, updates, shows or
-// terminal tabs; later work subclasses this and the window asks it on refresh().
+// child view comes from make(), and each outside value from one small query. The defaults,
+// each marked as a seam, give empty placeholders and the values of a project without
+// sessions, updates, shows or terminal tabs; later work subclasses this and the window asks
+// it on refresh().
 
 #include "domain/session/SessionState.h"
 
@@ -60,32 +61,47 @@ public:
     // A new child view, owned by `parent`. `waiting`: the look of the activity edge and the
     // working dot. The palette, ghost, badge, update band, marks and settings sheet are the
     // real views for the attached model's state; the rest are empty placeholders.
+    // Seam(each view still to come): an empty placeholder widget for every piece not built yet.
     virtual QWidget* make(Piece piece, QWidget* parent, bool waiting = false);
 
     // Every AI session's state, in order.
+    // Seam(AI sessions): no sessions until the sessions model arrives.
     virtual QList<SessionState> sessionStates() const { return {}; }
     // The current AI session's state; idle without one.
+    // Seam(AI sessions): idle until the sessions model arrives.
     virtual SessionState currentSessionState() const { return SessionState::idle; }
+    // Seam(AI sessions): none until agents place items through sessions.
     virtual int unseenPlacements() const { return 0; }
     // Whether the shared updater has a version whose band was not closed.
     virtual bool updatePending() const;
+    // Seam(terminal views): no tabs until the terminal views arrive.
     virtual int terminalTabCount() const { return 0; }
     // The notice the project model leaves after it restored unsaved editor texts at load,
-    // and its dismissal; none until the editor keeps such texts.
+    // and its dismissal.
+    // Seam(the editor): no notice until the editor keeps restored texts.
     virtual std::optional<QString> restoredNotice() const { return std::nullopt; }
     // Whether the empty board's start panel shows; it keeps the update band away.
+    // Seam(the start panel): never shown until the start panel arrives.
     virtual bool startPanelShown() const { return false; }
+    // Seam(the editor): does nothing until the editor keeps restored texts.
     virtual void clearRestoredNotice() {}
 
     // A slide show from a slide or deck (none: the board's default sequence).
+    // Seam(presentation): does nothing until slide shows arrive.
     virtual void startPresentation(std::optional<QUuid>, ShowStyle) {}
+    // Seam(slides on the canvas): does nothing until slide placement arrives.
     virtual void placeFirstSlide() {}
+    // Seam(AI sessions): does nothing until the composer arrives.
     virtual void prefillComposer(const QString&) {}
     // Opens the app window "settings" or "report", optionally at a page or topic first.
+    // Seam(the application): does nothing until the application hands its windows over.
     virtual void openWindow(const QString&) {}
+    // Seam(the settings window): does nothing until its pages arrive.
     virtual void openSettingsPage(const QString&) {}
+    // Seam(the report form): does nothing until the report form arrives.
     virtual void setReportTopic(const QString&) {}
     // Opens the web site's page at `path` in the browser.
+    // Seam(the application): does nothing until the application opens its site's pages.
     virtual void openSite(const QString&) {}
 
     // The object name of a placeholder.
