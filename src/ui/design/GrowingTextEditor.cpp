@@ -6,117 +6,14 @@
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
 #include <QtGui/QFontMetricsF>
-#include <QtGui/QInputMethodEvent>
-#include <QtGui/QKeyEvent>
 #include <QtGui/QTextBlock>
 #include <QtGui/QTextDocument>
-#include <QtGui/QTextLayout>
 #include <QtWidgets/QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
 
 namespace wexly {
-
-namespace {
-
-// Space above and below the text inside the field.
-constexpr int verticalInset = 2;
-
-void run(const std::function<void()>& action)
-{
-    if (action)
-        action();
-}
-
-} // namespace
-
-ComposerTextView::ComposerTextView(QWidget* parent) : QPlainTextEdit(parent)
-{
-    setFrameShape(QFrame::NoFrame);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    setTabChangesFocus(false);
-    setUndoRedoEnabled(true);
-    document()->setDocumentMargin(0);
-    setViewportMargins(0, verticalInset, 0, verticalInset);
-    // No background of its own: the composer's panel shows through.
-    viewport()->setAutoFillBackground(false);
-    setAutoFillBackground(false);
-    setAttribute(Qt::WA_InputMethodEnabled);
-}
-
-bool ComposerTextView::hasMarkedText() const
-{
-    const QTextLayout* layout = textCursor().block().layout();
-    return layout && !layout->preeditAreaText().isEmpty();
-}
-
-QString ComposerTextView::shownText() const
-{
-    QString text = toPlainText();
-    const QTextBlock block = textCursor().block();
-    const QTextLayout* layout = block.layout();
-    if (layout && !layout->preeditAreaText().isEmpty())
-        text.insert(block.position() + layout->preeditAreaPosition(), layout->preeditAreaText());
-    return text;
-}
-
-void ComposerTextView::keyPressEvent(QKeyEvent* event)
-{
-    const bool returnKey = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    // While composing, Return confirms and Escape ends the composition; both belong to the
-    // input method, which reports what it does through its own events. A key that reaches us
-    // anyway must neither submit nor break the line under the candidate.
-    if (hasMarkedText()) {
-        if (returnKey || event->key() == Qt::Key_Escape)
-            event->accept();
-        else
-            QPlainTextEdit::keyPressEvent(event);
-        return;
-    }
-    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        // Shift before Option before Command: Shift-Command-Return breaks the line.
-        if (modifiers & (Qt::ShiftModifier | Qt::AltModifier))
-            textCursor().insertText(QStringLiteral("\n"));
-        else if (modifiers & Qt::ControlModifier)
-            run(commandSubmit);
-        else
-            run(submit);
-        event->accept();
-        return;
-    case Qt::Key_Escape:
-        run(cancel);
-        event->accept();
-        return;
-    default:
-        QPlainTextEdit::keyPressEvent(event);
-        return;
-    }
-}
-
-void ComposerTextView::inputMethodEvent(QInputMethodEvent* event)
-{
-    QPlainTextEdit::inputMethodEvent(event);
-    run(changed);
-}
-
-void ComposerTextView::focusInEvent(QFocusEvent* event)
-{
-    QPlainTextEdit::focusInEvent(event);
-    run(focusChanged);
-}
-
-void ComposerTextView::focusOutEvent(QFocusEvent* event)
-{
-    QPlainTextEdit::focusOutEvent(event);
-    run(focusChanged);
-}
 
 GrowingTextEditor::GrowingTextEditor(const QString& placeholder, int minLines, int maxLines, double fontSize,
                                      QWidget* parent)
@@ -177,8 +74,8 @@ double GrowingTextEditor::lineHeight() const { return std::ceil(QFontMetricsF(m_
 
 double GrowingTextEditor::editorHeight() const
 {
-    const double minimum = lineHeight() * m_minLines + 2 * verticalInset;
-    const double maximum = lineHeight() * m_maxLines + 2 * verticalInset;
+    const double minimum = lineHeight() * m_minLines + 2 * ComposerTextView::verticalInset;
+    const double maximum = lineHeight() * m_maxLines + 2 * ComposerTextView::verticalInset;
     return std::min(maximum, std::max(m_measured, minimum));
 }
 
@@ -273,7 +170,7 @@ void GrowingTextEditor::measure()
     double used = 0;
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
         used += layout->blockBoundingRect(block).height();
-    const double measured = std::ceil(std::max(lineHeight(), used)) + 2 * verticalInset;
+    const double measured = std::ceil(std::max(lineHeight(), used)) + 2 * ComposerTextView::verticalInset;
     if (measured == m_measured)
         return;
     m_measured = measured;

@@ -7,36 +7,13 @@
 // Escape, and never submits while an input method is composing. Its text and focus are kept
 // in step with the owner in both directions.
 
-#include <QtWidgets/QPlainTextEdit>
+#include "ui/design/ComposerTextView.h"
+
 #include <QtWidgets/QWidget>
 
 #include <functional>
 
 namespace wexly {
-
-// The editor inside: handles the keys and reports changes of its text and focus.
-class ComposerTextView : public QPlainTextEdit {
-    Q_OBJECT
-public:
-    explicit ComposerTextView(QWidget* parent = nullptr);
-
-    std::function<void()> changed;
-    std::function<void()> focusChanged;
-    std::function<void()> submit;
-    std::function<void()> commandSubmit;
-    std::function<void()> cancel;
-
-    // Whether an input method is composing (uncommitted text is shown).
-    bool hasMarkedText() const;
-    // The text as shown, composition included.
-    QString shownText() const;
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    void inputMethodEvent(QInputMethodEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
-};
 
 class GrowingTextEditor : public QWidget {
     Q_OBJECT

@@ -86,39 +86,4 @@ private:
     std::optional<QRect> m_reported;
 };
 
-// The lazily drawn list: only the rows in view are painted.
-class PaletteList : public QWidget {
-    Q_OBJECT
-public:
-    explicit PaletteList(CommandPaletteView& view, QWidget* parent = nullptr);
-
-    static constexpr int rowHeight = 32;
-    // Recomputes the places of headers and rows for the shown list.
-    void relayout();
-    int contentHeight() const { return m_contentHeight; }
-    int scrollOffset() const { return m_offset; }
-    void setScrollOffset(int offset);
-    // The row rectangle of an entry in the list's content coordinates.
-    QRect rowRect(int index) const;
-    // Header tops in content coordinates with their top padding, for tests.
-    QList<std::pair<int, int>> headers() const;
-    int indexAt(QPoint point) const;
-    // The least scroll that shows the row.
-    void scrollTo(int index);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void wheelEvent(QWheelEvent* event) override;
-
-private:
-    CommandPaletteView& m_view;
-    QList<int> m_rowTops;
-    QList<std::pair<int, int>> m_headers; // top, padding
-    int m_contentHeight = 0;
-    int m_offset = 0;
-    int m_hovered = -1;
-};
-
 } // namespace wexly

@@ -7,7 +7,7 @@
 #include "ui/design/HoverName.h"
 #include "ui/design/Theme.h"
 #include "ui/platform/Haptics.h"
-#include "ui/project/FloatingPanel.h"
+#include "ui/project/ShellFrame.h"
 
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>

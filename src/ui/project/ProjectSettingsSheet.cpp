@@ -6,6 +6,7 @@
 #include "services/project/AgentsFile.h"
 #include "services/project/ProjectInstructionFiles.h"
 #include "ui/design/Theme.h"
+#include "ui/settings/SettingsRow.h"
 #include "ui/settings/SettingsSection.h"
 
 #include <QtCore/QFileInfo>

@@ -6,11 +6,12 @@
 #include "ui/canvas/BoardCanvasView.h"
 #include "ui/palette/CommandPaletteView.h"
 #include "ui/palette/ProjectPaletteHost.h"
-#include "ui/project/ActivityMarks.h"
+#include "ui/project/AIWorkingEdge.h"
 #include "ui/project/FileDropBadge.h"
 #include "ui/project/MorphGhost.h"
 #include "ui/project/ProjectSettingsSheet.h"
 #include "ui/project/UpdateBand.h"
+#include "ui/project/WorkingDot.h"
 
 #include <QtWidgets/QWidget>
 

@@ -13,11 +13,13 @@
 #include "ui/palette/CommandPaletteView.h"
 #include "ui/project/BottomPanel.h"
 #include "ui/project/CenterBand.h"
-#include "ui/project/ChromeControls.h"
+#include "ui/project/EdgeHotZone.h"
 #include "ui/project/FileDropBadge.h"
 #include "ui/project/FloatingPanel.h"
 #include "ui/project/LayerMotion.h"
+#include "ui/project/PanelToggle.h"
 #include "ui/project/SheetHost.h"
+#include "ui/project/ShellFrame.h"
 #include "ui/project/UpdateBand.h"
 
 #include <QtGui/QHideEvent>

@@ -11,6 +11,7 @@
 #include "services/project/ProjectLocalStore.h"
 #include "ui/UiTestSupport.h"
 #include "ui/design/GlassPanel.h"
+#include "ui/palette/PaletteList.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QPointer>

@@ -7,6 +7,7 @@
 #include "services/platform/Preferences.h"
 #include "services/project/AgentsFile.h"
 #include "services/project/ProjectLocalStore.h"
+#include "ui/settings/SettingsRow.h"
 #include "ui/settings/SettingsSection.h"
 
 #include <QtCore/QDir>

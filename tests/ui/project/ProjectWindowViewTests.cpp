@@ -11,10 +11,8 @@
 #include "ui/design/NoticeBand.h"
 #include "ui/palette/CommandPaletteView.h"
 #include "ui/platform/Haptics.h"
-#include "ui/project/ActivityMarks.h"
 #include "ui/project/BottomPanel.h"
 #include "ui/project/CenterBand.h"
-#include "ui/project/ChromeControls.h"
 #include "ui/project/FileDropBadge.h"
 #include "ui/project/FloatingPanel.h"
 #include "ui/project/MorphGhost.h"
@@ -23,6 +21,14 @@
 #include "ui/project/UpdateBand.h"
 
 #include "ui/design/AccessibleHidden.h"
+#include "ui/project/AIWorkingEdge.h"
+#include "ui/project/EdgeHotZone.h"
+#include "ui/project/HelpButton.h"
+#include "ui/project/LocationButton.h"
+#include "ui/project/PanelToggle.h"
+#include "ui/project/PresentButton.h"
+#include "ui/project/SurfaceToggle.h"
+#include "ui/project/WorkingDot.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QPointer>

@@ -5,10 +5,11 @@
 #include "services/platform/AppUpdater.h"
 #include "ui/design/GlassPanel.h"
 #include "ui/design/NoticeBand.h"
-#include "ui/project/ActivityMarks.h"
+#include "ui/project/AIWorkingEdge.h"
 #include "ui/project/FileDropBadge.h"
 #include "ui/project/MorphGhost.h"
 #include "ui/project/UpdateBand.h"
+#include "ui/project/WorkingDot.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/project/ActivityMarks.h"
+#include "ui/project/AIWorkingEdge.h"
 
-#include "services/localization/UIText.h"
-#include "services/platform/Clock.h"
 #include "ui/design/Theme.h"
 
 #include <QtGui/QLinearGradient>
@@ -12,25 +10,6 @@
 #include <cmath>
 
 namespace wexly {
-
-MarkAnimation::MarkAnimation(QWidget* owner) : m_owner(owner) {}
-MarkAnimation::~MarkAnimation() = default;
-
-void MarkAnimation::setWorking(bool working)
-{
-    if (!working || m_startMs)
-        return;
-    m_startMs = Clock::shared().monotonicMs();
-    m_frames = Clock::shared().makeTimer(16, Clock::TimerKind::repeating, [owner = m_owner] { owner->update(); });
-    m_frames->start();
-}
-
-std::optional<double> MarkAnimation::elapsed() const
-{
-    if (!m_startMs)
-        return std::nullopt;
-    return double(Clock::shared().monotonicMs() - *m_startMs) / 1000.0;
-}
 
 AIWorkingEdge::AIWorkingEdge(bool waiting, QWidget* parent) : QWidget(parent), m_waiting(waiting), m_animation(this)
 {
@@ -89,44 +68,6 @@ void AIWorkingEdge::paintEvent(QPaintEvent*)
     gradient.setColorAt(0.5, fill);
     gradient.setColorAt(1, clear);
     painter.fillPath(capsule, gradient);
-}
-
-WorkingDot::WorkingDot(bool waiting, QWidget* parent) : QWidget(parent), m_waiting(waiting), m_animation(this)
-{
-    setFixedSize(6, 6);
-    setWaiting(waiting);
-}
-
-void WorkingDot::setWaiting(bool waiting)
-{
-    m_waiting = waiting;
-    m_animation.setWorking(!waiting);
-    setAccessibleName(UIText::l(waiting ? QStringLiteral("AI が確認を待っている") : QStringLiteral("AI が働いている")));
-    update();
-}
-
-double WorkingDot::breath() const
-{
-    const std::optional<double> t = m_animation.elapsed();
-    if (!t)
-        return 0;
-    const double cycle = std::fmod(*t, 2 * halfBreath);
-    const double x = cycle <= halfBreath ? cycle / halfBreath : 2 - cycle / halfBreath;
-    return (1 - std::cos(M_PI * x)) / 2;
-}
-
-double WorkingDot::scale() const { return m_waiting ? 1 : 0.6 + 0.4 * breath(); }
-double WorkingDot::opacity() const { return m_waiting ? 1 : 0.5 + 0.5 * breath(); }
-
-void WorkingDot::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setOpacity(opacity());
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(Theme::resolve(m_waiting ? Theme::waiting() : Theme::aiFill(), this));
-    const double d = diameter * scale();
-    painter.drawEllipse(QRectF(3 - d / 2, 3 - d / 2, d, d));
 }
 
 } // namespace wexly

@@ -1,0 +1,41 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// The centre band's switch between the board and the editor surface.
+
+#include "models/project/WindowState.h"
+#include "ui/design/Transition.h"
+
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QWidget>
+
+namespace wexly {
+
+class ProjectModel;
+class ProjectWindowParts;
+
+class SurfaceToggle : public QWidget {
+public:
+    explicit SurfaceToggle(ProjectModel& model, ProjectWindowParts& parts, QWidget* parent = nullptr);
+    void refresh();
+    QAbstractButton* segment(Surface surface) const;
+    // The board segment's badge; 0 shows none.
+    int boardBadge() const { return m_badge; }
+    // Where the selection capsule stands now: it slides between the segments.
+    QRectF selectionFrame() const;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    class Segment;
+    ProjectModel& m_model;
+    ProjectWindowParts& m_parts;
+    Segment* m_board;
+    Segment* m_editor;
+    int m_badge = 0;
+    // 0 under the board segment, 1 under the editor segment.
+    Transition m_selection{0, [this] { update(); }};
+};
+
+} // namespace wexly
