@@ -77,7 +77,7 @@ void CanvasInput::attachBoard()
         return;
     QObject* context = m_boardContext.get();
     connect(board, &BoardModel::viewportChanged, context, [this] { settleRenderScale(); });
-    connect(board, &BoardModel::focusRequestChanged, context, [this, board] {
+    connect(board, &BoardModel::focusRequestChanged, context, [board] {
         if (!board->focusRequest().isEmpty())
             board->select(board->focusRequest());
     });

@@ -19,7 +19,7 @@
 
 namespace wexly {
 
-class Board;
+struct Board;
 class BoardModel;
 
 class EchoLayer final : public CanvasLayer {
