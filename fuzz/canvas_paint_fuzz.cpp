@@ -5,6 +5,7 @@
 #include "domain/board/BoardFile.h"
 #include "domain/content/TextMeasurer.h"
 #include "models/board/BoardModel.h"
+#include "models/project/ProjectBoards.h"
 #include "models/project/ProjectModel.h"
 #include "models/settings/AppSettings.h"
 #include "services/platform/Preferences.h"
@@ -68,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Large boards make each input slow without reaching new code.
     if (!read || read.value().nodes.size() > 400 || read.value().edges.size() > 800)
         return 0;
-    BoardModel& board = *stage->model->boardModel();
+    BoardModel& board = *stage->model->boards().boardModel();
     board.select(QList<QUuid>{});
     board.setBoard(read.value());
     board.rebuildStates();

@@ -15,6 +15,7 @@
 #include "models/board/BoardModelMoves.h"
 #include "models/board/BoardModelPlacement.h"
 #include "models/board/NodeState.h"
+#include "models/project/ProjectBoards.h"
 #include "models/project/ProjectModel.h"
 #include "models/settings/AppSettings.h"
 #include "services/platform/Preferences.h"
@@ -71,7 +72,7 @@ public:
         ProjectLocalStore::setRootOverride(std::nullopt);
     }
 
-    BoardModel& board() const { return *m_model->boardModel(); }
+    BoardModel& board() const { return *m_model->boards().boardModel(); }
     BoardCanvasView& view() const { return *m_view; }
     const QList<QUuid>& ids() const { return m_ids; }
     QImage& image() { return m_image; }

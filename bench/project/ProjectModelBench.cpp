@@ -6,6 +6,7 @@
 #include "domain/board/BoardCommand.h"
 #include "domain/board/BoardFile.h"
 #include "models/board/BoardModel.h"
+#include "models/project/ProjectBoards.h"
 #include "models/project/ProjectModel.h"
 #include "models/settings/AppSettings.h"
 #include "services/platform/FakeClock.h"
@@ -78,8 +79,8 @@ struct Bed {
     void open()
     {
         model = std::make_unique<ProjectModel>(project, *settings);
-        model->load();
-        while (model->loadState() == ProjectModel::LoadState::loading) {
+        model->boards().load();
+        while (model->boards().loadState() == ProjectBoards::LoadState::loading) {
             model->store().waitForPosted();
             QCoreApplication::processEvents();
         }
@@ -100,7 +101,7 @@ void recordChange(benchmark::State& state, int count, int nodes)
 {
     Bed bed(count, nodes);
     bed.open();
-    BoardModel* shown = bed.model->boardModel();
+    BoardModel* shown = bed.model->boards().boardModel();
     Board board = shown->board();
     qint64 round = 0;
     for (auto _ : state) {
@@ -132,7 +133,7 @@ void BM_WholeSaveOfOneChange(benchmark::State& state)
 {
     Bed bed(1, int(state.range(0)));
     bed.open();
-    BoardModel* shown = bed.model->boardModel();
+    BoardModel* shown = bed.model->boards().boardModel();
     Board board = shown->board();
     qint64 round = 0;
     for (auto _ : state) {
@@ -140,7 +141,7 @@ void BM_WholeSaveOfOneChange(benchmark::State& state)
         board = changed(board, ++round);
         state.ResumeTiming();
         shown->onChange()(board);
-        bed.clock.advance(ProjectModel::saveDelayMs);
+        bed.clock.advance(ProjectBoards::saveDelayMs);
         bed.settle();
     }
 }
@@ -150,7 +151,7 @@ void BM_WholeSaveOfOneEdit(benchmark::State& state)
 {
     Bed bed(1, int(state.range(0)));
     bed.open();
-    BoardModel* shown = bed.model->boardModel();
+    BoardModel* shown = bed.model->boards().boardModel();
     qint64 round = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -160,7 +161,7 @@ void BM_WholeSaveOfOneEdit(benchmark::State& state)
         // Moving an existing node is never refused.
         (void)shown->apply({BoardCommand::update(node.id, std::nullopt, frame)}, Author::human(QStringLiteral("人")));
         state.ResumeTiming();
-        bed.clock.advance(ProjectModel::saveDelayMs);
+        bed.clock.advance(ProjectBoards::saveDelayMs);
         bed.settle();
     }
 }
@@ -207,12 +208,12 @@ void BM_FlushTenPendingBoards(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         ++round;
-        for (const Board& b : bed.model->boards()) {
-            bed.model->switchBoard(b.id);
-            bed.model->boardModel()->onChange()(changed(bed.model->boardModel()->board(), round));
+        for (const Board& b : bed.model->boards().list()) {
+            bed.model->boards().switchBoard(b.id);
+            bed.model->boards().boardModel()->onChange()(changed(bed.model->boards().boardModel()->board(), round));
         }
         state.ResumeTiming();
-        bed.model->flushLocalState();
+        bed.model->boards().flushLocalState();
     }
 }
 

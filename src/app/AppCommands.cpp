@@ -9,7 +9,10 @@
 #include "models/board/BoardModelPlacement.h"
 #include "models/board/BoardModelRestructure.h"
 #include "models/board/BoardModelStyles.h"
+#include "models/project/EditorTabs.h"
+#include "models/project/ProjectBoards.h"
 #include "models/project/ProjectModel.h"
+#include "models/project/WindowLayout.h"
 #include "models/settings/AppSettings.h"
 #include "services/localization/UIText.h"
 #include "services/platform/NotificationCenter.h"
@@ -81,8 +84,8 @@ Action onModel(std::function<void(ProjectModel&)> work)
 Action onBoard(std::function<void(BoardModel&)> work)
 {
     return [work = std::move(work)](const CommandContext& c) {
-        if (c.model && c.model->boardModel())
-            work(*c.model->boardModel());
+        if (c.model && c.model->boards().boardModel())
+            work(*c.model->boards().boardModel());
     };
 }
 
@@ -94,7 +97,7 @@ Action onApp(std::function<void(TessaryApp&)> work)
     };
 }
 
-bool onEditor(const CommandContext& c) { return c.model && c.model->surface() == Surface::editor; }
+bool onEditor(const CommandContext& c) { return c.model && c.model->layout().surface() == Surface::editor; }
 
 Action place(NodeKind kind)
 {
@@ -168,48 +171,48 @@ QList<CommandItem> viewMenu()
 {
     return {
         item("ボード面", chord(u'1', true), Condition::always,
-             onModel([](ProjectModel& m) { m.setSurface(Surface::board); })),
+             onModel([](ProjectModel& m) { m.layout().setSurface(Surface::board); })),
         item("エディタ面", chord(u'2', true), Condition::always,
-             onModel([](ProjectModel& m) { m.setSurface(Surface::editor); })),
+             onModel([](ProjectModel& m) { m.layout().setSurface(Surface::editor); })),
         separator(),
         item("左パネル", chord(u's', true, false, false, true), Condition::always,
-             onModel([](ProjectModel& m) { m.togglePanel(PanelSide::left); })),
+             onModel([](ProjectModel& m) { m.layout().togglePanel(PanelSide::left); })),
         item("右パネル", chord(u'i', true, false, false, true), Condition::always,
-             onModel([](ProjectModel& m) { m.togglePanel(PanelSide::right); })),
+             onModel([](ProjectModel& m) { m.layout().togglePanel(PanelSide::right); })),
         item("パネルをすべて畳む", chord(u'\\', true, true), Condition::always,
-             onModel([](ProjectModel& m) { m.toggleFocusMode(); })),
+             onModel([](ProjectModel& m) { m.layout().toggleFocusMode(); })),
         pending("ターミナル", chord(u'j', true), Condition::always),
         pending("Claude Code をターミナルで開く", std::nullopt, Condition::always),
         pending("Codex をターミナルで開く", std::nullopt, Condition::always),
         separator(),
         item("探す…", chord(u'k', true), Condition::always, onModel([](ProjectModel& m) {
-                 if (m.paletteMode())
-                     m.closePalette();
+                 if (m.layout().paletteMode())
+                     m.layout().closePalette();
                  else
-                     m.openPalette(PaletteMode::all);
+                     m.layout().openPalette(PaletteMode::all);
              })),
         item("ファイル", chord(u'e', true, true), Condition::always,
-             onModel([](ProjectModel& m) { m.toggleNavigator(NavigatorMode::tree); })),
+             onModel([](ProjectModel& m) { m.layout().toggleNavigator(NavigatorMode::tree); })),
         item("プロジェクトを検索", chord(u'f', true, true), Condition::always,
-             onModel([](ProjectModel& m) { m.toggleProjectSearch(); })),
+             onModel([](ProjectModel& m) { m.layout().toggleProjectSearch(); })),
         item("ソース管理", chord(u'g', false, true, false, true), Condition::always,
-             onModel([](ProjectModel& m) { m.toggleSourceControl(); })),
+             onModel([](ProjectModel& m) { m.layout().toggleSourceControl(); })),
         pending("プロジェクトで置換", chord(u'h', true, true), Condition::always),
         separator(),
         zoomItem("拡大", "文字を大きく", chord(u'=', true), onModel([](ProjectModel& m) {
-                     if (m.surface() == Surface::editor)
+                     if (m.layout().surface() == Surface::editor)
                          m.settings().zoomEditor(1);
                      else
                          AppCommands::zoomBoard(m, 1.25);
                  })),
         zoomItem("縮小", "文字を小さく", chord(u'-', true), onModel([](ProjectModel& m) {
-                     if (m.surface() == Surface::editor)
+                     if (m.layout().surface() == Surface::editor)
                          m.settings().zoomEditor(-1);
                      else
                          AppCommands::zoomBoard(m, 0.8);
                  })),
         zoomItem("等倍", "文字の大きさを戻す", chord(u'0', true), onModel([](ProjectModel& m) {
-                     if (m.surface() == Surface::editor)
+                     if (m.layout().surface() == Surface::editor)
                          m.settings().resetEditorZoom();
                      else
                          AppCommands::resetBoardZoom(m);
@@ -223,11 +226,11 @@ QList<CommandItem> goMenu()
 {
     return {
         item("行へ移動…", chord(u'g', false, false, false, true), Condition::editorReady,
-             onModel([](ProjectModel& m) { m.openPalette(PaletteMode::goToLine); })),
+             onModel([](ProjectModel& m) { m.layout().openPalette(PaletteMode::goToLine); })),
         item("記号へ移動…", chord(u'o', true, true), Condition::editorReady,
-             onModel([](ProjectModel& m) { m.openPalette(PaletteMode::symbols); })),
+             onModel([](ProjectModel& m) { m.layout().openPalette(PaletteMode::symbols); })),
         item("プロジェクトの記号へ移動…", chord(u't', true), Condition::project,
-             onModel([](ProjectModel& m) { m.openPalette(PaletteMode::projectSymbols); })),
+             onModel([](ProjectModel& m) { m.layout().openPalette(PaletteMode::projectSymbols); })),
         separator(),
         pending("定義へ移動", chord(f12, false), Condition::editorReady),
         pending("参照を探す", chord(f12, false, true), Condition::editorReady),
@@ -238,7 +241,7 @@ QList<CommandItem> goMenu()
         pending("この行の最後の変更", std::nullopt, Condition::lineHistory),
         pending("変更を見る（HEAD との差分）", chord(u'd', true, false, true), Condition::lineHistory),
         item("問題の一覧", chord(u'm', true, true), Condition::always,
-             onModel([](ProjectModel& m) { m.toggleNavigator(NavigatorMode::problems); })),
+             onModel([](ProjectModel& m) { m.layout().toggleNavigator(NavigatorMode::problems); })),
     };
 }
 
@@ -247,7 +250,8 @@ QList<CommandItem> boardMenu()
     CommandItem pin = item("固定", chord(u'l', true, true), Condition::anySelection,
                            onBoard([](BoardModel& b) { togglePinSelection(b); }));
     pin.variableLabel = [](const CommandContext& c) {
-        const bool pinned = c.model && c.model->boardModel() && c.model->boardModel()->selectionIsPinned();
+        const BoardModel* board = c.model ? c.model->boards().boardModel() : nullptr;
+        const bool pinned = board && board->selectionIsPinned();
         return pinned ? QStringLiteral("固定を解く") : QStringLiteral("固定");
     };
     return {
@@ -266,31 +270,31 @@ QList<CommandItem> boardMenu()
         pin,
         separator(),
         item("クイックスタートを表示", std::nullopt, Condition::always, onModel([](ProjectModel& m) {
-                 m.setSurface(Surface::board);
-                 if (m.boardModel())
-                     m.boardModel()->showOrigin();
+                 m.layout().setSurface(Surface::board);
+                 if (m.boards().boardModel())
+                     m.boards().boardModel()->showOrigin();
              })),
         pending("AI に頼む…", chord(u'i', true), Condition::anySelection),
         // The catch-up launcher arrives with the tours; the surface switch is already here.
         item("キャッチアップ…", chord(u'g', true, false, true), Condition::hasNodes,
-             onModel([](ProjectModel& m) { m.setSurface(Surface::board); })),
+             onModel([](ProjectModel& m) { m.layout().setSurface(Surface::board); })),
         item("リンクをコピー", chord(u'c', true, false, true), Condition::boardSelection,
              onBoard([](BoardModel& b) { copySelectionLink(b); })),
         separator(),
         item("バージョン履歴…", std::nullopt, Condition::always, onModel([](ProjectModel& m) {
-                 m.setSurface(Surface::board);
-                 m.setHistorySheetOpen(true);
+                 m.layout().setSurface(Surface::board);
+                 m.layout().setHistorySheetOpen(true);
              })),
         // The export sheet arrives with the export views; the surface switch is already here.
         item("書き出す…", chord(u'e', true, false, true), Condition::always,
-             onModel([](ProjectModel& m) { m.setSurface(Surface::board); })),
+             onModel([](ProjectModel& m) { m.layout().setSurface(Surface::board); })),
         pending("選んだ物を書き出す…", std::nullopt, Condition::boardSelection),
         separator(),
         pending("発表する", chord(u'p', true, false, true), Condition::canPresent),
         pending("ウィンドウで発表する（画面共有用）", std::nullopt, Condition::canPresent),
         separator(),
         item("新しいボード", chord(u'n', true, false, true), Condition::always,
-             onModel([](ProjectModel& m) { m.createBoard(BoardKind::free); })),
+             onModel([](ProjectModel& m) { m.boards().createBoard(BoardKind::free); })),
     };
 }
 
@@ -317,9 +321,9 @@ QList<CommandItem> helpMenu()
 
 BoardModel* boardOnSurface(const CommandContext& c)
 {
-    if (!c.model || c.model->surface() != Surface::board)
+    if (!c.model || c.model->layout().surface() != Surface::board)
         return nullptr;
-    return c.model->boardModel();
+    return c.model->boards().boardModel();
 }
 
 QWidget* firstResponder(const CommandContext& c)
@@ -374,8 +378,8 @@ const QList<CommandMenu>& AppCommands::menus()
 bool AppCommands::enabled(CommandCondition condition, const CommandContext& c)
 {
     ProjectModel* m = c.model;
-    BoardModel* board = m ? m->boardModel() : nullptr;
-    const bool onBoardSurface = m && m->surface() == Surface::board;
+    BoardModel* board = m ? m->boards().boardModel() : nullptr;
+    const bool onBoardSurface = m && m->layout().surface() == Surface::board;
     switch (condition) {
     case Condition::always:
         return true;
@@ -399,7 +403,7 @@ bool AppCommands::enabled(CommandCondition condition, const CommandContext& c)
     case Condition::canPresent:
         return board && !slides(board->board()).isEmpty();
     case Condition::anyDirty:
-        return m && m->hasDirtyTab();
+        return m && m->tabs().hasDirtyTab();
     // Seam(the update backend): false until an updater can check.
     case Condition::canCheckUpdates:
         return false;
@@ -493,7 +497,7 @@ void AppCommands::edit(EditAction action, const CommandContext& c)
 
 void AppCommands::zoomBoard(ProjectModel& model, double factor)
 {
-    BoardModel* board = model.boardModel();
+    BoardModel* board = model.boards().boardModel();
     if (!board)
         return;
     CanvasViewport viewport = board->viewport();
@@ -503,7 +507,7 @@ void AppCommands::zoomBoard(ProjectModel& model, double factor)
 
 void AppCommands::resetBoardZoom(ProjectModel& model)
 {
-    BoardModel* board = model.boardModel();
+    BoardModel* board = model.boards().boardModel();
     if (!board)
         return;
     CanvasViewport viewport = board->viewport();

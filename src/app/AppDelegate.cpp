@@ -3,6 +3,8 @@
 
 #include "app/TessaryApp.h"
 #include "app/harness/DebugSnapshot.h"
+#include "models/project/EditorTabs.h"
+#include "models/project/ProjectBoards.h"
 #include "models/project/ProjectModel.h"
 #include "models/settings/AppAppearance.h"
 #include "services/platform/Preferences.h"
@@ -82,7 +84,7 @@ AppDelegate::TerminateReply AppDelegate::applicationShouldTerminate()
 {
     QList<ProjectModel*> unsaved;
     for (ProjectModel* model : ProjectRegistry::shared().allModels())
-        if (model->hasDirtyTab())
+        if (model->tabs().hasDirtyTab())
             unsaved.append(model);
     if (unsaved.isEmpty() || !unsavedPrompt)
         return TerminateReply::now;
@@ -93,7 +95,7 @@ void AppDelegate::applicationWillTerminate()
 {
     const QList<ProjectModel*> models = ProjectRegistry::shared().allModels();
     for (ProjectModel* model : models)
-        model->flushLocalState();
+        model->boards().flushLocalState();
     // Saves already on their way finish before the process ends.
     for (ProjectModel* model : models)
         model->store().waitForPosted();

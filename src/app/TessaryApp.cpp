@@ -8,7 +8,9 @@
 #include "app/QuitSignals.h"
 #include "app/harness/DebugSnapshot.h"
 #include "models/board/BoardModel.h"
+#include "models/project/ProjectBoards.h"
 #include "models/project/ProjectModel.h"
+#include "models/project/WindowLayout.h"
 #include "models/settings/AppSettings.h"
 #include "services/images/BoardImageCache.h"
 #include "services/localization/UIText.h"
@@ -306,12 +308,12 @@ void TessaryApp::watch(ProjectModel* model)
     if (!model)
         return;
     const auto refresh = [this] { refreshMenus(); };
-    m_watched << connect(model, &ProjectModel::surfaceChanged, this, refresh);
-    m_watched << connect(model, &ProjectModel::boardModelChanged, this, [this, model] {
+    m_watched << connect(&model->layout(), &WindowLayout::surfaceChanged, this, refresh);
+    m_watched << connect(&model->boards(), &ProjectBoards::boardModelChanged, this, [this, model] {
         watch(model);
         refreshMenus();
     });
-    if (BoardModel* board = model->boardModel()) {
+    if (BoardModel* board = model->boards().boardModel()) {
         m_watched << connect(board, &BoardModel::selectionChanged, this, refresh);
         m_watched << connect(board, &BoardModel::boardChanged, this, refresh);
     }

@@ -3,7 +3,9 @@
 #include "app/AppMenuBar.h"
 #include "app/TessaryApp.h"
 #include "models/board/BoardModelPlacement.h"
+#include "models/project/ProjectBoards.h"
 #include "models/project/ProjectModelSupport.h"
+#include "models/project/WindowLayout.h"
 #include "ui/project/ProjectWindow.h"
 #include "ui/project/ProjectWindowView.h"
 
@@ -47,7 +49,7 @@ protected:
     CommandContext on(ProjectModel& model, QWidget* window = nullptr) { return {&model, window, nullptr}; }
     QUuid addNote(ProjectModel& model)
     {
-        return *addNode(*model.boardModel(), NodeKind::note, {}, Rect(0, 0, 120, 80), false);
+        return *addNode(*model.boards().boardModel(), NodeKind::note, {}, Rect(0, 0, 120, 80), false);
     }
 };
 
@@ -57,7 +59,7 @@ protected:
 TEST_F(AppCommandsTest, ChordsAndConditionsPerSurface)
 {
     ProjectModel& model = loaded();
-    ASSERT_TRUE(model.boardModel()->board().nodes.isEmpty());
+    ASSERT_TRUE(model.boards().boardModel()->board().nodes.isEmpty());
     const CommandContext none;
 
     struct Row {
@@ -155,15 +157,15 @@ TEST_F(AppCommandsTest, ChordsAndConditionsPerSurface)
     check("without a project", none, &Row::noProject);
     check("on an empty board", on(model), &Row::emptyBoard);
     const QUuid note = addNote(model);
-    model.boardModel()->select({note});
+    model.boards().boardModel()->select({note});
     check("with a board selection", on(model), &Row::boardSelection);
-    model.setSurface(Surface::editor);
+    model.layout().setSurface(Surface::editor);
     check("on the editor with a board selection", on(model), &Row::editorSelection);
 
     // A plain frame in the selection can be unwrapped, on the board surface only.
-    model.setSurface(Surface::board);
-    const QUuid frame = *addNode(*model.boardModel(), NodeKind::frame, {}, Rect(400, 0, 300, 200), false);
-    model.boardModel()->select({frame});
+    model.layout().setSurface(Surface::board);
+    const QUuid frame = *addNode(*model.boards().boardModel(), NodeKind::frame, {}, Rect(400, 0, 300, 200), false);
+    model.boards().boardModel()->select({frame});
     EXPECT_TRUE(AppCommands::enabled(*findItem("枠を外す"), on(model)));
 }
 
@@ -199,16 +201,16 @@ TEST_F(AppCommandsTest, LabelsFollowTheSurfaceAndThePin)
     EXPECT_EQ(labels({}), QStringList({"拡大", "縮小", "等倍", "固定"}));
     EXPECT_EQ(labels(on(model)), QStringList({"拡大", "縮小", "等倍", "固定"}));
     const QUuid note = addNote(model);
-    model.boardModel()->select({note});
+    model.boards().boardModel()->select({note});
     run("固定", on(model));
-    model.setSurface(Surface::editor);
+    model.layout().setSurface(Surface::editor);
     EXPECT_EQ(labels(on(model)), QStringList({"文字を大きく", "文字を小さく", "文字の大きさを戻す", "固定を解く"}));
 }
 
 TEST_F(AppCommandsTest, BoardAndViewActions)
 {
     ProjectModel& model = loaded();
-    BoardModel& board = *model.boardModel();
+    BoardModel& board = *model.boards().boardModel();
 
     // Without a project every action does nothing, and nothing breaks.
     for (const CommandMenu& menu : AppCommands::menus())
@@ -218,9 +220,9 @@ TEST_F(AppCommandsTest, BoardAndViewActions)
                 item.action({});
 
     // A note placed from the editor surface lands on the board behind it; the surface stays.
-    model.setSurface(Surface::editor);
+    model.layout().setSurface(Surface::editor);
     run("付箋を置く", on(model));
-    EXPECT_EQ(model.surface(), Surface::editor);
+    EXPECT_EQ(model.layout().surface(), Surface::editor);
     ASSERT_EQ(board.board().nodes.size(), 1);
     EXPECT_EQ(board.board().nodes.first().kind, NodeKind::note);
 
@@ -234,7 +236,7 @@ TEST_F(AppCommandsTest, BoardAndViewActions)
     EXPECT_EQ(model.settings().editorFontSize(), 12.5);
 
     // On the board, zooming in then out returns to the same view; the centre stays put.
-    model.setSurface(Surface::board);
+    model.layout().setSurface(Surface::board);
     board.setCanvasSize(Size(1000, 800));
     const CanvasViewport before = board.viewport();
     run("拡大", on(model));
@@ -246,20 +248,20 @@ TEST_F(AppCommandsTest, BoardAndViewActions)
     EXPECT_EQ(model.settings().editorFontSize(), 12.5);
 
     run("新しいボード", on(model));
-    EXPECT_EQ(model.boards().size(), 2);
+    EXPECT_EQ(model.boards().list().size(), 2);
 
     run("エディタ面", on(model));
-    EXPECT_EQ(model.surface(), Surface::editor);
+    EXPECT_EQ(model.layout().surface(), Surface::editor);
     run("バージョン履歴…", on(model));
-    EXPECT_EQ(model.surface(), Surface::board);
-    EXPECT_TRUE(model.historySheetOpen());
+    EXPECT_EQ(model.layout().surface(), Surface::board);
+    EXPECT_TRUE(model.layout().historySheetOpen());
 }
 
 // Undo and redo: the focused text input first, else the board while it shows.
 TEST_F(AppCommandsTest, UndoRouting)
 {
     ProjectModel& model = loaded();
-    BoardModel& board = *model.boardModel();
+    BoardModel& board = *model.boards().boardModel();
     QWidget window;
     auto* layout = new QVBoxLayout(&window);
     auto* field = new QLineEdit;
@@ -298,7 +300,7 @@ TEST_F(AppCommandsTest, UndoRouting)
         QWidget* focus = c.focus == Focus::plainWidget ? plain : c.focus == Focus::terminal ? terminal : field;
         focus->setFocus();
         ASSERT_EQ(window.focusWidget(), focus) << c.name;
-        model.setSurface(c.surface);
+        model.layout().setSurface(c.surface);
 
         AppCommands::edit(AppCommands::EditAction::undo, on(model, &window));
         EXPECT_EQ(board.board().nodes.size(), c.boardUndone ? nodes - 1 : nodes) << c.name;
@@ -308,7 +310,7 @@ TEST_F(AppCommandsTest, UndoRouting)
     }
 
     // Redo takes the same way back.
-    model.setSurface(Surface::board);
+    model.layout().setSurface(Surface::board);
     plain->setFocus();
     AppCommands::edit(AppCommands::EditAction::undo, on(model, &window));
     field->setText(QString());
@@ -331,11 +333,11 @@ TEST_F(AppCommandsTest, EditKeysFromATextFieldReachTheBoard)
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     field->setFocus();
-    ASSERT_TRUE(waitFor([&] { return window->model().loadState() == ProjectModel::LoadState::loaded; }));
+    ASSERT_TRUE(waitFor([&] { return window->model().boards().loadState() == ProjectBoards::LoadState::loaded; }));
     app.refreshMenus();
     ASSERT_EQ(app.projectModel(), &window->model());
 
-    BoardModel& board = *window->model().boardModel();
+    BoardModel& board = *window->model().boards().boardModel();
     QTest::keyClick(field, Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
     ASSERT_EQ(board.board().nodes.size(), 1) << "the board menu's shortcut places a note";
     field->setFocus();
@@ -349,9 +351,9 @@ TEST_F(AppCommandsTest, EditKeysFromATextFieldReachTheBoard)
     // Labels and enablement follow the focused project as it changes.
     AppMenuBar* bar = AppMenuBar::of(window);
     EXPECT_EQ(bar->action("拡大")->text(), QStringLiteral("拡大"));
-    window->model().setSurface(Surface::editor);
+    window->model().layout().setSurface(Surface::editor);
     EXPECT_EQ(bar->action("拡大")->text(), QStringLiteral("文字を大きく"));
-    window->model().setSurface(Surface::board);
+    window->model().layout().setSurface(Surface::board);
     EXPECT_FALSE(bar->action("固定")->isEnabled());
     QTest::keyClick(field, Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
     board.select({board.board().nodes.first().id});
@@ -370,19 +372,19 @@ TEST_F(AppCommandsTest, FindTogglesThePaletteFromAnyMode)
 {
     ProjectModel& model = loaded();
     run("探す…", on(model));
-    EXPECT_EQ(model.paletteMode(), PaletteMode::all);
+    EXPECT_EQ(model.layout().paletteMode(), PaletteMode::all);
     run("探す…", on(model));
-    EXPECT_FALSE(model.paletteMode());
-    model.openPalette(PaletteMode::goToLine);
+    EXPECT_FALSE(model.layout().paletteMode());
+    model.layout().openPalette(PaletteMode::goToLine);
     run("探す…", on(model));
-    EXPECT_FALSE(model.paletteMode()) << "an open palette in another mode closes too";
+    EXPECT_FALSE(model.layout().paletteMode()) << "an open palette in another mode closes too";
 }
 
 TEST_F(AppCommandsTest, GoItemsOpenThePaletteInTheirModes)
 {
     ProjectModel& model = loaded();
     run("プロジェクトの記号へ移動…", on(model));
-    EXPECT_EQ(model.paletteMode(), PaletteMode::projectSymbols) << "on the board surface too";
+    EXPECT_EQ(model.layout().paletteMode(), PaletteMode::projectSymbols) << "on the board surface too";
 
     // The line and symbol items wait for an editor; their actions still name their modes, and
     // an open palette switches mode rather than closing.
@@ -396,9 +398,9 @@ TEST_F(AppCommandsTest, GoItemsOpenThePaletteInTheirModes)
         ASSERT_TRUE(item && item->action) << row.label;
         EXPECT_FALSE(item->pending) << row.label;
         item->action(on(model));
-        EXPECT_EQ(model.paletteMode(), row.mode) << row.label;
+        EXPECT_EQ(model.layout().paletteMode(), row.mode) << row.label;
         item->action(CommandContext{});
-        EXPECT_EQ(model.paletteMode(), row.mode) << "without a focused project nothing changes";
+        EXPECT_EQ(model.layout().paletteMode(), row.mode) << "without a focused project nothing changes";
     }
 }
 

@@ -6,7 +6,9 @@
 #include "app/LaunchChannel.h"
 #include "app/TessaryApp.h"
 #include "models/board/BoardModelPlacement.h"
+#include "models/project/ProjectBoards.h"
 #include "models/project/ProjectModelSupport.h"
+#include "models/project/WindowLayout.h"
 #include "services/images/BoardImageCache.h"
 #include "ui/design/Appearance.h"
 #include "ui/design/Environment.h"
@@ -227,7 +229,7 @@ TEST_F(TessaryAppTest, ProjectModelsGoWithTheAppWhoseSettingsTheyHold)
     TessaryApp second({"wexly"}, quiet);
     ProjectWindow* window = second.openWindow(project);
     EXPECT_EQ(&window->model().settings(), &second.settings());
-    ASSERT_TRUE(waitFor([&] { return window->model().loadState() == ProjectModel::LoadState::loaded; }));
+    ASSERT_TRUE(waitFor([&] { return window->model().boards().loadState() == ProjectBoards::LoadState::loaded; }));
 }
 
 // A later start's "show" raises a window, or opens the home window when none is open.
@@ -258,8 +260,8 @@ TEST_F(TessaryAppTest, SigtermFlushesAndExitsWithZero)
     TessaryApp app({"wexly"}, {false, true});
     ASSERT_TRUE(app.launch());
     ProjectWindow* window = app.openWindow(project);
-    ASSERT_TRUE(waitFor([&] { return window->model().loadState() == ProjectModel::LoadState::loaded; }));
-    BoardModel& board = *window->model().boardModel();
+    ASSERT_TRUE(waitFor([&] { return window->model().boards().loadState() == ProjectBoards::LoadState::loaded; }));
+    BoardModel& board = *window->model().boards().boardModel();
     const QUuid boardID = board.board().id;
     const QUuid note = *addNode(board, NodeKind::note, {}, Rect(0, 0, 100, 80), false);
 
@@ -300,7 +302,7 @@ TEST_F(TessaryAppTest, ProjectWindowLoadsOnceShownAndOffersARetry)
     app.runScriptedActions = [&](ProjectWindow&) { ++afterLoad; };
     ProjectWindow* window = app.openWindow(project);
     ProjectModel& model = window->model();
-    ASSERT_TRUE(waitFor([&] { return model.loadState() == ProjectModel::LoadState::failed; }));
+    ASSERT_TRUE(waitFor([&] { return model.boards().loadState() == ProjectBoards::LoadState::failed; }));
     ASSERT_TRUE(waitFor([&] { return afterLoad == 1; }));
     NoticeBand* band = window->failureBand();
     ASSERT_TRUE(band);
@@ -309,14 +311,14 @@ TEST_F(TessaryAppTest, ProjectWindowLoadsOnceShownAndOffersARetry)
 
     ASSERT_TRUE(manifest.remove());
     band->content().action();
-    ASSERT_TRUE(waitFor([&] { return model.loadState() == ProjectModel::LoadState::loaded; }));
+    ASSERT_TRUE(waitFor([&] { return model.boards().loadState() == ProjectBoards::LoadState::loaded; }));
     EXPECT_FALSE(window->failureBand());
     EXPECT_EQ(afterLoad, 1) << "the scripted steps run after the first load only";
-    EXPECT_EQ(model.boards().size(), 1);
-    EXPECT_EQ(model.window, window->windowHandle());
+    EXPECT_EQ(model.boards().list().size(), 1);
+    EXPECT_EQ(model.layout().window, window->windowHandle());
 
     // A failed board save shows an alert over the window and keeps it running.
-    emit model.saveFailureAlert(QStringLiteral("「x」を保存できませんでした"), QStringLiteral("why"));
+    emit model.boards().saveFailureAlert(QStringLiteral("「x」を保存できませんでした"), QStringLiteral("why"));
     auto* alert = window->findChild<QMessageBox*>(QStringLiteral("saveFailureAlert"));
     ASSERT_TRUE(alert);
     EXPECT_EQ(alert->text(), QStringLiteral("「x」を保存できませんでした"));

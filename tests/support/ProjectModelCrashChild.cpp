@@ -3,6 +3,7 @@
 // killed; the crash test kills it at random moments and opens what it left.
 
 #include "models/board/BoardModel.h"
+#include "models/project/ProjectBoards.h"
 #include "models/project/ProjectModel.h"
 #include "models/settings/AppSettings.h"
 #include "services/platform/Clock.h"
@@ -33,34 +34,36 @@ int main(int argc, char** argv)
     Preferences::setStandard(&preferences);
     AppSettings settings(preferences);
     ProjectModel model(project, settings);
-    model.load();
-    while (model.loadState() == ProjectModel::LoadState::loading) {
+    model.boards().load();
+    while (model.boards().loadState() == ProjectBoards::LoadState::loading) {
         model.store().waitForPosted();
         QCoreApplication::processEvents();
     }
-    if (model.loadState() != ProjectModel::LoadState::loaded)
+    if (model.boards().loadState() != ProjectBoards::LoadState::loaded)
         return 3;
     std::fputs("ready\n", stdout);
     std::fflush(stdout);
     const Author person = Author::human(QStringLiteral("佐藤"));
     for (quint64 step = 0;; ++step) {
         const quint32 roll = random.bounded(100);
-        const QList<Board>& boards = model.boards();
+        const QList<Board>& boards = model.boards().list();
         if (roll < 70) {
             BoardNode node;
             node.id = QUuid::createUuid();
             node.frame = Rect{Point{double(step % 2000), double(roll)}, Size{120, 96}};
             node.props.insert(QStringLiteral("text"), JSONValue(QStringLiteral("step %1").arg(step)));
             node.author = person;
-            (void)model.boardModel()->apply({BoardCommand::create(node)}, person); // only its writes matter here
+            // Only its writes matter here.
+            (void)model.boards().boardModel()->apply({BoardCommand::create(node)}, person);
         } else if (roll < 78 && boards.size() < 6) {
-            model.createBoard(roll % 2 ? BoardKind::free : BoardKind::structure);
+            model.boards().createBoard(roll % 2 ? BoardKind::free : BoardKind::structure);
         } else if (roll < 90) {
-            model.switchBoard(boards[random.bounded(int(boards.size()))].id);
+            model.boards().switchBoard(boards[random.bounded(int(boards.size()))].id);
         } else if (roll < 96 && boards.size() > 1) {
-            model.deleteBoard(boards[random.bounded(int(boards.size()))].id);
+            model.boards().deleteBoard(boards[random.bounded(int(boards.size()))].id);
         } else if (roll < 98) {
-            model.renameBoard(boards[random.bounded(int(boards.size()))].id, QStringLiteral("名前 %1").arg(step));
+            model.boards().renameBoard(boards[random.bounded(int(boards.size()))].id,
+                                       QStringLiteral("名前 %1").arg(step));
         }
         clock.advance(random.bounded(500));
         QCoreApplication::processEvents();

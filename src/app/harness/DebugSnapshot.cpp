@@ -11,7 +11,9 @@
 #include "models/board/BoardModel.h"
 #include "models/board/BoardModelPlacement.h"
 #include "models/board/CanvasInteraction.h"
+#include "models/project/ProjectBoards.h"
 #include "models/project/ProjectModel.h"
+#include "models/project/WindowLayout.h"
 #include "services/project/ProjectPaths.h"
 #include "ui/project/ProjectWindow.h"
 
@@ -125,7 +127,7 @@ void runScriptedActions(ProjectModel& model, HarnessHost& host, const QStringLis
     if (options.demoSeed)
         demoSeed(model);
     if (options.ask) {
-        model.setRightOpen(true);
+        model.layout().setRightOpen(true);
         trace(u"harness", [] { return QStringLiteral("--ask does nothing yet"); });
     }
     if (const std::optional<qint64> count = options.perfCount())
@@ -151,7 +153,7 @@ void pruneWindows(HarnessHost& host, const QString& projectName)
 
 void demoSeed(ProjectModel& model)
 {
-    BoardModel* board = model.boardModel();
+    BoardModel* board = model.boards().boardModel();
     if (!board)
         return;
     const QString texts[] = {
@@ -198,7 +200,7 @@ std::optional<QString> writeNewerBoardFile(ProjectModel& model)
         return std::nullopt;
     const ProjectStoreError error{ProjectStoreError::Kind::newerFormat, QString()};
     if (const std::optional<UnreadableBoard> row = UnreadableBoard::make(path, error))
-        model.appendUnreadableBoard(*row);
+        model.boards().appendUnreadableBoard(*row);
     return path;
 }
 

@@ -9,6 +9,7 @@
 #include "models/board/BoardModelMoves.h"
 #include "models/board/BoardModelPlacement.h"
 #include "models/board/NodeState.h"
+#include "models/project/ProjectBoards.h"
 #include "models/project/ProjectModel.h"
 #include "services/platform/Clock.h"
 #include "ui/canvas/DebugCounters.h"
@@ -263,7 +264,7 @@ void run(ProjectModel& model, qint64 count, const QStringList& arguments, std::f
     if (started)
         return;
     started = true;
-    BoardModel* board = model.boardModel();
+    BoardModel* board = model.boards().boardModel();
     if (!board)
         return;
     // A refused seed is ignored: the changes then work on whatever the board holds.

@@ -15,7 +15,10 @@
 #include "models/board/BoardModelStyles.h"
 #include "models/board/CanvasInteraction.h"
 #include "models/navigator/FileTreeModel.h"
+#include "models/project/EditorTabs.h"
+#include "models/project/ProjectBoards.h"
 #include "models/project/ProjectModel.h"
+#include "models/project/WindowLayout.h"
 #include "models/terminals/TerminalsModel.h"
 
 #include <QtCore/QDir>
@@ -35,7 +38,7 @@ struct Step {
 
     const QString& name() const { return parts.first(); }
     std::optional<QString> argument() const { return parts.size() > 1 ? std::optional(parts[1]) : std::nullopt; }
-    BoardModel* board() const { return model.boardModel(); }
+    BoardModel* board() const { return model.boards().boardModel(); }
     QString projectName() const { return QFileInfo(QDir::cleanPath(model.project().rootURL)).fileName(); }
 };
 
@@ -190,9 +193,9 @@ void terminalDock(const Step& step)
 
 void search(const Step& step)
 {
-    step.model.setNavigatorMode(NavigatorMode::search);
-    if (!step.model.leftOpen())
-        step.model.togglePanel(PanelSide::left);
+    step.model.layout().setNavigatorMode(NavigatorMode::search);
+    if (!step.model.layout().leftOpen())
+        step.model.layout().togglePanel(PanelSide::left);
     // The query, the search and its task come with the project search.
     notYet(step);
 }
@@ -233,25 +236,25 @@ const QList<Entry>& table()
     static const QList<Entry> entries = [] {
         const Action later = notYet;
         QList<Entry> list{
-            {"editor", [](const Step& s) { s.model.setSurface(Surface::editor); }},
-            {"board", [](const Step& s) { s.model.setSurface(Surface::board); }},
+            {"editor", [](const Step& s) { s.model.layout().setSurface(Surface::editor); }},
+            {"board", [](const Step& s) { s.model.layout().setSurface(Surface::board); }},
             {"openFile",
              [](const Step& s) {
                  if (const auto path = s.argument()) {
-                     s.model.openFile(*path);
+                     s.model.tabs().openFile(*path);
                      notYet(s);
                  }
              }},
             {"closePanels",
              [](const Step& s) {
-                 s.model.setLeftOpen(false);
-                 s.model.setRightOpen(false);
+                 s.model.layout().setLeftOpen(false);
+                 s.model.layout().setRightOpen(false);
              }},
-            {"closeLeft", [](const Step& s) { s.model.setLeftOpen(false); }},
+            {"closeLeft", [](const Step& s) { s.model.layout().setLeftOpen(false); }},
             {"openPanels",
              [](const Step& s) {
-                 s.model.setLeftOpen(true);
-                 s.model.setRightOpen(true);
+                 s.model.layout().setLeftOpen(true);
+                 s.model.layout().setRightOpen(true);
              }},
             {"updateProbe",
              [](const Step& s) {
@@ -261,7 +264,7 @@ const QList<Entry>& table()
              }},
             {"updateReady", later},
             {"updated", later},
-            {"closeRight", [](const Step& s) { s.model.setRightOpen(false); }},
+            {"closeRight", [](const Step& s) { s.model.layout().setRightOpen(false); }},
             {"select", selectFirst},
             {"askInline", later},
             {"placePDF", later},
@@ -315,8 +318,8 @@ const QList<Entry>& table()
             {"newFile", later},
             {"peekLeft",
              [](const Step& s) {
-                 s.model.setLeftOpen(false);
-                 s.model.setPeeking(PanelSide::left);
+                 s.model.layout().setLeftOpen(false);
+                 s.model.layout().setPeeking(PanelSide::left);
              }},
             {"renameReadme", later},
             {"dirty", later},
@@ -414,7 +417,7 @@ const QList<Entry>& table()
              [](const Step& s) {
                  for (const char* path : {"README.md", "index.html", "Sources/App/DemoApp", "Sources/Domain/MapSession",
                                           "Sources/App/Broken", "Sources/Domain/CanvasInteraction"})
-                     s.model.openFile(QString::fromUtf8(path));
+                     s.model.tabs().openFile(QString::fromUtf8(path));
                  notYet(s);
              }},
             {"clickTabs", later},

@@ -5,7 +5,9 @@
 #include "app/harness/HarnessHost.h"
 
 #include "models/board/BoardModel.h"
+#include "models/project/ProjectBoards.h"
 #include "models/project/ProjectModel.h"
+#include "models/project/WindowLayout.h"
 
 #include <algorithm>
 
@@ -99,9 +101,9 @@ QString windowsLine(HarnessHost& host)
 QString viewportLine(const ProjectModel& model)
 {
     CanvasViewport viewport;
-    if (const BoardModel* board = model.boardModel())
+    if (const BoardModel* board = model.boards().boardModel())
         viewport = board->viewport();
-    QStringList names = model.scrollExclusions.keys();
+    QStringList names = model.layout().scrollExclusions.keys();
     std::sort(names.begin(), names.end());
     return QString::asprintf("[viewport] offset=(%.0f, %.0f) scale=%.2f exclusions=", viewport.offset.width,
                              viewport.offset.height, viewport.scale)

@@ -4,7 +4,10 @@
 #include "models/board/BoardModel.h"
 #include "models/board/CanvasInteraction.h"
 #include "models/board/TourPlayer.h"
+#include "models/project/ProjectBoards.h"
 #include "models/project/ProjectModel.h"
+#include "models/project/ProjectSeams.h"
+#include "models/project/WindowLayout.h"
 #include "ui/canvas/AgentCursorsLayer.h"
 #include "ui/canvas/BoardAccessibilityLayer.h"
 #include "ui/canvas/CanvasInput.h"
@@ -75,12 +78,12 @@ BoardCanvasView::BoardCanvasView(ProjectModel& model, QWidget* parent)
     // Made in the body: setting the input up sends events, which must find no input yet.
     m_input = std::make_unique<CanvasInput>(*this);
     setObjectName(QStringLiteral("canvas"));
-    connect(&m_model, &ProjectModel::boardModelChanged, this, [this] {
+    connect(&m_model.boards(), &ProjectBoards::boardModelChanged, this, [this] {
         m_layers = {};
         watchBoard();
         refreshSlots();
     });
-    connect(&m_model, &ProjectModel::paletteModeChanged, this, &BoardCanvasView::refreshSlots);
+    connect(&m_model.layout(), &WindowLayout::paletteModeChanged, this, &BoardCanvasView::refreshSlots);
     m_watch = std::make_unique<Watch>(*this);
     watchBoard();
     refreshSlots();
@@ -139,7 +142,7 @@ StageState BoardCanvasView::stageState() const
     StageState state;
     state.off = off();
     state.voiceOverOn = QAccessible::isActive();
-    state.presenting = m_model.presentationActive();
+    state.presenting = m_model.seams().presentationActive();
     BoardModel* shown = board();
     if (!shown)
         return state;
@@ -158,7 +161,7 @@ StageState BoardCanvasView::stageState() const
     state.reviewPending = !shown->review().isEmpty();
     state.sinceLastVisitShown = shown->sinceLastVisitShown();
     state.originShown = (shown->board().nodes.isEmpty() || shown->originForced()) && !shown->originDismissed() &&
-                        !(controller && controller->isEditing()) && !m_model.paletteMode();
+                        !(controller && controller->isEditing()) && !m_model.layout().paletteMode();
     // Only worth listing when the card could be due.
     if (state.sinceLastVisitShown && !state.originShown && !state.receivedBannerShown)
         state.hasUpdatesSinceLastVisit = !shown->updatesSinceLastVisit().isEmpty();
@@ -216,7 +219,7 @@ QList<QUuid> BoardCanvasView::liveIDs() const
 
 BoardModel* BoardCanvasView::board() const
 {
-    return m_model.boardModel();
+    return m_model.boards().boardModel();
 }
 
 CanvasInteraction* BoardCanvasView::interaction() const
@@ -275,7 +278,7 @@ void BoardCanvasView::refreshSlots()
         return;
     }
     const StageState state = stageState();
-    const CanvasContext context{m_model, *shown, *this};
+    const CanvasContext context{m_model.layout(), m_model.seams(), *shown, *this};
     for (int index = 0; index < slotCount; ++index) {
         const bool present = slotPresent(Slot(index), state);
         m_present[std::size_t(index)] = present;

@@ -5,7 +5,10 @@
 #include "models/board/BoardModelDrops.h"
 #include "models/board/BoardModelRestructure.h"
 #include "models/board/NodeState.h"
+#include "models/project/ProjectBoards.h"
 #include "models/project/ProjectModel.h"
+#include "models/project/ProjectSeams.h"
+#include "models/project/WindowLayout.h"
 #include "models/terminals/TerminalsModel.h"
 #include "services/platform/Clock.h"
 #include "services/project/DroppedItem.h"
@@ -59,7 +62,7 @@ CanvasInput::CanvasInput(BoardCanvasView& view)
             m_view.setRenderScale(board->viewport().scale);
     });
 
-    connect(&m_view.model(), &ProjectModel::boardModelChanged, this, &CanvasInput::attachBoard);
+    connect(&m_view.model().boards(), &ProjectBoards::boardModelChanged, this, &CanvasInput::attachBoard);
     attachBoard();
 }
 
@@ -222,8 +225,8 @@ void CanvasInput::echoHovered()
             paths = QSet<QString>(referenced.cbegin(), referenced.cend());
         }
     }
-    if (paths != m_view.model().boardEchoPaths())
-        m_view.model().setBoardEchoPaths(paths);
+    if (paths != m_view.model().layout().boardEchoPaths())
+        m_view.model().layout().setBoardEchoPaths(paths);
 }
 
 void CanvasInput::entered(Point at)
@@ -287,7 +290,7 @@ void CanvasInput::mousePress(QMouseEvent& event, bool doubleClick)
     if (m_databasePointer)
         return;
     m_view.setFocus(Qt::MouseFocusReason);
-    m_view.model().setAskingInline(false);
+    m_view.model().layout().setAskingInline(false);
     m_target->mouseDown(at, start, clickCount, m_modifiers.shift(), m_modifiers.option());
     m_target->mouseDragged(at, start, m_modifiers.shift());
 }
@@ -341,10 +344,10 @@ bool CanvasInput::handleScroll(const ScrollWheelEvent& event)
     if (!board)
         return false;
     ProjectModel& model = m_view.model();
-    if (model.presentationActive())
+    if (model.seams().presentationActive())
         return true;
     const Point origin = board->canvasFrameInWindow().origin;
-    if (!model.canvasReceivesScroll({origin.x + event.location.x, origin.y + event.location.y}))
+    if (!model.layout().canvasReceivesScroll({origin.x + event.location.x, origin.y + event.location.y}))
         return false;
     CanvasViewport viewport = board->viewport();
     if (event.isZoom) {
@@ -362,7 +365,7 @@ bool CanvasInput::handleScroll(const ScrollWheelEvent& event)
 void CanvasInput::magnifyChanged(double magnification, Point start)
 {
     BoardModel* board = m_view.board();
-    if (!board || m_view.model().presentationActive())
+    if (!board || m_view.model().seams().presentationActive())
         return;
     if (!m_magnifyStart)
         m_magnifyStart = board->viewport().scale;
@@ -398,7 +401,7 @@ void CanvasInput::keyPress(QKeyEvent& event)
     const auto take = [&event](bool handled) { event.setAccepted(handled); };
 
     if (key == Qt::Key_Space) {
-        if (event.isAutoRepeat() || editing || model.askingInline() || textHasFocus())
+        if (event.isAutoRepeat() || editing || model.layout().askingInline() || textHasFocus())
             return;
         m_target->setSpaceDown(true);
         m_target->refreshCursor();
@@ -447,8 +450,8 @@ void CanvasInput::keyPress(QKeyEvent& event)
         return;
     }
     if (key == Qt::Key_Escape) {
-        if (model.askingInline()) {
-            model.setAskingInline(false);
+        if (model.layout().askingInline()) {
+            model.layout().setAskingInline(false);
             take(true);
             return;
         }
@@ -466,7 +469,7 @@ void CanvasInput::keyPress(QKeyEvent& event)
     const bool shiftC = mods == Qt::ShiftModifier && text.compare(QLatin1String("c"), Qt::CaseInsensitive) == 0;
     if (!bare && !shiftC)
         return;
-    if (editing || model.askingInline())
+    if (editing || model.layout().askingInline())
         return;
     take(m_target->keyDown(shiftC ? QStringLiteral("C") : text));
 }
@@ -476,7 +479,7 @@ void CanvasInput::keyRelease(QKeyEvent& event)
     event.ignore();
     if (!isTrackedKey(event.key()) || event.isAutoRepeat() || !m_view.board())
         return;
-    if (m_target->isEditing() || m_view.model().askingInline() || textHasFocus())
+    if (m_target->isEditing() || m_view.model().layout().askingInline() || textHasFocus())
         return;
     m_target->setSpaceDown(false);
     m_target->refreshCursor();
@@ -612,7 +615,7 @@ double BoardCanvasView::toolbarX(double width) const
     const BoardModel* shown = board();
     const EdgeInsets insets = shown ? shown->contentInsets() : EdgeInsets{};
     const bool centerInVisible =
-        m_model.terminalShown() && m_model.terminals().placement() != TerminalsModel::Dock::bottom;
+        m_model.layout().terminalShown() && m_model.terminals().placement() != TerminalsModel::Dock::bottom;
     return CanvasInput::toolsBarCenterX(width, m_toolbarWidth, insets.leading, insets.trailing, centerInVisible);
 }
 

@@ -14,12 +14,15 @@ namespace wexly {
 
 class BoardCanvasView;
 class BoardModel;
-class ProjectModel;
+class ProjectSeams;
+class WindowLayout;
 
-// What every layer is given: the project model, the shown board's model and the canvas.
-// All three outlive the layer (the stage remakes its layers when the shown board changes).
+// What every layer is given: the window's layout and the project's seams, the shown board's
+// model and the canvas. All outlive the layer (the stage remakes its layers when the shown
+// board changes).
 struct CanvasContext {
-    ProjectModel& model;
+    WindowLayout& layout;
+    ProjectSeams& seams;
     BoardModel& board;
     BoardCanvasView& view;
 };

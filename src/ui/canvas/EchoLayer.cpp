@@ -4,6 +4,7 @@
 #include "domain/board/Board.h"
 #include "models/board/BoardModel.h"
 #include "models/board/NodeState.h"
+#include "models/project/WindowLayout.h"
 #include "services/localization/UIText.h"
 #include "ui/canvas/BoardCanvasView.h"
 #include "ui/canvas/MarksSupport.h"
@@ -71,17 +72,17 @@ void paintChip(QPainter& painter, const EchoLayer::Compass& compass, double pres
 EchoLayer::EchoLayer(const CanvasContext& context)
     : CanvasLayer(context), m_presence(0, [this] { changed(); }), m_watch(this, [this] { changed(); })
 {
-    ProjectModel& model = m_context.model;
+    WindowLayout& layout = m_context.layout;
     BoardModel& board = m_context.board;
-    connect(&model, &ProjectModel::echoChanged, this, [this] { echoChanged(); });
+    connect(&layout, &WindowLayout::echoChanged, this, [this] { echoChanged(); });
     connect(&board, &BoardModel::boardChanged, this, [this] { rewatch(); });
     connect(&board, &BoardModel::statesChanged, this, [this] { rewatch(); });
     const auto repaint = [this] { changed(); };
     connect(&board, &BoardModel::viewportChanged, this, repaint);
     connect(&board, &BoardModel::canvasSizeChanged, this, repaint);
     connect(&board, &BoardModel::contentInsetsChanged, this, repaint);
-    if (model.echo()) {
-        m_shown = model.echo();
+    if (layout.echo()) {
+        m_shown = layout.echo();
         m_presence.jumpTo(1);
     }
     rewatch();
@@ -91,7 +92,7 @@ EchoLayer::~EchoLayer() = default;
 
 void EchoLayer::echoChanged()
 {
-    const std::optional<ProjectModel::Echo>& echo = m_context.model.echo();
+    const std::optional<WindowLayout::Echo>& echo = m_context.layout.echo();
     if (echo) {
         m_shown = echo;
         m_presence.animateTo(1, fade);
@@ -107,7 +108,7 @@ void EchoLayer::rewatch()
     changed();
 }
 
-QList<QUuid> EchoLayer::matched(const std::optional<ProjectModel::Echo>& echo, const Board& board)
+QList<QUuid> EchoLayer::matched(const std::optional<WindowLayout::Echo>& echo, const Board& board)
 {
     QList<QUuid> out;
     if (!echo)
@@ -197,7 +198,7 @@ EchoLayer::Geometry EchoLayer::geometry(const BoardModel& board, const QList<QUu
 void EchoLayer::paint(QPainter& painter)
 {
     const double presence = m_presence.value();
-    if (presence <= 0 && !m_context.model.echo()) {
+    if (presence <= 0 && !m_context.layout.echo()) {
         m_shown.reset();
         return;
     }

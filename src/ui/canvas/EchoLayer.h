@@ -5,7 +5,7 @@
 // matching nodes in view is dimmed, each gets an outlined window, and a compass chip on the
 // edge of the visible area points to the nearest match outside it.
 
-#include "models/project/ProjectModel.h"
+#include "models/project/WindowLayout.h"
 #include "ui/canvas/CanvasLayer.h"
 #include "ui/canvas/MarksSupport.h"
 #include "ui/design/Transition.h"
@@ -31,7 +31,7 @@ public:
 
     // The ids the echo matches on this board, in order: named nodes that exist, or the nodes
     // referring to exactly the path.
-    static QList<QUuid> matched(const std::optional<ProjectModel::Echo>& echo, const Board& board);
+    static QList<QUuid> matched(const std::optional<WindowLayout::Echo>& echo, const Board& board);
 
     struct Compass {
         QPointF centre;
@@ -54,7 +54,7 @@ private:
     void echoChanged();
     void rewatch();
 
-    std::optional<ProjectModel::Echo> m_shown; // kept while the echo fades out
+    std::optional<WindowLayout::Echo> m_shown; // kept while the echo fades out
     Transition m_presence;
     StateWatch m_watch;
 };

@@ -63,8 +63,8 @@ FileChip::Look capsule(const QString& symbol, const ThemeColor& color)
 
 } // namespace
 
-FrameLabelView::FrameLabelView(NodeState& state, ProjectModel& model, BoardModel& board, BoardCanvasView& view)
-    : m_state(&state), m_id(state.id()), m_model(model), m_board(board), m_view(view),
+FrameLabelView::FrameLabelView(NodeState& state, BoardModel& board, BoardCanvasView& view)
+    : m_state(&state), m_id(state.id()), m_board(board), m_view(view),
       m_lit(0, [this] { m_view.update(); })
 {
 }

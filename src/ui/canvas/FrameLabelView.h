@@ -27,7 +27,6 @@ namespace wexly {
 class BoardCanvasView;
 class BoardModel;
 class NodeState;
-class ProjectModel;
 struct BoardNode;
 
 class FrameLabelView final : public QObject {
@@ -39,7 +38,7 @@ public:
         int count = 0;
     };
 
-    FrameLabelView(NodeState& state, ProjectModel& model, BoardModel& board, BoardCanvasView& view);
+    FrameLabelView(NodeState& state, BoardModel& board, BoardCanvasView& view);
     ~FrameLabelView() override;
 
     const QUuid& id() const { return m_id; }
@@ -96,7 +95,6 @@ private:
     // The state goes with its node; the tab goes at the layer's next update.
     QPointer<NodeState> m_state;
     const QUuid m_id;
-    ProjectModel& m_model;
     BoardModel& m_board;
     BoardCanvasView& m_view;
 

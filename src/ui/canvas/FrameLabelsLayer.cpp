@@ -161,7 +161,7 @@ void FrameLabelsLayer::sync()
                 view = std::move(old.value());
                 m_tabs.erase(old);
             } else {
-                view = std::make_shared<FrameLabelView>(*state, m_context.model, board, m_context.view);
+                view = std::make_shared<FrameLabelView>(*state, board, m_context.view);
                 if (editing) {
                     const auto kept = m_keptDrafts.find(id);
                     if (kept != m_keptDrafts.end()) {

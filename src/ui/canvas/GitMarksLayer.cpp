@@ -4,7 +4,7 @@
 #include "domain/board/Board.h"
 #include "models/board/BoardModel.h"
 #include "models/board/NodeState.h"
-#include "models/project/ProjectModel.h"
+#include "models/project/ProjectSeams.h"
 #include "ui/canvas/BoardCanvasView.h"
 #include "ui/design/Appearance.h"
 #include "ui/design/Theme.h"
@@ -37,7 +37,7 @@ GitMarksLayer::~GitMarksLayer() = default;
 void GitMarksLayer::rewatch()
 {
     // Without changes to show, no card needs watching.
-    const Status now = status(m_context.model);
+    const Status now = status(m_context.seams);
     QList<QUuid> cards;
     for (const BoardNode& node : m_context.board.board().nodes) {
         if (now.isRepository && !now.files.isEmpty() && node.kind == NodeKind::fileCard)
@@ -48,10 +48,10 @@ void GitMarksLayer::rewatch()
 }
 
 // Seam(source control): no per-file states until the source-control model arrives.
-GitMarksLayer::Status GitMarksLayer::status(const ProjectModel& model)
+GitMarksLayer::Status GitMarksLayer::status(const ProjectSeams& seams)
 {
     Status out;
-    out.isRepository = model.isGitRepository();
+    out.isRepository = seams.isGitRepository();
     return out;
 }
 
@@ -111,7 +111,7 @@ void GitMarksLayer::paintBadge(QPainter& painter, const Badge& badge, bool dark)
 
 void GitMarksLayer::paint(QPainter& painter)
 {
-    const Status now = status(m_context.model);
+    const Status now = status(m_context.seams);
     if (!now.isRepository || now.files.isEmpty())
         return;
     const bool dark = Appearance::isDark(&m_context.view);

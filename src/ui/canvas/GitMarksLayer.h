@@ -40,8 +40,8 @@ public:
 
     void paint(QPainter& painter) override;
 
-    // The status the project model holds now.
-    static Status status(const ProjectModel& model);
+    // The status the project holds now.
+    static Status status(const ProjectSeams& seams);
     // The badges of the board's file cards, in board order.
     static QList<Badge> badges(const Status& status, const BoardModel& board);
     static QString letter(GitFileState state);

@@ -3,7 +3,7 @@
 
 #include "models/board/BoardModel.h"
 #include "models/board/CanvasViewport.h"
-#include "models/project/ProjectModel.h"
+#include "models/project/ProjectSeams.h"
 #include "ui/canvas/BoardCanvasView.h"
 #include "ui/canvas/GridTileCache.h"
 #include "ui/design/Appearance.h"
@@ -28,7 +28,7 @@ GridLayer::~GridLayer() = default;
 
 GridLayer::Look GridLayer::look() const
 {
-    if (m_context.model.presentationActive())
+    if (m_context.seams.presentationActive())
         return Look::black;
     if (m_context.board.exporting() || PerfFlags::off().contains(QStringLiteral("grid")))
         return Look::flat;

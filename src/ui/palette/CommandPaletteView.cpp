@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/palette/CommandPaletteView.h"
 
-#include "models/project/ProjectModel.h"
+#include "models/project/WindowLayout.h"
 #include "services/localization/UIText.h"
 #include "services/platform/Clock.h"
 #include "ui/design/GlassPanel.h"
@@ -33,8 +33,8 @@ void tint(QWidget* widget, const ThemeColor& color)
 
 } // namespace
 
-CommandPaletteView::CommandPaletteView(ProjectModel& model, PaletteHost& host, PaletteMode mode, QWidget* parent)
-    : QWidget(parent), m_model(model), m_host(host), m_mode(mode), m_palette(host)
+CommandPaletteView::CommandPaletteView(WindowLayout& layout, PaletteHost& host, PaletteMode mode, QWidget* parent)
+    : QWidget(parent), m_layout(layout), m_host(host), m_mode(mode), m_palette(host)
 {
     if (parent)
         setGeometry(parent->rect());
@@ -78,9 +78,9 @@ CommandPaletteView::CommandPaletteView(ProjectModel& model, PaletteHost& host, P
     m_panel->setParent(this);
 
     connect(m_field, &QLineEdit::textChanged, this, &CommandPaletteView::queryChanged);
-    connect(&model, &ProjectModel::paletteModeChanged, this, [this] {
-        if (m_model.paletteMode())
-            setMode(*m_model.paletteMode());
+    connect(&layout, &WindowLayout::paletteModeChanged, this, [this] {
+        if (m_layout.paletteMode())
+            setMode(*m_layout.paletteMode());
     });
     m_field->setPlaceholderText(placeholder());
     refresh();
@@ -157,11 +157,11 @@ void CommandPaletteView::runRow(int index)
 {
     // The action may close the palette and so delete this view: keep what is needed.
     const std::function<void()> action = m_items.at(index).run;
-    const QPointer<ProjectModel> model(&m_model);
+    const QPointer<WindowLayout> layout(&m_layout);
     if (action)
         action();
-    if (model)
-        model->closePalette();
+    if (layout)
+        layout->closePalette();
 }
 
 void CommandPaletteView::fetchSymbols()
@@ -233,7 +233,8 @@ void CommandPaletteView::reportFrame()
     if (m_reported == frame)
         return;
     m_reported = frame;
-    m_model.scrollExclusions.insert(QStringLiteral("palette"), Rect(frame.x(), frame.y(), frame.width(), frame.height()));
+    m_layout.scrollExclusions.insert(QStringLiteral("palette"),
+                                     Rect(frame.x(), frame.y(), frame.width(), frame.height()));
 }
 
 bool CommandPaletteView::eventFilter(QObject* watched, QEvent* event)
@@ -254,7 +255,7 @@ bool CommandPaletteView::eventFilter(QObject* watched, QEvent* event)
             run();
             return true;
         case Qt::Key_Escape:
-            m_model.closePalette();
+            m_layout.closePalette();
             return true;
         default:
             break;
@@ -276,7 +277,7 @@ void CommandPaletteView::mousePressEvent(QMouseEvent* event)
         event->accept();
         return;
     }
-    m_model.closePalette();
+    m_layout.closePalette();
 }
 
 void CommandPaletteView::resizeEvent(QResizeEvent* event)

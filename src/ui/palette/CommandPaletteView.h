@@ -4,7 +4,7 @@
 // The command palette on screen: a dimming layer over the window content with a 620-wide
 // panel at the top centre holding the query field and the list. Arrows move the highlight,
 // Return or a click runs an entry and closes, Escape or a click on the dimmed area closes.
-// The state lives as long as the view; the model's paletteMode says which list shows.
+// The state lives as long as the view; the layout's paletteMode says which list shows.
 
 #include "ui/palette/CommandPalette.h"
 
@@ -20,7 +20,7 @@ namespace wexly {
 class GlassPanel;
 class PaletteHost;
 class PaletteList;
-class ProjectModel;
+class WindowLayout;
 class Timer;
 
 class CommandPaletteView : public QWidget {
@@ -32,7 +32,7 @@ public:
     static constexpr int searchDelayMs = 150;
 
     // `parent` is the window content ("shell"); the view fills it.
-    CommandPaletteView(ProjectModel& model, PaletteHost& host, PaletteMode mode, QWidget* parent = nullptr);
+    CommandPaletteView(WindowLayout& layout, PaletteHost& host, PaletteMode mode, QWidget* parent = nullptr);
     ~CommandPaletteView() override;
 
     PaletteMode mode() const { return m_mode; }
@@ -69,7 +69,7 @@ private:
     void layoutPanel();
     void reportFrame();
 
-    ProjectModel& m_model;
+    WindowLayout& m_layout;
     PaletteHost& m_host;
     PaletteMode m_mode;
     CommandPalette m_palette;

@@ -2,7 +2,10 @@
 #include "ui/palette/ProjectPaletteHost.h"
 
 #include "models/board/BoardModel.h"
+#include "models/project/EditorTabs.h"
+#include "models/project/ProjectBoards.h"
 #include "models/project/ProjectModel.h"
+#include "models/project/WindowLayout.h"
 
 #include <algorithm>
 #include <limits>
@@ -21,82 +24,82 @@ std::optional<int> narrowed(std::optional<qint64> value)
 
 ProjectPaletteHost::ProjectPaletteHost(ProjectModel& model) : m_model(&model) {}
 
-QList<Board> ProjectPaletteHost::boards() const { return m_model ? m_model->boards() : QList<Board>(); }
+QList<Board> ProjectPaletteHost::boards() const { return m_model ? m_model->boards().list() : QList<Board>(); }
 
 std::optional<QUuid> ProjectPaletteHost::currentBoardID() const
 {
-    if (!m_model || !m_model->boardModel())
+    if (!m_model || !m_model->boards().boardModel())
         return std::nullopt;
-    return m_model->boardModel()->board().id;
+    return m_model->boards().boardModel()->board().id;
 }
 
 qsizetype ProjectPaletteHost::selectionCount() const
 {
-    return m_model && m_model->boardModel() ? m_model->boardModel()->selection().size() : 0;
+    return m_model && m_model->boards().boardModel() ? m_model->boards().boardModel()->selection().size() : 0;
 }
 
-Surface ProjectPaletteHost::surface() const { return m_model ? m_model->surface() : Surface::board; }
-PanelLayout ProjectPaletteHost::layout() const { return m_model ? m_model->layout() : PanelLayout(); }
+Surface ProjectPaletteHost::surface() const { return m_model ? m_model->layout().surface() : Surface::board; }
+PanelLayout ProjectPaletteHost::layout() const { return m_model ? m_model->layout().current() : PanelLayout(); }
 Project ProjectPaletteHost::project() const { return m_model ? m_model->project() : Project(); }
 std::optional<QString> ProjectPaletteHost::activeTabPath() const
 {
-    return m_model ? m_model->activeTabPath() : std::nullopt;
+    return m_model ? m_model->tabs().activeTabPath() : std::nullopt;
 }
 
 void ProjectPaletteHost::togglePanel(PanelSide side)
 {
     if (m_model)
-        m_model->togglePanel(side);
+        m_model->layout().togglePanel(side);
 }
 
 void ProjectPaletteHost::toggleFocusMode()
 {
     if (m_model)
-        m_model->toggleFocusMode();
+        m_model->layout().toggleFocusMode();
 }
 
 void ProjectPaletteHost::switchBoard(const QUuid& boardID)
 {
     if (m_model)
-        m_model->switchBoard(boardID);
+        m_model->boards().switchBoard(boardID);
 }
 
 void ProjectPaletteHost::openFile(const QString& path, std::optional<qint64> line, std::optional<qint64> column,
                                   std::optional<qint64> length)
 {
     if (m_model)
-        m_model->openFile(path, narrowed(line), narrowed(column), narrowed(length));
+        m_model->tabs().openFile(path, narrowed(line), narrowed(column), narrowed(length));
 }
 
 void ProjectPaletteHost::createBoard(BoardKind kind)
 {
     if (m_model)
-        m_model->createBoard(kind);
+        m_model->boards().createBoard(kind);
 }
 
 void ProjectPaletteHost::setSurface(Surface surface)
 {
     if (m_model)
-        m_model->setSurface(surface);
+        m_model->layout().setSurface(surface);
 }
 
 void ProjectPaletteHost::openPalette(PaletteMode mode)
 {
     if (m_model)
-        m_model->openPalette(mode);
+        m_model->layout().openPalette(mode);
 }
 
 // The board operations act only on the board the list was built for.
 void ProjectPaletteHost::showOrigin(const QUuid& boardID)
 {
     if (currentBoardID() == boardID)
-        m_model->boardModel()->showOrigin();
+        m_model->boards().boardModel()->showOrigin();
 }
 
 void ProjectPaletteHost::fitAll(const QUuid& boardID)
 {
     if (currentBoardID() == boardID)
-        m_model->boardModel()->fitAll();
+        m_model->boards().boardModel()->fitAll();
 }
 
 } // namespace wexly

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/project/BottomPanel.h"
 
-#include "models/project/ProjectModel.h"
+#include "models/project/WindowLayout.h"
 #include "models/terminals/TerminalsModel.h"
 #include "ui/design/GlassPanel.h"
 #include "ui/design/HoverName.h"
@@ -81,13 +81,12 @@ private:
     std::optional<QPointF> m_pressAt;
 };
 
-BottomPanel::BottomPanel(ProjectModel& model, QWidget* content, QWidget* parent)
-    : QWidget(parent), m_model(model), m_alive(&model), m_content(content)
+BottomPanel::BottomPanel(TerminalsModel& terminals, WindowLayout& layout, QWidget* content, QWidget* parent)
+    : QWidget(parent), m_terminals(terminals), m_layout(layout), m_alive(&layout), m_content(content)
 {
     setObjectName(QStringLiteral("bottomPanel"));
     m_content->setParent(this);
     m_handle = new Handle(*this);
-    TerminalsModel& terminals = model.terminals();
     connect(&terminals, &TerminalsModel::isOpenChanged, this, [this] { openChanged(); });
     connect(&terminals, &TerminalsModel::placementChanged, this, [this] { relayout(); });
 }
@@ -97,7 +96,7 @@ QWidget* BottomPanel::handle() const { return m_handle; }
 BottomPanel::~BottomPanel()
 {
     if (m_alive && !m_retired)
-        m_model.scrollExclusions.remove(exclusion);
+        m_layout.scrollExclusions.remove(exclusion);
 }
 
 void BottomPanel::retire()
@@ -105,13 +104,13 @@ void BottomPanel::retire()
     if (m_retired)
         return;
     if (m_alive)
-        m_model.scrollExclusions.remove(exclusion);
+        m_layout.scrollExclusions.remove(exclusion);
     m_retired = true;
 }
 
 void BottomPanel::relayout()
 {
-    const TerminalsModel& terminals = m_model.terminals();
+    const TerminalsModel& terminals = m_terminals;
     const QRect card = rect().adjusted(margin, margin, -margin, -margin);
     m_content->setGeometry(card);
     switch (terminals.placement()) {
@@ -139,25 +138,25 @@ void BottomPanel::report()
     Rect frame = shellFrame(this);
     m_panelRect = Rect{frame.origin.x + margin, frame.origin.y + margin, std::max(0.0, frame.size.width - 2 * margin),
                        std::max(0.0, frame.size.height - 2 * margin)};
-    if (m_model.terminals().isOpen())
-        m_model.scrollExclusions.insert(exclusion, *m_panelRect);
+    if (m_terminals.isOpen())
+        m_layout.scrollExclusions.insert(exclusion, *m_panelRect);
     else
-        m_model.scrollExclusions.remove(exclusion);
+        m_layout.scrollExclusions.remove(exclusion);
 }
 
 void BottomPanel::openChanged()
 {
     if (m_retired)
         return;
-    if (m_model.terminals().isOpen() && m_panelRect)
-        m_model.scrollExclusions.insert(exclusion, *m_panelRect);
+    if (m_terminals.isOpen() && m_panelRect)
+        m_layout.scrollExclusions.insert(exclusion, *m_panelRect);
     else
-        m_model.scrollExclusions.remove(exclusion);
+        m_layout.scrollExclusions.remove(exclusion);
 }
 
 void BottomPanel::dragTo(QPointF translation)
 {
-    TerminalsModel& terminals = m_model.terminals();
+    TerminalsModel& terminals = m_terminals;
     const TerminalsModel::Dock placement = terminals.placement();
     const bool bottom = placement == TerminalsModel::Dock::bottom;
     const double total = bottom ? terminals.workSize().height : terminals.workSize().width;
@@ -183,7 +182,7 @@ void BottomPanel::endDrag()
     m_handle->update();
 }
 
-void BottomPanel::restoreHalf() { m_model.terminals().setFraction(0.5); }
+void BottomPanel::restoreHalf() { m_terminals.setFraction(0.5); }
 
 void BottomPanel::paintEvent(QPaintEvent*)
 {

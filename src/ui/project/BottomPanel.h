@@ -15,12 +15,13 @@
 
 namespace wexly {
 
-class ProjectModel;
+class TerminalsModel;
+class WindowLayout;
 
 class BottomPanel : public QWidget {
 public:
     static constexpr int margin = 8;
-    BottomPanel(ProjectModel& model, QWidget* content, QWidget* parent = nullptr);
+    BottomPanel(TerminalsModel& terminals, WindowLayout& layout, QWidget* content, QWidget* parent = nullptr);
     ~BottomPanel() override;
 
     QWidget* content() const { return m_content; }
@@ -47,8 +48,9 @@ private:
     class Handle;
     void report();
     void openChanged();
-    ProjectModel& m_model;
-    QPointer<ProjectModel> m_alive; // the window may outlive its model at shutdown
+    TerminalsModel& m_terminals;
+    WindowLayout& m_layout;
+    QPointer<WindowLayout> m_alive; // the window may outlive its model at shutdown
     bool m_retired = false;
     QWidget* m_content;
     Handle* m_handle;

@@ -2,6 +2,7 @@
 #include "ui/project/CenterBand.h"
 
 #include "models/project/ProjectModel.h"
+#include "models/project/WindowLayout.h"
 #include "ui/project/HelpCapsule.h"
 #include "ui/project/LocationButton.h"
 #include "ui/project/PresentButton.h"
@@ -31,7 +32,7 @@ CenterBand::CenterBand(ProjectModel& model, ProjectWindowParts& parts, QWidget* 
 void CenterBand::refresh()
 {
     // The board's own controls exist only on the board surface.
-    const bool board = m_model.surface() == Surface::board;
+    const bool board = m_model.layout().surface() == Surface::board;
     if (board && !m_present) {
         m_tour = m_parts.make(ProjectWindowParts::Piece::tourButton, this);
         m_comments = m_parts.make(ProjectWindowParts::Piece::commentsTray, this);
@@ -45,7 +46,7 @@ void CenterBand::refresh()
         m_tour = m_comments = nullptr;
         m_present = nullptr;
     }
-    m_location->setShowsProject(!m_model.leftOpen());
+    m_location->setShowsProject(!m_model.layout().leftOpen());
     m_location->refresh();
     m_toggle->refresh();
     if (m_present)
@@ -57,10 +58,10 @@ void CenterBand::place(double windowWidth)
 {
     m_windowWidth = windowWidth;
     const WindowGeometry::Inputs in = WindowGeometry::inputs(
-        {windowWidth, 0}, m_model.layout(), m_model.terminalShown(), m_model.terminals());
+        {windowWidth, 0}, m_model.layout().current(), m_model.layout().terminalShown(), m_model.terminals());
     const WindowGeometry::CenterBandExtent extent =
-        WindowGeometry::centerBand(windowWidth, m_model.layout(), WindowGeometry::terminalLeadingInset(in),
-                                   WindowGeometry::terminalSideInset(in), m_model.isFullScreen());
+        WindowGeometry::centerBand(windowWidth, m_model.layout().current(), WindowGeometry::terminalLeadingInset(in),
+                                   WindowGeometry::terminalSideInset(in), m_model.layout().isFullScreen());
     m_available = extent.available;
     m_compact = extent.compact;
     if (m_present)

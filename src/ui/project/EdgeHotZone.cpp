@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/project/EdgeHotZone.h"
 
-#include "models/project/ProjectModel.h"
+#include "models/project/WindowLayout.h"
 #include "ui/design/HoverName.h"
 #include "ui/design/Theme.h"
 
@@ -10,8 +10,8 @@
 
 namespace wexly {
 
-EdgeHotZone::EdgeHotZone(PanelSide side, ProjectModel& model, QWidget* parent)
-    : QWidget(parent), m_side(side), m_model(model)
+EdgeHotZone::EdgeHotZone(PanelSide side, WindowLayout& layout, QWidget* parent)
+    : QWidget(parent), m_side(side), m_layout(layout)
 {
     setObjectName(side == PanelSide::left ? QStringLiteral("leftHotZone") : QStringLiteral("rightHotZone"));
     setFixedWidth(width);
@@ -44,11 +44,11 @@ void EdgeHotZone::enterEvent(QEnterEvent*)
 {
     m_hovered = true;
     m_hover.animateTo(1, Motion::hover());
-    ProjectModel* model = &m_model;
+    WindowLayout* layout = &m_layout;
     const PanelSide side = m_side;
-    m_checks.after(peekStartMs, [this, model, side] {
-        if (m_hovered && !model->peeking())
-            model->setPeeking(side);
+    m_checks.after(peekStartMs, [this, layout, side] {
+        if (m_hovered && !layout->peeking())
+            layout->setPeeking(side);
     });
 }
 
@@ -61,7 +61,7 @@ void EdgeHotZone::leaveEvent(QEvent*)
 void EdgeHotZone::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        m_model.togglePanel(m_side);
+        m_layout.togglePanel(m_side);
 }
 
 } // namespace wexly

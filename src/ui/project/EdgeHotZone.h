@@ -11,13 +11,13 @@
 
 namespace wexly {
 
-class ProjectModel;
+class WindowLayout;
 
 class EdgeHotZone : public QWidget {
 public:
     static constexpr int width = 14;
     static constexpr int peekStartMs = 140;
-    EdgeHotZone(PanelSide side, ProjectModel& model, QWidget* parent = nullptr);
+    EdgeHotZone(PanelSide side, WindowLayout& layout, QWidget* parent = nullptr);
 
     bool isHovered() const { return m_hovered; }
     // The pill against the window edge, in this widget's coordinates.
@@ -31,7 +31,7 @@ protected:
 
 private:
     PanelSide m_side;
-    ProjectModel& m_model;
+    WindowLayout& m_layout;
     bool m_hovered = false;
     Transition m_hover{0, [this] { update(); }};
     DelayedChecks m_checks;

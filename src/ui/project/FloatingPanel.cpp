@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/project/FloatingPanel.h"
 
-#include "models/project/ProjectModel.h"
+#include "models/project/WindowLayout.h"
 #include "ui/design/GlassPanel.h"
 #include "ui/design/Theme.h"
 #include "ui/project/ShellFrame.h"
@@ -13,19 +13,19 @@
 
 namespace wexly {
 
-FloatingPanel::FloatingPanel(PanelSide side, ProjectModel& model, QWidget* content, QWidget* parent)
-    : QWidget(parent), m_side(side), m_model(model), m_alive(&model), m_content(content)
+FloatingPanel::FloatingPanel(PanelSide side, WindowLayout& layout, QWidget* content, QWidget* parent)
+    : QWidget(parent), m_side(side), m_layout(layout), m_alive(&layout), m_content(content)
 {
     setObjectName(side == PanelSide::left ? QStringLiteral("leftPanel") : QStringLiteral("rightPanel"));
     setMouseTracking(true);
     m_content->setParent(this);
-    m_handle = new ResizeHandle(side, model, this);
+    m_handle = new ResizeHandle(side, layout, this);
 }
 
 FloatingPanel::~FloatingPanel()
 {
     if (m_alive && !m_retired)
-        m_model.scrollExclusions.remove(exclusionName());
+        m_layout.scrollExclusions.remove(exclusionName());
 }
 
 void FloatingPanel::retire()
@@ -33,7 +33,7 @@ void FloatingPanel::retire()
     if (m_retired)
         return;
     if (m_alive)
-        m_model.scrollExclusions.remove(exclusionName());
+        m_layout.scrollExclusions.remove(exclusionName());
     m_retired = true;
 }
 
@@ -44,8 +44,8 @@ QString FloatingPanel::exclusionName() const
 
 bool FloatingPanel::isPeek() const
 {
-    const bool open = m_side == PanelSide::left ? m_model.leftOpen() : m_model.rightOpen();
-    return m_model.peeking() == m_side && !open;
+    const bool open = m_side == PanelSide::left ? m_layout.leftOpen() : m_layout.rightOpen();
+    return m_layout.peeking() == m_side && !open;
 }
 
 void FloatingPanel::reportFrame()
@@ -55,7 +55,7 @@ void FloatingPanel::reportFrame()
     Rect frame = shellFrame(this);
     frame = {frame.origin.x + margin, frame.origin.y + margin, std::max(0.0, frame.size.width - 2 * margin),
              std::max(0.0, frame.size.height - 2 * margin)};
-    m_model.scrollExclusions.insert(exclusionName(), frame);
+    m_layout.scrollExclusions.insert(exclusionName(), frame);
 }
 
 void FloatingPanel::paintEvent(QPaintEvent*)
@@ -81,20 +81,20 @@ void FloatingPanel::resizeEvent(QResizeEvent*)
 
 void FloatingPanel::moveEvent(QMoveEvent*) { reportFrame(); }
 
-void FloatingPanel::enterEvent(QEnterEvent*) { m_model.setPanelHovered(m_side, true); }
+void FloatingPanel::enterEvent(QEnterEvent*) { m_layout.setPanelHovered(m_side, true); }
 
-void FloatingPanel::mouseMoveEvent(QMouseEvent*) { m_model.setPanelHovered(m_side, true); }
+void FloatingPanel::mouseMoveEvent(QMouseEvent*) { m_layout.setPanelHovered(m_side, true); }
 
 void FloatingPanel::leaveEvent(QEvent*)
 {
-    m_model.setPanelHovered(m_side, false);
+    m_layout.setPanelHovered(m_side, false);
     if (!isPeek())
         return;
-    ProjectModel* model = &m_model;
+    WindowLayout* layout = &m_layout;
     const PanelSide side = m_side;
-    m_checks.after(peekEndMs, [model, side] {
-        if (model->peeking() == side && !model->hoveredPanels().contains(side))
-            model->setPeeking(std::nullopt);
+    m_checks.after(peekEndMs, [layout, side] {
+        if (layout->peeking() == side && !layout->hoveredPanels().contains(side))
+            layout->setPeeking(std::nullopt);
     });
 }
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// The side panels' card. Which panel is open, peeking or hovered lives in the project model.
+// The side panels' card. Which panel is open, peeking or hovered lives in the window's layout.
 
 #include "models/project/WindowState.h"
 #include "ui/project/DelayedChecks.h"
@@ -12,13 +12,13 @@
 
 namespace wexly {
 
-class ProjectModel;
+class WindowLayout;
 
 class FloatingPanel : public QWidget {
 public:
     static constexpr int margin = 8;
     static constexpr int peekEndMs = 260;
-    FloatingPanel(PanelSide side, ProjectModel& model, QWidget* content, QWidget* parent = nullptr);
+    FloatingPanel(PanelSide side, WindowLayout& layout, QWidget* content, QWidget* parent = nullptr);
     ~FloatingPanel() override;
 
     PanelSide side() const { return m_side; }
@@ -42,8 +42,8 @@ protected:
 private:
     QString exclusionName() const;
     PanelSide m_side;
-    ProjectModel& m_model;
-    QPointer<ProjectModel> m_alive; // the window may outlive its model at shutdown
+    WindowLayout& m_layout;
+    QPointer<WindowLayout> m_alive; // the window may outlive its model at shutdown
     QWidget* m_content;
     ResizeHandle* m_handle;
     DelayedChecks m_checks;

@@ -2,7 +2,9 @@
 #include "ui/project/LocationButton.h"
 
 #include "models/board/BoardModel.h"
+#include "models/project/ProjectBoards.h"
 #include "models/project/ProjectModel.h"
+#include "models/project/WindowLayout.h"
 #include "ui/design/HoverName.h"
 #include "ui/design/Theme.h"
 #include "ui/platform/SymbolIcon.h"
@@ -47,13 +49,14 @@ LocationButton::LocationButton(ProjectModel& model, ProjectWindowParts& parts, Q
     setObjectName(QStringLiteral("locationButton"));
     setFixedHeight(28);
     HoverName::install(this, QStringLiteral("ボード・ファイル・コマンドを探す（⌘K）"), HoverName::Edge::top);
-    connect(this, &QAbstractButton::clicked, this, [this] { m_model.openPalette(PaletteMode::all); });
+    connect(this, &QAbstractButton::clicked, this, [this] { m_model.layout().openPalette(PaletteMode::all); });
     refresh();
 }
 
 QString LocationButton::boardName() const
 {
-    return m_model.boardModel() ? m_model.boardModel()->board().name : ProjectModel::placeholderName();
+    const BoardModel* board = m_model.boards().boardModel();
+    return board ? board->board().name : ProjectBoards::placeholderName();
 }
 
 QString LocationButton::projectName() const { return ProjectWindow::projectName(m_model.project().rootURL); }
@@ -151,7 +154,8 @@ void LocationButton::paintEvent(QPaintEvent*)
         painter.setBrush(fill);
         painter.drawRoundedRect(QRectF(rect()), 14, 14);
     }
-    const BoardKind kind = m_model.boardModel() ? m_model.boardModel()->board().kind : BoardKind::free;
+    const BoardModel* board = m_model.boards().boardModel();
+    const BoardKind kind = board ? board->board().kind : BoardKind::free;
     double x = padding;
     const double icon = iconWidth();
     SymbolIcon::paint(painter, QRectF(x, (height() - icon) / 2, icon, icon),

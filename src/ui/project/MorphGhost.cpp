@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/project/MorphGhost.h"
 
+#include "models/project/WindowLayout.h"
 #include "services/platform/Clock.h"
 #include "ui/design/Theme.h"
 
@@ -10,7 +11,7 @@
 
 namespace wexly {
 
-MorphGhost::MorphGhost(ProjectModel::Morph morph, std::function<void()> onDone, QWidget* parent)
+MorphGhost::MorphGhost(WindowLayout::Morph morph, std::function<void()> onDone, QWidget* parent)
     : QWidget(parent), m_morph(morph), m_onDone(std::move(onDone)), m_progress(0, [this] { update(); })
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -26,11 +27,11 @@ MorphGhost::MorphGhost(ProjectModel::Morph morph, std::function<void()> onDone, 
 
 MorphGhost::~MorphGhost() = default;
 
-std::function<void()> MorphGhost::clearing(ProjectModel& model, const QUuid& id)
+std::function<void()> MorphGhost::clearing(WindowLayout& layout, const QUuid& id)
 {
-    return [model = QPointer<ProjectModel>(&model), id] {
-        if (model && model->morph() && model->morph()->id == id)
-            model->setMorph(std::nullopt);
+    return [layout = QPointer<WindowLayout>(&layout), id] {
+        if (layout && layout->morph() && layout->morph()->id == id)
+            layout->setMorph(std::nullopt);
     };
 }
 

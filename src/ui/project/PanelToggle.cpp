@@ -2,6 +2,7 @@
 #include "ui/project/PanelToggle.h"
 
 #include "models/project/ProjectModel.h"
+#include "models/project/WindowLayout.h"
 #include "services/localization/UIText.h"
 #include "ui/design/HoverName.h"
 #include "ui/design/Theme.h"
@@ -16,13 +17,16 @@ PanelToggle::PanelToggle(PanelSide side, ProjectModel& model, ProjectWindowParts
     : SymbolButton(QString(), 28, 13, parent), m_side(side), m_model(model), m_parts(parts)
 {
     setObjectName(side == PanelSide::left ? QStringLiteral("leftToggle") : QStringLiteral("rightToggle"));
-    connect(this, &QAbstractButton::clicked, this, [this] { m_model.togglePanel(m_side); });
+    connect(this, &QAbstractButton::clicked, this, [this] { m_model.layout().togglePanel(m_side); });
     refresh();
 }
 
-bool PanelToggle::isOpen() const { return m_side == PanelSide::left ? m_model.leftOpen() : m_model.rightOpen(); }
+bool PanelToggle::isOpen() const
+{
+    return m_side == PanelSide::left ? m_model.layout().leftOpen() : m_model.layout().rightOpen();
+}
 
-bool PanelToggle::isPeek() const { return m_model.peeking() == m_side && !isOpen(); }
+bool PanelToggle::isPeek() const { return m_model.layout().peeking() == m_side && !isOpen(); }
 
 bool PanelToggle::showsUpdate() const
 {

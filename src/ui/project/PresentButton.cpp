@@ -4,7 +4,9 @@
 #include "domain/content/FrameLabel.h"
 #include "domain/slides/BoardSlides.h"
 #include "models/board/BoardModel.h"
+#include "models/project/ProjectBoards.h"
 #include "models/project/ProjectModel.h"
+#include "models/project/WindowLayout.h"
 #include "services/localization/UIText.h"
 #include "ui/design/HoverName.h"
 #include "ui/design/Theme.h"
@@ -40,7 +42,7 @@ void PresentButton::setCompact(bool compact)
 void PresentButton::refresh()
 {
     m_deckCount = 0;
-    if (const BoardModel* boardModel = m_model.boardModel()) {
+    if (const BoardModel* boardModel = m_model.boards().boardModel()) {
         const Board& board = boardModel->board();
         for (const BoardNode& deck : decks(board))
             m_deckCount += slides(board, deck.id).isEmpty() ? 0 : 1;
@@ -88,7 +90,7 @@ void PresentButton::clicked()
 {
     refresh();
     if (m_deckCount == 1) {
-        m_parts.startPresentation(m_model.selectedSlideID(), ProjectWindowParts::ShowStyle::fullScreen);
+        m_parts.startPresentation(m_model.boards().selectedSlideID(), ProjectWindowParts::ShowStyle::fullScreen);
         return;
     }
     QMenu* menu = buildMenu(this);
@@ -100,7 +102,7 @@ QMenu* PresentButton::buildMenu(QWidget* parent)
 {
     auto* menu = new QMenu(parent);
     menu->setObjectName(QStringLiteral("presentMenu"));
-    const BoardModel* boardModel = m_model.boardModel();
+    const BoardModel* boardModel = m_model.boards().boardModel();
     QList<BoardNode> withSlides;
     if (boardModel)
         for (const BoardNode& deck : decks(boardModel->board()))
@@ -113,13 +115,13 @@ QMenu* PresentButton::buildMenu(QWidget* parent)
         ProjectModel* model = &m_model;
         menu->addAction(UIText::l(QStringLiteral("AI に資料を頼む")), menu, [parts, model] {
             parts->prefillComposer(UIText::l(QStringLiteral("このボードの内容で、発表用の資料（スライド）を作って。")));
-            if (!model->rightOpen())
-                model->togglePanel(PanelSide::right);
+            if (!model->layout().rightOpen())
+                model->layout().togglePanel(PanelSide::right);
         });
         return menu;
     }
     const Board& board = boardModel->board();
-    const std::optional<QUuid> selected = m_model.selectedSlideID();
+    const std::optional<QUuid> selected = m_model.boards().selectedSlideID();
     if (selected) {
         const BoardNode* node = board.node(*selected);
         if (node && isSlide(*node)) {

@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/project/ProjectSettingsSheet.h"
 
+#include "models/project/EditorTabs.h"
+#include "models/project/ProjectBoards.h"
 #include "models/project/ProjectModel.h"
+#include "models/project/SessionRecords.h"
+#include "models/project/WindowLayout.h"
 #include "services/localization/UIText.h"
 #include "services/project/AgentsFile.h"
 #include "services/project/ProjectInstructionFiles.h"
@@ -85,14 +89,15 @@ ProjectSettingsSheet::ProjectSettingsSheet(ProjectModel& model, QWidget* parent)
         auto* toggle = new QCheckBox(this);
         toggle->setAccessibleName(UIText::l(label));
         const PermissionCategory c = category;
-        connect(toggle, &QCheckBox::clicked, this, [this, c](bool on) { m_model.setAlwaysAllowed(c, on); });
+        connect(toggle, &QCheckBox::clicked, this,
+                [this, c](bool on) { m_model.sessionRecords().setAlwaysAllowed(c, on); });
         m_toggles.insert(category, toggle);
         allowed->addRow(new SettingsRow(label, std::nullopt, std::nullopt, toggle));
     }
     column->addWidget(allowed);
 
-    connect(&model, &ProjectModel::manifestChanged, this, &ProjectSettingsSheet::refresh);
-    connect(&model, &ProjectModel::alwaysAllowedChanged, this, &ProjectSettingsSheet::refresh);
+    connect(&model.boards(), &ProjectBoards::manifestChanged, this, &ProjectSettingsSheet::refresh);
+    connect(&model.sessionRecords(), &SessionRecords::alwaysAllowedChanged, this, &ProjectSettingsSheet::refresh);
     m_hasAgentsFile = ProjectInstructionFiles::exists(model.project().rootURL);
     refresh();
 }
@@ -102,9 +107,9 @@ void ProjectSettingsSheet::refresh()
     m_agents->setText(UIText::l(m_hasAgentsFile ? QStringLiteral("開く") : QStringLiteral("作成")));
     m_agentsRow->setDetail(m_hasAgentsFile ? std::nullopt
                                            : std::optional<QString>(QStringLiteral("プロジェクトにまだありません")));
-    m_legacyRow->setVisible(!m_model.manifest().instructions.isEmpty());
+    m_legacyRow->setVisible(!m_model.boards().manifest().instructions.isEmpty());
     for (auto it = m_toggles.cbegin(); it != m_toggles.cend(); ++it) {
-        const bool on = m_model.alwaysAllowed().contains(it.key());
+        const bool on = m_model.sessionRecords().alwaysAllowed().contains(it.key());
         if (it.value()->isChecked() != on)
             it.value()->setChecked(on);
     }
@@ -134,7 +139,7 @@ void ProjectSettingsSheet::paintEvent(QPaintEvent*)
 
 void ProjectSettingsSheet::dismiss()
 {
-    m_model.setProjectSettingsOpen(false);
+    m_model.layout().setProjectSettingsOpen(false);
     emit dismissed();
 }
 
@@ -144,25 +149,25 @@ void ProjectSettingsSheet::openOrCreate()
     // A link out of the project or a non-file under the name is neither written nor opened.
     const std::optional<AgentsFile::Target> target = AgentsFile::resolve(root);
     if (target && !target->exists) {
-        const QString instructions = m_model.manifest().instructions;
+        const QString instructions = m_model.boards().manifest().instructions;
         if (AgentsFile::create(*target, AgentsFile::createdText(projectName(m_model), instructions))
             && !instructions.trimmed().isEmpty())
-            m_model.updateInstructions(QString());
+            m_model.boards().updateInstructions(QString());
     }
     dismiss();
     if (target)
-        m_model.openFile(QStringLiteral("AGENTS.md"));
+        m_model.tabs().openFile(QStringLiteral("AGENTS.md"));
 }
 
 void ProjectSettingsSheet::migrate()
 {
-    const QString instructions = m_model.manifest().instructions;
+    const QString instructions = m_model.boards().manifest().instructions;
     if (instructions.trimmed().isEmpty())
         return;
     const std::optional<AgentsFile::Target> target = AgentsFile::resolve(m_model.project().rootURL);
     if (!target || !AgentsFile::extend(*target, projectName(m_model), instructions))
         return;
-    m_model.updateInstructions(QString());
+    m_model.boards().updateInstructions(QString());
     m_hasAgentsFile = true;
     refresh();
 }

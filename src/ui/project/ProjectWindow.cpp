@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/project/ProjectWindow.h"
 
+#include "models/project/EditorTabs.h"
+#include "models/project/ProjectBoards.h"
 #include "models/project/ProjectModel.h"
+#include "models/project/WindowLayout.h"
 #include "services/localization/UIText.h"
 #include "ui/design/NoticeBand.h"
 #include "ui/project/ProjectWindowView.h"
@@ -28,10 +31,11 @@ ProjectWindow::ProjectWindow(ProjectModel& model, std::shared_ptr<ProjectWindowP
     setCentralWidget(m_boardArea);
 
     m_chrome = new WindowChrome(this);
-    m_chrome->onWindow = [this](QWidget* window) { m_model.window = window->windowHandle(); };
-    m_chrome->onFullScreenChange = [this](bool fullScreen) { m_model.setIsFullScreen(fullScreen); };
+    m_chrome->onWindow = [this](QWidget* window) { m_model.layout().window = window->windowHandle(); };
+    m_chrome->onFullScreenChange = [this](bool fullScreen) { m_model.layout().setIsFullScreen(fullScreen); };
 
-    connect(&m_model, &ProjectModel::saveFailureAlert, this, &ProjectWindow::showSaveFailure);
+    connect(&m_model.boards(), &ProjectBoards::saveFailureAlert, this, &ProjectWindow::showSaveFailure);
+    connect(&m_model.tabs(), &EditorTabs::saveFailureAlert, this, &ProjectWindow::showSaveFailure);
 }
 
 QString ProjectWindow::projectName(const QString& rootPath)
@@ -56,13 +60,13 @@ void ProjectWindow::showEvent(QShowEvent* event)
     if (m_shown)
         return;
     m_shown = true;
-    if (m_model.loadState() == ProjectModel::LoadState::loaded) {
+    if (m_model.boards().loadState() == ProjectBoards::LoadState::loaded) {
         // The model outlived an earlier window of this project: nothing to wait for.
         QTimer::singleShot(0, this, &ProjectWindow::firstLoadFinished);
         return;
     }
-    connect(&m_model, &ProjectModel::loadFinished, this, &ProjectWindow::firstLoadFinished);
-    m_model.load();
+    connect(&m_model.boards(), &ProjectBoards::loadFinished, this, &ProjectWindow::firstLoadFinished);
+    m_model.boards().load();
 }
 
 void ProjectWindow::firstLoadFinished()
@@ -70,7 +74,7 @@ void ProjectWindow::firstLoadFinished()
     if (m_loaded)
         return;
     m_loaded = true;
-    disconnect(&m_model, &ProjectModel::loadFinished, this, &ProjectWindow::firstLoadFinished);
+    disconnect(&m_model.boards(), &ProjectBoards::loadFinished, this, &ProjectWindow::firstLoadFinished);
     if (afterFirstLoad)
         afterFirstLoad(*this);
 }

@@ -2,7 +2,9 @@
 #include "ui/project/ProjectWindowParts.h"
 
 #include "models/board/BoardModel.h"
+#include "models/project/ProjectBoards.h"
 #include "models/project/ProjectModel.h"
+#include "models/project/WindowLayout.h"
 #include "ui/canvas/BoardCanvasView.h"
 #include "ui/palette/CommandPaletteView.h"
 #include "ui/palette/ProjectPaletteHost.h"
@@ -57,15 +59,15 @@ QWidget* ProjectWindowParts::makeReal(Piece piece, QWidget* parent, bool waiting
     ProjectModel& model = *m_model;
     switch (piece) {
     case Piece::palette:
-        if (model.paletteMode())
-            return new CommandPaletteView(model, *m_paletteHost, *model.paletteMode(), parent);
+        if (model.layout().paletteMode())
+            return new CommandPaletteView(model.layout(), *m_paletteHost, *model.layout().paletteMode(), parent);
         return nullptr;
     case Piece::morphGhost:
-        if (const std::optional<ProjectModel::Morph>& morph = model.morph())
-            return new MorphGhost(*morph, MorphGhost::clearing(model, morph->id), parent);
+        if (const std::optional<WindowLayout::Morph>& morph = model.layout().morph())
+            return new MorphGhost(*morph, MorphGhost::clearing(model.layout(), morph->id), parent);
         return nullptr;
     case Piece::fileDropBadge:
-        if (const BoardModel* board = model.boardModel(); board && board->fileDropHover())
+        if (const BoardModel* board = model.boards().boardModel(); board && board->fileDropHover())
             return new FileDropBadge(*board->fileDropHover(), parent);
         return nullptr;
     case Piece::settingsSheet: return new ProjectSettingsSheet(model, parent);

@@ -3,7 +3,10 @@
 
 #include "models/board/BoardModel.h"
 #include "models/board/TourPlayer.h"
+#include "models/project/ProjectBoards.h"
 #include "models/project/ProjectModel.h"
+#include "models/project/ProjectSeams.h"
+#include "models/project/WindowLayout.h"
 #include "models/terminals/TerminalsModel.h"
 #include "services/localization/UIText.h"
 #include "services/platform/AppUpdater.h"
@@ -53,7 +56,7 @@ QSize hintOr(const QWidget* widget, QSize fallback)
 ProjectWindowView::ProjectWindowView(ProjectModel& model, std::shared_ptr<ProjectWindowParts> parts, QWidget* parent)
     : QWidget(parent), m_model(model),
       m_parts(parts ? std::move(parts) : std::make_shared<ProjectWindowParts>()),
-      m_editorPresence(model.surface() == Surface::editor ? 1 : 0, [this] { frameTick(); })
+      m_editorPresence(model.layout().surface() == Surface::editor ? 1 : 0, [this] { frameTick(); })
 {
     setObjectName(QStringLiteral("projectWindowView"));
     markShell(this);
@@ -67,18 +70,20 @@ ProjectWindowView::ProjectWindowView(ProjectModel& model, std::shared_ptr<Projec
     m_centreMotion = std::make_unique<LayerMotion>([this] { frameTick(); });
 
     const auto refreshing = [this] { refresh(); };
-    connect(&model, &ProjectModel::layoutsChanged, this, [this] { react(Event::layoutChanged); });
-    connect(&model, &ProjectModel::surfaceChanged, this, [this] { react(Event::surfaceChanged); });
-    connect(&model, &ProjectModel::boardModelChanged, this, [this] {
+    connect(&model.layout(), &WindowLayout::layoutsChanged, this, [this] { react(Event::layoutChanged); });
+    connect(&model.layout(), &WindowLayout::surfaceChanged, this, [this] { react(Event::surfaceChanged); });
+    connect(&model.boards(), &ProjectBoards::boardModelChanged, this, [this] {
         watchBoard();
         refresh();
     });
-    for (auto signal : {&ProjectModel::peekingChanged, &ProjectModel::isFullScreenChanged,
-                        &ProjectModel::paletteModeChanged, &ProjectModel::morphChanged, &ProjectModel::boardsChanged,
-                        &ProjectModel::loadFinished, &ProjectModel::projectSettingsOpenChanged,
-                        &ProjectModel::exportSheetChanged, &ProjectModel::historySheetOpenChanged,
-                        &ProjectModel::loadFailureChanged})
-        connect(&model, signal, this, refreshing);
+    for (auto signal : {&WindowLayout::peekingChanged, &WindowLayout::isFullScreenChanged,
+                        &WindowLayout::paletteModeChanged, &WindowLayout::morphChanged,
+                        &WindowLayout::projectSettingsOpenChanged, &WindowLayout::exportSheetChanged,
+                        &WindowLayout::historySheetOpenChanged})
+        connect(&model.layout(), signal, this, refreshing);
+    for (auto signal :
+         {&ProjectBoards::boardsChanged, &ProjectBoards::loadFinished, &ProjectBoards::loadFailureChanged})
+        connect(&model.boards(), signal, this, refreshing);
     AppUpdater& updater = AppUpdater::shared();
     connect(&updater, &AppUpdater::pendingChanged, this, refreshing);
     connect(&updater, &AppUpdater::bandDismissedChanged, this, refreshing);
@@ -108,7 +113,7 @@ void ProjectWindowView::watchBoard()
 {
     for (QMetaObject::Connection& connection : m_boardConnections)
         disconnect(connection);
-    BoardModel* board = m_model.boardModel();
+    BoardModel* board = m_model.boards().boardModel();
     if (!board)
         return;
     m_boardConnections[0] = connect(board, &BoardModel::fileDropHoverChanged, this, [this] { refresh(); });
@@ -118,13 +123,14 @@ void ProjectWindowView::watchBoard()
     m_boardConnections[4] = connect(&board->tour(), &TourPlayer::phaseChanged, this, [this] { refresh(); });
 }
 
-bool ProjectWindowView::presenting() const { return m_model.presentationActive(); }
+bool ProjectWindowView::presenting() const { return m_model.seams().presentationActive(); }
 
 Size ProjectWindowView::size2() const { return {double(width()), double(height())}; }
 
 WindowGeometry::Inputs ProjectWindowView::geometryInputs() const
 {
-    return WindowGeometry::inputs(size2(), m_model.layout(), m_model.terminalShown(), m_model.terminals());
+    const WindowLayout& layout = m_model.layout();
+    return WindowGeometry::inputs(size2(), layout.current(), layout.terminalShown(), m_model.terminals());
 }
 
 void ProjectWindowView::react(Event event)
@@ -133,8 +139,8 @@ void ProjectWindowView::react(Event event)
     if (m_appeared) {
         for (const WindowGeometry::Action action : WindowGeometry::reactions(event)) {
             if (action == WindowGeometry::Action::resolveTerminal)
-                WindowGeometry::resolveTerminal(m_model.terminals(), size2(), m_model.layout());
-            else if (BoardModel* board = m_model.boardModel())
+                WindowGeometry::resolveTerminal(m_model.terminals(), size2(), m_model.layout().current());
+            else if (BoardModel* board = m_model.boards().boardModel())
                 board->setContentInsets(WindowGeometry::contentInsets(geometryInputs()));
         }
     }
@@ -147,9 +153,9 @@ void ProjectWindowView::showEvent(QShowEvent* event)
     if (m_appeared)
         return;
     m_appeared = true;
-    if (BoardModel* board = m_model.boardModel())
+    if (BoardModel* board = m_model.boards().boardModel())
         board->setContentInsets(WindowGeometry::contentInsets(geometryInputs()));
-    WindowGeometry::resolveTerminal(m_model.terminals(), size2(), m_model.layout());
+    WindowGeometry::resolveTerminal(m_model.terminals(), size2(), m_model.layout().current());
     refresh();
 }
 
@@ -163,7 +169,7 @@ void ProjectWindowView::hideEvent(QHideEvent* event)
 
 void ProjectWindowView::endTour()
 {
-    BoardModel* board = m_model.boardModel();
+    BoardModel* board = m_model.boards().boardModel();
     if (board && board->tour().phase() != TourPlayer::Phase::idle)
         board->tour().end(false);
 }
@@ -173,7 +179,7 @@ void ProjectWindowView::resizeEvent(QResizeEvent*)
     // A window's own size change lands at once; everything else moves with the spring.
     m_jump = true;
     if (m_appeared)
-        WindowGeometry::resolveTerminal(m_model.terminals(), size2(), m_model.layout());
+        WindowGeometry::resolveTerminal(m_model.terminals(), size2(), m_model.layout().current());
     placeLayers();
     m_jump = false;
 }
@@ -224,8 +230,8 @@ int ProjectWindowView::leavingCount() const
 
 void ProjectWindowView::morphDone(const QUuid& id)
 {
-    if (m_model.morph() && m_model.morph()->id == id)
-        m_model.setMorph(std::nullopt);
+    if (m_model.layout().morph() && m_model.layout().morph()->id == id)
+        m_model.layout().setMorph(std::nullopt);
 }
 
 void ProjectWindowView::refresh()
@@ -239,9 +245,9 @@ void ProjectWindowView::refresh()
 void ProjectWindowView::syncLayers()
 {
     const bool presenting = this->presenting();
-    const bool board = m_model.surface() == Surface::board;
-    const PanelLayout layout = m_model.layout();
-    const std::optional<PanelSide> peeking = m_model.peeking();
+    const bool board = m_model.layout().surface() == Surface::board;
+    const PanelLayout layout = m_model.layout().current();
+    const std::optional<PanelSide> peeking = m_model.layout().peeking();
 
     // A layer is made when its condition turns true and deleted when it turns false. Layers
     // that end themselves (a click, a key, a timer) go later: they may still be on the stack.
@@ -265,9 +271,9 @@ void ProjectWindowView::syncLayers()
         })))
         band->refresh();
     keep(Layer::leftHotZone, !layout.leftOpen && !presenting,
-         [this] { return new EdgeHotZone(PanelSide::left, m_model, this); });
+         [this] { return new EdgeHotZone(PanelSide::left, m_model.layout(), this); });
     keep(Layer::rightHotZone, !layout.rightOpen && !presenting,
-         [this] { return new EdgeHotZone(PanelSide::right, m_model, this); });
+         [this] { return new EdgeHotZone(PanelSide::right, m_model.layout(), this); });
 
     const SessionActivity activity = sessionActivity(m_parts->sessionStates());
     const bool edge = !layout.rightOpen && !presenting && activity.busy;
@@ -282,16 +288,18 @@ void ProjectWindowView::syncLayers()
     });
 
     keep(Layer::terminalPanel, m_model.terminals().isOpen() || m_parts->terminalTabCount() > 0, [this] {
-        auto* panel = new BottomPanel(m_model, m_parts->make(Piece::terminalPanel, nullptr), this);
+        auto* panel =
+            new BottomPanel(m_model.terminals(), m_model.layout(), m_parts->make(Piece::terminalPanel, nullptr), this);
         setAccessibleHidden(panel, false);
         return panel;
     });
 
     keep(Layer::leftPanel, (layout.leftOpen || peeking == PanelSide::left) && !presenting, [this] {
-        return new FloatingPanel(PanelSide::left, m_model, m_parts->make(Piece::navigator, nullptr), this);
+        return new FloatingPanel(PanelSide::left, m_model.layout(), m_parts->make(Piece::navigator, nullptr), this);
     });
     keep(Layer::rightPanel, (layout.rightOpen || peeking == PanelSide::right) && !presenting, [this] {
-        return new FloatingPanel(PanelSide::right, m_model, m_parts->make(Piece::sessionsPanel, nullptr), this);
+        return new FloatingPanel(PanelSide::right, m_model.layout(), m_parts->make(Piece::sessionsPanel, nullptr),
+                                 this);
     });
     for (const PanelSide side : {PanelSide::left, PanelSide::right}) {
         auto* toggle = static_cast<PanelToggle*>(
@@ -302,13 +310,14 @@ void ProjectWindowView::syncLayers()
     }
     keep(Layer::slideShow, presenting, [this] { return m_parts->make(Piece::slideShow, this); });
     // Each opening makes a new palette, so it starts empty; a mode switch keeps it.
+    const std::optional<PaletteMode>& paletteMode = m_model.layout().paletteMode();
     QWidget* palette =
-        keep(Layer::palette, m_model.paletteMode().has_value(), [this] { return m_parts->make(Piece::palette, this); });
-    if (auto* view = qobject_cast<CommandPaletteView*>(palette); view && view->mode() != *m_model.paletteMode())
-        view->setMode(*m_model.paletteMode());
+        keep(Layer::palette, paletteMode.has_value(), [this] { return m_parts->make(Piece::palette, this); });
+    if (auto* view = qobject_cast<CommandPaletteView*>(palette); view && view->mode() != *paletteMode)
+        view->setMode(*paletteMode);
 
     // A new morph makes a new ghost.
-    const std::optional<ProjectModel::Morph>& morph = m_model.morph();
+    const std::optional<WindowLayout::Morph>& morph = m_model.layout().morph();
     if (morph && m_morphID != morph->id)
         keep(Layer::morphGhost, false, {});
     keep(Layer::morphGhost, morph.has_value(), [this, &morph] {
@@ -321,7 +330,7 @@ void ProjectWindowView::syncLayers()
     if (!morph)
         m_morphID.reset();
 
-    const BoardModel* boardModel = m_model.boardModel();
+    const BoardModel* boardModel = m_model.boards().boardModel();
     QWidget* badge = keep(Layer::fileDropBadge, boardModel && boardModel->fileDropHover(), [this] {
         QWidget* badge = m_parts->make(Piece::fileDropBadge, this);
         badge->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -342,20 +351,24 @@ void ProjectWindowView::syncLayers()
     const auto sheet = [this](Piece piece, std::function<void()> cancel) {
         return new SheetHost(m_parts->make(piece, nullptr), std::move(cancel), this);
     };
-    keep(Layer::settingsSheet, m_model.projectSettingsOpen(),
-         [this, &sheet] { return sheet(Piece::settingsSheet, [this] { m_model.setProjectSettingsOpen(false); }); });
+    keep(Layer::settingsSheet, m_model.layout().projectSettingsOpen(),
+         [this, &sheet] {
+             return sheet(Piece::settingsSheet, [this] { m_model.layout().setProjectSettingsOpen(false); });
+         });
     // A new export request makes a new sheet.
-    const std::optional<ProjectModel::ExportRequest>& request = m_model.exportSheet();
+    const std::optional<WindowLayout::ExportRequest>& request = m_model.layout().exportSheet();
     if (request && m_exportID != request->id)
         keep(Layer::exportSheet, false, {});
     keep(Layer::exportSheet, request.has_value(), [this, &request, &sheet] {
         m_exportID = request->id;
-        return sheet(Piece::exportSheet, [this] { m_model.setExportSheet(std::nullopt); });
+        return sheet(Piece::exportSheet, [this] { m_model.layout().setExportSheet(std::nullopt); });
     });
     if (!request)
         m_exportID.reset();
-    keep(Layer::historySheet, m_model.historySheetOpen(),
-         [this, &sheet] { return sheet(Piece::historySheet, [this] { m_model.setHistorySheetOpen(false); }); });
+    keep(Layer::historySheet, m_model.layout().historySheetOpen(),
+         [this, &sheet] {
+             return sheet(Piece::historySheet, [this] { m_model.layout().setHistorySheetOpen(false); });
+         });
     syncNotice();
 }
 
@@ -399,17 +412,17 @@ void ProjectWindowView::syncNotice()
     // At most one, the first that applies: a failed load, a finished update, restored texts.
     NoticeBand::Content content;
     QString key;
-    const std::optional<QString>& failure = m_model.loadFailure();
+    const std::optional<QString>& failure = m_model.boards().loadFailure();
     if (failure != m_dismissedFailure)
         m_dismissedFailure.reset();
     AppUpdater& updater = AppUpdater::shared();
     if (failure && !m_dismissedFailure) {
         content.kind = NoticeBand::Kind::error;
-        content.text = m_model.loadFailureText();
+        content.text = m_model.boards().loadFailureText();
         content.actionTitle = UIText::l(QStringLiteral("再試行"));
-        content.action = [this] { m_model.load(); };
+        content.action = [this] { m_model.boards().load(); };
         content.dismiss = [this] {
-            m_dismissedFailure = m_model.loadFailure();
+            m_dismissedFailure = m_model.boards().loadFailure();
             refresh();
         };
         key = QStringLiteral("loadFailureBand:") + content.text;
@@ -429,7 +442,7 @@ void ProjectWindowView::syncNotice()
         content.text = *restored;
         content.actionTitle = UIText::l(QStringLiteral("エディタで見る"));
         content.action = [this] {
-            m_model.setSurface(Surface::editor);
+            m_model.layout().setSurface(Surface::editor);
             m_parts->clearRestoredNotice();
             refresh();
         };
@@ -609,7 +622,7 @@ void ProjectWindowView::placeLayers()
     m_editor->setGeometry(rounded(margins.leading, margins.top, m_centre->width() - margins.leading - margins.trailing,
                                   m_centre->height() - margins.top - margins.bottom));
     // On the board surface the editor fades out, then rests hidden; it is never re-created.
-    const bool onBoard = m_model.surface() == Surface::board;
+    const bool onBoard = m_model.layout().surface() == Surface::board;
     m_editorPresence.animateTo(onBoard ? 0 : 1, spring);
     const bool editorFading = m_editorPresence.isRunning();
     m_editor->setVisible(!onBoard || editorFading);
@@ -654,7 +667,7 @@ void ProjectWindowView::placeLayers()
     }
     if (layer(Layer::leftToggle)) {
         // Only full screen moves it, with the full-screen ease-out.
-        const Point at = WindowGeometry::leftToggleOffset(m_model.isFullScreen());
+        const Point at = WindowGeometry::leftToggleOffset(m_model.layout().isFullScreen());
         move(Layer::leftToggle, QRectF(at.x, at.y, 28, 28), 1,
              m_animated && isVisible() ? Curve::easeOut(0.2) : now);
     }
@@ -668,7 +681,7 @@ void ProjectWindowView::placeLayers()
     if (layer(Layer::palette))
         move(Layer::palette, rect(), 1, spring);
     if (QWidget* badge = layer(Layer::fileDropBadge)) {
-        const BoardModel* boardModel = m_model.boardModel();
+        const BoardModel* boardModel = m_model.boards().boardModel();
         if (boardModel && boardModel->fileDropHover()) {
             // Follows the pointer at once; only its coming and going fades.
             const Point at = WindowGeometry::fileDropBadgeOffset(boardModel->fileDropHover()->point);

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/project/ResizeHandle.h"
 
-#include "models/project/ProjectModel.h"
+#include "models/project/WindowLayout.h"
 #include "ui/design/Theme.h"
 
 #include <QtGui/QMouseEvent>
@@ -11,8 +11,8 @@
 
 namespace wexly {
 
-ResizeHandle::ResizeHandle(PanelSide side, ProjectModel& model, QWidget* parent)
-    : QWidget(parent), m_side(side), m_model(model)
+ResizeHandle::ResizeHandle(PanelSide side, WindowLayout& layout, QWidget* parent)
+    : QWidget(parent), m_side(side), m_layout(layout)
 {
     setObjectName(side == PanelSide::left ? QStringLiteral("leftResizeHandle") : QStringLiteral("rightResizeHandle"));
     setCursor(Qt::SizeHorCursor);
@@ -64,12 +64,12 @@ void ResizeHandle::mouseMoveEvent(QMouseEvent* event)
         // A drag starts after one point of movement.
         if (std::abs(dx) < 1 && std::abs(event->globalPosition().y() - m_pressAt->y()) < 1)
             return;
-        const PanelLayout layout = m_model.layout();
+        const PanelLayout layout = m_layout.current();
         m_startWidth = m_side == PanelSide::left ? layout.leftWidth : layout.rightWidth;
     }
-    PanelLayout layout = m_model.layout();
+    PanelLayout layout = m_layout.current();
     (m_side == PanelSide::left ? layout.leftWidth : layout.rightWidth) = draggedWidth(m_side, *m_startWidth, dx);
-    m_model.setLayout(layout);
+    m_layout.setLayout(layout);
     update();
 }
 

@@ -12,12 +12,12 @@
 
 namespace wexly {
 
-class ProjectModel;
+class WindowLayout;
 
 class ResizeHandle : public QWidget {
 public:
     static constexpr double leftMin = 200, leftMax = 420, rightMin = 300, rightMax = 560;
-    ResizeHandle(PanelSide side, ProjectModel& model, QWidget* parent = nullptr);
+    ResizeHandle(PanelSide side, WindowLayout& layout, QWidget* parent = nullptr);
 
     // The width a drag from `startWidth` by `dx` asks for on `side`, clamped.
     static double draggedWidth(PanelSide side, double startWidth, double dx);
@@ -34,7 +34,7 @@ protected:
 
 private:
     PanelSide m_side;
-    ProjectModel& m_model;
+    WindowLayout& m_layout;
     bool m_hovered = false;
     Transition m_hover{0, [this] { update(); }};
     std::optional<double> m_startWidth;

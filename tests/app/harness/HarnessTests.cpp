@@ -6,6 +6,8 @@
 #include "app/harness/DebugTabFrames.h"
 #include "app/harness/HarnessOptions.h"
 #include "models/board/CanvasInteraction.h"
+#include "models/project/ProjectBoards.h"
+#include "models/project/WindowLayout.h"
 #include "models/terminals/TerminalsModel.h"
 #include "services/platform/FakeClock.h"
 
@@ -218,7 +220,7 @@ TEST_F(HarnessRun, RunsOnceAndOnlyForTheFolderNamed)
 {
     ProjectModel& model = loadedWith({});
     const quintptr window = host.add(projectName());
-    const auto notes = [&] { return model.boardModel()->board().nodes.size(); };
+    const auto notes = [&] { return model.boards().boardModel()->board().nodes.size(); };
 
     for (const QStringList& arguments : QList<QStringList>{
              {"wexly", "--project", root + "-other", "--demo-seed"},
@@ -263,7 +265,7 @@ TEST_F(HarnessRun, DemoSeedPlacesFourNotesSelectedAndNotEditing)
 {
     ProjectModel& model = loadedWith({node(1)});
     run(model, {"--demo-seed"});
-    BoardModel& board = *model.boardModel();
+    BoardModel& board = *model.boards().boardModel();
     const QList<BoardNode>& nodes = board.board().nodes;
     ASSERT_EQ(nodes.size(), 5);
     const QList<Point> origins{{210, 152}, {430, 152}, {210, 292}, {430, 292}};
@@ -287,7 +289,7 @@ TEST_F(HarnessRun, DemoSeedPlacesFourNotesSelectedAndNotEditing)
 TEST_F(HarnessRun, SelectionAndZoomActBeforeAnyTask)
 {
     ProjectModel& model = loadedWith({node(1), node(2), node(3), node(4), node(5)});
-    BoardModel& board = *model.boardModel();
+    BoardModel& board = *model.boards().boardModel();
     const CanvasViewport before = board.viewport();
     const Point anchor{300, 200};
     const Point under = before.toBoard(anchor);
@@ -326,7 +328,7 @@ TEST_F(HarnessRun, SelectionAndZoomActBeforeAnyTask)
 TEST_F(HarnessRun, BoardEditsAreOneUndoableStepEach)
 {
     ProjectModel& model = loadedWith({node(1), frame(2), node(3, NodeKind::fileCard)});
-    BoardModel& board = *model.boardModel();
+    BoardModel& board = *model.boards().boardModel();
     script(model, "selectCard");
     EXPECT_EQ(board.selection(), QList<QUuid>{id(3)});
     script(model, "selectFrame");
@@ -358,19 +360,19 @@ TEST_F(HarnessRun, PanelsSurfacesAndWindows)
     const quintptr hiddenHome = host.add("Wexly", false);
     const quintptr home = host.add("Wexly");
     script(model, "editor,closePanels");
-    EXPECT_EQ(model.surface(), Surface::editor);
-    EXPECT_FALSE(model.leftOpen());
-    EXPECT_FALSE(model.rightOpen());
+    EXPECT_EQ(model.layout().surface(), Surface::editor);
+    EXPECT_FALSE(model.layout().leftOpen());
+    EXPECT_FALSE(model.layout().rightOpen());
     script(model, "board,openPanels,closeRight");
-    EXPECT_EQ(model.surface(), Surface::board);
-    EXPECT_TRUE(model.leftOpen());
-    EXPECT_FALSE(model.rightOpen());
+    EXPECT_EQ(model.layout().surface(), Surface::board);
+    EXPECT_TRUE(model.layout().leftOpen());
+    EXPECT_FALSE(model.layout().rightOpen());
     script(model, "peekLeft");
-    EXPECT_FALSE(model.leftOpen());
-    EXPECT_EQ(model.peeking(), PanelSide::left);
+    EXPECT_FALSE(model.layout().leftOpen());
+    EXPECT_EQ(model.layout().peeking(), PanelSide::left);
     script(model, "search:needle");
-    EXPECT_EQ(model.navigatorMode(), NavigatorMode::search);
-    EXPECT_TRUE(model.leftOpen());
+    EXPECT_EQ(model.layout().navigatorMode(), NavigatorMode::search);
+    EXPECT_TRUE(model.layout().leftOpen());
     script(model, "terminalDock:rightsplit");
     EXPECT_EQ(model.terminals().dock(), TerminalsModel::Dock::right);
     EXPECT_TRUE(model.terminals().isOpen());
@@ -386,7 +388,7 @@ TEST_F(HarnessRun, PanelsSurfacesAndWindows)
 TEST_F(HarnessRun, UpdateProbeWritesANewBoardFileEachTimeOnlyInTheBoardsFolder)
 {
     ProjectModel& model = loadedWith({});
-    const qsizetype rowsBefore = model.unreadableBoards().size();
+    const qsizetype rowsBefore = model.boards().unreadableBoards().size();
     script(model, "updateProbe,updateProbe");
     QStringList written;
     for (const QString& name : QDir(project.boardsURL()).entryList({"*.json"}, QDir::Files)) {
@@ -394,8 +396,8 @@ TEST_F(HarnessRun, UpdateProbeWritesANewBoardFileEachTimeOnlyInTheBoardsFolder)
             written.append(name);
     }
     EXPECT_EQ(written.size(), 2);
-    ASSERT_EQ(model.unreadableBoards().size(), rowsBefore + 2);
-    for (const UnreadableBoard& row : model.unreadableBoards().mid(rowsBefore)) {
+    ASSERT_EQ(model.boards().unreadableBoards().size(), rowsBefore + 2);
+    for (const UnreadableBoard& row : model.boards().unreadableBoards().mid(rowsBefore)) {
         EXPECT_TRUE(row.newer);
         EXPECT_EQ(row.name, QStringLiteral("新しい版のボード"));
     }
@@ -427,12 +429,12 @@ TEST_F(HarnessRun, WatchStepsSampleOnTheirClock)
     host.add(projectName());
     host.add("Wexly", false);
     host.menus = {{"File", {{"New", false, QKeySequence(Qt::CTRL | Qt::Key_N)}}}};
-    model.scrollExclusions.insert("palette", Rect(0, 0, 10, 10));
-    model.scrollExclusions.insert("bottom", Rect(0, 0, 10, 10));
-    CanvasViewport viewport = model.boardModel()->viewport();
+    model.layout().scrollExclusions.insert("palette", Rect(0, 0, 10, 10));
+    model.layout().scrollExclusions.insert("bottom", Rect(0, 0, 10, 10));
+    CanvasViewport viewport = model.boards().boardModel()->viewport();
     viewport.offset = Size{-120.4, 35.6};
     viewport.scale = 1.25;
-    model.boardModel()->setViewport(viewport);
+    model.boards().boardModel()->setViewport(viewport);
 
     script(model, "watchWindows,logMenus,watchViewport:ignored");
     // Nothing runs within the pass itself.
@@ -464,7 +466,7 @@ TEST_F(HarnessRun, SlideFocusAndFrameSteps)
     preset.props.insert("preset", JSONValue("kanban"));
     BoardNode plain = frame(4, {}, Rect(0, 1200, 400, 300));
     ProjectModel& model = loadedWith({node(9), preset, plain, slide(1, Rect(0, 0, 960, 540)), slide(2, Rect(2000, 0, 960, 540))});
-    BoardModel& board = *model.boardModel();
+    BoardModel& board = *model.boards().boardModel();
     board.setCanvasSize(Size{1200, 800});
     const auto centreOnCanvas = [&](const Rect& rect) {
         const Point centre = board.viewport().toScreen(rect.center());

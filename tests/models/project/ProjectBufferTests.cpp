@@ -4,8 +4,11 @@
 #include "ProjectModelSupport.h"
 
 #include "models/navigator/FileTreeModel.h"
+#include "models/project/EditorTabs.h"
 #include "models/project/FileReferences.h"
+#include "models/project/ProjectBoards.h"
 #include "models/project/UnsavedBackups.h"
+#include "models/project/WindowLayout.h"
 #include "services/platform/FakeClock.h"
 
 #include <QtCore/QFileInfo>
@@ -38,8 +41,8 @@ protected:
     QString openLoaded(ProjectModel& model, const QString& relative, const QByteArray& bytes) const
     {
         const QString url = write(relative, bytes);
-        model.openFile(relative);
-        model.recordEditorContent(url, QString::fromUtf8(bytes));
+        model.tabs().openFile(relative);
+        model.tabs().recordEditorContent(url, QString::fromUtf8(bytes));
         return url;
     }
 };
@@ -51,27 +54,27 @@ TEST_F(ProjectBufferTest, TypingMarksDirtyAndTypingBackMakesCleanWithoutSaving)
     ProjectModel& model = make();
     const QString url = openLoaded(model, QStringLiteral("a.txt"), "one\n");
     int dirty = 0;
-    QObject::connect(&model, &ProjectModel::dirtyTabsChanged, [&] { ++dirty; });
+    QObject::connect(&model.tabs(), &EditorTabs::dirtyTabsChanged, [&] { ++dirty; });
 
-    model.editorTextChanged(QStringLiteral("none.txt"), root + QStringLiteral("/none.txt"), QStringLiteral("x"));
-    EXPECT_TRUE(model.buffers().isEmpty());
-    model.editorTextChanged(QStringLiteral("a.txt"), url, QStringLiteral("one\ntwo\n"));
-    model.editorTextChanged(QStringLiteral("a.txt"), url, QStringLiteral("one\ntwo\nthree\n"));
-    EXPECT_TRUE(model.isTabDirty(QStringLiteral("a.txt")));
-    EXPECT_EQ(model.buffers().value(QStringLiteral("a.txt")), QStringLiteral("one\ntwo\nthree\n"));
-    EXPECT_EQ(model.unsavedFileNames(), QStringList{QStringLiteral("a.txt")});
-    EXPECT_EQ(model.unsavedTextsByAbsolutePath(),
+    model.tabs().editorTextChanged(QStringLiteral("none.txt"), root + QStringLiteral("/none.txt"), QStringLiteral("x"));
+    EXPECT_TRUE(model.tabs().buffers().isEmpty());
+    model.tabs().editorTextChanged(QStringLiteral("a.txt"), url, QStringLiteral("one\ntwo\n"));
+    model.tabs().editorTextChanged(QStringLiteral("a.txt"), url, QStringLiteral("one\ntwo\nthree\n"));
+    EXPECT_TRUE(model.tabs().isTabDirty(QStringLiteral("a.txt")));
+    EXPECT_EQ(model.tabs().buffers().value(QStringLiteral("a.txt")), QStringLiteral("one\ntwo\nthree\n"));
+    EXPECT_EQ(model.tabs().unsavedFileNames(), QStringList{QStringLiteral("a.txt")});
+    EXPECT_EQ(model.tabs().unsavedTextsByAbsolutePath(),
               (QHash<QString, QString>{{url, QStringLiteral("one\ntwo\nthree\n")}}));
-    model.editorTextChanged(QStringLiteral("a.txt"), url, QStringLiteral("one\n"));
-    EXPECT_FALSE(model.hasDirtyTab());
-    EXPECT_TRUE(model.buffers().isEmpty());
+    model.tabs().editorTextChanged(QStringLiteral("a.txt"), url, QStringLiteral("one\n"));
+    EXPECT_FALSE(model.tabs().hasDirtyTab());
+    EXPECT_TRUE(model.tabs().buffers().isEmpty());
     EXPECT_EQ(dirty, 2);
     EXPECT_EQ(read(url), QByteArray("one\n"));
 
     // Saving a clean tab or a path without a tab writes nothing.
     write(QStringLiteral("a.txt"), "changed elsewhere\n");
-    EXPECT_TRUE(model.saveFile(QStringLiteral("a.txt")));
-    EXPECT_TRUE(model.saveFile(QStringLiteral("none.txt")));
+    EXPECT_TRUE(model.tabs().saveFile(QStringLiteral("a.txt")));
+    EXPECT_TRUE(model.tabs().saveFile(QStringLiteral("none.txt")));
     EXPECT_EQ(read(url), QByteArray("changed elsewhere\n"));
     EXPECT_FALSE(QFileInfo::exists(root + QStringLiteral("/none.txt")));
 }
@@ -80,13 +83,13 @@ TEST_F(ProjectBufferTest, SavingAFileChangedOnDiskAsksFirst)
 {
     struct Case {
         const char* name;
-        std::optional<ProjectModel::ChangedOnDiskAnswer> answer; // none: no question installed
+        std::optional<EditorTabs::ChangedOnDiskAnswer> answer; // none: no question installed
         bool saved;
         QByteArray disk;
         bool dirty;
         int revision;
     };
-    using A = ProjectModel::ChangedOnDiskAnswer;
+    using A = EditorTabs::ChangedOnDiskAnswer;
     const QList<Case> cases{
         {"overwrite", A::overwrite, true, "mine\n", false, 0},
         {"reload", A::reload, false, "theirs\n", false, 1},
@@ -97,31 +100,31 @@ TEST_F(ProjectBufferTest, SavingAFileChangedOnDiskAsksFirst)
         SCOPED_TRACE(c.name);
         ProjectModel& model = make();
         const QString url = openLoaded(model, QStringLiteral("a.txt"), "base\n");
-        model.editorTextChanged(QStringLiteral("a.txt"), url, QStringLiteral("mine\n"));
+        model.tabs().editorTextChanged(QStringLiteral("a.txt"), url, QStringLiteral("mine\n"));
         write(QStringLiteral("a.txt"), "theirs\n");
         QStringList asked;
         if (c.answer)
-            model.changedOnDiskPrompt = [&, answer = *c.answer](const QString& name) {
+            model.tabs().changedOnDiskPrompt = [&, answer = *c.answer](const QString& name) {
                 asked.append(name);
                 return answer;
             };
-        EXPECT_EQ(model.saveFile(QStringLiteral("a.txt")), c.saved);
+        EXPECT_EQ(model.tabs().saveFile(QStringLiteral("a.txt")), c.saved);
         EXPECT_EQ(read(url), c.disk);
-        EXPECT_EQ(model.isTabDirty(QStringLiteral("a.txt")), c.dirty);
-        EXPECT_EQ(model.tabs().first().revision, c.revision);
+        EXPECT_EQ(model.tabs().isTabDirty(QStringLiteral("a.txt")), c.dirty);
+        EXPECT_EQ(model.tabs().list().first().revision, c.revision);
         EXPECT_EQ(asked.size(), c.answer ? 1 : 0);
     }
 
     // A dirty file deleted on disk is written again without a question.
     ProjectModel& model = make();
     const QString url = openLoaded(model, QStringLiteral("b.txt"), "base\n");
-    model.editorTextChanged(QStringLiteral("b.txt"), url, QStringLiteral("kept\n"));
+    model.tabs().editorTextChanged(QStringLiteral("b.txt"), url, QStringLiteral("kept\n"));
     ASSERT_TRUE(QFile::remove(url));
-    EXPECT_TRUE(model.saveFile(QStringLiteral("b.txt")));
+    EXPECT_TRUE(model.tabs().saveFile(QStringLiteral("b.txt")));
     EXPECT_EQ(read(url), QByteArray("kept\n"));
     // Its own write does not reload the tab when the watcher reports it.
-    model.filesChangedExternally({url});
-    EXPECT_EQ(model.tabs().first().revision, 0);
+    model.tabs().filesChangedExternally({url});
+    EXPECT_EQ(model.tabs().list().first().revision, 0);
 }
 
 TEST_F(ProjectBufferTest, SaveAllStopsAtTheFirstFailureAndKeepsItsText)
@@ -132,35 +135,35 @@ TEST_F(ProjectBufferTest, SaveAllStopsAtTheFirstFailureAndKeepsItsText)
     const QString c = openLoaded(model, QStringLiteral("c.sh"), "c\n");
     ASSERT_TRUE(QFile::setPermissions(c, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     for (const auto& [path, url] : {std::pair{"a.txt", a}, std::pair{"gone/b.txt", b}, std::pair{"c.sh", c}})
-        model.editorTextChanged(QString::fromLatin1(path), url, QStringLiteral("new\n"));
+        model.tabs().editorTextChanged(QString::fromLatin1(path), url, QStringLiteral("new\n"));
     ASSERT_TRUE(QDir(root + QStringLiteral("/gone")).removeRecursively());
     QStringList alerts;
-    QObject::connect(&model, &ProjectModel::saveFailureAlert,
+    QObject::connect(&model.tabs(), &EditorTabs::saveFailureAlert,
                      [&](const QString& message, const QString&) { alerts.append(message); });
 
-    EXPECT_FALSE(model.saveAll());
+    EXPECT_FALSE(model.tabs().saveAll());
     EXPECT_EQ(read(a), QByteArray("new\n"));
     EXPECT_FALSE(QFileInfo::exists(b)); // the missing folder is not made
     EXPECT_EQ(read(c), QByteArray("c\n"));
-    EXPECT_EQ(model.dirtyTabs(), (QSet<QString>{QStringLiteral("gone/b.txt"), QStringLiteral("c.sh")}));
+    EXPECT_EQ(model.tabs().dirtyTabs(), (QSet<QString>{QStringLiteral("gone/b.txt"), QStringLiteral("c.sh")}));
     EXPECT_EQ(alerts, QStringList{QStringLiteral("「b.txt」を保存できませんでした")});
 
     // The save command works on the editor only; a saved file keeps its permissions.
-    model.setActiveTabPath(QStringLiteral("c.sh"));
-    model.setSurface(Surface::board);
-    model.saveActiveFile();
+    model.tabs().setActiveTabPath(QStringLiteral("c.sh"));
+    model.layout().setSurface(Surface::board);
+    model.tabs().saveActiveFile();
     EXPECT_EQ(read(c), QByteArray("c\n"));
-    model.setSurface(Surface::editor);
-    model.saveActiveFile();
+    model.layout().setSurface(Surface::editor);
+    model.tabs().saveActiveFile();
     EXPECT_EQ(read(c), QByteArray("new\n"));
     EXPECT_TRUE(QFileInfo(c).permissions() & QFile::ExeOwner);
 
     // A linked file is saved through its link, which stays a link.
     ASSERT_TRUE(QFile::link(c, root + QStringLiteral("/link.sh")));
-    model.openFile(QStringLiteral("link.sh"));
-    model.recordEditorContent(root + QStringLiteral("/link.sh"), QStringLiteral("new\n"));
-    model.editorTextChanged(QStringLiteral("link.sh"), root + QStringLiteral("/link.sh"), QStringLiteral("linked\n"));
-    EXPECT_TRUE(model.saveFile(QStringLiteral("link.sh")));
+    model.tabs().openFile(QStringLiteral("link.sh"));
+    model.tabs().recordEditorContent(root + QStringLiteral("/link.sh"), QStringLiteral("new\n"));
+    model.tabs().editorTextChanged(QStringLiteral("link.sh"), root + QStringLiteral("/link.sh"), QStringLiteral("linked\n"));
+    EXPECT_TRUE(model.tabs().saveFile(QStringLiteral("link.sh")));
     EXPECT_TRUE(QFileInfo(root + QStringLiteral("/link.sh")).isSymLink());
     EXPECT_EQ(read(c), QByteArray("linked\n"));
 }
@@ -170,44 +173,44 @@ TEST_F(ProjectBufferTest, RevertReloadCloseAndMoveCarryTheBuffers)
     ProjectModel& model = make();
     const QString a = openLoaded(model, QStringLiteral("src/a.txt"), "a\n");
     const QString b = openLoaded(model, QStringLiteral("b.txt"), "b\n");
-    model.editorTextChanged(QStringLiteral("src/a.txt"), a, QStringLiteral("a2\n"));
-    model.editorTextChanged(QStringLiteral("b.txt"), b, QStringLiteral("b2\n"));
+    model.tabs().editorTextChanged(QStringLiteral("src/a.txt"), a, QStringLiteral("a2\n"));
+    model.tabs().editorTextChanged(QStringLiteral("b.txt"), b, QStringLiteral("b2\n"));
 
     // Revert: the disk text again, in a new editor; the tab stays where it is and active.
-    model.revertFile(QStringLiteral("b.txt"));
-    EXPECT_FALSE(model.isTabDirty(QStringLiteral("b.txt")));
-    EXPECT_FALSE(model.editorContents().contains(b));
-    EXPECT_EQ(model.tabs()[1].revision, 1);
-    EXPECT_EQ(model.activeTabPath(), QStringLiteral("b.txt"));
-    EXPECT_EQ(model.currentText(QStringLiteral("b.txt")), QStringLiteral("b\n"));
-    EXPECT_EQ(model.currentText(QStringLiteral("src/a.txt")), QStringLiteral("a2\n"));
+    model.tabs().revertFile(QStringLiteral("b.txt"));
+    EXPECT_FALSE(model.tabs().isTabDirty(QStringLiteral("b.txt")));
+    EXPECT_FALSE(model.tabs().editorContents().contains(b));
+    EXPECT_EQ(model.tabs().list()[1].revision, 1);
+    EXPECT_EQ(model.tabs().activeTabPath(), QStringLiteral("b.txt"));
+    EXPECT_EQ(model.tabs().currentText(QStringLiteral("b.txt")), QStringLiteral("b\n"));
+    EXPECT_EQ(model.tabs().currentText(QStringLiteral("src/a.txt")), QStringLiteral("a2\n"));
 
     // A move takes the unsaved text, the dirty mark and the recorded text along.
     ASSERT_TRUE(QDir(root).rename(QStringLiteral("src"), QStringLiteral("lib")));
-    model.pathMoved(QStringLiteral("src"), QStringLiteral("lib"));
+    model.tabs().pathMoved(QStringLiteral("src"), QStringLiteral("lib"));
     const QString moved = root + QStringLiteral("/lib/a.txt");
-    EXPECT_EQ(model.buffers(), (QHash<QString, QString>{{QStringLiteral("lib/a.txt"), QStringLiteral("a2\n")}}));
-    EXPECT_EQ(model.dirtyTabs(), QSet<QString>{QStringLiteral("lib/a.txt")});
-    EXPECT_EQ(model.editorContents().value(moved), QStringLiteral("a\n"));
-    EXPECT_FALSE(model.editorContents().contains(a));
+    EXPECT_EQ(model.tabs().buffers(), (QHash<QString, QString>{{QStringLiteral("lib/a.txt"), QStringLiteral("a2\n")}}));
+    EXPECT_EQ(model.tabs().dirtyTabs(), QSet<QString>{QStringLiteral("lib/a.txt")});
+    EXPECT_EQ(model.tabs().editorContents().value(moved), QStringLiteral("a\n"));
+    EXPECT_FALSE(model.tabs().editorContents().contains(a));
     // A dirty tab is never reloaded by an outside change, nor closed by a deletion.
     write(QStringLiteral("lib/a.txt"), "outside\n");
-    model.filesChangedExternally({moved});
-    model.pathDeleted(QStringLiteral("lib/a.txt"));
-    EXPECT_EQ(model.tabs()[0].revision, 0);
+    model.tabs().filesChangedExternally({moved});
+    model.tabs().pathDeleted(QStringLiteral("lib/a.txt"));
+    EXPECT_EQ(model.tabs().list()[0].revision, 0);
 
     // Reloading after a write outside the editor records the new text and drops the buffer.
-    model.reloadFromDisk(QStringLiteral("lib/a.txt"));
-    EXPECT_FALSE(model.hasDirtyTab());
-    EXPECT_EQ(model.editorContents().value(moved), QStringLiteral("outside\n"));
-    EXPECT_EQ(model.tabs()[0].revision, 1);
+    model.tabs().reloadFromDisk(QStringLiteral("lib/a.txt"));
+    EXPECT_FALSE(model.tabs().hasDirtyTab());
+    EXPECT_EQ(model.tabs().editorContents().value(moved), QStringLiteral("outside\n"));
+    EXPECT_EQ(model.tabs().list()[0].revision, 1);
 
     // Closing forgets the buffer and the recorded text.
-    model.editorTextChanged(QStringLiteral("lib/a.txt"), moved, QStringLiteral("again\n"));
-    model.closeTab(QStringLiteral("lib/a.txt"));
-    EXPECT_TRUE(model.buffers().isEmpty());
-    EXPECT_TRUE(model.dirtyTabs().isEmpty());
-    EXPECT_FALSE(model.editorContents().contains(moved));
+    model.tabs().editorTextChanged(QStringLiteral("lib/a.txt"), moved, QStringLiteral("again\n"));
+    model.tabs().closeTab(QStringLiteral("lib/a.txt"));
+    EXPECT_TRUE(model.tabs().buffers().isEmpty());
+    EXPECT_TRUE(model.tabs().dirtyTabs().isEmpty());
+    EXPECT_FALSE(model.tabs().editorContents().contains(moved));
 }
 
 TEST_F(ProjectBufferTest, LanguageServersShowDocumentsAndMessages)
@@ -215,33 +218,33 @@ TEST_F(ProjectBufferTest, LanguageServersShowDocumentsAndMessages)
     FakeClock clock;
     SharedClockScope scope(clock);
     ProjectModel& model = make();
-    EXPECT_FALSE(model.showDocument(QUrl(QStringLiteral("https://example.org/a.ts")), std::nullopt));
-    EXPECT_TRUE(model.tabs().isEmpty());
-    EXPECT_TRUE(model.showDocument(QUrl::fromLocalFile(root + QStringLiteral("/src/a.ts")), std::pair{9, 0}));
-    EXPECT_TRUE(model.showDocument(QUrl::fromLocalFile(QStringLiteral("/usr/include/stdio.h")), std::nullopt));
-    ASSERT_EQ(model.tabs().size(), 2);
-    EXPECT_EQ(model.tabs()[0].path, QStringLiteral("src/a.ts"));
-    EXPECT_EQ(model.tabs()[0].pendingLine, 10);
-    EXPECT_EQ(model.tabs()[0].pendingColumn, 1);
-    EXPECT_FALSE(model.tabs()[0].pendingLength);
-    EXPECT_EQ(model.tabs()[1].path, QStringLiteral("/usr/include/stdio.h"));
+    EXPECT_FALSE(model.tabs().showDocument(QUrl(QStringLiteral("https://example.org/a.ts")), std::nullopt));
+    EXPECT_TRUE(model.tabs().list().isEmpty());
+    EXPECT_TRUE(model.tabs().showDocument(QUrl::fromLocalFile(root + QStringLiteral("/src/a.ts")), std::pair{9, 0}));
+    EXPECT_TRUE(model.tabs().showDocument(QUrl::fromLocalFile(QStringLiteral("/usr/include/stdio.h")), std::nullopt));
+    ASSERT_EQ(model.tabs().list().size(), 2);
+    EXPECT_EQ(model.tabs().list()[0].path, QStringLiteral("src/a.ts"));
+    EXPECT_EQ(model.tabs().list()[0].pendingLine, 10);
+    EXPECT_EQ(model.tabs().list()[0].pendingColumn, 1);
+    EXPECT_FALSE(model.tabs().list()[0].pendingLength);
+    EXPECT_EQ(model.tabs().list()[1].path, QStringLiteral("/usr/include/stdio.h"));
 
-    model.languageServerMessage(QStringLiteral("tsserver"), QStringLiteral("起動できません"));
-    EXPECT_EQ(model.editorNotice(), QStringLiteral("tsserver：起動できません"));
+    model.tabs().languageServerMessage(QStringLiteral("tsserver"), QStringLiteral("起動できません"));
+    EXPECT_EQ(model.tabs().editorNotice(), QStringLiteral("tsserver：起動できません"));
     clock.advance(3000);
-    model.showEditorNotice(QStringLiteral("次"));
+    model.tabs().showEditorNotice(QStringLiteral("次"));
     clock.advance(4999);
-    EXPECT_EQ(model.editorNotice(), QStringLiteral("次"));
+    EXPECT_EQ(model.tabs().editorNotice(), QStringLiteral("次"));
     clock.advance(1);
-    EXPECT_FALSE(model.editorNotice());
+    EXPECT_FALSE(model.tabs().editorNotice());
 }
 
 TEST_F(ProjectBufferTest, BoardModelsReadUnsavedTextsAndLendTheFileTree)
 {
     ProjectModel& model = loaded();
     const QString url = openLoaded(model, QStringLiteral("a.txt"), "a\n");
-    model.editorTextChanged(QStringLiteral("a.txt"), url, QStringLiteral("typed\n"));
-    BoardModel* board = model.boardModel();
+    model.tabs().editorTextChanged(QStringLiteral("a.txt"), url, QStringLiteral("typed\n"));
+    BoardModel* board = model.boards().boardModel();
     ASSERT_TRUE(board->unsavedTextProvider);
     EXPECT_EQ(board->unsavedTextProvider(QStringLiteral("a.txt")), QStringLiteral("typed\n"));
     EXPECT_FALSE(board->unsavedTextProvider(QStringLiteral("b.txt")));
@@ -259,7 +262,7 @@ TEST_F(ProjectBufferTest, BoardModelsReadUnsavedTextsAndLendTheFileTree)
 
 TEST_F(ProjectBufferTest, ClosingADirtyTabAsksFirst)
 {
-    using A = ProjectModel::CloseAnswer;
+    using A = EditorTabs::CloseAnswer;
     struct Case {
         const char* name;
         std::optional<A> answer;
@@ -271,25 +274,25 @@ TEST_F(ProjectBufferTest, ClosingADirtyTabAsksFirst)
         SCOPED_TRACE(c.name);
         ProjectModel& model = make();
         const QString url = openLoaded(model, QStringLiteral("a.txt"), "a\n");
-        model.editorTextChanged(QStringLiteral("a.txt"), url, QStringLiteral("typed\n"));
+        model.tabs().editorTextChanged(QStringLiteral("a.txt"), url, QStringLiteral("typed\n"));
         if (c.answer)
-            model.closeQuestion = [answer = *c.answer](const QString&) { return answer; };
-        model.closeActiveTabOrWindow(); // on the editor: the active tab, a moment later
-        EXPECT_EQ(model.tabs().size(), 1);
+            model.tabs().closeQuestion = [answer = *c.answer](const QString&) { return answer; };
+        model.tabs().closeActiveTabOrWindow(); // on the editor: the active tab, a moment later
+        EXPECT_EQ(model.tabs().list().size(), 1);
         QCoreApplication::processEvents();
-        EXPECT_EQ(model.tabs().isEmpty(), c.closed);
+        EXPECT_EQ(model.tabs().list().isEmpty(), c.closed);
         EXPECT_EQ(read(url), c.disk);
-        EXPECT_EQ(model.hasDirtyTab(), !c.closed);
+        EXPECT_EQ(model.tabs().hasDirtyTab(), !c.closed);
     }
     // A failed save keeps the tab and its text.
     ProjectModel& model = make();
     const QString url = openLoaded(model, QStringLiteral("dir/a.txt"), "a\n");
-    model.editorTextChanged(QStringLiteral("dir/a.txt"), url, QStringLiteral("typed\n"));
+    model.tabs().editorTextChanged(QStringLiteral("dir/a.txt"), url, QStringLiteral("typed\n"));
     ASSERT_TRUE(QDir(root + QStringLiteral("/dir")).removeRecursively());
-    model.closeQuestion = [](const QString&) { return A::save; };
-    model.requestCloseTab(QStringLiteral("dir/a.txt"));
-    EXPECT_TRUE(model.isTabDirty(QStringLiteral("dir/a.txt")));
-    model.requestCloseTab(QStringLiteral("none.txt"));
+    model.tabs().closeQuestion = [](const QString&) { return A::save; };
+    model.tabs().requestCloseTab(QStringLiteral("dir/a.txt"));
+    EXPECT_TRUE(model.tabs().isTabDirty(QStringLiteral("dir/a.txt")));
+    model.tabs().requestCloseTab(QStringLiteral("none.txt"));
 }
 
 TEST_F(ProjectBufferTest, BackupsFollowTheUnsavedTextOneSecondLater)
@@ -304,9 +307,9 @@ TEST_F(ProjectBufferTest, BackupsFollowTheUnsavedTextOneSecondLater)
     const QString url = openLoaded(model, QStringLiteral("a.txt"), "a\n");
     const auto stored = [&] { return model.backups().load(); };
 
-    model.editorTextChanged(QStringLiteral("a.txt"), url, QStringLiteral("a1\n"));
+    model.tabs().editorTextChanged(QStringLiteral("a.txt"), url, QStringLiteral("a1\n"));
     clock.advance(500);
-    model.editorTextChanged(QStringLiteral("a.txt"), url, QStringLiteral("a2\n"));
+    model.tabs().editorTextChanged(QStringLiteral("a.txt"), url, QStringLiteral("a2\n"));
     clock.advance(999);
     EXPECT_TRUE(stored().isEmpty());
     // The file card shows the typed text 0.3 s after the last change.
@@ -321,21 +324,21 @@ TEST_F(ProjectBufferTest, BackupsFollowTheUnsavedTextOneSecondLater)
                                                                           QFile::WriteUser | QFile::ExeUser));
 
     // Typing back to the file text removes it a second later; saving at once cancels it.
-    model.editorTextChanged(QStringLiteral("a.txt"), url, QStringLiteral("a\n"));
+    model.tabs().editorTextChanged(QStringLiteral("a.txt"), url, QStringLiteral("a\n"));
     clock.advance(1000);
     EXPECT_TRUE(stored().isEmpty());
-    model.editorTextChanged(QStringLiteral("a.txt"), url, QStringLiteral("a3\n"));
+    model.tabs().editorTextChanged(QStringLiteral("a.txt"), url, QStringLiteral("a3\n"));
     clock.advance(200);
-    ASSERT_TRUE(model.saveFile(QStringLiteral("a.txt")));
+    ASSERT_TRUE(model.tabs().saveFile(QStringLiteral("a.txt")));
     clock.advance(2000);
     EXPECT_TRUE(stored().isEmpty());
     EXPECT_FALSE(model.references().preview(QStringLiteral("a.txt")).unsaved);
 
     // Quitting without saving discards every backup.
-    model.editorTextChanged(QStringLiteral("a.txt"), url, QStringLiteral("a4\n"));
+    model.tabs().editorTextChanged(QStringLiteral("a.txt"), url, QStringLiteral("a4\n"));
     clock.advance(1000);
     EXPECT_EQ(stored().size(), 1);
-    model.discardAllBackups();
+    model.tabs().discardAllBackups();
     EXPECT_TRUE(stored().isEmpty());
 }
 
@@ -359,19 +362,19 @@ TEST_F(ProjectBufferTest, TheLoadBringsBackupsBackAsDirtyTabs)
 
     ProjectModel& model = loaded();
     QStringList paths;
-    for (const EditorTab& tab : model.tabs())
+    for (const EditorTab& tab : model.tabs().list())
         paths.append(tab.path);
     EXPECT_EQ(paths, (QStringList{elsewhere, QStringLiteral("b.txt"), QStringLiteral("gone.txt")}));
-    EXPECT_EQ(model.tabs()[0].url, elsewhere);
-    EXPECT_EQ(model.dirtyTabs().size(), 3);
-    EXPECT_EQ(model.buffers().value(QStringLiteral("b.txt")), QStringLiteral("typed\n"));
-    EXPECT_EQ(model.editorContents().value(root + QStringLiteral("/b.txt")), QStringLiteral("base\n"));
-    EXPECT_EQ(model.editorContents().value(elsewhere), QString()); // neither base nor file
-    EXPECT_EQ(model.activeTabPath(), elsewhere);
-    EXPECT_EQ(model.restoredNotice(), QStringLiteral("前回保存していなかった変更を 3 件のファイルに戻しました"));
+    EXPECT_EQ(model.tabs().list()[0].url, elsewhere);
+    EXPECT_EQ(model.tabs().dirtyTabs().size(), 3);
+    EXPECT_EQ(model.tabs().buffers().value(QStringLiteral("b.txt")), QStringLiteral("typed\n"));
+    EXPECT_EQ(model.tabs().editorContents().value(root + QStringLiteral("/b.txt")), QStringLiteral("base\n"));
+    EXPECT_EQ(model.tabs().editorContents().value(elsewhere), QString()); // neither base nor file
+    EXPECT_EQ(model.tabs().activeTabPath(), elsewhere);
+    EXPECT_EQ(model.tabs().restoredNotice(), QStringLiteral("前回保存していなかった変更を 3 件のファイルに戻しました"));
     EXPECT_EQ(backups.load().size(), 3); // the obsolete one is gone, the others stay until saved
     // Saving the missing file writes it again.
-    EXPECT_TRUE(model.saveFile(QStringLiteral("gone.txt")));
+    EXPECT_TRUE(model.tabs().saveFile(QStringLiteral("gone.txt")));
     EXPECT_EQ(read(root + QStringLiteral("/gone.txt")), QByteArray("kept\n"));
     EXPECT_EQ(backups.load().size(), 2);
 }

@@ -4,6 +4,7 @@
 #include "ProjectModelSupport.h"
 
 #include "domain/project/BoardFingerprint.h"
+#include "models/project/ProjectBoards.h"
 #include "services/project/BoardHistoryStore.h"
 #include "support/BuildPaths.h"
 
@@ -59,11 +60,11 @@ TEST_F(ProjectModelCrashTest, KilledModelLeavesEveryBoardReadable)
         ASSERT_EQ(child.exitStatus(), QProcess::CrashExit) << "the child stopped on its own";
 
         ProjectModel& model = loaded();
-        ASSERT_EQ(model.loadState(), ProjectModel::LoadState::loaded);
-        EXPECT_TRUE(model.unreadableBoards().isEmpty());
-        ASSERT_FALSE(model.boards().isEmpty());
+        ASSERT_EQ(model.boards().loadState(), ProjectBoards::LoadState::loaded);
+        EXPECT_TRUE(model.boards().unreadableBoards().isEmpty());
+        ASSERT_FALSE(model.boards().list().isEmpty());
         const BoardHistoryStore history(root);
-        for (const Board& b : model.boards()) {
+        for (const Board& b : model.boards().list()) {
             // Every node is one the child made.
             for (const BoardNode& n : b.nodes)
                 EXPECT_TRUE(n.text().startsWith(QStringLiteral("step "))) << n.text().toStdString();

@@ -5,6 +5,7 @@
 #include "domain/board/BoardFile.h"
 #include "domain/edit/EditTestSupport.h"
 #include "models/board/BoardModel.h"
+#include "models/project/ProjectBoards.h"
 #include "models/project/ProjectModel.h"
 #include "models/settings/AppSettings.h"
 #include "services/platform/Clock.h"
@@ -94,8 +95,8 @@ protected:
     }
     static void load(ProjectModel& model)
     {
-        model.load();
-        for (int i = 0; i < 200 && model.loadState() == ProjectModel::LoadState::loading; ++i) {
+        model.boards().load();
+        for (int i = 0; i < 200 && model.boards().loadState() == ProjectBoards::LoadState::loading; ++i) {
             model.store().waitForPosted();
             QCoreApplication::processEvents();
         }

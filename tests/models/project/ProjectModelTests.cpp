@@ -3,6 +3,9 @@
 
 #include "models/board/TourPlayer.h"
 #include "models/navigator/FileTreeModel.h"
+#include "models/project/ProjectBoards.h"
+#include "models/project/SessionRecords.h"
+#include "models/project/WindowLayout.h"
 #include "services/platform/FakeClock.h"
 #include "services/project/BoardHistoryStore.h"
 
@@ -56,15 +59,15 @@ TEST_F(ProjectModelTest, RegistryKeepsOneModelPerPathText)
 TEST_F(ProjectModelTest, BeforeTheLoadShowsThePlaceholderAndReadsOnlySmallFiles)
 {
     ProjectModel& model = make();
-    EXPECT_EQ(model.boardModel()->board().name, QStringLiteral("読み込み中"));
-    EXPECT_TRUE(model.boardModel()->board().nodes.isEmpty());
-    EXPECT_TRUE(model.boards().isEmpty());
-    EXPECT_EQ(model.loadState(), ProjectModel::LoadState::notLoaded);
+    EXPECT_EQ(model.boards().boardModel()->board().name, QStringLiteral("読み込み中"));
+    EXPECT_TRUE(model.boards().boardModel()->board().nodes.isEmpty());
+    EXPECT_TRUE(model.boards().list().isEmpty());
+    EXPECT_EQ(model.boards().loadState(), ProjectBoards::LoadState::notLoaded);
     EXPECT_FALSE(QFileInfo::exists(project.tessaryURL()));
     // Quitting now writes neither a visit date nor an undo file.
-    model.flushLocalState();
-    EXPECT_FALSE(preferences.object(model.visitKey(model.boardModel()->board().id)));
-    EXPECT_FALSE(ProjectLocalStore(root).loadUndo(model.boardModel()->board().id));
+    model.boards().flushLocalState();
+    EXPECT_FALSE(preferences.object(model.boards().visitKey(model.boards().boardModel()->board().id)));
+    EXPECT_FALSE(ProjectLocalStore(root).loadUndo(model.boards().boardModel()->board().id));
 }
 
 TEST_F(ProjectModelTest, StoredLayoutsAreReadPerSurfaceAndClamped)
@@ -88,40 +91,40 @@ TEST_F(ProjectModelTest, StoredLayoutsAreReadPerSurfaceAndClamped)
         preferences.setObject(QStringLiteral("shell.") + root + QStringLiteral(".board"),
                               *JSONValue::parse(QByteArrayView(c.stored)));
         ProjectModel& model = make();
-        EXPECT_FALSE(model.layouts().contains(Surface::editor));
-        EXPECT_EQ(model.layouts().contains(Surface::board), c.board.has_value());
+        EXPECT_FALSE(model.layout().layouts().contains(Surface::editor));
+        EXPECT_EQ(model.layout().layouts().contains(Surface::board), c.board.has_value());
         if (c.board) {
-            EXPECT_EQ(model.layouts().value(Surface::board), *c.board);
+            EXPECT_EQ(model.layout().layouts().value(Surface::board), *c.board);
         }
         models.clear();
     }
-    EXPECT_EQ(ProjectModel::clamped(PanelLayout{true, true, nan, -inf}), (PanelLayout{true, true, 248, 300}));
-    EXPECT_EQ(ProjectModel::clamped(PanelLayout{true, false, inf, nan}), (PanelLayout{true, false, 420, 380}));
+    EXPECT_EQ(WindowLayout::clamped(PanelLayout{true, true, nan, -inf}), (PanelLayout{true, true, 248, 300}));
+    EXPECT_EQ(WindowLayout::clamped(PanelLayout{true, false, inf, nan}), (PanelLayout{true, false, 420, 380}));
 }
 
 TEST_F(ProjectModelTest, PanelsToggleAndStoreOnlyTheCurrentSurface)
 {
     ProjectModel& model = make();
-    EXPECT_EQ(model.layout(), PanelLayout());
-    model.togglePanel(PanelSide::left);
-    EXPECT_FALSE(model.layout().leftOpen);
+    EXPECT_EQ(model.layout().current(), PanelLayout());
+    model.layout().togglePanel(PanelSide::left);
+    EXPECT_FALSE(model.layout().current().leftOpen);
     const QString boardKey = QStringLiteral("shell.") + root + QStringLiteral(".board");
     EXPECT_TRUE(preferences.object(boardKey));
     EXPECT_FALSE(preferences.object(QStringLiteral("shell.") + root + QStringLiteral(".editor")));
-    model.setSurface(Surface::editor);
-    EXPECT_EQ(model.layout(), PanelLayout());
-    model.setSurface(Surface::board);
-    model.setPanelWidth(PanelSide::right, 1000);
-    EXPECT_EQ(model.layout().rightWidth, 560);
-    model.setPanelWidth(PanelSide::left, 50);
-    EXPECT_EQ(model.layout().leftWidth, 200);
-    model.toggleFocusMode(); // right still open: both close
-    EXPECT_FALSE(model.layout().leftOpen || model.layout().rightOpen);
-    model.toggleFocusMode();
-    EXPECT_TRUE(model.layout().leftOpen && model.layout().rightOpen);
+    model.layout().setSurface(Surface::editor);
+    EXPECT_EQ(model.layout().current(), PanelLayout());
+    model.layout().setSurface(Surface::board);
+    model.layout().setPanelWidth(PanelSide::right, 1000);
+    EXPECT_EQ(model.layout().current().rightWidth, 560);
+    model.layout().setPanelWidth(PanelSide::left, 50);
+    EXPECT_EQ(model.layout().current().leftWidth, 200);
+    model.layout().toggleFocusMode(); // right still open: both close
+    EXPECT_FALSE(model.layout().current().leftOpen || model.layout().current().rightOpen);
+    model.layout().toggleFocusMode();
+    EXPECT_TRUE(model.layout().current().leftOpen && model.layout().current().rightOpen);
     // What was stored reads back in a new model.
     ProjectModel& again = make();
-    EXPECT_EQ(again.layouts().value(Surface::board), model.layout());
+    EXPECT_EQ(again.layout().layouts().value(Surface::board), model.layout().current());
 }
 
 TEST_F(ProjectModelTest, UnknownPermissionCategoryLeavesNothingAllowed)
@@ -132,24 +135,24 @@ TEST_F(ProjectModelTest, UnknownPermissionCategoryLeavesNothingAllowed)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(R"(["fileEdit","flyToMoon"])");
     file.close();
-    EXPECT_TRUE(make().alwaysAllowed().isEmpty());
+    EXPECT_TRUE(make().sessionRecords().alwaysAllowed().isEmpty());
 }
 
 TEST_F(ProjectModelTest, EmptyFolderGetsItsFirstBoardWritten)
 {
     ProjectModel& model = loaded();
-    EXPECT_EQ(model.loadState(), ProjectModel::LoadState::loaded);
-    ASSERT_EQ(model.boards().size(), 1);
-    const Board first = model.boards().first();
+    EXPECT_EQ(model.boards().loadState(), ProjectBoards::LoadState::loaded);
+    ASSERT_EQ(model.boards().list().size(), 1);
+    const Board first = model.boards().list().first();
     EXPECT_EQ(first.name, QStringLiteral("はじめてのボード"));
-    EXPECT_EQ(model.boardModel()->board().id, first.id);
+    EXPECT_EQ(model.boards().boardModel()->board().id, first.id);
     EXPECT_EQ(fileBoard(first.id)->name, QStringLiteral("はじめてのボード"));
-    EXPECT_EQ(model.writtenDigests(first.id).size(), 1);
-    EXPECT_EQ(model.manifest().lastBoardID, first.id);
+    EXPECT_EQ(model.boards().writtenDigests(first.id).size(), 1);
+    EXPECT_EQ(model.boards().manifest().lastBoardID, first.id);
     // The window's later load() returns at once: nothing reloads.
-    const quint64 task = model.loadTask();
-    model.load();
-    EXPECT_EQ(model.loadTask(), task);
+    const quint64 task = model.boards().loadTask();
+    model.boards().load();
+    EXPECT_EQ(model.boards().loadTask(), task);
 }
 
 TEST_F(ProjectModelTest, BoardsAreOrderedByManifestThenCreationAndTheLastBoardIsShown)
@@ -177,8 +180,8 @@ TEST_F(ProjectModelTest, BoardsAreOrderedByManifestThenCreationAndTheLastBoardIs
         manifest.lastBoardID = c0.last;
         (void)ProjectStore(project).saveManifest(manifest); // the order checks below see a failed write
         ProjectModel& model = loaded();
-        EXPECT_EQ(names(model.boards()), c0.expected);
-        EXPECT_EQ(model.boardModel()->board().name, c0.shown);
+        EXPECT_EQ(names(model.boards().list()), c0.expected);
+        EXPECT_EQ(model.boards().boardModel()->board().name, c0.shown);
         models.clear();
     }
 }
@@ -189,9 +192,9 @@ TEST_F(ProjectModelTest, UnreadableBoardsAreListedAndNoFirstBoardIsWritten)
     writeOutside(a);
     writeBytes(a.id, "not a board");
     ProjectModel& model = loaded();
-    ASSERT_EQ(model.unreadableBoards().size(), 1);
-    EXPECT_EQ(model.unreadableBoards().first().id, a.id);
-    EXPECT_EQ(names(model.boards()), QStringList{QStringLiteral("はじめてのボード")});
+    ASSERT_EQ(model.boards().unreadableBoards().size(), 1);
+    EXPECT_EQ(model.boards().unreadableBoards().first().id, a.id);
+    EXPECT_EQ(names(model.boards().list()), QStringList{QStringLiteral("はじめてのボード")});
     EXPECT_EQ(QDir(project.boardsURL()).entryList({QStringLiteral("*.json")}, QDir::Files).size(), 1);
 }
 
@@ -208,15 +211,15 @@ TEST_F(ProjectModelTest, BoardFilesThatBlockOrLeadOutReadAsUnreadable)
     const QUuid fifo = QUuid::createUuid();
     ASSERT_EQ(::mkfifo(QFile::encodeName(project.boardFileURL(fifo)).constData(), 0600), 0);
     ProjectModel& model = loaded();
-    EXPECT_EQ(names(model.boards()), QStringList{QStringLiteral("A")});
+    EXPECT_EQ(names(model.boards().list()), QStringList{QStringLiteral("A")});
     IdSet unreadable;
-    for (const UnreadableBoard& u : model.unreadableBoards())
+    for (const UnreadableBoard& u : model.boards().unreadableBoards())
         unreadable.insert(u.id);
     EXPECT_EQ(unreadable, (IdSet{b.id, fifo}));
     // The watcher path reads the FIFO again without blocking.
-    model.boardFilesChanged({project.boardFileURL(fifo)});
+    model.boards().boardFilesChanged({project.boardFileURL(fifo)});
     settle(model);
-    EXPECT_EQ(model.unreadableBoards().size(), 2);
+    EXPECT_EQ(model.boards().unreadableBoards().size(), 2);
 }
 
 TEST_F(ProjectModelTest, BrokenManifestFailsTheLoadUntilMended)
@@ -227,19 +230,19 @@ TEST_F(ProjectModelTest, BrokenManifestFailsTheLoadUntilMended)
     manifest.write("{ broken");
     manifest.close();
     ProjectModel& model = loaded();
-    EXPECT_EQ(model.loadState(), ProjectModel::LoadState::failed);
-    ASSERT_TRUE(model.loadFailure());
-    EXPECT_TRUE(model.loadFailureText().startsWith(QStringLiteral("読み込みに失敗しました：")));
-    EXPECT_GT(model.loadFailureText().size(), QStringLiteral("読み込みに失敗しました：").size());
-    EXPECT_TRUE(model.boards().isEmpty());
-    EXPECT_EQ(model.boardModel()->board().name, QStringLiteral("読み込み中"));
+    EXPECT_EQ(model.boards().loadState(), ProjectBoards::LoadState::failed);
+    ASSERT_TRUE(model.boards().loadFailure());
+    EXPECT_TRUE(model.boards().loadFailureText().startsWith(QStringLiteral("読み込みに失敗しました：")));
+    EXPECT_GT(model.boards().loadFailureText().size(), QStringLiteral("読み込みに失敗しました：").size());
+    EXPECT_TRUE(model.boards().list().isEmpty());
+    EXPECT_EQ(model.boards().boardModel()->board().name, QStringLiteral("読み込み中"));
     EXPECT_FALSE(QFileInfo::exists(project.boardsURL()));
 
     QFile::remove(project.manifestURL());
     load(model);
-    EXPECT_EQ(model.loadState(), ProjectModel::LoadState::loaded);
-    EXPECT_FALSE(model.loadFailure());
-    EXPECT_EQ(names(model.boards()), QStringList{QStringLiteral("はじめてのボード")});
+    EXPECT_EQ(model.boards().loadState(), ProjectBoards::LoadState::loaded);
+    EXPECT_FALSE(model.boards().loadFailure());
+    EXPECT_EQ(names(model.boards().list()), QStringList{QStringLiteral("はじめてのボード")});
 }
 
 TEST_F(ProjectModelTest, BoardListOperations)
@@ -247,47 +250,47 @@ TEST_F(ProjectModelTest, BoardListOperations)
     FakeClock clock;
     SharedClockScope scope(clock);
     ProjectModel& model = loaded();
-    const QUuid first = model.boards().first().id;
-    model.createBoard(BoardKind::free);
-    model.createBoard(BoardKind::free);
-    model.createBoard(BoardKind::structure);
+    const QUuid first = model.boards().list().first().id;
+    model.boards().createBoard(BoardKind::free);
+    model.boards().createBoard(BoardKind::free);
+    model.boards().createBoard(BoardKind::structure);
     settle(model);
-    EXPECT_EQ(names(model.boards()), (QStringList{"はじめてのボード", "ボード 2", "ボード 3", "コード構造 1"}));
-    EXPECT_EQ(model.boardModel()->board().name, QStringLiteral("コード構造 1"));
-    for (const Board& b : model.boards())
+    EXPECT_EQ(names(model.boards().list()), (QStringList{"はじめてのボード", "ボード 2", "ボード 3", "コード構造 1"}));
+    EXPECT_EQ(model.boards().boardModel()->board().name, QStringLiteral("コード構造 1"));
+    for (const Board& b : model.boards().list())
         EXPECT_TRUE(fileBoard(b.id)) << b.name.toStdString();
-    EXPECT_EQ(ProjectStore(project).loadManifest()->boardOrder, ids(model.boards()));
+    EXPECT_EQ(ProjectStore(project).loadManifest()->boardOrder, ids(model.boards().list()));
 
-    const QUuid second = model.boards()[1].id;
-    model.duplicateBoard(second);
+    const QUuid second = model.boards().list()[1].id;
+    model.boards().duplicateBoard(second);
     settle(model);
-    EXPECT_EQ(model.boards()[2].name, QStringLiteral("ボード 2 のコピー"));
-    EXPECT_EQ(model.boardModel()->board().name, QStringLiteral("コード構造 1"));
-    EXPECT_EQ(fileBoard(model.boards()[2].id)->name, QStringLiteral("ボード 2 のコピー"));
+    EXPECT_EQ(model.boards().list()[2].name, QStringLiteral("ボード 2 のコピー"));
+    EXPECT_EQ(model.boards().boardModel()->board().name, QStringLiteral("コード構造 1"));
+    EXPECT_EQ(fileBoard(model.boards().list()[2].id)->name, QStringLiteral("ボード 2 のコピー"));
 
     // A board without a live model is renamed and written at once; empty names do nothing.
-    model.renameBoard(first, QString());
-    model.renameBoard(first, QStringLiteral(" 新しい名前 "));
+    model.boards().renameBoard(first, QString());
+    model.boards().renameBoard(first, QStringLiteral(" 新しい名前 "));
     clock.advance(400); // the camera kept when leaving it waits for its write as well
     settle(model);
     EXPECT_EQ(fileBoard(first)->name, QStringLiteral(" 新しい名前 "));
 
     // Deleting the current board switches to the first and writes the order.
-    const QUuid current = model.boardModel()->board().id;
-    model.deleteBoard(current);
+    const QUuid current = model.boards().boardModel()->board().id;
+    model.boards().deleteBoard(current);
     settle(model);
-    EXPECT_EQ(model.boardModel()->board().id, first);
+    EXPECT_EQ(model.boards().boardModel()->board().id, first);
     EXPECT_FALSE(QFileInfo::exists(project.boardFileURL(current)));
     const auto stored = ProjectStore(project).loadManifest();
-    EXPECT_EQ(stored->boardOrder, ids(model.boards()));
+    EXPECT_EQ(stored->boardOrder, ids(model.boards().list()));
     EXPECT_EQ(stored->lastBoardID, first);
-    EXPECT_TRUE(preferences.object(model.visitKey(first)));
+    EXPECT_TRUE(preferences.object(model.boards().visitKey(first)));
 
-    while (model.boards().size() > 1)
-        model.deleteBoard(model.boards().last().id);
-    model.deleteBoard(first);
+    while (model.boards().list().size() > 1)
+        model.boards().deleteBoard(model.boards().list().last().id);
+    model.boards().deleteBoard(first);
     settle(model);
-    EXPECT_EQ(ids(model.boards()), QList<QUuid>{first});
+    EXPECT_EQ(ids(model.boards().list()), QList<QUuid>{first});
 }
 
 TEST_F(ProjectModelTest, TenQuickChangesGiveOneWriteAndOneUndoFile)
@@ -295,9 +298,9 @@ TEST_F(ProjectModelTest, TenQuickChangesGiveOneWriteAndOneUndoFile)
     FakeClock clock;
     SharedClockScope scope(clock);
     ProjectModel& model = loaded();
-    BoardModel* board = model.boardModel();
+    BoardModel* board = model.boards().boardModel();
     const QUuid id = board->board().id;
-    const int before = model.writtenDigests(id).size();
+    const int before = model.boards().writtenDigests(id).size();
     UndoFile atLastChange;
     for (unsigned n = 1; n <= 10; ++n) {
         ASSERT_TRUE(board->apply({C::create(node(n))}, person));
@@ -305,21 +308,21 @@ TEST_F(ProjectModelTest, TenQuickChangesGiveOneWriteAndOneUndoFile)
         clock.advance(30);
         settle(model);
     }
-    EXPECT_EQ(model.writtenDigests(id).size(), before);
-    EXPECT_TRUE(model.pendingBoards().contains(id));
+    EXPECT_EQ(model.boards().writtenDigests(id).size(), before);
+    EXPECT_TRUE(model.boards().pendingBoards().contains(id));
     clock.advance(369); // 0.4 s after the last change, less one millisecond
     settle(model);
-    EXPECT_EQ(model.writtenDigests(id).size(), before);
+    EXPECT_EQ(model.boards().writtenDigests(id).size(), before);
     clock.advance(1);
     settle(model);
-    EXPECT_EQ(model.writtenDigests(id).size(), before + 1);
-    EXPECT_FALSE(model.pendingBoards().contains(id));
+    EXPECT_EQ(model.boards().writtenDigests(id).size(), before + 1);
+    EXPECT_FALSE(model.boards().pendingBoards().contains(id));
     EXPECT_EQ(fileBoard(id)->nodes.size(), 10);
     EXPECT_EQ(ProjectLocalStore(root).loadUndo(id), atLastChange);
     EXPECT_EQ(BoardHistoryStore(root).list(id).size(), 1); // the first automatic version
     clock.advance(5000);
     settle(model);
-    EXPECT_EQ(model.writtenDigests(id).size(), before + 1);
+    EXPECT_EQ(model.boards().writtenDigests(id).size(), before + 1);
 }
 
 TEST_F(ProjectModelTest, TwoBoardsAreWrittenEachAfterItsOwnLastChange)
@@ -329,19 +332,19 @@ TEST_F(ProjectModelTest, TwoBoardsAreWrittenEachAfterItsOwnLastChange)
     writeOutside(namedBoard(QStringLiteral("A"), 1));
     writeOutside(namedBoard(QStringLiteral("B"), 2));
     ProjectModel& model = loaded();
-    const QUuid a = model.boards()[0].id, b = model.boards()[1].id;
-    ASSERT_TRUE(model.boardModel()->apply({C::create(node(1))}, person));
+    const QUuid a = model.boards().list()[0].id, b = model.boards().list()[1].id;
+    ASSERT_TRUE(model.boards().boardModel()->apply({C::create(node(1))}, person));
     clock.advance(100);
-    model.switchBoard(b); // the camera of A is kept: A's last change
+    model.boards().switchBoard(b); // the camera of A is kept: A's last change
     clock.advance(50);
-    ASSERT_TRUE(model.boardModel()->apply({C::create(node(2))}, person));
+    ASSERT_TRUE(model.boards().boardModel()->apply({C::create(node(2))}, person));
     clock.advance(350);
     settle(model);
-    EXPECT_EQ(model.writtenDigests(a).size(), 1);
-    EXPECT_EQ(model.writtenDigests(b).size(), 0);
+    EXPECT_EQ(model.boards().writtenDigests(a).size(), 1);
+    EXPECT_EQ(model.boards().writtenDigests(b).size(), 0);
     clock.advance(50);
     settle(model);
-    EXPECT_EQ(model.writtenDigests(b).size(), 1);
+    EXPECT_EQ(model.boards().writtenDigests(b).size(), 1);
     EXPECT_EQ(fileBoard(a)->nodes.size(), 1);
     EXPECT_EQ(fileBoard(b)->nodes.size(), 1);
 }
@@ -351,18 +354,18 @@ TEST_F(ProjectModelTest, SwitchingBoardsEndsATourWithoutMovingTheCameraBack)
     writeOutside(namedBoard(QStringLiteral("A"), 1));
     writeOutside(namedBoard(QStringLiteral("B"), 2));
     ProjectModel& model = loaded();
-    const QUuid b = model.boards()[1].id;
-    BoardModel* first = model.boardModel();
+    const QUuid b = model.boards().list()[1].id;
+    BoardModel* first = model.boards().boardModel();
     first->setViewport(CanvasViewport({0, 0}, 1));
     first->tour().setPhase(TourPlayer::Phase::playing);
     const CanvasViewport during({-300, -200}, 2); // the tour moved the view
     first->setViewport(during);
-    model.switchBoard(b);
+    model.boards().switchBoard(b);
     EXPECT_EQ(first->tour().phase(), TourPlayer::Phase::idle);
     EXPECT_EQ(first->viewport(), during);
 
     // Ending with the camera restored goes back to where the tour began.
-    BoardModel* second = model.boardModel();
+    BoardModel* second = model.boards().boardModel();
     second->setViewport(CanvasViewport({10, 10}, 1));
     second->tour().setPhase(TourPlayer::Phase::writing);
     second->setViewport(during);
@@ -376,14 +379,14 @@ TEST_F(ProjectModelTest, DigestsKeepTheNewestEight)
     FakeClock clock;
     SharedClockScope scope(clock);
     ProjectModel& model = loaded();
-    const QUuid id = model.boardModel()->board().id;
-    QStringList all = model.writtenDigests(id);
+    const QUuid id = model.boards().boardModel()->board().id;
+    QStringList all = model.boards().writtenDigests(id);
     for (unsigned n = 1; n <= 9; ++n) {
-        ASSERT_TRUE(model.boardModel()->apply({C::create(node(n))}, person));
+        ASSERT_TRUE(model.boards().boardModel()->apply({C::create(node(n))}, person));
         clock.advance(400);
         settle(model);
     }
-    const QStringList kept = model.writtenDigests(id);
+    const QStringList kept = model.boards().writtenDigests(id);
     EXPECT_EQ(kept.size(), 8);
     EXPECT_FALSE(kept.contains(all.first()));
 }
@@ -393,18 +396,18 @@ TEST_F(ProjectModelTest, QuitWritesAWaitingSaveAtOnceAndItDoesNotWriteAgain)
     FakeClock clock;
     SharedClockScope scope(clock);
     ProjectModel& model = loaded();
-    const QUuid id = model.boardModel()->board().id;
-    const int before = model.writtenDigests(id).size();
-    ASSERT_TRUE(model.boardModel()->apply({C::create(node(1))}, person));
+    const QUuid id = model.boards().boardModel()->board().id;
+    const int before = model.boards().writtenDigests(id).size();
+    ASSERT_TRUE(model.boards().boardModel()->apply({C::create(node(1))}, person));
     clock.advance(200);
-    model.flushLocalState();
+    model.boards().flushLocalState();
     EXPECT_EQ(fileBoard(id)->nodes.size(), 1);
-    EXPECT_EQ(model.writtenDigests(id).size(), before + 1);
-    EXPECT_EQ(ProjectLocalStore(root).loadUndo(id), model.boardModel()->undoSnapshot());
-    EXPECT_TRUE(preferences.object(model.visitKey(id)));
+    EXPECT_EQ(model.boards().writtenDigests(id).size(), before + 1);
+    EXPECT_EQ(ProjectLocalStore(root).loadUndo(id), model.boards().boardModel()->undoSnapshot());
+    EXPECT_TRUE(preferences.object(model.boards().visitKey(id)));
     clock.advance(1000);
     settle(model);
-    EXPECT_EQ(model.writtenDigests(id).size(), before + 1);
+    EXPECT_EQ(model.boards().writtenDigests(id).size(), before + 1);
 }
 
 TEST_F(ProjectModelTest, DeletingABoardWithAWaitingChangeWritesNothingOfIt)
@@ -414,14 +417,14 @@ TEST_F(ProjectModelTest, DeletingABoardWithAWaitingChangeWritesNothingOfIt)
     writeOutside(namedBoard(QStringLiteral("A"), 1));
     writeOutside(namedBoard(QStringLiteral("B"), 2));
     ProjectModel& model = loaded();
-    const QUuid a = model.boardModel()->board().id;
-    ASSERT_TRUE(model.boardModel()->apply({C::create(node(1))}, person));
+    const QUuid a = model.boards().boardModel()->board().id;
+    ASSERT_TRUE(model.boards().boardModel()->apply({C::create(node(1))}, person));
     clock.advance(400); // written, with an undo file and a version
     settle(model);
-    ASSERT_TRUE(model.boardModel()->apply({C::create(node(2))}, person));
-    model.deleteBoard(a);
+    ASSERT_TRUE(model.boards().boardModel()->apply({C::create(node(2))}, person));
+    model.boards().deleteBoard(a);
     clock.advance(1000);
-    model.flushLocalState();
+    model.boards().flushLocalState();
     settle(model);
     EXPECT_FALSE(QFileInfo::exists(project.boardFileURL(a)));
     EXPECT_FALSE(ProjectLocalStore(root).loadUndo(a));
@@ -434,14 +437,14 @@ TEST_F(ProjectModelTest, FailedWritesShowOneAlertPerRun)
     SharedClockScope scope(clock);
     ProjectModel& model = loaded();
     QList<QStringList> alerts;
-    QObject::connect(&model, &ProjectModel::saveFailureAlert,
+    QObject::connect(&model.boards(), &ProjectBoards::saveFailureAlert,
                      [&](const QString& message, const QString& informative) { alerts.append({message, informative}); });
-    const QUuid id = model.boardModel()->board().id;
+    const QUuid id = model.boards().boardModel()->board().id;
     // A folder under the board file's name makes every write fail.
     QFile::remove(project.boardFileURL(id));
     ASSERT_TRUE(QDir().mkdir(project.boardFileURL(id)));
     for (unsigned n = 1; n <= 2; ++n) {
-        ASSERT_TRUE(model.boardModel()->apply({C::create(node(n))}, person));
+        ASSERT_TRUE(model.boards().boardModel()->apply({C::create(node(n))}, person));
         clock.advance(400);
         settle(model);
     }
@@ -452,19 +455,19 @@ TEST_F(ProjectModelTest, FailedWritesShowOneAlertPerRun)
                                      project.tessaryURL() +
                                      QStringLiteral("）に書き込めるか確かめてください。次に変更したときに、もう一度保存します。")))
         << informative.toStdString();
-    EXPECT_TRUE(model.pendingBoards().contains(id));
+    EXPECT_TRUE(model.boards().pendingBoards().contains(id));
 
     ASSERT_TRUE(QDir().rmdir(project.boardFileURL(id)));
-    ASSERT_TRUE(model.boardModel()->apply({C::create(node(3))}, person));
+    ASSERT_TRUE(model.boards().boardModel()->apply({C::create(node(3))}, person));
     clock.advance(400);
     settle(model);
-    EXPECT_FALSE(model.boardSaveFailure());
+    EXPECT_FALSE(model.boards().boardSaveFailure());
     EXPECT_EQ(fileBoard(id)->nodes.size(), 3);
 
     // After a successful write the next failure is told again.
     QFile::remove(project.boardFileURL(id));
     ASSERT_TRUE(QDir().mkdir(project.boardFileURL(id)));
-    ASSERT_TRUE(model.boardModel()->apply({C::create(node(4))}, person));
+    ASSERT_TRUE(model.boards().boardModel()->apply({C::create(node(4))}, person));
     clock.advance(400);
     settle(model);
     EXPECT_EQ(alerts.size(), 2);
@@ -472,12 +475,12 @@ TEST_F(ProjectModelTest, FailedWritesShowOneAlertPerRun)
 
 TEST_F(ProjectModelTest, GitChangesNote)
 {
-    EXPECT_FALSE(ProjectModel::gitChangesNote({}));
-    EXPECT_EQ(*ProjectModel::gitChangesNote({"b.txt", "a.txt"}), QStringLiteral("変更中のファイル（Git）: a.txt b.txt"));
+    EXPECT_FALSE(ProjectBoards::gitChangesNote({}));
+    EXPECT_EQ(*ProjectBoards::gitChangesNote({"b.txt", "a.txt"}), QStringLiteral("変更中のファイル（Git）: a.txt b.txt"));
     QStringList many;
     for (int i = 0; i < 43; ++i)
         many.append(QStringLiteral("f%1").arg(i, 2, 10, QLatin1Char('0')));
-    const QString note = *ProjectModel::gitChangesNote(many);
+    const QString note = *ProjectBoards::gitChangesNote(many);
     EXPECT_TRUE(note.startsWith(QStringLiteral("変更中のファイル（Git）: f00 f01 ")));
     EXPECT_TRUE(note.endsWith(QStringLiteral(" f39 …（ほか 3）"))) << note.toStdString();
 }
@@ -491,9 +494,9 @@ TEST_F(ProjectModelTest, FactsScanAppliesTheNewestResult)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
     for (int i = 0; i < 20; ++i)
-        model.rescanFacts();
-    EXPECT_TRUE(waitFor([&] { return model.scannedFacts().codeFiles == 3; }));
-    EXPECT_EQ(model.scannedFacts().languages.value(0), QStringLiteral("Python"));
+        model.boards().rescanFacts();
+    EXPECT_TRUE(waitFor([&] { return model.boards().scannedFacts().codeFiles == 3; }));
+    EXPECT_EQ(model.boards().scannedFacts().languages.value(0), QStringLiteral("Python"));
 }
 
 TEST(FileTreeModel, SortsReportsOutToItsCallbacks)
@@ -520,7 +523,7 @@ TEST(FileTreeModel, SortsReportsOutToItsCallbacks)
 TEST_F(ProjectModelTest, NamedVersionsAreTrimmedToFortyCharacters)
 {
     ProjectModel& model = loaded();
-    const QUuid id = model.boardModel()->board().id;
+    const QUuid id = model.boards().boardModel()->board().id;
     const QString family = QStringLiteral("👨‍👩‍👧");
     struct Case {
         QString given;
@@ -536,7 +539,7 @@ TEST_F(ProjectModelTest, NamedVersionsAreTrimmedToFortyCharacters)
     };
     for (const Case& c : cases) {
         const qsizetype before = BoardHistoryStore(root).list(id).size();
-        model.nameCurrentVersion(c.given);
+        model.boards().nameCurrentVersion(c.given);
         const QList<BoardVersion> versions = BoardHistoryStore(root).list(id);
         if (!c.stored) {
             EXPECT_EQ(versions.size(), before);
@@ -551,7 +554,7 @@ TEST_F(ProjectModelTest, NamedVersionsAreTrimmedToFortyCharacters)
 TEST_F(ProjectModelTest, AgentEditsLeaveOneCheckpointPerBoardVersion)
 {
     ProjectModel& model = loaded();
-    BoardModel* board = model.boardModel();
+    BoardModel* board = model.boards().boardModel();
     const QUuid id = board->board().id;
     const auto checkpoints = [&] {
         QThreadPool::globalInstance()->waitForDone();
@@ -567,7 +570,7 @@ TEST_F(ProjectModelTest, AgentEditsLeaveOneCheckpointPerBoardVersion)
     ASSERT_TRUE(board->apply({C::create(node(2))}, agent));
     ASSERT_EQ(checkpoints().size(), 1);
     EXPECT_EQ(checkpoints().first().boardVersion, version);
-    EXPECT_EQ(model.lastAgentCheckpoint().value(id), version);
+    EXPECT_EQ(model.boards().lastAgentCheckpoint().value(id), version);
     ASSERT_TRUE(board->apply({C::create(node(3))}, agent));
     EXPECT_EQ(checkpoints().size(), 2);
     ASSERT_TRUE(board->apply({C::create(node(4))}, person));
@@ -579,26 +582,26 @@ TEST_F(ProjectModelTest, VersionsOpenAsBoardsAndRestoreAsOneUndoableStep)
     FakeClock clock;
     SharedClockScope scope(clock);
     ProjectModel& model = loaded();
-    ASSERT_TRUE(model.boardModel()->apply({C::create(node(1))}, person));
-    model.nameCurrentVersion(QStringLiteral("一つ"));
-    const BoardVersion version = BoardHistoryStore(root).list(model.boardModel()->board().id).first();
-    ASSERT_TRUE(model.boardModel()->apply({C::create(node(2))}, person));
-    const QUuid original = model.boardModel()->board().id;
+    ASSERT_TRUE(model.boards().boardModel()->apply({C::create(node(1))}, person));
+    model.boards().nameCurrentVersion(QStringLiteral("一つ"));
+    const BoardVersion version = BoardHistoryStore(root).list(model.boards().boardModel()->board().id).first();
+    ASSERT_TRUE(model.boards().boardModel()->apply({C::create(node(2))}, person));
+    const QUuid original = model.boards().boardModel()->board().id;
 
-    model.restoreVersion(version);
-    EXPECT_EQ(model.boardModel()->board().nodes.size(), 1);
-    EXPECT_EQ(model.boardModel()->activities().last().summary, QStringLiteral("バージョンを戻す"));
+    model.boards().restoreVersion(version);
+    EXPECT_EQ(model.boards().boardModel()->board().nodes.size(), 1);
+    EXPECT_EQ(model.boards().boardModel()->activities().last().summary, QStringLiteral("バージョンを戻す"));
     EXPECT_EQ(BoardHistoryStore(root).list(original).first().kind, BoardVersion::Kind::beforeRestore);
     clock.advance(400);
     settle(model);
     EXPECT_EQ(fileBoard(original)->nodes.size(), 1);
 
-    model.openVersionAsBoard(version);
+    model.boards().openVersionAsBoard(version);
     settle(model);
-    ASSERT_EQ(model.boards().size(), 2);
-    const Board opened = model.boards().last();
-    EXPECT_EQ(model.boardModel()->board().id, opened.id);
-    EXPECT_EQ(opened.name, ProjectModel::versionBoardName(QStringLiteral("はじめてのボード"), version.date));
+    ASSERT_EQ(model.boards().list().size(), 2);
+    const Board opened = model.boards().list().last();
+    EXPECT_EQ(model.boards().boardModel()->board().id, opened.id);
+    EXPECT_EQ(opened.name, ProjectBoards::versionBoardName(QStringLiteral("はじめてのボード"), version.date));
     EXPECT_TRUE(opened.name.startsWith(QStringLiteral("はじめてのボード（")));
     EXPECT_TRUE(opened.name.endsWith(QStringLiteral("）")));
     EXPECT_EQ(opened.version, 0);
@@ -624,27 +627,27 @@ TEST_F(ProjectModelTest, NavigatorPagesToggleBackToTheTree)
         {false, NavigatorMode::tree, NavigatorMode::sourceControl, NavigatorMode::sourceControl, true},
     };
     for (const Step& s : steps) {
-        model.setLeftOpen(s.leftOpenBefore);
-        model.setNavigatorMode(s.before);
-        model.toggleNavigator(s.asked);
-        EXPECT_EQ(model.navigatorMode(), s.after);
-        EXPECT_EQ(model.leftOpen(), s.leftOpenAfter);
+        model.layout().setLeftOpen(s.leftOpenBefore);
+        model.layout().setNavigatorMode(s.before);
+        model.layout().toggleNavigator(s.asked);
+        EXPECT_EQ(model.layout().navigatorMode(), s.after);
+        EXPECT_EQ(model.layout().leftOpen(), s.leftOpenAfter);
     }
     // Opening the peeking panel ends its peeking.
-    model.setLeftOpen(false);
-    model.setPeeking(PanelSide::left);
-    model.setLeftOpen(true);
-    EXPECT_FALSE(model.peeking());
+    model.layout().setLeftOpen(false);
+    model.layout().setPeeking(PanelSide::left);
+    model.layout().setLeftOpen(true);
+    EXPECT_FALSE(model.layout().peeking());
 
-    model.scrollExclusions.insert(QStringLiteral("panel"), Rect(0, 0, 100, 100));
-    EXPECT_FALSE(model.canvasReceivesScroll(Point{50, 50}));
-    EXPECT_TRUE(model.canvasReceivesScroll(Point{150, 50}));
+    model.layout().scrollExclusions.insert(QStringLiteral("panel"), Rect(0, 0, 100, 100));
+    EXPECT_FALSE(model.layout().canvasReceivesScroll(Point{50, 50}));
+    EXPECT_TRUE(model.layout().canvasReceivesScroll(Point{150, 50}));
 
     int echoes = 0;
-    QObject::connect(&model, &ProjectModel::echoChanged, [&] { ++echoes; });
-    const ProjectModel::Echo path{QStringLiteral("src/a.cpp"), {}};
-    model.setEcho(path);
-    model.setEcho(path);
+    QObject::connect(&model.layout(), &WindowLayout::echoChanged, [&] { ++echoes; });
+    const WindowLayout::Echo path{QStringLiteral("src/a.cpp"), {}};
+    model.layout().setEcho(path);
+    model.layout().setEcho(path);
     EXPECT_EQ(echoes, 1);
 }
 
@@ -659,7 +662,7 @@ TEST_F(ProjectModelTest, SelectedSlideIsTheSlideOrDeckHoldingTheSelection)
     Board b = board({deck, slide, node(3, NodeKind::note, 2, {20, 20, 120, 96}),
                      node(4, NodeKind::note, 1, {1000, 700, 120, 96}), node(5, NodeKind::note, std::nullopt, {5000, 0, 120, 96}),
                      plainFrame, node(7, NodeKind::note, 6, {3010, 10, 120, 96})});
-    model.boardModel()->setBoard(b);
+    model.boards().boardModel()->setBoard(b);
     const struct {
         QList<QUuid> selection;
         std::optional<QUuid> expected;
@@ -668,8 +671,8 @@ TEST_F(ProjectModelTest, SelectedSlideIsTheSlideOrDeckHoldingTheSelection)
         {{id(5)}, std::nullopt}, {{id(7)}, std::nullopt}, {{id(3), id(4)}, std::nullopt}, {{}, std::nullopt},
     };
     for (const auto& c : cases) {
-        model.boardModel()->setSelection(c.selection);
-        EXPECT_EQ(model.selectedSlideID(), c.expected) << c.selection.size();
+        model.boards().boardModel()->setSelection(c.selection);
+        EXPECT_EQ(model.boards().selectedSlideID(), c.expected) << c.selection.size();
     }
 }
 
@@ -678,11 +681,11 @@ TEST_F(ProjectModelTest, ReferencesRevealFoldersAndMissingPathsBeep)
     ProjectModel& model = make();
     QDir().mkpath(root + QStringLiteral("/src/deep/inner"));
     int beeps = 0;
-    QObject::connect(&model, &ProjectModel::beep, [&] { ++beeps; });
-    model.openReference(QStringLiteral("missing/file.txt"));
+    QObject::connect(&model.boards(), &ProjectBoards::beep, [&] { ++beeps; });
+    model.boards().openReference(QStringLiteral("missing/file.txt"));
     EXPECT_EQ(beeps, 1);
     EXPECT_FALSE(model.fileTree().selectedPath());
-    model.openReference(QStringLiteral("src/deep/inner"));
+    model.boards().openReference(QStringLiteral("src/deep/inner"));
     EXPECT_EQ(beeps, 1);
     EXPECT_EQ(model.fileTree().selectedPath(), root + QStringLiteral("/src/deep/inner"));
     EXPECT_EQ(model.fileTree().expanded(),

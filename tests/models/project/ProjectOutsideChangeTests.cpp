@@ -3,6 +3,7 @@
 #include "ProjectModelSupport.h"
 
 #include "models/board/CanvasInteraction.h"
+#include "models/project/ProjectBoards.h"
 #include "services/project/BoardHistoryStore.h"
 
 #include <QtCore/QFileInfo>
@@ -39,7 +40,7 @@ protected:
     }
     static std::optional<Board> listed(const ProjectModel& model, const QUuid& id)
     {
-        for (const Board& x : model.boards())
+        for (const Board& x : model.boards().list())
             if (x.id == id)
                 return x;
         return std::nullopt;
@@ -47,40 +48,40 @@ protected:
     Board a, b;
 };
 
-QString noticeOf(const ProjectModel& model) { return model.boardModel()->notice().value_or(QString()); }
+QString noticeOf(const ProjectModel& model) { return model.boards().boardModel()->notice().value_or(QString()); }
 
 } // namespace
 
 TEST_F(ProjectOutsideChangeTest, OwnWritesAreRecognised)
 {
     ProjectModel& model = twoBoards();
-    BoardModel* shown = model.boardModel();
+    BoardModel* shown = model.boards().boardModel();
     ASSERT_TRUE(shown->apply({C::create(node(1))}, person));
-    ASSERT_TRUE(waitFor([&] { return model.writtenDigests(a.id).size() == 1 && model.pendingBoards().isEmpty(); }));
+    ASSERT_TRUE(waitFor([&] { return model.boards().writtenDigests(a.id).size() == 1 && model.boards().pendingBoards().isEmpty(); }));
     waitFor([] { return false; }, 600);
-    EXPECT_EQ(model.boardModel(), shown);
+    EXPECT_EQ(model.boards().boardModel(), shown);
     EXPECT_FALSE(shown->notice());
     EXPECT_TRUE(named(a.id).isEmpty());
-    EXPECT_EQ(model.writtenDigests(a.id).size(), 1);
+    EXPECT_EQ(model.boards().writtenDigests(a.id).size(), 1);
 }
 
 TEST_F(ProjectOutsideChangeTest, CurrentBoardReloadsWithTheCameraKeptAndNoWriteAfter)
 {
     ProjectModel& model = twoBoards();
-    CanvasViewport camera = model.boardModel()->viewport();
+    CanvasViewport camera = model.boards().boardModel()->viewport();
     camera.offset = {120, -40};
     camera.scale = 1.5;
-    model.boardModel()->setViewport(camera);
+    model.boards().boardModel()->setViewport(camera);
     Board outside = a;
     outside.nodes = {node(7)};
     writeOutside(outside);
-    ASSERT_TRUE(waitFor([&] { return model.boardModel()->board().nodes.size() == 1; }));
-    EXPECT_EQ(model.boardModel()->viewport().offset, camera.offset);
-    EXPECT_EQ(model.boardModel()->viewport().scale, camera.scale);
+    ASSERT_TRUE(waitFor([&] { return model.boards().boardModel()->board().nodes.size() == 1; }));
+    EXPECT_EQ(model.boards().boardModel()->viewport().offset, camera.offset);
+    EXPECT_EQ(model.boards().boardModel()->viewport().scale, camera.scale);
     EXPECT_EQ(noticeOf(model), QStringLiteral("ほかの場所で変更されたので、読み直しました"));
     waitFor([] { return false; }, 700);
-    EXPECT_TRUE(model.writtenDigests(a.id).isEmpty());
-    EXPECT_TRUE(model.pendingBoards().isEmpty());
+    EXPECT_TRUE(model.boards().writtenDigests(a.id).isEmpty());
+    EXPECT_TRUE(model.boards().pendingBoards().isEmpty());
     EXPECT_EQ(fileBoard(a.id), outside);
 }
 
@@ -92,19 +93,19 @@ TEST_F(ProjectOutsideChangeTest, OtherBoardChangesSilentlyAndNewFilesJoinAtTheEn
     writeOutside(outside);
     const Board c = namedBoard(QStringLiteral("C"), 0.5);
     writeOutside(c);
-    ASSERT_TRUE(waitFor([&] { return model.boards().size() == 3 && listed(model, b.id)->nodes.size() == 1; }));
-    EXPECT_EQ(names(model.boards()), (QStringList{"A", "B", "C"}));
-    EXPECT_EQ(model.manifest().boardOrder, (QList<QUuid>{a.id, b.id, c.id}));
-    EXPECT_EQ(model.boardModel()->board().id, a.id);
-    EXPECT_FALSE(model.boardModel()->notice());
-    model.switchBoard(b.id);
-    EXPECT_EQ(model.boardModel()->board().nodes.size(), 1);
+    ASSERT_TRUE(waitFor([&] { return model.boards().list().size() == 3 && listed(model, b.id)->nodes.size() == 1; }));
+    EXPECT_EQ(names(model.boards().list()), (QStringList{"A", "B", "C"}));
+    EXPECT_EQ(model.boards().manifest().boardOrder, (QList<QUuid>{a.id, b.id, c.id}));
+    EXPECT_EQ(model.boards().boardModel()->board().id, a.id);
+    EXPECT_FALSE(model.boards().boardModel()->notice());
+    model.boards().switchBoard(b.id);
+    EXPECT_EQ(model.boards().boardModel()->board().nodes.size(), 1);
 }
 
 TEST_F(ProjectOutsideChangeTest, LocalWorkWinsAndTheOutsideContentBecomesAVersion)
 {
     ProjectModel& model = twoBoards();
-    ASSERT_TRUE(model.boardModel()->apply({C::create(node(1))}, person));
+    ASSERT_TRUE(model.boards().boardModel()->apply({C::create(node(1))}, person));
     Board outside = a;
     outside.name = QStringLiteral("外の名前");
     outside.nodes = {node(9)};
@@ -115,7 +116,7 @@ TEST_F(ProjectOutsideChangeTest, LocalWorkWinsAndTheOutsideContentBecomesAVersio
     EXPECT_EQ(BoardHistoryStore(root).load(a.id, version.id)->nodes.value(0).id, node(9).id);
     EXPECT_EQ(noticeOf(model), QStringLiteral("「外の名前」がほかの場所で変更されました。こちらの変更を残し、ほかの場所の内容は"
                                               "バージョン履歴に入れました"));
-    EXPECT_EQ(model.boardModel()->board().nodes.value(0).id, node(1).id);
+    EXPECT_EQ(model.boards().boardModel()->board().nodes.value(0).id, node(1).id);
     // The waiting write then replaces the outside file with the local content.
     ASSERT_TRUE(waitFor([&] { return fileBoard(a.id) && fileBoard(a.id)->nodes.value(0).id == node(1).id; }));
     EXPECT_EQ(fileBoard(a.id)->name, QStringLiteral("A"));
@@ -124,15 +125,15 @@ TEST_F(ProjectOutsideChangeTest, LocalWorkWinsAndTheOutsideContentBecomesAVersio
 TEST_F(ProjectOutsideChangeTest, EditingInPlaceCountsAsLocalWork)
 {
     ProjectModel& model = twoBoards();
-    ASSERT_TRUE(model.boardModel()->apply({C::create(node(1))}, person));
-    ASSERT_TRUE(waitFor([&] { return model.pendingBoards().isEmpty(); }));
+    ASSERT_TRUE(model.boards().boardModel()->apply({C::create(node(1))}, person));
+    ASSERT_TRUE(waitFor([&] { return model.boards().pendingBoards().isEmpty(); }));
     waitFor([] { return false; }, 300);
-    model.boardModel()->interaction()->setEditingID(node(1).id);
+    model.boards().boardModel()->interaction()->setEditingID(node(1).id);
     Board outside = *listed(model, a.id);
     outside.nodes.append(node(2));
     writeOutside(outside);
     ASSERT_TRUE(waitFor([&] { return !named(a.id).isEmpty(); }));
-    EXPECT_EQ(model.boardModel()->board().nodes.size(), 1);
+    EXPECT_EQ(model.boards().boardModel()->board().nodes.size(), 1);
 }
 
 TEST_F(ProjectOutsideChangeTest, UnreadableFileClosesTheOnlyBoardUntilItIsMended)
@@ -142,38 +143,38 @@ TEST_F(ProjectOutsideChangeTest, UnreadableFileClosesTheOnlyBoardUntilItIsMended
     ProjectModel& model = loaded();
     waitFor([] { return false; }, 300);
     writeBytes(a.id, "this is not a board");
-    ASSERT_TRUE(waitFor([&] { return !model.unreadableBoards().isEmpty(); }));
-    EXPECT_EQ(model.unreadableBoards().first().id, a.id);
-    EXPECT_FALSE(model.unreadableBoards().first().newer);
-    EXPECT_EQ(names(model.boards()), QStringList{QStringLiteral("はじめてのボード")});
+    ASSERT_TRUE(waitFor([&] { return !model.boards().unreadableBoards().isEmpty(); }));
+    EXPECT_EQ(model.boards().unreadableBoards().first().id, a.id);
+    EXPECT_FALSE(model.boards().unreadableBoards().first().newer);
+    EXPECT_EQ(names(model.boards().list()), QStringList{QStringLiteral("はじめてのボード")});
     EXPECT_EQ(noticeOf(model), QStringLiteral("「A」がほかの場所で書き換えられ、読めなくなったので閉じました"));
     EXPECT_EQ(fileBytes(a.id), QByteArray("this is not a board"));
 
     writeOutside(a);
-    ASSERT_TRUE(waitFor([&] { return model.boards().size() == 2; }));
-    EXPECT_EQ(names(model.boards()), (QStringList{"はじめてのボード", "A"}));
-    EXPECT_TRUE(model.unreadableBoards().isEmpty());
+    ASSERT_TRUE(waitFor([&] { return model.boards().list().size() == 2; }));
+    EXPECT_EQ(names(model.boards().list()), (QStringList{"はじめてのボード", "A"}));
+    EXPECT_TRUE(model.boards().unreadableBoards().isEmpty());
 }
 
 TEST_F(ProjectOutsideChangeTest, NewerFormatClosesTheBoardWithItsOwnNotice)
 {
     ProjectModel& model = twoBoards();
     writeBytes(a.id, R"({"formatVersion": 99, "name": "A"})");
-    ASSERT_TRUE(waitFor([&] { return !model.unreadableBoards().isEmpty(); }));
-    EXPECT_TRUE(model.unreadableBoards().first().newer);
-    EXPECT_EQ(names(model.boards()), QStringList{QStringLiteral("B")});
+    ASSERT_TRUE(waitFor([&] { return !model.boards().unreadableBoards().isEmpty(); }));
+    EXPECT_TRUE(model.boards().unreadableBoards().first().newer);
+    EXPECT_EQ(names(model.boards().list()), QStringList{QStringLiteral("B")});
     EXPECT_EQ(noticeOf(model), QStringLiteral("「A」は新しいバージョンの Wexly で保存されたので、閉じました"));
 }
 
 TEST_F(ProjectOutsideChangeTest, UnreadableFileOverLocalWorkIsCopiedAside)
 {
     ProjectModel& model = twoBoards();
-    ASSERT_TRUE(model.boardModel()->apply({C::create(node(1))}, person));
+    ASSERT_TRUE(model.boards().boardModel()->apply({C::create(node(1))}, person));
     writeBytes(a.id, "garbage from elsewhere");
-    ASSERT_TRUE(waitFor([&] { return model.boardModel()->notice().has_value(); }));
+    ASSERT_TRUE(waitFor([&] { return model.boards().boardModel()->notice().has_value(); }));
     EXPECT_EQ(noticeOf(model), QStringLiteral("「A」がほかの場所で書き換えられましたが、読めませんでした。こちらの変更を残し、"
                                               "ほかの場所の内容は控えに写しました"));
-    EXPECT_TRUE(model.unreadableBoards().isEmpty());
+    EXPECT_TRUE(model.boards().unreadableBoards().isEmpty());
     const QDir kept(ProjectLocalStore(root).directory() + QStringLiteral("/unreadable"));
     ASSERT_EQ(kept.entryList(QDir::Files).size(), 1);
     QFile copy(kept.filePath(kept.entryList(QDir::Files).first()));
@@ -187,9 +188,9 @@ TEST_F(ProjectOutsideChangeTest, DeletedFileLeavesTheBoardOpenAndTheNextChangeWr
     ProjectModel& model = twoBoards();
     ASSERT_TRUE(QFile::remove(project.boardFileURL(a.id)));
     waitFor([] { return false; }, 500);
-    EXPECT_EQ(names(model.boards()), (QStringList{"A", "B"}));
-    EXPECT_EQ(model.boardModel()->board().id, a.id);
-    ASSERT_TRUE(model.boardModel()->apply({C::create(node(1))}, person));
+    EXPECT_EQ(names(model.boards().list()), (QStringList{"A", "B"}));
+    EXPECT_EQ(model.boards().boardModel()->board().id, a.id);
+    ASSERT_TRUE(model.boards().boardModel()->apply({C::create(node(1))}, person));
     ASSERT_TRUE(waitFor([&] { return fileBoard(a.id).has_value(); }));
 }
 
@@ -228,17 +229,17 @@ TEST_F(ProjectOutsideChangeTest, GitCheckoutBetweenBranchesLosesNothing)
         ProjectModel& model = loaded();
         waitFor([] { return false; }, 300);
         if (localEdit) {
-            ASSERT_TRUE(model.boardModel()->apply({C::create(node(5))}, person));
+            ASSERT_TRUE(model.boards().boardModel()->apply({C::create(node(5))}, person));
         }
         git({"checkout", "-q", "other"});
         ASSERT_TRUE(waitFor([&] { return listed(model, b.id)->nodes.size() == 2; }));
         if (!localEdit) {
-            ASSERT_TRUE(waitFor([&] { return model.boardModel()->board().nodes.size() == 1; }));
-            EXPECT_EQ(model.boardModel()->board().nodes.first().id, node(20).id);
+            ASSERT_TRUE(waitFor([&] { return model.boards().boardModel()->board().nodes.size() == 1; }));
+            EXPECT_EQ(model.boards().boardModel()->board().nodes.first().id, node(20).id);
             EXPECT_TRUE(named(a.id).isEmpty());
         } else {
             ASSERT_TRUE(waitFor([&] { return !named(a.id).isEmpty(); }));
-            EXPECT_EQ(model.boardModel()->board().nodes.first().id, node(5).id);
+            EXPECT_EQ(model.boards().boardModel()->board().nodes.first().id, node(5).id);
             const auto kept = BoardHistoryStore(root).load(a.id, named(a.id).first().id);
             ASSERT_TRUE(kept);
             EXPECT_EQ(kept->nodes.first().id, node(20).id);
@@ -254,7 +255,7 @@ TEST_F(ProjectOutsideChangeTest, OutsideContentThatCannotBeKeptHoldsTheWriteBack
 {
     ProjectModel& model = twoBoards();
     QStringList alerts;
-    QObject::connect(&model, &ProjectModel::saveFailureAlert,
+    QObject::connect(&model.boards(), &ProjectBoards::saveFailureAlert,
                      [&](const QString& message, const QString&) { alerts.append(message); });
     const QString local = ProjectLocalStore(root).directory();
     QDir().mkpath(local);
@@ -263,7 +264,7 @@ TEST_F(ProjectOutsideChangeTest, OutsideContentThatCannotBeKeptHoldsTheWriteBack
         QFile blocker(local + QString::fromLatin1(name));
         ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     }
-    ASSERT_TRUE(model.boardModel()->apply({C::create(node(1))}, person));
+    ASSERT_TRUE(model.boards().boardModel()->apply({C::create(node(1))}, person));
     Board outside = a;
     outside.nodes = {node(9)};
     writeOutside(outside);
@@ -271,9 +272,9 @@ TEST_F(ProjectOutsideChangeTest, OutsideContentThatCannotBeKeptHoldsTheWriteBack
     EXPECT_EQ(alerts.first(), QStringLiteral("「A」を保存できませんでした"));
     waitFor([] { return false; }, 700);
     EXPECT_EQ(fileBoard(a.id), outside);
-    EXPECT_TRUE(model.pendingBoards().contains(a.id));
+    EXPECT_TRUE(model.boards().pendingBoards().contains(a.id));
     // The person has been told; the next change writes.
-    ASSERT_TRUE(model.boardModel()->apply({C::create(node(2))}, person));
+    ASSERT_TRUE(model.boards().boardModel()->apply({C::create(node(2))}, person));
     ASSERT_TRUE(waitFor([&] { return fileBoard(a.id)->nodes.size() == 2; }));
 }
 

@@ -4,7 +4,11 @@
 #include "ProjectModelSupport.h"
 
 #include "models/board/NodeState.h"
+#include "models/project/EditorTabs.h"
 #include "models/project/FileReferences.h"
+#include "models/project/ProjectBoards.h"
+#include "models/project/SessionRecords.h"
+#include "models/project/WindowLayout.h"
 #include "models/terminals/TerminalsModel.h"
 #include "services/platform/FakeClock.h"
 
@@ -33,7 +37,7 @@ protected:
     static QStringList tabPaths(const ProjectModel& model)
     {
         QStringList out;
-        for (const EditorTab& tab : model.tabs())
+        for (const EditorTab& tab : model.tabs().list())
             out.append(tab.path);
         return out;
     }
@@ -78,16 +82,16 @@ TEST_F(ProjectWindowTest, PresenceFollowsTheBoardsAndTheScanFillsTheMap)
     const Board shown = namedBoard(QStringLiteral("一"), 1, {fileCard(1, QStringLiteral("src/a.txt"))});
     writeOutside(shown);
     ProjectModel& model = loaded();
-    ASSERT_EQ(model.boardModel()->board().id, shown.id);
+    ASSERT_EQ(model.boards().boardModel()->board().id, shown.id);
     EXPECT_EQ(model.references().count(QStringLiteral("src/a.txt"), shown.id), 1);
 
-    ASSERT_TRUE(model.boardModel()->apply({C::create(fileCard(2, QStringLiteral("src/a.txt")))}, person));
+    ASSERT_TRUE(model.boards().boardModel()->apply({C::create(fileCard(2, QStringLiteral("src/a.txt")))}, person));
     EXPECT_EQ(model.references().count(QStringLiteral("src/a.txt"), shown.id), 2);
-    ASSERT_TRUE(model.boardModel()->apply({C::delete_({id(1), id(2)})}, person));
+    ASSERT_TRUE(model.boards().boardModel()->apply({C::delete_({id(1), id(2)})}, person));
     EXPECT_TRUE(model.references().boards(QStringLiteral("src/a.txt")).isEmpty());
 
-    ASSERT_TRUE(waitFor([&] { return !model.scannedMap().isEmpty(); }));
-    EXPECT_TRUE(model.scannedMap().contains(QStringLiteral("a.txt"))) << model.scannedMap().toStdString();
+    ASSERT_TRUE(waitFor([&] { return !model.boards().scannedMap().isEmpty(); }));
+    EXPECT_TRUE(model.boards().scannedMap().contains(QStringLiteral("a.txt"))) << model.boards().scannedMap().toStdString();
 }
 
 TEST_F(ProjectWindowTest, SessionsAreSavedOneSecondAfterABurstAndAtQuit)
@@ -99,19 +103,19 @@ TEST_F(ProjectWindowTest, SessionsAreSavedOneSecondAfterABurstAndAtQuit)
 
     // Before the load nothing is wired: the quit leaves the file alone.
     ProjectModel& early = make();
-    early.sessionsDidChange(sessions(QStringLiteral("早い")));
+    early.sessionRecords().sessionsDidChange(sessions(QStringLiteral("早い")));
     clock.advance(2000);
-    early.flushLocalState();
+    early.boards().flushLocalState();
     drain();
     EXPECT_FALSE(QFile::exists(file));
 
     ProjectModel& model = loaded();
-    EXPECT_TRUE(model.sessionsWired());
+    EXPECT_TRUE(model.sessionRecords().sessionsWired());
     for (int n = 1; n <= 10; ++n) {
-        model.sessionsDidChange(sessions(QString::number(n)));
+        model.sessionRecords().sessionsDidChange(sessions(QString::number(n)));
         clock.advance(50);
     }
-    clock.advance(ProjectModel::sessionsSaveDelayMs - 51);
+    clock.advance(SessionRecords::sessionsSaveDelayMs - 51);
     drain();
     EXPECT_FALSE(QFile::exists(file));
     clock.advance(1);
@@ -119,13 +123,13 @@ TEST_F(ProjectWindowTest, SessionsAreSavedOneSecondAfterABurstAndAtQuit)
     EXPECT_EQ(ProjectLocalStore(root).loadSessions(), sessions(QStringLiteral("10")));
 
     // The quit writes at once, without waiting for the delay.
-    model.sessionsDidChange(sessions(QStringLiteral("最後")));
-    model.flushLocalState();
+    model.sessionRecords().sessionsDidChange(sessions(QStringLiteral("最後")));
+    model.boards().flushLocalState();
     EXPECT_EQ(ProjectLocalStore(root).loadSessions(), sessions(QStringLiteral("最後")));
 
     // A later opening restores what was saved.
     ProjectModel& again = loaded();
-    EXPECT_EQ(again.sessionsSnapshot(), sessions(QStringLiteral("最後")));
+    EXPECT_EQ(again.sessionRecords().sessionsSnapshot(), sessions(QStringLiteral("最後")));
 }
 
 TEST(BoardModelVisits, UpdatesSinceLastVisitAreOthersNonEmptyChangesUpToTheOpening)
@@ -159,12 +163,12 @@ TEST_F(ProjectWindowTest, WiringShowsTheSinceLastVisitCardOnlyWithUpdates)
     ProjectLocalStore(root).saveUndo(sameForOther, unvisited.id);
 
     ProjectModel& model = make();
-    preferences.setDouble(model.visitKey(visited.id), 1000);
+    preferences.setDouble(model.boards().visitKey(visited.id), 1000);
     load(model);
-    ASSERT_EQ(model.boardModel()->board().id, visited.id);
-    EXPECT_TRUE(model.boardModel()->sinceLastVisitShown());
-    model.switchBoard(unvisited.id);
-    EXPECT_FALSE(model.boardModel()->sinceLastVisitShown());
+    ASSERT_EQ(model.boards().boardModel()->board().id, visited.id);
+    EXPECT_TRUE(model.boards().boardModel()->sinceLastVisitShown());
+    model.boards().switchBoard(unvisited.id);
+    EXPECT_FALSE(model.boards().boardModel()->sinceLastVisitShown());
 }
 
 TEST_F(ProjectWindowTest, PaletteTerminalAndWindowFields)
@@ -172,44 +176,44 @@ TEST_F(ProjectWindowTest, PaletteTerminalAndWindowFields)
     FakeClock clock;
     SharedClockScope scope(clock);
     ProjectModel& model = make();
-    model.scrollExclusions.insert(QStringLiteral("bottom"), Rect(0, 500, 800, 100));
-    model.setAskingInline(true);
-    model.openPalette(PaletteMode::goToLine);
-    EXPECT_FALSE(model.askingInline());
-    EXPECT_EQ(model.paletteMode(), PaletteMode::goToLine);
-    model.scrollExclusions.insert(QStringLiteral("palette"), Rect(200, 0, 400, 300));
-    EXPECT_FALSE(model.canvasReceivesScroll({700, 400}));
-    model.closePalette();
-    EXPECT_FALSE(model.paletteMode());
-    EXPECT_FALSE(model.scrollExclusions.contains(QStringLiteral("palette")));
-    EXPECT_TRUE(model.canvasReceivesScroll({300, 100}));
-    EXPECT_FALSE(model.canvasReceivesScroll({300, 550}));
+    model.layout().scrollExclusions.insert(QStringLiteral("bottom"), Rect(0, 500, 800, 100));
+    model.layout().setAskingInline(true);
+    model.layout().openPalette(PaletteMode::goToLine);
+    EXPECT_FALSE(model.layout().askingInline());
+    EXPECT_EQ(model.layout().paletteMode(), PaletteMode::goToLine);
+    model.layout().scrollExclusions.insert(QStringLiteral("palette"), Rect(200, 0, 400, 300));
+    EXPECT_FALSE(model.layout().canvasReceivesScroll({700, 400}));
+    model.layout().closePalette();
+    EXPECT_FALSE(model.layout().paletteMode());
+    EXPECT_FALSE(model.layout().scrollExclusions.contains(QStringLiteral("palette")));
+    EXPECT_TRUE(model.layout().canvasReceivesScroll({300, 100}));
+    EXPECT_FALSE(model.layout().canvasReceivesScroll({300, 550}));
 
     // Opening waits for the board connection; closing is at once.
-    model.toggleTerminal();
+    model.layout().toggleTerminal();
     EXPECT_FALSE(model.terminals().isOpen());
     QCoreApplication::processEvents();
-    EXPECT_TRUE(model.terminalShown());
-    model.toggleTerminal();
+    EXPECT_TRUE(model.layout().terminalShown());
+    model.layout().toggleTerminal();
     EXPECT_FALSE(model.terminals().isOpen());
 
-    const int focus = model.editorFocusRequest();
-    model.setSurface(Surface::editor);
-    const Date first = model.editorEnteredAt();
+    const int focus = model.layout().editorFocusRequest();
+    model.layout().setSurface(Surface::editor);
+    const Date first = model.layout().editorEnteredAt();
     EXPECT_EQ(first, clock.now());
     clock.advance(1000);
-    model.setSurface(Surface::editor);
-    EXPECT_EQ(model.editorFocusRequest(), focus + 2);
-    EXPECT_EQ(model.editorEnteredAt(), clock.now());
-    model.setSurface(Surface::board);
-    EXPECT_EQ(model.editorEnteredAt(), Date{ProjectModel::distantFuture});
+    model.layout().setSurface(Surface::editor);
+    EXPECT_EQ(model.layout().editorFocusRequest(), focus + 2);
+    EXPECT_EQ(model.layout().editorEnteredAt(), clock.now());
+    model.layout().setSurface(Surface::board);
+    EXPECT_EQ(model.layout().editorEnteredAt(), Date{WindowLayout::distantFuture});
 
     int exportChanges = 0;
-    QObject::connect(&model, &ProjectModel::exportSheetChanged, [&] { ++exportChanges; });
-    const ProjectModel::ExportRequest request{QUuid::createUuid(), true, std::nullopt};
-    model.setExportSheet(request);
-    model.setExportSheet(request);
-    model.setExportSheet(std::nullopt);
+    QObject::connect(&model.layout(), &WindowLayout::exportSheetChanged, [&] { ++exportChanges; });
+    const WindowLayout::ExportRequest request{QUuid::createUuid(), true, std::nullopt};
+    model.layout().setExportSheet(request);
+    model.layout().setExportSheet(request);
+    model.layout().setExportSheet(std::nullopt);
     EXPECT_EQ(exportChanges, 2);
 }
 
@@ -219,23 +223,23 @@ TEST_F(ProjectWindowTest, FileCardsMorphIntoTheEditorAndBackWhenOnScreen)
     const Board shown = namedBoard(QStringLiteral("一"), 1, {fileCard(1, QStringLiteral("src/a.txt"))});
     writeOutside(shown);
     ProjectModel& model = loaded();
-    BoardModel* board = model.boardModel();
+    BoardModel* board = model.boards().boardModel();
     const Rect canvas(10, 20, 800, 600);
     board->setCanvasFrameInWindow(canvas);
 
     EXPECT_EQ(board->windowProvider(), nullptr);
     board->onOpenFile(QStringLiteral("src/a.txt")); // the board's way to open a listed file
-    ASSERT_TRUE(model.morph());
-    EXPECT_EQ(model.morph()->from, Rect(110, 120, 120, 96));
-    EXPECT_EQ(model.morph()->to, canvas);
-    EXPECT_EQ(model.morphCard, std::make_pair(id(1), QStringLiteral("src/a.txt")));
-    EXPECT_EQ(model.surface(), Surface::editor);
-    EXPECT_EQ(model.activeTabPath(), QStringLiteral("src/a.txt"));
+    ASSERT_TRUE(model.layout().morph());
+    EXPECT_EQ(model.layout().morph()->from, Rect(110, 120, 120, 96));
+    EXPECT_EQ(model.layout().morph()->to, canvas);
+    EXPECT_EQ(model.layout().morphCard, std::make_pair(id(1), QStringLiteral("src/a.txt")));
+    EXPECT_EQ(model.layout().surface(), Surface::editor);
+    EXPECT_EQ(model.tabs().activeTabPath(), QStringLiteral("src/a.txt"));
 
     // From the editor a reference opens without a morph.
-    model.setMorph(std::nullopt);
-    model.openReference(QStringLiteral("src/a.txt"));
-    EXPECT_FALSE(model.morph());
+    model.layout().setMorph(std::nullopt);
+    model.boards().openReference(QStringLiteral("src/a.txt"));
+    EXPECT_FALSE(model.layout().morph());
 
     // Back to the board: the card's centre may lie up to 40 points outside the canvas.
     struct Case {
@@ -244,14 +248,14 @@ TEST_F(ProjectWindowTest, FileCardsMorphIntoTheEditorAndBackWhenOnScreen)
     };
     for (const Case c : {Case{0, true}, Case{679, true}, Case{681, false}}) {
         SCOPED_TRACE(c.offsetX);
-        model.setSurface(Surface::editor);
+        model.layout().setSurface(Surface::editor);
         board->setViewport(CanvasViewport({c.offsetX, 0}, 1));
-        model.setMorph(std::nullopt);
-        model.setSurface(Surface::board);
-        EXPECT_EQ(bool(model.morph()), c.morphs);
-        if (model.morph()) {
-            EXPECT_EQ(model.morph()->from, canvas);
-            EXPECT_EQ(model.morph()->to, Rect(110 + c.offsetX, 120, 120, 96));
+        model.layout().setMorph(std::nullopt);
+        model.layout().setSurface(Surface::board);
+        EXPECT_EQ(bool(model.layout().morph()), c.morphs);
+        if (model.layout().morph()) {
+            EXPECT_EQ(model.layout().morph()->from, canvas);
+            EXPECT_EQ(model.layout().morph()->to, Rect(110 + c.offsetX, 120, 120, 96));
         }
     }
 }
@@ -259,35 +263,35 @@ TEST_F(ProjectWindowTest, FileCardsMorphIntoTheEditorAndBackWhenOnScreen)
 TEST_F(ProjectWindowTest, TabsOpenActivateAndClose)
 {
     ProjectModel& model = make();
-    model.openFile(QStringLiteral("a.ts"));
-    model.openFile(QStringLiteral("a.ts"));
-    ASSERT_EQ(model.tabs().size(), 1);
-    EXPECT_EQ(model.tabs()[0].generation, 1);
-    EXPECT_EQ(model.tabs()[0].navigation, 0);
-    EXPECT_EQ(model.tabs()[0].url, root + QStringLiteral("/a.ts"));
-    model.openFile(QStringLiteral("a.ts"), 10);
-    model.openFile(QStringLiteral("a.ts"), 10);
-    EXPECT_EQ(model.tabs()[0].pendingLine, 10);
-    EXPECT_FALSE(model.tabs()[0].pendingColumn);
-    EXPECT_EQ(model.tabs()[0].navigation, 2);
+    model.tabs().openFile(QStringLiteral("a.ts"));
+    model.tabs().openFile(QStringLiteral("a.ts"));
+    ASSERT_EQ(model.tabs().list().size(), 1);
+    EXPECT_EQ(model.tabs().list()[0].generation, 1);
+    EXPECT_EQ(model.tabs().list()[0].navigation, 0);
+    EXPECT_EQ(model.tabs().list()[0].url, root + QStringLiteral("/a.ts"));
+    model.tabs().openFile(QStringLiteral("a.ts"), 10);
+    model.tabs().openFile(QStringLiteral("a.ts"), 10);
+    EXPECT_EQ(model.tabs().list()[0].pendingLine, 10);
+    EXPECT_FALSE(model.tabs().list()[0].pendingColumn);
+    EXPECT_EQ(model.tabs().list()[0].navigation, 2);
 
-    model.openFile(QStringLiteral("/elsewhere/b.ts"));
-    model.openFile(QStringLiteral("c.ts"));
-    EXPECT_EQ(model.tabs()[1].url, QStringLiteral("/elsewhere/b.ts"));
+    model.tabs().openFile(QStringLiteral("/elsewhere/b.ts"));
+    model.tabs().openFile(QStringLiteral("c.ts"));
+    EXPECT_EQ(model.tabs().list()[1].url, QStringLiteral("/elsewhere/b.ts"));
     // Activated c, a, b: closing b goes back to a.
-    model.openFile(QStringLiteral("c.ts"));
-    model.openFile(QStringLiteral("a.ts"));
-    model.openFile(QStringLiteral("/elsewhere/b.ts"));
-    model.closeTab(QStringLiteral("/elsewhere/b.ts"));
-    EXPECT_EQ(model.activeTabPath(), QStringLiteral("a.ts"));
-    EXPECT_EQ(model.recentlyClosed(), QStringList{QStringLiteral("/elsewhere/b.ts")});
-    model.closeTab(QStringLiteral("missing.ts"));
-    EXPECT_EQ(model.recentlyClosed().size(), 1);
-    model.closeTab(QStringLiteral("a.ts"));
-    EXPECT_EQ(model.surface(), Surface::editor);
-    model.closeTab(QStringLiteral("c.ts"));
-    EXPECT_FALSE(model.activeTabPath());
-    EXPECT_EQ(model.surface(), Surface::board);
+    model.tabs().openFile(QStringLiteral("c.ts"));
+    model.tabs().openFile(QStringLiteral("a.ts"));
+    model.tabs().openFile(QStringLiteral("/elsewhere/b.ts"));
+    model.tabs().closeTab(QStringLiteral("/elsewhere/b.ts"));
+    EXPECT_EQ(model.tabs().activeTabPath(), QStringLiteral("a.ts"));
+    EXPECT_EQ(model.tabs().recentlyClosed(), QStringList{QStringLiteral("/elsewhere/b.ts")});
+    model.tabs().closeTab(QStringLiteral("missing.ts"));
+    EXPECT_EQ(model.tabs().recentlyClosed().size(), 1);
+    model.tabs().closeTab(QStringLiteral("a.ts"));
+    EXPECT_EQ(model.layout().surface(), Surface::editor);
+    model.tabs().closeTab(QStringLiteral("c.ts"));
+    EXPECT_FALSE(model.tabs().activeTabPath());
+    EXPECT_EQ(model.layout().surface(), Surface::board);
 }
 
 TEST_F(ProjectWindowTest, TabsAppendMoveReopenAndStayLive)
@@ -296,18 +300,18 @@ TEST_F(ProjectWindowTest, TabsAppendMoveReopenAndStayLive)
         touch(QString::fromLatin1(path));
     QDir().mkpath(root + QStringLiteral("/folder"));
     ProjectModel& model = make();
-    model.openFile(QStringLiteral("a.ts"));
-    model.setSurface(Surface::board);
+    model.tabs().openFile(QStringLiteral("a.ts"));
+    model.layout().setSurface(Surface::board);
 
     // Appending neither activates nor shows the editor, and never doubles a tab.
-    model.appendTab(QStringLiteral("b.ts"), root + QStringLiteral("/b.ts"));
-    model.appendTab(QStringLiteral("b.ts"), root + QStringLiteral("/other.ts"));
-    model.appendTab(QStringLiteral("c.ts"), root + QStringLiteral("/c.ts"));
+    model.tabs().appendTab(QStringLiteral("b.ts"), root + QStringLiteral("/b.ts"));
+    model.tabs().appendTab(QStringLiteral("b.ts"), root + QStringLiteral("/other.ts"));
+    model.tabs().appendTab(QStringLiteral("c.ts"), root + QStringLiteral("/c.ts"));
     EXPECT_EQ(tabPaths(model), (QStringList{QStringLiteral("a.ts"), QStringLiteral("b.ts"), QStringLiteral("c.ts")}));
-    EXPECT_EQ(model.tabs()[1].url, root + QStringLiteral("/b.ts"));
-    EXPECT_EQ(model.tabs()[2].generation, 3);
-    EXPECT_EQ(model.activeTabPath(), QStringLiteral("a.ts"));
-    EXPECT_EQ(model.surface(), Surface::board);
+    EXPECT_EQ(model.tabs().list()[1].url, root + QStringLiteral("/b.ts"));
+    EXPECT_EQ(model.tabs().list()[2].generation, 3);
+    EXPECT_EQ(model.tabs().activeTabPath(), QStringLiteral("a.ts"));
+    EXPECT_EQ(model.layout().surface(), Surface::board);
 
     struct Move {
         const char* path;
@@ -326,57 +330,57 @@ TEST_F(ProjectWindowTest, TabsAppendMoveReopenAndStayLive)
     };
     for (const Move& m : moves) {
         SCOPED_TRACE(m.path);
-        model.setSurface(Surface::board);
-        model.moveTab(QString::fromLatin1(m.path), m.before);
+        model.layout().setSurface(Surface::board);
+        model.tabs().moveTab(QString::fromLatin1(m.path), m.before);
         EXPECT_EQ(tabPaths(model), m.strip);
-        EXPECT_EQ(model.activeTabPath(), m.active);
+        EXPECT_EQ(model.tabs().activeTabPath(), m.active);
     }
-    EXPECT_EQ(model.surface(), Surface::board); // the refused moves left the board alone
-    model.moveTab(QStringLiteral("a.ts"), std::nullopt);
-    EXPECT_EQ(model.surface(), Surface::editor);
-    EXPECT_EQ(model.tabs().last().generation, 1); // a moved tab keeps its editor
+    EXPECT_EQ(model.layout().surface(), Surface::board); // the refused moves left the board alone
+    model.tabs().moveTab(QStringLiteral("a.ts"), std::nullopt);
+    EXPECT_EQ(model.layout().surface(), Surface::editor);
+    EXPECT_EQ(model.tabs().list().last().generation, 1); // a moved tab keeps its editor
 
     // Reopening: most recently closed first; a deleted file or a path open again is skipped.
-    model.closeTab(QStringLiteral("a.ts"));
-    model.closeTab(QStringLiteral("b.ts"));
-    model.closeTab(QStringLiteral("c.ts"));
-    model.openFile(QStringLiteral("a.ts")); // open again: dropped when met
+    model.tabs().closeTab(QStringLiteral("a.ts"));
+    model.tabs().closeTab(QStringLiteral("b.ts"));
+    model.tabs().closeTab(QStringLiteral("c.ts"));
+    model.tabs().openFile(QStringLiteral("a.ts")); // open again: dropped when met
     ASSERT_TRUE(QFile::remove(root + QStringLiteral("/c.ts")));
-    const int focus = model.editorFocusRequest();
-    model.reopenClosedTab();
-    EXPECT_EQ(model.activeTabPath(), QStringLiteral("b.ts"));
-    EXPECT_GT(model.editorFocusRequest(), focus);
-    EXPECT_EQ(model.recentlyClosed(), QStringList{QStringLiteral("a.ts")});
-    model.reopenClosedTab();
-    EXPECT_TRUE(model.recentlyClosed().isEmpty());
+    const int focus = model.layout().editorFocusRequest();
+    model.tabs().reopenClosedTab();
+    EXPECT_EQ(model.tabs().activeTabPath(), QStringLiteral("b.ts"));
+    EXPECT_GT(model.layout().editorFocusRequest(), focus);
+    EXPECT_EQ(model.tabs().recentlyClosed(), QStringList{QStringLiteral("a.ts")});
+    model.tabs().reopenClosedTab();
+    EXPECT_TRUE(model.tabs().recentlyClosed().isEmpty());
     EXPECT_EQ(tabPaths(model), (QStringList{QStringLiteral("d.ts"), QStringLiteral("a.ts"), QStringLiteral("b.ts")}));
-    model.reopenClosedTab(); // an empty list does nothing
-    EXPECT_EQ(model.tabs().size(), 3);
+    model.tabs().reopenClosedTab(); // an empty list does nothing
+    EXPECT_EQ(model.tabs().list().size(), 3);
 }
 
 TEST_F(ProjectWindowTest, LiveTabsAreTheTwelveMostRecentPlusTheActiveOne)
 {
     ProjectModel& model = make();
     for (int i = 0; i < 13; ++i)
-        model.openFile(QStringLiteral("f%1.ts").arg(i));
-    QList<EditorTab> live = model.liveTabs();
+        model.tabs().openFile(QStringLiteral("f%1.ts").arg(i));
+    QList<EditorTab> live = model.tabs().liveTabs();
     ASSERT_EQ(live.size(), 12);
     EXPECT_EQ(live.first().path, QStringLiteral("f1.ts"));
     // The active tab is live even when it is not among the recent twelve.
-    model.setActiveTabPath(QStringLiteral("f0.ts"));
-    EXPECT_EQ(model.liveTabs().size(), 12);
-    EXPECT_EQ(model.liveTabs().first().path, QStringLiteral("f0.ts"));
+    model.tabs().setActiveTabPath(QStringLiteral("f0.ts"));
+    EXPECT_EQ(model.tabs().liveTabs().size(), 12);
+    EXPECT_EQ(model.tabs().liveTabs().first().path, QStringLiteral("f0.ts"));
 
     // A reload (new revision) gives a new view; a new position (navigation) keeps it.
-    const QString before = model.livePanes().first().key();
+    const QString before = model.tabs().livePanes().first().key();
     EXPECT_EQ(before, QStringLiteral("f0.ts#1#0"));
-    model.openFile(QStringLiteral("f0.ts"), 4);
-    EXPECT_EQ(model.livePanes().first().key(), before);
-    model.filesChangedExternally({root + QStringLiteral("/f0.ts")}); // no such file: no reload
+    model.tabs().openFile(QStringLiteral("f0.ts"), 4);
+    EXPECT_EQ(model.tabs().livePanes().first().key(), before);
+    model.tabs().filesChangedExternally({root + QStringLiteral("/f0.ts")}); // no such file: no reload
     touch(QStringLiteral("f0.ts"));
-    model.filesChangedExternally({root + QStringLiteral("/f0.ts")});
-    EXPECT_EQ(model.livePanes().first().key(), QStringLiteral("f0.ts#1#1"));
-    EXPECT_EQ(model.activeTab()->path, QStringLiteral("f0.ts"));
+    model.tabs().filesChangedExternally({root + QStringLiteral("/f0.ts")});
+    EXPECT_EQ(model.tabs().livePanes().first().key(), QStringLiteral("f0.ts#1#1"));
+    EXPECT_EQ(model.tabs().activeTab()->path, QStringLiteral("f0.ts"));
 }
 
 TEST_F(ProjectWindowTest, DroppedFilesOpenUnderTheirProjectOrAbsolutePaths)
@@ -408,29 +412,29 @@ TEST_F(ProjectWindowTest, DroppedFilesOpenUnderTheirProjectOrAbsolutePaths)
     };
     for (const Case& c : refused) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(model.openDropped(c.items), c.handled);
-        EXPECT_TRUE(model.tabs().isEmpty());
+        EXPECT_EQ(model.tabs().openDropped(c.items), c.handled);
+        EXPECT_TRUE(model.tabs().list().isEmpty());
     }
 
-    EXPECT_TRUE(model.openDropped({DroppedItem::fromText(QStringLiteral("src/a.ts")),
+    EXPECT_TRUE(model.tabs().openDropped({DroppedItem::fromText(QStringLiteral("src/a.ts")),
                                    DroppedItem::fromFile(link + QStringLiteral("/b.ts")),
                                    DroppedItem::fromFile(elsewhere + QStringLiteral("/o.ts")),
                                    DroppedItem::fromFile(root + QStringLiteral("/gone.ts"))}));
     EXPECT_EQ(tabPaths(model), (QStringList{QStringLiteral("src/a.ts"), QStringLiteral("b.ts"),
                                             elsewhere + QStringLiteral("/o.ts"), QStringLiteral("gone.ts")}));
-    EXPECT_EQ(model.activeTabPath(), QStringLiteral("gone.ts"));
+    EXPECT_EQ(model.tabs().activeTabPath(), QStringLiteral("gone.ts"));
 
     // Reordering: before a tab, or to the end; a missing file is refused by the move, still handled.
-    EXPECT_TRUE(model.openDropped({DroppedItem::fromFile(root + QStringLiteral("/b.ts"))},
+    EXPECT_TRUE(model.tabs().openDropped({DroppedItem::fromFile(root + QStringLiteral("/b.ts"))},
                                   std::optional<QString>(QStringLiteral("src/a.ts"))));
     EXPECT_EQ(tabPaths(model).first(), QStringLiteral("b.ts"));
-    EXPECT_TRUE(model.openDropped({DroppedItem::fromFile(root + QStringLiteral("/b.ts"))},
+    EXPECT_TRUE(model.tabs().openDropped({DroppedItem::fromFile(root + QStringLiteral("/b.ts"))},
                                   std::optional<QString>()));
     EXPECT_EQ(tabPaths(model).last(), QStringLiteral("b.ts"));
-    model.closeTab(QStringLiteral("gone.ts"));
-    EXPECT_TRUE(model.openDropped({DroppedItem::fromFile(root + QStringLiteral("/gone.ts"))},
+    model.tabs().closeTab(QStringLiteral("gone.ts"));
+    EXPECT_TRUE(model.tabs().openDropped({DroppedItem::fromFile(root + QStringLiteral("/gone.ts"))},
                                   std::optional<QString>()));
-    EXPECT_EQ(model.tabs().size(), 3);
+    EXPECT_EQ(model.tabs().list().size(), 3);
 }
 
 TEST_F(ProjectWindowTest, ReturnToCardAndRevealFileOnBoard)
@@ -446,43 +450,43 @@ TEST_F(ProjectWindowTest, ReturnToCardAndRevealFileOnBoard)
          fileCard(5, QStringLiteral("src/far.ts"), {5000, 5000, 120, 96}), pathList(6, QStringLiteral("src/a.ts"))});
     writeOutside(shown);
     ProjectModel& model = loaded();
-    BoardModel* board = model.boardModel();
+    BoardModel* board = model.boards().boardModel();
     board->setCanvasSize({800, 600});
     board->setViewport(CanvasViewport({0, 0}, 1));
 
     // No card shows the file: the editor stays.
-    model.openFile(QStringLiteral("src/none.ts"));
-    model.returnToCard(QStringLiteral("src/none.ts"));
-    EXPECT_EQ(model.surface(), Surface::editor);
+    model.tabs().openFile(QStringLiteral("src/none.ts"));
+    model.boards().returnToCard(QStringLiteral("src/none.ts"));
+    EXPECT_EQ(model.layout().surface(), Surface::editor);
     EXPECT_TRUE(board->selection().isEmpty());
 
     // The first card in board order; on screen, so the view stays.
-    model.openFile(QStringLiteral("src/a.ts"));
-    model.returnToCard(QStringLiteral("src/a.ts"));
-    EXPECT_EQ(model.surface(), Surface::board);
+    model.tabs().openFile(QStringLiteral("src/a.ts"));
+    model.boards().returnToCard(QStringLiteral("src/a.ts"));
+    EXPECT_EQ(model.layout().surface(), Surface::board);
     EXPECT_EQ(board->selection(), QList<QUuid>{id(3)});
-    EXPECT_EQ(model.morphCard, std::make_pair(id(3), QStringLiteral("src/a.ts")));
+    EXPECT_EQ(model.layout().morphCard, std::make_pair(id(3), QStringLiteral("src/a.ts")));
     EXPECT_TRUE(board->focusRequest().isEmpty());
-    model.openFile(QStringLiteral("src/far.ts"));
-    model.returnToCard(QStringLiteral("src/far.ts"));
+    model.tabs().openFile(QStringLiteral("src/far.ts"));
+    model.boards().returnToCard(QStringLiteral("src/far.ts"));
     EXPECT_EQ(board->focusRequest(), QList<QUuid>{id(5)});
 
     // Revealing: the preset stands for the card inside it, each item once; the surface stays.
     // (Opening retires presets, so the preset is put back as a board placed later has it.)
     board->setBoard(shown);
-    model.openFile(QStringLiteral("src/a.ts"));
+    model.tabs().openFile(QStringLiteral("src/a.ts"));
     board->setFocusRequest({});
     board->setViewport(CanvasViewport({0, 0}, 1));
-    model.revealFileOnBoard(QStringLiteral("src/a.ts"));
+    model.boards().revealFileOnBoard(QStringLiteral("src/a.ts"));
     QList<QUuid> selected = board->selection();
     std::sort(selected.begin(), selected.end());
     EXPECT_EQ(selected, (QList<QUuid>{id(1), id(4), id(6)}));
-    EXPECT_EQ(model.surface(), Surface::editor);
+    EXPECT_EQ(model.layout().surface(), Surface::editor);
     EXPECT_TRUE(board->focusRequest().isEmpty());
-    model.revealFileOnBoard(QStringLiteral("src/far.ts"));
+    model.boards().revealFileOnBoard(QStringLiteral("src/far.ts"));
     EXPECT_EQ(board->selection(), QList<QUuid>{id(5)});
     EXPECT_EQ(board->focusRequest(), QList<QUuid>{id(5)});
-    model.revealFileOnBoard(QStringLiteral("src/none.ts"));
+    model.boards().revealFileOnBoard(QStringLiteral("src/none.ts"));
     EXPECT_EQ(board->selection(), QList<QUuid>{id(5)});
 }
 
@@ -498,20 +502,21 @@ TEST_F(ProjectWindowTest, MovedPathsCarryTabsAndBoardItemsAlong)
     writeOutside(shown);
     writeOutside(other);
     ProjectModel& model = loaded();
-    ASSERT_EQ(model.boardModel()->board().id, shown.id);
+    ASSERT_EQ(model.boards().boardModel()->board().id, shown.id);
     for (const char* path : {"src/b/c.ts", "srcx/d.ts", "src/a.ts"})
-        model.openFile(QString::fromLatin1(path));
+        model.tabs().openFile(QString::fromLatin1(path));
 
-    model.pathMoved(QStringLiteral("src"), QStringLiteral("lib"));
+    model.tabs().pathMoved(QStringLiteral("src"), QStringLiteral("lib"));
+    model.boards().pathMoved(QStringLiteral("src"), QStringLiteral("lib"));
     EXPECT_EQ(tabPaths(model), (QStringList{QStringLiteral("lib/b/c.ts"), QStringLiteral("srcx/d.ts"),
                                              QStringLiteral("lib/a.ts")}));
-    EXPECT_EQ(model.tabs()[0].url, root + QStringLiteral("/lib/b/c.ts"));
-    EXPECT_EQ(model.activeTabPath(), QStringLiteral("lib/a.ts"));
-    EXPECT_EQ(model.recentTabs(), (QStringList{QStringLiteral("lib/a.ts"), QStringLiteral("srcx/d.ts"),
+    EXPECT_EQ(model.tabs().list()[0].url, root + QStringLiteral("/lib/b/c.ts"));
+    EXPECT_EQ(model.tabs().activeTabPath(), QStringLiteral("lib/a.ts"));
+    EXPECT_EQ(model.tabs().recentTabs(), (QStringList{QStringLiteral("lib/a.ts"), QStringLiteral("srcx/d.ts"),
                                                 QStringLiteral("lib/b/c.ts")}));
 
     // The open board: one undoable step of the person.
-    const BoardModel* board = model.boardModel();
+    const BoardModel* board = model.boards().boardModel();
     EXPECT_EQ(board->board().nodes[0].path(), QStringLiteral("lib/a.ts"));
     ASSERT_FALSE(board->activities().isEmpty());
     EXPECT_EQ(board->activities().last().summary, QStringLiteral("ファイルの移動に追従"));
@@ -524,13 +529,13 @@ TEST_F(ProjectWindowTest, MovedPathsCarryTabsAndBoardItemsAlong)
     EXPECT_EQ(written->nodes[2].text(), QStringLiteral("lib/a.ts\ndocs/x.md"));
 
     // Trashing a folder closes its tabs; an outside change reloads what it touched.
-    model.pathDeleted(QStringLiteral("lib"));
+    model.tabs().pathDeleted(QStringLiteral("lib"));
     EXPECT_EQ(tabPaths(model), QStringList{QStringLiteral("srcx/d.ts")});
-    model.filesChangedExternally({root + QStringLiteral("/srcx/d.ts"), root + QStringLiteral("/other.ts")});
-    EXPECT_EQ(model.tabs()[0].revision, 1);
-    model.openFile(QStringLiteral("gone.ts"));
-    model.filesChangedExternally({root + QStringLiteral("/gone.ts")});
-    EXPECT_EQ(model.tabs()[1].revision, 0);
+    model.tabs().filesChangedExternally({root + QStringLiteral("/srcx/d.ts"), root + QStringLiteral("/other.ts")});
+    EXPECT_EQ(model.tabs().list()[0].revision, 1);
+    model.tabs().openFile(QStringLiteral("gone.ts"));
+    model.tabs().filesChangedExternally({root + QStringLiteral("/gone.ts")});
+    EXPECT_EQ(model.tabs().list()[1].revision, 0);
 }
 
 TEST_F(ProjectWindowTest, AlwaysAllowedMovesToTheEndAndAFailedWriteKeepsTheChangeWithANotice)
@@ -550,8 +555,8 @@ TEST_F(ProjectWindowTest, AlwaysAllowedMovesToTheEndAndAFailedWriteKeepsTheChang
     for (const Case& c : cases) {
         ASSERT_TRUE(ProjectLocalStore(root).saveAlwaysAllowed(c.stored));
         ProjectModel& model = make();
-        model.setAlwaysAllowed(c.category, c.allowed);
-        EXPECT_EQ(model.alwaysAllowed(), c.expected);
+        model.sessionRecords().setAlwaysAllowed(c.category, c.allowed);
+        EXPECT_EQ(model.sessionRecords().alwaysAllowed(), c.expected);
         EXPECT_EQ(ProjectLocalStore(root).loadAlwaysAllowed(), c.expected);
     }
 
@@ -567,11 +572,11 @@ TEST_F(ProjectWindowTest, AlwaysAllowedMovesToTheEndAndAFailedWriteKeepsTheChang
     }
     ASSERT_TRUE(QFile::link(elsewhere, directory + QStringLiteral("/permissions.json")));
     ProjectModel& model = make();
-    ASSERT_EQ(model.alwaysAllowed(), QList<P>{P::writeFile});
-    model.setAlwaysAllowed(P::writeFile, false);
-    EXPECT_EQ(model.alwaysAllowed(), QList<P>{});
-    ASSERT_TRUE(model.boardModel()->notice());
-    EXPECT_TRUE(model.boardModel()->notice()->contains(QStringLiteral("保存できませんでした")));
+    ASSERT_EQ(model.sessionRecords().alwaysAllowed(), QList<P>{P::writeFile});
+    model.sessionRecords().setAlwaysAllowed(P::writeFile, false);
+    EXPECT_EQ(model.sessionRecords().alwaysAllowed(), QList<P>{});
+    ASSERT_TRUE(model.boards().boardModel()->notice());
+    EXPECT_TRUE(model.boards().boardModel()->notice()->contains(QStringLiteral("保存できませんでした")));
     EXPECT_EQ(ProjectLocalStore(root).loadAlwaysAllowed(), QList<P>{P::writeFile});
 }
 
@@ -583,13 +588,13 @@ TEST_F(ProjectWindowTest, UnseenPlacementsCountAgentChangesSinceTheEditorWasEnte
     const Author agent = Author::agent(QUuid::createUuid(), QStringLiteral("AI"));
     const Author person = Author::human(QStringLiteral("me"));
     const double now = clock.now().secondsSince2001;
-    model.boardModel()->setActivities({activityAt(agent, now + 5), activityAt(person, now + 6),
+    model.boards().boardModel()->setActivities({activityAt(agent, now + 5), activityAt(person, now + 6),
                                        activityAt(agent, now - 5)});
-    EXPECT_EQ(model.unseenPlacements(), 0); // on the board
-    model.setSurface(Surface::editor);
-    EXPECT_EQ(model.unseenPlacements(), 1); // the agent's later change, not the person's
-    model.setSurface(Surface::board);
-    EXPECT_EQ(model.unseenPlacements(), 0);
+    EXPECT_EQ(model.boards().unseenPlacements(), 0); // on the board
+    model.layout().setSurface(Surface::editor);
+    EXPECT_EQ(model.boards().unseenPlacements(), 1); // the agent's later change, not the person's
+    model.layout().setSurface(Surface::board);
+    EXPECT_EQ(model.boards().unseenPlacements(), 0);
 }
 
 } // namespace project_window_tests

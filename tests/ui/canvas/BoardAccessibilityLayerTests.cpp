@@ -5,6 +5,7 @@
 
 #include "domain/export/BoardExport.h"
 #include "models/board/BoardModel.h"
+#include "models/project/ProjectBoards.h"
 #include "ui/canvas/BoardAccessibilityLayer.h"
 #include "ui/canvas/BoardCanvasView.h"
 
@@ -26,13 +27,14 @@ protected:
     {
         ProjectFixture::SetUp();
         model = &loaded();
-        board = model->boardModel();
+        board = model->boards().boardModel();
         ASSERT_TRUE(board);
         board->setCanvasSize(Size{800, 600});
         board->setViewport(CanvasViewport(Size{0, 0}, 1));
         view = std::make_unique<BoardCanvasView>(*model);
         view->resize(800, 600);
-        layer = std::make_unique<BoardAccessibilityLayer>(CanvasContext{*model, *board, *view});
+        layer =
+            std::make_unique<BoardAccessibilityLayer>(CanvasContext{model->layout(), model->seams(), *board, *view});
     }
     void TearDown() override
     {

@@ -5,6 +5,7 @@
 #include "ui/UiTestSupport.h"
 
 #include "models/board/NodeState.h"
+#include "models/project/ProjectBoards.h"
 #include "ui/canvas/BoardCanvasView.h"
 #include "ui/design/Appearance.h"
 
@@ -20,14 +21,14 @@ protected:
     {
         ProjectFixture::SetUp();
         model = &loaded();
-        ASSERT_TRUE(model->boardModel());
+        ASSERT_TRUE(model->boards().boardModel());
     }
     void TearDown() override
     {
         view.reset();
         ProjectFixture::TearDown();
     }
-    BoardModel& shown() const { return *model->boardModel(); }
+    BoardModel& shown() const { return *model->boards().boardModel(); }
     void setNodes(QList<BoardNode> nodes)
     {
         Board b = shown().board();

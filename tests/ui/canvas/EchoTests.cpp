@@ -2,6 +2,7 @@
 // The echo: which nodes match, their windows in the dimming, and the compass to the rest.
 #include "ui/canvas/MarksTestSupport.h"
 
+#include "models/project/WindowLayout.h"
 #include "ui/canvas/EchoLayer.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +15,7 @@ namespace echo_tests {
 using namespace wexly;
 using namespace wexly::marks_test;
 using Slot = BoardCanvasView::Slot;
-using Echo = ProjectModel::Echo;
+using Echo = WindowLayout::Echo;
 
 namespace {
 
@@ -130,7 +131,7 @@ TEST_F(EchoLayerTest, DimsAllButTheWindowsAndFadesWithTheEcho)
     ASSERT_GT(test::distance(dimmed, black), 10);
 
     EXPECT_EQ(test::pixel(paint(Slot::echo, black), 200, 200), black) << "no echo, no dimming";
-    model->setEcho(Echo{std::nullopt, {id(1)}});
+    model->layout().setEcho(Echo{std::nullopt, {id(1)}});
     advance(60);
     const QColor halfway = test::pixel(paint(Slot::echo, black), 200, 200);
     EXPECT_GT(test::distance(halfway, black), 0);
@@ -153,7 +154,7 @@ TEST_F(EchoLayerTest, DimsAllButTheWindowsAndFadesWithTheEcho)
     EXPECT_EQ(test::pixel(image, 90, 170), black);
     EXPECT_LE(test::distance(test::pixel(image, 90, 70), dimmed), 2);
 
-    model->setEcho(std::nullopt);
+    model->layout().setEcho(std::nullopt);
     advance(200);
     EXPECT_EQ(test::pixel(paint(Slot::echo, black), 200, 250), black);
 }
@@ -169,7 +170,7 @@ TEST_F(EchoLayerTest, ManyAndHugeMatchesPaintBounded)
     nodes.append(node(20000, NodeKind::note, {}, {-1e300, -1e300, 1e300, 1e300}));
     ids.append(id(20000));
     add(nodes);
-    model->setEcho(Echo{std::nullopt, ids});
+    model->layout().setEcho(Echo{std::nullopt, ids});
     advance(200);
     const QImage image = paint(Slot::echo);
     EXPECT_EQ(image.size(), QSize(400, 300));

@@ -5,6 +5,7 @@
 
 #include "domain/board/BoardLookup.h"
 #include "domain/board/BoardMode.h"
+#include "models/project/EditorTabs.h"
 #include "ui/canvas/FileChip.h"
 #include "ui/canvas/FrameLabelsLayer.h"
 #include "ui/design/HoverName.h"
@@ -320,7 +321,7 @@ TEST_F(FrameLabelsTest, ThePresentButtonStartsTheDecksShowInFullScreen)
 {
     show({titled(1, QStringLiteral("資料"), {}, {0, 0, 1400, 400}, {{QStringLiteral("deck"), true}})});
     auto parts = std::make_shared<PresentingParts>();
-    ProjectWindowView window(context->model, parts);
+    ProjectWindowView window(view->model(), parts);
     view->setParent(&window);
     // The fixture owns the canvas: take it back from the window whatever happens.
     const std::unique_ptr<QWidget, void (*)(QWidget*)> giveBack(view.get(), [](QWidget* w) { w->setParent(nullptr); });

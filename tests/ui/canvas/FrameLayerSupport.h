@@ -42,7 +42,7 @@ protected:
         boardModel = std::make_unique<BoardModel>(board(std::move(nodes)), person, root, QStringList{});
         boardModel->setCanvasSize({800, 600});
         boardModel->setViewport(CanvasViewport(offset, scale));
-        context = std::make_unique<CanvasContext>(CanvasContext{project, *boardModel, *view});
+        context = std::make_unique<CanvasContext>(CanvasContext{project.layout(), project.seams(), *boardModel, *view});
     }
     void TearDown() override
     {

@@ -106,7 +106,7 @@ TEST_F(GitMarksLayerTest, OutsideARepositoryTheLayerPaintsNothing)
         cards.append(fileCard(n, QStringLiteral("f%1").arg(n), {double(n) * 3, 10, 100, 40}));
     add(cards);
     ASSERT_TRUE(layer(Slot::gitMarks));
-    EXPECT_FALSE(GitMarksLayer::status(*model).isRepository);
+    EXPECT_FALSE(GitMarksLayer::status(model->seams()).isRepository);
     const QImage image = paint(Slot::gitMarks);
     EXPECT_EQ(test::pixel(image, 10, 10), QColor(Qt::white));
 }

@@ -6,6 +6,7 @@
 
 #include "models/board/BoardModel.h"
 #include "models/board/CanvasViewport.h"
+#include "models/project/ProjectBoards.h"
 #include "ui/canvas/BoardCanvasView.h"
 #include "ui/canvas/GridLayer.h"
 #include "ui/canvas/GridTileCache.h"
@@ -120,14 +121,14 @@ class GridLayerModelTest : public project_test::ProjectFixture {};
 TEST_F(GridLayerModelTest, ExportingShowsTheFlatCanvasColour)
 {
     ProjectModel& model = loaded();
-    ASSERT_TRUE(model.boardModel());
+    ASSERT_TRUE(model.boards().boardModel());
     BoardCanvasView view(model);
     auto* grid = dynamic_cast<GridLayer*>(view.layer(BoardCanvasView::Slot::background));
     ASSERT_TRUE(grid);
     EXPECT_EQ(grid->look(), GridLayer::Look::grid);
-    model.boardModel()->setExporting(true);
+    model.boards().boardModel()->setExporting(true);
     EXPECT_EQ(grid->look(), GridLayer::Look::flat);
-    model.boardModel()->setExporting(false);
+    model.boards().boardModel()->setExporting(false);
     EXPECT_EQ(grid->look(), GridLayer::Look::grid);
 }
 

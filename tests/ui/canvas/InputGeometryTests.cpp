@@ -4,6 +4,7 @@
 #include "InputTestSupport.h"
 
 #include "models/board/CanvasInteraction.h"
+#include "models/project/WindowLayout.h"
 #include "models/terminals/TerminalsModel.h"
 
 #include <QtCore/QMimeData>
@@ -100,9 +101,9 @@ TEST_F(InputGeometryTest, FocusRequestSelectsAndHoverEchoesPaths)
     EXPECT_EQ(board().selection(), (QList<QUuid>{id(1), id(2)}));
 
     interaction().setHoveredID(id(1));
-    EXPECT_EQ(model->boardEchoPaths(), QSet<QString>{QStringLiteral("src/main.cpp")});
+    EXPECT_EQ(model->layout().boardEchoPaths(), QSet<QString>{QStringLiteral("src/main.cpp")});
     interaction().setHoveredID(std::nullopt);
-    EXPECT_TRUE(model->boardEchoPaths().isEmpty());
+    EXPECT_TRUE(model->layout().boardEchoPaths().isEmpty());
 }
 
 TEST_F(InputGeometryTest, DropsPlaceAtTheBoardPointExceptOverTheSideInsets)

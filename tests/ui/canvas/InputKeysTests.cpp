@@ -5,6 +5,7 @@
 
 #include "models/board/CanvasInteraction.h"
 #include "models/board/NodeState.h"
+#include "models/project/WindowLayout.h"
 
 #include <QtGui/QKeyEvent>
 #include <QtTest/QTest>
@@ -58,7 +59,7 @@ TEST_F(InputKeysTest, ToolLettersReachTheControllerOnlyBare)
     recorder.editing = true;
     EXPECT_FALSE(press(Qt::Key_N, {}, "n"));
     recorder.editing = false;
-    model->setAskingInline(true);
+    model->layout().setAskingInline(true);
     EXPECT_FALSE(press(Qt::Key_N, {}, "n"));
     EXPECT_EQ(recorder.calls, (QStringList{"key v", "key C", "key n"}));
 }
@@ -161,9 +162,9 @@ TEST_F(InputKeysTest, EscapeClosesTheAskFirstThenStepsBackOneLevel)
 {
     addNotes();
     board().select(QList<QUuid>{id(1)});
-    model->setAskingInline(true);
+    model->layout().setAskingInline(true);
     EXPECT_TRUE(press(Qt::Key_Escape));
-    EXPECT_FALSE(model->askingInline());
+    EXPECT_FALSE(model->layout().askingInline());
     EXPECT_EQ(board().selection(), QList<QUuid>{id(1)}) << "the ask alone closes";
 
     interaction().beginEditing(id(1));

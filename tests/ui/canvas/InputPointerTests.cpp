@@ -2,6 +2,7 @@
 // Presses, drags, releases, wheel, pinch and hover of the board canvas, checked against a
 // recording controller.
 #include "InputTestSupport.h"
+#include "models/project/WindowLayout.h"
 
 #include <QtGui/QMouseEvent>
 #include <QtGui/QNativeGestureEvent>
@@ -70,9 +71,9 @@ TEST_F(InputPointerTest, APressWhoseReleaseWentElsewhereEndsBeforeTheNext)
 
 TEST_F(InputPointerTest, APressClosesTheInlineAsk)
 {
-    model->setAskingInline(true);
+    model->layout().setAskingInline(true);
     QTest::mouseClick(view.get(), Qt::LeftButton, {}, QPoint(10, 10));
-    EXPECT_FALSE(model->askingInline());
+    EXPECT_FALSE(model->layout().askingInline());
 }
 
 TEST_F(InputPointerTest, SecondClickCountsTwoHoweverThePlatformReportsIt)
@@ -171,15 +172,15 @@ TEST_F(InputPointerTest, WheelOverExclusionsThePaletteOrDatabaseContentIsLeftAlo
 {
     setViewport({0, 0}, 1);
     const CanvasViewport before = board().viewport();
-    model->scrollExclusions.insert(QStringLiteral("left"), Rect{0, 0, 100, 600});
+    model->layout().scrollExclusions.insert(QStringLiteral("left"), Rect{0, 0, 100, 600});
     EXPECT_FALSE(wheel({50, 50}, {0, 10}, {}));
     EXPECT_TRUE(wheel({150, 50}, {0, 10}, {}));
-    model->scrollExclusions.clear();
+    model->layout().scrollExclusions.clear();
     setViewport({0, 0}, 1);
 
-    model->openPalette(PaletteMode::all);
+    model->layout().openPalette(PaletteMode::all);
     EXPECT_FALSE(wheel({150, 50}, {0, 10}, {}));
-    model->closePalette();
+    model->layout().closePalette();
 
     addDatabase();
     EXPECT_FALSE(wheel({100, 100}, {0, 10}, {}));

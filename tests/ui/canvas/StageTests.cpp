@@ -5,6 +5,7 @@
 
 #include "models/board/CanvasInteraction.h"
 #include "models/board/TourPlayer.h"
+#include "models/project/ProjectBoards.h"
 #include "ui/canvas/NodesLayer.h"
 #include "ui/canvas/NoticeLayer.h"
 #include "ui/canvas/StageLayout.h"
@@ -297,13 +298,13 @@ TEST_F(StageViewTest, BoardSwitchRemakesTheLayers)
     BoardCanvasView& canvas = makeView();
     QPointer<CanvasLayer> before = canvas.layer(Slot::frontNodes);
     ASSERT_TRUE(before);
-    model->createBoard(BoardKind::free);
+    model->boards().createBoard(BoardKind::free);
     settle(*model);
-    ASSERT_TRUE(model->boardModel());
+    ASSERT_TRUE(model->boards().boardModel());
     EXPECT_FALSE(before) << "the old board's layers are gone";
     EXPECT_TRUE(canvas.presentSlots().contains(Slot::background));
     // The new board's signals drive the stage.
-    model->boardModel()->setExporting(true);
+    model->boards().boardModel()->setExporting(true);
     EXPECT_FALSE(canvas.presentSlots().contains(Slot::toolsBar));
 }
 

@@ -4,7 +4,10 @@
 #include "ui/palette/ProjectPaletteHost.h"
 
 #include "FakePaletteHost.h"
+#include "models/project/EditorTabs.h"
+#include "models/project/ProjectBoards.h"
 #include "models/project/ProjectModel.h"
+#include "models/project/WindowLayout.h"
 #include "models/settings/AppSettings.h"
 #include "services/platform/FakeClock.h"
 #include "services/platform/Preferences.h"
@@ -74,11 +77,11 @@ protected:
     }
     CommandPaletteView& open(PaletteMode mode)
     {
-        model->openPalette(mode);
-        view = new CommandPaletteView(*model, host, mode, &window);
+        model->layout().openPalette(mode);
+        view = new CommandPaletteView(model->layout(), host, mode, &window);
         // The window removes the view when the palette closes.
-        QObject::connect(model.get(), &ProjectModel::paletteModeChanged, view, [this] {
-            if (!model->paletteMode())
+        QObject::connect(&model->layout(), &WindowLayout::paletteModeChanged, view, [this] {
+            if (!model->layout().paletteMode())
                 view->deleteLater();
         });
         window.show();
@@ -90,7 +93,7 @@ protected:
         const QRect row = view->list()->rowRect(index);
         return row.center() - QPoint(0, view->list()->scrollOffset());
     }
-    bool closed() const { return !model->paletteMode(); }
+    bool closed() const { return !model->layout().paletteMode(); }
 
     test::ClockScope clockScope;
     QTemporaryDir folder;
@@ -183,17 +186,17 @@ TEST_F(PaletteViewTest, HeadersPanelAndDimming)
     EXPECT_EQ(frame.width(), 620);
     EXPECT_EQ(frame.x(), (1440 - 620) / 2);
     EXPECT_LE(view->list()->height(), 420);
-    ASSERT_TRUE(model->scrollExclusions.contains(QStringLiteral("palette")));
-    EXPECT_EQ(model->scrollExclusions.value(QStringLiteral("palette")),
+    ASSERT_TRUE(model->layout().scrollExclusions.contains(QStringLiteral("palette")));
+    EXPECT_EQ(model->layout().scrollExclusions.value(QStringLiteral("palette")),
               Rect(frame.x(), frame.y(), frame.width(), frame.height()));
-    EXPECT_FALSE(model->canvasReceivesScroll(Point{720, 10}));
+    EXPECT_FALSE(model->layout().canvasReceivesScroll(Point{720, 10}));
 
     // A click on the panel outside the rows does nothing; on the dimmed area it closes.
     QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(frame.x() + 300, 72 + 20));
     EXPECT_FALSE(closed());
     QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(100, 800));
     EXPECT_TRUE(closed());
-    EXPECT_FALSE(model->scrollExclusions.contains(QStringLiteral("palette")));
+    EXPECT_FALSE(model->layout().scrollExclusions.contains(QStringLiteral("palette")));
 }
 
 TEST_F(PaletteViewTest, ProjectSearchWaitsForAPauseInTyping)
@@ -226,7 +229,7 @@ TEST_F(PaletteViewTest, ProjectSearchWaitsForAPauseInTyping)
     EXPECT_EQ(view->palette().projectSymbolsQuery, QStringLiteral("abc"));
 
     // Switching modes keeps the state; into the file's symbols fetches them once.
-    model->openPalette(PaletteMode::symbols);
+    model->layout().openPalette(PaletteMode::symbols);
     EXPECT_EQ(view->mode(), PaletteMode::symbols);
     EXPECT_EQ(host.documentFetches, 1);
     EXPECT_EQ(view->field()->text(), QStringLiteral("  "));
@@ -234,7 +237,7 @@ TEST_F(PaletteViewTest, ProjectSearchWaitsForAPauseInTyping)
     // Back in the project mode with the same key: nothing asked.
     view->field()->clear();
     const qsizetype before = host.asked.size();
-    model->openPalette(PaletteMode::projectSymbols);
+    model->layout().openPalette(PaletteMode::projectSymbols);
     EXPECT_EQ(host.asked.size(), before);
 }
 
@@ -247,7 +250,7 @@ TEST_F(PaletteViewTest, HostileQueriesGiveAListAndDraw)
             key(Qt::Key_Down);
         (void)view->grab();
     }
-    model->openPalette(PaletteMode::goToLine);
+    model->layout().openPalette(PaletteMode::goToLine);
     view->field()->setText(QStringLiteral("99999999999999999999:-1"));
     key(Qt::Key_Return);
     SUCCEED();
@@ -260,20 +263,20 @@ namespace {
 TEST_F(PaletteViewTest, TheProjectHostReadsAndDrivesTheModel)
 {
     ProjectPaletteHost projectHost(*model);
-    EXPECT_EQ(projectHost.currentBoardID(), model->boardModel()->board().id);
+    EXPECT_EQ(projectHost.currentBoardID(), model->boards().boardModel()->board().id);
     projectHost.togglePanel(PanelSide::left);
     EXPECT_FALSE(projectHost.layout().leftOpen);
     projectHost.openFile(QStringLiteral("a.txt"), qint64(1) << 40, 3, std::nullopt);
-    ASSERT_EQ(model->tabs().size(), 1);
-    EXPECT_EQ(model->tabs().first().pendingLine, std::numeric_limits<int>::max());
+    ASSERT_EQ(model->tabs().list().size(), 1);
+    EXPECT_EQ(model->tabs().list().first().pendingLine, std::numeric_limits<int>::max());
     EXPECT_EQ(projectHost.activeTabPath(), QStringLiteral("a.txt"));
     projectHost.setSurface(Surface::editor);
     EXPECT_EQ(projectHost.surface(), Surface::editor);
 
     // The palette over the real host: "all" lists the model's boards and runs them.
-    model->setSurface(Surface::board);
-    model->openPalette(PaletteMode::all);
-    CommandPaletteView palette(*model, projectHost, PaletteMode::all, &window);
+    model->layout().setSurface(Surface::board);
+    model->layout().openPalette(PaletteMode::all);
+    CommandPaletteView palette(model->layout(), projectHost, PaletteMode::all, &window);
     EXPECT_FALSE(palette.items().isEmpty());
 }
 

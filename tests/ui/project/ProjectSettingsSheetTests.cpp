@@ -2,7 +2,11 @@
 #include "ui/project/ProjectSettingsSheet.h"
 
 #include "models/board/BoardModel.h"
+#include "models/project/EditorTabs.h"
+#include "models/project/ProjectBoards.h"
 #include "models/project/ProjectModel.h"
+#include "models/project/SessionRecords.h"
+#include "models/project/WindowLayout.h"
 #include "models/settings/AppSettings.h"
 #include "services/platform/Preferences.h"
 #include "services/project/AgentsFile.h"
@@ -45,8 +49,8 @@ protected:
         ProjectLocalStore::setRootOverride(storeFolder.path());
         settings = std::make_unique<AppSettings>(preferences);
         model = std::make_unique<ProjectModel>(Project{root}, *settings);
-        model->updateInstructions(QStringLiteral(" Use tabs.\n"));
-        model->setProjectSettingsOpen(true);
+        model->boards().updateInstructions(QStringLiteral(" Use tabs.\n"));
+        model->layout().setProjectSettingsOpen(true);
     }
     void TearDown() override
     {
@@ -66,7 +70,7 @@ protected:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
     }
     QString agents() const { return root + QStringLiteral("/AGENTS.md"); }
-    bool opened() const { return model->activeTabPath() == QStringLiteral("AGENTS.md"); }
+    bool opened() const { return model->tabs().activeTabPath() == QStringLiteral("AGENTS.md"); }
 
     QTemporaryDir folder;
     QTemporaryDir storeFolder; // removed with the test, unlike a fresh override
@@ -94,8 +98,8 @@ TEST_F(SettingsSheetTest, CreateAndMoveWriteTheExamplesByteForByte)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QFile::remove(agents());
-        model->updateInstructions(QStringLiteral(" Use tabs.\n"));
-        model->setProjectSettingsOpen(true);
+        model->boards().updateInstructions(QStringLiteral(" Use tabs.\n"));
+        model->layout().setProjectSettingsOpen(true);
         if (c.existing)
             write(agents(), *c.existing);
         ProjectSettingsSheet sheet(*model);
@@ -106,9 +110,9 @@ TEST_F(SettingsSheetTest, CreateAndMoveWriteTheExamplesByteForByte)
         else
             sheet.migrateButton()->click();
         EXPECT_EQ(read(agents()), c.expected);
-        EXPECT_EQ(model->manifest().instructions, QString());
+        EXPECT_EQ(model->boards().manifest().instructions, QString());
         // Creating ends the sheet and opens the file; moving keeps the sheet and updates it.
-        EXPECT_EQ(model->projectSettingsOpen(), !c.create);
+        EXPECT_EQ(model->layout().projectSettingsOpen(), !c.create);
         EXPECT_EQ(opened(), c.create);
         if (!c.create) {
             EXPECT_TRUE(sheet.hasAgentsFile());
@@ -116,13 +120,13 @@ TEST_F(SettingsSheetTest, CreateAndMoveWriteTheExamplesByteForByte)
             EXPECT_TRUE(sheet.agentsRow()->detailLabel()->isHidden());
             EXPECT_TRUE(sheet.legacyRow()->isHidden());
         }
-        model->closeTab(QStringLiteral("AGENTS.md"));
+        model->tabs().closeTab(QStringLiteral("AGENTS.md"));
     }
 }
 
 TEST_F(SettingsSheetTest, BlankInstructionsAndAnExistingFile)
 {
-    model->updateInstructions(QStringLiteral(" \n\t"));
+    model->boards().updateInstructions(QStringLiteral(" \n\t"));
     {
         ProjectSettingsSheet sheet(*model);
         EXPECT_FALSE(sheet.legacyRow()->isHidden());
@@ -132,17 +136,17 @@ TEST_F(SettingsSheetTest, BlankInstructionsAndAnExistingFile)
         EXPECT_FALSE(sheet.legacyRow()->isHidden());
         sheet.openOrCreate();
         EXPECT_EQ(read(agents()), QByteArray("# demo\n\n"));
-        EXPECT_EQ(model->manifest().instructions, QStringLiteral(" \n\t"));
+        EXPECT_EQ(model->boards().manifest().instructions, QStringLiteral(" \n\t"));
     }
     // An existing file: "開く" writes nothing and keeps the instructions.
-    model->updateInstructions(QStringLiteral("Use tabs."));
-    model->setProjectSettingsOpen(true);
+    model->boards().updateInstructions(QStringLiteral("Use tabs."));
+    model->layout().setProjectSettingsOpen(true);
     write(agents(), "mine\n");
     ProjectSettingsSheet sheet(*model);
     sheet.agentsButton()->click();
     EXPECT_EQ(read(agents()), QByteArray("mine\n"));
-    EXPECT_EQ(model->manifest().instructions, QStringLiteral("Use tabs."));
-    EXPECT_FALSE(model->projectSettingsOpen());
+    EXPECT_EQ(model->boards().manifest().instructions, QStringLiteral("Use tabs."));
+    EXPECT_FALSE(model->layout().projectSettingsOpen());
     EXPECT_TRUE(opened());
 }
 
@@ -166,18 +170,18 @@ TEST_F(SettingsSheetTest, OnlyRegularFilesInsideTheProjectAreReadOrWritten)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ::unlink(QFile::encodeName(agents()).constData());
-        model->updateInstructions(QStringLiteral("Use tabs."));
-        model->setProjectSettingsOpen(true);
+        model->boards().updateInstructions(QStringLiteral("Use tabs."));
+        model->layout().setProjectSettingsOpen(true);
         c.make();
         QElapsedTimer timer;
         timer.start();
         ProjectSettingsSheet sheet(*model);
         sheet.migrate();
-        EXPECT_EQ(model->manifest().instructions, QStringLiteral("Use tabs."));
+        EXPECT_EQ(model->boards().manifest().instructions, QStringLiteral("Use tabs."));
         EXPECT_FALSE(sheet.legacyRow()->isHidden());
         sheet.openOrCreate();
-        EXPECT_EQ(model->manifest().instructions, QStringLiteral("Use tabs."));
-        EXPECT_FALSE(model->projectSettingsOpen());
+        EXPECT_EQ(model->boards().manifest().instructions, QStringLiteral("Use tabs."));
+        EXPECT_FALSE(model->layout().projectSettingsOpen());
         if (!c.watched.isEmpty()) {
             EXPECT_EQ(read(c.watched), c.bytes);
         }
@@ -187,7 +191,7 @@ TEST_F(SettingsSheetTest, OnlyRegularFilesInsideTheProjectAreReadOrWritten)
         // A file the name may not be written is not opened in the editor either, except a
         // regular file inside (there the editor decides what to show).
         EXPECT_EQ(opened(), c.watched == agents());
-        model->closeTab(QStringLiteral("AGENTS.md"));
+        model->tabs().closeTab(QStringLiteral("AGENTS.md"));
     }
 }
 
@@ -202,13 +206,13 @@ TEST_F(SettingsSheetTest, LinksInsideAreFollowedAndStayLinks)
     }
     EXPECT_TRUE(QFileInfo(agents()).isSymLink());
     EXPECT_EQ(read(root + QStringLiteral("/CLAUDE.md")), QByteArray("Claude rules\n\nUse tabs.\n"));
-    EXPECT_EQ(model->manifest().instructions, QString());
+    EXPECT_EQ(model->boards().manifest().instructions, QString());
 
     // A dangling link inside: creating makes the file it names.
     QFile::remove(agents());
     QDir().mkpath(root + QStringLiteral("/docs"));
     ASSERT_TRUE(QFile::link(QStringLiteral("docs/agents.md"), agents()));
-    model->updateInstructions(QStringLiteral("Use tabs."));
+    model->boards().updateInstructions(QStringLiteral("Use tabs."));
     ProjectSettingsSheet sheet(*model);
     sheet.openOrCreate();
     EXPECT_TRUE(QFileInfo(agents()).isSymLink());
@@ -231,8 +235,8 @@ TEST_F(SettingsSheetTest, CreatingNeverReplacesAFileMadeAfterTheCheck)
 TEST_F(SettingsSheetTest, TogglesListEveryCategoryInOrderAndStoreAtOnce)
 {
     using P = PermissionCategory;
-    model->setAlwaysAllowed(P::otherTool, true);
-    model->setAlwaysAllowed(P::changeOthers, true);
+    model->sessionRecords().setAlwaysAllowed(P::otherTool, true);
+    model->sessionRecords().setAlwaysAllowed(P::changeOthers, true);
     ProjectSettingsSheet sheet(*model);
     QStringList titles;
     for (const auto& [category, label] : ProjectSettingsSheet::categories()) {
@@ -244,9 +248,9 @@ TEST_F(SettingsSheetTest, TogglesListEveryCategoryInOrderAndStoreAtOnce)
                                    QStringLiteral("その他のツールを使用")}));
     sheet.toggle(P::otherTool)->click(); // off
     sheet.toggle(P::otherTool)->click(); // on again: now last
-    EXPECT_EQ(model->alwaysAllowed(), (QList<P>{P::changeOthers, P::otherTool}));
-    EXPECT_EQ(ProjectLocalStore(root).loadAlwaysAllowed(), model->alwaysAllowed());
-    model->setAlwaysAllowed(P::changeOthers, false);
+    EXPECT_EQ(model->sessionRecords().alwaysAllowed(), (QList<P>{P::changeOthers, P::otherTool}));
+    EXPECT_EQ(ProjectLocalStore(root).loadAlwaysAllowed(), model->sessionRecords().alwaysAllowed());
+    model->sessionRecords().setAlwaysAllowed(P::changeOthers, false);
     EXPECT_FALSE(sheet.toggle(P::changeOthers)->isChecked());
 
     // Return presses "完了".
@@ -255,7 +259,7 @@ TEST_F(SettingsSheetTest, TogglesListEveryCategoryInOrderAndStoreAtOnce)
     sheet.show();
     QTest::keyClick(&sheet, Qt::Key_Return);
     EXPECT_EQ(dismissed, 1);
-    EXPECT_FALSE(model->projectSettingsOpen());
+    EXPECT_FALSE(model->layout().projectSettingsOpen());
 }
 
 } // namespace

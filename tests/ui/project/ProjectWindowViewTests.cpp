@@ -20,6 +20,8 @@
 #include "ui/project/ProjectWindowView.h"
 #include "ui/project/UpdateBand.h"
 
+#include "models/project/ProjectBoards.h"
+#include "models/project/WindowLayout.h"
 #include "ui/design/AccessibleHidden.h"
 #include "ui/project/AIWorkingEdge.h"
 #include "ui/project/EdgeHotZone.h"
@@ -95,7 +97,7 @@ protected:
     }
     void setLayout(bool leftOpen, bool rightOpen, double leftWidth = 248, double rightWidth = 380)
     {
-        model->setLayout({leftOpen, rightOpen, leftWidth, rightWidth});
+        model->layout().setLayout({leftOpen, rightOpen, leftWidth, rightWidth});
     }
     // Layers that end themselves are deleted later.
     static void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
@@ -136,7 +138,7 @@ TEST_F(ProjectWindowViewTest, LayersComeAndGoWithTheStateAndStackInOrder)
     setLayout(false, false);
     parts->states = {SessionState::done, SessionState::waiting};
     model->terminals().setIsOpen(true);
-    model->openPalette(PaletteMode::all);
+    model->layout().openPalette(PaletteMode::all);
     EXPECT_EQ(view->presentLayers(),
               (QList<Layer>{Layer::centre, Layer::centerBand, Layer::leftHotZone, Layer::rightHotZone,
                             Layer::activityEdge, Layer::terminalPanel, Layer::leftToggle, Layer::rightToggle,
@@ -151,15 +153,15 @@ TEST_F(ProjectWindowViewTest, LayersComeAndGoWithTheStateAndStackInOrder)
     }
 
     QPointer<QWidget> palette = view->layer(Layer::palette);
-    model->closePalette();
+    model->layout().closePalette();
     flushDeletes();
     EXPECT_FALSE(palette) << "each opening makes a fresh palette";
     EXPECT_FALSE(view->layer(Layer::palette));
-    model->openPalette(PaletteMode::goToLine);
+    model->layout().openPalette(PaletteMode::goToLine);
     EXPECT_NE(view->layer(Layer::palette), nullptr);
 
     QWidget* editor = view->editor();
-    model->setSurface(Surface::editor);
+    model->layout().setSurface(Surface::editor);
     EXPECT_FALSE(view->canvas());
     EXPECT_FALSE(view->layer(Layer::centerBand));
     EXPECT_EQ(view->editor(), editor);
@@ -172,17 +174,17 @@ TEST_F(ProjectWindowViewTest, TerminalPanelStaysOffScreenWhileItHasTabs)
     BottomPanel* panel = view->terminalPanel();
     ASSERT_TRUE(panel);
     EXPECT_TRUE(view->rect().intersects(panel->geometry()));
-    EXPECT_TRUE(model->scrollExclusions.contains(QStringLiteral("bottom")));
+    EXPECT_TRUE(model->layout().scrollExclusions.contains(QStringLiteral("bottom")));
 
     parts->tabs = 1;
     model->terminals().setIsOpen(false);
     ASSERT_EQ(view->terminalPanel(), panel) << "closed with a tab: kept";
     EXPECT_GE(panel->geometry().top(), view->height()) << "rests below the window";
     EXPECT_TRUE(panel->testAttribute(Qt::WA_TransparentForMouseEvents));
-    EXPECT_FALSE(model->scrollExclusions.contains(QStringLiteral("bottom")));
+    EXPECT_FALSE(model->layout().scrollExclusions.contains(QStringLiteral("bottom")));
 
     model->terminals().setIsOpen(true);
-    EXPECT_TRUE(model->scrollExclusions.contains(QStringLiteral("bottom"))) << "the last rectangle comes back";
+    EXPECT_TRUE(model->layout().scrollExclusions.contains(QStringLiteral("bottom"))) << "the last rectangle comes back";
     parts->tabs = 0;
     model->terminals().setIsOpen(false);
     EXPECT_FALSE(view->terminalPanel()) << "closed without tabs: gone";
@@ -206,19 +208,19 @@ TEST_F(ProjectWindowViewTest, ActivityEdgeFollowsTheSessionsAndTheRightPanel)
 
 TEST_F(ProjectWindowViewTest, AGhostThatFinishesLateLeavesTheNewerMorphAlone)
 {
-    const ProjectModel::Morph first{{0, 0, 10, 10}, {0, 0, 20, 20}, id(1)};
-    const ProjectModel::Morph second{{0, 0, 10, 10}, {0, 0, 30, 30}, id(2)};
-    model->setMorph(first);
+    const WindowLayout::Morph first{{0, 0, 10, 10}, {0, 0, 20, 20}, id(1)};
+    const WindowLayout::Morph second{{0, 0, 10, 10}, {0, 0, 30, 30}, id(2)};
+    model->layout().setMorph(first);
     QPointer<QWidget> ghost = view->layer(Layer::morphGhost);
     ASSERT_TRUE(ghost);
-    model->setMorph(second);
+    model->layout().setMorph(second);
     flushDeletes();
     EXPECT_FALSE(ghost) << "a new morph makes a new ghost";
     EXPECT_TRUE(view->layer(Layer::morphGhost));
     view->morphDone(first.id);
-    EXPECT_EQ(model->morph(), second);
+    EXPECT_EQ(model->layout().morph(), second);
     view->morphDone(second.id);
-    EXPECT_FALSE(model->morph());
+    EXPECT_FALSE(model->layout().morph());
     EXPECT_FALSE(view->layer(Layer::morphGhost));
 }
 
@@ -234,13 +236,13 @@ TEST_F(ProjectWindowViewTest, HotZonePeeksAfterARestAndThePanelLetsGoAfterLeavin
     advance(100);
     leave(zone);
     advance(200);
-    EXPECT_FALSE(model->peeking());
+    EXPECT_FALSE(model->layout().peeking());
 
     enter(zone);
     advance(139);
-    EXPECT_FALSE(model->peeking());
+    EXPECT_FALSE(model->layout().peeking());
     advance(1);
-    EXPECT_EQ(model->peeking(), PanelSide::left);
+    EXPECT_EQ(model->layout().peeking(), PanelSide::left);
     FloatingPanel* panel = view->panel(PanelSide::left);
     ASSERT_TRUE(panel);
     EXPECT_TRUE(panel->isPeek());
@@ -250,7 +252,7 @@ TEST_F(ProjectWindowViewTest, HotZonePeeksAfterARestAndThePanelLetsGoAfterLeavin
     EdgeHotZone* right = view->hotZone(PanelSide::right);
     enter(right);
     advance(200);
-    EXPECT_EQ(model->peeking(), PanelSide::left);
+    EXPECT_EQ(model->layout().peeking(), PanelSide::left);
     leave(right);
 
     // Leaving and coming back within 0.26 s keeps the panel.
@@ -259,19 +261,19 @@ TEST_F(ProjectWindowViewTest, HotZonePeeksAfterARestAndThePanelLetsGoAfterLeavin
     advance(100);
     enter(panel);
     advance(300);
-    EXPECT_EQ(model->peeking(), PanelSide::left);
+    EXPECT_EQ(model->layout().peeking(), PanelSide::left);
     leave(panel);
     advance(259);
-    EXPECT_EQ(model->peeking(), PanelSide::left);
+    EXPECT_EQ(model->layout().peeking(), PanelSide::left);
     advance(1);
-    EXPECT_FALSE(model->peeking());
+    EXPECT_FALSE(model->layout().peeking());
     EXPECT_FALSE(view->panel(PanelSide::left));
 
     // A click opens at once.
     zone = view->hotZone(PanelSide::left);
     mouse(zone, QEvent::MouseButtonPress, zone->mapToGlobal(QPointF(5, 100)));
     mouse(zone, QEvent::MouseButtonRelease, zone->mapToGlobal(QPointF(5, 100)), Qt::NoButton);
-    EXPECT_TRUE(model->leftOpen());
+    EXPECT_TRUE(model->layout().leftOpen());
     EXPECT_FALSE(view->hotZone(PanelSide::left));
 }
 
@@ -280,14 +282,14 @@ TEST_F(ProjectWindowViewTest, LeavingAnOpenPanelClosesNothingAndPanelsReportThei
     FloatingPanel* right = view->panel(PanelSide::right);
     ASSERT_TRUE(right);
     EXPECT_EQ(right->geometry(), QRect(1440 - 396, 0, 396, 900));
-    EXPECT_EQ(model->scrollExclusions.value(QStringLiteral("right")), Rect(1440 - 388, 8, 380, 884));
-    EXPECT_EQ(model->scrollExclusions.value(QStringLiteral("left")), Rect(8, 8, 248, 884));
+    EXPECT_EQ(model->layout().scrollExclusions.value(QStringLiteral("right")), Rect(1440 - 388, 8, 380, 884));
+    EXPECT_EQ(model->layout().scrollExclusions.value(QStringLiteral("left")), Rect(8, 8, 248, 884));
     enter(right);
     leave(right);
     advance(1000);
-    EXPECT_TRUE(model->rightOpen());
+    EXPECT_TRUE(model->layout().rightOpen());
     setLayout(true, false);
-    EXPECT_FALSE(model->scrollExclusions.contains(QStringLiteral("right")));
+    EXPECT_FALSE(model->layout().scrollExclusions.contains(QStringLiteral("right")));
 }
 
 TEST_F(ProjectWindowViewTest, ResizeHandlesClampTheWidths)
@@ -306,11 +308,11 @@ TEST_F(ProjectWindowViewTest, ResizeHandlesClampTheWidths)
     const QPointF at = handle->mapToGlobal(QPointF(4, 100));
     mouse(handle, QEvent::MouseButtonPress, at);
     mouse(handle, QEvent::MouseMove, at + QPointF(30, 0));
-    EXPECT_EQ(model->layout().leftWidth, 278);
+    EXPECT_EQ(model->layout().current().leftWidth, 278);
     EXPECT_TRUE(handle->isDragging());
     mouse(handle, QEvent::MouseMove, at + QPointF(600, 0));
     mouse(handle, QEvent::MouseButtonRelease, at + QPointF(600, 0), Qt::NoButton);
-    EXPECT_EQ(model->layout(), (PanelLayout{true, true, 420, 380}));
+    EXPECT_EQ(model->layout().current(), (PanelLayout{true, true, 420, 380}));
     EXPECT_FALSE(handle->isDragging());
 }
 
@@ -375,7 +377,7 @@ TEST_F(ProjectWindowViewTest, CentreBandExtentCompactnessAndLabelVariants)
     setLayout(false, false);
     EXPECT_EQ(band->geometry().left(), 122);
     EXPECT_EQ(location->variant(), 1);
-    model->setIsFullScreen(true);
+    model->layout().setIsFullScreen(true);
     EXPECT_EQ(band->geometry().left(), 50);
 
     // The variants give way in order as the offered width shrinks.
@@ -389,7 +391,7 @@ TEST_F(ProjectWindowViewTest, CentreBandExtentCompactnessAndLabelVariants)
         EXPECT_LE(location->width(), width);
     }
     EXPECT_FALSE(location->shownBoardName().endsWith(QStringLiteral("…")));
-    model->renameBoard(model->boardModel()->board().id, QString(60, u'長'));
+    model->boards().renameBoard(model->boards().boardModel()->board().id, QString(60, u'長'));
     location->fit(160);
     EXPECT_EQ(location->variant(), 3);
     EXPECT_TRUE(location->shownBoardName().endsWith(QStringLiteral("…"))) << "only the last variant truncates";
@@ -405,7 +407,7 @@ TEST_F(ProjectWindowViewTest, CentreBandExtentCompactnessAndLabelVariants)
     EXPECT_EQ(band->width(), 0) << "a negative extent gives an empty band";
 
     location->click();
-    EXPECT_EQ(model->paletteMode(), PaletteMode::all);
+    EXPECT_EQ(model->layout().paletteMode(), PaletteMode::all);
 }
 
 TEST_F(ProjectWindowViewTest, WorkingDotOnTheLocationButtonFollowsTheSessions)
@@ -431,13 +433,13 @@ TEST_F(ProjectWindowViewTest, PanelTogglesShowTheirPanelsStateAndPinAPeek)
     EXPECT_EQ(left->help(), QStringLiteral("開く：左パネル（⌃⌘S） · アップデートがあります"));
     EXPECT_EQ(left->mark(), PanelToggle::Mark::updateDot);
 
-    model->setPeeking(PanelSide::left);
+    model->layout().setPeeking(PanelSide::left);
     EXPECT_EQ(left->symbol(), QStringLiteral("pin"));
     EXPECT_EQ(left->help(), QStringLiteral("固定する"));
     EXPECT_EQ(left->mark(), PanelToggle::Mark::none);
     left->click();
-    EXPECT_TRUE(model->leftOpen());
-    EXPECT_FALSE(model->peeking());
+    EXPECT_TRUE(model->layout().leftOpen());
+    EXPECT_FALSE(model->layout().peeking());
     EXPECT_EQ(left->symbol(), QStringLiteral("sidebar.left"));
     EXPECT_EQ(left->help(), QStringLiteral("閉じる：左パネル（⌃⌘S）"));
 
@@ -447,7 +449,7 @@ TEST_F(ProjectWindowViewTest, PanelTogglesShowTheirPanelsStateAndPinAPeek)
     parts->unseen = 3;
     view->refresh();
     EXPECT_EQ(right->mark(), PanelToggle::Mark::badge);
-    model->setPeeking(PanelSide::right);
+    model->layout().setPeeking(PanelSide::right);
     EXPECT_EQ(right->mark(), PanelToggle::Mark::badge) << "also while peeking";
     right->click();
     EXPECT_EQ(right->mark(), PanelToggle::Mark::stateDot) << "an open panel shows no badge";
@@ -460,9 +462,9 @@ TEST_F(ProjectWindowViewTest, SurfaceToggleSwitchesAndHelpMenuCallsOut)
 {
     SurfaceToggle* toggle = view->centerBand()->surfaceToggle();
     toggle->segment(Surface::editor)->click();
-    EXPECT_EQ(model->surface(), Surface::editor);
+    EXPECT_EQ(model->layout().surface(), Surface::editor);
 
-    model->setSurface(Surface::board);
+    model->layout().setSurface(Surface::board);
     // The controls carry no meta-object of their own: found by name.
     auto* help = static_cast<HelpButton*>(view->centerBand()->findChild<QWidget*>(QStringLiteral("help.menu")));
     ASSERT_TRUE(help);
@@ -493,7 +495,7 @@ TEST_F(ProjectWindowViewTest, CentreTerminalAndUpdateBandFollowTheWindowGeometry
     EXPECT_EQ(view->layer(Layer::centre)->geometry(), QRect(0, 0, 1440, 900 - th - 16));
     EXPECT_EQ(view->editor()->geometry(), QRect(264, 8, 1440 - 264 - 396, 900 - th - 16 - 16));
     EXPECT_EQ(view->terminalPanel()->geometry(), QRect(256, 900 - th - 16, 1440 - 256 - 388, th + 16));
-    EXPECT_EQ(model->boardModel()->contentInsets(), (EdgeInsets{56, 264, 72, 396}));
+    EXPECT_EQ(model->boards().boardModel()->contentInsets(), (EdgeInsets{56, 264, 72, 396}));
 
     // The work width 1440 - 256 - 388 - 16 = 780 honours a side dock.
     terminals.setDock(TerminalsModel::Dock::left);
@@ -501,7 +503,7 @@ TEST_F(ProjectWindowViewTest, CentreTerminalAndUpdateBandFollowTheWindowGeometry
     const int tw = int(terminals.width());
     EXPECT_EQ(view->layer(Layer::centre)->geometry(), QRect(256 + tw + 16, 0, 1440 - 256 - tw - 16, 900));
     EXPECT_EQ(view->terminalPanel()->geometry(), QRect(256, 0, tw + 16, 900));
-    EXPECT_EQ(model->boardModel()->contentInsets(), (EdgeInsets{56, 0, 72, 396}));
+    EXPECT_EQ(model->boards().boardModel()->contentInsets(), (EdgeInsets{56, 0, 72, 396}));
 
     // Narrower than 640 of work width: the panel goes to the bottom with its handle on top.
     view->resize(1000, 900);
@@ -519,41 +521,41 @@ TEST_F(ProjectWindowViewTest, UpdateBandSitsBetweenTheOpenPanelsAndGivesWayToASh
     ASSERT_TRUE(band);
     EXPECT_EQ(band->geometry().topLeft(), QPoint(264 + (1440 - 264 - 396 - 560) / 2, 56));
     EXPECT_EQ(band->width(), 560);
-    model->boardModel()->setSinceLastVisitShown(true);
+    model->boards().boardModel()->setSinceLastVisitShown(true);
     EXPECT_TRUE(view->layer(Layer::updateBand)) << "a catch-up card without updates covers nothing";
 
     // A running tour and the board's start panel keep it away; on the editor the panel does not.
-    model->boardModel()->tour().setPhase(TourPlayer::Phase::playing);
+    model->boards().boardModel()->tour().setPhase(TourPlayer::Phase::playing);
     EXPECT_FALSE(view->layer(Layer::updateBand));
-    model->boardModel()->tour().setPhase(TourPlayer::Phase::idle);
+    model->boards().boardModel()->tour().setPhase(TourPlayer::Phase::idle);
     EXPECT_TRUE(view->layer(Layer::updateBand));
     parts->startPanel = true;
     view->refresh();
     EXPECT_FALSE(view->layer(Layer::updateBand));
-    model->setSurface(Surface::editor);
+    model->layout().setSurface(Surface::editor);
     EXPECT_TRUE(view->layer(Layer::updateBand));
 }
 
 TEST_F(ProjectWindowViewTest, PaletteIsTheRealViewAndClosesFromItsOwnKeysWithoutACrash)
 {
-    model->openPalette(PaletteMode::all);
+    model->layout().openPalette(PaletteMode::all);
     auto* palette = qobject_cast<CommandPaletteView*>(view->layer(Layer::palette));
     ASSERT_TRUE(palette);
     EXPECT_EQ(palette->mode(), PaletteMode::all);
     EXPECT_EQ(palette->geometry(), view->rect());
-    model->openPalette(PaletteMode::goToLine);
+    model->layout().openPalette(PaletteMode::goToLine);
     EXPECT_EQ(view->layer(Layer::palette), palette);
     EXPECT_EQ(palette->mode(), PaletteMode::goToLine) << "the open palette follows the model's mode";
     QPointer<QWidget> gone = palette;
     QTest::keyClicks(palette->field(), QStringLiteral("zz"));
     QTest::keyClick(palette->field(), Qt::Key_Escape);
-    EXPECT_FALSE(model->paletteMode());
+    EXPECT_FALSE(model->layout().paletteMode());
     EXPECT_FALSE(view->layer(Layer::palette));
     flushDeletes();
     EXPECT_FALSE(gone);
 
     // A fresh palette each time, and Return on an entry closes it from inside too.
-    model->openPalette(PaletteMode::all);
+    model->layout().openPalette(PaletteMode::all);
     palette = qobject_cast<CommandPaletteView*>(view->layer(Layer::palette));
     ASSERT_TRUE(palette);
     EXPECT_TRUE(palette->field()->text().isEmpty());
@@ -566,7 +568,7 @@ TEST_F(ProjectWindowViewTest, PaletteIsTheRealViewAndClosesFromItsOwnKeysWithout
 TEST_F(ProjectWindowViewTest, SettingsSheetShowsWhileOpenAndItsDoneButtonClosesIt)
 {
     EXPECT_FALSE(view->layer(Layer::settingsSheet));
-    model->setProjectSettingsOpen(true);
+    model->layout().setProjectSettingsOpen(true);
     auto* sheet = qobject_cast<ProjectSettingsSheet*>(view->sheet(Layer::settingsSheet));
     ASSERT_TRUE(sheet);
     EXPECT_EQ(view->presentLayers().last(), Layer::settingsSheet) << "sheets hang over the whole stack";
@@ -575,7 +577,7 @@ TEST_F(ProjectWindowViewTest, SettingsSheetShowsWhileOpenAndItsDoneButtonClosesI
     EXPECT_EQ(sheet->geometry().center().x(), view->rect().center().x());
     QPointer<QWidget> gone = view->layer(Layer::settingsSheet);
     sheet->doneButton()->click();
-    EXPECT_FALSE(model->projectSettingsOpen());
+    EXPECT_FALSE(model->layout().projectSettingsOpen());
     EXPECT_FALSE(view->layer(Layer::settingsSheet));
     flushDeletes();
     EXPECT_FALSE(gone);
@@ -583,14 +585,14 @@ TEST_F(ProjectWindowViewTest, SettingsSheetShowsWhileOpenAndItsDoneButtonClosesI
 
 TEST_F(ProjectWindowViewTest, MorphGhostBadgeAndMarksAreTheRealViews)
 {
-    const ProjectModel::Morph morph{{0, 0, 10, 10}, {100, 100, 200, 200}, id(7)};
-    model->setMorph(morph);
+    const WindowLayout::Morph morph{{0, 0, 10, 10}, {100, 100, 200, 200}, id(7)};
+    model->layout().setMorph(morph);
     auto* ghost = qobject_cast<MorphGhost*>(view->layer(Layer::morphGhost));
     ASSERT_TRUE(ghost);
     EXPECT_EQ(ghost->morph(), morph);
     QPointer<QWidget> gone = ghost;
     advance(MorphGhost::doneDelayMs);
-    EXPECT_FALSE(model->morph()) << "the landed ghost clears its own morph";
+    EXPECT_FALSE(model->layout().morph()) << "the landed ghost clears its own morph";
     EXPECT_FALSE(view->layer(Layer::morphGhost));
     flushDeletes();
     EXPECT_FALSE(gone);
@@ -598,12 +600,12 @@ TEST_F(ProjectWindowViewTest, MorphGhostBadgeAndMarksAreTheRealViews)
     BoardModel::FileDropHover hover;
     hover.point = {300, 200};
     hover.folder = QStringLiteral("docs");
-    model->boardModel()->setFileDropHover(hover);
+    model->boards().boardModel()->setFileDropHover(hover);
     auto* badge = qobject_cast<FileDropBadge*>(view->layer(Layer::fileDropBadge));
     ASSERT_TRUE(badge);
     hover.folder = QStringLiteral("src");
     hover.armed = true;
-    model->boardModel()->setFileDropHover(hover);
+    model->boards().boardModel()->setFileDropHover(hover);
     EXPECT_EQ(view->layer(Layer::fileDropBadge), badge);
     EXPECT_EQ(badge->hover().folder, QStringLiteral("src")) << "the badge follows the hover";
 
@@ -675,7 +677,7 @@ TEST_F(ProjectWindowViewTest, SheetsAreWindowModalOverADimmedWindow)
 {
     setLayout(false, false);
     const QImage before = view->grab().toImage();
-    model->setProjectSettingsOpen(true);
+    model->layout().setProjectSettingsOpen(true);
     QWidget* host = view->layer(Layer::settingsSheet);
     QWidget* sheet = view->sheet(Layer::settingsSheet);
     ASSERT_TRUE(host && sheet);
@@ -687,7 +689,7 @@ TEST_F(ProjectWindowViewTest, SheetsAreWindowModalOverADimmedWindow)
     const QPoint toggle = view->toggle(PanelSide::left)->geometry().center();
     QTest::mouseClick(view.get(), Qt::LeftButton, {}, toggle);
     QTest::mouseClick(host, Qt::LeftButton, {}, toggle);
-    EXPECT_FALSE(model->layout().leftOpen);
+    EXPECT_FALSE(model->layout().current().leftOpen);
 
     // Tab walks the sheet's own controls only.
     for (int i = 0; i < 12; ++i) {
@@ -701,25 +703,25 @@ TEST_F(ProjectWindowViewTest, SheetsAreWindowModalOverADimmedWindow)
     }
     QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : host;
     QTest::keyClick(focus, Qt::Key_Escape);
-    EXPECT_FALSE(model->projectSettingsOpen()) << "Escape closes the sheet through the model";
+    EXPECT_FALSE(model->layout().projectSettingsOpen()) << "Escape closes the sheet through the model";
     EXPECT_FALSE(view->layer(Layer::settingsSheet));
     flushDeletes();
 
     // The export and history sheets: their places, a placeholder content, closing writes back.
-    model->setExportSheet(ProjectModel::ExportRequest{id(1), false, std::nullopt});
+    model->layout().setExportSheet(WindowLayout::ExportRequest{id(1), false, std::nullopt});
     QPointer<QWidget> first = view->layer(Layer::exportSheet);
     ASSERT_TRUE(first);
     EXPECT_EQ(view->sheet(Layer::exportSheet)->objectName(), QStringLiteral("exportSheet"));
-    model->setExportSheet(ProjectModel::ExportRequest{id(2), false, std::nullopt});
+    model->layout().setExportSheet(WindowLayout::ExportRequest{id(2), false, std::nullopt});
     flushDeletes();
     EXPECT_FALSE(first) << "a new request makes a new sheet";
-    model->setHistorySheetOpen(true);
+    model->layout().setHistorySheetOpen(true);
     EXPECT_EQ(view->presentLayers().mid(view->presentLayers().size() - 2),
               (QList<Layer>{Layer::exportSheet, Layer::historySheet}));
     QTest::keyClick(view->layer(Layer::historySheet), Qt::Key_Escape);
-    EXPECT_FALSE(model->historySheetOpen());
+    EXPECT_FALSE(model->layout().historySheetOpen());
     QTest::keyClick(view->layer(Layer::exportSheet), Qt::Key_Escape);
-    EXPECT_FALSE(model->exportSheet());
+    EXPECT_FALSE(model->layout().exportSheet());
     flushDeletes();
     EXPECT_FALSE(view->layer(Layer::exportSheet));
 }
@@ -753,11 +755,11 @@ TEST_F(ProjectWindowViewTest, ChromeMovesWithTheWindowSpringAndLandsOnTheTargets
     flushDeletes();
     EXPECT_FALSE(leaving);
     EXPECT_EQ(view->leavingCount(), 0);
-    EXPECT_TRUE(model->scrollExclusions.contains(QStringLiteral("left")));
+    EXPECT_TRUE(model->layout().scrollExclusions.contains(QStringLiteral("left")));
 
     // The left toggle eases over with full screen; the palette fades in.
     const int x0 = view->toggle(PanelSide::left)->x();
-    model->setIsFullScreen(true);
+    model->layout().setIsFullScreen(true);
     advance(100);
     const int mid = view->toggle(PanelSide::left)->x();
     EXPECT_LT(mid, x0);
@@ -765,13 +767,13 @@ TEST_F(ProjectWindowViewTest, ChromeMovesWithTheWindowSpringAndLandsOnTheTargets
     advance(200);
     EXPECT_EQ(view->toggle(PanelSide::left)->x(), int(WindowGeometry::leftToggleOffset(true).x));
 
-    model->openPalette(PaletteMode::all);
+    model->layout().openPalette(PaletteMode::all);
     auto* effect = qobject_cast<QGraphicsOpacityEffect*>(view->layer(Layer::palette)->graphicsEffect());
     ASSERT_TRUE(effect);
     EXPECT_EQ(effect->opacity(), 0);
     advance(400);
     EXPECT_FALSE(view->layer(Layer::palette)->graphicsEffect());
-    model->closePalette();
+    model->layout().closePalette();
     EXPECT_EQ(view->leavingCount(), 1);
     advance(400);
     EXPECT_EQ(view->leavingCount(), 0);
@@ -811,7 +813,7 @@ TEST_F(ProjectWindowViewTest, ChromeMovesWithTheWindowSpringAndLandsOnTheTargets
     advance(400);
     flushDeletes();
     EXPECT_EQ(view->leavingCount(), 0);
-    EXPECT_TRUE(model->scrollExclusions.contains(QStringLiteral("bottom")));
+    EXPECT_TRUE(model->layout().scrollExclusions.contains(QStringLiteral("bottom")));
 }
 
 TEST_F(ProjectWindowViewTest, WindowSizeChangesLandAtOnce)
@@ -861,7 +863,7 @@ TEST_F(ProjectWindowViewTest, OneNoticeAtATimeByPriority)
     EXPECT_EQ(notice()->content().text, *restoring->restored);
     EXPECT_EQ(notice()->content().actionTitle, QStringLiteral("エディタで見る"));
     notice()->actionButton()->click();
-    EXPECT_EQ(model->surface(), Surface::editor);
+    EXPECT_EQ(model->layout().surface(), Surface::editor);
     EXPECT_FALSE(restoring->restored);
     EXPECT_FALSE(view->layer(Layer::notice));
     flushDeletes();
@@ -872,7 +874,7 @@ TEST_F(ProjectWindowViewTest, DecorationsAreHiddenFromAssistiveTools)
 {
     setLayout(false, false);
     parts->states = {SessionState::running};
-    model->setMorph(ProjectModel::Morph{{0, 0, 10, 10}, {0, 0, 20, 20}, id(3)});
+    model->layout().setMorph(WindowLayout::Morph{{0, 0, 10, 10}, {0, 0, 20, 20}, id(3)});
     for (QWidget* widget : {view->layer(Layer::activityEdge), view->layer(Layer::morphGhost)}) {
         ASSERT_TRUE(widget);
         QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
@@ -883,7 +885,7 @@ TEST_F(ProjectWindowViewTest, DecorationsAreHiddenFromAssistiveTools)
     QAccessibleInterface* editor = QAccessible::queryAccessibleInterface(view->editor());
     ASSERT_TRUE(editor);
     EXPECT_TRUE(editor->state().invisible) << "the editor kept on the board surface";
-    model->setSurface(Surface::editor);
+    model->layout().setSurface(Surface::editor);
     EXPECT_FALSE(editor->state().invisible);
 }
 
@@ -983,14 +985,14 @@ TEST_F(ProjectWindowViewTest, SurfaceSwitchCrossFadesAndKeepsTheEditor)
     EXPECT_FALSE(editor->graphicsEffect());
 
     // Back, and forth again before the fade ends: one editor throughout, a new canvas each time.
-    model->setSurface(Surface::board);
+    model->layout().setSurface(Surface::board);
     ASSERT_TRUE(view->canvas());
     EXPECT_EQ(opacity(view->canvas()), 0) << "the new canvas fades in";
     EXPECT_TRUE(editor->isVisible()) << "still fading out";
     EXPECT_TRUE(editor->testAttribute(Qt::WA_TransparentForMouseEvents));
     advance(60);
-    model->setSurface(Surface::editor);
-    model->setSurface(Surface::board);
+    model->layout().setSurface(Surface::editor);
+    model->layout().setSurface(Surface::board);
     advance(400);
     flushDeletes();
     EXPECT_EQ(view->editor(), editor);
@@ -1003,7 +1005,7 @@ TEST_F(ProjectWindowViewTest, SurfaceSwitchCrossFadesAndKeepsTheEditor)
 
 TEST_F(ProjectWindowViewTest, LeavingTheScreenEndsARunningTourWhereItStands)
 {
-    BoardModel& board = *model->boardModel();
+    BoardModel& board = *model->boards().boardModel();
     TourPlayer& tour = board.tour();
     tour.setPhase(TourPlayer::Phase::playing);
     CanvasViewport moved = board.viewport();

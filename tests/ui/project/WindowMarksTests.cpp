@@ -2,6 +2,7 @@
 // The update band, the agent activity marks, the morph ghost and the file drop badge.
 #include "ui/UiTestSupport.h"
 
+#include "models/project/WindowLayout.h"
 #include "services/platform/AppUpdater.h"
 #include "ui/design/GlassPanel.h"
 #include "ui/design/NoticeBand.h"
@@ -147,7 +148,7 @@ TEST(MorphGhost, LandsFadesAndClearsOnlyItsOwnFlight)
     QWidget window;
     window.resize(800, 600);
     int done = 0;
-    const ProjectModel::Morph first{Rect(100, 100, 120, 96), Rect(0, 0, 800, 600), QUuid::createUuid()};
+    const WindowLayout::Morph first{Rect(100, 100, 120, 96), Rect(0, 0, 800, 600), QUuid::createUuid()};
     auto* ghost = new MorphGhost(first, [&] { ++done; }, &window);
     EXPECT_TRUE(ghost->testAttribute(Qt::WA_TransparentForMouseEvents));
     EXPECT_EQ(ghost->shape(), QRectF(100, 100, 120, 96));

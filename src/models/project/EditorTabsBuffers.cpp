@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The project model's editor buffers: unsaved texts, dirty marks, saving, reverting and
-// reloading tabs, and the language servers' requests to show documents and messages.
-#include "models/project/ProjectModel.h"
+// The editor tabs' unsaved texts: dirty marks, saving, reverting and reloading tabs, the
+// unsaved-text backups and live previews, and the language servers' requests to show
+// documents and messages.
+#include "models/project/EditorTabs.h"
 
+#include "domain/project/Project.h"
 #include "models/project/FileReferences.h"
+#include "models/project/ProjectSeams.h"
 #include "models/project/UnsavedBackups.h"
+#include "models/project/WindowLayout.h"
 #include "services/localization/UIText.h"
 #include "services/platform/Clock.h"
 #include "services/project/FileTree.h"
@@ -20,7 +24,7 @@
 
 namespace wexly {
 
-std::optional<QString> ProjectModel::readUTF8(const QString& path)
+std::optional<QString> EditorTabs::readUTF8(const QString& path)
 {
     const std::optional<QByteArray> bytes = SafeFile::readRegular(path);
     if (!bytes)
@@ -32,7 +36,7 @@ std::optional<QString> ProjectModel::readUTF8(const QString& path)
     return text;
 }
 
-std::optional<EditorTab> ProjectModel::tab(const QString& path) const
+std::optional<EditorTab> EditorTabs::tab(const QString& path) const
 {
     for (const EditorTab& t : m_tabs)
         if (t.path == path)
@@ -41,7 +45,7 @@ std::optional<EditorTab> ProjectModel::tab(const QString& path) const
 }
 
 // Keeps the buffers and the dirty set together: a buffer makes the tab dirty, none clean.
-void ProjectModel::setDirty(const QString& path, const std::optional<QString>& buffer)
+void EditorTabs::setDirty(const QString& path, const std::optional<QString>& buffer)
 {
     bool changed = false;
     if (buffer) {
@@ -58,7 +62,7 @@ void ProjectModel::setDirty(const QString& path, const std::optional<QString>& b
         emit dirtyTabsChanged();
 }
 
-void ProjectModel::bumpRevision(const QString& path)
+void EditorTabs::bumpRevision(const QString& path)
 {
     QList<EditorTab> tabs = m_tabs;
     for (EditorTab& t : tabs)
@@ -69,12 +73,12 @@ void ProjectModel::bumpRevision(const QString& path)
     setTabs(tabs);
 }
 
-void ProjectModel::recordEditorContent(const QString& absolutePath, const QString& text)
+void EditorTabs::recordEditorContent(const QString& absolutePath, const QString& text)
 {
     m_editorContents.insert(absolutePath, text);
 }
 
-void ProjectModel::editorTextChanged(const QString& path, const QString& url, const QString& text)
+void EditorTabs::editorTextChanged(const QString& path, const QString& url, const QString& text)
 {
     if (!hasTab(path))
         return;
@@ -87,11 +91,11 @@ void ProjectModel::editorTextChanged(const QString& path, const QString& url, co
     scheduleLivePreview(path);
 }
 
-bool ProjectModel::saveFile(const QString& path)
+bool EditorTabs::saveFile(const QString& path)
 {
     if (!hasTab(path) || !m_buffers.contains(path))
         return true;
-    formatBeforeSave(path);
+    m_seams.formatBeforeSave(path);
     const std::optional<EditorTab> open = tab(path);
     if (!open || !m_buffers.contains(path))
         return true;
@@ -132,13 +136,13 @@ bool ProjectModel::saveFile(const QString& path)
     }
     setDirty(path, std::nullopt);
     dropBackup(path);
-    m_references->invalidate({url});
-    scheduleGitRefresh(150);
-    languageServerDidSave(url, text);
+    m_references.invalidate({url});
+    m_seams.scheduleGitRefresh(150);
+    m_seams.languageServerDidSave(url, text);
     return true;
 }
 
-void ProjectModel::requestCloseTab(const QString& path)
+void EditorTabs::requestCloseTab(const QString& path)
 {
     const std::optional<EditorTab> open = tab(path);
     if (!open)
@@ -151,11 +155,11 @@ void ProjectModel::requestCloseTab(const QString& path)
     closeTab(path);
 }
 
-void ProjectModel::closeActiveTabOrWindow()
+void EditorTabs::closeActiveTabOrWindow()
 {
-    if (m_surface == Surface::editor && m_activeTabPath) {
+    if (m_layout.surface() == Surface::editor && m_activeTabPath) {
         // Runs after the command returns, as the question may take its time.
-        const QPointer<ProjectModel> self(this);
+        const QPointer<EditorTabs> self(this);
         const QString path = *m_activeTabPath;
         QMetaObject::invokeMethod(
             this, [self, path] {
@@ -165,18 +169,18 @@ void ProjectModel::closeActiveTabOrWindow()
             Qt::QueuedConnection);
         return;
     }
-    QWindow* target = window ? window.data() : QGuiApplication::focusWindow();
+    QWindow* target = m_layout.window ? m_layout.window.data() : QGuiApplication::focusWindow();
     if (target)
         target->close();
 }
 
-void ProjectModel::saveActiveFile()
+void EditorTabs::saveActiveFile()
 {
-    if (m_surface == Surface::editor && m_activeTabPath)
+    if (m_layout.surface() == Surface::editor && m_activeTabPath)
         (void)saveFile(*m_activeTabPath);
 }
 
-bool ProjectModel::saveAll()
+bool EditorTabs::saveAll()
 {
     const QList<EditorTab> tabs = m_tabs;
     for (const EditorTab& t : tabs)
@@ -185,19 +189,19 @@ bool ProjectModel::saveAll()
     return true;
 }
 
-void ProjectModel::revertFile(const QString& path)
+void EditorTabs::revertFile(const QString& path)
 {
     const std::optional<EditorTab> open = tab(path);
     if (!open)
         return;
     setDirty(path, std::nullopt);
     dropBackup(path);
-    m_references->setLive(path, std::nullopt);
+    m_references.setLive(path, std::nullopt);
     m_editorContents.remove(open->url);
     bumpRevision(path);
 }
 
-void ProjectModel::reloadTabAfterAIWrite(const QString& path)
+void EditorTabs::reloadTabAfterAIWrite(const QString& path)
 {
     if (!hasTab(path))
         return;
@@ -206,7 +210,7 @@ void ProjectModel::reloadTabAfterAIWrite(const QString& path)
     bumpRevision(path);
 }
 
-void ProjectModel::reloadFromDisk(const QString& path)
+void EditorTabs::reloadFromDisk(const QString& path)
 {
     const QString url = tabURL(path);
     if (const std::optional<QString> text = readUTF8(url))
@@ -214,17 +218,17 @@ void ProjectModel::reloadFromDisk(const QString& path)
     else
         m_editorContents.remove(url);
     reloadTabAfterAIWrite(path);
-    m_references->invalidate({url});
+    m_references.invalidate({url});
 }
 
-std::optional<QString> ProjectModel::currentText(const QString& path) const
+std::optional<QString> EditorTabs::currentText(const QString& path) const
 {
     if (const auto buffer = m_buffers.constFind(path); buffer != m_buffers.cend())
         return *buffer;
     return readUTF8(m_project.rootURL + QLatin1Char('/') + path);
 }
 
-QStringList ProjectModel::unsavedFileNames() const
+QStringList EditorTabs::unsavedFileNames() const
 {
     QStringList names;
     for (const EditorTab& t : m_tabs)
@@ -233,7 +237,7 @@ QStringList ProjectModel::unsavedFileNames() const
     return names;
 }
 
-QHash<QString, QString> ProjectModel::unsavedTextsByAbsolutePath() const
+QHash<QString, QString> EditorTabs::unsavedTextsByAbsolutePath() const
 {
     QHash<QString, QString> texts;
     for (const EditorTab& t : m_tabs)
@@ -244,19 +248,19 @@ QHash<QString, QString> ProjectModel::unsavedTextsByAbsolutePath() const
 
 // ---- backups and live previews
 
-void ProjectModel::scheduleBackup(const QString& path, const QString& url)
+void EditorTabs::scheduleBackup(const QString& path, const QString& url)
 {
-    const QPointer<ProjectModel> self(this);
+    const QPointer<EditorTabs> self(this);
     m_backupTasks[path] = Clock::shared().startSingleShot(backupDelayMs, [self, path, url] {
         if (!self)
             return;
         if (const auto buffer = self->m_buffers.constFind(path); buffer != self->m_buffers.cend()) {
             const auto base = self->m_editorContents.constFind(url);
-            self->m_backups->write({path, *buffer,
-                                    base != self->m_editorContents.cend() ? std::optional<QString>(*base) : std::nullopt,
-                                    Clock::shared().now()});
+            self->m_backups.write({path, *buffer,
+                                   base != self->m_editorContents.cend() ? std::optional<QString>(*base) : std::nullopt,
+                                   Clock::shared().now()});
         } else {
-            self->m_backups->remove(path);
+            self->m_backups.remove(path);
         }
         // Leaves this timer's own call before it goes.
         QMetaObject::invokeMethod(self, [self, path] {
@@ -268,29 +272,29 @@ void ProjectModel::scheduleBackup(const QString& path, const QString& url)
     });
 }
 
-void ProjectModel::dropBackup(const QString& path)
+void EditorTabs::dropBackup(const QString& path)
 {
     m_backupTasks.erase(path);
-    m_backups->remove(path);
+    m_backups.remove(path);
 }
 
-void ProjectModel::discardAllBackups()
+void EditorTabs::discardAllBackups()
 {
     m_backupTasks.clear();
-    m_backups->removeAll();
+    m_backups.removeAll();
 }
 
-void ProjectModel::restoreBackups()
+void EditorTabs::restoreBackups()
 {
     int restored = 0;
     QList<EditorTab> tabs = m_tabs;
-    for (const UnsavedBackups::Entry& entry : m_backups->load()) {
+    for (const UnsavedBackups::Entry& entry : m_backups.load()) {
         if (std::any_of(tabs.cbegin(), tabs.cend(), [&](const EditorTab& t) { return t.path == entry.path; }))
             continue;
         const QString url = tabURL(entry.path);
         const std::optional<QString> disk = readUTF8(url);
         if (disk && *disk == entry.text) {
-            m_backups->remove(entry.path);
+            m_backups.remove(entry.path);
             continue;
         }
         tabs.append(newTab(entry.path, url));
@@ -309,7 +313,7 @@ void ProjectModel::restoreBackups()
                                 {restored}));
 }
 
-void ProjectModel::setRestoredNotice(const std::optional<QString>& value)
+void EditorTabs::setRestoredNotice(const std::optional<QString>& value)
 {
     if (m_restoredNotice == value)
         return;
@@ -317,26 +321,26 @@ void ProjectModel::setRestoredNotice(const std::optional<QString>& value)
     emit restoredNoticeChanged();
 }
 
-void ProjectModel::scheduleLivePreview(const QString& path)
+void EditorTabs::scheduleLivePreview(const QString& path)
 {
-    const QPointer<ProjectModel> self(this);
+    const QPointer<EditorTabs> self(this);
     m_livePreviewTasks[path] = Clock::shared().startSingleShot(livePreviewDelayMs, [self, path] {
         if (!self)
             return;
         const auto buffer = self->m_buffers.constFind(path);
-        self->m_references->setLive(path, buffer != self->m_buffers.cend() ? std::optional<QString>(*buffer)
-                                                                             : std::nullopt);
+        self->m_references.setLive(path, buffer != self->m_buffers.cend() ? std::optional<QString>(*buffer)
+                                                                            : std::nullopt);
     });
 }
 
-void ProjectModel::cancelLivePreview(const QString& path)
+void EditorTabs::cancelLivePreview(const QString& path)
 {
     m_livePreviewTasks.erase(path);
 }
 
 // ---- language server requests
 
-bool ProjectModel::showDocument(const QUrl& url, std::optional<std::pair<int, int>> rangeStart)
+bool EditorTabs::showDocument(const QUrl& url, std::optional<std::pair<int, int>> rangeStart)
 {
     if (!url.isLocalFile())
         return false;
@@ -349,18 +353,18 @@ bool ProjectModel::showDocument(const QUrl& url, std::optional<std::pair<int, in
     return true;
 }
 
-void ProjectModel::languageServerMessage(const QString& label, const QString& text)
+void EditorTabs::languageServerMessage(const QString& label, const QString& text)
 {
     showEditorNotice(label + QStringLiteral("：") + text);
 }
 
-void ProjectModel::showEditorNotice(const QString& text)
+void EditorTabs::showEditorNotice(const QString& text)
 {
     if (m_editorNotice != text) {
         m_editorNotice = text;
         emit editorNoticeChanged();
     }
-    const QPointer<ProjectModel> self(this);
+    const QPointer<EditorTabs> self(this);
     m_editorNoticeTimer = Clock::shared().startSingleShot(5000, [self, text] {
         if (self && self->m_editorNotice == text) {
             self->m_editorNotice.reset();

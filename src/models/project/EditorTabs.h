@@ -1,0 +1,178 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The editor tabs of one project window, the model's side of them (the editor views come
+// later): the open tabs and the active one, the unsaved text of each tab and its dirty mark,
+// saving with the changed-on-disk question and closing with the unsaved-changes question,
+// the unsaved-text backups and live previews on file cards, the editor notice and the
+// language servers' requests, and the follow-up of files moved, deleted or changed outside.
+// Observed fields signal ...Changed only on a real change. Main thread only.
+#include "models/project/ProjectServices.h"
+#include "models/project/WindowState.h"
+#include "services/project/DroppedItem.h"
+
+#include <QtCore/QHash>
+#include <QtCore/QList>
+#include <QtCore/QObject>
+#include <QtCore/QSet>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <QtCore/QUrl>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <utility>
+
+namespace wexly {
+
+class ProjectSeams;
+class Timer;
+class WindowLayout;
+
+class EditorTabs final : public QObject {
+    Q_OBJECT
+public:
+    EditorTabs(const ProjectServices& services, WindowLayout& layout, ProjectSeams& seams, QObject* parent = nullptr);
+    ~EditorTabs() override;
+
+    // ---- tabs (observed: list, activeTabPath)
+    // The open tabs in tab order.
+    const QList<EditorTab>& list() const { return m_tabs; }
+    const std::optional<QString>& activeTabPath() const { return m_activeTabPath; }
+    void setActiveTabPath(const std::optional<QString>& value);
+    const QStringList& recentTabs() const { return m_recentTabs; }
+    const QStringList& recentlyClosed() const { return m_recentlyClosed; }
+    // The first tab of the active path.
+    std::optional<EditorTab> activeTab() const;
+    // The tabs that keep a live editor: the most recently activated ones and the active tab.
+    QList<EditorTab> liveTabs() const;
+    QList<LivePane> livePanes() const;
+    static constexpr int liveTabLimit = 12;
+    // Opens the path in a tab, or activates its tab, and shows the editor.
+    void openFile(const QString& path, std::optional<int> line = std::nullopt,
+                  std::optional<int> column = std::nullopt, std::optional<int> length = std::nullopt);
+    // Adds a tab at the end without activating it; nothing when the path has one.
+    void appendTab(const QString& path, const QString& url);
+    void closeTab(const QString& path);
+    // The answer to the question asked before a file with unsaved changes is closed.
+    enum class CloseAnswer { save, discard, cancel };
+    // Installed by the window; without it a dirty tab stays open.
+    std::function<CloseAnswer(const QString& fileName)> closeQuestion;
+    // Closes the tab, first asking about unsaved changes.
+    void requestCloseTab(const QString& path);
+    // The close command: the active tab on the editor surface, else the window.
+    void closeActiveTabOrWindow();
+    // Reopens the most recently closed file that still exists and has no tab.
+    void reopenClosedTab();
+    // Moves an open tab, or opens an existing file as a new tab, before the target's tab or at
+    // the end, and activates it.
+    void moveTab(const QString& path, const std::optional<QString>& before);
+    // Files dropped on the tab strip or the editor. Without `reorderingBefore` each is opened;
+    // with it each is moved before the tab it names, or to the end when it names none.
+    bool openDropped(const QList<DroppedItem>& items,
+                     const std::optional<std::optional<QString>>& reorderingBefore = std::nullopt);
+
+    // ---- unsaved texts (observed: dirtyTabs)
+    // Tab paths whose text differs from their file; exactly the paths `buffers` holds.
+    const QSet<QString>& dirtyTabs() const { return m_dirtyTabs; }
+    bool isTabDirty(const QString& path) const { return m_dirtyTabs.contains(path); }
+    bool hasDirtyTab() const { return !m_dirtyTabs.isEmpty(); }
+    // Tab path to unsaved editor text.
+    const QHash<QString, QString>& buffers() const { return m_buffers; }
+    // Absolute file path to the text the tab's editor was loaded from or the model last wrote.
+    const QHash<QString, QString>& editorContents() const { return m_editorContents; }
+    // The editor host records the file text it built a tab's editor from.
+    void recordEditorContent(const QString& absolutePath, const QString& text);
+    void editorTextChanged(const QString& path, const QString& url, const QString& text);
+    // The answer to the question asked when a saved file was changed on disk meanwhile.
+    enum class ChangedOnDiskAnswer { overwrite, reload, cancel };
+    // Installed by the window; without it such a save is cancelled, so nothing is replaced unseen.
+    std::function<ChangedOnDiskAnswer(const QString& fileName)> changedOnDiskPrompt;
+    // True when the tab is saved, clean or not open.
+    bool saveFile(const QString& path);
+    void saveActiveFile();
+    // Saves the dirty tabs in tab order; stops at the first failure.
+    bool saveAll();
+    void revertFile(const QString& path);
+    // Reloads the tab of a project-relative path written outside the editor.
+    void reloadFromDisk(const QString& path);
+    void reloadTabAfterAIWrite(const QString& path);
+    std::optional<QString> currentText(const QString& path) const;
+    // The file names of the dirty tabs, in tab order.
+    QStringList unsavedFileNames() const;
+    // Unsaved texts of the open tabs by canonical absolute path.
+    QHash<QString, QString> unsavedTextsByAbsolutePath() const;
+
+    // ---- unsaved-text backups (written 1.0 s after a tab's last change) and live previews on
+    // file cards (0.3 s after it)
+    void restoreBackups();
+    void scheduleBackup(const QString& path, const QString& url);
+    void dropBackup(const QString& path);
+    // Quitting without saving: every pending and written backup of the project goes.
+    void discardAllBackups();
+    void scheduleLivePreview(const QString& path);
+    void cancelLivePreview(const QString& path);
+    static constexpr int backupDelayMs = 1000;
+    static constexpr int livePreviewDelayMs = 300;
+    // How many files the load brought back from backups; the window clears it.
+    const std::optional<QString>& restoredNotice() const { return m_restoredNotice; }
+    void setRestoredNotice(const std::optional<QString>& value);
+
+    // ---- language server requests and the editor notice
+    // Opens a document a server asks to show; a range starts at 0-based line and character.
+    bool showDocument(const QUrl& url, std::optional<std::pair<int, int>> rangeStart);
+    // A server's message shown over the editor: its label, "：" and the text.
+    void languageServerMessage(const QString& label, const QString& text);
+    const std::optional<QString>& editorNotice() const { return m_editorNotice; }
+    void showEditorNotice(const QString& text);
+
+    // ---- files moved, deleted or changed outside
+    // Tabs follow a moved path with their unsaved texts, dirty marks and backups.
+    void pathMoved(const QString& from, const QString& to);
+    // Closes the clean tabs of a deleted path.
+    void pathDeleted(const QString& path);
+    void filesChangedExternally(const QStringList& paths);
+
+signals:
+    void tabsChanged();
+    void activeTabPathChanged();
+    void dirtyTabsChanged();
+    void editorNoticeChanged();
+    void restoredNoticeChanged();
+    // For the window: a warning with its message and informative text, one button.
+    void saveFailureAlert(const QString& message, const QString& informative);
+
+private:
+    void setTabs(const QList<EditorTab>& value);
+    QString tabURL(const QString& path) const;
+    EditorTab newTab(const QString& path, const QString& url);
+    bool hasTab(const QString& path) const;
+    std::optional<EditorTab> tab(const QString& path) const;
+    void setDirty(const QString& path, const std::optional<QString>& buffer);
+    void bumpRevision(const QString& path);
+    // A regular file's text when it is valid UTF-8; FIFOs and devices are not opened blocking.
+    static std::optional<QString> readUTF8(const QString& path);
+
+    const Project& m_project;
+    FileReferences& m_references;
+    UnsavedBackups& m_backups;
+    WindowLayout& m_layout;
+    ProjectSeams& m_seams;
+
+    QList<EditorTab> m_tabs;
+    std::optional<QString> m_activeTabPath;
+    QStringList m_recentTabs;
+    QStringList m_recentlyClosed;
+    int m_tabGeneration = 0;
+    QSet<QString> m_dirtyTabs;
+    QHash<QString, QString> m_buffers;
+    QHash<QString, QString> m_editorContents;
+    std::optional<QString> m_editorNotice;
+    std::unique_ptr<Timer> m_editorNoticeTimer;
+    std::map<QString, std::unique_ptr<Timer>> m_backupTasks;
+    std::map<QString, std::unique_ptr<Timer>> m_livePreviewTasks;
+    std::optional<QString> m_restoredNotice;
+};
+
+} // namespace wexly

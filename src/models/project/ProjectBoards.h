@@ -1,0 +1,217 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The boards of one project window: the manifest and the board list, loading them, the current
+// board's editing model and the live models of boards shown before, the saving of every board
+// and the reconciling of outside changes to board files, versions and agent checkpoints, the
+// project facts, and where the boards meet the rest of the window (references that open files,
+// the cards the editor returns to, paths moved in the file tree). Observed fields signal
+// ...Changed only on a real change. Main thread only; file work runs on the board store's
+// thread and reports back through queued calls that hold the area weakly.
+#include "domain/board/Board.h"
+#include "domain/core/Date.h"
+#include "domain/core/Geometry.h"
+#include "domain/core/IdHash.h"
+#include "domain/project/BoardVersion.h"
+#include "domain/project/Project.h"
+#include "domain/project/ProjectFacts.h"
+#include "models/project/ProjectServices.h"
+#include "services/project/ProjectStore.h"
+
+#include <QtCore/QList>
+#include <QtCore/QObject>
+#include <QtCore/QPointer>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <QtCore/QUuid>
+
+#include <atomic>
+#include <memory>
+#include <optional>
+
+namespace wexly {
+
+class BoardModel;
+class EditorTabs;
+class ProjectSeams;
+class SessionRecords;
+class WindowLayout;
+
+class ProjectBoards final : public QObject {
+    Q_OBJECT
+public:
+    // Where a load stands; what the window shows follows from it.
+    enum class LoadState { notLoaded, loading, loaded, failed };
+
+    // Shows a placeholder board until the load.
+    ProjectBoards(const ProjectServices& services, WindowLayout& layout, EditorTabs& tabs, SessionRecords& sessions,
+                  ProjectSeams& seams, QObject* parent = nullptr);
+    ~ProjectBoards() override;
+
+    // ---- content and loading (observed)
+    const ProjectManifest& manifest() const { return m_manifest; }
+    // The boards in display order.
+    const QList<Board>& list() const { return m_boards; }
+    BoardModel* boardModel() const { return m_boardModel; }
+    const QList<UnreadableBoard>& unreadableBoards() const { return m_unreadableBoards; }
+    // Lists one more board file that could not be read (an observed change).
+    void appendUnreadableBoard(const UnreadableBoard& board) { setUnreadableBoards(m_unreadableBoards + QList{board}); }
+    const std::optional<QString>& loadFailure() const { return m_loadFailure; }
+    // The text the window's failure band shows, empty without a failure.
+    QString loadFailureText() const;
+    // The identity of the last load started (0 before any); finished loads keep theirs.
+    quint64 loadTask() const { return m_loadTask; }
+    LoadState loadState() const { return m_loadState; }
+    // Makes sure the content is loaded once: joins a running load, returns at once after a
+    // successful one, starts again after a failed one. loadFinished() follows every load.
+    void load();
+    // Writes every pending local state at once, on this thread: visits, board saves, the
+    // current board's undo file and the sessions. For the quit.
+    void flushLocalState();
+
+    // ---- board saving and outside changes
+    const IdMap<quint64>& saveTasks() const { return m_saveTaskIDs; }
+    const IdMap<Board>& pendingBoards() const { return m_pendingBoards; }
+    QStringList writtenDigests(const QUuid& id) const { return m_writtenBoards.value(id); }
+    const std::optional<QString>& boardSaveFailure() const { return m_boardSaveFailure; }
+    void boardFilesChanged(const QStringList& paths);
+    // Board items follow a path moved in the file tree; boards without a live model are
+    // written at once.
+    void pathMoved(const QString& from, const QString& to);
+
+    // ---- board list
+    void switchBoard(const QUuid& id);
+    void createBoard(BoardKind kind);
+    void renameBoard(const QUuid& id, const QString& name);
+    void duplicateBoard(const QUuid& id);
+    void deleteBoard(const QUuid& id);
+    void saveManifest();
+    void updateInstructions(const QString& text);
+
+    // ---- versions and agent checkpoints
+    void nameCurrentVersion(const QString& name);
+    void openVersionAsBoard(const BoardVersion& version);
+    void restoreVersion(const BoardVersion& version);
+    const IdMap<qint64>& lastAgentCheckpoint() const { return m_lastAgentCheckpoint; }
+    // The name of a version opened as a board: the board's name and the version's date.
+    static QString versionBoardName(const QString& boardName, const Date& date);
+
+    // ---- facts
+    void rescanFacts();
+    const ProjectFacts& scannedFacts() const { return m_scannedFacts; }
+    const QString& scannedMap() const { return m_scannedMap; }
+    ProjectFacts facts() const;
+    std::optional<QString> gitChangesNote() const;
+    static std::optional<QString> gitChangesNote(QStringList paths);
+
+    // ---- the boards and the window
+    QString visitKey(const QUuid& boardID) const;
+    BoardModel* liveModel(const QUuid& id) const;
+    void rebuildPresence();
+    void boardSelectionChanged(const QList<QUuid>& ids);
+    // Opens a project-relative path a board refers to: a folder in the file tree, a file in
+    // an editor tab; a missing path beeps.
+    void openReference(const QString& path);
+    // Leaves the editor for the first file card of the current board that shows the file.
+    void returnToCard(const QString& path);
+    // Selects the items of the current board that refer to the file and brings them into view.
+    void revealFileOnBoard(const QString& path);
+    // The slide or deck the present commands act on: the one holding the single selected item.
+    std::optional<QUuid> selectedSlideID() const;
+    // Agent changes of the current board since the editor was entered; 0 on the board.
+    int unseenPlacements() const;
+
+    // The name of the board shown before the first load.
+    static QString placeholderName();
+    static QString firstBoardName();
+    static constexpr int saveDelayMs = 400;
+    static constexpr int keptDigests = 8;
+
+signals:
+    void manifestChanged();
+    void boardsChanged();
+    void boardModelChanged();
+    void unreadableBoardsChanged();
+    void loadFailureChanged();
+    void loadTaskChanged();
+    void saveTasksChanged();
+    void lastAgentCheckpointChanged();
+    void scannedFactsChanged();
+    void loadFinished();
+    // For the window: a warning with its message and informative text, one button.
+    void saveFailureAlert(const QString& message, const QString& informative);
+    // The system beep.
+    void beep();
+
+private:
+    struct Pending;
+    void performLoad();
+    void finishLoad(Expected<ProjectManifest, ProjectStoreError> manifest,
+                    std::optional<Expected<LoadedBoards, ProjectStoreError>> boards,
+                    std::optional<Expected<QString, ProjectStoreError>> firstWrite, Board first);
+    void failLoad(const QString& description);
+
+    void setManifest(const ProjectManifest& value);
+    void setBoards(const QList<Board>& value);
+    void setBoardModel(BoardModel* model);
+    void setUnreadableBoards(const QList<UnreadableBoard>& value);
+    void setLoadFailure(const std::optional<QString>& value);
+    void setScannedFacts(const ProjectFacts& value);
+    void setBoardOrderFromBoards();
+
+    void boardDidChange(const Board& board);
+    void checkpointBeforeAgent(const Board& board);
+    std::optional<Board> versionBoard(const BoardVersion& version) const;
+    void startSave(const QUuid& id);
+    void persist(const Board& board);
+    void noteWritten(const QUuid& id, const QString& digest);
+    void boardSaveFailed(const Board& board, const QString& description);
+    void adoptExternalBoard(const Board& board, const QString& digest);
+    void externalBoardUnreadable(const QUuid& id, const ProjectStoreError& error);
+    bool hasLocalWork(const QUuid& id) const;
+    void cancelSave(const QUuid& id);
+    void wire(BoardModel* model);
+    void storeVisit(const QUuid& boardID);
+    void revealInTree(const QString& absolute, bool includingItself);
+    // The flight back into the active file's card as the editor gives way to the board.
+    void morphBackToCard();
+    std::optional<Rect> cardRectInWindow(const QUuid& nodeID) const;
+    Board newBoard(const QString& name, BoardKind kind) const;
+    qsizetype indexOf(const QUuid& id) const;
+
+    const Project& m_project;
+    AppSettings& m_settings;
+    Preferences& m_defaults;
+    ProjectStore& m_store;
+    ProjectLocalStore& m_localStore;
+    FileTreeModel& m_fileTree;
+    FileReferences& m_references;
+    WindowLayout& m_layout;
+    EditorTabs& m_tabs;
+    SessionRecords& m_sessions;
+    ProjectSeams& m_seams;
+
+    BoardModel* m_boardModel = nullptr;
+    ProjectManifest m_manifest;
+    QList<Board> m_boards;
+    QList<UnreadableBoard> m_unreadableBoards;
+    std::optional<QString> m_loadFailure;
+    quint64 m_loadTask = 0;
+    LoadState m_loadState = LoadState::notLoaded;
+
+    // One waiting save per board: its timer and what it will write.
+    IdMap<std::shared_ptr<Pending>> m_saves;
+    IdMap<quint64> m_saveTaskIDs;
+    quint64 m_nextSaveTask = 0;
+    IdMap<Board> m_pendingBoards;
+    IdMap<QStringList> m_writtenBoards;
+    IdMap<QPointer<BoardModel>> m_liveModels;
+    IdSet m_deletedBoards;
+    std::optional<QString> m_boardSaveFailure;
+    IdMap<qint64> m_lastAgentCheckpoint;
+
+    ProjectFacts m_scannedFacts;
+    QString m_scannedMap;
+    std::shared_ptr<std::atomic<quint64>> m_factsGeneration;
+};
+
+} // namespace wexly

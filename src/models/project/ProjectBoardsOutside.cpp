@@ -1,0 +1,211 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The boards' side of changes made outside: board files written by other programs, and paths
+// moved in the file tree that board items refer to.
+#include "models/project/ProjectBoards.h"
+
+#include "domain/core/Uuid.h"
+#include "models/board/BoardModel.h"
+#include "models/board/CanvasInteraction.h"
+#include "models/project/FileReferences.h"
+#include "models/project/MovedPath.h"
+#include "models/project/OnMain.h"
+#include "models/project/ProjectSeams.h"
+#include "models/settings/AppSettings.h"
+#include "services/localization/UIText.h"
+#include "services/platform/Clock.h"
+#include "services/project/BoardHistoryStore.h"
+#include "services/project/ProjectLocalStore.h"
+
+#include <QtCore/QFileInfo>
+
+#include <algorithm>
+
+namespace wexly {
+
+// ---- outside changes
+
+bool ProjectBoards::hasLocalWork(const QUuid& id) const
+{
+    if (m_pendingBoards.contains(id))
+        return true;
+    if (BoardModel* live = liveModel(id); live && live->interaction() && live->interaction()->editingID())
+        return true;
+    return m_seams.anySessionRunning();
+}
+
+void ProjectBoards::boardFilesChanged(const QStringList& paths)
+{
+    if (m_boards.isEmpty())
+        return;
+    IdSet ids;
+    for (const QString& path : paths)
+        if (auto id = uuidFromString(QFileInfo(path).completeBaseName()))
+            ids.insert(*id);
+    const QPointer<ProjectBoards> self(this);
+    for (const IdKey& key : ids) {
+        const QUuid id = key;
+        // The echo of an own write is told by its digest without decoding the board.
+        m_store.post([self, id, known = m_writtenBoards.value(id)](ProjectStore& store) {
+            auto loaded = store.loadBoard(id, known);
+            onMain([self, id, loaded = std::move(loaded)] {
+                if (!self)
+                    return;
+                if (!loaded)
+                    return self->externalBoardUnreadable(id, loaded.error());
+                if (!*loaded)
+                    return;
+                QList<UnreadableBoard> unreadable = self->m_unreadableBoards;
+                unreadable.removeIf([&](const UnreadableBoard& entry) { return entry.id == id; });
+                self->setUnreadableBoards(unreadable);
+                if (!(*loaded)->known)
+                    self->adoptExternalBoard((*loaded)->board, (*loaded)->digest);
+            });
+        });
+    }
+}
+
+void ProjectBoards::adoptExternalBoard(const Board& board, const QString& digest)
+{
+    const QUuid id = board.id;
+    if (m_writtenBoards.value(id).contains(digest))
+        return;
+    const qsizetype at = indexOf(id);
+    if (at < 0) {
+        if (m_deletedBoards.contains(id))
+            return;
+        QList<Board> boards = m_boards;
+        boards.append(board);
+        setBoards(boards);
+        setBoardOrderFromBoards();
+        rebuildPresence();
+        return;
+    }
+    if (m_boards[at] == board)
+        return;
+
+    if (!hasLocalWork(id)) {
+        QList<Board> boards = m_boards;
+        boards[at] = board;
+        setBoards(boards);
+        rebuildPresence();
+        m_liveModels.remove(id);
+        if (m_boardModel->board().id == id) {
+            const CanvasViewport camera = m_boardModel->viewport();
+            switchBoard(id);
+            if (m_boardModel->viewport() != camera)
+                m_boardModel->setViewport(camera);
+            m_boardModel->showNotice(UIText::l(QStringLiteral("ほかの場所で変更されたので、読み直しました")));
+        }
+        return;
+    }
+
+    // Local work wins; the outside content must survive somewhere before a write replaces it.
+    BoardModel* live = liveModel(id);
+    const BoardHistoryStore history(m_project.rootURL);
+    if (history.save(board, BoardVersion::Kind::named, UIText::l(QStringLiteral("ほかの場所での変更")),
+                     Clock::shared().now())) {
+        if (live)
+            live->showNotice(UIText::l(QStringLiteral("「%@」がほかの場所で変更されました。こちらの変更を残し、"
+                                                      "ほかの場所の内容はバージョン履歴に入れました"),
+                                       {board.name}));
+        return;
+    }
+    if (m_localStore.keepUnreadableCopy(m_project.boardFileURL(id))) {
+        if (live)
+            live->showNotice(UIText::l(QStringLiteral("「%@」がほかの場所で書き換えられましたが、読めませんでした。"
+                                                      "こちらの変更を残し、ほかの場所の内容は控えに写しました"),
+                                       {m_boards[at].name}));
+        return;
+    }
+    // Nothing kept the outside bytes: hold the write back until the person has been told.
+    cancelSave(id);
+    boardSaveFailed(m_boards[at], UIText::l(QStringLiteral("ほかの場所での変更を残せませんでした")));
+}
+
+void ProjectBoards::externalBoardUnreadable(const QUuid& id, const ProjectStoreError& error)
+{
+    const QString url = m_project.boardFileURL(id);
+    const std::optional<UnreadableBoard> entry = UnreadableBoard::make(url, error);
+    if (!entry)
+        return;
+    const qsizetype at = indexOf(id);
+    if (at >= 0) {
+        const QString name = m_boards[at].name;
+        if (hasLocalWork(id)) {
+            if (m_localStore.keepUnreadableCopy(url)) {
+                if (BoardModel* live = liveModel(id))
+                    live->showNotice(
+                        UIText::l(QStringLiteral("「%@」がほかの場所で書き換えられましたが、読めませんでした。"
+                                                 "こちらの変更を残し、ほかの場所の内容は控えに写しました"),
+                                  {name}));
+            } else {
+                cancelSave(id);
+                boardSaveFailed(m_boards[at], UIText::l(QStringLiteral("ほかの場所での変更を残せませんでした")));
+            }
+            return;
+        }
+        const bool wasCurrent = m_boardModel->board().id == id;
+        QList<Board> boards = m_boards;
+        boards.removeAt(at);
+        if (wasCurrent && boards.isEmpty())
+            boards.append(newBoard(firstBoardName(), BoardKind::free));
+        setBoards(boards);
+        m_liveModels.remove(id);
+        rebuildPresence();
+        if (wasCurrent) {
+            switchBoard(m_boards.first().id);
+            m_boardModel->showNotice(
+                entry->newer ? UIText::l(QStringLiteral("「%@」は新しいバージョンの Wexly で保存されたので、閉じました"),
+                                         {name})
+                             : UIText::l(QStringLiteral("「%@」がほかの場所で書き換えられ、読めなくなったので閉じました"),
+                                         {name}));
+        }
+    }
+    QList<UnreadableBoard> unreadable = m_unreadableBoards;
+    unreadable.removeIf([&](const UnreadableBoard& e) { return e.id == id; });
+    unreadable.append(*entry);
+    setUnreadableBoards(unreadable);
+}
+
+void ProjectBoards::pathMoved(const QString& from, const QString& to)
+{
+    const QList<Board> boards = m_boards;
+    for (const Board& board : boards) {
+        QList<BoardCommand> commands;
+        for (const BoardNode& node : board.nodes) {
+            const QStringList paths = node.referencedPaths();
+            if (std::none_of(paths.cbegin(), paths.cend(),
+                             [&](const QString& p) { return MovedPath::affectedBy(p, from); }))
+                continue;
+            JSONObject props;
+            if (node.kind == NodeKind::fileCard) {
+                props.insert(QStringLiteral("path"), MovedPath::movedForm(paths.first(), from, to));
+            } else {
+                QStringList lines;
+                for (const QString& p : paths)
+                    lines.append(MovedPath::affectedBy(p, from) ? MovedPath::movedForm(p, from, to) : p);
+                props.insert(QStringLiteral("text"), lines.join(QLatin1Char('\n')));
+            }
+            commands.append(BoardCommand::update(node.id, props));
+        }
+        if (commands.isEmpty())
+            continue;
+        const QString summary = UIText::l(QStringLiteral("ファイルの移動に追従"));
+        if (BoardModel* live = liveModel(board.id)) {
+            // A refused update leaves the items on the old path, as in the stored branch below.
+            (void)live->apply(commands, live->humanAuthor(), summary, std::nullopt, false);
+            continue;
+        }
+        const qsizetype at = indexOf(board.id);
+        if (at < 0)
+            continue;
+        Board value = m_boards[at];
+        (void)value.apply(commands, Author::human(m_settings.humanName()), summary, std::nullopt);
+        m_boards[at] = value;
+        emit boardsChanged();
+        rebuildPresence();
+        persist(value);
+    }
+}
+
+} // namespace wexly

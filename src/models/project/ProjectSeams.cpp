@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "models/project/ProjectSeams.h"
+
+namespace wexly {
+
+ProjectSeams::ProjectSeams(QObject* parent) : QObject(parent) {}
+ProjectSeams::~ProjectSeams() = default;
+
+bool ProjectSeams::anySessionRunning() const { return false; }
+bool ProjectSeams::isGitRepository() const { return false; }
+QStringList ProjectSeams::gitChangedPaths() const { return {}; }
+void ProjectSeams::refreshGit() {}
+void ProjectSeams::scheduleGitRefresh(int) {}
+std::optional<ProjectSeams::CommitMessageProvider> ProjectSeams::suggestProvider() const { return std::nullopt; }
+bool ProjectSeams::startMCP() { return false; }
+void ProjectSeams::applyExternalMCPAccess() {}
+bool ProjectSeams::presentationActive() const { return false; }
+void ProjectSeams::prepareTerminalConnection() {}
+void ProjectSeams::probeTerminalAgents() {}
+void ProjectSeams::wirePermissions() {}
+void ProjectSeams::formatBeforeSave(const QString&) {}
+void ProjectSeams::languageServerDidSave(const QString&, const QString&) {}
+void ProjectSeams::languageAddonsChanged(const QSet<QString>&, const QStringList&) {}
+void ProjectSeams::reloadSnippets() {}
+std::optional<QString> ProjectSeams::treeFolder(Point) const { return std::nullopt; }
+void ProjectSeams::saveBoardItems(const QList<QUuid>&, const QString&) {}
+
+} // namespace wexly

@@ -1,0 +1,82 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// Where the project window meets the subsystems that come later: source control, the local MCP
+// server, terminals and presenting, agent permissions and sessions, language servers and
+// language add-ons, snippets, the commit message provider and the file tree's board drops.
+// Each is one function answering its neutral value, so each subsystem replaces one body.
+#include "domain/core/Geometry.h"
+
+#include <QtCore/QList>
+#include <QtCore/QObject>
+#include <QtCore/QSet>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <QtCore/QUuid>
+
+#include <optional>
+
+namespace wexly {
+
+class ProjectSeams final : public QObject {
+    Q_OBJECT
+public:
+    explicit ProjectSeams(QObject* parent = nullptr);
+    ~ProjectSeams() override;
+
+    // ---- AI sessions
+    // Seam(AI sessions): no session is running until the sessions model arrives.
+    bool anySessionRunning() const;
+
+    // ---- git and source control
+    // Seam(git): no repository until source control arrives.
+    bool isGitRepository() const;
+    // Seam(git): no changed paths until source control arrives.
+    QStringList gitChangedPaths() const;
+    // Seam(git): nothing to refresh until source control arrives.
+    void refreshGit();
+    // Seam(git): nothing to schedule until source control arrives.
+    void scheduleGitRefresh(int afterMs);
+    // The provider and model name that suggest commit messages; none without an account.
+    struct CommitMessageProvider {
+        QString provider;
+        QString model;
+    };
+    // Seam(model providers): no provider suggests commit messages until accounts arrive.
+    std::optional<CommitMessageProvider> suggestProvider() const;
+
+    // ---- the local MCP server and outside access
+    // Seam(MCP server): starts nothing and answers false until the local MCP server arrives.
+    bool startMCP();
+    // Seam(MCP server): changes nothing until the local MCP server arrives.
+    void applyExternalMCPAccess();
+
+    // ---- presentation, terminals, permissions
+    // Seam(presentation): no presentation is running until presenting arrives.
+    bool presentationActive() const;
+    // Seam(terminals): prepares nothing until the terminals' board connection arrives.
+    void prepareTerminalConnection();
+    // Seam(terminals): probes for no agents until terminal agents arrive.
+    void probeTerminalAgents();
+    // Seam(permissions): wires nothing until agent permissions arrive.
+    void wirePermissions();
+
+    // ---- language servers and language add-ons
+    // Seam(language servers): formats nothing until language servers arrive.
+    void formatBeforeSave(const QString& path);
+    // Seam(language servers): tells no server until language servers arrive.
+    void languageServerDidSave(const QString& url, const QString& text);
+    // Seam(language servers): stops no server and re-highlights no tab until they arrive.
+    void languageAddonsChanged(const QSet<QString>& languages, const QStringList& servers);
+
+    // ---- snippets
+    // Seam(snippets): loads nothing until the project's snippet store arrives.
+    void reloadSnippets();
+
+    // ---- dragging board items onto the file tree
+    // Seam(file tree view): no folder lies under any window point until the tree view arrives.
+    std::optional<QString> treeFolder(Point windowPoint) const;
+    // Seam(file tree view): writes nothing until board items can be dropped into the tree.
+    void saveBoardItems(const QList<QUuid>& ids, const QString& folder);
+};
+
+} // namespace wexly

@@ -1,0 +1,74 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "models/project/SessionRecords.h"
+
+#include "services/localization/UIText.h"
+#include "services/platform/Clock.h"
+#include "services/project/ProjectLocalStore.h"
+#include "services/project/SafeFile.h"
+
+#include <QtCore/QPointer>
+#include <QtCore/QThreadPool>
+
+namespace wexly {
+
+SessionRecords::SessionRecords(const ProjectServices& services, QObject* parent)
+    : QObject(parent), m_localStore(services.localStore), m_alwaysAllowed(m_localStore.loadAlwaysAllowed())
+{
+}
+
+SessionRecords::~SessionRecords() = default;
+
+// ---- AI sessions
+
+void SessionRecords::restoreSessions()
+{
+    if (std::optional<SessionsFile> file = m_localStore.loadSessions())
+        m_sessions = *file;
+    m_sessionsWired = true;
+}
+
+void SessionRecords::sessionsDidChange(const SessionsFile& snapshot)
+{
+    m_sessions = snapshot;
+    if (m_sessionsWired)
+        scheduleSessionsSave();
+}
+
+void SessionRecords::scheduleSessionsSave()
+{
+    const QPointer<SessionRecords> self(this);
+    m_sessionsSaveTimer = Clock::shared().startSingleShot(sessionsSaveDelayMs, [self] {
+        if (!self)
+            return;
+        const SessionsFile snapshot = self->m_sessions;
+        const ProjectLocalStore local = self->m_localStore;
+        const quint64 ticket = SafeFile::takeTicket();
+        QThreadPool::globalInstance()->start([local, snapshot, ticket] { local.saveSessions(snapshot, ticket); });
+    });
+}
+
+void SessionRecords::saveSessionsNow()
+{
+    m_sessionsSaveTimer.reset();
+    if (m_sessionsWired)
+        m_localStore.saveSessions(m_sessions, SafeFile::takeTicket());
+}
+
+// ---- always allowed
+
+void SessionRecords::setAlwaysAllowed(PermissionCategory category, bool allowed)
+{
+    QList<PermissionCategory> list = m_alwaysAllowed;
+    list.removeAll(category);
+    if (allowed)
+        list.append(category);
+    if (list != m_alwaysAllowed) {
+        m_alwaysAllowed = list;
+        emit alwaysAllowedChanged();
+    }
+    // Silently losing the write would bring a switched-off permission back at the next start.
+    if (!m_localStore.saveAlwaysAllowed(list))
+        emit notice(UIText::l(QStringLiteral("常に許可する操作を保存できませんでした。次に開いたときは元に戻ります")));
+}
+
+} // namespace wexly

@@ -1,0 +1,58 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// What the project keeps for its agents in the per-user local store: the AI sessions, held as
+// their stored records until the sessions model arrives, and the categories of operations the
+// person always allows. Main thread only.
+#include "domain/project/LocalRecords.h"
+#include "models/project/ProjectServices.h"
+
+#include <QtCore/QList>
+#include <QtCore/QObject>
+#include <QtCore/QString>
+
+#include <memory>
+
+namespace wexly {
+
+class Timer;
+
+class SessionRecords final : public QObject {
+    Q_OBJECT
+public:
+    // Reads the always-allowed categories at once.
+    explicit SessionRecords(const ProjectServices& services, QObject* parent = nullptr);
+    ~SessionRecords() override;
+
+    // ---- AI sessions (observed by none)
+    // Reads "sessions.json" once at load and from then on saves every change.
+    void restoreSessions();
+    bool sessionsWired() const { return m_sessionsWired; }
+    const SessionsFile& sessionsSnapshot() const { return m_sessions; }
+    // The sessions model's change report: saved 1.0 s after the last of a burst.
+    void sessionsDidChange(const SessionsFile& snapshot);
+    static constexpr int sessionsSaveDelayMs = 1000;
+    // For the quit: drops the waiting save and writes the sessions at once, once wired.
+    void saveSessionsNow();
+
+    // ---- always allowed (observed)
+    const QList<PermissionCategory>& alwaysAllowed() const { return m_alwaysAllowed; }
+    // Moves the category to the end of the list or drops it, and writes the list at once. A
+    // failed write keeps the change in memory and tells the person it was not saved.
+    void setAlwaysAllowed(PermissionCategory category, bool allowed);
+
+signals:
+    void alwaysAllowedChanged();
+    // A message for the person about these records; the boards show it on the current board.
+    void notice(const QString& text);
+
+private:
+    void scheduleSessionsSave();
+
+    ProjectLocalStore& m_localStore;
+    QList<PermissionCategory> m_alwaysAllowed;
+    SessionsFile m_sessions;
+    bool m_sessionsWired = false;
+    std::unique_ptr<Timer> m_sessionsSaveTimer;
+};
+
+} // namespace wexly
