@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A project model killed with SIGKILL at random moments while it edits, creates, switches
 // and deletes boards: what it leaves always opens.
-#include "ProjectModelSupport.h"
+#include "models/project/ProjectModelSupport.h"
 
 #include "domain/project/BoardFingerprint.h"
 #include "models/project/ProjectBoards.h"

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Unsaved editor texts: dirty marks, saving with the changed-on-disk question, reverting and
-// reloading, and the language servers' requests to show documents and messages.
-#include "ProjectModelSupport.h"
+// The editor tabs' unsaved texts: dirty marks, saving with the changed-on-disk question, reverting,
+// reloading and closing, backups, what board models read of them, and the language servers'
+// requests to show documents and messages.
+#include "models/project/ProjectModelSupport.h"
 
 #include "models/navigator/FileTreeModel.h"
 #include "models/project/EditorTabs.h"
@@ -14,14 +15,14 @@
 #include <QtCore/QFileInfo>
 
 // The file's own namespace keeps its names apart in unity batches (see tests/CMakeLists.txt).
-namespace project_buffer_tests {
+namespace editor_tabs_buffers_tests {
 
 using namespace wexly;
 using namespace wexly::project_test;
 
 namespace {
 
-class ProjectBufferTest : public ProjectFixture {
+class EditorTabsBuffersTest : public ProjectFixture {
 protected:
     QString write(const QString& relative, const QByteArray& bytes) const
     {
@@ -49,7 +50,7 @@ protected:
 
 } // namespace
 
-TEST_F(ProjectBufferTest, TypingMarksDirtyAndTypingBackMakesCleanWithoutSaving)
+TEST_F(EditorTabsBuffersTest, TypingMarksDirtyAndTypingBackMakesCleanWithoutSaving)
 {
     ProjectModel& model = make();
     const QString url = openLoaded(model, QStringLiteral("a.txt"), "one\n");
@@ -79,7 +80,7 @@ TEST_F(ProjectBufferTest, TypingMarksDirtyAndTypingBackMakesCleanWithoutSaving)
     EXPECT_FALSE(QFileInfo::exists(root + QStringLiteral("/none.txt")));
 }
 
-TEST_F(ProjectBufferTest, SavingAFileChangedOnDiskAsksFirst)
+TEST_F(EditorTabsBuffersTest, SavingAFileChangedOnDiskAsksFirst)
 {
     struct Case {
         const char* name;
@@ -127,7 +128,7 @@ TEST_F(ProjectBufferTest, SavingAFileChangedOnDiskAsksFirst)
     EXPECT_EQ(model.tabs().list().first().revision, 0);
 }
 
-TEST_F(ProjectBufferTest, SaveAllStopsAtTheFirstFailureAndKeepsItsText)
+TEST_F(EditorTabsBuffersTest, SaveAllStopsAtTheFirstFailureAndKeepsItsText)
 {
     ProjectModel& model = make();
     const QString a = openLoaded(model, QStringLiteral("a.txt"), "a\n");
@@ -168,7 +169,7 @@ TEST_F(ProjectBufferTest, SaveAllStopsAtTheFirstFailureAndKeepsItsText)
     EXPECT_EQ(read(c), QByteArray("linked\n"));
 }
 
-TEST_F(ProjectBufferTest, RevertReloadCloseAndMoveCarryTheBuffers)
+TEST_F(EditorTabsBuffersTest, RevertReloadCloseAndMoveCarryTheBuffers)
 {
     ProjectModel& model = make();
     const QString a = openLoaded(model, QStringLiteral("src/a.txt"), "a\n");
@@ -213,7 +214,7 @@ TEST_F(ProjectBufferTest, RevertReloadCloseAndMoveCarryTheBuffers)
     EXPECT_FALSE(model.tabs().editorContents().contains(moved));
 }
 
-TEST_F(ProjectBufferTest, LanguageServersShowDocumentsAndMessages)
+TEST_F(EditorTabsBuffersTest, LanguageServersShowDocumentsAndMessages)
 {
     FakeClock clock;
     SharedClockScope scope(clock);
@@ -239,7 +240,7 @@ TEST_F(ProjectBufferTest, LanguageServersShowDocumentsAndMessages)
     EXPECT_FALSE(model.tabs().editorNotice());
 }
 
-TEST_F(ProjectBufferTest, BoardModelsReadUnsavedTextsAndLendTheFileTree)
+TEST_F(EditorTabsBuffersTest, BoardModelsReadUnsavedTextsAndLendTheFileTree)
 {
     ProjectModel& model = loaded();
     const QString url = openLoaded(model, QStringLiteral("a.txt"), "a\n");
@@ -260,7 +261,7 @@ TEST_F(ProjectBufferTest, BoardModelsReadUnsavedTextsAndLendTheFileTree)
     EXPECT_FALSE(model.fileTree().boardDragTarget());
 }
 
-TEST_F(ProjectBufferTest, ClosingADirtyTabAsksFirst)
+TEST_F(EditorTabsBuffersTest, ClosingADirtyTabAsksFirst)
 {
     using A = EditorTabs::CloseAnswer;
     struct Case {
@@ -295,7 +296,7 @@ TEST_F(ProjectBufferTest, ClosingADirtyTabAsksFirst)
     model.tabs().requestCloseTab(QStringLiteral("none.txt"));
 }
 
-TEST_F(ProjectBufferTest, BackupsFollowTheUnsavedTextOneSecondLater)
+TEST_F(EditorTabsBuffersTest, BackupsFollowTheUnsavedTextOneSecondLater)
 {
     FakeClock clock;
     SharedClockScope scope(clock);
@@ -342,7 +343,7 @@ TEST_F(ProjectBufferTest, BackupsFollowTheUnsavedTextOneSecondLater)
     EXPECT_TRUE(stored().isEmpty());
 }
 
-TEST_F(ProjectBufferTest, TheLoadBringsBackupsBackAsDirtyTabs)
+TEST_F(EditorTabsBuffersTest, TheLoadBringsBackupsBackAsDirtyTabs)
 {
     write(QStringLiteral("same.txt"), "same\n");
     write(QStringLiteral("b.txt"), "disk\n");
@@ -379,4 +380,4 @@ TEST_F(ProjectBufferTest, TheLoadBringsBackupsBackAsDirtyTabs)
     EXPECT_EQ(backups.load().size(), 2);
 }
 
-} // namespace project_buffer_tests
+} // namespace editor_tabs_buffers_tests

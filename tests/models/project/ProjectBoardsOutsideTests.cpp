@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Other programs changing board files under a loaded project: real files, the real watcher.
-#include "ProjectModelSupport.h"
+#include "models/project/ProjectModelSupport.h"
 
 #include "models/board/CanvasInteraction.h"
 #include "models/project/ProjectBoards.h"
@@ -10,14 +10,14 @@
 #include <QtCore/QProcess>
 
 // The file's own namespace keeps its names apart in unity batches (see tests/CMakeLists.txt).
-namespace project_outside_change_tests {
+namespace project_boards_outside_tests {
 
 using namespace wexly;
 using namespace wexly::project_test;
 
 namespace {
 
-class ProjectOutsideChangeTest : public ProjectFixture {
+class ProjectBoardsOutsideTest : public ProjectFixture {
 protected:
     // Two boards A (shown) and B on disk, loaded, the echo of the load's own reads over.
     ProjectModel& twoBoards()
@@ -52,7 +52,7 @@ QString noticeOf(const ProjectModel& model) { return model.boards().boardModel()
 
 } // namespace
 
-TEST_F(ProjectOutsideChangeTest, OwnWritesAreRecognised)
+TEST_F(ProjectBoardsOutsideTest, OwnWritesAreRecognised)
 {
     ProjectModel& model = twoBoards();
     BoardModel* shown = model.boards().boardModel();
@@ -65,7 +65,7 @@ TEST_F(ProjectOutsideChangeTest, OwnWritesAreRecognised)
     EXPECT_EQ(model.boards().writtenDigests(a.id).size(), 1);
 }
 
-TEST_F(ProjectOutsideChangeTest, CurrentBoardReloadsWithTheCameraKeptAndNoWriteAfter)
+TEST_F(ProjectBoardsOutsideTest, CurrentBoardReloadsWithTheCameraKeptAndNoWriteAfter)
 {
     ProjectModel& model = twoBoards();
     CanvasViewport camera = model.boards().boardModel()->viewport();
@@ -85,7 +85,7 @@ TEST_F(ProjectOutsideChangeTest, CurrentBoardReloadsWithTheCameraKeptAndNoWriteA
     EXPECT_EQ(fileBoard(a.id), outside);
 }
 
-TEST_F(ProjectOutsideChangeTest, OtherBoardChangesSilentlyAndNewFilesJoinAtTheEnd)
+TEST_F(ProjectBoardsOutsideTest, OtherBoardChangesSilentlyAndNewFilesJoinAtTheEnd)
 {
     ProjectModel& model = twoBoards();
     Board outside = b;
@@ -102,7 +102,7 @@ TEST_F(ProjectOutsideChangeTest, OtherBoardChangesSilentlyAndNewFilesJoinAtTheEn
     EXPECT_EQ(model.boards().boardModel()->board().nodes.size(), 1);
 }
 
-TEST_F(ProjectOutsideChangeTest, LocalWorkWinsAndTheOutsideContentBecomesAVersion)
+TEST_F(ProjectBoardsOutsideTest, LocalWorkWinsAndTheOutsideContentBecomesAVersion)
 {
     ProjectModel& model = twoBoards();
     ASSERT_TRUE(model.boards().boardModel()->apply({C::create(node(1))}, person));
@@ -122,7 +122,7 @@ TEST_F(ProjectOutsideChangeTest, LocalWorkWinsAndTheOutsideContentBecomesAVersio
     EXPECT_EQ(fileBoard(a.id)->name, QStringLiteral("A"));
 }
 
-TEST_F(ProjectOutsideChangeTest, EditingInPlaceCountsAsLocalWork)
+TEST_F(ProjectBoardsOutsideTest, EditingInPlaceCountsAsLocalWork)
 {
     ProjectModel& model = twoBoards();
     ASSERT_TRUE(model.boards().boardModel()->apply({C::create(node(1))}, person));
@@ -136,7 +136,7 @@ TEST_F(ProjectOutsideChangeTest, EditingInPlaceCountsAsLocalWork)
     EXPECT_EQ(model.boards().boardModel()->board().nodes.size(), 1);
 }
 
-TEST_F(ProjectOutsideChangeTest, UnreadableFileClosesTheOnlyBoardUntilItIsMended)
+TEST_F(ProjectBoardsOutsideTest, UnreadableFileClosesTheOnlyBoardUntilItIsMended)
 {
     a = namedBoard(QStringLiteral("A"), 1);
     writeOutside(a);
@@ -156,7 +156,7 @@ TEST_F(ProjectOutsideChangeTest, UnreadableFileClosesTheOnlyBoardUntilItIsMended
     EXPECT_TRUE(model.boards().unreadableBoards().isEmpty());
 }
 
-TEST_F(ProjectOutsideChangeTest, NewerFormatClosesTheBoardWithItsOwnNotice)
+TEST_F(ProjectBoardsOutsideTest, NewerFormatClosesTheBoardWithItsOwnNotice)
 {
     ProjectModel& model = twoBoards();
     writeBytes(a.id, R"({"formatVersion": 99, "name": "A"})");
@@ -166,7 +166,7 @@ TEST_F(ProjectOutsideChangeTest, NewerFormatClosesTheBoardWithItsOwnNotice)
     EXPECT_EQ(noticeOf(model), QStringLiteral("「A」は新しいバージョンの Wexly で保存されたので、閉じました"));
 }
 
-TEST_F(ProjectOutsideChangeTest, UnreadableFileOverLocalWorkIsCopiedAside)
+TEST_F(ProjectBoardsOutsideTest, UnreadableFileOverLocalWorkIsCopiedAside)
 {
     ProjectModel& model = twoBoards();
     ASSERT_TRUE(model.boards().boardModel()->apply({C::create(node(1))}, person));
@@ -183,7 +183,7 @@ TEST_F(ProjectOutsideChangeTest, UnreadableFileOverLocalWorkIsCopiedAside)
     ASSERT_TRUE(waitFor([&] { return fileBoard(a.id) && fileBoard(a.id)->nodes.size() == 1; }));
 }
 
-TEST_F(ProjectOutsideChangeTest, DeletedFileLeavesTheBoardOpenAndTheNextChangeWritesIt)
+TEST_F(ProjectBoardsOutsideTest, DeletedFileLeavesTheBoardOpenAndTheNextChangeWritesIt)
 {
     ProjectModel& model = twoBoards();
     ASSERT_TRUE(QFile::remove(project.boardFileURL(a.id)));
@@ -196,7 +196,7 @@ TEST_F(ProjectOutsideChangeTest, DeletedFileLeavesTheBoardOpenAndTheNextChangeWr
 
 // A checkout between branches whose board files differ: afterwards every content is on the
 // board, in its file or in the version history.
-TEST_F(ProjectOutsideChangeTest, GitCheckoutBetweenBranchesLosesNothing)
+TEST_F(ProjectBoardsOutsideTest, GitCheckoutBetweenBranchesLosesNothing)
 {
     const auto git = [&](const QStringList& arguments) {
         QProcess process;
@@ -251,7 +251,7 @@ TEST_F(ProjectOutsideChangeTest, GitCheckoutBetweenBranchesLosesNothing)
 
 // When neither the version history nor the copy aside can keep the outside bytes, the local
 // write waits for the person instead of replacing the file unseen.
-TEST_F(ProjectOutsideChangeTest, OutsideContentThatCannotBeKeptHoldsTheWriteBack)
+TEST_F(ProjectBoardsOutsideTest, OutsideContentThatCannotBeKeptHoldsTheWriteBack)
 {
     ProjectModel& model = twoBoards();
     QStringList alerts;
@@ -278,4 +278,4 @@ TEST_F(ProjectOutsideChangeTest, OutsideContentThatCannotBeKeptHoldsTheWriteBack
     ASSERT_TRUE(waitFor([&] { return fileBoard(a.id)->nodes.size() == 2; }));
 }
 
-} // namespace project_outside_change_tests
+} // namespace project_boards_outside_tests

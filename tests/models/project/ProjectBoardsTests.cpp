@@ -1,0 +1,384 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The boards of a project: loading them, the board list, saving each board after its last change
+// and telling failed writes.
+#include "models/project/ProjectModelSupport.h"
+
+#include "models/board/TourPlayer.h"
+#include "models/project/ProjectBoards.h"
+#include "services/platform/FakeClock.h"
+#include "services/project/BoardHistoryStore.h"
+
+#include <QtCore/QFileInfo>
+
+#include <sys/stat.h>
+
+// The file's own namespace keeps its names apart in unity batches (see tests/CMakeLists.txt).
+namespace project_boards_tests {
+
+using namespace wexly;
+using namespace wexly::project_test;
+
+namespace {
+
+class ProjectBoardsTest : public ProjectFixture {};
+
+QList<QUuid> ids(const QList<Board>& boards)
+{
+    QList<QUuid> out;
+    for (const Board& b : boards)
+        out.append(b.id);
+    return out;
+}
+
+} // namespace
+
+TEST_F(ProjectBoardsTest, BeforeTheLoadShowsThePlaceholderAndReadsOnlySmallFiles)
+{
+    ProjectModel& model = make();
+    EXPECT_EQ(model.boards().boardModel()->board().name, QStringLiteral("読み込み中"));
+    EXPECT_TRUE(model.boards().boardModel()->board().nodes.isEmpty());
+    EXPECT_TRUE(model.boards().list().isEmpty());
+    EXPECT_EQ(model.boards().loadState(), ProjectBoards::LoadState::notLoaded);
+    EXPECT_FALSE(QFileInfo::exists(project.tessaryURL()));
+    // Quitting now writes neither a visit date nor an undo file.
+    model.boards().flushLocalState();
+    EXPECT_FALSE(preferences.object(model.boards().visitKey(model.boards().boardModel()->board().id)));
+    EXPECT_FALSE(ProjectLocalStore(root).loadUndo(model.boards().boardModel()->board().id));
+}
+
+TEST_F(ProjectBoardsTest, EmptyFolderGetsItsFirstBoardWritten)
+{
+    ProjectModel& model = loaded();
+    EXPECT_EQ(model.boards().loadState(), ProjectBoards::LoadState::loaded);
+    ASSERT_EQ(model.boards().list().size(), 1);
+    const Board first = model.boards().list().first();
+    EXPECT_EQ(first.name, QStringLiteral("はじめてのボード"));
+    EXPECT_EQ(model.boards().boardModel()->board().id, first.id);
+    EXPECT_EQ(fileBoard(first.id)->name, QStringLiteral("はじめてのボード"));
+    EXPECT_EQ(model.boards().writtenDigests(first.id).size(), 1);
+    EXPECT_EQ(model.boards().manifest().lastBoardID, first.id);
+    // The window's later load() returns at once: nothing reloads.
+    const quint64 task = model.boards().loadTask();
+    model.boards().load();
+    EXPECT_EQ(model.boards().loadTask(), task);
+}
+
+TEST_F(ProjectBoardsTest, BoardsAreOrderedByManifestThenCreationAndTheLastBoardIsShown)
+{
+    const Board a = namedBoard(QStringLiteral("A"), 10), b = namedBoard(QStringLiteral("B"), 20),
+                c = namedBoard(QStringLiteral("C"), 5), d = namedBoard(QStringLiteral("D"), 7);
+    struct Case {
+        QList<QUuid> order;
+        std::optional<QUuid> last;
+        QStringList expected;
+        QString shown;
+    };
+    const Case cases[] = {
+        {{b.id, QUuid::createUuid(), a.id}, a.id, {"B", "A", "C", "D"}, "A"},
+        {{}, std::nullopt, {"C", "D", "A", "B"}, "C"},
+        {{d.id}, QUuid::createUuid(), {"D", "C", "A", "B"}, "D"},
+    };
+    for (const Case& c0 : cases) {
+        SCOPED_TRACE(c0.shown.toStdString());
+        QDir(project.tessaryURL()).removeRecursively();
+        for (const Board& x : {a, b, c, d})
+            writeOutside(x);
+        ProjectManifest manifest;
+        manifest.boardOrder = c0.order;
+        manifest.lastBoardID = c0.last;
+        (void)ProjectStore(project).saveManifest(manifest); // the order checks below see a failed write
+        ProjectModel& model = loaded();
+        EXPECT_EQ(names(model.boards().list()), c0.expected);
+        EXPECT_EQ(model.boards().boardModel()->board().name, c0.shown);
+        models.clear();
+    }
+}
+
+TEST_F(ProjectBoardsTest, UnreadableBoardsAreListedAndNoFirstBoardIsWritten)
+{
+    const Board a = namedBoard(QStringLiteral("A"), 10);
+    writeOutside(a);
+    writeBytes(a.id, "not a board");
+    ProjectModel& model = loaded();
+    ASSERT_EQ(model.boards().unreadableBoards().size(), 1);
+    EXPECT_EQ(model.boards().unreadableBoards().first().id, a.id);
+    EXPECT_EQ(names(model.boards().list()), QStringList{QStringLiteral("はじめてのボード")});
+    EXPECT_EQ(QDir(project.boardsURL()).entryList({QStringLiteral("*.json")}, QDir::Files).size(), 1);
+}
+
+TEST_F(ProjectBoardsTest, BoardFilesThatBlockOrLeadOutReadAsUnreadable)
+{
+    const Board a = namedBoard(QStringLiteral("A"), 10);
+    writeOutside(a);
+    QTemporaryDir outside;
+    Board b = namedBoard(QStringLiteral("外"), 11);
+    Project other;
+    other.rootURL = outside.path();
+    ASSERT_TRUE(ProjectStore::saveNow(b, other));
+    ASSERT_TRUE(QFile::link(other.boardFileURL(b.id), project.boardFileURL(b.id)));
+    const QUuid fifo = QUuid::createUuid();
+    ASSERT_EQ(::mkfifo(QFile::encodeName(project.boardFileURL(fifo)).constData(), 0600), 0);
+    ProjectModel& model = loaded();
+    EXPECT_EQ(names(model.boards().list()), QStringList{QStringLiteral("A")});
+    IdSet unreadable;
+    for (const UnreadableBoard& u : model.boards().unreadableBoards())
+        unreadable.insert(u.id);
+    EXPECT_EQ(unreadable, (IdSet{b.id, fifo}));
+    // The watcher path reads the FIFO again without blocking.
+    model.boards().boardFilesChanged({project.boardFileURL(fifo)});
+    settle(model);
+    EXPECT_EQ(model.boards().unreadableBoards().size(), 2);
+}
+
+TEST_F(ProjectBoardsTest, BrokenManifestFailsTheLoadUntilMended)
+{
+    QDir().mkpath(project.tessaryURL());
+    QFile manifest(project.manifestURL());
+    ASSERT_TRUE(manifest.open(QIODevice::WriteOnly));
+    manifest.write("{ broken");
+    manifest.close();
+    ProjectModel& model = loaded();
+    EXPECT_EQ(model.boards().loadState(), ProjectBoards::LoadState::failed);
+    ASSERT_TRUE(model.boards().loadFailure());
+    EXPECT_TRUE(model.boards().loadFailureText().startsWith(QStringLiteral("読み込みに失敗しました：")));
+    EXPECT_GT(model.boards().loadFailureText().size(), QStringLiteral("読み込みに失敗しました：").size());
+    EXPECT_TRUE(model.boards().list().isEmpty());
+    EXPECT_EQ(model.boards().boardModel()->board().name, QStringLiteral("読み込み中"));
+    EXPECT_FALSE(QFileInfo::exists(project.boardsURL()));
+
+    QFile::remove(project.manifestURL());
+    load(model);
+    EXPECT_EQ(model.boards().loadState(), ProjectBoards::LoadState::loaded);
+    EXPECT_FALSE(model.boards().loadFailure());
+    EXPECT_EQ(names(model.boards().list()), QStringList{QStringLiteral("はじめてのボード")});
+}
+
+TEST_F(ProjectBoardsTest, BoardListOperations)
+{
+    FakeClock clock;
+    SharedClockScope scope(clock);
+    ProjectModel& model = loaded();
+    const QUuid first = model.boards().list().first().id;
+    model.boards().createBoard(BoardKind::free);
+    model.boards().createBoard(BoardKind::free);
+    model.boards().createBoard(BoardKind::structure);
+    settle(model);
+    EXPECT_EQ(names(model.boards().list()), (QStringList{"はじめてのボード", "ボード 2", "ボード 3", "コード構造 1"}));
+    EXPECT_EQ(model.boards().boardModel()->board().name, QStringLiteral("コード構造 1"));
+    for (const Board& b : model.boards().list())
+        EXPECT_TRUE(fileBoard(b.id)) << b.name.toStdString();
+    EXPECT_EQ(ProjectStore(project).loadManifest()->boardOrder, ids(model.boards().list()));
+
+    const QUuid second = model.boards().list()[1].id;
+    model.boards().duplicateBoard(second);
+    settle(model);
+    EXPECT_EQ(model.boards().list()[2].name, QStringLiteral("ボード 2 のコピー"));
+    EXPECT_EQ(model.boards().boardModel()->board().name, QStringLiteral("コード構造 1"));
+    EXPECT_EQ(fileBoard(model.boards().list()[2].id)->name, QStringLiteral("ボード 2 のコピー"));
+
+    // A board without a live model is renamed and written at once; empty names do nothing.
+    model.boards().renameBoard(first, QString());
+    model.boards().renameBoard(first, QStringLiteral(" 新しい名前 "));
+    clock.advance(400); // the camera kept when leaving it waits for its write as well
+    settle(model);
+    EXPECT_EQ(fileBoard(first)->name, QStringLiteral(" 新しい名前 "));
+
+    // Deleting the current board switches to the first and writes the order.
+    const QUuid current = model.boards().boardModel()->board().id;
+    model.boards().deleteBoard(current);
+    settle(model);
+    EXPECT_EQ(model.boards().boardModel()->board().id, first);
+    EXPECT_FALSE(QFileInfo::exists(project.boardFileURL(current)));
+    const auto stored = ProjectStore(project).loadManifest();
+    EXPECT_EQ(stored->boardOrder, ids(model.boards().list()));
+    EXPECT_EQ(stored->lastBoardID, first);
+    EXPECT_TRUE(preferences.object(model.boards().visitKey(first)));
+
+    while (model.boards().list().size() > 1)
+        model.boards().deleteBoard(model.boards().list().last().id);
+    model.boards().deleteBoard(first);
+    settle(model);
+    EXPECT_EQ(ids(model.boards().list()), QList<QUuid>{first});
+}
+
+TEST_F(ProjectBoardsTest, TenQuickChangesGiveOneWriteAndOneUndoFile)
+{
+    FakeClock clock;
+    SharedClockScope scope(clock);
+    ProjectModel& model = loaded();
+    BoardModel* board = model.boards().boardModel();
+    const QUuid id = board->board().id;
+    const int before = model.boards().writtenDigests(id).size();
+    UndoFile atLastChange;
+    for (unsigned n = 1; n <= 10; ++n) {
+        ASSERT_TRUE(board->apply({C::create(node(n))}, person));
+        atLastChange = board->undoSnapshot();
+        clock.advance(30);
+        settle(model);
+    }
+    EXPECT_EQ(model.boards().writtenDigests(id).size(), before);
+    EXPECT_TRUE(model.boards().pendingBoards().contains(id));
+    clock.advance(369); // 0.4 s after the last change, less one millisecond
+    settle(model);
+    EXPECT_EQ(model.boards().writtenDigests(id).size(), before);
+    clock.advance(1);
+    settle(model);
+    EXPECT_EQ(model.boards().writtenDigests(id).size(), before + 1);
+    EXPECT_FALSE(model.boards().pendingBoards().contains(id));
+    EXPECT_EQ(fileBoard(id)->nodes.size(), 10);
+    EXPECT_EQ(ProjectLocalStore(root).loadUndo(id), atLastChange);
+    EXPECT_EQ(BoardHistoryStore(root).list(id).size(), 1); // the first automatic version
+    clock.advance(5000);
+    settle(model);
+    EXPECT_EQ(model.boards().writtenDigests(id).size(), before + 1);
+}
+
+TEST_F(ProjectBoardsTest, TwoBoardsAreWrittenEachAfterItsOwnLastChange)
+{
+    FakeClock clock;
+    SharedClockScope scope(clock);
+    writeOutside(namedBoard(QStringLiteral("A"), 1));
+    writeOutside(namedBoard(QStringLiteral("B"), 2));
+    ProjectModel& model = loaded();
+    const QUuid a = model.boards().list()[0].id, b = model.boards().list()[1].id;
+    ASSERT_TRUE(model.boards().boardModel()->apply({C::create(node(1))}, person));
+    clock.advance(100);
+    model.boards().switchBoard(b); // the camera of A is kept: A's last change
+    clock.advance(50);
+    ASSERT_TRUE(model.boards().boardModel()->apply({C::create(node(2))}, person));
+    clock.advance(350);
+    settle(model);
+    EXPECT_EQ(model.boards().writtenDigests(a).size(), 1);
+    EXPECT_EQ(model.boards().writtenDigests(b).size(), 0);
+    clock.advance(50);
+    settle(model);
+    EXPECT_EQ(model.boards().writtenDigests(b).size(), 1);
+    EXPECT_EQ(fileBoard(a)->nodes.size(), 1);
+    EXPECT_EQ(fileBoard(b)->nodes.size(), 1);
+}
+
+TEST_F(ProjectBoardsTest, SwitchingBoardsEndsATourWithoutMovingTheCameraBack)
+{
+    writeOutside(namedBoard(QStringLiteral("A"), 1));
+    writeOutside(namedBoard(QStringLiteral("B"), 2));
+    ProjectModel& model = loaded();
+    const QUuid b = model.boards().list()[1].id;
+    BoardModel* first = model.boards().boardModel();
+    first->setViewport(CanvasViewport({0, 0}, 1));
+    first->tour().setPhase(TourPlayer::Phase::playing);
+    const CanvasViewport during({-300, -200}, 2); // the tour moved the view
+    first->setViewport(during);
+    model.boards().switchBoard(b);
+    EXPECT_EQ(first->tour().phase(), TourPlayer::Phase::idle);
+    EXPECT_EQ(first->viewport(), during);
+
+    // Ending with the camera restored goes back to where the tour began.
+    BoardModel* second = model.boards().boardModel();
+    second->setViewport(CanvasViewport({10, 10}, 1));
+    second->tour().setPhase(TourPlayer::Phase::writing);
+    second->setViewport(during);
+    second->tour().end(true);
+    EXPECT_EQ(second->tour().phase(), TourPlayer::Phase::idle);
+    EXPECT_EQ(second->viewport(), CanvasViewport({10, 10}, 1));
+}
+
+TEST_F(ProjectBoardsTest, DigestsKeepTheNewestEight)
+{
+    FakeClock clock;
+    SharedClockScope scope(clock);
+    ProjectModel& model = loaded();
+    const QUuid id = model.boards().boardModel()->board().id;
+    QStringList all = model.boards().writtenDigests(id);
+    for (unsigned n = 1; n <= 9; ++n) {
+        ASSERT_TRUE(model.boards().boardModel()->apply({C::create(node(n))}, person));
+        clock.advance(400);
+        settle(model);
+    }
+    const QStringList kept = model.boards().writtenDigests(id);
+    EXPECT_EQ(kept.size(), 8);
+    EXPECT_FALSE(kept.contains(all.first()));
+}
+
+TEST_F(ProjectBoardsTest, QuitWritesAWaitingSaveAtOnceAndItDoesNotWriteAgain)
+{
+    FakeClock clock;
+    SharedClockScope scope(clock);
+    ProjectModel& model = loaded();
+    const QUuid id = model.boards().boardModel()->board().id;
+    const int before = model.boards().writtenDigests(id).size();
+    ASSERT_TRUE(model.boards().boardModel()->apply({C::create(node(1))}, person));
+    clock.advance(200);
+    model.boards().flushLocalState();
+    EXPECT_EQ(fileBoard(id)->nodes.size(), 1);
+    EXPECT_EQ(model.boards().writtenDigests(id).size(), before + 1);
+    EXPECT_EQ(ProjectLocalStore(root).loadUndo(id), model.boards().boardModel()->undoSnapshot());
+    EXPECT_TRUE(preferences.object(model.boards().visitKey(id)));
+    clock.advance(1000);
+    settle(model);
+    EXPECT_EQ(model.boards().writtenDigests(id).size(), before + 1);
+}
+
+TEST_F(ProjectBoardsTest, DeletingABoardWithAWaitingChangeWritesNothingOfIt)
+{
+    FakeClock clock;
+    SharedClockScope scope(clock);
+    writeOutside(namedBoard(QStringLiteral("A"), 1));
+    writeOutside(namedBoard(QStringLiteral("B"), 2));
+    ProjectModel& model = loaded();
+    const QUuid a = model.boards().boardModel()->board().id;
+    ASSERT_TRUE(model.boards().boardModel()->apply({C::create(node(1))}, person));
+    clock.advance(400); // written, with an undo file and a version
+    settle(model);
+    ASSERT_TRUE(model.boards().boardModel()->apply({C::create(node(2))}, person));
+    model.boards().deleteBoard(a);
+    clock.advance(1000);
+    model.boards().flushLocalState();
+    settle(model);
+    EXPECT_FALSE(QFileInfo::exists(project.boardFileURL(a)));
+    EXPECT_FALSE(ProjectLocalStore(root).loadUndo(a));
+    EXPECT_TRUE(BoardHistoryStore(root).list(a).isEmpty());
+}
+
+TEST_F(ProjectBoardsTest, FailedWritesShowOneAlertPerRun)
+{
+    FakeClock clock;
+    SharedClockScope scope(clock);
+    ProjectModel& model = loaded();
+    QList<QStringList> alerts;
+    QObject::connect(&model.boards(), &ProjectBoards::saveFailureAlert,
+                     [&](const QString& message, const QString& informative) { alerts.append({message, informative}); });
+    const QUuid id = model.boards().boardModel()->board().id;
+    // A folder under the board file's name makes every write fail.
+    QFile::remove(project.boardFileURL(id));
+    ASSERT_TRUE(QDir().mkdir(project.boardFileURL(id)));
+    for (unsigned n = 1; n <= 2; ++n) {
+        ASSERT_TRUE(model.boards().boardModel()->apply({C::create(node(n))}, person));
+        clock.advance(400);
+        settle(model);
+    }
+    ASSERT_EQ(alerts.size(), 1);
+    EXPECT_EQ(alerts[0][0], QStringLiteral("「はじめてのボード」を保存できませんでした"));
+    const QString informative = alerts[0][1];
+    EXPECT_TRUE(informative.endsWith(QStringLiteral("\n\n変更はアプリの中に残っています。保存先（") +
+                                     project.tessaryURL() +
+                                     QStringLiteral("）に書き込めるか確かめてください。次に変更したときに、もう一度保存します。")))
+        << informative.toStdString();
+    EXPECT_TRUE(model.boards().pendingBoards().contains(id));
+
+    ASSERT_TRUE(QDir().rmdir(project.boardFileURL(id)));
+    ASSERT_TRUE(model.boards().boardModel()->apply({C::create(node(3))}, person));
+    clock.advance(400);
+    settle(model);
+    EXPECT_FALSE(model.boards().boardSaveFailure());
+    EXPECT_EQ(fileBoard(id)->nodes.size(), 3);
+
+    // After a successful write the next failure is told again.
+    QFile::remove(project.boardFileURL(id));
+    ASSERT_TRUE(QDir().mkdir(project.boardFileURL(id)));
+    ASSERT_TRUE(model.boards().boardModel()->apply({C::create(node(4))}, person));
+    clock.advance(400);
+    settle(model);
+    EXPECT_EQ(alerts.size(), 2);
+}
+
+} // namespace project_boards_tests

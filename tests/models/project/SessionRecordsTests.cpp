@@ -1,0 +1,124 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The records kept for agents: the sessions file, saved after a burst and at the quit, and the
+// always-allowed categories.
+#include "models/project/ProjectModelSupport.h"
+
+#include "models/project/ProjectBoards.h"
+#include "models/project/SessionRecords.h"
+#include "services/platform/FakeClock.h"
+
+#include <QtCore/QThreadPool>
+
+// The file's own namespace keeps its names apart in unity batches (see tests/CMakeLists.txt).
+namespace session_records_tests {
+
+using namespace wexly;
+using namespace wexly::project_test;
+
+namespace {
+
+class SessionRecordsTest : public ProjectFixture {};
+
+SessionsFile sessions(const QString& name)
+{
+    SavedSession saved;
+    saved.session.insert(QStringLiteral("name"), JSONValue(name));
+    SessionsFile file;
+    file.sessions.append(saved);
+    return file;
+}
+
+} // namespace
+
+TEST_F(SessionRecordsTest, UnknownPermissionCategoryLeavesNothingAllowed)
+{
+    const QString directory = ProjectLocalStore(root).directory();
+    QDir().mkpath(directory);
+    QFile file(directory + QStringLiteral("/permissions.json"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"(["fileEdit","flyToMoon"])");
+    file.close();
+    EXPECT_TRUE(make().sessionRecords().alwaysAllowed().isEmpty());
+}
+
+TEST_F(SessionRecordsTest, SessionsAreSavedOneSecondAfterABurstAndAtQuit)
+{
+    FakeClock clock;
+    SharedClockScope scope(clock);
+    const QString file = ProjectLocalStore(root).directory() + QStringLiteral("/sessions.json");
+    const auto drain = [] { QThreadPool::globalInstance()->waitForDone(); };
+
+    // Before the load nothing is wired: the quit leaves the file alone.
+    ProjectModel& early = make();
+    early.sessionRecords().sessionsDidChange(sessions(QStringLiteral("早い")));
+    clock.advance(2000);
+    early.boards().flushLocalState();
+    drain();
+    EXPECT_FALSE(QFile::exists(file));
+
+    ProjectModel& model = loaded();
+    EXPECT_TRUE(model.sessionRecords().sessionsWired());
+    for (int n = 1; n <= 10; ++n) {
+        model.sessionRecords().sessionsDidChange(sessions(QString::number(n)));
+        clock.advance(50);
+    }
+    clock.advance(SessionRecords::sessionsSaveDelayMs - 51);
+    drain();
+    EXPECT_FALSE(QFile::exists(file));
+    clock.advance(1);
+    drain();
+    EXPECT_EQ(ProjectLocalStore(root).loadSessions(), sessions(QStringLiteral("10")));
+
+    // The quit writes at once, without waiting for the delay.
+    model.sessionRecords().sessionsDidChange(sessions(QStringLiteral("最後")));
+    model.boards().flushLocalState();
+    EXPECT_EQ(ProjectLocalStore(root).loadSessions(), sessions(QStringLiteral("最後")));
+
+    // A later opening restores what was saved.
+    ProjectModel& again = loaded();
+    EXPECT_EQ(again.sessionRecords().sessionsSnapshot(), sessions(QStringLiteral("最後")));
+}
+
+TEST_F(SessionRecordsTest, AlwaysAllowedMovesToTheEndAndAFailedWriteKeepsTheChangeWithANotice)
+{
+    using P = PermissionCategory;
+    struct Case {
+        QList<P> stored;
+        P category;
+        bool allowed;
+        QList<P> expected;
+    };
+    const QList<Case> cases{
+        {{P::runCommand, P::writeFile}, P::writeFile, true, {P::runCommand, P::writeFile}},
+        {{P::writeFile, P::runCommand}, P::writeFile, true, {P::runCommand, P::writeFile}},
+        {{P::runCommand, P::writeFile, P::runCommand}, P::runCommand, false, {P::writeFile}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(ProjectLocalStore(root).saveAlwaysAllowed(c.stored));
+        ProjectModel& model = make();
+        model.sessionRecords().setAlwaysAllowed(c.category, c.allowed);
+        EXPECT_EQ(model.sessionRecords().alwaysAllowed(), c.expected);
+        EXPECT_EQ(ProjectLocalStore(root).loadAlwaysAllowed(), c.expected);
+    }
+
+    // The stored list behind a link, which the writer refuses: the switch holds in memory and
+    // the person is told.
+    const QString directory = ProjectLocalStore(root).directory();
+    const QString elsewhere = folder.path() + QStringLiteral("/kept.json");
+    QFile::remove(directory + QStringLiteral("/permissions.json"));
+    {
+        QFile kept(elsewhere);
+        ASSERT_TRUE(kept.open(QIODevice::WriteOnly));
+        kept.write(R"(["writeFile"])");
+    }
+    ASSERT_TRUE(QFile::link(elsewhere, directory + QStringLiteral("/permissions.json")));
+    ProjectModel& model = make();
+    ASSERT_EQ(model.sessionRecords().alwaysAllowed(), QList<P>{P::writeFile});
+    model.sessionRecords().setAlwaysAllowed(P::writeFile, false);
+    EXPECT_EQ(model.sessionRecords().alwaysAllowed(), QList<P>{});
+    ASSERT_TRUE(model.boards().boardModel()->notice());
+    EXPECT_TRUE(model.boards().boardModel()->notice()->contains(QStringLiteral("保存できませんでした")));
+    EXPECT_EQ(ProjectLocalStore(root).loadAlwaysAllowed(), QList<P>{P::writeFile});
+}
+
+} // namespace session_records_tests
