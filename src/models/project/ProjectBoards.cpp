@@ -418,6 +418,17 @@ void ProjectBoards::boardSaveFailed(const Board& board, const QString& descripti
                           keptForTheNextSave(description, m_project));
 }
 
+// Told once until a manifest write succeeds again, as board saves are: every switch of boards
+// writes the manifest.
+void ProjectBoards::manifestSaveFailed(const QString& description)
+{
+    if (m_manifestSaveFailure)
+        return;
+    m_manifestSaveFailure = description;
+    emit saveFailureAlert(UIText::l(QStringLiteral("プロジェクト設定とボードの並びを保存できませんでした")),
+                          keptForTheNextSave(description, m_project));
+}
+
 // ---- board list
 
 QString ProjectBoards::visitKey(const QUuid& boardID) const
@@ -570,8 +581,19 @@ void ProjectBoards::deleteBoard(const QUuid& id)
 
 void ProjectBoards::saveManifest()
 {
+    const QPointer<ProjectBoards> self(this);
     const ProjectManifest manifest = m_manifest;
-    m_store.post([manifest](ProjectStore& store) { (void)store.saveManifest(manifest); });
+    m_store.post([self, manifest](ProjectStore& store) {
+        const auto saved = store.saveManifest(manifest);
+        onMain([self, failure = saved ? std::optional<QString>() : std::optional<QString>(saved.error().message)] {
+            if (!self)
+                return;
+            if (failure)
+                self->manifestSaveFailed(*failure);
+            else
+                self->m_manifestSaveFailure.reset();
+        });
+    });
 }
 
 void ProjectBoards::updateInstructions(const QString& text)

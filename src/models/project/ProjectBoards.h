@@ -73,6 +73,7 @@ public:
     const IdMap<Board>& pendingBoards() const { return m_pendingBoards; }
     QStringList writtenDigests(const QUuid& id) const { return m_writtenBoards.value(id); }
     const std::optional<QString>& boardSaveFailure() const { return m_boardSaveFailure; }
+    const std::optional<QString>& manifestSaveFailure() const { return m_manifestSaveFailure; }
     void boardFilesChanged(const QStringList& paths);
     // Board items follow a path moved in the file tree; boards without a live model are
     // written at once.
@@ -84,6 +85,7 @@ public:
     void renameBoard(const QUuid& id, const QString& name);
     void duplicateBoard(const QUuid& id);
     void deleteBoard(const QUuid& id);
+    // Writes the manifest on the store's thread; a failure is told like a failed board save.
     void saveManifest();
     void updateInstructions(const QString& text);
 
@@ -165,6 +167,7 @@ private:
     void persist(const Board& board);
     void noteWritten(const QUuid& id, const QString& digest);
     void boardSaveFailed(const Board& board, const QString& description);
+    void manifestSaveFailed(const QString& description);
     void adoptExternalBoard(const Board& board, const QString& digest);
     void externalBoardUnreadable(const QUuid& id, const ProjectStoreError& error);
     bool hasLocalWork(const QUuid& id) const;
@@ -207,6 +210,7 @@ private:
     IdMap<QPointer<BoardModel>> m_liveModels;
     IdSet m_deletedBoards;
     std::optional<QString> m_boardSaveFailure;
+    std::optional<QString> m_manifestSaveFailure;
     IdMap<qint64> m_lastAgentCheckpoint;
 
     ProjectFacts m_scannedFacts;

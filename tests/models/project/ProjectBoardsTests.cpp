@@ -381,4 +381,43 @@ TEST_F(ProjectBoardsTest, FailedWritesShowOneAlertPerRun)
     EXPECT_EQ(alerts.size(), 2);
 }
 
+TEST_F(ProjectBoardsTest, FailedManifestWritesShowOneAlertUntilOneSucceeds)
+{
+    ProjectModel& model = loaded();
+    QList<QStringList> alerts;
+    QObject::connect(&model.boards(), &ProjectBoards::saveFailureAlert,
+                     [&](const QString& message, const QString& informative) { alerts.append({message, informative}); });
+    const QString kept = QStringLiteral("\n\n変更はアプリの中に残っています。保存先（") + project.tessaryURL() +
+                         QStringLiteral("）に書き込めるか確かめてください。次に変更したときに、もう一度保存します。");
+    // A folder under the manifest's name makes every write of it fail.
+    ASSERT_TRUE(QFile::remove(project.manifestURL()));
+    ASSERT_TRUE(QDir().mkdir(project.manifestURL()));
+    model.boards().updateInstructions(QStringLiteral("一"));
+    model.boards().createBoard(BoardKind::free); // the order, and the last board once switched
+    settle(model);
+    ASSERT_EQ(alerts.size(), 1);
+    EXPECT_EQ(alerts[0][0], QStringLiteral("プロジェクト設定とボードの並びを保存できませんでした"));
+    EXPECT_TRUE(alerts[0][1].endsWith(kept)) << alerts[0][1].toStdString();
+    EXPECT_GT(alerts[0][1].size(), kept.size()); // the store's own reason comes first
+    EXPECT_TRUE(model.boards().manifestSaveFailure());
+    EXPECT_EQ(model.boards().manifest().instructions, QStringLiteral("一"));
+    EXPECT_EQ(model.boards().list().size(), 2);
+
+    // The next change writes everything kept; after that a failure is told again.
+    ASSERT_TRUE(QDir().rmdir(project.manifestURL()));
+    model.boards().updateInstructions(QStringLiteral("二"));
+    settle(model);
+    EXPECT_FALSE(model.boards().manifestSaveFailure());
+    const auto stored = ProjectStore(project).loadManifest();
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->instructions, QStringLiteral("二"));
+    EXPECT_EQ(stored->boardOrder, ids(model.boards().list()));
+    EXPECT_EQ(alerts.size(), 1);
+    ASSERT_TRUE(QFile::remove(project.manifestURL()));
+    ASSERT_TRUE(QDir().mkdir(project.manifestURL()));
+    model.boards().updateInstructions(QStringLiteral("三"));
+    settle(model);
+    EXPECT_EQ(alerts.size(), 2);
+}
+
 } // namespace project_boards_tests
