@@ -7,6 +7,7 @@
 #include "app/TessaryApp.h"
 #include "models/board/BoardModelPlacement.h"
 #include "models/project/ProjectBoards.h"
+#include "models/project/ProjectModel.h"
 #include "models/project/ProjectModelSupport.h"
 #include "models/project/WindowLayout.h"
 #include "services/images/BoardImageCache.h"

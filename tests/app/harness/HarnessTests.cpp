@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/harness/FakeHarnessHost.h"
+#include "models/project/ProjectModel.h"
 #include "models/project/ProjectModelSupport.h"
 
 #include "app/harness/DebugSnapshot.h"

@@ -7,7 +7,6 @@
 #include "app/harness/HarnessTasks.h"
 #include "app/harness/PerfProbe.h"
 #include "models/board/NodeState.h"
-#include "models/project/ProjectBoards.h"
 #include "services/platform/FakeClock.h"
 #include "services/platform/TraceLog.h"
 #include "ui/canvas/DebugCounters.h"
@@ -117,7 +116,7 @@ protected:
         }
         return lines;
     }
-    BoardModel& board() const { return *model->boards().boardModel(); }
+    BoardModel& board() const { return *shownBoard(*model); }
 
     ProjectModel* model = nullptr;
     FakeClock clock;

@@ -4,6 +4,7 @@
 #include "models/project/ProjectModelSupport.h"
 
 #include "models/project/EditorTabs.h"
+#include "models/project/ProjectModel.h"
 #include "models/project/WindowLayout.h"
 
 // The file's own namespace keeps its names apart in unity batches (see tests/CMakeLists.txt).

@@ -8,6 +8,7 @@
 #include "models/project/EditorTabs.h"
 #include "models/project/FileReferences.h"
 #include "models/project/ProjectBoards.h"
+#include "models/project/ProjectModel.h"
 #include "models/project/WindowLayout.h"
 #include "services/platform/FakeClock.h"
 #include "services/project/BoardHistoryStore.h"

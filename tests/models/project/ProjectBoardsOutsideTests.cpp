@@ -4,6 +4,7 @@
 
 #include "models/board/CanvasInteraction.h"
 #include "models/project/ProjectBoards.h"
+#include "models/project/ProjectModel.h"
 #include "services/project/BoardHistoryStore.h"
 
 #include <QtCore/QFileInfo>

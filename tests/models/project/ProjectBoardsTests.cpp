@@ -5,6 +5,7 @@
 
 #include "models/board/TourPlayer.h"
 #include "models/project/ProjectBoards.h"
+#include "models/project/ProjectModel.h"
 #include "services/platform/FakeClock.h"
 #include "services/project/BoardHistoryStore.h"
 

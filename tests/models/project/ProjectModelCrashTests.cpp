@@ -5,6 +5,7 @@
 
 #include "domain/project/BoardFingerprint.h"
 #include "models/project/ProjectBoards.h"
+#include "models/project/ProjectModel.h"
 #include "services/project/BoardHistoryStore.h"
 #include "support/BuildPaths.h"
 

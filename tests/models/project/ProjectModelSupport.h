@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A project model on a real folder in a private temporary place, with its own preferences
-// and local store.
+// and local store. The model is made and driven in ProjectModelSupport.cpp, so a test that
+// only holds one needs no more than its name; a test that reaches its areas includes them.
 #include "domain/board/BoardFile.h"
 #include "domain/edit/EditTestSupport.h"
 #include "models/board/BoardModel.h"
-#include "models/project/ProjectBoards.h"
-#include "models/project/ProjectModel.h"
 #include "models/settings/AppSettings.h"
 #include "services/platform/Clock.h"
 #include "services/platform/Preferences.h"
@@ -25,20 +24,19 @@
 #include <functional>
 #include <memory>
 
+namespace wexly {
+class ProjectModel;
+} // namespace wexly
+
 namespace wexly::project_test {
 
 using namespace edit_test;
 using C = BoardCommand;
 
 // Runs the store's queue and the main thread's queued calls until both are quiet.
-inline void settle(ProjectModel& model)
-{
-    for (int i = 0; i < 8; ++i) {
-        model.store().waitForPosted();
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-}
+void settle(ProjectModel& model);
+// The board model the project shows.
+BoardModel* shownBoard(const ProjectModel& model);
 
 // Real time: processes events until `done` holds or `ms` passed.
 inline bool waitFor(const std::function<bool()>& done, int ms = 5000)
@@ -82,26 +80,9 @@ protected:
         ProjectLocalStore::setRootOverride(std::nullopt);
     }
 
-    ProjectModel& make()
-    {
-        models.push_back(std::make_unique<ProjectModel>(project, *settings));
-        return *models.back();
-    }
-    ProjectModel& loaded()
-    {
-        ProjectModel& model = make();
-        load(model);
-        return model;
-    }
-    static void load(ProjectModel& model)
-    {
-        model.boards().load();
-        for (int i = 0; i < 200 && model.boards().loadState() == ProjectBoards::LoadState::loading; ++i) {
-            model.store().waitForPosted();
-            QCoreApplication::processEvents();
-        }
-        settle(model);
-    }
+    ProjectModel& make();
+    ProjectModel& loaded();
+    static void load(ProjectModel& model);
     // Writes a board file the way another program would: replaced whole, outside the
     // model's ordering of its own writes.
     void writeOutside(const Board& b) const
@@ -147,7 +128,10 @@ protected:
     Project project;
     MemoryPreferences preferences;
     std::unique_ptr<AppSettings> settings;
-    std::vector<std::unique_ptr<ProjectModel>> models;
+    struct ModelDeleter {
+        void operator()(ProjectModel* model) const;
+    };
+    std::vector<std::unique_ptr<ProjectModel, ModelDeleter>> models;
 };
 
 } // namespace wexly::project_test

@@ -4,6 +4,7 @@
 #include "models/project/ProjectModelSupport.h"
 
 #include "models/project/ProjectBoards.h"
+#include "models/project/ProjectModel.h"
 #include "models/project/SessionRecords.h"
 #include "services/platform/FakeClock.h"
 

@@ -3,6 +3,7 @@
 // scroll routing, the terminal panel, entering the editor and the sheets.
 #include "models/project/ProjectModelSupport.h"
 
+#include "models/project/ProjectModel.h"
 #include "models/project/WindowLayout.h"
 #include "models/terminals/TerminalsModel.h"
 #include "services/platform/FakeClock.h"

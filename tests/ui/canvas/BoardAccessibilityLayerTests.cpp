@@ -6,6 +6,7 @@
 #include "domain/export/BoardExport.h"
 #include "models/board/BoardModel.h"
 #include "models/project/ProjectBoards.h"
+#include "models/project/ProjectModel.h"
 #include "ui/canvas/BoardAccessibilityLayer.h"
 #include "ui/canvas/BoardCanvasView.h"
 

@@ -5,7 +5,6 @@
 #include "ui/UiTestSupport.h"
 
 #include "models/board/NodeState.h"
-#include "models/project/ProjectBoards.h"
 #include "ui/canvas/BoardCanvasView.h"
 #include "ui/design/Appearance.h"
 
@@ -21,14 +20,14 @@ protected:
     {
         ProjectFixture::SetUp();
         model = &loaded();
-        ASSERT_TRUE(model->boards().boardModel());
+        ASSERT_TRUE(shownBoard(*model));
     }
     void TearDown() override
     {
         view.reset();
         ProjectFixture::TearDown();
     }
-    BoardModel& shown() const { return *model->boards().boardModel(); }
+    BoardModel& shown() const { return *shownBoard(*model); }
     void setNodes(QList<BoardNode> nodes)
     {
         Board b = shown().board();

@@ -33,17 +33,7 @@ inline JSONArray strings(const QStringList& list)
 class FrameLayerFixture : public ProjectFixture {
 protected:
     // Shows `nodes` on an 800 × 600 canvas at a viewport of scale `scale` and no offset.
-    void show(QList<BoardNode> nodes, double scale = 1, Size offset = {})
-    {
-        ProjectModel& project = make();
-        view = std::make_unique<BoardCanvasView>(project);
-        view->resize(800, 600);
-        Appearance::set(view.get(), false); // pictures are checked on the light appearance
-        boardModel = std::make_unique<BoardModel>(board(std::move(nodes)), person, root, QStringList{});
-        boardModel->setCanvasSize({800, 600});
-        boardModel->setViewport(CanvasViewport(offset, scale));
-        context = std::make_unique<CanvasContext>(CanvasContext{project.layout(), project.seams(), *boardModel, *view});
-    }
+    void show(QList<BoardNode> nodes, double scale = 1, Size offset = {});
     void TearDown() override
     {
         layerHolder.reset();

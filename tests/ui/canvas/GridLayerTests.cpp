@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The background: dot spacing per zoom, tile keys and caching, the tile phase, and the
 // painted grid, flat colour and slide-show black.
+#include "models/project/ProjectModel.h"
 #include "models/project/ProjectModelSupport.h"
 #include "ui/UiTestSupport.h"
 

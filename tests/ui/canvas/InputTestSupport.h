@@ -6,7 +6,6 @@
 #include "ui/UiTestSupport.h"
 
 #include "domain/database/BoardDatabase.h"
-#include "models/project/ProjectBoards.h"
 #include "ui/canvas/BoardCanvasView.h"
 #include "ui/canvas/CanvasInput.h"
 #include "ui/canvas/CanvasInputTarget.h"
@@ -86,7 +85,7 @@ protected:
         ProjectFixture::SetUp();
         model = &loaded();
         clock.emplace();
-        ASSERT_TRUE(model->boards().boardModel());
+        ASSERT_TRUE(shownBoard(*model));
         view = std::make_unique<BoardCanvasView>(*model);
         view->resize(800, 600);
         view->show();
@@ -98,7 +97,7 @@ protected:
         clock.reset();
         ProjectFixture::TearDown();
     }
-    BoardModel& board() const { return *model->boards().boardModel(); }
+    BoardModel& board() const { return *shownBoard(*model); }
     CanvasInteraction& interaction() const { return *board().interaction(); }
     CanvasInput& input() const { return view->input(); }
     void setViewport(Size offset, double scale) const { board().setViewport(CanvasViewport(offset, scale)); }

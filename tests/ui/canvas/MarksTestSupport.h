@@ -10,7 +10,6 @@
 #include "models/board/BoardModel.h"
 #include "models/board/CanvasInteraction.h"
 #include "models/board/NodeState.h"
-#include "models/project/ProjectBoards.h"
 #include "ui/canvas/BoardCanvasView.h"
 #include "ui/canvas/CanvasLayer.h"
 #include "ui/design/Appearance.h"
@@ -77,7 +76,7 @@ protected:
         Appearance::setApplicationDark(wasDark);
         ProjectFixture::TearDown();
     }
-    BoardModel& board() const { return *model->boards().boardModel(); }
+    BoardModel& board() const { return *project_test::shownBoard(*model); }
     CanvasLayer* layer(BoardCanvasView::Slot slot) const { return view->layer(slot); }
     void advance(qint64 ms) { clock->clock.advance(ms); }
     void add(const QList<BoardNode>& nodes, const Author& author = person)

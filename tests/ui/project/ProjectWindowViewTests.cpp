@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The project window's layer stack, its panels, toggles and centre band, offscreen on a fake
 // clock.
+#include "models/project/ProjectModel.h"
 #include "models/project/ProjectModelSupport.h"
 #include "ui/UiTestSupport.h"
 
