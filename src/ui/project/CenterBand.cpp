@@ -24,7 +24,7 @@ CenterBand::CenterBand(ProjectModel& model, ProjectWindowParts& parts, QWidget* 
     setObjectName(QStringLiteral("centerBand"));
     m_location = new LocationButton(model, parts, this);
     m_help = new HelpCapsule(parts, this);
-    m_toggle = new SurfaceToggle(model, parts, this);
+    m_toggle = new SurfaceToggle(model.layout(), parts, this);
     m_terminal = new TerminalCapsule(model, parts, this);
     refresh();
 }

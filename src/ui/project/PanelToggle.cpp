@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/project/PanelToggle.h"
 
-#include "models/project/ProjectModel.h"
 #include "models/project/WindowLayout.h"
 #include "services/localization/UIText.h"
 #include "ui/design/HoverName.h"
@@ -13,20 +12,17 @@
 
 namespace wexly {
 
-PanelToggle::PanelToggle(PanelSide side, ProjectModel& model, ProjectWindowParts& parts, QWidget* parent)
-    : SymbolButton(QString(), 28, 13, parent), m_side(side), m_model(model), m_parts(parts)
+PanelToggle::PanelToggle(PanelSide side, WindowLayout& layout, ProjectWindowParts& parts, QWidget* parent)
+    : SymbolButton(QString(), 28, 13, parent), m_side(side), m_layout(layout), m_parts(parts)
 {
     setObjectName(side == PanelSide::left ? QStringLiteral("leftToggle") : QStringLiteral("rightToggle"));
-    connect(this, &QAbstractButton::clicked, this, [this] { m_model.layout().togglePanel(m_side); });
+    connect(this, &QAbstractButton::clicked, this, [this] { m_layout.togglePanel(m_side); });
     refresh();
 }
 
-bool PanelToggle::isOpen() const
-{
-    return m_side == PanelSide::left ? m_model.layout().leftOpen() : m_model.layout().rightOpen();
-}
+bool PanelToggle::isOpen() const { return m_side == PanelSide::left ? m_layout.leftOpen() : m_layout.rightOpen(); }
 
-bool PanelToggle::isPeek() const { return m_model.layout().peeking() == m_side && !isOpen(); }
+bool PanelToggle::isPeek() const { return m_layout.peeking() == m_side && !isOpen(); }
 
 bool PanelToggle::showsUpdate() const
 {

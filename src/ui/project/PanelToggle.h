@@ -8,13 +8,13 @@
 
 namespace wexly {
 
-class ProjectModel;
+class WindowLayout;
 class ProjectWindowParts;
 
 class PanelToggle : public SymbolButton {
 public:
     enum class Mark { none, badge, stateDot, updateDot };
-    PanelToggle(PanelSide side, ProjectModel& model, ProjectWindowParts& parts, QWidget* parent = nullptr);
+    PanelToggle(PanelSide side, WindowLayout& layout, ProjectWindowParts& parts, QWidget* parent = nullptr);
 
     void refresh();
     PanelSide side() const { return m_side; }
@@ -32,7 +32,7 @@ protected:
 
 private:
     PanelSide m_side;
-    ProjectModel& m_model;
+    WindowLayout& m_layout;
     ProjectWindowParts& m_parts;
 };
 

@@ -304,7 +304,7 @@ void ProjectWindowView::syncLayers()
     for (const PanelSide side : {PanelSide::left, PanelSide::right}) {
         auto* toggle = static_cast<PanelToggle*>(
             keep(side == PanelSide::left ? Layer::leftToggle : Layer::rightToggle, !presenting,
-                 [this, side] { return new PanelToggle(side, m_model, *m_parts, this); }));
+                 [this, side] { return new PanelToggle(side, m_model.layout(), *m_parts, this); }));
         if (toggle)
             toggle->refresh();
     }

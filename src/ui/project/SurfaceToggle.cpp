@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/project/SurfaceToggle.h"
 
-#include "models/project/ProjectModel.h"
 #include "models/project/WindowLayout.h"
 #include "services/localization/UIText.h"
 #include "ui/design/HoverName.h"
@@ -49,8 +48,8 @@ private:
     SurfaceToggle& m_toggle;
 };
 
-SurfaceToggle::SurfaceToggle(ProjectModel& model, ProjectWindowParts& parts, QWidget* parent)
-    : QWidget(parent), m_model(model), m_parts(parts)
+SurfaceToggle::SurfaceToggle(WindowLayout& layout, ProjectWindowParts& parts, QWidget* parent)
+    : QWidget(parent), m_layout(layout), m_parts(parts)
 {
     setObjectName(QStringLiteral("surfaceToggle"));
     m_board = new Segment(QStringLiteral("ボード"), Surface::board, *this);
@@ -59,15 +58,15 @@ SurfaceToggle::SurfaceToggle(ProjectModel& model, ProjectWindowParts& parts, QWi
     m_editor->setObjectName(QStringLiteral("editorSegment"));
     HoverName::install(m_board, QStringLiteral("ボード面（⌘1）"));
     HoverName::install(m_editor, QStringLiteral("エディタ面（⌘2）"));
-    connect(m_board, &QAbstractButton::clicked, this, [this] { m_model.layout().setSurface(Surface::board); });
-    connect(m_editor, &QAbstractButton::clicked, this, [this] { m_model.layout().setSurface(Surface::editor); });
+    connect(m_board, &QAbstractButton::clicked, this, [this] { m_layout.setSurface(Surface::board); });
+    connect(m_editor, &QAbstractButton::clicked, this, [this] { m_layout.setSurface(Surface::editor); });
     const QSize b = m_board->sizeHint(), e = m_editor->sizeHint();
     m_board->setGeometry(2, 2, b.width(), 24);
     m_editor->setGeometry(2 + b.width() + 2, 2, e.width(), 24);
     setFixedSize(2 + b.width() + 2 + e.width() + 2, 28);
-    m_selection.jumpTo(model.layout().surface() == Surface::editor ? 1 : 0);
+    m_selection.jumpTo(layout.surface() == Surface::editor ? 1 : 0);
     // Also while the band that holds it is on its way out.
-    connect(&model.layout(), &WindowLayout::surfaceChanged, this, [this] { refresh(); });
+    connect(&layout, &WindowLayout::surfaceChanged, this, [this] { refresh(); });
     refresh();
 }
 
@@ -95,7 +94,7 @@ QAbstractButton* SurfaceToggle::segment(Surface surface) const
 
 void SurfaceToggle::refresh()
 {
-    const Surface surface = m_model.layout().surface();
+    const Surface surface = m_layout.surface();
     m_board->selected = surface == Surface::board;
     m_editor->selected = surface == Surface::editor;
     m_selection.animateTo(m_editor->selected ? 1 : 0, isVisible() ? Motion::panel() : Curve::immediate());

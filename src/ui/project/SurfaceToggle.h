@@ -11,12 +11,12 @@
 
 namespace wexly {
 
-class ProjectModel;
+class WindowLayout;
 class ProjectWindowParts;
 
 class SurfaceToggle : public QWidget {
 public:
-    explicit SurfaceToggle(ProjectModel& model, ProjectWindowParts& parts, QWidget* parent = nullptr);
+    explicit SurfaceToggle(WindowLayout& layout, ProjectWindowParts& parts, QWidget* parent = nullptr);
     void refresh();
     QAbstractButton* segment(Surface surface) const;
     // The board segment's badge; 0 shows none.
@@ -29,7 +29,7 @@ protected:
 
 private:
     class Segment;
-    ProjectModel& m_model;
+    WindowLayout& m_layout;
     ProjectWindowParts& m_parts;
     Segment* m_board;
     Segment* m_editor;
