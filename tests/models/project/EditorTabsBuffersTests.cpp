@@ -164,7 +164,8 @@ TEST_F(EditorTabsBuffersTest, SaveAllStopsAtTheFirstFailureAndKeepsItsText)
     ASSERT_TRUE(QFile::link(c, root + QStringLiteral("/link.sh")));
     model.tabs().openFile(QStringLiteral("link.sh"));
     model.tabs().recordEditorContent(root + QStringLiteral("/link.sh"), QStringLiteral("new\n"));
-    model.tabs().editorTextChanged(QStringLiteral("link.sh"), root + QStringLiteral("/link.sh"), QStringLiteral("linked\n"));
+    model.tabs().editorTextChanged(QStringLiteral("link.sh"), root + QStringLiteral("/link.sh"),
+                                   QStringLiteral("linked\n"));
     EXPECT_TRUE(model.tabs().saveFile(QStringLiteral("link.sh")));
     EXPECT_TRUE(QFileInfo(root + QStringLiteral("/link.sh")).isSymLink());
     EXPECT_EQ(read(c), QByteArray("linked\n"));

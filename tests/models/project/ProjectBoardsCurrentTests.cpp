@@ -76,7 +76,8 @@ TEST_F(ProjectBoardsCurrentTest, PresenceFollowsTheBoardsAndTheScanFillsTheMap)
     EXPECT_TRUE(model.references().boards(QStringLiteral("src/a.txt")).isEmpty());
 
     ASSERT_TRUE(waitFor([&] { return !model.boards().scannedMap().isEmpty(); }));
-    EXPECT_TRUE(model.boards().scannedMap().contains(QStringLiteral("a.txt"))) << model.boards().scannedMap().toStdString();
+    EXPECT_TRUE(model.boards().scannedMap().contains(QStringLiteral("a.txt")))
+        << model.boards().scannedMap().toStdString();
 }
 
 TEST(BoardModelVisits, UpdatesSinceLastVisitAreOthersNonEmptyChangesUpToTheOpening)

@@ -58,7 +58,8 @@ TEST_F(ProjectBoardsOutsideTest, OwnWritesAreRecognised)
     ProjectModel& model = twoBoards();
     BoardModel* shown = model.boards().boardModel();
     ASSERT_TRUE(shown->apply({C::create(node(1))}, person));
-    ASSERT_TRUE(waitFor([&] { return model.boards().writtenDigests(a.id).size() == 1 && model.boards().pendingBoards().isEmpty(); }));
+    ASSERT_TRUE(waitFor(
+        [&] { return model.boards().writtenDigests(a.id).size() == 1 && model.boards().pendingBoards().isEmpty(); }));
     waitFor([] { return false; }, 600);
     EXPECT_EQ(model.boards().boardModel(), shown);
     EXPECT_FALSE(shown->notice());
