@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The palette's ranking of a million file entries beside fzf's filter mode over the same paths,
-// query by query, in the same run; and one keystroke in a project of 8,000 files, from
-// building every entry to the ranked list.
+// query by query, in the same run; one keystroke over a million files as the palette's view
+// makes it (the entries kept from the last one) and the same keystroke right after the file
+// list changed, which builds every entry first; and one keystroke in a project of 8,000 files.
 #include "domain/board/Board.h"
 #include "ui/palette/CommandPalette.h"
 #include "ui/palette/PaletteHost.h"
@@ -159,7 +160,44 @@ public:
     QList<PaletteStarter> starters() const override { return starterList; }
 };
 
-// Typing "palette" one letter at a time: each keystroke builds every entry and ranks them.
+// A host over the million paths and nothing else.
+class MillionHost : public PaletteHost {
+public:
+    QStringList allFiles(qsizetype limit) const override
+    {
+        const QStringList& paths = million().paths;
+        return paths.first(std::min(limit, paths.size()));
+    }
+};
+
+// A keystroke: the query changes and the list is made again, with the entries the palette kept.
+void BM_Keystroke1MFiles(benchmark::State& state)
+{
+    MillionHost host;
+    CommandPalette palette(host, million().paths.size());
+    palette.query = QString::fromUtf8(queries[state.range(0)]);
+    benchmark::DoNotOptimize(palette.filteredAll());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(palette.filteredAll());
+    state.SetLabel(queries[state.range(0)]);
+    state.SetItemsProcessed(state.iterations() * million().paths.size());
+}
+
+// The same keystroke after the file list changed: every entry is built again, then ranked.
+void BM_Keystroke1MFilesRebuilt(benchmark::State& state)
+{
+    MillionHost host;
+    CommandPalette palette(host, million().paths.size());
+    palette.query = QString::fromUtf8(queries[state.range(0)]);
+    for (auto _ : state) {
+        palette.entriesChanged();
+        benchmark::DoNotOptimize(palette.filteredAll());
+    }
+    state.SetLabel(queries[state.range(0)]);
+    state.SetItemsProcessed(state.iterations() * million().paths.size());
+}
+
+// Typing "palette" one letter at a time: each keystroke ranks the entries kept from the first.
 void BM_Keystroke8000Files(benchmark::State& state)
 {
     ProjectHost host;
@@ -175,6 +213,8 @@ void BM_Keystroke8000Files(benchmark::State& state)
 
 BENCHMARK(BM_FilteredAll)->DenseRange(0, std::size(queries) - 1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Fzf)->DenseRange(0, std::size(queries) - 1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Keystroke1MFiles)->DenseRange(0, std::size(queries) - 1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Keystroke1MFilesRebuilt)->DenseRange(0, std::size(queries) - 1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Keystroke8000Files)->DenseRange(1, 7)->Unit(benchmark::kMillisecond);
 
 } // namespace palette_filter_bench

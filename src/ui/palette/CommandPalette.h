@@ -45,7 +45,8 @@ public:
     static constexpr qsizetype fileLimit = 8000;
     static constexpr qsizetype symbolLimit = 200;
 
-    explicit CommandPalette(PaletteHost& host) : m_host(&host) {}
+    // `files` bounds the file entries of the full mode.
+    explicit CommandPalette(PaletteHost& host, qsizetype files = fileLimit) : m_host(&host), m_fileLimit(files) {}
 
     // The view's state that the lists read.
     QString query;
@@ -55,9 +56,13 @@ public:
     bool projectSymbolsLoaded = false;
     QString projectSymbolsQuery; // the trimmed query that projectSymbols answers
 
-    // Every entry of the full mode, unfiltered, in its fixed order.
+    // Every entry of the full mode, unfiltered, in its fixed order, built anew from the host.
     QList<Item> allItems() const;
-    // allItems narrowed and ranked by the query.
+    // allItems as last built: built on first use and kept until entriesChanged.
+    const QList<Item>& entries() const;
+    // Drops the kept entries; the next list builds them anew.
+    void entriesChanged() { m_entries.reset(); }
+    // The kept entries narrowed and ranked by the query.
     QList<Item> filteredAll() const;
     // The line of the active file that the query names; always one entry.
     QList<Item> lineItems() const;
@@ -92,6 +97,8 @@ public:
 
 private:
     PaletteHost* m_host;
+    qsizetype m_fileLimit;
+    mutable std::optional<QList<Item>> m_entries;
 };
 
 } // namespace wexly

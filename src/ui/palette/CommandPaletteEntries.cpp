@@ -137,8 +137,8 @@ QList<CommandPalette::Item> CommandPalette::allItems() const
                       std::nullopt, [host, id] { host->switchBoard(id); }});
     }
 
-    const QStringList files = host->allFiles(fileLimit);
-    for (qsizetype i = 0; i < std::min(files.size(), fileLimit); ++i) {
+    const QStringList files = host->allFiles(m_fileLimit);
+    for (qsizetype i = 0; i < std::min(files.size(), m_fileLimit); ++i) {
         const QString& path = files[i];
         const qsizetype slash = path.lastIndexOf(u'/');
         items.append({QStringLiteral("file:") + path, Section::files, path.sliced(slash + 1), slash < 0 ? QString() : path.first(slash),
@@ -163,9 +163,16 @@ QList<CommandPalette::Item> CommandPalette::allItems() const
     return items;
 }
 
+const QList<CommandPalette::Item>& CommandPalette::entries() const
+{
+    if (!m_entries)
+        m_entries = allItems();
+    return *m_entries;
+}
+
 QList<CommandPalette::Item> CommandPalette::filteredAll() const
 {
-    return filteredAll(allItems(), query);
+    return filteredAll(entries(), query);
 }
 
 QList<CommandPalette::Item> CommandPalette::items(PaletteMode mode) const

@@ -78,6 +78,10 @@ CommandPaletteView::CommandPaletteView(WindowLayout& layout, PaletteHost& host, 
     m_panel->setParent(this);
 
     connect(m_field, &QLineEdit::textChanged, this, &CommandPaletteView::queryChanged);
+    host.watchEntries(this, [this] {
+        m_palette.entriesChanged();
+        refresh();
+    });
     connect(&layout, &WindowLayout::paletteModeChanged, this, [this] {
         if (m_layout.paletteMode())
             setMode(*m_layout.paletteMode());

@@ -24,6 +24,7 @@ void PaletteHost::setSurface(Surface) {}
 void PaletteHost::openPalette(PaletteMode) {}
 void PaletteHost::showOrigin(const QUuid&) {}
 void PaletteHost::fitAll(const QUuid&) {}
+void PaletteHost::watchEntries(QObject*, std::function<void()>) {}
 
 // ---- defaults that the project window's host does not fill yet
 

@@ -12,6 +12,8 @@
 #include <QtCore/QStringList>
 #include <QtCore/QUuid>
 
+class QObject;
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -62,6 +64,9 @@ public:
     virtual QStringList allFiles(qsizetype limit) const;
     virtual QList<PaletteStarter> starters() const;
     virtual Project project() const;
+    // Calls `changed`, while `context` lives, whenever the files, the boards or what the full
+    // mode's entries read of them may have changed. A host whose lists never change calls none.
+    virtual void watchEntries(QObject* context, std::function<void()> changed);
 
     virtual std::optional<QString> activeTabPath() const;
     // Nothing when the active tab has no live editor.

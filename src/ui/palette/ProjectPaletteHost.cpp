@@ -2,6 +2,7 @@
 #include "ui/palette/ProjectPaletteHost.h"
 
 #include "models/board/BoardModel.h"
+#include "models/navigator/FileTreeModel.h"
 #include "models/project/EditorTabs.h"
 #include "models/project/ProjectBoards.h"
 #include "models/project/ProjectModel.h"
@@ -41,6 +42,17 @@ qsizetype ProjectPaletteHost::selectionCount() const
 Surface ProjectPaletteHost::surface() const { return m_model ? m_model->layout().surface() : Surface::board; }
 PanelLayout ProjectPaletteHost::layout() const { return m_model ? m_model->layout().current() : PanelLayout(); }
 Project ProjectPaletteHost::project() const { return m_model ? m_model->project() : Project(); }
+void ProjectPaletteHost::watchEntries(QObject* context, std::function<void()> changed)
+{
+    if (!m_model)
+        return;
+    QObject::connect(&m_model->fileTree(), &FileTreeModel::revisionChanged, context, changed);
+    QObject::connect(&m_model->boards(), &ProjectBoards::boardsChanged, context, changed);
+    // The current board's entry and the requests about its selection follow the board shown.
+    QObject::connect(&m_model->boards(), &ProjectBoards::boardModelChanged, context, changed);
+    QObject::connect(&m_model->layout(), &WindowLayout::surfaceChanged, context, changed);
+}
+
 std::optional<QString> ProjectPaletteHost::activeTabPath() const
 {
     return m_model ? m_model->tabs().activeTabPath() : std::nullopt;

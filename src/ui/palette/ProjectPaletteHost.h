@@ -22,6 +22,7 @@ public:
     Surface surface() const override;
     PanelLayout layout() const override;
     Project project() const override;
+    void watchEntries(QObject* context, std::function<void()> changed) override;
     std::optional<QString> activeTabPath() const override;
 
     void togglePanel(PanelSide side) override;

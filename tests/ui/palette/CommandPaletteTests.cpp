@@ -172,6 +172,34 @@ TEST_F(CommandPaletteTest, FilesSplitIntoNameAndFolder)
     EXPECT_EQ(files, 8000);
 }
 
+TEST_F(CommandPaletteTest, EntriesAreKeptBetweenQueriesUntilTheyChange)
+{
+    host.files = {QStringLiteral("src/alpha.txt")};
+    palette.query = QStringLiteral("alpha");
+    EXPECT_TRUE(ids(palette.filteredAll()).contains(QStringLiteral("file:src/alpha.txt")));
+
+    // Keystrokes rank the kept entries: the host is not asked again, and a change it has not
+    // announced stays unseen.
+    host.files = {QStringLiteral("src/beta.txt")};
+    host.boardList = {board("beta ボード", BoardKind::free, 0)};
+    for (const char* typed : {"alph", "b", "beta", ""}) {
+        palette.query = QString::fromUtf8(typed);
+        const QStringList shown = ids(palette.filteredAll());
+        EXPECT_FALSE(shown.contains(QStringLiteral("file:src/beta.txt"))) << typed;
+        EXPECT_FALSE(shown.contains(QStringLiteral("board:") + uuidString(host.boardList[0].id))) << typed;
+    }
+    EXPECT_EQ(host.fileLimits.size(), 1);
+    EXPECT_EQ(palette.entries().size(), palette.allItems().size() - 1);
+
+    palette.entriesChanged();
+    palette.query = QStringLiteral("beta");
+    const QStringList shown = ids(palette.filteredAll());
+    EXPECT_TRUE(shown.contains(QStringLiteral("file:src/beta.txt")));
+    EXPECT_TRUE(shown.contains(QStringLiteral("board:") + uuidString(host.boardList[0].id)));
+    EXPECT_FALSE(shown.contains(QStringLiteral("file:src/alpha.txt")));
+    EXPECT_EQ(ids(palette.entries()), ids(palette.allItems()));
+}
+
 TEST_F(CommandPaletteTest, CommandsRunTheirActions)
 {
     const QUuid id = QUuid::createUuid();

@@ -4,6 +4,7 @@
 #include "ui/palette/ProjectPaletteHost.h"
 
 #include "FakePaletteHost.h"
+#include "domain/core/Uuid.h"
 #include "models/project/EditorTabs.h"
 #include "models/project/ProjectBoards.h"
 #include "models/project/ProjectModel.h"
@@ -278,6 +279,32 @@ TEST_F(PaletteViewTest, TheProjectHostReadsAndDrivesTheModel)
     model->layout().openPalette(PaletteMode::all);
     CommandPaletteView palette(model->layout(), projectHost, PaletteMode::all, &window);
     EXPECT_FALSE(palette.items().isEmpty());
+}
+
+TEST_F(PaletteViewTest, TheShownListFollowsTheProjectsBoardsWhileOpen)
+{
+    ProjectPaletteHost projectHost(*model);
+    model->layout().setSurface(Surface::board);
+    model->layout().openPalette(PaletteMode::all);
+    CommandPaletteView palette(model->layout(), projectHost, PaletteMode::all, &window);
+    const auto boardEntries = [&palette] {
+        qsizetype count = 0;
+        for (const CommandPalette::Item& item : palette.items())
+            count += item.section == CommandPalette::Section::boards;
+        return count;
+    };
+    const qsizetype before = boardEntries();
+    ASSERT_EQ(before, model->boards().list().size());
+
+    model->boards().createBoard(BoardKind::free);
+    EXPECT_EQ(boardEntries(), before + 1);
+    EXPECT_EQ(boardEntries(), model->boards().list().size());
+    // Typing ranks the entries built after the change.
+    palette.field()->setText(model->boards().list().last().name);
+    bool listed = false;
+    for (const CommandPalette::Item& item : palette.items())
+        listed |= item.id.endsWith(uuidString(model->boards().list().last().id));
+    EXPECT_TRUE(listed);
 }
 
 } // namespace
