@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Start to first frame: the application on an empty project until --snapshot with delay 0 has
-// written a whole PNG, beside a minimal Qt Widgets program writing the PNG of an 880×560
-// window at its first paint. Both run in each iteration, one after the other, so load on the
+// written a whole PNG, beside a minimal Qt Widgets program writing the PNG of a window of the
+// same 1440×900, at the same PNG quality, at its first paint. Both run in each iteration, one after the other, so load on the
 // machine falls on both; the time is the application's, with the baseline and the ratio as
 // counters.
 #include "support/BuildPaths.h"

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The least a Qt Widgets program does to show a window: an 880×560 window that writes its
-// own picture as PNG right after its first paint. The start benchmark's baseline.
+// The least a Qt Widgets program does to show a window: a window of the project window's
+// 1440×900 that writes its own picture as PNG right after its first paint, at the quality the
+// application's snapshot writes. The start benchmark's baseline.
 #include <QtCore/QSaveFile>
 #include <QtCore/QTimer>
 #include <QtGui/QPainter>
@@ -12,7 +13,7 @@ namespace {
 
 class Window final : public QWidget {
 public:
-    explicit Window(QString path) : m_path(std::move(path)) { resize(880, 560); }
+    explicit Window(QString path) : m_path(std::move(path)) { resize(1440, 900); }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -25,7 +26,8 @@ protected:
         m_painted = true;
         QTimer::singleShot(0, this, [this] {
             QSaveFile file(m_path);
-            if (file.open(QIODevice::WriteOnly) && grab().save(&file, "PNG"))
+            // The application's snapshot quality: zlib level 1.
+            if (file.open(QIODevice::WriteOnly) && grab().save(&file, "PNG", 80))
                 file.commit();
         });
     }
