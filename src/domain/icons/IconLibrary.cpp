@@ -74,12 +74,30 @@ QHash<QString, QString> makeJapanese()
     return table;
 }
 
+// The shipped catalogue's text, read once; empty when it cannot be read.
+const QByteArray& shippedText()
+{
+    static const QByteArray text = [] {
+        QFile resource(QStringLiteral(":/LucideIcons.json"));
+        return resource.open(QIODevice::ReadOnly) ? resource.readAll() : QByteArray();
+    }();
+    return text;
+}
+
 std::optional<IconLibrary::File> loadShipped()
 {
-    QFile resource(QStringLiteral(":/LucideIcons.json"));
-    if (!resource.open(QIODevice::ReadOnly))
+    if (shippedText().isEmpty())
         return std::nullopt;
-    return IconLibrary::File::decode(resource.readAll());
+    return IconLibrary::File::decode(shippedText());
+}
+
+bool isPlainName(const QString& name)
+{
+    if (name.isEmpty())
+        return false;
+    return std::all_of(name.cbegin(), name.cend(), [](QChar c) {
+        return (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'-' || c == u'_';
+    });
 }
 
 bool isSpaceOrTab(QChar c)
@@ -286,6 +304,25 @@ QStringList IconLibrary::suggestions(const QString& name)
     return catalogue ? suggestions(*catalogue, name) : QStringList();
 }
 
+std::optional<QString> IconLibrary::outlineData(QByteArrayView json, const QString& name)
+{
+    if (!isPlainName(name))
+        return std::nullopt;
+    // An icon's key is the only place a name is followed by a colon: tags sit in arrays.
+    const QByteArray key = '"' + name.toLatin1() + QByteArrayLiteral("\":{\"d\":\"");
+    const qsizetype at = json.indexOf(key);
+    if (at < 0)
+        return std::nullopt;
+    const qsizetype begin = at + key.size();
+    const qsizetype end = json.indexOf('"', begin);
+    if (end < 0)
+        return std::nullopt;
+    const QByteArrayView data = json.sliced(begin, end - begin);
+    if (data.contains('\\'))
+        return std::nullopt;
+    return QString::fromUtf8(data);
+}
+
 std::optional<QPainterPath> IconLibrary::path(const QString& name)
 {
     static QMutex lock;
@@ -297,13 +334,18 @@ std::optional<QPainterPath> IconLibrary::path(const QString& name)
         if (cached != cache.cend())
             return *cached;
     }
-    const auto& catalogue = file();
-    if (!catalogue)
-        return std::nullopt;
-    const auto icon = catalogue->icons.constFind(key);
-    if (icon == catalogue->icons.cend())
-        return std::nullopt;
-    QPainterPath parsed = SVGPath::parse(icon->d);
+    // The chrome's few icons are found in the text, so that start decodes no catalogue.
+    std::optional<QString> data = outlineData(shippedText(), key);
+    if (!data) {
+        const auto& catalogue = file();
+        if (!catalogue)
+            return std::nullopt;
+        const auto icon = catalogue->icons.constFind(key);
+        if (icon == catalogue->icons.cend())
+            return std::nullopt;
+        data = icon->d;
+    }
+    QPainterPath parsed = SVGPath::parse(*data);
     QMutexLocker locker(&lock);
     cache.insert(key, parsed);
     return parsed;

@@ -46,6 +46,10 @@ QStringList suggestions(const QString& name);
 // The outline of the icon, parsed once and cached; none for an unknown name.
 std::optional<QPainterPath> path(const QString& name);
 
+// The outline data of one icon read straight from a catalogue's compact text ("name":{"d":"…"),
+// without decoding the rest; nothing when the text holds it in another form or not at all.
+std::optional<QString> outlineData(QByteArrayView json, const QString& name);
+
 // The same questions asked of a given catalogue.
 QStringList names(const File& file);
 QStringList search(const File& file, const QString& text, qsizetype limit);

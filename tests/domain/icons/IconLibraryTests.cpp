@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QFile>
+
 // The file's own namespace keeps its names apart in unity batches (see tests/CMakeLists.txt).
 namespace icon_library_tests {
 
@@ -126,6 +128,34 @@ TEST(IconLibraryTests, ShippedCatalogue)
     for (auto it = IconLibrary::japanese().cbegin(); it != IconLibrary::japanese().cend(); ++it)
         EXPECT_FALSE(IconLibrary::search(it.key(), 5).isEmpty()) << qPrintable(it.value());
     EXPECT_EQ(IconLibrary::search(QStringLiteral("警告"), 1), list({"triangle-alert"}));
+}
+
+TEST(IconLibraryTests, OutlineDataReadFromTheTextMatchesTheDecodedCatalogue)
+{
+    QFile resource(QStringLiteral(":/LucideIcons.json"));
+    ASSERT_TRUE(resource.open(QIODevice::ReadOnly));
+    const QByteArray shipped = resource.readAll();
+    ASSERT_TRUE(IconLibrary::file().has_value());
+    for (auto it = IconLibrary::file()->icons.cbegin(); it != IconLibrary::file()->icons.cend(); ++it)
+        EXPECT_EQ(IconLibrary::outlineData(shipped, it.key()), it->d) << qPrintable(it.key());
+
+    // Text laid out otherwise, or names the quick read cannot be sure of, answer nothing, so
+    // that the caller decodes the catalogue instead.
+    const struct {
+        const char* json;
+        const char* name;
+        std::optional<QString> data;
+    } cases[] = {
+        {R"({"version":"1","icons":{"a":{"d":"M1","t":["b"]},"b":{"d":"M2","t":[]}}})", "b", QStringLiteral("M2")},
+        {R"({"version":"1","icons":{"ab":{"d":"M1","t":[]}}})", "b", std::nullopt},
+        {R"({"version":"1","icons":{"a": {"d": "M1","t":[]}}})", "a", std::nullopt},
+        {R"({"version":"1","icons":{"a":{"d":"M1\u0030","t":[]}}})", "a", std::nullopt},
+        {R"({"version":"1","icons":{"a":{"d":"M1)", "a", std::nullopt},
+        {R"({"version":"1","icons":{"a\"":{"d":"M1","t":[]}}})", "a\"", std::nullopt},
+        {R"({"version":"1","icons":{"":{"d":"M1","t":[]}}})", "", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IconLibrary::outlineData(QByteArrayView(c.json), QString::fromUtf8(c.name)), c.data) << c.json;
 }
 
 TEST(IconLibraryTests, OutlinesFitTheIconSquare)
