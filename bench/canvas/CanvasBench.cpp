@@ -10,21 +10,35 @@
 // that of 100 notes in the same process). Fitted on screen, a full frame of 10 000 notes beside
 // painting 10 000 plain filled rectangles of the same screen sizes into the same picture (goal:
 // at most 3×).
+//
+// Boards with edges, read from generated board files of 1 000, 10 000 and 100 000 nodes of
+// every kind (about two edges for three nodes, half of them labelled): a pan within a tile
+// and across one (each run reports "vs1k", its time per frame over that of 1 000 nodes in the
+// same process; goals: 10 000 within 2×, 100 000 within 3×), and at 10 000 a fitted full
+// redraw beside the floor of the same nodes as plain rectangles and the same edges as plain
+// polylines, without antialiasing, into the same picture (goal: at most 3×).
 #include "app/harness/PerfProbe.h"
+#include "domain/board/BoardFile.h"
+#include "domain/geometry/EdgeRoute.h"
+#include "models/board/CanvasInteraction.h"
 #include "models/board/BoardModel.h"
 #include "models/board/BoardModelMoves.h"
 #include "models/board/BoardModelPlacement.h"
 #include "models/board/NodeState.h"
 #include "models/project/ProjectBoards.h"
+#include "models/project/ProjectBoards.h"
 #include "models/project/ProjectModel.h"
 #include "models/settings/AppSettings.h"
 #include "services/platform/Preferences.h"
 #include "services/project/ProjectLocalStore.h"
+#include "services/project/ProjectStore.h"
+#include "support/BoardJSONGenerator.h"
 #include "ui/canvas/BoardCanvasView.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
@@ -44,19 +58,41 @@ namespace {
 constexpr int canvasWidth = 1280;
 constexpr int canvasHeight = 800;
 
+// What a canvas shows: the probe's notes, or a generated board file with edges.
+enum class Seed { notes, edges };
+
 // A project model that was never loaded shows a placeholder board; the probe's notes go on it.
+// A generated board is saved into the project folder and the project is loaded, as the app
+// opens it.
 class SeededCanvas {
 public:
-    explicit SeededCanvas(qint64 count)
+    explicit SeededCanvas(qint64 count, Seed seed = Seed::notes)
     {
         Preferences::setStandard(&m_preferences);
         ProjectLocalStore::useFreshRootOverride();
         m_settings = std::make_unique<AppSettings>(m_preferences);
         Project project;
-        project.rootURL = m_folder.path();
+        project.rootURL = QDir(m_folder.path()).canonicalPath();
+        if (seed == Seed::edges) {
+            const auto read = readBoard(QByteArrayView(bench::generateBoardFile(int(count))));
+            if (read)
+                (void)ProjectStore::saveNow(*read, project);
+        }
         m_model = std::make_unique<ProjectModel>(project, *m_settings);
+        if (seed == Seed::edges) {
+            m_model->boards().load();
+            while (m_model->boards().loadState() == ProjectBoards::LoadState::loading) {
+                m_model->store().waitForPosted();
+                QCoreApplication::processEvents();
+            }
+            for (int i = 0; i < 4; ++i) {
+                m_model->store().waitForPosted();
+                QCoreApplication::processEvents();
+            }
+        }
         BoardModel& b = board();
-        (void)b.apply(PerfProbe::seedCommands(count, b.humanAuthor()), b.humanAuthor(), QStringLiteral("計測用"));
+        if (seed == Seed::notes)
+            (void)b.apply(PerfProbe::seedCommands(count, b.humanAuthor()), b.humanAuthor(), QStringLiteral("計測用"));
         m_ids = b.orderedIDs();
         m_view = std::make_unique<BoardCanvasView>(*m_model);
         m_view->resize(canvasWidth, canvasHeight);
@@ -116,11 +152,18 @@ void notes(benchmark::internal::Benchmark* b)
     b->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 }
 
+void edgeBoards(benchmark::internal::Benchmark* b)
+{
+    b->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+}
+
 // Times the loop of a benchmark per frame and sets "vs100": the time per frame over that of the
-// same benchmark with 100 notes, when that ran earlier in this process.
+// same benchmark with 100 notes, when that ran earlier in this process (or "vs1k" over 1 000
+// nodes, for boards with edges).
 class PerFrame {
 public:
-    PerFrame(benchmark::State& state, std::string family) : m_state(state), m_family(std::move(family))
+    PerFrame(benchmark::State& state, std::string family, qint64 anchor = 100)
+        : m_state(state), m_family(std::move(family)), m_anchor(anchor)
     {
         m_timer.start();
     }
@@ -130,16 +173,18 @@ public:
         if (iterations < 1)
             return;
         const double ns = double(m_timer.nsecsElapsed()) / double(iterations);
-        static std::map<std::string, double> hundred;
-        if (m_state.range(0) == 100)
-            hundred[m_family] = ns;
-        if (const auto found = hundred.find(m_family); found != hundred.end() && found->second > 0)
-            m_state.counters["vs100"] = ns / found->second;
+        static std::map<std::string, double> anchors;
+        if (m_state.range(0) == m_anchor)
+            anchors[m_family] = ns;
+        const std::string name = m_anchor == 100 ? "vs100" : "vs1k";
+        if (const auto found = anchors.find(m_family); found != anchors.end() && found->second > 0)
+            m_state.counters[name] = ns / found->second;
     }
 
 private:
     benchmark::State& m_state;
     std::string m_family;
+    qint64 m_anchor;
     QElapsedTimer m_timer;
 };
 
@@ -164,13 +209,14 @@ void prepare(SeededCanvas& canvas, Frame how)
 // 8 points back and forth: the picture's tiles stay where they are. At the origin the
 // pictures' area is flush with tile borders, so any pan would cross one; the pans start half
 // a tile (a quarter of the canvas width at scale 1, halved) to the side.
-void panWithinTile(benchmark::State& state, Frame how)
+void panWithinTile(benchmark::State& state, Frame how, Seed seed = Seed::notes)
 {
-    SeededCanvas canvas(state.range(0));
+    SeededCanvas canvas(state.range(0), seed);
     canvas.pan(-canvasWidth / 8.0);
     prepare(canvas, how);
     double step = 8;
-    PerFrame timing(state, "within" + std::to_string(int(how)));
+    PerFrame timing(state, "within" + std::to_string(int(how)) + std::to_string(int(seed)),
+                    seed == Seed::notes ? 100 : 1000);
     for (auto _ : state) {
         canvas.pan(step);
         step = -step;
@@ -179,12 +225,13 @@ void panWithinTile(benchmark::State& state, Frame how)
 }
 
 // 700 points at a time, back and forth: each frame shows ground of other tiles.
-void panAcrossTile(benchmark::State& state, Frame how)
+void panAcrossTile(benchmark::State& state, Frame how, Seed seed = Seed::notes)
 {
-    SeededCanvas canvas(state.range(0));
+    SeededCanvas canvas(state.range(0), seed);
     prepare(canvas, how);
     double step = 700;
-    PerFrame timing(state, "across" + std::to_string(int(how)));
+    PerFrame timing(state, "across" + std::to_string(int(how)) + std::to_string(int(seed)),
+                    seed == Seed::notes ? 100 : 1000);
     for (auto _ : state) {
         canvas.pan(step);
         step = -step;
@@ -242,6 +289,11 @@ BENCHMARK(BM_CanvasPanWithinTile)->Apply(notes);
 BENCHMARK(BM_CanvasPanAcrossTile)->Apply(notes);
 BENCHMARK(BM_CanvasWindowPanWithinTile)->Apply(notes);
 BENCHMARK(BM_CanvasWindowPanAcrossTile)->Apply(notes);
+
+void BM_CanvasEdgesPanWithinTile(benchmark::State& state) { panWithinTile(state, Frame::picture, Seed::edges); }
+void BM_CanvasEdgesPanAcrossTile(benchmark::State& state) { panAcrossTile(state, Frame::picture, Seed::edges); }
+BENCHMARK(BM_CanvasEdgesPanWithinTile)->Apply(edgeBoards);
+BENCHMARK(BM_CanvasEdgesPanAcrossTile)->Apply(edgeBoards);
 
 void BM_CanvasProbeSelect(benchmark::State& state) { probeChange(state, 0, Frame::picture); }
 void BM_CanvasProbeText(benchmark::State& state) { probeChange(state, 1, Frame::picture); }
@@ -318,6 +370,76 @@ void BM_CanvasFittedFrameVersusRectangles(benchmark::State& state)
     state.counters["cold_ratio"] = rectsNs > 0 ? double(coldNs) / double(rectsNs) : 0;
 }
 BENCHMARK(BM_CanvasFittedFrameVersusRectangles)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// A generated board with edges fitted on screen: a whole frame of the canvas kept ("canvas_ms")
+// and drawn anew at a zoom a ten-thousandth away ("cold_ms"), beside the floor ("floor_ms"):
+// in the same iteration into the same picture, every node as a plain filled rectangle of its
+// screen frame and every edge as a plain polyline through its route's samples, without
+// antialiasing. The ratios are each over the floor.
+void BM_CanvasEdgesFittedFrameVersusFloor(benchmark::State& state)
+{
+    SeededCanvas canvas(state.range(0), Seed::edges);
+    BoardModel& board = canvas.board();
+    board.fitAll();
+    const CanvasViewport viewport = board.viewport();
+    canvas.paint();
+    QList<QRectF> rects;
+    for (const BoardNode& node : board.board().nodes) {
+        const Point origin = viewport.toScreen(node.frame.origin);
+        rects.append(QRectF(origin.x, origin.y, node.frame.size.width * viewport.scale,
+                            node.frame.size.height * viewport.scale));
+    }
+    QList<QPolygonF> lines;
+    if (const CanvasInteraction* interaction = board.interaction()) {
+        for (const BoardEdge& edge : board.board().edges) {
+            if (const std::optional<EdgeRoute> route = interaction->route(edge)) {
+                QPolygonF line;
+                for (const Point& p : route->sampled(8))
+                    line.append(QPointF(p.x, p.y));
+                lines.append(line);
+            }
+        }
+    }
+    const Point centre{canvasWidth / 2.0, canvasHeight / 2.0};
+    double factor = 1.0001;
+    qint64 canvasNs = 0, coldNs = 0, floorNs = 0;
+    QElapsedTimer timer;
+    for (auto _ : state) {
+        board.setViewport(viewport);
+        canvas.paint(); // the picture of the fitted view, kept from the frame before last
+        timer.start();
+        canvas.paint();
+        canvasNs += timer.nsecsElapsed();
+
+        CanvasViewport moved = viewport;
+        moved.zoomBy(factor, centre);
+        factor = 1 / factor;
+        board.setViewport(moved);
+        timer.start();
+        canvas.paint();
+        coldNs += timer.nsecsElapsed();
+
+        timer.start();
+        canvas.image().fill(Qt::white);
+        QPainter painter(&canvas.image());
+        for (const QRectF& r : std::as_const(rects))
+            painter.fillRect(r, QColor(255, 236, 153));
+        painter.setPen(QPen(QColor(90, 90, 90), 0));
+        for (const QPolygonF& line : std::as_const(lines))
+            painter.drawPolyline(line);
+        painter.end();
+        floorNs += timer.nsecsElapsed();
+    }
+    const double n = double(state.iterations());
+    state.counters["zoom_percent"] = viewport.scale * 100;
+    state.counters["edges"] = double(lines.size());
+    state.counters["canvas_ms"] = double(canvasNs) / n / 1e6;
+    state.counters["cold_ms"] = double(coldNs) / n / 1e6;
+    state.counters["floor_ms"] = double(floorNs) / n / 1e6;
+    state.counters["ratio"] = floorNs > 0 ? double(canvasNs) / double(floorNs) : 0;
+    state.counters["cold_ratio"] = floorNs > 0 ? double(coldNs) / double(floorNs) : 0;
+}
+BENCHMARK(BM_CanvasEdgesFittedFrameVersusFloor)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
