@@ -11,6 +11,7 @@
 #include "models/board/NodeState.h"
 #include "ui/canvas/BoardCanvasView.h"
 #include "ui/canvas/EdgeRoutePath.h"
+#include "ui/canvas/StageLayout.h"
 #include "ui/design/Appearance.h"
 #include "ui/design/Theme.h"
 
@@ -26,9 +27,6 @@ namespace wexly {
 
 namespace {
 
-// Routes further out than this are not drawn: the rasteriser is not asked to clip lines
-// whose ends lie at absurd distances (frames from hand-edited files).
-constexpr double farthest = 1e7;
 // Labels are cut to this many characters before they are measured.
 constexpr qsizetype labelCharacters = 1000;
 
@@ -47,10 +45,53 @@ bool meets(const Rect& a, const Rect& b)
     return a.minX() <= b.maxX() && a.maxX() >= b.minX() && a.minY() <= b.maxY() && a.maxY() >= b.minY();
 }
 
-bool drawable(const Rect& r)
+bool drawable(const Rect& r) { return EdgeRouteCache::drawable(r); }
+
+// Device pixels per unit of the painter's coordinates.
+double deviceScale(const QPainter& painter)
 {
-    return r.isFinite() && std::abs(r.minX()) < farthest && std::abs(r.maxX()) < farthest &&
-           std::abs(r.minY()) < farthest && std::abs(r.maxY()) < farthest;
+    const double ratio = std::sqrt(std::abs(painter.deviceTransform().determinant()));
+    return std::isfinite(ratio) && ratio > 0 ? ratio : 1.0;
+}
+
+// Beyond this many pixels a side the layer draws its edges straight instead of keeping them.
+constexpr double largestPicture = 16384;
+
+// A plain edge thinner than a device pixel: one unsmoothed device pixel wide, its ink thinned
+// by the width it stands for, the dashes kept in device pixels.
+void drawHairline(QPainter& painter, const EdgeRoute& route, const QList<qreal>& dash, EdgeArrow arrows,
+                  QColor color, double width, double arrowScale, const std::optional<EdgesLayer::Ends>& ends,
+                  const QColor& canvas, double device)
+{
+    if (!(width > 0))
+        return;
+    color.setAlphaF(color.alphaF() * float(std::clamp(width * device, 0.25, 1.0)));
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    QPen line(color, 0, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+    if (!dash.isEmpty()) {
+        QList<qreal> pattern;
+        for (qreal length : dash)
+            pattern.append(std::max(length * device, 1.0));
+        line.setDashPattern(pattern);
+    }
+    painter.setPen(line);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(EdgeRoutePath::path(route));
+    if (ends) {
+        if (ends->start)
+            EdgesLayer::cardinality(painter, *ends->start, route, false, arrowScale, color, width, canvas);
+        if (ends->end)
+            EdgesLayer::cardinality(painter, *ends->end, route, true, arrowScale, color, width, canvas);
+    } else {
+        painter.setPen(QPen(color, 0, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+        if (atEnd(arrows))
+            painter.drawPath(EdgesLayer::arrowhead(QPointF(route.end.x, route.end.y), route.endAngle(), arrowScale));
+        if (atStart(arrows))
+            painter.drawPath(
+                EdgesLayer::arrowhead(QPointF(route.start.x, route.start.y), route.startAngle(), arrowScale));
+    }
+    painter.restore();
 }
 
 const ThemeColor& tokenColor(const QString& name)
@@ -116,20 +157,20 @@ private:
     QHash<qint64, QList<Rect>> m_cells;
 };
 
-struct Visible {
-    const BoardEdge* edge;
-    EdgeRoute route;
-};
-
 } // namespace
 
 EdgesLayer::EdgesLayer(const CanvasContext& context) : CanvasLayer(context)
 {
     BoardModel& board = m_context.board;
-    for (auto signal : {&BoardModel::boardChanged, &BoardModel::viewportChanged, &BoardModel::canvasSizeChanged,
-                        &BoardModel::selectedEdgeIDChanged, &BoardModel::reviewChanged,
-                        &BoardModel::exportingChanged, &BoardModel::statesChanged, &BoardModel::interactionChanged})
+    // The viewport and the canvas size are part of the picture's key.
+    for (auto signal : {&BoardModel::viewportChanged, &BoardModel::canvasSizeChanged})
         connect(&board, signal, this, &EdgesLayer::changed);
+    connect(&m_context.view, &BoardCanvasView::renderScaleChanged, this, &EdgesLayer::changed);
+    for (auto signal : {&BoardModel::boardChanged, &BoardModel::selectedEdgeIDChanged, &BoardModel::reviewChanged,
+                        &BoardModel::exportingChanged, &BoardModel::statesChanged, &BoardModel::interactionChanged})
+        connect(&board, signal, this, &EdgesLayer::invalidate);
+    // New state objects: every route read the old ones.
+    connect(&board, &BoardModel::statesChanged, this, [this] { m_routes.reset(); });
     connect(&board, &BoardModel::statesChanged, this, &EdgesLayer::watchSources);
     connect(&board, &BoardModel::boardChanged, this, &EdgesLayer::watchSources);
     connect(&board, &BoardModel::interactionChanged, this, &EdgesLayer::watchSources);
@@ -138,9 +179,78 @@ EdgesLayer::EdgesLayer(const CanvasContext& context) : CanvasLayer(context)
 
 EdgesLayer::~EdgesLayer() = default;
 
+void EdgesLayer::invalidate()
+{
+    m_stale = true;
+    changed();
+}
+
 void EdgesLayer::paint(QPainter& painter)
 {
-    paint(painter, m_context.board, Appearance::isDark(&m_context.view));
+    BoardModel& board = m_context.board;
+    BoardCanvasView& view = m_context.view;
+    if (!board.interaction())
+        return;
+    const bool dark = Appearance::isDark(&view);
+    const CanvasViewport& viewport = board.viewport();
+    const double s = viewport.scale;
+    const double r = std::min(s, view.renderScale());
+    const double ratio = deviceScale(painter);
+    const std::optional<Rect> area = nodeLayerArea(board.canvasSize(), board.canvasBoardRect(), r);
+    const bool sharp = levelOfDetail(s, board.exporting(), view.off()).sharp;
+    const double pixelsWide = area ? std::ceil(area->width() * r * ratio) : 0;
+    const double pixelsHigh = area ? std::ceil(area->height() * r * ratio) : 0;
+    const bool kept = area && sharp && s > 0 && std::isfinite(s) && pixelsWide >= 1 && pixelsHigh >= 1 &&
+                      pixelsWide <= largestPicture && pixelsHigh <= largestPicture;
+    if (!kept) {
+        m_image = QImage();
+        m_key.reset();
+        m_routes.update(board);
+        const Size canvasSize = board.canvasSize();
+        drawEdges(painter, board, dark, m_routes,
+                  m_routes.meeting(Rect(-160, -160, canvasSize.width + 320, canvasSize.height + 320)), ratio);
+        return;
+    }
+
+    Key key{*area, r, s, dark, ratio};
+    if (m_stale || !m_key || !(*m_key == key)) {
+        m_routes.update(board);
+        // The area in canvas coordinates, grown so that labels of edges just outside reach in.
+        const Point origin = viewport.toScreen(area->origin);
+        const Rect region =
+            Rect(origin, Size{area->width() * s, area->height() * s}).standardized().insetBy(-160, -160);
+        const QList<qsizetype> shown = m_routes.meeting(region);
+        // The picture of the same size is cleared in place, as the node layers do.
+        const QSize pixels{int(pixelsWide), int(pixelsHigh)};
+        QImage image;
+        if (!shown.isEmpty() && m_image.size() == pixels && m_image.isDetached())
+            image = std::move(m_image);
+        else if (!shown.isEmpty())
+            image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        m_image = QImage();
+        if (!shown.isEmpty()) {
+            image.setDevicePixelRatio(ratio);
+            image.fill(Qt::transparent);
+            QPainter picture(&image);
+            // Canvas coordinates at the zoom onto the area's picture at the render scale.
+            picture.translate(-(viewport.offset.width / s + area->minX()) * r,
+                              -(viewport.offset.height / s + area->minY()) * r);
+            picture.scale(r / s, r / s);
+            drawEdges(picture, board, dark, m_routes, shown, ratio);
+        }
+        m_image = std::move(image);
+        m_key = key;
+        m_stale = false;
+        ++m_redraws;
+    }
+    if (m_image.isNull())
+        return;
+    painter.save();
+    painter.translate(viewport.offset.width + area->minX() * s, viewport.offset.height + area->minY() * s);
+    painter.scale(s / r, s / r);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QPointF(0, 0), m_image);
+    painter.restore();
 }
 
 // The interaction and the node states come and go with the board; joining again is refused
@@ -151,7 +261,7 @@ void EdgesLayer::watchSources()
     if (CanvasInteraction* interaction = m_context.board.interaction()) {
         for (auto signal : {&CanvasInteraction::hoveredEdgeIDChanged, &CanvasInteraction::litEdgesChanged,
                             &CanvasInteraction::phaseChanged})
-            connect(interaction, signal, this, &EdgesLayer::changed, Qt::UniqueConnection);
+            connect(interaction, signal, this, &EdgesLayer::invalidate, Qt::UniqueConnection);
     }
     // Display frames follow drags and resize previews.
     const BoardModel::StateMap& states = m_context.board.states();
@@ -165,7 +275,7 @@ void EdgesLayer::watchSources()
         joined = state;
         for (auto signal : {&NodeState::dragOffsetChanged, &NodeState::previewFrameChanged, &NodeState::nodeChanged,
                             &NodeState::paperChanged})
-            connect(state, signal, this, &EdgesLayer::changed, Qt::UniqueConnection);
+            connect(state, signal, this, &EdgesLayer::invalidate, Qt::UniqueConnection);
     }
     if (m_watched.size() > states.size()) {
         for (auto it = m_watched.begin(); it != m_watched.end();) {
@@ -353,47 +463,43 @@ std::optional<EdgeRoute> EdgesLayer::connectionRoute(const BoardModel& board, co
 
 void EdgesLayer::paint(QPainter& painter, BoardModel& board, bool dark, const std::optional<Connecting>& connecting)
 {
-    CanvasInteraction* interaction = board.interaction();
-    if (!interaction)
+    if (!board.interaction())
         return;
-    const QList<BoardEdge>& edges = board.board().edges;
+    EdgeRouteCache routes;
+    routes.update(board);
+    const Size canvasSize = board.canvasSize();
+    const double z = zoomFactor(board.viewport().scale);
+    drawEdges(painter, board, dark, routes,
+              routes.meeting(Rect(-160, -160, canvasSize.width + 320, canvasSize.height + 320)), deviceScale(painter));
+
+    // The connection being drawn, over every edge.
+    if (connecting) {
+        if (const std::optional<EdgeRoute> preview = connectionRoute(board, *connecting);
+            preview && drawable(bounds(*preview))) {
+            painter.save();
+            painter.setRenderHint(QPainter::Antialiasing);
+            draw(painter, *preview, {}, EdgeArrow::end, Theme::resolve(Theme::ink(), dark), 0.9, 1.5 * z, z,
+                 std::nullopt, Theme::resolve(Theme::canvas(), dark));
+            painter.restore();
+        }
+    }
+}
+
+void EdgesLayer::drawEdges(QPainter& painter, BoardModel& board, bool dark, const EdgeRouteCache& routes,
+                           const QList<qsizetype>& shown, double screenRatio)
+{
+    CanvasInteraction* interaction = board.interaction();
+    if (!interaction || shown.isEmpty())
+        return;
+    const QList<EdgeRouteCache::Entry>& entries = routes.entries();
     const CanvasViewport& viewport = board.viewport();
-
-    // Spread the ends that share a node side; every route below reads the result.
-    const auto rectOf = [&](const QUuid& id) -> std::optional<Rect> {
-        const NodeState* state = board.state(id);
-        if (!state)
-            return std::nullopt;
-        // Ends at frames that cannot be placed take no share of a side.
-        const Rect r = toCanvas(viewport, state->displayFrame());
-        return r.isFinite() ? std::optional(r) : std::nullopt;
-    };
-    const auto sidesOf = [&](const BoardEdge& edge) { return interaction->sides(edge); };
-    interaction->setEdgeAnchors(EdgeAnchors::compute(edges, rectOf, sidesOf));
-
-    IdMap<QList<const BoardEdge*>> bySource;
-    for (const BoardEdge& edge : edges)
-        bySource[edge.from].append(&edge);
-
+    bool anyLabel = false;
+    for (qsizetype i : shown) {
+        const BoardEdge& edge = entries[i].edge;
+        anyLabel = anyLabel || (edge.label && !edge.label->isEmpty());
+    }
     const Size canvasSize = board.canvasSize();
     const Rect grown(-160, -160, canvasSize.width + 320, canvasSize.height + 320);
-    QList<Visible> visible;
-    bool anyLabel = false;
-    for (const BoardEdge& edge : edges) {
-        // Edges inside slides drawn as pictures belong to the picture; pictures come with the
-        // slide rendering, so every edge is drawn live for now.
-        const auto siblings = bySource.constFind(edge.from);
-        std::optional<EdgeRoute> route =
-            interaction->route(edge, siblings == bySource.cend() ? QList<const BoardEdge*>{} : *siblings);
-        if (!route)
-            continue;
-        const Rect box = bounds(*route);
-        if (!drawable(box) || !meets(box, grown))
-            continue;
-        anyLabel = anyLabel || (edge.label && !edge.label->isEmpty());
-        visible.append({&edge, *route});
-    }
-
     const double scale = viewport.scale;
     const double z = zoomFactor(scale);
     const bool labelsShown = scale >= labelScale;
@@ -403,6 +509,10 @@ void EdgesLayer::paint(QPainter& painter, BoardModel& board, bool dark, const st
     const IdSet review = board.exporting() ? IdSet{} : board.review().edges;
     const QColor canvas = Theme::resolve(Theme::canvas(), dark);
 
+    // Label obstacles come from the shown area: the canvas, or the picture's area.
+    Rect reach = grown;
+    for (qsizetype i : shown)
+        reach = reach.united(entries[i].box);
     ScreenRectIndex obstacles;
     if (labelsShown && anyLabel) {
         QList<ScreenRectIndex::Item> items;
@@ -411,7 +521,7 @@ void EdgesLayer::paint(QPainter& painter, BoardModel& board, bool dark, const st
             if (!state)
                 continue;
             const Rect r = toCanvas(viewport, state->displayFrame());
-            if (r.isFinite() && meets(r, grown))
+            if (r.isFinite() && meets(r, reach))
                 items.append({node.id, r});
         }
         obstacles = ScreenRectIndex(items);
@@ -422,9 +532,10 @@ void EdgesLayer::paint(QPainter& painter, BoardModel& board, bool dark, const st
     const QFontMetricsF metrics(font);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    for (const Visible& item : visible) {
-        const BoardEdge& edge = *item.edge;
-        const EdgeRoute& route = item.route;
+    const double device = deviceScale(painter);
+    for (qsizetype i : shown) {
+        const BoardEdge& edge = entries[i].edge;
+        const EdgeRoute& route = *entries[i].route;
         const bool selected = selectedID && *selectedID == edge.id;
         const bool emphasised = !selected && ((hoveredID && *hoveredID == edge.id) || lit.contains(edge.id));
         const bool strong = selected || emphasised;
@@ -455,7 +566,11 @@ void EdgesLayer::paint(QPainter& painter, BoardModel& board, bool dark, const st
         std::optional<Ends> ends;
         if (edge.fromEnd || edge.toEnd)
             ends = Ends{edge.fromEnd, edge.toEnd};
-        draw(painter, route, dashPattern(edge.lineDash(), w), edge.arrows(), stroke, 1, w, z, ends, canvas);
+        if (!strong && w * screenRatio < hairline)
+            drawHairline(painter, route, dashPattern(edge.lineDash(), w), edge.arrows(), stroke, w, z, ends, canvas,
+                         device);
+        else
+            draw(painter, route, dashPattern(edge.lineDash(), w), edge.arrows(), stroke, 1, w, z, ends, canvas);
 
         if (!labelsShown || !edge.label || edge.label->isEmpty())
             continue;
@@ -497,14 +612,6 @@ void EdgesLayer::paint(QPainter& painter, BoardModel& board, bool dark, const st
                          Qt::TextWordWrap | Qt::AlignCenter, text);
     }
 
-    // The connection being drawn, over every edge.
-    if (connecting) {
-        if (const std::optional<EdgeRoute> preview = connectionRoute(board, *connecting);
-            preview && drawable(bounds(*preview))) {
-            draw(painter, *preview, {}, EdgeArrow::end, Theme::resolve(Theme::ink(), dark), 0.9, 1.5 * z, z,
-                 std::nullopt, canvas);
-        }
-    }
     painter.restore();
 }
 

@@ -5,8 +5,14 @@
 // their dashes, arrowheads and cardinality marks, the labels on plates kept off nodes and
 // off each other, and the looks of the selected, hovered, lit and agent-changed edges.
 // The layer takes no input: edges are hit geometrically from the same routes.
+//
+// The layer keeps its routes between passes (EdgeRouteCache) and draws the edges over the
+// node layers' area into a kept picture at their render scale, so that a pan within the
+// area draws no edge and a zoom step draws them once. Edges thinner than a device pixel are
+// drawn with a plain hairline of the same ink.
 
 #include "ui/canvas/CanvasLayer.h"
+#include "ui/canvas/EdgeRouteCache.h"
 
 #include "domain/board/EdgeStyle.h"
 #include "domain/core/Geometry.h"
@@ -20,6 +26,7 @@
 #include <QtCore/QSizeF>
 #include <QtCore/QUuid>
 #include <QtGui/QColor>
+#include <QtGui/QImage>
 #include <QtGui/QPainterPath>
 
 #include <optional>
@@ -45,10 +52,24 @@ public:
         std::optional<QUuid> target;
     };
 
+    // What the kept picture was drawn from; an equal key and no change since keep it.
+    struct Key {
+        Rect area; // board coordinates
+        double renderScale = 1;
+        double scale = 1; // the zoom the routes were made at; a pan keeps the picture
+        bool dark = false;
+        double pixelRatio = 1;
+        friend bool operator==(const Key&, const Key&) = default;
+    };
+
     explicit EdgesLayer(const CanvasContext& context);
     ~EdgesLayer() override;
 
     void paint(QPainter& painter) override;
+
+    // How often the kept picture was drawn anew.
+    int redraws() const { return m_redraws; }
+    const EdgeRouteCache& routes() const { return m_routes; }
 
     // The whole pass for a board model on a canvas of the model's canvas size. Also rewrites
     // the interaction's spread offsets of edge ends.
@@ -86,8 +107,22 @@ public:
     // Labels are drawn from this scale on.
     static constexpr double labelScale = 0.45;
 
+    // Below this many device pixels a plain edge is drawn as a hairline.
+    static constexpr double hairline = 1;
+
 private:
     void watchSources();
+    void invalidate();
+    // Draws the drawable edges whose boxes meet `region` (canvas coordinates); `screenRatio`
+    // is the device pixels per canvas point where the result is finally shown.
+    static void drawEdges(QPainter& painter, BoardModel& board, bool dark, const EdgeRouteCache& routes,
+                          const QList<qsizetype>& shown, double screenRatio);
+
+    EdgeRouteCache m_routes;
+    std::optional<Key> m_key;
+    QImage m_image;
+    bool m_stale = true;
+    int m_redraws = 0;
 
     // The node state each id's signals were joined from; a state replaced or gone reads
     // differently here and is joined again.

@@ -1,0 +1,225 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/canvas/EdgeRouteCache.h"
+
+#include "domain/board/BoardNode.h"
+#include "domain/board/EdgeStyle.h"
+#include "models/board/BoardModel.h"
+#include "models/board/CanvasInteraction.h"
+#include "models/board/NodeState.h"
+#include "ui/canvas/EdgesLayer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace wexly {
+
+namespace {
+
+Rect frameOnCanvas(const CanvasViewport& viewport, const Rect& frame)
+{
+    const Point origin = viewport.toScreen(frame.origin);
+    return Rect(origin, Size{frame.size.width * viewport.scale, frame.size.height * viewport.scale}).standardized();
+}
+
+bool boxesMeet(const Rect& a, const Rect& b)
+{
+    return a.minX() <= b.maxX() && a.maxX() >= b.minX() && a.minY() <= b.maxY() && a.maxY() >= b.minY();
+}
+
+} // namespace
+
+void EdgeRouteCache::reset()
+{
+    m_valid = false;
+}
+
+qsizetype EdgeRouteCache::update(BoardModel& board)
+{
+    CanvasInteraction* interaction = board.interaction();
+    if (!interaction) {
+        m_entries.clear();
+        m_positions.clear();
+        m_anchors.clear();
+        m_cells.clear();
+        m_large.clear();
+        m_valid = false;
+        return 0;
+    }
+    const QList<BoardEdge>& edges = board.board().edges;
+    const CanvasViewport& viewport = board.viewport();
+    const bool all = !m_valid || !m_viewport || !(*m_viewport == viewport) || m_interaction != interaction;
+
+    // What each route reads, beside what it read last time.
+    QList<Entry> next;
+    next.reserve(edges.size());
+    QList<bool> dirty(edges.size(), all);
+    IdMap<qsizetype> positions;
+    positions.reserve(edges.size());
+    IdSet changedSources;
+    bool anyChange = all;
+    for (qsizetype i = 0; i < edges.size(); ++i) {
+        const BoardEdge& edge = edges[i];
+        Entry entry;
+        entry.edge = edge;
+        entry.from = board.state(edge.from);
+        entry.to = board.state(edge.to);
+        if (entry.from) {
+            entry.fromFrame = entry.from->displayFrame();
+            if (entry.from->node().kind == NodeKind::shape)
+                entry.fromShape = entry.from->node().props;
+        }
+        if (entry.to) {
+            entry.toFrame = entry.to->displayFrame();
+            if (entry.to->node().kind == NodeKind::shape)
+                entry.toShape = entry.to->node().props;
+        }
+        positions.insert(edge.id, i);
+        if (!all) {
+            const auto old = m_positions.constFind(edge.id);
+            bool same = old != m_positions.cend() && *old < m_entries.size();
+            if (same) {
+                const Entry& was = m_entries[*old];
+                same = was.edge == edge && was.from == entry.from && was.to == entry.to &&
+                       was.fromFrame == entry.fromFrame && was.toFrame == entry.toFrame &&
+                       was.fromShape == entry.fromShape && was.toShape == entry.toShape;
+                if (same) {
+                    entry.offsets = was.offsets;
+                    entry.route = was.route;
+                    entry.box = was.box;
+                    entry.shown = was.shown;
+                }
+            }
+            dirty[i] = !same;
+        }
+        if (dirty[i]) {
+            changedSources.insert(edge.from);
+            anyChange = true;
+        }
+        next.append(std::move(entry));
+    }
+    // A removed edge no longer takes part in its source's shared bend.
+    if (!all && (anyChange || m_entries.size() != next.size())) {
+        for (const Entry& was : std::as_const(m_entries)) {
+            const auto now = positions.constFind(was.edge.id);
+            if (now == positions.cend() || !(next[*now].edge == was.edge)) {
+                changedSources.insert(was.edge.from);
+                anyChange = true;
+            }
+        }
+    }
+    if (!anyChange) {
+        // Another pass at another viewport may have written the interaction's offsets.
+        interaction->setEdgeAnchors(m_anchors);
+        return 0;
+    }
+
+    // The spread offsets depend on every edge that shares a side; they are worked out afresh
+    // whenever anything moved, and only the edges whose offsets changed are routed for them.
+    const auto rectOf = [&](const QUuid& id) -> std::optional<Rect> {
+        const NodeState* state = board.state(id);
+        if (!state)
+            return std::nullopt;
+        // Ends at frames that cannot be placed take no share of a side.
+        const Rect r = frameOnCanvas(viewport, state->displayFrame());
+        return r.isFinite() ? std::optional(r) : std::nullopt;
+    };
+    const auto sidesOf = [&](const BoardEdge& edge) { return interaction->sides(edge); };
+    m_anchors = EdgeAnchors::compute(edges, rectOf, sidesOf);
+    interaction->setEdgeAnchors(m_anchors);
+    for (qsizetype i = 0; i < next.size(); ++i) {
+        const EdgeAnchors::Offsets offsets = m_anchors.value(next[i].edge.id);
+        if (!dirty[i] && !(offsets == next[i].offsets)) {
+            dirty[i] = true;
+            changedSources.insert(next[i].edge.from);
+        }
+        next[i].offsets = offsets;
+    }
+
+    // Right-angled edges share a bend with every edge leaving their source.
+    IdMap<QList<const BoardEdge*>> bySource;
+    for (const BoardEdge& edge : edges) {
+        if (changedSources.contains(edge.from))
+            bySource[edge.from].append(&edge);
+    }
+    qsizetype routed = 0;
+    for (qsizetype i = 0; i < next.size(); ++i) {
+        const BoardEdge& edge = edges[i];
+        const bool orthogonal = edge.routeStyle() == EdgeRouteStyle::orthogonal;
+        if (!dirty[i] && !(orthogonal && changedSources.contains(edge.from)))
+            continue;
+        dirty[i] = true;
+        Entry& entry = next[i];
+        const auto siblings = bySource.constFind(edge.from);
+        entry.route = interaction->route(
+            edge, orthogonal && siblings != bySource.cend() ? *siblings : QList<const BoardEdge*>{});
+        entry.box = entry.route ? EdgesLayer::bounds(*entry.route) : Rect{};
+        entry.shown = entry.route && drawable(entry.box);
+        ++routed;
+    }
+
+    m_entries = std::move(next);
+    m_positions = std::move(positions);
+    m_viewport = viewport;
+    m_interaction = interaction;
+    m_valid = true;
+    index();
+    return routed;
+}
+
+void EdgeRouteCache::index()
+{
+    m_cells.clear();
+    m_large.clear();
+    for (qsizetype i = 0; i < m_entries.size(); ++i) {
+        const Entry& entry = m_entries[i];
+        if (!entry.shown)
+            continue;
+        const QList<qint64> keys = ScreenRectIndex::cellCount(entry.box) > ScreenRectIndex::largeCells
+                                       ? QList<qint64>{}
+                                       : ScreenRectIndex::keys(entry.box);
+        if (keys.isEmpty()) {
+            m_large.append(i);
+            continue;
+        }
+        for (qint64 key : keys)
+            m_cells[key].append(i);
+    }
+}
+
+QList<qsizetype> EdgeRouteCache::meeting(const Rect& area) const
+{
+    QList<qsizetype> out;
+    const QList<qint64> keys = ScreenRectIndex::keys(area);
+    if (keys.isEmpty() && area.isFinite()) {
+        // Too many cells to visit: every edge is looked at.
+        for (qsizetype i = 0; i < m_entries.size(); ++i) {
+            if (m_entries[i].shown && boxesMeet(m_entries[i].box, area))
+                out.append(i);
+        }
+        return out;
+    }
+    for (qint64 key : keys) {
+        const auto cell = m_cells.constFind(key);
+        if (cell == m_cells.cend())
+            continue;
+        for (qsizetype i : *cell) {
+            if (boxesMeet(m_entries[i].box, area))
+                out.append(i);
+        }
+    }
+    for (qsizetype i : m_large) {
+        if (boxesMeet(m_entries[i].box, area))
+            out.append(i);
+    }
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+}
+
+bool EdgeRouteCache::drawable(const Rect& r)
+{
+    return r.isFinite() && std::abs(r.minX()) < farthest && std::abs(r.maxX()) < farthest &&
+           std::abs(r.minY()) < farthest && std::abs(r.maxY()) < farthest;
+}
+
+} // namespace wexly

@@ -1,0 +1,81 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// The routes of a board's edges at the board's viewport, kept between drawing passes: an
+// edge is routed again only when something its route reads has changed (the edge, its end
+// nodes' states, frames and shapes, its spread offsets, for right-angled edges the other
+// edges leaving its source), and every route is routed again when the viewport moves or
+// the node states are replaced. The boxes of the routes are indexed, so that the edges
+// meeting an area are found without a pass over every edge.
+
+#include "domain/board/BoardEdge.h"
+#include "domain/core/Geometry.h"
+#include "domain/core/IdHash.h"
+#include "domain/json/JSONValue.h"
+#include "domain/geometry/EdgeAnchors.h"
+#include "domain/geometry/EdgeRoute.h"
+#include "domain/geometry/ScreenRectIndex.h"
+#include "models/board/CanvasViewport.h"
+
+#include <QtCore/QHash>
+#include <QtCore/QList>
+#include <QtCore/QUuid>
+
+#include <optional>
+
+namespace wexly {
+
+class BoardModel;
+class CanvasInteraction;
+class NodeState;
+
+class EdgeRouteCache {
+public:
+    struct Entry {
+        BoardEdge edge;
+        const NodeState* from = nullptr;
+        const NodeState* to = nullptr;
+        Rect fromFrame;
+        Rect toFrame;
+        // A shape's caption moves its connection points: the props of shape ends, empty otherwise.
+        JSONObject fromShape;
+        JSONObject toShape;
+        EdgeAnchors::Offsets offsets;
+        std::optional<EdgeRoute> route;
+        Rect box;          // the route's box, in canvas coordinates
+        bool shown = false; // a route whose box can be drawn
+    };
+
+    // Brings every route up to the board, its states and its viewport, and hands the spread
+    // offsets to the board's interaction when they change. Answers how many edges were routed.
+    qsizetype update(BoardModel& board);
+    // Everything is routed again at the next update.
+    void reset();
+
+    // One entry per board edge, in the board's order.
+    const QList<Entry>& entries() const { return m_entries; }
+    const IdMap<EdgeAnchors::Offsets>& anchors() const { return m_anchors; }
+    // The positions in entries() of the drawable edges whose boxes meet `area` (closed), ascending.
+    QList<qsizetype> meeting(const Rect& area) const;
+
+    // Routes further out than this are not drawn: the rasteriser is not asked to clip lines
+    // whose ends lie at absurd distances (frames from hand-edited files).
+    static constexpr double farthest = 1e7;
+    // A finite box within `farthest` on every side.
+    static bool drawable(const Rect& r);
+
+private:
+    void index();
+
+    QList<Entry> m_entries;
+    IdMap<qsizetype> m_positions;
+    IdMap<EdgeAnchors::Offsets> m_anchors;
+    // Positions of shown entries by the index's cells; boxes of many cells in one list.
+    QHash<qint64, QList<qsizetype>> m_cells;
+    QList<qsizetype> m_large;
+    std::optional<CanvasViewport> m_viewport;
+    const CanvasInteraction* m_interaction = nullptr;
+    bool m_valid = false;
+};
+
+} // namespace wexly

@@ -1,0 +1,251 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The kept edge routes: after every kind of change they equal a fresh computation, only the
+// edges a change reaches are routed again, and the box index finds what a pass over every
+// edge finds. The edges layer's kept picture: pans within a tile draw nothing, a zoom step
+// draws once, and thin edges still show.
+#include "models/board/BoardViewTestSupport.h"
+#include "ui/canvas/CanvasTestSupport.h"
+
+#include "domain/geometry/EdgeAnchors.h"
+#include "models/board/CanvasInteraction.h"
+#include "models/board/CanvasViewport.h"
+#include "ui/canvas/EdgeRouteCache.h"
+#include "ui/canvas/EdgesLayer.h"
+#include "ui/design/Theme.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+// The file's own namespace keeps its names apart in unity batches (see tests/CMakeLists.txt).
+namespace edge_route_cache_tests {
+
+using namespace wexly;
+
+namespace {
+
+BoardNode place(unsigned n, double x, double y, NodeKind kind = NodeKind::note)
+{
+    return test::makeNode(test::uid(n), kind, std::nullopt, Rect(x, y, 100, 80));
+}
+
+BoardEdge edge(unsigned id, unsigned from, unsigned to, std::optional<EdgeRouteStyle> style = std::nullopt)
+{
+    BoardEdge e = test::makeEdge(test::uid(id), test::uid(from), test::uid(to));
+    e.route = style;
+    return e;
+}
+
+// Six nodes; node 1 spreads three curved ends on its right side, node 2 sends three
+// right-angled edges that share a bend, node 6 is a shape whose caption moves its ends.
+Board connectedBoard()
+{
+    BoardNode shape = place(6, 700, 300, NodeKind::shape);
+    shape.props.insert(QStringLiteral("icon"), QStringLiteral("star"));
+    Board b = test::makeBoard({place(1, 0, 0), place(2, 0, 300), place(3, 400, -100), place(4, 400, 100),
+                               place(5, 400, 400), shape});
+    b.edges = {edge(50, 1, 3), edge(51, 1, 4), edge(52, 1, 5),
+               edge(53, 2, 3, EdgeRouteStyle::orthogonal), edge(54, 2, 4, EdgeRouteStyle::orthogonal),
+               edge(55, 2, 5, EdgeRouteStyle::orthogonal), edge(56, 5, 6, EdgeRouteStyle::straight),
+               edge(57, 4, 99)};
+    return b;
+}
+
+// What every route reads, computed afresh without any kept state.
+void expectFresh(BoardModel& model, const EdgeRouteCache& cache, const char* step)
+{
+    CanvasInteraction& interaction = *model.interaction();
+    const CanvasViewport& viewport = model.viewport();
+    const auto rectOf = [&](const QUuid& id) -> std::optional<Rect> {
+        const NodeState* state = model.state(id);
+        if (!state)
+            return std::nullopt;
+        const Rect f = state->displayFrame();
+        const Rect r = Rect(viewport.toScreen(f.origin), Size{f.width() * viewport.scale, f.height() * viewport.scale})
+                           .standardized();
+        return r.isFinite() ? std::optional(r) : std::nullopt;
+    };
+    const IdMap<EdgeAnchors::Offsets> anchors = EdgeAnchors::compute(
+        model.board().edges, rectOf, [&](const BoardEdge& e) { return interaction.sides(e); });
+    EXPECT_EQ(cache.anchors(), anchors) << step;
+    EXPECT_EQ(interaction.edgeAnchors(), anchors) << step;
+    const QList<BoardEdge>& edges = model.board().edges;
+    ASSERT_EQ(cache.entries().size(), edges.size()) << step;
+    for (qsizetype i = 0; i < edges.size(); ++i) {
+        EXPECT_EQ(cache.entries()[i].edge, edges[i]) << step;
+        EXPECT_EQ(cache.entries()[i].route, interaction.route(edges[i])) << step << " edge " << i;
+    }
+}
+
+} // namespace
+
+TEST(EdgeRouteCacheTests, KeptRoutesEqualAFreshComputationAfterEveryChange)
+{
+    const auto model = view_test::openModel(connectedBoard());
+    model->setCanvasSize(Size{1000, 700});
+    EdgeRouteCache cache;
+    EXPECT_EQ(cache.update(*model), 8) << "the first pass routes every edge";
+    expectFresh(*model, cache, "first");
+    EXPECT_EQ(cache.update(*model), 0) << "nothing changed";
+
+    const auto frameOf = [&](unsigned n) { return model->state(test::uid(n))->node().frame; };
+    const auto moveTo = [&](unsigned n, double x, double y) {
+        Board b = model->board();
+        for (BoardNode& node : b.nodes) {
+            if (node.id == test::uid(n))
+                node.frame.origin = Point{x, y};
+        }
+        b.version += 1;
+        view_test::replaceBoard(*model, b, IdSet{test::uid(n)});
+    };
+    const auto editEdges = [&](const std::function<void(QList<BoardEdge>&)>& change) {
+        Board b = model->board();
+        change(b.edges);
+        b.version += 1;
+        view_test::replaceBoard(*model, b, {});
+    };
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        qsizetype mostRouted; // routes made again at most; -1 for all of them
+    };
+    const QList<Step> steps{
+        {"drag a lone end", [&] { model->state(test::uid(3))->setDragOffset(Size{0, 30}); }, 4},
+        {"drag an end of the shared bend", [&] { model->state(test::uid(2))->setDragOffset(Size{-20, 5}); }, 4},
+        {"preview a resize", [&] { model->state(test::uid(5))->setPreviewFrame(Rect(380, 420, 200, 60)); }, 8},
+        {"end the preview", [&] { model->state(test::uid(5))->setPreviewFrame(std::nullopt); }, 8},
+        {"commit a move", [&] { moveTo(4, 450, frameOf(4).minY() + 60); }, 8},
+        {"caption the shape",
+         [&] {
+             NodeState* shape = model->state(test::uid(6));
+             BoardNode node = shape->node();
+             node.props.insert(QStringLiteral("text"), QStringLiteral("見出し"));
+             shape->setNode(node);
+         },
+         2},
+        {"restyle an edge", [&] { editEdges([](QList<BoardEdge>& e) { e[0].route = EdgeRouteStyle::orthogonal; }); },
+         8},
+        {"add an edge", [&] { editEdges([](QList<BoardEdge>& e) { e.append(edge(58, 2, 6, EdgeRouteStyle::orthogonal)); }); },
+         8},
+        {"remove an edge of the bend", [&] { editEdges([](QList<BoardEdge>& e) { e.removeAt(3); }); }, 8},
+        {"pan", [&] { model->setViewport(CanvasViewport(Size{-35, 12}, 1)); }, -1},
+        {"zoom", [&] { model->setViewport(CanvasViewport(Size{-35, 12}, 0.37)); }, -1},
+        {"new states", [&] { model->rebuildStates(); }, -1},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        if (step.name == std::string_view("new states"))
+            cache.reset();
+        const qsizetype routed = cache.update(*model);
+        if (step.mostRouted >= 0)
+            EXPECT_LE(routed, step.mostRouted) << step.name;
+        else
+            EXPECT_EQ(routed, model->board().edges.size()) << step.name;
+        EXPECT_GT(routed, 0) << step.name;
+        expectFresh(*model, cache, step.name);
+        EXPECT_EQ(cache.update(*model), 0) << step.name << ": kept until the next change";
+    }
+}
+
+TEST(EdgeRouteCacheTests, TheBoxIndexFindsWhatAPassOverEveryEdgeFinds)
+{
+    Board b = connectedBoard();
+    // A long edge that covers many cells, and one whose end cannot be placed.
+    b.nodes.append(place(7, 20000, 9000));
+    b.nodes.append(place(8, 1e300, 0));
+    b.edges.append(edge(60, 1, 7));
+    b.edges.append(edge(61, 1, 8));
+    const auto model = view_test::openModel(b);
+    EdgeRouteCache cache;
+    (void)cache.update(*model);
+    const QList<Rect> areas{Rect(0, 0, 1000, 700),     Rect(-5000, -5000, 40000, 20000), Rect(450, 50, 10, 10),
+                            Rect(9000, 4000, 10, 10),  Rect(-900, -900, 10, 10),         Rect(100, 40, 0, 0),
+                            Rect(-1e9, -1e9, 2e9, 2e9)};
+    for (const Rect& area : areas) {
+        QList<qsizetype> expected;
+        for (qsizetype i = 0; i < cache.entries().size(); ++i) {
+            const EdgeRouteCache::Entry& e = cache.entries()[i];
+            if (e.shown && e.box.minX() <= area.maxX() && e.box.maxX() >= area.minX() &&
+                e.box.minY() <= area.maxY() && e.box.maxY() >= area.minY())
+                expected.append(i);
+        }
+        EXPECT_EQ(cache.meeting(area), expected) << area.minX() << "," << area.minY();
+    }
+    EXPECT_FALSE(cache.entries().last().shown) << "an end at an absurd distance is not drawn";
+}
+
+namespace {
+
+class EdgesLayerPictureTest : public canvas_test::CanvasFixture {
+protected:
+    EdgesLayer* edges() const { return dynamic_cast<EdgesLayer*>(view->layer(BoardCanvasView::Slot::edges)); }
+    void viewport(double ox, double oy, double scale) { shown().setViewport(CanvasViewport(Size{ox, oy}, scale)); }
+    void prepare()
+    {
+        Board b = shown().board();
+        const Board connected = connectedBoard();
+        b.nodes = connected.nodes;
+        b.edges = connected.edges;
+        b.version += 1;
+        shown().setBoard(b);
+        shown().rebuildStates();
+        makeView({800, 600});
+    }
+};
+
+} // namespace
+
+TEST_F(EdgesLayerPictureTest, PansWithinATileDrawNothingAndAZoomStepDrawsOnce)
+{
+    prepare();
+    viewport(-30, -20, 1);
+    (void)grab();
+    ASSERT_TRUE(edges());
+    EXPECT_EQ(edges()->redraws(), 1);
+
+    viewport(-60, -50, 1); // within one tile
+    (void)grab();
+    EXPECT_EQ(edges()->redraws(), 1);
+
+    viewport(-500, -50, 1); // across a tile border
+    (void)grab();
+    EXPECT_EQ(edges()->redraws(), 2);
+
+    viewport(-500, -50, 0.9);
+    (void)grab();
+    (void)grab();
+    EXPECT_EQ(edges()->redraws(), 3) << "once per zoom step";
+
+    shown().setSelectedEdgeID(test::uid(50));
+    (void)grab();
+    EXPECT_EQ(edges()->redraws(), 4) << "the selected edge's look";
+
+    shown().state(test::uid(3))->setDragOffset(Size{0, 40});
+    (void)grab();
+    EXPECT_EQ(edges()->redraws(), 5) << "a dragged end";
+    EXPECT_EQ(edges()->routes().entries()[0].route, shown().interaction()->route(shown().board().edges[0]));
+}
+
+TEST_F(EdgesLayerPictureTest, ThinEdgesStillShowAtLowZoom)
+{
+    prepare();
+    const QColor paper = Theme::resolve(Theme::canvas(), false);
+    for (double scale : {0.05, 0.12, 0.3, 1.0}) {
+        viewport(100, 100, scale);
+        const QImage image = grab();
+        // Along the straight edge from node 5 to node 6, between the two nodes.
+        const NodeState* from = shown().state(test::uid(5));
+        const NodeState* to = shown().state(test::uid(6));
+        const auto route = shown().interaction()->route(shown().board().edges[6]);
+        ASSERT_TRUE(from && to && route);
+        const Point mid = route->point(0.5);
+        int darkest = 0;
+        for (int dx = -1; dx <= 1; ++dx) {
+            for (int dy = -1; dy <= 1; ++dy)
+                darkest = std::max(darkest, test::distance(test::pixel(image, int(mid.x) + dx, int(mid.y) + dy), paper));
+        }
+        EXPECT_GT(darkest, 20) << "scale " << scale;
+    }
+}
+
+} // namespace edge_route_cache_tests
