@@ -578,7 +578,10 @@ void EdgesLayer::drawEdges(QPainter& painter, BoardModel& board, bool dark, cons
         const QRectF box(0, 0, 240 * scale, 60 * scale);
         const QSizeF size =
             metrics.boundingRect(box, Qt::TextWordWrap | Qt::AlignCenter, text).size().boundedTo(box.size());
-        const QList<Rect> near = obstacles.rects(labelBox(route), allowed(edge, board));
+        // The nodes near the route, asked plate by plate: a long route's whole box holds
+        // thousands of nodes that no plate comes near.
+        const Rect near = labelBox(route);
+        const IdSet mayLieOn = allowed(edge, board);
         auto plateAt = [&](double t) {
             const QRectF r = labelPlate(qt(route.point(t)), size, scale);
             return Rect(r.x(), r.y(), r.width(), r.height());
@@ -586,8 +589,9 @@ void EdgesLayer::drawEdges(QPainter& painter, BoardModel& board, bool dark, cons
         std::optional<Rect> chosen;
         for (double t : {0.5, 0.4, 0.6, 0.3, 0.7, 0.2, 0.8}) {
             const Rect plate = plateAt(t);
+            const QList<Rect> under = obstacles.rects(plate, mayLieOn);
             const bool onNode =
-                std::any_of(near.cbegin(), near.cend(), [&](const Rect& r) { return r.intersects(plate); });
+                std::any_of(under.cbegin(), under.cend(), [&](const Rect& r) { return r.intersects(near); });
             if (!onNode && !placed.collides(plate)) {
                 chosen = plate;
                 break;
