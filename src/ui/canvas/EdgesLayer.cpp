@@ -57,8 +57,9 @@ double deviceScale(const QPainter& painter)
 // Beyond this many pixels a side the layer draws its edges straight instead of keeping them.
 constexpr double largestPicture = 16384;
 
-// A plain edge thinner than a device pixel: one unsmoothed device pixel wide, its ink thinned
-// by the width it stands for, the dashes kept in device pixels.
+// A plain edge of a device pixel or two: one unsmoothed device pixel wide (the rasteriser's
+// fast path takes no wider pen), its ink thinned by the width it stands for below a pixel,
+// the dashes kept in device pixels.
 void drawHairline(QPainter& painter, const EdgeRoute& route, const QList<qreal>& dash, EdgeArrow arrows,
                   QColor color, double width, double arrowScale, const std::optional<EdgesLayer::Ends>& ends,
                   const QColor& canvas, double device)
@@ -532,7 +533,7 @@ void EdgesLayer::drawEdges(QPainter& painter, BoardModel& board, bool dark, cons
     const QFontMetricsF metrics(font);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    const double device = deviceScale(painter);
+    const double pixelScale = deviceScale(painter);
     for (qsizetype i : shown) {
         const BoardEdge& edge = entries[i].edge;
         const EdgeRoute& route = *entries[i].route;
@@ -566,9 +567,11 @@ void EdgesLayer::drawEdges(QPainter& painter, BoardModel& board, bool dark, cons
         std::optional<Ends> ends;
         if (edge.fromEnd || edge.toEnd)
             ends = Ends{edge.fromEnd, edge.toEnd};
-        if (!strong && w * screenRatio < hairline)
+        // At low zoom a smoothed line of a pixel or two shows no different from an unsmoothed one.
+        const double device = w * screenRatio;
+        if (!strong && (device < 1 || (scale < lowZoom && device < hairline)))
             drawHairline(painter, route, dashPattern(edge.lineDash(), w), edge.arrows(), stroke, w, z, ends, canvas,
-                         device);
+                         pixelScale);
         else
             draw(painter, route, dashPattern(edge.lineDash(), w), edge.arrows(), stroke, 1, w, z, ends, canvas);
 

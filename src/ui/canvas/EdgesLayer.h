@@ -8,8 +8,8 @@
 //
 // The layer keeps its routes between passes (EdgeRouteCache) and draws the edges over the
 // node layers' area into a kept picture at their render scale, so that a pan within the
-// area draws no edge and a zoom step draws them once. Edges thinner than a device pixel are
-// drawn with a plain hairline of the same ink.
+// area draws no edge and a zoom step draws them once. Thin edges, and at low zoom edges of
+// two device pixels, are drawn unsmoothed, with the ink thinned by the width they stand for.
 
 #include "ui/canvas/CanvasLayer.h"
 #include "ui/canvas/EdgeRouteCache.h"
@@ -107,8 +107,10 @@ public:
     // Labels are drawn from this scale on.
     static constexpr double labelScale = 0.45;
 
-    // Below this many device pixels a plain edge is drawn as a hairline.
-    static constexpr double hairline = 1;
+    // Plain edges thinner than a device pixel are drawn unsmoothed; below `lowZoom`, those
+    // thinner than `hairline` device pixels too.
+    static constexpr double hairline = 2;
+    static constexpr double lowZoom = 0.2;
 
 private:
     void watchSources();
