@@ -112,8 +112,8 @@ void ProjectBoards::adoptExternalBoard(const Board& board, const QString& digest
     }
     if (m_localStore.keepUnreadableCopy(m_project.boardFileURL(id))) {
         if (live)
-            live->showNotice(UIText::l(QStringLiteral("「%@」がほかの場所で書き換えられましたが、読めませんでした。"
-                                                      "こちらの変更を残し、ほかの場所の内容は控えに写しました"),
+            live->showNotice(UIText::l(QStringLiteral("「%@」がほかの場所で変更されました。こちらの変更を残し、"
+                                                      "ほかの場所の内容は控えに写しました"),
                                        {m_boards[at].name}));
         return;
     }

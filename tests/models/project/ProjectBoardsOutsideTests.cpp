@@ -251,6 +251,31 @@ TEST_F(ProjectBoardsOutsideTest, GitCheckoutBetweenBranchesLosesNothing)
     }
 }
 
+// A readable outside version that the version history cannot take is copied aside, and the
+// notice says so rather than calling the file unreadable.
+TEST_F(ProjectBoardsOutsideTest, ReadableOutsideContentTheHistoryCannotTakeIsCopiedAside)
+{
+    ProjectModel& model = twoBoards();
+    const QString local = ProjectLocalStore(root).directory();
+    QDir().mkpath(local);
+    QDir(local + QStringLiteral("/history")).removeRecursively();
+    QFile blocker(local + QStringLiteral("/history"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(model.boards().boardModel()->apply({C::create(node(1))}, person));
+    Board outside = a;
+    outside.nodes = {node(9)};
+    writeOutside(outside);
+    ASSERT_TRUE(waitFor([&] { return model.boards().boardModel()->notice().has_value(); }));
+    EXPECT_EQ(noticeOf(model), QStringLiteral("「A」がほかの場所で変更されました。こちらの変更を残し、"
+                                              "ほかの場所の内容は控えに写しました"));
+    const QDir kept(local + QStringLiteral("/unreadable"));
+    ASSERT_EQ(kept.entryList(QDir::Files).size(), 1);
+    QFile copy(kept.filePath(kept.entryList(QDir::Files).first()));
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(copy.readAll().contains(node(9).id.toString(QUuid::WithoutBraces).toUpper().toLatin1()));
+    ASSERT_TRUE(waitFor([&] { return fileBoard(a.id) && fileBoard(a.id)->nodes.value(0).id == node(1).id; }));
+}
+
 // When neither the version history nor the copy aside can keep the outside bytes, the local
 // write waits for the person instead of replacing the file unseen.
 TEST_F(ProjectBoardsOutsideTest, OutsideContentThatCannotBeKeptHoldsTheWriteBack)
