@@ -146,9 +146,7 @@ void appendLine(BoardModel& model, const QUuid& id, bool rows, std::optional<qin
     const BoardNode* node = boardTable(model, id);
     if (!node)
         return;
-    const Extent size = extent(node->props);
-    if (at && (*at < 0 || *at > (rows ? size.rows : size.columns)))
-        return;
+    // An index outside the table is clamped to its nearer end by the insertion itself.
     const JSONObject props =
         rows ? TableMetrics::addingRow(node->props, at) : TableMetrics::addingColumn(node->props, at);
     if (props == node->props)

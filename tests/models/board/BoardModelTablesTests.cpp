@@ -461,13 +461,35 @@ TEST(BoardModelTablesTests, AppendingFromThePlusButtons)
     tableState(*model).setDraft(QStringLiteral("kept"));
     addTableRow(*model, table, std::nullopt);
     addTableColumn(*model, table, 0);
-    addTableRow(*model, table, 9); // past the table
     addTableRow(*model, id(2), std::nullopt);
     EXPECT_EQ(gridOf(*model), QStringLiteral(",a,b/,c,d/,,"));
     EXPECT_EQ(summaries(model->activities()), (QStringList{QStringLiteral("行を足す"), QStringLiteral("列を足す")}));
     // The editor, its cursor and its draft are left alone.
     EXPECT_EQ(tableState(*model).draft(), std::optional(QStringLiteral("kept")));
     EXPECT_EQ(tableState(*model).editingCell(), (Cell{1, 1}));
+}
+
+TEST(BoardModelTablesTests, AppendingAtAnIndexOutsideTheTableClampsToItsNearerEnd)
+{
+    struct Case {
+        bool rows;
+        qint64 at;
+        const char* after;
+    };
+    const Case cases[] = {
+        {true, 9, "a,b/c,d/,"},   {true, -4, ",/a,b/c,d"},    {true, 2, "a,b/c,d/,"},
+        {false, 7, "a,b,/c,d,"},  {false, -1, ",a,b/,c,d"},   {false, 0, ",a,b/,c,d"},
+    };
+    for (const Case& c : cases) {
+        const auto model = tableModel(QStringLiteral("a,b/c,d"));
+        if (c.rows)
+            addTableRow(*model, table, c.at);
+        else
+            addTableColumn(*model, table, c.at);
+        EXPECT_EQ(gridOf(*model), QString::fromUtf8(c.after)) << c.rows << ' ' << c.at;
+        EXPECT_EQ(summaries(model->activities()),
+                  QStringList{c.rows ? QStringLiteral("行を足す") : QStringLiteral("列を足す")});
+    }
 }
 
 TEST(BoardModelTablesTests, TextLooksOverTheRange)
