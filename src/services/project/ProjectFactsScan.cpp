@@ -17,36 +17,15 @@ namespace wexly::ProjectFactsScan {
 
 namespace {
 
-enum class EntryKind { folder, file, other };
-
-// From the listing's type where it has one, else from lstat. A link counts as a file only
-// when it leads to a regular file; links to folders are never entered.
-EntryKind entryKind(int folder, const dirent* entry)
+// From the listing's type where it has one, else from lstat. Only a real folder is a
+// folder; everything else (links of any kind, pipes, sockets, devices, entries whose type
+// cannot be read) counts as a file by its name, and none of them is opened.
+bool isFolder(int folder, const dirent* entry)
 {
-    unsigned char type = entry->d_type;
+    if (entry->d_type != DT_UNKNOWN)
+        return entry->d_type == DT_DIR;
     struct stat info {};
-    if (type == DT_UNKNOWN) {
-        if (::fstatat(folder, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0)
-            return EntryKind::other;
-        if (S_ISDIR(info.st_mode))
-            return EntryKind::folder;
-        if (S_ISREG(info.st_mode))
-            return EntryKind::file;
-        if (!S_ISLNK(info.st_mode))
-            return EntryKind::other;
-        type = DT_LNK;
-    }
-    switch (type) {
-    case DT_DIR:
-        return EntryKind::folder;
-    case DT_REG:
-        return EntryKind::file;
-    case DT_LNK:
-        return ::fstatat(folder, entry->d_name, &info, 0) == 0 && S_ISREG(info.st_mode) ? EntryKind::file
-                                                                                      : EntryKind::other;
-    default:
-        return EntryKind::other;
-    }
+    return ::fstatat(folder, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(info.st_mode);
 }
 
 // Opens a folder below `parent` without following a link put in its place.
@@ -93,9 +72,9 @@ ProjectFacts scan(const QString& root, const QStringList& excluded, qint64 maxDe
         const auto depth = qint64(open.size());
         if (depth > maxDepth)
             continue;
-        const EntryKind kind = entryKind(::dirfd(stream), entry);
+        const bool folder = isFolder(::dirfd(stream), entry);
         const bool excludedEntry = AIExclusion::isExcluded(folders.isEmpty() ? name : folders.join(u'/') + u'/' + name, excluded);
-        if (kind == EntryKind::folder) {
+        if (folder) {
             if (!excludedEntry)
                 tally.addFolder(name);
             // Excluded folders are still entered: their entries are tested one by one.
@@ -103,7 +82,7 @@ ProjectFacts scan(const QString& root, const QStringList& excluded, qint64 maxDe
                 open.push_back(child);
                 folders.append(name);
             }
-        } else if (kind == EntryKind::file && !excludedEntry) {
+        } else if (!excludedEntry) {
             tally.addFile(name, folders);
         }
     }

@@ -5,6 +5,13 @@
 #include "services/project/ProjectFactsScan.h"
 #include "support/ProjectFactsPrinting.h"
 
+#include <cstring>
+#include <functional>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 // The file's own namespace keeps its names apart in unity batches (see tests/CMakeLists.txt).
 namespace project_facts_scan_tests {
 
@@ -64,12 +71,9 @@ TEST(ProjectFactsScan, projectWithCodeNotesBoardsAndThingsToLeaveOut)
     tree.write(QStringLiteral("private/plan.md"), "");
     tree.write(QStringLiteral("private/keys.py"), "");
     tree.write(QStringLiteral("certs/server.pem"), "");
-    // links to folders are not followed, however they are named; other kinds are not files
+    // links to folders are not followed
     tree.link(QStringLiteral("linked"), outside.root());
-    tree.link(QStringLiteral("linked.py"), outside.root());
     tree.link(QStringLiteral("App/loop"), tree.root());
-    tree.link(QStringLiteral("dangling.swift"), tree.path(QStringLiteral("nowhere")));
-    tree.fifo(QStringLiteral("pipe.py"));
 
     QStringList excluded = AIExclusion::builtIn();
     excluded.append(QStringLiteral("private/"));
@@ -82,6 +86,46 @@ TEST(ProjectFactsScan, projectWithCodeNotesBoardsAndThingsToLeaveOut)
                                    .hasGit = true,
                                    .codeFiles = 5,
                                    .documentFiles = 5}));
+}
+
+TEST(ProjectFactsScan, everyEntryThatIsNoFolderCountsAsAFileByItsNameAndIsNeverOpened)
+{
+    TempTree outside;
+    outside.write(QStringLiteral("inner/deep.go"), "");
+    struct Case {
+        const char* what;
+        std::function<void(const TempTree&)> make;
+        QStringList languages;
+    };
+    const Case cases[] = {
+        {"pipe", [](const TempTree& t) { t.fifo(QStringLiteral("pipe.py")); }, texts({"Python"})},
+        {"dangling link",
+         [](const TempTree& t) { t.link(QStringLiteral("gone.swift"), t.path(QStringLiteral("nowhere"))); },
+         texts({"Swift"})},
+        {"link to a folder",
+         [&](const TempTree& t) { t.link(QStringLiteral("linked.rs"), outside.root()); }, texts({"Rust"})},
+        {"socket",
+         [](const TempTree& t) {
+             const QByteArray path = QFile::encodeName(t.path(QStringLiteral("ipc.sh")));
+             const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+             ASSERT_GE(fd, 0);
+             sockaddr_un address{};
+             address.sun_family = AF_UNIX;
+             ASSERT_LT(size_t(path.size()), sizeof(address.sun_path));
+             std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+             EXPECT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+             ::close(fd);
+         },
+         texts({"Shell"})},
+    };
+    for (const Case& c : cases) {
+        TempTree tree;
+        c.make(tree);
+        // A pipe opened for reading would block the walk for good.
+        const ProjectFacts facts = scanned(tree);
+        EXPECT_EQ(facts.languages, c.languages) << c.what;
+        EXPECT_EQ(facts.codeFiles, 1) << c.what;
+    }
 }
 
 TEST(ProjectFactsScan, emptyMissingOrFileRootsGiveTheEmptyValue)
