@@ -22,7 +22,8 @@ namespace {
 
 bool inReadingOrder(const BoardNode* a, const BoardNode* b) { return LayoutEngine::readingOrder(*a, *b); }
 
-QString indent(int depth) { return depth <= 1 ? QString() : QString(qsizetype(depth - 1) * 2, u' '); }
+// Two spaces per list level.
+QString indent(int level) { return QString(qsizetype(std::max(level, 0)) * 2, u' '); }
 
 void openBlock(QStringList& lines)
 {
@@ -55,7 +56,7 @@ public:
 
     void write(const BoardNode& root, int rootDepth, QStringList& lines)
     {
-        std::vector<Task> work{{&root, rootDepth}};
+        std::vector<Task> work{{&root, rootDepth, rootDepth - 1}};
         while (!work.empty()) {
             const Task task = work.back();
             work.pop_back();
@@ -66,7 +67,7 @@ public:
             if (m_written.contains(task.node))
                 continue;
             m_written.insert(task.node);
-            writeOne(*task.node, task.depth, lines, work);
+            writeOne(*task.node, task.depth, task.level, lines, work);
         }
     }
 
@@ -74,11 +75,12 @@ private:
     struct Task {
         const BoardNode* node = nullptr; // none: an empty line
         int depth = 0;
+        int level = 0; // of the list the node's line belongs to
     };
 
     // The frame's children without preset parts, in reading order, pushed back to front so
     // that the first is taken first.
-    void pushChildren(const BoardNode& frame, int depth, std::vector<Task>& work) const
+    void pushChildren(const BoardNode& frame, int depth, int level, std::vector<Task>& work) const
     {
         QList<const BoardNode*> children;
         for (const BoardNode* child : m_children.value(frame.id)) {
@@ -87,12 +89,12 @@ private:
         }
         std::stable_sort(children.begin(), children.end(), inReadingOrder);
         for (qsizetype i = children.size() - 1; i >= 0; --i)
-            work.push_back({children[i], depth});
+            work.push_back({children[i], depth, level});
     }
 
-    void writeOne(const BoardNode& node, int depth, QStringList& lines, std::vector<Task>& work) const
+    void writeOne(const BoardNode& node, int depth, int level, QStringList& lines, std::vector<Task>& work) const
     {
-        const QString pad = indent(depth);
+        const QString pad = indent(level);
         switch (node.kind) {
         case NodeKind::frame:
             if (const auto preset = node.preset()) {
@@ -102,7 +104,7 @@ private:
                     writePreset(node, *preset, pad, lines);
                 return;
             }
-            writeFrame(node, depth, lines, work);
+            writeFrame(node, depth, level, lines, work);
             return;
         case NodeKind::fileCard:
             lines.append(pad + QStringLiteral("- `") + node.path() + u'`');
@@ -157,23 +159,25 @@ private:
             lines.append(pad + QStringLiteral("- ") + joined);
     }
 
-    void writeFrame(const BoardNode& node, int depth, QStringList& lines, std::vector<Task>& work) const
+    void writeFrame(const BoardNode& node, int depth, int level, QStringList& lines, std::vector<Task>& work) const
     {
         const QString title = node.isGroup() ? QString() : flattened(node.title());
         if (title.isEmpty()) {
-            pushChildren(node, depth, work);
+            pushChildren(node, depth, level, work);
             return;
         }
         if (depth > 2) {
-            lines.append(indent(depth) + QStringLiteral("- **") + title + QStringLiteral("**"));
-            pushChildren(node, depth + 1, work);
+            lines.append(indent(level) + QStringLiteral("- **") + title + QStringLiteral("**"));
+            pushChildren(node, depth + 1, level + 1, work);
             return;
         }
         openBlock(lines);
         lines.append(QString(depth + 2, u'#') + u' ' + title);
         lines.append(QString());
-        work.push_back({nullptr, depth}); // the empty line after the children
-        pushChildren(node, depth + 1, work);
+        work.push_back({nullptr, depth, level}); // the empty line after the children
+        // A list right after a heading starts at most one level in: four spaces after a blank
+        // line would read as code.
+        pushChildren(node, depth + 1, std::min(depth, 1), work);
     }
 
     static void writeTable(const BoardNode& node, QStringList& lines)

@@ -73,7 +73,7 @@ TEST(BoardExportMarkdown, Nesting)
     }
     nodes.append(note(9, "深い", {0, 100, 50, 50}, uid(4)));
     EXPECT_EQ(markdownOf(named(QStringLiteral("N"), nodes)),
-              "# N\n\n## F1\n\n### F2\n\n#### F3\n\n    - **F4**\n      - 深い\n");
+              "# N\n\n## F1\n\n### F2\n\n#### F3\n\n  - **F4**\n    - 深い\n");
 
     // An untitled frame and a grouping frame vanish; their children stay together, in
     // reading order, at the frame's depth, even where a sibling of the frame lies between them.

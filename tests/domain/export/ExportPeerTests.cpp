@@ -132,6 +132,34 @@ TEST(ExportPeers, MarkdownReadsAsWritten)
     }
 }
 
+// Frames nested three to six deep: below the headings every level still reads as a list
+// item, none as code.
+TEST(ExportPeers, MarkdownDeepFramesReadAsNestedLists)
+{
+    const QStringList full = {"h1 深さ", "h2 F1", "- n1", "h3 F2", "- n2", "h4 F3", "- n3", "- **F4**", "  - n4",
+                              "  - **F5**", "    - n5", "    - **F6**", "      - n6"};
+    const qsizetype linesUpTo[] = {0, 0, 0, 7, 9, 11, 13};
+    for (unsigned deepest = 3; deepest <= 6; ++deepest) {
+        SCOPED_TRACE(deepest);
+        QList<BoardNode> nodes;
+        for (unsigned k = 1; k <= deepest; ++k) {
+            const std::optional<QUuid> parent = k > 1 ? std::optional<QUuid>(uid(k - 1)) : std::nullopt;
+            nodes.append(frameNode(k, QStringLiteral("F%1").arg(k),
+                                   {0, 100.0 * k, 1000, 2000 - 100.0 * k}, parent));
+            nodes.append(note(100 + k, QStringLiteral("n%1").arg(k), {10, 100.0 * k + 10, 50, 20},
+                              uid(k)));
+        }
+        Board board = makeBoard(nodes);
+        board.name = QStringLiteral("深さ");
+        const PeerOutput output = runPeer(QStringLiteral("cmark-gfm"),
+                                          {QStringLiteral("-e"), QStringLiteral("table"), QStringLiteral("-t"),
+                                           QStringLiteral("xml")},
+                                          BoardExport::markdown(board).toUtf8());
+        ASSERT_TRUE(output.ok) << output.failure.toStdString();
+        EXPECT_EQ(outline(output.out).join(u'\n').toStdString(), full.first(linesUpTo[deepest]).join(u'\n').toStdString());
+    }
+}
+
 // Python's csv module, reading the file as the export sheet writes it (byte-order mark
 // first), gets every row back: Japanese, commas, quotes and every kind of line break.
 TEST(ExportPeers, CSVReadsBackInPython)
