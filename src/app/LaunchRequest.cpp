@@ -1,26 +1,51 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/LaunchRequest.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QStringDecoder>
 
 namespace wexly {
 
+namespace {
+
+const QByteArray openPrefix = QByteArrayLiteral("open ");
+
+} // namespace
+
 LaunchRequest LaunchRequest::fromArguments(const QStringList& arguments)
+{
+    return fromArguments(arguments, QDir::currentPath());
+}
+
+LaunchRequest LaunchRequest::fromArguments(const QStringList& arguments, const QString& currentDirectory)
 {
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         if (arguments[i].startsWith(QStringLiteral("wexly://"))) {
             const QUrl url(arguments[i], QUrl::StrictMode);
             if (url.isValid())
-                return {url};
+                return {url, std::nullopt};
         }
     }
+    // The running application opens or brings forward the folder asked for, as a first
+    // start would.
+    const qsizetype at = arguments.indexOf(QStringLiteral("--project"), 1);
+    if (at > 0 && at + 1 < arguments.size() && !arguments[at + 1].isEmpty())
+        return {std::nullopt, QDir::cleanPath(QDir(currentDirectory).absoluteFilePath(arguments[at + 1]))};
     return {};
 }
 
 QByteArray LaunchRequest::message() const
 {
-    return (url ? url->toString(QUrl::FullyEncoded).toUtf8() : QByteArrayLiteral("show")) + '\n';
+    if (url)
+        return url->toString(QUrl::FullyEncoded).toUtf8() + '\n';
+    if (project) {
+        const QByteArray line = openPrefix + project->toUtf8().toPercentEncoding("/");
+        // A folder too long to hand over still brings the application forward.
+        if (line.size() < maxMessage)
+            return line + '\n';
+    }
+    return QByteArrayLiteral("show\n");
 }
 
 std::optional<LaunchRequest> LaunchRequest::parse(QByteArrayView bytes)
@@ -39,6 +64,15 @@ std::optional<LaunchRequest> LaunchRequest::parse(QByteArrayView bytes)
         return std::nullopt;
     if (text == QStringLiteral("show"))
         return LaunchRequest{};
+    if (line.startsWith(openPrefix)) {
+        const QByteArray decoded = QByteArray::fromPercentEncoding(line.sliced(openPrefix.size()).toByteArray());
+        QStringDecoder pathDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString path = pathDecoder(decoded);
+        if (pathDecoder.hasError() || !path.startsWith(u'/') || QDir::cleanPath(path) != path
+            || path.contains(QChar(u'\0')))
+            return std::nullopt;
+        return LaunchRequest{std::nullopt, path};
+    }
     if (!text.startsWith(QStringLiteral("wexly://")))
         return std::nullopt;
     const QUrl url(text, QUrl::StrictMode);
@@ -49,7 +83,7 @@ std::optional<LaunchRequest> LaunchRequest::parse(QByteArrayView bytes)
     const QString authority = text.mid(8).section(QRegularExpression(QStringLiteral("[/?#]")), 0, 0);
     if (authority != url.authority(QUrl::FullyEncoded))
         return std::nullopt;
-    return LaunchRequest{url};
+    return LaunchRequest{url, std::nullopt};
 }
 
 } // namespace wexly

@@ -174,6 +174,21 @@ void TessaryApp::adopt(QWidget* window, const Scene& scene)
     if (!scene.defaultSize.isEmpty())
         window->resize(scene.defaultSize);
     AppMenuBar::install(window, [this] { return commandContext(); });
+    // Without a window there is no menu bar on Linux, so the last one closing brings the
+    // home window back; checked once the closing is over, as another may be opening.
+    connect(window, &QObject::destroyed, this, [this] {
+        QTimer::singleShot(0, this, &TessaryApp::showHomeWithoutWindows);
+    });
+}
+
+void TessaryApp::showHomeWithoutWindows()
+{
+    if (m_quitting || m_willTerminateDone || QCoreApplication::closingDown())
+        return;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible() && AppMenuBar::of(window))
+            return;
+    openWindow(QStringLiteral("home"));
 }
 
 QWidget* TessaryApp::openWindow(const QString& id)
@@ -381,6 +396,10 @@ void TessaryApp::handle(const LaunchRequest& request)
 {
     if (request.url) {
         m_delegate->open({*request.url});
+        return;
+    }
+    if (request.project) {
+        openWindow(Project{*request.project});
         return;
     }
     QWidget* target = QApplication::activeWindow();

@@ -85,8 +85,9 @@ public:
     // The delegate's later answer to a quit it held.
     void replyToApplicationShouldTerminate(bool shouldTerminate);
 
-    // Acts on a request a later start handed over: a URL goes to the delegate; "show"
-    // raises a window, else opens the home window.
+    // Acts on a request a later start handed over: a URL goes to the delegate; a folder
+    // opens or brings forward its project window; "show" raises a window, else opens the
+    // home window.
     void handle(const LaunchRequest& request);
 
     // Where scripted steps run: after a project window's first load, before the capture.
@@ -108,6 +109,7 @@ private:
     void watch(ProjectModel* model);
     void finishTermination();
     void applyGlassStyle();
+    void showHomeWithoutWindows();
 
     QStringList m_arguments;
     Options m_options;

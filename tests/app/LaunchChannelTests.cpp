@@ -55,9 +55,39 @@ TEST(LaunchRequest, OnlyExactlyOneRequestIsRead)
             EXPECT_EQ(LaunchRequest::parse(request->message()), request) << "a request reads back";
         }
     }
-    EXPECT_EQ(LaunchRequest::fromArguments({"wexly", "--project", "/p"}), LaunchRequest{});
+    EXPECT_EQ(LaunchRequest::fromArguments({"wexly", "--project", "/p"}).project, QStringLiteral("/p"));
     EXPECT_EQ(LaunchRequest::fromArguments({"wexly", "wexly://auth?x=1"}).url, QUrl("wexly://auth?x=1"));
     EXPECT_EQ(LaunchRequest::fromArguments({"wexly://auth"}), LaunchRequest{}) << "the program's own path is no request";
+}
+
+// A later start's "--project" becomes an absolute, clean folder that reads back; a line
+// naming anything else is no request.
+TEST(LaunchRequest, AFolderIsHandedOverAsAnAbsolutePath)
+{
+    struct Case {
+        QStringList arguments;
+        std::optional<QString> project;
+    };
+    const Case cases[] = {
+        {{"wexly", "--project", "other"}, "/work/here/other"},
+        {{"wexly", "--project", "../x/./y/"}, "/work/x/y"},
+        {{"wexly", "--project", "/abs/日本 語%"}, "/abs/日本 語%"},
+        {{"wexly", "--project", "/p", "wexly://auth"}, std::nullopt}, // the address goes first
+        {{"wexly", "--project"}, std::nullopt},
+        {{"wexly", "--project", ""}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(u' ').toStdString());
+        const LaunchRequest request = LaunchRequest::fromArguments(c.arguments, QStringLiteral("/work/here"));
+        EXPECT_EQ(request.project, c.project);
+        EXPECT_EQ(LaunchRequest::parse(request.message()), request) << "a request reads back";
+    }
+    for (const char* line : {"open relative\n", "open /a/../b\n", "open /a%00b\n", "open /%FF\n", "open\n", "Open /a\n"})
+        EXPECT_EQ(LaunchRequest::parse(QByteArray(line)), std::nullopt) << line;
+    EXPECT_EQ(LaunchRequest::parse("open /a%0Ab\n")->project, QStringLiteral("/a\nb"));
+    // Too long to hand over: the application still comes forward.
+    const LaunchRequest huge{std::nullopt, u'/' + QString(LaunchRequest::maxMessage, u'a')};
+    EXPECT_EQ(huge.message(), QByteArray("show\n"));
 }
 
 TEST(LaunchChannel, ASecondStartHandsOverAndAStaleSocketIsReplaced)

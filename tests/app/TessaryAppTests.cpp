@@ -255,6 +255,47 @@ TEST_F(TessaryAppTest, HandedOverRequests)
     EXPECT_EQ(signIns, QList<QUrl>{QUrl("wexly://auth?code=1")});
 }
 
+// A later start's folder opens its project window, or brings the open one forward.
+TEST_F(TessaryAppTest, AHandedOverFolderOpensItsProject)
+{
+    TessaryApp app({"wexly"}, quiet);
+    app.handle(LaunchRequest{std::nullopt, root});
+    ASSERT_EQ(app.projectWindows().size(), 1);
+    EXPECT_EQ(app.projectWindows().first()->model().project().rootURL, root);
+    app.handle(LaunchRequest{std::nullopt, root});
+    EXPECT_EQ(app.projectWindows().size(), 1);
+}
+
+// The last window closing, whichever it is, brings the home window back; one closing while
+// another stays does not.
+TEST_F(TessaryAppTest, TheLastWindowClosingShowsTheHomeWindow)
+{
+    TessaryApp app({"wexly"}, quiet);
+    const auto homes = [] {
+        int n = 0;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            n += w->isVisible() && qobject_cast<HomeWindow*>(w) ? 1 : 0;
+        return n;
+    };
+    const auto settle = [] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    };
+    QWidget* home = app.openWindow(QStringLiteral("home"));
+    ProjectWindow* window = app.openWindow(project);
+    home->close();
+    settle();
+    EXPECT_EQ(homes(), 0) << "the project window is still open";
+    window->close();
+    settle();
+    EXPECT_EQ(homes(), 1);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<HomeWindow*>(w) && w->isVisible())
+            w->close();
+    settle();
+    EXPECT_EQ(homes(), 1) << "closing the home window itself";
+}
+
 // SIGTERM 0.2 s after a board edit: the quit path writes the edit and the loop ends with 0.
 TEST_F(TessaryAppTest, SigtermFlushesAndExitsWithZero)
 {

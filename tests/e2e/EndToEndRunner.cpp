@@ -173,15 +173,24 @@ bool becomes(const std::function<bool()>& holds)
     return true;
 }
 
-// Real key presses through the X server into the project window, one after another.
-QString pressKeys(const Work& w, const QStringList& keys)
+// The X windows shown under exactly this title.
+QStringList visibleWindows(const QString& title)
 {
-    const QString name = QFileInfo(w.project).fileName();
     QProcess search;
-    search.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--name"), '^' + name + '$'});
+    search.start(QStringLiteral("xdotool"),
+                 {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), '^' + title + '$'});
     if (!search.waitForFinished(10000) || search.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(search.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+}
+
+// Real key presses through the X server into the window of this title, one after another.
+QString pressKeysIn(const QString& name, const QStringList& keys)
+{
+    const QStringList windows = visibleWindows(name);
+    if (windows.isEmpty())
         return "xdotool finds no window titled " + name;
-    const QString window = QString::fromUtf8(search.readAllStandardOutput()).split('\n').first().trimmed();
+    const QString window = windows.first().trimmed();
     // No window manager runs under Xvfb: focus the window directly.
     if (!runs(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window}))
         return QStringLiteral("xdotool could not focus the window");
@@ -192,6 +201,12 @@ QString pressKeys(const Work& w, const QStringList& keys)
             return "xdotool could not press " + key;
     }
     return {};
+}
+
+// The same into the project window.
+QString pressKeys(const Work& w, const QStringList& keys)
+{
+    return pressKeysIn(QFileInfo(w.project).fileName(), keys);
 }
 
 // Alt puts the menu bar into keyboard mode; Right walks the menus ("Wexly" first), Down opens
@@ -417,6 +432,46 @@ const QList<Case>& cases()
                  return QStringLiteral("the second start did not end");
              return unless(second.exitStatus() == QProcess::NormalExit && second.exitCode() == 0,
                            "the second start did not end with 0");
+         }},
+        {"keys-close-last-window-shows-home", {},
+         {"--project", "{project}"},
+         [](const Work& w) { return unless(emptyBoardOnDisk(w), "no empty first board on disk"); },
+         300,
+         [](const Work& w) {
+             // The project window is the only one shown; the home window comes back after it,
+             // and Ctrl+W on the home window brings it back again.
+             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+w")}); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return visibleWindows(QFileInfo(w.project).fileName()).isEmpty(); }))
+                 return QStringLiteral("Ctrl+W did not close the project window");
+             const auto homeShown = [] { return visibleWindows(QStringLiteral("Wexly")).size() == 1; };
+             if (!becomes(homeShown))
+                 return QStringLiteral("no home window after the last window closed");
+             const QString first = visibleWindows(QStringLiteral("Wexly")).first();
+             if (const QString failed = pressKeysIn(QStringLiteral("Wexly"), {QStringLiteral("ctrl+w")}); !failed.isEmpty())
+                 return failed;
+             return unless(becomes([&] { return homeShown() && visibleWindows(QStringLiteral("Wexly")).first() != first; }),
+                           "no new home window after the home window closed");
+         }},
+        {"second-start-opens-its-project",
+         [](const Work& w) { QDir().mkpath(w.root + QStringLiteral("/other")); },
+         {"--project", "{project}"},
+         [](const Work& w) { return unless(emptyBoardOnDisk(w), "no empty first board on disk"); },
+         0, {}, {},
+         [](const Work& w, const QString& executable, const QProcessEnvironment& environment) {
+             // Relative to the second start's own folder.
+             QProcess second;
+             second.setProcessEnvironment(environment);
+             second.setProcessChannelMode(QProcess::ForwardedChannels);
+             second.setWorkingDirectory(w.root);
+             second.start(executable, {QStringLiteral("--project"), QStringLiteral("other")});
+             if (!second.waitForFinished(10000))
+                 return QStringLiteral("the second start did not end");
+             if (second.exitStatus() != QProcess::NormalExit || second.exitCode() != 0)
+                 return QStringLiteral("the second start did not end with 0");
+             const QString boards = w.root + QStringLiteral("/other/.tessary/boards");
+             return unless(becomes([&] { return !QDir(boards).entryList({QStringLiteral("*.json")}, QDir::Files).isEmpty(); }),
+                           "the running application did not open the second start's project");
          }},
     };
     return table;
