@@ -453,6 +453,29 @@ const QList<Case>& cases()
              return unless(becomes([&] { return homeShown() && visibleWindows(QStringLiteral("Wexly")).first() != first; }),
                            "no new home window after the home window closed");
          }},
+        {"keys-surface-round-trips-keep-the-view", {},
+         {"--project", "{project}", "--script", "watchViewport"},
+         [](const Work& w) { return unless(logCount(w, "[viewport] ") >= 1, "no [viewport] line"); },
+         300,
+         [](const Work& w) {
+             const auto offset = [&] {
+                 const QString line = lastLogLine(w, "[viewport] ");
+                 return line.section(QStringLiteral("[viewport] "), 1).section(QStringLiteral(" scale="), 0, 0);
+             };
+             const QString before = offset();
+             // Ctrl+2 shows the editor, Ctrl+1 the board again; twice.
+             const QStringList keys{"ctrl+2", "ctrl+1", "ctrl+2", "ctrl+1"};
+             for (const QString& key : keys) {
+                 if (const QString failed = pressKeys(w, {key}); !failed.isEmpty())
+                     return failed;
+                 QThread::msleep(600);
+             }
+             // Two more lines, so that the last one comes after the last switch.
+             const int lines = logCount(w, "[viewport] ");
+             if (!becomes([&] { return logCount(w, "[viewport] ") >= lines + 2; }))
+                 return QStringLiteral("no [viewport] line after the switches");
+             return unless(offset() == before, "the board's view moved from " + before + " to " + offset());
+         }},
         {"second-start-opens-its-project",
          [](const Work& w) { QDir().mkpath(w.root + QStringLiteral("/other")); },
          {"--project", "{project}"},

@@ -388,6 +388,9 @@ void ProjectWindowView::syncCentre(bool board)
         m_canvas = m_parts->make(Piece::canvas, m_centre);
         m_canvasMotion = std::make_unique<LayerMotion>([this] { frameTick(); });
         m_canvasEntering = true;
+        // Laid out at the centre's size before it shows: a first resize from a default size
+        // would read as the window growing and move the board's view.
+        m_canvas->setGeometry(m_centre->rect());
         m_canvas->show();
     } else if (!board && m_canvas) {
         QWidget* canvas = m_canvas;
