@@ -109,8 +109,9 @@ QList<CommandItem> applicationMenu()
     return {
         // The restart form takes its place while a downloaded update is ready.
         pending("アップデートを確認…", std::nullopt, Condition::canCheckUpdates),
-        item("設定…", chord(u',', true), Condition::always,
-             onApp([](TessaryApp& app) { app.openSettings(std::nullopt); })),
+        // The settings window's pages arrive with the settings views; an empty window until then
+        // would only puzzle.
+        pending("設定…", chord(u',', true), Condition::always),
         separator(),
         item("Wexly を終了", chord(u'q', true), Condition::always, onApp([](TessaryApp& app) { app.terminate(); })),
     };
@@ -256,7 +257,8 @@ QList<CommandItem> boardMenu()
     };
     return {
         item("付箋を置く", chord(u'n', true, true), Condition::always, place(NodeKind::note)),
-        item("テキストを置く", std::nullopt, Condition::always, place(NodeKind::text)),
+        // A text node shows nothing until its node view arrives.
+        pending("テキストを置く", std::nullopt, Condition::always),
         item("フレームを置く", std::nullopt, Condition::always, place(NodeKind::frame)),
         separator(),
         item("つなぐ", chord(u'l', true), Condition::always, onBoard([](BoardModel& b) { connectSelection(b); })),
@@ -281,10 +283,8 @@ QList<CommandItem> boardMenu()
         item("リンクをコピー", chord(u'c', true, false, true), Condition::boardSelection,
              onBoard([](BoardModel& b) { copySelectionLink(b); })),
         separator(),
-        item("バージョン履歴…", std::nullopt, Condition::always, onModel([](ProjectModel& m) {
-                 m.layout().setSurface(Surface::board);
-                 m.layout().setHistorySheetOpen(true);
-             })),
+        // The sheet arrives with the history views; opening it before would only dim the window.
+        pending("バージョン履歴…", std::nullopt, Condition::always),
         // The export sheet arrives with the export views; the surface switch is already here.
         item("書き出す…", chord(u'e', true, false, true), Condition::always,
              onModel([](ProjectModel& m) { m.layout().setSurface(Surface::board); })),

@@ -253,9 +253,25 @@ TEST_F(AppCommandsTest, BoardAndViewActions)
 
     run("エディタ面", on(model));
     EXPECT_EQ(model.layout().surface(), Surface::editor);
-    run("バージョン履歴…", on(model));
-    EXPECT_EQ(model.layout().surface(), Surface::board);
-    EXPECT_TRUE(model.layout().historySheetOpen());
+}
+
+// Items whose feature is not built yet do nothing that shows: no dimmed window, no node
+// that cannot be seen, no empty window.
+TEST_F(AppCommandsTest, ItemsOfFeaturesNotBuiltDoNothing)
+{
+    ProjectModel& model = loaded();
+    model.layout().setSurface(Surface::editor);
+    for (const char* label : {"バージョン履歴…", "テキストを置く", "設定…"}) {
+        const CommandItem* item = findItem(QString::fromUtf8(label));
+        ASSERT_TRUE(item) << label;
+        EXPECT_TRUE(item->pending) << label;
+        run(QString::fromUtf8(label), on(model));
+    }
+    EXPECT_FALSE(model.layout().historySheetOpen());
+    EXPECT_EQ(model.layout().surface(), Surface::editor);
+    EXPECT_TRUE(model.boards().boardModel()->board().nodes.isEmpty());
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(w->isVisible() && w->objectName() == QStringLiteral("settingsWindow"));
 }
 
 // Undo and redo: the focused text input first, else the board while it shows.

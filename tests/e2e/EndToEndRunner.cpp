@@ -476,6 +476,21 @@ const QList<Case>& cases()
                  return QStringLiteral("no [viewport] line after the switches");
              return unless(offset() == before, "the board's view moved from " + before + " to " + offset());
          }},
+        {"menu-items-not-built-do-nothing", {},
+         {"--project", "{project}"},
+         [](const Work& w) { return unless(emptyBoardOnDisk(w), "no empty first board on disk"); },
+         300,
+         [](const Work& w) {
+             // "テキストを置く" is the board menu's second item; Ctrl+, is "設定…".
+             if (const QString failed = pressKeys(w, menuKeys(boardMenu, {QStringLiteral("Down")})); !failed.isEmpty())
+                 return failed;
+             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+comma")}); !failed.isEmpty())
+                 return failed;
+             QThread::msleep(1500);
+             if (!emptyBoardOnDisk(w))
+                 return QStringLiteral("テキストを置く put a node into the board file");
+             return unless(visibleWindows(QStringLiteral("設定")).isEmpty(), "Ctrl+, opened an empty settings window");
+         }},
         {"second-start-opens-its-project",
          [](const Work& w) { QDir().mkpath(w.root + QStringLiteral("/other")); },
          {"--project", "{project}"},
