@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "models/navigator/FileTreeModel.h"
 
+#include "services/project/FileTree.h"
 #include "services/project/FileWatcher.h"
 
 #include <QtCore/QFileInfo>
+
+#include <vector>
 
 namespace wexly {
 
@@ -42,6 +45,39 @@ void FileTreeModel::handleReport(const QStringList& paths)
         if (onExternalChange)
             onExternalChange(outside);
     }
+}
+
+QStringList FileTreeModel::allFiles(qsizetype limit) const
+{
+    if (limit <= 0)
+        return {};
+    // A list cut at a smaller limit cannot answer a larger one.
+    const bool cut = m_files.paths.size() >= m_files.limit;
+    if (m_files.revision == m_revision && (limit <= m_files.limit || !cut))
+        return m_files.paths.mid(0, limit);
+    QStringList paths;
+    const qsizetype prefix = m_root.size() + 1;
+    // Folders still to list, the next one last; a work list, so depth costs no stack.
+    std::vector<QList<FileNode>> pending{FileTree::children(m_root)};
+    std::vector<qsizetype> next{0};
+    while (!pending.empty() && paths.size() < limit) {
+        QList<FileNode>& level = pending.back();
+        qsizetype& at = next.back();
+        if (at >= level.size()) {
+            pending.pop_back();
+            next.pop_back();
+            continue;
+        }
+        const FileNode node = level[at++];
+        if (!node.isDirectory) {
+            paths.append(node.url.mid(prefix));
+        } else if (!QFileInfo(node.url).isSymLink()) {
+            pending.push_back(FileTree::children(node.url));
+            next.push_back(0);
+        }
+    }
+    m_files = {m_revision, limit, paths};
+    return paths;
 }
 
 void FileTreeModel::expand(const QString& folder)

@@ -47,6 +47,11 @@ public:
     // Folders whose cached listing is stale since the last revision.
     const QSet<QString>& staleFolders() const { return m_staleFolders; }
 
+    // The project-relative paths of the project's files in the navigator's walk (folders
+    // first, names in natural order; dot names and hidden names left out, linked folders not
+    // entered), at most `limit`; kept until the revision changes.
+    QStringList allFiles(qsizetype limit) const;
+
 signals:
     void expandedChanged();
     void selectedPathChanged();
@@ -61,6 +66,12 @@ private:
     std::optional<QString> m_boardDragTarget;
     QSet<QString> m_staleFolders;
     qint64 m_revision = 0;
+    struct FileList {
+        qint64 revision = -1;
+        qsizetype limit = 0;
+        QStringList paths;
+    };
+    mutable FileList m_files;
 };
 
 } // namespace wexly

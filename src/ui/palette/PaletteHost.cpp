@@ -26,10 +26,10 @@ void PaletteHost::showOrigin(const QUuid&) {}
 void PaletteHost::fitAll(const QUuid&) {}
 void PaletteHost::watchEntries(QObject*, std::function<void()>) {}
 
+QStringList PaletteHost::allFiles(qsizetype) const { return {}; }
+
 // ---- defaults that the project window's host does not fill yet
 
-// Seam(the file tree): no files until the palette lists the project's files.
-QStringList PaletteHost::allFiles(qsizetype) const { return {}; }
 // Seam(the starter catalogue): no starters until the palette offers them.
 QList<PaletteStarter> PaletteHost::starters() const { return {}; }
 // Seam(the editor): no live editor until editor tabs arrive.

@@ -41,6 +41,10 @@ qsizetype ProjectPaletteHost::selectionCount() const
 
 Surface ProjectPaletteHost::surface() const { return m_model ? m_model->layout().surface() : Surface::board; }
 PanelLayout ProjectPaletteHost::layout() const { return m_model ? m_model->layout().current() : PanelLayout(); }
+QStringList ProjectPaletteHost::allFiles(qsizetype limit) const
+{
+    return m_model ? m_model->fileTree().allFiles(limit) : QStringList();
+}
 Project ProjectPaletteHost::project() const { return m_model ? m_model->project() : Project(); }
 void ProjectPaletteHost::watchEntries(QObject* context, std::function<void()> changed)
 {

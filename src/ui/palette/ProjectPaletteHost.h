@@ -21,6 +21,7 @@ public:
     qsizetype selectionCount() const override;
     Surface surface() const override;
     PanelLayout layout() const override;
+    QStringList allFiles(qsizetype limit) const override;
     Project project() const override;
     void watchEntries(QObject* context, std::function<void()> changed) override;
     std::optional<QString> activeTabPath() const override;

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "models/board/BoardModel.h"
+#include "models/navigator/FileTreeModel.h"
 #include "ui/palette/CommandPaletteView.h"
 #include "ui/palette/ProjectPaletteHost.h"
 
@@ -18,6 +19,8 @@
 #include "ui/palette/PaletteList.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QPointer>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
@@ -25,7 +28,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+
+#include <unistd.h>
 
 // The file's own namespace keeps its names apart in unity batches (see tests/CMakeLists.txt).
 namespace command_palette_view_tests {
@@ -305,6 +311,59 @@ TEST_F(PaletteViewTest, TheShownListFollowsTheProjectsBoardsWhileOpen)
     for (const CommandPalette::Item& item : palette.items())
         listed |= item.id.endsWith(uuidString(model->boards().list().last().id));
     EXPECT_TRUE(listed);
+}
+
+// A real tree of a few thousand files: the project host lists them in the navigator's walk,
+// leaving out what the navigator leaves out, and the palette finds them by name.
+TEST_F(PaletteViewTest, TheProjectHostListsTheProjectsFilesAndThePaletteFindsThem)
+{
+    const QDir root(model->project().rootURL);
+    const auto write = [&](const QString& relative) {
+        ASSERT_TRUE(root.mkpath(QFileInfo(root.filePath(relative)).path()));
+        QFile file(root.filePath(relative));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    };
+    for (int folder = 0; folder < 30; ++folder)
+        for (int i = 0; i < 100; ++i)
+            write(QStringLiteral("src/m%1/f%2.c").arg(folder).arg(i));
+    write(QStringLiteral("README.md"));
+    write(QStringLiteral("lib/Xlib/Xlib.h"));
+    for (const char* left : {".git/HEAD", ".tessary/project.json", "node_modules/x/index.js", ".env", "a/.hidden.c",
+                             "b/DerivedData/x.c"})
+        write(QString::fromUtf8(left));
+    ASSERT_EQ(::symlink(QFile::encodeName(root.filePath(QStringLiteral("src"))).constData(),
+                        QFile::encodeName(root.filePath(QStringLiteral("linked"))).constData()),
+              0);
+
+    ProjectPaletteHost projectHost(*model);
+    const QStringList files = projectHost.allFiles(CommandPalette::fileLimit);
+    EXPECT_EQ(files.size(), 3002) << "the link's files are not listed a second time";
+    EXPECT_EQ(files.value(0), QStringLiteral("lib/Xlib/Xlib.h")) << "folders first, then names";
+    EXPECT_EQ(files.last(), QStringLiteral("README.md"));
+    EXPECT_TRUE(files.contains(QStringLiteral("src/m10/f99.c")));
+    for (const QString& path : files)
+        EXPECT_FALSE(path.startsWith(u'.') || path.contains(QStringLiteral("/.")) || path.contains(QStringLiteral("node_modules"))
+                     || path.contains(QStringLiteral("DerivedData")))
+            << path.toStdString();
+    EXPECT_EQ(projectHost.allFiles(10).size(), 10);
+    EXPECT_EQ(projectHost.allFiles(10), files.first(10));
+
+    // A file made outside appears once the watcher reports it.
+    write(QStringLiteral("NEWS.md"));
+    EXPECT_FALSE(projectHost.allFiles(CommandPalette::fileLimit).contains(QStringLiteral("NEWS.md"))) << "kept until then";
+    model->fileTree().handleReport({root.filePath(QStringLiteral("NEWS.md"))});
+    EXPECT_TRUE(projectHost.allFiles(CommandPalette::fileLimit).contains(QStringLiteral("NEWS.md")));
+
+    model->layout().openPalette(PaletteMode::all);
+    CommandPaletteView palette(model->layout(), projectHost, PaletteMode::all, &window);
+    for (const char* query : {"Xlib", "README"}) {
+        palette.field()->setText(QString::fromUtf8(query));
+        const QList<CommandPalette::Item> found = palette.items();
+        const bool file = std::any_of(found.begin(), found.end(), [](const CommandPalette::Item& item) {
+            return item.section == CommandPalette::Section::files;
+        });
+        EXPECT_TRUE(file) << query;
+    }
 }
 
 } // namespace
