@@ -175,7 +175,8 @@ QString UIText::languageInForce(const QString& chosen, const QStringList& system
 void UIText::setLanguage(const QString& language)
 {
     const QString code = language == u"en" ? QStringLiteral("en") : QStringLiteral("ja");
-    auto table = std::make_shared<const Table>(code == u"ja" ? Table() : loadTable(code));
+    // Japanese keys are their own texts, except the few that name another platform.
+    auto table = std::make_shared<const Table>(loadTable(code));
     State& s = state();
     QMutexLocker locker(&s.mutex);
     s.language = code;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
+
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
 #include <QtCore/QLocale>
@@ -116,6 +118,35 @@ QStringList placeholders(const QString& text)
 }
 
 } // namespace
+
+// On this platform no shown text names the Mac, in either language, and no English text
+// uses its key glyphs; the Japanese keys stay as they are.
+TEST(UITextTest, NoShownTextNamesTheMacOrItsKeys)
+{
+    JapaneseAfter restore;
+    QFile file(":/ui-text/en.json");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const auto table = JSONValue::parse(QByteArrayView(file.readAll()));
+    ASSERT_TRUE(table && table->isObject());
+    static const QRegularExpression mac(QStringLiteral("\\bMac\\b"));
+    static const QRegularExpression glyphs(QStringLiteral("[⌘⌥⌃⇧]"));
+    for (const char* language : {"ja", "en"}) {
+        UIText::setLanguage(QString::fromLatin1(language));
+        for (const auto& [key, value] : table->object()) {
+            EXPECT_FALSE(UIText::l(key).contains(mac)) << language << ": " << key.toStdString();
+            // A text naming a single key is no chord.
+            if (language == std::string_view("en") && key.size() > 2) {
+                EXPECT_FALSE(UIText::l(key).contains(glyphs)) << key.toStdString();
+            }
+        }
+    }
+    UIText::setLanguage(QStringLiteral("ja"));
+    EXPECT_EQ(UIText::l(QStringLiteral("ボード・エディター・AI エージェントを、一つの Mac アプリに。")),
+              QStringLiteral("ボード・エディター・AI エージェントを、一つのアプリに。"));
+    UIText::setLanguage(QStringLiteral("en"));
+    EXPECT_EQ(UIText::l(QStringLiteral("ボード・エディター・AI エージェントを、一つの Mac アプリに。")),
+              QStringLiteral("Board, editor and AI agents in one app."));
+}
 
 TEST(UITextTest, TheEnglishTableKeepsEveryKeysPlaceholders)
 {
