@@ -6,7 +6,12 @@
 
 #include <string_view>
 
+#include "support/BuildPaths.h"
+
 #include <QtCore/QCoreApplication>
+#include <QtCore/QDirIterator>
+#include <QtCore/QFileInfo>
+#include <QtCore/QMap>
 #include <QtCore/QFile>
 #include <QtCore/QLocale>
 #include <QtCore/QRegularExpression>
@@ -146,6 +151,51 @@ TEST(UITextTest, NoShownTextNamesTheMacOrItsKeys)
     UIText::setLanguage(QStringLiteral("en"));
     EXPECT_EQ(UIText::l(QStringLiteral("ボード・エディター・AI エージェントを、一つの Mac アプリに。")),
               QStringLiteral("Board, editor and AI agents in one app."));
+}
+
+namespace {
+
+// The keys the code passes to the lookup as written texts: UIText::l, localizedText and the
+// hover names, adjacent literals joined.
+QMap<QString, QString> keysInTheCode()
+{
+    static const QRegularExpression call(
+        QStringLiteral(R"re((?:UIText::l|localizedText|HoverName::install\([^;]*?,)\s*\(?\s*QStringLiteral\(\s*((?:"(?:[^"\\]|\\.)*"\s*)+)\))re"));
+    static const QRegularExpression literal(QStringLiteral(R"re("((?:[^"\\]|\\.)*)")re"));
+    QMap<QString, QString> keys;
+    QDirIterator files(build::testData("/../src"), {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString path = files.next();
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QString text = QString::fromUtf8(file.readAll());
+        for (auto match = call.globalMatch(text); match.hasNext();) {
+            QString key;
+            for (auto piece = literal.globalMatch(match.next().captured(1)); piece.hasNext();)
+                key += piece.next().captured(1).replace(QStringLiteral("\\\""), QStringLiteral("\"")).replace(
+                    QStringLiteral("\\n"), QStringLiteral("\n"));
+            keys.insert(key, QFileInfo(path).fileName());
+        }
+    }
+    return keys;
+}
+
+} // namespace
+
+// Every text the code looks up has its English entry, so that an English interface shows
+// no Japanese.
+TEST(UITextTest, EveryKeyTheCodeLooksUpHasAnEnglishEntry)
+{
+    QFile file(":/ui-text/en.json");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const auto table = JSONValue::parse(QByteArrayView(file.readAll()));
+    ASSERT_TRUE(table && table->isObject());
+    const QMap<QString, QString> keys = keysInTheCode();
+    EXPECT_GT(keys.size(), 100) << "the scan finds the lookups";
+    for (auto it = keys.constBegin(); it != keys.constEnd(); ++it)
+        EXPECT_TRUE(table->object().contains(it.key())) << it.value().toStdString() << ": " << it.key().toStdString();
 }
 
 TEST(UITextTest, TheEnglishTableKeepsEveryKeysPlaceholders)
