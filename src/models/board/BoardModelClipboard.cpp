@@ -20,6 +20,7 @@
 #include "models/board/BoardModelPlacement.h"
 #include "models/board/BoardModelRestructure.h"
 #include "services/images/BoardImageCache.h"
+#include "services/localization/UIText.h"
 #include "services/platform/Clock.h"
 #include "services/project/ProjectPaths.h"
 #include "services/project/TextCharacters.h"
@@ -93,7 +94,7 @@ void placeCSVTable(BoardModel& model, const QString& text, Point at)
 {
     const std::optional<CSVImport::Result> result = CSVImport::read(text, CSVImport::Delimiter::comma);
     if (!result) {
-        model.showNotice(QStringLiteral("表として読めませんでした"));
+        model.showNotice(UIText::l(QStringLiteral("表として読めませんでした")));
         return;
     }
     const JSONObject props = TableMetrics::normalized(CSVImport::tableProps(*result));

@@ -8,6 +8,7 @@
 #include "models/board/BoardModelMoves.h"
 
 #include "domain/export/ERSchemaExport.h"
+#include "services/localization/UIText.h"
 #include "services/platform/Clock.h"
 #include "services/project/TextCharacters.h"
 
@@ -309,7 +310,8 @@ QList<QUuid> addSchema(BoardModel& model, const ERSchema::Parsed& schema, Point 
     if (model.act(commands, QStringLiteral("SQL から ER 図を置く（テーブル %1）").arg(placed.size())))
         return {};
     model.select(placed);
-    model.showNotice(QStringLiteral("SQL からテーブル %1・関係 %2 を置きました").arg(placed.size()).arg(relations.size()));
+    model.showNotice(UIText::l(QStringLiteral("SQL からテーブル %lld・関係 %lld を置きました"),
+                               {qint64(placed.size()), qint64(relations.size())}));
     return placed;
 }
 
