@@ -3,19 +3,19 @@
 
 #include "domain/core/Sha256.h"
 #include "services/project/ProjectPaths.h"
+#include "services/project/SafeFile.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
-#include <QtCore/QRandomGenerator>
 #include <QtCore/QStringList>
 
 #include <openssl/evp.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <functional>
 #include <fcntl.h>
 #include <memory>
-#include <stdio.h>
 #include <utility>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -26,37 +26,13 @@ namespace {
 
 const QString assetsFolder = QStringLiteral(".tessary/assets");
 
-// A descriptor closed on every path out.
-class Descriptor {
-public:
-    explicit Descriptor(int fd = -1) : m_fd(fd) {}
-    ~Descriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    Descriptor(Descriptor&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
-    Descriptor& operator=(Descriptor&& other) noexcept
-    {
-        if (this != &other) {
-            if (m_fd >= 0)
-                ::close(m_fd);
-            m_fd = std::exchange(other.m_fd, -1);
-        }
-        return *this;
-    }
-    int get() const { return m_fd; }
-    bool valid() const { return m_fd >= 0; }
-
-private:
-    int m_fd;
-};
+using SafeFile::Descriptor;
 
 // Opens a regular file for reading: without blocking on a FIFO, checked on the descriptor.
 Descriptor openRegular(const QString& path, struct stat* info)
 {
+    if (SafeFile::holdsNul(path))
+        return Descriptor();
     Descriptor fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     if (!fd.valid() || ::fstat(fd.get(), info) != 0 || !S_ISREG(info->st_mode))
         return Descriptor();
@@ -124,89 +100,21 @@ std::optional<Hashed> hashStream(int fd, qint64 limit)
     return Hashed{shortHex(digest), total};
 }
 
-bool isPlainName(const QString& name)
+// Writes the content with `fill` into a new file `name` in the folder, unless the name is
+// taken: a regular file there holds the same content.
+bool storeInFolder(int folder, const QString& name, const std::function<bool(int)>& fill)
 {
-    return !name.isEmpty() && name != u"." && name != u".." && !name.contains(u'/') && !name.contains(QChar(0));
-}
-
-// Opens the folder root/components..., making missing ones one level at a time and never
-// passing through a link; nothing on failure.
-Descriptor openFolders(const QString& root, const QStringList& components)
-{
-    Descriptor folder(::open(QFile::encodeName(root).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    for (const QString& component : components) {
-        if (!folder.valid() || !isPlainName(component))
-            return Descriptor();
-        const QByteArray name = QFile::encodeName(component);
-        if (::mkdirat(folder.get(), name.constData(), 0777) != 0 && errno != EEXIST)
-            return Descriptor();
-        folder = Descriptor(::openat(folder.get(), name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    }
-    return folder;
-}
-
-enum class Existing { none, regular, other };
-
-Existing existing(int folder, const QByteArray& name)
-{
-    struct stat info {};
-    if (::fstatat(folder, name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0)
-        return errno == ENOENT ? Existing::none : Existing::other;
-    return S_ISREG(info.st_mode) ? Existing::regular : Existing::other;
-}
-
-// A new temporary file in the folder, named so that readers of the folder skip it.
-Descriptor createTemporary(int folder, const QString& name, QByteArray* temporaryName)
-{
-    for (int attempt = 0; attempt < 16; ++attempt) {
-        *temporaryName = QFile::encodeName(u'.' + name + QStringLiteral(".wexly-tmp-"))
-            + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
-        Descriptor fd(::openat(folder, temporaryName->constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                               0666));
-        if (fd.valid() || errno != EEXIST)
-            return fd;
-    }
-    return Descriptor();
-}
-
-// Moves the finished temporary file to its name unless that name exists by then, in which
-// case the one there stays (it holds the same content). Whether a regular file is there now.
-bool landTemporary(int folder, const QByteArray& temporaryName, const QByteArray& name)
-{
-    bool landed = ::renameat2(folder, temporaryName.constData(), folder, name.constData(), RENAME_NOREPLACE) == 0;
-    if (!landed && (errno == EINVAL || errno == ENOSYS)) {
-        // A file system without exclusive rename: a hard link fails the same way on a clash.
-        landed = ::linkat(folder, temporaryName.constData(), folder, name.constData(), 0) == 0;
-        if (!landed && errno != EEXIST && existing(folder, name) == Existing::none)
-            landed = ::renameat(folder, temporaryName.constData(), folder, name.constData()) == 0;
-    }
-    ::unlinkat(folder, temporaryName.constData(), 0);
-    return landed || existing(folder, name) == Existing::regular;
-}
-
-// Writes `size` bytes with `fill` into a temporary file and lands it as `name`.
-template <typename Fill>
-bool storeInFolder(int folder, const QString& name, Fill fill)
-{
-    const QByteArray encoded = QFile::encodeName(name);
-    switch (existing(folder, encoded)) {
-    case Existing::regular:
+    switch (SafeFile::placeAt(folder, name, fill)) {
+    case SafeFile::Placed::placed:
         return true;
-    case Existing::other:
+    case SafeFile::Placed::failed:
         return false;
-    case Existing::none:
+    case SafeFile::Placed::taken:
         break;
     }
-    QByteArray temporaryName;
-    Descriptor out = createTemporary(folder, name, &temporaryName);
-    if (!out.valid())
-        return false;
-    // Synced before the rename: a name that exists always holds its whole content.
-    if (!fill(out.get()) || ::fdatasync(out.get()) != 0) {
-        ::unlinkat(folder, temporaryName.constData(), 0);
-        return false;
-    }
-    return landTemporary(folder, temporaryName, encoded);
+    struct stat info {};
+    return ::fstatat(folder, QFile::encodeName(name).constData(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+           S_ISREG(info.st_mode);
 }
 
 // Copies exactly `size` bytes from the start of `in`; false on a read error or an early end.
@@ -290,12 +198,12 @@ Expected<QString, AssetError> storeAsset(const QByteArray& bytes, const QString&
     const QString name = sha256Hex(bytes).left(16) + u'.' + (extension.isEmpty() ? QStringLiteral("png") : extension);
     const QString relative = assetsFolder + u'/' + name;
     const std::optional<QStringList> components = checkedComponents(relative, root);
-    if (!components || !isPlainName(name))
+    if (!components || !SafeFile::isPlainName(name))
         return unexpected(failed);
-    const Descriptor folder = openFolders(root, components->mid(0, components->size() - 1));
-    if (!folder.valid())
+    const auto folder = SafeFile::openFolder(root, components->mid(0, components->size() - 1), SafeFile::umaskMode);
+    if (!folder)
         return unexpected(failed);
-    const bool stored = storeInFolder(folder.get(), name, [&](int out) {
+    const bool stored = storeInFolder(folder->get(), name, [&](int out) {
         return writeAll(out, bytes.constData(), bytes.size());
     });
     if (!stored)
@@ -320,16 +228,16 @@ Expected<QString, AssetError> storeAttachment(const QString& path, const QString
     }
     const AssetError failed{AssetError::Kind::copyFailed};
     const QString name = QDir::cleanPath(path).section(u'/', -1);
-    if (!isPlainName(name))
+    if (!SafeFile::isPlainName(name))
         return unexpected(failed);
     const QString relative = assetsFolder + u'/' + hashed->fingerprint + u'/' + name;
     const std::optional<QStringList> components = checkedComponents(relative, root);
     if (!components)
         return unexpected(failed);
-    const Descriptor folder = openFolders(root, components->mid(0, components->size() - 1));
-    if (!folder.valid())
+    const auto folder = SafeFile::openFolder(root, components->mid(0, components->size() - 1), SafeFile::umaskMode);
+    if (!folder)
         return unexpected(failed);
-    const bool stored = storeInFolder(folder.get(), name, [&](int out) {
+    const bool stored = storeInFolder(folder->get(), name, [&](int out) {
         return copyBytes(in.get(), out, hashed->bytes);
     });
     if (!stored)

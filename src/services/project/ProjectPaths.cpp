@@ -27,8 +27,11 @@ QString joined(const QString& folder, QStringView name)
 
 std::optional<QString> resolved(const QString& path)
 {
-    // Standardised first, as written; ".." met later comes from link targets and is physical.
-    const QString absolute = QDir::cleanPath(QDir::isAbsolutePath(path) ? path : QDir::currentPath() + u'/' + path);
+    if (path.contains(QChar(0)))
+        return std::nullopt;
+    // ".." goes up from where the links before it led, never from the text: "link/.." is
+    // the folder that holds the link's target.
+    const QString absolute = QDir::isAbsolutePath(path) ? path : QDir::currentPath() + u'/' + path;
     QStringList pending = absolute.split(u'/', Qt::SkipEmptyParts);
     QString current = QStringLiteral("/");
     bool exists = true;
@@ -39,6 +42,9 @@ std::optional<QString> resolved(const QString& path)
             continue;
         if (component == u"..") {
             current = parentOf(current);
+            // Past a missing folder the rest is looked at again once the path exists.
+            struct stat info {};
+            exists = exists || ::lstat(QFile::encodeName(current).constData(), &info) == 0;
             continue;
         }
         const QString next = joined(current, component);
@@ -87,7 +93,7 @@ bool isInside(const QString& path, const QString& root)
 
 std::optional<QString> contained(const QString& path, const QString& root)
 {
-    if (path.startsWith(u'/') || path.startsWith(u'~'))
+    if (path.startsWith(u'/') || path.startsWith(u'~') || path.contains(QChar(0)) || root.contains(QChar(0)))
         return std::nullopt;
     for (QStringView piece : QStringView(path).split(u'/', Qt::SkipEmptyParts)) {
         if (piece == u"..")

@@ -2,52 +2,268 @@
 #include "services/project/SafeFile.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QHash>
-
-#include <QtCore/QFile>
+#include <QtCore/QHashFunctions>
+#include <QtCore/QList>
+#include <QtCore/QRandomGenerator>
 
 #include <algorithm>
 #include <atomic>
-#include <limits>
 #include <cerrno>
+#include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
+#include <limits>
+#include <list>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <utility>
 
 namespace wexly::SafeFile {
 
+Descriptor::~Descriptor()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+Descriptor& Descriptor::operator=(Descriptor&& other) noexcept
+{
+    if (this != &other) {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = std::exchange(other.m_fd, -1);
+    }
+    return *this;
+}
+
 namespace {
+
+const QByteArray temporaryMarker = QByteArrayLiteral(".wexly-tmp-");
+// What the JSON parser reads past the end of the text.
+constexpr qsizetype parserPadding = 64;
+// The buffer a read starts with, whatever size the file claims.
+constexpr qsizetype firstChunk = 1 << 20;
+
+struct FolderKey {
+    dev_t device = 0;
+    ino_t inode = 0;
+    friend bool operator==(const FolderKey&, const FolderKey&) = default;
+};
+
+size_t qHash(const FolderKey& key, size_t seed = 0)
+{
+    return qHashMulti(seed, quint64(key.device), quint64(key.inode));
+}
+
+struct LaneKey {
+    FolderKey folder;
+    QByteArray name;
+    friend bool operator==(const LaneKey&, const LaneKey&) = default;
+};
+
+size_t qHash(const LaneKey& key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.folder, key.name);
+}
 
 struct FileLane {
     std::mutex mutex;
     quint64 landed = 0;
-    // Leftovers come from processes that died mid-write, so one look per process is enough.
-    bool leftoversCleared = false;
 };
 
-// One lane per target path; lanes live for the process (there are few files per project).
-FileLane& laneFor(const QString& path)
+// One lane per file; lanes live for the process (a project has few files per folder).
+FileLane& laneFor(const LaneKey& key)
 {
     static std::mutex registryMutex;
-    static QHash<QString, std::shared_ptr<FileLane>> lanes;
+    static QHash<LaneKey, std::shared_ptr<FileLane>> lanes;
     const std::lock_guard lock(registryMutex);
-    std::shared_ptr<FileLane>& lane = lanes[path];
+    std::shared_ptr<FileLane>& lane = lanes[key];
     if (!lane)
         lane = std::make_shared<FileLane>();
     return *lane;
 }
 
-const QString temporaryMarker = QStringLiteral(".wexly-tmp-");
-
-bool writeAll(int fd, const QByteArray& bytes)
+std::optional<FolderKey> keyOf(int folder)
 {
-    const char* data = bytes.constData();
-    qsizetype left = bytes.size();
+    struct stat info {};
+    if (::fstat(folder, &info) != 0)
+        return std::nullopt;
+    return FolderKey{info.st_dev, info.st_ino};
+}
+
+// Leftovers come from processes that died mid-write, so each folder is listed once, at its
+// first write, and each file's own leftovers go at the file's first write. A listing holds
+// its folder open, so no other folder can take its inode while the listing is kept; the
+// few folders written last are kept.
+class Leftovers {
+public:
+    QList<QByteArray> take(int folder, const FolderKey& key, const QByteArray& name)
+    {
+        const std::lock_guard lock(m_mutex);
+        auto listing = std::find_if(m_listings.begin(), m_listings.end(),
+                                    [&](const Listing& l) { return l.key == key; });
+        if (listing == m_listings.end()) {
+            Listing made{key, Descriptor(::fcntl(folder, F_DUPFD_CLOEXEC, 0)), list(folder)};
+            if (!made.folder.valid())
+                return {};
+            m_listings.push_front(std::move(made));
+            if (m_listings.size() > keptListings)
+                m_listings.pop_back();
+        } else if (listing != m_listings.begin()) {
+            m_listings.splice(m_listings.begin(), m_listings, listing);
+        }
+        return m_listings.front().byName.take(name);
+    }
+
+private:
+    static constexpr size_t keptListings = 32;
+
+    struct Listing {
+        FolderKey key;
+        Descriptor folder;
+        QHash<QByteArray, QList<QByteArray>> byName;
+    };
+
+    static QHash<QByteArray, QList<QByteArray>> list(int folder)
+    {
+        QHash<QByteArray, QList<QByteArray>> found;
+        const int own = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (own < 0)
+            return found;
+        DIR* dir = ::fdopendir(own);
+        if (!dir) {
+            ::close(own);
+            return found;
+        }
+        while (const dirent* entry = ::readdir(dir)) {
+            const QByteArray leftover(entry->d_name);
+            const qsizetype marker = leftover.lastIndexOf(temporaryMarker);
+            if (leftover.startsWith('.') && marker > 1)
+                found[leftover.mid(1, marker - 1)].append(leftover);
+        }
+        ::closedir(dir);
+        return found;
+    }
+
+    std::mutex m_mutex;
+    std::list<Listing> m_listings;
+};
+
+void clearLeftovers(int folder, const FolderKey& key, const QByteArray& name)
+{
+    static Leftovers leftovers;
+    for (const QByteArray& leftover : leftovers.take(folder, key, name))
+        ::unlinkat(folder, leftover.constData(), 0);
+}
+
+// Reads an open regular file to its end; past `limit` bytes either stops there (`cut`) or
+// fails with EFBIG.
+std::optional<QByteArray> readOpen(int fd, qint64 claimed, qint64 limit, bool cut)
+{
+    QByteArray bytes;
+    bytes.reserve(qsizetype(std::min<qint64>({claimed, limit, firstChunk})) + parserPadding);
+    // Reading one byte past the limit tells a file that is exactly at it from a longer one.
+    const qint64 wanted = cut ? limit : limit + 1;
+    qsizetype used = 0;
+    while (used < wanted) {
+        if (bytes.size() - used < 4096) {
+            const qint64 grown = std::max<qint64>(qint64(bytes.capacity()) - parserPadding, 2 * qint64(used) + 65536);
+            bytes.resize(qsizetype(std::min<qint64>(grown, wanted)));
+        }
+        const size_t room = size_t(std::min<qint64>(bytes.size() - used, wanted - used));
+        const ssize_t got = ::read(fd, bytes.data() + used, room);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return std::nullopt;
+        }
+        if (got == 0)
+            break;
+        used += got;
+    }
+    if (!cut && used > limit) {
+        errno = EFBIG;
+        return std::nullopt;
+    }
+    bytes.truncate(used);
+    bytes.reserve(used + parserPadding);
+    return bytes;
+}
+
+Descriptor openAt(int folder, const QByteArray& name, int flags, mode_t mode = 0)
+{
+    for (;;) {
+        const int fd = ::openat(folder, name.constData(), flags | O_CLOEXEC, mode);
+        if (fd >= 0 || errno != EINTR)
+            return Descriptor(fd);
+    }
+}
+
+// The code of a failed no-follow open of `name`: ELOOP when a link is there.
+int failureAt(int folder, const QByteArray& name, int code)
+{
+    struct stat info {};
+    if (code != ENOENT && ::fstatat(folder, name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(info.st_mode))
+        return ELOOP;
+    return code;
+}
+
+struct Temporary {
+    Descriptor fd;
+    QByteArray name;
+};
+
+// A new temporary file in the folder, named so that readers of the folder skip it.
+Temporary createTemporary(int folder, const QByteArray& name, int mode)
+{
+    const mode_t created = mode == umaskMode ? 0666 : mode_t(mode & 07777);
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        Temporary made{Descriptor(), '.' + name + temporaryMarker +
+                                         QByteArray::number(QRandomGenerator::global()->generate64(), 36)};
+        made.fd = openAt(folder, made.name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, created);
+        if (made.fd.valid()) {
+            // An explicit mode holds whatever the umask; otherwise the umask narrows it.
+            if (mode != umaskMode && ::fchmod(made.fd.get(), created) != 0) {
+                ::unlinkat(folder, made.name.constData(), 0);
+                return Temporary{Descriptor(), QByteArray()};
+            }
+            return made;
+        }
+        if (errno != EEXIST)
+            return Temporary{Descriptor(), QByteArray()};
+    }
+    return Temporary{Descriptor(), QByteArray()};
+}
+
+struct Parent {
+    Descriptor folder;
+    QString name;
+};
+
+// The folder of a path opened as named, and the name in it.
+std::optional<Parent> parentOf(const QString& path)
+{
+    if (holdsNul(path))
+        return std::nullopt;
+    const QFileInfo target(path);
+    const QString name = target.fileName();
+    if (!isPlainName(name))
+        return std::nullopt;
+    Descriptor folder = openAt(AT_FDCWD, QFile::encodeName(target.path()), O_RDONLY | O_DIRECTORY);
+    if (!folder.valid())
+        return std::nullopt;
+    return Parent{std::move(folder), name};
+}
+
+} // namespace
+
+bool writeAll(int fd, const char* data, qsizetype size)
+{
+    qsizetype left = size;
     while (left > 0) {
         const ssize_t written = ::write(fd, data, size_t(left));
         if (written < 0) {
@@ -61,46 +277,134 @@ bool writeAll(int fd, const QByteArray& bytes)
     return true;
 }
 
-void clearLeftovers(const QString& folder, const QString& name)
+bool holdsNul(QStringView text)
 {
-    const QString prefix = u'.' + name + temporaryMarker;
-    const QStringList leftovers = QDir(folder).entryList({prefix + u'*'}, QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString& leftover : leftovers)
-        ::unlink(QFile::encodeName(folder + u'/' + leftover).constData());
+    return text.contains(QChar(0));
 }
 
-} // namespace
+bool isPlainName(QStringView name)
+{
+    return !name.isEmpty() && name != u"." && name != u".." && !name.contains(u'/') && !holdsNul(name);
+}
+
+std::optional<QStringList> components(QStringView relative)
+{
+    if (relative.startsWith(u'/') || holdsNul(relative))
+        return std::nullopt;
+    QStringList pieces;
+    for (QStringView piece : relative.split(u'/', Qt::SkipEmptyParts)) {
+        if (piece == u".")
+            continue;
+        if (piece == u"..")
+            return std::nullopt;
+        pieces.append(piece.toString());
+    }
+    return pieces;
+}
+
+Expected<Descriptor, FolderError> openFolder(const QString& anchor, const QStringList& folders,
+                                             std::optional<int> makeMode)
+{
+    if (anchor.isEmpty() || holdsNul(anchor))
+        return unexpected(FolderError{EINVAL, -1});
+    if (makeMode && !makeFolders(anchor, *makeMode))
+        return unexpected(FolderError{errno, -1});
+    const Descriptor folder = openAt(AT_FDCWD, QFile::encodeName(anchor), O_RDONLY | O_DIRECTORY);
+    if (!folder.valid())
+        return unexpected(FolderError{errno, -1});
+    return openFolder(folder.get(), folders, makeMode);
+}
+
+Expected<Descriptor, FolderError> openFolder(int base, const QStringList& folders, std::optional<int> makeMode)
+{
+    Descriptor folder(::fcntl(base, F_DUPFD_CLOEXEC, 0));
+    if (!folder.valid())
+        return unexpected(FolderError{errno, -1});
+    for (qsizetype depth = 0; depth < folders.size(); ++depth) {
+        if (!isPlainName(folders[depth]))
+            return unexpected(FolderError{EINVAL, depth});
+        const QByteArray name = QFile::encodeName(folders[depth]);
+        bool made = false;
+        if (makeMode) {
+            made = ::mkdirat(folder.get(), name.constData(), *makeMode == umaskMode ? 0777 : mode_t(*makeMode)) == 0;
+            if (!made && errno != EEXIST)
+                return unexpected(FolderError{errno, depth});
+        }
+        Descriptor next = openAt(folder.get(), name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
+        if (!next.valid())
+            return unexpected(FolderError{failureAt(folder.get(), name, errno), depth});
+        // A folder made here gets its mode whatever the umask took away; one found is left as it is.
+        if (made && *makeMode != umaskMode)
+            ::fchmod(next.get(), mode_t(*makeMode));
+        folder = std::move(next);
+    }
+    return folder;
+}
+
+Expected<QByteArray, ReadError> readAt(int folder, const QString& name, qint64 maxBytes, Link link,
+                                       struct stat* status)
+{
+    if (!isPlainName(name))
+        return unexpected(ReadError{ReadError::Kind::failed, EINVAL});
+    const QByteArray encoded = QFile::encodeName(name);
+    const Descriptor fd =
+        openAt(folder, encoded, O_RDONLY | O_NONBLOCK | O_NOCTTY | (link == Link::refuse ? O_NOFOLLOW : 0));
+    if (!fd.valid()) {
+        const int code = failureAt(folder, encoded, errno);
+        const ReadError::Kind kind = code == ENOENT ? ReadError::Kind::missing
+                                     : code == ELOOP ? ReadError::Kind::link
+                                                     : ReadError::Kind::failed;
+        return unexpected(ReadError{kind, code});
+    }
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0)
+        return unexpected(ReadError{ReadError::Kind::failed, errno});
+    if (!S_ISREG(info.st_mode))
+        return unexpected(ReadError{ReadError::Kind::notRegular, EINVAL});
+    const qint64 limit = maxBytes < 0 ? std::numeric_limits<qint64>::max() - 1 : maxBytes;
+    if (info.st_size > limit)
+        return unexpected(ReadError{ReadError::Kind::tooLarge, EFBIG});
+    if (status)
+        *status = info;
+    std::optional<QByteArray> bytes = readOpen(fd.get(), info.st_size, limit, false);
+    if (!bytes)
+        return unexpected(ReadError{errno == EFBIG ? ReadError::Kind::tooLarge : ReadError::Kind::failed, errno});
+    return std::move(*bytes);
+}
+
+Expected<QByteArray, ReadError> readInside(const QString& anchor, const QString& relative, qint64 maxBytes, Link link)
+{
+    std::optional<QStringList> pieces = components(relative);
+    if (!pieces || pieces->isEmpty())
+        return unexpected(ReadError{ReadError::Kind::failed, EINVAL});
+    const QString name = pieces->takeLast();
+    const auto folder = openFolder(anchor, *pieces);
+    if (!folder) {
+        const int code = folder.error().code;
+        return unexpected(ReadError{code == ENOENT ? ReadError::Kind::missing
+                                    : code == ELOOP ? ReadError::Kind::link
+                                                    : ReadError::Kind::failed,
+                                    code});
+    }
+    return readAt(folder->get(), name, maxBytes, link);
+}
 
 std::optional<QByteArray> readRegular(const QString& path, qint64 maxBytes)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
+    if (holdsNul(path))
+        return std::nullopt;
+    const Descriptor fd = openAt(AT_FDCWD, QFile::encodeName(path), O_RDONLY | O_NONBLOCK | O_NOCTTY);
+    if (!fd.valid())
         return std::nullopt;
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
+    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode))
         return std::nullopt;
-    }
-    QByteArray bytes;
-    const qint64 limit = maxBytes < 0 ? std::numeric_limits<qint64>::max() : maxBytes;
-    // The whole file at once, with room after it for the JSON parser's padding, which then
-    // reads the text in place.
-    bytes.reserve(qsizetype(std::min<qint64>(info.st_size, limit)) + 64);
-    char buffer[65536];
-    while (bytes.size() < limit) {
-        const ssize_t got = ::read(fd, buffer, size_t(std::min<qint64>(sizeof buffer, limit - bytes.size())));
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            ::close(fd);
+    if (maxBytes < 0) {
+        if (info.st_size > readBound)
             return std::nullopt;
-        }
-        if (got == 0)
-            break;
-        bytes.append(buffer, got);
+        return readOpen(fd.get(), info.st_size, readBound, false);
     }
-    ::close(fd);
-    return bytes;
+    return readOpen(fd.get(), info.st_size, maxBytes, true);
 }
 
 quint64 takeTicket()
@@ -111,124 +415,170 @@ quint64 takeTicket()
 
 bool makeFolders(const QString& path, int mode)
 {
+    if (path.isEmpty() || holdsNul(path)) {
+        errno = EINVAL;
+        return false;
+    }
     const QString clean = QDir::cleanPath(path);
     struct stat info {};
-    if (::stat(QFile::encodeName(clean).constData(), &info) == 0)
+    if (::stat(QFile::encodeName(clean).constData(), &info) == 0) {
+        errno = S_ISDIR(info.st_mode) ? 0 : ENOTDIR;
         return S_ISDIR(info.st_mode);
+    }
     const QString parent = QFileInfo(clean).path();
     if (parent != clean && !makeFolders(parent, mode))
         return false;
     const QByteArray encoded = QFile::encodeName(clean);
-    if (::mkdir(encoded.constData(), mode_t(mode)) != 0 && errno != EEXIST)
+    if (::mkdir(encoded.constData(), mode == umaskMode ? 0777 : mode_t(mode)) != 0 && errno != EEXIST)
         return false;
-    ::chmod(encoded.constData(), mode_t(mode));
+    if (mode != umaskMode)
+        ::chmod(encoded.constData(), mode_t(mode));
     return ::stat(encoded.constData(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 bool isTemporaryName(const QString& name)
 {
-    return name.startsWith(u'.') && name.contains(temporaryMarker);
+    return name.startsWith(u'.') && name.contains(QLatin1StringView(temporaryMarker));
 }
 
-namespace {
-
-// The target's folder with its links resolved, and the file's name in it.
-std::optional<std::pair<QString, QString>> resolvedTarget(const QString& path)
+bool writeAt(int folder, const QString& name, const QByteArray& bytes, quint64 ticket, int mode, Sync sync)
 {
-    const QFileInfo target(path);
-    const QString name = target.fileName();
-    char* resolved = ::realpath(QFile::encodeName(target.path()).constData(), nullptr);
-    if (!resolved)
-        return std::nullopt;
-    const QString folder = QFile::decodeName(resolved);
-    ::free(resolved);
-    if (name.isEmpty())
-        return std::nullopt;
-    return std::pair{folder, name};
-}
-
-// The bytes in a fresh temporary file beside the target, synced unless told otherwise; its
-// path, empty on failure.
-QByteArray writeTemporary(const QString& folder, const QString& name, const QByteArray& bytes, int mode,
-                          bool sync = true)
-{
-    QByteArray temporary = QFile::encodeName(folder + u'/' + u'.' + name + temporaryMarker) + "XXXXXX";
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0)
-        return {};
-    const bool ok = ::fchmod(fd, mode_t(mode)) == 0 && writeAll(fd, bytes) && (!sync || ::fsync(fd) == 0);
-    ::close(fd);
-    if (!ok) {
-        ::unlink(temporary.constData());
-        return {};
-    }
-    return temporary;
-}
-
-void syncFolder(const QString& folder)
-{
-    const int dirfd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirfd >= 0) {
-        ::fsync(dirfd);
-        ::close(dirfd);
-    }
-}
-
-} // namespace
-
-bool writeAtomically(const QString& path, const QByteArray& bytes, quint64 ticket, int mode, Sync sync)
-{
-    const auto target = resolvedTarget(path);
-    if (!target)
+    if (!isPlainName(name)) {
+        errno = EINVAL;
         return false;
-    const auto& [folder, name] = *target;
-    const QString finalPath = folder + u'/' + name;
-    const QByteArray finalEncoded = QFile::encodeName(finalPath);
-
-    FileLane& lane = laneFor(finalPath);
+    }
+    const std::optional<FolderKey> key = keyOf(folder);
+    if (!key)
+        return false;
+    const QByteArray encoded = QFile::encodeName(name);
+    FileLane& lane = laneFor({*key, encoded});
     const std::lock_guard lock(lane.mutex);
-    if (ticket < lane.landed)
+    if (ticket < lane.landed) {
+        errno = ECANCELED;
         return false;
-    struct stat info {};
-    const bool replacing = ::lstat(finalEncoded.constData(), &info) == 0;
-    if (replacing && S_ISLNK(info.st_mode))
-        return false;
-    if (!lane.leftoversCleared) {
-        clearLeftovers(folder, name);
-        lane.leftoversCleared = true;
     }
-    const QByteArray temporary = writeTemporary(folder, name, bytes, mode, sync == Sync::data);
-    if (temporary.isEmpty())
+    struct stat info {};
+    const bool replacing = ::fstatat(folder, encoded.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0;
+    if (replacing && S_ISLNK(info.st_mode)) {
+        errno = ELOOP;
         return false;
-    if (::rename(temporary.constData(), finalEncoded.constData()) != 0) {
-        ::unlink(temporary.constData());
+    }
+    clearLeftovers(folder, *key, encoded);
+    Temporary temporary = createTemporary(folder, encoded, mode);
+    if (!temporary.fd.valid())
+        return false;
+    bool ok = writeAll(temporary.fd.get(), bytes.constData(), bytes.size()) &&
+              (sync == Sync::none || ::fsync(temporary.fd.get()) == 0);
+    int code = errno;
+    temporary.fd = Descriptor();
+    if (ok && ::renameat(folder, temporary.name.constData(), folder, encoded.constData()) != 0) {
+        ok = false;
+        code = errno;
+    }
+    if (!ok) {
+        ::unlinkat(folder, temporary.name.constData(), 0);
+        errno = code;
         return false;
     }
     if (!replacing && sync == Sync::data)
-        syncFolder(folder);
+        ::fsync(folder);
     lane.landed = ticket;
     return true;
 }
 
+bool writeInside(const QString& anchor, const QString& relative, const QByteArray& bytes, quint64 ticket, int mode,
+                 Sync sync, std::optional<int> folderMode)
+{
+    std::optional<QStringList> pieces = components(relative);
+    if (!pieces || pieces->isEmpty()) {
+        errno = EINVAL;
+        return false;
+    }
+    const QString name = pieces->takeLast();
+    const auto folder = openFolder(anchor, *pieces, folderMode);
+    if (!folder) {
+        errno = folder.error().code;
+        return false;
+    }
+    return writeAt(folder->get(), name, bytes, ticket, mode, sync);
+}
+
+bool writeAtomically(const QString& path, const QByteArray& bytes, quint64 ticket, int mode, Sync sync)
+{
+    const std::optional<Parent> parent = parentOf(path);
+    if (!parent)
+        return false;
+    return writeAt(parent->folder.get(), parent->name, bytes, ticket, mode, sync);
+}
+
+Placed placeAt(int folder, const QString& name, const std::function<bool(int fd)>& fill, int mode)
+{
+    if (!isPlainName(name))
+        return Placed::failed;
+    const std::optional<FolderKey> key = keyOf(folder);
+    if (!key)
+        return Placed::failed;
+    const QByteArray encoded = QFile::encodeName(name);
+    FileLane& lane = laneFor({*key, encoded});
+    const std::lock_guard lock(lane.mutex);
+    struct stat info {};
+    if (::fstatat(folder, encoded.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0)
+        return Placed::taken;
+    Temporary temporary = createTemporary(folder, encoded, mode);
+    if (!temporary.fd.valid())
+        return Placed::failed;
+    // Synced before it takes the name: a name that exists always holds its whole content.
+    const bool filled = fill(temporary.fd.get()) && ::fdatasync(temporary.fd.get()) == 0;
+    temporary.fd = Descriptor();
+    if (!filled) {
+        ::unlinkat(folder, temporary.name.constData(), 0);
+        return Placed::failed;
+    }
+    bool placed = ::renameat2(folder, temporary.name.constData(), folder, encoded.constData(), RENAME_NOREPLACE) == 0;
+    bool taken = !placed && errno == EEXIST;
+    if (!placed && !taken && (errno == EINVAL || errno == ENOSYS)) {
+        // A file system without exclusive rename: a hard link fails the same way on a clash.
+        placed = ::linkat(folder, temporary.name.constData(), folder, encoded.constData(), 0) == 0;
+        taken = !placed && errno == EEXIST;
+    }
+    ::unlinkat(folder, temporary.name.constData(), 0);
+    if (!placed)
+        return taken ? Placed::taken : Placed::failed;
+    ::fsync(folder);
+    return Placed::placed;
+}
+
 bool createAtomically(const QString& path, const QByteArray& bytes, int mode)
 {
-    const auto target = resolvedTarget(path);
-    if (!target)
+    const std::optional<Parent> parent = parentOf(path);
+    if (!parent)
         return false;
-    const auto& [folder, name] = *target;
-    const QString finalPath = folder + u'/' + name;
-    FileLane& lane = laneFor(finalPath);
-    const std::lock_guard lock(lane.mutex);
-    const QByteArray temporary = writeTemporary(folder, name, bytes, mode);
-    if (temporary.isEmpty())
-        return false;
-    // A hard link fails on any existing name, where a rename would replace it.
-    const bool placed = ::link(temporary.constData(), QFile::encodeName(finalPath).constData()) == 0;
-    ::unlink(temporary.constData());
-    if (!placed)
-        return false;
-    syncFolder(folder);
-    return true;
+    return placeAt(parent->folder.get(), parent->name, [&](int fd) {
+        return writeAll(fd, bytes.constData(), bytes.size());
+    }, mode) == Placed::placed;
+}
+
+std::optional<QString> moveAside(int folder, const QString& name, const QString& aside)
+{
+    if (!isPlainName(name) || !isPlainName(aside))
+        return std::nullopt;
+    const QByteArray from = QFile::encodeName(name);
+    for (int n = 1; n < 1000; ++n) {
+        const QString candidate = n == 1 ? aside : aside + u'-' + QString::number(n);
+        const QByteArray to = QFile::encodeName(candidate);
+        if (::renameat2(folder, from.constData(), folder, to.constData(), RENAME_NOREPLACE) == 0)
+            return candidate;
+        if (errno == EINVAL || errno == ENOSYS) {
+            // Without exclusive rename: a hard link never replaces a name either.
+            if (::linkat(folder, from.constData(), folder, to.constData(), 0) == 0) {
+                ::unlinkat(folder, from.constData(), 0);
+                return candidate;
+            }
+        }
+        if (errno != EEXIST)
+            return std::nullopt;
+    }
+    return std::nullopt;
 }
 
 } // namespace wexly::SafeFile

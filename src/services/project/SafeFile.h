@@ -1,15 +1,89 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "domain/core/Expected.h"
+
 #include <QtCore/QByteArray>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 
+#include <functional>
 #include <optional>
+#include <utility>
+
+struct stat;
 
 namespace wexly::SafeFile {
 
+// A descriptor closed on every path out.
+class Descriptor {
+public:
+    explicit Descriptor(int fd = -1) : m_fd(fd) {}
+    ~Descriptor();
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    Descriptor(Descriptor&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
+    Descriptor& operator=(Descriptor&& other) noexcept;
+    int get() const { return m_fd; }
+    bool valid() const { return m_fd >= 0; }
+
+private:
+    int m_fd;
+};
+
+// A mode the umask narrows, as for any program's new file (0666 for files, 0777 for
+// folders): the project's own files. Any other mode is applied whatever the umask.
+inline constexpr int umaskMode = -1;
+
+// Whether the text holds U+0000, where the file system would end the path early.
+bool holdsNul(QStringView text);
+// A name of one entry: not empty, ".", "..", and without "/" or U+0000.
+bool isPlainName(QStringView name);
+// The components of a relative path ("." and empty pieces dropped); nothing for an absolute
+// path, a ".." component or U+0000.
+std::optional<QStringList> components(QStringView relative);
+
+struct FolderError {
+    int code = 0;        // errno: ELOOP for a link on the way, ENOTDIR for something else
+    qsizetype depth = -1; // the failing folder's place in the list; -1 for the anchor
+};
+
+// Opens `anchor` as named (links on the way to it are followed: it is a project root or a
+// store's own base folder), then each of `folders` below it one at a time without following a
+// link, so a folder swapped for a link meanwhile is never passed. With `makeMode`, missing
+// folders are made (the anchor too, by its path).
+Expected<Descriptor, FolderError> openFolder(const QString& anchor, const QStringList& folders,
+                                             std::optional<int> makeMode = std::nullopt);
+// The same below a folder already open.
+Expected<Descriptor, FolderError> openFolder(int base, const QStringList& folders,
+                                             std::optional<int> makeMode = std::nullopt);
+
+struct ReadError {
+    enum class Kind { missing, link, notRegular, tooLarge, failed };
+    Kind kind = Kind::failed;
+    int code = 0; // errno of the failure
+    friend bool operator==(const ReadError&, const ReadError&) = default;
+};
+
+// Whether a link in the file's own place is read through (the folders on the way never are).
+enum class Link { refuse, follow };
+
+// The bytes of the regular file `name` in the open folder, without blocking on a FIFO. A file
+// over `maxBytes` is refused unread; the buffer grows with the bytes read, never with the size
+// the file claims. Room for the JSON parser's padding is left after them. `info`, when given,
+// gets the status of the file read.
+Expected<QByteArray, ReadError> readAt(int folder, const QString& name, qint64 maxBytes, Link link = Link::refuse,
+                                       struct stat* info = nullptr);
+// The same below an anchor, every folder of `relative` opened as openFolder does.
+Expected<QByteArray, ReadError> readInside(const QString& anchor, const QString& relative, qint64 maxBytes,
+                                           Link link = Link::refuse);
+
+// Files larger than this are not read where the caller names no bound of its own.
+inline constexpr qint64 readBound = 1ll << 30;
+
 // Reads a regular file only: opened without blocking and checked on the descriptor, so a
-// FIFO or device under a store file's name is refused at once. Nothing past `maxBytes`.
+// FIFO or device under a store file's name is refused at once. Nothing past `maxBytes`;
+// without it, a file over readBound is refused unread.
 std::optional<QByteArray> readRegular(const QString& path, qint64 maxBytes = -1);
 
 // A ticket orders writes of one file: take it together with the snapshot that will be
@@ -21,27 +95,45 @@ quint64 takeTicket();
 // a power cut. Unsynced is for records that are checked when read and only help (undo files).
 enum class Sync { data, none };
 
-// Writes through a hidden temporary file in the target's folder (never ending in ".json"),
-// fsync and rename; the folder is synced too when the name is new (a replaced name keeps
-// the old or the new file). A target that is a symbolic link is refused. Writes of one
-// file run one at a time, and a write whose ticket is older than one that already landed
-// is dropped. Leftover temporary files of earlier crashes are cleared at the first write
-// of a file in this process. Whether the bytes landed.
-bool writeAtomically(const QString& path, const QByteArray& bytes, quint64 ticket, int mode = 0644,
+// Writes `name` in the open folder through a hidden temporary file beside it (never ending in
+// ".json"), fsync and rename, all relative to the folder's descriptor; the folder is synced
+// too when the name is new (a replaced name keeps the old or the new file). A link in the
+// name's place is refused. Writes of one file run one at a time, and a write whose ticket is
+// older than one that already landed is dropped. Leftover temporary files of earlier crashes
+// are cleared at the first write of a file in this process. Whether the bytes landed; errno
+// tells why not.
+bool writeAt(int folder, const QString& name, const QByteArray& bytes, quint64 ticket, int mode = umaskMode,
+             Sync sync = Sync::data);
+// The same below an anchor (openFolder); missing folders are made with `folderMode` when given.
+bool writeInside(const QString& anchor, const QString& relative, const QByteArray& bytes, quint64 ticket,
+                 int mode = umaskMode, Sync sync = Sync::data, std::optional<int> folderMode = std::nullopt);
+// The same in the target's own folder, opened by its path.
+bool writeAtomically(const QString& path, const QByteArray& bytes, quint64 ticket, int mode = umaskMode,
                      Sync sync = Sync::data);
-inline bool writeAtomically(const QString& path, const QByteArray& bytes, int mode = 0644)
+inline bool writeAtomically(const QString& path, const QByteArray& bytes, int mode = umaskMode)
 {
     return writeAtomically(path, bytes, takeTicket(), mode);
 }
 
-// Like writeAtomically, but puts the file in place only while nothing has that name: a file
-// that appeared meanwhile is left alone and the call answers false.
-bool createAtomically(const QString& path, const QByteArray& bytes, int mode = 0644);
+// Writes all of the bytes to the descriptor, past interruptions; false on an error.
+bool writeAll(int fd, const char* data, qsizetype size);
 
-// Creates the folder and its missing parents with this mode (applied whatever the umask).
-bool makeFolders(const QString& path, int mode = 0755);
+enum class Placed { placed, taken, failed };
+// Fills a new temporary file in the open folder, syncs it and puts it in place only while
+// nothing has that name: a name taken meanwhile is left alone (`taken`).
+Placed placeAt(int folder, const QString& name, const std::function<bool(int fd)>& fill, int mode = umaskMode);
+// Like writeAtomically, but only while nothing has that name (placeAt).
+bool createAtomically(const QString& path, const QByteArray& bytes, int mode = umaskMode);
+
+// Creates the folder and its missing parents with this mode (umaskMode, or applied whatever
+// the umask).
+bool makeFolders(const QString& path, int mode = umaskMode);
 
 // Whether a temporary file name of the writer (readers skip these).
 bool isTemporaryName(const QString& name);
+
+// Renames `name` in the open folder to `aside`, or `aside` + "-2", "-3"…: a copy kept
+// aside is never replaced. The name it got.
+std::optional<QString> moveAside(int folder, const QString& name, const QString& aside);
 
 } // namespace wexly::SafeFile

@@ -63,6 +63,38 @@ TEST(ProjectPaths, insideComparesResolvedPathsWholeComponentsOnly)
     EXPECT_FALSE(ProjectPaths::isInside(root + QStringLiteral("/../app2"), root));
 }
 
+TEST(ProjectPaths, dotDotGoesUpFromWhereTheLinksLed)
+{
+    TempTree tree;
+    QTemporaryDir outside;
+    QDir().mkpath(outside.path() + QStringLiteral("/sub"));
+    tree.mkdir(QStringLiteral("project/secret"));
+    tree.link(QStringLiteral("project/link"), outside.path() + QStringLiteral("/sub"));
+    const QString root = tree.path(QStringLiteral("project"));
+    // "link/.." is the folder that holds the link's target, outside the project.
+    EXPECT_FALSE(ProjectPaths::isInside(root + QStringLiteral("/link/../secret"), root));
+    EXPECT_FALSE(ProjectPaths::isInside(root + QStringLiteral("/link/.."), root));
+    EXPECT_EQ(ProjectPaths::resolved(root + QStringLiteral("/link/../x")),
+              QFileInfo(outside.path()).canonicalFilePath() + QStringLiteral("/x"));
+    // Past a missing folder, what follows is still looked at.
+    EXPECT_FALSE(ProjectPaths::isInside(root + QStringLiteral("/missing/../link/x"), root));
+    EXPECT_TRUE(ProjectPaths::isInside(root + QStringLiteral("/secret/../secret"), root));
+}
+
+TEST(ProjectPaths, aPathHoldingNulIsNeverInside)
+{
+    TempTree tree;
+    tree.mkdir(QStringLiteral("project"));
+    const QString root = tree.path(QStringLiteral("project"));
+    const QString nul(QChar(0));
+    for (const QString& path : {QStringLiteral("..") + nul + QStringLiteral("x/escaped.txt"), QStringLiteral("a") + nul,
+                                nul}) {
+        EXPECT_FALSE(ProjectPaths::contained(path, root).has_value());
+        EXPECT_FALSE(ProjectPaths::isInside(root + u'/' + path, root));
+        EXPECT_FALSE(ProjectPaths::resolved(root + u'/' + path).has_value());
+    }
+}
+
 } // namespace
 
 } // namespace project_paths_tests

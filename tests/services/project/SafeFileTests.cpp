@@ -77,6 +77,38 @@ TEST(SafeFile, privateFoldersAndFilesWhateverTheUmask)
     EXPECT_EQ(TempTree::mode(tree.path(QStringLiteral("s"))), 0755);
 }
 
+TEST(SafeFile, aPathHoldingNulIsRefusedAtEveryEntryPoint)
+{
+    TempTree tree;
+    tree.mkdir(QStringLiteral("root"));
+    tree.write(QStringLiteral("secret.txt"), "secret");
+    const QString nul(QChar(0));
+    // The file system would end each path at U+0000, one folder above the root.
+    const QString escaping = tree.path(QStringLiteral("root/..")) + nul + QStringLiteral("x/escaped.txt");
+    const QString reading = tree.path(QStringLiteral("root/..")) + nul + QStringLiteral("x/../secret.txt");
+    EXPECT_FALSE(SafeFile::writeAtomically(escaping, "x"));
+    EXPECT_FALSE(SafeFile::createAtomically(escaping, "x"));
+    EXPECT_FALSE(SafeFile::makeFolders(tree.path(QStringLiteral("root/..")) + nul + QStringLiteral("x/made")));
+    EXPECT_FALSE(SafeFile::readRegular(tree.path(QStringLiteral("secret.txt")) + nul + QStringLiteral("x")).has_value());
+    EXPECT_FALSE(SafeFile::readRegular(reading).has_value());
+    EXPECT_FALSE(tree.exists(QStringLiteral("escaped.txt")));
+    EXPECT_FALSE(tree.exists(QStringLiteral("made")));
+}
+
+TEST(SafeFile, aFileClaimingATerabyteIsNeverReservedFor)
+{
+    TempTree tree;
+    tree.write(QStringLiteral("sparse"), "x");
+    ASSERT_EQ(::truncate(QFile::encodeName(tree.path(QStringLiteral("sparse"))).constData(), off_t(1) << 40), 0);
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_FALSE(SafeFile::readRegular(tree.path(QStringLiteral("sparse"))).has_value());
+    const std::optional<QByteArray> head = SafeFile::readRegular(tree.path(QStringLiteral("sparse")), 4096);
+    ASSERT_TRUE(head.has_value());
+    EXPECT_EQ(head->size(), 4096);
+    EXPECT_LT(timer.elapsed(), 2000);
+}
+
 } // namespace
 
 } // namespace safe_file_tests
