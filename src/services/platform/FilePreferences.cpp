@@ -2,6 +2,7 @@
 #include "services/platform/FilePreferences.h"
 
 #include "services/platform/Clock.h"
+#include "services/project/SafeFile.h"
 
 #include "domain/json/JSONDOM.h"
 
@@ -12,7 +13,6 @@
 #include <simdjson.h>
 
 #include <algorithm>
-#include <atomic>
 #include <string_view>
 #include <vector>
 #include <cerrno>
@@ -97,32 +97,14 @@ struct FileBytes {
 FileBytes readFileBytes(int folder, const QByteArray& name)
 {
     // A link in the file's place reads as no file; the next write replaces the link itself.
-    FileDescriptor fd(::openat(folder, name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
-    if (!fd.valid())
-        return {errno == ENOENT || errno == ELOOP ? FileState::missing : FileState::damaged, {}, {}};
     struct stat status {};
-    if (::fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_size > maximumFileSize)
-        return {FileState::damaged, {}, {}};
-    // Read straight into place, with room for the parser's padding; a file that grows while
-    // read is read to its end all the same.
-    QByteArray bytes(qsizetype(status.st_size) + qsizetype(simdjson::SIMDJSON_PADDING), Qt::Uninitialized);
-    qsizetype used = 0;
-    for (;;) {
-        if (used == bytes.size())
-            bytes.resize(bytes.size() * 2);
-        const ssize_t got = ::read(fd.get(), bytes.data() + used, size_t(bytes.size() - used));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return {FileState::damaged, {}, {}};
-        if (got == 0)
-            break;
-        used += got;
-        if (used > maximumFileSize)
-            return {FileState::damaged, {}, {}};
+    auto bytes = SafeFile::readAt(folder, QFile::decodeName(name), maximumFileSize, SafeFile::Link::refuse, &status);
+    if (!bytes) {
+        const SafeFile::ReadError::Kind kind = bytes.error().kind;
+        const bool missing = kind == SafeFile::ReadError::Kind::missing || kind == SafeFile::ReadError::Kind::link;
+        return {missing ? FileState::missing : FileState::damaged, {}, {}};
     }
-    bytes.truncate(used);
-    return {FileState::readable, bytes, identityOf(status)};
+    return {FileState::readable, std::move(*bytes), identityOf(status)};
 }
 
 struct DomainFile {
@@ -245,22 +227,6 @@ private:
 
 namespace {
 
-bool writeAll(int fd, const QByteArray& bytes)
-{
-    const char* at = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t written = ::write(fd, at, size_t(left));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        at += written;
-        left -= written;
-    }
-    return true;
-}
-
 // Writes a new file beside the old one and renames it into place; gives the new file's identity.
 // The file's text: one member a line, each written compactly, in key order. A member's
 // line is taken from `lines` (sorted by key, as last written) when there, and `lines`
@@ -299,28 +265,24 @@ std::optional<QByteArray> encodeDomain(const JSONObject& values, std::vector<Fil
     return text;
 }
 
+std::optional<FileIdentity> currentIdentity(int folder, const QByteArray& name);
+
 std::optional<FileIdentity> writeDomainFile(int folder, const QByteArray& name, const JSONObject& values,
                                             std::vector<FilePreferences::Line>* lines = nullptr)
 {
     const auto bytes = encodeDomain(values, lines);
-    if (!bytes)
+    // A file the next start could not read would reset every setting: the one there stays.
+    // (A failed write leaves the known file unknown, so `lines` are made afresh next time.)
+    if (!bytes || bytes->size() > maximumFileSize)
         return std::nullopt;
-    static std::atomic<unsigned> counter{0};
-    const QByteArray temporary = '.' + name + ".tmp-" + QByteArray::number(::getpid()) + '-'
-        + QByteArray::number(counter.fetch_add(1));
-    FileDescriptor fd(::openat(folder, temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (!fd.valid())
-        return std::nullopt;
-    const bool written = ::fchmod(fd.get(), 0600) == 0 && writeAll(fd.get(), *bytes) && ::fsync(fd.get()) == 0;
-    if (!written || ::renameat(folder, temporary.constData(), folder, name.constData()) != 0) {
-        ::unlinkat(folder, temporary.constData(), 0);
-        return std::nullopt;
-    }
-    // Taken after the rename, which changes the file's status time; the caller holds the lock.
+    // A link in the file's place is replaced, never written through.
     struct stat status {};
-    if (::fstat(fd.get(), &status) != 0)
-        return FileIdentity{};
-    return identityOf(status);
+    if (::fstatat(folder, name.constData(), &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(status.st_mode))
+        ::unlinkat(folder, name.constData(), 0);
+    if (!SafeFile::writeAt(folder, QFile::decodeName(name), *bytes, SafeFile::takeTicket(), 0600))
+        return std::nullopt;
+    // Taken after the rename, which changes the file's status time; the caller holds the lock.
+    return currentIdentity(folder, name).value_or(FileIdentity{});
 }
 
 // The identity of what is at `name` now, without following a link.
@@ -334,8 +296,8 @@ std::optional<FileIdentity> currentIdentity(int folder, const QByteArray& name)
 
 void moveAside(int folder, const QByteArray& name, qint64 stamp)
 {
-    const QByteArray aside = name + ".damaged-" + QByteArray::number(stamp);
-    ::renameat(folder, name.constData(), folder, aside.constData());
+    // A copy kept earlier within the same millisecond is never replaced.
+    (void)SafeFile::moveAside(folder, QFile::decodeName(name), QFile::decodeName(name + ".damaged-" + QByteArray::number(stamp)));
 }
 
 // Holds the folder's lock for a scope. Another process holding it for long (a stopped

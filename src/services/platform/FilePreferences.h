@@ -28,8 +28,9 @@ class StoredDomain;
 // so two processes changing different keys keep both and a reader never sees half a file.
 // The folder is made 0700 and the file 0600 whatever the umask; a link in the file's place
 // is neither read nor written through (the write replaces it). A file that is not a JSON
-// object reads as empty and is moved aside ("<domain>.json.damaged-<ms>") before the next
-// write replaces it.
+// object reads as empty and is moved aside ("<domain>.json.damaged-<ms>", with "-2"… when
+// that name is taken) before the next write replaces it. Files over 64 MiB are not read, so
+// a write that would make one is refused and the file stays as it was.
 class FilePreferences final : public Preferences {
 public:
     static constexpr int mergeWindowMs = 250;

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/platform/PrivateFolder.h"
 
+#include "services/project/SafeFile.h"
+
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QList>
+#include <QtCore/QStandardPaths>
 
 #include <cerrno>
 #include <dirent.h>
@@ -65,14 +68,32 @@ std::optional<QString> path()
     if (QDir::isAbsolutePath(runtime) && isPrivate(QDir::cleanPath(runtime)))
         return QDir::cleanPath(runtime);
 
-    const QString own = QDir::cleanPath(QDir::tempPath()) + QStringLiteral("/wexly-") + QString::number(::geteuid());
-    const QByteArray encoded = QFile::encodeName(own);
-    if (::mkdir(encoded.constData(), 0700) != 0 && errno != EEXIST)
+    // Not the shared temporary folder, where anyone can take the name first: the user's own
+    // cache folder, which nobody else may write into.
+    const QString cache = QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation));
+    if (!QDir::isAbsolutePath(cache) || !SafeFile::makeFolders(cache, 0700))
         return std::nullopt;
-    // A folder someone else made, or a link put there, is never used.
-    if (!isPrivate(own))
+    const int parent = ::open(QFile::encodeName(cache).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (parent < 0)
         return std::nullopt;
-    return own;
+    struct stat info {};
+    const bool guarded = ::fstat(parent, &info) == 0 && (info.st_uid == ::geteuid() || info.st_uid == 0) &&
+                         (info.st_mode & 022) == 0;
+    const QByteArray name = "wexly-" + QByteArray::number(::geteuid());
+    bool ours = false;
+    if (guarded && (::mkdirat(parent, name.constData(), 0700) == 0 || errno == EEXIST)) {
+        const int fd = ::openat(parent, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd >= 0) {
+            // Ours, made loose by hand or by an old umask: closed again.
+            ours = ::fstat(fd, &info) == 0 && info.st_uid == ::geteuid() &&
+                   ((info.st_mode & 077) == 0 || ::fchmod(fd, 0700) == 0);
+            ::close(fd);
+        }
+    }
+    ::close(parent);
+    if (!ours)
+        return std::nullopt;
+    return cache + u'/' + QFile::decodeName(name);
 }
 
 bool removeTree(const QString& path)

@@ -3,11 +3,13 @@
 
 #include "services/platform/Clock.h"
 #include "services/platform/PrivateFolder.h"
+#include "services/project/SafeFile.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 
 #include <cerrno>
 #include <dirent.h>
@@ -63,8 +65,16 @@ bool appendEntry(const QString& path, const QString& message)
 {
     const QDateTime now = Clock::shared().now().toDateTime().toLocalTime();
     const QByteArray entry = (now.time().toString(QStringLiteral("HH:mm:ss")) + u' ' + message).toUtf8();
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK,
-                          0600);
+    // The log's own folder is opened without following a link too, and the file relative to it.
+    const QFileInfo file(QDir::cleanPath(path));
+    const QFileInfo folderInfo(file.path());
+    if (SafeFile::holdsNul(path) || !SafeFile::isPlainName(file.fileName()) || !SafeFile::isPlainName(folderInfo.fileName()))
+        return false;
+    const auto folder = SafeFile::openFolder(folderInfo.path(), {folderInfo.fileName()});
+    if (!folder)
+        return false;
+    const int fd = ::openat(folder->get(), QFile::encodeName(file.fileName()).constData(),
+                            O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
     if (fd < 0)
         return false;
     // Only a regular file of ours takes entries: never a FIFO or a device put in its place.

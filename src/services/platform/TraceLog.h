@@ -25,7 +25,8 @@ void setTracedForTesting(const QSet<QString>& categories);
 // Appends the time of day, a blank and the message (which brings its own line feed) as one
 // write. Callable from any thread; never fails towards the caller.
 void log(const QString& message);
-// Writes the same entry into the file at `path`: O_APPEND, created 0600, never through a link.
+// Writes the same entry into the file at `path`: O_APPEND, created 0600, never through a link
+// (neither the file nor its own folder is followed when a link).
 bool appendEntry(const QString& path, const QString& message);
 
 // "[trace:category] " + message + line feed, built only when the category is on.

@@ -10,6 +10,7 @@
 #include <QtCore/QSaveFile>
 #include <QtCore/QTemporaryDir>
 
+#include <algorithm>
 #include <csignal>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -434,6 +435,49 @@ TEST(FilePreferencesTest, AWriteMergesWithAFileReplacedMeanwhile)
     preferences.setInteger("f", 6);
     preferences.flush();
     EXPECT_EQ(fileObject(path).value(u"d"), JSONValue(6));
+}
+
+TEST(FilePreferencesTest, DamagedFilesWithinOneMillisecondAreEachKeptAside)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/" + domain + ".json";
+    FakeClock clock;
+    for (const QByteArray& damaged : {QByteArray("first"), QByteArray("second")}) {
+        writeFile(path, damaged);
+        FilePreferences preferences(dir.path(), domain, &clock);
+        preferences.setBool("x", true);
+        preferences.flush();
+        EXPECT_EQ(fileObject(path), (JSONObject{{"x", true}}));
+    }
+    QList<QByteArray> kept;
+    for (const QString& name : QDir(dir.path()).entryList({domain + ".json.damaged-*"}, QDir::Files | QDir::Hidden))
+        kept.append(readFile(dir.path() + "/" + name));
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(kept, (QList<QByteArray>{"first", "second"}));
+}
+
+TEST(FilePreferencesTest, AWriteTheNextStartCouldNotReadIsRefused)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/" + domain + ".json";
+    FakeClock clock;
+    {
+        FilePreferences preferences(dir.path(), domain, &clock);
+        preferences.setInteger("editor.fontSize", 14);
+        preferences.flush();
+    }
+    const QByteArray before = readFile(path);
+    {
+        // A value that takes the file past the 64 MiB the reader takes.
+        FilePreferences preferences(dir.path(), domain, &clock);
+        preferences.setString("huge", QString(65 << 20, u'x'));
+        preferences.flush();
+        EXPECT_EQ(preferences.diskWriteCount(), 0);
+        EXPECT_EQ(readFile(path), before);
+    }
+    FilePreferences next(dir.path(), domain, &clock);
+    EXPECT_EQ(next.object("editor.fontSize"), JSONValue(14));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{domain + ".json"});
 }
 
 } // namespace preferences_tests

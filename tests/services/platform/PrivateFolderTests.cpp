@@ -32,6 +32,15 @@ struct RuntimeScope {
     ~RuntimeScope() { had ? qputenv("XDG_RUNTIME_DIR", saved) : qunsetenv("XDG_RUNTIME_DIR"); }
 };
 
+// Restores any variable after a test changed it.
+struct VariableScope {
+    explicit VariableScope(const char* name) : name(name) {}
+    ~VariableScope() { had ? qputenv(name, saved) : qunsetenv(name); }
+    const char* name;
+    QByteArray saved = qgetenv(name);
+    bool had = qEnvironmentVariableIsSet(name);
+};
+
 } // namespace
 
 TEST(PrivateFolder, OnlyAFolderOfOursThatNobodyElseMayEnter)
@@ -60,6 +69,37 @@ TEST(PrivateFolder, OnlyAFolderOfOursThatNobodyElseMayEnter)
         ASSERT_TRUE(own) << runtime.toStdString();
         EXPECT_TRUE(own->endsWith(QStringLiteral("/wexly-") + QString::number(::geteuid())));
         EXPECT_TRUE(PrivateFolder::isPrivate(*own));
+    }
+}
+
+TEST(PrivateFolder, ANameTakenFirstInTheSharedTemporaryFolderTurnsNothingOff)
+{
+    const VariableScope runtime("XDG_RUNTIME_DIR");
+    const VariableScope temporary("TMPDIR");
+    const VariableScope cache("XDG_CACHE_HOME");
+    QTemporaryDir shared;
+    QTemporaryDir elsewhere;
+    QTemporaryDir cacheHome;
+    qunsetenv("XDG_RUNTIME_DIR");
+    qputenv("TMPDIR", QFile::encodeName(shared.path()));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(cacheHome.path()));
+    const QString taken = shared.path() + QStringLiteral("/wexly-") + QString::number(::geteuid());
+    // Someone else's folder under the name, or a link they put there.
+    for (const bool link : {false, true}) {
+        SCOPED_TRACE(link ? "link" : "folder");
+        QDir(taken).removeRecursively();
+        QFile::remove(taken);
+        if (link) {
+            ASSERT_TRUE(QFile::link(elsewhere.path(), taken));
+        } else {
+            ASSERT_TRUE(QDir().mkpath(taken));
+            setMode(taken, 0777);
+        }
+        const std::optional<QString> own = PrivateFolder::path();
+        ASSERT_TRUE(own.has_value());
+        EXPECT_TRUE(PrivateFolder::isPrivate(*own));
+        EXPECT_FALSE(own->startsWith(shared.path()));
+        EXPECT_TRUE(QDir(elsewhere.path()).isEmpty());
     }
 }
 
