@@ -6,15 +6,12 @@
 #include "domain/board/BoardLookup.h"
 #include "domain/slides/BoardSlides.h"
 #include "services/localization/UIText.h"
+#include "services/project/ProjectFiles.h"
 #include "services/project/ProjectPaths.h"
 #include "services/project/SafeFile.h"
 
-#include <QtCore/QFile>
-
 #include <cerrno>
 #include <cstring>
-
-#include <sys/stat.h>
 
 namespace wexly {
 
@@ -27,16 +24,6 @@ QString lastComponent(const QString& path)
 }
 
 QString outside(const QString& path) { return OutsideProject{path}.message(); }
-
-enum class Entry { missing, folder, other };
-
-Entry lookAt(const QString& path)
-{
-    struct stat info {};
-    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
-        return Entry::missing;
-    return S_ISDIR(info.st_mode) ? Entry::folder : Entry::other;
-}
 
 } // namespace
 
@@ -99,38 +86,30 @@ Expected<void, QString> writeProjectFile(BoardModel& model, const FileChange& ch
     if (model.fileWriter)
         return model.fileWriter(change);
 
-    // Every folder on the way is resolved, and made one level at a time when missing, and
-    // each is checked to lie inside the project before anything is written through it.
-    const std::optional<QString> realRoot = ProjectPaths::resolved(root);
-    if (!realRoot)
+    // Every link on the way is followed only to where it leads, and only inside the project;
+    // the resolved path is then walked without following links, making missing folders one
+    // level at a time, so a folder swapped for a link meanwhile stops the write. A link as the
+    // file itself is written at its target, never through it.
+    const std::optional<ProjectFiles::Place> place = ProjectFiles::resolve(root, change.path);
+    if (!place)
         return unexpected(outside(change.path));
-    QStringList parts = change.path.split(u'/', Qt::SkipEmptyParts);
-    parts.removeAll(QStringLiteral("."));
-    if (parts.isEmpty())
+    const auto written = ProjectFiles::write(*place, change.after.toUtf8(), SafeFile::umaskMode, true);
+    if (written)
+        return {};
+    const ProjectFiles::WriteError& error = written.error();
+    switch (error.kind) {
+    case ProjectFiles::WriteError::Kind::outside:
         return unexpected(outside(change.path));
-    const QString name = parts.takeLast();
-    QString folder = *realRoot;
-    for (const QString& part : std::as_const(parts)) {
-        const QString next = folder + u'/' + part;
-        if (lookAt(next) == Entry::missing && ::mkdir(QFile::encodeName(next).constData(), 0755) != 0 && errno != EEXIST)
-            return unexpected(QString::fromLocal8Bit(std::strerror(errno)) + QStringLiteral(": ") + next);
-        // A link is followed only to where it leads, and only inside the project.
-        const std::optional<QString> real = ProjectPaths::resolved(next);
-        if (!real || !ProjectPaths::isInside(*real, *realRoot))
-            return unexpected(outside(change.path));
-        if (lookAt(*real) != Entry::folder)
-            return unexpected(QStringLiteral("フォルダではありません: ") + next);
-        folder = *real;
-    }
-    // The file itself: a link inside the project is written at its target, never through it.
-    const std::optional<QString> target = ProjectPaths::resolved(folder + u'/' + name);
-    if (!target || !ProjectPaths::isInside(*target, *realRoot) || *target == *realRoot)
-        return unexpected(outside(change.path));
-    if (lookAt(*target) == Entry::folder)
+    case ProjectFiles::WriteError::Kind::notFolder:
+        return unexpected(QStringLiteral("フォルダではありません: ") + error.path);
+    case ProjectFiles::WriteError::Kind::isFolder:
         return unexpected(QStringLiteral("フォルダには書けません: ") + change.path);
-    if (!SafeFile::writeAtomically(*target, change.after.toUtf8()))
-        return unexpected(QStringLiteral("書き込めませんでした: ") + change.path);
-    return {};
+    case ProjectFiles::WriteError::Kind::failed:
+        break;
+    }
+    if (error.path != place->path())
+        return unexpected(QString::fromLocal8Bit(std::strerror(error.code)) + QStringLiteral(": ") + error.path);
+    return unexpected(QStringLiteral("書き込めませんでした: ") + change.path);
 }
 
 } // namespace wexly

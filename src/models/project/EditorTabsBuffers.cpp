@@ -12,6 +12,7 @@
 #include "services/localization/UIText.h"
 #include "services/platform/Clock.h"
 #include "services/project/FileTree.h"
+#include "services/project/ProjectFiles.h"
 #include "services/project/SafeFile.h"
 
 #include <QtCore/QFile>
@@ -122,15 +123,16 @@ bool EditorTabs::saveFile(const QString& path)
     const QString text = m_buffers.value(path);
     m_editorContents.insert(url, text);
     // A linked file is written where the link leads, so the link stays a link; the file keeps
-    // its permissions, a missing file gets the usual ones.
+    // its permissions, a missing file gets what the umask leaves. Inside the project no folder
+    // swapped for a link meanwhile is written through.
     QString target = url;
     if (const QFileInfo info(url); info.isSymLink() && !info.canonicalFilePath().isEmpty())
         target = info.canonicalFilePath();
-    int mode = 0644;
+    int mode = SafeFile::umaskMode;
     struct stat status {};
     if (::stat(QFile::encodeName(target).constData(), &status) == 0)
         mode = int(status.st_mode & 07777);
-    if (!SafeFile::writeAtomically(target, text.toUtf8(), mode)) {
+    if (!ProjectFiles::writeFile(m_project.rootURL, target, text.toUtf8(), mode)) {
         emit saveFailureAlert(UIText::l(QStringLiteral("「%@」を保存できませんでした"), {fileName}), QString());
         return false;
     }

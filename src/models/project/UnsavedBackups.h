@@ -11,8 +11,9 @@
 namespace wexly {
 
 // The per-user store of one project's unsaved editor texts, outside the project folder: one
-// private file per tab path. Failures to write or delete are ignored; unreadable files are
-// skipped when loading.
+// private file per tab path, never read or written through a link below the store's base
+// folder. Failures to write or delete are ignored; unreadable files are skipped when loading,
+// and so are entries whose relative path leads out of the project.
 class UnsavedBackups {
 public:
     struct Entry {
@@ -26,16 +27,21 @@ public:
 
     explicit UnsavedBackups(const QString& projectRoot);
 
-    QString directory() const { return m_directory; }
+    QString directory() const { return m_base + u'/' + m_name; }
     void write(const Entry& entry) const;
     void remove(const QString& path) const;
     void removeAll() const;
     // Every readable backup, oldest first.
     QList<Entry> load() const;
 
+    // Larger backups are not read back.
+    static constexpr qint64 maximumBytes = 64ll << 20;
+
 private:
-    QString fileURL(const QString& path) const;
-    QString m_directory;
+    QString fileName(const QString& path) const;
+    QString m_root;
+    QString m_base;
+    QString m_name;
 };
 
 } // namespace wexly

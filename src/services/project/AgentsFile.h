@@ -4,7 +4,9 @@
 // Creating and extending the project's "AGENTS.md", which may arrive with a cloned
 // repository: only a regular file inside the project is read or written. A link inside the
 // project is followed (the file it names is written, the link stays); a link leading out, a
-// link loop, or anything but a regular file is left alone.
+// link loop, or anything but a regular file is left alone. Once resolved, the file is read
+// and written from the resolved root without following any link, so a link swapped in
+// meanwhile is refused rather than read.
 
 #include <QtCore/QByteArray>
 #include <QtCore/QString>
@@ -19,6 +21,8 @@ constexpr qint64 maximumBytes = 1024 * 1024;
 struct Target {
     QString path;        // the file itself, every link resolved
     bool exists = false; // a regular file is there; otherwise nothing is
+    QString root;        // the resolved project root
+    QString relative;    // the file below it
 };
 
 // Nothing when the name may be neither read nor written.

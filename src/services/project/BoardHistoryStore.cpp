@@ -3,10 +3,11 @@
 
 #include "domain/board/BoardFile.h"
 #include "domain/core/Uuid.h"
+#include "services/platform/PrivateFolder.h"
 #include "services/project/ProjectLocalStore.h"
+#include "services/project/ProjectStore.h"
 #include "services/project/SafeFile.h"
 
-#include <QtCore/QDir>
 #include <QtCore/QHash>
 
 #include <algorithm>
@@ -36,28 +37,31 @@ bool indexDecodes(const QByteArray& bytes)
 } // namespace
 
 BoardHistoryStore::BoardHistoryStore(const QString& projectRoot)
-    : m_directory(ProjectLocalStore(projectRoot).directory() + QStringLiteral("/history"))
 {
+    const ProjectLocalStore store(projectRoot);
+    m_base = store.base();
+    m_relative = store.name() + QStringLiteral("/history");
 }
 
 QString BoardHistoryStore::folder(const QUuid& boardID) const
 {
-    return m_directory + u'/' + uuidString(boardID);
+    return m_relative + u'/' + uuidString(boardID);
 }
 
-QString BoardHistoryStore::indexURL(const QUuid& boardID) const
+QString BoardHistoryStore::indexFile(const QUuid& boardID) const
 {
     return folder(boardID) + QStringLiteral("/index.json");
 }
 
-QString BoardHistoryStore::fileURL(const QUuid& boardID, const QUuid& versionID) const
+QString BoardHistoryStore::versionFile(const QUuid& boardID, const QUuid& versionID) const
 {
     return folder(boardID) + u'/' + uuidString(versionID) + QStringLiteral(".json");
 }
 
 QList<BoardVersion> BoardHistoryStore::list(const QUuid& boardID) const
 {
-    const std::optional<QByteArray> bytes = SafeFile::readRegular(indexURL(boardID));
+    const std::optional<QByteArray> bytes =
+        ProjectLocalStore::read(m_base, indexFile(boardID), ProjectLocalStore::maximumRecordBytes);
     if (!bytes)
         return {};
     auto read = readVersionIndex(*bytes);
@@ -71,7 +75,8 @@ QList<BoardVersion> BoardHistoryStore::list(const QUuid& boardID) const
 
 std::optional<Board> BoardHistoryStore::load(const QUuid& boardID, const QUuid& versionID) const
 {
-    const std::optional<QByteArray> bytes = SafeFile::readRegular(fileURL(boardID, versionID));
+    const std::optional<QByteArray> bytes =
+        ProjectLocalStore::read(m_base, versionFile(boardID, versionID), ProjectStore::maximumBoardBytes);
     if (!bytes)
         return std::nullopt;
     auto board = readBoard(*bytes);
@@ -81,17 +86,15 @@ std::optional<Board> BoardHistoryStore::load(const QUuid& boardID, const QUuid& 
 std::optional<BoardVersion> BoardHistoryStore::save(const Board& board, BoardVersion::Kind kind,
                                                     const std::optional<QString>& name, const Date& now) const
 {
-    const std::lock_guard lock(boardMutex(folder(board.id)));
+    const std::lock_guard lock(boardMutex(directory() + u'/' + uuidString(board.id)));
     const QList<BoardVersion> stored = list(board.id);
     if (kind != BoardVersion::Kind::named && !stored.isEmpty() && stored.first().boardVersion == board.version)
         return std::nullopt;
     const Date since = stored.isEmpty() ? Date{-std::numeric_limits<double>::max()} : stored.first().date;
     BoardVersion entry{newUuid(), now, kind, name, authors(board, since),
                        board.nodes.size(),  board.edges.size(), board.version};
-    if (!SafeFile::makeFolders(folder(board.id), 0700))
-        return std::nullopt;
     const std::optional<QByteArray> text = compactBoardText(board);
-    if (!text || !ProjectLocalStore::write(*text, fileURL(board.id, entry.id), SafeFile::takeTicket()))
+    if (!text || !ProjectLocalStore::write(*text, m_base, versionFile(board.id, entry.id), SafeFile::takeTicket()))
         return std::nullopt;
 
     QList<BoardVersion> kept{entry};
@@ -108,11 +111,14 @@ std::optional<BoardVersion> BoardHistoryStore::save(const Board& board, BoardVer
     if (!index)
         return std::nullopt;
     // A damaged index is kept aside, and pruned files go only once the new index is down.
-    ProjectLocalStore::moveAsideIfDamaged(indexURL(board.id), indexDecodes);
-    if (!ProjectLocalStore::write(*index, indexURL(board.id), SafeFile::takeTicket()))
+    ProjectLocalStore::moveAsideIfDamaged(m_base, indexFile(board.id), ProjectLocalStore::maximumRecordBytes,
+                                          indexDecodes);
+    if (!ProjectLocalStore::write(*index, m_base, indexFile(board.id), SafeFile::takeTicket()))
         return std::nullopt;
-    for (const QUuid& id : pruned)
-        ::unlink(QFile::encodeName(fileURL(board.id, id)).constData());
+    if (const auto versions = SafeFile::openFolder(m_base, folder(board.id).split(u'/'))) {
+        for (const QUuid& id : pruned)
+            ::unlinkat(versions->get(), QFile::encodeName(uuidString(id) + QStringLiteral(".json")).constData(), 0);
+    }
     return entry;
 }
 
@@ -129,8 +135,10 @@ bool BoardHistoryStore::isDue(const Board& board, const Date& now) const
 
 void BoardHistoryStore::removeAll(const QUuid& boardID) const
 {
-    const std::lock_guard lock(boardMutex(folder(boardID)));
-    QDir(folder(boardID)).removeRecursively();
+    const QString versions = directory() + u'/' + uuidString(boardID);
+    const std::lock_guard lock(boardMutex(versions));
+    // Nothing is followed: a link in the folder's place goes itself, never what it names.
+    PrivateFolder::removeTree(versions);
 }
 
 QStringList BoardHistoryStore::authors(const Board& board, const Date& since)

@@ -18,7 +18,7 @@ class BoardHistoryStore {
 public:
     explicit BoardHistoryStore(const QString& projectRoot);
 
-    QString directory() const { return m_directory; }
+    QString directory() const { return m_base + u'/' + m_relative; }
 
     // Newest first; empty for a missing or damaged index.
     QList<BoardVersion> list(const QUuid& boardID) const;
@@ -34,11 +34,13 @@ public:
     static constexpr double autoInterval = 1800;
 
 private:
+    // Paths below the local store's base folder.
     QString folder(const QUuid& boardID) const;
-    QString indexURL(const QUuid& boardID) const;
-    QString fileURL(const QUuid& boardID, const QUuid& versionID) const;
+    QString indexFile(const QUuid& boardID) const;
+    QString versionFile(const QUuid& boardID, const QUuid& versionID) const;
 
-    QString m_directory;
+    QString m_base;
+    QString m_relative;
 };
 
 } // namespace wexly

@@ -4,6 +4,7 @@
 #include "domain/core/Sha256.h"
 #include "domain/core/Uuid.h"
 #include "services/platform/Clock.h"
+#include "services/project/ProjectStore.h"
 #include "services/project/SafeFile.h"
 
 #include <QtCore/QDir>
@@ -39,35 +40,24 @@ bool sessionsDecode(const QByteArray& bytes)
     return readSessionsFile(bytes).hasValue();
 }
 
-bool createExclusively(const QString& path, const QByteArray& bytes)
+// Removes a file below the base without following a link on the way.
+void removeBelow(const QString& base, const QString& relative)
 {
-    const QByteArray encoded = QFile::encodeName(path);
-    const int fd = ::open(encoded.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, privateFileMode);
-    if (fd < 0)
-        return false;
-    qsizetype done = 0;
-    bool ok = true;
-    while (ok && done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0 && errno != EINTR)
-            ok = false;
-        else if (n > 0)
-            done += n;
-    }
-    ok = ok && ::fsync(fd) == 0;
-    ::close(fd);
-    if (!ok)
-        ::unlink(encoded.constData());
-    return ok;
+    std::optional<QStringList> pieces = SafeFile::components(relative);
+    if (!pieces || pieces->isEmpty())
+        return;
+    const QByteArray name = QFile::encodeName(pieces->takeLast());
+    if (const auto folder = SafeFile::openFolder(base, *pieces))
+        ::unlinkat(folder->get(), name.constData(), 0);
 }
 } // namespace
 
 ProjectLocalStore::ProjectLocalStore(const QString& projectRoot)
 {
-    const QString base = rootOverride().value_or(
+    m_base = rootOverride().value_or(
         QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Tessary/Projects"));
     const QString absolute = QDir::isAbsolutePath(projectRoot) ? projectRoot : QDir::currentPath() + u'/' + projectRoot;
-    m_directory = base + u'/' + sha256Hex(QDir::cleanPath(absolute).toUtf8());
+    m_name = sha256Hex(QDir::cleanPath(absolute).toUtf8());
 }
 
 void ProjectLocalStore::setRootOverride(const std::optional<QString>& folder)
@@ -92,38 +82,52 @@ std::optional<QString> ProjectLocalStore::useFreshRootOverride()
     return folder;
 }
 
-bool ProjectLocalStore::write(const QByteArray& bytes, const QString& path, quint64 ticket, SafeFile::Sync sync)
+bool ProjectLocalStore::write(const QByteArray& bytes, const QString& base, const QString& relative, quint64 ticket,
+                              SafeFile::Sync sync)
 {
-    SafeFile::makeFolders(QFileInfo(path).path(), privateFolderMode);
-    return SafeFile::writeAtomically(path, bytes, ticket, privateFileMode, sync);
+    return SafeFile::writeInside(base, relative, bytes, ticket, privateFileMode, sync, privateFolderMode);
 }
 
-void ProjectLocalStore::moveAsideIfDamaged(const QString& path, bool (*decodes)(const QByteArray&))
+std::optional<QByteArray> ProjectLocalStore::read(const QString& base, const QString& relative, qint64 maxBytes)
 {
-    struct stat info {};
-    const QByteArray encoded = QFile::encodeName(path);
-    if (::lstat(encoded.constData(), &info) != 0 || !S_ISREG(info.st_mode))
+    // A link in a record's own place is read (never written through); the store's folders are
+    // never passed as links.
+    auto bytes = SafeFile::readInside(base, relative, maxBytes, SafeFile::Link::follow);
+    if (!bytes)
+        return std::nullopt;
+    return std::move(*bytes);
+}
+
+void ProjectLocalStore::moveAsideIfDamaged(const QString& base, const QString& relative, qint64 maxBytes,
+                                           bool (*decodes)(const QByteArray&))
+{
+    std::optional<QStringList> pieces = SafeFile::components(relative);
+    if (!pieces || pieces->isEmpty())
         return;
-    const std::optional<QByteArray> bytes = SafeFile::readRegular(path);
-    if (!bytes || decodes(*bytes))
+    const QString name = pieces->takeLast();
+    const auto folder = SafeFile::openFolder(base, *pieces);
+    if (!folder)
         return;
-    const QString aside = path + QStringLiteral(".damaged-%1").arg(unixSecondsNow());
-    ::rename(encoded.constData(), QFile::encodeName(aside).constData());
+    const auto bytes = SafeFile::readAt(folder->get(), name, maxBytes);
+    // A file too large to read can't be decoded either; it is kept like a damaged one.
+    if (bytes ? decodes(*bytes) : bytes.error().kind != SafeFile::ReadError::Kind::tooLarge)
+        return;
+    (void)SafeFile::moveAside(folder->get(), name, name + QStringLiteral(".damaged-%1").arg(unixSecondsNow()));
 }
 
-QString ProjectLocalStore::undoURL(const QUuid& boardID) const
+QString ProjectLocalStore::undoFile(const QUuid& boardID) const
 {
-    return m_directory + QStringLiteral("/undo/") + uuidString(boardID) + QStringLiteral(".json");
+    return m_name + QStringLiteral("/undo/") + uuidString(boardID) + QStringLiteral(".json");
 }
 
-QString ProjectLocalStore::toursURL(const QUuid& boardID) const
+QString ProjectLocalStore::toursFile(const QUuid& boardID) const
 {
-    return m_directory + QStringLiteral("/tours/") + uuidString(boardID) + QStringLiteral(".json");
+    return m_name + QStringLiteral("/tours/") + uuidString(boardID) + QStringLiteral(".json");
 }
 
 std::optional<SessionsFile> ProjectLocalStore::loadSessions() const
 {
-    const std::optional<QByteArray> bytes = SafeFile::readRegular(sessionsURL());
+    const std::optional<QByteArray> bytes = read(m_base, sessionsFile(), maximumSessionsBytes);
     if (!bytes)
         return std::nullopt;
     auto file = readSessionsFile(*bytes);
@@ -135,8 +139,8 @@ void ProjectLocalStore::saveSessions(const SessionsFile& file, quint64 ticket) c
     const std::optional<QByteArray> text = sessionsFileText(file);
     if (!text)
         return;
-    moveAsideIfDamaged(sessionsURL(), sessionsDecode);
-    write(*text, sessionsURL(), ticket);
+    moveAsideIfDamaged(m_base, sessionsFile(), maximumSessionsBytes, sessionsDecode);
+    (void)write(*text, m_base, sessionsFile(), ticket);
 }
 
 void ProjectLocalStore::saveSessions(const SessionsFile& file) const
@@ -146,12 +150,12 @@ void ProjectLocalStore::saveSessions(const SessionsFile& file) const
 
 void ProjectLocalStore::removeSessions() const
 {
-    ::unlink(QFile::encodeName(sessionsURL()).constData());
+    removeBelow(m_base, sessionsFile());
 }
 
 QList<PermissionCategory> ProjectLocalStore::loadAlwaysAllowed() const
 {
-    const std::optional<QByteArray> bytes = SafeFile::readRegular(permissionsURL());
+    const std::optional<QByteArray> bytes = read(m_base, permissionsFile(), maximumRecordBytes);
     if (!bytes)
         return {};
     auto read = readPermissions(*bytes);
@@ -161,12 +165,12 @@ QList<PermissionCategory> ProjectLocalStore::loadAlwaysAllowed() const
 bool ProjectLocalStore::saveAlwaysAllowed(const QList<PermissionCategory>& categories) const
 {
     const std::optional<QByteArray> text = permissionsText(categories);
-    return text && write(*text, permissionsURL(), SafeFile::takeTicket());
+    return text && write(*text, m_base, permissionsFile(), SafeFile::takeTicket());
 }
 
 QList<SavedTour> ProjectLocalStore::loadTours(const QUuid& boardID) const
 {
-    const std::optional<QByteArray> bytes = SafeFile::readRegular(toursURL(boardID));
+    const std::optional<QByteArray> bytes = read(m_base, toursFile(boardID), maximumRecordBytes);
     if (!bytes)
         return {};
     auto read = readSavedTours(*bytes);
@@ -191,26 +195,30 @@ void ProjectLocalStore::saveTour(const JSONObject& tour, const QString& key, con
     if (tours.size() > maximumTours)
         tours.resize(maximumTours);
     if (const std::optional<QByteArray> text = savedToursText(tours))
-        write(*text, toursURL(boardID), ticket);
+        (void)write(*text, m_base, toursFile(boardID), ticket);
 }
 
 bool ProjectLocalStore::keepUnreadableCopy(const QString& file) const
 {
-    const std::optional<QByteArray> bytes = SafeFile::readRegular(file);
+    const QFileInfo info(file);
+    const auto bytes = SafeFile::readInside(info.path(), info.fileName(), ProjectStore::maximumBoardBytes);
     if (!bytes)
         return false;
-    const QString folder = m_directory + QStringLiteral("/unreadable");
-    if (!SafeFile::makeFolders(folder, privateFolderMode))
+    const auto folder = SafeFile::openFolder(m_base, {m_name, QStringLiteral("unreadable")}, privateFolderMode);
+    if (!folder)
         return false;
-    const QString stem = QFileInfo(file).completeBaseName();
-    const QString base = folder + u'/' + stem + u'-' + QString::number(unixSecondsNow());
+    const QString base = info.completeBaseName() + u'-' + QString::number(unixSecondsNow());
     for (int n = 1; n < 1000; ++n) {
         const QString name = n == 1 ? base + QStringLiteral(".json") : base + QStringLiteral("-%1.json").arg(n);
-        if (createExclusively(name, *bytes))
+        const SafeFile::Placed placed = SafeFile::placeAt(folder->get(), name, [&](int fd) {
+            return SafeFile::writeAll(fd, bytes->constData(), bytes->size());
+        }, privateFileMode);
+        if (placed == SafeFile::Placed::placed)
             return true;
-        if (errno != EEXIST)
+        if (placed == SafeFile::Placed::failed)
             return false;
-        if (SafeFile::readRegular(name) == bytes)
+        const auto there = SafeFile::readAt(folder->get(), name, bytes->size());
+        if (there && *there == *bytes)
             return true;
     }
     return false;
@@ -218,7 +226,7 @@ bool ProjectLocalStore::keepUnreadableCopy(const QString& file) const
 
 std::optional<UndoFile> ProjectLocalStore::loadUndo(const QUuid& boardID) const
 {
-    const std::optional<QByteArray> bytes = SafeFile::readRegular(undoURL(boardID));
+    const std::optional<QByteArray> bytes = read(m_base, undoFile(boardID), maximumUndoBytes);
     if (!bytes)
         return std::nullopt;
     auto file = readUndoFile(*bytes);
@@ -239,7 +247,7 @@ void ProjectLocalStore::saveUndo(const TrimmedUndo& trimmed, const QUuid& boardI
     if (trimmed.text)
         // Not synced: a record torn by a power cut reads as damaged and is ignored, and its
         // fingerprint already guards against a board that moved on.
-        write(*trimmed.text, undoURL(boardID), ticket, SafeFile::Sync::none);
+        (void)write(*trimmed.text, m_base, undoFile(boardID), ticket, SafeFile::Sync::none);
 }
 
 void ProjectLocalStore::saveUndo(const UndoFile& file, const QUuid& boardID) const
@@ -249,7 +257,7 @@ void ProjectLocalStore::saveUndo(const UndoFile& file, const QUuid& boardID) con
 
 void ProjectLocalStore::removeUndo(const QUuid& boardID) const
 {
-    ::unlink(QFile::encodeName(undoURL(boardID)).constData());
+    removeBelow(m_base, undoFile(boardID));
 }
 
 } // namespace wexly

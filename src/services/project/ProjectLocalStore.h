@@ -13,13 +13,24 @@
 namespace wexly {
 
 // What a project keeps for this user outside the project folder: one private folder per
-// project root (0700, files 0600). Reads give the empty result for anything missing,
-// damaged or not a regular file; writes report nothing and leave the old file whole.
+// project root (0700, files 0600) in the store's base folder. Below the base no folder is
+// passed as a link and no file written through one. Reads give the empty result for
+// anything missing, damaged, too large or not a regular file; writes report nothing and
+// leave the old file whole.
 class ProjectLocalStore {
 public:
+    // Larger records are not read: sessions, undo files (written at most 8 MiB), and the
+    // small records (permissions, tours).
+    static constexpr qint64 maximumSessionsBytes = 256ll << 20;
+    static constexpr qint64 maximumUndoBytes = 16ll << 20;
+    static constexpr qint64 maximumRecordBytes = 16ll << 20;
+
     explicit ProjectLocalStore(const QString& projectRoot);
 
-    QString directory() const { return m_directory; }
+    QString directory() const { return m_base + u'/' + m_name; }
+    // The base folder of every project's store, and this project's folder name in it.
+    QString base() const { return m_base; }
+    QString name() const { return m_name; }
 
     // Takes the place of the per-user data folder for every store made afterwards.
     static void setRootOverride(const std::optional<QString>& folder);
@@ -52,20 +63,25 @@ public:
     void saveUndo(const TrimmedUndo& trimmed, const QUuid& boardID, quint64 ticket) const;
     void removeUndo(const QUuid& boardID) const;
 
-    // The shared writer: private folders, atomic replacement.
-    static bool write(const QByteArray& bytes, const QString& path, quint64 ticket,
+    // The shared writer and reader of files below a base folder (`relative` to it): private
+    // folders made as needed, atomic replacement, no link followed below the base.
+    static bool write(const QByteArray& bytes, const QString& base, const QString& relative, quint64 ticket,
                       SafeFile::Sync sync = SafeFile::Sync::data);
-    // A file that exists but does not decode is moved aside before a save replaces it.
-    static void moveAsideIfDamaged(const QString& path, bool (*decodes)(const QByteArray&));
+    static std::optional<QByteArray> read(const QString& base, const QString& relative, qint64 maxBytes);
+    // A file that exists but does not decode is moved aside before a save replaces it, under a
+    // name no earlier kept copy has.
+    static void moveAsideIfDamaged(const QString& base, const QString& relative, qint64 maxBytes,
+                                   bool (*decodes)(const QByteArray&));
 
 private:
-    QString sessionsURL() const { return m_directory + QStringLiteral("/sessions.json"); }
-    QString permissionsURL() const { return m_directory + QStringLiteral("/permissions.json"); }
-    QString undoURL(const QUuid& boardID) const;
-    QString toursURL(const QUuid& boardID) const;
+    QString sessionsFile() const { return m_name + QStringLiteral("/sessions.json"); }
+    QString permissionsFile() const { return m_name + QStringLiteral("/permissions.json"); }
+    QString undoFile(const QUuid& boardID) const;
+    QString toursFile(const QUuid& boardID) const;
     QList<SavedTour> loadTours(const QUuid& boardID) const;
 
-    QString m_directory;
+    QString m_base;
+    QString m_name;
 };
 
 } // namespace wexly

@@ -6,11 +6,11 @@
 #include "domain/core/Sha256.h"
 #include "domain/core/Uuid.h"
 #include "domain/edit/BoardMigrations.h"
+#include "services/localization/UIText.h"
 #include "services/project/BoardHistoryStore.h"
-#include "services/project/ProjectPaths.h"
 #include "services/project/SafeFile.h"
 
-#include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QThread>
 #include <QtCore/QThreadPool>
@@ -22,6 +22,8 @@
 #include <vector>
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,10 +31,115 @@ namespace wexly {
 
 namespace {
 
-ProjectStoreError fileError(const QString& path)
+using SafeFile::Descriptor;
+using SafeFile::ReadError;
+
+ProjectStoreError fileError(const QString& path, int code)
 {
     return {ProjectStoreError::Kind::fileSystem,
-            QStringLiteral("「%1」を読み書きできません（%2）").arg(path, QString::fromLocal8Bit(std::strerror(errno)))};
+            QStringLiteral("「%1」を読み書きできません（%2）").arg(path, QString::fromLocal8Bit(std::strerror(code)))};
+}
+
+ProjectStoreError fileError(const QString& path)
+{
+    return fileError(path, errno);
+}
+
+ProjectStoreError outsideError(const QString& path)
+{
+    return {ProjectStoreError::Kind::outsideProject,
+            UIText::l(QStringLiteral("%@ はプロジェクトの外を指しています（シンボリックリンク）。読み書きできません"), {path})};
+}
+
+ProjectStoreError readError(const QString& path, const ReadError& error)
+{
+    return error.kind == ReadError::Kind::link ? outsideError(path) : fileError(path, error.code);
+}
+
+// The data folder and its boards folder, each opened without following a link.
+struct DataFolders {
+    Descriptor tessary;
+    Descriptor boards;
+};
+
+// A link in the place of either folder leads out of the project and is never passed.
+Expected<DataFolders, ProjectStoreError> openDataFolders(const Project& project, bool make, int* code = nullptr)
+{
+    const std::optional<int> mode = make ? std::optional<int>(SafeFile::umaskMode) : std::nullopt;
+    const auto failed = [&](const SafeFile::FolderError& error, const QString& path) {
+        if (code)
+            *code = error.code;
+        return error.code == ELOOP ? outsideError(path) : fileError(path, error.code);
+    };
+    auto tessary = SafeFile::openFolder(project.rootURL, {QStringLiteral(".tessary")}, mode);
+    if (!tessary)
+        return unexpected(failed(tessary.error(), tessary.error().depth < 0 ? project.rootURL : project.tessaryURL()));
+    auto boards = SafeFile::openFolder(tessary->get(), {QStringLiteral("boards")}, mode);
+    if (!boards)
+        return unexpected(failed(boards.error(), project.boardsURL()));
+    return DataFolders{std::move(*tessary), std::move(*boards)};
+}
+
+QString boardFileName(const QUuid& id)
+{
+    return uuidString(id) + QStringLiteral(".json");
+}
+
+// Where a link in the boards folder leads, when that is a file of the same folder.
+std::optional<QString> siblingTarget(int boards, const QString& name)
+{
+    QByteArray target(4096, Qt::Uninitialized);
+    const ssize_t length = ::readlinkat(boards, QFile::encodeName(name).constData(), target.data(), size_t(target.size()));
+    if (length <= 0 || length >= target.size())
+        return std::nullopt;
+    target.truncate(length);
+    const qsizetype slash = target.lastIndexOf('/');
+    const QString leaf = QFile::decodeName(target.mid(slash + 1));
+    if (!SafeFile::isPlainName(leaf))
+        return std::nullopt;
+    if (slash < 0)
+        return leaf;
+    const QByteArray folder = slash == 0 ? QByteArray("/") : target.left(slash);
+    struct stat there {};
+    struct stat here {};
+    if (::fstatat(boards, folder.constData(), &there, 0) != 0 || ::fstat(boards, &here) != 0)
+        return std::nullopt;
+    if (there.st_dev != here.st_dev || there.st_ino != here.st_ino)
+        return std::nullopt;
+    return leaf;
+}
+
+// A board file's bytes. A link is followed only to a file of the same folder, which is then
+// read relative to the folder: nothing outside it is ever read.
+Expected<QByteArray, ReadError> readBoardFile(int boards, const QString& name)
+{
+    auto bytes = SafeFile::readAt(boards, name, ProjectStore::maximumBoardBytes);
+    if (bytes || bytes.error().kind != ReadError::Kind::link)
+        return bytes;
+    const std::optional<QString> sibling = siblingTarget(boards, name);
+    if (!sibling)
+        return bytes;
+    return SafeFile::readAt(boards, *sibling, ProjectStore::maximumBoardBytes);
+}
+
+// Every entry of the folder but "." and "..", in the order the file system gives.
+std::optional<QStringList> entryNames(int folder)
+{
+    const int own = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (own < 0)
+        return std::nullopt;
+    DIR* dir = ::fdopendir(own);
+    if (!dir) {
+        ::close(own);
+        return std::nullopt;
+    }
+    QStringList names;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+            names.append(QFile::decodeName(entry->d_name));
+    }
+    ::closedir(dir);
+    return names;
 }
 
 ProjectStoreError failureError(const BoardReadFailure& failure)
@@ -52,22 +159,24 @@ ProjectStoreError failureError(const BoardReadFailure& failure)
                       failure);
 }
 
-bool exists(const QString& path)
-{
-    struct stat info {};
-    return ::lstat(QFile::encodeName(path).constData(), &info) == 0;
-}
-
 } // namespace
 
 std::optional<UnreadableBoard> UnreadableBoard::make(const QString& url, const ProjectStoreError& error)
+{
+    const QFileInfo file(url);
+    const auto bytes = SafeFile::readInside(file.path(), file.fileName(), ProjectStore::maximumBoardBytes);
+    return make(url, error, bytes ? std::optional<QByteArray>(*bytes) : std::nullopt);
+}
+
+std::optional<UnreadableBoard> UnreadableBoard::make(const QString& url, const ProjectStoreError& error,
+                                                     const std::optional<QByteArray>& bytes)
 {
     const QString stem = QFileInfo(url).completeBaseName();
     const std::optional<QUuid> id = uuidFromString(stem);
     if (!id)
         return std::nullopt;
     UnreadableBoard board{*id, stem, error.kind == ProjectStoreError::Kind::newerFormat, url};
-    if (const std::optional<QByteArray> bytes = SafeFile::readRegular(url)) {
+    if (bytes) {
         if (const std::optional<JSONValue> json = JSONValue::parse(QByteArrayView(*bytes))) {
             const JSONValue* name = json->find(u"name");
             if (name && name->isString() && !name->string().isEmpty())
@@ -103,38 +212,39 @@ QString ProjectStore::digest(QByteArrayView bytes)
     return sha256Hex(bytes);
 }
 
-Expected<void, ProjectStoreError> ProjectStore::checkDataFolder() const
-{
-    // A data folder or boards folder that leads out of the project is never touched.
-    for (const QString& path : {m_project.tessaryURL(), m_project.boardsURL()}) {
-        if (!ProjectPaths::isInside(path, m_project.rootURL))
-            return unexpected(ProjectStoreError{ProjectStoreError::Kind::outsideProject,
-                                                QStringLiteral("「%1」がプロジェクトの外を指しています").arg(path)});
-    }
-    return {};
-}
-
 Expected<void, ProjectStoreError> ProjectStore::ensureDirectories()
 {
     const std::lock_guard lock(m_mutex);
-    if (auto checked = checkDataFolder(); !checked)
-        return checked;
-    if (!SafeFile::makeFolders(m_project.boardsURL()))
-        return unexpected(fileError(m_project.boardsURL()));
-    return checkDataFolder();
+    auto folders = openDataFolders(m_project, true);
+    if (!folders)
+        return unexpected(folders.error());
+    return {};
 }
 
 Expected<ProjectManifest, ProjectStoreError> ProjectStore::loadManifest()
 {
     const std::lock_guard lock(m_mutex);
-    if (auto checked = checkDataFolder(); !checked)
-        return unexpected(checked.error());
+    int code = 0;
+    auto folders = openDataFolders(m_project, false, &code);
+    if (!folders) {
+        // No data folder yet: nothing is created by reading.
+        if (code != ENOENT)
+            return unexpected(folders.error());
+        auto tessary = SafeFile::openFolder(m_project.rootURL, {QStringLiteral(".tessary")});
+        if (!tessary) {
+            if (tessary.error().code == ENOENT)
+                return ProjectManifest();
+            return unexpected(folders.error());
+        }
+        folders = DataFolders{std::move(*tessary), Descriptor()};
+    }
     const QString path = m_project.manifestURL();
-    if (!exists(path))
-        return ProjectManifest();
-    const std::optional<QByteArray> bytes = SafeFile::readRegular(path);
-    if (!bytes)
-        return unexpected(fileError(path));
+    const auto bytes = SafeFile::readAt(folders->tessary.get(), QStringLiteral("project.json"), maximumManifestBytes);
+    if (!bytes) {
+        if (bytes.error().kind == ReadError::Kind::missing)
+            return ProjectManifest();
+        return unexpected(readError(path, bytes.error()));
+    }
     auto manifest = readManifest(*bytes);
     if (!manifest)
         return unexpected(ProjectStoreError{ProjectStoreError::Kind::decoding, manifest.error().message()});
@@ -144,12 +254,13 @@ Expected<ProjectManifest, ProjectStoreError> ProjectStore::loadManifest()
 Expected<void, ProjectStoreError> ProjectStore::saveManifest(const ProjectManifest& manifest)
 {
     const std::lock_guard lock(m_mutex);
-    if (auto made = ensureDirectories(); !made)
-        return made;
+    auto folders = openDataFolders(m_project, true);
+    if (!folders)
+        return unexpected(folders.error());
     const std::optional<QByteArray> text = manifestFileText(manifest);
     if (!text)
         return unexpected(ProjectStoreError{ProjectStoreError::Kind::decoding, QStringLiteral("書き出せない値があります")});
-    if (!SafeFile::writeAtomically(m_project.manifestURL(), *text))
+    if (!SafeFile::writeAt(folders->tessary.get(), QStringLiteral("project.json"), *text, SafeFile::takeTicket()))
         return unexpected(fileError(m_project.manifestURL()));
     return {};
 }
@@ -172,34 +283,20 @@ Expected<ReadBoard, ProjectStoreError> decodeAndRepair(const QByteArray& bytes)
     return out;
 }
 
-// A board file that is a link leading out of the boards folder is refused like an unreadable one.
-bool leadsOut(const QString& url, const QString& boardsFolder)
+Expected<ReadBoard, ProjectStoreError> readFile(int boards, const QString& name, const QString& url)
 {
-    const QFileInfo info(url);
-    if (!info.isSymLink())
-        return false;
-    const QString target = info.canonicalFilePath();
-    const QString folder = QFileInfo(boardsFolder).canonicalFilePath();
-    return target.isEmpty() || folder.isEmpty() || !target.startsWith(folder + QLatin1Char('/'));
-}
-
-Expected<ReadBoard, ProjectStoreError> readFile(const QString& url, const QString& boardsFolder)
-{
-    if (leadsOut(url, boardsFolder)) {
-        errno = EACCES;
-        return unexpected(fileError(url));
-    }
-    const std::optional<QByteArray> bytes = SafeFile::readRegular(url);
+    const auto bytes = readBoardFile(boards, name);
     if (!bytes)
-        return unexpected(fileError(url));
+        return unexpected(readError(url, bytes.error()));
     return decodeAndRepair(*bytes);
 }
 
 } // namespace
 
-void ProjectStore::keepRepairs(const QString& url, const Board& board, const std::optional<Board>& beforeFreeCanvas,
-                               bool changed)
+void ProjectStore::keepRepairs(int boards, const QString& name, const Board& board,
+                               const std::optional<Board>& beforeFreeCanvas, bool changed)
 {
+    bool kept = true;
     if (beforeFreeCanvas) {
         const BoardHistoryStore history(m_project.rootURL);
         const QList<BoardVersion> versions = history.list(board.id);
@@ -207,45 +304,48 @@ void ProjectStore::keepRepairs(const QString& url, const Board& board, const std
         const bool alreadyKept = !versions.isEmpty() && versions.first().kind == BoardVersion::Kind::named &&
                                  versions.first().name == freeCanvasVersionName() &&
                                  versions.first().boardVersion == beforeFreeCanvas->version;
-        if (!alreadyKept)
-            history.save(*beforeFreeCanvas, BoardVersion::Kind::named, freeCanvasVersionName(), Date::now());
+        // The file is the only copy of the earlier board until the history holds it.
+        kept = alreadyKept ||
+               history.save(*beforeFreeCanvas, BoardVersion::Kind::named, freeCanvasVersionName(), Date::now());
     }
-    if (changed) {
+    if (changed && kept) {
         if (const std::optional<QByteArray> text = boardFileText(board))
-            SafeFile::writeAtomically(url, *text);
+            (void)SafeFile::writeAt(boards, name, *text, SafeFile::takeTicket());
     }
 }
 
-Expected<Board, ProjectStoreError> ProjectStore::readBoardBytes(const QString& url, const QByteArray& bytes)
+Expected<Board, ProjectStoreError> ProjectStore::readBoardBytes(int boards, const QString& name, const QByteArray& bytes)
 {
     auto read = decodeAndRepair(bytes);
     if (!read)
         return unexpected(read.error());
-    keepRepairs(url, read->board, read->repairs.beforeFreeCanvas, read->repairs.changed);
+    keepRepairs(boards, name, read->board, read->repairs.beforeFreeCanvas, read->repairs.changed);
     return std::move(read->board);
 }
 
 Expected<LoadedBoards, ProjectStoreError> ProjectStore::loadBoards()
 {
     const std::lock_guard lock(m_mutex);
-    if (auto made = ensureDirectories(); !made)
-        return unexpected(made.error());
-    const QDir folder(m_project.boardsURL());
-    if (!folder.isReadable())
+    auto folders = openDataFolders(m_project, true);
+    if (!folders)
+        return unexpected(folders.error());
+    const int boards = folders->boards.get();
+    std::optional<QStringList> listed = entryNames(boards);
+    if (!listed)
         return unexpected(fileError(m_project.boardsURL()));
-    QStringList names = folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                         QDir::NoSort);
+    QStringList names = std::move(*listed);
     names.removeIf([](const QString& name) { return QFileInfo(name).suffix() != u"json"; });
     std::stable_sort(names.begin(), names.end());
 
     // Decoding and repairing (text measuring above all) take most of the time and touch
     // nothing, so files are read side by side; what they leave to keep is kept in order.
     const QString boardsFolder = m_project.boardsURL();
+    const auto urlOf = [&](const QString& name) { return boardsFolder + u'/' + name; };
     std::vector<std::optional<Expected<ReadBoard, ProjectStoreError>>> read(size_t(names.size()));
     std::atomic<qsizetype> next{0};
     const auto work = [&] {
         for (qsizetype i = next++; i < names.size(); i = next++)
-            read[size_t(i)] = readFile(folder.filePath(names[i]), boardsFolder);
+            read[size_t(i)] = readFile(boards, names[i], urlOf(names[i]));
     };
     const int helpers = int(std::min<qsizetype>(QThread::idealThreadCount(), names.size())) - 1;
     if (helpers > 0) {
@@ -261,14 +361,16 @@ Expected<LoadedBoards, ProjectStoreError> ProjectStore::loadBoards()
 
     LoadedBoards loaded;
     for (qsizetype i = 0; i < names.size(); ++i) {
-        const QString url = folder.filePath(names[i]);
         Expected<ReadBoard, ProjectStoreError>& board = *read[size_t(i)];
         if (board) {
-            keepRepairs(url, board->board, board->repairs.beforeFreeCanvas, board->repairs.changed);
+            keepRepairs(boards, names[i], board->board, board->repairs.beforeFreeCanvas, board->repairs.changed);
             loaded.boards.append(std::move(board->board));
-        } else if (auto unreadable = UnreadableBoard::make(url, board.error())) {
-            loaded.unreadable.append(std::move(*unreadable));
+            continue;
         }
+        const auto again = readBoardFile(boards, names[i]);
+        if (auto unreadable = UnreadableBoard::make(urlOf(names[i]), board.error(),
+                                                    again ? std::optional<QByteArray>(*again) : std::nullopt))
+            loaded.unreadable.append(std::move(*unreadable));
     }
     return loaded;
 }
@@ -281,18 +383,20 @@ Expected<std::optional<LoadedBoard>, ProjectStoreError> ProjectStore::loadBoard(
 Expected<std::optional<LoadedBoard>, ProjectStoreError> ProjectStore::loadBoard(const QUuid& id, const QStringList& known)
 {
     const std::lock_guard lock(m_mutex);
-    if (auto checked = checkDataFolder(); !checked)
-        return unexpected(checked.error());
-    const QString url = m_project.boardFileURL(id);
-    if (!exists(url))
-        return std::optional<LoadedBoard>();
-    if (leadsOut(url, m_project.boardsURL())) {
-        errno = EACCES;
-        return unexpected(fileError(url));
+    int code = 0;
+    auto folders = openDataFolders(m_project, false, &code);
+    if (!folders) {
+        if (code == ENOENT)
+            return std::optional<LoadedBoard>();
+        return unexpected(folders.error());
     }
-    const std::optional<QByteArray> bytes = SafeFile::readRegular(url);
-    if (!bytes)
-        return unexpected(fileError(url));
+    const QString name = boardFileName(id);
+    const auto bytes = readBoardFile(folders->boards.get(), name);
+    if (!bytes) {
+        if (bytes.error().kind == ReadError::Kind::missing)
+            return std::optional<LoadedBoard>();
+        return unexpected(readError(m_project.boardFileURL(id), bytes.error()));
+    }
     // The digest and the board come from the same bytes.
     const bool newest = id == m_lastWrittenID && *bytes == m_lastWritten.text;
     const QString hash = newest ? m_lastWritten.digest : digest(*bytes);
@@ -303,7 +407,7 @@ Expected<std::optional<LoadedBoard>, ProjectStoreError> ProjectStore::loadBoard(
         own.known = true;
         return std::optional<LoadedBoard>(std::move(own));
     }
-    auto board = readBoardBytes(url, *bytes);
+    auto board = readBoardBytes(folders->boards.get(), name, *bytes);
     if (!board)
         return unexpected(board.error());
     return std::optional<LoadedBoard>(LoadedBoard{std::move(*board), hash});
@@ -313,8 +417,9 @@ Expected<WrittenBoard, ProjectStoreError> ProjectStore::write(const Board& board
                                                              const std::function<void(const QByteArray&)>& alongside)
 {
     const std::lock_guard lock(m_mutex);
-    if (auto made = ensureDirectories(); !made)
-        return unexpected(made.error());
+    auto folders = openDataFolders(m_project, true);
+    if (!folders)
+        return unexpected(folders.error());
     std::optional<QByteArray> text = boardFileText(board);
     if (!text)
         return unexpected(ProjectStoreError{ProjectStoreError::Kind::decoding, QStringLiteral("書き出せない値があります")});
@@ -333,7 +438,7 @@ Expected<WrittenBoard, ProjectStoreError> ProjectStore::write(const Board& board
         work(); // no thread to be had: one after the other
     }
     const QString url = m_project.boardFileURL(board.id);
-    const bool landed = SafeFile::writeAtomically(url, bytes, ticket);
+    const bool landed = SafeFile::writeAt(folders->boards.get(), boardFileName(board.id), bytes, ticket);
     const int writeError = errno;
     if (helper.valid())
         helper.get();
@@ -362,27 +467,32 @@ Expected<QString, ProjectStoreError> ProjectStore::save(const Board& board)
 Expected<void, ProjectStoreError> ProjectStore::deleteBoard(const QUuid& boardID)
 {
     const std::lock_guard lock(m_mutex);
-    if (auto checked = checkDataFolder(); !checked)
-        return checked;
+    int code = 0;
+    auto folders = openDataFolders(m_project, false, &code);
+    if (!folders) {
+        if (code == ENOENT)
+            return {};
+        return unexpected(folders.error());
+    }
     if (boardID == m_lastWrittenID) {
         m_lastWrittenID = QUuid();
         m_lastWritten = WrittenBoard();
     }
-    const QString url = m_project.boardFileURL(boardID);
-    if (exists(url) && ::unlink(QFile::encodeName(url).constData()) != 0)
-        return unexpected(fileError(url));
+    const QByteArray name = QFile::encodeName(boardFileName(boardID));
+    struct stat info {};
+    const int boards = folders->boards.get();
+    if (::fstatat(boards, name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0 && ::unlinkat(boards, name.constData(), 0) != 0)
+        return unexpected(fileError(m_project.boardFileURL(boardID)));
     return {};
 }
 
 std::optional<QString> ProjectStore::saveNow(const Board& board, const Project& project, quint64 ticket)
 {
-    for (const QString& path : {project.tessaryURL(), project.boardsURL()}) {
-        if (!ProjectPaths::isInside(path, project.rootURL))
-            return std::nullopt;
-    }
-    SafeFile::makeFolders(project.boardsURL());
+    auto folders = openDataFolders(project, true);
+    if (!folders)
+        return std::nullopt;
     const std::optional<QByteArray> text = boardFileText(board);
-    if (!text || !SafeFile::writeAtomically(project.boardFileURL(board.id), *text, ticket))
+    if (!text || !SafeFile::writeAt(folders->boards.get(), boardFileName(board.id), *text, ticket))
         return std::nullopt;
     return digest(*text);
 }

@@ -32,8 +32,12 @@ struct UnreadableBoard {
     bool newer = false;
     QString url;
 
-    // Nothing when the file name is not a board id.
+    // Nothing when the file name is not a board id. The file is read again for its name,
+    // never through a link and never past the board file bound.
     static std::optional<UnreadableBoard> make(const QString& url, const ProjectStoreError& error);
+    // The same with the bytes the caller read again (nothing when they could not be read).
+    static std::optional<UnreadableBoard> make(const QString& url, const ProjectStoreError& error,
+                                               const std::optional<QByteArray>& bytes);
     friend bool operator==(const UnreadableBoard&, const UnreadableBoard&) = default;
 };
 
@@ -59,6 +63,11 @@ struct WrittenBoard {
 // work on the store's own thread, in order.
 class ProjectStore {
 public:
+    // Files larger than these are refused unread: a board file far larger than any board the
+    // app can hold, and a manifest.
+    static constexpr qint64 maximumBoardBytes = 512ll << 20;
+    static constexpr qint64 maximumManifestBytes = 32ll << 20;
+
     explicit ProjectStore(Project project);
     ~ProjectStore();
     ProjectStore(const ProjectStore&) = delete;
@@ -95,10 +104,10 @@ public:
     static QString digest(QByteArrayView bytes);
 
 private:
-    Expected<void, ProjectStoreError> checkDataFolder() const;
-    Expected<Board, ProjectStoreError> readBoardBytes(const QString& url, const QByteArray& bytes);
-    // What reading leaves to be kept: the version before the free canvas, the written-back file.
-    void keepRepairs(const QString& url, const Board& board, const std::optional<Board>& beforeFreeCanvas,
+    Expected<Board, ProjectStoreError> readBoardBytes(int boards, const QString& name, const QByteArray& bytes);
+    // What reading leaves to be kept: the version before the free canvas, the written-back file
+    // (only once that version is kept).
+    void keepRepairs(int boards, const QString& name, const Board& board, const std::optional<Board>& beforeFreeCanvas,
                      bool changed);
 
     Project m_project;

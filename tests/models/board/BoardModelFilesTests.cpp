@@ -2,6 +2,7 @@
 #include "BoardModelTestSupport.h"
 
 #include "models/board/BoardModelFiles.h"
+#include "support/LinkSwap.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QDirIterator>
@@ -9,6 +10,8 @@
 #include <QtCore/QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 // The file's own namespace keeps its names apart in unity batches (see tests/CMakeLists.txt).
 namespace board_model_files_tests {
@@ -165,6 +168,53 @@ TEST(BoardModelFilesTests, WritesStayInsideTheProject)
     // The links are still links, and the text went to their targets.
     EXPECT_TRUE(QFileInfo(root + QStringLiteral("/alias.md")).isSymLink());
     EXPECT_FALSE(QFileInfo::exists(base + QStringLiteral("/x.txt")));
+}
+
+TEST(BoardModelFilesTests, AFolderSwappedForALinkMeanwhileNeverTakesTheWrite)
+{
+    QTemporaryDir temp;
+    QTemporaryDir away;
+    ASSERT_TRUE(temp.isValid() && away.isValid());
+    const QString root = QDir(temp.path()).canonicalPath();
+    ASSERT_TRUE(QDir().mkpath(root + QStringLiteral("/docs/deep")));
+    ASSERT_TRUE(QDir().mkpath(away.path() + QStringLiteral("/deep")));
+    auto model = std::make_unique<BoardModel>(board(), person, root, QStringList{});
+    {
+        test::LinkSwap swap(root + QStringLiteral("/docs"), away.path());
+        ASSERT_TRUE(swap.ready());
+        for (int i = 0; i < 1000; ++i) {
+            const auto result = writeProjectFile(*model, change(i % 2 ? QStringLiteral("docs/a.md") : QStringLiteral("docs/deep/b.md")));
+            if (!result.hasValue()) {
+                EXPECT_TRUE(result.error().endsWith(QStringLiteral(" はプロジェクトの外を指しています（シンボリックリンク）。読み書きできません")) ||
+                            result.error().startsWith(QStringLiteral("フォルダではありません")))
+                    << result.error().toStdString();
+            }
+        }
+        EXPECT_GT(swap.swaps(), 0);
+    }
+    EXPECT_EQ(listing(away.path()), QStringList{QStringLiteral("/deep")});
+    EXPECT_EQ(readAll(root + QStringLiteral("/docs/a.md")), QStringLiteral("新しい中身\n"));
+}
+
+TEST(BoardModelFilesTests, WrittenFilesAndFoldersTakeWhatTheUmaskLeaves)
+{
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    const QString root = QDir(temp.path()).canonicalPath();
+    auto model = std::make_unique<BoardModel>(board(), person, root, QStringList{});
+    const mode_t previous = ::umask(077);
+    const bool written = writeProjectFile(*model, change(QStringLiteral("new/folder/c.md"))).hasValue();
+    ::umask(previous);
+    ASSERT_TRUE(written);
+    const auto mode = [&](const char* relative) {
+        struct stat info {};
+        return ::lstat(QFile::encodeName(root + u'/' + QString::fromLatin1(relative)).constData(), &info) == 0
+                   ? int(info.st_mode & 0777)
+                   : -1;
+    };
+    EXPECT_EQ(mode("new"), 0700);
+    EXPECT_EQ(mode("new/folder"), 0700);
+    EXPECT_EQ(mode("new/folder/c.md"), 0600);
 }
 
 TEST(BoardModelFilesTests, AnInstalledWriterLeavesTheDiskAlone)

@@ -170,6 +170,47 @@ TEST_F(LocalStoreTest, undoFilesAreTrimmedRemovedWhenEmptyAndIgnoredWhenDamaged)
     store.removeUndo(board);
 }
 
+TEST_F(LocalStoreTest, aSecondDamagedFileWithinTheSameSecondKeepsTheFirstCopy)
+{
+    FakeClock clock;
+    const SharedClockScope clockScope(clock);
+    const ProjectLocalStore store(QStringLiteral("/p"));
+    QDir().mkpath(store.directory());
+    const QString file = store.directory() + QStringLiteral("/sessions.json");
+    for (const QByteArray& damaged : {QByteArray("{\"first"), QByteArray("{\"second")}) {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(damaged);
+        out.close();
+        store.saveSessions(SessionsFile());
+    }
+    QStringList kept;
+    for (const QString& name : QDir(store.directory()).entryList({QStringLiteral("sessions.json.damaged-*")}))
+        kept.append(QString::fromUtf8(base.read(store.directory().mid(base.root().size() + 1) + u'/' + name)));
+    kept.sort();
+    EXPECT_EQ(kept, (QStringList{QStringLiteral("{\"first"), QStringLiteral("{\"second")}));
+}
+
+TEST_F(LocalStoreTest, recordsClaimingATerabyteReadAsNothing)
+{
+    const ProjectLocalStore store(QStringLiteral("/p"));
+    store.saveSessions(SessionsFile());
+    UndoFile file;
+    Activity activity;
+    activity.author = Author::human(QStringLiteral("佐藤"));
+    file.redo = {activity};
+    store.saveUndo(file, board);
+    ASSERT_TRUE(store.loadSessions().has_value() && store.loadUndo(board).has_value());
+    for (const QString& relative : {QStringLiteral("/sessions.json"), QStringLiteral("/undo/") + uuidString(board) + QStringLiteral(".json")})
+        ASSERT_EQ(::truncate(QFile::encodeName(store.directory() + relative).constData(), off_t(1) << 40), 0);
+    EXPECT_FALSE(store.loadSessions().has_value());
+    EXPECT_FALSE(store.loadUndo(board).has_value());
+    // Kept aside rather than replaced: it is not a file this store wrote.
+    store.saveSessions(SessionsFile());
+    EXPECT_TRUE(store.loadSessions().has_value());
+    EXPECT_EQ(QDir(store.directory()).entryList({QStringLiteral("sessions.json.damaged-*")}).size(), 1);
+}
+
 } // namespace
 
 } // namespace project_local_store_tests

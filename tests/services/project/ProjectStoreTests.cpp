@@ -6,11 +6,16 @@
 #include "domain/content/TextMeasurer.h"
 #include "domain/core/Uuid.h"
 #include "domain/edit/BoardMigrations.h"
+#include "services/project/AgentsFile.h"
 #include "services/project/BoardHistoryStore.h"
 #include "services/project/ProjectLocalStore.h"
 #include "services/project/ProjectStore.h"
 #include "services/project/SafeFile.h"
 #include "support/BuildPaths.h"
+
+#include <QtCore/QElapsedTimer>
+
+#include <fcntl.h>
 
 // The file's own namespace keeps its names apart in unity batches (see tests/CMakeLists.txt).
 namespace project_store_tests {
@@ -265,6 +270,138 @@ TEST_F(ProjectStoreTest, postedWorkRunsInOrderOnTheStoreThread)
     store.waitForPosted();
     ASSERT_EQ(digests.size(), 5);
     EXPECT_EQ(readBoard(QByteArrayView(tree.read(boardFile(uuidString(plainBoard(1).id) + QStringLiteral(".json")))))->version, 5);
+}
+
+TEST_F(ProjectStoreTest, aManifestOrBoardFileLinkedOutIsNeverRead)
+{
+    TempTree outside;
+    outside.write(QStringLiteral("project.json"), R"({"boardOrder":[],"instructions":"theirs"})");
+    outside.write(QStringLiteral("board.json"), R"({"name":"外の名前","nodes":"wrong"})");
+    tree.link(QStringLiteral(".tessary/project.json"), outside.path(QStringLiteral("project.json")));
+    const QString stem = uuidString(plainBoard(2).id);
+    tree.link(boardFile(stem + QStringLiteral(".json")), outside.path(QStringLiteral("board.json")));
+
+    ProjectStore store(project);
+    const auto manifest = store.loadManifest();
+    ASSERT_FALSE(manifest.hasValue());
+    EXPECT_EQ(manifest.error().kind, ProjectStoreError::Kind::outsideProject);
+    EXPECT_EQ(manifest.error().message,
+              project.manifestURL() + QStringLiteral(" はプロジェクトの外を指しています（シンボリックリンク）。読み書きできません"));
+    EXPECT_FALSE(store.saveManifest(ProjectManifest()).hasValue()) << "the link is not written through either";
+    EXPECT_EQ(outside.read(QStringLiteral("project.json")), QByteArray(R"({"boardOrder":[],"instructions":"theirs"})"));
+
+    // The board is listed by its file name: not even its name is read from outside.
+    const auto loaded = store.loadBoards();
+    ASSERT_TRUE(loaded.hasValue());
+    ASSERT_EQ(loaded->unreadable.size(), 1);
+    EXPECT_EQ(loaded->unreadable.first().name, stem);
+    const auto one = store.loadBoard(plainBoard(2).id);
+    ASSERT_FALSE(one.hasValue());
+    EXPECT_EQ(one.error().kind, ProjectStoreError::Kind::outsideProject);
+    const std::optional<UnreadableBoard> made =
+        UnreadableBoard::make(tree.path(boardFile(stem + QStringLiteral(".json"))), one.error());
+    ASSERT_TRUE(made.has_value());
+    EXPECT_EQ(made->name, stem);
+}
+
+TEST_F(ProjectStoreTest, filesFarLargerThanAnyBoardAreRefusedUnread)
+{
+    // Sparse files that claim a terabyte: nothing may be reserved or read for them.
+    const auto sparse = [&](const QString& relative) {
+        tree.write(relative, R"({"name":"巨大"})");
+        ASSERT_EQ(::truncate(QFile::encodeName(tree.path(relative)).constData(), off_t(1) << 40), 0);
+    };
+    ProjectStore store(project);
+    ASSERT_TRUE(store.save(plainBoard(1)).hasValue());
+    const QString stem = uuidString(plainBoard(2).id);
+    sparse(boardFile(stem + QStringLiteral(".json")));
+    QElapsedTimer timer;
+    timer.start();
+    const auto loaded = store.loadBoards();
+    ASSERT_TRUE(loaded.hasValue());
+    EXPECT_EQ(loaded->boards.size(), 1);
+    ASSERT_EQ(loaded->unreadable.size(), 1);
+    EXPECT_EQ(loaded->unreadable.first().name, stem);
+    EXPECT_FALSE(store.loadBoard(plainBoard(2).id).hasValue());
+    EXPECT_FALSE(ProjectLocalStore(project.rootURL).keepUnreadableCopy(tree.path(boardFile(stem + QStringLiteral(".json")))));
+
+    sparse(QStringLiteral(".tessary/project.json"));
+    EXPECT_FALSE(store.loadManifest().hasValue());
+    EXPECT_FALSE(SafeFile::readRegular(project.manifestURL()).has_value());
+    EXPECT_LT(timer.elapsed(), 5000);
+}
+
+TEST_F(ProjectStoreTest, firstWritesStayCheapInAFolderOfManyFiles)
+{
+    // Each file's first write once listed the whole folder: the cost of a file grew with the
+    // folder, and loading many boards that are written back grew with its square.
+    const auto saveAll = [](const Project& where) {
+        ProjectStore store(where);
+        QElapsedTimer timer;
+        timer.start();
+        for (unsigned i = 0; i < 200; ++i)
+            EXPECT_TRUE(store.save(plainBoard(100 + i)).hasValue());
+        return timer.elapsed();
+    };
+    TempTree plain;
+    TempTree crowded;
+    crowded.mkdir(QStringLiteral(".tessary/boards"));
+    for (int i = 0; i < 20000; ++i) {
+        const QByteArray name = QFile::encodeName(crowded.path(boardFile(QStringLiteral("other-%1.txt").arg(i))));
+        ::close(::open(name.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
+    }
+    const qint64 alone = saveAll(Project{plain.root()});
+    const qint64 among = saveAll(Project{crowded.root()});
+    EXPECT_LT(among, 3 * alone + 300) << "alone " << alone << " ms, among 20,000 files " << among << " ms";
+}
+
+TEST_F(ProjectStoreTest, aBoardWhoseEarlierStateCannotBeKeptIsNotRewritten)
+{
+    QFile fixture(wexly::build::testData("/fixtures/migrations/arranged-frames.json"));
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    const QByteArray bytes = fixture.readAll();
+    const auto original = readBoard(QByteArrayView(bytes));
+    ASSERT_TRUE(original.hasValue());
+    const QString name = uuidString(original->id) + QStringLiteral(".json");
+    tree.write(boardFile(name), bytes);
+    // A file where the project's local folder should be: no version can be stored.
+    localBase.write(ProjectLocalStore(project.rootURL).directory().mid(localBase.root().size() + 1), "in the way");
+
+    ProjectStore store(project);
+    const auto loaded = store.loadBoard(original->id);
+    ASSERT_TRUE(loaded.hasValue() && loaded->has_value()) << "the migrated board is still shown";
+    EXPECT_TRUE(BoardHistoryStore(project.rootURL).list(original->id).isEmpty());
+    EXPECT_EQ(tree.read(boardFile(name)), bytes) << "the file stays the only copy of the earlier board";
+    ASSERT_TRUE(store.loadBoards().hasValue());
+    EXPECT_EQ(tree.read(boardFile(name)), bytes);
+}
+
+TEST_F(ProjectStoreTest, writtenFilesAndFoldersTakeWhatTheUmaskLeaves)
+{
+    const mode_t previous = ::umask(077);
+    ProjectStore store(project);
+    const bool saved = store.save(plainBoard(1)).hasValue() && store.saveManifest(ProjectManifest()).hasValue() &&
+                       ProjectStore::saveNow(plainBoard(2), project).has_value();
+    const std::optional<AgentsFile::Target> agents = AgentsFile::resolve(project.rootURL);
+    const bool created = agents && AgentsFile::create(*agents, QStringLiteral("# p\n"));
+    const bool plainWrite = SafeFile::writeAtomically(tree.path(QStringLiteral("plain.txt")), "x");
+    ::umask(previous);
+    ASSERT_TRUE(saved && created && plainWrite);
+    struct Case {
+        const char* path;
+        int mode;
+    };
+    const Case cases[] = {
+        {".tessary", 0700},
+        {".tessary/boards", 0700},
+        {".tessary/project.json", 0600},
+        {".tessary/boards/00000001-0000-4000-8000-000000000000.json", 0600},
+        {".tessary/boards/00000002-0000-4000-8000-000000000000.json", 0600},
+        {"AGENTS.md", 0600},
+        {"plain.txt", 0600},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TempTree::mode(tree.path(QString::fromLatin1(c.path))), c.mode) << c.path;
 }
 
 } // namespace

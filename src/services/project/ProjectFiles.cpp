@@ -1,0 +1,66 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "services/project/ProjectFiles.h"
+
+#include "services/project/ProjectPaths.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QStringList>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+namespace wexly::ProjectFiles {
+
+std::optional<Place> resolve(const QString& root, const QString& path)
+{
+    if (SafeFile::holdsNul(root) || SafeFile::holdsNul(path))
+        return std::nullopt;
+    const std::optional<QString> realRoot = ProjectPaths::resolved(root);
+    const std::optional<QString> target =
+        ProjectPaths::resolved(path.startsWith(u'/') ? path : root + u'/' + path);
+    if (!realRoot || !target)
+        return std::nullopt;
+    const QString prefix = *realRoot == u"/" ? *realRoot : *realRoot + u'/';
+    if (!target->startsWith(prefix) || target->size() == prefix.size())
+        return std::nullopt;
+    return Place{*realRoot, target->mid(prefix.size())};
+}
+
+Expected<void, WriteError> write(const Place& place, const QByteArray& bytes, int mode, bool makeFolders)
+{
+    std::optional<QStringList> pieces = SafeFile::components(place.relative);
+    if (!pieces || pieces->isEmpty())
+        return unexpected(WriteError{WriteError::Kind::outside, place.path(), EINVAL});
+    const QString name = pieces->takeLast();
+    const auto folder =
+        SafeFile::openFolder(place.root, *pieces, makeFolders ? std::optional<int>(SafeFile::umaskMode) : std::nullopt);
+    if (!folder) {
+        const SafeFile::FolderError& error = folder.error();
+        const QString reached = place.root + u'/' + QStringList(pieces->mid(0, error.depth + 1)).join(u'/');
+        if (error.code == ELOOP)
+            return unexpected(WriteError{WriteError::Kind::outside, reached, error.code});
+        if (error.code == ENOTDIR)
+            return unexpected(WriteError{WriteError::Kind::notFolder, reached, error.code});
+        return unexpected(WriteError{WriteError::Kind::failed, reached, error.code});
+    }
+    struct stat info {};
+    if (::fstatat(folder->get(), QFile::encodeName(name).constData(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISDIR(info.st_mode))
+        return unexpected(WriteError{WriteError::Kind::isFolder, place.path(), EISDIR});
+    if (!SafeFile::writeAt(folder->get(), name, bytes, SafeFile::takeTicket(), mode)) {
+        const int code = errno;
+        return unexpected(WriteError{code == ELOOP ? WriteError::Kind::outside : WriteError::Kind::failed, place.path(),
+                                     code});
+    }
+    return {};
+}
+
+bool writeFile(const QString& root, const QString& path, const QByteArray& bytes, int mode)
+{
+    if (const std::optional<Place> place = resolve(root, path))
+        return write(*place, bytes, mode).hasValue();
+    return SafeFile::writeAtomically(path, bytes, mode);
+}
+
+} // namespace wexly::ProjectFiles
