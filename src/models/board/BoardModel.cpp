@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "models/board/BoardModel.h"
 
+#include "models/board/BoardModelHost.h"
 #include "models/board/CanvasInteraction.h"
 #include "models/board/NodeState.h"
 #include "models/board/SlideSlotsSignal.h"
@@ -38,15 +39,23 @@ NodeState* BoardModel::state(const QUuid& id) const
     return it == m_states.cend() ? nullptr : it->get();
 }
 
-std::optional<QString> BoardModel::unsavedText(const QString& path) const
+BoardModelHost& BoardModel::host() const
 {
-    return unsavedTextProvider ? unsavedTextProvider(path) : std::nullopt;
+    static NoBoardModelHost none;
+    if (!m_host || m_hostLifetime.expired())
+        return none;
+    return *m_host;
 }
 
-QHash<QString, QString> BoardModel::allUnsavedTexts() const
+void BoardModel::setHost(BoardModelHost* host)
 {
-    return allUnsavedTextsProvider ? allUnsavedTextsProvider() : QHash<QString, QString>();
+    m_host = host;
+    m_hostLifetime = host ? host->lifetime() : std::weak_ptr<const int>();
 }
+
+std::optional<QString> BoardModel::unsavedText(const QString& path) const { return host().unsavedTextProvider(path); }
+
+QHash<QString, QString> BoardModel::allUnsavedTexts() const { return host().allUnsavedTextsProvider(); }
 
 BoardModel::AnimationScope::AnimationScope(BoardModel& model, std::optional<Animation> animation)
     : m_model(model), m_previous(model.m_animation)

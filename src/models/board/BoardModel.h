@@ -45,6 +45,7 @@ class QWindow;
 
 namespace wexly {
 
+class BoardModelHost;
 class CanvasInteraction;
 class NodeState;
 class Timer;
@@ -74,13 +75,6 @@ public:
         QString folder;    // the shown name of the folder under the pointer
         bool armed = false;
         friend bool operator==(const FileDropHover&, const FileDropHover&) = default;
-    };
-    // What the project model lends for dropping board items onto the file tree.
-    struct TreeDrop {
-        std::function<std::optional<QString>(Point windowPoint)> folder;
-        std::function<QString(const QString& folder)> name;
-        std::function<void(const std::optional<QString>& folder)> highlight;
-        std::function<void(const QList<QUuid>& ids, const QString& folder)> save;
     };
     struct SlidePicture {
         qint64 signature = 0;
@@ -331,16 +325,12 @@ public:
     IdMap<Size> pendingFits;
     QMetaObject::Connection slotObserver;
 
-    std::function<std::optional<Asks::Delivery>(const BoardNode& ask, const QString& text)> onDeliver;
-    std::function<bool(const BoardNode& ask, const Asks::Delivery& delivery, const QString& text)> onRetract;
-    std::function<void(const QUuid& thread)> onAskAI;
-    std::function<void(const QString& path)> onOpenFile;
-    std::function<QWindow*()> windowProvider;
-    std::optional<TreeDrop> treeDrop;
-    std::function<std::optional<QString>(const QString& path)> unsavedTextProvider;
-    std::function<QHash<QString, QString>()> allUnsavedTextsProvider;
-    // Writes an agent's file change; the error message when it fails.
-    std::function<Expected<void, QString>(const FileChange&)> fileWriter;
+    // ---- the host: whoever shows the board (BoardModelHost.h)
+    // The host set last while it lives; otherwise one that does nothing and answers neutral
+    // values, as for a board that no window shows.
+    BoardModelHost& host() const;
+    // Null: no host.
+    void setHost(BoardModelHost* host);
 
     // ---- tool host
     std::optional<QString> unsavedText(const QString& path) const override;
@@ -624,6 +614,9 @@ private:
     ChangeCallback m_onChange;
     ChangeCallback m_willApplyAgentChange;
     SelectionCallback m_onSelectionChange;
+
+    BoardModelHost* m_host = nullptr;
+    std::weak_ptr<const int> m_hostLifetime;
 
     std::optional<Animation> m_animation;
     // The activities each running groupingUndo has seen the pipeline append, innermost last.

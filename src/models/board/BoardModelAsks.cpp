@@ -4,6 +4,7 @@
 #include "domain/board/AskContext.h"
 #include "domain/core/Uuid.h"
 #include "models/board/BoardModel.h"
+#include "models/board/BoardModelHost.h"
 #include "models/board/BoardModelMoves.h"
 #include "models/board/BoardModelPlacement.h"
 
@@ -29,9 +30,7 @@ Asks::Delivery deliver(BoardModel& model, const BoardNode& node, const QString& 
 {
     const Date now = Clock::shared().now();
     const QString text = Asks::deliveredText(node, answer, model.board(), now);
-    std::optional<Asks::Delivery> delivery;
-    if (model.onDeliver)
-        delivery = model.onDeliver(node, text);
+    const std::optional<Asks::Delivery> delivery = model.host().onDeliver(node, text);
     const Asks::Delivery used = delivery.value_or(Asks::Delivery::board());
     model.act({BoardCommand::update(node.id, Asks::answered(answer, model.humanAuthor().displayName(), used, text, now))},
               summary);
@@ -108,7 +107,7 @@ std::optional<Asks::Retraction> retract(BoardModel& model, const QUuid& id)
     const QString text = node.stringProp(u"delivered").value_or(node.stringProp(u"answer").value_or(QString()));
     bool withdrawn = true;
     if (delivery.kind != Asks::Delivery::Kind::board)
-        withdrawn = model.onRetract && model.onRetract(node, delivery, text);
+        withdrawn = model.host().onRetract(node, delivery, text);
     model.act({BoardCommand::update(id, Asks::retracted())}, node.kind == NodeKind::question
                                                                  ? QStringLiteral("答えを取り消す")
                                                                  : QStringLiteral("頼みを取り消す"));

@@ -5,6 +5,7 @@
 
 #include "domain/board/BoardLookup.h"
 #include "domain/slides/BoardSlides.h"
+#include "models/board/BoardModelHost.h"
 #include "services/localization/UIText.h"
 #include "services/project/ProjectFiles.h"
 #include "services/project/ProjectPaths.h"
@@ -83,8 +84,8 @@ Expected<void, QString> writeProjectFile(BoardModel& model, const FileChange& ch
     const QString& root = model.projectRoot();
     if (!ProjectPaths::contained(change.path, root))
         return unexpected(outside(change.path));
-    if (model.fileWriter)
-        return model.fileWriter(change);
+    if (std::optional<Expected<void, QString>> written = model.host().fileWriter(change))
+        return std::move(*written);
 
     // Every link on the way is followed only to where it leads, and only inside the project;
     // the resolved path is then walked without following links, making missing folders one

@@ -3,6 +3,7 @@
 
 #include "domain/presets/Preset.h"
 #include "models/board/BoardModel.h"
+#include "models/board/BoardModelHost.h"
 #include "models/board/BoardModelPlacement.h"
 #include "models/board/BoardModelSlots.h"
 #include "models/board/NodeState.h"
@@ -504,21 +505,19 @@ void CanvasInteraction::openFilePicker()
 
 bool CanvasInteraction::updateTreeHover(Point screen)
 {
-    const std::optional<BoardModel::TreeDrop>& tree = m_board.treeDrop;
+    BoardModelHost& host = m_board.host();
     const Point origin = m_board.canvasFrameInWindow().origin;
     const Point windowPoint{origin.x + screen.x, origin.y + screen.y};
-    const std::optional<QString> folder = tree && tree->folder ? tree->folder(windowPoint) : std::nullopt;
+    const std::optional<QString> folder = host.treeDropFolder(windowPoint);
     if (!folder) {
         m_board.setFileDropHover(std::nullopt);
-        if (tree && tree->highlight)
-            tree->highlight(std::nullopt);
+        host.treeDropHighlight(std::nullopt);
         return false;
     }
     const Point shell{m_board.canvasOriginInShell.x + screen.x, m_board.canvasOriginInShell.y + screen.y};
-    m_board.setFileDropHover(BoardModel::FileDropHover{shell, windowPoint, tree->name ? tree->name(*folder) : *folder,
-                                                       commandHeld || commandHeldForTesting});
-    if (tree->highlight)
-        tree->highlight(folder);
+    m_board.setFileDropHover(
+        BoardModel::FileDropHover{shell, windowPoint, host.treeDropName(*folder), commandHeld || commandHeldForTesting});
+    host.treeDropHighlight(folder);
     return true;
 }
 

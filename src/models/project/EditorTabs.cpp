@@ -5,6 +5,7 @@
 #include "models/project/FileReferences.h"
 #include "models/project/MovedPath.h"
 #include "models/project/WindowLayout.h"
+#include "services/platform/Clock.h"
 #include "services/project/FileTree.h"
 
 #include <QtCore/QFileInfo>

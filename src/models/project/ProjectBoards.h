@@ -14,6 +14,7 @@
 #include "domain/project/BoardVersion.h"
 #include "domain/project/Project.h"
 #include "domain/project/ProjectFacts.h"
+#include "models/board/BoardModelHost.h"
 #include "models/project/ProjectServices.h"
 #include "services/project/ProjectStore.h"
 
@@ -36,7 +37,7 @@ class ProjectSeams;
 class SessionRecords;
 class WindowLayout;
 
-class ProjectBoards final : public QObject {
+class ProjectBoards final : public QObject, public BoardModelHost {
     Q_OBJECT
 public:
     // Where a load stands; what the window shows follows from it.
@@ -173,6 +174,19 @@ private:
     bool hasLocalWork(const QUuid& id) const;
     void cancelSave(const QUuid& id);
     void wire(BoardModel* model);
+    // ---- the host of the board models it shows (ProjectBoardsHost.cpp)
+    std::optional<Asks::Delivery> onDeliver(const BoardNode& ask, const QString& text) override;
+    bool onRetract(const BoardNode& ask, const Asks::Delivery& delivery, const QString& text) override;
+    void onAskAI(const QUuid& thread) override;
+    void onOpenFile(const QString& path) override;
+    QWindow* windowProvider() const override;
+    std::optional<QString> treeDropFolder(Point windowPoint) const override;
+    QString treeDropName(const QString& folder) const override;
+    void treeDropHighlight(const std::optional<QString>& folder) override;
+    void treeDropSave(const QList<QUuid>& ids, const QString& folder) override;
+    std::optional<QString> unsavedTextProvider(const QString& path) const override;
+    QHash<QString, QString> allUnsavedTextsProvider() const override;
+    [[nodiscard]] std::optional<Expected<void, QString>> fileWriter(const FileChange& change) override;
     void storeVisit(const QUuid& boardID);
     void revealInTree(const QString& absolute, bool includingItself);
     // The flight back into the active file's card as the editor gives way to the board.

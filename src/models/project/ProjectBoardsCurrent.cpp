@@ -52,40 +52,9 @@ void ProjectBoards::wire(BoardModel* model)
         if (self)
             self->boardSelectionChanged(ids);
     });
-    BoardModel::TreeDrop drop;
-    drop.folder = [self](Point at) -> std::optional<QString> {
-        return self ? self->m_seams.treeFolder(at) : std::nullopt;
-    };
-    const QString root = m_project.rootURL;
-    drop.name = [root](const QString& folder) {
-        if (QDir::cleanPath(folder) == QDir::cleanPath(root))
-            return QFileInfo(QDir::cleanPath(root)).fileName();
-        return QFileInfo(QDir::cleanPath(folder)).fileName();
-    };
-    drop.highlight = [self](const std::optional<QString>& folder) {
-        if (self)
-            self->m_fileTree.setBoardDragTarget(folder);
-    };
-    drop.save = [self](const QList<QUuid>& ids, const QString& folder) {
-        if (self)
-            self->m_seams.saveBoardItems(ids, folder);
-    };
-    model->treeDrop = drop;
-    // Deliveries, comment answers and agent file writes are installed with the features that
-    // answer them.
-    model->onOpenFile = [self](const QString& path) {
-        if (self)
-            self->openReference(path);
-    };
-    model->windowProvider = [self]() -> QWindow* { return self ? self->m_layout.window.data() : nullptr; };
-    model->unsavedTextProvider = [self](const QString& path) -> std::optional<QString> {
-        if (!self || !self->m_tabs.buffers().contains(path))
-            return std::nullopt;
-        return self->m_tabs.buffers().value(path);
-    };
-    model->allUnsavedTextsProvider = [self]() -> QHash<QString, QString> {
-        return self ? self->m_tabs.unsavedTextsByAbsolutePath() : QHash<QString, QString>();
-    };
+    // Deliveries, comment answers and agent file writes reach the project's seams through
+    // the host (ProjectBoardsHost.cpp).
+    model->setHost(this);
     model->setWillApplyAgentChange([self](const Board& board) {
         if (self)
             self->checkpointBeforeAgent(board);

@@ -24,5 +24,9 @@ void ProjectSeams::languageAddonsChanged(const QSet<QString>&, const QStringList
 void ProjectSeams::reloadSnippets() {}
 std::optional<QString> ProjectSeams::treeFolder(Point) const { return std::nullopt; }
 void ProjectSeams::saveBoardItems(const QList<QUuid>&, const QString&) {}
+std::optional<Asks::Delivery> ProjectSeams::deliver(const QString&, const BoardNode&) { return std::nullopt; }
+bool ProjectSeams::retract(const QString&, const BoardNode&, const Asks::Delivery&) { return false; }
+void ProjectSeams::answerComment(const QUuid&) {}
+std::optional<Expected<void, QString>> ProjectSeams::writeFileFromAI(const FileChange&) { return std::nullopt; }
 
 } // namespace wexly

@@ -2,9 +2,14 @@
 #pragma once
 // Where the project window meets the subsystems that come later: source control, the local MCP
 // server, terminals and presenting, agent permissions and sessions, language servers and
-// language add-ons, snippets, the commit message provider and the file tree's board drops.
+// language add-ons, snippets, the commit message provider, the file tree's board drops, and
+// what board models hand over: answers to asks, comments for the AI and agents' file writes.
 // Each is one function answering its neutral value, so each subsystem replaces one body.
+#include "domain/asks/Asks.h"
+#include "domain/board/BoardNode.h"
+#include "domain/core/Expected.h"
 #include "domain/core/Geometry.h"
+#include "domain/session/FileChange.h"
 
 #include <QtCore/QList>
 #include <QtCore/QObject>
@@ -77,6 +82,16 @@ public:
     std::optional<QString> treeFolder(Point windowPoint) const;
     // Seam(file tree view): writes nothing until board items can be dropped into the tree.
     void saveBoardItems(const QList<QUuid>& ids, const QString& folder);
+
+    // ---- what board models hand over
+    // Seam(AI sessions and terminals): none (the board keeps the answer) until deliveries arrive.
+    std::optional<Asks::Delivery> deliver(const QString& text, const BoardNode& node);
+    // Seam(AI sessions and terminals): false until deliveries arrive.
+    bool retract(const QString& text, const BoardNode& node, const Asks::Delivery& delivery);
+    // Seam(comment answers): does nothing until the AI answers comment threads.
+    void answerComment(const QUuid& thread);
+    // Seam(the editor): none (the board model writes the file) until the editor takes agents' writes.
+    [[nodiscard]] std::optional<Expected<void, QString>> writeFileFromAI(const FileChange& change);
 };
 
 } // namespace wexly

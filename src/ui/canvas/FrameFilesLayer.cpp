@@ -5,6 +5,7 @@
 #include "domain/content/FrameLabel.h"
 #include "models/board/BoardModel.h"
 #include "models/board/BoardModelFiles.h"
+#include "models/board/BoardModelHost.h"
 #include "models/board/NodeState.h"
 #include "services/localization/UIText.h"
 #include "ui/canvas/BoardCanvasView.h"
@@ -108,18 +109,14 @@ int FrameFilesLayer::fittingCount(const QStringList& paths, double available)
 
 void FrameFilesLayer::open(const QString& path) const
 {
-    if (m_context.board.onOpenFile)
-        m_context.board.onOpenFile(path);
+    m_context.board.host().onOpenFile(path);
 }
 
 QList<PopUpItem> FrameFilesLayer::chipMenu(const QString& path, const QUuid& frame) const
 {
     BoardModel* board = &m_context.board;
     return {PopUpItem::action(UIText::l(QStringLiteral("開く")),
-                              [board, path] {
-                                  if (board->onOpenFile)
-                                      board->onOpenFile(path);
-                              }),
+                              [board, path] { board->host().onOpenFile(path); }),
             PopUpItem::action(UIText::l(QStringLiteral("外す")), false, true,
                               [board, path, frame] { detachFile(*board, path, frame); })};
 }
@@ -130,10 +127,8 @@ QList<PopUpItem> FrameFilesLayer::overflowMenu(const QStringList& paths) const
     QList<PopUpItem> items;
     items.reserve(paths.size());
     for (const QString& path : paths)
-        items.append(PopUpItem::action(fileName(path).left(nameLimit), [board, path] {
-            if (board->onOpenFile)
-                board->onOpenFile(path);
-        }));
+        items.append(
+            PopUpItem::action(fileName(path).left(nameLimit), [board, path] { board->host().onOpenFile(path); }));
     return items;
 }
 

@@ -3,6 +3,7 @@
 
 #include "models/board/BoardModelAsks.h"
 #include "models/board/CanvasInteraction.h"
+#include "support/TestBoardHost.h"
 
 #include <gtest/gtest.h>
 
@@ -85,10 +86,12 @@ TEST(BoardModelAsksTests, AnswersAndPressesAreHandedOverThenRecorded)
                                       action(3, {{"text", "保存"}, {"prompt", ""}})}));
         model->viewportMovedAt = Date{clock.now().secondsSince2001 - c.sinceViewportMove};
         QStringList handed;
-        model->onDeliver = [&](const BoardNode&, const QString& text) {
+        test::TestBoardHost host;
+        host.deliver = [&](const BoardNode&, const QString& text) {
             handed.append(text);
             return std::optional(Asks::Delivery::session(QStringLiteral("調査")));
         };
+        model->setHost(&host);
         const auto delivery = c.answer.isNull() ? pressAction(*model, id(c.id)) : answerQuestion(*model, id(c.id), c.answer);
         EXPECT_EQ(delivery.has_value(), c.sent);
         if (!c.sent) {
@@ -116,10 +119,12 @@ TEST(BoardModelAsksTests, TheDeliveryIsReturnedEvenWhenTheRecordIsRefused)
     auto model = makeModel(board({question(1)}));
     model->viewportMovedAt = Date{0};
     // The receiver removes the question before the answer is recorded.
-    model->onDeliver = [&](const BoardNode& node, const QString&) {
+    test::TestBoardHost host;
+    host.deliver = [&](const BoardNode& node, const QString&) {
         model->act({BoardCommand::delete_({node.id})}, QStringLiteral("消す"));
         return std::optional(Asks::Delivery::terminal(QStringLiteral("zsh")));
     };
+    model->setHost(&host);
     EXPECT_EQ(answerQuestion(*model, id(1), QStringLiteral("はい")), Asks::Delivery::terminal(QStringLiteral("zsh")));
     EXPECT_EQ(summaries(model->activities()), QStringList{QStringLiteral("消す")});
 
@@ -156,11 +161,13 @@ TEST(BoardModelAsksTests, TakingBackAndDismissing)
         SCOPED_TRACE(c.name);
         auto model = makeModel(board({c.ask}));
         QStringList asked;
+        test::TestBoardHost host;
         if (c.retractAnswer) {
-            model->onRetract = [&](const BoardNode&, const Asks::Delivery&, const QString& text) {
+            host.retract = [&](const BoardNode&, const Asks::Delivery&, const QString& text) {
                 asked.append(text);
                 return *c.retractAnswer;
             };
+            model->setHost(&host);
         }
         EXPECT_EQ(retract(*model, id(1)), c.result);
         EXPECT_EQ(asked, c.retractText.isEmpty() ? QStringList{} : QStringList{c.retractText});

@@ -3,6 +3,7 @@
 
 #include "models/board/BoardModelFiles.h"
 #include "support/LinkSwap.h"
+#include "support/TestBoardHost.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QDirIterator>
@@ -223,12 +224,14 @@ TEST(BoardModelFilesTests, AnInstalledWriterLeavesTheDiskAlone)
     ASSERT_TRUE(temp.isValid());
     auto model = std::make_unique<BoardModel>(board(), person, temp.path(), QStringList{});
     QList<FileChange> handed;
-    model->fileWriter = [&](const FileChange& c) -> Expected<void, QString> {
+    test::TestBoardHost host;
+    host.writeFile = [&](const FileChange& c) -> Expected<void, QString> {
         handed.append(c);
         if (c.path == u"fail.md")
             return unexpected(QStringLiteral("書けない"));
         return {};
     };
+    model->setHost(&host);
     const FileChange ok = change(QStringLiteral("sub/a.md"));
     EXPECT_TRUE(writeProjectFile(*model, ok).hasValue());
     const auto failed = writeProjectFile(*model, change(QStringLiteral("fail.md")));

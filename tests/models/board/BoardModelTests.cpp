@@ -7,6 +7,7 @@
 #include "models/board/SlideSlotsSignal.h"
 #include "models/board/TourPlayer.h"
 #include "services/platform/FakeClock.h"
+#include "support/TestBoardHost.h"
 
 #include <gtest/gtest.h>
 
@@ -105,6 +106,37 @@ TEST(BoardModelConstruction, MeasuredSlotsArriveQueuedAndOnlyWhileTheModelLives)
     SlideSlotsSignal::shared().post(QVariant(html));
     QCoreApplication::processEvents();
     EXPECT_EQ(reported, 1);
+}
+
+TEST(BoardModelConstruction, WithoutAHostEveryHookAnswersNeutrallyAndAHostThatIsGoneCountsAsNone)
+{
+    BoardModel model(boardWithViewport({}), person, QStringLiteral("/p"), {});
+    const auto expectNoHost = [&](const char* when) {
+        BoardModelHost& host = model.host();
+        BoardNode ask;
+        EXPECT_FALSE(host.onDeliver(ask, QStringLiteral("答え"))) << when;
+        EXPECT_FALSE(host.onRetract(ask, Asks::Delivery::session(QStringLiteral("調査")), QStringLiteral("答え"))) << when;
+        EXPECT_EQ(host.windowProvider(), nullptr) << when;
+        EXPECT_FALSE(host.treeDropFolder({1, 1})) << when;
+        EXPECT_EQ(host.treeDropName(QStringLiteral("/p/docs")), QStringLiteral("/p/docs")) << when;
+        EXPECT_FALSE(host.unsavedTextProvider(QStringLiteral("a.txt"))) << when;
+        EXPECT_TRUE(host.allUnsavedTextsProvider().isEmpty()) << when;
+        EXPECT_FALSE(host.fileWriter(FileChange{})) << when;
+        EXPECT_FALSE(model.unsavedText(QStringLiteral("a.txt"))) << when;
+    };
+    expectNoHost("never set");
+    {
+        test::TestBoardHost host;
+        host.treeFolder = [](Point) { return std::optional(QStringLiteral("/p/docs")); };
+        model.setHost(&host);
+        EXPECT_EQ(&model.host(), &host);
+        EXPECT_EQ(model.host().treeDropFolder({1, 1}), QStringLiteral("/p/docs"));
+    }
+    expectNoHost("gone");
+    test::TestBoardHost other;
+    model.setHost(&other);
+    model.setHost(nullptr);
+    expectNoHost("taken away");
 }
 
 // Each observed field: an assignment of the value it holds, then of another one.

@@ -4,6 +4,7 @@
 // requests to show documents and messages.
 #include "models/project/ProjectModelSupport.h"
 
+#include "models/board/BoardModelHost.h"
 #include "models/navigator/FileTreeModel.h"
 #include "models/project/EditorTabs.h"
 #include "models/project/FileReferences.h"
@@ -248,18 +249,17 @@ TEST_F(EditorTabsBuffersTest, BoardModelsReadUnsavedTextsAndLendTheFileTree)
     const QString url = openLoaded(model, QStringLiteral("a.txt"), "a\n");
     model.tabs().editorTextChanged(QStringLiteral("a.txt"), url, QStringLiteral("typed\n"));
     BoardModel* board = model.boards().boardModel();
-    ASSERT_TRUE(board->unsavedTextProvider);
-    EXPECT_EQ(board->unsavedTextProvider(QStringLiteral("a.txt")), QStringLiteral("typed\n"));
-    EXPECT_FALSE(board->unsavedTextProvider(QStringLiteral("b.txt")));
-    EXPECT_EQ(board->allUnsavedTextsProvider(), (QHash<QString, QString>{{url, QStringLiteral("typed\n")}}));
+    ASSERT_EQ(&board->host(), static_cast<BoardModelHost*>(&model.boards()));
+    EXPECT_EQ(board->host().unsavedTextProvider(QStringLiteral("a.txt")), QStringLiteral("typed\n"));
+    EXPECT_FALSE(board->host().unsavedTextProvider(QStringLiteral("b.txt")));
+    EXPECT_EQ(board->host().allUnsavedTextsProvider(), (QHash<QString, QString>{{url, QStringLiteral("typed\n")}}));
 
-    ASSERT_TRUE(board->treeDrop);
-    EXPECT_EQ(board->treeDrop->name(root + QStringLiteral("/")), QFileInfo(root).fileName());
-    EXPECT_EQ(board->treeDrop->name(root + QStringLiteral("/docs")), QStringLiteral("docs"));
-    EXPECT_FALSE(board->treeDrop->folder({10, 10}));
-    board->treeDrop->highlight(root + QStringLiteral("/docs"));
+    EXPECT_EQ(board->host().treeDropName(root + QStringLiteral("/")), QFileInfo(root).fileName());
+    EXPECT_EQ(board->host().treeDropName(root + QStringLiteral("/docs")), QStringLiteral("docs"));
+    EXPECT_FALSE(board->host().treeDropFolder({10, 10}));
+    board->host().treeDropHighlight(root + QStringLiteral("/docs"));
     EXPECT_EQ(model.fileTree().boardDragTarget(), root + QStringLiteral("/docs"));
-    board->treeDrop->highlight(std::nullopt);
+    board->host().treeDropHighlight(std::nullopt);
     EXPECT_FALSE(model.fileTree().boardDragTarget());
 }
 

@@ -3,6 +3,7 @@
 // to and from, the selected slide, unseen agent changes, versions and checkpoints, and facts.
 #include "models/project/ProjectModelSupport.h"
 
+#include "models/board/BoardModelHost.h"
 #include "models/board/NodeState.h"
 #include "models/navigator/FileTreeModel.h"
 #include "models/project/EditorTabs.h"
@@ -129,8 +130,8 @@ TEST_F(ProjectBoardsCurrentTest, FileCardsMorphIntoTheEditorAndBackWhenOnScreen)
     const Rect canvas(10, 20, 800, 600);
     board->setCanvasFrameInWindow(canvas);
 
-    EXPECT_EQ(board->windowProvider(), nullptr);
-    board->onOpenFile(QStringLiteral("src/a.txt")); // the board's way to open a listed file
+    EXPECT_EQ(board->host().windowProvider(), nullptr);
+    board->host().onOpenFile(QStringLiteral("src/a.txt")); // the board's way to open a listed file
     ASSERT_TRUE(model.layout().morph());
     EXPECT_EQ(model.layout().morph()->from, Rect(110, 120, 120, 96));
     EXPECT_EQ(model.layout().morph()->to, canvas);

@@ -4,6 +4,7 @@
 
 #include "domain/board/BoardLookup.h"
 #include "domain/content/FrameLabel.h"
+#include "support/TestBoardHost.h"
 #include "ui/canvas/FileChip.h"
 #include "ui/canvas/FrameFilesLayer.h"
 #include "ui/design/HoverName.h"
@@ -130,7 +131,9 @@ TEST_F(FrameFilesTest, RowsFillTheRoomTheTitleTabLeavesAndOverflowTheRest)
         names.append(item.title);
     EXPECT_EQ(names, QStringList(4, QStringLiteral("a.txt")));
     QStringList opened;
-    boardModel->onOpenFile = [&](const QString& p) { opened.append(p); };
+    test::TestBoardHost host;
+    host.openFile = [&](const QString& p) { opened.append(p); };
+    boardModel->setHost(&host);
     std::get<PopUpItem::Action>(all->menuItems()[2].kind).run();
     EXPECT_EQ(opened, QStringList{paths[2]});
 
@@ -179,7 +182,9 @@ TEST_F(FrameFilesTest, AClickOpensTheFileAndTheMenuOpensOrDetachesIt)
     makeLayer();
     view->show();
     QStringList opened;
-    boardModel->onOpenFile = [&](const QString& p) { opened.append(p); };
+    test::TestBoardHost host;
+    host.openFile = [&](const QString& p) { opened.append(p); };
+    boardModel->setHost(&host);
     FileChip* chip = layer().row(id(1)).first();
     EXPECT_EQ(chip->label(), QStringLiteral("plan & notes.md"));
     QTest::mouseClick(chip, Qt::LeftButton, {}, chip->rect().center());
@@ -203,7 +208,7 @@ TEST_F(FrameFilesTest, AClickOpensTheFileAndTheMenuOpensOrDetachesIt)
     EXPECT_EQ(attachedFiles(*boardModel->board().node(id(1))), (QStringList{path, QStringLiteral("b.txt")}));
 
     // Without the open action a click does nothing.
-    boardModel->onOpenFile = nullptr;
+    boardModel->setHost(nullptr);
     QTest::mouseClick(layer().row(id(1)).first(), Qt::LeftButton);
     EXPECT_EQ(opened.size(), 2);
 }

@@ -4,6 +4,7 @@
 #include "InputTestSupport.h"
 
 #include "models/board/CanvasInteraction.h"
+#include "support/TestBoardHost.h"
 
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
@@ -101,15 +102,15 @@ TEST_F(InputControllerTest, SetToolClosesWhatBelongsToOtherTools)
 TEST_F(InputControllerTest, TreeHoverNamesTheFolderUnderTheDragAndArmsWithCommand)
 {
     QList<std::optional<QString>> highlights;
-    BoardModel::TreeDrop tree;
-    tree.folder = [](Point window) -> std::optional<QString> {
+    test::TestBoardHost tree;
+    tree.treeFolder = [](Point window) -> std::optional<QString> {
         if (window.x < 100)
             return QStringLiteral("docs");
         return std::nullopt;
     };
-    tree.name = [](const QString& folder) { return folder + QStringLiteral("/"); };
-    tree.highlight = [&highlights](const std::optional<QString>& folder) { highlights.append(folder); };
-    board().treeDrop = tree;
+    tree.treeName = [](const QString& folder) { return folder + QStringLiteral("/"); };
+    tree.treeHighlight = [&highlights](const std::optional<QString>& folder) { highlights.append(folder); };
+    board().setHost(&tree);
 
     EXPECT_TRUE(interaction().updateTreeHover({40, 30}));
     ASSERT_TRUE(board().fileDropHover());
@@ -128,7 +129,7 @@ TEST_F(InputControllerTest, TreeHoverNamesTheFolderUnderTheDragAndArmsWithComman
     EXPECT_FALSE(board().fileDropHover());
     EXPECT_EQ(highlights, (QList<std::optional<QString>>{QStringLiteral("docs"), QStringLiteral("docs"), std::nullopt}));
 
-    board().treeDrop.reset();
+    board().setHost(nullptr);
     EXPECT_FALSE(interaction().updateTreeHover({40, 30}));
 }
 
