@@ -19,7 +19,6 @@ BoardModel::BoardModel(Board board, Author humanAuthor, QString projectRoot, QSt
     setViewport(CanvasViewport(m_board.viewport));
     rebuildStates();
     m_interaction = std::make_unique<CanvasInteraction>(*this);
-    emit interactionChanged();
     m_tour->setBoard(this);
     // Queued, so that the handler runs on this model's thread whoever posts; the connection
     // ends with the model, so a notice after it is gone reaches nothing.
@@ -227,20 +226,8 @@ void BoardModel::setSlideThumbVersion(qint64 value)
 {
     assign(m_slideThumbVersion, value, &BoardModel::slideThumbVersionChanged);
 }
-void BoardModel::setOnChange(ChangeCallback value)
-{
-    m_onChange = std::move(value);
-    emit onChangeChanged();
-}
-void BoardModel::setWillApplyAgentChange(ChangeCallback value)
-{
-    m_willApplyAgentChange = std::move(value);
-    emit willApplyAgentChangeChanged();
-}
-void BoardModel::setOnSelectionChange(SelectionCallback value)
-{
-    m_onSelectionChange = std::move(value);
-    emit onSelectionChangeChanged();
-}
+void BoardModel::setOnChange(ChangeCallback value) { m_onChange = std::move(value); }
+void BoardModel::setWillApplyAgentChange(ChangeCallback value) { m_willApplyAgentChange = std::move(value); }
+void BoardModel::setOnSelectionChange(SelectionCallback value) { m_onSelectionChange = std::move(value); }
 
 } // namespace wexly

@@ -2,11 +2,11 @@
 #pragma once
 
 // The one model per open board: the board document, what the person sees of it beyond the
-// file (view states, selection, viewport, history, agent presence, panels, notices, caches)
-// and the callbacks through which it reaches the project model. Every content change
-// passes through apply(). Observed fields signal ...Changed only when the value really
-// changes (the callbacks, which cannot be compared, on every assignment); plain fields
-// signal nothing. Main thread only.
+// file (view states, selection, viewport, history, agent presence, panels, notices, caches),
+// the host through which it reaches the project model (BoardModelHost.h) and three change
+// callbacks. Every content change passes through apply(). Observed fields signal ...Changed
+// only when the value really changes; plain fields and callbacks signal nothing. Main
+// thread only.
 
 #include "domain/asks/Asks.h"
 #include "domain/board/Activity.h"
@@ -287,7 +287,7 @@ public:
     qint64 slideThumbVersion() const { return m_slideThumbVersion; }
     void setSlideThumbVersion(qint64 value);
 
-    // ---- callbacks (observed: they cannot be compared, so every assignment signals)
+    // ---- callbacks (plain: assigning one signals nothing)
     const ChangeCallback& onChange() const { return m_onChange; }
     void setOnChange(ChangeCallback value);
     const ChangeCallback& willApplyAgentChange() const { return m_willApplyAgentChange; }
@@ -505,11 +505,7 @@ signals:
     void openAskIDChanged();
     void databaseFocusedChanged();
     void fileDropHoverChanged();
-    void interactionChanged();
     void slideThumbVersionChanged();
-    void onChangeChanged();
-    void willApplyAgentChangeChanged();
-    void onSelectionChangeChanged();
 
 private:
     template <typename T>

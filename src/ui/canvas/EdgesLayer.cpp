@@ -168,13 +168,16 @@ EdgesLayer::EdgesLayer(const CanvasContext& context) : CanvasLayer(context)
         connect(&board, signal, this, &EdgesLayer::changed);
     connect(&m_context.view, &BoardCanvasView::renderScaleChanged, this, &EdgesLayer::changed);
     for (auto signal : {&BoardModel::boardChanged, &BoardModel::selectedEdgeIDChanged, &BoardModel::reviewChanged,
-                        &BoardModel::exportingChanged, &BoardModel::statesChanged, &BoardModel::interactionChanged})
+                        &BoardModel::exportingChanged, &BoardModel::statesChanged})
         connect(&board, signal, this, &EdgesLayer::invalidate);
+    // The interaction lives exactly as long as the board model.
+    for (auto signal : {&CanvasInteraction::hoveredEdgeIDChanged, &CanvasInteraction::litEdgesChanged,
+                        &CanvasInteraction::phaseChanged})
+        connect(board.interaction(), signal, this, &EdgesLayer::invalidate);
     // New state objects: every route read the old ones.
     connect(&board, &BoardModel::statesChanged, this, [this] { m_routes.reset(); });
     connect(&board, &BoardModel::statesChanged, this, &EdgesLayer::watchSources);
     connect(&board, &BoardModel::boardChanged, this, &EdgesLayer::watchSources);
-    connect(&board, &BoardModel::interactionChanged, this, &EdgesLayer::watchSources);
     watchSources();
 }
 
@@ -254,16 +257,11 @@ void EdgesLayer::paint(QPainter& painter)
     painter.restore();
 }
 
-// The interaction and the node states come and go with the board; joining again is refused
-// for connections already made. Every edit calls this, so states already joined are passed
-// over by a look-up rather than asked to refuse a connection per signal.
+// The node states come and go with the board; joining again is refused for connections
+// already made. Every edit calls this, so states already joined are passed over by a
+// look-up rather than asked to refuse a connection per signal.
 void EdgesLayer::watchSources()
 {
-    if (CanvasInteraction* interaction = m_context.board.interaction()) {
-        for (auto signal : {&CanvasInteraction::hoveredEdgeIDChanged, &CanvasInteraction::litEdgesChanged,
-                            &CanvasInteraction::phaseChanged})
-            connect(interaction, signal, this, &EdgesLayer::invalidate, Qt::UniqueConnection);
-    }
     // Display frames follow drags and resize previews.
     const BoardModel::StateMap& states = m_context.board.states();
     for (auto it = states.cbegin(); it != states.cend(); ++it) {

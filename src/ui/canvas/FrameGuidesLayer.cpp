@@ -182,7 +182,6 @@ FrameGuidesLayer::FrameGuidesLayer(const CanvasContext& context)
     connect(&board, &BoardModel::statesChanged, this, rewatch);
     connect(&board, &BoardModel::viewportChanged, this, [this] { changed(); });
     connect(&board, &BoardModel::canvasSizeChanged, this, [this] { changed(); });
-    connect(&board, &BoardModel::interactionChanged, this, [this] { changed(); });
     m_watch.watch(board, board.bandIDs());
 }
 

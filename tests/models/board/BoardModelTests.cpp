@@ -262,20 +262,6 @@ TEST(BoardModelObservation, AnEqualValueSignalsNothingAndAnotherSignalsOnce)
     }
 }
 
-TEST(BoardModelObservation, CallbacksSignalEveryAssignment)
-{
-    BoardModel model(boardWithViewport({}), person, QStringLiteral("/p"), {});
-    int count = 0;
-    for (const auto signal : {&BoardModel::onChangeChanged, &BoardModel::willApplyAgentChangeChanged,
-                              &BoardModel::onSelectionChangeChanged})
-        QObject::connect(&model, signal, [&] { ++count; });
-    model.setOnChange({});
-    model.setOnChange({});
-    model.setWillApplyAgentChange([](const Board&) {});
-    model.setOnSelectionChange({});
-    EXPECT_EQ(count, 4);
-}
-
 TEST(BoardModelObservation, OpeningAnotherThreadOrChangingTheDraftPutsTheCardBack)
 {
     const QUuid a = QUuid::createUuid(), b = QUuid::createUuid();
