@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "models/board/BoardModel.h"
 
+#include "models/board/AgentPresence.h"
 #include "models/board/BoardModelHost.h"
 #include "models/board/CanvasInteraction.h"
+#include "models/board/CommentState.h"
 #include "models/board/NodeState.h"
 #include "models/board/SlideSlotsSignal.h"
 #include "models/board/TourPlayer.h"
@@ -14,7 +16,8 @@ BoardModel::BoardModel(Board board, Author humanAuthor, QString projectRoot, QSt
                        QObject* parent)
     : QObject(parent), m_board(std::move(board)), m_humanAuthor(std::move(humanAuthor)),
       m_projectRoot(std::move(projectRoot)), m_excludedPatterns(std::move(excludedPatterns)),
-      m_openedAt(Clock::shared().now()), m_tour(std::make_unique<TourPlayer>())
+      m_openedAt(Clock::shared().now()), m_tour(std::make_unique<TourPlayer>()),
+      m_presence(std::make_unique<AgentPresence>(*this)), m_comments(std::make_unique<CommentState>())
 {
     setViewport(CanvasViewport(m_board.viewport));
     rebuildStates();
@@ -55,6 +58,24 @@ void BoardModel::setHost(BoardModelHost* host)
 std::optional<QString> BoardModel::unsavedText(const QString& path) const { return host().unsavedTextProvider(path); }
 
 QHash<QString, QString> BoardModel::allUnsavedTexts() const { return host().allUnsavedTextsProvider(); }
+
+void BoardModel::after(int ms, std::function<void()> action)
+{
+    auto self = std::make_shared<std::weak_ptr<Timer>>();
+    std::shared_ptr<Timer> timer(
+        Clock::shared()
+            .makeTimer(ms, Clock::TimerKind::singleShot,
+                       [this, self, action = std::move(action)] {
+                           // Kept alive until the action has run.
+                           const std::shared_ptr<Timer> running = self->lock();
+                           m_pending.removeOne(running);
+                           action();
+                       })
+            .release());
+    *self = timer;
+    m_pending.append(timer);
+    timer->start();
+}
 
 BoardModel::AnimationScope::AnimationScope(BoardModel& model, std::optional<Animation> animation)
     : m_model(model), m_previous(model.m_animation)
@@ -160,56 +181,6 @@ QList<Activity> BoardModel::updatesSinceLastVisit() const
     return updates;
 }
 
-void BoardModel::setRipples(const IdMap<Date>& value) { assign(m_ripples, value, &BoardModel::ripplesChanged); }
-void BoardModel::setAgentCursors(const QHash<QString, AgentCursor>& value)
-{
-    assign(m_agentCursors, value, &BoardModel::agentCursorsChanged);
-}
-void BoardModel::setSlideEditingLock(const std::optional<QUuid>& value)
-{
-    assign(m_slideEditingLock, value, &BoardModel::slideEditingLockChanged);
-}
-void BoardModel::setOpenCommentID(const std::optional<QUuid>& value)
-{
-    if (m_openCommentID == value)
-        return;
-    m_openCommentID = value;
-    emit openCommentIDChanged();
-    setCommentCardOffset({});
-}
-void BoardModel::setCommentDraft(const std::optional<CommentDraft>& value)
-{
-    if (m_commentDraft == value)
-        return;
-    m_commentDraft = value;
-    emit commentDraftChanged();
-    setCommentCardOffset({});
-}
-void BoardModel::setShowResolvedComments(bool value)
-{
-    assign(m_showResolvedComments, value, &BoardModel::showResolvedCommentsChanged);
-}
-void BoardModel::setHoveredCommentID(const std::optional<QUuid>& value)
-{
-    assign(m_hoveredCommentID, value, &BoardModel::hoveredCommentIDChanged);
-}
-void BoardModel::setAnsweringComments(const IdSet& value)
-{
-    assign(m_answeringComments, value, &BoardModel::answeringCommentsChanged);
-}
-void BoardModel::setCommentAIErrors(const IdMap<QString>& value)
-{
-    assign(m_commentAIErrors, value, &BoardModel::commentAIErrorsChanged);
-}
-void BoardModel::setCommentCardOffset(Size value)
-{
-    assign(m_commentCardOffset, value, &BoardModel::commentCardOffsetChanged);
-}
-void BoardModel::setSeenComments(const IdMap<Date>& value)
-{
-    assign(m_seenComments, value, &BoardModel::seenCommentsChanged);
-}
-void BoardModel::setCommentTyping(bool value) { assign(m_commentTyping, value, &BoardModel::commentTypingChanged); }
 void BoardModel::setOpenAskID(const std::optional<QUuid>& value)
 {
     assign(m_openAskID, value, &BoardModel::openAskIDChanged);

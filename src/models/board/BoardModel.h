@@ -13,7 +13,6 @@
 #include "domain/board/Board.h"
 #include "domain/board/BoardCommand.h"
 #include "domain/board/BoardError.h"
-#include "domain/comments/BoardComment.h"
 #include "domain/core/Author.h"
 #include "domain/core/Date.h"
 #include "domain/core/Expected.h"
@@ -45,10 +44,12 @@ class QWindow;
 
 namespace wexly {
 
+class AgentPresence;
 class BoardModelHost;
 class CanvasInteraction;
-class NodeState;
+class CommentState;
 class Timer;
+class NodeState;
 class TourPlayer;
 
 class BoardModel final : public QObject, public BoardToolHost {
@@ -56,19 +57,6 @@ class BoardModel final : public QObject, public BoardToolHost {
 
 public:
     // ---- nested values
-    struct CommentDraft {
-        Point point;
-        std::optional<QUuid> target;
-        QList<QUuid> additionalTargets;
-        CommentIntent intent = CommentIntent::comment;
-        friend bool operator==(const CommentDraft&, const CommentDraft&) = default;
-    };
-    struct AgentCursor {
-        Author author;
-        Point point;
-        Date at; // the last move; also what its expiry recognises it by
-        friend bool operator==(const AgentCursor&, const AgentCursor&) = default;
-    };
     struct FileDropHover {
         Point point;       // the pointer in the window content's coordinates
         Point windowPoint; // the pointer in window coordinates
@@ -244,34 +232,13 @@ public:
     QList<Activity> updatesSinceLastVisit() const;
     TourPlayer& tour() const { return *m_tour; }
 
-    // ---- agent presence (observed)
-    const IdMap<Date>& ripples() const { return m_ripples; }
-    void setRipples(const IdMap<Date>& value);
-    // Keyed by the session id as upper-case text without braces.
-    const QHash<QString, AgentCursor>& agentCursors() const { return m_agentCursors; }
-    void setAgentCursors(const QHash<QString, AgentCursor>& value);
-    const std::optional<QUuid>& slideEditingLock() const { return m_slideEditingLock; }
-    void setSlideEditingLock(const std::optional<QUuid>& value);
+    // ---- agent presence: ripples, agents' cursors, the slide editing lock (AgentPresence.h)
+    // Made at construction; lives exactly as long as the model.
+    AgentPresence& presence() const { return *m_presence; }
 
-    // ---- comments (observed)
-    const std::optional<QUuid>& openCommentID() const { return m_openCommentID; }
-    void setOpenCommentID(const std::optional<QUuid>& value); // a change resets commentCardOffset
-    const std::optional<CommentDraft>& commentDraft() const { return m_commentDraft; }
-    void setCommentDraft(const std::optional<CommentDraft>& value); // a change resets commentCardOffset
-    bool showResolvedComments() const { return m_showResolvedComments; }
-    void setShowResolvedComments(bool value);
-    const std::optional<QUuid>& hoveredCommentID() const { return m_hoveredCommentID; }
-    void setHoveredCommentID(const std::optional<QUuid>& value);
-    const IdSet& answeringComments() const { return m_answeringComments; }
-    void setAnsweringComments(const IdSet& value);
-    const IdMap<QString>& commentAIErrors() const { return m_commentAIErrors; }
-    void setCommentAIErrors(const IdMap<QString>& value);
-    Size commentCardOffset() const { return m_commentCardOffset; }
-    void setCommentCardOffset(Size value);
-    const IdMap<Date>& seenComments() const { return m_seenComments; }
-    void setSeenComments(const IdMap<Date>& value);
-    bool commentTyping() const { return m_commentTyping; }
-    void setCommentTyping(bool value);
+    // ---- comments: the open thread, the draft, hovering, AI answers (CommentState.h)
+    // Made at construction; lives exactly as long as the model.
+    CommentState& comments() const { return *m_comments; }
 
     // ---- asks, databases, drops and the interaction (observed)
     const std::optional<QUuid>& openAskID() const { return m_openAskID; }
@@ -305,8 +272,6 @@ public:
 
     QList<QUuid> reviewActivityIDs;
     IdSet reviewSeen;
-
-    IdMap<double> rippleDelays; // seconds
 
     IdMap<SlidePicture> slideThumbs;
     QList<PictureJob> slideThumbQueue;
@@ -490,24 +455,15 @@ signals:
     void lastVisitChanged();
     void openedAtChanged();
     void sinceLastVisitShownChanged();
-    void ripplesChanged();
-    void agentCursorsChanged();
-    void slideEditingLockChanged();
-    void openCommentIDChanged();
-    void commentDraftChanged();
-    void showResolvedCommentsChanged();
-    void hoveredCommentIDChanged();
-    void answeringCommentsChanged();
-    void commentAIErrorsChanged();
-    void commentCardOffsetChanged();
-    void seenCommentsChanged();
-    void commentTypingChanged();
     void openAskIDChanged();
     void databaseFocusedChanged();
     void fileDropHoverChanged();
     void slideThumbVersionChanged();
 
 private:
+    // Sets the animation hint for the agents' cursors and expires traces through after().
+    friend class AgentPresence;
+
     template <typename T>
     void assign(T& field, const T& value, void (BoardModel::*changed)());
 
@@ -523,12 +479,6 @@ private:
         BoardModel& m_model;
         std::optional<Animation> m_previous;
     };
-
-    // ---- presence (BoardModelPresence.cpp)
-    void noteCreated(const Activity& activity);
-    void moveAgentCursor(const Activity& activity);
-    // Runs `action` once after `ms`, unless the model is gone by then.
-    void after(int ms, std::function<void()> action);
 
     // ---- history helpers (BoardModelHistory.cpp)
     // Writes one side of an activity back; the reader's refusal, also shown as the notice,
@@ -590,18 +540,8 @@ private:
     Date m_openedAt;
     bool m_sinceLastVisitShown = false;
     std::unique_ptr<TourPlayer> m_tour;
-    IdMap<Date> m_ripples;
-    QHash<QString, AgentCursor> m_agentCursors;
-    std::optional<QUuid> m_slideEditingLock;
-    std::optional<QUuid> m_openCommentID;
-    std::optional<CommentDraft> m_commentDraft;
-    bool m_showResolvedComments = false;
-    std::optional<QUuid> m_hoveredCommentID;
-    IdSet m_answeringComments;
-    IdMap<QString> m_commentAIErrors;
-    Size m_commentCardOffset;
-    IdMap<Date> m_seenComments;
-    bool m_commentTyping = false;
+    std::unique_ptr<AgentPresence> m_presence;
+    std::unique_ptr<CommentState> m_comments;
     std::optional<QUuid> m_openAskID;
     bool m_databaseFocused = false;
     std::optional<FileDropHover> m_fileDropHover;
@@ -614,11 +554,14 @@ private:
     BoardModelHost* m_host = nullptr;
     std::weak_ptr<const int> m_hostLifetime;
 
+    // Runs `action` once after `ms`, unless the model is gone by then.
+    void after(int ms, std::function<void()> action);
+
     std::optional<Animation> m_animation;
     // The activities each running groupingUndo has seen the pipeline append, innermost last.
     QList<QList<QUuid>*> m_grouping;
-    // Delayed work (ripple and cursor expiry); destroyed with the model, so it never runs
-    // after it.
+    // Delayed work (notices, ripple and cursor expiry); destroyed with the model, so it never
+    // runs after it.
     QList<std::shared_ptr<Timer>> m_pending;
 };
 

@@ -3,6 +3,7 @@
 #include "models/board/BoardModel.h"
 
 #include "domain/core/Overloaded.h"
+#include "models/board/AgentPresence.h"
 #include "services/platform/Clock.h"
 
 #include <QtCore/QElapsedTimer>
@@ -91,8 +92,9 @@ Expected<Activity, BoardError> BoardModel::apply(const QList<BoardCommand>& comm
 {
     const ApplyInterval interval;
 
-    if (author.isAgent() && m_slideEditingLock && !commands.isEmpty() && touches(commands, *m_slideEditingLock))
-        return unexpected(BoardError::editedByPerson(*m_slideEditingLock));
+    if (const std::optional<QUuid>& lock = m_presence->slideEditingLock();
+        author.isAgent() && lock && !commands.isEmpty() && touches(commands, *lock))
+        return unexpected(BoardError::editedByPerson(*lock));
 
     if (author.isAgent() && m_willApplyAgentChange) {
         const Board before = m_board;
@@ -124,8 +126,8 @@ Expected<Activity, BoardError> BoardModel::apply(const QList<BoardCommand>& comm
     }
     pruneSelection();
     noteAgentActivity(activity);
-    noteCreated(activity);
-    moveAgentCursor(activity);
+    m_presence->noteCreated(activity);
+    m_presence->moveAgentCursor(activity);
     reportChange();
     return result;
 }

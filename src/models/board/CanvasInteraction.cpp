@@ -6,6 +6,7 @@
 #include "models/board/BoardModelHost.h"
 #include "models/board/BoardModelPlacement.h"
 #include "models/board/BoardModelSlots.h"
+#include "models/board/CommentState.h"
 #include "models/board/NodeState.h"
 
 #include "domain/content/EntityMetrics.h"
@@ -363,9 +364,9 @@ bool CanvasInteraction::tab() { return false; }
 bool CanvasInteraction::escape()
 {
     // One level per press, innermost first.
-    if (m_board.commentDraft() || m_board.openCommentID()) {
-        m_board.setCommentDraft(std::nullopt);
-        m_board.setOpenCommentID(std::nullopt);
+    if (CommentState& comments = m_board.comments(); comments.commentDraft() || comments.openCommentID()) {
+        comments.setCommentDraft(std::nullopt);
+        comments.setOpenCommentID(std::nullopt);
     } else if (m_editingSlideText) {
         setEditingSlideText(std::nullopt);
     } else if (m_modeChooserOpen) {
@@ -461,7 +462,7 @@ void CanvasInteraction::refreshCursor()
             switch (m_tool) {
             case CanvasTool::text: kind(Pointer::Kind::text); break;
             case CanvasTool::comment:
-                kind(m_board.commentDraft() ? Pointer::Kind::arrow : Pointer::Kind::comment);
+                kind(m_board.comments().commentDraft() ? Pointer::Kind::arrow : Pointer::Kind::comment);
                 break;
             case CanvasTool::note:
             case CanvasTool::shape:
@@ -488,7 +489,7 @@ void CanvasInteraction::setTool(CanvasTool tool, bool locked)
         m_board.selectEdge(std::nullopt);
     }
     if (tool != CanvasTool::comment)
-        m_board.setCommentDraft(std::nullopt);
+        m_board.comments().setCommentDraft(std::nullopt);
     setFilePickerOpen(tool == CanvasTool::file);
     if (tool != CanvasTool::mode)
         setPlacingSlide(std::nullopt);

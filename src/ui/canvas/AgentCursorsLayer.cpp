@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/canvas/AgentCursorsLayer.h"
 
+#include "models/board/BoardModel.h"
 #include "services/platform/Clock.h"
 #include "ui/canvas/BoardCanvasView.h"
 #include "ui/canvas/MarksSupport.h"
@@ -70,7 +71,7 @@ QPainterPath nameTag(const QRectF& r, double topLeft, double others)
 AgentCursorsLayer::AgentCursorsLayer(const CanvasContext& context) : CanvasLayer(context)
 {
     BoardModel& board = m_context.board;
-    connect(&board, &BoardModel::agentCursorsChanged, this, [this] { cursorsChanged(); });
+    connect(&board.presence(), &AgentPresence::agentCursorsChanged, this, [this] { cursorsChanged(); });
     const auto repaint = [this] { changed(); };
     connect(&board, &BoardModel::viewportChanged, this, repaint);
     connect(&board, &BoardModel::canvasSizeChanged, this, repaint);
@@ -78,7 +79,7 @@ AgentCursorsLayer::AgentCursorsLayer(const CanvasContext& context) : CanvasLayer
     m_frames = Clock::shared().makeTimer(frameMs, Clock::TimerKind::repeating, [this] { tick(); });
     // Cursors present when the layer is made show at once.
     const qint64 now = Clock::shared().monotonicMs();
-    const QHash<QString, BoardModel::AgentCursor>& cursors = board.agentCursors();
+    const QHash<QString, AgentPresence::AgentCursor>& cursors = board.presence().agentCursors();
     for (auto it = cursors.cbegin(); it != cursors.cend(); ++it)
         m_tracked.insert(it.key(), Tracked{it.value(), it->point, now - 10000, now - 10000, -1});
 }
@@ -108,7 +109,7 @@ bool AgentCursorsLayer::animating(qint64 now) const
 void AgentCursorsLayer::cursorsChanged()
 {
     const qint64 now = Clock::shared().monotonicMs();
-    const QHash<QString, BoardModel::AgentCursor>& cursors = m_context.board.agentCursors();
+    const QHash<QString, AgentPresence::AgentCursor>& cursors = m_context.board.presence().agentCursors();
     for (auto it = cursors.cbegin(); it != cursors.cend(); ++it) {
         auto tracked = m_tracked.find(it.key());
         if (tracked == m_tracked.end()) {

@@ -4,7 +4,7 @@
 // Where agents last worked: a pointer with the agent's name in its colour, or, for a cursor
 // outside the visible area, a chip on the area's edge with an arrow towards it.
 
-#include "models/board/BoardModel.h"
+#include "models/board/AgentPresence.h"
 #include "ui/canvas/CanvasLayer.h"
 
 #include <QtCore/QHash>
@@ -50,7 +50,7 @@ private:
     void tick();
 
     struct Tracked {
-        BoardModel::AgentCursor cursor;
+        AgentPresence::AgentCursor cursor;
         Point from;           // board point the move started from
         qint64 movedMs = 0;   // when the move started
         qint64 shownMs = 0;   // when it appeared

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/canvas/RipplesLayer.h"
 
+#include "models/board/AgentPresence.h"
 #include "models/board/BoardModel.h"
 #include "models/board/NodeState.h"
 #include "services/platform/Clock.h"
@@ -25,7 +26,7 @@ constexpr int frameMs = 16;
 RipplesLayer::RipplesLayer(const CanvasContext& context) : CanvasLayer(context), m_watch(this, [this] { changed(); })
 {
     BoardModel& board = m_context.board;
-    connect(&board, &BoardModel::ripplesChanged, this, [this] { ripplesChanged(); });
+    connect(&board.presence(), &AgentPresence::ripplesChanged, this, [this] { ripplesChanged(); });
     connect(&board, &BoardModel::statesChanged, this, [this] { ripplesChanged(); });
     const auto repaint = [this] { changed(); };
     connect(&board, &BoardModel::viewportChanged, this, repaint);
@@ -38,7 +39,7 @@ RipplesLayer::~RipplesLayer() = default;
 void RipplesLayer::ripplesChanged()
 {
     const BoardModel& board = m_context.board;
-    const IdMap<Date>& ripples = board.ripples();
+    const IdMap<Date>& ripples = board.presence().ripples();
     const qint64 now = Clock::shared().monotonicMs();
     IdMap<Running> running;
     QList<QUuid> watched;
@@ -63,7 +64,7 @@ void RipplesLayer::ripplesChanged()
 void RipplesLayer::tick()
 {
     const qint64 now = Clock::shared().monotonicMs();
-    const IdMap<double>& delays = m_context.board.rippleDelays;
+    const IdMap<double>& delays = m_context.board.presence().rippleDelays;
     bool moving = false;
     for (auto it = m_running.cbegin(); it != m_running.cend() && !moving; ++it) {
         const double delay = delays.value(it.key(), 0);
@@ -82,7 +83,8 @@ ThemeColor RipplesLayer::color(const Author& author)
 QList<RipplesLayer::Ring> RipplesLayer::rings(const BoardModel& board)
 {
     QList<Ring> out;
-    const IdMap<Date>& ripples = board.ripples();
+    const AgentPresence& presence = board.presence();
+    const IdMap<Date>& ripples = presence.ripples();
     for (auto it = ripples.cbegin(); it != ripples.cend(); ++it) {
         const NodeState* state = board.state(it.key());
         if (!state)
@@ -90,7 +92,7 @@ QList<RipplesLayer::Ring> RipplesLayer::rings(const BoardModel& board)
         const std::optional<QRectF> rect = Marks::screenRect(board.viewport(), state->displayFrame());
         if (!rect)
             continue;
-        double delay = board.rippleDelays.value(it.key(), 0);
+        double delay = presence.rippleDelays.value(it.key(), 0);
         if (!std::isfinite(delay) || delay < 0)
             delay = 0;
         out.append({it.key(), *rect, color(state->node().author), delay, it.value()});

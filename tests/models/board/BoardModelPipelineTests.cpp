@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "models/board/BoardModelTestSupport.h"
 
+#include "models/board/AgentPresence.h"
 #include "models/board/NodeState.h"
 
 #include <gtest/gtest.h>
@@ -70,7 +71,7 @@ TEST(BoardModelApply, AgentCommandsOnTheSlideBeingEditedAreRefusedBeforeAnything
     };
     for (const auto& c : cases) {
         auto model = makeModel(slideBoard());
-        model->setSlideEditingLock(id(1));
+        model->presence().setSlideEditingLock(id(1));
         CallbackLog log(*model);
         const Board before = model->board();
         const auto result = model->apply(c.commands, c.author, std::nullopt, std::nullopt, true);

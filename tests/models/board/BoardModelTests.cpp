@@ -4,6 +4,7 @@
 #include "domain/slides/SlideSlotCache.h"
 #include "models/board/CanvasInteraction.h"
 #include "models/board/NodeState.h"
+#include "models/board/ObservedFieldSupport.h"
 #include "models/board/SlideSlotsSignal.h"
 #include "models/board/TourPlayer.h"
 #include "services/platform/FakeClock.h"
@@ -139,13 +140,7 @@ TEST(BoardModelConstruction, WithoutAHostEveryHookAnswersNeutrallyAndAHostThatIs
     expectNoHost("taken away");
 }
 
-// Each observed field: an assignment of the value it holds, then of another one.
-struct ObservedField {
-    const char* name;
-    void (BoardModel::*changed)();
-    std::function<void(BoardModel&)> same;
-    std::function<void(BoardModel&)> other;
-};
+using ObservedField = observed_test::ObservedField<BoardModel>;
 
 QList<ObservedField> observedFields()
 {
@@ -168,8 +163,6 @@ QList<ObservedField> observedFields()
     const auto state = std::make_shared<NodeState>(stated);
     Board edited;
     edited.name = QStringLiteral("別の名前");
-    BoardModel::CommentDraft draft;
-    draft.point = {3, 4};
     return {
         {"board", &M::boardChanged, same(&M::board, &M::setBoard), [=](M& m) { m.setBoard(edited); }},
         {"excludedPatterns", &M::excludedPatternsChanged, rebuilt(&M::excludedPatterns, &M::setExcludedPatterns),
@@ -212,29 +205,6 @@ QList<ObservedField> observedFields()
         {"openedAt", &M::openedAtChanged, same(&M::openedAt, &M::setOpenedAt), [](M& m) { m.setOpenedAt(Date{5}); }},
         {"sinceLastVisitShown", &M::sinceLastVisitShownChanged, same(&M::sinceLastVisitShown, &M::setSinceLastVisitShown),
          [](M& m) { m.setSinceLastVisitShown(true); }},
-        {"ripples", &M::ripplesChanged, same(&M::ripples, &M::setRipples), [=](M& m) { m.setRipples({{a, Date{1}}}); }},
-        {"agentCursors", &M::agentCursorsChanged, same(&M::agentCursors, &M::setAgentCursors),
-         [](M& m) { m.setAgentCursors({{QStringLiteral("S"), {}}}); }},
-        {"slideEditingLock", &M::slideEditingLockChanged, same(&M::slideEditingLock, &M::setSlideEditingLock),
-         [=](M& m) { m.setSlideEditingLock(a); }},
-        {"openCommentID", &M::openCommentIDChanged, same(&M::openCommentID, &M::setOpenCommentID),
-         [=](M& m) { m.setOpenCommentID(a); }},
-        {"commentDraft", &M::commentDraftChanged, same(&M::commentDraft, &M::setCommentDraft),
-         [=](M& m) { m.setCommentDraft(draft); }},
-        {"showResolvedComments", &M::showResolvedCommentsChanged,
-         same(&M::showResolvedComments, &M::setShowResolvedComments), [](M& m) { m.setShowResolvedComments(true); }},
-        {"hoveredCommentID", &M::hoveredCommentIDChanged, same(&M::hoveredCommentID, &M::setHoveredCommentID),
-         [=](M& m) { m.setHoveredCommentID(a); }},
-        {"answeringComments", &M::answeringCommentsChanged, same(&M::answeringComments, &M::setAnsweringComments),
-         [=](M& m) { m.setAnsweringComments({a}); }},
-        {"commentAIErrors", &M::commentAIErrorsChanged, same(&M::commentAIErrors, &M::setCommentAIErrors),
-         [=](M& m) { m.setCommentAIErrors({{a, QStringLiteral("失敗")}}); }},
-        {"commentCardOffset", &M::commentCardOffsetChanged, same(&M::commentCardOffset, &M::setCommentCardOffset),
-         [](M& m) { m.setCommentCardOffset({5, 6}); }},
-        {"seenComments", &M::seenCommentsChanged, same(&M::seenComments, &M::setSeenComments),
-         [=](M& m) { m.setSeenComments({{a, Date{1}}}); }},
-        {"commentTyping", &M::commentTypingChanged, same(&M::commentTyping, &M::setCommentTyping),
-         [](M& m) { m.setCommentTyping(true); }},
         {"openAskID", &M::openAskIDChanged, same(&M::openAskID, &M::setOpenAskID), [=](M& m) { m.setOpenAskID(a); }},
         {"databaseFocused", &M::databaseFocusedChanged, same(&M::databaseFocused, &M::setDatabaseFocused),
          [](M& m) { m.setDatabaseFocused(true); }},
@@ -249,45 +219,7 @@ TEST(BoardModelObservation, AnEqualValueSignalsNothingAndAnotherSignalsOnce)
 {
     for (const ObservedField& field : observedFields()) {
         BoardModel model(boardWithViewport({}), person, QStringLiteral("/p"), {QStringLiteral("a/**")});
-        int count = 0;
-        QObject::connect(&model, field.changed, [&] { ++count; });
-        field.same(model);
-        EXPECT_EQ(count, 0) << field.name;
-        field.other(model);
-        EXPECT_EQ(count, 1) << field.name;
-        field.other(model);
-        EXPECT_EQ(count, 1) << field.name;
-        field.same(model);
-        EXPECT_EQ(count, 1) << field.name;
-    }
-}
-
-TEST(BoardModelObservation, OpeningAnotherThreadOrChangingTheDraftPutsTheCardBack)
-{
-    const QUuid a = QUuid::createUuid(), b = QUuid::createUuid();
-    BoardModel::CommentDraft draft;
-    draft.point = {10, 20};
-    BoardModel::CommentDraft moved = draft;
-    moved.point = {11, 20};
-    const struct {
-        const char* name;
-        std::function<void(BoardModel&)> prepare;
-        std::function<void(BoardModel&)> change;
-        bool resets;
-    } cases[] = {
-        {"another thread", [=](BoardModel& m) { m.setOpenCommentID(a); }, [=](BoardModel& m) { m.setOpenCommentID(b); }, true},
-        {"the same thread", [=](BoardModel& m) { m.setOpenCommentID(a); }, [=](BoardModel& m) { m.setOpenCommentID(a); }, false},
-        {"a thread closed", [=](BoardModel& m) { m.setOpenCommentID(a); }, [](BoardModel& m) { m.setOpenCommentID({}); }, true},
-        {"a draft moved", [=](BoardModel& m) { m.setCommentDraft(draft); }, [=](BoardModel& m) { m.setCommentDraft(moved); }, true},
-        {"a draft dropped", [=](BoardModel& m) { m.setCommentDraft(draft); }, [](BoardModel& m) { m.setCommentDraft({}); }, true},
-        {"the same draft", [=](BoardModel& m) { m.setCommentDraft(draft); }, [=](BoardModel& m) { m.setCommentDraft(draft); }, false},
-    };
-    for (const auto& c : cases) {
-        BoardModel model(boardWithViewport({}), person, QStringLiteral("/p"), {});
-        c.prepare(model);
-        model.setCommentCardOffset({40, -12});
-        c.change(model);
-        EXPECT_EQ(model.commentCardOffset(), c.resets ? Size{} : (Size{40, -12})) << c.name;
+        observed_test::expectSignalsOnlyRealChanges(model, field);
     }
 }
 

@@ -93,10 +93,10 @@ class AgentCursorsLayerTest : public CanvasFixture {};
 
 TEST_F(AgentCursorsLayerTest, ItemsInKeyOrderMovesAnimateAndLeaversFade)
 {
-    QHash<QString, BoardModel::AgentCursor> cursors;
+    QHash<QString, AgentPresence::AgentCursor> cursors;
     cursors.insert(sessionKey(2), {agentNamed("codex"), {100, 100}, Date{1}});
     cursors.insert(sessionKey(1), {agentNamed("Claude"), {2000, 100}, Date{1}});
-    board().setAgentCursors(cursors);
+    board().presence().setAgentCursors(cursors);
     auto* layer = dynamic_cast<AgentCursorsLayer*>(this->layer(Slot::agentCursors));
     ASSERT_TRUE(layer);
     advance(400);
@@ -109,7 +109,7 @@ TEST_F(AgentCursorsLayerTest, ItemsInKeyOrderMovesAnimateAndLeaversFade)
 
     // A move travels on the spring from where the cursor was.
     cursors[sessionKey(2)].point = {300, 100};
-    board().setAgentCursors(cursors);
+    board().presence().setAgentCursors(cursors);
     EXPECT_EQ(layer->items()[1].point, QPointF(100, 100));
     advance(150);
     const double midway = layer->items()[1].point.x();
@@ -124,7 +124,7 @@ TEST_F(AgentCursorsLayerTest, ItemsInKeyOrderMovesAnimateAndLeaversFade)
 
     // A removed cursor fades over 0.3 s, then is gone.
     cursors.remove(sessionKey(1));
-    board().setAgentCursors(cursors);
+    board().presence().setAgentCursors(cursors);
     advance(150);
     items = layer->items();
     ASSERT_EQ(items.size(), 2);
@@ -137,10 +137,10 @@ TEST_F(AgentCursorsLayerTest, ItemsInKeyOrderMovesAnimateAndLeaversFade)
 
 TEST_F(AgentCursorsLayerTest, HandAndChipPaintInTheAgentColour)
 {
-    QHash<QString, BoardModel::AgentCursor> cursors;
+    QHash<QString, AgentPresence::AgentCursor> cursors;
     cursors.insert(sessionKey(1), {agentNamed("Claude"), {100, 100}, Date{1}});
     cursors.insert(sessionKey(2), {agentNamed("codex"), {100, 5000}, Date{1}});
-    board().setAgentCursors(cursors);
+    board().presence().setAgentCursors(cursors);
     advance(1000);
     const QImage image = paint(Slot::agentCursors);
     const QColor claude = AgentIdentity::claude().light;
@@ -157,11 +157,11 @@ TEST_F(AgentCursorsLayerTest, HandAndChipPaintInTheAgentColour)
 
 TEST_F(AgentCursorsLayerTest, MegabyteNamesAndFarPointsPaintBounded)
 {
-    QHash<QString, BoardModel::AgentCursor> cursors;
+    QHash<QString, AgentPresence::AgentCursor> cursors;
     cursors.insert(sessionKey(1), {agentNamed(QString(1 << 20, QLatin1Char('x'))), {10, 10}, Date{1}});
     cursors.insert(sessionKey(2), {agent, {1e300, -1e300}, Date{1}});
     cursors.insert(sessionKey(3), {agent, {std::nan(""), 0}, Date{1}});
-    board().setAgentCursors(cursors);
+    board().presence().setAgentCursors(cursors);
     advance(1000);
     auto* layer = dynamic_cast<AgentCursorsLayer*>(this->layer(Slot::agentCursors));
     ASSERT_TRUE(layer);

@@ -4,6 +4,7 @@
 #include "InputTestSupport.h"
 
 #include "models/board/CanvasInteraction.h"
+#include "models/board/CommentState.h"
 #include "support/TestBoardHost.h"
 
 #include <QtGui/QKeyEvent>
@@ -42,10 +43,10 @@ TEST_F(InputControllerTest, PointerFollowsPhaseThenSpaceThenTool)
         interaction().setSpaceDown(false);
     }
     // A comment being written keeps the arrow.
-    board().setCommentDraft(BoardModel::CommentDraft{});
+    board().comments().setCommentDraft(CommentState::CommentDraft{});
     interaction().refreshCursor();
     EXPECT_EQ(interaction().pointer().kind, Kind::arrow);
-    board().setCommentDraft(std::nullopt);
+    board().comments().setCommentDraft(std::nullopt);
 
     // The gesture under way decides first.
     interaction().setTool(CanvasTool::note);
@@ -92,10 +93,10 @@ TEST_F(InputControllerTest, SetToolClosesWhatBelongsToOtherTools)
     interaction().setTool(CanvasTool::select, false);
     EXPECT_FALSE(interaction().filePickerOpen());
     // Escape with a comment open closes the comment first.
-    board().setOpenCommentID(id(5));
+    board().comments().setOpenCommentID(id(5));
     interaction().setTool(CanvasTool::note, false);
     EXPECT_TRUE(interaction().escape());
-    EXPECT_FALSE(board().openCommentID());
+    EXPECT_FALSE(board().comments().openCommentID());
     EXPECT_EQ(interaction().tool(), CanvasTool::note);
 }
 

@@ -2,6 +2,7 @@
 // Ripples: ring colours, the spread over time with delays, and rings that follow or restart.
 #include "ui/canvas/MarksTestSupport.h"
 
+#include "models/board/AgentPresence.h"
 #include "ui/canvas/RipplesLayer.h"
 #include "ui/design/AgentIdentity.h"
 #include "ui/design/Motion.h"
@@ -76,8 +77,8 @@ TEST(RipplesTest, RingsForLiveRipplesWithStatesInScreenPoints)
     IdMap<Date> ripples;
     ripples.insert(id(1), Date{10});
     ripples.insert(id(7), Date{10}); // no node
-    model->rippleDelays.insert(id(1), 0.12);
-    model->setRipples(ripples);
+    model->presence().rippleDelays.insert(id(1), 0.12);
+    model->presence().setRipples(ripples);
     const QList<RipplesLayer::Ring> rings = RipplesLayer::rings(*model);
     ASSERT_EQ(rings.size(), 1);
     EXPECT_EQ(rings[0].rect, QRectF(25, 45, 200, 100));
@@ -93,9 +94,9 @@ TEST_F(RipplesLayerTest, RingSpreadsOnTheClockAndRestartsWithANewStart)
     // What the model made for the creation is replaced by a ripple of our own making.
     IdMap<Date> ripples;
     ripples.insert(id(1), Date{42});
-    board().rippleDelays.clear();
-    board().setRipples({});
-    board().setRipples(ripples);
+    board().presence().rippleDelays.clear();
+    board().presence().setRipples({});
+    board().presence().setRipples(ripples);
     const QColor white(Qt::white);
     const QColor selection = Theme::selection().light;
 
@@ -120,10 +121,10 @@ TEST_F(RipplesLayerTest, RingSpreadsOnTheClockAndRestartsWithANewStart)
         EXPECT_EQ(test::pixel(image, x, 130), white) << x;
 
     // The same start keeps the finished ring; a new start begins again.
-    board().setRipples(ripples);
+    board().presence().setRipples(ripples);
     EXPECT_EQ(test::pixel(paint(Slot::ripples), 98, 130), white);
     ripples.insert(id(1), Date{43});
-    board().setRipples(ripples);
+    board().presence().setRipples(ripples);
     EXPECT_GT(test::distance(test::pixel(paint(Slot::ripples), 98, 130), white), 60);
 
     // A dragged or zoomed node takes its ring along; a deleted one loses it.
@@ -144,10 +145,10 @@ TEST_F(RipplesLayerTest, AgentBatchDelaysHoldLaterRingsAtTheirStart)
     IdMap<Date> ripples;
     ripples.insert(id(1), Date{7});
     ripples.insert(id(2), Date{7});
-    board().setRipples({});
-    board().rippleDelays = {};
-    board().rippleDelays.insert(id(2), 0.3);
-    board().setRipples(ripples);
+    board().presence().setRipples({});
+    board().presence().rippleDelays = {};
+    board().presence().rippleDelays.insert(id(2), 0.3);
+    board().presence().setRipples(ripples);
     advance(250);
     const QImage image = paint(Slot::ripples);
     const QColor white(Qt::white);
@@ -166,7 +167,7 @@ TEST_F(RipplesLayerTest, TenThousandRingsAndHugeFramesPaintBounded)
     nodes.append(node(20000, NodeKind::note, {}, {-1e300, -1e300, 1e300, 1e300}));
     ripples.insert(id(20000), Date{1});
     add(nodes);
-    board().setRipples(ripples);
+    board().presence().setRipples(ripples);
     const QImage image = paint(Slot::ripples);
     EXPECT_EQ(image.size(), QSize(400, 300));
 }

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "models/board/BoardModelTestSupport.h"
 
+#include "models/board/AgentPresence.h"
+#include "models/board/ObservedFieldSupport.h"
+
 #include <gtest/gtest.h>
 
 namespace wexly {
@@ -23,6 +26,26 @@ QList<BoardCommand> thirtyNotes()
     return commands;
 }
 
+TEST(BoardModelPresence, AnEqualValueSignalsNothingAndAnotherSignalsOnce)
+{
+    using M = AgentPresence;
+    const QUuid a = QUuid::fromString(QStringLiteral("{a0000000-0000-4000-8000-000000000001}"));
+    const auto same = [](auto getter, auto setter) {
+        return [=](M& m) { (m.*setter)((m.*getter)()); };
+    };
+    const QList<observed_test::ObservedField<M>> fields = {
+        {"ripples", &M::ripplesChanged, same(&M::ripples, &M::setRipples), [=](M& m) { m.setRipples({{a, Date{1}}}); }},
+        {"agentCursors", &M::agentCursorsChanged, same(&M::agentCursors, &M::setAgentCursors),
+         [](M& m) { m.setAgentCursors({{QStringLiteral("S"), {}}}); }},
+        {"slideEditingLock", &M::slideEditingLockChanged, same(&M::slideEditingLock, &M::setSlideEditingLock),
+         [=](M& m) { m.setSlideEditingLock(a); }},
+    };
+    for (const auto& field : fields) {
+        auto model = makeModel(board({}));
+        observed_test::expectSignalsOnlyRealChanges(model->presence(), field);
+    }
+}
+
 TEST(BoardModelPresence, CreatedNodesRippleInReadingOrderUntilTheirBatchEnds)
 {
     for (const Author& author : {agent, person}) {
@@ -31,20 +54,20 @@ TEST(BoardModelPresence, CreatedNodesRippleInReadingOrderUntilTheirBatchEnds)
         auto model = makeModel(board({}));
         ASSERT_TRUE(model->apply(thirtyNotes(), author, std::nullopt, std::nullopt, author.isAgent()));
 
-        ASSERT_EQ(model->ripples().size(), 24);
+        ASSERT_EQ(model->presence().ripples().size(), 24);
         for (int i = 0; i < 24; ++i) {
             const QUuid rippled = id(100 + unsigned(i));
-            ASSERT_TRUE(model->ripples().contains(rippled)) << i;
-            EXPECT_EQ(model->ripples().value(rippled), clock.now());
-            EXPECT_DOUBLE_EQ(model->rippleDelays.value(rippled), author.isAgent() ? i * 0.06 : 0.0) << i;
+            ASSERT_TRUE(model->presence().ripples().contains(rippled)) << i;
+            EXPECT_EQ(model->presence().ripples().value(rippled), clock.now());
+            EXPECT_DOUBLE_EQ(model->presence().rippleDelays.value(rippled), author.isAgent() ? i * 0.06 : 0.0) << i;
         }
-        EXPECT_FALSE(model->ripples().contains(id(124)));
+        EXPECT_FALSE(model->presence().ripples().contains(id(124)));
 
         clock.advance(2339);
-        EXPECT_EQ(model->ripples().size(), 24);
+        EXPECT_EQ(model->presence().ripples().size(), 24);
         clock.advance(1);
-        EXPECT_TRUE(model->ripples().isEmpty());
-        EXPECT_TRUE(model->rippleDelays.isEmpty());
+        EXPECT_TRUE(model->presence().ripples().isEmpty());
+        EXPECT_TRUE(model->presence().rippleDelays.isEmpty());
     }
 }
 
@@ -72,7 +95,7 @@ TEST(BoardModelPresence, WhatRipplesAndWhatDoesNot)
         model->setExporting(c.exporting);
         ASSERT_TRUE(model->apply(c.commands, agent, std::nullopt, std::nullopt, true)) << c.name;
         QList<QUuid> rippled;
-        for (const IdKey& key : model->ripples().keys())
+        for (const IdKey& key : model->presence().ripples().keys())
             rippled.append(key);
         std::sort(rippled.begin(), rippled.end());
         EXPECT_EQ(rippled, c.rippled) << c.name;
@@ -89,11 +112,11 @@ TEST(BoardModelPresence, ANodeMadeAgainKeepsItsRippleUntilTheLaterBatchEnds)
     model->act({C::delete_({id(1)})}, QStringLiteral("消す"));
     model->act({C::create(node(1))}, QStringLiteral("置く"));
     clock.advance(460); // the first batch's time is up
-    EXPECT_TRUE(model->ripples().contains(id(1)));
+    EXPECT_TRUE(model->presence().ripples().contains(id(1)));
     clock.advance(499);
-    EXPECT_TRUE(model->ripples().contains(id(1)));
+    EXPECT_TRUE(model->presence().ripples().contains(id(1)));
     clock.advance(1);
-    EXPECT_FALSE(model->ripples().contains(id(1)));
+    EXPECT_FALSE(model->presence().ripples().contains(id(1)));
 }
 
 TEST(BoardModelPresence, AnAgentsCursorFollowsItsEditsAndLeavesFourSecondsAfterTheLast)
@@ -102,34 +125,34 @@ TEST(BoardModelPresence, AnAgentsCursorFollowsItsEditsAndLeavesFourSecondsAfterT
     const SharedClockScope scope(clock);
     auto model = makeModel(board({node(1), node(2, NodeKind::note, {}, {500, 300, 120, 96})}, {edge(20, 1, 2)}));
     QList<std::optional<BoardModel::Animation>> hints;
-    QObject::connect(model.get(), &BoardModel::agentCursorsChanged, [&] { hints.append(model->animation()); });
+    QObject::connect(&model->presence(), &AgentPresence::agentCursorsChanged, [&] { hints.append(model->animation()); });
     const QString key = sessionKey(agent);
 
     ASSERT_TRUE(model->apply({moveTo(1, 40, 10), C::create(node(3, NodeKind::note, {}, {200, 400, 100, 50}))}, agent));
-    ASSERT_TRUE(model->agentCursors().contains(key));
-    EXPECT_EQ(model->agentCursors().value(key).point, (Point{300, 450}));
-    EXPECT_EQ(model->agentCursors().value(key).author, agent);
-    EXPECT_EQ(model->agentCursors().value(key).at, clock.now());
+    ASSERT_TRUE(model->presence().agentCursors().contains(key));
+    EXPECT_EQ(model->presence().agentCursors().value(key).point, (Point{300, 450}));
+    EXPECT_EQ(model->presence().agentCursors().value(key).author, agent);
+    EXPECT_EQ(model->presence().agentCursors().value(key).at, clock.now());
 
     clock.advance(3000);
     // Deleting, edges and the person's edits leave the cursor where it is, without renewing it.
     ASSERT_TRUE(model->apply({C::delete_({id(3)})}, agent));
     ASSERT_TRUE(model->apply({C::disconnect({id(20)})}, agent));
     model->act({moveTo(2, 900)}, QStringLiteral("動かす"));
-    EXPECT_EQ(model->agentCursors().value(key).point, (Point{300, 450}));
+    EXPECT_EQ(model->presence().agentCursors().value(key).point, (Point{300, 450}));
     clock.advance(1000);
-    EXPECT_TRUE(model->agentCursors().isEmpty());
+    EXPECT_TRUE(model->presence().agentCursors().isEmpty());
 
     ASSERT_TRUE(model->apply({moveTo(1, 0)}, agent));
     clock.advance(3000);
     ASSERT_TRUE(model->apply({moveTo(1, 60)}, agent));
     ASSERT_TRUE(model->apply({moveTo(2, 0)}, otherAgent));
-    EXPECT_EQ(model->agentCursors().size(), 2);
-    EXPECT_EQ(model->agentCursors().value(key).point, (Point{180, 96}));
+    EXPECT_EQ(model->presence().agentCursors().size(), 2);
+    EXPECT_EQ(model->presence().agentCursors().value(key).point, (Point{180, 96}));
     clock.advance(3999);
-    EXPECT_EQ(model->agentCursors().size(), 2);
+    EXPECT_EQ(model->presence().agentCursors().size(), 2);
     clock.advance(1);
-    EXPECT_TRUE(model->agentCursors().isEmpty());
+    EXPECT_TRUE(model->presence().agentCursors().isEmpty());
 
     using A = BoardModel::Animation;
     const std::optional<A> spring = A{A::Curve::spring, 0.55}, fade = A{A::Curve::easeOut, 0.3};
@@ -147,8 +170,8 @@ TEST(BoardModelPresence, HistoryStepsLeaveNoTraces)
     model->undo();
     model->redo();
     model->undo();
-    EXPECT_TRUE(model->ripples().isEmpty());
-    EXPECT_TRUE(model->agentCursors().isEmpty());
+    EXPECT_TRUE(model->presence().ripples().isEmpty());
+    EXPECT_TRUE(model->presence().agentCursors().isEmpty());
 }
 
 TEST(BoardModelPresence, TracesOfAModelThatIsGoneExpireQuietly)

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Traces of who changed what: ripples on created nodes and one cursor per agent session.
-#include "models/board/BoardModel.h"
+#include "models/board/AgentPresence.h"
 
 #include "domain/geometry/LayoutCore.h"
 #include "domain/geometry/NodePlacement.h"
+#include "models/board/BoardModel.h"
 #include "services/platform/Clock.h"
 
 #include <algorithm>
@@ -12,6 +12,8 @@
 namespace wexly {
 
 namespace {
+
+using Animation = BoardModel::Animation;
 
 constexpr qsizetype rippleLimit = 24;
 constexpr double rippleStagger = 0.06; // seconds between an agent's rings
@@ -29,25 +31,33 @@ bool changedBeyondItsStamp(const std::optional<BoardNode>& before, BoardNode aft
 
 } // namespace
 
-void BoardModel::after(int ms, std::function<void()> action)
+AgentPresence::AgentPresence(BoardModel& board) : m_board(board) {}
+
+AgentPresence::~AgentPresence() = default;
+
+void AgentPresence::setRipples(const IdMap<Date>& value)
 {
-    auto self = std::make_shared<std::weak_ptr<Timer>>();
-    std::shared_ptr<Timer> timer(
-        Clock::shared()
-            .makeTimer(ms, Clock::TimerKind::singleShot,
-                       [this, self, action = std::move(action)] {
-                           // Kept alive until the action has run.
-                           const std::shared_ptr<Timer> running = self->lock();
-                           m_pending.removeOne(running);
-                           action();
-                       })
-            .release());
-    *self = timer;
-    m_pending.append(timer);
-    timer->start();
+    if (m_ripples == value)
+        return;
+    m_ripples = value;
+    emit ripplesChanged();
+}
+void AgentPresence::setAgentCursors(const QHash<QString, AgentCursor>& value)
+{
+    if (m_agentCursors == value)
+        return;
+    m_agentCursors = value;
+    emit agentCursorsChanged();
+}
+void AgentPresence::setSlideEditingLock(const std::optional<QUuid>& value)
+{
+    if (m_slideEditingLock == value)
+        return;
+    m_slideEditingLock = value;
+    emit slideEditingLockChanged();
 }
 
-void BoardModel::noteCreated(const Activity& activity)
+void AgentPresence::noteCreated(const Activity& activity)
 {
     // Right after apply the after values are the board's own nodes. They are sorted by keys
     // read once, through pointers, so that a paste of hundreds copies no node and reads each
@@ -60,7 +70,7 @@ void BoardModel::noteCreated(const Activity& activity)
         if (before != activity.nodesBefore.cend() && !before.value())
             created.emplace_back(NodePlacement::orderKey(*it.value()), &*it.value());
     }
-    if (created.empty() || m_exporting)
+    if (created.empty() || m_board.exporting())
         return;
     std::stable_sort(created.begin(), created.end(),
                      [](const auto& a, const auto& b) { return LayoutCore::readingOrder(a.first, b.first); });
@@ -80,7 +90,7 @@ void BoardModel::noteCreated(const Activity& activity)
     }
     setRipples(ripples);
 
-    after(900 + 60 * int(ids.size()), [this, ids, stamp] {
+    m_board.after(900 + 60 * int(ids.size()), [this, ids, stamp] {
         IdMap<Date> left = m_ripples;
         for (const QUuid& id : ids) {
             const auto it = left.constFind(id);
@@ -93,7 +103,7 @@ void BoardModel::noteCreated(const Activity& activity)
     });
 }
 
-void BoardModel::moveAgentCursor(const Activity& activity)
+void AgentPresence::moveAgentCursor(const Activity& activity)
 {
     const Author::Agent* agent = activity.author.asAgent();
     if (!agent)
@@ -109,16 +119,16 @@ void BoardModel::moveAgentCursor(const Activity& activity)
     const QString key = agent->sessionID.toString(QUuid::WithoutBraces).toUpper();
     const Date stamp = Clock::shared().now();
     {
-        const AnimationScope scope(*this, Animation{Animation::Curve::spring, 0.55});
+        const BoardModel::AnimationScope scope(m_board, Animation{Animation::Curve::spring, 0.55});
         QHash<QString, AgentCursor> cursors = m_agentCursors;
         cursors.insert(key, AgentCursor{activity.author, Point{area->maxX(), area->maxY()}, stamp});
         setAgentCursors(cursors);
     }
-    after(cursorLifeMs, [this, key, stamp] {
+    m_board.after(cursorLifeMs, [this, key, stamp] {
         const auto it = m_agentCursors.constFind(key);
         if (it == m_agentCursors.cend() || it->at != stamp)
             return;
-        const AnimationScope scope(*this, Animation{Animation::Curve::easeOut, 0.3});
+        const BoardModel::AnimationScope scope(m_board, Animation{Animation::Curve::easeOut, 0.3});
         QHash<QString, AgentCursor> cursors = m_agentCursors;
         cursors.remove(key);
         setAgentCursors(cursors);

@@ -1,0 +1,100 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "models/board/CommentState.h"
+
+#include "models/board/BoardModel.h"
+#include "models/board/ObservedFieldSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+// The file's own namespace keeps its names apart in unity batches (see tests/CMakeLists.txt).
+namespace comment_state_tests {
+
+using namespace wexly;
+
+namespace {
+
+const Author person = Author::human(QStringLiteral("佐藤"));
+
+std::unique_ptr<BoardModel> emptyModel()
+{
+    Board board;
+    board.id = QUuid::createUuid();
+    return std::make_unique<BoardModel>(board, person, QStringLiteral("/p"), QStringList{});
+}
+
+using ObservedField = observed_test::ObservedField<CommentState>;
+
+QList<ObservedField> observedFields()
+{
+    using M = CommentState;
+    const QUuid a = QUuid::fromString(QStringLiteral("{a0000000-0000-4000-8000-000000000001}"));
+    const auto same = [](auto getter, auto setter) {
+        return [=](M& m) { (m.*setter)((m.*getter)()); };
+    };
+    CommentState::CommentDraft draft;
+    draft.point = {3, 4};
+    return {
+        {"openCommentID", &M::openCommentIDChanged, same(&M::openCommentID, &M::setOpenCommentID),
+         [=](M& m) { m.setOpenCommentID(a); }},
+        {"commentDraft", &M::commentDraftChanged, same(&M::commentDraft, &M::setCommentDraft),
+         [=](M& m) { m.setCommentDraft(draft); }},
+        {"showResolvedComments", &M::showResolvedCommentsChanged,
+         same(&M::showResolvedComments, &M::setShowResolvedComments), [](M& m) { m.setShowResolvedComments(true); }},
+        {"hoveredCommentID", &M::hoveredCommentIDChanged, same(&M::hoveredCommentID, &M::setHoveredCommentID),
+         [=](M& m) { m.setHoveredCommentID(a); }},
+        {"answeringComments", &M::answeringCommentsChanged, same(&M::answeringComments, &M::setAnsweringComments),
+         [=](M& m) { m.setAnsweringComments({a}); }},
+        {"commentAIErrors", &M::commentAIErrorsChanged, same(&M::commentAIErrors, &M::setCommentAIErrors),
+         [=](M& m) { m.setCommentAIErrors({{a, QStringLiteral("失敗")}}); }},
+        {"commentCardOffset", &M::commentCardOffsetChanged, same(&M::commentCardOffset, &M::setCommentCardOffset),
+         [](M& m) { m.setCommentCardOffset({5, 6}); }},
+        {"seenComments", &M::seenCommentsChanged, same(&M::seenComments, &M::setSeenComments),
+         [=](M& m) { m.setSeenComments({{a, Date{1}}}); }},
+        {"commentTyping", &M::commentTypingChanged, same(&M::commentTyping, &M::setCommentTyping),
+         [](M& m) { m.setCommentTyping(true); }},
+    };
+}
+
+TEST(CommentStateObservation, AnEqualValueSignalsNothingAndAnotherSignalsOnce)
+{
+    for (const ObservedField& field : observedFields()) {
+        const auto model = emptyModel();
+        observed_test::expectSignalsOnlyRealChanges(model->comments(), field);
+    }
+}
+
+TEST(CommentStateObservation, OpeningAnotherThreadOrChangingTheDraftPutsTheCardBack)
+{
+    const QUuid a = QUuid::createUuid(), b = QUuid::createUuid();
+    CommentState::CommentDraft draft;
+    draft.point = {10, 20};
+    CommentState::CommentDraft moved = draft;
+    moved.point = {11, 20};
+    const struct {
+        const char* name;
+        std::function<void(CommentState&)> prepare;
+        std::function<void(CommentState&)> change;
+        bool resets;
+    } cases[] = {
+        {"another thread", [=](CommentState& m) { m.setOpenCommentID(a); }, [=](CommentState& m) { m.setOpenCommentID(b); }, true},
+        {"the same thread", [=](CommentState& m) { m.setOpenCommentID(a); }, [=](CommentState& m) { m.setOpenCommentID(a); }, false},
+        {"a thread closed", [=](CommentState& m) { m.setOpenCommentID(a); }, [](CommentState& m) { m.setOpenCommentID({}); }, true},
+        {"a draft moved", [=](CommentState& m) { m.setCommentDraft(draft); }, [=](CommentState& m) { m.setCommentDraft(moved); }, true},
+        {"a draft dropped", [=](CommentState& m) { m.setCommentDraft(draft); }, [](CommentState& m) { m.setCommentDraft({}); }, true},
+        {"the same draft", [=](CommentState& m) { m.setCommentDraft(draft); }, [=](CommentState& m) { m.setCommentDraft(draft); }, false},
+    };
+    for (const auto& c : cases) {
+        const auto model = emptyModel();
+        CommentState& comments = model->comments();
+        c.prepare(comments);
+        comments.setCommentCardOffset({40, -12});
+        c.change(comments);
+        EXPECT_EQ(comments.commentCardOffset(), c.resets ? Size{} : (Size{40, -12})) << c.name;
+    }
+}
+
+} // namespace
+
+} // namespace comment_state_tests
