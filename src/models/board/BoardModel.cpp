@@ -2,10 +2,12 @@
 #include "models/board/BoardModel.h"
 
 #include "models/board/AgentPresence.h"
+#include "models/board/BoardModelCaches.h"
 #include "models/board/BoardModelHost.h"
 #include "models/board/CanvasInteraction.h"
 #include "models/board/CommentState.h"
 #include "models/board/NodeState.h"
+#include "models/board/SlidePictures.h"
 #include "models/board/SlideSlotsSignal.h"
 #include "models/board/TourPlayer.h"
 #include "services/platform/Clock.h"
@@ -17,7 +19,8 @@ BoardModel::BoardModel(Board board, Author humanAuthor, QString projectRoot, QSt
     : QObject(parent), m_board(std::move(board)), m_humanAuthor(std::move(humanAuthor)),
       m_projectRoot(std::move(projectRoot)), m_excludedPatterns(std::move(excludedPatterns)),
       m_openedAt(Clock::shared().now()), m_tour(std::make_unique<TourPlayer>()),
-      m_presence(std::make_unique<AgentPresence>(*this)), m_comments(std::make_unique<CommentState>())
+      m_presence(std::make_unique<AgentPresence>(*this)), m_comments(std::make_unique<CommentState>()),
+      m_slidePictures(std::make_unique<SlidePictures>()), m_caches(std::make_unique<BoardModelCaches>())
 {
     setViewport(CanvasViewport(m_board.viewport));
     rebuildStates();
@@ -25,7 +28,7 @@ BoardModel::BoardModel(Board board, Author humanAuthor, QString projectRoot, QSt
     m_tour->setBoard(this);
     // Queued, so that the handler runs on this model's thread whoever posts; the connection
     // ends with the model, so a notice after it is gone reaches nothing.
-    slotObserver = connect(
+    m_slotObserver = connect(
         &SlideSlotsSignal::shared(), &SlideSlotsSignal::slotsChanged, this,
         [this](const QVariant& object) {
             refreshSlideSlots(object.typeId() == QMetaType::QString ? object.toString() : QString());
@@ -192,10 +195,6 @@ void BoardModel::setDatabaseFocused(bool value)
 void BoardModel::setFileDropHover(const std::optional<FileDropHover>& value)
 {
     assign(m_fileDropHover, value, &BoardModel::fileDropHoverChanged);
-}
-void BoardModel::setSlideThumbVersion(qint64 value)
-{
-    assign(m_slideThumbVersion, value, &BoardModel::slideThumbVersionChanged);
 }
 void BoardModel::setOnChange(ChangeCallback value) { m_onChange = std::move(value); }
 void BoardModel::setWillApplyAgentChange(ChangeCallback value) { m_willApplyAgentChange = std::move(value); }

@@ -8,7 +8,6 @@
 // only when the value really changes; plain fields and callbacks signal nothing. Main
 // thread only.
 
-#include "domain/asks/Asks.h"
 #include "domain/board/Activity.h"
 #include "domain/board/Board.h"
 #include "domain/board/BoardCommand.h"
@@ -19,12 +18,9 @@
 #include "domain/core/Geometry.h"
 #include "domain/core/IdHash.h"
 #include "domain/project/BoardFingerprint.h"
-#include "domain/session/FileChange.h"
 #include "models/board/AIReview.h"
 #include "models/board/BoardToolHost.h"
 #include "models/board/CanvasViewport.h"
-#include "models/board/KindIndex.h"
-#include "models/board/LayerKey.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QList>
@@ -34,7 +30,6 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <QtCore/QUuid>
-#include <QtGui/QImage>
 
 #include <functional>
 #include <memory>
@@ -45,9 +40,12 @@ class QWindow;
 namespace wexly {
 
 class AgentPresence;
+struct BoardModelCaches;
 class BoardModelHost;
 class CanvasInteraction;
 class CommentState;
+struct KindIndex;
+class SlidePictures;
 class Timer;
 class NodeState;
 class TourPlayer;
@@ -64,79 +62,12 @@ public:
         bool armed = false;
         friend bool operator==(const FileDropHover&, const FileDropHover&) = default;
     };
-    struct SlidePicture {
-        qint64 signature = 0;
-        double scale = 0;
-        QImage image;
-        qint64 used = 0;
-        friend bool operator==(const SlidePicture& a, const SlidePicture& b)
-        {
-            return a.signature == b.signature && a.scale == b.scale && a.image.cacheKey() == b.image.cacheKey() &&
-                   a.used == b.used;
-        }
-    };
-    struct PictureJob {
-        QUuid id;
-        bool urgent = false;
-        friend bool operator==(const PictureJob&, const PictureJob&) = default;
-    };
-    // A cache built for one key holds while board, version and node count stay.
-    struct SlideIndexKey {
-        QUuid board;
-        qint64 version = 0;
-        qint64 count = 0;
-        friend bool operator==(const SlideIndexKey&, const SlideIndexKey&) = default;
-    };
-    // The static layer's last query (LayerKey.h).
-    using LayerKey = wexly::LayerKey;
-    // The board by node kind (KindIndex.h).
-    using KindIndex = wexly::KindIndex;
     // The last edit made with a merge key. `at` is a monotonic reading in milliseconds, so
     // that a wall clock set back never joins edits made minutes apart.
     struct LastMerge {
         QString key;
         QUuid activityID;
         qint64 at = 0;
-    };
-    struct SlideSignatureCache {
-        SlideIndexKey key;
-        IdSet fresh;
-        IdMap<qint64> signatures;
-        IdMap<bool> fits;
-        IdSet hasFresh;
-    };
-    struct ThumbDrawnCache {
-        SlideIndexKey key;
-        qint64 thumbs = 0;
-        IdSet busy;
-        IdSet slides;
-        IdSet ids;
-    };
-    struct PictureMotion {
-        Size offset;
-        double scale = 0;
-        Date at;
-    };
-    struct PictureStats {
-        qint64 count = 0;
-        double ms = 0;
-    };
-    struct KindIndexCache {
-        SlideIndexKey key;
-        KindIndex index;
-    };
-    struct LayerCache {
-        LayerKey key;
-        QList<QUuid> ids;
-        // When the area met every node it was asked about: the union of their grown frames.
-        std::optional<Rect> reach;
-    };
-    struct SlideIndexCache {
-        SlideIndexKey key;
-        QList<QUuid> ids;
-        IdMap<qint64> numbers;
-        IdMap<qint64> counts;
-        IdSet hiddenNotes;
     };
     // How views should move to the values of the change being signalled. The model stores
     // final values at once; this is only a hint, read while the change signals run.
@@ -250,9 +181,9 @@ public:
     // Made at construction; lives exactly as long as the model.
     CanvasInteraction* interaction() const { return m_interaction.get(); }
 
-    // ---- slide pictures (observed)
-    qint64 slideThumbVersion() const { return m_slideThumbVersion; }
-    void setSlideThumbVersion(qint64 value);
+    // ---- slide pictures: thumbnails, their queue and version (SlidePictures.h)
+    // Made at construction; lives exactly as long as the model.
+    SlidePictures& slidePictures() const { return *m_slidePictures; }
 
     // ---- callbacks (plain: assigning one signals nothing)
     const ChangeCallback& onChange() const { return m_onChange; }
@@ -262,33 +193,25 @@ public:
     const SelectionCallback& onSelectionChange() const { return m_onSelectionChange; }
     void setOnSelectionChange(SelectionCallback value);
 
-    // ---- plain fields: nothing signals their changes
-    Date viewportMovedAt = distantPast; // the person's last scroll or zoom
-    Point canvasOriginInShell;
-    QPointer<QObject> canvasAnchor; // the canvas's native view, held weakly
-    bool canvasHasFocus = false;
-
-    std::optional<LastMerge> lastMerge;
-
-    QList<QUuid> reviewActivityIDs;
-    IdSet reviewSeen;
-
-    IdMap<SlidePicture> slideThumbs;
-    QList<PictureJob> slideThumbQueue;
-    QPointer<QObject> slideThumbTask;
-    std::optional<SlideSignatureCache> slideSignatureCache;
-    std::optional<ThumbDrawnCache> thumbDrawnCache;
-    PictureMotion pictureMotion{{}, 0, distantPast};
-    std::optional<SlideIndexKey> pictureLookahead;
-    double pictureTierWanted = 0.6;
-    qint64 pictureUse = 0;
-    PictureStats pictureStats;
-
-    std::optional<KindIndexCache> kindIndexCache;
-    std::optional<LayerCache> layerCache;
-    std::optional<SlideIndexCache> slideIndexCache;
-    IdMap<Size> pendingFits;
-    QMetaObject::Connection slotObserver;
+    // ---- plain: nothing signals their changes
+    // The person's last scroll or zoom.
+    Date viewportMovedAt = distantPast;
+    // What the canvas tells the model of itself: where it lies in the window's content, its
+    // native view (held weakly) and whether it holds the keyboard focus.
+    Point canvasOriginInShell() const { return m_canvasOriginInShell; }
+    void setCanvasOriginInShell(Point value) { m_canvasOriginInShell = value; }
+    QObject* canvasAnchor() const { return m_canvasAnchor.data(); }
+    void setCanvasAnchor(QObject* value) { m_canvasAnchor = value; }
+    bool canvasHasFocus() const { return m_canvasHasFocus; }
+    void setCanvasHasFocus(bool value) { m_canvasHasFocus = value; }
+    // The last edit made with a merge key (act).
+    const std::optional<LastMerge>& lastMerge() const { return m_lastMerge; }
+    // The agents' activities the catch-up review lists, and the items the person has seen.
+    const QList<QUuid>& reviewActivityIDs() const { return m_reviewActivityIDs; }
+    const IdSet& reviewSeen() const { return m_reviewSeen; }
+    // Answers to board queries and the queued size fits (BoardModelCaches.h).
+    BoardModelCaches& caches() { return *m_caches; }
+    const BoardModelCaches& caches() const { return *m_caches; }
 
     // ---- the host: whoever shows the board (BoardModelHost.h)
     // The host set last while it lives; otherwise one that does nothing and answers neutral
@@ -458,7 +381,6 @@ signals:
     void openAskIDChanged();
     void databaseFocusedChanged();
     void fileDropHoverChanged();
-    void slideThumbVersionChanged();
 
 private:
     // Sets the animation hint for the agents' cursors and expires traces through after().
@@ -546,11 +468,19 @@ private:
     bool m_databaseFocused = false;
     std::optional<FileDropHover> m_fileDropHover;
     std::unique_ptr<CanvasInteraction> m_interaction;
-    qint64 m_slideThumbVersion = 0;
+    std::unique_ptr<SlidePictures> m_slidePictures;
     ChangeCallback m_onChange;
     ChangeCallback m_willApplyAgentChange;
     SelectionCallback m_onSelectionChange;
 
+    Point m_canvasOriginInShell;
+    QPointer<QObject> m_canvasAnchor;
+    bool m_canvasHasFocus = false;
+    std::optional<LastMerge> m_lastMerge;
+    QList<QUuid> m_reviewActivityIDs;
+    IdSet m_reviewSeen;
+    std::unique_ptr<BoardModelCaches> m_caches;
+    QMetaObject::Connection m_slotObserver;
     BoardModelHost* m_host = nullptr;
     std::weak_ptr<const int> m_hostLifetime;
 

@@ -7,6 +7,7 @@
 #include "models/board/BoardModelHost.h"
 #include "models/board/BoardModelMoves.h"
 #include "models/board/BoardModelPlacement.h"
+#include "models/board/KindIndex.h"
 
 #include "domain/content/AskSizes.h"
 #include "services/platform/Clock.h"

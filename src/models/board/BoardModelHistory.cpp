@@ -83,7 +83,7 @@ void BoardModel::finishHistoryStep(const IdMap<std::optional<BoardNode>>& touche
         ids.insert(it.key());
     syncStates(ids);
     pruneSelection();
-    if (refreshesReview && !reviewActivityIDs.isEmpty())
+    if (refreshesReview && !m_reviewActivityIDs.isEmpty())
         refreshReview();
     reportChange();
 }
@@ -153,7 +153,7 @@ void BoardModel::mergeActivities(const QUuid& after)
     m_activities.resize(at);
     m_activities.append(std::move(result));
     emit activitiesChanged();
-    if (!reviewActivityIDs.isEmpty())
+    if (!m_reviewActivityIDs.isEmpty())
         refreshReview();
 }
 

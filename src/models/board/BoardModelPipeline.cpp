@@ -134,7 +134,7 @@ Expected<Activity, BoardError> BoardModel::apply(const QList<BoardCommand>& comm
 
 void BoardModel::act(const QList<BoardCommand>& commands, const QString& summary, const QString& mergeKey)
 {
-    const std::optional<LastMerge> previous = lastMerge;
+    const std::optional<LastMerge> previous = m_lastMerge;
     const auto result = apply(commands, m_humanAuthor, summary, std::nullopt, false);
     if (!result)
         return;
@@ -144,14 +144,14 @@ void BoardModel::act(const QList<BoardCommand>& commands, const QString& summary
                         now - previous->at < mergeWindowMs && count >= 2 &&
                         m_activities.at(count - 2).id == previous->activityID;
     if (!merges) {
-        lastMerge = LastMerge{mergeKey, result->id, now};
+        m_lastMerge = LastMerge{mergeKey, result->id, now};
         return;
     }
     const Activity later = m_activities.takeLast();
     Activity& earlier = m_activities.last();
     combine(earlier, later);
     emit activitiesChanged();
-    lastMerge = LastMerge{mergeKey, earlier.id, now};
+    m_lastMerge = LastMerge{mergeKey, earlier.id, now};
 }
 
 std::optional<BoardError> BoardModel::act(const QList<BoardCommand>& commands, const QString& summary,

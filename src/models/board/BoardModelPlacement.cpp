@@ -3,6 +3,7 @@
 
 #include "domain/core/Uuid.h"
 #include "models/board/BoardModel.h"
+#include "models/board/BoardModelCaches.h"
 #include "models/board/BoardModelER.h"
 #include "models/board/BoardModelFrames.h"
 #include "models/board/BoardModelMoves.h"
@@ -190,8 +191,8 @@ void fitSize(BoardModel& model, const QUuid& id, Size size)
 {
     if (!finiteSize(size))
         return;
-    const bool wasEmpty = model.pendingFits.isEmpty();
-    model.pendingFits.insert(id, size);
+    const bool wasEmpty = model.caches().pendingFits.isEmpty();
+    model.caches().pendingFits.insert(id, size);
     if (!wasEmpty)
         return;
     // Queued on the model itself, so a model gone meanwhile is not flushed.
@@ -200,8 +201,8 @@ void fitSize(BoardModel& model, const QUuid& id, Size size)
 
 void flushFits(BoardModel& model)
 {
-    const IdMap<Size> fits = model.pendingFits;
-    model.pendingFits.clear();
+    const IdMap<Size> fits = model.caches().pendingFits;
+    model.caches().pendingFits.clear();
     QList<BoardCommand> commands;
     for (auto it = fits.cbegin(); it != fits.cend(); ++it) {
         const BoardNode* node = model.board().node(it.key());

@@ -12,12 +12,12 @@ void BoardModel::noteAgentActivity(const Activity& activity)
         return;
     if (activity.nodesBefore.isEmpty() && activity.edgesBefore.isEmpty() && activity.databasesBefore.isEmpty())
         return;
-    reviewActivityIDs.append(activity.id);
+    m_reviewActivityIDs.append(activity.id);
     // What an agent touches again is unseen again.
     for (auto it = activity.nodesAfter.cbegin(); it != activity.nodesAfter.cend(); ++it)
-        reviewSeen.remove(it.key());
+        m_reviewSeen.remove(it.key());
     for (auto it = activity.edgesAfter.cbegin(); it != activity.edgesAfter.cend(); ++it)
-        reviewSeen.remove(it.key());
+        m_reviewSeen.remove(it.key());
     refreshReview();
 }
 
@@ -30,11 +30,11 @@ void BoardModel::refreshReview()
             history.insert(activity.id, &activity);
     // Activities undone, reverted, merged away or past the history's limit count no longer.
     QList<const Activity*> listed;
-    for (const QUuid& id : std::as_const(reviewActivityIDs)) {
+    for (const QUuid& id : std::as_const(m_reviewActivityIDs)) {
         if (const Activity* activity = history.value(id))
             listed.append(activity);
     }
-    setReview(AIReview::make(m_board, listed, reviewSeen));
+    setReview(AIReview::make(m_board, listed, m_reviewSeen));
 }
 
 void BoardModel::markReviewed(const QList<QUuid>& ids)
@@ -44,7 +44,7 @@ void BoardModel::markReviewed(const QList<QUuid>& ids)
     const IdSet seen = AIReview::seenBySelecting(m_board, ids);
     if (!seen.intersects(m_review.nodes) && !seen.intersects(m_review.edges))
         return;
-    reviewSeen.unite(seen);
+    m_reviewSeen.unite(seen);
     refreshReview();
 }
 
@@ -69,8 +69,8 @@ void BoardModel::showReview()
 
 void BoardModel::acknowledgeReview()
 {
-    reviewActivityIDs.clear();
-    reviewSeen.clear();
+    m_reviewActivityIDs.clear();
+    m_reviewSeen.clear();
     refreshReview();
 }
 

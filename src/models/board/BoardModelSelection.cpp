@@ -169,7 +169,7 @@ void BoardModel::selectEdge(const std::optional<QUuid>& id)
         select(QList<QUuid>());
     setSelectedEdgeID(id);
     if (id && m_review.edges.contains(*id)) {
-        reviewSeen.insert(*id);
+        m_reviewSeen.insert(*id);
         refreshReview();
     }
     // The selected relationship is lit with its end columns.

@@ -2,6 +2,7 @@
 // The view state of every node and the indexes the canvas layers read on each redraw.
 #include "models/board/BoardModel.h"
 
+#include "models/board/BoardModelCaches.h"
 #include "models/board/CanvasInteraction.h"
 #include "models/board/NodeState.h"
 
@@ -362,9 +363,10 @@ void BoardModel::pruneSelection()
 const KindIndex& BoardModel::kindIndex()
 {
     const SlideIndexKey key{m_board.id, m_board.version, m_board.nodes.size()};
-    if (!kindIndexCache || !(kindIndexCache->key == key))
-        kindIndexCache = KindIndexCache{key, KindIndex::build(m_board, m_orderedIDs)};
-    return kindIndexCache->index;
+    std::optional<BoardModelCaches::KindIndexCache>& cache = m_caches->kindIndexCache;
+    if (!cache || !(cache->key == key))
+        cache = BoardModelCaches::KindIndexCache{key, KindIndex::build(m_board, m_orderedIDs)};
+    return cache->index;
 }
 
 QList<QUuid> BoardModel::frameIDs() { return kindIndex().orderedFrames; }
@@ -410,18 +412,18 @@ QList<QUuid> BoardModel::layerIDs(const Rect& area)
                  interaction ? interaction->editingID() : std::nullopt,
                  liveIDs(),
                  interaction && !interaction->isIdle()};
+    std::optional<BoardModelCaches::LayerCache>& cache = m_caches->layerCache;
     // While a gesture runs, drag offsets and previews change under an unchanged key.
-    if (!key.moving && layerCache && layerCache->key == key)
-        return layerCache->ids;
+    if (!key.moving && cache && cache->key == key)
+        return cache->ids;
     // Zooming about a fitted board: another area that also holds every node's grown frame
     // gives the same answer, without a pass over all nodes.
-    if (!key.moving && layerCache && layerCache->reach && !layerCache->key.moving &&
-        key.area.contains(*layerCache->reach)) {
-        LayerKey other = layerCache->key;
+    if (!key.moving && cache && cache->reach && !cache->key.moving && key.area.contains(*cache->reach)) {
+        LayerKey other = cache->key;
         other.area = key.area;
         if (other == key) {
-            layerCache->key = std::move(key);
-            return layerCache->ids;
+            cache->key = std::move(key);
+            return cache->ids;
         }
     }
 
@@ -451,7 +453,7 @@ QList<QUuid> BoardModel::layerIDs(const Rect& area)
     }
     if (!all || !(reach && reach->isFinite() && area.contains(*reach)))
         reach.reset();
-    layerCache = LayerCache{std::move(key), ids, reach};
+    cache = BoardModelCaches::LayerCache{std::move(key), ids, reach};
     return ids;
 }
 
@@ -508,7 +510,7 @@ void BoardModel::refreshSlideSlots(const QString& html)
         return;
     emit boardChanged();
     // Frames moved without a new board version, which the layer key would not notice.
-    layerCache.reset();
+    m_caches->layerCache.reset();
     syncStates(touched);
     if (m_onChange)
         m_onChange(m_board);

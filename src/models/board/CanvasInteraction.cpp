@@ -515,7 +515,7 @@ bool CanvasInteraction::updateTreeHover(Point screen)
         host.treeDropHighlight(std::nullopt);
         return false;
     }
-    const Point shell{m_board.canvasOriginInShell.x + screen.x, m_board.canvasOriginInShell.y + screen.y};
+    const Point shell{m_board.canvasOriginInShell().x + screen.x, m_board.canvasOriginInShell().y + screen.y};
     m_board.setFileDropHover(
         BoardModel::FileDropHover{shell, windowPoint, host.treeDropName(*folder), commandHeld || commandHeldForTesting});
     host.treeDropHighlight(folder);

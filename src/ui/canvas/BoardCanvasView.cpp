@@ -3,6 +3,7 @@
 
 #include "models/board/BoardModel.h"
 #include "models/board/CanvasInteraction.h"
+#include "models/board/KindIndex.h"
 #include "models/board/TourPlayer.h"
 #include "models/project/ProjectBoards.h"
 #include "models/project/ProjectModel.h"

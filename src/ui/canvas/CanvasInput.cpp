@@ -105,8 +105,8 @@ void CanvasInput::attachBoard()
     m_seenScale = board->viewport().scale;
     m_settle->stop();
     m_view.setRenderScale(m_seenScale);
-    board->canvasAnchor = &m_view;
-    board->canvasHasFocus = m_view.hasFocus();
+    board->setCanvasAnchor(&m_view);
+    board->setCanvasHasFocus(m_view.hasFocus());
     if (m_view.isVisible()) {
         board->setCanvasSize({double(m_view.width()), double(m_view.height())});
         reportFrame();
@@ -124,7 +124,7 @@ void CanvasInput::reportFrame()
     // The shell space is the window's content, so both reports share the origin.
     board->setCanvasFrameInWindow({double(origin.x()), double(origin.y()), double(m_view.width()),
                                    double(m_view.height())});
-    board->canvasOriginInShell = {double(origin.x()), double(origin.y())};
+    board->setCanvasOriginInShell({double(origin.x()), double(origin.y())});
 }
 
 void CanvasInput::settleRenderScale()
@@ -489,7 +489,7 @@ void CanvasInput::keyRelease(QKeyEvent& event)
 void CanvasInput::focusChanged(bool focused)
 {
     if (BoardModel* board = m_view.board())
-        board->canvasHasFocus = focused;
+        board->setCanvasHasFocus(focused);
 }
 
 // ---- drops
@@ -587,7 +587,7 @@ void CanvasInput::shown()
 void CanvasInput::hidden()
 {
     if (BoardModel* board = m_view.board())
-        board->canvasHasFocus = false;
+        board->setCanvasHasFocus(false);
 }
 
 // ---- placement of the tool bar and the start panel

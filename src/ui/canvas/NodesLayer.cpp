@@ -4,6 +4,7 @@
 #include "models/board/BoardModel.h"
 #include "models/board/CanvasInteraction.h"
 #include "models/board/NodeState.h"
+#include "models/board/SlidePictures.h"
 #include "ui/canvas/BoardCanvasView.h"
 #include "ui/canvas/NodePainter.h"
 #include "ui/design/Appearance.h"
@@ -36,9 +37,9 @@ NodesLayer::NodesLayer(const CanvasContext& context, Kind kind) : CanvasLayer(co
     BoardModel& board = m_context.board;
     const auto repaint = [this] { changed(); };
     for (auto signal : {&BoardModel::boardChanged, &BoardModel::orderedIDsChanged, &BoardModel::viewportChanged,
-                        &BoardModel::canvasSizeChanged, &BoardModel::exportingChanged,
-                        &BoardModel::slideThumbVersionChanged})
+                        &BoardModel::canvasSizeChanged, &BoardModel::exportingChanged})
         connect(&board, signal, this, repaint);
+    connect(&board.slidePictures(), &SlidePictures::slideThumbVersionChanged, this, repaint);
     // New state objects: whatever was drawn from the old ones is void.
     connect(&board, &BoardModel::statesChanged, this, [this] {
         m_stale = true;

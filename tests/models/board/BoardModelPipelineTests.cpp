@@ -161,7 +161,7 @@ TEST(BoardModelApply, ARefusedEditChangesNothingButTheAgentCheckpointWasTaken)
     const Board before = model->board();
     const QList<Activity> history = model->activities();
     const QList<Activity> redo = model->redoStack();
-    const auto merge = model->lastMerge;
+    const auto merge = model->lastMerge();
 
     const struct {
         const char* name;
@@ -186,8 +186,8 @@ TEST(BoardModelApply, ARefusedEditChangesNothingButTheAgentCheckpointWasTaken)
         EXPECT_EQ(model->board(), before) << c.name;
         EXPECT_EQ(model->activities(), history) << c.name;
         EXPECT_EQ(model->redoStack(), redo) << c.name;
-        ASSERT_TRUE(model->lastMerge) << c.name;
-        EXPECT_EQ(model->lastMerge->activityID, merge->activityID) << c.name;
+        ASSERT_TRUE(model->lastMerge()) << c.name;
+        EXPECT_EQ(model->lastMerge()->activityID, merge->activityID) << c.name;
     }
     // The person's form hands the refusal back.
     EXPECT_EQ(model->act({moveTo(99, 0)}, QStringLiteral("動かす")), BoardError::nodeNotFound(id(99)));
@@ -262,9 +262,9 @@ TEST(BoardModelAct, QuickEditsWithOneKeyJoinWithinThreeSecondsOnTheMonotonicCloc
         clock.setNow(Date{clock.now().secondsSince2001 + c.wallShift});
         model->act({recolor(1, "blue"), moveTo(2, 300)}, QStringLiteral("色を塗り直す"), c.secondKey);
         ASSERT_EQ(model->activities().size(), c.activities) << c.name;
-        ASSERT_TRUE(model->lastMerge) << c.name;
-        EXPECT_EQ(model->lastMerge->key, QString::fromUtf8(c.secondKey)) << c.name;
-        EXPECT_EQ(model->lastMerge->activityID, model->activities().last().id) << c.name;
+        ASSERT_TRUE(model->lastMerge()) << c.name;
+        EXPECT_EQ(model->lastMerge()->key, QString::fromUtf8(c.secondKey)) << c.name;
+        EXPECT_EQ(model->lastMerge()->activityID, model->activities().last().id) << c.name;
         if (c.activities != 1)
             continue;
         const Activity& merged = model->activities().last();

@@ -2,6 +2,7 @@
 #include "BoardModelTestSupport.h"
 
 #include "domain/table/TableMetrics.h"
+#include "models/board/BoardModelCaches.h"
 #include "models/board/BoardModelPlacement.h"
 #include "models/board/CanvasInteraction.h"
 #include "models/board/NodeState.h"
@@ -262,10 +263,10 @@ TEST(BoardModelPlacementTests, SizeFitsFlushOncePerTurnOutsideTheHistory)
     fitSize(*model, id(1), Size{320, 40}); // replaces the first
     fitSize(*model, id(2), Size{200.4, 40}); // noise
     fitSize(*model, id(2), Size{qInf(), 40}); // ignored
-    EXPECT_EQ(model->pendingFits.size(), 2);
+    EXPECT_EQ(model->caches().pendingFits.size(), 2);
     EXPECT_EQ(only(*model, id(1)).frame.width(), 200);
     QCoreApplication::processEvents();
-    EXPECT_TRUE(model->pendingFits.isEmpty());
+    EXPECT_TRUE(model->caches().pendingFits.isEmpty());
     EXPECT_EQ(only(*model, id(1)).frame, Rect(0, 0, 320, 40));
     EXPECT_EQ(only(*model, id(2)).frame.width(), 200);
     EXPECT_EQ(model->state(id(1))->node().frame.width(), 320);

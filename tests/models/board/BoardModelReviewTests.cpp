@@ -66,12 +66,12 @@ TEST(BoardModelReviewTests, AgentEditsAreListedUntilSeen)
     idle.author = claude;
     f.record(own);
     f.record(idle);
-    EXPECT_EQ(model.reviewActivityIDs, QList<QUuid>{f.placed.id});
+    EXPECT_EQ(model.reviewActivityIDs(), QList<QUuid>{f.placed.id});
 
     // Selecting a node that is neither listed nor holds anything listed changes nothing.
     Count changes(&model, &BoardModel::reviewChanged);
     model.select(QList<QUuid>{uid(99)});
-    EXPECT_TRUE(model.reviewSeen.isEmpty());
+    EXPECT_TRUE(model.reviewSeen().isEmpty());
     // Selecting the person's node marks the listed edge at it as seen; the frame stays listed.
     model.select(QList<QUuid>{uid(3)});
     EXPECT_EQ(model.review().edges, IdSet());
@@ -80,7 +80,7 @@ TEST(BoardModelReviewTests, AgentEditsAreListedUntilSeen)
     model.select(QList<QUuid>{uid(1)});
     EXPECT_TRUE(model.review().isEmpty());
     EXPECT_EQ(changes.n, 2);
-    EXPECT_TRUE(model.reviewSeen.contains(uid(2)));
+    EXPECT_TRUE(model.reviewSeen().contains(uid(2)));
 
     // An agent touching a seen node again makes it unseen.
     BoardNode retitled = f.inside;
@@ -107,7 +107,7 @@ TEST(BoardModelReviewTests, ActivitiesOutOfTheHistoryStopCounting)
     model.setActivities({});
     model.refreshReview();
     EXPECT_EQ(model.review(), AIReview());
-    EXPECT_EQ(model.reviewActivityIDs, QList<QUuid>{f.placed.id}) << "the id stays listed";
+    EXPECT_EQ(model.reviewActivityIDs(), QList<QUuid>{f.placed.id}) << "the id stays listed";
     model.setActivities(history);
     model.refreshReview();
     EXPECT_EQ(model.review().nodes, IdSet{uid(1)});
@@ -127,13 +127,13 @@ TEST(BoardModelReviewTests, EdgeSelectionShowAndAcknowledge)
     EXPECT_FALSE(model.review().isEmpty()) << "and marks nothing as seen";
 
     model.selectEdge(uid(10));
-    EXPECT_TRUE(model.reviewSeen.contains(uid(10)));
+    EXPECT_TRUE(model.reviewSeen().contains(uid(10)));
     EXPECT_TRUE(model.review().edges.isEmpty());
 
     model.acknowledgeReview();
     EXPECT_EQ(model.review(), AIReview());
-    EXPECT_TRUE(model.reviewActivityIDs.isEmpty());
-    EXPECT_TRUE(model.reviewSeen.isEmpty());
+    EXPECT_TRUE(model.reviewActivityIDs().isEmpty());
+    EXPECT_TRUE(model.reviewSeen().isEmpty());
     model.setFocusRequest({});
     model.showReview();
     EXPECT_TRUE(model.focusRequest().isEmpty());

@@ -3,6 +3,7 @@
 
 #include "domain/slides/SlideSlotCache.h"
 #include "models/board/CanvasInteraction.h"
+#include "models/board/KindIndex.h"
 
 #include <gtest/gtest.h>
 

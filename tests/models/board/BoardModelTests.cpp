@@ -5,6 +5,7 @@
 #include "models/board/CanvasInteraction.h"
 #include "models/board/NodeState.h"
 #include "models/board/ObservedFieldSupport.h"
+#include "models/board/SlidePictures.h"
 #include "models/board/SlideSlotsSignal.h"
 #include "models/board/TourPlayer.h"
 #include "services/platform/FakeClock.h"
@@ -59,7 +60,7 @@ TEST(BoardModelConstruction, NewModelIsEmptyWiredAndStampedByTheClock)
     EXPECT_TRUE(model.redoStack().isEmpty());
     EXPECT_FALSE(model.onChange());
     EXPECT_FALSE(model.willApplyAgentChange());
-    EXPECT_EQ(model.pictureTierWanted, 0.6);
+    EXPECT_EQ(model.slidePictures().pictureTierWanted, 0.6);
     EXPECT_EQ(model.openedAt(), (Date{800000001.5}));
     EXPECT_EQ(model.viewportMovedAt, BoardModel::distantPast);
     EXPECT_EQ(model.excludedPatterns(), QStringList{QStringLiteral("secret/**")});
@@ -210,8 +211,6 @@ QList<ObservedField> observedFields()
          [](M& m) { m.setDatabaseFocused(true); }},
         {"fileDropHover", &M::fileDropHoverChanged, same(&M::fileDropHover, &M::setFileDropHover),
          [](M& m) { m.setFileDropHover(BoardModel::FileDropHover{}); }},
-        {"slideThumbVersion", &M::slideThumbVersionChanged, same(&M::slideThumbVersion, &M::setSlideThumbVersion),
-         [](M& m) { m.setSlideThumbVersion(1); }},
     };
 }
 

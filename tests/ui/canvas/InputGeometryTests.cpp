@@ -26,7 +26,7 @@ using InputGeometryTest = CanvasFixture;
 TEST_F(InputGeometryTest, ResizeKeepsTheCentreStillExceptFromNothingOrWhileExporting)
 {
     EXPECT_EQ(board().canvasSize(), (Size{800, 600}));
-    EXPECT_EQ(board().canvasAnchor.data(), view.get());
+    EXPECT_EQ(board().canvasAnchor(), view.get());
 
     setViewport({10, 20}, 2);
     const Point centre = board().viewport().toBoard({400, 300});
@@ -61,13 +61,13 @@ TEST_F(InputGeometryTest, FrameAndFocusReportsFollowTheWindow)
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     EXPECT_EQ(board().canvasFrameInWindow(), (Rect{50, 40, 600, 400}));
-    EXPECT_EQ(board().canvasOriginInShell, (Point{50, 40}));
+    EXPECT_EQ(board().canvasOriginInShell(), (Point{50, 40}));
     EXPECT_TRUE(view->hasFocus()) << "the canvas takes the focus when shown";
-    EXPECT_TRUE(board().canvasHasFocus);
+    EXPECT_TRUE(board().canvasHasFocus());
     view->move(70, 40);
     EXPECT_EQ(board().canvasFrameInWindow().origin, (Point{70, 40}));
     view->hide();
-    EXPECT_FALSE(board().canvasHasFocus);
+    EXPECT_FALSE(board().canvasHasFocus());
     view->setParent(nullptr);
 }
 

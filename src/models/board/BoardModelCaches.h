@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "domain/core/Geometry.h"
+#include "domain/core/IdHash.h"
+#include "models/board/KindIndex.h"
+#include "models/board/LayerKey.h"
+#include "models/board/SlideIndexKey.h"
+
+#include <QtCore/QList>
+#include <QtCore/QUuid>
+
+#include <optional>
+
+namespace wexly {
+
+// What a board model keeps beside what it shows: answers to board queries, each valid while
+// its key holds, and the size fits waiting for the next event-loop turn. Nothing here is
+// observed; the model's own files read it, and no view includes this.
+struct BoardModelCaches {
+    struct KindIndexCache {
+        SlideIndexKey key;
+        KindIndex index;
+    };
+    // The static layer's last query and its answer.
+    struct LayerCache {
+        LayerKey key;
+        QList<QUuid> ids;
+        // When the area met every node it was asked about: the union of their grown frames.
+        std::optional<Rect> reach;
+    };
+    struct SlideIndexCache {
+        SlideIndexKey key;
+        QList<QUuid> ids;
+        IdMap<qint64> numbers;
+        IdMap<qint64> counts;
+        IdSet hiddenNotes;
+    };
+
+    std::optional<KindIndexCache> kindIndexCache;
+    std::optional<LayerCache> layerCache;
+    std::optional<SlideIndexCache> slideIndexCache;
+    // The sizes node contents asked for, applied together once per turn (BoardModelPlacement.h).
+    IdMap<Size> pendingFits;
+};
+
+} // namespace wexly
