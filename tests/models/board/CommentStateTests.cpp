@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "models/board/CommentState.h"
 
-#include "models/board/BoardModel.h"
 #include "models/board/ObservedFieldSupport.h"
 
 #include <gtest/gtest.h>
@@ -14,15 +13,6 @@ namespace comment_state_tests {
 using namespace wexly;
 
 namespace {
-
-const Author person = Author::human(QStringLiteral("佐藤"));
-
-std::unique_ptr<BoardModel> emptyModel()
-{
-    Board board;
-    board.id = QUuid::createUuid();
-    return std::make_unique<BoardModel>(board, person, QStringLiteral("/p"), QStringList{});
-}
 
 using ObservedField = observed_test::ObservedField<CommentState>;
 
@@ -60,8 +50,8 @@ QList<ObservedField> observedFields()
 TEST(CommentStateObservation, AnEqualValueSignalsNothingAndAnotherSignalsOnce)
 {
     for (const ObservedField& field : observedFields()) {
-        const auto model = emptyModel();
-        observed_test::expectSignalsOnlyRealChanges(model->comments(), field);
+        CommentState comments;
+        observed_test::expectSignalsOnlyRealChanges(comments, field);
     }
 }
 
@@ -86,8 +76,7 @@ TEST(CommentStateObservation, OpeningAnotherThreadOrChangingTheDraftPutsTheCardB
         {"the same draft", [=](CommentState& m) { m.setCommentDraft(draft); }, [=](CommentState& m) { m.setCommentDraft(draft); }, false},
     };
     for (const auto& c : cases) {
-        const auto model = emptyModel();
-        CommentState& comments = model->comments();
+        CommentState comments;
         c.prepare(comments);
         comments.setCommentCardOffset({40, -12});
         c.change(comments);

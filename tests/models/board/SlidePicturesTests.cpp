@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "models/board/SlidePictures.h"
 
-#include "models/board/BoardModel.h"
 #include "models/board/ObservedFieldSupport.h"
 
 #include <gtest/gtest.h>
@@ -19,10 +18,8 @@ TEST(SlidePicturesObservation, AnEqualValueSignalsNothingAndAnotherSignalsOnce)
     const observed_test::ObservedField<M> field{
         "slideThumbVersion", &M::slideThumbVersionChanged, [](M& m) { m.setSlideThumbVersion(m.slideThumbVersion()); },
         [](M& m) { m.setSlideThumbVersion(1); }};
-    Board board;
-    board.id = QUuid::createUuid();
-    BoardModel model(board, Author::human(QStringLiteral("佐藤")), QStringLiteral("/p"), {});
-    observed_test::expectSignalsOnlyRealChanges(model.slidePictures(), field);
+    SlidePictures pictures;
+    observed_test::expectSignalsOnlyRealChanges(pictures, field);
 }
 
 } // namespace
