@@ -35,8 +35,6 @@
 #include <memory>
 #include <optional>
 
-class QWindow;
-
 namespace wexly {
 
 class AgentPresence;
@@ -45,9 +43,9 @@ class BoardModelHost;
 class CanvasInteraction;
 class CommentState;
 struct KindIndex;
+class NodeState;
 class SlidePictures;
 class Timer;
-class NodeState;
 class TourPlayer;
 
 class BoardModel final : public QObject, public BoardToolHost {
@@ -402,6 +400,9 @@ private:
         std::optional<Animation> m_previous;
     };
 
+    // Runs `action` once after `ms`, unless the model is gone by then.
+    void after(int ms, std::function<void()> action);
+
     // ---- history helpers (BoardModelHistory.cpp)
     // Writes one side of an activity back; the reader's refusal, also shown as the notice,
     // when the result would not read back from the board file, the board untouched then.
@@ -483,9 +484,6 @@ private:
     QMetaObject::Connection m_slotObserver;
     BoardModelHost* m_host = nullptr;
     std::weak_ptr<const int> m_hostLifetime;
-
-    // Runs `action` once after `ms`, unless the model is gone by then.
-    void after(int ms, std::function<void()> action);
 
     std::optional<Animation> m_animation;
     // The activities each running groupingUndo has seen the pipeline append, innermost last.
