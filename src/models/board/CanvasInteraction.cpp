@@ -516,8 +516,8 @@ bool CanvasInteraction::updateTreeHover(Point screen)
         return false;
     }
     const Point shell{m_board.canvasOriginInShell().x + screen.x, m_board.canvasOriginInShell().y + screen.y};
-    m_board.setFileDropHover(
-        BoardModel::FileDropHover{shell, windowPoint, host.treeDropName(*folder), commandHeld || commandHeldForTesting});
+    const bool armed = commandHeld || commandHeldForTesting;
+    m_board.setFileDropHover(BoardModel::FileDropHover{shell, windowPoint, host.treeDropName(*folder), armed});
     host.treeDropHighlight(folder);
     return true;
 }

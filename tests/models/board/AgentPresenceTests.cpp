@@ -125,7 +125,8 @@ TEST(BoardModelPresence, AnAgentsCursorFollowsItsEditsAndLeavesFourSecondsAfterT
     const SharedClockScope scope(clock);
     auto model = makeModel(board({node(1), node(2, NodeKind::note, {}, {500, 300, 120, 96})}, {edge(20, 1, 2)}));
     QList<std::optional<BoardModel::Animation>> hints;
-    QObject::connect(&model->presence(), &AgentPresence::agentCursorsChanged, [&] { hints.append(model->animation()); });
+    QObject::connect(&model->presence(), &AgentPresence::agentCursorsChanged,
+                     [&] { hints.append(model->animation()); });
     const QString key = sessionKey(agent);
 
     ASSERT_TRUE(model->apply({moveTo(1, 40, 10), C::create(node(3, NodeKind::note, {}, {200, 400, 100, 50}))}, agent));

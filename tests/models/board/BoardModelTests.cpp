@@ -117,7 +117,8 @@ TEST(BoardModelConstruction, WithoutAHostEveryHookAnswersNeutrallyAndAHostThatIs
         BoardModelHost& host = model.host();
         BoardNode ask;
         EXPECT_FALSE(host.onDeliver(ask, QStringLiteral("答え"))) << when;
-        EXPECT_FALSE(host.onRetract(ask, Asks::Delivery::session(QStringLiteral("調査")), QStringLiteral("答え"))) << when;
+        const Asks::Delivery session = Asks::Delivery::session(QStringLiteral("調査"));
+        EXPECT_FALSE(host.onRetract(ask, session, QStringLiteral("答え"))) << when;
         EXPECT_EQ(host.windowProvider(), nullptr) << when;
         EXPECT_FALSE(host.treeDropFolder({1, 1})) << when;
         EXPECT_EQ(host.treeDropName(QStringLiteral("/p/docs")), QStringLiteral("/p/docs")) << when;

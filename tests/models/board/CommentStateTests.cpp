@@ -58,22 +58,23 @@ TEST(CommentStateObservation, AnEqualValueSignalsNothingAndAnotherSignalsOnce)
 TEST(CommentStateObservation, OpeningAnotherThreadOrChangingTheDraftPutsTheCardBack)
 {
     const QUuid a = QUuid::createUuid(), b = QUuid::createUuid();
-    CommentState::CommentDraft draft;
+    using S = CommentState;
+    S::CommentDraft draft;
     draft.point = {10, 20};
-    CommentState::CommentDraft moved = draft;
+    S::CommentDraft moved = draft;
     moved.point = {11, 20};
     const struct {
         const char* name;
-        std::function<void(CommentState&)> prepare;
-        std::function<void(CommentState&)> change;
+        std::function<void(S&)> prepare;
+        std::function<void(S&)> change;
         bool resets;
     } cases[] = {
-        {"another thread", [=](CommentState& m) { m.setOpenCommentID(a); }, [=](CommentState& m) { m.setOpenCommentID(b); }, true},
-        {"the same thread", [=](CommentState& m) { m.setOpenCommentID(a); }, [=](CommentState& m) { m.setOpenCommentID(a); }, false},
-        {"a thread closed", [=](CommentState& m) { m.setOpenCommentID(a); }, [](CommentState& m) { m.setOpenCommentID({}); }, true},
-        {"a draft moved", [=](CommentState& m) { m.setCommentDraft(draft); }, [=](CommentState& m) { m.setCommentDraft(moved); }, true},
-        {"a draft dropped", [=](CommentState& m) { m.setCommentDraft(draft); }, [](CommentState& m) { m.setCommentDraft({}); }, true},
-        {"the same draft", [=](CommentState& m) { m.setCommentDraft(draft); }, [=](CommentState& m) { m.setCommentDraft(draft); }, false},
+        {"another thread", [=](S& m) { m.setOpenCommentID(a); }, [=](S& m) { m.setOpenCommentID(b); }, true},
+        {"the same thread", [=](S& m) { m.setOpenCommentID(a); }, [=](S& m) { m.setOpenCommentID(a); }, false},
+        {"a thread closed", [=](S& m) { m.setOpenCommentID(a); }, [](S& m) { m.setOpenCommentID({}); }, true},
+        {"a draft moved", [=](S& m) { m.setCommentDraft(draft); }, [=](S& m) { m.setCommentDraft(moved); }, true},
+        {"a draft dropped", [=](S& m) { m.setCommentDraft(draft); }, [](S& m) { m.setCommentDraft({}); }, true},
+        {"the same draft", [=](S& m) { m.setCommentDraft(draft); }, [=](S& m) { m.setCommentDraft(draft); }, false},
     };
     for (const auto& c : cases) {
         CommentState comments;
