@@ -6,10 +6,13 @@
 
 #include <gtest/gtest.h>
 
-namespace wexly {
-namespace {
+// The file's own namespace keeps its names apart in unity batches (see tests/CMakeLists.txt).
+namespace agent_presence_tests {
 
-using namespace model_test;
+using namespace wexly;
+using namespace wexly::model_test;
+
+namespace {
 
 QString sessionKey(const Author& author) { return author.asAgent()->sessionID.toString(QUuid::WithoutBraces).toUpper(); }
 
@@ -188,4 +191,5 @@ TEST(BoardModelPresence, TracesOfAModelThatIsGoneExpireQuietly)
 }
 
 } // namespace
-} // namespace wexly
+
+} // namespace agent_presence_tests
