@@ -11,7 +11,7 @@ namespace wexly {
 struct ProviderError {
     // The service answered with a status other than 200.
     struct Http {
-        int status = 0;
+        int status; // value-initialised with the case
         QString body;
         friend bool operator==(const Http&, const Http&) = default;
     };

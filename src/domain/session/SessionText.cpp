@@ -3,6 +3,8 @@
 
 #include "domain/core/EnumNames.h"
 
+#include <QtCore/QTextBoundaryFinder>
+
 namespace wexly::SessionText {
 
 QString localized(const char* key, const QList<QString>& arguments)
@@ -24,6 +26,22 @@ QString localized(const char* key, const QList<QString>& arguments)
         }
     }
     return out;
+}
+
+QStringView firstCharacters(QStringView text, qsizetype count)
+{
+    if (text.size() <= count)
+        return text; // no more characters than code units
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text.data(), text.size());
+    qsizetype at = 0;
+    for (qsizetype i = 0; i < count && at >= 0 && at < text.size(); ++i)
+        at = finder.toNextBoundary();
+    return at < 0 ? text : text.first(at);
+}
+
+bool hasMoreCharactersThan(QStringView text, qsizetype count)
+{
+    return firstCharacters(text, count).size() < text.size();
 }
 
 } // namespace wexly::SessionText
