@@ -82,7 +82,8 @@ public:
     {
         if (m_reply) {
             m_reply->disconnect(this);
-            m_reply->abort();
+            if (m_reply->isRunning())
+                m_reply->abort();
         }
         // A call cancelled while its events came in still counts.
         if (m_streaming && !m_ended)
@@ -257,7 +258,8 @@ private:
         m_idle.reset();
         if (m_reply) {
             m_reply->disconnect(this);
-            m_reply->abort();
+            if (m_reply->isRunning())
+                m_reply->abort();
             m_reply->deleteLater();
             m_reply = nullptr;
         }
