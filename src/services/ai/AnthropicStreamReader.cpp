@@ -83,12 +83,6 @@ std::optional<qint64> wholeNumber(std::optional<element> value)
     return qint64(number);
 }
 
-JSONValue eventValue(element value)
-{
-    JSONTextCache texts;
-    return jsonValue(value, texts);
-}
-
 QString readerText(std::string_view utf8)
 {
     return utf8.empty() ? QString() : textOf(utf8);
@@ -97,6 +91,9 @@ QString readerText(std::string_view utf8)
 } // namespace
 
 AnthropicStreamReader::AnthropicStreamReader(QString requestedModel) : m_model(std::move(requestedModel)) {}
+AnthropicStreamReader::~AnthropicStreamReader() = default;
+AnthropicStreamReader::AnthropicStreamReader(AnthropicStreamReader&&) noexcept = default;
+AnthropicStreamReader& AnthropicStreamReader::operator=(AnthropicStreamReader&&) noexcept = default;
 
 JSONValue AnthropicStreamReader::StreamingBlock::input() const
 {
@@ -123,49 +120,57 @@ ContentBlock AnthropicStreamReader::StreamingBlock::finished() const
     return ContentBlock::raw(start);
 }
 
+Expected<void, ProviderError> AnthropicStreamReader::fail(ProviderError error)
+{
+    m_stopped = true;
+    return unexpected(std::move(error));
+}
+
+AnthropicStreamReader::StreamingBlock* AnthropicStreamReader::block(qint64 index)
+{
+    if (m_lastBlock && m_lastIndex == index)
+        return m_lastBlock;
+    const auto found = m_blocks.find(index);
+    if (found == m_blocks.end())
+        return nullptr;
+    m_lastIndex = index;
+    m_lastBlock = &*found;
+    return m_lastBlock;
+}
+
 Expected<void, ProviderError> AnthropicStreamReader::feed(QByteArrayView bytes, QList<ModelEvent>& events)
 {
     if (m_stopped)
         return {};
     m_received += bytes.size();
-    if (m_received > maximumReplyBytes) {
-        m_stopped = true;
-        return unexpected(ProviderError::badResponse(QStringLiteral("応答が 64 MiB を超えた")));
-    }
+    if (m_received > maximumReplyBytes)
+        return fail(ProviderError::badResponse(QStringLiteral("応答が 64 MiB を超えた")));
     const char* at = bytes.data();
     const char* const end = at + bytes.size();
     while (at < end) {
-        const char* stop = at;
-        while (stop < end && *stop != '\n' && *stop != '\r')
-            ++stop;
-        if (stop == end) {
-            if (m_pending.size() + (end - at) > maximumLineBytes) {
-                m_stopped = true;
-                return unexpected(ProviderError::badResponse(QStringLiteral("1 行が 4 MiB を超えた")));
-            }
+        // The next line end: a line feed, or a carriage return before it.
+        const char* stop = static_cast<const char*>(std::memchr(at, '\n', size_t(end - at)));
+        const char* const limit = stop ? stop : end;
+        if (const char* cr = static_cast<const char*>(std::memchr(at, '\r', size_t(limit - at))))
+            stop = cr;
+        if (!stop) {
+            if (m_pending.size() + (end - at) > maximumLineBytes)
+                return fail(ProviderError::badResponse(QStringLiteral("1 行が 4 MiB を超えた")));
             m_pending.append(at, end - at);
             break;
         }
-        Expected<void, ProviderError> handled;
+        if (m_pending.size() + (stop - at) > maximumLineBytes)
+            return fail(ProviderError::badResponse(QStringLiteral("1 行が 4 MiB を超えた")));
+        bool handled;
         if (m_pending.isEmpty()) {
-            if (stop - at > maximumLineBytes) {
-                m_stopped = true;
-                return unexpected(ProviderError::badResponse(QStringLiteral("1 行が 4 MiB を超えた")));
-            }
             handled = line(QByteArrayView(at, stop - at), events);
         } else {
-            if (m_pending.size() + (stop - at) > maximumLineBytes) {
-                m_stopped = true;
-                return unexpected(ProviderError::badResponse(QStringLiteral("1 行が 4 MiB を超えた")));
-            }
             m_pending.append(at, stop - at);
             handled = line(m_pending, events);
             m_pending.clear();
         }
-        if (!handled) {
-            m_stopped = true;
-            return handled;
-        }
+        if (!handled)
+            return fail(*m_failure);
         at = stop + 1;
     }
     return {};
@@ -178,8 +183,8 @@ Expected<void, ProviderError> AnthropicStreamReader::finish(QList<ModelEvent>& e
     m_stopped = true;
     if (!m_pending.isEmpty()) {
         const QByteArray last = std::exchange(m_pending, {});
-        if (Expected<void, ProviderError> handled = line(last, events); !handled)
-            return handled;
+        if (!line(last, events))
+            return unexpected(*m_failure);
     }
     QList<ContentBlock> content;
     content.reserve(m_startOrder.size());
@@ -197,29 +202,33 @@ Expected<void, ProviderError> AnthropicStreamReader::finish(QList<ModelEvent>& e
     return {};
 }
 
-Expected<void, ProviderError> AnthropicStreamReader::line(QByteArrayView text, QList<ModelEvent>& events)
+bool AnthropicStreamReader::line(QByteArrayView text, QList<ModelEvent>& events)
 {
     if (text.startsWith("data:"))
         return data(trimmedField(text.sliced(5)), events);
-    if (text.startsWith("event:"))
-        m_eventName = trimmedField(text.sliced(6)).toByteArray();
-    return {};
+    if (text.startsWith("event:")) {
+        // Names repeat from event to event: kept without a copy when unchanged.
+        const QByteArrayView name = trimmedField(text.sliced(6));
+        if (QByteArrayView(m_eventName) != name)
+            m_eventName = name.toByteArray();
+    }
+    return true;
 }
 
-Expected<void, ProviderError> AnthropicStreamReader::data(QByteArrayView payload, QList<ModelEvent>& events)
+bool AnthropicStreamReader::data(QByteArrayView payload, QList<ModelEvent>& events)
 {
     const std::optional<element> parsed = parseJSONDocument(payload);
     if (!parsed)
-        return {}; // not JSON: skipped
+        return true; // not JSON: skipped
     const element root = *parsed;
     const std::string_view type =
         eventString(root, "type").value_or(std::string_view(m_eventName.constData(), size_t(m_eventName.size())));
 
     if (type == "content_block_delta") {
         const std::optional<qint64> index = wholeNumber(eventMember(root, "index"));
-        const auto block = index ? m_blocks.find(*index) : m_blocks.end();
-        if (block == m_blocks.end())
-            return {};
+        StreamingBlock* const block = index ? this->block(*index) : nullptr;
+        if (!block)
+            return true;
         const std::optional<element> delta = eventMember(root, "delta");
         const std::optional<std::string_view> kind = eventString(delta, "type");
         if (kind == "text_delta") {
@@ -236,15 +245,17 @@ Expected<void, ProviderError> AnthropicStreamReader::data(QByteArrayView payload
             const std::string_view piece = eventString(delta, "signature").value_or(std::string_view());
             block->signature.append(piece.data(), qsizetype(piece.size()));
         }
-        return {};
+        return true;
     }
     if (type == "content_block_start") {
         const std::optional<qint64> index = wholeNumber(eventMember(root, "index"));
         const std::optional<element> start = eventMember(root, "content_block");
         if (!index || !start)
-            return {};
+            return true;
         StreamingBlock block;
-        block.start = eventValue(*start);
+        if (!m_texts)
+            m_texts = std::make_unique<JSONTextCache>();
+        block.start = jsonValue(*start, *m_texts);
         block.type = readerText(eventString(start, "type").value_or(std::string_view()));
         if (block.type == u"tool_use") {
             const std::optional<std::string_view> id = eventString(start, "id");
@@ -253,24 +264,25 @@ Expected<void, ProviderError> AnthropicStreamReader::data(QByteArrayView payload
                 events.append(ModelEvent::toolUseStarted(readerText(*id), readerText(*name)));
         }
         m_blocks.insert(*index, std::move(block));
+        m_lastBlock = nullptr; // the table may have moved its entries
         m_startOrder.append(*index);
-        return {};
+        return true;
     }
     if (type == "content_block_stop") {
         const std::optional<qint64> index = wholeNumber(eventMember(root, "index"));
         const auto block = index ? m_blocks.constFind(*index) : m_blocks.cend();
         if (block == m_blocks.cend() || block->type != u"tool_use")
-            return {};
+            return true;
         const QString* id = block->start.isObject() ? block->start.object().findString(u"id") : nullptr;
         const QString* name = block->start.isObject() ? block->start.object().findString(u"name") : nullptr;
         if (id && name)
             events.append(ModelEvent::toolUseCompleted(*id, *name, block->input()));
-        return {};
+        return true;
     }
     if (type == "message_start") {
         const std::optional<element> message = eventMember(root, "message");
         if (!message || message->type() != element_type::OBJECT)
-            return {};
+            return true;
         if (const std::optional<std::string_view> model = eventString(message, "model"))
             m_model = readerText(*model);
         if (const std::optional<element> usage = eventMember(*message, "usage")) {
@@ -282,7 +294,7 @@ Expected<void, ProviderError> AnthropicStreamReader::data(QByteArrayView payload
             m_usage.cacheRead = count("cache_read_input_tokens");
             m_usage.output = count("output_tokens");
         }
-        return {};
+        return true;
     }
     if (type == "message_delta") {
         if (const std::optional<std::string_view> reason = eventString(eventMember(root, "delta"), "stop_reason"))
@@ -291,15 +303,16 @@ Expected<void, ProviderError> AnthropicStreamReader::data(QByteArrayView payload
             if (const std::optional<qint64> tokens = wholeNumber(eventMember(*usage, "output_tokens")))
                 m_usage.output = *tokens;
         }
-        return {};
+        return true;
     }
     if (type == "error") {
         const std::optional<element> error = eventMember(root, "error");
         const QString errorType = readerText(eventString(error, "type").value_or(std::string_view()));
         const std::optional<std::string_view> message = eventString(error, "message");
-        return unexpected(ProviderError::stream(errorType, message ? readerText(*message) : QString::fromUtf8(payload)));
+        m_failure = ProviderError::stream(errorType, message ? readerText(*message) : QString::fromUtf8(payload));
+        return false;
     }
-    return {}; // "message_stop", "ping" and any other type
+    return true; // "message_stop", "ping" and any other type
 }
 
 } // namespace wexly

@@ -12,9 +12,12 @@
 #include <QtCore/QList>
 #include <QtCore/QString>
 
+#include <memory>
 #include <optional>
 
 namespace wexly {
+
+class JSONTextCache;
 
 // Reads the server-sent events of one Messages API reply, fed its bytes in any slicing, and
 // gives the model events they carry: text as it arrives, tool calls started and completed,
@@ -27,6 +30,9 @@ public:
 
     // `requestedModel` is the model name until the reply names its own.
     explicit AnthropicStreamReader(QString requestedModel);
+    ~AnthropicStreamReader();
+    AnthropicStreamReader(AnthropicStreamReader&&) noexcept;
+    AnthropicStreamReader& operator=(AnthropicStreamReader&&) noexcept;
 
     // The next bytes of the body; the events of the lines they complete are appended. A failure
     // (an "error" event, a line or a reply over its limit) ends the reading: nothing more is
@@ -53,10 +59,17 @@ private:
         ContentBlock finished() const;
     };
 
-    Expected<void, ProviderError> line(QByteArrayView line, QList<ModelEvent>& events);
-    Expected<void, ProviderError> data(QByteArrayView payload, QList<ModelEvent>& events);
+    // False after a failure, which is kept in m_failure.
+    bool line(QByteArrayView line, QList<ModelEvent>& events);
+    bool data(QByteArrayView payload, QList<ModelEvent>& events);
+    StreamingBlock* block(qint64 index);
+    Expected<void, ProviderError> fail(ProviderError error);
 
     QByteArray m_pending; // the unfinished line
+    std::optional<ProviderError> m_failure;
+    std::unique_ptr<JSONTextCache> m_texts; // for the start values of blocks, made at the first
+    qint64 m_lastIndex = -1; // the block deltas went to last, looked up once per run of deltas
+    StreamingBlock* m_lastBlock = nullptr;
     qint64 m_received = 0;
     bool m_stopped = false;
     QHash<qint64, StreamingBlock> m_blocks;

@@ -57,37 +57,63 @@ static bool decode(JSONDecoder& d, const JSONValue& json, UsageRecord& out)
     return r.ok();
 }
 
-QByteArray usageFileText(const QList<UsageRecord>& records)
+QByteArray usageRecordText(const UsageRecord& record)
 {
     JSONTextWriter out(false);
-    out.beginArray();
     char date[20];
-    for (const UsageRecord& record : records) {
-        out.beginObject();
-        out.key(QLatin1StringView("id"));
-        out.uuid(record.id);
-        out.key(QLatin1StringView("date"));
-        record.date.writeISO8601(date);
-        out.latin1String(QLatin1StringView(date, 20));
-        out.key(QLatin1StringView("model"));
-        out.string(record.model);
-        out.key(QLatin1StringView("usage"));
-        out.beginObject();
-        writeCount(out, "input", record.usage.input);
-        writeCount(out, "output", record.usage.output);
-        writeCount(out, "cacheWrite", record.usage.cacheWrite);
-        writeCount(out, "cacheRead", record.usage.cacheRead);
-        out.endObject();
-        out.key(QLatin1StringView("costUSD"));
-        // A cost is a finite product of counts and prices; keep the file whole if not.
-        if (!out.number(record.costUSD))
-            out.number(0);
-        out.key(QLatin1StringView("purpose"));
-        out.string(record.purpose);
-        out.endObject();
-    }
-    out.endArray();
+    out.beginObject();
+    out.key(QLatin1StringView("id"));
+    out.uuid(record.id);
+    out.key(QLatin1StringView("date"));
+    record.date.writeISO8601(date);
+    out.latin1String(QLatin1StringView(date, 20));
+    out.key(QLatin1StringView("model"));
+    out.string(record.model);
+    out.key(QLatin1StringView("usage"));
+    out.beginObject();
+    writeCount(out, "input", record.usage.input);
+    writeCount(out, "output", record.usage.output);
+    writeCount(out, "cacheWrite", record.usage.cacheWrite);
+    writeCount(out, "cacheRead", record.usage.cacheRead);
+    out.endObject();
+    out.key(QLatin1StringView("costUSD"));
+    // A cost is a finite product of counts and prices; keep the file whole if not.
+    if (!out.number(record.costUSD))
+        out.number(0);
+    out.key(QLatin1StringView("purpose"));
+    out.string(record.purpose);
+    out.endObject();
     return out.take();
+}
+
+namespace {
+
+QByteArray joined(const QList<QByteArray>& texts)
+{
+    qsizetype size = 2 + texts.size();
+    for (const QByteArray& text : texts)
+        size += text.size();
+    QByteArray out;
+    out.reserve(size);
+    out += '[';
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        if (i > 0)
+            out += ',';
+        out += texts[i];
+    }
+    out += ']';
+    return out;
+}
+
+} // namespace
+
+QByteArray usageFileText(const QList<UsageRecord>& records)
+{
+    QList<QByteArray> texts;
+    texts.reserve(records.size());
+    for (const UsageRecord& record : records)
+        texts.append(usageRecordText(record));
+    return joined(texts);
 }
 
 std::optional<QList<UsageRecord>> readUsageFile(QByteArrayView utf8)
@@ -107,9 +133,12 @@ UsageLedger::UsageLedger(std::optional<QString> file, QObject* parent) : QObject
         return; // no file yet
     const std::optional<QByteArray> bytes = SafeFile::readRegular(*m_file, maximumFileBytes);
     std::optional<QList<UsageRecord>> records = bytes ? readUsageFile(*bytes) : std::nullopt;
-    if (records)
+    if (records) {
         m_records = std::move(*records);
-    else
+        m_texts.reserve(m_records.size());
+        for (const UsageRecord& record : std::as_const(m_records))
+            m_texts.append(usageRecordText(record));
+    } else
         m_damagedOnDisk = bytes.has_value();
 }
 
@@ -147,8 +176,23 @@ void UsageLedger::add(const QString& model, const TokenUsage& usage, const QStri
     if (usage.input == 0 && usage.output == 0 && usage.cacheWrite == 0 && usage.cacheRead == 0)
         return;
     m_records.append({newUuid(), at, model, usage, ModelPricing::cost(model, usage), purpose});
+    if (m_file)
+        m_texts.append(usageRecordText(m_records.last()));
     const double oldest = at.secondsSince2001 - keptSeconds;
-    m_records.removeIf([oldest](const UsageRecord& record) { return record.date.secondsSince2001 < oldest; });
+    qsizetype kept = 0;
+    for (qsizetype i = 0; i < m_records.size(); ++i) {
+        if (m_records.at(i).date.secondsSince2001 < oldest)
+            continue;
+        if (kept != i) {
+            m_records[kept] = std::move(m_records[i]);
+            if (m_file)
+                m_texts[kept] = std::move(m_texts[i]);
+        }
+        ++kept;
+    }
+    m_records.resize(kept);
+    if (m_file)
+        m_texts.resize(kept);
     emit recordsChanged();
     save();
 }
@@ -176,7 +220,7 @@ void UsageLedger::save()
         ::rename(QFile::encodeName(*m_file).constData(), QFile::encodeName(aside).constData());
         m_damagedOnDisk = false;
     }
-    (void)SafeFile::writeAtomically(*m_file, usageFileText(m_records), privateFileMode);
+    (void)SafeFile::writeAtomically(*m_file, joined(m_texts), privateFileMode);
 }
 
 } // namespace wexly

@@ -28,6 +28,8 @@ struct UsageRecord {
 
 // The file form: a compact array, keys in field order, dates as ISO 8601 in whole seconds.
 QByteArray usageFileText(const QList<UsageRecord>& records);
+// One record of it.
+QByteArray usageRecordText(const UsageRecord& record);
 // Nothing for bytes that are not such an array, or that hold a record missing any key.
 std::optional<QList<UsageRecord>> readUsageFile(QByteArrayView utf8);
 
@@ -63,6 +65,9 @@ private:
 
     std::optional<QString> m_file;
     QList<UsageRecord> m_records;
+    // Each record's written text, beside it: a save joins them instead of writing every record
+    // again.
+    QList<QByteArray> m_texts;
     bool m_damagedOnDisk = false;
 };
 

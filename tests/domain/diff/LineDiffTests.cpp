@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QHash>
 #include <QtCore/QRandomGenerator>
 #include <QtCore/QStringList>
 
+#include <algorithm>
 #include <vector>
 
 // The file's own namespace keeps its names apart in unity batches (see tests/CMakeLists.txt).
@@ -71,6 +73,67 @@ qsizetype checkScript(const QStringList& old, const QStringList& new_, const QLi
     return edits;
 }
 
+// The search as written down: one V over every diagonal and a full copy of it per pass.
+std::optional<QList<Op>> reference(const QStringList& oldLines, const QStringList& newLines, qsizetype maxEdits)
+{
+    QHash<QString, int> numbers;
+    std::vector<int> a, b;
+    for (const QString& line : oldLines)
+        a.push_back(int(numbers.insert(line, numbers.value(line, int(numbers.size()))).value()));
+    for (const QString& line : newLines)
+        b.push_back(int(numbers.insert(line, numbers.value(line, int(numbers.size()))).value()));
+    const qsizetype n = qsizetype(a.size()), m = qsizetype(b.size());
+    if (n + m == 0)
+        return QList<Op>();
+    const qsizetype max = std::min(maxEdits, n + m), offset = max + 1;
+    std::vector<qsizetype> v(size_t(2 * max + 3), 0);
+    std::vector<std::vector<qsizetype>> trace;
+    bool reached = false;
+    for (qsizetype d = 0; d <= max && !reached; ++d) {
+        trace.push_back(v);
+        for (qsizetype k = -d; k <= d; k += 2) {
+            qsizetype x = (k == -d || (k != d && v[size_t(offset + k - 1)] < v[size_t(offset + k + 1)]))
+                              ? v[size_t(offset + k + 1)]
+                              : v[size_t(offset + k - 1)] + 1;
+            qsizetype y = x - k;
+            while (x < n && y < m && a[size_t(x)] == b[size_t(y)]) {
+                ++x;
+                ++y;
+            }
+            v[size_t(offset + k)] = x;
+            if (x >= n && y >= m) {
+                reached = true;
+                break;
+            }
+        }
+    }
+    if (!reached)
+        return std::nullopt;
+    QList<Op> result;
+    qsizetype x = n, y = m;
+    for (qsizetype d = qsizetype(trace.size()) - 1; d >= 0; --d) {
+        const std::vector<qsizetype>& state = trace[size_t(d)];
+        const qsizetype k = x - y;
+        const qsizetype previous =
+            (k == -d || (k != d && state[size_t(offset + k - 1)] < state[size_t(offset + k + 1)])) ? k + 1 : k - 1;
+        const qsizetype px = state[size_t(offset + previous)], py = px - previous;
+        while (x > px && y > py) {
+            result.append(Op::equal(x - 1, y - 1));
+            --x;
+            --y;
+        }
+        if (d > 0) {
+            if (x == px) {
+                result.append(Op::insert(--y));
+            } else {
+                result.append(Op::delete_(--x));
+            }
+        }
+    }
+    std::reverse(result.begin(), result.end());
+    return result;
+}
+
 TEST(LineDiff, scriptsOfTheEdgeCases)
 {
     struct Case {
@@ -129,6 +192,9 @@ TEST(LineDiff, randomTextsGetAShortestScriptThatRebuildsTheNewLines)
         const auto script = diff(old, new_);
         ASSERT_TRUE(script.has_value());
         EXPECT_EQ(checkScript(old, new_, *script), n + m - 2 * lcs(old, new_));
+        // The very script of the search as written down, tie for tie, under any bound.
+        for (const qsizetype bound : {qsizetype(0), qsizetype(1), qsizetype(3), qsizetype(6), qsizetype(11), qsizetype(4000)})
+            EXPECT_EQ(diff(old, new_, bound), reference(old, new_, bound)) << round << " " << bound;
     }
 }
 
