@@ -234,7 +234,7 @@ private:
     {
         const QPointer<AnthropicCall> alive(this);
         for (const ModelEvent& e : events) {
-            emit event(e);
+            emit arrived(e);
             if (!alive || m_ended)
                 return false;
         }

@@ -23,7 +23,7 @@ private:
     {
         const QPointer<ScriptedStream> alive(this);
         for (const ModelEvent& e : std::as_const(m_events)) {
-            emit event(e);
+            emit arrived(e);
             if (!alive)
                 return;
         }

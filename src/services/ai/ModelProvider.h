@@ -39,7 +39,7 @@ public:
     ~ModelStream() override;
 
 signals:
-    void event(const wexly::ModelEvent& event);
+    void arrived(const wexly::ModelEvent& event);
     void ended(const wexly::StreamEnd& end);
 
 protected:

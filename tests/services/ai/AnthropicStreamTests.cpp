@@ -227,7 +227,7 @@ TEST(AnthropicStream, theIdleLimitCountsFromTheLastReadAndEndsAStalledCall)
     AnthropicProvider provider(AnthropicProvider::Auth::apiKey(QStringLiteral("k")), QUrl(server.url()), &ledger);
     std::unique_ptr<ModelStream> stream = provider.stream(request());
     CollectedStream out;
-    QObject::connect(stream.get(), &ModelStream::event, [&](const ModelEvent& e) { out.events.append(e); });
+    QObject::connect(stream.get(), &ModelStream::arrived, [&](const ModelEvent& e) { out.events.append(e); });
     QObject::connect(stream.get(), &ModelStream::ended, [&](const StreamEnd& end) { out.end = end; });
 
     ASSERT_TRUE(spinUntil([&] { return !out.events.isEmpty(); }));

@@ -52,7 +52,7 @@ inline CollectedStream collect(std::unique_ptr<ModelStream> stream,
                                int timeoutMs = 20000)
 {
     CollectedStream out;
-    QObject::connect(stream.get(), &ModelStream::event, [&](const ModelEvent& e) {
+    QObject::connect(stream.get(), &ModelStream::arrived, [&](const ModelEvent& e) {
         out.events.append(e);
         if (whileRunning)
             whileRunning(out, stream);
