@@ -66,6 +66,18 @@ const BoardDatabase* Board::database(const QUuid& id) const
     return nullptr;
 }
 
+bool Board::isOthers(const QUuid& id, const std::optional<QUuid>& session) const
+{
+    const BoardNode* found = node(id);
+    if (!found)
+        return false;
+    // A node this session placed stays its own when another session edited it last.
+    if (found->editedBy && !found->editedBy->isAgent())
+        return true;
+    const Author::Agent* agent = found->author.asAgent();
+    return !agent || !session || agent->sessionID != *session;
+}
+
 QList<BoardNode> Board::children(const QUuid& of) const
 {
     QList<BoardNode> result;

@@ -70,6 +70,10 @@ struct Board {
     const BoardNode* node(const QUuid& id) const;
     std::optional<qsizetype> index(const QUuid& id) const;
     const BoardDatabase* database(const QUuid& id) const;
+    // Whether the node counts as placed by someone other than the asking agent session (none
+    // for an asker that is no session): its last editor is a person, or its author is a
+    // person or another session. False for an id that is not on the board.
+    bool isOthers(const QUuid& id, const std::optional<QUuid>& session) const;
 
     // ---- navigation
     QList<BoardNode> children(const QUuid& of) const;

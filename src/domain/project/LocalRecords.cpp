@@ -2,7 +2,9 @@
 #include "domain/project/LocalRecords.h"
 
 #include "domain/core/Uuid.h"
+#include "domain/json/JSONTextWriter.h"
 #include "domain/project/OrderedJSON.h"
+#include "domain/session/SessionCoding.h"
 
 namespace wexly {
 
@@ -56,25 +58,33 @@ std::optional<QByteArray> arrayText(const QList<QByteArray>& elements)
 
 std::optional<QByteArray> sessionsFileText(const SessionsFile& file)
 {
-    QList<QByteArray> sessions;
-    for (const SavedSession& saved : file.sessions) {
-        OrderedJSON o;
-        o.add(QLatin1StringView("session"), JSONValue(saved.session));
-        o.add(QLatin1StringView("turns"), JSONValue(JSONArray(saved.turns.begin(), saved.turns.end())));
-        const std::optional<QByteArray> text = o.text();
-        if (!text)
-            return std::nullopt;
-        sessions.append(*text);
+    JSONTextWriter out(false, true);
+    bool ok = true;
+    out.beginObject();
+    out.key(QLatin1StringView("format"));
+    out.number(file.format);
+    if (file.currentSessionID) {
+        out.key(QLatin1StringView("currentSessionID"));
+        out.uuid(*file.currentSessionID);
     }
-    OrderedJSON o;
-    o.add(QLatin1StringView("format"), JSONValue(file.format));
-    if (file.currentSessionID)
-        o.add(QLatin1StringView("currentSessionID"), JSONValue(uuidString(*file.currentSessionID)));
-    o.addArray(QLatin1StringView("sessions"), sessions);
-    const std::optional<QByteArray> text = o.text();
-    if (!text)
+    out.key(QLatin1StringView("sessions"));
+    out.beginArray();
+    for (const SavedSession& saved : file.sessions) {
+        out.beginObject();
+        out.key(QLatin1StringView("session"));
+        ok = write(out, saved.session) && ok;
+        out.key(QLatin1StringView("turns"));
+        out.beginArray();
+        for (const ChatTurn& turn : saved.turns)
+            ok = write(out, turn) && ok;
+        out.endArray();
+        out.endObject();
+    }
+    out.endArray();
+    out.endObject();
+    if (!ok)
         return std::nullopt;
-    return escapeSolidus(*text);
+    return out.take();
 }
 
 std::optional<QByteArray> savedToursText(const QList<SavedTour>& tours)

@@ -4,20 +4,24 @@
 #include "domain/core/Date.h"
 #include "domain/core/Expected.h"
 #include "domain/json/JSONCoding.h"
+#include "domain/session/ChatTurn.h"
 #include "domain/session/PermissionCategory.h"
+#include "domain/session/Session.h"
 
 #include <QtCore/QList>
 #include <QtCore/QUuid>
 
 #include <optional>
 
-// Records of the per-project local store. Conversations, turns and tours are kept as the
-// JSON objects their own coding gives; the store only has to read back what it wrote.
+// Records of the per-project local store. Tours are kept as the JSON objects their own coding
+// gives; sessions and their turns are read and written as typed records, and one fault
+// anywhere makes the whole sessions file unreadable.
 namespace wexly {
 
+// One saved conversation: the session record and its agent loop's turns.
 struct SavedSession {
-    JSONObject session;
-    QList<JSONObject> turns;
+    Session session;
+    QList<ChatTurn> turns;
     friend bool operator==(const SavedSession&, const SavedSession&) = default;
 };
 

@@ -57,4 +57,17 @@ QString explanation(PermissionMode mode)
     return {};
 }
 
+bool asks(PermissionMode mode, PermissionCategory category)
+{
+    switch (mode) {
+    case PermissionMode::confirm:
+        return true;
+    case PermissionMode::acceptEdits:
+        return category == PermissionCategory::runCommand || category == PermissionCategory::otherTool;
+    case PermissionMode::auto_:
+        return false;
+    }
+    return true;
+}
+
 } // namespace wexly

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "domain/session/PermissionCategory.h"
+
 #include <QtCore/QList>
 #include <QtCore/QString>
 
@@ -20,5 +22,7 @@ const QList<PermissionMode>& allPermissionModes();
 QString label(PermissionMode mode);
 // What the mode allows, as a Japanese interface-text key.
 QString explanation(PermissionMode mode);
+// Whether the mode by itself asks before an action of the category.
+bool asks(PermissionMode mode, PermissionCategory category);
 
 } // namespace wexly

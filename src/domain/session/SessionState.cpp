@@ -21,6 +21,14 @@ std::optional<SessionState> sessionStateFromString(QStringView text)
     return std::nullopt;
 }
 
+bool fromString(QStringView text, SessionState& out)
+{
+    const std::optional<SessionState> state = sessionStateFromString(text);
+    if (state)
+        out = *state;
+    return state.has_value();
+}
+
 const QList<SessionState>& allSessionStates()
 {
     static const QList<SessionState> states{SessionState::idle, SessionState::running, SessionState::waiting,

@@ -13,6 +13,7 @@ enum class SessionState { idle, running, waiting, done, error };
 
 QString toString(SessionState state);
 std::optional<SessionState> sessionStateFromString(QStringView text);
+bool fromString(QStringView text, SessionState& out);
 const QList<SessionState>& allSessionStates();
 
 } // namespace wexly

@@ -2,6 +2,9 @@
 #include "models/settings/AppSettings.h"
 
 #include "models/settings/LegacyDefaults.h"
+#include "services/account/WexlyAccount.h"
+#include "services/ai/AnthropicProvider.h"
+#include "services/ai/ScenarioProvider.h"
 #include "services/localization/UIText.h"
 #include "services/platform/Keychain.h"
 #include "services/platform/NotificationCenter.h"
@@ -352,6 +355,20 @@ void AppSettings::setAppearance(AppAppearance value)
 int AppSettings::indentVersion() const
 {
     return m_editorTabWidth * 2 + (m_editorIndentUsesTabs ? 1 : 0) + (m_editorDetectIndentation ? 1000 : 0);
+}
+
+std::shared_ptr<ModelProvider> AppSettings::makeProvider() const
+{
+    if (m_provider == Provider::mock)
+        return std::make_shared<ScenarioProvider>();
+    if (WexlyAccount* account = WexlyAccount::shared()) {
+        if (std::shared_ptr<AnthropicProvider> provider = AnthropicProvider::wexly(*account))
+            return provider;
+    }
+    // The key itself is read for each request, never kept here.
+    if (Keychain::exists(apiKeyAccount))
+        return std::make_shared<AnthropicProvider>(AnthropicProvider::Auth::storedAPIKey(apiKeyAccount));
+    return nullptr;
 }
 
 QString AppSettings::missingProviderNotice(const QString& aiName) const

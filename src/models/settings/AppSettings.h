@@ -11,10 +11,12 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
+#include <memory>
 #include <optional>
 
 namespace wexly {
 
+class ModelProvider;
 class Preferences;
 
 // The application's settings, one instance for the process, on the main thread. Each
@@ -100,6 +102,10 @@ public:
     // Changes with editorTabWidth, editorIndentUsesTabs and editorDetectIndentation (each
     // combination a distinct number); indentVersionChanged follows any of the three.
     int indentVersion() const;
+    // The configured model provider: a fresh scripted demonstration for `mock`; for `anthropic`
+    // the account's provider while the account is signed in, else the API-key provider while
+    // the keychain holds a key, else none (then missingProviderNotice says why).
+    std::shared_ptr<ModelProvider> makeProvider() const;
     // The notice shown when no model provider can be used; `aiName` is never translated.
     QString missingProviderNotice(const QString& aiName) const;
     // Font size plus `delta`, kept within 9...24.

@@ -82,9 +82,14 @@ TEST(ProjectValues, locationsCodedFormAndRecentEntries)
 TEST(LocalRecords, writeFieldOrderEscapedSlashesAndReadEitherForm)
 {
     SessionsFile file;
-    file.sessions.append({JSONObject{{QStringLiteral("title"), JSONValue("a/b")}}, {JSONObject{{QStringLiteral("role"), JSONValue("user")}}}});
+    SavedSession saved;
+    saved.session.name = QStringLiteral("a/b");
+    saved.turns.append(ChatTurn{ChatRole::user, {}});
+    file.sessions.append(saved);
     const QByteArray text = *sessionsFileText(file);
-    EXPECT_EQ(text, QByteArray(R"({"format":1,"sessions":[{"session":{"title":"a\/b"},"turns":[{"role":"user"}]}]})"));
+    EXPECT_EQ(text, QByteArray(R"({"format":1,"sessions":[{"session":{"id":"00000000-0000-0000-0000-000000000000",)"
+                               R"("kind":"agent","name":"a\/b","state":"idle","messages":[],"createdAt":0,"unseenPlacements":0},)"
+                               R"("turns":[{"role":"user","content":[]}]}]})"));
     EXPECT_EQ(readSessionsFile(text).value(), file);
     file.currentSessionID = QUuid::fromString(QStringLiteral("0000000a-0000-4000-8000-00000000000f"));
     EXPECT_EQ(readSessionsFile(*sessionsFileText(file)).value(), file);

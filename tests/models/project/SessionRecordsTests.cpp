@@ -23,7 +23,7 @@ class SessionRecordsTest : public ProjectFixture {};
 SessionsFile sessions(const QString& name)
 {
     SavedSession saved;
-    saved.session.insert(QStringLiteral("name"), JSONValue(name));
+    saved.session.name = name;
     SessionsFile file;
     file.sessions.append(saved);
     return file;

@@ -48,7 +48,9 @@ TEST_F(LocalStoreTest, recordsReadBackAndDamagedFilesReadEmpty)
     const ProjectLocalStore store(QStringLiteral("/p"));
     EXPECT_FALSE(store.loadSessions().has_value());
     SessionsFile sessions;
-    sessions.sessions.append({JSONObject{{QStringLiteral("id"), JSONValue("s/1")}}, {}});
+    SavedSession saved;
+    saved.session.name = QStringLiteral("s/1");
+    sessions.sessions.append(saved);
     store.saveSessions(sessions);
     EXPECT_EQ(store.loadSessions(), sessions);
     EXPECT_EQ(TempTree::mode(store.directory()), 0700);
