@@ -22,15 +22,26 @@ struct CacheEntry {
 
 constexpr qsizetype cacheLimit = 300;
 
+// The exact size: results at 960.1 and 960.9 differ, so neither may stand in for the other.
+struct CacheKey {
+    double width = 0;
+    double height = 0;
+    QString html;
+
+    friend bool operator==(const CacheKey&, const CacheKey&) = default;
+};
+
+size_t qHash(const CacheKey& key, size_t seed = 0) noexcept { return qHashMulti(seed, key.width, key.height, key.html); }
+
 std::mutex& cacheMutex()
 {
     static std::mutex mutex;
     return mutex;
 }
 
-QHash<QString, CacheEntry>& cache()
+QHash<CacheKey, CacheEntry>& cache()
 {
-    static QHash<QString, CacheEntry> entries;
+    static QHash<CacheKey, CacheEntry> entries;
     return entries;
 }
 
@@ -47,7 +58,7 @@ SlideLayoutResult SlideLayout::layout(const QString& html, double width, double 
 {
     if (!usableSide(width) || !usableSide(height))
         return {{}, {}, 0, SlideHTML::parse(html).warnings};
-    const QString key = QString::number(qint64(width)) + u'x' + QString::number(qint64(height)) + u'|' + html;
+    const CacheKey key{width, height, html};
     std::shared_ptr<const TextMeasurer> measurer = textMeasurer();
     {
         const std::lock_guard lock(cacheMutex());

@@ -29,8 +29,8 @@ inline constexpr int maxDepth = 128;
 // The largest slide side laid out; larger or non-finite sizes give only the warnings.
 inline constexpr double maxSlideSide = 100000;
 
-// Lays the fragment out at a slide size in points. Results are cached by size and fragment
-// (up to about 300 entries, then the cache starts over).
+// Lays the fragment out at a slide size in points. Results are cached by the exact size and
+// the fragment (up to about 300 entries, then the cache starts over).
 SlideLayoutResult layout(const QString& html, double width, double height);
 
 // Empties the result cache (benchmarks measure cold layouts with it).

@@ -493,7 +493,7 @@ TEST(SlideLayoutCache, RepeatedLayoutsComeFromTheCache)
     const int calls = counting->calls;
     EXPECT_GT(calls, 0);
     EXPECT_EQ(layout(html, 960, 540), first);
-    EXPECT_EQ(layout(html, 960.7, 540.2), first); // whole points make the key
+    EXPECT_EQ(layout(QString(html.data(), html.size()), 960.0, 540.0), first); // the text, not the string, is the key
     EXPECT_EQ(counting->calls, calls);
     layout(html + u' ', 960, 540);
     EXPECT_GT(counting->calls, calls);
@@ -507,6 +507,34 @@ TEST(SlideLayoutCache, RepeatedLayoutsComeFromTheCache)
     const int before = counting->calls;
     layout(html, 960, 540);
     EXPECT_GT(counting->calls, before);
+}
+
+// A size laid out after a nearby one gets its own result, as an empty cache gives it: sizes
+// that share their whole points lay out differently.
+TEST_F(SlideLayoutTest, NearbySizesAreLaidOutEachAtItsOwnSize)
+{
+    const QString html = QStringLiteral("<h1>Title</h1><p>body text that wraps</p><div data-slot=\"main\"></div>");
+    const struct {
+        Size before, after;
+    } cases[] = {
+        {{960.9, 540}, {960.1, 540}},
+        {{960.1, 540}, {960.9, 540}},
+        {{1280, 720.75}, {1280, 720.25}},
+        {{960, 540}, {960.5, 540.5}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1x%2 after %3x%4")
+                         .arg(c.after.width).arg(c.after.height).arg(c.before.width).arg(c.before.height)
+                         .toStdString());
+        clearCache();
+        const SlideLayoutResult fresh = layout(html, c.after.width, c.after.height);
+        clearCache();
+        layout(html, c.before.width, c.before.height);
+        const SlideLayoutResult after = layout(html, c.after.width, c.after.height);
+        EXPECT_EQ(after, fresh);
+        ASSERT_FALSE(texts(after).isEmpty());
+        EXPECT_DOUBLE_EQ(texts(after).first().box.rect.size.width, c.after.width * (1 - 120.0 / 960));
+    }
 }
 
 TEST(SlideLayoutRealFonts, MeasuresWithThePlatformFont)
