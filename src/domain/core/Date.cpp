@@ -12,6 +12,14 @@
 
 namespace wexly {
 
+namespace {
+
+// The first and last whole seconds of years 1 to 9999 in UTC, in Unix seconds: the moments
+// the written form can spell.
+constexpr double firstSecond = -62135596800.0, lastSecond = 253402300799.0;
+
+} // namespace
+
 Date Date::now()
 {
     return fromUnixSeconds(double(QDateTime::currentMSecsSinceEpoch()) / 1000.0);
@@ -22,7 +30,6 @@ void Date::writeISO8601(char* text) const
     // Only years 1 to 9999 can be read back: a moment outside them (from an undo file's
     // plain seconds, say) is written as the nearest end of that range, and a moment that is
     // not a number as the reference date.
-    constexpr double firstSecond = -62135596800.0, lastSecond = 253402300799.0;
     const double unix = unixSeconds();
     const double floored = std::isnan(unix) ? unixOffset : std::clamp(std::floor(unix), firstSecond, lastSecond);
     const qint64 seconds = qint64(floored);
@@ -104,7 +111,12 @@ std::optional<Date> Date::fromISO8601(QStringView text)
     const QDateTime parsed = QDateTime::fromString(text.toString(), Qt::ISODateWithMs);
     if (!parsed.isValid())
         return std::nullopt;
-    return fromUnixSeconds(double(parsed.toMSecsSinceEpoch()) / 1000.0);
+    // An offset can carry the moment out of the years the written form spells; it would be
+    // written back as another moment, so it is no date here.
+    const double unix = double(parsed.toMSecsSinceEpoch()) / 1000.0;
+    if (!(unix >= firstSecond && unix < lastSecond + 1))
+        return std::nullopt;
+    return fromUnixSeconds(unix);
 }
 
 QDateTime Date::toDateTime() const

@@ -23,7 +23,8 @@ struct Date {
     QString iso8601() const;
     // The same 20 characters written to `out`, for writers that build text in place.
     void writeISO8601(char* out) const;
-    // Reads the writer's form; fractions of a second and numeric offsets are also accepted.
+    // Reads the writer's form; fractions of a second and numeric offsets are also accepted, as
+    // long as the moment lies within the years the writer spells (1 to 9999 in UTC).
     static std::optional<Date> fromISO8601(QStringView text);
 
     QDateTime toDateTime() const;
