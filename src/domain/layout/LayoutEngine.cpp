@@ -143,9 +143,11 @@ Result arrangeColumn(const Frame& f, const QList<BoardNode>& kids, const Links& 
     if (f.fixedWidth) {
         contentWidth = f.innerWidth();
     } else if (f.hugs) {
+        // A child the column leaves at its own width needs that width, whatever its text's
+        // natural width: the frame would otherwise hug a width its child sticks out of.
         double widest = 0;
         for (const BoardNode& c : kids)
-            widest = std::max(widest, naturalWidth(c));
+            widest = std::max(widest, stretches(f.align, c) || fills(c) ? naturalWidth(c) : c.frame.width());
         const double lo = finiteNumber(f.node.props, u"minWidth").value_or(0) - 2 * f.padding;
         const double hi = finiteNumber(f.node.props, u"maxWidth").value_or(std::numeric_limits<double>::max()) -
                           2 * f.padding;

@@ -358,6 +358,39 @@ TEST(EditLayout, ABandFrameStretchedByItsParentTakesUpTheDifference)
     }
 }
 
+// A hugging column sizes itself to its children's natural widths, but a child the column
+// leaves at its own width (not stretched) still lies inside: the frame is at least as wide
+// as such a child, whatever its text's natural width.
+TEST(EditLayout, AHuggingColumnHoldsTheChildrenItLeavesAtTheirOwnWidth)
+{
+    const struct {
+        const char* name;
+        JSONObject frameProps;
+        JSONObject textProps;
+        double least; // the frame's width at least
+    } cases[] = {
+        {"an empty item", JSONObject{{"sizing", "hug"}}, JSONObject{{"role", "item"}}, 200 + 2 * 20},
+        {"a short item", JSONObject{{"sizing", "hug"}}, JSONObject{{"role", "item"}, {"text", "ab"}}, 200 + 2 * 20},
+        {"centred", JSONObject{{"sizing", "hug"}, {"align", "center"}}, JSONObject{{"role", "title"}}, 200 + 2 * 20},
+        {"a minimum width", JSONObject{{"sizing", "hug"}, {"minWidth", 100}}, JSONObject{{"role", "item"}}, 200 + 2 * 20},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Board b = board({node(1, NodeKind::frame, {}, {0, 0, 200, 56}, c.frameProps),
+                         node(2, NodeKind::text, 1, {0, 0, 200, 18}, c.textProps)});
+        ASSERT_TRUE(b.apply({C::arrange(id(1), FrameLayout::column)}, person));
+        EXPECT_GE(b.node(id(1))->frame.width(), c.least);
+        EXPECT_EQ(childrenOutsideTheirFrames(b), QList<QUuid>());
+        EXPECT_EQ(changedByLayingOutAgain(b), QList<QUuid>());
+    }
+    // Stretched children still take the natural width of the widest.
+    Board b = board({node(1, NodeKind::frame, {}, {0, 0, 200, 56}, JSONObject{{"sizing", "hug"}, {"align", "stretch"}}),
+                     node(2, NodeKind::text, 1, {0, 0, 200, 18}, JSONObject{{"role", "item"}})});
+    ASSERT_TRUE(b.apply({C::arrange(id(1), FrameLayout::column)}, person));
+    EXPECT_LT(b.node(id(1))->frame.width(), 200.0);
+    EXPECT_EQ(childrenOutsideTheirFrames(b), QList<QUuid>());
+}
+
 // A batch must never leave a board that cannot be saved or whose version has wrapped.
 TEST(EditApply, NonFiniteFramesAndAnExhaustedVersionAreRefused)
 {
