@@ -5,14 +5,17 @@
 #include "services/images/ImageFiles.h"
 #include "services/images/PDFPageTree.h"
 
+#include <QtCore/QBuffer>
 #include <QtCore/QFile>
 #include <QtGui/QPainter>
 #include <QtPdf/QPdfDocument>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <fcntl.h>
 #include <limits>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,34 +32,67 @@ QString PDFDocuments::key(const QString& path)
     return path + u'#' + BoardImageCache::modificationText(path);
 }
 
-std::shared_ptr<QPdfDocument> PDFDocuments::open(const QString& path)
+namespace {
+
+// The file's bytes, at most `limit`; nothing for a file that is not regular, cannot be read
+// or holds more. The descriptor is opened without blocking and checked before reading, and
+// the buffer grows with what arrives rather than with the size the file claims.
+std::optional<QByteArray> readRegular(const QString& path, qint64 limit)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
-        return nullptr;
+        return std::nullopt;
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > limit) {
         ::close(fd);
-        return nullptr;
+        return std::nullopt;
     }
-    auto document = std::make_shared<QPdfDocument>();
-    // The document reads from the file as long as it lives: the file is its child.
-    auto* file = new QFile(document.get());
-    if (!file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return nullptr;
+    QByteArray bytes;
+    qsizetype filled = 0;
+    while (true) {
+        if (filled == bytes.size()) {
+            if (filled > limit)
+                break;
+            const qint64 room = std::min<qint64>(limit + 1, std::max<qint64>(qint64(bytes.size()) * 2, 1 << 16));
+            bytes.resize(qsizetype(room));
+        }
+        const ssize_t got = ::read(fd, bytes.data() + filled, size_t(bytes.size() - filled));
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (got == 0)
+            break;
+        filled += got;
     }
+    ::close(fd);
+    if (filled > limit)
+        return std::nullopt;
+    bytes.truncate(filled);
+    return bytes;
+}
+
+} // namespace
+
+std::shared_ptr<QPdfDocument> PDFDocuments::open(const QString& path)
+{
+    // The document works on a copy of the bytes, never on the file: a file rewritten in place
+    // (a build writing it again) cannot shrink under a reader of mapped pages.
+    const std::optional<QByteArray> bytes = readRegular(path, readLimit);
+    if (!bytes || bytes->isEmpty())
+        return nullptr;
     // The engine never returns from some damaged page trees: those files are refused first.
-    if (info.st_size > 0) {
-        uchar* mapped = file->map(0, info.st_size);
-        const bool walkable = mapped ? PDFPageTree::walkable(QByteArrayView(mapped, qsizetype(info.st_size)))
-                                     : PDFPageTree::walkable(file->readAll());
-        if (mapped)
-            file->unmap(mapped);
-        if (!walkable || !file->seek(0))
-            return nullptr;
-    }
-    document->load(file);
+    if (!PDFPageTree::walkable(*bytes))
+        return nullptr;
+    auto document = std::make_shared<QPdfDocument>();
+    // The document reads from the buffer as long as it lives: the buffer is its child.
+    auto* buffer = new QBuffer(document.get());
+    buffer->setData(*bytes);
+    if (!buffer->open(QIODevice::ReadOnly))
+        return nullptr;
+    document->load(buffer);
     if (document->status() != QPdfDocument::Status::Ready || document->pageCount() < 1)
         return nullptr;
     return document;

@@ -18,12 +18,15 @@ namespace wexly {
 class PDFDocuments final {
 public:
     static constexpr int defaultLimit = 4;
+    // The largest PDF file opened, in bytes: a document holds a copy of its file's bytes.
+    static constexpr qint64 readLimit = qint64(256) << 20;
 
     explicit PDFDocuments(int limit = defaultLimit) : m_limit(limit) {}
     static PDFDocuments& shared();
 
     // The document of the file's present content; nothing for a file that is missing, not
-    // regular, not a PDF, locked by a password, without pages or with a page tree that loops.
+    // regular, larger than readLimit, not a PDF, locked by a password, without pages or with
+    // a page tree that loops. The file is read once, whole: the document never reads it again.
     std::shared_ptr<QPdfDocument> document(const QString& path);
 
     // Opens a file without keeping it (same refusals as document()).

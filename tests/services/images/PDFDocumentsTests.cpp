@@ -14,7 +14,10 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstdlib>
+#include <fcntl.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 // The file's own namespace keeps its names apart in unity batches (see tests/CMakeLists.txt).
@@ -322,6 +325,65 @@ TEST(PDFDocuments, threadsShareTheStoreAndDrawAtOnce)
         thread.join();
     EXPECT_EQ(drawn.load(), expected.load());
     EXPECT_GT(expected.load(), 48);
+}
+
+// A PDF rewritten in place (a build writing it again) while it is opened and drawn: the file
+// shrinks and grows under the reader over and over. Opening and drawing never touch the file
+// after reading it, so the process lives through every round; a run that dies of the shrink
+// shows as a child killed by a signal.
+TEST(PDFDocuments, aFileTruncatedWhileItIsOpenedNeverBringsTheProcessDown)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    TempTree tree;
+    // One page whose content stream is long, so that reading the file takes a while.
+    const QByteArray ink = "0 0 m 100 100 l S\n" + QByteArray(8 << 20, ' ');
+    const QByteArray bytes = pdfOf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                                    "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Contents 4 0 R >>",
+                                    "<< /Length " + QByteArray::number(ink.size()) + " >>\nstream\n" + ink + "\nendstream"});
+    tree.write(QStringLiteral("built.pdf"), bytes);
+    const QString path = tree.path(QStringLiteral("built.pdf"));
+    ASSERT_TRUE(PDFDocuments::open(path));
+    EXPECT_EXIT(
+        {
+            std::atomic<bool> stop{false};
+            std::thread writer([&] {
+                const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CLOEXEC);
+                while (fd >= 0 && !stop) {
+                    (void)!::ftruncate(fd, 0);
+                    for (qsizetype at = 0; at < bytes.size();) {
+                        const ssize_t wrote = ::pwrite(fd, bytes.constData() + at, size_t(bytes.size() - at), off_t(at));
+                        if (wrote <= 0)
+                            break;
+                        at += wrote;
+                    }
+                }
+                if (fd >= 0)
+                    ::close(fd);
+            });
+            for (int round = 0; round < 150; ++round) {
+                if (const std::shared_ptr<QPdfDocument> document = PDFDocuments::open(path))
+                    (void)PDFDocuments::draw(*document, 1, 64);
+            }
+            stop = true;
+            writer.join();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+// A file past the read limit is refused from its size, without reading it (a sparse file
+// claims any size).
+TEST(PDFDocuments, aFileLargerThanTheReadLimitIsNotOpened)
+{
+    TempTree tree;
+    QFile source(pdf("one-page.pdf"));
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    tree.write(QStringLiteral("huge.pdf"), source.readAll());
+    QFile huge(tree.path(QStringLiteral("huge.pdf")));
+    ASSERT_TRUE(huge.resize(PDFDocuments::readLimit + 1));
+    EXPECT_FALSE(PDFDocuments::open(huge.fileName()));
+    ASSERT_TRUE(huge.resize(source.size()));
+    EXPECT_TRUE(PDFDocuments::open(huge.fileName()));
 }
 
 TEST(PDFDocuments, pageTreesThatLeadBackIntoThemselvesAreRefused)
