@@ -9,7 +9,9 @@
 //   beside the plain read;
 // - an edit beside a table of 100 000 rows, which must not measure the table, and an edit of
 //   one of its cells, which measures only that row;
-// - balanced columns of 8 000 blocks in 4 000 columns.
+// - balanced columns of 8 000 blocks in 4 000 columns;
+// - an edit in a frame of 2 500 to 10 000 notes balanced into many columns, beside the same
+//   edit with the frame laid out as one column.
 #include "domain/board/Activity.h"
 #include "domain/board/Board.h"
 #include "domain/board/BoardCommand.h"
@@ -358,6 +360,42 @@ void BM_BalancedColumnsManyColumns(benchmark::State& state)
         benchmark::DoNotOptimize(LayoutCore::balancedColumns(heights, 16, 4000));
 }
 BENCHMARK(BM_BalancedColumnsManyColumns)->Unit(benchmark::kMillisecond);
+
+// An edit of one child of a frame of 2 500, 5 000 and 10 000 notes balanced into columns no
+// taller than 600 (one column per six notes or so), beside the same edit of the same frame
+// laid out as one plain column.
+Board columnsFrame(int children, bool balanced)
+{
+    Board board;
+    board.id = numbered(0xB0A4D);
+    JSONObject props{{"layout", balanced ? "columns" : "column"}};
+    if (balanced)
+        props.insert(QStringLiteral("maxHeight"), 600);
+    board.nodes.append(makeNode(1, NodeKind::frame, {0, 0, 4000, 3000}, {}, props));
+    for (int i = 0; i < children; ++i) {
+        const double height = 40.0 + double((i * 37) % 90);
+        board.nodes.append(makeNode(quint32(10 + i), NodeKind::note, {0, 0, 120, height}, 1, JSONObject{{"text", "付箋"}}));
+    }
+    (void)board.apply({BoardCommand::update(numbered(1), std::nullopt)}, person);
+    return board;
+}
+
+void editColumns(benchmark::State& state, bool balanced)
+{
+    Board board = columnsFrame(int(state.range(0)), balanced);
+    double height = 96;
+    for (auto _ : state) {
+        height = height == 96 ? 130 : 96;
+        auto result = board.apply({BoardCommand::update(numbered(15), {}, Rect(0, 0, 120, height))}, person);
+        if (!result)
+            state.SkipWithError("refused");
+        benchmark::DoNotOptimize(result);
+    }
+}
+void BM_EditBalancedColumns(benchmark::State& state) { editColumns(state, true); }
+void BM_EditPlainColumn(benchmark::State& state) { editColumns(state, false); }
+BENCHMARK(BM_EditBalancedColumns)->Arg(2500)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EditPlainColumn)->Arg(2500)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <optional>
 #include <unordered_set>
 
 namespace wexly::LayoutCore {
@@ -26,6 +27,249 @@ std::vector<int> readingPermutation(const std::vector<Item>& items)
     std::stable_sort(perm.begin(), perm.end(), [&](int a, int b) { return readingOrder(keys[a], keys[b]); });
     return perm;
 }
+
+
+// The balanced split of balancedColumns found through the states that can lie on a best path
+// only, or nothing when this search does not apply or gives up (the caller then searches every
+// state). A state (column j ending after block i) is kept only while its cost so far, plus the
+// least any later columns could cost, stays within the cost of a split known to be possible:
+// the later columns' heights add up to a known sum, so they cost at least that sum squared
+// over the sum of their weights' inverses. Every state of a best path passes, and so does the
+// chosen split of each, so the splits read back are those of the search over every state.
+// Within a column the candidates form a lower envelope of parabolas (their costs differ by a
+// function that grows with the column's end), walked once as the ends move right.
+class BoundedBalance {
+public:
+    BoundedBalance(const std::vector<double>& prefix, double gap, int k)
+        : m_prefix(prefix), m_gap(gap), m_k(k), m_n(int(prefix.size()) - 1), m_r(m_n - k + 1)
+    {
+    }
+
+    std::optional<std::vector<int>> run(double keptSplits)
+    {
+        // The envelope needs column heights that never shrink as a column grows.
+        m_q.resize(size_t(m_n) + 1);
+        for (int i = 0; i <= m_n; ++i) {
+            m_q[size_t(i)] = m_prefix[size_t(i)] + m_gap * double(i);
+            if (!std::isfinite(m_q[size_t(i)]) || (i > 0 && !(m_q[size_t(i)] >= m_q[size_t(i) - 1])))
+                return std::nullopt;
+        }
+        std::vector<double> before(size_t(m_k) + 1, 0), after(size_t(m_k) + 1, 0);
+        for (int j = 1; j <= m_k; ++j)
+            before[size_t(j)] = before[size_t(j) - 1] + 1 / weight(j);
+        for (int j = m_k - 1; j >= 0; --j)
+            after[size_t(j)] = after[size_t(j) + 1] + 1 / weight(j + 1);
+        // The inverses of the sums of inverse weights, rounded down a little: bounds only ever
+        // need to be low.
+        m_beforeScale.assign(size_t(m_k) + 1, 0);
+        m_afterScale.assign(size_t(m_k) + 1, 0);
+        for (int j = 0; j <= m_k; ++j) {
+            m_beforeScale[size_t(j)] = j > 0 ? (1 - 1e-12) / before[size_t(j)] : 0;
+            m_afterScale[size_t(j)] = j < m_k ? (1 - 1e-12) / after[size_t(j)] : 0;
+        }
+
+        // A possible split, near the best: each column ends where an ideal split of the total
+        // height would end it, then the best split within a few blocks of those ends.
+        std::vector<int> ideal(size_t(m_k) + 1, m_n);
+        {
+            const double heights = m_q[size_t(m_n)] - m_gap * double(m_k);
+            double target = 0;
+            int start = 0;
+            for (int j = 1; j < m_k; ++j) {
+                target += heights / (weight(j) * before[size_t(m_k)]) + m_gap;
+                int end = int(std::lower_bound(m_q.begin(), m_q.end(), target) - m_q.begin());
+                if (end > 0 && (end > m_n || target - m_q[size_t(end) - 1] < m_q[size_t(end)] - target))
+                    --end;
+                end = std::clamp(end, start + 1, m_n - (m_k - j));
+                ideal[size_t(j)] = end;
+                start = end;
+            }
+        }
+        constexpr int near = 8;
+        const auto nearIdeal = [&](int j) {
+            return std::pair{std::max(j, ideal[size_t(j)] - near), std::min(j + m_r - 1, ideal[size_t(j)] + near)};
+        };
+        const auto keepAll = [](int, int, double) { return true; };
+        std::optional<double> possible = pass(nearIdeal, keepAll, keptSplits);
+        if (!possible || !std::isfinite(*possible))
+            return std::nullopt;
+        // Room for the rounding of sums, far above it and far below any real difference.
+        const double bound = *possible + 1e-7 * *possible + 1e-7;
+
+        const auto withinBound = [&](int j) -> std::pair<int, int> {
+            // A run, since the least cost through a state is convex in the column's end.
+            int a = j, b = j + m_r - 1;
+            while (b - a > 2) {
+                const int m1 = a + (b - a) / 3, m2 = b - (b - a) / 3;
+                if (leastThrough(j, m1) <= leastThrough(j, m2))
+                    b = m2;
+                else
+                    a = m1;
+            }
+            int best = a;
+            for (int i = a + 1; i <= b; ++i)
+                if (leastThrough(j, i) < leastThrough(j, best))
+                    best = i;
+            if (!(leastThrough(j, best) <= bound))
+                return {1, 0};
+            // The first state within the bound, left of the least, and the last, right of it.
+            int low = j, high = best;
+            while (low < high) {
+                const int mid = low + (high - low) / 2;
+                if (leastThrough(j, mid) <= bound)
+                    high = mid;
+                else
+                    low = mid + 1;
+            }
+            const int first = low;
+            low = best;
+            high = j + m_r - 1;
+            while (low < high) {
+                const int mid = low + (high - low + 1) / 2;
+                if (leastThrough(j, mid) <= bound)
+                    low = mid;
+                else
+                    high = mid - 1;
+            }
+            return {first, low};
+        };
+        const auto mayLead = [&](int j, int i, double cost) { return cost + laterLeast(j, i) <= bound; };
+        if (!pass(withinBound, mayLead, keptSplits))
+            return std::nullopt;
+
+        std::vector<int> starts(size_t(m_k), 0);
+        int end = m_n;
+        for (int j = m_k; j >= 1; --j) {
+            const Layer& layer = m_layers[size_t(j)];
+            const int s = layer.splits[size_t(end - layer.first)];
+            starts[size_t(j) - 1] = s;
+            end = s;
+        }
+        return starts;
+    }
+
+private:
+    struct Layer {
+        int first = 0;
+        std::vector<int> splits;
+    };
+
+    static double weight(int j) { return 1 + 0.02 * j; }
+
+    // The cost of column j over blocks s...i - 1, as the search over every state writes it.
+    double columnCost(int j, int s, int i) const
+    {
+        const double h = m_prefix[size_t(i)] - m_prefix[size_t(s)] + m_gap * double(i - s - 1);
+        return weight(j) * h * h;
+    }
+    // The least the columns after j cost when column j ends after block i.
+    double laterLeast(int j, int i) const
+    {
+        const double rest = m_q[size_t(m_n)] - m_q[size_t(i)] - m_gap * double(m_k - j);
+        return rest * rest * m_afterScale[size_t(j)];
+    }
+    double leastThrough(int j, int i) const
+    {
+        const double so = m_q[size_t(i)] - m_gap * double(j);
+        return so * so * m_beforeScale[size_t(j)] + laterLeast(j, i);
+    }
+
+    // One search over the states `range` gives for each column (the last column ends after
+    // the last block), going on from the states `keep` admits; the cost of the best split,
+    // or nothing when no state is left or more than `keptSplits` would be stored.
+    template <typename Range, typename Keep>
+    std::optional<double> pass(const Range& range, const Keep& keep, double keptSplits)
+    {
+        m_layers.assign(size_t(m_k) + 1, {});
+        std::vector<double> candidates{0.0}, costs; // of the kept states of the column before
+        int firstCandidate = 0, lastCandidate = 0;
+        double stored = 0;
+        std::vector<int> envelope;
+        for (int j = 1; j <= m_k; ++j) {
+            auto [lo, hi] = j < m_k ? range(j) : std::pair{m_n, m_n};
+            lo = std::max(lo, firstCandidate + 1);
+            if (lo > hi)
+                return std::nullopt;
+            stored += double(hi - lo + 1);
+            if (stored > keptSplits)
+                return std::nullopt;
+            Layer& layer = m_layers[size_t(j)];
+            layer.first = lo;
+            layer.splits.assign(size_t(hi - lo + 1), 0);
+            costs.assign(size_t(hi - lo + 1), 0);
+
+            const double w = weight(j);
+            const auto prior = [&](int s) { return candidates[size_t(s - firstCandidate)]; };
+            const auto cost = [&](int s, int i) { return prior(s) + columnCost(j, s, i); };
+            // Whether b is never the best of a < b < c: c overtakes b no later than b overtakes a.
+            const auto hidden = [&](int a, int b, int c) {
+                const double qa = m_q[size_t(a)], qb = m_q[size_t(b)], qc = m_q[size_t(c)];
+                const double da = prior(a), db = prior(b), dc = prior(c);
+                return (db - da) * (qc - qb) - (dc - db) * (qb - qa) >= w * (qc - qa) * (qb - qa) * (qc - qb);
+            };
+            envelope.clear();
+            size_t head = 0;
+            int next = firstCandidate;
+            for (int i = lo; i <= hi; ++i) {
+                for (const int upto = std::min(lastCandidate, i - 1); next <= upto; ++next) {
+                    // Of candidates at one height the later one wins ties; the earlier one is
+                    // kept only while it costs less.
+                    bool dominated = false;
+                    while (envelope.size() > head && m_q[size_t(envelope.back())] == m_q[size_t(next)]) {
+                        if (prior(next) <= prior(envelope.back())) {
+                            envelope.pop_back();
+                        } else {
+                            dominated = true;
+                            break;
+                        }
+                    }
+                    if (dominated)
+                        continue;
+                    while (envelope.size() - head >= 2 && hidden(envelope[envelope.size() - 2], envelope.back(), next))
+                        envelope.pop_back();
+                    envelope.push_back(next);
+                }
+                if (envelope.size() == head)
+                    return std::nullopt;
+                double least = cost(envelope[head], i);
+                while (envelope.size() - head >= 2) {
+                    const double c = cost(envelope[head + 1], i);
+                    if (!(c <= least))
+                        break;
+                    least = c;
+                    ++head;
+                }
+                costs[size_t(i - lo)] = least;
+                layer.splits[size_t(i - lo)] = envelope[head];
+            }
+            if (j == m_k)
+                return costs.front();
+
+            // The states the next column starts from.
+            int keptFirst = -1, keptLast = -1;
+            for (int i = lo; i <= hi; ++i) {
+                if (keep(j, i, costs[size_t(i - lo)])) {
+                    if (keptFirst < 0)
+                        keptFirst = i;
+                    keptLast = i;
+                }
+            }
+            if (keptFirst < 0)
+                return std::nullopt;
+            candidates.assign(costs.begin() + (keptFirst - lo), costs.begin() + (keptLast - lo) + 1);
+            firstCandidate = keptFirst;
+            lastCandidate = keptLast;
+        }
+        return std::nullopt;
+    }
+
+    const std::vector<double>& m_prefix;
+    double m_gap;
+    int m_k, m_n, m_r;
+    std::vector<double> m_q;
+    std::vector<double> m_beforeScale, m_afterScale;
+    std::vector<Layer> m_layers;
+};
 
 } // namespace
 
@@ -427,6 +671,10 @@ std::vector<int> balancedColumns(const std::vector<double>& heights, double gap,
     // Column j (from 1) ends after block i for i in [j, n - k + j]: r states per column.
     const int r = n - k + 1;
     const bool full = double(k) * double(r) * double(r) <= exhaustiveLimit;
+    if (!full && k > 1) {
+        if (std::optional<std::vector<int>> starts = BoundedBalance(prefix, gap, k).run(keptSplits))
+            return std::move(*starts);
+    }
 
     // One column of the search: the best costs ending at each state from those of the column
     // before, and the split chosen for each.

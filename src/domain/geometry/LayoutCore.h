@@ -66,10 +66,13 @@ long long straightCrossings(const std::vector<Rect>& rects, const std::vector<In
 // that minimise the sum over columns j = 1...k of (1 + 0.02 j) x height^2, a column's
 // height being its blocks plus `gap` between them; ties go to the later split. Returns
 // the index of each column's first block. Inputs whose exhaustive search would take more
-// than `exhaustiveLimit` steps take a divide-and-conquer search that finds the same splits,
-// since the cost of a column is convex in its extent. Past `keptSplits` splits (k times
-// the count less k), the search keeps only some columns' costs and searches the rest again
-// when reading the splits back, so that memory stays near linear in the count.
+// than `exhaustiveLimit` steps take a faster search that finds the same splits: it follows
+// only the states that a best split can pass through, bounded by the cost of a split known
+// to be possible. When that leaves more than `keptSplits` states, or the heights shrink, a
+// divide-and-conquer search over every state finds them, since the cost of a column is convex
+// in its extent; past `keptSplits` splits (k times the count less k), it keeps only some
+// columns' costs and searches the rest again when reading the splits back, so that memory
+// stays near linear in the count.
 std::vector<int> balancedColumns(const std::vector<double>& heights, double gap, int k,
                                  double exhaustiveLimit = 8e6, double keptSplits = 4e6);
 

@@ -222,4 +222,54 @@ TEST(LayoutColumns, FastBalancingFindsTheExhaustiveSplits)
     EXPECT_TRUE(std::is_sorted(starts.begin(), starts.end()));
 }
 
+// The search that follows only the states a best split can pass through finds the splits of
+// the exhaustive search, ties included: equal blocks, blocks of no height, no gap, and heights
+// of every size.
+TEST(LayoutColumns, BoundedBalancingFindsTheExhaustiveSplits)
+{
+    std::mt19937 random(23);
+    std::uniform_int_distribution<int> count(1, 48), kind(0, 4);
+    for (int round = 0; round < 4000; ++round) {
+        std::vector<double> heights(size_t(count(random)));
+        const int shape = kind(random);
+        for (double& h : heights) {
+            switch (shape) {
+            case 0: h = 50; break;
+            case 1: h = 10.0 * double(1 + random() % 5); break;
+            case 2: h = double(random() % 1000) / 7; break;
+            case 3: h = double(random() % 3); break;
+            default: h = 40.0 + double(random() % 90); break;
+            }
+        }
+        const double gap = random() % 3 == 0 ? 0 : 16;
+        const int k = 1 + int(random() % heights.size());
+        SCOPED_TRACE(round);
+        EXPECT_EQ(LayoutCore::balancedColumns(heights, gap, k, 0, 1e300),
+                  LayoutCore::balancedColumns(heights, gap, k, 1e300));
+    }
+}
+
+// Thousands of blocks in hundreds or thousands of columns, too many for the exhaustive search:
+// the bounded search and the divide-and-conquer search over every state agree.
+TEST(LayoutColumns, BoundedBalancingAgreesWithTheSearchOverEveryState)
+{
+    const struct {
+        int count, columns;
+        double gap;
+    } cases[] = {{3000, 500, 16}, {3000, 1500, 16}, {2500, 2400, 16}, {3000, 40, 0}, {2000, 999, 4}};
+    std::mt19937 random(29);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.columns);
+        std::vector<double> heights(size_t(c.count));
+        for (size_t i = 0; i < heights.size(); ++i)
+            heights[i] = i % 7 == 0 ? 40.0 + double((i * 37) % 90) : double(1 + random() % 200);
+        // Storing no splits leaves the bounded search nothing to keep, so the other one runs.
+        EXPECT_EQ(LayoutCore::balancedColumns(heights, c.gap, c.columns, 0, 1e300),
+                  LayoutCore::balancedColumns(heights, c.gap, c.columns, 0, 0));
+    }
+    // Heights that shrink a column as it grows are left to the search over every state.
+    const std::vector<double> shrinking{100, -40, 60, 30, -10, 80, 20};
+    EXPECT_EQ(LayoutCore::balancedColumns(shrinking, 16, 3, 0, 1e300), LayoutCore::balancedColumns(shrinking, 16, 3, 1e300));
+}
+
 } // namespace layout_flow_tests
