@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The SQL table import on a generated dump of about 1 MB (500 tables, about 1,000
 // references) beside SQLite's C library loading the same dump into an in-memory database;
-// 10,000 unclosed "create table" heads; and the layered placement of 500 tables beside
-// that of 50.
+// 10,000 unclosed "create table" heads; a table of up to 50,000 referencing columns beside
+// one of as many plain columns; and the layered placement of 500 tables beside that of 50.
 #include "domain/core/IdHash.h"
 #include "domain/er/ERSchema.h"
 
@@ -79,6 +79,28 @@ void BM_ParseUnclosedHeads(benchmark::State& state)
         benchmark::DoNotOptimize(ERSchema::parseSQL(sql));
 }
 BENCHMARK(BM_ParseUnclosedHeads)->Unit(benchmark::kMillisecond);
+
+// One table of 12 500, 25 000 and 50 000 columns each referencing another table, beside the
+// same table with plain columns: the references cost a look-up each, not a pass over the
+// columns.
+QString wideTable(int columns, bool references)
+{
+    QString sql = QStringLiteral("create table p (id bigint primary key);\ncreate table c (id bigint primary key");
+    for (int i = 0; i < columns; ++i)
+        sql += references ? QStringLiteral(", c%1 bigint references p(id)").arg(i) : QStringLiteral(", c%1 bigint").arg(i);
+    return sql + QStringLiteral(");\n");
+}
+
+void parseWide(benchmark::State& state, bool references)
+{
+    const QString sql = wideTable(int(state.range(0)), references);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ERSchema::parseSQL(sql));
+}
+void BM_ParseSQLManyReferences(benchmark::State& state) { parseWide(state, true); }
+void BM_ParseSQLManyColumns(benchmark::State& state) { parseWide(state, false); }
+BENCHMARK(BM_ParseSQLManyReferences)->Arg(12500)->Arg(25000)->Arg(50000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseSQLManyColumns)->Arg(12500)->Arg(25000)->Arg(50000)->Unit(benchmark::kMillisecond);
 
 struct Graph {
     IdMap<Size> sizes;

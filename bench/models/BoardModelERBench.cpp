@@ -3,12 +3,16 @@
 // each) as one step, beside applying the same create and connect commands through the
 // model's pipeline: placing adds measuring and laying out the tables, and should stay
 // within about twice the pipeline's cost; and arranging all those tables along their
-// relations.
+// relations; and pasting one table of up to 200,000 columns that all reference another,
+// beside the same table with plain columns.
 #include "domain/board/Board.h"
 #include "models/board/BoardModel.h"
+#include "models/board/BoardModelClipboard.h"
 #include "models/board/BoardModelER.h"
 
 #include <benchmark/benchmark.h>
+
+#include <QtCore/QMimeData>
 
 #include <memory>
 #include <random>
@@ -93,6 +97,34 @@ void BM_ArrangeEntities(benchmark::State& state)
         arrangeEntities(*model, ids);
     }
 }
+
+// Pasting one table of 50 000, 100 000 and 200 000 columns that each reference another
+// table (as many relations between the two), beside pasting the same table with plain
+// columns: a relation costs about what its column does.
+void pasteWideTable(benchmark::State& state, bool references)
+{
+    QString sql = QStringLiteral("create table p (id bigint primary key);\ncreate table c (id bigint primary key");
+    for (int i = 0; i < int(state.range(0)); ++i)
+        sql += references ? QStringLiteral(", c%1 bigint references p(id)").arg(i) : QStringLiteral(", c%1 bigint").arg(i);
+    sql += QStringLiteral(");\n");
+    QMimeData data;
+    data.setText(sql);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto model = emptyModel();
+        state.ResumeTiming();
+        paste(*model, data);
+        state.PauseTiming();
+        if (model->board().nodes.size() != 2 || model->board().edges.size() != (references ? state.range(0) : 0))
+            state.SkipWithError("the schema was not placed");
+        model.reset();
+        state.ResumeTiming();
+    }
+}
+void BM_PasteSQLManyReferences(benchmark::State& state) { pasteWideTable(state, true); }
+void BM_PasteSQLManyColumns(benchmark::State& state) { pasteWideTable(state, false); }
+BENCHMARK(BM_PasteSQLManyReferences)->Arg(50000)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_PasteSQLManyColumns)->Arg(50000)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 } // namespace
 

@@ -18,7 +18,22 @@ const QString databaseExists = QStringLiteral("DBのIDが既にあります");
 const QString databaseMissing = QStringLiteral("DBが見つかりません");
 const QString databasePinned = QStringLiteral("このDBの表示は固定されています。先に固定を解除してください");
 
+// Start nodes with fewer edges are compared edge by edge.
+constexpr qsizetype edgeWaysFrom = 32;
+
+void addWays(QSet<EdgeWay>& ways, const BoardEdge& edge)
+{
+    ways.insert({edge.to, edge.kind, true, std::nullopt});
+    ways.insert({edge.to, edge.kind, false, edge.fromColumn});
+}
+
 } // namespace
+
+size_t qHash(const EdgeWay& way, size_t seed) noexcept
+{
+    seed = qHash(way.to, seed);
+    return qHashMulti(seed, int(way.kind), way.anyColumn, way.column.has_value(), way.column.value_or(QString()));
+}
 
 JSONObject mergedProps(const JSONObject& props, const JSONObject& changes)
 {
@@ -60,6 +75,7 @@ Refusal EditSession::run(const BoardCommand& command, const Author& author)
 
 void EditSession::rollback()
 {
+    forgetEdgeWays();
     lookup.invalidate();
     lookup.invalidateEdges();
     nodes.rollback();
@@ -238,6 +254,7 @@ Refusal EditSession::remove(const BoardCommand::Delete& c)
             touchedEdges.insert(edge.id);
             edges.removeAt(i);
             lookup.edgesRemoved();
+            forgetEdgeWays();
         }
     }
     return std::nullopt;
@@ -252,6 +269,40 @@ Refusal EditSession::checkEnds(const BoardEdge& edge)
     return std::nullopt;
 }
 
+bool EditSession::connectedAlready(const BoardEdge& edge)
+{
+    const EdgeWay way = edge.isRelationship() ? EdgeWay{edge.to, edge.kind, false, edge.fromColumn}
+                                              : EdgeWay{edge.to, edge.kind, true, std::nullopt};
+    if (const auto ways = m_edgeWays.constFind(edge.from); ways != m_edgeWays.cend())
+        return ways->contains(way);
+    const auto same = [&](const BoardEdge& existing) {
+        return existing.from == edge.from && existing.to == edge.to && existing.kind == edge.kind &&
+               (!edge.isRelationship() || existing.fromColumn == edge.fromColumn);
+    };
+    const std::optional<PositionList> at = lookup.edgesAt(edge.from);
+    if (at && at->size() < edgeWaysFrom) {
+        for (const qsizetype p : *at) {
+            if (same(m_board.edges.at(p)))
+                return true;
+        }
+        return false;
+    }
+    // Many edges, or positions stale after a removal: the node's ways are gathered once.
+    QSet<EdgeWay>& ways = m_edgeWays[edge.from];
+    if (at) {
+        for (const qsizetype p : *at) {
+            if (m_board.edges.at(p).from == edge.from)
+                addWays(ways, m_board.edges.at(p));
+        }
+    } else {
+        for (const BoardEdge& existing : m_board.edges) {
+            if (existing.from == edge.from)
+                addWays(ways, existing);
+        }
+    }
+    return ways.contains(way);
+}
+
 Refusal EditSession::connect(const BoardCommand::Connect& c)
 {
     const BoardEdge& edge = c.edge;
@@ -259,23 +310,12 @@ Refusal EditSession::connect(const BoardCommand::Connect& c)
         return ends;
     if (findEdge(edge.id))
         return BoardError::duplicateNode(edge.id);
-    const auto same = [&](const BoardEdge& existing) {
-        return existing.from == edge.from && existing.to == edge.to && existing.kind == edge.kind &&
-               (!edge.isRelationship() || existing.fromColumn == edge.fromColumn);
-    };
-    if (const std::optional<PositionList> at = lookup.edgesAt(edge.from)) {
-        for (const qsizetype p : *at) {
-            if (same(m_board.edges.at(p)))
-                return std::nullopt;
-        }
-    } else {
-        for (const BoardEdge& existing : m_board.edges) {
-            if (same(existing))
-                return std::nullopt;
-        }
-    }
+    if (connectedAlready(edge))
+        return std::nullopt;
     edges.append(edge);
     lookup.edgeAppended(edge);
+    if (const auto ways = m_edgeWays.find(edge.from); ways != m_edgeWays.end())
+        addWays(*ways, edge);
     touchedEdges.insert(edge.id);
     touchedNodes.insert(edge.from);
     touchedNodes.insert(edge.to);
@@ -292,6 +332,7 @@ Refusal EditSession::updateEdge(const BoardCommand::UpdateEdge& c)
     const BoardEdge old = m_board.edges.at(*at);
     edges.edit(*at) = c.edge;
     lookup.edgeEndsChanged(*at, old, c.edge);
+    forgetEdgeWays();
     touchedEdges.insert(c.edge.id);
     touchedNodes.insert(c.edge.from);
     touchedNodes.insert(c.edge.to);
@@ -307,6 +348,7 @@ Refusal EditSession::disconnect(const BoardCommand::Disconnect& c)
         const BoardEdge edge = m_board.edges.at(*at);
         edges.removeAt(*at);
         lookup.edgesRemoved();
+        forgetEdgeWays();
         touchedEdges.insert(id);
         if (findNode(edge.from))
             touchedNodes.insert(edge.from);

@@ -19,6 +19,18 @@ namespace wexly::edit {
 
 using Refusal = std::optional<BoardError>;
 
+// How an edge leaves its start, as a connect's duplicate check compares edges: its end and
+// kind, and either its start column or any column.
+struct EdgeWay {
+    IdKey to;
+    EdgeKind kind = EdgeKind::relation;
+    bool anyColumn = true;
+    std::optional<QString> column; // when not anyColumn
+
+    friend bool operator==(const EdgeWay&, const EdgeWay&) = default;
+};
+size_t qHash(const EdgeWay& way, size_t seed = 0) noexcept;
+
 // One batch on the board itself, with the journals that can take it back.
 class EditSession {
 public:
@@ -57,12 +69,20 @@ private:
     QList<QUuid> nestedInFrame(const QUuid& frameID);
     Refusal remove(const BoardCommand::Delete& c);
     Refusal checkEnds(const BoardEdge& edge);
+    // Whether an edge joining the same ends the same way is on the board already.
+    bool connectedAlready(const BoardEdge& edge);
+    void forgetEdgeWays() { m_edgeWays.clear(); }
     Refusal connect(const BoardCommand::Connect& c);
     Refusal updateEdge(const BoardCommand::UpdateEdge& c);
     Refusal disconnect(const BoardCommand::Disconnect& c);
     Refusal arrange(const BoardCommand::Arrange& c);
     Refusal bringToFront(const BoardCommand::BringToFront& c);
     Refusal pin(const BoardCommand::Pin& c);
+
+    // The ways out of start nodes with many edges, made on the first connect from each and
+    // kept while the batch only adds edges: connecting many edges from one node compares
+    // each once, not with every edge before it.
+    IdMap<QSet<EdgeWay>> m_edgeWays;
 };
 
 // The props with the changes merged in: a null value removes its key.

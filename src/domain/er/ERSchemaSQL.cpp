@@ -3,6 +3,7 @@
 
 #include "domain/core/TextTrimming.h"
 
+#include <QtCore/QHash>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QSet>
 
@@ -235,13 +236,21 @@ void readTable(const QString& name, QStringView body, Parsed& into)
             column.key = EntityColumn::Key::pk;
         column.nullable = !key && !notNull.contains(column.name);
     }
+    // The first column of each name, looked up once per reference: a table with as many
+    // references as columns must not compare every pair.
+    QHash<QString, qsizetype> firstNamed;
+    if (!references.isEmpty()) {
+        firstNamed.reserve(columns.size());
+        for (qsizetype i = columns.size() - 1; i >= 0; --i)
+            firstNamed.insert(columns[i].name, i);
+    }
     for (ForeignKey& reference : references) {
-        const auto it = std::find_if(columns.begin(), columns.end(),
-                                     [&](const EntityColumn& c) { return c.name == reference.column; });
-        if (it != columns.end()) {
-            if (!it->key)
-                it->key = EntityColumn::Key::fk;
-            reference.nullable = it->nullable;
+        const auto it = firstNamed.constFind(reference.column);
+        if (it != firstNamed.cend()) {
+            EntityColumn& column = columns[*it];
+            if (!column.key)
+                column.key = EntityColumn::Key::fk;
+            reference.nullable = column.nullable;
         }
         into.foreignKeys.append(std::move(reference));
     }

@@ -391,6 +391,98 @@ TEST(EditLayout, AHuggingColumnHoldsTheChildrenItLeavesAtTheirOwnWidth)
     EXPECT_EQ(childrenOutsideTheirFrames(b), QList<QUuid>());
 }
 
+// A node with many edges (a schema's table referenced by every column of another): each
+// connect is checked against the edges already there, in the batch as on the board, and one
+// joining the same ends the same way does nothing. Batches mix connects with disconnects and
+// edge updates; the result is the edge list the rule gives, edge by edge.
+TEST(EditApply, ConnectsFromANodeWithManyEdgesDropOnlyTheRepeatedOnes)
+{
+    const auto same = [](const BoardEdge& existing, const BoardEdge& e) {
+        return existing.from == e.from && existing.to == e.to && existing.kind == e.kind &&
+               (!e.isRelationship() || existing.fromColumn == e.fromColumn);
+    };
+    const auto ids = [](const QList<BoardEdge>& edges) {
+        QList<QUuid> out;
+        for (const BoardEdge& x : edges)
+            out.append(x.id);
+        return out;
+    };
+    const auto another = [](unsigned n, unsigned than) { return n == than ? (n == 12 ? 11 : n + 1) : n; };
+    std::mt19937 random(41);
+    for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE(round);
+        QList<BoardNode> nodes;
+        for (unsigned n = 1; n <= 12; ++n)
+            nodes.append(node(n, NodeKind::note, {}, {double(n) * 200, 0, 120, 96}));
+        Board b = board(nodes);
+        QList<BoardEdge> expected; // the rule applied by hand
+        unsigned nextEdge = 1000;
+        for (int batch = 0; batch < 3; ++batch) {
+            QList<BoardCommand> commands;
+            const int count = 20 + int(random() % 120);
+            for (int c = 0; c < count; ++c) {
+                const unsigned what = unsigned(random() % 20);
+                if (what == 0 && !expected.isEmpty()) {
+                    const qsizetype at = qsizetype(random() % unsigned(expected.size()));
+                    commands.append(C::disconnect({expected[at].id}));
+                    expected.removeAt(at);
+                    continue;
+                }
+                if (what == 1 && !expected.isEmpty()) {
+                    BoardEdge& moved = expected[qsizetype(random() % unsigned(expected.size()))];
+                    moved.to = id(another(2 + unsigned(random() % 11), unsigned(moved.from.data1 & 0xff)));
+                    commands.append(C::updateEdge(moved));
+                    continue;
+                }
+                // Mostly from node 1, to a few ends, of two kinds, some with columns.
+                const unsigned from = random() % 8 == 0 ? 2 + unsigned(random() % 11) : 1;
+                const unsigned to = another(2 + unsigned(random() % 11), from);
+                BoardEdge e = edge(nextEdge++, from, to, random() % 3 == 0 ? EdgeKind::flow : EdgeKind::relation);
+                if (random() % 2) {
+                    e.fromEnd = Cardinality::many;
+                    e.toEnd = Cardinality::one;
+                    if (random() % 4)
+                        e.fromColumn = QStringLiteral("c%1").arg(random() % 40);
+                }
+                commands.append(C::connect(e));
+                if (std::none_of(expected.cbegin(), expected.cend(), [&](const BoardEdge& x) { return same(x, e); }))
+                    expected.append(e);
+            }
+            const auto applied = b.apply(commands, person);
+            ASSERT_TRUE(applied) << refusal(applied).toStdString();
+            ASSERT_EQ(ids(b.edges), ids(expected));
+        }
+    }
+
+    // After a delete in the batch (the edge positions are then stale), repeats are still seen.
+    QList<BoardNode> nodes;
+    for (unsigned n = 1; n <= 4; ++n)
+        nodes.append(node(n, NodeKind::note, {}, {double(n) * 200, 0, 120, 96}));
+    QList<BoardEdge> edges;
+    for (unsigned c = 0; c < 60; ++c) {
+        BoardEdge e = edge(100 + c, 1, 2);
+        e.fromEnd = Cardinality::many;
+        e.toEnd = Cardinality::one;
+        e.fromColumn = QStringLiteral("c%1").arg(c);
+        edges.append(e);
+    }
+    edges.append(edge(200, 1, 4));
+    Board b = board(nodes, edges);
+    QList<BoardCommand> commands{C::delete_({id(4)})};
+    for (unsigned c = 0; c < 80; ++c) {
+        BoardEdge e = edges[c % 60];
+        e.id = id(300 + c);
+        e.fromColumn = QStringLiteral("c%1").arg(c); // the first 60 repeat, the rest are new
+        commands.append(C::connect(e));
+    }
+    commands.append(C::connect(edge(400, 1, 2))); // the same ends, kind and no column: a repeat
+    commands.append(C::connect(edge(401, 1, 3)));
+    ASSERT_TRUE(b.apply(commands, person));
+    EXPECT_EQ(b.edges.size(), 60 + 20 + 1);
+    EXPECT_EQ(b.edges[60].id, id(360));
+    EXPECT_EQ(b.edges.last().id, id(401));
+}
+
 // A batch must never leave a board that cannot be saved or whose version has wrapped.
 TEST(EditApply, NonFiniteFramesAndAnExhaustedVersionAreRefused)
 {

@@ -147,4 +147,40 @@ TEST(ERSchemaSQL, HostileTexts)
     EXPECT_EQ(twoLevels->tables.size(), 2);
 }
 
+// A table whose every column references another table, inline or in its own clause, with a
+// column name given twice: each reference marks the first column of its name and takes that
+// column's nullability, however many there are.
+TEST(ERSchemaSQL, ATableOfManyReferencesMarksTheFirstColumnOfEachName)
+{
+    const int count = 20000;
+    QString sql = QStringLiteral("create table p (id bigint primary key);\ncreate table c (id bigint primary key");
+    for (int i = 0; i < count; ++i)
+        sql += i % 2 ? QStringLiteral(", c%1 bigint not null").arg(i) : QStringLiteral(", c%1 bigint references p(id)").arg(i);
+    sql += QStringLiteral(", c1 text, extra int");
+    for (int i = 1; i < count; i += 2)
+        sql += QStringLiteral(", foreign key (c%1) references p(id)").arg(i);
+    sql += QStringLiteral(", foreign key (missing) references p(id));");
+    const std::optional<ERSchema::Parsed> parsed = ERSchema::parseSQL(sql);
+    ASSERT_TRUE(parsed);
+    ASSERT_EQ(parsed->tables.size(), 2);
+    const QList<EntityColumn>& columns = parsed->tables[1].columns;
+    ASSERT_EQ(columns.size(), count + 3);
+    ASSERT_EQ(parsed->foreignKeys.size(), count + 1);
+    for (int i = 0; i < count; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(columns[i + 1].key, EntityColumn::Key::fk);
+        ASSERT_EQ(columns[i + 1].nullable, i % 2 == 0);
+    }
+    EXPECT_EQ(columns[count + 1].name, QStringLiteral("c1"));
+    EXPECT_FALSE(columns[count + 1].key) << "a repeated name is marked once, at its first column";
+    EXPECT_FALSE(columns[count + 2].key);
+    // Inline references come first, then the clauses in their order; a clause naming no column
+    // keeps its reference, nullable.
+    EXPECT_EQ(parsed->foreignKeys[0].column, QStringLiteral("c0"));
+    EXPECT_EQ(parsed->foreignKeys[count / 2].column, QStringLiteral("c1"));
+    EXPECT_FALSE(parsed->foreignKeys[count / 2].nullable);
+    EXPECT_EQ(parsed->foreignKeys.last().column, QStringLiteral("missing"));
+    EXPECT_TRUE(parsed->foreignKeys.last().nullable);
+}
+
 } // namespace er_schemasql_tests
