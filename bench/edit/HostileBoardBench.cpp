@@ -8,7 +8,8 @@
 // - the load-time repairs of 10 000, 20 000 and 100 000-node boards, alone and with the read,
 //   beside the plain read;
 // - an edit beside a table of 100 000 rows, which must not measure the table, and an edit of
-//   one of its cells, which measures only that row;
+//   one of its cells, which measures only that row; a font-size edit of a table of up to
+//   100 000 rows beside measuring it once;
 // - balanced columns of 8 000 blocks in 4 000 columns;
 // - an edit in a frame of 2 500 to 10 000 notes balanced into many columns, beside the same
 //   edit with the frame laid out as one column.
@@ -341,6 +342,48 @@ void BM_MeasureLargeTable(benchmark::State& state)
         benchmark::DoNotOptimize(TableMetrics::size(board.node(numbered(1))->props));
     }
 }
+// A font-size edit of a table of 25 000, 50 000 and 100 000 rows of 10 cells: every cell is
+// measured again at the new size. Beside it, the plain anchor: measuring the same table once
+// with nothing measured before.
+Board tableOfRows(int rows)
+{
+    JSONArray cells;
+    cells.reserve(rows);
+    for (int r = 0; r < rows; ++r) {
+        JSONArray row;
+        for (int c = 0; c < 10; ++c)
+            row.append(QStringLiteral("r%1c%2").arg(r).arg(c));
+        cells.append(JSONValue(std::move(row)));
+    }
+    Board board;
+    board.id = numbered(0xB0A4D);
+    board.nodes.append(makeNode(1, NodeKind::table, {0, 0, 800, 600}, {}, JSONObject{{"cells", JSONValue(cells)}}));
+    return board;
+}
+void BM_EditTableFontSize(benchmark::State& state)
+{
+    Board board = tableOfRows(int(state.range(0)));
+    benchmark::DoNotOptimize(TableMetrics::size(board.node(numbered(1))->props)); // measured once, as on opening
+    int size = 15;
+    for (auto _ : state) {
+        size = size == 15 ? 20 : 15;
+        auto result = board.apply({BoardCommand::update(numbered(1), JSONObject{{"fontSize", size}})}, person);
+        if (!result)
+            state.SkipWithError("refused");
+        benchmark::DoNotOptimize(result);
+    }
+}
+void BM_MeasureTableOnce(benchmark::State& state)
+{
+    const Board board = tableOfRows(int(state.range(0)));
+    for (auto _ : state) {
+        const ScopedTextMeasurer fresh(std::make_shared<QtTextMeasurer>());
+        benchmark::DoNotOptimize(TableMetrics::size(board.node(numbered(1))->props));
+    }
+}
+BENCHMARK(BM_EditTableFontSize)->Arg(25000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_MeasureTableOnce)->Arg(25000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 BENCHMARK(BM_EditBesideLargeTable)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EditLargeTableCell)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MeasureLargeTable)->Unit(benchmark::kMillisecond)->Iterations(1);

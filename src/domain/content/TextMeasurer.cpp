@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <optional>
 
 namespace wexly {
 
@@ -88,15 +89,6 @@ std::shared_ptr<const TextMeasurer>& installedMeasurer()
 
 // ---- Qt
 
-double QtTextMeasurer::lineWidth(const QString& text, const QFont& font, double kern) const
-{
-    const QFontMetricsF metrics(spaced(font, kern), &boardDevice());
-    double width = 0;
-    for (QStringView paragraph : paragraphs(text))
-        width = std::max(width, metrics.horizontalAdvance(paragraph.toString()));
-    return width / deviceScale;
-}
-
 namespace {
 
 // Qt's line layout scans a run without a break opportunity again from each line's start, so
@@ -104,6 +96,20 @@ namespace {
 // add up, and wrap into as many full lines as that width needs.
 constexpr qsizetype longestLaidOutRun = 4096;
 constexpr qsizetype measuredPiece = 1024;
+// Qt shapes and lays out about a million characters a second, so one text is laid out and
+// shaped for this many characters at most; the rest of a longer text (a pasted book, a huge
+// table cell) is reckoned from the advance of its own first characters.
+constexpr qsizetype measuredCharacters = 1 << 16;
+constexpr qsizetype sampledCharacters = 1 << 14;
+
+// Where a text may be cut near `at` without splitting a surrogate pair.
+qsizetype cutNear(QStringView text, qsizetype at)
+{
+    at = std::clamp<qsizetype>(at, 0, text.size());
+    if (at > 0 && at < text.size() && text[at].isLowSurrogate() && text[at - 1].isHighSurrogate())
+        --at;
+    return at;
+}
 
 // Device pixels.
 double laidOutHeight(const QString& text, const QFont& font, double limit)
@@ -144,44 +150,125 @@ double pieceWiseAdvance(const QString& run, const QFontMetricsF& metrics)
     return width;
 }
 
-// Device pixels: whole lines of the run's line height. A line broken anywhere leaves on
-// average half a character of its width unused.
-double runHeight(const QString& run, const QFont& font, double limit)
-{
-    const QFontMetricsF metrics(font, &boardDevice());
-    const double lineHeight = laidOutHeight(run.first(std::min<qsizetype>(run.size(), 16)), font, 1e9);
-    const double advance = pieceWiseAdvance(run, metrics);
-    const double used = std::max(limit - advance / double(run.size()) / 2, 1.0);
-    return std::max(1.0, std::ceil(advance / used)) * lineHeight;
-}
+// Measuring one text within the budget of characters shaped and laid out. Past the budget,
+// advances are reckoned at the mean advance of the first characters of the part that went
+// past it, the same for the same part wherever it stands.
+class Measuring {
+public:
+    Measuring(const QFont& font, double limit) : m_font(font), m_metrics(font, &boardDevice()), m_limit(limit) {}
+
+    // The advance of a run, device pixels: shaped while the budget lasts (whole, or in pieces
+    // when it is long and `inPieces`), then reckoned.
+    double advance(QStringView run, bool inPieces)
+    {
+        if (!m_perCharacter && run.size() <= m_budget) {
+            m_budget -= run.size();
+            return inPieces && run.size() > longestLaidOutRun ? pieceWiseAdvance(run.toString(), m_metrics)
+                                                              : m_metrics.horizontalAdvance(run.toString());
+        }
+        if (!m_perCharacter) {
+            const qsizetype sample = cutNear(run, std::min(run.size(), sampledCharacters));
+            m_perCharacter = sample > 0 ? pieceWiseAdvance(run.first(sample).toString(), m_metrics) / double(sample) : 0;
+            m_budget = 0;
+        }
+        return *m_perCharacter * double(run.size());
+    }
+
+    // Whether text of this length is shaped and laid out rather than reckoned.
+    bool fits(qsizetype length) const { return !m_perCharacter && length <= m_budget; }
+
+    // The height of text between long runs, device pixels: laid out while the budget lasts,
+    // then whole lines of its reckoned advance, each leaving a few characters unused.
+    double laidOut(QStringView text)
+    {
+        if (!m_perCharacter && text.size() <= m_budget) {
+            m_budget -= text.size();
+            return laidOutHeight(text.toString(), m_font, m_limit);
+        }
+        const double width = advance(text, true);
+        const double used = std::max(m_limit - 3 * *m_perCharacter, 1.0);
+        if (!m_lineHeight)
+            m_lineHeight = laidOutHeight(QStringLiteral("A"), m_font, 1e9);
+        return std::max(1.0, std::ceil(width / used)) * *m_lineHeight;
+    }
+
+    // Device pixels: whole lines of the run's line height. A line broken anywhere leaves on
+    // average half a character of its width unused.
+    double run(QStringView run)
+    {
+        const double width = advance(run, true);
+        const double used = std::max(m_limit - width / double(run.size()) / 2, 1.0);
+        const double lineHeight = laidOutHeight(run.first(std::min<qsizetype>(run.size(), 16)).toString(), m_font, 1e9);
+        return std::max(1.0, std::ceil(width / used)) * lineHeight;
+    }
+
+private:
+    const QFont& m_font;
+    const QFontMetricsF m_metrics;
+    double m_limit;
+    qsizetype m_budget = measuredCharacters;
+    std::optional<double> m_perCharacter; // device pixels, once the budget is spent
+    std::optional<double> m_lineHeight;
+};
 
 } // namespace
+
+double QtTextMeasurer::lineWidth(const QString& text, const QFont& font, double kern) const
+{
+    const QFont used = spaced(font, kern);
+    Measuring measuring(used, 0);
+    double width = 0;
+    for (QStringView paragraph : paragraphs(text))
+        width = std::max(width, measuring.advance(paragraph, false));
+    return width / deviceScale;
+}
 
 double QtTextMeasurer::wrappedHeight(const QString& text, const QFont& font, double kern, double width) const
 {
     const QFont used = spaced(font, kern);
     const double limit = width * deviceScale;
+    Measuring measuring(used, limit);
     double height = 0;
     for (QStringView view : paragraphs(text)) {
-        const QString paragraph = view.toString();
-        if (paragraph.size() <= longestLaidOutRun) {
-            height += laidOutHeight(paragraph, used, limit);
+        if (view.size() <= longestLaidOutRun) {
+            height += measuring.laidOut(view);
+            continue;
+        }
+        if (!measuring.fits(view.size())) {
+            // Reckoned: long runs are told apart by a glance at the characters (a space or a
+            // wide character may end a line), not by the full line-breaking rules.
+            qsizetype pending = 0, start = 0;
+            for (qsizetype i = 0; i <= view.size(); ++i) {
+                const bool breaks = i == view.size() || isSpace(view[i].unicode()) || view[i].unicode() >= 0x2E80;
+                if (!breaks)
+                    continue;
+                if (i - start > longestLaidOutRun) {
+                    if (start > pending)
+                        height += measuring.laidOut(view.sliced(pending, start - pending));
+                    height += measuring.run(view.sliced(start, i - start));
+                    pending = i;
+                }
+                start = i + 1;
+            }
+            if (pending == 0 || pending < view.size())
+                height += measuring.laidOut(view.sliced(pending));
             continue;
         }
         // Each long run starts a line of its own; the text between long runs is laid out.
+        const QString paragraph = view.toString();
         QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, paragraph);
         qsizetype pending = 0, previous = 0;
         for (qsizetype at = breaks.toNextBoundary(); at >= 0; at = breaks.toNextBoundary()) {
             if (at - previous > longestLaidOutRun) {
                 if (previous > pending)
-                    height += laidOutHeight(paragraph.sliced(pending, previous - pending), used, limit);
-                height += runHeight(paragraph.sliced(previous, at - previous), used, limit);
+                    height += measuring.laidOut(QStringView(paragraph).sliced(pending, previous - pending));
+                height += measuring.run(QStringView(paragraph).sliced(previous, at - previous));
                 pending = at;
             }
             previous = at;
         }
         if (pending == 0 || pending < paragraph.size())
-            height += laidOutHeight(paragraph.sliced(pending), used, limit);
+            height += measuring.laidOut(QStringView(paragraph).sliced(pending));
     }
     return height / deviceScale;
 }

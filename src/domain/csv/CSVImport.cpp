@@ -8,6 +8,7 @@
 #include <QtCore/QTextBoundaryFinder>
 
 #include <algorithm>
+#include <type_traits>
 
 namespace wexly::CSVImport {
 
@@ -90,9 +91,11 @@ bool isBlankText(QStringView text)
 }
 
 // Hands every row with a non-empty cell to onRow, in order.
+// Rows in order; a callback answering a bool ends the reading by answering false.
 template <typename OnRow>
 void parse(QStringView text, Delimiter delimiter, OnRow&& onRow)
 {
+    bool stopped = false;
     using Kind = Characters::Kind;
     Characters chars(text, delimiterChar(delimiter));
     bool inQuotes = false;
@@ -109,13 +112,17 @@ void parse(QStringView text, Delimiter delimiter, OnRow&& onRow)
     };
     const auto endRow = [&] {
         endCell();
-        if (rowHasText)
-            onRow(std::move(row));
+        if (rowHasText) {
+            if constexpr (std::is_same_v<std::invoke_result_t<OnRow, QStringList&&>, bool>)
+                stopped = !onRow(std::move(row));
+            else
+                onRow(std::move(row));
+        }
         row = QStringList();
         rowHasText = false;
     };
 
-    for (chars.next(); !chars.atEnd(); chars.next()) {
+    for (chars.next(); !chars.atEnd() && !stopped; chars.next()) {
         const Kind kind = chars.kind();
         if (inQuotes) {
             if (kind == Kind::quote) {
@@ -150,6 +157,8 @@ void parse(QStringView text, Delimiter delimiter, OnRow&& onRow)
             break;
         }
     }
+    if (stopped)
+        return;
     // A quote left open keeps the rest of the text in its cell rather than losing the row;
     // the line break that ends the file is not part of that cell.
     if (inQuotes) {
@@ -312,11 +321,19 @@ Rows rows(QStringView text, Delimiter delimiter)
 
 bool looksTabular(QStringView text, Delimiter delimiter)
 {
-    const Rows parsed = rows(text, delimiter);
-    if (parsed.size() < 2 || parsed.first().size() < 2)
+    // Read row by row and given up at the first row that breaks the rule, so that a long
+    // text of plain lines costs its first line; a text without the delimiter has one cell a row.
+    if (!text.contains(delimiterChar(delimiter)))
         return false;
-    const qsizetype width = parsed.first().size();
-    return std::all_of(parsed.begin(), parsed.end(), [&](const QStringList& row) { return row.size() == width; });
+    qsizetype count = 0, width = 0;
+    bool even = true;
+    parse(text, delimiter, [&](QStringList&& row) {
+        if (count++ == 0)
+            width = row.size();
+        even = width >= 2 && row.size() == width;
+        return even;
+    });
+    return even && count >= 2;
 }
 
 std::optional<Result> read(QStringView text, Delimiter delimiter)

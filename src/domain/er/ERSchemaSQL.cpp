@@ -329,6 +329,9 @@ std::optional<Parsed> parseSQL(QStringView text)
         QStringLiteral(R"(create\s+table\s+(?:if\s+not\s+exists\s+)?([`"\[]?[\w.]+[`"\]]?)\s*\()"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
 
+    // Without the word there is no statement to find (a long paste of prose is passed over).
+    if (!text.contains(u"table", Qt::CaseInsensitive))
+        return std::nullopt;
     const QString cleaned = withoutLineComments(text);
     const std::vector<Bracket> brackets = matchBrackets(cleaned);
     // Statements nested inside other bodies are read again with each body around them; a

@@ -293,6 +293,9 @@ JSONObject normalized(const JSONObject& props)
 
 std::optional<JSONObject> parse(const QString& tsv)
 {
+    // A table needs a row of two fields: a text without a tab (a long paste) is none at a glance.
+    if (!tsv.contains(u'\t'))
+        return std::nullopt;
     Rows rows;
     bool wide = false;
     qsizetype start = 0;

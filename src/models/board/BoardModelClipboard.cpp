@@ -126,7 +126,12 @@ void pasteText(BoardModel& model, const QString& raw, Point at)
         (void)placeNode(model, NodeKind::table, *table, centred(TableMetrics::size(*table), at));
         return;
     }
-    const double width = std::clamp(double(TextCharacters::count(text)) * 8, 120.0, 360.0);
+    // Only the first 45 characters can widen the node: a long paste is counted in its head.
+    const QStringView head = QStringView(text).first(std::min<qsizetype>(text.size(), 4096));
+    qsizetype counted = TextCharacters::count(head);
+    if (counted <= 45 && head.size() < text.size())
+        counted = TextCharacters::count(text);
+    const double width = std::clamp(double(counted) * 8, 120.0, 360.0);
     const JSONObject props{{QStringLiteral("text"), text}, {QStringLiteral("sizing"), "fixed"}};
     const double body = BoardText::pointSize(QStringLiteral("body"), BoardText::Material::text);
     const double height = std::ceil(BoardText::lineHeight(body, QFont::Normal, BoardFont::sans));

@@ -5,6 +5,7 @@
 #include "domain/core/Uuid.h"
 #include "models/board/BoardModelClipboard.h"
 #include "models/board/BoardModelRestructure.h"
+#include "support/AddressSpace.h"
 #include "support/BuildPaths.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 #include <QtGui/QGuiApplication>
 
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 
 // The file's own namespace keeps its names apart in unity batches (see tests/CMakeLists.txt).
@@ -294,6 +296,36 @@ TEST(BoardModelClipboard, TextBecomesATableOrATextNode)
     QGuiApplication::clipboard()->setMimeData(web);
     paste(*model);
     EXPECT_EQ(model->board().nodes.size(), 1);
+}
+
+// Pastes tens of megabytes of text under a memory ceiling; 0 when it became one text node of
+// the widest paste width, as tall as its lines need, holding the whole text.
+int pasteHugeText(bool lines)
+{
+    static const QString words = QStringLiteral("ふつうの 文章 と words です。 ");
+    QString text;
+    text.reserve(24 << 20);
+    for (int i = 0; text.size() < (24 << 20); ++i)
+        text += lines && i % 3 == 2 ? QStringLiteral("行の終わり\n") : words;
+    const std::unique_ptr<QMimeData> data(textData(text));
+    auto model = makeModel(board());
+    if (!test::capAddressSpaceGrowth(qint64(768) << 20))
+        return 2;
+    paste(*model, *data, Point{0, 0});
+    if (model->board().nodes.size() != 1)
+        return 3;
+    const BoardNode& placed = model->board().nodes.first();
+    const bool whole = placed.kind == NodeKind::text && placed.text().size() == text.trimmed().size();
+    return whole && placed.frame.width() == 360 && placed.frame.height() > 100000 ? 0 : 4;
+}
+
+// A paste of tens of megabytes of text becomes its text node without laying the whole text
+// out, which took tens of bytes a character and a minute on the main thread.
+TEST(BoardModelClipboard, AHugePastedTextIsPlacedInBoundedMemory)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::exit(pasteHugeText(false)), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(std::exit(pasteHugeText(true)), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(BoardModelClipboard, PlainTextByKindAndLinksWithTheirNotice)

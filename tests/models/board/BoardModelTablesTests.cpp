@@ -7,12 +7,14 @@
 #include "models/board/BoardModelTables.h"
 #include "models/board/CanvasInteraction.h"
 #include "services/platform/FakeClock.h"
+#include "support/AddressSpace.h"
 
 #include <gtest/gtest.h>
 
 #include <QtCore/QRegularExpression>
 
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 // The file's own namespace keeps its names apart in unity batches (see tests/CMakeLists.txt).
@@ -452,6 +454,38 @@ TEST(BoardModelTablesTests, ImportingTellsHowMuchWasRead)
     ASSERT_TRUE(tabbed);
     EXPECT_FALSE(model->board().node(*tabbed)->props.contains(u"source"));
     EXPECT_EQ(model->activities().size(), 1);
+}
+
+// Imports a table one of whose fields holds 16 megabytes of words, under a memory ceiling; 0
+// when the table is placed with its widest fitted column and a row tall enough for the field.
+int importHugeField()
+{
+    QString field;
+    field.reserve(16 << 20);
+    while (field.size() < (16 << 20))
+        field += QStringLiteral("many words in one field ");
+    const QString text = QStringLiteral("name,note\nfirst,") + field + QStringLiteral("\nsecond,short\n");
+    auto model = makeModel(board());
+    if (!test::capAddressSpaceGrowth(qint64(768) << 20))
+        return 2;
+    const auto placed = importTable(*model, text, CSVImport::Delimiter::comma, std::nullopt, Point{0, 0});
+    if (!placed || !model->board().node(*placed))
+        return 3;
+    const JSONObject& props = model->board().node(*placed)->props;
+    const QList<double> widths = TableMetrics::columnWidths(props);
+    const QList<double> heights = TableMetrics::rowHeights(props, widths);
+    return widths.size() == 2 && widths[1] == TableMetrics::maxFittedColumnWidth && heights.size() == 3 &&
+                   heights[1] > 100000 && heights[2] < 100
+               ? 0
+               : 4;
+}
+
+// A field of many megabytes is measured from its first part: the import neither lays the
+// whole field out (gigabytes and a minute) nor shapes it whole.
+TEST(BoardModelTablesTests, AHugeFieldIsImportedInBoundedMemory)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::exit(importHugeField()), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(BoardModelTablesTests, AppendingFromThePlusButtons)
