@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <limits>
+#include <memory>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,6 +24,8 @@ namespace wexly::ProjectSearch {
 namespace {
 
 constexpr int cancelCheckLines = 256;
+// Within one line, the caller is asked this often (in matches).
+constexpr int cancelCheckMatches = 64;
 
 // ICU, whose dialect these patterns are written in, ends a line for "^", "$" and "." at
 // CR, LF, CR LF, VT, FF, NEL, LS and PS; PCRE2 does the same with this setting.
@@ -65,23 +69,82 @@ bool readRegularAt(int folder, const char* name, qint64 limit, QByteArray& buffe
     return filled <= limit;
 }
 
+// The matches of one line, at most a given number, with a bounded work per attempt.
+class LineMatcher {
+public:
+    explicit LineMatcher(const QRegularExpression& regex)
+        : m_regex(QStringLiteral("(*LIMIT_MATCH=%1)").arg(attemptLimit) + regex.pattern(), regex.patternOptions())
+    {
+        m_regex.optimize();
+    }
+
+    struct Line {
+        QList<TextRange> ranges;
+        bool gaveUp = false; // the engine reached its limit of work
+        bool cancelled = false;
+    };
+
+    Line match(QStringView line, qsizetype limit, const Cancelled& cancelled = {}) const
+    {
+        Line result;
+        // Most lines hold no match: one attempt answers for them.
+        const QRegularExpressionMatch first = m_regex.match(line);
+        if (!first.isValid()) {
+            result.gaveUp = true;
+            return result;
+        }
+        if (!first.hasMatch())
+            return result;
+        QRegularExpressionMatchIterator it = m_regex.globalMatch(line);
+        qsizetype end = 0;
+        bool lastEmpty = false;
+        int seen = 0;
+        while (it.hasNext()) {
+            const QRegularExpressionMatch match = it.next();
+            end = match.capturedEnd();
+            lastEmpty = match.capturedLength() == 0;
+            if (match.capturedLength() > 0) {
+                result.ranges.append({match.capturedStart(), match.capturedLength()});
+                if (result.ranges.size() >= limit)
+                    return result;
+            }
+            if (++seen % cancelCheckMatches == 0 && cancelled && cancelled()) {
+                result.cancelled = true;
+                return result;
+            }
+        }
+        // The iteration ends at the line's end or where the engine gave up; one more attempt
+        // from the last match tells them apart.
+        const qsizetype from = lastEmpty ? end + 1 : end;
+        if (from <= line.size() && !m_regex.match(line, from).isValid())
+            result.gaveUp = true;
+        return result;
+    }
+
+private:
+    QRegularExpression m_regex;
+};
+
 class FileScan {
 public:
-    FileScan(const Matcher& matcher, const Cancelled& cancelled) : m_matcher(matcher), m_cancelled(cancelled) {}
+    FileScan(const LineMatcher& matcher, const Cancelled& cancelled) : m_matcher(matcher), m_cancelled(cancelled) {}
 
-    // Matches of one line; false once the file's list is full.
+    // Whether the engine gave up on so many lines that the search stops, more unseen.
+    bool exhausted() const { return m_givenUp >= givenUpLineLimit; }
+
+    // Matches of one line; false once the file's list is full, the engine has given up too
+    // often or the caller cancelled.
     bool scanLine(const QString& path, int number, QStringView line, QList<Match>& out) const
     {
-        const QList<TextRange> ranges = m_matcher(line);
-        if (ranges.isEmpty())
-            return true;
-        const QString text = line.toString();
-        for (const TextRange& range : ranges) {
-            out.append(Match{path, number, int(range.location + 1), text, range});
-            if (out.size() > fileMatchLimit)
-                return false;
+        const LineMatcher::Line found = m_matcher.match(line, fileMatchLimit + 1 - out.size(), m_cancelled);
+        if (found.gaveUp)
+            ++m_givenUp;
+        if (!found.ranges.isEmpty()) {
+            const QString text = line.toString();
+            for (const TextRange& range : found.ranges)
+                out.append(Match{path, number, int(range.location + 1), text, range});
         }
-        return true;
+        return out.size() <= fileMatchLimit && !exhausted() && !found.cancelled;
     }
 
     void scanText(const QString& path, QStringView text, QList<Match>& out) const
@@ -137,8 +200,9 @@ public:
     }
 
 private:
-    const Matcher& m_matcher;
+    const LineMatcher& m_matcher;
     const Cancelled& m_cancelled;
+    mutable int m_givenUp = 0;
 };
 
 bool isValidUtf8(QByteArrayView bytes)
@@ -186,16 +250,9 @@ std::optional<Matcher> makeMatcher(const QString& query, const Options& options)
     std::optional<QRegularExpression> regex = makeRegex(query, options);
     if (!regex)
         return std::nullopt;
-    return Matcher([regex = *regex](QStringView line) {
-        QList<TextRange> ranges;
-        QRegularExpressionMatchIterator it = regex.globalMatch(line);
-        // An error (the engine's match limit) ends the iteration like the end of the line.
-        while (it.hasNext()) {
-            const QRegularExpressionMatch match = it.next();
-            if (match.capturedLength() > 0)
-                ranges.append({match.capturedStart(), match.capturedLength()});
-        }
-        return ranges;
+    // Giving up (the limit of work per attempt) ends the line like its end.
+    return Matcher([matcher = std::make_shared<const LineMatcher>(*regex)](QStringView line) {
+        return matcher->match(line, std::numeric_limits<qsizetype>::max()).ranges;
     });
 }
 
@@ -207,13 +264,14 @@ bool looksBinary(QByteArrayView bytes)
 Result search(const QString& query, const Options& options, const QString& root,
               const QHash<QString, QString>& unsaved, const Cancelled& cancelled, const Admit& admit)
 {
-    const std::optional<Matcher> matcher = makeMatcher(query, options);
-    if (!matcher)
+    const std::optional<QRegularExpression> regex = makeRegex(query, options);
+    if (!regex)
         return {};
+    const LineMatcher matcher(*regex);
     const std::optional<LiteralFilter> filter = LiteralFilter::make(query, options);
     const QString rootPath = FileTree::canonicalPath(root);
     const QString prefix = rootPath == u"/" ? rootPath : rootPath + u'/';
-    const FileScan scan(*matcher, cancelled);
+    const FileScan scan(matcher, cancelled);
     const QSet<QString>& hidden = FileTree::hidden();
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     Result result;
@@ -269,11 +327,13 @@ Result search(const QString& query, const Options& options, const QString& root,
             else
                 scan.scanText(path, QString(decoder.decode(bytes)), matches);
         }
-        if (matches.isEmpty())
-            return ProjectWalk::Step::skip;
-        result.total += int(matches.size());
-        result.files.append(FileMatches{path, matches});
-        if (result.total >= totalMatchLimit) {
+        if (!matches.isEmpty()) {
+            result.total += int(matches.size());
+            result.files.append(FileMatches{path, matches});
+        }
+        // The engine gave up on too many lines: what lies beyond is left unsearched, and the
+        // result says so.
+        if (result.total >= totalMatchLimit || scan.exhausted()) {
             result.truncated = true;
             return ProjectWalk::Step::stop;
         }

@@ -54,7 +54,9 @@ size_t qHash(const FileMatches& file, size_t seed = 0) noexcept;
 struct Result {
     QList<FileMatches> files; // sorted by path in the file browser's order
     int total = 0;
-    bool truncated = false; // stopped once the total reached the limit
+    // Stopped early, so more may lie beyond: the total reached its limit, or the engine gave
+    // up on too many lines.
+    bool truncated = false;
 
     friend bool operator==(const Result&, const Result&) = default;
 };
@@ -64,6 +66,11 @@ struct Result {
 inline constexpr int fileMatchLimit = 200;
 inline constexpr int totalMatchLimit = 2000;
 inline constexpr qint64 sizeLimit = 2000000;
+// The work one match attempt may take (a tenth of the engine's own limit), and the lines
+// on which a search lets the engine give up before it stops: a pattern that backtracks
+// without end costs a bounded time, not an hour.
+inline constexpr int attemptLimit = 1000000;
+inline constexpr int givenUpLineLimit = 16;
 // Only this many leading bytes are looked at for a zero byte.
 inline constexpr qsizetype binaryProbeBytes = 4096;
 
@@ -72,7 +79,7 @@ inline constexpr qsizetype binaryProbeBytes = 4096;
 std::optional<QRegularExpression> makeRegex(const QString& query, const Options& options);
 
 // The ranges of every non-empty match in one line, in order. A line on which the engine
-// gives up (its match limit) has no further matches.
+// gives up (its limit of work per attempt) has no further matches.
 using Matcher = std::function<QList<TextRange>(QStringView line)>;
 std::optional<Matcher> makeMatcher(const QString& query, const Options& options);
 
@@ -80,7 +87,8 @@ std::optional<Matcher> makeMatcher(const QString& query, const Options& options)
 bool looksBinary(QByteArrayView bytes);
 
 // Answers true once the caller's task is cancelled: the walk then ends with what it found,
-// sorted and not truncated. Asked before each entry and now and then within a file.
+// sorted and not truncated. Asked before each entry and now and then within a file, also
+// between the matches of one long line.
 using Cancelled = std::function<bool()>;
 // Whether the walk may read a file or enter a folder, given its result path. Refused files
 // are neither read nor counted toward the limits.

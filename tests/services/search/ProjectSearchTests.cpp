@@ -2,13 +2,17 @@
 #include "services/project/ProjectTestSupport.h"
 
 #include "services/lsp/TextPositions.h"
+#include "services/project/FileTree.h"
+#include "services/project/ProjectReader.h"
 #include "services/search/LiteralFilter.h"
 #include "services/search/ProjectSearch.h"
+#include "support/AddressSpace.h"
 
 #include <QtCore/QFile>
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <fcntl.h>
 #include <future>
 #include <unistd.h>
@@ -372,6 +376,64 @@ TEST(ProjectSearch, refusedFilesAreNotReadOrCountedAndRefusedFoldersNotEntered)
     EXPECT_FALSE(result.truncated);
     EXPECT_EQ(asked, (QStringList{QStringLiteral("hidden/"), QStringLiteral("x/"), QStringLiteral("x/refused.txt"),
                                   QStringLiteral("x/zz.txt")}));
+}
+
+// A pattern that backtracks without end, on lines of thirty "a" and a "b": the engine gives
+// up on each line after a bounded work, and after a few such lines the search stops and says
+// that more lies beyond, in the result and in the text the agents read; files past the stop
+// are not searched. A line the engine only gives up on partly keeps the matches before.
+TEST(ProjectSearch, aPatternThatBacktracksWithoutEndStopsTheSearchAndSaysSo)
+{
+    TempTree tree;
+    QByteArray hopeless;
+    for (int i = 0; i < 60; ++i)
+        hopeless += QByteArray(30, 'a') + "b\n";
+    tree.write(QStringLiteral("a.txt"), "aaaa\n" + hopeless);
+    tree.write(QStringLiteral("b.txt"), "aaaa\n");
+    const QString query = QStringLiteral("(a+)+$");
+    const ProjectSearch::Result result = ProjectSearch::search(query, opts(true, false, true), tree.root(), {});
+    EXPECT_TRUE(result.truncated);
+    EXPECT_EQ(ids(result), QStringList{QStringLiteral("a.txt:1:1")});
+    const QString told = ProjectReader::search(tree.root(), {}, query, true, true, std::nullopt, {}, 20);
+    EXPECT_TRUE(told.endsWith(QStringLiteral("（ほかにもあります。語を絞るか path で絞る）"))) << qPrintable(told);
+
+    // Below the number of lines it may give up on, the search goes on to the end.
+    TempTree few;
+    few.write(QStringLiteral("a.txt"), QByteArray(30, 'a') + "b\n" + QByteArray(30, 'a') + "b\n");
+    few.write(QStringLiteral("b.txt"), "aaaa\n");
+    const ProjectSearch::Result some = ProjectSearch::search(query, opts(true, false, true), few.root(), {});
+    EXPECT_FALSE(some.truncated);
+    EXPECT_EQ(ids(some), QStringList{QStringLiteral("b.txt:1:1")});
+}
+
+// Searches one line of 32 million "a " for "a" under a memory ceiling; the number of matches
+// kept, or a negative code when the search fails.
+int searchHugeLine(bool cancelAtOnce)
+{
+    TempTree tree;
+    tree.write(QStringLiteral("line.txt"), "x");
+    QString line;
+    line.reserve(32 << 20);
+    while (line.size() < (32 << 20))
+        line += QStringLiteral("a ");
+    const QHash<QString, QString> unsaved{{FileTree::canonicalPath(tree.path(QStringLiteral("line.txt"))), line}};
+    if (!capAddressSpaceGrowth(qint64(192) << 20))
+        return -2;
+    int asked = 0;
+    const ProjectSearch::Result result = ProjectSearch::search(
+        QStringLiteral("a"), opts(true, false, false), tree.root(), unsaved, [&] { return cancelAtOnce && ++asked > 1; });
+    return result.files.size() == 1 ? int(result.files[0].matches.size()) : -3;
+}
+
+// One line of an unsaved text holding millions of matches: the scan stops at the file's
+// limit instead of gathering every match of the line first, and a cancelled search stops
+// between the matches of the line.
+TEST(ProjectSearch, aLineOfMillionsOfMatchesStopsAtTheLimitAndHearsACancel)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::exit(searchHugeLine(false) == ProjectSearch::fileMatchLimit + 1 ? 0 : 1),
+                ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(std::exit(searchHugeLine(true) < ProjectSearch::fileMatchLimit ? 0 : 1), ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace
