@@ -49,6 +49,9 @@ struct ProjectBoards::Pending {
     std::optional<Undo> undo;
     quint64 boardTicket = 0;
     quint64 undoTicket = 0;
+    // When the oldest change this save holds was made (monotonic): the write waits no longer
+    // than saveBoundMs after it, however the changes keep coming.
+    qint64 oldestChangeMs = 0;
     std::unique_ptr<Timer> timer;
 };
 
@@ -308,17 +311,25 @@ void ProjectBoards::boardDidChange(const Board& board)
         emit boardsChanged();
     }
     rebuildPresence();
+    const qint64 now = Clock::shared().monotonicMs();
+    qint64 oldest = now;
+    if (const auto waiting = m_saves.value(id); waiting && waiting->timer && waiting->timer->isActive())
+        oldest = waiting->oldestChangeMs;
     cancelSave(id);
 
     auto save = std::make_shared<Pending>();
     save->board = board;
+    save->oldestChangeMs = oldest;
     save->boardTicket = SafeFile::takeTicket();
     if (m_boardModel->board().id == id) {
         save->undo = Pending::Undo{m_boardModel->board(), m_boardModel->activities(), m_boardModel->redoStack()};
         save->undoTicket = SafeFile::takeTicket();
     }
     m_pendingBoards.insert(id, board);
-    save->timer = Clock::shared().startSingleShot(saveDelayMs, [this, id] { startSave(id); });
+    // A quiet spell writes the changes; a steady stream of them is written once the oldest has
+    // waited the bound, so a crash loses at most that much.
+    const qint64 delay = std::clamp<qint64>(oldest + saveBoundMs - now, 0, saveDelayMs);
+    save->timer = Clock::shared().startSingleShot(int(delay), [this, id] { startSave(id); });
     m_saves.insert(id, save);
     m_saveTaskIDs.insert(id, ++m_nextSaveTask);
     emit saveTasksChanged();

@@ -126,7 +126,10 @@ public:
     // The name of the board shown before the first load.
     static QString placeholderName();
     static QString firstBoardName();
+    // A board is written once its changes pause for saveDelayMs, and at the latest saveBoundMs
+    // after the oldest change not yet written.
     static constexpr int saveDelayMs = 400;
+    static constexpr int saveBoundMs = 2000;
     static constexpr int keptDigests = 8;
 
 signals:

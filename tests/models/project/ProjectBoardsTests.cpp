@@ -234,6 +234,42 @@ TEST_F(ProjectBoardsTest, TenQuickChangesGiveOneWriteAndOneUndoFile)
     EXPECT_EQ(model.boards().writtenDigests(id).size(), before + 1);
 }
 
+// Changes that never pause (a long drag, an agent at work) are still written: once 2 s after
+// the oldest change not yet written, then again 2 s after the first change past that write,
+// and 0.4 s after the stream ends.
+TEST_F(ProjectBoardsTest, AStreamOfChangesIsWrittenEveryTwoSeconds)
+{
+    FakeClock clock;
+    SharedClockScope scope(clock);
+    ProjectModel& model = loaded();
+    BoardModel* board = model.boards().boardModel();
+    const QUuid id = board->board().id;
+    const int before = model.boards().writtenDigests(id).size();
+    QList<qsizetype> written; // nodes in the file after each write
+    for (unsigned n = 1; n <= 25; ++n) { // one change every 0.2 s for 5 s
+        ASSERT_TRUE(board->apply({C::create(node(n))}, person));
+        clock.advance(n == 10 ? 199 : 200);
+        settle(model);
+        if (n == 10) { // 1.999 s after the first change
+            EXPECT_EQ(model.boards().writtenDigests(id).size(), before);
+            clock.advance(1);
+            settle(model);
+        }
+        if (model.boards().writtenDigests(id).size() > before + written.size())
+            written.append(fileBoard(id)->nodes.size());
+    }
+    EXPECT_EQ(written, (QList<qsizetype>{10, 20}));
+    EXPECT_TRUE(model.boards().pendingBoards().contains(id));
+    clock.advance(199); // 0.4 s after the last change, less one millisecond
+    settle(model);
+    EXPECT_EQ(model.boards().writtenDigests(id).size(), before + 2);
+    clock.advance(1);
+    settle(model);
+    EXPECT_EQ(model.boards().writtenDigests(id).size(), before + 3);
+    EXPECT_EQ(fileBoard(id)->nodes.size(), 25);
+    EXPECT_FALSE(model.boards().pendingBoards().contains(id));
+}
+
 TEST_F(ProjectBoardsTest, TwoBoardsAreWrittenEachAfterItsOwnLastChange)
 {
     FakeClock clock;
