@@ -2,6 +2,7 @@
 #include "services/search/ProjectSearch.h"
 
 #include "services/lsp/TextPositions.h"
+#include "services/platform/Clock.h"
 #include "services/project/FileTree.h"
 #include "services/project/ProjectWalk.h"
 #include "services/search/LiteralFilter.h"
@@ -13,9 +14,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <limits>
 #include <memory>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -127,16 +128,24 @@ private:
 
 class FileScan {
 public:
-    FileScan(const LineMatcher& matcher, const Cancelled& cancelled) : m_matcher(matcher), m_cancelled(cancelled) {}
+    FileScan(const LineMatcher& matcher, const Cancelled& cancelled)
+        : m_matcher(matcher), m_cancelled(cancelled), m_clock(Clock::shared())
+    {
+    }
 
-    // Whether the engine gave up on so many lines that the search stops, more unseen.
-    bool exhausted() const { return m_givenUp >= givenUpLineLimit; }
+    // Whether the search stops here, more unseen: the engine gave up on too many lines or
+    // has spent the search's time.
+    bool exhausted() const { return m_givenUp >= givenUpLineLimit || m_spentMs >= matchTimeLimitMs; }
+    // Whether some line was left unsearched or only partly searched: the result is partial.
+    bool partial() const { return m_givenUp > 0 || exhausted(); }
 
     // Matches of one line; false once the file's list is full, the engine has given up too
-    // often or the caller cancelled.
+    // often or spent its time, or the caller cancelled.
     bool scanLine(const QString& path, int number, QStringView line, QList<Match>& out) const
     {
+        const qint64 started = m_clock.monotonicMs();
         const LineMatcher::Line found = m_matcher.match(line, fileMatchLimit + 1 - out.size(), m_cancelled);
+        m_spentMs += m_clock.monotonicMs() - started;
         if (found.gaveUp)
             ++m_givenUp;
         if (!found.ranges.isEmpty()) {
@@ -202,7 +211,11 @@ public:
 private:
     const LineMatcher& m_matcher;
     const Cancelled& m_cancelled;
+    const Clock& m_clock;
     mutable int m_givenUp = 0;
+    // The time spent in the engine over the whole search: lines that each stay just under
+    // the limit of an attempt still add up to a bounded time.
+    mutable qint64 m_spentMs = 0;
 };
 
 bool isValidUtf8(QByteArrayView bytes)
@@ -331,14 +344,17 @@ Result search(const QString& query, const Options& options, const QString& root,
             result.total += int(matches.size());
             result.files.append(FileMatches{path, matches});
         }
-        // The engine gave up on too many lines: what lies beyond is left unsearched, and the
-        // result says so.
+        // The engine gave up on too many lines or spent the search's time: what lies beyond
+        // is left unsearched, and the result says so.
         if (result.total >= totalMatchLimit || scan.exhausted()) {
             result.truncated = true;
             return ProjectWalk::Step::stop;
         }
         return ProjectWalk::Step::skip;
     });
+    // A line the engine gave up on may hold matches not listed.
+    if (scan.partial() && !(cancelled && cancelled()))
+        result.truncated = true;
     if (!opened)
         return {};
     std::stable_sort(result.files.begin(), result.files.end(), [](const FileMatches& a, const FileMatches& b) {

@@ -54,8 +54,8 @@ size_t qHash(const FileMatches& file, size_t seed = 0) noexcept;
 struct Result {
     QList<FileMatches> files; // sorted by path in the file browser's order
     int total = 0;
-    // Stopped early, so more may lie beyond: the total reached its limit, or the engine gave
-    // up on too many lines.
+    // Partial, so more may lie beyond: the total reached its limit, the engine gave up on a
+    // line, or the search spent its time.
     bool truncated = false;
 
     friend bool operator==(const Result&, const Result&) = default;
@@ -66,11 +66,12 @@ struct Result {
 inline constexpr int fileMatchLimit = 200;
 inline constexpr int totalMatchLimit = 2000;
 inline constexpr qint64 sizeLimit = 2000000;
-// The work one match attempt may take (a tenth of the engine's own limit), and the lines
-// on which a search lets the engine give up before it stops: a pattern that backtracks
-// without end costs a bounded time, not an hour.
+// The work one match attempt may take (a tenth of the engine's own limit), the lines on
+// which a search lets the engine give up before it stops, and the time a search may spend
+// matching in all: a pattern that backtracks without end costs a bounded time, not an hour.
 inline constexpr int attemptLimit = 1000000;
 inline constexpr int givenUpLineLimit = 16;
+inline constexpr qint64 matchTimeLimitMs = 5000;
 // Only this many leading bytes are looked at for a zero byte.
 inline constexpr qsizetype binaryProbeBytes = 4096;
 

@@ -2,6 +2,7 @@
 #include "services/project/ProjectTestSupport.h"
 
 #include "services/lsp/TextPositions.h"
+#include "services/platform/Clock.h"
 #include "services/project/FileTree.h"
 #include "services/project/ProjectReader.h"
 #include "services/search/LiteralFilter.h"
@@ -397,13 +398,62 @@ TEST(ProjectSearch, aPatternThatBacktracksWithoutEndStopsTheSearchAndSaysSo)
     const QString told = ProjectReader::search(tree.root(), {}, query, true, true, std::nullopt, {}, 20);
     EXPECT_TRUE(told.endsWith(QStringLiteral("（ほかにもあります。語を絞るか path で絞る）"))) << qPrintable(told);
 
-    // Below the number of lines it may give up on, the search goes on to the end.
+    // Below the number of lines it may give up on, the search goes on to the end; the lines
+    // given up on still make the result partial.
     TempTree few;
     few.write(QStringLiteral("a.txt"), QByteArray(30, 'a') + "b\n" + QByteArray(30, 'a') + "b\n");
     few.write(QStringLiteral("b.txt"), "aaaa\n");
     const ProjectSearch::Result some = ProjectSearch::search(query, opts(true, false, true), few.root(), {});
-    EXPECT_FALSE(some.truncated);
+    EXPECT_TRUE(some.truncated);
     EXPECT_EQ(ids(some), QStringList{QStringLiteral("b.txt:1:1")});
+}
+
+// A clock that moves on by a step at every reading, as if each line took that long.
+class TickingClock final : public Clock {
+public:
+    explicit TickingClock(qint64 stepMs) : m_stepMs(stepMs) {}
+    Date now() const override { return Clock::system().now(); }
+    qint64 monotonicMs() const override { return m_ms.fetch_add(m_stepMs) + m_stepMs; }
+    std::unique_ptr<Timer> makeTimer(int intervalMs, TimerKind kind, std::function<void()> callback) override
+    {
+        return Clock::system().makeTimer(intervalMs, kind, std::move(callback));
+    }
+
+private:
+    qint64 m_stepMs;
+    mutable std::atomic<qint64> m_ms{0};
+};
+
+// Lines the engine finishes each within its limit, but slowly: the time the search spends
+// matching is bounded as a whole, and a search past it stops and says so. A search within it
+// is whole and not partial.
+TEST(ProjectSearch, theTimeSpentMatchingIsBoundedForTheWholeSearch)
+{
+    TempTree tree;
+    QByteArray lines;
+    for (int i = 0; i < 4000; ++i)
+        lines += "x" + QByteArray::number(i) + "\n";
+    tree.write(QStringLiteral("a.txt"), lines);
+    tree.write(QStringLiteral("b.txt"), "x\n");
+    const struct {
+        qint64 stepMs; // the time each line takes
+        bool truncated;
+        qsizetype matches;
+    } cases[] = {
+        {0, false, 201 + 1},
+        {20, false, 201 + 1}, // the 201 lines of a.txt's scan and b.txt's line: 4.04 s
+        {40, true, 125}, // the search stops in a.txt, at 5 s
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stepMs);
+        TickingClock clock(c.stepMs);
+        const SharedClockScope scope(clock);
+        const ProjectSearch::Result result =
+            ProjectSearch::search(QStringLiteral("x\\d*"), opts(true, false, true), tree.root(), {});
+        EXPECT_EQ(result.truncated, c.truncated);
+        EXPECT_EQ(ids(result).size(), c.matches);
+        EXPECT_EQ(paths(result).contains(QStringLiteral("b.txt")), !c.truncated);
+    }
 }
 
 // Searches one line of 32 million "a " for "a" under a memory ceiling; the number of matches
