@@ -23,6 +23,8 @@ public:
     int boardBadge() const { return m_badge; }
     // Where the selection capsule stands now: it slides between the segments.
     QRectF selectionFrame() const;
+    // Its fixed size: the band lays its row out from the hints.
+    QSize sizeHint() const override { return size(); }
 
 protected:
     void paintEvent(QPaintEvent*) override;

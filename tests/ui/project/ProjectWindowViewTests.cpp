@@ -14,6 +14,7 @@
 #include "ui/platform/Haptics.h"
 #include "ui/project/BottomPanel.h"
 #include "ui/project/CenterBand.h"
+#include "ui/project/ChromePainting.h"
 #include "ui/project/FileDropBadge.h"
 #include "ui/project/FloatingPanel.h"
 #include "ui/project/MorphGhost.h"
@@ -409,6 +410,57 @@ TEST_F(ProjectWindowViewTest, CentreBandExtentCompactnessAndLabelVariants)
 
     location->click();
     EXPECT_EQ(model->layout().paletteMode(), PaletteMode::all);
+}
+
+// The band's trailing controls stand side by side inside it and the toggle's labels fit their
+// segments, from the smallest window to a wide one, with and without the side panels.
+TEST_F(ProjectWindowViewTest, CentreBandRowKeepsItsControlsWholeAtEveryWidth)
+{
+    CenterBand* band = view->centerBand();
+    ASSERT_TRUE(band);
+    SurfaceToggle* toggle = band->surfaceToggle();
+    QWidget* terminal = band->findChild<QWidget*>(QStringLiteral("terminalCapsule"));
+    ASSERT_TRUE(terminal);
+    for (const bool panels : {false, true}) {
+        setLayout(panels, panels);
+        for (int width = 960; width <= 1600; width += 40) {
+            SCOPED_TRACE(testing::Message() << "panels " << panels << ", width " << width);
+            view->resize(width, 900);
+            const QList<QWidget*> row{band->presentButton(), toggle, terminal};
+            for (qsizetype i = 0; i < row.size(); ++i) {
+                const QRect at = row[i]->geometry();
+                // The present button may give way at the leading end of a crowded band.
+                if (i > 0) {
+                    EXPECT_GE(at.left(), 0);
+                }
+                EXPECT_LE(at.right(), band->width() - 1);
+                if (i > 0) {
+                    EXPECT_LT(row[i - 1]->geometry().right(), at.left()) << "overlaps its neighbour";
+                }
+            }
+            for (const Surface surface : {Surface::board, Surface::editor}) {
+                QAbstractButton* segment = toggle->segment(surface);
+                EXPECT_GE(segment->width(), QFontMetrics(chromeFont(12, QFont::Medium)).horizontalAdvance(segment->text()));
+                EXPECT_LE(segment->geometry().right(), toggle->width() - 1);
+            }
+        }
+    }
+}
+
+// The present menu is a window of its own, so the open side panels never cover it.
+TEST_F(ProjectWindowViewTest, PresentMenuOpensAboveThePanels)
+{
+    setLayout(true, true);
+    PresentButton* present = view->centerBand()->presentButton();
+    ASSERT_TRUE(present);
+    present->click();
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_TRUE(menu);
+    EXPECT_TRUE(menu->isWindow());
+    EXPECT_EQ(menu->windowType(), Qt::Popup);
+    EXPECT_EQ(menu->objectName(), QStringLiteral("presentMenu"));
+    menu->close();
+    flushDeletes();
 }
 
 TEST_F(ProjectWindowViewTest, WorkingDotOnTheLocationButtonFollowsTheSessions)
