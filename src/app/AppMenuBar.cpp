@@ -2,6 +2,7 @@
 #include "app/AppMenuBar.h"
 
 #include "services/localization/UIText.h"
+#include "ui/platform/KeyChord.h"
 
 #include <QtGui/QAction>
 #include <QtWidgets/QLayout>
@@ -9,6 +10,17 @@
 #include <QtWidgets/QMenu>
 
 namespace wexly {
+
+namespace {
+
+// An item's text with its chord after a tab, where the menu shows it: in the shown key names,
+// not as Qt would name the shortcut (Meta for Super).
+QString menuText(const QString& label, const CommandItem& item)
+{
+    return item.chord ? label + u'\t' + item.chord->text() : label;
+}
+
+} // namespace
 
 AppMenuBar::AppMenuBar(std::function<CommandContext()> context, QWidget* parent)
     : QMenuBar(parent), m_context(std::move(context))
@@ -23,7 +35,7 @@ AppMenuBar::AppMenuBar(std::function<CommandContext()> context, QWidget* parent)
                 qmenu->addSeparator();
                 continue;
             }
-            QAction* action = qmenu->addAction(UIText::l(it.label));
+            QAction* action = qmenu->addAction(menuText(UIText::l(it.label), it));
             // Keys reach the action from anywhere in its window, also from text inputs
             // (the application routes their edit keys here).
             action->setShortcutContext(Qt::WindowShortcut);
@@ -49,7 +61,7 @@ void AppMenuBar::refresh()
         const bool on = AppCommands::enabled(*bound.item, context);
         if (bound.action->isEnabled() != on)
             bound.action->setEnabled(on);
-        const QString text = AppCommands::label(*bound.item, context);
+        const QString text = menuText(AppCommands::label(*bound.item, context), *bound.item);
         if (bound.action->text() != text)
             bound.action->setText(text);
     }
@@ -67,7 +79,7 @@ QList<MenuEntry> AppMenuBar::entries() const
             entry.menu = menu->title();
             entry.separator = action->isSeparator();
             if (!entry.separator) {
-                entry.label = action->text();
+                entry.label = action->text().section(u'\t', 0, 0);
                 entry.enabled = action->isEnabled();
                 for (const Bound& bound : m_bound)
                     if (bound.action == action && bound.item->chord)

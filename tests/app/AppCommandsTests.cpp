@@ -367,9 +367,9 @@ TEST_F(AppCommandsTest, EditKeysFromATextFieldReachTheBoard)
 
     // Labels and enablement follow the focused project as it changes.
     AppMenuBar* bar = AppMenuBar::of(window);
-    EXPECT_EQ(bar->action("拡大")->text(), QStringLiteral("拡大"));
+    EXPECT_EQ(bar->action("拡大")->text(), QStringLiteral("拡大\tCtrl+="));
     window->model().layout().setSurface(Surface::editor);
-    EXPECT_EQ(bar->action("拡大")->text(), QStringLiteral("文字を大きく"));
+    EXPECT_EQ(bar->action("拡大")->text(), QStringLiteral("文字を大きく\tCtrl+="));
     window->model().layout().setSurface(Surface::board);
     EXPECT_FALSE(bar->action("固定")->isEnabled());
     QTest::keyClick(field, Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);

@@ -26,7 +26,8 @@ bool isWindow(const QWidget* widget)
 
 QString plainTitle(QString text)
 {
-    // "&&" is a literal ampersand; a single one marks the mnemonic.
+    // A tab starts the shown chord; "&&" is a literal ampersand; a single one marks the mnemonic.
+    text = text.section(u'\t', 0, 0);
     text.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
     text.remove(u'&');
     text.replace(u'\x01', u'&');

@@ -5,6 +5,7 @@
 #include "services/platform/Clock.h"
 #include "ui/design/Shadow.h"
 #include "ui/design/Theme.h"
+#include "ui/platform/KeyChord.h"
 
 #include <QtCore/QEvent>
 #include <QtCore/QList>
@@ -159,7 +160,7 @@ HoverName::HoverName(QWidget* control, const QString& name, Edge edge)
     : QObject(control), m_control(control), m_name(name), m_edge(edge)
 {
     control->setProperty(hoverNameKey, QVariant::fromValue(static_cast<QObject*>(this)));
-    control->setAccessibleName(UIText::l(name));
+    control->setAccessibleName(accessibleName(name));
     control->installEventFilter(this);
 }
 
@@ -190,7 +191,7 @@ void HoverName::setName(const QString& name)
 {
     m_name = name;
     if (m_control)
-        m_control->setAccessibleName(UIText::l(name));
+        m_control->setAccessibleName(accessibleName(name));
     if (m_shown) {
         // Redraw the card with the new name.
         dropCard();
@@ -217,6 +218,17 @@ HoverName::Split HoverName::split(const QString& text)
     }
     return {text.left(open), inner};
 }
+
+HoverName::Split HoverName::shown(const QString& name)
+{
+    Split parts = split(UIText::l(name));
+    parts.label = KeyChord::shownText(parts.label);
+    if (parts.keys)
+        parts.keys = KeyChord::shownText(*parts.keys);
+    return parts;
+}
+
+QString HoverName::accessibleName(const QString& name) { return KeyChord::shownText(UIText::l(name)); }
 
 HoverName::Edge HoverName::effectiveEdge() const
 {
@@ -277,7 +289,7 @@ void HoverName::show(bool quick)
         return;
     const bool above = effectiveEdge() == Edge::top;
     dropCard();
-    m_card = new Card(m_control->window(), split(UIText::l(m_name)), above, m_fadeSeconds);
+    m_card = new Card(m_control->window(), shown(m_name), above, m_fadeSeconds);
     const QRect controlRect(m_control->mapToGlobal(QPoint(0, 0)), m_control->size());
     m_card->move(m_card->placement(controlRect));
     m_card->show();

@@ -54,6 +54,11 @@ public:
 
     // Separates a trailing shortcut "（⇧⌘F）" from the text.
     static Split split(const QString& text);
+    // The card of a name as shown: split from the looked-up text, its chords in the shown
+    // key names ("設定（⌘,）" gives "設定" and "Ctrl+,").
+    static Split shown(const QString& name);
+    // The control's accessible name: the looked-up text, its chords in the shown key names.
+    static QString accessibleName(const QString& name);
 
     bool isHovered() const { return m_hovered; }
     bool isShown() const { return m_shown; }

@@ -5,6 +5,7 @@
 #include "ui/design/FileIconView.h"
 #include "ui/design/Theme.h"
 #include "ui/palette/CommandPaletteView.h"
+#include "ui/platform/KeyChord.h"
 #include "ui/platform/SymbolIcon.h"
 
 #include <QtGui/QPainter>
@@ -141,8 +142,9 @@ void PaletteList::paintEvent(QPaintEvent*)
         if (item.shortcut) {
             painter.setFont(Theme::mono());
             painter.setPen(Theme::resolve(Theme::text3(), this));
-            const int w = painter.fontMetrics().horizontalAdvance(*item.shortcut);
-            painter.drawText(QRect(right - w, rect.top(), w, rect.height()), Qt::AlignVCenter, *item.shortcut);
+            const QString keys = KeyChord::shownText(*item.shortcut);
+            const int w = painter.fontMetrics().horizontalAdvance(keys);
+            painter.drawText(QRect(right - w, rect.top(), w, rect.height()), Qt::AlignVCenter, keys);
             right -= w + 8;
         }
         painter.setFont(Theme::font(13));

@@ -2,6 +2,7 @@
 #include "ui/platform/KeyChord.h"
 
 #include <QtCore/QList>
+#include <QtCore/QStringList>
 
 namespace wexly {
 
@@ -10,7 +11,175 @@ namespace {
 // A single character whose lower case differs: an upper-case letter.
 bool impliesShift(const QString& key) { return key.size() == 1 && key.toLower() != key; }
 
+bool isModifierGlyph(QChar c) { return c == u'⌃' || c == u'⌥' || c == u'⇧' || c == u'⌘'; }
+
+// The platform character of a key's glyph; 0 for none.
+char16_t keyOfGlyph(QChar c)
+{
+    switch (c.unicode()) {
+    case u'↩':
+        return KeyChord::returnKey;
+    case u'⌫':
+        return KeyChord::deleteKey;
+    case u'⇥':
+        return KeyChord::tab;
+    case u'⎋':
+        return KeyChord::escape;
+    case u'⌦':
+        return KeyChord::forwardDelete;
+    case u'↑':
+        return KeyChord::upArrow;
+    case u'↓':
+        return KeyChord::downArrow;
+    case u'←':
+        return KeyChord::leftArrow;
+    case u'→':
+        return KeyChord::rightArrow;
+    default:
+        return 0;
+    }
+}
+
+bool isArrow(QChar c) { return c == u'↑' || c == u'↓' || c == u'←' || c == u'→'; }
+
+// The length of a function key's name "F1" to "F35" at `at`, not followed by a letter or
+// digit; 0 for none.
+qsizetype functionKeyLength(QStringView text, qsizetype at)
+{
+    if (at >= text.size() || text[at] != u'F')
+        return 0;
+    qsizetype end = at + 1;
+    while (end < text.size() && end - at <= 2 && text[end] >= u'0' && text[end] <= u'9')
+        ++end;
+    if (end == at + 1 || (end < text.size() && text[end].isLetterOrNumber()))
+        return 0;
+    const int number = text.sliced(at + 1, end - at - 1).toInt();
+    return number >= 1 && number <= 35 ? end - at : 0;
+}
+
+const QString spaceName = QStringLiteral("スペース");
+
 } // namespace
+
+QString KeyChord::keyText(const QString& key)
+{
+    if (key.isEmpty())
+        return key;
+    const char32_t first = key.toUcs4().value(0);
+    switch (first) {
+    case enter:
+    case returnKey:
+        return QStringLiteral("Enter");
+    case backspace:
+    case deleteKey:
+        return QStringLiteral("Backspace");
+    case tab:
+        return QStringLiteral("Tab");
+    case escape:
+        return QStringLiteral("Esc");
+    case u' ':
+        return QStringLiteral("Space");
+    case upArrow:
+        return QStringLiteral("Up");
+    case downArrow:
+        return QStringLiteral("Down");
+    case leftArrow:
+        return QStringLiteral("Left");
+    case rightArrow:
+        return QStringLiteral("Right");
+    case forwardDelete:
+        return QStringLiteral("Del");
+    default:
+        break;
+    }
+    if (first >= f1 && first <= f1 + 34)
+        return QStringLiteral("F%1").arg(int(first - f1 + 1));
+    return key.toUpper();
+}
+
+QString KeyChord::text() const
+{
+    QStringList names;
+    if (command)
+        names.append(QStringLiteral("Ctrl"));
+    if (option)
+        names.append(QStringLiteral("Alt"));
+    if (shift || impliesShift(key))
+        names.append(QStringLiteral("Shift"));
+    if (control)
+        names.append(QStringLiteral("Super"));
+    if (!key.isEmpty())
+        names.append(keyText(key));
+    return names.join(u'+');
+}
+
+std::optional<KeyChord> KeyChord::fromGlyphs(const QString& glyphs)
+{
+    KeyChord chord;
+    qsizetype at = 0;
+    for (; at < glyphs.size() && isModifierGlyph(glyphs[at]); ++at) {
+        switch (glyphs[at].unicode()) {
+        case u'⌃':
+            chord.control = true;
+            break;
+        case u'⌥':
+            chord.option = true;
+            break;
+        case u'⇧':
+            chord.shift = true;
+            break;
+        default:
+            chord.command = true;
+            break;
+        }
+    }
+    const QStringView rest = QStringView(glyphs).sliced(at);
+    if (rest.isEmpty())
+        return at > 0 ? std::optional(chord) : std::nullopt;
+    if (rest == spaceName) {
+        chord.key = QStringLiteral(" ");
+    } else if (const qsizetype length = functionKeyLength(rest, 0); length == rest.size()) {
+        chord.key = QString(QChar(char16_t(f1 + rest.sliced(1).toInt() - 1)));
+    } else if (rest.size() == 1 && keyOfGlyph(rest[0])) {
+        chord.key = QString(QChar(keyOfGlyph(rest[0])));
+    } else if (rest.size() == 1 && rest[0].unicode() > 0x20 && rest[0].unicode() < 0x7F) {
+        // The glyph form writes letters upper-case; only ⇧ means Shift.
+        chord.key = rest.toString().toLower();
+    } else {
+        return std::nullopt;
+    }
+    return chord;
+}
+
+QString KeyChord::shownText(const QString& text)
+{
+    QString out;
+    out.reserve(text.size() + 16);
+    const QStringView view(text);
+    qsizetype i = 0;
+    while (i < view.size()) {
+        const QChar c = view[i];
+        if (!isModifierGlyph(c)) {
+            // A key's glyph alone, but an arrow alone is an arrow.
+            out += keyOfGlyph(c) && !isArrow(c) ? keyText(QString(QChar(keyOfGlyph(c)))) : QString(c);
+            ++i;
+            continue;
+        }
+        qsizetype end = i;
+        while (end < view.size() && isModifierGlyph(view[end]))
+            ++end;
+        // The key after the modifiers, when one follows at once.
+        if (view.sliced(end).startsWith(spaceName))
+            end += spaceName.size();
+        else if (const qsizetype length = functionKeyLength(view, end))
+            end += length;
+        else if (end < view.size() && (keyOfGlyph(view[end]) || (view[end].unicode() > 0x20 && view[end].unicode() < 0x7F)))
+            ++end;
+        out += fromGlyphs(view.sliced(i, end - i).toString()).value_or(KeyChord{}).text();
+        i = end;
+    }
+    return out;
+}
 
 QString KeyChord::keyName(const QString& key)
 {

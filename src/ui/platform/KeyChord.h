@@ -2,11 +2,14 @@
 #pragma once
 
 // A keyboard shortcut kept as data: the key (a character, or one of the platform's
-// function-key characters) and the modifiers Command, Shift, Option and Control, as menus
-// and the shortcut list name them. Command is Ctrl here, Option is Alt and Control is Meta.
+// function-key characters) and the modifiers Command, Shift, Option and Control. Command is
+// Ctrl here, Option is Alt and Control is Super (Qt's Meta). The glyph form (⇧⌘F) is what
+// tables and texts are keyed by; people are shown the chord by text() and shownText().
 
 #include <QtCore/QString>
 #include <QtGui/QKeySequence>
+
+#include <optional>
 
 namespace wexly {
 
@@ -31,12 +34,26 @@ struct KeyChord {
     bool option = false;
     bool control = false;
 
-    // The shortcut as shown: ⌃⌥⇧⌘ in that order, then the key's name. An upper-case
-    // letter implies Shift.
+    // The glyph form: ⌃⌥⇧⌘ in that order, then the key's glyph name. An upper-case letter
+    // implies Shift.
     QString glyphs() const;
-    // The shown name of a key alone: ↩ ⌫ ⇥ ⎋ arrows, F1 to F35, ⌦, "スペース", else the key
+    // The glyph name of a key alone: ↩ ⌫ ⇥ ⎋ arrows, F1 to F35, ⌦, "スペース", else the key
     // upper-cased.
     static QString keyName(const QString& key);
+
+    // The chord as shown to a person: Linux key names joined by "+", Ctrl, Alt, Shift and
+    // Super in that order, then the key ("Ctrl+Shift+Z", "Ctrl+Super+S", "F2", "Enter").
+    QString text() const;
+    // The shown name of a key alone: "Enter", "Backspace", "Tab", "Esc", "Del", "Up", "Down",
+    // "Left", "Right", "Space", F1 to F35, else the key upper-cased.
+    static QString keyText(const QString& key);
+    // The chord a glyph form names ("⇧⌘F", "⌃G", "⌘,", "⌥⌘↑"): modifier glyphs, then one key
+    // (its glyph, a name such as "F5" or "スペース", or one character); none otherwise.
+    static std::optional<KeyChord> fromGlyphs(const QString& glyphs);
+    // A text with every chord in glyph form put in shown names ("設定（⌘,）" gives
+    // "設定（Ctrl+,）", "⌘ を押しながら" gives "Ctrl を押しながら", "↩ で" gives "Enter で").
+    // Arrows without a modifier are left as they are: in prose they are arrows.
+    static QString shownText(const QString& text);
 
     // The same chord for Qt: Command → Ctrl, Option → Alt, Control → Meta.
     QKeySequence keySequence() const;

@@ -7,6 +7,7 @@
 #include "models/project/WindowLayout.h"
 #include "ui/design/HoverName.h"
 #include "ui/design/Theme.h"
+#include "ui/platform/KeyChord.h"
 #include "ui/platform/SymbolIcon.h"
 #include "ui/project/ChromePainting.h"
 #include "ui/project/ProjectWindow.h"
@@ -36,7 +37,7 @@ QFont projectFont() { return sized(12.5); }
 QFont separatorFont() { return sized(12); }
 QFont iconFont() { return sized(11); }
 const QString separator = QStringLiteral("／");
-const QString hint = QStringLiteral("⌘K");
+const QString hint = KeyChord::shownText(QStringLiteral("⌘K"));
 
 double advance(const QFont& font, const QString& text) { return QFontMetricsF(font).horizontalAdvance(text); }
 double iconWidth() { return QFontMetricsF(iconFont()).height(); }

@@ -63,7 +63,7 @@ void PanelToggle::refresh()
         HoverName::install(this, name);
     else
         hover->setName(name);
-    setAccessibleName(name);
+    setAccessibleName(HoverName::accessibleName(name));
     update();
 }
 

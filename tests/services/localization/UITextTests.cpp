@@ -133,7 +133,7 @@ TEST(UITextTest, NoShownTextNamesTheMacOrItsKeys)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const auto table = JSONValue::parse(QByteArrayView(file.readAll()));
     ASSERT_TRUE(table && table->isObject());
-    static const QRegularExpression mac(QStringLiteral("\\bMac\\b"));
+    static const QRegularExpression mac(QStringLiteral("\\bMac(?![A-Za-z])"));
     static const QRegularExpression glyphs(QStringLiteral("[⌘⌥⌃⇧]"));
     for (const char* language : {"ja", "en"}) {
         UIText::setLanguage(QString::fromLatin1(language));

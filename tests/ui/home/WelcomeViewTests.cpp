@@ -201,7 +201,7 @@ TEST_F(WelcomeViewTest, ButtonsAndBarSignalTheirRequests)
     EXPECT_EQ(view->documentationButton()->text(), QStringLiteral("ドキュメント"));
     EXPECT_EQ(view->documentationButton()->toolTip(), QStringLiteral("使い方をウェブで読む"));
     EXPECT_EQ(view->settingsButton()->text(), QStringLiteral("設定"));
-    EXPECT_EQ(view->settingsButton()->toolTip(), QStringLiteral("設定（⌘,）"));
+    EXPECT_EQ(view->settingsButton()->toolTip(), QStringLiteral("設定（Ctrl+,）"));
 }
 
 TEST(StartButton, HoverEasesTheFillOver012Seconds)

@@ -169,7 +169,7 @@ TEST(FileDropBadge, HintUntilArmedThenTheFolder)
     QWidget window;
     BoardModel::FileDropHover hover{Point{200, 100}, Point{200, 500}, QStringLiteral("docs"), false};
     auto* badge = new FileDropBadge(hover, &window);
-    EXPECT_EQ(badge->text(), QStringLiteral("⌘ を押しながら離すと、ファイルとして保存"));
+    EXPECT_EQ(badge->text(), QStringLiteral("Ctrl を押しながら離すと、ファイルとして保存"));
     EXPECT_FALSE(badge->showsPlus());
     EXPECT_TRUE(badge->testAttribute(Qt::WA_TransparentForMouseEvents));
     hover.armed = true;
