@@ -155,13 +155,30 @@ TEST(UITextTest, NoShownTextNamesTheMacOrItsKeys)
 
 namespace {
 
-// The keys the code passes to the lookup as written texts: UIText::l, localizedText and the
-// hover names, adjacent literals joined.
+// Written texts as keys: the literals of a match, adjacent ones joined.
+QString joinedLiterals(const QString& literals)
+{
+    static const QRegularExpression literal(QStringLiteral(R"re("((?:[^"\\]|\\.)*)")re"));
+    QString key;
+    for (auto piece = literal.globalMatch(literals); piece.hasNext();)
+        key += piece.next().captured(1).replace(QStringLiteral("\\\""), QStringLiteral("\"")).replace(
+            QStringLiteral("\\n"), QStringLiteral("\n"));
+    return key;
+}
+
+// The keys the code passes to the lookup as written texts: UIText::l, localizedText,
+// SessionText::localized and the hover names, adjacent literals joined; the entries of a
+// label table that localizedText looks up by index; and every Japanese text the session
+// records show, which their views look up.
 QMap<QString, QString> keysInTheCode()
 {
-    static const QRegularExpression call(
-        QStringLiteral(R"re((?:UIText::l|localizedText|HoverName::install\([^;]*?,)\s*\(?\s*QStringLiteral\(\s*((?:"(?:[^"\\]|\\.)*"\s*)+)\))re"));
+    static const QRegularExpression call(QStringLiteral(
+        R"re((?:UIText::l|localizedText|SessionText::localized|HoverName::install\([^;]*?,)\s*\(?\s*(?:QStringLiteral\(\s*)?((?:"(?:[^"\\]|\\.)*"\s*)+))re"));
+    static const QRegularExpression tableLookup(QStringLiteral(R"re(localizedText\((\w+)\[)re"));
     static const QRegularExpression literal(QStringLiteral(R"re("((?:[^"\\]|\\.)*)")re"));
+    // The Japanese default of a text stored under a key of its own is no key.
+    static const QRegularExpression keyedDefault(QStringLiteral(R"re(localizedText\("[^"]*",\s*"[^"]*"\))re"));
+    static const QRegularExpression japanese(QStringLiteral("[\\x{3000}-\\x{9fff}\\x{ff00}-\\x{ffef}]"));
     QMap<QString, QString> keys;
     QDirIterator files(build::testData("/../src"), {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
                        QDirIterator::Subdirectories);
@@ -171,12 +188,26 @@ QMap<QString, QString> keysInTheCode()
         if (!file.open(QIODevice::ReadOnly))
             continue;
         const QString text = QString::fromUtf8(file.readAll());
-        for (auto match = call.globalMatch(text); match.hasNext();) {
-            QString key;
-            for (auto piece = literal.globalMatch(match.next().captured(1)); piece.hasNext();)
-                key += piece.next().captured(1).replace(QStringLiteral("\\\""), QStringLiteral("\"")).replace(
-                    QStringLiteral("\\n"), QStringLiteral("\n"));
-            keys.insert(key, QFileInfo(path).fileName());
+        const QString name = QFileInfo(path).fileName();
+        for (auto match = call.globalMatch(text); match.hasNext();)
+            keys.insert(joinedLiterals(match.next().captured(1)), name);
+        for (auto match = tableLookup.globalMatch(text); match.hasNext();) {
+            const QRegularExpression table("const char\\*\\s*const\\s+" + match.next().captured(1) +
+                                           R"re(\[\]\s*=\s*\{([^}]*)\})re");
+            const auto entries = table.match(text);
+            for (auto entry = literal.globalMatch(entries.captured(1)); entry.hasNext();)
+                keys.insert(joinedLiterals(entry.next().captured(0)), name);
+        }
+        // Answer words matched against an agent's choices, and decoding details, are not shown.
+        const bool session = path.contains(QStringLiteral("/domain/session/")) && name.endsWith(QStringLiteral(".cpp")) &&
+                             name != u"AgentQuestion.cpp" && name != u"SessionCoding.cpp";
+        if (session) {
+            const QString code = QString(text).remove(keyedDefault);
+            for (auto match = literal.globalMatch(code); match.hasNext();) {
+                const QString key = joinedLiterals(match.next().captured(0));
+                if (key.contains(japanese))
+                    keys.insert(key, name);
+            }
         }
     }
     return keys;
