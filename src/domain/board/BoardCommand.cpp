@@ -2,6 +2,7 @@
 #include "domain/board/BoardCommand.h"
 
 #include "domain/board/ComponentNames.h"
+#include "domain/core/EnumNames.h"
 #include "domain/core/Overloaded.h"
 
 namespace wexly {
@@ -10,6 +11,16 @@ namespace {
 
 size_t hashIDs(const QList<QUuid>& ids, size_t seed) { return qHashRange(ids.cbegin(), ids.cend(), seed); }
 
+// A table text with its one placeholder ("%@" or "%lld") filled.
+QString filled(const char* key, const QString& value)
+{
+    QString text = localizedText(key);
+    const qsizetype at = text.indexOf(u'%');
+    if (at < 0)
+        return text;
+    return text.replace(at, QStringView(text).sliced(at).startsWith(u"%lld") ? 4 : 2, value);
+}
+
 } // namespace
 
 QString BoardCommand::summary() const
@@ -17,25 +28,22 @@ QString BoardCommand::summary() const
     using C = BoardCommand;
     return std::visit(
         Overloaded{
-            [](const C::CreateDatabase&) { return QStringLiteral("データベースを作る"); },
-            [](const C::EditDatabase&) { return QStringLiteral("データベースを編集"); },
-            [](const C::Create& c) {
-                return ComponentRegistry::name(c.node.kind) + QStringLiteral("を置く");
-            },
+            [](const C::CreateDatabase&) { return localizedText("データベースを作る"); },
+            [](const C::EditDatabase&) { return localizedText("データベースを編集"); },
+            [](const C::Create& c) { return filled("%@を置く", ComponentRegistry::name(c.node.kind)); },
             [](const C::Update& c) {
                 if (c.props)
-                    return QStringLiteral("内容を変える");
-                return c.frame ? QStringLiteral("動かす") : QStringLiteral("所属を変える");
+                    return localizedText("内容を変える");
+                return c.frame ? localizedText("動かす") : localizedText("所属を変える");
             },
-            [](const C::Delete& c) { return QString::number(c.ids.size()) + QStringLiteral(" 件を消す"); },
-            [](const C::Connect&) { return QStringLiteral("つなぐ"); },
-            [](const C::UpdateEdge&) { return QStringLiteral("線を変える"); },
-            [](const C::Disconnect&) { return QStringLiteral("つながりを外す"); },
-            [](const C::Arrange& c) { return QStringLiteral("並べ方を") + label(c.layout) + QStringLiteral("にする"); },
-            [](const C::BringToFront&) { return QStringLiteral("最前面へ"); },
+            [](const C::Delete& c) { return filled("%lld 件を消す", QString::number(c.ids.size())); },
+            [](const C::Connect&) { return localizedText("つなぐ"); },
+            [](const C::UpdateEdge&) { return localizedText("線を変える"); },
+            [](const C::Disconnect&) { return localizedText("つながりを外す"); },
+            [](const C::Arrange& c) { return filled("並べ方を%@にする", label(c.layout)); },
+            [](const C::BringToFront&) { return localizedText("最前面へ"); },
             [](const C::Pin& c) {
-                return QString::number(c.ids.size()) +
-                       (c.pinned ? QStringLiteral(" 件を固定") : QStringLiteral(" 件の固定を解く"));
+                return filled(c.pinned ? "%lld 件を固定" : "%lld 件の固定を解く", QString::number(c.ids.size()));
             },
         },
         value);

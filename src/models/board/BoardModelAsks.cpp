@@ -10,6 +10,7 @@
 #include "models/board/KindIndex.h"
 
 #include "domain/content/AskSizes.h"
+#include "services/localization/UIText.h"
 #include "services/platform/Clock.h"
 
 #include <cmath>
@@ -95,7 +96,7 @@ std::optional<Asks::Delivery> pressAction(BoardModel& model, const QUuid& id)
     const BoardNode action = *node;
     const std::optional<QString> prompt = action.stringProp(u"prompt");
     const QString request = prompt && !prompt->isEmpty() ? *prompt : action.text();
-    return deliver(model, action, request, QStringLiteral("「") + action.text() + QStringLiteral("」を頼む"));
+    return deliver(model, action, request, UIText::l(QStringLiteral("「%@」を頼む"), {action.text()}));
 }
 
 std::optional<Asks::Retraction> retract(BoardModel& model, const QUuid& id)

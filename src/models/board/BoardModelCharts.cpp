@@ -8,6 +8,7 @@
 #include "domain/chart/ChartProps.h"
 #include "domain/geometry/NodePlacement.h"
 #include "domain/presets/ComponentRegistry.h"
+#include "services/localization/UIText.h"
 
 #include <QtCore/QStringList>
 
@@ -68,13 +69,13 @@ std::optional<QUuid> addChart(BoardModel& model, const QUuid& tableID)
 void setChart(BoardModel& model, const QUuid& chartID, ChartData::Kind kind)
 {
     setProp(model, chartID, QStringLiteral("chart"), ChartData::toString(kind),
-            QStringLiteral("グラフを") + ChartData::label(kind) + QStringLiteral("にする"));
+            UIText::l(QStringLiteral("グラフを%@にする"), {ChartData::label(kind)}));
 }
 
 void setChart(BoardModel& model, const QUuid& chartID, ChartData::Aggregate aggregate)
 {
     setProp(model, chartID, QStringLiteral("aggregate"), ChartData::toString(aggregate),
-            QStringLiteral("まとめ方を") + ChartData::label(aggregate) + QStringLiteral("にする"));
+            UIText::l(QStringLiteral("まとめ方を%@にする"), {ChartData::label(aggregate)}));
 }
 
 void setChart(BoardModel& model, const QUuid& chartID, qint64 label)

@@ -102,11 +102,12 @@ void placeCSVTable(BoardModel& model, const QString& text, Point at)
         return;
     QStringList parts;
     if (result->droppedRows > 0)
-        parts.append(QStringLiteral("先頭 300 行を表にしました（残り %1 行は省略）").arg(result->droppedRows));
+        parts.append(UIText::l(QStringLiteral("先頭 %lld 行を表にしました（残り %lld 行は省略）"),
+                               {qint64(CSVImport::maxRows - 1), qint64(result->droppedRows)}));
     if (result->droppedColumns > 0)
-        parts.append(QStringLiteral("40 列までを表にしました"));
-    model.showNotice(parts.isEmpty() ? QStringLiteral("%1 行の表にしました").arg(result->rows.size() - 1)
-                                     : parts.join(QStringLiteral("・")));
+        parts.append(UIText::l(QStringLiteral("%lld 列までを表にしました"), {qint64(CSVImport::maxColumns)}));
+    model.showNotice(parts.isEmpty() ? UIText::l(QStringLiteral("%lld 行の表にしました"), {qint64(result->rows.size() - 1)})
+                                     : parts.join(UIText::l(QStringLiteral("・"))));
 }
 
 void pasteText(BoardModel& model, const QString& raw, Point at)
@@ -311,9 +312,9 @@ void copySelectionLink(BoardModel& model)
     QClipboard* clipboard = QGuiApplication::clipboard();
     clipboard->clear();
     clipboard->setText(BoardLink::mentions(model.board().id, selection));
-    model.showNotice(selection.size() == 1 ? QStringLiteral("「") + model.board().displayName(selection.first()) +
-                                                 QStringLiteral("」のリンクをコピーしました")
-                                           : QStringLiteral("%1 件のリンクをコピーしました").arg(selection.size()));
+    model.showNotice(selection.size() == 1
+                         ? UIText::l(QStringLiteral("「%@」のリンクをコピーしました"), {model.board().displayName(selection.first())})
+                         : UIText::l(QStringLiteral("%lld 件のリンクをコピーしました"), {qint64(selection.size())}));
 }
 
 bool pasteClip(BoardModel& model, const Clip& clip, const std::optional<Point>& at)

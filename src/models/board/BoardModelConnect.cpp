@@ -12,6 +12,7 @@
 #include "domain/diagrams/DiagramPlans.h"
 #include "domain/diagrams/DiagramQueries.h"
 #include "domain/presets/ComponentRegistry.h"
+#include "services/localization/UIText.h"
 #include "services/platform/Clock.h"
 
 #include <algorithm>
@@ -81,7 +82,7 @@ void setEdgeLabel(BoardModel& model, const QUuid& edgeID, const QString& label)
     edge.label = trimmed.isEmpty() ? std::nullopt : std::optional(trimmed);
     model.act({BoardCommand::updateEdge(edge)}, trimmed.isEmpty()
                                                     ? QStringLiteral("線のラベルを外す")
-                                                    : QStringLiteral("線のラベルを「") + trimmed + QStringLiteral("」に"));
+                                                    : UIText::l(QStringLiteral("線のラベルを「%@」に"), {trimmed}));
 }
 
 Rect adjacentRect(const BoardModel& model, const BoardNode& node, EdgeSide side, Size size, double gap)

@@ -4,6 +4,7 @@
 #include "domain/board/BoardCommand.h"
 #include "domain/core/Uuid.h"
 #include "models/board/BoardModel.h"
+#include "services/localization/UIText.h"
 #include "services/platform/Clock.h"
 
 #include <QtCore/QHash>
@@ -57,7 +58,7 @@ Expected<QList<QUuid>, QString> createNodes(BoardModel& model, const JSONObject&
         made.append(node.id);
         commands.append(BoardCommand::create(std::move(node)));
     }
-    const auto applied = model.apply(commands, author, QStringLiteral("%1 件を置く").arg(made.size()), std::nullopt,
+    const auto applied = model.apply(commands, author, UIText::l(QStringLiteral("%lld 件を置く"), {qint64(made.size())}), std::nullopt,
                                      author.isAgent());
     if (!applied)
         return unexpected(applied.error().message());

@@ -124,7 +124,7 @@ void setEdgeEnd(BoardModel& model, const QUuid& edgeID, bool atStart, Cardinalit
     if (end == value)
         return;
     end = value;
-    (void)model.act({BoardCommand::updateEdge(edge)}, QStringLiteral("多重度を") + label(value) + QStringLiteral("に"));
+    (void)model.act({BoardCommand::updateEdge(edge)}, UIText::l(QStringLiteral("多重度を%@に"), {label(value)}));
 }
 
 void swapEdgeEnds(BoardModel& model, const QUuid& edgeID)
@@ -307,7 +307,7 @@ QList<QUuid> addSchema(BoardModel& model, const ERSchema::Parsed& schema, Point 
         return {};
     for (const BoardEdge& edge : std::as_const(relations))
         commands.append(BoardCommand::connect(edge));
-    if (model.act(commands, QStringLiteral("SQL から ER 図を置く（テーブル %1）").arg(placed.size())))
+    if (model.act(commands, UIText::l(QStringLiteral("SQL から ER 図を置く（テーブル %lld）"), {qint64(placed.size())})))
         return {};
     model.select(placed);
     model.showNotice(UIText::l(QStringLiteral("SQL からテーブル %lld・関係 %lld を置きました"),

@@ -11,6 +11,7 @@
 #include "models/board/NodeState.h"
 
 #include "domain/core/TextTrimming.h"
+#include "services/localization/UIText.h"
 #include "services/platform/Clock.h"
 
 #include <QtCore/QMetaObject>
@@ -275,7 +276,7 @@ void commitEntityDraft(BoardModel& model, const QUuid& id, const QString& draft,
         if (title.isEmpty() || title == node.stringProp(u"title").value_or(QString()))
             return;
         (void)model.act({BoardCommand::update(id, JSONObject{{QStringLiteral("title"), title}})},
-                        QStringLiteral("テーブルの名前を「") + title + QStringLiteral("」に"));
+                        UIText::l(QStringLiteral("テーブルの名前を「%@」に"), {title}));
         return;
     }
     const qint64 k = *row;
@@ -284,7 +285,7 @@ void commitEntityDraft(BoardModel& model, const QUuid& id, const QString& draft,
         if (!parsed)
             return; // the new row stays open
         columns.insert(clampedRow(k, columns.size()), *parsed);
-        if (model.act({columnsUpdate(id, columns)}, QStringLiteral("列「") + parsed->name + QStringLiteral("」を足す")))
+        if (model.act({columnsUpdate(id, columns)}, UIText::l(QStringLiteral("列「%@」を足す"), {parsed->name})))
             return;
         if (NodeState* after = model.state(id)) {
             after->setInsertingRow(false);
@@ -307,7 +308,7 @@ void commitEntityDraft(BoardModel& model, const QUuid& id, const QString& draft,
     columns[k] = *parsed;
     QList<BoardCommand> commands{columnsUpdate(id, columns)};
     commands.append(renamingEdges(model, id, old.name, parsed->name));
-    (void)model.act(commands, QStringLiteral("列「") + parsed->name + QStringLiteral("」を書く"));
+    (void)model.act(commands, UIText::l(QStringLiteral("列「%@」を書く"), {parsed->name}));
 }
 
 bool entityKey(BoardModel& model, const QUuid& id, const EntityKeyPress& press)
@@ -359,7 +360,7 @@ void removeEntityColumn(BoardModel& model, const QUuid& id, qint64 row)
     const QString name = columns.takeAt(row).name;
     QList<BoardCommand> commands{columnsUpdate(id, columns)};
     commands.append(renamingEdges(model, id, name, std::nullopt));
-    (void)model.act(commands, QStringLiteral("列「") + name + QStringLiteral("」を消す"));
+    (void)model.act(commands, UIText::l(QStringLiteral("列「%@」を消す"), {name}));
 }
 
 void moveEntityColumn(BoardModel& model, const QUuid& id, int by)
@@ -404,9 +405,8 @@ void cycleEntityKey(BoardModel& model, const QUuid& id, qint64 row)
         column.key = EntityColumn::Key::fk;
     else
         column.key.reset();
-    const QString summary = column.key ? QStringLiteral("「") + column.name + QStringLiteral("」を") + label(*column.key) +
-                                             QStringLiteral("に")
-                                       : QStringLiteral("「") + column.name + QStringLiteral("」の鍵を外す");
+    const QString summary = column.key ? UIText::l(QStringLiteral("「%@」を%@に"), {column.name, label(*column.key)})
+                                       : UIText::l(QStringLiteral("「%@」の鍵を外す"), {column.name});
     (void)model.act({columnsUpdate(id, columns)}, summary);
 }
 

@@ -62,8 +62,8 @@ void attachFiles(BoardModel& model, const QStringList& paths, const QUuid& id)
     for (const QString& path : attached + added)
         all.append(path);
     const QString summary = added.size() == 1
-                                ? QStringLiteral("「") + lastComponent(added.first()) + QStringLiteral("」を付ける")
-                                : QStringLiteral("ファイルを ") + QString::number(added.size()) + QStringLiteral(" 件付ける");
+                                ? UIText::l(QStringLiteral("「%@」を付ける"), {lastComponent(added.first())})
+                                : UIText::l(QStringLiteral("ファイルを %lld 件付ける"), {qint64(added.size())});
     model.act({BoardCommand::update(id, JSONObject{{QStringLiteral("files"), all}})}, summary);
 }
 
@@ -76,7 +76,7 @@ void detachFile(BoardModel& model, const QString& path, const QUuid& id)
     }
     model.act({BoardCommand::update(id, JSONObject{{QStringLiteral("files"),
                                                    remaining.isEmpty() ? JSONValue() : JSONValue(remaining)}})},
-              QStringLiteral("「") + lastComponent(path) + QStringLiteral("」を外す"));
+              UIText::l(QStringLiteral("「%@」を外す"), {lastComponent(path)}));
 }
 
 Expected<void, QString> writeProjectFile(BoardModel& model, const FileChange& change)

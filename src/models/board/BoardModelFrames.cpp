@@ -7,6 +7,7 @@
 #include "domain/layout/LayoutEngine.h"
 
 #include "domain/core/IdHash.h"
+#include "services/localization/UIText.h"
 
 namespace wexly {
 
@@ -50,14 +51,14 @@ void setModeDirection(BoardModel& model, ModeDirection direction, const QUuid& f
     if (const BoardNode* node = model.board().node(frameID); node && modeDirection(*node) == direction)
         return;
     model.act({BoardCommand::update(frameID, JSONObject{{QStringLiteral("direction"), toString(direction)}})},
-              QStringLiteral("向きを") + label(direction) + QStringLiteral("に"), true);
+              UIText::l(QStringLiteral("向きを%@に"), {label(direction)}), true);
 }
 
 void setMode(BoardModel& model, BoardMode mode, const QUuid& frameID)
 {
     QList<BoardCommand> commands{BoardCommand::arrange(frameID, layout(mode))};
     commands += defaultTitleUpdate(model, frameID, label(mode));
-    model.act(commands, label(mode) + QStringLiteral("にする"), true);
+    model.act(commands, UIText::l(QStringLiteral("%@にする"), {label(mode)}), true);
 }
 
 void clearMode(BoardModel& model, const QUuid& frameID)

@@ -9,6 +9,7 @@
 #include "models/board/BoardModelCreateNodes.h"
 #include "models/board/BoardModelPlacement.h"
 #include "services/images/PDFPages.h"
+#include "services/localization/UIText.h"
 #include "services/platform/Clock.h"
 
 #include <QtPdf/QPdfDocument>
@@ -210,7 +211,7 @@ std::optional<QUuid> placePDF(BoardModel& model, const QString& file, Point at, 
     if (!id)
         return std::nullopt;
     if (!author && count > pdfPageLimit)
-        model.showNotice(QStringLiteral("先頭 %1 ページを置きました（全 %2 ページ）").arg(pdfPageLimit).arg(count));
+        model.showNotice(UIText::l(QStringLiteral("先頭 %lld ページを置きました（全 %lld ページ）"), {qint64(pdfPageLimit), qint64(count)}));
     return id;
 }
 

@@ -16,6 +16,7 @@
 #include "domain/presets/ComponentRegistry.h"
 #include "domain/table/TableMetrics.h"
 #include "domain/table/TableStyles.h"
+#include "services/localization/UIText.h"
 #include "services/platform/Clock.h"
 
 #include <QtCore/QMetaObject>
@@ -57,7 +58,7 @@ std::optional<QUuid> addNode(BoardModel& model, NodeKind kind, JSONObject props,
     node.props = std::move(props);
     node.author = model.humanAuthor();
     node.createdAt = node.updatedAt = Clock::shared().now();
-    if (model.act({BoardCommand::create(node)}, definition.name + QStringLiteral("を置く")))
+    if (model.act({BoardCommand::create(node)}, UIText::l(QStringLiteral("%@を置く"), {definition.name})))
         return std::nullopt;
     model.select(QList<QUuid>{node.id});
     if (beginEditing && kind != NodeKind::fileCard && model.interaction())

@@ -8,6 +8,7 @@
 #include "models/board/BoardModel.h"
 #include "models/board/BoardModelFrames.h"
 #include "models/board/CanvasInteraction.h"
+#include "services/localization/UIText.h"
 #include "services/platform/Clock.h"
 
 #include <QtCore/QSet>
@@ -111,8 +112,8 @@ void unwrapSelection(BoardModel& model)
     }
     commands.append(C::delete_(frames));
     const QString summary = frames.size() == 1
-                                ? QStringLiteral("「") + board.displayName(frames.first()) + QStringLiteral("」の枠を外す")
-                                : QString::number(frames.size()) + QStringLiteral(" 個の枠を外す");
+                                ? UIText::l(QStringLiteral("「%@」の枠を外す"), {board.displayName(frames.first())})
+                                : UIText::l(QStringLiteral("%lld 個の枠を外す"), {qint64(frames.size())});
     (void)model.act(commands, summary);
     model.select(moved);
 }
@@ -280,11 +281,11 @@ QString deletionSummary(const BoardModel& model, const QList<QUuid>& deleted, co
             top.append(id);
     }
     const BoardNode* only = top.size() == 1 ? board.node(top.first()) : nullptr;
-    const QString head = only && only->kind == NodeKind::frame
-                             ? QStringLiteral("「") + board.displayName(only->id) + QStringLiteral("」")
-                             : QString::number(top.size()) + QStringLiteral(" 件");
-    return contents > 0 ? head + QStringLiteral("と中身 ") + QString::number(contents) + QStringLiteral(" 件を消す")
-                        : head + QStringLiteral("を消す");
+    if (only && only->kind == NodeKind::frame)
+        return contents > 0 ? UIText::l(QStringLiteral("「%@」と中身 %lld 件を消す"), {board.displayName(only->id), qint64(contents)})
+                            : UIText::l(QStringLiteral("「%@」を消す"), {board.displayName(only->id)});
+    return contents > 0 ? UIText::l(QStringLiteral("%lld 件と中身 %lld 件を消す"), {qint64(top.size()), qint64(contents)})
+                        : UIText::l(QStringLiteral("%lld 件を消す"), {qint64(top.size())});
 }
 
 void deleteSelection(BoardModel& model)

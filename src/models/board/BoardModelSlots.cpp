@@ -12,6 +12,7 @@
 #include "domain/content/BoardText.h"
 #include "domain/diagrams/DiagramQueries.h"
 #include "domain/layout/LayoutEngine.h"
+#include "services/localization/UIText.h"
 #include "services/platform/Clock.h"
 
 #include <algorithm>
@@ -93,7 +94,7 @@ std::optional<QUuid> addPreset(BoardModel& model, const Preset& preset, Point at
     QList<BoardCommand> commands;
     for (const BoardNode& node : std::as_const(nodes))
         commands.append(BoardCommand::create(node));
-    if (model.act(commands, preset.displayLabel() + QStringLiteral("を置く")))
+    if (model.act(commands, UIText::l(QStringLiteral("%@を置く"), {preset.displayLabel()})))
         return std::nullopt;
     model.select(QList<QUuid>{frameID});
     const QList<Preset::Slot> presetSlots = preset.slots_();
@@ -137,7 +138,7 @@ std::optional<QUuid> addSlot(BoardModel& model, const QString& role, const QUuid
             break;
         }
     }
-    if (model.act(empty->commands, name + QStringLiteral("を足す")))
+    if (model.act(empty->commands, UIText::l(QStringLiteral("%@を足す"), {name})))
         return std::nullopt;
     beginEditing(model, empty->textID);
     return empty->textID;

@@ -4,6 +4,7 @@
 #include "domain/content/BoardText.h"
 #include "domain/content/NoteMetrics.h"
 #include "models/board/BoardModel.h"
+#include "services/localization/UIText.h"
 
 #include <QtCore/QSet>
 
@@ -155,7 +156,7 @@ void setFontFamily(BoardModel& model, BoardFont family)
     actIfAny(model,
              updates(model, model.selectedTextBearing(), {QStringLiteral("font")},
                      [&](const BoardNode&) { return std::optional(JSONObject{{QStringLiteral("font"), value}}); }),
-             QStringLiteral("字体を") + label(family) + QStringLiteral("にする"));
+             UIText::l(QStringLiteral("字体を%@にする"), {label(family)}));
 }
 
 void toggleTextEmphasis(BoardModel& model, TextEmphasis emphasis)
@@ -230,7 +231,7 @@ void setTextSizing(BoardModel& model, TextSizing sizing)
                              return std::nullopt;
                          return JSONObject{{QStringLiteral("sizing"), toString(sizing)}};
                      }),
-             label(sizing) + QStringLiteral("にする"));
+             UIText::l(QStringLiteral("%@にする"), {label(sizing)}));
 }
 
 void setTextColor(BoardModel& model, const QString& color)
@@ -260,7 +261,7 @@ void setTextList(BoardModel& model, const std::optional<TextListStyle>& style, c
     actIfAny(model,
              updates(model, targets, {},
                      [&](const BoardNode&) { return std::optional(JSONObject{{QStringLiteral("list"), value}}); }),
-             style ? label(*style) + QStringLiteral("にする") : QStringLiteral("箇条書きをやめる"));
+             style ? UIText::l(QStringLiteral("%@にする"), {label(*style)}) : UIText::l(QStringLiteral("箇条書きをやめる")));
 }
 
 void setShapeStyle(BoardModel& model, ShapeStyle style)
@@ -270,7 +271,7 @@ void setShapeStyle(BoardModel& model, ShapeStyle style)
                      [&](const BoardNode&) {
                          return std::optional(JSONObject{{QStringLiteral("shape"), toString(style)}});
                      }),
-             QStringLiteral("図形を") + label(style) + QStringLiteral("に"));
+             UIText::l(QStringLiteral("図形を%@に"), {label(style)}));
 }
 
 void setShapeColor(BoardModel& model, const QString& color)
@@ -336,7 +337,7 @@ void setFontSize(BoardModel& model, double size, const std::optional<QList<QUuid
     actIfAny(model,
              updates(model, textTargets(model, ids), {QStringLiteral("size")},
                      [&](const BoardNode&) { return std::optional(JSONObject{{QStringLiteral("fontSize"), value}}); }),
-             QStringLiteral("文字の大きさを ") + BoardText::fontSizeLabel(value) + QStringLiteral(" にする"));
+             UIText::l(QStringLiteral("文字の大きさを %@ にする"), {BoardText::fontSizeLabel(value)}));
 }
 
 std::optional<double> selectedFontSize(const BoardModel& model)
@@ -391,7 +392,7 @@ void setEdgeDash(BoardModel& model, EdgeDash dash)
         return;
     BoardEdge edge = *found;
     edge.dash = dash;
-    actOnEdge(model, edge, QStringLiteral("線を") + label(dash) + QStringLiteral("に"));
+    actOnEdge(model, edge, UIText::l(QStringLiteral("線を%@に"), {label(dash)}));
 }
 
 void setEdgeArrow(BoardModel& model, EdgeArrow arrow)
@@ -412,7 +413,7 @@ void setEdgeRoute(BoardModel& model, EdgeRouteStyle route)
     // Written and recorded even when unchanged.
     BoardEdge edge = *found;
     edge.route = route;
-    actOnEdge(model, edge, QStringLiteral("線を") + label(route) + QStringLiteral("に"));
+    actOnEdge(model, edge, UIText::l(QStringLiteral("線を%@に"), {label(route)}));
 }
 
 void setEdgeKind(BoardModel& model, EdgeKind kind)
@@ -422,7 +423,7 @@ void setEdgeKind(BoardModel& model, EdgeKind kind)
         return;
     BoardEdge edge = *found;
     edge.kind = kind;
-    actOnEdge(model, edge, QStringLiteral("線を") + label(kind) + QStringLiteral("に"));
+    actOnEdge(model, edge, UIText::l(QStringLiteral("線を%@に"), {label(kind)}));
 }
 
 } // namespace wexly

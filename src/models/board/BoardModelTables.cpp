@@ -13,6 +13,7 @@
 #include "domain/table/TableEditing.h"
 #include "domain/table/TableSizing.h"
 #include "domain/table/TableStyles.h"
+#include "services/localization/UIText.h"
 #include "services/platform/Clock.h"
 
 #include <cmath>
@@ -201,7 +202,7 @@ std::optional<QUuid> importTable(BoardModel& model, const QString& text, CSVImpo
         return std::nullopt;
     const auto result = CSVImport::read(text, delimiter);
     if (!result || result->rows.isEmpty()) {
-        model.showNotice(QStringLiteral("表として読めませんでした"));
+        model.showNotice(UIText::l(QStringLiteral("表として読めませんでした")));
         return std::nullopt;
     }
     const JSONObject props = TableMetrics::normalized(CSVImport::tableProps(*result, source));
@@ -211,14 +212,13 @@ std::optional<QUuid> importTable(BoardModel& model, const QString& text, CSVImpo
     model.select(QList<QUuid>{*id});
     QStringList parts;
     if (result->droppedRows > 0)
-        parts.append(QStringLiteral("先頭 %1 行を表にしました（残り %2 行は省略）")
-                         .arg(CSVImport::maxRows - 1)
-                         .arg(result->droppedRows));
+        parts.append(UIText::l(QStringLiteral("先頭 %lld 行を表にしました（残り %lld 行は省略）"),
+                               {qint64(CSVImport::maxRows - 1), qint64(result->droppedRows)}));
     if (result->droppedColumns > 0)
-        parts.append(QStringLiteral("%1 列までを表にしました").arg(CSVImport::maxColumns));
+        parts.append(UIText::l(QStringLiteral("%lld 列までを表にしました"), {qint64(CSVImport::maxColumns)}));
     if (parts.isEmpty())
-        parts.append(QStringLiteral("%1 行の表にしました").arg(result->rows.size() - 1));
-    model.showNotice(parts.join(QStringLiteral("・")));
+        parts.append(UIText::l(QStringLiteral("%lld 行の表にしました"), {qint64(result->rows.size() - 1)}));
+    model.showNotice(parts.join(UIText::l(QStringLiteral("・"))));
     return id;
 }
 

@@ -5,6 +5,7 @@
 #include "domain/core/Uuid.h"
 #include "models/board/BoardModelClipboard.h"
 #include "models/board/BoardModelRestructure.h"
+#include "services/localization/UIText.h"
 #include "support/AddressSpace.h"
 #include "support/BuildPaths.h"
 
@@ -122,6 +123,26 @@ TEST(BoardModelClipboard, CopyWritesOurTypeAndTheTextAndPastingBackGivesNewIds)
     EXPECT_EQ(model->selection().size(), 4);
     for (const QUuid& selected : model->selection())
         EXPECT_TRUE(copyOf.contains(selected));
+}
+
+// Summaries and notices are whole table texts, so an English interface reads them in English.
+TEST(BoardModelClipboard, SummariesAndNoticesReadInTheLanguageInForce)
+{
+    struct JapaneseAfter {
+        ~JapaneseAfter() { UIText::setLanguage(QStringLiteral("ja")); }
+    } restore;
+    UIText::setLanguage(QStringLiteral("en"));
+    auto model = makeModel(nestedBoard());
+    model->select(ids({3, 5}));
+    copySelectionLink(*model);
+    EXPECT_EQ(model->notice(), QStringLiteral("Copied 2 links"));
+    cutSelection(*model);
+    EXPECT_EQ(model->activities().last().summary, QStringLiteral("Delete 2 Items and 1 Inside"));
+    model->select(ids({1}));
+    copySelectionLink(*model);
+    EXPECT_EQ(model->notice(), QStringLiteral("Copied the link to “計画”"));
+    deleteSelection(*model);
+    EXPECT_EQ(model->activities().last().summary, QStringLiteral("Delete “計画” and 1 Items Inside"));
 }
 
 TEST(BoardModelClipboard, CutThenPasteRestoresThePlacesAndAPointCentres)

@@ -229,6 +229,48 @@ TEST(UITextTest, EveryKeyTheCodeLooksUpHasAnEnglishEntry)
         EXPECT_TRUE(table->object().contains(it.key())) << it.value().toStdString() << ": " << it.key().toStdString();
 }
 
+// A text the table holds whole is looked up whole: built from its pieces around a value, it
+// has no entry and stays Japanese in an English interface.
+TEST(UITextTest, NoTableTextIsBuiltFromItsPieces)
+{
+    QFile file(":/ui-text/en.json");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const auto table = JSONValue::parse(QByteArrayView(file.readAll()));
+    ASSERT_TRUE(table && table->isObject());
+    static const QRegularExpression around(QStringLiteral(
+        R"re(QStringLiteral\("((?:[^"\\]|\\.)*)"\)\s*\+[^;+]{1,120}\+\s*QStringLiteral\("((?:[^"\\]|\\.)*)"\))re"));
+    static const QRegularExpression after(QStringLiteral(R"re([\w)\]]\s*\+\s*QStringLiteral\("((?:[^"\\]|\\.)*)"\))re"));
+    QDirIterator files(build::testData("/../src"), {QStringLiteral("*.cpp")}, QDir::Files, QDirIterator::Subdirectories);
+    int filesRead = 0;
+    while (files.hasNext()) {
+        const QString path = files.next();
+        // What the agent is told is written for the model, in Japanese whatever the interface.
+        if (path.contains(QStringLiteral("/services/agent/")) || path.contains(QStringLiteral("/domain/tours/")))
+            continue;
+        QFile source(path);
+        if (!source.open(QIODevice::ReadOnly))
+            continue;
+        ++filesRead;
+        const QString text = QString::fromUtf8(source.readAll());
+        const QString name = QFileInfo(path).fileName();
+        for (auto match = around.globalMatch(text); match.hasNext();) {
+            const auto m = match.next();
+            for (const char* placeholder : {"%@", "%lld"}) {
+                const QString key = m.captured(1) + QLatin1StringView(placeholder) + m.captured(2);
+                EXPECT_FALSE(table->object().contains(key)) << name.toStdString() << " builds " << key.toStdString();
+            }
+        }
+        for (auto match = after.globalMatch(text); match.hasNext();) {
+            const QString piece = match.next().captured(1);
+            for (const char* placeholder : {"%@", "%lld"}) {
+                const QString key = QLatin1StringView(placeholder) + piece;
+                EXPECT_FALSE(table->object().contains(key)) << name.toStdString() << " builds " << key.toStdString();
+            }
+        }
+    }
+    EXPECT_GT(filesRead, 100);
+}
+
 TEST(UITextTest, TheEnglishTableKeepsEveryKeysPlaceholders)
 {
     QFile file(":/ui-text/en.json");
