@@ -131,7 +131,7 @@ void runScriptedActions(ProjectModel& model, HarnessHost& host, const QStringLis
         trace(u"harness", [] { return QStringLiteral("--ask does nothing yet"); });
     }
     if (const std::optional<qint64> count = options.perfCount())
-        PerfProbe::run(model, *count, arguments);
+        PerfProbe::run(model.boards(), *count, arguments);
     if (options.script)
         runScript(model, host, *options.script);
 }

@@ -12,7 +12,9 @@
 
 namespace wexly {
 class HarnessHost;
+class ProjectBoards;
 class ProjectModel;
+class WindowLayout;
 struct HarnessMenu;
 struct HarnessMenuItem;
 }
@@ -62,8 +64,8 @@ QStringList menuLines(const QList<HarnessMenu>& menus);
 QString menuItemText(const HarnessMenuItem& item);
 // "[windows] " line of the host's windows.
 QString windowsLine(HarnessHost& host);
-// "[viewport] " line of the model's board shown and its panel areas.
-QString viewportLine(const ProjectModel& model);
+// "[viewport] " line of the board shown and the window's panel areas.
+QString viewportLine(const ProjectBoards& boards, const WindowLayout& layout);
 
 // Tasks the steps started that have not ended yet; tests stop the rest before their clock goes.
 int runningTasks();

@@ -10,7 +10,6 @@
 #include "models/board/BoardModelPlacement.h"
 #include "models/board/NodeState.h"
 #include "models/project/ProjectBoards.h"
-#include "models/project/ProjectModel.h"
 #include "services/platform/Clock.h"
 #include "ui/canvas/DebugCounters.h"
 
@@ -254,17 +253,17 @@ QString resultLine(const QString& name, double bodiesPerRepetition, QList<double
              QString::number(worst, 'f', 2));
 }
 
-void run(ProjectModel& model, qint64 count, const QStringList& arguments)
+void run(ProjectBoards& boards, qint64 count, const QStringList& arguments)
 {
-    run(model, count, arguments, [arguments] { return projectWindow(arguments); });
+    run(boards, count, arguments, [arguments] { return projectWindow(arguments); });
 }
 
-void run(ProjectModel& model, qint64 count, const QStringList& arguments, std::function<QWidget*()> window)
+void run(ProjectBoards& boards, qint64 count, const QStringList& arguments, std::function<QWidget*()> window)
 {
     if (started)
         return;
     started = true;
-    BoardModel* board = model.boards().boardModel();
+    BoardModel* board = boards.boardModel();
     if (!board)
         return;
     // A refused seed is ignored: the changes then work on whatever the board holds.

@@ -18,7 +18,7 @@
 class QWidget;
 
 namespace wexly {
-class ProjectModel;
+class ProjectBoards;
 }
 
 namespace wexly::PerfProbe {
@@ -41,8 +41,8 @@ QString resultLine(const QString& name, double bodiesPerRepetition, QList<double
 // Once per process: runs the probe on the model's shown board as timers of the shared clock.
 // `window` finds the project window's content anew for each change (null: none, and the
 // change writes nothing).
-void run(ProjectModel& model, qint64 count, const QStringList& arguments);
-void run(ProjectModel& model, qint64 count, const QStringList& arguments, std::function<QWidget*()> window);
+void run(ProjectBoards& boards, qint64 count, const QStringList& arguments);
+void run(ProjectBoards& boards, qint64 count, const QStringList& arguments, std::function<QWidget*()> window);
 bool ran();
 void resetRanForTesting();
 

@@ -211,7 +211,7 @@ void watchViewport(const Step& step)
     QPointer<ProjectModel> model = &step.model;
     HarnessTasks::repeat(80, 0, 500, [model](int) {
         if (model)
-            log(viewportLine(*model));
+            log(viewportLine(model->boards(), model->layout()));
     });
 }
 

@@ -6,7 +6,6 @@
 
 #include "models/board/BoardModel.h"
 #include "models/project/ProjectBoards.h"
-#include "models/project/ProjectModel.h"
 #include "models/project/WindowLayout.h"
 
 #include <algorithm>
@@ -98,12 +97,12 @@ QString windowsLine(HarnessHost& host)
     return QStringLiteral("[windows] ") + printedList(entries) + u'\n';
 }
 
-QString viewportLine(const ProjectModel& model)
+QString viewportLine(const ProjectBoards& boards, const WindowLayout& layout)
 {
     CanvasViewport viewport;
-    if (const BoardModel* board = model.boards().boardModel())
+    if (const BoardModel* board = boards.boardModel())
         viewport = board->viewport();
-    QStringList names = model.layout().scrollExclusions.keys();
+    QStringList names = layout.scrollExclusions.keys();
     std::sort(names.begin(), names.end());
     return QString::asprintf("[viewport] offset=(%.0f, %.0f) scale=%.2f exclusions=", viewport.offset.width,
                              viewport.offset.height, viewport.scale)

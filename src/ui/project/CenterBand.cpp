@@ -22,7 +22,7 @@ CenterBand::CenterBand(ProjectModel& model, ProjectWindowParts& parts, QWidget* 
     : QWidget(parent), m_model(model), m_parts(parts)
 {
     setObjectName(QStringLiteral("centerBand"));
-    m_location = new LocationButton(model, parts, this);
+    m_location = new LocationButton(model.project(), model.boards(), model.layout(), parts, this);
     m_help = new HelpCapsule(parts, this);
     m_toggle = new SurfaceToggle(model.layout(), parts, this);
     m_terminal = new TerminalCapsule(model, parts, this);
@@ -36,7 +36,7 @@ void CenterBand::refresh()
     if (board && !m_present) {
         m_tour = m_parts.make(ProjectWindowParts::Piece::tourButton, this);
         m_comments = m_parts.make(ProjectWindowParts::Piece::commentsTray, this);
-        m_present = new PresentButton(m_model, m_parts, this);
+        m_present = new PresentButton(m_model.boards(), m_model.layout(), m_parts, this);
         for (QWidget* widget : {m_tour, m_comments, static_cast<QWidget*>(m_present)})
             widget->show();
     } else if (!board && m_present) {

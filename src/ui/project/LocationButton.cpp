@@ -3,7 +3,6 @@
 
 #include "models/board/BoardModel.h"
 #include "models/project/ProjectBoards.h"
-#include "models/project/ProjectModel.h"
 #include "models/project/WindowLayout.h"
 #include "ui/design/HoverName.h"
 #include "ui/design/Theme.h"
@@ -44,23 +43,24 @@ double iconWidth() { return QFontMetricsF(iconFont()).height(); }
 
 } // namespace
 
-LocationButton::LocationButton(ProjectModel& model, ProjectWindowParts& parts, QWidget* parent)
-    : QAbstractButton(parent), m_model(model), m_parts(parts)
+LocationButton::LocationButton(const Project& project, ProjectBoards& boards, WindowLayout& layout,
+                               ProjectWindowParts& parts, QWidget* parent)
+    : QAbstractButton(parent), m_project(project), m_boards(boards), m_layout(layout), m_parts(parts)
 {
     setObjectName(QStringLiteral("locationButton"));
     setFixedHeight(28);
     HoverName::install(this, QStringLiteral("ボード・ファイル・コマンドを探す（⌘K）"), HoverName::Edge::top);
-    connect(this, &QAbstractButton::clicked, this, [this] { m_model.layout().openPalette(PaletteMode::all); });
+    connect(this, &QAbstractButton::clicked, this, [this] { m_layout.openPalette(PaletteMode::all); });
     refresh();
 }
 
 QString LocationButton::boardName() const
 {
-    const BoardModel* board = m_model.boards().boardModel();
+    const BoardModel* board = m_boards.boardModel();
     return board ? board->board().name : ProjectBoards::placeholderName();
 }
 
-QString LocationButton::projectName() const { return ProjectWindow::projectName(m_model.project().rootURL); }
+QString LocationButton::projectName() const { return ProjectWindow::projectName(m_project.rootURL); }
 
 double LocationButton::dotWidth() const
 {
@@ -155,7 +155,7 @@ void LocationButton::paintEvent(QPaintEvent*)
         painter.setBrush(fill);
         painter.drawRoundedRect(QRectF(rect()), 14, 14);
     }
-    const BoardModel* board = m_model.boards().boardModel();
+    const BoardModel* board = m_boards.boardModel();
     const BoardKind kind = board ? board->board().kind : BoardKind::free;
     double x = padding;
     const double icon = iconWidth();

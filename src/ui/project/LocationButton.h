@@ -10,12 +10,15 @@
 
 namespace wexly {
 
-class ProjectModel;
+class ProjectBoards;
 class ProjectWindowParts;
+class WindowLayout;
+struct Project;
 
 class LocationButton : public QAbstractButton {
 public:
-    LocationButton(ProjectModel& model, ProjectWindowParts& parts, QWidget* parent = nullptr);
+    LocationButton(const Project& project, ProjectBoards& boards, WindowLayout& layout, ProjectWindowParts& parts,
+                   QWidget* parent = nullptr);
 
     void setShowsProject(bool showsProject);
     void refresh();
@@ -41,7 +44,9 @@ private:
     QString boardName() const;
     QString projectName() const;
     double dotWidth() const;
-    ProjectModel& m_model;
+    const Project& m_project;
+    ProjectBoards& m_boards;
+    WindowLayout& m_layout;
     ProjectWindowParts& m_parts;
     bool m_showsProject = true;
     bool m_hovered = false;

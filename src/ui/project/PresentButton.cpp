@@ -5,7 +5,6 @@
 #include "domain/slides/BoardSlides.h"
 #include "models/board/BoardModel.h"
 #include "models/project/ProjectBoards.h"
-#include "models/project/ProjectModel.h"
 #include "models/project/WindowLayout.h"
 #include "services/localization/UIText.h"
 #include "ui/design/HoverName.h"
@@ -21,8 +20,8 @@
 
 namespace wexly {
 
-PresentButton::PresentButton(ProjectModel& model, ProjectWindowParts& parts, QWidget* parent)
-    : QAbstractButton(parent), m_model(model), m_parts(parts)
+PresentButton::PresentButton(ProjectBoards& boards, WindowLayout& layout, ProjectWindowParts& parts, QWidget* parent)
+    : QAbstractButton(parent), m_boards(boards), m_layout(layout), m_parts(parts)
 {
     setObjectName(QStringLiteral("board.present"));
     setAccessibleName(UIText::l(QStringLiteral("発表")));
@@ -42,7 +41,7 @@ void PresentButton::setCompact(bool compact)
 void PresentButton::refresh()
 {
     m_deckCount = 0;
-    if (const BoardModel* boardModel = m_model.boards().boardModel()) {
+    if (const BoardModel* boardModel = m_boards.boardModel()) {
         const Board& board = boardModel->board();
         for (const BoardNode& deck : decks(board))
             m_deckCount += slides(board, deck.id).isEmpty() ? 0 : 1;
@@ -90,7 +89,7 @@ void PresentButton::clicked()
 {
     refresh();
     if (m_deckCount == 1) {
-        m_parts.startPresentation(m_model.boards().selectedSlideID(), ProjectWindowParts::ShowStyle::fullScreen);
+        m_parts.startPresentation(m_boards.selectedSlideID(), ProjectWindowParts::ShowStyle::fullScreen);
         return;
     }
     QMenu* menu = buildMenu(this);
@@ -102,7 +101,7 @@ QMenu* PresentButton::buildMenu(QWidget* parent)
 {
     auto* menu = new QMenu(parent);
     menu->setObjectName(QStringLiteral("presentMenu"));
-    const BoardModel* boardModel = m_model.boards().boardModel();
+    const BoardModel* boardModel = m_boards.boardModel();
     QList<BoardNode> withSlides;
     if (boardModel)
         for (const BoardNode& deck : decks(boardModel->board()))
@@ -112,16 +111,16 @@ QMenu* PresentButton::buildMenu(QWidget* parent)
     if (withSlides.isEmpty()) {
         menu->addAction(UIText::l(QStringLiteral("このボードには、まだ資料（スライド）がありません")))->setEnabled(false);
         menu->addAction(UIText::l(QStringLiteral("スライドを置く")), menu, [parts] { parts->placeFirstSlide(); });
-        ProjectModel* model = &m_model;
-        menu->addAction(UIText::l(QStringLiteral("AI に資料を頼む")), menu, [parts, model] {
+        WindowLayout* layout = &m_layout;
+        menu->addAction(UIText::l(QStringLiteral("AI に資料を頼む")), menu, [parts, layout] {
             parts->prefillComposer(UIText::l(QStringLiteral("このボードの内容で、発表用の資料（スライド）を作って。")));
-            if (!model->layout().rightOpen())
-                model->layout().togglePanel(PanelSide::right);
+            if (!layout->rightOpen())
+                layout->togglePanel(PanelSide::right);
         });
         return menu;
     }
     const Board& board = boardModel->board();
-    const std::optional<QUuid> selected = m_model.boards().selectedSlideID();
+    const std::optional<QUuid> selected = m_boards.selectedSlideID();
     if (selected) {
         const BoardNode* node = board.node(*selected);
         if (node && isSlide(*node)) {

@@ -9,12 +9,13 @@ class QMenu;
 
 namespace wexly {
 
-class ProjectModel;
+class ProjectBoards;
 class ProjectWindowParts;
+class WindowLayout;
 
 class PresentButton : public QAbstractButton {
 public:
-    PresentButton(ProjectModel& model, ProjectWindowParts& parts, QWidget* parent = nullptr);
+    PresentButton(ProjectBoards& boards, WindowLayout& layout, ProjectWindowParts& parts, QWidget* parent = nullptr);
     void setCompact(bool compact);
     bool isCompact() const { return m_compact; }
     void refresh();
@@ -29,7 +30,8 @@ protected:
 
 private:
     void clicked();
-    ProjectModel& m_model;
+    ProjectBoards& m_boards;
+    WindowLayout& m_layout;
     ProjectWindowParts& m_parts;
     bool m_compact = false;
     int m_deckCount = 0;

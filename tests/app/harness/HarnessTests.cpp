@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/harness/FakeHarnessHost.h"
-#include "models/project/ProjectModel.h"
 #include "models/project/ProjectModelSupport.h"
 
 #include "app/harness/DebugSnapshot.h"
@@ -200,16 +199,16 @@ protected:
         ProjectFixture::TearDown();
     }
     QString projectName() const { return QFileInfo(root).fileName(); }
-    ProjectModel& loadedWith(QList<BoardNode> nodes)
+    ProjectHandle& loadedWith(QList<BoardNode> nodes)
     {
         writeOutside(namedBoard("B", 1, std::move(nodes)));
         return loaded();
     }
-    void run(ProjectModel& model, const QStringList& options)
+    void run(ProjectHandle& model, const QStringList& options)
     {
         DebugSnapshot::runScriptedActions(model, host, QStringList{"wexly", "--project", root} + options);
     }
-    void script(ProjectModel& model, const QString& text) { DebugSnapshot::runScript(model, host, text); }
+    void script(ProjectHandle& model, const QString& text) { DebugSnapshot::runScript(model, host, text); }
     QString logPath() const { return runtime + "/tsry-dev.log"; }
 
     FakeHarnessHost host;
@@ -219,7 +218,7 @@ protected:
 
 TEST_F(HarnessRun, RunsOnceAndOnlyForTheFolderNamed)
 {
-    ProjectModel& model = loadedWith({});
+    ProjectHandle& model = loadedWith({});
     const quintptr window = host.add(projectName());
     const auto notes = [&] { return model.boards().boardModel()->board().nodes.size(); };
 
@@ -246,7 +245,7 @@ TEST_F(HarnessRun, RunsOnceAndOnlyForTheFolderNamed)
 
 TEST_F(HarnessRun, PruningKeepsTheFirstProjectWindowAndUntitledOnes)
 {
-    ProjectModel& model = loadedWith({});
+    ProjectHandle& model = loadedWith({});
     const QString name = projectName();
     const quintptr hiddenProject = host.add(name, false);
     const quintptr first = host.add(name);
@@ -264,7 +263,7 @@ TEST_F(HarnessRun, PruningKeepsTheFirstProjectWindowAndUntitledOnes)
 
 TEST_F(HarnessRun, DemoSeedPlacesFourNotesSelectedAndNotEditing)
 {
-    ProjectModel& model = loadedWith({node(1)});
+    ProjectHandle& model = loadedWith({node(1)});
     run(model, {"--demo-seed"});
     BoardModel& board = *model.boards().boardModel();
     const QList<BoardNode>& nodes = board.board().nodes;
@@ -289,7 +288,7 @@ TEST_F(HarnessRun, DemoSeedPlacesFourNotesSelectedAndNotEditing)
 
 TEST_F(HarnessRun, SelectionAndZoomActBeforeAnyTask)
 {
-    ProjectModel& model = loadedWith({node(1), node(2), node(3), node(4), node(5)});
+    ProjectHandle& model = loadedWith({node(1), node(2), node(3), node(4), node(5)});
     BoardModel& board = *model.boards().boardModel();
     const CanvasViewport before = board.viewport();
     const Point anchor{300, 200};
@@ -328,7 +327,7 @@ TEST_F(HarnessRun, SelectionAndZoomActBeforeAnyTask)
 
 TEST_F(HarnessRun, BoardEditsAreOneUndoableStepEach)
 {
-    ProjectModel& model = loadedWith({node(1), frame(2), node(3, NodeKind::fileCard)});
+    ProjectHandle& model = loadedWith({node(1), frame(2), node(3, NodeKind::fileCard)});
     BoardModel& board = *model.boards().boardModel();
     script(model, "selectCard");
     EXPECT_EQ(board.selection(), QList<QUuid>{id(3)});
@@ -356,7 +355,7 @@ TEST_F(HarnessRun, BoardEditsAreOneUndoableStepEach)
 
 TEST_F(HarnessRun, PanelsSurfacesAndWindows)
 {
-    ProjectModel& model = loadedWith({});
+    ProjectHandle& model = loadedWith({});
     const quintptr project = host.add(projectName());
     const quintptr hiddenHome = host.add("Wexly", false);
     const quintptr home = host.add("Wexly");
@@ -388,7 +387,7 @@ TEST_F(HarnessRun, PanelsSurfacesAndWindows)
 
 TEST_F(HarnessRun, UpdateProbeWritesANewBoardFileEachTimeOnlyInTheBoardsFolder)
 {
-    ProjectModel& model = loadedWith({});
+    ProjectHandle& model = loadedWith({});
     const qsizetype rowsBefore = model.boards().unreadableBoards().size();
     script(model, "updateProbe,updateProbe");
     QStringList written;
@@ -413,7 +412,7 @@ TEST_F(HarnessRun, UpdateProbeWritesANewBoardFileEachTimeOnlyInTheBoardsFolder)
 
 TEST_F(HarnessRun, StepsWithoutTheirTargetYetWriteOneTraceLine)
 {
-    ProjectModel& model = loadedWith({});
+    ProjectHandle& model = loadedWith({});
     script(model, "echo");
     EXPECT_FALSE(QFile::exists(logPath()));
     TraceLog::setTracedForTesting({"harness"});
@@ -426,7 +425,7 @@ TEST_F(HarnessRun, WatchStepsSampleOnTheirClock)
 {
     FakeClock clock;
     SharedClockScope scope(clock);
-    ProjectModel& model = loadedWith({});
+    ProjectHandle& model = loadedWith({});
     host.add(projectName());
     host.add("Wexly", false);
     host.menus = {{"File", {{"New", false, QKeySequence(Qt::CTRL | Qt::Key_N)}}}};
@@ -466,7 +465,7 @@ TEST_F(HarnessRun, SlideFocusAndFrameSteps)
     BoardNode preset = node(3, NodeKind::note, {}, Rect(0, 1000, 180, 96));
     preset.props.insert("preset", JSONValue("kanban"));
     BoardNode plain = frame(4, {}, Rect(0, 1200, 400, 300));
-    ProjectModel& model = loadedWith({node(9), preset, plain, slide(1, Rect(0, 0, 960, 540)), slide(2, Rect(2000, 0, 960, 540))});
+    ProjectHandle& model = loadedWith({node(9), preset, plain, slide(1, Rect(0, 0, 960, 540)), slide(2, Rect(2000, 0, 960, 540))});
     BoardModel& board = *model.boards().boardModel();
     board.setCanvasSize(Size{1200, 800});
     const auto centreOnCanvas = [&](const Rect& rect) {

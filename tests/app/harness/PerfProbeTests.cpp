@@ -94,7 +94,8 @@ protected:
     }
     void start(qint64 count, const QStringList& extra = {}, bool withWindow = true)
     {
-        PerfProbe::run(*model, count, QStringList{"wexly", "--project", root, "--perf", QString::number(count)} + extra,
+        PerfProbe::run(model->boards(), count,
+                       QStringList{"wexly", "--project", root, "--perf", QString::number(count)} + extra,
                        [this, withWindow]() -> QWidget* { return withWindow ? &window : nullptr; });
     }
     // Long enough for the settle wait and six changes of twenty repetitions.
@@ -118,7 +119,7 @@ protected:
     }
     BoardModel& board() const { return *shownBoard(*model); }
 
-    ProjectModel* model = nullptr;
+    ProjectHandle* model = nullptr;
     FakeClock clock;
     std::optional<SharedClockScope> scope;
     QWidget window;

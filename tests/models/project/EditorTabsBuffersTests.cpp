@@ -9,7 +9,6 @@
 #include "models/project/EditorTabs.h"
 #include "models/project/FileReferences.h"
 #include "models/project/ProjectBoards.h"
-#include "models/project/ProjectModel.h"
 #include "models/project/UnsavedBackups.h"
 #include "models/project/WindowLayout.h"
 #include "services/platform/FakeClock.h"
@@ -41,7 +40,7 @@ protected:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
     // A tab opened on a file, its editor built from the file as the editor host does.
-    QString openLoaded(ProjectModel& model, const QString& relative, const QByteArray& bytes) const
+    QString openLoaded(ProjectHandle& model, const QString& relative, const QByteArray& bytes) const
     {
         const QString url = write(relative, bytes);
         model.tabs().openFile(relative);
@@ -54,7 +53,7 @@ protected:
 
 TEST_F(EditorTabsBuffersTest, TypingMarksDirtyAndTypingBackMakesCleanWithoutSaving)
 {
-    ProjectModel& model = make();
+    ProjectHandle& model = make();
     const QString url = openLoaded(model, QStringLiteral("a.txt"), "one\n");
     int dirty = 0;
     QObject::connect(&model.tabs(), &EditorTabs::dirtyTabsChanged, [&] { ++dirty; });
@@ -101,7 +100,7 @@ TEST_F(EditorTabsBuffersTest, SavingAFileChangedOnDiskAsksFirst)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ProjectModel& model = make();
+        ProjectHandle& model = make();
         const QString url = openLoaded(model, QStringLiteral("a.txt"), "base\n");
         model.tabs().editorTextChanged(QStringLiteral("a.txt"), url, QStringLiteral("mine\n"));
         write(QStringLiteral("a.txt"), "theirs\n");
@@ -119,7 +118,7 @@ TEST_F(EditorTabsBuffersTest, SavingAFileChangedOnDiskAsksFirst)
     }
 
     // A dirty file deleted on disk is written again without a question.
-    ProjectModel& model = make();
+    ProjectHandle& model = make();
     const QString url = openLoaded(model, QStringLiteral("b.txt"), "base\n");
     model.tabs().editorTextChanged(QStringLiteral("b.txt"), url, QStringLiteral("kept\n"));
     ASSERT_TRUE(QFile::remove(url));
@@ -132,7 +131,7 @@ TEST_F(EditorTabsBuffersTest, SavingAFileChangedOnDiskAsksFirst)
 
 TEST_F(EditorTabsBuffersTest, SaveAllStopsAtTheFirstFailureAndKeepsItsText)
 {
-    ProjectModel& model = make();
+    ProjectHandle& model = make();
     const QString a = openLoaded(model, QStringLiteral("a.txt"), "a\n");
     const QString b = openLoaded(model, QStringLiteral("gone/b.txt"), "b\n");
     const QString c = openLoaded(model, QStringLiteral("c.sh"), "c\n");
@@ -174,7 +173,7 @@ TEST_F(EditorTabsBuffersTest, SaveAllStopsAtTheFirstFailureAndKeepsItsText)
 
 TEST_F(EditorTabsBuffersTest, RevertReloadCloseAndMoveCarryTheBuffers)
 {
-    ProjectModel& model = make();
+    ProjectHandle& model = make();
     const QString a = openLoaded(model, QStringLiteral("src/a.txt"), "a\n");
     const QString b = openLoaded(model, QStringLiteral("b.txt"), "b\n");
     model.tabs().editorTextChanged(QStringLiteral("src/a.txt"), a, QStringLiteral("a2\n"));
@@ -221,7 +220,7 @@ TEST_F(EditorTabsBuffersTest, LanguageServersShowDocumentsAndMessages)
 {
     FakeClock clock;
     SharedClockScope scope(clock);
-    ProjectModel& model = make();
+    ProjectHandle& model = make();
     EXPECT_FALSE(model.tabs().showDocument(QUrl(QStringLiteral("https://example.org/a.ts")), std::nullopt));
     EXPECT_TRUE(model.tabs().list().isEmpty());
     EXPECT_TRUE(model.tabs().showDocument(QUrl::fromLocalFile(root + QStringLiteral("/src/a.ts")), std::pair{9, 0}));
@@ -245,7 +244,7 @@ TEST_F(EditorTabsBuffersTest, LanguageServersShowDocumentsAndMessages)
 
 TEST_F(EditorTabsBuffersTest, BoardModelsReadUnsavedTextsAndLendTheFileTree)
 {
-    ProjectModel& model = loaded();
+    ProjectHandle& model = loaded();
     const QString url = openLoaded(model, QStringLiteral("a.txt"), "a\n");
     model.tabs().editorTextChanged(QStringLiteral("a.txt"), url, QStringLiteral("typed\n"));
     BoardModel* board = model.boards().boardModel();
@@ -275,7 +274,7 @@ TEST_F(EditorTabsBuffersTest, ClosingADirtyTabAsksFirst)
     for (const Case& c : {Case{"save", A::save, true, "typed\n"}, Case{"discard", A::discard, true, "a\n"},
                           Case{"cancel", A::cancel, false, "a\n"}, Case{"no question", std::nullopt, false, "a\n"}}) {
         SCOPED_TRACE(c.name);
-        ProjectModel& model = make();
+        ProjectHandle& model = make();
         const QString url = openLoaded(model, QStringLiteral("a.txt"), "a\n");
         model.tabs().editorTextChanged(QStringLiteral("a.txt"), url, QStringLiteral("typed\n"));
         if (c.answer)
@@ -288,7 +287,7 @@ TEST_F(EditorTabsBuffersTest, ClosingADirtyTabAsksFirst)
         EXPECT_EQ(model.tabs().hasDirtyTab(), !c.closed);
     }
     // A failed save keeps the tab and its text.
-    ProjectModel& model = make();
+    ProjectHandle& model = make();
     const QString url = openLoaded(model, QStringLiteral("dir/a.txt"), "a\n");
     model.tabs().editorTextChanged(QStringLiteral("dir/a.txt"), url, QStringLiteral("typed\n"));
     ASSERT_TRUE(QDir(root + QStringLiteral("/dir")).removeRecursively());
@@ -306,7 +305,7 @@ TEST_F(EditorTabsBuffersTest, BackupsFollowTheUnsavedTextOneSecondLater)
     writeOutside(namedBoard(QStringLiteral("一"), 1,
                             {node(1, NodeKind::fileCard, {}, {0, 0, 120, 96},
                                   {{QStringLiteral("path"), JSONValue(QStringLiteral("a.txt"))}})}));
-    ProjectModel& model = loaded();
+    ProjectHandle& model = loaded();
     const QString url = openLoaded(model, QStringLiteral("a.txt"), "a\n");
     const auto stored = [&] { return model.backups().load(); };
 
@@ -363,7 +362,7 @@ TEST_F(EditorTabsBuffersTest, TheLoadBringsBackupsBackAsDirtyTabs)
     damaged.write("{\"path\": 3");
     damaged.close();
 
-    ProjectModel& model = loaded();
+    ProjectHandle& model = loaded();
     QStringList paths;
     for (const EditorTab& tab : model.tabs().list())
         paths.append(tab.path);

@@ -4,7 +4,6 @@
 #include "models/project/ProjectModelSupport.h"
 
 #include "models/project/EditorTabs.h"
-#include "models/project/ProjectModel.h"
 #include "models/project/WindowLayout.h"
 
 // The file's own namespace keeps its names apart in unity batches (see tests/CMakeLists.txt).
@@ -25,7 +24,7 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(bytes);
     }
-    static QStringList tabPaths(const ProjectModel& model)
+    static QStringList tabPaths(const ProjectHandle& model)
     {
         QStringList out;
         for (const EditorTab& tab : model.tabs().list())
@@ -38,7 +37,7 @@ protected:
 
 TEST_F(EditorTabsTest, TabsOpenActivateAndClose)
 {
-    ProjectModel& model = make();
+    ProjectHandle& model = make();
     model.tabs().openFile(QStringLiteral("a.ts"));
     model.tabs().openFile(QStringLiteral("a.ts"));
     ASSERT_EQ(model.tabs().list().size(), 1);
@@ -75,7 +74,7 @@ TEST_F(EditorTabsTest, TabsAppendMoveReopenAndStayLive)
     for (const char* path : {"a.ts", "b.ts", "c.ts", "d.ts"})
         touch(QString::fromLatin1(path));
     QDir().mkpath(root + QStringLiteral("/folder"));
-    ProjectModel& model = make();
+    ProjectHandle& model = make();
     model.tabs().openFile(QStringLiteral("a.ts"));
     model.layout().setSurface(Surface::board);
 
@@ -136,7 +135,7 @@ TEST_F(EditorTabsTest, TabsAppendMoveReopenAndStayLive)
 
 TEST_F(EditorTabsTest, LiveTabsAreTheTwelveMostRecentPlusTheActiveOne)
 {
-    ProjectModel& model = make();
+    ProjectHandle& model = make();
     for (int i = 0; i < 13; ++i)
         model.tabs().openFile(QStringLiteral("f%1.ts").arg(i));
     QList<EditorTab> live = model.tabs().liveTabs();
@@ -172,7 +171,7 @@ TEST_F(EditorTabsTest, DroppedFilesOpenUnderTheirProjectOrAbsolutePaths)
     // The project reached through a link still gives project-relative paths.
     const QString link = elsewhere + QStringLiteral("/project");
     ASSERT_TRUE(QFile::link(root, link));
-    ProjectModel& model = make();
+    ProjectHandle& model = make();
 
     struct Case {
         const char* name;

@@ -9,7 +9,6 @@
 #include "models/project/EditorTabs.h"
 #include "models/project/FileReferences.h"
 #include "models/project/ProjectBoards.h"
-#include "models/project/ProjectModel.h"
 #include "models/project/WindowLayout.h"
 #include "services/platform/FakeClock.h"
 #include "services/project/BoardHistoryStore.h"
@@ -67,7 +66,7 @@ TEST_F(ProjectBoardsCurrentTest, PresenceFollowsTheBoardsAndTheScanFillsTheMap)
     touch(QStringLiteral("src/a.txt"));
     const Board shown = namedBoard(QStringLiteral("一"), 1, {fileCard(1, QStringLiteral("src/a.txt"))});
     writeOutside(shown);
-    ProjectModel& model = loaded();
+    ProjectHandle& model = loaded();
     ASSERT_EQ(model.boards().boardModel()->board().id, shown.id);
     EXPECT_EQ(model.references().count(QStringLiteral("src/a.txt"), shown.id), 1);
 
@@ -111,7 +110,7 @@ TEST_F(ProjectBoardsCurrentTest, WiringShowsTheSinceLastVisitCardOnlyWithUpdates
     sameForOther.fingerprint = BoardFingerprint(unvisited);
     ProjectLocalStore(root).saveUndo(sameForOther, unvisited.id);
 
-    ProjectModel& model = make();
+    ProjectHandle& model = make();
     preferences.setDouble(model.boards().visitKey(visited.id), 1000);
     load(model);
     ASSERT_EQ(model.boards().boardModel()->board().id, visited.id);
@@ -125,7 +124,7 @@ TEST_F(ProjectBoardsCurrentTest, FileCardsMorphIntoTheEditorAndBackWhenOnScreen)
     touch(QStringLiteral("src/a.txt"));
     const Board shown = namedBoard(QStringLiteral("一"), 1, {fileCard(1, QStringLiteral("src/a.txt"))});
     writeOutside(shown);
-    ProjectModel& model = loaded();
+    ProjectHandle& model = loaded();
     BoardModel* board = model.boards().boardModel();
     const Rect canvas(10, 20, 800, 600);
     board->setCanvasFrameInWindow(canvas);
@@ -175,7 +174,7 @@ TEST_F(ProjectBoardsCurrentTest, ReturnToCardAndRevealFileOnBoard)
          fileCard(4, QStringLiteral("src/a.ts"), {100, 450, 120, 96}),
          fileCard(5, QStringLiteral("src/far.ts"), {5000, 5000, 120, 96}), pathList(6, QStringLiteral("src/a.ts"))});
     writeOutside(shown);
-    ProjectModel& model = loaded();
+    ProjectHandle& model = loaded();
     BoardModel* board = model.boards().boardModel();
     board->setCanvasSize({800, 600});
     board->setViewport(CanvasViewport({0, 0}, 1));
@@ -220,7 +219,7 @@ TEST_F(ProjectBoardsCurrentTest, UnseenPlacementsCountAgentChangesSinceTheEditor
 {
     FakeClock clock;
     SharedClockScope scope(clock);
-    ProjectModel& model = make();
+    ProjectHandle& model = make();
     const Author agent = Author::agent(QUuid::createUuid(), QStringLiteral("AI"));
     const Author person = Author::human(QStringLiteral("me"));
     const double now = clock.now().secondsSince2001;
@@ -235,7 +234,7 @@ TEST_F(ProjectBoardsCurrentTest, UnseenPlacementsCountAgentChangesSinceTheEditor
 
 TEST_F(ProjectBoardsCurrentTest, SelectedSlideIsTheSlideOrDeckHoldingTheSelection)
 {
-    ProjectModel& model = make();
+    ProjectHandle& model = make();
     BoardNode deck = frame(1, std::nullopt, {0, 0, 2000, 1200});
     deck.props.insert(QStringLiteral("deck"), JSONValue(true));
     BoardNode slide = frame(2, 1, {10, 10, 960, 540});
@@ -260,7 +259,7 @@ TEST_F(ProjectBoardsCurrentTest, SelectedSlideIsTheSlideOrDeckHoldingTheSelectio
 
 TEST_F(ProjectBoardsCurrentTest, ReferencesRevealFoldersAndMissingPathsBeep)
 {
-    ProjectModel& model = make();
+    ProjectHandle& model = make();
     QDir().mkpath(root + QStringLiteral("/src/deep/inner"));
     int beeps = 0;
     QObject::connect(&model.boards(), &ProjectBoards::beep, [&] { ++beeps; });
@@ -277,7 +276,7 @@ TEST_F(ProjectBoardsCurrentTest, ReferencesRevealFoldersAndMissingPathsBeep)
 
 TEST_F(ProjectBoardsCurrentTest, NamedVersionsAreTrimmedToFortyCharacters)
 {
-    ProjectModel& model = loaded();
+    ProjectHandle& model = loaded();
     const QUuid id = model.boards().boardModel()->board().id;
     const QString family = QStringLiteral("👨‍👩‍👧");
     struct Case {
@@ -308,7 +307,7 @@ TEST_F(ProjectBoardsCurrentTest, NamedVersionsAreTrimmedToFortyCharacters)
 
 TEST_F(ProjectBoardsCurrentTest, AgentEditsLeaveOneCheckpointPerBoardVersion)
 {
-    ProjectModel& model = loaded();
+    ProjectHandle& model = loaded();
     BoardModel* board = model.boards().boardModel();
     const QUuid id = board->board().id;
     const auto checkpoints = [&] {
@@ -336,7 +335,7 @@ TEST_F(ProjectBoardsCurrentTest, VersionsOpenAsBoardsAndRestoreAsOneUndoableStep
 {
     FakeClock clock;
     SharedClockScope scope(clock);
-    ProjectModel& model = loaded();
+    ProjectHandle& model = loaded();
     ASSERT_TRUE(model.boards().boardModel()->apply({C::create(node(1))}, person));
     model.boards().nameCurrentVersion(QStringLiteral("一つ"));
     const BoardVersion version = BoardHistoryStore(root).list(model.boards().boardModel()->board().id).first();
@@ -378,7 +377,7 @@ TEST_F(ProjectBoardsCurrentTest, GitChangesNote)
 
 TEST_F(ProjectBoardsCurrentTest, FactsScanAppliesTheNewestResult)
 {
-    ProjectModel& model = loaded();
+    ProjectHandle& model = loaded();
     QDir().mkpath(root + QStringLiteral("/src"));
     for (int i = 0; i < 3; ++i) {
         QFile f(root + QStringLiteral("/src/m%1.py").arg(i));

@@ -4,7 +4,6 @@
 
 #include "models/board/CanvasInteraction.h"
 #include "models/project/ProjectBoards.h"
-#include "models/project/ProjectModel.h"
 #include "services/project/BoardHistoryStore.h"
 
 #include <QtCore/QFileInfo>
@@ -21,13 +20,13 @@ namespace {
 class ProjectBoardsOutsideTest : public ProjectFixture {
 protected:
     // Two boards A (shown) and B on disk, loaded, the echo of the load's own reads over.
-    ProjectModel& twoBoards()
+    ProjectHandle& twoBoards()
     {
         a = namedBoard(QStringLiteral("A"), 1);
         b = namedBoard(QStringLiteral("B"), 2);
         writeOutside(a);
         writeOutside(b);
-        ProjectModel& model = loaded();
+        ProjectHandle& model = loaded();
         waitFor([] { return false; }, 300);
         return model;
     }
@@ -39,7 +38,7 @@ protected:
                 out.append(v);
         return out;
     }
-    static std::optional<Board> listed(const ProjectModel& model, const QUuid& id)
+    static std::optional<Board> listed(const ProjectHandle& model, const QUuid& id)
     {
         for (const Board& x : model.boards().list())
             if (x.id == id)
@@ -49,13 +48,13 @@ protected:
     Board a, b;
 };
 
-QString noticeOf(const ProjectModel& model) { return model.boards().boardModel()->notice().value_or(QString()); }
+QString noticeOf(const ProjectHandle& model) { return model.boards().boardModel()->notice().value_or(QString()); }
 
 } // namespace
 
 TEST_F(ProjectBoardsOutsideTest, OwnWritesAreRecognised)
 {
-    ProjectModel& model = twoBoards();
+    ProjectHandle& model = twoBoards();
     BoardModel* shown = model.boards().boardModel();
     ASSERT_TRUE(shown->apply({C::create(node(1))}, person));
     ASSERT_TRUE(waitFor(
@@ -69,7 +68,7 @@ TEST_F(ProjectBoardsOutsideTest, OwnWritesAreRecognised)
 
 TEST_F(ProjectBoardsOutsideTest, CurrentBoardReloadsWithTheCameraKeptAndNoWriteAfter)
 {
-    ProjectModel& model = twoBoards();
+    ProjectHandle& model = twoBoards();
     CanvasViewport camera = model.boards().boardModel()->viewport();
     camera.offset = {120, -40};
     camera.scale = 1.5;
@@ -89,7 +88,7 @@ TEST_F(ProjectBoardsOutsideTest, CurrentBoardReloadsWithTheCameraKeptAndNoWriteA
 
 TEST_F(ProjectBoardsOutsideTest, OtherBoardChangesSilentlyAndNewFilesJoinAtTheEnd)
 {
-    ProjectModel& model = twoBoards();
+    ProjectHandle& model = twoBoards();
     Board outside = b;
     outside.nodes = {node(3)};
     writeOutside(outside);
@@ -106,7 +105,7 @@ TEST_F(ProjectBoardsOutsideTest, OtherBoardChangesSilentlyAndNewFilesJoinAtTheEn
 
 TEST_F(ProjectBoardsOutsideTest, LocalWorkWinsAndTheOutsideContentBecomesAVersion)
 {
-    ProjectModel& model = twoBoards();
+    ProjectHandle& model = twoBoards();
     ASSERT_TRUE(model.boards().boardModel()->apply({C::create(node(1))}, person));
     Board outside = a;
     outside.name = QStringLiteral("外の名前");
@@ -126,7 +125,7 @@ TEST_F(ProjectBoardsOutsideTest, LocalWorkWinsAndTheOutsideContentBecomesAVersio
 
 TEST_F(ProjectBoardsOutsideTest, EditingInPlaceCountsAsLocalWork)
 {
-    ProjectModel& model = twoBoards();
+    ProjectHandle& model = twoBoards();
     ASSERT_TRUE(model.boards().boardModel()->apply({C::create(node(1))}, person));
     ASSERT_TRUE(waitFor([&] { return model.boards().pendingBoards().isEmpty(); }));
     waitFor([] { return false; }, 300);
@@ -142,7 +141,7 @@ TEST_F(ProjectBoardsOutsideTest, UnreadableFileClosesTheOnlyBoardUntilItIsMended
 {
     a = namedBoard(QStringLiteral("A"), 1);
     writeOutside(a);
-    ProjectModel& model = loaded();
+    ProjectHandle& model = loaded();
     waitFor([] { return false; }, 300);
     writeBytes(a.id, "this is not a board");
     ASSERT_TRUE(waitFor([&] { return !model.boards().unreadableBoards().isEmpty(); }));
@@ -160,7 +159,7 @@ TEST_F(ProjectBoardsOutsideTest, UnreadableFileClosesTheOnlyBoardUntilItIsMended
 
 TEST_F(ProjectBoardsOutsideTest, NewerFormatClosesTheBoardWithItsOwnNotice)
 {
-    ProjectModel& model = twoBoards();
+    ProjectHandle& model = twoBoards();
     writeBytes(a.id, R"({"formatVersion": 99, "name": "A"})");
     ASSERT_TRUE(waitFor([&] { return !model.boards().unreadableBoards().isEmpty(); }));
     EXPECT_TRUE(model.boards().unreadableBoards().first().newer);
@@ -170,7 +169,7 @@ TEST_F(ProjectBoardsOutsideTest, NewerFormatClosesTheBoardWithItsOwnNotice)
 
 TEST_F(ProjectBoardsOutsideTest, UnreadableFileOverLocalWorkIsCopiedAside)
 {
-    ProjectModel& model = twoBoards();
+    ProjectHandle& model = twoBoards();
     ASSERT_TRUE(model.boards().boardModel()->apply({C::create(node(1))}, person));
     writeBytes(a.id, "garbage from elsewhere");
     ASSERT_TRUE(waitFor([&] { return model.boards().boardModel()->notice().has_value(); }));
@@ -187,7 +186,7 @@ TEST_F(ProjectBoardsOutsideTest, UnreadableFileOverLocalWorkIsCopiedAside)
 
 TEST_F(ProjectBoardsOutsideTest, DeletedFileLeavesTheBoardOpenAndTheNextChangeWritesIt)
 {
-    ProjectModel& model = twoBoards();
+    ProjectHandle& model = twoBoards();
     ASSERT_TRUE(QFile::remove(project.boardFileURL(a.id)));
     waitFor([] { return false; }, 500);
     EXPECT_EQ(names(model.boards().list()), (QStringList{"A", "B"}));
@@ -228,7 +227,7 @@ TEST_F(ProjectBoardsOutsideTest, GitCheckoutBetweenBranchesLosesNothing)
         git({"commit", "-q", "-am", "other"});
         git({"checkout", "-q", "main"});
 
-        ProjectModel& model = loaded();
+        ProjectHandle& model = loaded();
         waitFor([] { return false; }, 300);
         if (localEdit) {
             ASSERT_TRUE(model.boards().boardModel()->apply({C::create(node(5))}, person));
@@ -255,7 +254,7 @@ TEST_F(ProjectBoardsOutsideTest, GitCheckoutBetweenBranchesLosesNothing)
 // notice says so rather than calling the file unreadable.
 TEST_F(ProjectBoardsOutsideTest, ReadableOutsideContentTheHistoryCannotTakeIsCopiedAside)
 {
-    ProjectModel& model = twoBoards();
+    ProjectHandle& model = twoBoards();
     const QString local = ProjectLocalStore(root).directory();
     QDir().mkpath(local);
     QDir(local + QStringLiteral("/history")).removeRecursively();
@@ -280,7 +279,7 @@ TEST_F(ProjectBoardsOutsideTest, ReadableOutsideContentTheHistoryCannotTakeIsCop
 // write waits for the person instead of replacing the file unseen.
 TEST_F(ProjectBoardsOutsideTest, OutsideContentThatCannotBeKeptHoldsTheWriteBack)
 {
-    ProjectModel& model = twoBoards();
+    ProjectHandle& model = twoBoards();
     QStringList alerts;
     QObject::connect(&model.boards(), &ProjectBoards::saveFailureAlert,
                      [&](const QString& message, const QString&) { alerts.append(message); });

@@ -5,7 +5,6 @@
 
 #include "models/board/TourPlayer.h"
 #include "models/project/ProjectBoards.h"
-#include "models/project/ProjectModel.h"
 #include "services/platform/FakeClock.h"
 #include "services/project/BoardHistoryStore.h"
 
@@ -35,7 +34,7 @@ QList<QUuid> ids(const QList<Board>& boards)
 
 TEST_F(ProjectBoardsTest, BeforeTheLoadShowsThePlaceholderAndReadsOnlySmallFiles)
 {
-    ProjectModel& model = make();
+    ProjectHandle& model = make();
     EXPECT_EQ(model.boards().boardModel()->board().name, QStringLiteral("読み込み中"));
     EXPECT_TRUE(model.boards().boardModel()->board().nodes.isEmpty());
     EXPECT_TRUE(model.boards().list().isEmpty());
@@ -49,7 +48,7 @@ TEST_F(ProjectBoardsTest, BeforeTheLoadShowsThePlaceholderAndReadsOnlySmallFiles
 
 TEST_F(ProjectBoardsTest, EmptyFolderGetsItsFirstBoardWritten)
 {
-    ProjectModel& model = loaded();
+    ProjectHandle& model = loaded();
     EXPECT_EQ(model.boards().loadState(), ProjectBoards::LoadState::loaded);
     ASSERT_EQ(model.boards().list().size(), 1);
     const Board first = model.boards().list().first();
@@ -88,7 +87,7 @@ TEST_F(ProjectBoardsTest, BoardsAreOrderedByManifestThenCreationAndTheLastBoardI
         manifest.boardOrder = c0.order;
         manifest.lastBoardID = c0.last;
         (void)ProjectStore(project).saveManifest(manifest); // the order checks below see a failed write
-        ProjectModel& model = loaded();
+        ProjectHandle& model = loaded();
         EXPECT_EQ(names(model.boards().list()), c0.expected);
         EXPECT_EQ(model.boards().boardModel()->board().name, c0.shown);
         models.clear();
@@ -100,7 +99,7 @@ TEST_F(ProjectBoardsTest, UnreadableBoardsAreListedAndNoFirstBoardIsWritten)
     const Board a = namedBoard(QStringLiteral("A"), 10);
     writeOutside(a);
     writeBytes(a.id, "not a board");
-    ProjectModel& model = loaded();
+    ProjectHandle& model = loaded();
     ASSERT_EQ(model.boards().unreadableBoards().size(), 1);
     EXPECT_EQ(model.boards().unreadableBoards().first().id, a.id);
     EXPECT_EQ(names(model.boards().list()), QStringList{QStringLiteral("はじめてのボード")});
@@ -119,7 +118,7 @@ TEST_F(ProjectBoardsTest, BoardFilesThatBlockOrLeadOutReadAsUnreadable)
     ASSERT_TRUE(QFile::link(other.boardFileURL(b.id), project.boardFileURL(b.id)));
     const QUuid fifo = QUuid::createUuid();
     ASSERT_EQ(::mkfifo(QFile::encodeName(project.boardFileURL(fifo)).constData(), 0600), 0);
-    ProjectModel& model = loaded();
+    ProjectHandle& model = loaded();
     EXPECT_EQ(names(model.boards().list()), QStringList{QStringLiteral("A")});
     IdSet unreadable;
     for (const UnreadableBoard& u : model.boards().unreadableBoards())
@@ -138,7 +137,7 @@ TEST_F(ProjectBoardsTest, BrokenManifestFailsTheLoadUntilMended)
     ASSERT_TRUE(manifest.open(QIODevice::WriteOnly));
     manifest.write("{ broken");
     manifest.close();
-    ProjectModel& model = loaded();
+    ProjectHandle& model = loaded();
     EXPECT_EQ(model.boards().loadState(), ProjectBoards::LoadState::failed);
     ASSERT_TRUE(model.boards().loadFailure());
     EXPECT_TRUE(model.boards().loadFailureText().startsWith(QStringLiteral("読み込みに失敗しました：")));
@@ -158,7 +157,7 @@ TEST_F(ProjectBoardsTest, BoardListOperations)
 {
     FakeClock clock;
     SharedClockScope scope(clock);
-    ProjectModel& model = loaded();
+    ProjectHandle& model = loaded();
     const QUuid first = model.boards().list().first().id;
     model.boards().createBoard(BoardKind::free);
     model.boards().createBoard(BoardKind::free);
@@ -206,7 +205,7 @@ TEST_F(ProjectBoardsTest, TenQuickChangesGiveOneWriteAndOneUndoFile)
 {
     FakeClock clock;
     SharedClockScope scope(clock);
-    ProjectModel& model = loaded();
+    ProjectHandle& model = loaded();
     BoardModel* board = model.boards().boardModel();
     const QUuid id = board->board().id;
     const int before = model.boards().writtenDigests(id).size();
@@ -241,7 +240,7 @@ TEST_F(ProjectBoardsTest, AStreamOfChangesIsWrittenEveryTwoSeconds)
 {
     FakeClock clock;
     SharedClockScope scope(clock);
-    ProjectModel& model = loaded();
+    ProjectHandle& model = loaded();
     BoardModel* board = model.boards().boardModel();
     const QUuid id = board->board().id;
     const int before = model.boards().writtenDigests(id).size();
@@ -276,7 +275,7 @@ TEST_F(ProjectBoardsTest, TwoBoardsAreWrittenEachAfterItsOwnLastChange)
     SharedClockScope scope(clock);
     writeOutside(namedBoard(QStringLiteral("A"), 1));
     writeOutside(namedBoard(QStringLiteral("B"), 2));
-    ProjectModel& model = loaded();
+    ProjectHandle& model = loaded();
     const QUuid a = model.boards().list()[0].id, b = model.boards().list()[1].id;
     ASSERT_TRUE(model.boards().boardModel()->apply({C::create(node(1))}, person));
     clock.advance(100);
@@ -298,7 +297,7 @@ TEST_F(ProjectBoardsTest, SwitchingBoardsEndsATourWithoutMovingTheCameraBack)
 {
     writeOutside(namedBoard(QStringLiteral("A"), 1));
     writeOutside(namedBoard(QStringLiteral("B"), 2));
-    ProjectModel& model = loaded();
+    ProjectHandle& model = loaded();
     const QUuid b = model.boards().list()[1].id;
     BoardModel* first = model.boards().boardModel();
     first->setViewport(CanvasViewport({0, 0}, 1));
@@ -323,7 +322,7 @@ TEST_F(ProjectBoardsTest, DigestsKeepTheNewestEight)
 {
     FakeClock clock;
     SharedClockScope scope(clock);
-    ProjectModel& model = loaded();
+    ProjectHandle& model = loaded();
     const QUuid id = model.boards().boardModel()->board().id;
     QStringList all = model.boards().writtenDigests(id);
     for (unsigned n = 1; n <= 9; ++n) {
@@ -340,7 +339,7 @@ TEST_F(ProjectBoardsTest, QuitWritesAWaitingSaveAtOnceAndItDoesNotWriteAgain)
 {
     FakeClock clock;
     SharedClockScope scope(clock);
-    ProjectModel& model = loaded();
+    ProjectHandle& model = loaded();
     const QUuid id = model.boards().boardModel()->board().id;
     const int before = model.boards().writtenDigests(id).size();
     ASSERT_TRUE(model.boards().boardModel()->apply({C::create(node(1))}, person));
@@ -361,7 +360,7 @@ TEST_F(ProjectBoardsTest, DeletingABoardWithAWaitingChangeWritesNothingOfIt)
     SharedClockScope scope(clock);
     writeOutside(namedBoard(QStringLiteral("A"), 1));
     writeOutside(namedBoard(QStringLiteral("B"), 2));
-    ProjectModel& model = loaded();
+    ProjectHandle& model = loaded();
     const QUuid a = model.boards().boardModel()->board().id;
     ASSERT_TRUE(model.boards().boardModel()->apply({C::create(node(1))}, person));
     clock.advance(400); // written, with an undo file and a version
@@ -380,7 +379,7 @@ TEST_F(ProjectBoardsTest, FailedWritesShowOneAlertPerRun)
 {
     FakeClock clock;
     SharedClockScope scope(clock);
-    ProjectModel& model = loaded();
+    ProjectHandle& model = loaded();
     QList<QStringList> alerts;
     QObject::connect(&model.boards(), &ProjectBoards::saveFailureAlert,
                      [&](const QString& message, const QString& informative) { alerts.append({message, informative}); });
@@ -420,7 +419,7 @@ TEST_F(ProjectBoardsTest, FailedWritesShowOneAlertPerRun)
 
 TEST_F(ProjectBoardsTest, FailedManifestWritesShowOneAlertUntilOneSucceeds)
 {
-    ProjectModel& model = loaded();
+    ProjectHandle& model = loaded();
     QList<QStringList> alerts;
     QObject::connect(&model.boards(), &ProjectBoards::saveFailureAlert,
                      [&](const QString& message, const QString& informative) { alerts.append({message, informative}); });

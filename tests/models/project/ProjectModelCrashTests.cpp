@@ -5,7 +5,6 @@
 
 #include "domain/project/BoardFingerprint.h"
 #include "models/project/ProjectBoards.h"
-#include "models/project/ProjectModel.h"
 #include "services/project/BoardHistoryStore.h"
 #include "support/BuildPaths.h"
 
@@ -60,7 +59,7 @@ TEST_F(ProjectModelCrashTest, KilledModelLeavesEveryBoardReadable)
         child.waitForFinished(10000);
         ASSERT_EQ(child.exitStatus(), QProcess::CrashExit) << "the child stopped on its own";
 
-        ProjectModel& model = loaded();
+        ProjectHandle& model = loaded();
         ASSERT_EQ(model.boards().loadState(), ProjectBoards::LoadState::loaded);
         EXPECT_TRUE(model.boards().unreadableBoards().isEmpty());
         ASSERT_FALSE(model.boards().list().isEmpty());

@@ -17,15 +17,34 @@ void settle(ProjectModel& model)
 
 BoardModel* shownBoard(const ProjectModel& model) { return model.boards().boardModel(); }
 
-ProjectModel& ProjectFixture::make()
+ProjectHandle::ProjectHandle(const Project& project, AppSettings& settings)
+    : m_model(new ProjectModel(project, settings)),
+      m_project(m_model->project()),
+      m_settings(m_model->settings()),
+      m_store(m_model->store()),
+      m_terminals(m_model->terminals()),
+      m_fileTree(m_model->fileTree()),
+      m_references(m_model->references()),
+      m_backups(m_model->backups()),
+      m_boards(m_model->boards()),
+      m_tabs(m_model->tabs()),
+      m_layout(m_model->layout()),
+      m_sessionRecords(m_model->sessionRecords()),
+      m_seams(m_model->seams())
 {
-    models.emplace_back(new ProjectModel(project, *settings));
+}
+
+ProjectHandle::~ProjectHandle() { delete m_model; }
+
+ProjectHandle& ProjectFixture::make()
+{
+    models.push_back(std::make_unique<ProjectHandle>(project, *settings));
     return *models.back();
 }
 
-ProjectModel& ProjectFixture::loaded()
+ProjectHandle& ProjectFixture::loaded()
 {
-    ProjectModel& model = make();
+    ProjectHandle& model = make();
     load(model);
     return model;
 }
@@ -39,7 +58,5 @@ void ProjectFixture::load(ProjectModel& model)
     }
     settle(model);
 }
-
-void ProjectFixture::ModelDeleter::operator()(ProjectModel* model) const { delete model; }
 
 } // namespace wexly::project_test

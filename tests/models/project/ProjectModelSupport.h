@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A project model on a real folder in a private temporary place, with its own preferences
-// and local store. The model is made and driven in ProjectModelSupport.cpp, so a test that
-// only holds one needs no more than its name; a test that reaches its areas includes them.
+// and local store. The model is made and driven in ProjectModelSupport.cpp and held by a
+// ProjectHandle, so a test that reaches its areas includes the areas' headers, not the root's.
 #include "domain/board/BoardFile.h"
 #include "domain/edit/EditTestSupport.h"
 #include "models/board/BoardModel.h"
@@ -23,15 +23,65 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace wexly {
+class EditorTabs;
+class FileReferences;
+class FileTreeModel;
+class ProjectBoards;
 class ProjectModel;
+class ProjectSeams;
+class SessionRecords;
+class TerminalsModel;
+class UnsavedBackups;
+class WindowLayout;
 } // namespace wexly
 
 namespace wexly::project_test {
 
 using namespace edit_test;
 using C = BoardCommand;
+
+// Owns a project model and answers its areas and services as the root does, passing as the
+// root where a function takes one.
+class ProjectHandle {
+public:
+    ProjectHandle(const Project& project, AppSettings& settings);
+    ~ProjectHandle();
+    ProjectHandle(const ProjectHandle&) = delete;
+    ProjectHandle& operator=(const ProjectHandle&) = delete;
+
+    operator ProjectModel&() const { return *m_model; }
+    ProjectModel& root() const { return *m_model; }
+    const Project& project() const { return m_project; }
+    AppSettings& settings() const { return m_settings; }
+    ProjectStore& store() const { return m_store; }
+    TerminalsModel& terminals() const { return m_terminals; }
+    FileTreeModel& fileTree() const { return m_fileTree; }
+    FileReferences& references() const { return m_references; }
+    UnsavedBackups& backups() const { return m_backups; }
+    ProjectBoards& boards() const { return m_boards; }
+    EditorTabs& tabs() const { return m_tabs; }
+    WindowLayout& layout() const { return m_layout; }
+    SessionRecords& sessionRecords() const { return m_sessionRecords; }
+    ProjectSeams& seams() const { return m_seams; }
+
+private:
+    ProjectModel* m_model;
+    const Project& m_project;
+    AppSettings& m_settings;
+    ProjectStore& m_store;
+    TerminalsModel& m_terminals;
+    FileTreeModel& m_fileTree;
+    FileReferences& m_references;
+    UnsavedBackups& m_backups;
+    ProjectBoards& m_boards;
+    EditorTabs& m_tabs;
+    WindowLayout& m_layout;
+    SessionRecords& m_sessionRecords;
+    ProjectSeams& m_seams;
+};
 
 // Runs the store's queue and the main thread's queued calls until both are quiet.
 void settle(ProjectModel& model);
@@ -80,8 +130,8 @@ protected:
         ProjectLocalStore::setRootOverride(std::nullopt);
     }
 
-    ProjectModel& make();
-    ProjectModel& loaded();
+    ProjectHandle& make();
+    ProjectHandle& loaded();
     static void load(ProjectModel& model);
     // Writes a board file the way another program would: replaced whole, outside the
     // model's ordering of its own writes.
@@ -128,10 +178,7 @@ protected:
     Project project;
     MemoryPreferences preferences;
     std::unique_ptr<AppSettings> settings;
-    struct ModelDeleter {
-        void operator()(ProjectModel* model) const;
-    };
-    std::vector<std::unique_ptr<ProjectModel, ModelDeleter>> models;
+    std::vector<std::unique_ptr<ProjectHandle>> models;
 };
 
 } // namespace wexly::project_test

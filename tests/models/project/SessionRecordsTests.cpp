@@ -4,7 +4,6 @@
 #include "models/project/ProjectModelSupport.h"
 
 #include "models/project/ProjectBoards.h"
-#include "models/project/ProjectModel.h"
 #include "models/project/SessionRecords.h"
 #include "services/platform/FakeClock.h"
 
@@ -50,14 +49,14 @@ TEST_F(SessionRecordsTest, SessionsAreSavedOneSecondAfterABurstAndAtQuit)
     const auto drain = [] { QThreadPool::globalInstance()->waitForDone(); };
 
     // Before the load nothing is wired: the quit leaves the file alone.
-    ProjectModel& early = make();
+    ProjectHandle& early = make();
     early.sessionRecords().sessionsDidChange(sessions(QStringLiteral("早い")));
     clock.advance(2000);
     early.boards().flushLocalState();
     drain();
     EXPECT_FALSE(QFile::exists(file));
 
-    ProjectModel& model = loaded();
+    ProjectHandle& model = loaded();
     EXPECT_TRUE(model.sessionRecords().sessionsWired());
     for (int n = 1; n <= 10; ++n) {
         model.sessionRecords().sessionsDidChange(sessions(QString::number(n)));
@@ -76,7 +75,7 @@ TEST_F(SessionRecordsTest, SessionsAreSavedOneSecondAfterABurstAndAtQuit)
     EXPECT_EQ(ProjectLocalStore(root).loadSessions(), sessions(QStringLiteral("最後")));
 
     // A later opening restores what was saved.
-    ProjectModel& again = loaded();
+    ProjectHandle& again = loaded();
     EXPECT_EQ(again.sessionRecords().sessionsSnapshot(), sessions(QStringLiteral("最後")));
 }
 
@@ -96,7 +95,7 @@ TEST_F(SessionRecordsTest, AlwaysAllowedMovesToTheEndAndAFailedWriteKeepsTheChan
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(ProjectLocalStore(root).saveAlwaysAllowed(c.stored));
-        ProjectModel& model = make();
+        ProjectHandle& model = make();
         model.sessionRecords().setAlwaysAllowed(c.category, c.allowed);
         EXPECT_EQ(model.sessionRecords().alwaysAllowed(), c.expected);
         EXPECT_EQ(ProjectLocalStore(root).loadAlwaysAllowed(), c.expected);
@@ -113,7 +112,7 @@ TEST_F(SessionRecordsTest, AlwaysAllowedMovesToTheEndAndAFailedWriteKeepsTheChan
         kept.write(R"(["writeFile"])");
     }
     ASSERT_TRUE(QFile::link(elsewhere, directory + QStringLiteral("/permissions.json")));
-    ProjectModel& model = make();
+    ProjectHandle& model = make();
     ASSERT_EQ(model.sessionRecords().alwaysAllowed(), QList<P>{P::writeFile});
     model.sessionRecords().setAlwaysAllowed(P::writeFile, false);
     EXPECT_EQ(model.sessionRecords().alwaysAllowed(), QList<P>{});

@@ -3,7 +3,6 @@
 // scroll routing, the terminal panel, entering the editor and the sheets.
 #include "models/project/ProjectModelSupport.h"
 
-#include "models/project/ProjectModel.h"
 #include "models/project/WindowLayout.h"
 #include "models/terminals/TerminalsModel.h"
 #include "services/platform/FakeClock.h"
@@ -43,7 +42,7 @@ TEST_F(WindowLayoutTest, StoredLayoutsAreReadPerSurfaceAndClamped)
         preferences.removeObject(QStringLiteral("shell.") + root + QStringLiteral(".board"));
         preferences.setObject(QStringLiteral("shell.") + root + QStringLiteral(".board"),
                               *JSONValue::parse(QByteArrayView(c.stored)));
-        ProjectModel& model = make();
+        ProjectHandle& model = make();
         EXPECT_FALSE(model.layout().layouts().contains(Surface::editor));
         EXPECT_EQ(model.layout().layouts().contains(Surface::board), c.board.has_value());
         if (c.board) {
@@ -57,7 +56,7 @@ TEST_F(WindowLayoutTest, StoredLayoutsAreReadPerSurfaceAndClamped)
 
 TEST_F(WindowLayoutTest, PanelsToggleAndStoreOnlyTheCurrentSurface)
 {
-    ProjectModel& model = make();
+    ProjectHandle& model = make();
     EXPECT_EQ(model.layout().current(), PanelLayout());
     model.layout().togglePanel(PanelSide::left);
     EXPECT_FALSE(model.layout().current().leftOpen);
@@ -76,13 +75,13 @@ TEST_F(WindowLayoutTest, PanelsToggleAndStoreOnlyTheCurrentSurface)
     model.layout().toggleFocusMode();
     EXPECT_TRUE(model.layout().current().leftOpen && model.layout().current().rightOpen);
     // What was stored reads back in a new model.
-    ProjectModel& again = make();
+    ProjectHandle& again = make();
     EXPECT_EQ(again.layout().layouts().value(Surface::board), model.layout().current());
 }
 
 TEST_F(WindowLayoutTest, NavigatorPagesToggleBackToTheTree)
 {
-    ProjectModel& model = make();
+    ProjectHandle& model = make();
     struct Step {
         bool leftOpenBefore;
         NavigatorMode before;
@@ -126,7 +125,7 @@ TEST_F(WindowLayoutTest, PaletteTerminalAndWindowFields)
 {
     FakeClock clock;
     SharedClockScope scope(clock);
-    ProjectModel& model = make();
+    ProjectHandle& model = make();
     model.layout().scrollExclusions.insert(QStringLiteral("bottom"), Rect(0, 500, 800, 100));
     model.layout().setAskingInline(true);
     model.layout().openPalette(PaletteMode::goToLine);

@@ -6,7 +6,6 @@
 #include "domain/export/BoardExport.h"
 #include "models/board/BoardModel.h"
 #include "models/project/ProjectBoards.h"
-#include "models/project/ProjectModel.h"
 #include "ui/canvas/BoardAccessibilityLayer.h"
 #include "ui/canvas/BoardCanvasView.h"
 
@@ -65,7 +64,7 @@ protected:
         return names;
     }
 
-    ProjectModel* model = nullptr;
+    ProjectHandle* model = nullptr;
     BoardModel* board = nullptr;
     std::unique_ptr<BoardCanvasView> view;
     std::unique_ptr<BoardAccessibilityLayer> layer;

@@ -47,7 +47,7 @@ protected:
     }
     QImage grab() const { return test::grabImage(view.get()); }
 
-    ProjectModel* model = nullptr;
+    ProjectHandle* model = nullptr;
     std::unique_ptr<BoardCanvasView> view;
 };
 

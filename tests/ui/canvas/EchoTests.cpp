@@ -2,7 +2,6 @@
 // The echo: which nodes match, their windows in the dimming, and the compass to the rest.
 #include "ui/canvas/MarksTestSupport.h"
 
-#include "models/project/ProjectModel.h"
 #include "models/project/WindowLayout.h"
 #include "ui/canvas/EchoLayer.h"
 

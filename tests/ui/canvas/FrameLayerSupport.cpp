@@ -1,13 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/canvas/FrameLayerSupport.h"
 
-#include "models/project/ProjectModel.h"
 
 namespace wexly::frames_test {
 
 void FrameLayerFixture::show(QList<BoardNode> nodes, double scale, Size offset)
 {
-    ProjectModel& project = make();
+    ProjectHandle& project = make();
     view = std::make_unique<BoardCanvasView>(project);
     view->resize(800, 600);
     Appearance::set(view.get(), false); // pictures are checked on the light appearance

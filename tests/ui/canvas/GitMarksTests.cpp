@@ -2,7 +2,6 @@
 // Git badges on file cards: which cards get one, where, and how it looks.
 #include "ui/canvas/MarksTestSupport.h"
 
-#include "models/project/ProjectModel.h"
 #include "ui/canvas/GitMarksLayer.h"
 
 #include <gtest/gtest.h>

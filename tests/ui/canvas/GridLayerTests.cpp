@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The background: dot spacing per zoom, tile keys and caching, the tile phase, and the
 // painted grid, flat colour and slide-show black.
-#include "models/project/ProjectModel.h"
 #include "models/project/ProjectModelSupport.h"
 #include "ui/UiTestSupport.h"
 
@@ -121,7 +120,7 @@ class GridLayerModelTest : public project_test::ProjectFixture {};
 
 TEST_F(GridLayerModelTest, ExportingShowsTheFlatCanvasColour)
 {
-    ProjectModel& model = loaded();
+    project_test::ProjectHandle& model = loaded();
     ASSERT_TRUE(model.boards().boardModel());
     BoardCanvasView view(model);
     auto* grid = dynamic_cast<GridLayer*>(view.layer(BoardCanvasView::Slot::background));

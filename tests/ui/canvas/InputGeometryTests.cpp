@@ -4,7 +4,6 @@
 #include "InputTestSupport.h"
 
 #include "models/board/CanvasInteraction.h"
-#include "models/project/ProjectModel.h"
 #include "models/project/WindowLayout.h"
 #include "models/terminals/TerminalsModel.h"
 

@@ -5,7 +5,6 @@
 
 #include "models/board/CanvasInteraction.h"
 #include "models/board/NodeState.h"
-#include "models/project/ProjectModel.h"
 #include "models/project/WindowLayout.h"
 
 #include <QtGui/QKeyEvent>

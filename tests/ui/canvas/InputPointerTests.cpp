@@ -2,7 +2,6 @@
 // Presses, drags, releases, wheel, pinch and hover of the board canvas, checked against a
 // recording controller.
 #include "InputTestSupport.h"
-#include "models/project/ProjectModel.h"
 #include "models/project/WindowLayout.h"
 
 #include <QtGui/QMouseEvent>

@@ -113,7 +113,7 @@ protected:
         ASSERT_TRUE(board().apply({C::createDatabase(db), C::create(shown)}, person));
     }
 
-    ProjectModel* model = nullptr;
+    ProjectHandle* model = nullptr;
     std::optional<test::ClockScope> clock;
     // Outlives the view, which may call it until it goes.
     Recorder recorder;

@@ -97,7 +97,7 @@ protected:
         return image;
     }
 
-    ProjectModel* model = nullptr;
+    project_test::ProjectHandle* model = nullptr;
     bool wasDark = true;
     std::optional<test::ClockScope> clock;
     std::unique_ptr<BoardCanvasView> view;

@@ -6,7 +6,6 @@
 #include "models/board/CanvasInteraction.h"
 #include "models/board/TourPlayer.h"
 #include "models/project/ProjectBoards.h"
-#include "models/project/ProjectModel.h"
 #include "ui/canvas/NodesLayer.h"
 #include "ui/canvas/NoticeLayer.h"
 #include "ui/canvas/StageLayout.h"

@@ -8,7 +8,7 @@
 #include "domain/core/Uuid.h"
 #include "models/project/EditorTabs.h"
 #include "models/project/ProjectBoards.h"
-#include "models/project/ProjectModel.h"
+#include "models/project/ProjectModelSupport.h"
 #include "models/project/WindowLayout.h"
 #include "models/settings/AppSettings.h"
 #include "services/platform/FakeClock.h"
@@ -70,7 +70,7 @@ protected:
         ASSERT_TRUE(storeFolder.isValid());
         ProjectLocalStore::setRootOverride(storeFolder.path());
         settings = std::make_unique<AppSettings>(preferences);
-        model = std::make_unique<ProjectModel>(Project{QDir(folder.path()).canonicalPath()}, *settings);
+        model = std::make_unique<project_test::ProjectHandle>(Project{QDir(folder.path()).canonicalPath()}, *settings);
         window.resize(1440, 900);
         for (int i = 0; i < 40; ++i)
             host.files.append(QStringLiteral("src/file%1.txt").arg(i, 2, 10, QLatin1Char('0')));
@@ -107,7 +107,7 @@ protected:
     QTemporaryDir storeFolder; // removed with the test, unlike a fresh override
     MemoryPreferences preferences;
     std::unique_ptr<AppSettings> settings;
-    std::unique_ptr<ProjectModel> model;
+    std::unique_ptr<project_test::ProjectHandle> model;
     SymbolHost host;
     QWidget window;
     QPointer<CommandPaletteView> view;

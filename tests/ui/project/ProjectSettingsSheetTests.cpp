@@ -4,7 +4,7 @@
 #include "models/board/BoardModel.h"
 #include "models/project/EditorTabs.h"
 #include "models/project/ProjectBoards.h"
-#include "models/project/ProjectModel.h"
+#include "models/project/ProjectModelSupport.h"
 #include "models/project/SessionRecords.h"
 #include "models/project/WindowLayout.h"
 #include "models/settings/AppSettings.h"
@@ -48,7 +48,7 @@ protected:
         ASSERT_TRUE(storeFolder.isValid());
         ProjectLocalStore::setRootOverride(storeFolder.path());
         settings = std::make_unique<AppSettings>(preferences);
-        model = std::make_unique<ProjectModel>(Project{root}, *settings);
+        model = std::make_unique<project_test::ProjectHandle>(Project{root}, *settings);
         model->boards().updateInstructions(QStringLiteral(" Use tabs.\n"));
         model->layout().setProjectSettingsOpen(true);
     }
@@ -78,7 +78,7 @@ protected:
     QString root;
     MemoryPreferences preferences;
     std::unique_ptr<AppSettings> settings;
-    std::unique_ptr<ProjectModel> model;
+    std::unique_ptr<project_test::ProjectHandle> model;
 };
 
 TEST_F(SettingsSheetTest, CreateAndMoveWriteTheExamplesByteForByte)

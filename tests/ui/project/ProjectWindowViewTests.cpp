@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The project window's layer stack, its panels, toggles and centre band, offscreen on a fake
 // clock.
-#include "models/project/ProjectModel.h"
 #include "models/project/ProjectModelSupport.h"
 #include "ui/UiTestSupport.h"
 
@@ -121,7 +120,7 @@ protected:
     }
     void advance(qint64 ms) { clock->clock.advance(ms); }
 
-    ProjectModel* model = nullptr;
+    ProjectHandle* model = nullptr;
     std::optional<test::ClockScope> clock;
     std::shared_ptr<FakeParts> parts;
     std::unique_ptr<ProjectWindowView> view;
