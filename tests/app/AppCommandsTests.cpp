@@ -2,6 +2,7 @@
 #include "app/AppCommands.h"
 #include "app/AppMenuBar.h"
 #include "app/TessaryApp.h"
+#include "models/board/BoardModel.h"
 #include "models/board/BoardModelPlacement.h"
 #include "models/project/ProjectBoards.h"
 #include "models/project/ProjectModel.h"

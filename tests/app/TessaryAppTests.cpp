@@ -5,6 +5,7 @@
 #include "app/AppMenuBar.h"
 #include "app/LaunchChannel.h"
 #include "app/TessaryApp.h"
+#include "models/board/BoardModel.h"
 #include "models/board/BoardModelPlacement.h"
 #include "models/project/ProjectBoards.h"
 #include "models/project/ProjectModel.h"

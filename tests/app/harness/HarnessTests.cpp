@@ -5,6 +5,7 @@
 #include "app/harness/DebugSnapshot.h"
 #include "app/harness/DebugTabFrames.h"
 #include "app/harness/HarnessOptions.h"
+#include "models/board/BoardModel.h"
 #include "models/board/CanvasInteraction.h"
 #include "models/project/ProjectBoards.h"
 #include "models/project/WindowLayout.h"

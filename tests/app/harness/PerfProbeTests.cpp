@@ -6,6 +6,7 @@
 #include "app/harness/DebugSnapshot.h"
 #include "app/harness/HarnessTasks.h"
 #include "app/harness/PerfProbe.h"
+#include "models/board/BoardModel.h"
 #include "models/board/NodeState.h"
 #include "services/platform/FakeClock.h"
 #include "services/platform/TraceLog.h"

@@ -4,6 +4,7 @@
 // requests to show documents and messages.
 #include "models/project/ProjectModelSupport.h"
 
+#include "models/board/BoardModel.h"
 #include "models/board/BoardModelHost.h"
 #include "models/navigator/FileTreeModel.h"
 #include "models/project/EditorTabs.h"

@@ -3,6 +3,7 @@
 // to and from, the selected slide, unseen agent changes, versions and checkpoints, and facts.
 #include "models/project/ProjectModelSupport.h"
 
+#include "models/board/BoardModel.h"
 #include "models/board/BoardModelHost.h"
 #include "models/board/NodeState.h"
 #include "models/navigator/FileTreeModel.h"

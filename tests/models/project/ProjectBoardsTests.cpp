@@ -3,6 +3,7 @@
 // and telling failed writes.
 #include "models/project/ProjectModelSupport.h"
 
+#include "models/board/BoardModel.h"
 #include "models/board/TourPlayer.h"
 #include "models/project/ProjectBoards.h"
 #include "services/platform/FakeClock.h"

@@ -4,6 +4,7 @@
 #include "models/project/ProjectModelSupport.h"
 
 #include "domain/project/BoardFingerprint.h"
+#include "models/board/BoardModel.h"
 #include "models/project/ProjectBoards.h"
 #include "services/project/BoardHistoryStore.h"
 #include "support/BuildPaths.h"

@@ -3,9 +3,9 @@
 // A project model on a real folder in a private temporary place, with its own preferences
 // and local store. The model is made and driven in ProjectModelSupport.cpp and held by a
 // ProjectHandle, so a test that reaches its areas includes the areas' headers, not the root's.
+#include "domain/board/BoardCommand.h"
 #include "domain/board/BoardFile.h"
 #include "domain/edit/EditTestSupport.h"
-#include "models/board/BoardModel.h"
 #include "models/settings/AppSettings.h"
 #include "services/platform/Clock.h"
 #include "services/platform/Preferences.h"
@@ -26,6 +26,7 @@
 #include <vector>
 
 namespace wexly {
+class BoardModel;
 class EditorTabs;
 class FileReferences;
 class FileTreeModel;

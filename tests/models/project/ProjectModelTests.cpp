@@ -3,6 +3,7 @@
 // reaching the tabs and the boards.
 #include "models/project/ProjectModelSupport.h"
 
+#include "models/board/BoardModel.h"
 #include "models/navigator/FileTreeModel.h"
 #include "models/project/EditorTabs.h"
 #include "models/project/ProjectBoards.h"

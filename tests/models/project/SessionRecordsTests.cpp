@@ -3,6 +3,7 @@
 // always-allowed categories.
 #include "models/project/ProjectModelSupport.h"
 
+#include "models/board/BoardModel.h"
 #include "models/project/ProjectBoards.h"
 #include "models/project/SessionRecords.h"
 #include "services/platform/FakeClock.h"

@@ -4,6 +4,7 @@
 #include "models/project/ProjectModelSupport.h"
 #include "ui/UiTestSupport.h"
 
+#include "models/board/BoardModel.h"
 #include "models/board/NodeState.h"
 #include "ui/canvas/BoardCanvasView.h"
 #include "ui/design/Appearance.h"

@@ -6,6 +6,7 @@
 #include "ui/UiTestSupport.h"
 
 #include "domain/database/BoardDatabase.h"
+#include "models/board/BoardModel.h"
 #include "ui/canvas/BoardCanvasView.h"
 #include "ui/canvas/CanvasInput.h"
 #include "ui/canvas/CanvasInputTarget.h"
