@@ -19,7 +19,7 @@ namespace wexly {
 // The pictures of slides that the board shows in place of live slides: one per slide, the
 // queue of pictures still to draw and what tells a picture is still fresh. Owned by its
 // board model. The version is observed and moves whenever a picture does; the working
-// state below it is plain.
+// state is plain and its own.
 class SlidePictures final : public QObject {
     Q_OBJECT
 public:
@@ -68,24 +68,25 @@ public:
 
     qint64 slideThumbVersion() const { return m_slideThumbVersion; }
     void setSlideThumbVersion(qint64 value);
-
-    // ---- working state (plain)
-    IdMap<SlidePicture> slideThumbs;
-    QList<PictureJob> slideThumbQueue;
-    QPointer<QObject> slideThumbTask;
-    std::optional<SlideSignatureCache> slideSignatureCache;
-    std::optional<ThumbDrawnCache> thumbDrawnCache;
-    PictureMotion pictureMotion;
-    std::optional<SlideIndexKey> pictureLookahead;
-    double pictureTierWanted = 0.6;
-    qint64 pictureUse = 0;
-    PictureStats pictureStats;
+    // The resolution tier of the latest picture request.
+    double pictureTierWanted() const { return m_pictureTierWanted; }
 
 signals:
     void slideThumbVersionChanged();
 
 private:
     qint64 m_slideThumbVersion = 0;
+    // ---- working state (plain)
+    IdMap<SlidePicture> m_slideThumbs;
+    QList<PictureJob> m_slideThumbQueue;
+    QPointer<QObject> m_slideThumbTask;
+    std::optional<SlideSignatureCache> m_slideSignatureCache;
+    std::optional<ThumbDrawnCache> m_thumbDrawnCache;
+    PictureMotion m_pictureMotion;
+    std::optional<SlideIndexKey> m_pictureLookahead;
+    double m_pictureTierWanted = 0.6;
+    qint64 m_pictureUse = 0;
+    PictureStats m_pictureStats;
 };
 
 } // namespace wexly

@@ -60,7 +60,7 @@ TEST(BoardModelConstruction, NewModelIsEmptyWiredAndStampedByTheClock)
     EXPECT_TRUE(model.redoStack().isEmpty());
     EXPECT_FALSE(model.onChange());
     EXPECT_FALSE(model.willApplyAgentChange());
-    EXPECT_EQ(model.slidePictures().pictureTierWanted, 0.6);
+    EXPECT_EQ(model.slidePictures().pictureTierWanted(), 0.6);
     EXPECT_EQ(model.openedAt(), (Date{800000001.5}));
     EXPECT_EQ(model.viewportMovedAt, BoardModel::distantPast);
     EXPECT_EQ(model.excludedPatterns(), QStringList{QStringLiteral("secret/**")});
