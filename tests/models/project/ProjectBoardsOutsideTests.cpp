@@ -2,9 +2,11 @@
 // Other programs changing board files under a loaded project: real files, the real watcher.
 #include "models/project/ProjectModelSupport.h"
 
+#include "models/board/BoardModel.h"
 #include "models/board/CanvasInteraction.h"
 #include "models/project/ProjectBoards.h"
 #include "services/project/BoardHistoryStore.h"
+#include "support/PeerProcess.h"
 
 #include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
@@ -202,6 +204,7 @@ TEST_F(ProjectBoardsOutsideTest, GitCheckoutBetweenBranchesLosesNothing)
     const auto git = [&](const QStringList& arguments) {
         QProcess process;
         process.setWorkingDirectory(root);
+        process.setProcessEnvironment(wexly::test::gitFreeEnvironment());
         process.start(QStringLiteral("git"), QStringList{"-c", "user.name=t", "-c", "user.email=t@example.com"} +
                                                  arguments);
         EXPECT_TRUE(process.waitForFinished(20000)) << arguments.join(' ').toStdString();

@@ -4,6 +4,7 @@
 #include "domain/board/Board.h"
 #include "domain/project/Project.h"
 #include "services/project/AIExclusion.h"
+#include "support/PeerProcess.h"
 
 #include <QtCore/QProcess>
 
@@ -165,9 +166,11 @@ TEST(AIExclusionFiles, agreesWithGitExceptForTheKnownDifferences)
         else
             tree.write(path, "x");
         QProcess init;
+        init.setProcessEnvironment(wexly::test::gitFreeEnvironment());
         init.start(QStringLiteral("git"), {QStringLiteral("-C"), tree.root(), QStringLiteral("init"), QStringLiteral("-q")});
         ASSERT_TRUE(init.waitForFinished(30000) && init.exitCode() == 0) << "git is needed (scripts/setup)";
         QProcess check;
+        check.setProcessEnvironment(wexly::test::gitFreeEnvironment());
         check.start(QStringLiteral("git"), {QStringLiteral("-C"), tree.root(), QStringLiteral("check-ignore"),
                                             QStringLiteral("--no-index"), QStringLiteral("-v"), QStringLiteral("--"), path});
         ASSERT_TRUE(check.waitForFinished(30000));
