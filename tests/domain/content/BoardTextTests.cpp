@@ -13,7 +13,11 @@
 #include <thread>
 #include <vector>
 
-namespace wexly {
+// The file's own namespace keeps its names apart in unity batches (see tests/CMakeLists.txt).
+namespace board_text_tests {
+
+using namespace wexly;
+
 namespace {
 
 using test::propsOf;
@@ -422,4 +426,5 @@ TEST_F(QtMeasuringTest, MeasuresFromSeveralThreads)
 }
 
 } // namespace
-} // namespace wexly
+
+} // namespace board_text_tests

@@ -7,7 +7,11 @@
 
 #include <QtCore/QUuid>
 
-namespace wexly {
+// The file's own namespace keeps its names apart in unity batches (see tests/CMakeLists.txt).
+namespace frame_label_tests {
+
+using namespace wexly;
+
 namespace {
 
 using test::propsOf;
@@ -77,4 +81,5 @@ TEST_F(FrameLabelTest, WidthMapIsEmptiedPastItsLimit)
 }
 
 } // namespace
-} // namespace wexly
+
+} // namespace frame_label_tests

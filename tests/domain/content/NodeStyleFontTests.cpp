@@ -6,7 +6,11 @@
 
 #include <QtGui/QFont>
 
-namespace wexly {
+// The file's own namespace keeps its names apart in unity batches (see tests/CMakeLists.txt).
+namespace node_style_font_tests {
+
+using namespace wexly;
+
 namespace {
 
 NodeStyle styleOf(const char* json)
@@ -39,4 +43,5 @@ TEST(NodeStyleFontTest, StyleFieldsOverTheBaseFont)
 }
 
 } // namespace
-} // namespace wexly
+
+} // namespace node_style_font_tests

@@ -5,7 +5,11 @@
 #include "domain/board/BoardNode.h"
 #include "domain/content/NoteMetrics.h"
 
-namespace wexly {
+// The file's own namespace keeps its names apart in unity batches (see tests/CMakeLists.txt).
+namespace note_metrics_tests {
+
+using namespace wexly;
+
 namespace {
 
 using test::propsOf;
@@ -108,4 +112,5 @@ TEST_F(NoteMetricsTest, ConnectionRectangles)
 }
 
 } // namespace
-} // namespace wexly
+
+} // namespace note_metrics_tests

@@ -6,7 +6,11 @@
 
 #include <limits>
 
-namespace wexly {
+// The file's own namespace keeps its names apart in unity batches (see tests/CMakeLists.txt).
+namespace text_list_tests {
+
+using namespace wexly;
+
 namespace {
 
 using test::propsOf;
@@ -125,4 +129,5 @@ TEST_F(TextListSizeTest, HeightsAndAutomaticSizes)
 }
 
 } // namespace
-} // namespace wexly
+
+} // namespace text_list_tests

@@ -11,7 +11,11 @@
 #include <cmath>
 #include <cstdlib>
 
-namespace wexly {
+// The file's own namespace keeps its names apart in unity batches (see tests/CMakeLists.txt).
+namespace text_measurer_tests {
+
+using namespace wexly;
+
 namespace {
 
 QFont boardFont()
@@ -102,4 +106,5 @@ TEST(QtTextMeasurer, HugeTextsAreMeasuredInBoundedMemory)
 }
 
 } // namespace
-} // namespace wexly
+
+} // namespace text_measurer_tests

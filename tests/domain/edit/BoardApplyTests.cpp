@@ -16,7 +16,11 @@
 #include <limits>
 #include <random>
 
-namespace wexly {
+// The file's own namespace keeps its names apart in unity batches (see tests/CMakeLists.txt).
+namespace board_apply_tests {
+
+using namespace wexly;
+
 namespace {
 
 using namespace edit_test;
@@ -555,9 +559,7 @@ TEST(EditApply, PropsNestedPastTheFileReaderAreRefused)
 }
 
 } // namespace
-} // namespace wexly
 
-namespace wexly {
 namespace {
 
 using namespace edit_test;
@@ -619,9 +621,7 @@ TEST(EditApply, TheKeptIndexIsTheIndexOfTheBoardAsItIs)
 }
 
 } // namespace
-} // namespace wexly
 
-namespace wexly {
 namespace {
 
 using namespace edit_test;
@@ -836,9 +836,7 @@ TEST(EditApply, RepeatedUpdatesAreJudgedAsTheNodeFinallyStands)
 }
 
 } // namespace
-} // namespace wexly
 
-namespace wexly {
 namespace {
 
 // Changes merged in one pass give what setting and removing them one key at a time gives:
@@ -879,9 +877,7 @@ TEST(EditApply, MergedPropsMatchKeyByKeyChanges)
 }
 
 } // namespace
-} // namespace wexly
 
-namespace wexly {
 namespace {
 
 // Edge batches after the index the box migration keeps (whose edge positions by id are made
@@ -936,4 +932,5 @@ TEST(EditApply, EdgeBatchesAfterAKeptIndexEndAsWithoutIt)
 }
 
 } // namespace
-} // namespace wexly
+
+} // namespace board_apply_tests

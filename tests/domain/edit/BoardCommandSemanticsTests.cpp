@@ -6,7 +6,11 @@
 
 #include <functional>
 
-namespace wexly {
+// The file's own namespace keeps its names apart in unity batches (see tests/CMakeLists.txt).
+namespace board_command_semantics_tests {
+
+using namespace wexly;
+
 namespace {
 
 using namespace edit_test;
@@ -259,4 +263,5 @@ TEST(EditCommandEffects, EachCommandChangesWhatItNamesAndTouchesWhatItChanged)
 }
 
 } // namespace
-} // namespace wexly
+
+} // namespace board_command_semantics_tests

@@ -10,7 +10,11 @@
 #include <limits>
 #include <random>
 
-namespace wexly {
+// The file's own namespace keeps its names apart in unity batches (see tests/CMakeLists.txt).
+namespace board_restore_tests {
+
+using namespace wexly;
+
 namespace {
 
 using namespace edit_test;
@@ -385,4 +389,5 @@ TEST(EditRestoreProperty, KeptLookupsFollowMovesAndCreations)
 }
 
 } // namespace
-} // namespace wexly
+
+} // namespace board_restore_tests

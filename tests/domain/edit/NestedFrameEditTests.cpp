@@ -9,7 +9,11 @@
 #include <limits>
 #include <random>
 
-namespace wexly {
+// The file's own namespace keeps its names apart in unity batches (see tests/CMakeLists.txt).
+namespace nested_frame_edit_tests {
+
+using namespace wexly;
+
 namespace {
 
 using namespace edit_test;
@@ -284,4 +288,4 @@ TEST(EditLayoutReach, StretchedChildrenLeaveNothingUndone)
     EXPECT_GT(same, compared * 4 / 5);
 }
 
-} // namespace wexly
+} // namespace nested_frame_edit_tests

@@ -10,7 +10,11 @@
 #include <cmath>
 #include <memory>
 
-namespace wexly {
+// The file's own namespace keeps its names apart in unity batches (see tests/CMakeLists.txt).
+namespace preset_tests {
+
+using namespace wexly;
+
 namespace {
 
 using namespace edit_test;
@@ -344,4 +348,5 @@ TEST(PresetUpdating, EmptySlotsAreAddedInTheirPlace)
 }
 
 } // namespace
-} // namespace wexly
+
+} // namespace preset_tests

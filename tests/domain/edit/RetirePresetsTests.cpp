@@ -16,7 +16,11 @@
 
 #include <memory>
 
-namespace wexly {
+// The file's own namespace keeps its names apart in unity batches (see tests/CMakeLists.txt).
+namespace retire_presets_tests {
+
+using namespace wexly;
+
 namespace {
 
 using namespace edit_test;
@@ -277,4 +281,5 @@ TEST_F(RetirePresets, OldBoardsAreRepairedWithTheCatalogueOnceAndReadUnchangedAf
 }
 
 } // namespace
-} // namespace wexly
+
+} // namespace retire_presets_tests

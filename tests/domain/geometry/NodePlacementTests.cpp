@@ -5,7 +5,12 @@
 
 #include <algorithm>
 
-namespace wexly::test {
+// The file's own namespace keeps its names apart in unity batches (see tests/CMakeLists.txt).
+namespace node_placement_tests {
+
+using namespace wexly;
+using namespace wexly::test;
+
 namespace {
 
 // An "order" that is not a finite number counts as no order, so sorting stays well defined.
@@ -33,4 +38,4 @@ TEST(NodePlacement, NonFiniteOrderCountsAsAbsent)
 }
 
 } // namespace
-} // namespace wexly::test
+} // namespace node_placement_tests

@@ -11,7 +11,11 @@
 #include "domain/slides/SlideSlotCache.h"
 #include "domain/table/TableSizing.h"
 
-namespace wexly {
+// The file's own namespace keeps its names apart in unity batches (see tests/CMakeLists.txt).
+namespace frame_relayout_tests {
+
+using namespace wexly;
+
 namespace {
 
 using test::BoardBuilder;
@@ -175,4 +179,5 @@ TEST_F(FrameRelayoutTest, EntitiesStoreTheirColumnsOnUpdate)
 }
 
 } // namespace
-} // namespace wexly
+
+} // namespace frame_relayout_tests

@@ -7,7 +7,11 @@
 #include <QtCore/QFile>
 #include <QtCore/QRegularExpression>
 
-namespace wexly {
+// The file's own namespace keeps its names apart in unity batches (see tests/CMakeLists.txt).
+namespace component_registry_tests {
+
+using namespace wexly;
+
 namespace {
 
 // The expected text is written out from the catalogue's published wording, one file.
@@ -58,4 +62,5 @@ TEST(ComponentCatalog, TextStylePropsNameTheirDefaults)
 }
 
 } // namespace
-} // namespace wexly
+
+} // namespace component_registry_tests

@@ -6,7 +6,11 @@
 
 #include <gtest/gtest.h>
 
-namespace wexly {
+// The file's own namespace keeps its names apart in unity batches (see tests/CMakeLists.txt).
+namespace board_model_history_tests {
+
+using namespace wexly;
+
 namespace {
 
 using namespace model_test;
@@ -295,4 +299,5 @@ TEST(BoardModelUndoFile, AHistorySurvivesWritingAndReadingTheBoardButNotAnOutsid
 }
 
 } // namespace
-} // namespace wexly
+
+} // namespace board_model_history_tests

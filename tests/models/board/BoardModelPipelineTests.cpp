@@ -6,7 +6,11 @@
 
 #include <gtest/gtest.h>
 
-namespace wexly {
+// The file's own namespace keeps its names apart in unity batches (see tests/CMakeLists.txt).
+namespace board_model_pipeline_tests {
+
+using namespace wexly;
+
 namespace {
 
 using namespace model_test;
@@ -415,4 +419,5 @@ TEST(BoardModelWithdraw, TakesTheNewestEditBackForGood)
 }
 
 } // namespace
-} // namespace wexly
+
+} // namespace board_model_pipeline_tests

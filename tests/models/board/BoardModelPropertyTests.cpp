@@ -11,7 +11,11 @@
 
 #include <random>
 
-namespace wexly {
+// The file's own namespace keeps its names apart in unity batches (see tests/CMakeLists.txt).
+namespace board_model_property_tests {
+
+using namespace wexly;
+
 namespace {
 
 using namespace model_test;
@@ -264,4 +268,5 @@ TEST(BoardModelProperty, StatesOrderSelectionAndFileFollowEveryStep)
 }
 
 } // namespace
-} // namespace wexly
+
+} // namespace board_model_property_tests

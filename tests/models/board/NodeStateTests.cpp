@@ -9,6 +9,9 @@
 #include <functional>
 #include <memory>
 
+// The file's own namespace keeps its names apart in unity batches (see tests/CMakeLists.txt).
+namespace node_state_tests {
+
 using namespace wexly;
 
 namespace {
@@ -237,5 +240,7 @@ TEST(NodeStateTests, FormatSelectionAsksLiveEditorsUntilOneApplies)
     EXPECT_TRUE(state.formatSelection(italic));
     EXPECT_EQ(second.asked.size(), 1);
 }
+
+} // namespace node_state_tests
 
 #include "NodeStateTests.moc"

@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+// The file's own namespace keeps its names apart in unity batches (see tests/CMakeLists.txt).
+namespace file_reveal_tests {
+
 using namespace wexly;
 
 namespace {
@@ -121,5 +124,7 @@ TEST_F(FileRevealTest, WithoutAFileManagerTheHoldingFolderOpens)
                        });
     EXPECT_EQ(opened, QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/srv"))});
 }
+
+} // namespace file_reveal_tests
 
 #include "FileRevealTests.moc"

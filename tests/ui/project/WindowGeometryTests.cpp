@@ -6,10 +6,6 @@
 
 #include <ostream>
 
-using namespace wexly;
-using namespace wexly::WindowGeometry;
-using Dock = TerminalsModel::Dock;
-
 namespace wexly {
 std::ostream& operator<<(std::ostream& out, const EdgeInsets& i)
 {
@@ -22,6 +18,13 @@ std::ostream& operator<<(std::ostream& out, const WorkArea& a)
 }
 } // namespace WindowGeometry
 } // namespace wexly
+
+// The file's own namespace keeps its names apart in unity batches (see tests/CMakeLists.txt).
+namespace window_geometry_tests {
+
+using namespace wexly;
+using namespace wexly::WindowGeometry;
+using Dock = TerminalsModel::Dock;
 
 namespace {
 
@@ -182,3 +185,5 @@ TEST(WindowGeometry, CentreBandExtents)
         EXPECT_EQ(band.frame, Rect(c.lead, 8, std::max(c.available, 0.0), 40)) << c.label;
     }
 }
+
+} // namespace window_geometry_tests
