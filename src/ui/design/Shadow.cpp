@@ -42,15 +42,11 @@ void boxBlur(QImage& image, int half, bool horizontal)
     }
 }
 
-QPixmap shadowPixmap(QSizeF size, double cornerRadius, const QColor& color, double radius, qreal ratio, int pad)
+// The blurred, tinted mask of an outline drawn by `draw` at (pad, pad).
+template <typename Draw>
+QPixmap shadowPixmap(const QString& key, QSizeF size, const QColor& color, double radius, qreal ratio, int pad,
+                     Draw draw)
 {
-    const QString key = QStringLiteral("wexly-shadow-%1-%2-%3-%4-%5-%6")
-                            .arg(size.width())
-                            .arg(size.height())
-                            .arg(cornerRadius)
-                            .arg(radius)
-                            .arg(ratio)
-                            .arg(color.rgba64().toArgb32());
     QPixmap cached;
     if (QPixmapCache::find(key, &cached))
         return cached;
@@ -63,7 +59,7 @@ QPixmap shadowPixmap(QSizeF size, double cornerRadius, const QColor& color, doub
         painter.scale(ratio, ratio);
         painter.setPen(Qt::NoPen);
         painter.setBrush(Qt::black);
-        painter.drawRoundedRect(QRectF(QPointF(pad, pad), size), cornerRadius, cornerRadius);
+        draw(painter);
     }
     // The platform's radius is about two standard deviations of the blur.
     const double sigma = radius * ratio / 2;
@@ -100,8 +96,46 @@ void Shadow::paintRoundedRect(QPainter& painter, const QRectF& rect, double corn
     // Room for the blur: three box passes reach about three standard deviations.
     const int pad = int(std::ceil(1.5 * radius)) + 2;
     const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-    const QPixmap tinted = shadowPixmap(rect.size(), cornerRadius, color, radius, ratio, pad);
+    const QSizeF size = rect.size();
+    const QString key = QStringLiteral("wexly-shadow-%1-%2-%3-%4-%5-%6")
+                            .arg(size.width())
+                            .arg(size.height())
+                            .arg(cornerRadius)
+                            .arg(radius)
+                            .arg(ratio)
+                            .arg(color.rgba64().toArgb32());
+    const QPixmap tinted = shadowPixmap(key, size, color, radius, ratio, pad, [&](QPainter& mask) {
+        mask.drawRoundedRect(QRectF(QPointF(pad, pad), size), cornerRadius, cornerRadius);
+    });
     painter.drawPixmap(rect.topLeft() + offset - QPointF(pad, pad), tinted);
+}
+
+void Shadow::paintPath(QPainter& painter, const QPainterPath& path, const QColor& color, double radius, QPointF offset)
+{
+    const QRectF bounds = path.boundingRect();
+    // A mask of more than 4096 points a side would cost more than the shadow shows.
+    if (color.alpha() == 0 || bounds.isEmpty() || !std::isfinite(radius) || radius < 0 || bounds.width() > 4096 ||
+        bounds.height() > 4096)
+        return;
+    const int pad = int(std::ceil(1.5 * radius)) + 2;
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    // The outline's points relative to its bounds: equal outlines at other places share a mask.
+    size_t shape = 0;
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        shape = qHashMulti(shape, int(e.type), e.x - bounds.x(), e.y - bounds.y());
+    }
+    const QString key = QStringLiteral("wexly-shadow-path-%1-%2-%3-%4-%5-%6")
+                            .arg(shape)
+                            .arg(bounds.width())
+                            .arg(bounds.height())
+                            .arg(radius)
+                            .arg(ratio)
+                            .arg(color.rgba64().toArgb32());
+    const QPixmap tinted = shadowPixmap(key, bounds.size(), color, radius, ratio, pad, [&](QPainter& mask) {
+        mask.drawPath(path.translated(pad - bounds.x(), pad - bounds.y()));
+    });
+    painter.drawPixmap(bounds.topLeft() + offset - QPointF(pad, pad), tinted);
 }
 
 } // namespace wexly

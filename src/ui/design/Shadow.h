@@ -6,6 +6,7 @@
 #include <QtGui/QColor>
 
 class QPainter;
+class QPainterPath;
 
 namespace wexly::Shadow {
 
@@ -14,5 +15,7 @@ namespace wexly::Shadow {
 // reaches up to 1.5 × `radius` beyond the moved shape. Shadows are cached by size and colour.
 void paintRoundedRect(QPainter& painter, const QRectF& rect, double cornerRadius, const QColor& color, double radius,
                       QPointF offset);
+// The same for any outline; cached by the outline's points, size and colour.
+void paintPath(QPainter& painter, const QPainterPath& path, const QColor& color, double radius, QPointF offset);
 
 } // namespace wexly::Shadow
