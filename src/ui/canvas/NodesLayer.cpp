@@ -6,8 +6,9 @@
 #include "models/board/NodeState.h"
 #include "models/board/SlidePictures.h"
 #include "ui/canvas/BoardCanvasView.h"
-#include "ui/canvas/NodePainter.h"
 #include "ui/design/Appearance.h"
+#include "ui/nodes/BoardImageContent.h"
+#include "ui/nodes/NodeView.h"
 
 #include <QtCore/QSize>
 #include <QtGui/QTransform>
@@ -47,6 +48,7 @@ NodesLayer::NodesLayer(const CanvasContext& context, Kind kind) : CanvasLayer(co
         changed();
     });
     connect(&m_context.view, &BoardCanvasView::renderScaleChanged, this, repaint);
+    connect(&BoardImageContent::shared(), &BoardImageContent::loaded, this, &NodesLayer::stateChanged);
     if (CanvasInteraction* interaction = board.interaction()) {
         connect(interaction, &CanvasInteraction::editingIDChanged, this, repaint);
         connect(interaction, &CanvasInteraction::phaseChanged, this, repaint);
@@ -80,8 +82,14 @@ void NodesLayer::watch(const QList<QUuid>& ids)
             continue;
         for (auto signal : {&NodeState::nodeChanged, &NodeState::isEditingChanged, &NodeState::draftChanged,
                             &NodeState::dragOffsetChanged, &NodeState::previewFrameChanged,
-                            &NodeState::paperChanged, &NodeState::isLiftedChanged})
+                            &NodeState::paperChanged, &NodeState::isLiftedChanged, &NodeState::editingCellChanged,
+                            &NodeState::editingRowChanged, &NodeState::litColumnsChanged})
             m_watches.append(connect(state, signal, this, &NodesLayer::stateChanged));
+        // Frames and shapes change their outline with the selection and under a drop.
+        if (NodeView::followsSelection(*state)) {
+            for (auto signal : {&NodeState::isSelectedChanged, &NodeState::isDropTargetChanged})
+                m_watches.append(connect(state, signal, this, &NodesLayer::stateChanged));
+        }
     }
 }
 
@@ -102,14 +110,16 @@ void NodesLayer::paintLive(QPainter& painter)
         return;
     const CanvasViewport& viewport = board.viewport();
     const double s = viewport.scale;
-    NodePaint detail;
+    RenderContext detail;
     detail.dark = Appearance::isDark(&m_context.view);
     detail.visible = board.canvasBoardRect();
+    detail.exporting = board.exporting();
+    detail.board = &board;
     painter.translate(viewport.offset.width, viewport.offset.height);
     painter.scale(s, s);
     for (const QUuid& id : ids) {
         if (const NodeState* state = board.state(id))
-            NodePainter::paint(painter, *state, detail);
+            NodeView::paint(painter, *state, detail);
     }
 }
 
@@ -129,12 +139,15 @@ void NodesLayer::paintLayer(QPainter& painter)
 
     const bool dark = Appearance::isDark(&view);
     const double ratio = pixelRatio(painter);
-    NodePaint detail;
-    detail.simple = key.detail.simple;
-    detail.pictures = key.detail.pictures;
-    detail.pixelScale = r * ratio;
+    RenderContext detail;
+    detail.boardSimple = key.detail.simple;
+    detail.boardPictures = key.detail.pictures;
+    detail.boardPixelScale = r * ratio;
+    detail.boardOffscreen = board.exporting();
     detail.dark = dark;
+    detail.exporting = board.exporting();
     detail.visible = *area;
+    detail.board = &board;
 
     const double pixelsWide = std::ceil(area->width() * r * ratio);
     const double pixelsHigh = std::ceil(area->height() * r * ratio);
@@ -147,7 +160,7 @@ void NodesLayer::paintLayer(QPainter& painter)
         painter.scale(s, s);
         for (const QUuid& id : std::as_const(key.ids)) {
             if (const NodeState* state = board.state(id))
-                NodePainter::paint(painter, *state, detail);
+                NodeView::paint(painter, *state, detail);
         }
         return;
     }
@@ -174,7 +187,7 @@ void NodesLayer::paintLayer(QPainter& painter)
             picture.translate(-area->minX(), -area->minY());
             for (const QUuid& id : std::as_const(key.ids)) {
                 if (const NodeState* state = board.state(id))
-                    NodePainter::paint(picture, *state, detail);
+                    NodeView::paint(picture, *state, detail);
             }
         }
         m_image = std::move(image);

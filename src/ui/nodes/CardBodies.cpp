@@ -1,0 +1,351 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Tables, entities, file cards, images, asks and the hosted kinds.
+#include "domain/content/EntityMetrics.h"
+#include "domain/content/NodeStyle.h"
+#include "domain/table/TableColorScale.h"
+#include "domain/table/TableSizing.h"
+#include "models/board/BoardModel.h"
+#include "models/board/BoardModelER.h"
+#include "models/board/NodeState.h"
+#include "ui/design/Shadow.h"
+#include "ui/design/Theme.h"
+#include "ui/nodes/BoardImageContent.h"
+#include "ui/nodes/NodeBodies.h"
+#include "ui/nodes/NodeStyleRendering.h"
+#include "ui/platform/SymbolIcon.h"
+
+#include <QtCore/QFileInfo>
+#include <QtGui/QFontMetricsF>
+#include <QtGui/QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace wexly {
+
+namespace {
+
+void card(const NodeBody& body, double radius = 4)
+{
+    body.painter.save();
+    body.painter.setRenderHint(QPainter::Antialiasing);
+    body.painter.setPen(Qt::NoPen);
+    body.painter.setBrush(Theme::resolve(Theme::surface(), body.dark));
+    body.painter.drawPath(NodeStyleRendering::roundedRect(body.rect, NodeStyle::Radius(radius)));
+    body.painter.restore();
+}
+
+void outline(const NodeBody& body, double radius, const QColor& color)
+{
+    body.painter.save();
+    body.painter.setRenderHint(QPainter::Antialiasing);
+    body.painter.setBrush(Qt::NoBrush);
+    body.painter.setPen(QPen(color, 1));
+    body.painter.drawPath(NodeStyleRendering::roundedRect(body.rect.adjusted(0.5, 0.5, -0.5, -0.5),
+                                                          NodeStyle::Radius(radius)));
+    body.painter.restore();
+}
+
+// The visible part of the drawn area in the node's own coordinates.
+QRectF visibleArea(const NodeBody& body)
+{
+    const Rect& v = body.context.visible;
+    if (!v.isFinite() || v.isEmpty())
+        return body.rect;
+    return body.rect.intersected(QRectF(v.minX(), v.minY(), v.width(), v.height()));
+}
+
+// The card shown where a picture file is missing or refused, with its stored path.
+void missingCard(const NodeBody& body, const QString& path)
+{
+    QPainter& painter = body.painter;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Theme::resolve(Theme::surface(), body.dark));
+    painter.drawPath(NodeStyleRendering::roundedRect(body.rect, NodeStyle::Radius(6)));
+    if (body.showsText) {
+        painter.setClipRect(body.rect, Qt::IntersectClip);
+        const QRectF inner = body.rect.adjusted(10, 10, -10, -10);
+        const double total = 22 + 6 + 16 + 6 + 16;
+        double y = inner.center().y() - total / 2;
+        SymbolIcon::paint(painter, QRectF(inner.left(), y, inner.width(), 22),
+                          QStringLiteral("photo.badge.exclamationmark"), Theme::resolve(Theme::waiting(), body.dark), 18);
+        y += 28;
+        NodeBodies::TextLook label;
+        label.font = Theme::font(11.5);
+        label.color = Theme::resolve(Theme::text2(), body.dark);
+        label.align = Qt::AlignHCenter | Qt::AlignTop;
+        label.singleLine = true;
+        NodeBodies::drawText(painter, QStringLiteral("画像が見つかりません"), QRectF(inner.left(), y, inner.width(), 16),
+                             label);
+        y += 22;
+        NodeBodies::TextLook mono = label;
+        mono.font = Theme::mono();
+        mono.color = Theme::resolve(Theme::text3(), body.dark);
+        const QString shown = QFontMetricsF(mono.font).elidedText(path, Qt::ElideMiddle, inner.width());
+        NodeBodies::drawText(painter, shown, QRectF(inner.left(), y, inner.width(), 16), mono);
+    }
+    painter.restore();
+}
+
+std::optional<qint64> pageOf(const BoardNode& node)
+{
+    const std::optional<double> page = node.numberProp(u"page");
+    if (!page || !std::isfinite(*page) || std::abs(*page) > 1e15)
+        return std::nullopt;
+    return qint64(std::trunc(*page));
+}
+
+} // namespace
+
+void NodeBodies::image(const NodeBody& body)
+{
+    QPainter& painter = body.painter;
+    const NodeState& state = body.state;
+    const BoardNode& node = state.node();
+    const bool slide = node.kind == NodeKind::frame;
+    QString path = node.path();
+    std::optional<qint64> page = pageOf(node);
+    if (slide) {
+        path = node.stringProp(u"image").value_or(QString());
+    }
+    const QString root = body.context.board ? body.context.board->projectRoot() : QString();
+    const std::optional<QString> file = BoardImageContent::shared().resolve(path, root);
+    const double side = std::max(node.frame.size.width, node.frame.size.height);
+    const BoardImageContent::Picture picture =
+        BoardImageContent::shared().picture(node.id, file, page, side * body.context.boardPixelScale);
+    if (picture.status == BoardImageContent::Status::missing) {
+        missingCard(body, path);
+        return;
+    }
+    if (picture.status == BoardImageContent::Status::loading) {
+        if (!slide)
+            card(body, 6);
+        return;
+    }
+    const NodeStyle style = node.props.contains(QStringLiteral("style")) ? nodeStyle(node) : NodeStyle();
+    const QSizeF size = picture.image.size();
+    QRectF bounds = body.rect;
+    const bool cover = style.fit == NodeStyle::ImageFit::cover;
+    QRectF drawn = bounds;
+    if (size.width() > 0 && size.height() > 0) {
+        const QSizeF scaled = size.scaled(bounds.size(), cover ? Qt::KeepAspectRatioByExpanding : Qt::KeepAspectRatio);
+        drawn = QRectF(bounds.center() - QPointF(scaled.width() / 2, scaled.height() / 2), scaled);
+        if (!cover)
+            bounds = drawn;
+    }
+    const QPainterPath shape = NodeStyleRendering::containerShape(style, bounds, 4);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QList<NodeStyle::Shadow> shadows = NodeStyleRendering::drawnShadows(style);
+    if (!slide && !shadows.isEmpty()) {
+        const NodeStyle::Shadow& first = shadows.first();
+        Shadow::paintPath(painter, shape, NodeStyleRendering::color(first.color, state.paper(), body.dark),
+                          first.blur * 0.5, QPointF(first.x, first.y));
+    }
+    if (!slide && state.isLifted())
+        Shadow::paintPath(painter, shape, Theme::resolve(Theme::shadowLifted(), body.dark), 14, QPointF(0, 8));
+    painter.setClipPath(shape, Qt::IntersectClip);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(drawn, picture.image);
+    painter.setClipping(false);
+    if (style.stroke) {
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(NodeStyleRendering::strokeStyle(
+            *style.stroke, NodeStyleRendering::color(style.stroke->color, state.paper(), body.dark)));
+        painter.drawPath(shape);
+    }
+    painter.restore();
+}
+
+void NodeBodies::table(const NodeBody& body)
+{
+    QPainter& painter = body.painter;
+    const BoardNode& node = body.state.node();
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QPainterPath outlinePath = NodeStyleRendering::roundedRect(body.rect, NodeStyle::Radius(4));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Theme::resolve(Theme::tableSurface(), body.dark));
+    painter.drawPath(outlinePath);
+    const QList<double> widths = TableMetrics::widths(node.frame.size.width, node.props);
+    const QList<double> heights = TableMetrics::rowHeights(node.props, widths);
+    const QRectF area = visibleArea(body);
+    painter.setClipPath(outlinePath, Qt::IntersectClip);
+    const TableMetrics::Rows cells = TableMetrics::cells(node.props);
+    const QList<TableMetrics::Merge> merges = TableMetrics::merges(node.props);
+    const std::optional<TableColorScale::Amounts> amounts = TableColorScale::amounts(node.props);
+    const std::optional<TableColorScale> scale = TableColorScale::fromJSON(node.props.find(u"colorScale"));
+    const QColor grid = Theme::resolve(Theme::line(), body.dark);
+    const QFont font = Theme::font(TableMetrics::fontSize(node.props));
+    const bool editing = body.state.isEditing();
+    const std::optional<TableMetrics::Cell> edited = body.state.editingCell();
+    painter.setFont(font);
+    double y = body.rect.top();
+    for (qsizetype row = 0; row < heights.size() && y < area.bottom(); ++row) {
+        const double h = heights[row];
+        if (y + h >= area.top()) {
+            double x = body.rect.left();
+            for (qsizetype column = 0; column < widths.size() && x < area.right(); ++column) {
+                const double w = widths[column];
+                if (x + w >= area.left() && !TableMetrics::isHidden(row, column, merges)) {
+                    QRectF cell(x, y, w, h);
+                    if (const std::optional<TableMetrics::Merge> merge = TableMetrics::merge(row, column, node.props)) {
+                        double mw = 0, mh = 0;
+                        for (qint64 c = column; c < std::min<qint64>(merge->columnEnd(), widths.size()); ++c)
+                            mw += widths[c];
+                        for (qint64 r = row; r < std::min<qint64>(merge->rowEnd(), heights.size()); ++r)
+                            mh += heights[r];
+                        cell.setSize(QSizeF(mw, mh));
+                    }
+                    const bool header = TableMetrics::isHeader(row, column, node.props);
+                    QColor fill = Qt::transparent;
+                    if (header)
+                        fill = withAlpha(Theme::resolve(Theme::ink(), body.dark), 0.05);
+                    if (const std::optional<double> amount = TableColorScale::amount(amounts, row, column))
+                        fill = NodeStyleRendering::scaleColor(scale.value_or(TableColorScale::standard()), *amount,
+                                                              body.state.paper(), body.dark);
+                    if (fill.alpha() > 0)
+                        painter.fillRect(cell, fill);
+                    painter.setPen(QPen(grid, 1));
+                    painter.setBrush(Qt::NoBrush);
+                    painter.drawRect(cell);
+                    const bool typing = editing && edited && edited->row == row && edited->column == column;
+                    if (body.showsText && !typing && row < cells.size() && column < cells[row].size()) {
+                        TextLook look;
+                        look.font = font;
+                        look.font.setWeight(TableMetrics::weight(row, column, node.props));
+                        look.color = fill.alpha() > 128 ? NodeStyleRendering::ink(fill)
+                                                        : Theme::resolve(Theme::text(), body.dark);
+                        // The text's width is the cell's less 12 on each side, never below nothing.
+                        const double textWidth = std::max(cell.width() - 24, 0.0);
+                        drawText(painter, cells[row][column],
+                                 QRectF(cell.left() + 12, cell.top() + 8, textWidth, std::max(0.0, cell.height() - 16)),
+                                 look);
+                    }
+                }
+                x += w;
+            }
+        }
+        y += h;
+    }
+    painter.restore();
+}
+
+void NodeBodies::entity(const NodeBody& body)
+{
+    QPainter& painter = body.painter;
+    const NodeState& state = body.state;
+    const BoardNode& node = state.node();
+    card(body, 8);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setClipRect(body.rect, Qt::IntersectClip);
+    const QRectF area = visibleArea(body);
+    const QColor line = Theme::resolve(Theme::line(), body.dark);
+    painter.fillRect(QRectF(body.rect.left(), body.rect.top() + EntityMetrics::titleHeight - 1, body.rect.width(), 1),
+                     line);
+    if (body.showsText) {
+        TextLook title;
+        title.font = Theme::font(14, QFont::DemiBold);
+        title.color = Theme::resolve(Theme::text(), body.dark);
+        title.align = Qt::AlignLeft | Qt::AlignVCenter;
+        title.singleLine = true;
+        const bool namingTitle = state.isEditing() && !state.editingRow() && !state.insertingRow();
+        if (!namingTitle)
+            drawText(painter, node.text(), QRectF(body.rect.left() + 12, body.rect.top(), body.rect.width() - 24,
+                                                  EntityMetrics::titleHeight),
+                     title);
+        const QList<std::optional<EntityColumn>> rows = entityRows(state);
+        TextLook name = title;
+        name.font = Theme::font(12.5);
+        TextLook type = name;
+        type.font = Theme::mono();
+        type.color = Theme::resolve(Theme::text3(), body.dark);
+        type.align = Qt::AlignRight | Qt::AlignVCenter;
+        const Rect frame = state.displayFrame();
+        // Only the rows that meet the drawn area: an entity may hold thousands.
+        const qsizetype first =
+            qsizetype(std::max(0.0, std::floor((area.top() - body.rect.top() - EntityMetrics::titleHeight) /
+                                                EntityMetrics::rowHeight)));
+        for (qsizetype i = first; i < rows.size(); ++i) {
+            const Rect r = EntityMetrics::rowRect(i, frame);
+            if (r.minY() > area.bottom())
+                break;
+            const QRectF band(r.minX(), r.minY(), r.width(), r.height());
+            if (state.litColumns().contains(rows[i] ? rows[i]->name : QString()))
+                painter.fillRect(band, withAlpha(Theme::resolve(Theme::ai(), body.dark), 0.12));
+            const bool typing = state.isEditing() && state.editingRow() == i;
+            if (!rows[i] || typing)
+                continue;
+            const QString key = rows[i]->key ? symbol(*rows[i]->key) : QString();
+            if (!key.isEmpty())
+                SymbolIcon::paint(painter, QRectF(band.left() + 6, band.top(), 14, band.height()), key,
+                                  Theme::resolve(Theme::text2(), body.dark), 10);
+            drawText(painter, rows[i]->name, band.adjusted(24, 0, -12, 0), name);
+            drawText(painter, rows[i]->type + (rows[i]->nullable ? QStringLiteral("?") : QString()),
+                     band.adjusted(24, 0, -12, 0), type);
+        }
+    }
+    painter.restore();
+}
+
+void NodeBodies::fileCard(const NodeBody& body)
+{
+    card(body);
+    outline(body, 4, Theme::resolve(Theme::cardLine(), body.dark));
+    if (!body.showsText)
+        return;
+    const BoardNode& node = body.state.node();
+    const QString path = node.path();
+    QPainter& painter = body.painter;
+    painter.save();
+    painter.setClipRect(body.rect, Qt::IntersectClip);
+    TextLook name;
+    name.font = Theme::font(13, QFont::DemiBold);
+    name.color = Theme::resolve(Theme::text(), body.dark);
+    name.singleLine = true;
+    const QString title = node.title().isEmpty() ? QFileInfo(path).fileName() : node.title();
+    drawText(painter, title, body.rect.adjusted(12, 10, -12, -10), name);
+    TextLook sub = name;
+    sub.font = Theme::mono();
+    sub.color = Theme::resolve(Theme::text3(), body.dark);
+    drawText(painter, path, body.rect.adjusted(12, 30, -12, -10), sub);
+    painter.restore();
+}
+
+// Seam(ask views): a question draws its surface and text until the ask views arrive.
+void NodeBodies::question(const NodeBody& body)
+{
+    card(body);
+    if (!body.showsText)
+        return;
+    TextLook look;
+    look.font = Theme::font(14);
+    look.color = Theme::resolve(Theme::text(), body.dark);
+    body.painter.save();
+    body.painter.setClipRect(body.rect, Qt::IntersectClip);
+    drawText(body.painter, body.state.node().text(), body.rect.adjusted(12, 12, -12, -12), look);
+    body.painter.restore();
+}
+
+// Seam(ask views): an action draws its surface and text until the ask views arrive.
+void NodeBodies::action(const NodeBody& body)
+{
+    question(body);
+}
+
+// Seam(structured node views): a chart draws its surface until the chart view arrives.
+void NodeBodies::chart(const NodeBody& body)
+{
+    card(body, 10);
+}
+
+// Seam(structured node views): a database draws its surface until the database view arrives.
+void NodeBodies::database(const NodeBody& body)
+{
+    card(body);
+}
+
+} // namespace wexly

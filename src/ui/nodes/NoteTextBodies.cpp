@@ -1,0 +1,260 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The bodies of notes, text nodes and path lists, and the text drawing they share.
+#include "domain/content/BoardText.h"
+#include "domain/content/NodeStyle.h"
+#include "domain/content/TextList.h"
+#include "models/board/BoardModelSlots.h"
+#include "models/board/NodeState.h"
+#include "ui/design/Shadow.h"
+#include "ui/design/Theme.h"
+#include "ui/nodes/NodeBodies.h"
+#include "ui/nodes/NodeStyleRendering.h"
+
+#include <QtCore/QFileInfo>
+#include <QtGui/QFontMetricsF>
+#include <QtGui/QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace wexly {
+
+namespace {
+
+// At most as much text as the box can show; a surrogate pair is never split.
+QString boundedText(const QString& text, const QRectF& box, double fontSize)
+{
+    const double size = std::max(1.0, fontSize);
+    const double perLine = std::max(1.0, box.width() / (size * 0.25));
+    const double lines = std::max(1.0, box.height() / (size * 1.1));
+    const qsizetype cap = qsizetype(std::min(4096.0, perLine * lines + 16));
+    if (text.size() <= cap)
+        return text;
+    qsizetype cut = cap;
+    if (cut > 0 && text.at(cut - 1).isHighSurrogate())
+        --cut;
+    return text.left(cut);
+}
+
+QColor resolvedTextColor(const NodeStyle& style, const BoardNode& node, const NodeState& state, bool dark,
+                         const ThemeColor& fallback)
+{
+    if (style.color)
+        return NodeStyleRendering::color(*style.color, state.paper(), dark);
+    if (const std::optional<QString> name = node.stringProp(u"textColor"))
+        return Theme::resolve(BoardText::color(name), dark);
+    return Theme::resolve(fallback, dark);
+}
+
+} // namespace
+
+QColor NodeBodies::withAlpha(QColor color, double alpha)
+{
+    color.setAlphaF(float(color.alphaF() * alpha));
+    return color;
+}
+
+void NodeBodies::decorate(TextLook& look, const BoardNode& node)
+{
+    const auto isTrue = [&](QStringView key) { return node.boolProp(key) == true; };
+    look.underline = look.underline || isTrue(u"underline");
+    look.strike = isTrue(u"strike");
+}
+
+void NodeBodies::drawText(QPainter& painter, const QString& text, const QRectF& box, const TextLook& look)
+{
+    if (text.isEmpty() || box.width() <= 0 || box.height() <= 0)
+        return;
+    QFont font = look.font;
+    if (look.underline)
+        font.setUnderline(true);
+    if (look.strike)
+        font.setStrikeOut(true);
+    if (look.kerning != 0 && std::isfinite(look.kerning))
+        font.setLetterSpacing(QFont::AbsoluteSpacing, look.kerning);
+    painter.setFont(font);
+    painter.setPen(look.color);
+    QString shown = boundedText(text, box, font.pointSizeF());
+    if (look.singleLine) {
+        shown.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        shown = QFontMetricsF(font).elidedText(shown, Qt::ElideRight, box.width());
+        painter.drawText(box, int(look.align) | Qt::TextSingleLine, shown);
+    } else {
+        painter.drawText(box, int(look.align) | Qt::TextWordWrap, shown);
+    }
+}
+
+void NodeBodies::note(const NodeBody& body)
+{
+    QPainter& painter = body.painter;
+    const NodeState& state = body.state;
+    const BoardNode& node = state.node();
+    const bool hasStyle = node.props.contains(QStringLiteral("style"));
+    const NodeStyle style = hasStyle ? nodeStyle(node) : NodeStyle();
+    const bool lifted = state.isLifted();
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (lifted) {
+        const QPointF centre = body.rect.center();
+        painter.translate(centre);
+        painter.rotate(-1.5);
+        painter.scale(1.02, 1.02);
+        painter.translate(-centre);
+    }
+
+    // The paper and its shadow: none of the default when the style brings or refuses its own.
+    const QColor fill = Theme::resolve(Theme::noteFill(node.color()), body.dark);
+    const bool container = NodeStyleRendering::drawsContainer(style);
+    const bool defaultShadow = !container || (style.shadows.isEmpty() && !style.shadowNone);
+    const QPainterPath paper = container ? NodeStyleRendering::containerShape(style, body.rect, 4)
+                                         : NodeStyleRendering::roundedRect(body.rect, NodeStyle::Radius(4));
+    if (defaultShadow) {
+        const QColor shade = Theme::resolve(lifted ? Theme::shadowLifted() : Theme::shadow(), body.dark);
+        Shadow::paintPath(painter, paper, shade, lifted ? 18 : 6, QPointF(0, lifted ? 12 : 3));
+    }
+    if (container) {
+        NodeStyleRendering::paint(painter, {style, paper, state.paper(), QBrush(fill), std::nullopt}, body.dark);
+    } else {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(fill);
+        painter.drawPath(paper);
+    }
+
+    // The text; while editing, the editor over the node shows it.
+    if (body.showsText && !state.isEditing()) {
+        const BoardText::Alignment align = BoardText::alignment(node.props, TextAlign::left);
+        TextLook look;
+        const QFont base = BoardText::font(node.props, BoardText::Material::note);
+        look.font = style.hasTextFont() ? style.nsFont(BoardText::nsFont(node.props, BoardText::Material::note)) : base;
+        look.color = resolvedTextColor(style, node, state, body.dark, ThemeColor::fixed(Theme::noteText()));
+        if (node.emphasis() == TextEmphasis::muted)
+            look.color = withAlpha(look.color, 0.6);
+        look.align = align.text | Qt::AlignTop;
+        look.underline = style.underline.value_or(false);
+        look.kerning = style.letterSpacing.value_or(0);
+        decorate(look, node);
+        QString text = node.text();
+        if (text.isEmpty()) {
+            text = QStringLiteral("付箋");
+            look.color = withAlpha(look.color, 0.35);
+        }
+        painter.setClipRect(body.rect, Qt::IntersectClip);
+        drawText(painter, text, body.rect.adjusted(14, 14, -14, -14), look);
+    }
+    painter.restore();
+}
+
+void NodeBodies::text(const NodeBody& body)
+{
+    QPainter& painter = body.painter;
+    const NodeState& state = body.state;
+    const BoardNode& node = state.node();
+    if (body.context.boardSimple && !state.isEditing() && !state.paper())
+        return;
+    const bool item = node.role() == QLatin1String("item");
+    const double inset = item ? 12 : 0;
+    const NodeStyle style = node.props.contains(QStringLiteral("style")) ? nodeStyle(node) : NodeStyle();
+    const BoardText::DrawingStyle drawing = BoardText::style(node);
+    TextLook look;
+    look.font = style.hasTextFont() ? style.nsFont(BoardText::editorFont(node)) : drawing.font;
+    look.color = style.color ? NodeStyleRendering::color(*style.color, state.paper(), body.dark)
+                             : Theme::resolve(drawing.color, body.dark);
+    look.underline = style.underline.value_or(false);
+    look.kerning = style.letterSpacing.value_or(0);
+    decorate(look, node);
+    const bool editing = state.isEditing();
+    const QString shown = editing ? state.draft().value_or(node.text()) : node.text();
+
+    Qt::Alignment vertical = Qt::AlignTop;
+    if (node.isBoxText()) {
+        const QString valign = node.stringProp(u"valign").value_or(QString());
+        vertical = valign == QLatin1String("middle") ? Qt::AlignVCenter
+                 : valign == QLatin1String("bottom") ? Qt::AlignBottom
+                                                     : Qt::AlignTop;
+    }
+    const bool autoSized = node.textSizing() == TextSizing::auto_;
+    const Qt::Alignment horizontal =
+        autoSized ? Qt::AlignLeft : BoardText::alignment(node.props, TextAlign::left).text;
+    look.align = horizontal | vertical;
+    if (!body.showsText)
+        return;
+    painter.save();
+    painter.setClipRect(body.rect, Qt::IntersectClip);
+    const QRectF box = body.rect.adjusted(inset, 0, 0, 0);
+    if (item) {
+        TextLook marker = look;
+        marker.align = Qt::AlignLeft | vertical;
+        drawText(painter, QStringLiteral("・"), QRectF(body.rect.left(), body.rect.top(), 12, body.rect.height()),
+                 marker);
+    }
+    if (shown.isEmpty()) {
+        // The placeholder also shows in an empty edit of a role's text, where the editor is blank.
+        if (!editing || node.role()) {
+            TextLook faint = look;
+            faint.color = withAlpha(look.color, 0.35);
+            faint.underline = faint.strike = false;
+            const QString text =
+                body.context.board ? placeholder(*body.context.board, node) : QStringLiteral("テキスト");
+            drawText(painter, text, box, faint);
+        }
+    } else if (!editing) {
+        const std::optional<TextListStyle> list = node.role() ? std::nullopt : TextList::style(node.props);
+        if (list) {
+            const QList<TextList::Line> lines = TextList::lines(shown);
+            const QStringList markers = TextList::markers(lines, *list);
+            const double line = std::max(1.0, drawing.lineHeight);
+            double y = box.top();
+            TextLook markerLook = look;
+            markerLook.color = withAlpha(look.color, 0.7);
+            markerLook.align = Qt::AlignRight | Qt::AlignTop;
+            for (qsizetype i = 0; i < lines.size() && y < box.bottom(); ++i) {
+                const double lead = TextList::leading(lines[i].level);
+                drawText(painter, markers.value(i), QRectF(box.left(), y, lead - 4, line), markerLook);
+                const QRectF itemBox(box.left() + lead, y, std::max(0.0, box.width() - lead), box.bottom() - y);
+                const double height =
+                    std::max(line, QFontMetricsF(look.font)
+                                       .boundingRect(itemBox, int(Qt::AlignLeft | Qt::TextWordWrap),
+                                                     lines[i].text.isEmpty() ? QStringLiteral(" ") : lines[i].text)
+                                       .height());
+                drawText(painter, lines[i].text, QRectF(itemBox.left(), y, itemBox.width(), height), look);
+                y += height;
+            }
+        } else {
+            drawText(painter, shown, box, look);
+        }
+    }
+    painter.restore();
+}
+
+void NodeBodies::pathChips(const NodeBody& body)
+{
+    if (!body.showsText)
+        return;
+    QPainter& painter = body.painter;
+    const QStringList paths = body.state.node().text().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setClipRect(body.rect, Qt::IntersectClip);
+    TextLook look;
+    look.font = Theme::mono();
+    look.color = Theme::resolve(Theme::text(), body.dark);
+    look.singleLine = true;
+    look.align = Qt::AlignLeft | Qt::AlignVCenter;
+    const QFontMetricsF metrics(look.font);
+    double y = body.rect.top();
+    for (const QString& path : paths) {
+        if (y >= body.rect.bottom())
+            break;
+        const QString name = QFileInfo(path).fileName().isEmpty() ? path : QFileInfo(path).fileName();
+        const double width = std::min(body.rect.width(), metrics.horizontalAdvance(name) + 16);
+        const QRectF chip(body.rect.left(), y, width, 20);
+        painter.setPen(QPen(Theme::resolve(Theme::pillLine(), body.dark), 1));
+        painter.setBrush(Theme::resolve(Theme::pill(), body.dark));
+        painter.drawRoundedRect(chip.adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+        drawText(painter, name, chip.adjusted(8, 0, -8, 0), look);
+        y += 24;
+    }
+    painter.restore();
+}
+
+} // namespace wexly

@@ -1,0 +1,267 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The node views: the bodies of every kind drawn offscreen against golden pictures, and the
+// cases where a body's look is a rule (placeholders, opacity and the pin, outlines, titles).
+#include "support/BuildPaths.h"
+#include "support/Goldens.h"
+#include "ui/UiTestSupport.h"
+
+#include "domain/json/JSONValue.h"
+#include "models/board/NodeState.h"
+#include "ui/design/Theme.h"
+#include "ui/nodes/NodeBodies.h"
+#include "ui/nodes/NodeView.h"
+
+#include <gtest/gtest.h>
+
+#include <QtCore/QBuffer>
+#include <QtCore/QDir>
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
+
+#include <memory>
+
+// The file's own namespace keeps its names apart in unity batches (see tests/CMakeLists.txt).
+namespace node_view_tests {
+
+using namespace wexly;
+using wexly::test::distance;
+using wexly::test::pixel;
+
+BoardNode make(int id, NodeKind kind, Rect frame, const char* props = "{}")
+{
+    BoardNode node;
+    node.id = QUuid(uint(id), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    node.kind = kind;
+    node.frame = frame;
+    const std::optional<JSONValue> json = JSONValue::parse(QByteArrayView(props));
+    EXPECT_TRUE(json) << props;
+    node.props = json ? json->objectValue().value_or(JSONObject()) : JSONObject();
+    return node;
+}
+
+struct Drawn {
+    BoardNode node;
+    std::optional<DeckStyle> paper = std::nullopt;
+    bool selected = false;
+    bool lifted = false;
+};
+
+// Nodes drawn at a scale into a picture of the given size, on the canvas colour (or on the
+// paper of the deck they lie in).
+QImage draw(const QList<Drawn>& nodes, double scale, bool dark, QSize size)
+{
+    QImage image(size, QImage::Format_ARGB32);
+    const std::optional<DeckStyle> deck = nodes.isEmpty() ? std::nullopt : nodes.first().paper;
+    image.fill(deck ? (deck->theme == DeckTheme::dark ? Theme::paperDark() : Theme::paper())
+                    : Theme::resolve(Theme::canvas(), dark));
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.scale(scale, scale);
+    RenderContext context;
+    context.boardSimple = scale < 0.2;
+    context.boardPictures = scale < 0.75;
+    context.dark = dark;
+    context.visible = Rect(0, 0, size.width() / scale, size.height() / scale);
+    for (const Drawn& d : nodes) {
+        NodeState state(d.node);
+        state.setPaper(d.paper);
+        state.setIsSelected(d.selected);
+        state.setIsLifted(d.lifted);
+        NodeView::paint(painter, state, context);
+    }
+    return image;
+}
+
+QImage drawOne(const BoardNode& node, QSize size = {160, 120})
+{
+    return draw({{node}}, 1, false, size);
+}
+
+// The share of pixels that differ by more than a few levels.
+double differing(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return 1;
+    qint64 count = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            count += distance(pixel(a, x, y), pixel(b, x, y)) > 24 ? 1 : 0;
+    return double(count) / double(a.width() * a.height());
+}
+
+// One of every kind, and the looks that differ within a kind, laid out on a grid.
+QList<Drawn> gallery(const std::optional<DeckStyle>& paper)
+{
+    QList<Drawn> nodes;
+    int id = 1;
+    const auto at = [&](int column, int row, double w = 150, double h = 100) {
+        return Rect(20 + column * 180, 20 + row * 130, w, h);
+    };
+    const auto add = [&](NodeKind kind, Rect frame, const char* props, bool selected = false) {
+        nodes.append({make(id++, kind, frame, props), paper, selected});
+    };
+    add(NodeKind::note, at(0, 0), R"({"text":"付箋の文字","color":"yellow"})");
+    add(NodeKind::note, at(1, 0), R"({"text":"","color":"blue"})");
+    add(NodeKind::note, at(2, 0),
+        R"j({"text":"styled","style":{"fill":{"linear":{"angle":90,"stops":[["#ff0000",0],["#0000ff",1]]}},"stroke":{"color":"var(--ink)","width":2,"style":"dashed"},"radius":[0,12,0,12]}})j");
+    add(NodeKind::text, at(3, 0, 150, 40), R"({"text":"見出しの文字"})");
+    add(NodeKind::text, at(4, 0, 150, 40), R"({"text":""})");
+    add(NodeKind::shape, at(0, 1), R"({"shape":"rect","text":"四角"})");
+    add(NodeKind::shape, at(1, 1), R"({"shape":"rounded","color":"accent","text":"角丸"})", true);
+    add(NodeKind::shape, at(2, 1), R"({"shape":"ellipse","text":""})");
+    add(NodeKind::shape, at(3, 1), R"({"shape":"diamond","text":"ひし形"})");
+    add(NodeKind::shape, at(4, 1), R"({"shape":"rounded","icon":"Lucide:Star ","text":"星","subtitle":"icon"})");
+    add(NodeKind::frame, at(0, 2), R"({"title":"見出し"})");
+    add(NodeKind::frame, at(1, 2), R"({"role":"group"})");
+    add(NodeKind::frame, at(2, 2), R"({"preset":"card"})");
+    add(NodeKind::frame, at(3, 2), R"({"color":"green","style":{"shadow":[{"x":0,"y":4,"blur":12,"color":"#00000040"}]}})");
+    add(NodeKind::box, at(4, 2), R"({})");
+    add(NodeKind::table, at(0, 3, 150, 110),
+        R"({"cells":[["名前","数"],["a","1"],["b","20"]],"header":"row","colorScale":{"low":"#ffffff","high":"#3355ff"}})");
+    nodes.append({make(id++, NodeKind::entity, at(1, 3, 150, 110),
+                       R"({"text":"users","columns":[{"name":"id","type":"bigint","key":"pk"},{"name":"name","type":"text"}]})"),
+                  paper});
+    add(NodeKind::fileCard, at(2, 3, 150, 60), R"({"path":"docs/readme.md"})");
+    add(NodeKind::image, at(3, 3), R"({"path":"../outside.png"})");
+    add(NodeKind::question, at(4, 3), R"({"text":"どちらにしますか"})");
+    add(NodeKind::chart, at(0, 4), R"({})");
+    add(NodeKind::database, at(1, 4), R"({})");
+    add(NodeKind::action, at(2, 4), R"({"text":"実行"})");
+    BoardNode pinned = make(id++, NodeKind::note, at(3, 4), R"({"text":"固定"})");
+    pinned.pinned = true;
+    nodes.append({pinned, paper});
+    add(NodeKind::text, at(4, 4, 150, 100), R"({"text":"a\n\tb\nc","list":"number"})");
+    return nodes;
+}
+
+TEST(NodeViewPictures, EveryKindAtThreeScalesInEachAppearance)
+{
+    const QString folder = build::testData("/fixtures/nodes");
+    QDir().mkpath(folder);
+    const DeckStyle darkDeck{DeckTheme::dark, DeckAccent::indigo};
+    struct Case {
+        const char* name;
+        bool dark;
+        std::optional<DeckStyle> paper;
+    };
+    const QList<Case> looks{{"light", false, {}}, {"dark", true, {}}, {"deck", false, darkDeck}};
+    for (const Case& look : looks) {
+        for (const double scale : {1.0, 0.3, 0.15}) {
+            const QSize size(int(std::ceil(920 * scale)), int(std::ceil(670 * scale)));
+            const QImage image = draw(gallery(look.paper), scale, look.dark, size);
+            const QString path = QStringLiteral("%1/gallery-%2-%3.png").arg(folder, look.name).arg(int(scale * 100));
+            if (test::updatingGoldens()) {
+                ASSERT_TRUE(image.save(path));
+                continue;
+            }
+            const QImage golden = QImage(path).convertToFormat(QImage::Format_ARGB32);
+            ASSERT_FALSE(golden.isNull()) << path.toStdString();
+            // Text rasterising may move a few edge pixels; the bodies may not.
+            EXPECT_LE(differing(image, golden), 0.004) << path.toStdString();
+        }
+    }
+}
+
+TEST(NodeViewBodies, EmptyTextsShowTheirPlaceholderFaintly)
+{
+    // "付箋" and "テキスト" in the text colour at 0.35: drawn the same as that text in that colour.
+    struct Case {
+        const char* name;
+        NodeKind kind;
+        const char* empty;
+        const char* written;
+    };
+    const QColor note = test::over(NodeBodies::withAlpha(Theme::noteText(), 0.35),
+                                   Theme::resolve(Theme::noteFill(QStringLiteral("yellow")), false));
+    const QColor text = NodeBodies::withAlpha(Theme::resolve(Theme::text(), false), 0.35);
+    const auto css = [](const QColor& c) {
+        return QString::asprintf("#%02x%02x%02x%02x", c.red(), c.green(), c.blue(), c.alpha());
+    };
+    const QByteArray noteProps = QStringLiteral(R"({"text":"付箋","style":{"color":"%1"}})").arg(css(note)).toUtf8();
+    const QByteArray textProps = QStringLiteral(R"({"text":"テキスト","style":{"color":"%1"}})").arg(css(text)).toUtf8();
+    const QList<Case> cases{
+        {"note", NodeKind::note, R"({"text":""})", noteProps.constData()},
+        {"text", NodeKind::text, R"({"text":""})", textProps.constData()},
+    };
+    for (const Case& c : cases) {
+        const QImage empty = drawOne(make(1, c.kind, Rect(10, 10, 140, 100), c.empty));
+        const QImage written = drawOne(make(1, c.kind, Rect(10, 10, 140, 100), c.written));
+        EXPECT_LE(differing(empty, written), 0.001) << c.name;
+        EXPECT_GT(differing(empty, drawOne(make(1, c.kind, Rect(10, 10, 140, 100), R"({"text":"  "})"))), 0.001)
+            << c.name;
+    }
+}
+
+TEST(NodeViewBodies, OpacityFadesTheContentButNotThePin)
+{
+    BoardNode node = make(1, NodeKind::note, Rect(20, 20, 120, 90), R"({"text":"","style":{"opacity":0.4,"shadow":"none"}})");
+    node.pinned = true;
+    const QImage image = drawOne(node);
+    const QColor canvas = Theme::resolve(Theme::canvas(), false);
+    const QColor fill = Theme::resolve(Theme::noteFill(QStringLiteral("yellow")), false);
+    EXPECT_LE(distance(pixel(image, 120, 100), test::over(NodeBodies::withAlpha(fill, 0.4), canvas)), 3);
+    // The pin's disc over the corner is the card colour at full strength.
+    EXPECT_LE(distance(pixel(image, 16, 18), Theme::resolve(Theme::card(), false)), 3);
+    node.pinned = false;
+    EXPECT_LE(distance(pixel(drawOne(node), 16, 18), canvas), 3);
+    EXPECT_TRUE(NodeView::pinHelp().contains(QStringLiteral("Ctrl+Shift+L")));
+}
+
+TEST(NodeViewBodies, FramesDrawTheContainerAndNotTheirTitle)
+{
+    const QImage titled = drawOne(make(1, NodeKind::frame, Rect(10, 10, 140, 100), R"({"title":"見出し"})"));
+    const QImage plain = drawOne(make(1, NodeKind::frame, Rect(10, 10, 140, 100), R"({})"));
+    EXPECT_EQ(titled, plain);
+    // A part of a preset draws nothing; the list container a line above its top.
+    const QImage part = drawOne(make(1, NodeKind::frame, Rect(10, 10, 140, 100), R"({"role":"title"})"));
+    EXPECT_EQ(part, drawOne(make(1, NodeKind::note, Rect(0, 0, 0, 0))));
+    const QImage list =
+        drawOne(make(1, NodeKind::frame, Rect(10, 20, 140, 80), R"({"role":"items","marginTop":9})"));
+    EXPECT_LE(distance(pixel(list, 60, 15), test::over(Theme::resolve(Theme::line(), false),
+                                                       Theme::resolve(Theme::canvas(), false))),
+              3);
+}
+
+TEST(NodeViewBodies, ShapeOutlinesAndIconPlacement)
+{
+    const QPainterPath diamond = NodeBodies::shapePath(ShapeStyle::diamond, QRectF(0, 0, 100, 50));
+    ASSERT_EQ(diamond.elementCount(), 5);
+    const QList<QPointF> corners{{50, 0}, {100, 25}, {50, 50}, {0, 25}};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(QPointF(diamond.elementAt(i)), corners[i]) << i;
+    // A rounded outline takes its radius from the height only, at most 18.
+    for (const auto& [height, radius] : QList<std::pair<double, double>>{{20, 10}, {100, 18}}) {
+        const QPainterPath rounded = NodeBodies::shapePath(ShapeStyle::rounded, QRectF(0, 0, 200, height));
+        EXPECT_FALSE(rounded.contains(QPointF(radius * 0.25, radius * 0.25))) << height;
+        EXPECT_TRUE(rounded.contains(QPointF(radius * 1.3, radius * 1.3))) << height;
+    }
+    // An icon in 48 × 24 is a 24-point square, centred.
+    const QPainterPath icon = NodeBodies::iconPath(QStringLiteral("square"), QRectF(0, 0, 48, 24));
+    if (!icon.isEmpty()) {
+        const QRectF bounds = icon.boundingRect();
+        EXPECT_NEAR(bounds.center().x(), 24, 1.5);
+        EXPECT_LE(bounds.width(), 24.01);
+    }
+    EXPECT_TRUE(NodeBodies::iconPath(QStringLiteral("no-such-icon"), QRectF(0, 0, 48, 24)).isEmpty());
+}
+
+TEST(NodeViewBodies, BadNodesDrawBoundedAndNeverCrash)
+{
+    QString huge(1 << 20, QLatin1Char('x'));
+    QList<Drawn> nodes{
+        {make(1, NodeKind::note, Rect(0, 0, 1e300, 1e300), R"({"text":"x"})")},
+        {make(2, NodeKind::text, Rect(0, 0, std::nan(""), 10))},
+        {make(3, NodeKind::shape, Rect(0, 0, 100, 100),
+              R"({"style":{"radius":[-5,1e308,null,3],"opacity":"x","shadow":[{"x":1e308,"y":0,"blur":-3,"color":"#000"}]}})")},
+        {make(4, NodeKind::table, Rect(0, 0, 100, 100), R"({"cells":"not rows","merges":[[0,0,1e18,1e18]]})")},
+        {make(5, NodeKind::entity, Rect(0, 0, 100, 100), R"({"columns":[1,2,{"name":""}]})")},
+        {make(6, NodeKind::text, Rect(0, 0, 100, 100), R"({"list":"bullet","text":"\t\t\t\t\t\t\t\t\tdeep"})")},
+    };
+    BoardNode big = make(7, NodeKind::note, Rect(0, 0, 300, 200));
+    big.props.insert(QStringLiteral("text"), huge);
+    nodes.append({big});
+    for (const double scale : {1.0, 0.1})
+        (void)draw(nodes, scale, false, {200, 200});
+}
+
+} // namespace node_view_tests
