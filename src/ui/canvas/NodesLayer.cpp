@@ -8,6 +8,7 @@
 #include "ui/canvas/BoardCanvasView.h"
 #include "ui/design/Appearance.h"
 #include "ui/nodes/BoardImageContent.h"
+#include "ui/nodes/InPlaceEditorHost.h"
 #include "ui/nodes/NodeView.h"
 
 #include <QtCore/QSize>
@@ -49,6 +50,10 @@ NodesLayer::NodesLayer(const CanvasContext& context, Kind kind) : CanvasLayer(co
     });
     connect(&m_context.view, &BoardCanvasView::renderScaleChanged, this, repaint);
     connect(&BoardImageContent::shared(), &BoardImageContent::loaded, this, &NodesLayer::stateChanged);
+    if (kind == Kind::live) {
+        m_editors = std::make_unique<InPlaceEditorHost>(board, m_context.view);
+        m_editors->sync();
+    }
     if (CanvasInteraction* interaction = board.interaction()) {
         connect(interaction, &CanvasInteraction::editingIDChanged, this, repaint);
         connect(interaction, &CanvasInteraction::phaseChanged, this, repaint);

@@ -14,9 +14,12 @@
 #include <QtCore/QUuid>
 #include <QtGui/QImage>
 
+#include <memory>
 #include <optional>
 
 namespace wexly {
+
+class InPlaceEditorHost;
 
 class NodesLayer final : public CanvasLayer {
 public:
@@ -41,6 +44,8 @@ public:
     int redraws() const { return m_redraws; }
     // The inputs of the last picture; none before the first.
     const std::optional<Key>& key() const { return m_key; }
+    // The live layer's in-place editor of the edited node; none for the other layers.
+    InPlaceEditorHost* editors() const { return m_editors.get(); }
 
 private:
     void paintLive(QPainter& painter);
@@ -58,6 +63,7 @@ private:
     int m_redraws = 0;
     QList<QUuid> m_watched;
     QList<QMetaObject::Connection> m_watches;
+    std::unique_ptr<InPlaceEditorHost> m_editors;
 };
 
 } // namespace wexly

@@ -1,0 +1,103 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/nodes/BoardEditorTextView.h"
+
+#include <QtCore/QPointer>
+#include <QtCore/QTimer>
+#include <QtGui/QFocusEvent>
+#include <QtGui/QInputMethodEvent>
+#include <QtGui/QPalette>
+#include <QtGui/QTextCursor>
+#include <QtGui/QTextDocument>
+
+#include <algorithm>
+
+namespace wexly {
+
+BoardEditorTextView::BoardEditorTextView(QWidget* parent) : QTextEdit(parent)
+{
+    setFrameShape(QFrame::NoFrame);
+    setAcceptRichText(false);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setLineWrapMode(QTextEdit::WidgetWidth);
+    document()->setDocumentMargin(0);
+    setUndoRedoEnabled(true);
+    // The node's body behind shows through.
+    setAutoFillBackground(false);
+    viewport()->setAutoFillBackground(false);
+    QPalette clear = palette();
+    clear.setColor(QPalette::Base, Qt::transparent);
+    clear.setColor(QPalette::Window, Qt::transparent);
+    setPalette(clear);
+    setAttribute(Qt::WA_InputMethodEnabled);
+}
+
+void BoardEditorTextView::focusWhenShown(std::optional<QPointF> caret, std::function<void()> then)
+{
+    m_wantsFocus = true;
+    m_caretPoint = caret;
+    m_onFocus = std::move(then);
+    if (isVisible())
+        scheduleFocus();
+}
+
+void BoardEditorTextView::showEvent(QShowEvent* event)
+{
+    QTextEdit::showEvent(event);
+    if (m_wantsFocus)
+        scheduleFocus();
+}
+
+void BoardEditorTextView::scheduleFocus()
+{
+    // Never at once: the view is placed and laid out first. The timer's context drops the
+    // call when the view goes first.
+    QTimer::singleShot(0, this, [this] { takeFocus(); });
+}
+
+void BoardEditorTextView::takeFocus()
+{
+    if (!m_wantsFocus || !window() || !isVisible())
+        return;
+    m_wantsFocus = false;
+    setFocus(Qt::OtherFocusReason);
+    const int length = document()->characterCount() - 1;
+    int location = length;
+    if (m_caretPoint) {
+        const QPointF local = viewport()->mapFrom(window(), m_caretPoint->toPoint());
+        const QRectF grown = QRectF(viewport()->rect()).adjusted(-8, -8, 8, 8);
+        if (grown.contains(local)) {
+            const QPoint inside(std::clamp(int(local.x()), 0, std::max(0, viewport()->width() - 1)),
+                                std::clamp(int(local.y()), 0, std::max(0, viewport()->height() - 1)));
+            location = std::min(length, cursorForPosition(inside).position());
+        }
+    }
+    QTextCursor cursor(document());
+    cursor.setPosition(std::max(0, location));
+    setTextCursor(cursor);
+    m_caretPoint.reset();
+    std::function<void()> then = std::move(m_onFocus);
+    m_onFocus = {};
+    if (then)
+        then();
+}
+
+void BoardEditorTextView::focusOutEvent(QFocusEvent* event)
+{
+    QTextEdit::focusOutEvent(event);
+    // A popup of the editor's own (its context menu, an input method's candidates) keeps the edit.
+    if (event->reason() != Qt::PopupFocusReason)
+        emit resigned();
+}
+
+void BoardEditorTextView::inputMethodEvent(QInputMethodEvent* event)
+{
+    QTextEdit::inputMethodEvent(event);
+    const bool composing = !event->preeditString().isEmpty();
+    if (composing != m_composing) {
+        m_composing = composing;
+        emit composingChanged(composing);
+    }
+}
+
+} // namespace wexly

@@ -1,0 +1,313 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/nodes/InPlaceEditorHost.h"
+
+#include "domain/content/BoardText.h"
+#include "domain/content/NodeStyle.h"
+#include "domain/content/NoteMetrics.h"
+#include "domain/content/TextList.h"
+#include "models/board/BoardModel.h"
+#include "models/board/BoardModelStyles.h"
+#include "models/board/CanvasInteraction.h"
+#include "models/board/NodeState.h"
+#include "ui/design/Appearance.h"
+#include "ui/design/Theme.h"
+#include "ui/nodes/BoardTextEditor.h"
+#include "ui/nodes/EditSession.h"
+#include "ui/nodes/NodeStyleRendering.h"
+
+#include <QtCore/QTimer>
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QWidget>
+
+#include <algorithm>
+#include <cmath>
+
+namespace wexly {
+
+namespace {
+
+bool editsInPlace(NodeKind kind)
+{
+    return kind == NodeKind::note || kind == NodeKind::text || kind == NodeKind::shape;
+}
+
+QFont scaled(QFont font, double scale)
+{
+    if (font.pixelSize() > 0)
+        font.setPixelSize(std::max(1, int(std::lround(font.pixelSize() * scale))));
+    else
+        font.setPointSizeF(std::max(0.5, font.pointSizeF() * scale));
+    return font;
+}
+
+// The text area of a node in board points, before the zoom.
+Rect textArea(const NodeState& state)
+{
+    const BoardNode& node = state.node();
+    const Rect frame = state.displayFrame();
+    switch (node.kind) {
+    case NodeKind::note: return frame.insetBy(14, 14);
+    case NodeKind::shape: {
+        const double inset = ShapeMetrics::inset(node.shapeStyle(), node.frame.size);
+        return frame.insetBy(inset, inset);
+    }
+    default: {
+        const double inset = node.role() == QLatin1String("item") ? 12 : 0;
+        Rect area(frame.minX() + inset, frame.minY(), std::max(0.0, frame.width() - inset), frame.height());
+        const double line = BoardText::style(node).lineHeight;
+        // Room for the next line before the measurement catches up; an auto-sized text
+        // also gets room for the next characters.
+        if (node.textSizing() == TextSizing::auto_)
+            area.size.width += 30;
+        area.size.height += std::max(14.0, line);
+        return area;
+    }
+    }
+}
+
+BoardTextEditor::Look lookOf(const NodeState& state, bool dark)
+{
+    const BoardNode& node = state.node();
+    const NodeStyle style = nodeStyle(node);
+    BoardTextEditor::Look look;
+    const bool onDark = state.paper() ? state.paper()->theme == DeckTheme::dark : dark;
+    switch (node.kind) {
+    case NodeKind::note: {
+        const QFont base = BoardText::nsFont(node.props, BoardText::Material::note);
+        look.font = style.hasTextFont() ? style.nsFont(base) : base;
+        look.color = style.color ? NodeStyleRendering::color(*style.color, state.paper(), onDark) : Theme::noteText();
+        look.alignment = BoardText::alignment(node.props, TextAlign::left).text;
+        break;
+    }
+    case NodeKind::shape: {
+        const QFont base = BoardText::nsFont(node.props, BoardText::Material::shape);
+        look.font = style.hasTextFont() ? style.nsFont(base) : base;
+        look.color = style.color ? NodeStyleRendering::color(*style.color, state.paper(), onDark)
+                                 : Theme::resolve(Theme::text(), onDark);
+        look.alignment = BoardText::alignment(node.props, TextAlign::center).text;
+        break;
+    }
+    default: {
+        const BoardText::DrawingStyle drawing = BoardText::style(node);
+        const QFont editor = BoardText::editorFont(node);
+        look.font = style.hasTextFont() ? style.nsFont(editor) : editor;
+        look.color = style.color ? NodeStyleRendering::color(*style.color, state.paper(), onDark)
+                                 : Theme::resolve(drawing.color, onDark);
+        look.alignment = node.textSizing() == TextSizing::auto_ ? Qt::AlignLeft
+                                                                : BoardText::alignment(node.props, TextAlign::left).text;
+        if (!node.role())
+            look.list = TextList::style(node.props);
+        break;
+    }
+    }
+    return look;
+}
+
+// The editor's own keys that end the edit: Escape outside a composition.
+class EscapeFilter final : public QObject {
+public:
+    EscapeFilter(BoardTextEditor& editor, std::function<void()> escape)
+        : QObject(&editor), m_editor(editor), m_escape(std::move(escape))
+    {
+        editor.installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape)
+            return false;
+        // During a composition Escape is the input method's: it keeps the edit, and no
+        // parent may see it.
+        if (!m_editor.composing())
+            m_escape();
+        return true;
+    }
+
+private:
+    BoardTextEditor& m_editor;
+    std::function<void()> m_escape;
+};
+
+} // namespace
+
+InPlaceEditorHost::InPlaceEditorHost(BoardModel& board, QWidget& canvas) : m_board(board), m_canvas(canvas)
+{
+    connect(&board, &BoardModel::viewportChanged, this, [this] {
+        restyle();
+        place();
+    });
+    connect(&board, &BoardModel::statesChanged, this, &InPlaceEditorHost::sync);
+    if (CanvasInteraction* interaction = board.interaction())
+        connect(interaction, &CanvasInteraction::editingIDChanged, this, &InPlaceEditorHost::sync);
+}
+
+InPlaceEditorHost::~InPlaceEditorHost()
+{
+    close();
+}
+
+BoardTextEditor* InPlaceEditorHost::editor() const
+{
+    return m_editor.data();
+}
+
+void InPlaceEditorHost::sync()
+{
+    CanvasInteraction* interaction = m_board.interaction();
+    const std::optional<QUuid> id = interaction ? interaction->editingID() : std::nullopt;
+    NodeState* state = id ? m_board.state(*id) : nullptr;
+    // The edited node's flag follows its id: watch it to open the editor once it is set.
+    if (state != m_watched) {
+        disconnect(m_watch);
+        m_watched = state;
+        if (state)
+            m_watch = connect(state, &NodeState::isEditingChanged, this, &InPlaceEditorHost::sync);
+    }
+    if (!state || !state->isEditing() || !editsInPlace(state->node().kind)) {
+        close();
+        return;
+    }
+    if (m_id != id || !m_editor)
+        open(*state);
+    restyle();
+    place();
+}
+
+void InPlaceEditorHost::open(NodeState& state)
+{
+    close();
+    m_id = state.id();
+    m_editor = new BoardTextEditor(&m_canvas);
+    m_editor->setPlaceholderText(state.node().kind == NodeKind::note   ? QStringLiteral("付箋")
+                                 : state.node().kind == NodeKind::text ? QStringLiteral("テキスト")
+                                                                       : QString());
+    // A typed list start switches only a plain text node without a role.
+    const bool switchable = state.node().kind == NodeKind::text && !state.node().role();
+    m_editor->setListShortcutEnabled(switchable);
+    m_session = std::make_unique<EditSession>(m_board, state);
+    BoardTextEditor* editor = m_editor;
+    EditSession* session = m_session.get();
+    connect(editor, &BoardTextEditor::textEdited, session, &EditSession::setDraft);
+    connect(session, &EditSession::draftReplaced, editor, [this](const QString&) { restyle(); });
+    connect(editor, &BoardTextEditor::listShortcut, this, [this](TextListStyle style) {
+        if (m_id)
+            setTextList(m_board, style, QList<QUuid>{*m_id});
+    });
+    connect(editor, &BoardEditorTextView::resigned, this, &InPlaceEditorHost::resigned);
+    connect(&state, &NodeState::nodeChanged, this, [this] {
+        restyle();
+        place();
+    });
+    connect(&state, &NodeState::previewFrameChanged, this, &InPlaceEditorHost::place);
+    connect(&state, &NodeState::dragOffsetChanged, this, &InPlaceEditorHost::place);
+    new EscapeFilter(*editor, [this] {
+        if (CanvasInteraction* interaction = m_board.interaction())
+            QTimer::singleShot(0, interaction, [interaction] { interaction->endEditing(); });
+    });
+    restyle();
+    place();
+    editor->show();
+    std::optional<QPointF> caret;
+    if (const std::optional<Point>& point = state.caretPoint()) {
+        const Point screen = m_board.viewport().toScreen(*point);
+        caret = QPointF(m_canvas.mapTo(m_canvas.window(), QPoint(int(screen.x), int(screen.y))));
+    }
+    QPointer<NodeState> held(&state);
+    editor->focusWhenShown(caret, [held] {
+        if (held)
+            held->setCaretPoint(std::nullopt);
+    });
+}
+
+void InPlaceEditorHost::close()
+{
+    m_session.reset();
+    if (m_editor) {
+        m_editor->disconnect(this);
+        m_editor->hide();
+        m_editor->deleteLater();
+    }
+    m_editor = nullptr;
+    m_id.reset();
+}
+
+void InPlaceEditorHost::restyle()
+{
+    if (!m_editor || !m_session || !m_id)
+        return;
+    NodeState* state = m_board.state(*m_id);
+    if (!state)
+        return;
+    BoardTextEditor::Look look = lookOf(*state, Appearance::isDark(&m_canvas));
+    look.font = scaled(look.font, m_board.viewport().scale);
+    m_editor->update(m_session->draft(), look);
+}
+
+Rect InPlaceEditorHost::editorRect(const NodeState& state, double scale, Size offset)
+{
+    const Rect area = textArea(state);
+    return Rect(area.minX() * scale + offset.width, area.minY() * scale + offset.height,
+                std::max(0.0, area.width() * scale), std::max(0.0, area.height() * scale));
+}
+
+void InPlaceEditorHost::place()
+{
+    if (!m_editor || !m_id)
+        return;
+    NodeState* state = m_board.state(*m_id);
+    if (!state)
+        return;
+    const CanvasViewport& viewport = m_board.viewport();
+    Rect r = editorRect(*state, viewport.scale, viewport.offset);
+    if (state->node().kind == NodeKind::shape) {
+        // The shape's editor takes its text's height, centred in the text area.
+        if (const std::optional<double> height = m_editor->heightFor(r.width())) {
+            const double h = std::min(r.height(), *height);
+            r = Rect(r.minX(), r.midY() - h / 2, r.width(), h);
+        }
+    }
+    if (!r.isFinite())
+        return;
+    const QRect geometry(int(std::floor(r.minX())), int(std::floor(r.minY())), std::max(1, int(std::ceil(r.width()))),
+                         std::max(1, int(std::ceil(r.height()))));
+    if (m_editor->geometry() != geometry)
+        m_editor->setGeometry(geometry);
+}
+
+void InPlaceEditorHost::resigned()
+{
+    CanvasInteraction* interaction = m_board.interaction();
+    if (!interaction || !m_id)
+        return;
+    const QUuid id = *m_id;
+    // Checked on the next turn: the focus may move to another editor of the same node.
+    QTimer::singleShot(0, interaction, [this, interaction, id, guard = QPointer<InPlaceEditorHost>(this)] {
+        if (!guard || m_id != id || interaction->editingID() != id)
+            return;
+        if (m_editor && m_editor->hasFocus())
+            return;
+        interaction->endEditing();
+    });
+}
+
+std::optional<QUuid> InPlaceEditorHost::focusedNode() const
+{
+    if (m_editor && m_id && m_canvas.window() && m_canvas.window()->focusWidget() == m_editor.data())
+        return m_id;
+    return std::nullopt;
+}
+
+bool InPlaceEditorHost::composing() const
+{
+    return m_editor && m_editor->composing();
+}
+
+std::optional<Point> InPlaceEditorHost::fieldCentre() const
+{
+    if (!m_editor)
+        return std::nullopt;
+    const QRectF g = m_editor->geometry();
+    return Point{g.center().x(), g.center().y()};
+}
+
+} // namespace wexly

@@ -1,0 +1,67 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// Widgets only while editing: the host places the one in-place editor over the node being
+// edited, its font and insets scaled by the zoom, moved with the viewport, and holds the
+// edit's session. An edit of a note, a text or a shape always has its visible, focused
+// editor; when the editor gives the focus up (or Escape is pressed outside a composition)
+// the edit ends.
+
+#include "domain/core/Geometry.h"
+#include "ui/nodes/EditorFocus.h"
+
+#include <QtCore/QObject>
+#include <QtCore/QPointer>
+#include <QtCore/QUuid>
+
+#include <memory>
+#include <optional>
+
+class QWidget;
+
+namespace wexly {
+
+class BoardModel;
+class BoardTextEditor;
+class EditSession;
+class NodeState;
+
+class InPlaceEditorHost final : public QObject, public EditorFocus {
+    Q_OBJECT
+
+public:
+    // `canvas` is the widget the editor is placed in, in canvas points.
+    InPlaceEditorHost(BoardModel& board, QWidget& canvas);
+    ~InPlaceEditorHost() override;
+
+    BoardTextEditor* editor() const;
+    EditSession* session() const { return m_session.get(); }
+
+    // Follows the edited node: opens, places or closes the editor.
+    void sync();
+
+    // EditorFocus
+    std::optional<QUuid> focusedNode() const override;
+    bool composing() const override;
+    std::optional<Point> fieldCentre() const override;
+
+    // The editor's rectangle in canvas points for a node state at the current viewport.
+    static Rect editorRect(const NodeState& state, double scale, Size offset);
+
+private:
+    void open(NodeState& state);
+    void close();
+    void place();
+    void restyle();
+    void resigned();
+
+    BoardModel& m_board;
+    QWidget& m_canvas;
+    QPointer<BoardTextEditor> m_editor;
+    std::unique_ptr<EditSession> m_session;
+    std::optional<QUuid> m_id;
+    QPointer<NodeState> m_watched;
+    QMetaObject::Connection m_watch;
+};
+
+} // namespace wexly

@@ -1,0 +1,376 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The in-place editors: the text view's focus and caret, the bound editor's reloads, undo
+// and typed list starts, list levels, input methods, the edit's draft and its save while
+// typing, and the editor placed over the edited node on the canvas.
+#include "ui/canvas/CanvasTestSupport.h"
+
+#include "models/board/BoardModelPlacement.h"
+#include "models/board/CanvasInteraction.h"
+#include "ui/canvas/BoardCanvasView.h"
+#include "ui/canvas/NodesLayer.h"
+#include "ui/nodes/BoardTextEditor.h"
+#include "ui/nodes/EditSession.h"
+#include "ui/nodes/InPlaceEditorHost.h"
+
+#include <gtest/gtest.h>
+
+#include <QtCore/QCoreApplication>
+#include <QtGui/QInputMethodEvent>
+#include <QtGui/QTextBlock>
+#include <QtGui/QTextCursor>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+
+// The file's own namespace keeps its names apart in unity batches (see tests/CMakeLists.txt).
+namespace in_place_editor_tests {
+
+using namespace wexly;
+using namespace wexly::canvas_test;
+using Slot = BoardCanvasView::Slot;
+
+void settle()
+{
+    for (int i = 0; i < 4; ++i)
+        QCoreApplication::processEvents();
+}
+
+void preedit(QWidget* widget, const QString& text)
+{
+    QInputMethodEvent event(text, {});
+    QCoreApplication::sendEvent(widget, &event);
+}
+
+void commit(QWidget* widget, const QString& text)
+{
+    QInputMethodEvent event;
+    event.setCommitString(text);
+    QCoreApplication::sendEvent(widget, &event);
+}
+
+BoardTextEditor::Look plainLook()
+{
+    BoardTextEditor::Look look;
+    look.font = QFont(QStringLiteral("Noto Sans CJK JP"), 14);
+    look.color = Qt::black;
+    return look;
+}
+
+TEST(BoardEditorTextViewFocus, TakesTheFocusOnTheNextTurnWithTheCaretNearTheClick)
+{
+    struct Case {
+        const char* name;
+        double dx; // points left of the view's left edge, on the first line
+        bool atStart;
+    };
+    const QList<Case> cases{{"5 points outside", 5, true}, {"9 points outside", 9, false}};
+    for (const Case& c : cases) {
+        QWidget window;
+        window.resize(300, 200);
+        QWidget other(&window);
+        other.setFocusPolicy(Qt::StrongFocus);
+        BoardTextEditor editor(&window);
+        editor.setGeometry(50, 50, 200, 100);
+        editor.update(QStringLiteral("abcdef"), plainLook());
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        other.setFocus();
+        bool called = false;
+        editor.focusWhenShown(QPointF(50 - c.dx, 58), [&] { called = true; });
+        EXPECT_FALSE(editor.hasFocus()) << c.name; // never at once
+        settle();
+        EXPECT_TRUE(editor.hasFocus()) << c.name;
+        EXPECT_TRUE(called) << c.name;
+        EXPECT_FALSE(editor.wantsFocus());
+        EXPECT_EQ(editor.textCursor().position(), c.atStart ? 0 : 6) << c.name;
+    }
+}
+
+TEST(BoardEditorTextViewFocus, ResignsOnFocusLossButNotToItsPopups)
+{
+    QWidget window;
+    window.resize(300, 200);
+    BoardEditorTextView editor(&window);
+    QWidget other(&window);
+    other.setFocusPolicy(Qt::StrongFocus);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    int resigned = 0;
+    QObject::connect(&editor, &BoardEditorTextView::resigned, [&] { ++resigned; });
+    editor.setFocus();
+    QFocusEvent popup(QEvent::FocusOut, Qt::PopupFocusReason);
+    QCoreApplication::sendEvent(&editor, &popup);
+    EXPECT_EQ(resigned, 0);
+    other.setFocus();
+    EXPECT_EQ(resigned, 1);
+}
+
+TEST(BoardTextEditorBinding, ReloadsOnlyForOutsideChangesAndEmptiesItsUndo)
+{
+    BoardTextEditor editor;
+    QStringList reported;
+    QObject::connect(&editor, &BoardTextEditor::textEdited, [&](const QString& t) { reported.append(t); });
+    editor.update(QStringLiteral("hello world"), plainLook());
+    EXPECT_TRUE(reported.isEmpty()); // a load reports nothing
+    editor.moveCursor(QTextCursor::End);
+    QTest::keyClicks(&editor, QStringLiteral("!"));
+    EXPECT_EQ(reported, QStringList{QStringLiteral("hello world!")});
+    EXPECT_TRUE(editor.document()->isUndoAvailable());
+    // Its own text comes back: no reload, the undo history stays.
+    editor.update(QStringLiteral("hello world!"), plainLook());
+    EXPECT_TRUE(editor.document()->isUndoAvailable());
+    // Another author's text: reloaded, undo emptied, the caret at the shorter end.
+    editor.update(QStringLiteral("hi"), plainLook());
+    EXPECT_EQ(editor.toPlainText(), QStringLiteral("hi"));
+    EXPECT_FALSE(editor.document()->isUndoAvailable());
+    EXPECT_EQ(editor.textCursor().position(), 2);
+    EXPECT_EQ(editor.heightFor(0), std::nullopt);
+    EXPECT_GE(*editor.heightFor(100), 14);
+}
+
+TEST(BoardTextEditorBinding, TypedListStartsOnlyWhereTheNodeCanSwitch)
+{
+    struct Case {
+        const char* typed;
+        bool enabled;
+        std::optional<TextListStyle> asked;
+        const char* text;
+    };
+    const QList<Case> cases{
+        {"- ", true, TextListStyle::bullet, ""},
+        {"12. ", true, TextListStyle::number, ""},
+        {"a. ", true, std::nullopt, "a. "},
+        {"- ", false, std::nullopt, "- "},
+        {"x - ", true, std::nullopt, "x - "},
+    };
+    for (const Case& c : cases) {
+        BoardTextEditor editor;
+        editor.setListShortcutEnabled(c.enabled);
+        editor.update(QString(), plainLook());
+        std::optional<TextListStyle> asked;
+        QObject::connect(&editor, &BoardTextEditor::listShortcut, [&](TextListStyle s) { asked = s; });
+        QTest::keyClicks(&editor, QString::fromUtf8(c.typed));
+        EXPECT_EQ(asked, c.asked) << c.typed;
+        EXPECT_EQ(editor.toPlainText(), QString::fromUtf8(c.text)) << c.typed;
+    }
+    // A dash before a word: the space after the dash switches, the word stays.
+    BoardTextEditor editor;
+    editor.setListShortcutEnabled(true);
+    editor.update(QStringLiteral("-word"), plainLook());
+    QTextCursor cursor = editor.textCursor();
+    cursor.setPosition(1);
+    editor.setTextCursor(cursor);
+    std::optional<TextListStyle> asked;
+    QObject::connect(&editor, &BoardTextEditor::listShortcut, [&](TextListStyle s) { asked = s; });
+    QTest::keyClick(&editor, Qt::Key_Space);
+    EXPECT_EQ(asked, TextListStyle::bullet);
+    EXPECT_EQ(editor.toPlainText(), QStringLiteral("word"));
+}
+
+TEST(ListTextViewLevels, TabsBackspaceAndTheReportedListText)
+{
+    BoardTextEditor editor;
+    BoardTextEditor::Look look = plainLook();
+    look.list = TextListStyle::number;
+    QString reported;
+    QObject::connect(&editor, &BoardTextEditor::textEdited, [&](const QString& t) { reported = t; });
+    const QString text = QStringLiteral("a\n\tb\n\t\tc");
+    editor.update(text, look);
+    EXPECT_EQ(editor.levels(), (QList<int>{0, 1, 2}));
+    EXPECT_EQ(editor.listText(), text); // a round trip keeps the text
+
+    // Backspace at the start of a level-2 item lifts it to 1 and deletes nothing.
+    QTextCursor cursor = editor.textCursor();
+    cursor.setPosition(editor.document()->findBlockByNumber(2).position());
+    editor.setTextCursor(cursor);
+    QTest::keyClick(&editor, Qt::Key_Backspace);
+    EXPECT_EQ(reported, QStringLiteral("a\n\tb\n\tc"));
+    // Tab deepens, Shift+Tab lifts; clamped at 0 and 6.
+    QTest::keyClick(&editor, Qt::Key_Tab);
+    EXPECT_EQ(editor.levels(), (QList<int>{0, 1, 2}));
+    editor.selectAll();
+    for (int i = 0; i < 8; ++i)
+        QTest::keyClick(&editor, Qt::Key_Tab);
+    EXPECT_EQ(editor.levels(), (QList<int>{6, 6, 6}));
+    for (int i = 0; i < 8; ++i)
+        QTest::keyClick(&editor, Qt::Key_Backtab);
+    EXPECT_EQ(editor.levels(), (QList<int>{0, 0, 0}));
+    // Backspace at a level-0 item's start joins it to the line before, as usual.
+    cursor.setPosition(editor.document()->findBlockByNumber(1).position());
+    editor.setTextCursor(cursor);
+    QTest::keyClick(&editor, Qt::Key_Backspace);
+    EXPECT_EQ(reported, QStringLiteral("ab\nc"));
+
+    // Levels above 6 in the text clamp when loaded.
+    editor.update(QStringLiteral("\t\t\t\t\t\t\t\tdeep"), look);
+    EXPECT_EQ(editor.levels(), QList<int>{6});
+}
+
+TEST(BoardTextEditorInput, PreeditsReportOnlyCommittedTextAndDeferOutsideChanges)
+{
+    BoardTextEditor editor;
+    QStringList reported;
+    QObject::connect(&editor, &BoardTextEditor::textEdited, [&](const QString& t) { reported.append(t); });
+    editor.update(QStringLiteral("a"), plainLook());
+    editor.moveCursor(QTextCursor::End);
+    preedit(&editor, QStringLiteral("にほんご"));
+    EXPECT_TRUE(editor.composing());
+    EXPECT_TRUE(reported.isEmpty());
+    // Another author's change waits for the composition.
+    editor.update(QStringLiteral("changed"), plainLook());
+    EXPECT_EQ(editor.toPlainText(), QStringLiteral("a"));
+    commit(&editor, QStringLiteral("日本語"));
+    EXPECT_FALSE(editor.composing());
+    ASSERT_FALSE(reported.isEmpty());
+    EXPECT_EQ(reported.first(), QStringLiteral("a日本語"));
+    EXPECT_EQ(editor.toPlainText(), QStringLiteral("changed"));
+}
+
+namespace {
+
+class EditTest : public CanvasFixture {
+protected:
+    void SetUp() override
+    {
+        CanvasFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        BoardNode note;
+        note.id = QUuid::createUuid();
+        note.kind = NodeKind::note;
+        note.frame = Rect(100, 100, 160, 120);
+        note.props.insert(QStringLiteral("text"), QStringLiteral("start"));
+        BoardNode table;
+        table.id = QUuid::createUuid();
+        table.kind = NodeKind::table;
+        table.frame = Rect(400, 100, 200, 100);
+        table.props = JSONValue::parse(QByteArrayView(R"({"cells":[["a","b"],["c","d"]]})"))->objectValue().value();
+        noteID = note.id;
+        tableID = table.id;
+        setNodes({note, table});
+        makeView(QSize(800, 600));
+        view->show();
+        view->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+        shown().setViewport(CanvasViewport(Size{0, 0}, 1));
+    }
+    InPlaceEditorHost* host() const
+    {
+        auto* live = dynamic_cast<NodesLayer*>(view->layer(Slot::liveNodes));
+        return live ? live->editors() : nullptr;
+    }
+    NodeState& state(const QUuid& id) const { return *shown().state(id); }
+    const BoardNode& stored(const QUuid& id) const { return *shown().board().node(id); }
+
+    test::ClockScope time;
+    QUuid noteID, tableID;
+};
+
+} // namespace
+
+TEST_F(EditTest, DraftSeedingAndTheSaveWhileTyping)
+{
+    // A table cell seeds from the cell; a draft the board model holds wins; a cell outside
+    // the shrunk table starts empty.
+    NodeState& table = state(tableID);
+    table.setIsEditing(true);
+    table.setEditingCell(TableMetrics::Cell{1, 0});
+    {
+        EditSession session(shown(), table);
+        EXPECT_EQ(session.draft(), QStringLiteral("c"));
+        table.setDraft(QStringLiteral("held"));
+        table.setEditingCell(TableMetrics::Cell{0, 1});
+        EXPECT_EQ(session.draft(), QStringLiteral("held"));
+        table.setDraft(std::nullopt);
+        table.setEditingCell(TableMetrics::Cell{9, 9});
+        EXPECT_EQ(session.draft(), QString());
+    }
+    table.setIsEditing(false);
+    table.setEditingCell(std::nullopt);
+    table.setDraft(std::nullopt);
+
+    NodeState& note = state(noteID);
+    note.setIsEditing(true);
+    EditSession session(shown(), note);
+    EXPECT_EQ(note.draft(), QStringLiteral("start")); // mirrored at once
+    EXPECT_FALSE(session.typed());
+    session.setDraft(QStringLiteral("start 1"));
+    EXPECT_TRUE(session.typed());
+    time.clock.advance(1000);
+    session.setDraft(QStringLiteral("start 12")); // within 1.2 s: the save waits
+    time.clock.advance(1000);
+    EXPECT_EQ(stored(noteID).text(), QStringLiteral("start"));
+    time.clock.advance(250);
+    EXPECT_EQ(stored(noteID).text(), QStringLiteral("start 12"));
+    EXPECT_TRUE(note.isEditing());
+    // An emptied text is not saved by the pause.
+    session.setDraft(QString());
+    time.clock.advance(2000);
+    EXPECT_EQ(stored(noteID).text(), QStringLiteral("start 12"));
+}
+
+TEST_F(EditTest, TheEditorSitsOverTheNodeFollowsTheZoomAndEndsTheEditOnResign)
+{
+    CanvasInteraction& interaction = *shown().interaction();
+    interaction.beginEditing(noteID, std::nullopt, Point{110, 120});
+    settle();
+    ASSERT_TRUE(host() && host()->editor());
+    BoardTextEditor& editor = *host()->editor();
+    EXPECT_TRUE(editor.isVisible());
+    EXPECT_TRUE(editor.hasFocus());
+    EXPECT_EQ(host()->focusedNode(), noteID);
+    EXPECT_EQ(editor.toPlainText(), QStringLiteral("start"));
+    EXPECT_EQ(editor.geometry(), QRect(114, 114, 132, 92)); // the note less 14 on each side
+    EXPECT_EQ(editor.textCursor().position(), 0);           // the click lay 4 points left of the text
+    const double size = editor.font().pointSizeF();
+
+    shown().setViewport(CanvasViewport(Size{-100, -50}, 2));
+    settle();
+    EXPECT_EQ(editor.geometry(), QRect(128, 178, 264, 184)); // insets scaled, moved with the view
+    EXPECT_NEAR(editor.font().pointSizeF(), size * 2, 0.01);
+
+    // Typing reaches the draft; 1.5 s later the node holds it and the edit goes on.
+    editor.moveCursor(QTextCursor::End);
+    QTest::keyClicks(&editor, QStringLiteral(" hello"));
+    EXPECT_EQ(state(noteID).draft(), QStringLiteral("start hello"));
+    time.clock.advance(1500);
+    EXPECT_EQ(stored(noteID).text(), QStringLiteral("start hello"));
+    EXPECT_EQ(interaction.editingID(), noteID);
+
+    // Ctrl+A and Delete act in the editor.
+    QTest::keyClick(&editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(&editor, Qt::Key_Delete);
+    EXPECT_EQ(editor.toPlainText(), QString());
+
+    // Escape during a preedit keeps the edit; without one it ends it.
+    preedit(&editor, QStringLiteral("ab"));
+    QTest::keyClick(&editor, Qt::Key_Escape);
+    settle();
+    EXPECT_EQ(interaction.editingID(), noteID);
+    commit(&editor, QStringLiteral("x"));
+    EXPECT_EQ(state(noteID).draft(), QStringLiteral("x"));
+
+    // Losing the focus ends the edit, with one final commit.
+    view->setFocus();
+    settle();
+    EXPECT_EQ(interaction.editingID(), std::nullopt);
+    EXPECT_EQ(stored(noteID).text(), QStringLiteral("x"));
+    EXPECT_EQ(host()->editor(), nullptr);
+}
+
+TEST_F(EditTest, AnEmptyPlacedTextShowsItsPlaceholderAndGoesWhenLeftEmpty)
+{
+    const std::optional<QUuid> placed =
+        addNode(shown(), NodeKind::text, JSONObject{{QStringLiteral("text"), QString()}}, Rect(100, 300, 120, 24), true);
+    ASSERT_TRUE(placed);
+    settle();
+    ASSERT_TRUE(host() && host()->editor());
+    EXPECT_EQ(host()->editor()->placeholderText(), QStringLiteral("テキスト"));
+    EXPECT_TRUE(host()->editor()->hasFocus());
+    QTest::keyClick(host()->editor(), Qt::Key_Escape);
+    settle();
+    EXPECT_EQ(shown().board().node(*placed), nullptr);
+}
+
+} // namespace in_place_editor_tests
