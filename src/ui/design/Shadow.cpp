@@ -86,17 +86,29 @@ QPixmap shadowPixmap(const QString& key, QSizeF size, const QColor& color, doubl
     return pixmap;
 }
 
-} // namespace
-
-void Shadow::paintRoundedRect(QPainter& painter, const QRectF& rect, double cornerRadius, const QColor& color,
-                              double radius, QPointF offset)
+// Room for the blur: three box passes reach about three standard deviations.
+int padOf(double radius)
 {
-    if (color.alpha() == 0 || rect.isEmpty())
-        return;
-    // Room for the blur: three box passes reach about three standard deviations.
-    const int pad = int(std::ceil(1.5 * radius)) + 2;
+    return int(std::ceil(1.5 * radius)) + 2;
+}
+
+QPixmap roundedShadow(QPainter& painter, QSizeF size, double cornerRadius, const QColor& color, double radius)
+{
+    const int pad = padOf(radius);
     const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-    const QSizeF size = rect.size();
+    // Boards repeat one note size over and over: the last shadow is kept apart from the
+    // shared cache, so that a hit costs no key text.
+    struct Last {
+        QSizeF size;
+        double cornerRadius = -1, radius = -1;
+        qreal ratio = 0;
+        QRgba64 color;
+        QPixmap pixmap;
+    };
+    thread_local Last last;
+    if (!last.pixmap.isNull() && last.size == size && last.cornerRadius == cornerRadius && last.radius == radius &&
+        last.ratio == ratio && last.color == color.rgba64())
+        return last.pixmap;
     const QString key = QStringLiteral("wexly-shadow-%1-%2-%3-%4-%5-%6")
                             .arg(size.width())
                             .arg(size.height())
@@ -104,10 +116,52 @@ void Shadow::paintRoundedRect(QPainter& painter, const QRectF& rect, double corn
                             .arg(radius)
                             .arg(ratio)
                             .arg(color.rgba64().toArgb32());
-    const QPixmap tinted = shadowPixmap(key, size, color, radius, ratio, pad, [&](QPainter& mask) {
+    QPixmap tinted = shadowPixmap(key, size, color, radius, ratio, pad, [&](QPainter& mask) {
         mask.drawRoundedRect(QRectF(QPointF(pad, pad), size), cornerRadius, cornerRadius);
     });
-    painter.drawPixmap(rect.topLeft() + offset - QPointF(pad, pad), tinted);
+    last = {size, cornerRadius, radius, ratio, color.rgba64(), tinted};
+    return tinted;
+}
+
+} // namespace
+
+void Shadow::paintRoundedRect(QPainter& painter, const QRectF& rect, double cornerRadius, const QColor& color,
+                              double radius, QPointF offset)
+{
+    if (color.alpha() == 0 || rect.isEmpty())
+        return;
+    const int pad = padOf(radius);
+    painter.drawPixmap(rect.topLeft() + offset - QPointF(pad, pad),
+                       roundedShadow(painter, rect.size(), cornerRadius, color, radius));
+}
+
+void Shadow::paintRoundedRectRim(QPainter& painter, const QRectF& rect, double cornerRadius, const QColor& color,
+                                 double radius, QPointF offset)
+{
+    if (color.alpha() == 0 || rect.isEmpty())
+        return;
+    const int pad = padOf(radius);
+    const QPixmap tinted = roundedShadow(painter, rect.size(), cornerRadius, color, radius);
+    const qreal ratio = tinted.devicePixelRatio();
+    const QPointF origin = rect.topLeft() + offset - QPointF(pad, pad);
+    // The part the rectangle covers, in the pixmap's pixels, snapped inwards, so that the
+    // four bands around it meet without a seam.
+    const double inset = std::max(1.0, cornerRadius);
+    const int width = tinted.width(), height = tinted.height();
+    const int left = std::clamp(int(std::ceil((pad - offset.x() + inset) * ratio)), 0, width);
+    const int top = std::clamp(int(std::ceil((pad - offset.y() + inset) * ratio)), 0, height);
+    const int right = std::clamp(int(std::floor((pad - offset.x() + rect.width() - inset) * ratio)), left, width);
+    const int bottom = std::clamp(int(std::floor((pad - offset.y() + rect.height() - inset) * ratio)), top, height);
+    const auto band = [&](int x, int y, int w, int h) {
+        if (w <= 0 || h <= 0)
+            return;
+        painter.drawPixmap(QRectF(origin.x() + x / ratio, origin.y() + y / ratio, w / ratio, h / ratio), tinted,
+                           QRectF(x, y, w, h));
+    };
+    band(0, 0, width, top);
+    band(0, bottom, width, height - bottom);
+    band(0, top, left, bottom - top);
+    band(right, top, width - right, bottom - top);
 }
 
 void Shadow::paintPath(QPainter& painter, const QPainterPath& path, const QColor& color, double radius, QPointF offset)

@@ -15,6 +15,10 @@ namespace wexly::Shadow {
 // reaches up to 1.5 × `radius` beyond the moved shape. Shadows are cached by size and colour.
 void paintRoundedRect(QPainter& painter, const QRectF& rect, double cornerRadius, const QColor& color, double radius,
                       QPointF offset);
+// The same under an opaque rounded rectangle drawn over it afterwards: only what that
+// rectangle leaves uncovered is painted.
+void paintRoundedRectRim(QPainter& painter, const QRectF& rect, double cornerRadius, const QColor& color, double radius,
+                         QPointF offset);
 // The same for any outline; cached by the outline's points, size and colour.
 void paintPath(QPainter& painter, const QPainterPath& path, const QColor& color, double radius, QPointF offset);
 

@@ -110,7 +110,14 @@ void NodeBodies::note(const NodeBody& body)
                                          : NodeStyleRendering::roundedRect(body.rect, NodeStyle::Radius(4));
     if (defaultShadow) {
         const QColor shade = Theme::resolve(lifted ? Theme::shadowLifted() : Theme::shadow(), body.dark);
-        Shadow::paintPath(painter, paper, shade, lifted ? 18 : 6, QPointF(0, lifted ? 12 : 3));
+        const QPointF offset(0, lifted ? 12 : 3);
+        // Under a plain, opaque paper only the rim of the shadow shows: the rest is not drawn.
+        if (!container && !lifted && fill.alpha() == 255 && painter.opacity() == 1)
+            Shadow::paintRoundedRectRim(painter, body.rect, 4, shade, 6, offset);
+        else if (!container)
+            Shadow::paintRoundedRect(painter, body.rect, 4, shade, lifted ? 18 : 6, offset);
+        else
+            Shadow::paintPath(painter, paper, shade, lifted ? 18 : 6, offset);
     }
     if (container) {
         NodeStyleRendering::paint(painter, {style, paper, state.paper(), QBrush(fill), std::nullopt}, body.dark);
