@@ -14,6 +14,7 @@
 #include "ui/nodes/BoardTextEditor.h"
 #include "ui/nodes/EditSession.h"
 #include "ui/nodes/NodeStyleRendering.h"
+#include "ui/nodes/TextFitter.h"
 
 #include <QtCore/QTimer>
 #include <QtGui/QKeyEvent>
@@ -130,7 +131,8 @@ private:
 
 } // namespace
 
-InPlaceEditorHost::InPlaceEditorHost(BoardModel& board, QWidget& canvas) : m_board(board), m_canvas(canvas)
+InPlaceEditorHost::InPlaceEditorHost(BoardModel& board, QWidget& canvas)
+    : m_board(board), m_canvas(canvas), m_fitter(std::make_unique<TextFitter>(board))
 {
     connect(&board, &BoardModel::viewportChanged, this, [this] {
         restyle();
@@ -189,6 +191,15 @@ void InPlaceEditorHost::open(NodeState& state)
     EditSession* session = m_session.get();
     connect(editor, &BoardTextEditor::textEdited, session, &EditSession::setDraft);
     connect(session, &EditSession::draftReplaced, editor, [this](const QString&) { restyle(); });
+    // The text node's frame follows the draft while it is typed.
+    QPointer<NodeState> edited(&state);
+    const auto follow = [edited](const QString& draft) {
+        if (edited)
+            TextFitter::followText(*edited, draft);
+    };
+    connect(editor, &BoardTextEditor::textEdited, this, follow);
+    connect(session, &EditSession::draftReplaced, this, follow);
+    follow(session->draft());
     connect(editor, &BoardTextEditor::listShortcut, this, [this](TextListStyle style) {
         if (m_id)
             setTextList(m_board, style, QList<QUuid>{*m_id});

@@ -25,6 +25,7 @@ class BoardModel;
 class BoardTextEditor;
 class EditSession;
 class NodeState;
+class TextFitter;
 
 class InPlaceEditorHost final : public QObject, public EditorFocus {
     Q_OBJECT
@@ -59,6 +60,7 @@ private:
     QWidget& m_canvas;
     QPointer<BoardTextEditor> m_editor;
     std::unique_ptr<EditSession> m_session;
+    std::unique_ptr<TextFitter> m_fitter;
     std::optional<QUuid> m_id;
     QPointer<NodeState> m_watched;
     QMetaObject::Connection m_watch;

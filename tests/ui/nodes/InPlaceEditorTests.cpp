@@ -11,6 +11,7 @@
 #include "ui/nodes/BoardTextEditor.h"
 #include "ui/nodes/EditSession.h"
 #include "ui/nodes/InPlaceEditorHost.h"
+#include "ui/nodes/TextFitter.h"
 
 #include <gtest/gtest.h>
 
@@ -371,6 +372,48 @@ TEST_F(EditTest, AnEmptyPlacedTextShowsItsPlaceholderAndGoesWhenLeftEmpty)
     QTest::keyClick(host()->editor(), Qt::Key_Escape);
     settle();
     EXPECT_EQ(shown().board().node(*placed), nullptr);
+}
+
+TEST_F(EditTest, TextNodesFollowTheirTextWhileEditedAndFitAfterOutsideChanges)
+{
+    // An auto-sized text of one narrow character: at least 8 wide, its editor 30 wider.
+    const std::optional<QUuid> placed =
+        addNode(shown(), NodeKind::text, JSONObject{{QStringLiteral("text"), QString()}, {QStringLiteral("sizing"), QStringLiteral("auto")}},
+                Rect(100, 300, 120, 24), true);
+    ASSERT_TRUE(placed);
+    settle();
+    ASSERT_TRUE(host() && host()->editor());
+    QTest::keyClicks(host()->editor(), QStringLiteral("i"));
+    settle();
+    const std::optional<Rect> preview = state(*placed).previewFrame();
+    ASSERT_TRUE(preview);
+    EXPECT_GE(preview->width(), 8);
+    EXPECT_LT(preview->width(), 20);
+    EXPECT_EQ(host()->editor()->width(), int(std::ceil(preview->width() + 30)));
+    QTest::keyClicks(host()->editor(), QStringLiteral(" wider text"));
+    EXPECT_GT(state(*placed).previewFrame()->width(), preview->width());
+    shown().interaction()->endEditing();
+    settle();
+
+    // A fixed-width text that an agent makes three lines long grows to them; exports measure nothing.
+    BoardNode fixed;
+    fixed.id = QUuid::createUuid();
+    fixed.kind = NodeKind::text;
+    fixed.frame = Rect(100, 400, 200, 20);
+    fixed.props.insert(QStringLiteral("text"), QStringLiteral("one"));
+    QList<BoardNode> nodes = shown().board().nodes;
+    nodes.append(fixed);
+    setNodes(nodes);
+    settle();
+    flushFits(shown());
+    const double oneLine = stored(fixed.id).frame.size.height;
+    setText(shown(), fixed.id, QStringLiteral("one\ntwo\nthree"));
+    settle();
+    flushFits(shown());
+    const Rect grown = stored(fixed.id).frame;
+    EXPECT_EQ(grown.width(), 200);
+    EXPECT_NEAR(grown.height(), TextFitter::fitted(stored(fixed.id), QStringLiteral("one\ntwo\nthree")).height(), 0.5);
+    EXPECT_GT(grown.height(), oneLine * 2);
 }
 
 } // namespace in_place_editor_tests

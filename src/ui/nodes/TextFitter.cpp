@@ -1,0 +1,92 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/nodes/TextFitter.h"
+
+#include "domain/content/BoardText.h"
+#include "domain/content/TextList.h"
+#include "models/board/BoardModel.h"
+#include "models/board/BoardModelPlacement.h"
+#include "models/board/NodeState.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace wexly {
+
+namespace {
+
+double insetOf(const BoardNode& node)
+{
+    return node.role() == QLatin1String("item") ? 12 : 0;
+}
+
+} // namespace
+
+TextFitter::TextFitter(BoardModel& board, QObject* parent) : QObject(parent), m_board(board)
+{
+    connect(&board, &BoardModel::boardChanged, this, &TextFitter::fitShown);
+    connect(&board, &BoardModel::viewportChanged, this, &TextFitter::fitShown);
+}
+
+Rect TextFitter::fitted(const BoardNode& node, const QString& text)
+{
+    const double inset = insetOf(node);
+    // An empty text measures one line; a final line feed adds one.
+    QString measured = text;
+    if (measured.isEmpty() || measured.endsWith(QLatin1Char('\n')))
+        measured += QLatin1Char(' ');
+    const bool list = !node.role() && TextList::style(node.props);
+    const bool autoSized = node.textSizing() == TextSizing::auto_;
+    Size size;
+    if (autoSized) {
+        size = list ? BoardText::listAutoSize(measured, node.props) : BoardText::autoSize(measured, node.props);
+        size.width += inset;
+    } else {
+        const double width = std::max(0.0, node.frame.size.width - inset);
+        size = Size{node.frame.size.width, list ? BoardText::listHeight(measured, node.props, width)
+                                                : BoardText::fittedHeight(measured, node.props, width)};
+    }
+    const double height = node.isBoxText() ? std::max(size.height, node.frame.size.height) : std::max(size.height, 14.0);
+    const double width = autoSized ? std::max(size.width, 8.0) : node.frame.size.width;
+    return Rect(node.frame.origin.x, node.frame.origin.y, width, height);
+}
+
+void TextFitter::followText(NodeState& state, const QString& draft)
+{
+    const BoardNode& node = state.node();
+    if (node.kind != NodeKind::text)
+        return;
+    const Rect frame = fitted(node, draft);
+    if (!frame.isFinite())
+        return;
+    if (state.previewFrame() != frame)
+        state.setPreviewFrame(frame);
+}
+
+void TextFitter::fitShown()
+{
+    if (m_board.exporting())
+        return;
+    const Rect shown = m_board.canvasBoardRect();
+    if (!shown.isFinite() || shown.isEmpty())
+        return;
+    for (const BoardNode& node : m_board.board().nodes) {
+        if (node.kind != NodeKind::text || !node.frame.isFinite() || !node.frame.intersects(shown))
+            continue;
+        const size_t seen = qHashMulti(0, node.text(), qHash(node.props, 0), node.frame.size.width);
+        const auto found = m_seen.constFind(node.id);
+        if (found != m_seen.constEnd() && *found == seen)
+            continue;
+        m_seen.insert(node.id, seen);
+        const NodeState* state = m_board.state(node.id);
+        // An edited node follows its draft instead; an empty text keeps its frame.
+        if (!state || state->isEditing() || node.text().isEmpty())
+            continue;
+        const Rect frame = fitted(node, node.text());
+        if (std::abs(frame.width() - node.frame.size.width) <= 0.5 &&
+            std::abs(frame.height() - node.frame.size.height) <= 0.5)
+            continue;
+        fitSize(m_board, node.id, frame.size);
+    }
+}
+
+} // namespace wexly

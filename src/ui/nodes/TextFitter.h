@@ -1,0 +1,43 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// Keeps text nodes fitted to their text, outside painting: when a shown text node's text,
+// props or width change, its text is measured; while it is edited its preview frame follows
+// the draft, otherwise the board model is asked to resize it. Exports and picture renders
+// never measure.
+
+#include "domain/core/Geometry.h"
+#include "domain/core/IdHash.h"
+
+#include <QtCore/QObject>
+#include <QtCore/QString>
+
+#include <optional>
+
+namespace wexly {
+
+class BoardModel;
+class NodeState;
+struct BoardNode;
+
+class TextFitter final : public QObject {
+    Q_OBJECT
+
+public:
+    explicit TextFitter(BoardModel& board, QObject* parent = nullptr);
+
+    // The frame a text node takes for a text: auto-sized nodes follow it in both directions
+    // (at least 8 wide, 14 high), box texts only grow, others keep their width.
+    static Rect fitted(const BoardNode& node, const QString& text);
+
+    // While editing: the preview frame follows the draft.
+    static void followText(NodeState& state, const QString& draft);
+    // The shown text nodes that changed since the last look are fitted.
+    void fitShown();
+
+private:
+    BoardModel& m_board;
+    IdMap<size_t> m_seen; // node → what its text, props and width were when last fitted
+};
+
+} // namespace wexly
