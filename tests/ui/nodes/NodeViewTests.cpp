@@ -6,6 +6,7 @@
 #include "ui/UiTestSupport.h"
 
 #include "domain/json/JSONValue.h"
+#include "domain/table/TableSizing.h"
 #include "models/board/NodeState.h"
 #include "ui/design/Theme.h"
 #include "ui/nodes/NodeBodies.h"
@@ -220,6 +221,36 @@ TEST(NodeViewBodies, FramesDrawTheContainerAndNotTheirTitle)
     EXPECT_LE(distance(pixel(list, 60, 15), test::over(Theme::resolve(Theme::line(), false),
                                                        Theme::resolve(Theme::canvas(), false))),
               3);
+}
+
+TEST(NodeViewBodies, AMergedBlockDrawsNoInnerLines)
+{
+    // A 3 × 3 table whose top-left 2 × 2 cells are one block: the lines between the merged
+    // cells are gone, the lines around the block and elsewhere stay.
+    const char* cells = R"({"cells":[["","",""],["","",""],["","",""]],"widths":[60,60,60],"rowHeight":40,"header":"none")";
+    const QByteArray merged = QByteArray(cells) + R"(,"merges":[{"row":0,"column":0,"rows":2,"columns":2}]})";
+    const QByteArray plain = QByteArray(cells) + "}";
+    const QImage withMerge = draw({{make(1, NodeKind::table, Rect(10, 10, 180, 120), merged.constData())}}, 1, false, {200, 140});
+    const QImage without = draw({{make(1, NodeKind::table, Rect(10, 10, 180, 120), plain.constData())}}, 1, false, {200, 140});
+    const QColor surface = Theme::resolve(Theme::tableSurface(), false);
+    const BoardNode table = make(1, NodeKind::table, Rect(10, 10, 180, 120), plain.constData());
+    const QList<double> widths = TableMetrics::widths(180, table.props);
+    const QList<double> heights = TableMetrics::rowHeights(table.props, widths);
+    ASSERT_EQ(widths.size(), 3);
+    ASSERT_EQ(heights.size(), 3);
+    // Just left of each border, where its antialiased line lies half.
+    const int column1 = int(std::floor(10 + widths[0])), column2 = int(std::floor(10 + widths[0] + widths[1]));
+    const int row1 = int(std::floor(10 + heights[0])), row2 = int(std::floor(10 + heights[0] + heights[1]));
+    struct Probe {
+        int x, y;
+        bool line;
+    };
+    const QList<Probe> probes{{column1, 20, false}, {30, row1, false}, {column1, row2 + 10, true},
+                              {column2, 20, true},  {column2 + 20, row2, true}};
+    for (const Probe& p : probes) {
+        EXPECT_EQ(distance(pixel(withMerge, p.x, p.y), surface) > 8, p.line) << p.x << "," << p.y;
+        EXPECT_GT(distance(pixel(without, p.x, p.y), surface), 8) << p.x << "," << p.y;
+    }
 }
 
 TEST(NodeViewBodies, ShapeOutlinesAndIconPlacement)
