@@ -85,8 +85,9 @@ void BoardEditorTextView::takeFocus()
 void BoardEditorTextView::focusOutEvent(QFocusEvent* event)
 {
     QTextEdit::focusOutEvent(event);
-    // A popup of the editor's own (its context menu, an input method's candidates) keeps the edit.
-    if (event->reason() != Qt::PopupFocusReason)
+    // A popup (its context menu, an input method's candidates) and the menu bar keep the
+    // edit: the menus act on the editor, as the first responder.
+    if (event->reason() != Qt::PopupFocusReason && event->reason() != Qt::MenuBarFocusReason)
         emit resigned();
 }
 

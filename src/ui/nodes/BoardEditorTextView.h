@@ -31,7 +31,7 @@ public:
     bool composing() const { return m_composing; }
 
 signals:
-    // The view gave the keyboard focus up (not to a popup of its own).
+    // The view gave the keyboard focus up (not to a popup or the menu bar).
     void resigned();
     void composingChanged(bool composing);
 

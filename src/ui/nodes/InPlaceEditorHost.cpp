@@ -5,8 +5,10 @@
 #include "domain/content/NodeStyle.h"
 #include "domain/content/NoteMetrics.h"
 #include "domain/content/TextList.h"
+#include "domain/table/TableSizing.h"
 #include "models/board/BoardModel.h"
 #include "models/board/BoardModelStyles.h"
+#include "models/board/BoardModelTableCursor.h"
 #include "models/board/CanvasInteraction.h"
 #include "models/board/NodeState.h"
 #include "ui/design/Appearance.h"
@@ -30,7 +32,7 @@ namespace {
 
 bool editsInPlace(NodeKind kind)
 {
-    return kind == NodeKind::note || kind == NodeKind::text || kind == NodeKind::shape;
+    return kind == NodeKind::note || kind == NodeKind::text || kind == NodeKind::shape || kind == NodeKind::table;
 }
 
 QFont scaled(QFont font, double scale)
@@ -52,6 +54,15 @@ Rect textArea(const NodeState& state)
     case NodeKind::shape: {
         const double inset = ShapeMetrics::inset(node.shapeStyle(), node.frame.size);
         return frame.insetBy(inset, inset);
+    }
+    case NodeKind::table: {
+        // The edited cell less 12 at the sides and 8 above and below, as its text is drawn.
+        const std::optional<TableMetrics::Cell> cell = state.editingCell();
+        if (!cell)
+            return Rect(frame.minX(), frame.minY(), 0, 0);
+        const Rect r = TableMetrics::rect(cell->row, cell->column, node.props, frame.width());
+        return Rect(frame.minX() + r.minX() + 12, frame.minY() + r.minY() + 8, std::max(0.0, r.width() - 24),
+                    std::max(0.0, r.height() - 16));
     }
     default: {
         const double inset = node.role() == QLatin1String("item") ? 12 : 0;
@@ -81,6 +92,10 @@ BoardTextEditor::Look lookOf(const NodeState& state, bool dark)
         look.alignment = BoardText::alignment(node.props, TextAlign::left).text;
         break;
     }
+    case NodeKind::table:
+        look.font = Theme::font(TableMetrics::fontSize(node.props));
+        look.color = Theme::resolve(Theme::text(), onDark);
+        break;
     case NodeKind::shape: {
         const QFont base = BoardText::nsFont(node.props, BoardText::Material::shape);
         look.font = style.hasTextFont() ? style.nsFont(base) : base;
@@ -105,28 +120,29 @@ BoardTextEditor::Look lookOf(const NodeState& state, bool dark)
     return look;
 }
 
-// The editor's own keys that end the edit: Escape outside a composition.
-class EscapeFilter final : public QObject {
+// The editor's own keys: Escape ends the edit, and in a table Tab and Return move the
+// cell. During a composition they are the input method's: Escape keeps the edit, and no
+// parent may see it.
+class KeyFilter final : public QObject {
 public:
-    EscapeFilter(BoardTextEditor& editor, std::function<void()> escape)
-        : QObject(&editor), m_editor(editor), m_escape(std::move(escape))
+    KeyFilter(BoardTextEditor& editor, std::function<bool(QKeyEvent&)> handle)
+        : QObject(&editor), m_editor(editor), m_handle(std::move(handle))
     {
         editor.installEventFilter(this);
     }
     bool eventFilter(QObject*, QEvent* event) override
     {
-        if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape)
+        if (event->type() != QEvent::KeyPress)
             return false;
-        // During a composition Escape is the input method's: it keeps the edit, and no
-        // parent may see it.
-        if (!m_editor.composing())
-            m_escape();
-        return true;
+        auto& key = *static_cast<QKeyEvent*>(event);
+        if (m_editor.composing())
+            return key.key() == Qt::Key_Escape;
+        return m_handle(key);
     }
 
 private:
     BoardTextEditor& m_editor;
-    std::function<void()> m_escape;
+    std::function<bool(QKeyEvent&)> m_handle;
 };
 
 } // namespace
@@ -210,10 +226,26 @@ void InPlaceEditorHost::open(NodeState& state)
         place();
     });
     connect(&state, &NodeState::previewFrameChanged, this, &InPlaceEditorHost::place);
+    connect(&state, &NodeState::editingCellChanged, this, &InPlaceEditorHost::place);
     connect(&state, &NodeState::dragOffsetChanged, this, &InPlaceEditorHost::place);
-    new EscapeFilter(*editor, [this] {
-        if (CanvasInteraction* interaction = m_board.interaction())
+    const bool table = state.node().kind == NodeKind::table;
+    new KeyFilter(*editor, [this, table](QKeyEvent& key) {
+        CanvasInteraction* interaction = m_board.interaction();
+        if (!interaction || !m_id)
+            return false;
+        const QUuid id = *m_id;
+        const Qt::KeyboardModifiers mods = key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+        if (key.key() == Qt::Key_Escape) {
             QTimer::singleShot(0, interaction, [interaction] { interaction->endEditing(); });
+            return true;
+        }
+        if (!table || mods)
+            return false;
+        if (key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab)
+            return tableTab(m_board, id, key.key() == Qt::Key_Backtab || (key.modifiers() & Qt::ShiftModifier));
+        if ((key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) && !(key.modifiers() & Qt::ShiftModifier))
+            return tableReturn(m_board, id);
+        return false;
     });
     restyle();
     place();

@@ -4,6 +4,7 @@
 // typing, and the editor placed over the edited node on the canvas.
 #include "ui/canvas/CanvasTestSupport.h"
 
+#include "domain/table/TableSizing.h"
 #include "models/board/BoardModelPlacement.h"
 #include "models/board/CanvasInteraction.h"
 #include "ui/canvas/BoardCanvasView.h"
@@ -372,6 +373,32 @@ TEST_F(EditTest, AnEmptyPlacedTextShowsItsPlaceholderAndGoesWhenLeftEmpty)
     QTest::keyClick(host()->editor(), Qt::Key_Escape);
     settle();
     EXPECT_EQ(shown().board().node(*placed), nullptr);
+}
+
+TEST_F(EditTest, ATableCellIsEditedInPlaceAndTabAndReturnMoveTheCell)
+{
+    CanvasInteraction& interaction = *shown().interaction();
+    interaction.beginEditing(tableID, TableMetrics::Cell{0, 0});
+    settle();
+    ASSERT_TRUE(host() && host()->editor());
+    BoardTextEditor* editor = host()->editor();
+    EXPECT_TRUE(editor->hasFocus());
+    EXPECT_EQ(editor->toPlainText(), QStringLiteral("a"));
+    const Rect cell = TableMetrics::rect(0, 0, stored(tableID).props, 200);
+    EXPECT_EQ(editor->geometry().topLeft(), QPoint(int(400 + cell.minX() + 12), int(100 + cell.minY() + 8)));
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("x"));
+    QTest::keyClick(editor, Qt::Key_Tab);
+    settle();
+    EXPECT_EQ(state(tableID).editingCell(), (TableMetrics::Cell{0, 1}));
+    EXPECT_EQ(TableMetrics::cells(stored(tableID).props).at(0).at(0), QStringLiteral("x"));
+    EXPECT_EQ(host()->editor()->toPlainText(), QStringLiteral("b"));
+    QTest::keyClick(host()->editor(), Qt::Key_Return);
+    settle();
+    EXPECT_EQ(state(tableID).editingCell(), (TableMetrics::Cell{1, 1}));
+    QTest::keyClick(host()->editor(), Qt::Key_Escape);
+    settle();
+    EXPECT_EQ(interaction.editingID(), std::nullopt);
 }
 
 TEST_F(EditTest, TextNodesFollowTheirTextWhileEditedAndFitAfterOutsideChanges)
