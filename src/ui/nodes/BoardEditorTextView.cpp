@@ -20,6 +20,8 @@ BoardEditorTextView::BoardEditorTextView(QWidget* parent) : QTextEdit(parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setLineWrapMode(QTextEdit::WidgetWidth);
+    // A word wider than the field breaks where it must, as the drawn text does.
+    setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     document()->setDocumentMargin(0);
     setUndoRedoEnabled(true);
     // The node's body behind shows through.

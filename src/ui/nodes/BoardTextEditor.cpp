@@ -88,7 +88,8 @@ void BoardTextEditor::load(const QString& text)
     doc->clearUndoRedoStacks();
     m_loaded = true;
     m_loading = false;
-    m_lastReported.reset();
+    // What the view now holds: the same text and look again reload nothing.
+    m_lastReported = text;
     viewport()->update();
 }
 
@@ -112,6 +113,7 @@ void BoardTextEditor::composingEnded()
     if (m_deferred) {
         const QString text = *std::exchange(m_deferred, std::nullopt);
         m_lastReported.reset();
+        m_loaded = false;
         update(text, m_look);
     }
 }

@@ -443,4 +443,26 @@ TEST_F(EditTest, TextNodesFollowTheirTextWhileEditedAndFitAfterOutsideChanges)
     EXPECT_GT(grown.height(), oneLine * 2);
 }
 
+TEST_F(EditTest, AHugeNoteOpensAndTakesKeys)
+{
+    QString huge;
+    while (huge.size() < (1 << 20))
+        huge += QStringLiteral("議事録の行 %1: the notes of one more meeting\n").arg(huge.size());
+    setText(shown(), noteID, huge);
+    CanvasInteraction& interaction = *shown().interaction();
+    interaction.beginEditing(noteID);
+    settle();
+    ASSERT_TRUE(host() && host()->editor());
+    BoardTextEditor* editor = host()->editor();
+    editor->moveCursor(QTextCursor::End);
+    QTest::keyClicks(editor, QStringLiteral("yz"));
+    ASSERT_TRUE(state(noteID).draft());
+    EXPECT_EQ(state(noteID).draft()->size(), huge.size() + 2);
+    time.clock.advance(1500);
+    EXPECT_EQ(stored(noteID).text().size(), huge.size() + 2);
+    interaction.endEditing();
+    settle();
+    EXPECT_EQ(host()->editor(), nullptr);
+}
+
 } // namespace in_place_editor_tests
