@@ -12,7 +12,10 @@
 
 #include <QtCore/QFileInfo>
 #include <QtGui/QFontMetricsF>
+#include <QtGui/QPaintDevice>
 #include <QtGui/QPainter>
+#include <QtGui/QPixmap>
+#include <QtGui/QTransform>
 
 #include <algorithm>
 #include <cmath>
@@ -106,25 +109,61 @@ void NodeBodies::note(const NodeBody& body)
     const QColor fill = Theme::resolve(Theme::noteFill(node.color()), body.dark);
     const bool container = NodeStyleRendering::drawsContainer(style);
     const bool defaultShadow = !container || (style.shadows.isEmpty() && !style.shadowNone);
-    const QPainterPath paper = container ? NodeStyleRendering::containerShape(style, body.rect, 4)
-                                         : NodeStyleRendering::roundedRect(body.rect, NodeStyle::Radius(4));
-    if (defaultShadow) {
-        const QColor shade = Theme::resolve(lifted ? Theme::shadowLifted() : Theme::shadow(), body.dark);
-        const QPointF offset(0, lifted ? 12 : 3);
-        // Under a plain, opaque paper only the rim of the shadow shows: the rest is not drawn.
-        if (!container && !lifted && fill.alpha() == 255 && painter.opacity() == 1)
-            Shadow::paintRoundedRectRim(painter, body.rect, 4, shade, 6, offset);
-        else if (!container)
-            Shadow::paintRoundedRect(painter, body.rect, 4, shade, lifted ? 18 : 6, offset);
-        else
-            Shadow::paintPath(painter, paper, shade, lifted ? 18 : 6, offset);
-    }
-    if (container) {
-        NodeStyleRendering::paint(painter, {style, paper, state.paper(), QBrush(fill), std::nullopt}, body.dark);
+    const QTransform& world = painter.worldTransform();
+    // Only where a picture lands pixel for pixel: at other scales it would be resampled.
+    const bool upright = world.type() <= QTransform::TxTranslate;
+    if (!container && !lifted && upright && painter.opacity() == 1) {
+        // The common note: its shadow and paper come as one picture made once per size,
+        // colour and pixel density, copied rather than rasterised for every note.
+        const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+        const QColor shade = Theme::resolve(Theme::shadow(), body.dark);
+        const int pad = 11;
+        struct Key {
+            QSizeF size;
+            QRgb fill = 0, shade = 0;
+            double ratio = 0;
+            bool operator==(const Key&) const = default;
+        };
+        thread_local Key lastKey;
+        thread_local QPixmap lastPaper;
+        const Key key{body.rect.size(), fill.rgba(), shade.rgba(), ratio};
+        if (lastPaper.isNull() || !(key == lastKey)) {
+            const QSize pixels(int(std::ceil((body.rect.width() + 2 * pad) * ratio)),
+                               int(std::ceil((body.rect.height() + 2 * pad) * ratio)));
+            QImage image(pixels.isEmpty() ? QSize(1, 1) : pixels, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            image.setDevicePixelRatio(ratio);
+            {
+                QPainter picture(&image);
+                picture.setRenderHint(QPainter::Antialiasing);
+                const QRectF local(pad, pad, body.rect.width(), body.rect.height());
+                Shadow::paintRoundedRect(picture, local, 4, shade, 6, QPointF(0, 3));
+                picture.setPen(Qt::NoPen);
+                picture.setBrush(fill);
+                picture.drawPath(NodeStyleRendering::roundedRect(local, NodeStyle::Radius(4)));
+            }
+            lastPaper = QPixmap::fromImage(std::move(image));
+            lastKey = key;
+        }
+        painter.drawPixmap(body.rect.topLeft() - QPointF(pad, pad), lastPaper);
     } else {
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(fill);
-        painter.drawPath(paper);
+        const QPainterPath paper = container ? NodeStyleRendering::containerShape(style, body.rect, 4)
+                                             : NodeStyleRendering::roundedRect(body.rect, NodeStyle::Radius(4));
+        if (defaultShadow) {
+            const QColor shade = Theme::resolve(lifted ? Theme::shadowLifted() : Theme::shadow(), body.dark);
+            const QPointF offset(0, lifted ? 12 : 3);
+            if (!container)
+                Shadow::paintRoundedRect(painter, body.rect, 4, shade, lifted ? 18 : 6, offset);
+            else
+                Shadow::paintPath(painter, paper, shade, lifted ? 18 : 6, offset);
+        }
+        if (container) {
+            NodeStyleRendering::paint(painter, {style, paper, state.paper(), QBrush(fill), std::nullopt}, body.dark);
+        } else {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(fill);
+            painter.drawPath(paper);
+        }
     }
 
     // The text; while editing, the editor over the node shows it.
