@@ -152,7 +152,10 @@ void NodeBodies::note(const NodeBody& body)
         if (defaultShadow) {
             const QColor shade = Theme::resolve(lifted ? Theme::shadowLifted() : Theme::shadow(), body.dark);
             const QPointF offset(0, lifted ? 12 : 3);
-            if (!container)
+            // Under a plain, opaque paper only the rim of the shadow shows.
+            if (!container && !lifted && fill.alpha() == 255 && painter.opacity() == 1)
+                Shadow::paintRoundedRectRim(painter, body.rect, 4, shade, 6, offset);
+            else if (!container)
                 Shadow::paintRoundedRect(painter, body.rect, 4, shade, lifted ? 18 : 6, offset);
             else
                 Shadow::paintPath(painter, paper, shade, lifted ? 18 : 6, offset);
