@@ -96,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             // must hold it.
             if (filter && !ranges.isEmpty()) {
                 const QByteArray bytes = line.toUtf8();
-                require(filter->find(bytes, 0) >= 0 || filter->mayHideIn(bytes), "every matching line holds the filter's text");
+                require(filter->find(bytes, 0) >= 0, "every matching line holds the filter's text");
             }
         }
     }

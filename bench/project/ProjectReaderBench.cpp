@@ -37,6 +37,9 @@ struct Query {
     ProjectSearch::Options options;
 };
 const Query literalQuery{QStringLiteral("QStringView"), {true, false, false}};
+// The search's default options: caseless, so the signs that fold to "k" and "s" count too.
+const Query caselessQuery{QStringLiteral("QStringView"), {}};
+const Query caselessLockQuery{QStringLiteral("pthread_mutex_lock"), {}};
 const Query regexQuery{QStringLiteral("mem(cpy|move)\\s*\\("), {true, false, true}};
 
 QStringList ripgrepArguments(const Query& query, bool oneThread, bool json)
@@ -50,6 +53,8 @@ QStringList ripgrepArguments(const Query& query, bool oneThread, bool json)
         args << QStringLiteral("-g") << u'!' + name;
     if (!query.options.regex)
         args << QStringLiteral("-F");
+    if (!query.options.caseSensitive)
+        args << QStringLiteral("-i");
     args << QStringLiteral("-e") << query.text << includeRoot;
     return args;
 }
@@ -109,12 +114,20 @@ void ripgrepInclude(benchmark::State& state, const Query& query, bool oneThread)
 void BM_SearchIncludeLiteral(benchmark::State& state) { searchInclude(state, literalQuery); }
 void BM_SearchIncludeLiteralRipgrepOneThread(benchmark::State& state) { ripgrepInclude(state, literalQuery, true); }
 void BM_SearchIncludeLiteralRipgrep(benchmark::State& state) { ripgrepInclude(state, literalQuery, false); }
+void BM_SearchIncludeCaseless(benchmark::State& state) { searchInclude(state, caselessQuery); }
+void BM_SearchIncludeCaselessRipgrepOneThread(benchmark::State& state) { ripgrepInclude(state, caselessQuery, true); }
+void BM_SearchIncludeCaselessLock(benchmark::State& state) { searchInclude(state, caselessLockQuery); }
+void BM_SearchIncludeCaselessLockRipgrepOneThread(benchmark::State& state) { ripgrepInclude(state, caselessLockQuery, true); }
 void BM_SearchIncludeRegex(benchmark::State& state) { searchInclude(state, regexQuery); }
 void BM_SearchIncludeRegexRipgrepOneThread(benchmark::State& state) { ripgrepInclude(state, regexQuery, true); }
 void BM_SearchIncludeRegexRipgrep(benchmark::State& state) { ripgrepInclude(state, regexQuery, false); }
 BENCHMARK(BM_SearchIncludeLiteral)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchIncludeLiteralRipgrepOneThread)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchIncludeLiteralRipgrep)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchIncludeCaseless)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchIncludeCaselessRipgrepOneThread)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchIncludeCaselessLock)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchIncludeCaselessLockRipgrepOneThread)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchIncludeRegex)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchIncludeRegexRipgrepOneThread)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchIncludeRegexRipgrep)->Unit(benchmark::kMillisecond);

@@ -262,20 +262,12 @@ std::optional<LiteralFilter> LiteralFilter::make(const QString& query, const Opt
                 return std::nullopt;
         }
         filter.m_text = literal.toLatin1().toLower();
-        filter.m_hasFoldedLetters = filter.m_text.contains('k') || filter.m_text.contains('s');
+        filter.m_kelvin = filter.m_text.contains('k');
+        filter.m_longS = filter.m_text.contains('s');
     } else {
         filter.m_text = literal.toUtf8();
     }
     return filter;
-}
-
-bool LiteralFilter::mayHideIn(QByteArrayView bytes) const
-{
-    if (!m_caseless || !m_hasFoldedLetters)
-        return false;
-    // U+212A KELVIN SIGN and U+017F LATIN SMALL LETTER LONG S.
-    return (m_text.contains('k') && bytes.indexOf(QByteArrayView("\xE2\x84\xAA")) >= 0)
-        || (m_text.contains('s') && bytes.indexOf(QByteArrayView("\xC5\xBF")) >= 0);
 }
 
 qsizetype LiteralFilter::find(QByteArrayView bytes, qsizetype from) const
@@ -283,12 +275,18 @@ qsizetype LiteralFilter::find(QByteArrayView bytes, qsizetype from) const
     const qsizetype n = bytes.size();
     const qsizetype k = m_text.size();
     from = std::max<qsizetype>(from, 0);
-    if (k == 0 || from > n || k > n - from)
+    const bool signs = m_kelvin || m_longS;
+    if (k == 0 || from >= n || (!signs && k > n - from))
         return -1;
     const char* h = bytes.data();
     const char* needle = m_text.constData();
     auto matchesAt = [&](qsizetype at) {
-        return m_caseless ? equalsFolded(h + at, needle, k) : std::memcmp(h + at, needle, size_t(k)) == 0;
+        if (at + k <= n && (m_caseless ? equalsFolded(h + at, needle, k) : std::memcmp(h + at, needle, size_t(k)) == 0))
+            return true;
+        // U+212A KELVIN SIGN, U+017F LATIN SMALL LETTER LONG S.
+        return signs
+            && ((m_kelvin && at + 3 <= n && std::memcmp(h + at, "\xE2\x84\xAA", 3) == 0)
+                || (m_longS && at + 2 <= n && std::memcmp(h + at, "\xC5\xBF", 2) == 0));
     };
     const auto first = static_cast<unsigned char>(needle[0]);
     const auto last = static_cast<unsigned char>(needle[k - 1]);
@@ -296,15 +294,30 @@ qsizetype LiteralFilter::find(QByteArrayView bytes, qsizetype from) const
     const unsigned char foldLast = m_caseless && isAsciiLetter(last) ? 0x20 : 0;
     qsizetype i = from;
 #if defined(__SSE2__)
-    // Blocks of 16 starting places at a time: the first and the last byte must both fit.
+    // Blocks of 16 starting places at a time: the first and the last byte must both fit, or
+    // the first two bytes of a sign start there.
+    const qsizetype reach = std::max<qsizetype>(k - 1, 1);
     const __m128i wantFirst = _mm_set1_epi8(char(first));
     const __m128i wantLast = _mm_set1_epi8(char(last));
     const __m128i orFirst = _mm_set1_epi8(char(foldFirst));
     const __m128i orLast = _mm_set1_epi8(char(foldLast));
-    for (; i + k - 1 + 16 <= n; i += 16) {
-        const __m128i a = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(h + i)), orFirst);
+    // A byte that is never the lead of a sign the text does not need.
+    const __m128i kelvinLead = _mm_set1_epi8(char(m_kelvin ? 0xE2 : 0xFF));
+    const __m128i kelvinNext = _mm_set1_epi8(char(0x84));
+    const __m128i longSLead = _mm_set1_epi8(char(m_longS ? 0xC5 : 0xFF));
+    const __m128i longSNext = _mm_set1_epi8(char(0xBF));
+    for (; i + reach + 16 <= n; i += 16) {
+        const __m128i raw = _mm_loadu_si128(reinterpret_cast<const __m128i*>(h + i));
+        const __m128i a = _mm_or_si128(raw, orFirst);
         const __m128i b = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(h + i + k - 1)), orLast);
-        unsigned mask = unsigned(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, wantFirst), _mm_cmpeq_epi8(b, wantLast))));
+        __m128i hits = _mm_and_si128(_mm_cmpeq_epi8(a, wantFirst), _mm_cmpeq_epi8(b, wantLast));
+        if (signs) {
+            const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(h + i + 1));
+            const __m128i kelvin = _mm_and_si128(_mm_cmpeq_epi8(raw, kelvinLead), _mm_cmpeq_epi8(next, kelvinNext));
+            const __m128i longS = _mm_and_si128(_mm_cmpeq_epi8(raw, longSLead), _mm_cmpeq_epi8(next, longSNext));
+            hits = _mm_or_si128(hits, _mm_or_si128(kelvin, longS));
+        }
+        unsigned mask = unsigned(_mm_movemask_epi8(hits));
         while (mask != 0) {
             const qsizetype at = i + __builtin_ctz(mask);
             if (matchesAt(at))
@@ -313,8 +326,9 @@ qsizetype LiteralFilter::find(QByteArrayView bytes, qsizetype from) const
         }
     }
 #endif
-    for (; i + k <= n; ++i) {
-        if ((static_cast<unsigned char>(h[i]) | foldFirst) == first && matchesAt(i))
+    for (; i < n; ++i) {
+        const auto c = static_cast<unsigned char>(h[i]);
+        if (((c | foldFirst) == first || (signs && (c == 0xE2 || c == 0xC5))) && matchesAt(i))
             return i;
     }
     return -1;

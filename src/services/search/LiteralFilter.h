@@ -16,11 +16,11 @@ public:
     // Nothing when no such text can be told from the query.
     static std::optional<LiteralFilter> make(const QString& query, const Options& options);
 
-    // Offset of the first occurrence at or after `from`, or -1.
+    // Offset of the first occurrence at or after `from`, or -1. Caseless matching also
+    // takes the Kelvin sign for "k" and the long s for "s", which no byte comparison folds:
+    // where the text holds those letters, the first such sign counts as an occurrence too,
+    // so that its line goes through the engine.
     qsizetype find(QByteArrayView bytes, qsizetype from) const;
-    // Whether the bytes hold a spelling of the text that `find` does not see: caseless
-    // matching also takes the Kelvin sign for "k" and the long s for "s".
-    bool mayHideIn(QByteArrayView bytes) const;
 
     const QByteArray& text() const { return m_text; }
     bool caseless() const { return m_caseless; }
@@ -28,7 +28,8 @@ public:
 private:
     QByteArray m_text; // UTF-8; ASCII lower case when caseless
     bool m_caseless = false;
-    bool m_hasFoldedLetters = false;
+    bool m_kelvin = false; // caseless and the text holds "k"
+    bool m_longS = false;  // caseless and the text holds "s"
 };
 
 // The longest run of plain characters that every match of the pattern contains, outside

@@ -329,13 +329,13 @@ Result search(const QString& query, const Options& options, const QString& root,
             if (!readRegularAt(item.folder, item.name, sizeLimit, buffer) || looksBinary(buffer))
                 return ProjectWalk::Step::skip;
             QByteArrayView bytes(buffer);
-            if (filter && filter->find(bytes, 0) < 0 && !filter->mayHideIn(bytes))
+            if (filter && filter->find(bytes, 0) < 0)
                 return ProjectWalk::Step::skip;
             if (!isValidUtf8(bytes))
                 return ProjectWalk::Step::skip;
             if (bytes.startsWith("\xEF\xBB\xBF"))
                 bytes = bytes.sliced(3);
-            if (filter && !filter->mayHideIn(bytes))
+            if (filter)
                 scan.scanCandidates(path, bytes, *filter, matches);
             else
                 scan.scanText(path, QString(decoder.decode(bytes)), matches);

@@ -149,9 +149,8 @@ TEST(ProjectSearch, requiredLiteralsOfPatterns)
 
 // Lines of every length, with the word in changing case at changing places, so that
 // occurrences fall on every offset of the blocks that the byte search compares at once.
-QByteArray longText()
+QByteArray longText(const QList<QByteArray>& words)
 {
-    const QList<QByteArray> words{"needle", "NEEDLE", "Needle", "nEedle", "needl", "eedle", "\xC3\xA9needle"};
     const QList<QByteArray> breaks{"\n", "\r\n", "\r"};
     QByteArray text;
     quint32 state = 7;
@@ -175,7 +174,10 @@ TEST(ProjectSearch, searchEqualsMatchingEveryLine)
         "\xE2\x84\xAA\x65y kelvin and \xC5\xBFome long s\nkey\n",
         "no match here\r\n",
         "needle",
-        longText(),
+        longText({"needle", "NEEDLE", "Needle", "nEedle", "needl", "eedle", "\xC3\xA9needle"}),
+        // Signs that fold to "k" and "s", and signs that begin with the same bytes, at every
+        // offset of a block.
+        longText({"\xE2\x84\xAA\x65ys", "ke\xC5\xBF", "KES", "\xE2\x84\xA2", "\xC5\x81", "\xE2\x80\x94ke", "\xC5\x81kes"}),
     };
     for (qsizetype i = 0; i < texts.size(); ++i)
         tree.write(QStringLiteral("f%1.txt").arg(i), texts[i]);
@@ -185,6 +187,9 @@ TEST(ProjectSearch, searchEqualsMatchingEveryLine)
         {QStringLiteral("needle"), opts(false, true, false)},
         {QStringLiteral("Key"), opts(false, false, false)},
         {QStringLiteral("some"), opts(false, false, false)},
+        {QStringLiteral("kes"), opts(false, false, false)},
+        {QStringLiteral("k"), opts(false, false, false)},
+        {QStringLiteral("k\\w*e"), opts(false, false, true)},
         {QStringLiteral("ne+dle$"), opts(true, false, true)},
         {QStringLiteral("^needle"), opts(false, false, true)},
         {QStringLiteral("\\bneed\\w*"), opts(true, false, true)},
