@@ -8,7 +8,8 @@
 // Whatever the file, its bytes also shape hostile boards built through the same path: props
 // nested around the deepest the board file reads, frames whose parents loop, and swimlane
 // frames with many lanes and steps. Every batch also runs as the load-time repairs run it,
-// without its activity, and must end alike (stamps aside).
+// without its activity, and must end alike (stamps aside); either way the lookups it keeps for
+// the next batch are those of the board as it stands.
 #include "FuzzSupport.h"
 #include "domain/board/Activity.h"
 #include "domain/board/Board.h"
@@ -57,6 +58,9 @@ bool run(Board& board, const QList<BoardCommand>& batch, bool looped = false)
     const bool appliedUnrecorded = edit::applyUnrecorded(unrecorded, batch, edit_test::person);
     const auto result = board.apply(batch, edit_test::person);
     if (appliedUnrecorded != result.hasValue() || !equalButStamps(unrecorded, board))
+        abort();
+    // The lookups kept for the next batch are those of a fresh pass over the board.
+    if (!edit_test::keptIndexMismatch(board).isEmpty() || !edit_test::keptIndexMismatch(unrecorded).isEmpty())
         abort();
     if (!result) {
         if (!(board == before))

@@ -4,12 +4,22 @@
 // the board's size; the same with an onChange that keeps the board, as the project model
 // does, and that edit's undo and redo; and the undo file's snapshot beside writing the
 // board file and hashing its bytes, which the snapshot's fingerprint should cost about as
-// much as.
+// much as. Then one edit with the board kept, on generated boards with edges of 1k, 10k and
+// 100k nodes, whose cost should follow what it changes rather than the board's size; and
+// the memory of a process holding such a board (read, in its model, edited once and kept as
+// the project model keeps it) beside the file's size.
 #include "domain/board/Board.h"
 #include "domain/board/BoardCommand.h"
 #include "domain/board/BoardFile.h"
 #include "domain/core/Sha256.h"
 #include "models/board/BoardModel.h"
+#include "support/BoardJSONGenerator.h"
+#include "support/BuildPaths.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QProcess>
+#include <QtCore/QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -134,6 +144,74 @@ void BM_ModelUndoSnapshot(benchmark::State& state)
     }
 }
 
+// One generated board per size, read once for the whole run.
+const Board& generatedBoard(int nodes)
+{
+    static QHash<int, Board> boards;
+    auto it = boards.find(nodes);
+    if (it == boards.end())
+        it = boards.insert(nodes, *readBoard(QByteArrayView(bench::generateBoardFile(nodes))));
+    return *it;
+}
+
+// A person's move of a note on the canvas of a generated board, while the project model
+// keeps every board it is given.
+void BM_ModelActGeneratedKeepingBoard(benchmark::State& state)
+{
+    BoardModel model(generatedBoard(int(state.range(0))), person, QStringLiteral("/tmp/bench"), {});
+    Board kept;
+    model.setOnChange([&kept](const Board& board) { kept = board; });
+    qsizetype at = model.board().nodes.size() / 2;
+    while (at + 1 < model.board().nodes.size()
+           && (model.board().nodes[at].kind != NodeKind::note || model.board().nodes[at].parent))
+        ++at;
+    const BoardNode target = model.board().nodes[at];
+    int round = 0;
+    for (auto _ : state) {
+        if (model.act({edit(target, false, ++round)}, QStringLiteral("動かす"))) {
+            state.SkipWithError("refused");
+            break;
+        }
+    }
+}
+
+// Resident memory in MB at each step of holding a generated board, measured in a process of
+// its own so that this one's heap does not hide it; the peak beside the file's size.
+void BM_BoardMemory(benchmark::State& state)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("board.json"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bench::generateBoardFile(int(state.range(0)))) < 0) {
+        state.SkipWithError("the board file could not be written");
+        return;
+    }
+    file.close();
+    QHash<QByteArray, double> figures;
+    for (auto _ : state) {
+        QProcess holder;
+        holder.start(build::program("bench_board_memory"), {path});
+        holder.waitForFinished(-1);
+        if (holder.exitStatus() != QProcess::NormalExit || holder.exitCode() != 0) {
+            state.SkipWithError("the holding process failed");
+            return;
+        }
+        for (const QByteArray& line : holder.readAllStandardOutput().split('\n')) {
+            const QList<QByteArray> parts = line.split(' ');
+            if (parts.size() == 2)
+                figures[parts[0]] = parts[1].toDouble() / 1024.0;
+        }
+    }
+    const double fileMB = double(QFileInfo(path).size()) / (1024.0 * 1024.0);
+    state.counters["fileMB"] = fileMB;
+    state.counters["startMB"] = figures.value("start");
+    state.counters["boardMB"] = figures.value("board");
+    state.counters["modelMB"] = figures.value("model");
+    state.counters["editedMB"] = figures.value("edited");
+    state.counters["peakMB"] = figures.value("peak");
+    state.counters["peakPerFile"] = figures.value("peak") / fileMB;
+}
+
 void BM_BoardFileWriteAndDigest(benchmark::State& state)
 {
     const Board board = makeBoard(int(state.range(0)));
@@ -149,6 +227,8 @@ BENCHMARK(BM_ModelActMove)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kM
 BENCHMARK(BM_ModelActProps)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ModelActMoveKeepingBoard)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ModelUndoRedoKeepingBoard)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ModelActGeneratedKeepingBoard)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BoardMemory)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ModelUndoSnapshot)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BoardFileWriteAndDigest)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
 

@@ -210,7 +210,10 @@ void BoardModel::reportChange()
 {
     if (!m_onChange)
         return;
-    const Board copy = m_board;
+    // The copy the project keeps takes none of the edit path's kept lookups: while it shared
+    // them, the next edit could not update them in place and indexed the whole board again.
+    Board copy = m_board;
+    copy.editMemo = {};
     m_onChange(copy);
 }
 

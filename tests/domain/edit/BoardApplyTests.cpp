@@ -620,6 +620,87 @@ TEST(EditApply, TheKeptIndexIsTheIndexOfTheBoardAsItIs)
     EXPECT_GT(kept, 200);
 }
 
+// The same after every kind of command, edge ends and edge positions included, with copies of
+// the board held between batches: plain copies, which share the kept lookups (the batch then
+// indexes afresh), and copies without them, as the project model keeps the board (the batch
+// then updates them in place). The held copies keep the content they were taken with.
+TEST(EditApply, TheKeptLookupsFollowEveryKindOfCommandWhileCopiesAreHeld)
+{
+    std::mt19937 random(1851);
+    int kept = 0, applied = 0;
+    for (int round = 0; round < 150; ++round) {
+        SCOPED_TRACE(round);
+        QList<BoardNode> nodes;
+        for (unsigned k = 1; k <= 4; ++k)
+            nodes.append(frame(k, k > 1 && random() % 2 ? std::optional<unsigned>(1 + random() % (k - 1)) : std::nullopt,
+                               {500.0 * k, 0, 400, 300}));
+        for (unsigned k = 10; k < 18; ++k)
+            nodes.append(node(k, NodeKind::note, random() % 3 ? std::optional<unsigned>(1 + random() % 4) : std::nullopt,
+                              {500.0 * (k % 4) + 20, 40, 120, 96}));
+        Board b = board(nodes, {edge(90, 10, 11), edge(91, 12, 13)});
+        QList<std::pair<Board, QList<BoardNode>>> held;
+        unsigned fresh = 100, freshEdge = 200;
+        for (int batch = 0; batch < 6; ++batch) {
+            QList<BoardCommand> commands;
+            for (int c = 0, count = 1 + int(random() % 3); c < count; ++c) {
+                const unsigned target = 10 + random() % 8, other = 10 + random() % 8, holder = 1 + random() % 4;
+                const unsigned someEdge = 90 + random() % 2 + (random() % 2 ? freshEdge - 200 : 0);
+                switch (random() % 12) {
+                case 0:
+                    commands.append(C::create(node(fresh++, NodeKind::note, random() % 2 ? std::optional(holder) : std::nullopt,
+                                                   {20, 40, 120, 96})));
+                    break;
+                case 1:
+                    commands.append(C::update(id(target), JSONObject{{"text", QStringLiteral("文字 %1").arg(c)}}));
+                    break;
+                case 2:
+                    commands.append(C::update(id(target), std::nullopt, Rect(30.0 * c, 50, 100, 60)));
+                    break;
+                case 3:
+                    commands.append(C::update(id(target), std::nullopt, std::nullopt,
+                                              random() % 3 ? std::optional<QUuid>(id(holder)) : std::optional<QUuid>()));
+                    break;
+                case 4:
+                    commands.append(C::delete_({id(target)}));
+                    break;
+                case 5:
+                    commands.append(C::connect(edge(freshEdge++, target, other)));
+                    break;
+                case 6:
+                    commands.append(C::updateEdge(edge(someEdge, other, target, EdgeKind::flow)));
+                    break;
+                case 7:
+                    commands.append(C::disconnect({id(someEdge)}));
+                    break;
+                case 8:
+                    commands.append(C::arrange(id(holder), random() % 2 ? FrameLayout::column : FrameLayout::grid));
+                    break;
+                case 9:
+                    commands.append(C::bringToFront(id(random() % 2 ? target : holder)));
+                    break;
+                case 10:
+                    commands.append(C::pin({id(target)}, random() % 2));
+                    break;
+                default:
+                    commands.append(C::createDatabase(BoardDatabase::create(QStringLiteral("表 %1").arg(c), person)));
+                    break;
+                }
+            }
+            held.append({b, QList<BoardNode>(b.nodes.cbegin(), b.nodes.cend())});
+            if (batch % 2)
+                held.last().first.editMemo = {};
+            applied += b.apply(commands, person).hasValue() ? 1 : 0;
+            EXPECT_EQ(edit_test::keptIndexMismatch(b), QString()) << batch;
+            if (edit::keptNodeIndex(b))
+                ++kept;
+        }
+        for (const auto& [copy, nodesThen] : held)
+            EXPECT_EQ(copy.nodes, nodesThen);
+    }
+    EXPECT_GT(applied, 300);
+    EXPECT_GT(kept, 300);
+}
+
 } // namespace
 
 namespace {

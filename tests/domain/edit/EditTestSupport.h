@@ -10,6 +10,7 @@
 #include "domain/board/BoardError.h"
 #include "domain/core/Expected.h"
 #include "domain/core/IdHash.h"
+#include "domain/edit/EditLookups.h"
 #include "domain/layout/LayoutEngine.h"
 #include "domain/slides/BoardSlides.h"
 
@@ -184,6 +185,37 @@ inline QList<QUuid> changedByLayingOutAgain(const Board& b)
             changed.append(b.nodes[i].id);
     }
     return changed;
+}
+
+// What of the lookups the last batch kept for the next one differs from a fresh pass over the
+// board as it is: "positions", "children", "edge ends" or "edge positions"; empty when
+// they agree or when nothing is kept for these lists.
+inline QString keptIndexMismatch(const Board& b)
+{
+    const BoardEditCache* cache = b.editMemo.cache.get();
+    if (!cache)
+        return {};
+    const Board::Index fresh = b.makeIndex();
+    if (const Board::Index* kept = edit::keptNodeIndex(b)) {
+        if (!(kept->position == fresh.position))
+            return QStringLiteral("positions");
+        if (!(kept->childIDs == fresh.childIDs))
+            return QStringLiteral("children");
+    }
+    if (cache->edgesIndexed && cache->edges.constData() == b.edges.constData() &&
+        cache->edges.size() == b.edges.size()) {
+        if (!(cache->edgesAt == fresh.edgesAt))
+            return QStringLiteral("edge ends");
+        if (!cache->edgePositionsPending && cache->edgesUnique) {
+            for (qsizetype i = 0; i < b.edges.size(); ++i) {
+                if (cache->edgePosition.value(b.edges[i].id, -1) != i)
+                    return QStringLiteral("edge positions");
+            }
+            if (cache->edgePosition.size() != b.edges.size())
+                return QStringLiteral("edge positions");
+        }
+    }
+    return {};
 }
 
 } // namespace wexly::edit_test
