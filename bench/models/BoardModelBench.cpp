@@ -18,10 +18,15 @@
 
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QThread>
 
 #include <benchmark/benchmark.h>
+
+#include <cstring>
 
 // The file's own namespace keeps its names apart in unity batches (see bench/CMakeLists.txt).
 namespace board_model_bench {
@@ -175,8 +180,79 @@ void BM_ModelActGeneratedKeepingBoard(benchmark::State& state)
     }
 }
 
+// A figure of a running process's /proc status in kB ("VmHWM"); negative when unknown.
+double statusKB(qint64 pid, const char* field)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(qsizetype(std::strlen(field)) + 1).trimmed().split(' ').value(0).toDouble();
+    }
+    return -1;
+}
+
+// The application's peak memory in MB when it has written its first frame of a project whose
+// one board is the file; negative when no frame came within two minutes.
+double appPeakMB(const QString& root, const QString& boardFile)
+{
+    const QString project = root + QStringLiteral("/project");
+    QFile source(boardFile);
+    if (!source.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray bytes = source.readAll();
+    const auto read = readBoard(QByteArrayView(bytes));
+    if (!read)
+        return -1;
+    QDir().mkpath(project + QStringLiteral("/.tessary/boards"));
+    if (!QFile::copy(boardFile, project + QStringLiteral("/.tessary/boards/")
+                                    + read->id.toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".json")))
+        return -1;
+    // Its own home and XDG folders, the runtime folder private.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const std::pair<const char*, const char*> folders[] = {{"HOME", "home"},
+                                                           {"XDG_CONFIG_HOME", "config"},
+                                                           {"XDG_DATA_HOME", "data"},
+                                                           {"XDG_CACHE_HOME", "cache"},
+                                                           {"XDG_RUNTIME_DIR", "runtime"}};
+    for (const auto& [name, leaf] : folders) {
+        const QString place = root + u'/' + QLatin1String(leaf);
+        QDir().mkpath(place);
+        environment.insert(QLatin1String(name), place);
+    }
+    QFile::setPermissions(root + QStringLiteral("/runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (!environment.contains(QStringLiteral("QT_QPA_PLATFORM")))
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    const QString png = root + QStringLiteral("/frame.png");
+    QProcess app;
+    app.setProcessEnvironment(environment);
+    app.setStandardOutputFile(QProcess::nullDevice());
+    app.setStandardErrorFile(QProcess::nullDevice());
+    app.start(build::program("wexly"), {QStringLiteral("--project"), project, QStringLiteral("--snapshot"), png,
+                                        QStringLiteral("--snapshot-delay"), QStringLiteral("0")});
+    double peak = -1;
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 120000 && app.state() != QProcess::NotRunning) {
+        if (QFileInfo(png).size() > 0 && QFile(png).open(QIODevice::ReadOnly)) {
+            QThread::msleep(200); // the rest of the picture's bytes
+            peak = statusKB(app.processId(), "VmHWM:") / 1024.0;
+            break;
+        }
+        QThread::msleep(20);
+    }
+    app.terminate();
+    if (!app.waitForFinished(10000)) {
+        app.kill();
+        app.waitForFinished(5000);
+    }
+    return peak;
+}
+
 // Resident memory in MB at each step of holding a generated board, measured in a process of
-// its own so that this one's heap does not hide it; the peak beside the file's size.
+// its own so that this one's heap does not hide it, and the application's peak with the board
+// shown; each peak beside the file's size.
 void BM_BoardMemory(benchmark::State& state)
 {
     QTemporaryDir folder;
@@ -188,6 +264,7 @@ void BM_BoardMemory(benchmark::State& state)
     }
     file.close();
     QHash<QByteArray, double> figures;
+    double app = -1;
     for (auto _ : state) {
         QProcess holder;
         holder.start(build::program("bench_board_memory"), {path});
@@ -201,6 +278,7 @@ void BM_BoardMemory(benchmark::State& state)
             if (parts.size() == 2)
                 figures[parts[0]] = parts[1].toDouble() / 1024.0;
         }
+        app = appPeakMB(folder.path(), path);
     }
     const double fileMB = double(QFileInfo(path).size()) / (1024.0 * 1024.0);
     state.counters["fileMB"] = fileMB;
@@ -210,6 +288,8 @@ void BM_BoardMemory(benchmark::State& state)
     state.counters["editedMB"] = figures.value("edited");
     state.counters["peakMB"] = figures.value("peak");
     state.counters["peakPerFile"] = figures.value("peak") / fileMB;
+    state.counters["appPeakMB"] = app;
+    state.counters["appPeakPerFile"] = app / fileMB;
 }
 
 void BM_BoardFileWriteAndDigest(benchmark::State& state)

@@ -102,7 +102,14 @@ void BoardModel::setExcludedPatterns(const QStringList& value)
 {
     assign(m_excludedPatterns, value, &BoardModel::excludedPatternsChanged);
 }
-void BoardModel::setStates(const StateMap& value) { assign(m_states, value, &BoardModel::statesChanged); }
+void BoardModel::setStates(const StateMap& value)
+{
+    for (const std::shared_ptr<NodeState>& state : value) {
+        if (state)
+            state->relayTo(&m_caches->stateSignals);
+    }
+    assign(m_states, value, &BoardModel::statesChanged);
+}
 void BoardModel::setOrderedIDs(const QList<QUuid>& value)
 {
     assign(m_orderedIDs, value, &BoardModel::orderedIDsChanged);

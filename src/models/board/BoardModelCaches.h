@@ -5,6 +5,7 @@
 #include "domain/core/IdHash.h"
 #include "models/board/KindIndex.h"
 #include "models/board/LayerKey.h"
+#include "models/board/NodeStateSignals.h"
 #include "models/board/SlideIndexKey.h"
 
 #include <QtCore/QList>
@@ -37,6 +38,8 @@ struct BoardModelCaches {
         IdSet hiddenNotes;
     };
 
+    // Where every node state of the model also tells of shown changes.
+    NodeStateSignals stateSignals;
     std::optional<KindIndexCache> kindIndexCache;
     std::optional<LayerCache> layerCache;
     std::optional<SlideIndexCache> slideIndexCache;

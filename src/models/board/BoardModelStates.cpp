@@ -18,6 +18,13 @@ namespace wexly {
 
 namespace {
 
+std::shared_ptr<NodeState> madeState(const BoardNode& node, NodeStateSignals& hub)
+{
+    auto state = std::make_shared<NodeState>(node);
+    state->relayTo(&hub);
+    return state;
+}
+
 // A node is drawn in the static layer when its frame grown by this much meets the area.
 constexpr double layerMargin = 24;
 // Up to this many ids are looked up one by one; more build an index first.
@@ -41,6 +48,11 @@ PaperTraits paperTraits(const BoardNode& node)
 
 } // namespace
 
+NodeStateSignals& stateSignals(BoardModel& model)
+{
+    return model.caches().stateSignals;
+}
+
 void BoardModel::rebuildStates()
 {
     StateMap states;
@@ -50,7 +62,7 @@ void BoardModel::rebuildStates()
             kept->setNode(node);
             states.insert(node.id, kept);
         } else {
-            states.insert(node.id, std::make_shared<NodeState>(node));
+            states.insert(node.id, madeState(node, m_caches->stateSignals));
         }
     }
     m_states = std::move(states);
@@ -162,7 +174,7 @@ void BoardModel::syncStates(const IdSet& touched)
             continue;
         }
         if (found == m_states.cend()) {
-            m_states.insert(id, std::make_shared<NodeState>(*node));
+            m_states.insert(id, madeState(*node, m_caches->stateSignals));
             mapChanged = true;
             if (!appendedAt.contains(id)) {
                 orderHolds = paperHolds = false;

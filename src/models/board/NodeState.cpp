@@ -10,15 +10,26 @@ NodeState::NodeState(const BoardNode& node, QObject* parent) : QObject(parent), 
 NodeState::~NodeState() = default;
 
 template <typename T>
-void NodeState::assign(T& field, const T& value, void (NodeState::*changed)())
+bool NodeState::assign(T& field, const T& value, void (NodeState::*changed)())
 {
     if (field == value)
-        return;
+        return false;
     field = value;
     (this->*changed)();
+    return true;
 }
 
-void NodeState::setNode(const BoardNode& value) { assign(m_node, value, &NodeState::nodeChanged); }
+void NodeState::relayShown()
+{
+    if (m_relay)
+        emit m_relay->shownChanged();
+}
+
+void NodeState::setNode(const BoardNode& value)
+{
+    if (assign(m_node, value, &NodeState::nodeChanged))
+        relayShown();
+}
 void NodeState::setIsSelected(bool value) { assign(m_isSelected, value, &NodeState::isSelectedChanged); }
 void NodeState::setIsHovered(bool value) { assign(m_isHovered, value, &NodeState::isHoveredChanged); }
 void NodeState::setIsEditing(bool value) { assign(m_isEditing, value, &NodeState::isEditingChanged); }
@@ -64,14 +75,23 @@ void NodeState::setThumbnailStamp(qint64 value)
 {
     assign(m_thumbnailStamp, value, &NodeState::thumbnailStampChanged);
 }
-void NodeState::setDragOffset(Size value) { assign(m_dragOffset, value, &NodeState::dragOffsetChanged); }
+void NodeState::setDragOffset(Size value)
+{
+    if (assign(m_dragOffset, value, &NodeState::dragOffsetChanged))
+        relayShown();
+}
 void NodeState::setPreviewFrame(const std::optional<Rect>& value)
 {
-    assign(m_previewFrame, value, &NodeState::previewFrameChanged);
+    if (assign(m_previewFrame, value, &NodeState::previewFrameChanged))
+        relayShown();
 }
 void NodeState::setIsDropTarget(bool value) { assign(m_isDropTarget, value, &NodeState::isDropTargetChanged); }
 void NodeState::setIsLifted(bool value) { assign(m_isLifted, value, &NodeState::isLiftedChanged); }
-void NodeState::setPaper(const std::optional<DeckStyle>& value) { assign(m_paper, value, &NodeState::paperChanged); }
+void NodeState::setPaper(const std::optional<DeckStyle>& value)
+{
+    if (assign(m_paper, value, &NodeState::paperChanged))
+        relayShown();
+}
 
 Rect NodeState::displayFrame() const
 {

@@ -11,6 +11,7 @@
 #include "domain/core/Geometry.h"
 #include "domain/slides/DeckStyle.h"
 #include "domain/table/TableMetrics.h"
+#include "models/board/NodeStateSignals.h"
 
 #include <QtCore/QList>
 #include <QtCore/QObject>
@@ -96,6 +97,9 @@ public:
     // The preview frame when there is one, else the node's frame moved by the drag offset.
     Rect displayFrame() const;
 
+    // Where changes of what is shown (node, drag offset, preview frame, paper) are also told.
+    void relayTo(NodeStateSignals* hub) { m_relay = hub; }
+
     // ---- not observed: nothing redraws on these
     // The key press that started editing a table cell, typed into the editor once it exists.
     const QKeyEvent* pendingKey() const { return m_pendingKey.get(); }
@@ -140,8 +144,10 @@ signals:
     void paperChanged();
 
 private:
+    // Whether the value changed.
     template <typename T>
-    void assign(T& field, const T& value, void (NodeState::*changed)());
+    bool assign(T& field, const T& value, void (NodeState::*changed)());
+    void relayShown();
 
     const QUuid m_id;
     BoardNode m_node;
@@ -171,6 +177,7 @@ private:
     bool m_isDropTarget = false;
     bool m_isLifted = false;
     std::optional<DeckStyle> m_paper;
+    QPointer<NodeStateSignals> m_relay;
 };
 
 } // namespace wexly

@@ -9,6 +9,7 @@
 #include "models/board/BoardModel.h"
 #include "models/board/CanvasInteraction.h"
 #include "models/board/NodeState.h"
+#include "models/board/NodeStateSignals.h"
 #include "ui/canvas/BoardCanvasView.h"
 #include "ui/canvas/EdgeRoutePath.h"
 #include "ui/canvas/StageLayout.h"
@@ -176,9 +177,8 @@ EdgesLayer::EdgesLayer(const CanvasContext& context) : CanvasLayer(context)
         connect(board.interaction(), signal, this, &EdgesLayer::invalidate);
     // New state objects: every route read the old ones.
     connect(&board, &BoardModel::statesChanged, this, [this] { m_routes.reset(); });
-    connect(&board, &BoardModel::statesChanged, this, &EdgesLayer::watchSources);
-    connect(&board, &BoardModel::boardChanged, this, &EdgesLayer::watchSources);
-    watchSources();
+    // Display frames follow drags and resize previews: one connection for every state.
+    connect(&stateSignals(board), &NodeStateSignals::shownChanged, this, &EdgesLayer::invalidate);
 }
 
 EdgesLayer::~EdgesLayer() = default;
@@ -260,33 +260,6 @@ void EdgesLayer::paint(QPainter& painter)
 // The node states come and go with the board; joining again is refused for connections
 // already made. Every edit calls this, so states already joined are passed over by a
 // look-up rather than asked to refuse a connection per signal.
-void EdgesLayer::watchSources()
-{
-    // Display frames follow drags and resize previews.
-    const BoardModel::StateMap& states = m_context.board.states();
-    for (auto it = states.cbegin(); it != states.cend(); ++it) {
-        NodeState* state = it.value().get();
-        if (!state)
-            continue;
-        QPointer<NodeState>& joined = m_watched[it.key()];
-        if (joined == state)
-            continue;
-        joined = state;
-        for (auto signal : {&NodeState::dragOffsetChanged, &NodeState::previewFrameChanged, &NodeState::nodeChanged,
-                            &NodeState::paperChanged})
-            connect(state, signal, this, &EdgesLayer::invalidate, Qt::UniqueConnection);
-    }
-    if (m_watched.size() > states.size()) {
-        for (auto it = m_watched.begin(); it != m_watched.end();) {
-            const auto held = states.constFind(it.key());
-            if (it.value().isNull() || held == states.cend() || held.value().get() != it.value().data())
-                it = m_watched.erase(it);
-            else
-                ++it;
-        }
-    }
-}
-
 Rect EdgesLayer::bounds(const EdgeRoute& route)
 {
     const QList<Point> samples = route.sampled(8);

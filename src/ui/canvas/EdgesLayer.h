@@ -21,7 +21,6 @@
 
 #include <QtCore/QList>
 #include <QtCore/QPointF>
-#include <QtCore/QPointer>
 #include <QtCore/QRectF>
 #include <QtCore/QSizeF>
 #include <QtCore/QUuid>
@@ -35,7 +34,6 @@ namespace wexly {
 
 struct BoardEdge;
 struct EdgeRoute;
-class NodeState;
 
 class EdgesLayer final : public CanvasLayer {
 public:
@@ -113,7 +111,6 @@ public:
     static constexpr double lowZoom = 0.2;
 
 private:
-    void watchSources();
     void invalidate();
     // Draws the drawable edges whose boxes meet `region` (canvas coordinates); `screenRatio`
     // is the device pixels per canvas point where the result is finally shown.
@@ -125,10 +122,6 @@ private:
     QImage m_image;
     bool m_stale = true;
     int m_redraws = 0;
-
-    // The node state each id's signals were joined from; a state replaced or gone reads
-    // differently here and is joined again.
-    IdMap<QPointer<NodeState>> m_watched;
 };
 
 } // namespace wexly
