@@ -3,6 +3,7 @@
 
 #include "domain/core/Expected.h"
 
+#include <QtCore/QObject>
 #include <QtCore/QString>
 #include <QtCore/QUrl>
 
@@ -21,17 +22,46 @@ struct WexlyServer {
     friend bool operator==(const WexlyServer&, const WexlyServer&) = default;
 };
 
-// Why no ID token could be had; its text asks the person to sign in again.
+// Why an account action failed, in a sentence for the person; `cancelled` marks a sign-in
+// the person called off, which nobody reports.
 struct AccountError {
     QString message;
+    bool cancelled = false;
+
+    static AccountError cancelledSignIn() { return {QString(), true}; }
     friend bool operator==(const AccountError&, const AccountError&) = default;
 };
 
-// The signed-in account of the product's cloud service, as the model providers see it. Used
-// on the main thread.
-class WexlyAccount {
+// The signed-in account of the product's cloud service, as the model providers and the
+// settings see it. Used on the main thread; `changed` follows every change of what it
+// reports (availability, user, sign-in under way).
+class WexlyAccount : public QObject {
+    Q_OBJECT
 public:
-    virtual ~WexlyAccount();
+    struct User {
+        QString uid;
+        std::optional<QString> email;
+        std::optional<QString> displayName;
+        friend bool operator==(const User&, const User&) = default;
+    };
+
+    ~WexlyAccount() override;
+
+    // Whether sign-in and the built-in AI service can be offered: the application has a
+    // cloud configuration.
+    virtual bool isAvailable() const { return server().has_value(); }
+    // Nothing while signed out.
+    virtual std::optional<User> user() const = 0;
+    // A browser sign-in waits for its callback.
+    virtual bool isSigningIn() const = 0;
+    // Browser sign-in; `done` is called once on the main thread: success, the cancelled
+    // error when cancelSignIn() ended the wait, or another failure.
+    virtual void signIn(std::function<void(Expected<void, AccountError>)> done) = 0;
+    virtual void cancelSignIn() = 0;
+    // Forgets the user, its tokens and the stored refresh token locally; asks the service nothing.
+    virtual void signOut() = 0;
+    // Deletes the cloud account and then signs out; on failure nothing changes locally.
+    virtual void deleteAccount(std::function<void(Expected<void, AccountError>)> done) = 0;
 
     // Absent when the application has no cloud configuration.
     virtual std::optional<WexlyServer> server() const = 0;
@@ -45,6 +75,9 @@ public:
     static WexlyAccount* shared();
     // For start-up and tests: the caller keeps the account alive; nullptr clears it.
     static void setShared(WexlyAccount* account);
+
+signals:
+    void changed();
 };
 
 } // namespace wexly

@@ -5,6 +5,8 @@
 // downloads and installs updates comes later; until then the default backend does nothing,
 // so no update is ever pending and the actions are inert.
 
+#include "domain/core/Date.h"
+
 #include <QtCore/QObject>
 #include <QtCore/QString>
 
@@ -27,6 +29,9 @@ public:
         friend bool operator==(const Pending&, const Pending&) = default;
     };
 
+    // Where the latest check stands, as the backend reports it.
+    enum class CheckState { idle, checking, available, downloading, downloaded, upToDate, failed };
+
     // What the update machinery does for the wrapper.
     class Backend {
     public:
@@ -36,6 +41,11 @@ public:
         virtual void checkForUpdates() {}
         // Asks before restarting to install `version`; true to go ahead.
         virtual bool confirmRestart(const QString& version);
+        // The person's switches, passed on when they differ from the machinery's own.
+        // Seam(the update backend): keeps nothing until an update server is reachable.
+        virtual void setAutomaticallyChecks(bool) {}
+        // Seam(the update backend): keeps nothing until an update server is reachable.
+        virtual void setAutomaticallyDownloads(bool) {}
     };
 
     static AppUpdater& shared();
@@ -53,6 +63,27 @@ public:
     // Handed over with a ready update: installs it and relaunches.
     std::function<void()> installNow;
 
+    // Whether a check can start now; the backend says so (off while none can run).
+    bool canCheck() const { return m_canCheck; }
+    void setCanCheck(bool value);
+    // Whether the machinery can download by itself; the backend says so.
+    bool canDownloadAutomatically() const { return m_canDownloadAutomatically; }
+    void setCanDownloadAutomatically(bool value);
+    // The person's switches, kept in the preferences ("update.automaticallyChecks", on
+    // unless a Boolean says off; "update.automaticallyDownloads", off unless a Boolean says
+    // on); assigning stores the value and passes it to the backend.
+    bool automaticallyChecks() const;
+    void setAutomaticallyChecks(bool value);
+    bool automaticallyDownloads() const;
+    void setAutomaticallyDownloads(bool value);
+    // When the latest check ended (a find, none or a failure).
+    const std::optional<Date>& lastCheckedAt() const { return m_lastCheckedAt; }
+    // For the backend: the check's progress; `version` for the states that name one.
+    void setCheckState(CheckState state, const QString& version = {});
+    CheckState checkState() const { return m_checkState; }
+    // The latest check in words, or nothing while nothing is happening.
+    std::optional<QString> statusText() const;
+
     void checkForUpdates();
     void restartToUpdate();
     // Restarts into a ready update when it can, else checks.
@@ -62,6 +93,12 @@ signals:
     void pendingChanged();
     void bandDismissedChanged();
     void justUpdatedChanged();
+    void canCheckChanged();
+    void canDownloadAutomaticallyChanged();
+    void automaticallyChecksChanged();
+    void automaticallyDownloadsChanged();
+    void lastCheckedAtChanged();
+    void statusTextChanged();
 
 private:
     AppUpdater();
@@ -69,6 +106,11 @@ private:
     std::optional<Pending> m_pending;
     std::optional<QString> m_bandDismissed;
     std::optional<QString> m_justUpdated;
+    bool m_canCheck = false;
+    bool m_canDownloadAutomatically = false;
+    std::optional<Date> m_lastCheckedAt;
+    CheckState m_checkState = CheckState::idle;
+    QString m_checkVersion;
 };
 
 } // namespace wexly

@@ -8,6 +8,7 @@
 #include "services/project/ProjectStore.h"
 #include "services/project/SafeFile.h"
 
+#include <QtCore/QFile>
 #include <QtCore/QHash>
 
 #include <algorithm>
