@@ -5,6 +5,8 @@
 #include "ui/design/Theme.h"
 #include "ui/settings/SettingsLabel.h"
 
+#include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QLabel>
 
@@ -12,13 +14,78 @@ namespace wexly {
 
 namespace {
 
-QString storageText(SettingsStorage storage)
+QLabel* titleLabel(const QString& text, QWidget* parent)
 {
-    return storage == SettingsStorage::repository ? UIText::l(QStringLiteral("リポジトリ"))
-                                                  : UIText::l(QStringLiteral("この Mac"));
+    auto* label = new QLabel(UIText::l(text), parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(Theme::font(13, QFont::Medium));
+    tintLabel(label, Theme::text());
+    return label;
+}
+
+QLabel* detailLabel(QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(Theme::font(12));
+    label->setWordWrap(true);
+    tintLabel(label, Theme::text2());
+    return label;
+}
+
+// The label column: the title line (title and tag), then the detail.
+QVBoxLayout* labelColumn(QLabel* title, StorageTag* tag, QLabel* detail)
+{
+    auto* texts = new QVBoxLayout;
+    texts->setContentsMargins(0, 0, 0, 0);
+    texts->setSpacing(2);
+    auto* titleLine = new QHBoxLayout;
+    titleLine->setSpacing(6);
+    if (title)
+        titleLine->addWidget(title, 0, Qt::AlignVCenter);
+    if (tag)
+        titleLine->addWidget(tag, 0, Qt::AlignVCenter);
+    titleLine->addStretch();
+    if (title || tag)
+        texts->addLayout(titleLine);
+    else
+        delete titleLine;
+    texts->addWidget(detail);
+    return texts;
 }
 
 } // namespace
+
+StorageTag::StorageTag(SettingsStorage storage, QWidget* parent) : QWidget(parent), m_text(text(storage))
+{
+    setFont(Theme::font(10.5));
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+QString StorageTag::text(SettingsStorage storage)
+{
+    return storage == SettingsStorage::repository ? UIText::l(QStringLiteral("リポジトリ（チームと共有）"))
+                                                  : UIText::l(QStringLiteral("この Mac だけ"));
+}
+
+QString StorageTag::text() const { return m_text; }
+
+QSize StorageTag::sizeHint() const
+{
+    const QFontMetrics metrics(font());
+    return {metrics.horizontalAdvance(m_text) + 12 + 2, metrics.height() + 2 + 2};
+}
+
+void StorageTag::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    painter.setPen(QPen(Theme::resolve(Theme::line(), this), 1));
+    painter.drawRoundedRect(box, box.height() / 2, box.height() / 2);
+    painter.setPen(Theme::resolve(Theme::text3(), this));
+    painter.drawText(rect(), Qt::AlignCenter, m_text);
+}
 
 SettingsRow::SettingsRow(const QString& title, const std::optional<QString>& detail,
                          std::optional<SettingsStorage> storage, QWidget* control, QWidget* parent)
@@ -26,31 +93,13 @@ SettingsRow::SettingsRow(const QString& title, const std::optional<QString>& det
 {
     setMinimumHeight(50);
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(14, 11, 14, 11);
+    row->setContentsMargins(16, 11, 16, 11);
     row->setSpacing(16);
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(2);
-    auto* titleLine = new QHBoxLayout;
-    titleLine->setSpacing(6);
-    m_title = new QLabel(UIText::l(title), this);
-    m_title->setTextFormat(Qt::PlainText);
-    m_title->setFont(Theme::font(13));
-    titleLine->addWidget(m_title);
-    if (storage) {
-        auto* tag = new QLabel(storageText(*storage), this);
-        tag->setFont(Theme::font(10.5));
-        tintLabel(tag, Theme::text3());
-        titleLine->addWidget(tag);
-    }
-    titleLine->addStretch();
-    texts->addLayout(titleLine);
-    m_detail = new QLabel(this);
-    m_detail->setTextFormat(Qt::PlainText);
-    m_detail->setFont(Theme::font(12));
-    m_detail->setWordWrap(true);
-    tintLabel(m_detail, Theme::text2());
-    texts->addWidget(m_detail);
-    row->addLayout(texts, 1);
+    m_title = wexly::titleLabel(title, this);
+    if (storage)
+        m_tag = new StorageTag(*storage, this);
+    m_detail = wexly::detailLabel(this);
+    row->addLayout(labelColumn(m_title, m_tag, m_detail), 1);
     if (control) {
         control->setParent(this);
         row->addWidget(control, 0, Qt::AlignVCenter);
@@ -58,10 +107,36 @@ SettingsRow::SettingsRow(const QString& title, const std::optional<QString>& det
     setDetail(detail);
 }
 
+void SettingsRow::setTitle(const QString& title) { m_title->setText(UIText::l(title)); }
+
 void SettingsRow::setDetail(const std::optional<QString>& detail)
 {
     m_detail->setText(detail ? UIText::l(*detail) : QString());
     m_detail->setVisible(detail.has_value());
+}
+
+SettingsBlock::SettingsBlock(const std::optional<QString>& title, const std::optional<QString>& detail,
+                             std::optional<SettingsStorage> storage, QWidget* content, QWidget* parent)
+    : QWidget(parent), m_content(content)
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(8);
+    if (title || detail) {
+        m_labels = new QWidget(this);
+        QLabel* titleText = title ? wexly::titleLabel(*title, m_labels) : nullptr;
+        StorageTag* tag = storage ? new StorageTag(*storage, m_labels) : nullptr;
+        QLabel* detailText = wexly::detailLabel(m_labels);
+        detailText->setText(detail ? UIText::l(*detail) : QString());
+        detailText->setVisible(detail.has_value());
+        QVBoxLayout* labels = labelColumn(titleText, tag, detailText);
+        m_labels->setLayout(labels);
+        column->addWidget(m_labels);
+    }
+    if (content) {
+        content->setParent(this);
+        column->addWidget(content);
+    }
 }
 
 } // namespace wexly

@@ -4,7 +4,9 @@
 #include "services/localization/UIText.h"
 #include "ui/design/Theme.h"
 #include "ui/settings/SettingsLabel.h"
+#include "ui/settings/SettingsStyle.h"
 
+#include <QtCore/QEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 #include <QtWidgets/QBoxLayout>
@@ -26,9 +28,27 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         QPainterPath path;
         path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
-        painter.fillPath(path, Theme::resolve(Theme::card(), this));
+        painter.fillPath(path, Theme::resolve(SettingsStyle::card(), this));
         painter.setPen(QPen(Theme::resolve(Theme::line(), this), 1));
         painter.drawPath(path);
+    }
+};
+
+// A full-width line one pixel high between two rows.
+class Hairline : public QWidget {
+public:
+    explicit Hairline(QWidget* parent) : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("settings.hairline"));
+        setFixedHeight(1);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), Theme::resolve(Theme::line(), this));
     }
 };
 
@@ -40,40 +60,82 @@ SettingsSection::SettingsSection(const std::optional<QString>& title, QWidget* b
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(6);
+    column->setSpacing(8);
     if (title || badge) {
-        auto* head = new QHBoxLayout;
-        head->setSpacing(6);
+        m_header = new QWidget(this);
+        auto* head = new QHBoxLayout(m_header);
+        head->setContentsMargins(0, 0, 0, 0);
+        head->setSpacing(8);
         if (title) {
-            auto* label = new QLabel(UIText::l(*title), this);
-            label->setFont(Theme::font(13, QFont::DemiBold));
-            head->addWidget(label);
+            m_title = new QLabel(UIText::l(*title), m_header);
+            m_title->setTextFormat(Qt::PlainText);
+            m_title->setFont(SettingsStyle::sectionTitle());
+            tintLabel(m_title, Theme::text3());
+            head->addWidget(m_title, 0, Qt::AlignVCenter);
         }
         if (badge) {
-            badge->setParent(this);
-            head->addWidget(badge);
+            badge->setParent(m_header);
+            head->addWidget(badge, 0, Qt::AlignVCenter);
         }
         head->addStretch();
-        column->addLayout(head);
+        column->addWidget(m_header);
     }
     m_card = new Card(this);
     m_rows = new QVBoxLayout(m_card);
     m_rows->setContentsMargins(0, 0, 0, 0);
     m_rows->setSpacing(0);
     column->addWidget(m_card);
-    if (footer) {
-        m_footer = new QLabel(UIText::l(*footer), this);
-        m_footer->setWordWrap(true);
-        m_footer->setFont(Theme::font(11.5));
-        tintLabel(m_footer, Theme::text2());
-        column->addWidget(m_footer);
-    }
+    m_footer = new QLabel(this);
+    m_footer->setTextFormat(Qt::PlainText);
+    m_footer->setWordWrap(true);
+    m_footer->setFont(Theme::font(11.5));
+    tintLabel(m_footer, Theme::text3());
+    column->addWidget(m_footer);
+    setFooter(footer);
 }
 
 void SettingsSection::addRow(QWidget* row)
 {
+    auto* line = new Hairline(m_card);
+    m_rows->addWidget(line);
     row->setParent(m_card);
     m_rows->addWidget(row);
+    m_rowWidgets.append(row);
+    m_hairlines.append(line);
+    row->installEventFilter(this);
+    placeHairlines();
+}
+
+void SettingsSection::setFooter(const std::optional<QString>& footer)
+{
+    m_footer->setText(footer ? UIText::l(*footer) : QString());
+    m_footer->setVisible(footer.has_value());
+}
+
+int SettingsSection::hairlineCount() const
+{
+    int count = 0;
+    for (QWidget* line : m_hairlines)
+        count += line->isVisibleTo(const_cast<SettingsSection*>(this)) ? 1 : 0;
+    return count;
+}
+
+bool SettingsSection::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent)
+        placeHairlines();
+    return QWidget::eventFilter(watched, event);
+}
+
+void SettingsSection::placeHairlines()
+{
+    // A row hidden by its page takes its line with it, and the first shown row has none.
+    bool anyBefore = false;
+    for (int i = 0; i < m_rowWidgets.size(); ++i) {
+        const bool shown = !m_rowWidgets[i]->isHidden();
+        m_hairlines[i]->setVisible(shown && anyBefore);
+        anyBefore = anyBefore || shown;
+    }
 }
 
 } // namespace wexly

@@ -1,0 +1,55 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/settings/SettingsPageScaffold.h"
+
+#include "services/localization/UIText.h"
+#include "ui/design/Theme.h"
+#include "ui/settings/SettingsLabel.h"
+
+#include <QtWidgets/QBoxLayout>
+#include <QtWidgets/QLabel>
+
+namespace wexly {
+
+SettingsPageScaffold::SettingsPageScaffold(const QString& title, const std::optional<QString>& lead, QWidget* parent)
+    : QWidget(parent)
+{
+    auto* outer = new QHBoxLayout(this);
+    outer->setContentsMargins(34, 26, 34, 40);
+    outer->setSpacing(0);
+    m_column = new QWidget(this);
+    m_column->setMaximumWidth(maximumColumnWidth);
+    outer->addWidget(m_column, 1);
+    // A wider page leaves the column at its width on the left.
+    outer->addStretch(0);
+
+    auto* stack = new QVBoxLayout(m_column);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(0);
+    m_title = new QLabel(title, m_column);
+    m_title->setTextFormat(Qt::PlainText);
+    m_title->setFont(Theme::font(19, QFont::DemiBold));
+    tintLabel(m_title, Theme::text());
+    stack->addWidget(m_title);
+    if (lead) {
+        stack->addSpacing(4);
+        m_lead = new QLabel(UIText::l(*lead), m_column);
+        m_lead->setTextFormat(Qt::PlainText);
+        m_lead->setWordWrap(true);
+        m_lead->setFont(Theme::font(12.5));
+        tintLabel(m_lead, Theme::text2());
+        stack->addWidget(m_lead);
+    }
+    stack->addSpacing(20);
+    m_content = new QVBoxLayout;
+    m_content->setSpacing(22);
+    stack->addLayout(m_content);
+    stack->addStretch(1);
+}
+
+void SettingsPageScaffold::addContent(QWidget* content)
+{
+    content->setParent(m_column);
+    m_content->addWidget(content);
+}
+
+} // namespace wexly

@@ -1,0 +1,248 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/UiTestSupport.h"
+#include "ui/design/Theme.h"
+#include "ui/settings/SettingAnchor.h"
+#include "ui/settings/SettingsPageScaffold.h"
+#include "ui/settings/SettingsPopUp.h"
+#include "ui/settings/SettingsRow.h"
+#include "ui/settings/SettingsSection.h"
+#include "ui/settings/SettingsTextEditor.h"
+
+#include <QtGui/QStandardItemModel>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPlainTextEdit>
+
+#include <gtest/gtest.h>
+
+// The file's own namespace keeps its names apart in unity batches (see tests/CMakeLists.txt).
+namespace settings_kit_tests {
+
+using namespace wexly;
+
+namespace {
+
+QWidget* plainRow() { return new SettingsRow(QStringLiteral("行"), std::nullopt, std::nullopt, nullptr); }
+
+TEST(SettingsSectionTest, HeaderOnlyWithTitleOrBadge)
+{
+    SettingsSection bare(std::nullopt, nullptr, std::nullopt);
+    EXPECT_EQ(bare.header(), nullptr);
+    EXPECT_TRUE(bare.footerLabel()->isHidden());
+
+    auto* badge = new QLabel(QStringLiteral("β"));
+    SettingsSection badged(std::nullopt, badge, QStringLiteral("下の文"));
+    ASSERT_NE(badged.header(), nullptr);
+    EXPECT_EQ(badged.titleLabel(), nullptr);
+    EXPECT_EQ(badge->parentWidget(), badged.header());
+    EXPECT_FALSE(badged.footerLabel()->isHidden());
+    EXPECT_EQ(badged.footerLabel()->text(), QStringLiteral("下の文"));
+    badged.setFooter(std::nullopt);
+    EXPECT_TRUE(badged.footerLabel()->isHidden());
+
+    SettingsSection titled(QStringLiteral("テキスト"), nullptr, std::nullopt);
+    ASSERT_NE(titled.titleLabel(), nullptr);
+    EXPECT_EQ(titled.titleLabel()->text(), QStringLiteral("テキスト"));
+    EXPECT_DOUBLE_EQ(titled.titleLabel()->font().pointSizeF(), Theme::font(10.5, QFont::DemiBold).pointSizeF());
+}
+
+TEST(SettingsSectionTest, HairlinesOnlyBetweenShownRows)
+{
+    SettingsSection one(std::nullopt, nullptr, std::nullopt);
+    one.addRow(plainRow());
+    EXPECT_EQ(one.hairlineCount(), 0);
+
+    SettingsSection three(std::nullopt, nullptr, std::nullopt);
+    QWidget* first = plainRow();
+    three.addRow(first);
+    three.addRow(plainRow());
+    three.addRow(plainRow());
+    EXPECT_EQ(three.hairlineCount(), 2);
+    // A hidden first row takes its place with it: the next row leads without a line.
+    first->hide();
+    EXPECT_EQ(three.hairlineCount(), 1);
+    first->show();
+    EXPECT_EQ(three.hairlineCount(), 2);
+}
+
+TEST(SettingsRowTest, StorageTagsAndDetail)
+{
+    const struct {
+        std::optional<SettingsStorage> storage;
+        const char* tag; // null: no tag
+    } cases[] = {
+        {SettingsStorage::thisMac, "この Mac だけ"},
+        {SettingsStorage::repository, "リポジトリ（チームと共有）"},
+        {std::nullopt, nullptr},
+    };
+    for (const auto& c : cases) {
+        SettingsRow row(QStringLiteral("表示名"), std::nullopt, c.storage, new QLabel);
+        if (c.tag) {
+            ASSERT_NE(row.storageTag(), nullptr);
+            EXPECT_EQ(row.storageTag()->text(), QString::fromUtf8(c.tag));
+        } else {
+            EXPECT_EQ(row.storageTag(), nullptr);
+        }
+        EXPECT_TRUE(row.detailLabel()->isHidden());
+        row.setDetail(QStringLiteral("説明"));
+        EXPECT_FALSE(row.detailLabel()->isHidden());
+        EXPECT_GE(row.minimumHeight(), 50);
+    }
+}
+
+TEST(SettingsBlockTest, NoLabelsWithoutTitleAndDetail)
+{
+    SettingsBlock bare(std::nullopt, std::nullopt, SettingsStorage::thisMac, new QLabel);
+    EXPECT_EQ(bare.labels(), nullptr);
+    EXPECT_TRUE(bare.findChildren<StorageTag*>().isEmpty());
+
+    SettingsBlock detailed(std::nullopt, QStringLiteral("説明だけ"), SettingsStorage::repository, new QLabel);
+    ASSERT_NE(detailed.labels(), nullptr);
+    ASSERT_EQ(detailed.findChildren<StorageTag*>().size(), 1);
+}
+
+TEST(SettingsTextEditorTest, PlaceholderWhileEmptyAndClicksReachTheEditor)
+{
+    test::Host host(Qt::white, {300, 200});
+    auto* editor = new SettingsTextEditor(QStringLiteral("例：返答は短く"), 96, &host);
+    editor->setGeometry(0, 0, 300, 120);
+    host.show();
+    EXPECT_GE(editor->minimumHeight(), 96);
+    EXPECT_TRUE(editor->showsPlaceholder());
+    EXPECT_EQ(editor->editor()->placeholderText(), QStringLiteral("例：返答は短く"));
+    QStringList typed;
+    QObject::connect(editor, &SettingsTextEditor::textEdited, [&typed](const QString& t) { typed << t; });
+    // A click where the placeholder is drawn puts the caret in the editor.
+    QTest::mouseClick(editor->editor()->viewport(), Qt::LeftButton, {}, QPoint(20, 10));
+    QApplication::setActiveWindow(&host);
+    editor->editor()->setFocus();
+    QTest::keyClicks(editor->editor(), QStringLiteral("ab"));
+    EXPECT_FALSE(editor->showsPlaceholder());
+    EXPECT_EQ(typed, (QStringList{QStringLiteral("a"), QStringLiteral("ab")}));
+    editor->editor()->clear();
+    EXPECT_TRUE(editor->showsPlaceholder());
+    EXPECT_EQ(typed.last(), QString());
+    // Text set from the model is not reported as typed.
+    editor->setText(QStringLiteral("保存済み"));
+    EXPECT_EQ(typed.size(), 3);
+}
+
+TEST(SettingsPopUpTest, RebuildsOnlyWhenAnOptionDiffers)
+{
+    SettingsPopUp popUp;
+    int rebuilt = 0;
+    QObject::connect(popUp.model(), &QAbstractItemModel::rowsRemoved, [&rebuilt] { ++rebuilt; });
+    const QList<SettingsPopUp::Option> options{
+        {QStringLiteral("システムに合わせる"), false}, {QStringLiteral("ライト"), false}, {QStringLiteral("ダーク"), true}};
+    popUp.update(options, 2);
+    EXPECT_EQ(popUp.count(), 3);
+    EXPECT_EQ(popUp.currentIndex(), 2);
+    EXPECT_EQ(SettingsPopUp::options(&popUp), options);
+    QStandardItem* first = qobject_cast<QStandardItemModel*>(popUp.model())->item(0);
+
+    // The same options with another selection only move it.
+    popUp.update(options, 0);
+    EXPECT_EQ(popUp.currentIndex(), 0);
+    EXPECT_EQ(rebuilt, 0);
+    EXPECT_EQ(qobject_cast<QStandardItemModel*>(popUp.model())->item(0), first);
+
+    // One enabled flag differing rebuilds every item.
+    QList<SettingsPopUp::Option> changed = options;
+    changed[1].isEnabled = true;
+    popUp.update(changed, 0);
+    EXPECT_EQ(rebuilt, 1);
+    EXPECT_EQ(SettingsPopUp::options(&popUp), changed);
+
+    // A choice goes to onSelect; the page's stored selection comes back at the next update.
+    QList<int> chosen;
+    popUp.onSelect = [&chosen](int i) { chosen << i; };
+    emit popUp.activated(2);
+    EXPECT_EQ(chosen, QList<int>{2});
+    popUp.setCurrentIndex(2);
+    popUp.update(changed, 0);
+    EXPECT_EQ(popUp.currentIndex(), 0);
+}
+
+TEST(SettingsPageScaffoldTest, ColumnAtMost680AgainstTheLeft)
+{
+    for (const int width : {500, 1200}) {
+        SettingsPageScaffold page(QStringLiteral("一般"), std::nullopt);
+        page.addContent(new SettingsSection(std::nullopt, nullptr, std::nullopt));
+        page.resize(width, 400);
+        page.show();
+        QApplication::processEvents();
+        EXPECT_EQ(page.leadLabel(), nullptr);
+        EXPECT_EQ(page.column()->x(), 34);
+        EXPECT_EQ(page.column()->y(), 26);
+        EXPECT_EQ(page.column()->width(), std::min(width - 68, SettingsPageScaffold::maximumColumnWidth)) << width;
+    }
+    SettingsPageScaffold led(QStringLiteral("情報"), QStringLiteral("前置き"));
+    ASSERT_NE(led.leadLabel(), nullptr);
+    EXPECT_EQ(led.titleLabel()->text(), QStringLiteral("情報"));
+}
+
+class SettingAnchorTest : public ::testing::Test {
+protected:
+    SettingAnchorTest() : host(Qt::white, {300, 200})
+    {
+        highlight = new SettingsHighlight(&host);
+        auto* layout = new QVBoxLayout(&host);
+        row = new QWidget;
+        row->setMinimumHeight(40);
+        layout->addWidget(row);
+        anchor = SettingAnchor::attach(row, QStringLiteral("フォントサイズ"));
+    }
+    test::ClockScope time;
+    test::Host host;
+    SettingsHighlight* highlight;
+    QWidget* row;
+    SettingAnchor* anchor;
+};
+
+TEST_F(SettingAnchorTest, GlowsWhenTheHighlightTakesItsKeyThenFades)
+{
+    host.show();
+    EXPECT_EQ(SettingAnchor::find(&host, QStringLiteral("フォントサイズ")), row);
+    EXPECT_EQ(SettingAnchor::find(&host, QStringLiteral("ミニマップ")), nullptr);
+    highlight->setKey(QStringLiteral("ミニマップ"));
+    EXPECT_FALSE(anchor->isGlowing());
+    highlight->setKey(QStringLiteral("フォントサイズ"));
+    EXPECT_DOUBLE_EQ(anchor->glow(), 1);
+    const QPoint inRow = row->geometry().topLeft() + QPoint(5, 5);
+    const QColor lit = test::pixel(test::grabImage(&host), inRow.x(), inRow.y());
+    EXPECT_LE(test::distance(lit, test::over(Theme::resolve(Theme::aiBackground(), row), Qt::white)), 3);
+    time.clock.advance(SettingAnchor::holdMs);
+    EXPECT_DOUBLE_EQ(anchor->glow(), 1);
+    time.clock.advance(SettingAnchor::fadeMs / 2);
+    EXPECT_GT(anchor->glow(), 0);
+    EXPECT_LT(anchor->glow(), 1);
+    time.clock.advance(SettingAnchor::fadeMs);
+    EXPECT_FALSE(anchor->isGlowing());
+    EXPECT_EQ(time.clock.activeTimerCount(), 0);
+    EXPECT_EQ(test::pixel(test::grabImage(&host), inRow.x(), inRow.y()), QColor(Qt::white));
+    // Shown anew (a scroll, a relayout): no second glow for the same highlight.
+    row->hide();
+    row->show();
+    EXPECT_FALSE(anchor->isGlowing());
+    // The same key chosen again is a new highlight.
+    highlight->setKey(std::nullopt);
+    highlight->setKey(QStringLiteral("フォントサイズ"));
+    EXPECT_TRUE(anchor->isGlowing());
+}
+
+TEST_F(SettingAnchorTest, ARowOutOfSightGlowsWhenItAppears)
+{
+    row->hide();
+    host.show();
+    highlight->setKey(QStringLiteral("フォントサイズ"));
+    EXPECT_FALSE(anchor->isGlowing());
+    time.clock.advance(5000);
+    row->show();
+    EXPECT_DOUBLE_EQ(anchor->glow(), 1);
+}
+
+} // namespace
+
+} // namespace settings_kit_tests
