@@ -109,9 +109,9 @@ QList<CommandItem> applicationMenu()
     return {
         // The restart form takes its place while a downloaded update is ready.
         pending("アップデートを確認…", std::nullopt, Condition::canCheckUpdates),
-        // The settings window's pages arrive with the settings views; an empty window until then
-        // would only puzzle.
-        pending("設定…", chord(u',', true), Condition::always),
+        // The settings window on the page chosen last.
+        item("設定…", chord(u',', true), Condition::always,
+             onApp([](TessaryApp& app) { app.openSettings(std::nullopt); })),
         separator(),
         item("Wexly を終了", chord(u'q', true), Condition::always, onApp([](TessaryApp& app) { app.terminate(); })),
     };

@@ -24,6 +24,8 @@
 #include "ui/home/HomeWindow.h"
 #include "ui/project/ProjectWindow.h"
 #include "ui/project/ProjectWindowParts.h"
+#include "ui/settings/ProjectFrontmost.h"
+#include "ui/settings/SettingsWindow.h"
 
 #include <QtCore/QThread>
 #include <QtCore/QTimer>
@@ -53,6 +55,16 @@ bool isRoutedEditKey(const QKeyEvent& event)
     return keys.contains(QKeySequence(QKeyCombination(modifiers, Qt::Key(event.key()))));
 }
 
+// The project window's parts with the application's own windows behind them.
+class AppWindowParts final : public ProjectWindowParts {
+public:
+    explicit AppWindowParts(TessaryApp& app) : m_app(app) {}
+    void openSettingsPage(const QString& page) override { m_app.openSettings(page); }
+
+private:
+    TessaryApp& m_app;
+};
+
 } // namespace
 
 const QList<TessaryApp::Scene>& TessaryApp::scenes()
@@ -61,7 +73,7 @@ const QList<TessaryApp::Scene>& TessaryApp::scenes()
         {QStringLiteral("home"), QString(), QSize(880, 560), QSize(720, 480), false},
         {QStringLiteral("project"), QString(), QSize(1440, 900), QSize(960, 600), false},
         {QStringLiteral("report"), QStringLiteral("お問い合わせ"), QSize(), QSize(), true},
-        {QStringLiteral("settings"), QStringLiteral("設定"), QSize(900, 620), QSize(), true},
+        {QStringLiteral("settings"), QStringLiteral("設定"), QSize(900, 620), QSize(820, 560), true},
     };
     return all;
 }
@@ -89,6 +101,8 @@ TessaryApp::TessaryApp(const QStringList& arguments, Options options)
     AppRelauncher::setQuitRequest([this] { terminate(); });
 
     qApp->installEventFilter(this);
+    // The settings window follows the project window activated last.
+    ProjectFrontmost::track();
     connect(qApp, &QApplication::focusChanged, this, &TessaryApp::updateFocus);
     connect(qApp, &QGuiApplication::focusWindowChanged, this, &TessaryApp::updateFocus);
     // A quit that did not come through terminate() still writes everything.
@@ -215,7 +229,15 @@ QWidget* TessaryApp::openWindow(const QString& id)
         open->activateWindow();
         return open;
     }
-    // The contact and settings windows' contents arrive with their own parts.
+    if (id == QStringLiteral("settings")) {
+        auto* window = new SettingsWindow(settings());
+        adopt(window, scene(id));
+        m_singles.insert(id, window);
+        window->show();
+        window->activateWindow();
+        return window;
+    }
+    // The contact window's content arrives with its own part.
     auto* window = new QWidget;
     window->setObjectName(id + QStringLiteral("Window"));
     auto* layout = new QVBoxLayout(window);
@@ -238,7 +260,7 @@ ProjectWindow* TessaryApp::openWindow(const Project& project)
         return open;
     }
     ProjectModel& model = ProjectRegistry::shared().model(project, settings());
-    auto parts = std::make_shared<ProjectWindowParts>();
+    auto parts = std::make_shared<AppWindowParts>(*this);
     parts->setReleaseNotes(AppLinks::releaseNotes());
     auto* window = new ProjectWindow(model, std::move(parts));
     adopt(window, scene(QStringLiteral("project")));
@@ -263,8 +285,10 @@ ProjectWindow* TessaryApp::openWindow(const Project& project)
 void TessaryApp::openSettings(const std::optional<QString>& page)
 {
     if (page)
-        Preferences::standard().setString(QStringLiteral("settings.page"), *page);
-    openWindow(QStringLiteral("settings"));
+        Preferences::standard().setString(SettingsWindow::pageKey, *page);
+    // An open window comes forward and shows the page now stored.
+    if (auto* window = qobject_cast<SettingsWindow*>(openWindow(QStringLiteral("settings"))))
+        window->syncPage();
 }
 
 QList<ProjectWindow*> TessaryApp::projectWindows() const

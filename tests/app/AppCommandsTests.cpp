@@ -262,7 +262,7 @@ TEST_F(AppCommandsTest, ItemsOfFeaturesNotBuiltDoNothing)
 {
     ProjectModel& model = loaded();
     model.layout().setSurface(Surface::editor);
-    for (const char* label : {"バージョン履歴…", "テキストを置く", "設定…"}) {
+    for (const char* label : {"バージョン履歴…", "テキストを置く"}) {
         const CommandItem* item = findItem(QString::fromUtf8(label));
         ASSERT_TRUE(item) << label;
         EXPECT_TRUE(item->pending) << label;

@@ -481,7 +481,7 @@ const QList<Case>& cases()
          [](const Work& w) { return unless(emptyBoardOnDisk(w), "no empty first board on disk"); },
          300,
          [](const Work& w) {
-             // "テキストを置く" is the board menu's second item; Ctrl+, is "設定…".
+             // "テキストを置く" is the board menu's second item; Ctrl+, is "設定…", which is built.
              if (const QString failed = pressKeys(w, menuKeys(boardMenu, {QStringLiteral("Down")})); !failed.isEmpty())
                  return failed;
              if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+comma")}); !failed.isEmpty())
@@ -489,7 +489,7 @@ const QList<Case>& cases()
              QThread::msleep(1500);
              if (!emptyBoardOnDisk(w))
                  return QStringLiteral("テキストを置く put a node into the board file");
-             return unless(visibleWindows(QStringLiteral("設定")).isEmpty(), "Ctrl+, opened an empty settings window");
+             return unless(!visibleWindows(QStringLiteral("設定")).isEmpty(), "Ctrl+, opened no settings window");
          }},
         {"second-start-opens-its-project",
          [](const Work& w) { QDir().mkpath(w.root + QStringLiteral("/other")); },

@@ -58,6 +58,9 @@ public:
     // error when cancelSignIn() ended the wait, or another failure.
     virtual void signIn(std::function<void(Expected<void, AccountError>)> done) = 0;
     virtual void cancelSignIn() = 0;
+    // Opens the waiting sign-in's page in the browser again.
+    // Seam(cloud account): opens nothing until sign-in arrives.
+    virtual void reopenSignInPage() {}
     // Forgets the user, its tokens and the stored refresh token locally; asks the service nothing.
     virtual void signOut() = 0;
     // Deletes the cloud account and then signs out; on failure nothing changes locally.

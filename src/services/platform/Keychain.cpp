@@ -71,6 +71,14 @@ void Keychain::deleteItem(const QString& account)
     store().erase(service(), account);
 }
 
+Expected<void, KeychainError> Keychain::remove(const QString& account)
+{
+    const qint32 status = store().erase(service(), account);
+    if (status != 0)
+        return unexpected(KeychainError::unexpectedStatus(status));
+    return {};
+}
+
 SecretStore::Lookup MemorySecretStore::find(const QString& service, const QString& account)
 {
     if (m_failure)
@@ -89,10 +97,12 @@ qint32 MemorySecretStore::store(const QString& service, const QString& account, 
     return 0;
 }
 
-void MemorySecretStore::erase(const QString& service, const QString& account)
+qint32 MemorySecretStore::erase(const QString& service, const QString& account)
 {
-    if (!m_failure)
-        m_items.remove(itemKey(service, account));
+    if (m_failure)
+        return *m_failure;
+    m_items.remove(itemKey(service, account));
+    return 0;
 }
 
 } // namespace wexly

@@ -45,7 +45,8 @@ public:
     virtual Lookup find(const QString& service, const QString& account) = 0;
     // Adds or replaces the item; 0 on success, else a KeychainStatus.
     virtual qint32 store(const QString& service, const QString& account, const QByteArray& data) = 0;
-    virtual void erase(const QString& service, const QString& account) = 0;
+    // Removes the item; 0 when it is gone (or was never there), else a KeychainStatus.
+    virtual qint32 erase(const QString& service, const QString& account) = 0;
 };
 
 // The application's secrets: one item per account name under the fixed service name
@@ -59,6 +60,8 @@ struct Keychain {
     static Expected<void, KeychainError> write(const QString& value, const QString& account);
     // Silent whether or not there was an item.
     static void deleteItem(const QString& account);
+    // The same, telling a store that could not be reached from one without the item.
+    static Expected<void, KeychainError> remove(const QString& account);
 
     static QString service();
     // The store in use: the Secret Service unless a test set another (the caller keeps it
@@ -72,7 +75,7 @@ class MemorySecretStore final : public SecretStore {
 public:
     Lookup find(const QString& service, const QString& account) override;
     qint32 store(const QString& service, const QString& account, const QByteArray& data) override;
-    void erase(const QString& service, const QString& account) override;
+    qint32 erase(const QString& service, const QString& account) override;
 
     // While set, every call fails with this status (and changes nothing).
     void setFailure(std::optional<qint32> status) { m_failure = status; }

@@ -161,9 +161,13 @@ qint32 SecretServiceStore::store(const QString& service, const QString& account,
     return result ? statusOf(result->first) : KeychainStatus::interactionNotAllowed;
 }
 
-void SecretServiceStore::erase(const QString& service, const QString& account)
+qint32 SecretServiceStore::erase(const QString& service, const QString& account)
 {
-    run(JobKind::erase, service, account, {}, m_timeLimitMs);
+    const auto result = run(JobKind::erase, service, account, {}, m_timeLimitMs);
+    if (!result)
+        return KeychainStatus::interactionNotAllowed;
+    // Nothing to remove is what was asked for.
+    return result->first == QKeychain::EntryNotFound ? 0 : statusOf(result->first);
 }
 
 } // namespace wexly

@@ -17,7 +17,7 @@ public:
 
     Lookup find(const QString& service, const QString& account) override;
     qint32 store(const QString& service, const QString& account, const QByteArray& data) override;
-    void erase(const QString& service, const QString& account) override;
+    qint32 erase(const QString& service, const QString& account) override;
 
     int timeLimitMs() const { return m_timeLimitMs; }
 

@@ -3,6 +3,7 @@
 
 #include "services/localization/UIText.h"
 #include "ui/design/Theme.h"
+#include "ui/settings/SettingAnchor.h"
 #include "ui/settings/SettingsLabel.h"
 
 #include <QtGui/QPainter>
@@ -113,6 +114,13 @@ void SettingsRow::setDetail(const std::optional<QString>& detail)
 {
     m_detail->setText(detail ? UIText::l(*detail) : QString());
     m_detail->setVisible(detail.has_value());
+}
+
+SettingsRow* anchoredSettingsRow(const QString& title, const std::optional<QString>& detail, QWidget* control)
+{
+    auto* row = new SettingsRow(title, detail, std::nullopt, control);
+    SettingAnchor::attach(row, title);
+    return row;
 }
 
 SettingsBlock::SettingsBlock(const std::optional<QString>& title, const std::optional<QString>& detail,

@@ -54,6 +54,9 @@ private:
     QWidget* m_control;
 };
 
+// A row without storage tag whose anchor for the settings search is its title.
+SettingsRow* anchoredSettingsRow(const QString& title, const std::optional<QString>& detail, QWidget* control);
+
 // Content that is not one control, under an optional title and detail; without both there
 // is no label column (and so no tag, whatever `storage` says).
 class SettingsBlock : public QWidget {

@@ -332,7 +332,7 @@ TEST_F(AppSettingsTest, TheAPIKeyCheckRunsOffTheMainThread)
             return {Outcome::found, "sk", 0};
         }
         qint32 store(const QString&, const QString&, const QByteArray&) override { return 0; }
-        void erase(const QString&, const QString&) override {}
+        qint32 erase(const QString&, const QString&) override { return 0; }
     } blocking;
     Keychain::setStore(&blocking);
     MemoryPreferences defaults;
