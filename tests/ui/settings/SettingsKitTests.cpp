@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "services/localization/UIText.h"
 #include "ui/UiTestSupport.h"
 #include "ui/design/Theme.h"
 #include "ui/settings/SettingAnchor.h"
@@ -81,7 +82,8 @@ TEST(SettingsRowTest, StorageTagsAndDetail)
         SettingsRow row(QStringLiteral("表示名"), std::nullopt, c.storage, new QLabel);
         if (c.tag) {
             ASSERT_NE(row.storageTag(), nullptr);
-            EXPECT_EQ(row.storageTag()->text(), QString::fromUtf8(c.tag));
+            // Looked up: the interface language may name no platform.
+            EXPECT_EQ(row.storageTag()->text(), UIText::l(QString::fromUtf8(c.tag)));
         } else {
             EXPECT_EQ(row.storageTag(), nullptr);
         }
