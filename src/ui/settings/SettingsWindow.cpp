@@ -362,10 +362,13 @@ void SettingsWindow::syncPage()
 
 void SettingsWindow::showPage(SettingsPage page)
 {
+    // The page is the view's identity: another page gets a new view, and what the old one
+    // held for itself goes with it; the same page keeps its view.
+    if (page != m_pageView->page()) {
+        m_pageView->setPage(page);
+        m_detail->verticalScrollBar()->setValue(0);
+    }
     m_page = page;
-    // A new page view: what the old page held for itself goes with it.
-    m_pageView->setPage(page);
-    m_detail->verticalScrollBar()->setValue(0);
     refreshRows();
     emit pageChanged();
 }
