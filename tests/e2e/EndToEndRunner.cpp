@@ -12,14 +12,21 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
+#include <QtCore/QRect>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QSize>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QThread>
+#include <QtGui/QColor>
+#include <QtGui/QGuiApplication>
 #include <QtGui/QImage>
+#include <QtGui/QPixmap>
+#include <QtGui/QScreen>
 
 #include <cstdio>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <sys/stat.h>
 
 namespace {
@@ -221,6 +228,39 @@ QStringList menuKeys(int menu, const QStringList& inMenu)
 }
 constexpr int editMenu = 2;
 constexpr int boardMenu = 5;
+
+// The latest screen rectangle the harness's where: step wrote for an object name.
+std::optional<QRect> whereIs(const Work& w, const QString& name)
+{
+    const QStringList fields = lastLogLine(w, "[where] " + name + ' ').split(' ', Qt::SkipEmptyParts);
+    const qsizetype at = fields.indexOf(QStringLiteral("[where]"));
+    if (at < 0 || fields.size() < at + 6)
+        return std::nullopt;
+    return QRect(fields[at + 2].toInt(), fields[at + 3].toInt(), fields[at + 4].toInt(), fields[at + 5].toInt());
+}
+
+std::optional<QRect> waitForPlace(const Work& w, const QString& name)
+{
+    std::optional<QRect> place;
+    becomes([&] { return bool(place = whereIs(w, name)); });
+    return place;
+}
+
+// A real click of the X server at a screen point.
+bool clickAt(const QPoint& point)
+{
+    return runs(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(point.x()),
+                                            QString::number(point.y()), QStringLiteral("click"), QStringLiteral("1")});
+}
+
+// One pixel of the X screen (the runner is a GUI application on X).
+QColor screenPixel(const QPoint& point)
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return {};
+    return screen->grabWindow(0, point.x(), point.y(), 1, 1).toImage().pixelColor(0, 0);
+}
 
 int boardFileCount(const Work& w)
 {
@@ -491,6 +531,64 @@ const QList<Case>& cases()
                  return QStringLiteral("テキストを置く put a node into the board file");
              return unless(!visibleWindows(QStringLiteral("設定")).isEmpty(), "Ctrl+, opened no settings window");
          }},
+        {"settings-window-by-hand", {},
+         {"--project", "{project}", "--script",
+          "where:settings.page.editor,where:settings.search,where:settings.editor.fontSize,where:settings.page.about,"
+          "where:settings.licenses.アイコン,where:settings.licenses.ライブラリ"},
+         [](const Work& w) { return unless(emptyBoardOnDisk(w), "no empty first board on disk"); },
+         300,
+         [](const Work& w) {
+             // Ctrl+, opens the settings window on the last page (general on a first start).
+             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+comma")}); !failed.isEmpty())
+                 return failed;
+             if (!becomes([] { return !visibleWindows(QStringLiteral("設定")).isEmpty(); }))
+                 return QStringLiteral("Ctrl+, opened no settings window");
+             const std::optional<QRect> editorRow = waitForPlace(w, QStringLiteral("settings.page.editor"));
+             if (!editorRow || !clickAt(editorRow->center()))
+                 return QStringLiteral("no editor row to click");
+             const std::optional<QRect> slider = waitForPlace(w, QStringLiteral("settings.editor.fontSize"));
+             if (!slider)
+                 return QStringLiteral("the click showed no editor page");
+             // "font" and Return: the font-size row lights up in the middle of the pane.
+             const std::optional<QRect> search = whereIs(w, QStringLiteral("settings.search"));
+             if (!search || !clickAt(search->center()))
+                 return QStringLiteral("no search field to click");
+             if (!runs(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("font")})
+                 || !runs(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")}))
+                 return QStringLiteral("xdotool could not type the query");
+             QThread::msleep(700); // 30 ms, 80 ms and the 0.35 s scroll
+             const std::optional<QRect> lit = whereIs(w, QStringLiteral("settings.editor.fontSize"));
+             if (!lit)
+                 return QStringLiteral("the font-size slider went away");
+             // Between the row's labels and its slider: the row's own background.
+             const QPoint inRow(lit->left() - 8, lit->center().y());
+             const QColor glowing = screenPixel(inRow);
+             QThread::msleep(2600); // held 1.6 s, faded over 0.6 s
+             const QColor faded = screenPixel(inRow);
+             if (glowing == faded)
+                 return "the font-size row did not light up: " + glowing.name() + " then " + faded.name();
+             // Arrow keys on the slider write the size at once.
+             if (!clickAt(lit->center()))
+                 return QStringLiteral("no slider to click");
+             for (int i = 0; i < 2; ++i)
+                 runs(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Right")});
+             const QString preferences = w.root + QStringLiteral("/config/Wexly/Wexly/io.wexly.Wexly.json");
+             if (!becomes([&] { return readAll(preferences).contains("editor.fontSize"); })) {
+                 QStringList found;
+                 QDirIterator files(w.root + QStringLiteral("/config"), QDir::Files, QDirIterator::Subdirectories);
+                 while (files.hasNext())
+                     found << files.next();
+                 return "no editor.fontSize in the preferences: " + found.join(u' ');
+             }
+             // The about page lists the libraries and the icon sets.
+             const std::optional<QRect> about = whereIs(w, QStringLiteral("settings.page.about"));
+             if (!about || !clickAt(about->center()))
+                 return QStringLiteral("no about row to click");
+             if (!waitForPlace(w, QStringLiteral("settings.licenses.ライブラリ"))
+                 || !waitForPlace(w, QStringLiteral("settings.licenses.アイコン")))
+                 return QStringLiteral("the about page shows no library or icon licences");
+             return QString();
+         }},
         {"second-start-opens-its-project",
          [](const Work& w) { QDir().mkpath(w.root + QStringLiteral("/other")); },
          {"--project", "{project}"},
@@ -604,7 +702,12 @@ int run(const QString& executable, const Case& c)
 
 int main(int argc, char* argv[])
 {
-    QCoreApplication runner(argc, argv);
+    // On X the runner reads the screen, which takes a GUI application.
+    std::unique_ptr<QCoreApplication> runner;
+    if (qgetenv("QT_QPA_PLATFORM") == "xcb")
+        runner = std::make_unique<QGuiApplication>(argc, argv);
+    else
+        runner = std::make_unique<QCoreApplication>(argc, argv);
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.size() != 3) {
         std::fprintf(stderr, "usage: e2e_runner WEXLY (--list | CASE)\n");

@@ -24,6 +24,8 @@
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QPointer>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QWidget>
 
 #include <cmath>
 
@@ -221,6 +223,37 @@ void logMenus(const Step& step)
     HarnessTasks::after(1000, [host] {
         for (const QString& line : menuLines(host->mainMenu()))
             log(line);
+    });
+}
+
+// "[where] NAME x y width height": the screen rectangle of the shown widget of that object
+// name, in any window, each time it changes, for a minute; scripts find controls this way.
+void where(const Step& step)
+{
+    const std::optional<QString> name = step.argument();
+    if (!name || name->isEmpty())
+        return;
+    auto last = std::make_shared<QString>();
+    HarnessTasks::repeat(240, 0, 250, [name = *name, last](int) {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (!top->isVisible())
+                continue;
+            QWidget* widget = top->objectName() == name ? top : top->findChild<QWidget*>(name);
+            if (!widget || !widget->isVisible())
+                continue;
+            const QPoint origin = widget->mapToGlobal(QPoint(0, 0));
+            const QString line = QStringLiteral("[where] %1 %2 %3 %4 %5\n")
+                                     .arg(name)
+                                     .arg(origin.x())
+                                     .arg(origin.y())
+                                     .arg(widget->width())
+                                     .arg(widget->height());
+            if (line != *last) {
+                *last = line;
+                log(line);
+            }
+            return;
+        }
     });
 }
 
@@ -439,6 +472,7 @@ const QList<Entry>& table()
             {"scrollRight", later},
             {"logMenus", logMenus},
             {"clearBoard", clearBoard},
+            {"where", where},
             {"watchWindows", watchWindows},
             {"watchViewport", watchViewport},
         };
