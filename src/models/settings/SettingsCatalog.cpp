@@ -3,6 +3,8 @@
 
 #include "services/localization/UIText.h"
 
+#include <algorithm>
+
 namespace wexly {
 
 QString SettingsEntry::id() const { return toString(page) + u'/' + key; }
@@ -89,23 +91,33 @@ const QList<SettingsEntry>& entries()
 
 QString normalize(const QString& text)
 {
+    // Plain ASCII decomposes to itself and folds as lower case: most synonyms take this path.
+    if (QtPrivate::isAscii(QStringView(text)))
+        return text.toLower();
     const QString decomposed = text.normalized(QString::NormalizationForm_KD);
-    QString out;
-    out.reserve(decomposed.size());
-    for (qsizetype i = 0; i < decomposed.size(); ++i) {
-        const QChar c = decomposed.at(i);
-        // A mark is told by its whole code point, so a surrogate pair is read as one.
-        if (c.isHighSurrogate() && i + 1 < decomposed.size() && decomposed.at(i + 1).isLowSurrogate()) {
-            if (QChar::category(QChar::surrogateToUcs4(c, decomposed.at(i + 1))) != QChar::Mark_NonSpacing) {
-                out.append(c);
-                out.append(decomposed.at(i + 1));
+    // Marks dropped and case folded in one pass, written straight into the result.
+    QString out(decomposed.size(), Qt::Uninitialized);
+    QChar* to = out.data();
+    const QChar* from = decomposed.constData();
+    const QChar* const end = from + decomposed.size();
+    while (from < end) {
+        const QChar c = *from++;
+        if (c.unicode() < 0x80) {
+            *to++ = c.toLower();
+        } else if (c.isHighSurrogate() && from < end && from->isLowSurrogate()) {
+            // A mark is told by its whole code point, so a surrogate pair is read as one.
+            const char32_t code = QChar::surrogateToUcs4(c, *from++);
+            if (QChar::category(code) != QChar::Mark_NonSpacing) {
+                const char32_t folded = QChar::toCaseFolded(code);
+                *to++ = QChar(QChar::highSurrogate(folded));
+                *to++ = QChar(QChar::lowSurrogate(folded));
             }
-            ++i;
         } else if (c.category() != QChar::Mark_NonSpacing) {
-            out.append(c);
+            *to++ = c.toCaseFolded();
         }
     }
-    return out.toCaseFolded();
+    out.truncate(to - out.constData());
+    return out;
 }
 
 QList<SettingsEntry> search(const QList<SettingsEntry>& list, const QString& query, bool hasProject)
@@ -127,26 +139,24 @@ QList<SettingsEntry> search(const QList<SettingsEntry>& list, const QString& que
     if (parts.isEmpty())
         return {};
 
+    // No word holds a separator, so a word is in the items joined by separators exactly when
+    // it is in one of the items: each item is folded and searched on its own.
     QList<SettingsEntry> hits;
+    QStringList items;
     for (const SettingsEntry& e : list) {
         if (e.projectScoped && !hasProject)
             continue;
-        QString text = normalize(e.key);
-        text += unitSeparator;
-        text += normalize(e.title());
-        text += unitSeparator;
-        text += normalize(title(e.page));
-        for (const QString& synonym : e.synonyms) {
-            text += unitSeparator;
-            text += normalize(synonym);
-        }
-        bool all = true;
-        for (const QString& word : std::as_const(parts)) {
-            if (!text.contains(word)) {
-                all = false;
-                break;
-            }
-        }
+        items.clear();
+        items.append(normalize(e.key));
+        // The title is the key itself in Japanese: the same text once is enough.
+        if (const QString shown = e.title(); shown != e.key)
+            items.append(normalize(shown));
+        items.append(normalize(title(e.page)));
+        for (const QString& synonym : e.synonyms)
+            items.append(normalize(synonym));
+        const bool all = std::all_of(parts.cbegin(), parts.cend(), [&items](const QString& word) {
+            return std::any_of(items.cbegin(), items.cend(), [&word](const QString& item) { return item.contains(word); });
+        });
         if (all)
             hits.append(e);
     }
