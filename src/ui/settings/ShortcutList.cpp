@@ -10,9 +10,11 @@ namespace wexly::ShortcutList {
 
 namespace {
 
-// A menu text without its mnemonic marks ("&&" is a plain "&").
-QString plainTitle(const QString& text)
+// A menu text without its mnemonic marks ("&&" is a plain "&") and without the shortcut
+// text Qt shows after a tab.
+QString plainTitle(const QString& shown)
 {
+    const QString text = shown.section(u'\t', 0, 0);
     QString out;
     out.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -144,6 +146,6 @@ KeyChord chord(const QKeySequence& sequence)
     return c;
 }
 
-QString describe(const QKeySequence& sequence) { return chord(sequence).glyphs(); }
+QString describe(const QKeySequence& sequence) { return chord(sequence).text(); }
 
 } // namespace wexly::ShortcutList

@@ -34,7 +34,7 @@ struct Group {
 QList<Group> fromMenuBar(QMenuBar* bar);
 // The chord of a key sequence's first combination: Ctrl is Command, Alt Option, Meta Control.
 KeyChord chord(const QKeySequence& sequence);
-// The shown form of a key sequence, as every chord is shown.
+// The shown form of a key sequence, as every chord is shown (KeyChord::text).
 QString describe(const QKeySequence& sequence);
 
 } // namespace wexly::ShortcutList

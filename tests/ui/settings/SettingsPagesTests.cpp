@@ -523,7 +523,8 @@ TEST_F(PagesTest, ShortcutsOfALiveMenuBar)
 {
     QMenuBar bar;
     QMenu* file = bar.addMenu(QStringLiteral("ファイル"));
-    add(file, QStringLiteral("保存"), QKeySequence(Qt::CTRL | Qt::Key_S));
+    // The shortcut text the menu shows after a tab is no part of the title.
+    add(file, QStringLiteral("保存\tCtrl+S"), QKeySequence(Qt::CTRL | Qt::Key_S));
     file->addSeparator();
     add(file, QStringLiteral("隠れた項目"), QKeySequence(Qt::CTRL | Qt::Key_H))->setVisible(false);
     add(file, QString(), QKeySequence(Qt::CTRL | Qt::Key_E));
@@ -548,7 +549,7 @@ TEST_F(PagesTest, ShortcutsOfALiveMenuBar)
     QStringList titles;
     for (const ShortcutList::Item& item : groups[0].items)
         titles << item.title + u' ' + item.keys;
-    const auto glyphs = [](KeyChord c) { return c.glyphs(); };
+    const auto glyphs = [](KeyChord c) { return c.text(); };
     const auto chord = [](const char16_t key, bool command, bool shift = false, bool option = false, bool control = false) {
         KeyChord c;
         c.key = QString(QChar(key));
@@ -584,7 +585,7 @@ TEST_F(PagesTest, TheChordsOfKeySequencesReadBackAsTheyWereWritten)
             c.shift = mask & 2;
             c.option = mask & 4;
             c.control = mask & 8;
-            EXPECT_EQ(ShortcutList::describe(c.keySequence()), c.glyphs()) << int(key) << " " << mask;
+            EXPECT_EQ(ShortcutList::describe(c.keySequence()), c.text()) << int(key) << " " << mask;
         }
 }
 
