@@ -19,8 +19,8 @@
 #include "domain/core/IdHash.h"
 #include "domain/project/BoardFingerprint.h"
 #include "models/board/AIReview.h"
-#include "models/board/BoardToolHost.h"
 #include "models/board/CanvasViewport.h"
+#include "services/tools/BoardToolHost.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QList>
@@ -221,6 +221,12 @@ public:
     // ---- tool host
     std::optional<QString> unsavedText(const QString& path) const override;
     QHash<QString, QString> allUnsavedTexts() const override;
+    // The tool host's reach into the model (BoardModelToolHost.cpp).
+    Expected<void, QString> writeProjectFile(const FileChange& change) override;
+    bool changeComments(const std::function<bool(Board&)>& edit) override;
+    std::optional<QUuid> placePDF(const QString& path, const QString& as, Point at, const Author& author) override;
+    const SlideRenderOutputs* slideRenderOutputs() const override;
+    void queueSlideRender(const SlideRenderKey& key) override;
 
     // ---- edit pipeline (BoardModelPipeline.cpp)
     // The one way content changes: refuses agent commands on the slide being edited,

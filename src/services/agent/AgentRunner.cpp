@@ -6,6 +6,7 @@
 #include "domain/session/SessionText.h"
 #include "services/ai/AnthropicProvider.h"
 #include "services/ai/UsageLedger.h"
+#include "services/tools/CommentTools.h"
 
 #include <QtCore/QByteArray>
 
@@ -146,10 +147,6 @@ QString AgentRunner::stateNote(const Board& board, const QList<QUuid>& selection
     return note;
 }
 
-// Seam(comment tools): no comment waits for the AI until the comment tools arrive.
-QString AgentRunner::awaitingCommentsText(const Board&)
-{
-    return {};
-}
+QString AgentRunner::awaitingCommentsText(const Board& board) { return CommentTools::awaitingText(board); }
 
 } // namespace wexly

@@ -6,6 +6,7 @@
 #include "domain/board/BoardError.h"
 #include "domain/core/Expected.h"
 #include "domain/core/Geometry.h"
+#include "domain/session/FileChange.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QList>
@@ -13,13 +14,17 @@
 #include <QtCore/QStringList>
 #include <QtCore/QUuid>
 
+#include <functional>
 #include <optional>
 
 namespace wexly {
 
 struct Board;
+struct SlideRenderKey;
+class SlideRenderOutputs;
 
-// How the agents' board tools see the open board.
+// How the agents' board tools see the open board. The board editing model implements it;
+// the tools below the models reach the board only through it.
 class BoardToolHost {
 public:
     virtual ~BoardToolHost() = default;
@@ -44,6 +49,19 @@ public:
     virtual std::optional<QString> unsavedText(const QString& path) const = 0;
     // Every unsaved editor text, by file path.
     virtual QHash<QString, QString> allUnsavedTexts() const = 0;
+
+    // Writes an agent's change of a project file; the error's text when it fails.
+    virtual Expected<void, QString> writeProjectFile(const FileChange& change) = 0;
+    // Changes the board's comment threads in place (outside commands and undo) and reports
+    // the board through the change callback when `edit` says it changed something.
+    virtual bool changeComments(const std::function<bool(Board&)>& edit) = 0;
+    // Places a project PDF (`as`: "auto", "deck" or "pages") centred on the point; the placed
+    // frame or picture.
+    virtual std::optional<QUuid> placePDF(const QString& path, const QString& as, Point at, const Author& author) = 0;
+    // The finished pictures of the shared slide renderer; none while no renderer runs.
+    virtual const SlideRenderOutputs* slideRenderOutputs() const = 0;
+    // Asks, without urgency, for the picture of a slide that has none yet.
+    virtual void queueSlideRender(const SlideRenderKey& key) = 0;
 };
 
 } // namespace wexly

@@ -1,0 +1,67 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "domain/slides/SlideWriting.h"
+
+namespace wexly::SlideWriting {
+
+QString guideText()
+{
+    // Addressed to the model; the words are the tools' own vocabulary.
+    return QStringLiteral(
+        "スライドの組み方（ボードの部品で組む）:\n"
+        "- スライドは slide の大きさを持つフレーム。16:9 は 960×540、4:3 は 960×720、a4-landscape は 842×595。資料は deck: true "
+        "のフレームで、その中にスライドを発表の順に置く。\n"
+        "- スライドの中の物の x・y は、スライドの左上を (0, 0) とした位置。結果の created と read_board も同じ値で返す。\n"
+        "- スライドの外に置いた物は、発表にも PDF にも出ない。\n"
+        "- create_nodes を一回呼べば、資料・スライド・中身・線を key でつないで一度に置ける。\n"
+        "\n"
+        "部品と見た目の言葉:\n"
+        "- text：文。w を渡すと固定幅で折り返す。文より高い h で固定サイズになり、縦の位置は valign（top・middle・bottom）。size・weight・"
+        "color・align・font で見た目を決める。\n"
+        "- shape：kind は rect・rounded・ellipse・diamond。fill（塗り）・stroke（線）・radius（角の丸み）・shadow（影）。icon に線のアイコンの"
+        "名前（find_icons で探す）。中に text を書ける。\n"
+        "- frame：まとまりの枠。label: false で名前を出さない。スライドの中の枠に入れた物も、スライドの左上からの位置。\n"
+        "- table：表。grid は all・rows・none（罫線の引き方）。colorScale で数の大きさを色の濃さで見せる。\n"
+        "- chart：グラフ。kind は bar・line・pie・number。\n"
+        "- image：プロジェクトの画像。fit（cover・contain）と radius。\n"
+        "- 線（edges）：color・width・dash（solid・dashed・dotted）・arrow（none・end・start・both）。\n"
+        "- 図・グラフ・地図は、図形・線・文を組み合わせて自由に描いてよい。\n"
+        "\n"
+        "色と文字:\n"
+        "- テーマの色の名前：var(--paper)・var(--ink)・var(--ink2)・var(--ink3)・var(--accent)・var(--accent-soft)・var(--accent-mid)・"
+        "var(--on-accent)・var(--rule)・var(--card)・var(--card-line)。資料のテーマ（明るい・暗い）とアクセントの色に合わせて変わる。"
+        "#RRGGBB などの決まった色も使える。\n"
+        "- 文字の形：sans・serif・rounded・mono・hand か、入っている書体の名前。外から書体を読み込むことはできない。\n"
+        "\n"
+        "create_nodes の入力の形（例）:\n"
+        "{\"items\": [\n"
+        "  {\"key\": \"deck\", \"kind\": \"frame\", \"props\": {\"title\": \"資料の名前\", \"deck\": true}, \"x\": 0, \"y\": 0},\n"
+        "  {\"key\": \"s1\", \"kind\": \"frame\", \"parent\": \"deck\", \"props\": {\"title\": \"はじめに\", \"slide\": \"16:9\", "
+        "\"notes\": \"話すこと\"}},\n"
+        "  {\"kind\": \"text\", \"parent\": \"s1\", \"props\": {\"text\": \"題\", \"size\": 40}, \"x\": 60, \"y\": 48, \"w\": 840},\n"
+        "  {\"key\": \"a\", \"kind\": \"shape\", \"parent\": \"s1\", \"props\": {\"kind\": \"rounded\", \"text\": \"前\"}, \"x\": 120, "
+        "\"y\": 220, \"w\": 280, \"h\": 140},\n"
+        "  {\"key\": \"b\", \"kind\": \"shape\", \"parent\": \"s1\", \"props\": {\"kind\": \"rounded\", \"text\": \"後\"}, \"x\": 560, "
+        "\"y\": 220, \"w\": 280, \"h\": 140}\n"
+        "], \"edges\": [{\"from\": \"a\", \"to\": \"b\", \"kind\": \"flow\"}]}\n"
+        "\n"
+        "PDF から:\n"
+        "- PDF を資料にするなら import_pdf（as: deck）。各ページがスライドの中身になる。\n"
+        "- 一つのページだけ見せるなら、スライドの props に image（PDF のパス）と page（何ページ目か）。\n"
+        "\n"
+        "人も同じ部品を、ボードの物と同じように直せる。\n"
+        "前からある HTML のスライド（props の html、幅 960px、CSS の変数、ref を持つ wexly-frame の置き場）は update_nodes で直す。新しいスライドは"
+        "部品で組む。\n"
+        "\n"
+        "資料の作り方:\n"
+        "- 決まった型（見本）は無い。頼まれた中身から組む。\n"
+        "- 数・事例・人の声をこしらえない。無いものは書かない。\n"
+        "- 参考に渡された資料があれば、その形（組み方・言い回し・量）に倣う。\n"
+        "- notes（カンペ）は発表する人にだけ見える。話すことはここに書く。\n"
+        "- 文の高さは文で決まる。続けて置く物の位置は、結果の created の実際の値から計算する。\n"
+        "- 置いたら render_slide で自分の目で確かめ、はみ出し・重なりを直す。結果の shape と slides の注意も読む。\n"
+        "\n"
+        "使い方：資料を作る前にこれを一度読み、describe_board で置き場所を決めてから create_nodes で置き、render_slide で確かめて "
+        "update_nodes で直す。");
+}
+
+} // namespace wexly::SlideWriting

@@ -1,0 +1,41 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "models/board/BoardModel.h"
+
+#include "models/board/BoardModelFiles.h"
+#include "models/board/BoardModelPDF.h"
+
+namespace wexly {
+
+Expected<void, QString> BoardModel::writeProjectFile(const FileChange& change)
+{
+    return wexly::writeProjectFile(*this, change);
+}
+
+bool BoardModel::changeComments(const std::function<bool(Board&)>& edit)
+{
+    Board board = m_board;
+    if (!edit(board))
+        return false;
+    setBoard(board);
+    if (m_onChange)
+        m_onChange(m_board);
+    return true;
+}
+
+std::optional<QUuid> BoardModel::placePDF(const QString& path, const QString& as, Point at, const Author& author)
+{
+    PDFPlacement placement = PDFPlacement::auto_;
+    if (as == QLatin1String("deck"))
+        placement = PDFPlacement::deck;
+    else if (as == QLatin1String("pages"))
+        placement = PDFPlacement::pages;
+    return importPDF(*this, path, placement, at, author);
+}
+
+// Seam(slide renderer): no finished slide pictures until the web renderer of slides arrives.
+const SlideRenderOutputs* BoardModel::slideRenderOutputs() const { return nullptr; }
+
+// Seam(slide renderer): nothing is queued until the web renderer of slides arrives.
+void BoardModel::queueSlideRender(const SlideRenderKey&) {}
+
+} // namespace wexly
