@@ -152,8 +152,10 @@ void CommandRun::readAvailable()
     const QByteArray bytes = m_process->readAll();
     if (bytes.isEmpty())
         return;
+    const qint64 before = m_output.characters() + m_output.droppedUnits();
     takeBytes(bytes);
-    if (onOutput)
+    // Bytes still held back with the shell's first lines are no news yet.
+    if (onOutput && m_output.characters() + m_output.droppedUnits() != before)
         onOutput();
 }
 
