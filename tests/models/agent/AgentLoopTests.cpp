@@ -129,6 +129,12 @@ TEST(AgentLoop, describeReadThenAnAllowedWrite)
     ASSERT_TRUE(loop.until([&] { return loop.waitingCard().has_value(); }));
     EXPECT_EQ(loop.states, (QList<SessionState>{SessionState::running, SessionState::waiting}));
     EXPECT_EQ(loop.readFile(QStringLiteral("a.txt")), QStringLiteral("old\n"));
+    // A request made while a run is going is dropped.
+    const qsizetype turns = loop.runner.turns.size();
+    const QUuid message = loop.last.id;
+    loop.send(QStringLiteral("もう一つ"));
+    EXPECT_EQ(loop.runner.turns.size(), turns);
+    EXPECT_EQ(loop.last.id, message);
     loop.runner.resolvePermission(PermissionAsk::Decision::allow, QUuid::createUuid()); // not this card
     EXPECT_TRUE(loop.waitingCard());
     loop.runner.resolvePermission(PermissionAsk::Decision::allow, *loop.waitingCard());

@@ -57,6 +57,8 @@ public:
     }
 
     void setReply(PreparedReply reply) { m_reply = std::move(reply); }
+    // One reply per request in order; the single reply answers any beyond them.
+    void setReplies(QList<PreparedReply> replies) { m_replies = std::move(replies); }
     const QList<RecordedRequest>& requests() const { return m_requests; }
 
 private:
@@ -101,7 +103,8 @@ private:
 
     void answer(QTcpSocket* socket)
     {
-        const PreparedReply reply = m_reply;
+        const qsizetype number = m_requests.size() - 1;
+        const PreparedReply reply = number < m_replies.size() ? m_replies[number] : m_reply;
         QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + " Status\r\nContent-Type: " + reply.contentType + "\r\n";
         if (reply.framing == PreparedReply::Framing::length)
             head += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
@@ -144,6 +147,7 @@ private:
 
     QTcpServer m_server;
     PreparedReply m_reply;
+    QList<PreparedReply> m_replies;
     QList<RecordedRequest> m_requests;
 };
 
