@@ -92,11 +92,17 @@ double runCommand(const QString& command, qint64* peakGrowthKiB)
     QEventLoop loop;
     const qint64 before = residentKiB();
     qint64 peak = before;
-    run.onOutput = [&] { peak = std::max(peak, residentKiB()); };
+    int reports = 0;
+    // Sampled: reading the process status on every report would be most of the work.
+    run.onOutput = [&] {
+        if (++reports % 64 == 0)
+            peak = std::max(peak, residentKiB());
+    };
     run.onFinished = [&](const CommandTool::Result&) { loop.quit(); };
     const auto start = std::chrono::steady_clock::now();
     run.start();
     loop.exec();
+    peak = std::max(peak, residentKiB());
     if (peakGrowthKiB)
         *peakGrowthKiB = std::max(*peakGrowthKiB, peak - before);
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

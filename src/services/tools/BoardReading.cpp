@@ -118,10 +118,34 @@ void renderFacts(const BoardNode& slide, const Board& board, BoardToolHost& host
         object.insert(QStringLiteral("overflow_right_px"), JSONValue(rounded(output->overflowX)));
 }
 
-JSONValue nodeObject(const BoardNode& node, const Board& board, BoardToolHost& host, const IdSet& selection,
-                     const std::optional<QUuid>& me)
+// The corner of the slide that holds the node, found through the index (no scans per node).
+Point slideOrigin(const Board& board, const Board::Index& index, const BoardNode& node)
 {
-    JSONObject object = geometry(node, board);
+    const BoardNode* current = &node;
+    for (qsizetype steps = 0; current->parent && steps <= board.nodes.size(); ++steps) {
+        const qsizetype at = index.position.value(*current->parent, -1);
+        if (at < 0)
+            return {};
+        current = &board.nodes[at];
+        if (isSlide(*current))
+            return current->frame.standardized().origin;
+    }
+    return {};
+}
+
+JSONObject placement(const BoardNode& node, Point origin)
+{
+    const Rect frame = node.frame.standardized();
+    return JSONObject{{QStringLiteral("x"), JSONValue(rounded(frame.minX() - origin.x))},
+                      {QStringLiteral("y"), JSONValue(rounded(frame.minY() - origin.y))},
+                      {QStringLiteral("w"), JSONValue(rounded(frame.width()))},
+                      {QStringLiteral("h"), JSONValue(rounded(frame.height()))}};
+}
+
+JSONValue nodeObject(const BoardNode& node, const Board& board, const Board::Index& index, BoardToolHost& host,
+                     const IdSet& selection, const std::optional<QUuid>& me)
+{
+    JSONObject object = placement(node, slideOrigin(board, index, node));
     object.insert(QStringLiteral("id"), JSONValue(uuidString(node.id)));
     const std::optional<QString> presetName = node.preset();
     const std::optional<Preset> preset = presetName ? Preset::named(*presetName) : std::nullopt;
@@ -281,11 +305,7 @@ JSONObject geometry(const BoardNode& node, const Board& board)
     Point origin;
     if (const BoardNode* slide = slideContaining(board, node.id))
         origin = slide->frame.standardized().origin;
-    const Rect frame = node.frame.standardized();
-    return JSONObject{{QStringLiteral("x"), JSONValue(rounded(frame.minX() - origin.x))},
-                      {QStringLiteral("y"), JSONValue(rounded(frame.minY() - origin.y))},
-                      {QStringLiteral("w"), JSONValue(rounded(frame.width()))},
-                      {QStringLiteral("h"), JSONValue(rounded(frame.height()))}};
+    return placement(node, origin);
 }
 
 JSONValue bandCells(const BoardNode& frame, const Board& board)
@@ -331,7 +351,7 @@ Outcome read(const JSONValue& input, BoardToolHost& host, const std::optional<QU
     JSONArray nodes;
     for (const BoardNode* node : set)
         if (!folded.contains(node->id))
-            nodes.append(nodeObject(*node, board, host, selection, me));
+            nodes.append(nodeObject(*node, board, index, host, selection, me));
     JSONArray edges;
     for (const BoardEdge& edge : board.edges)
         if (inSet.contains(edge.from) || inSet.contains(edge.to))

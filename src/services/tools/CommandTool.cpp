@@ -52,11 +52,14 @@ void CommandOutput::count(QStringView text)
 {
     // All but the last character count now; the next text may still extend that one.
     if (isASCII(text) && (m_carry.isEmpty() || isASCII(m_carry))) {
-        QString joined = m_carry + text.toString();
-        qint64 clusters = joined.size() - joined.count(QStringLiteral("\r\n"));
-        m_carry = joined.right(1);
-        if (joined.endsWith(QStringLiteral("\r\n")))
+        // CR LF is the one pair of ASCII characters that makes a single character.
+        const bool joins = m_carry.endsWith(QLatin1Char('\r')) && text.startsWith(QLatin1Char('\n'));
+        const qint64 pairs = qint64(m_carry == QStringLiteral("\r\n")) + text.count(u"\r\n") + (joins ? 1 : 0);
+        const qint64 clusters = m_carry.size() + text.size() - pairs;
+        if (text.endsWith(u"\r\n") || (joins && text.size() == 1))
             m_carry = QStringLiteral("\r\n");
+        else
+            m_carry = text.right(1).toString();
         m_counted += clusters - 1;
         return;
     }
