@@ -3,6 +3,7 @@
 
 #include "domain/board/Board.h"
 #include "domain/core/Uuid.h"
+#include "domain/session/SessionText.h"
 #include "services/ai/ModelProvider.h"
 #include "services/ai/ProviderErrorText.h"
 #include "services/platform/Clock.h"
@@ -34,7 +35,6 @@ constexpr int emptyRetries = 2;
 constexpr qint64 rowRefreshMs = 250;
 constexpr qsizetype rowOutputLimit = 60000;
 
-const char* const stoppedText = "止めました";
 
 QString denied(const QString& what, const char* thing)
 {
@@ -284,7 +284,7 @@ void AgentRunner::pump(const std::shared_ptr<Run>& run)
                 if (!refused.isEmpty())
                     turns.append(ChatTurn{ChatRole::user, refused});
                 run->message.appendText(
-                    QStringLiteral("\n\n（会話が大きくなったので、ここで一区切りにしました。続けるなら「続けて」と送ってください）"));
+                    SessionText::localized("\n\n（会話が大きくなったので、ここで一区切りにしました。続けるなら「続けて」と送ってください）"));
                 report(*run);
                 return finishRun(run);
             }
@@ -329,7 +329,7 @@ void AgentRunner::roundEnded(const std::shared_ptr<Run>& run)
     } else if (!run->text.isEmpty() || run->retries >= emptyRetries) {
         run->message.append(ActionRow::make(
             ActionRow::Kind::error,
-            QStringLiteral("通信が途中で切れたので、ここで止まりました。「続けて」と送ると続きから進めます")));
+            SessionText::localized("通信が途中で切れたので、ここで止まりました。「続けて」と送ると続きから進めます")));
         report(*run);
         if (run->completed && !run->text.isEmpty())
             content = run->completed->content;
@@ -359,8 +359,8 @@ void AgentRunner::roundEnded(const std::shared_ptr<Run>& run)
             if (cost > costQuestionAbove) {
                 run->costAsked = true;
                 run->question = BoardTools::Question{
-                    QStringLiteral("この依頼で約 $") + QString::asprintf("%.2f", cost) + QStringLiteral(" 使いました。続けますか？"),
-                    {QStringLiteral("続ける"), QStringLiteral("ここまでで分かったことを返して")}};
+                    SessionText::localized("この依頼で約 $%@ 使いました。続けますか？", {QString::asprintf("%.2f", cost)}),
+                    {SessionText::localized("続ける"), SessionText::localized("ここまでで分かったことを返して")}};
             }
         }
         turns.append(ChatTurn{ChatRole::user, results});
@@ -425,7 +425,7 @@ void AgentRunner::unwind(const std::shared_ptr<Run>& run)
     run->over = true;
     dropStream(*run);
     run->message.isStreaming = false;
-    run->message.append(ActionRow::make(ActionRow::Kind::error, QString::fromUtf8(stoppedText)));
+    run->message.append(ActionRow::make(ActionRow::Kind::error, SessionText::localized("止めました")));
     report(*run);
     setState(*run, SessionState::idle);
     if (isCurrent(*run))
@@ -537,8 +537,8 @@ void AgentRunner::runRenderTool(const std::shared_ptr<Run>& run, const QString& 
                 images.append(data->string());
     }
     run->message.append(ActionRow::make(ActionRow::Kind::readBoard, name == u"render_slide"
-                                                                         ? QStringLiteral("スライドを絵で見る")
-                                                                         : QStringLiteral("ボードを絵で見る")));
+                                                                         ? SessionText::localized("スライドを絵で見る")
+                                                                         : SessionText::localized("ボードを絵で見る")));
     report(*run);
     done(ContentBlock::toolResultImages(id, texts.join(QLatin1Char('\n')), images, images.isEmpty()));
 }
@@ -588,10 +588,10 @@ void AgentRunner::writeFile(const std::shared_ptr<Run>& run, const QString& name
             return done(change.path + QStringLiteral("  は AI から除外されているため書き込めません"), true);
         const Expected<void, QString> written = host.writeProjectFile(change);
         if (!written) {
-            const QString text = change.path + QStringLiteral(" を書けませんでした：") + written.error();
-            run->message.append(ActionRow::make(ActionRow::Kind::error, text));
+            run->message.append(ActionRow::make(ActionRow::Kind::error, SessionText::localized("%@ を書けませんでした：%@",
+                                                                                               {change.path, written.error()})));
             self->report(*run);
-            return done(text, true);
+            return done(change.path + QStringLiteral(" を書けませんでした：") + written.error(), true);
         }
         self->readPaths.insert(change.path);
         run->message.fileChanges.append(change);
@@ -654,7 +654,7 @@ void AgentRunner::runCommand(const std::shared_ptr<Run>& run, const JSONValue& i
         if (decision == PermissionAsk::Decision::deny)
             return done(denied(command, "このコマンドは走らせない。"), true);
         ActionRow row = ActionRow::make(readOnly ? ActionRow::Kind::inspect : ActionRow::Kind::run,
-                                        QStringLiteral("コマンド：") + visibleCommand(command));
+                                        SessionText::localized("コマンド：%@", {visibleCommand(command)}));
         row.output = QString();
         row.status = CommandStatus::running();
         const QUuid rowID = row.id;

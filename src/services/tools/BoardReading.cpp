@@ -12,6 +12,7 @@
 #include "domain/layout/LayoutEngine.h"
 #include "domain/presets/ComponentRegistry.h"
 #include "domain/presets/Preset.h"
+#include "domain/session/SessionText.h"
 #include "domain/slides/BoardSlides.h"
 #include "domain/slides/SlideRenderOutputs.h"
 #include "domain/table/TableReadable.h"
@@ -333,8 +334,8 @@ Outcome read(const JSONValue& input, BoardToolHost& host, const std::optional<QU
     Outcome outcome;
     if (req.summary) {
         outcome.result = summaryText(board, index, set);
-        outcome.actions.append(ActionRow::make(ActionRow::Kind::readBoard,
-                                               QStringLiteral("ボードの概要を読む（") + count + QStringLiteral(" 件）")));
+        outcome.actions.append(
+            ActionRow::make(ActionRow::Kind::readBoard, SessionText::localized("ボードの概要を読む（%lld 件）", {count})));
         return outcome;
     }
     IdSet inSet;
@@ -366,12 +367,11 @@ Outcome read(const JSONValue& input, BoardToolHost& host, const std::optional<QU
     outcome.result = JSONValue(result).encodedString(false);
     QString text;
     if (!restricted)
-        text = QStringLiteral("ボード全体を読む（") + count + QStringLiteral(" 件）");
+        text = SessionText::localized("ボード全体を読む（%lld 件）", {count});
     else if (req.frame && board.node(*req.frame))
-        text = QStringLiteral("「") + board.displayName(*req.frame) + QStringLiteral("」の中を読む（") + count +
-               QStringLiteral(" 件）");
+        text = SessionText::localized("「%@」の中を読む（%lld 件）", {board.displayName(*req.frame), count});
     else
-        text = QStringLiteral("ボードの ") + count + QStringLiteral(" 件を読む");
+        text = SessionText::localized("ボードの %lld 件を読む", {count});
     QList<QUuid> shown;
     for (qsizetype i = 0; i < set.size() && i < 20; ++i)
         shown.append(set[i]->id);

@@ -10,6 +10,7 @@
 #include "domain/icons/IconLibrary.h"
 #include "domain/layout/LayoutEngine.h"
 #include "domain/presets/ComponentRegistry.h"
+#include "domain/session/SessionText.h"
 #include "domain/slides/SlideWriting.h"
 #include "domain/tools/BoardArrangement.h"
 #include "services/tools/BoardToolHost.h"
@@ -272,7 +273,7 @@ Outcome describe(BoardToolHost& host)
 
     Outcome outcome = plain(text);
     outcome.actions.append(
-        ActionRow::make(ActionRow::Kind::readBoard, QStringLiteral("ボード「") + board.name + QStringLiteral("」を見る")));
+        ActionRow::make(ActionRow::Kind::readBoard, SessionText::localized("ボード「%@」を見る", {board.name})));
     return outcome;
 }
 

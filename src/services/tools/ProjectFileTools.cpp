@@ -2,6 +2,7 @@
 #include "services/tools/BoardTools.h"
 
 #include "domain/project/AIExclusionRules.h"
+#include "domain/session/SessionText.h"
 #include "services/project/AIExclusion.h"
 #include "services/project/FileTree.h"
 #include "services/project/ProjectReader.h"
@@ -142,7 +143,7 @@ Outcome readFile(const JSONValue& input, const FileToolContext& context)
                                              : lines.join(QLatin1Char('\n'));
         outcome.result = *path + QStringLiteral("（") + QString::number(file.text.count(QLatin1Char('\n')) + 1) +
                          QStringLiteral(" 行）の記号:\n") + list + unsavedNote;
-        outcome.actions.append(row(ActionRow::Kind::read, *path + QStringLiteral(" の見出しを読む"), *path));
+        outcome.actions.append(row(ActionRow::Kind::read, SessionText::localized("%@ の見出しを読む", {*path}), *path));
         return outcome;
     }
     const std::optional<qint64> from = lineArgument(input, u"from_line");
@@ -161,10 +162,10 @@ Outcome readFile(const JSONValue& input, const FileToolContext& context)
                QStringLiteral(" 行。続きは from_line で）");
     outcome.result = excerpt.body + note + unsavedNote;
     outcome.actions.append(row(ActionRow::Kind::read,
-                               partial ? *path + QStringLiteral(" の ") + QString::number(excerpt.shownFirst) +
-                                             QStringLiteral("〜") + QString::number(excerpt.shownLast) +
-                                             QStringLiteral(" 行を読む")
-                                       : *path + QStringLiteral(" を読む"),
+                               partial ? SessionText::localized("%@ の %lld〜%lld 行を読む",
+                                                                {*path, QString::number(excerpt.shownFirst),
+                                                                 QString::number(excerpt.shownLast)})
+                                       : SessionText::localized("%@ を読む", {*path}),
                                *path));
     return outcome;
 }
@@ -184,7 +185,7 @@ Outcome searchText(const JSONValue& input, const FileToolContext& context)
         outcome.result = ProjectReader::search(context.root, context.excluded, *query, flag(input, u"regex"),
                                                flag(input, u"case_sensitive"), filter, context.unsavedByAbsolutePath, 80);
     }
-    outcome.actions.append(row(ActionRow::Kind::search, QStringLiteral("「") + *query + QStringLiteral("」を探す")));
+    outcome.actions.append(row(ActionRow::Kind::search, SessionText::localized("「%@」を探す", {*query})));
     return outcome;
 }
 
@@ -195,7 +196,7 @@ Outcome findSymbols(const JSONValue& input, const FileToolContext& context)
         return failure(QStringLiteral("query が空です"));
     Outcome outcome;
     outcome.result = ProjectReader::findSymbols(context.root, context.excluded, *query, 60);
-    outcome.actions.append(row(ActionRow::Kind::search, QStringLiteral("名前「") + *query + QStringLiteral("」を探す")));
+    outcome.actions.append(row(ActionRow::Kind::search, SessionText::localized("名前「%@」を探す", {*query})));
     return outcome;
 }
 
@@ -305,9 +306,8 @@ Outcome listFiles(const JSONValue& input, BoardToolHost& host)
     else
         outcome.result = walk.found.join(QLatin1Char('\n'));
     outcome.actions.append(row(ActionRow::Kind::read,
-                               query ? QStringLiteral("名前に「") + *query + QStringLiteral("」を含むファイルを探す（") + count +
-                                           QStringLiteral(" 件）")
-                                     : QStringLiteral("ファイルの一覧を見る（") + count + QStringLiteral(" 件）")));
+                               query ? SessionText::localized("名前に「%@」を含むファイルを探す（%lld 件）", {*query, count})
+                                     : SessionText::localized("ファイルの一覧を見る（%lld 件）", {count})));
     return outcome;
 }
 

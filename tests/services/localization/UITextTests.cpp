@@ -245,7 +245,8 @@ TEST(UITextTest, NoTableTextIsBuiltFromItsPieces)
     while (files.hasNext()) {
         const QString path = files.next();
         // What the agent is told is written for the model, in Japanese whatever the interface.
-        if (path.contains(QStringLiteral("/services/agent/")) || path.contains(QStringLiteral("/domain/tours/")))
+        if (path.contains(QStringLiteral("/services/agent/")) || path.contains(QStringLiteral("/services/tools/")) ||
+            path.contains(QStringLiteral("/domain/tours/")))
             continue;
         QFile source(path);
         if (!source.open(QIODevice::ReadOnly))
