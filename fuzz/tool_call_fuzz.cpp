@@ -59,8 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const qsizetype line = bytes.indexOf('\n');
     const QString name = QString::fromUtf8(line < 0 ? bytes.left(64) : bytes.left(std::min<qsizetype>(line, 64)));
     const QByteArray rest = line < 0 ? QByteArray() : bytes.mid(line + 1);
-    // An empty rest is no JSON text (and the parser is not handed a null buffer).
-    const std::optional<JSONValue> parsed = rest.isEmpty() ? std::nullopt : JSONValue::parse(QByteArrayView(rest));
+    const std::optional<JSONValue> parsed = JSONValue::parse(QByteArrayView(rest));
     const JSONValue input = parsed.value_or(JSONValue(QString::fromUtf8(rest)));
 
     test::FakeToolHost host;

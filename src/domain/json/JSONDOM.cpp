@@ -485,6 +485,9 @@ namespace {
 std::optional<simdjson::dom::element> parsedDocument(QByteArrayView utf8, bool padded)
 {
     // simdjson bounds nesting depth, so recursive walks over what it parsed are bounded too.
+    // No JSON text is empty; an empty view may also carry no buffer, which the parser must not see.
+    if (utf8.isEmpty())
+        return std::nullopt;
     thread_local simdjson::dom::parser parser;
     simdjson::dom::element root;
     auto error = parser.parse(utf8.data(), size_t(utf8.size()), !padded).get(root);

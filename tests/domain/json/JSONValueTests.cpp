@@ -109,6 +109,8 @@ TEST(JSONValue, ParsingTable)
         SCOPED_TRACE(c.text.toStdString());
         EXPECT_EQ(JSONValue::parse(QByteArrayView(c.text)), c.expected);
     }
+    // A view with no buffer at all, as an empty tool input arrives.
+    EXPECT_EQ(JSONValue::parse(QByteArrayView()), std::nullopt);
 }
 
 TEST(JSONValue, DeepNestingIsRefusedNotCrashed)
