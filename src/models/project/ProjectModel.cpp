@@ -84,7 +84,7 @@ ProjectModel::ProjectModel(Project project, AppSettings& settings, QObject* pare
         });
     }
     m_seams->wirePermissions();
-    m_seams->probeTerminalAgents();
+    m_terminals->probeAgents();
 }
 
 ProjectModel::~ProjectModel()

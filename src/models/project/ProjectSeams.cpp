@@ -16,7 +16,6 @@ bool ProjectSeams::startMCP() { return false; }
 void ProjectSeams::applyExternalMCPAccess() {}
 bool ProjectSeams::presentationActive() const { return false; }
 void ProjectSeams::prepareTerminalConnection() {}
-void ProjectSeams::probeTerminalAgents() {}
 void ProjectSeams::wirePermissions() {}
 void ProjectSeams::formatBeforeSave(const QString&) {}
 void ProjectSeams::languageServerDidSave(const QString&, const QString&) {}

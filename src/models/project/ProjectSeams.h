@@ -60,8 +60,6 @@ public:
     bool presentationActive() const;
     // Seam(terminals): prepares nothing until the terminals' board connection arrives.
     void prepareTerminalConnection();
-    // Seam(terminals): probes for no agents until terminal agents arrive.
-    void probeTerminalAgents();
     // Seam(permissions): wires nothing until agent permissions arrive.
     void wirePermissions();
 

@@ -298,7 +298,7 @@ void WindowLayout::toggleTerminal()
         if (!self)
             return;
         self->m_seams.prepareTerminalConnection();
-        self->m_terminals.setIsOpen(true);
+        self->m_terminals.open();
     });
 }
 

@@ -1,7 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "models/terminals/TerminalsModel.h"
 
+#include "services/localization/UIText.h"
+#include "services/platform/Clock.h"
 #include "services/platform/Preferences.h"
+#include "services/terminal/AgentProbe.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QPointer>
+#include <QtCore/QTextBoundaryFinder>
+#include <QtCore/QThreadPool>
 
 #include <array>
 #include <cmath>
@@ -24,7 +32,37 @@ double panelLength(double work, double share, double minimum)
     return std::min(wanted, std::max(work - TerminalsModel::reservedLength, minimum));
 }
 
+int graphemeCount(const QString& text)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    int count = 0;
+    while (finder.toNextBoundary() > 0)
+        ++count;
+    return count;
+}
+
+bool isLineBreak(QChar c) { return c == QLatin1Char('\n') || c == QLatin1Char('\r'); }
+
+// What keys a text turns into when it does not go as a paste: each line break (CR LF as one)
+// a blank.
+QString withBlankLines(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n'))
+            continue;
+        out += isLineBreak(text[i]) ? QLatin1Char(' ') : text[i];
+    }
+    return out;
+}
+
+// Seam(process tree): no agent below any shell until the process tree's agent query arrives.
+std::optional<TerminalsModel::FoundAgent> noAgentBelow(qint32, const QString&) { return std::nullopt; }
+
 } // namespace
+
+const QString TerminalsModel::serverName = QStringLiteral("wexly");
 
 QString toString(TerminalsModel::Dock value)
 {
@@ -57,6 +95,426 @@ TerminalsModel::TerminalsModel(const QString& rootPath, Preferences& defaults, Q
         fromString(stored->string(), m_dock);
     m_rightFraction = storedFraction(rightFractionName, defaultRightFraction);
     m_bottomFraction = storedFraction(bottomFractionName, defaultBottomFraction);
+    m_agentQuery = noAgentBelow;
+}
+
+TerminalsModel::~TerminalsModel() = default;
+
+// ---- tabs, selection, split, focus
+
+const TerminalsModel::Tab* TerminalsModel::tab(const QUuid& id) const
+{
+    for (const Tab& t : m_tabs) {
+        if (t.id == id)
+            return &t;
+    }
+    return nullptr;
+}
+
+std::optional<TerminalsModel::Tab> TerminalsModel::current() const
+{
+    if (!m_currentID)
+        return std::nullopt;
+    if (const Tab* t = tab(*m_currentID))
+        return *t;
+    return std::nullopt;
+}
+
+std::optional<TerminalsModel::Tab> TerminalsModel::split() const
+{
+    if (!m_splitID)
+        return std::nullopt;
+    if (const Tab* t = tab(*m_splitID))
+        return *t;
+    return std::nullopt;
+}
+
+void TerminalsModel::setCurrentID(const std::optional<QUuid>& id)
+{
+    if (m_currentID == id)
+        return;
+    m_currentID = id;
+    emit currentIDChanged();
+}
+
+void TerminalsModel::setSplitID(const std::optional<QUuid>& id)
+{
+    if (m_splitID == id)
+        return;
+    m_splitID = id;
+    emit splitIDChanged();
+}
+
+void TerminalsModel::setFocusRequest(const std::optional<QUuid>& id)
+{
+    if (m_focusRequest == id)
+        return;
+    m_focusRequest = id;
+    emit focusRequestChanged();
+}
+
+void TerminalsModel::setNotice(const std::optional<QString>& text)
+{
+    if (m_notice == text)
+        return;
+    m_notice = text;
+    emit noticeChanged();
+}
+
+void TerminalsModel::open()
+{
+    setIsOpen(true);
+    if (!m_tabs.isEmpty())
+        setFocusRequest(m_currentID);
+    else
+        newTab();
+}
+
+TerminalsModel::Tab TerminalsModel::newTab(const std::optional<QString>& title, const std::optional<QString>& command,
+                                           const QMap<QString, QString>& environment,
+                                           std::optional<ExternalAgent> agent)
+{
+    Tab made;
+    made.id = QUuid::createUuid();
+    // The number comes from the count, so a closed tab's number can come back.
+    made.title = title ? *title : UIText::l(QStringLiteral("ターミナル %lld"), {qint64(m_tabs.size() + 1)});
+    made.command = command;
+    made.environment = environment;
+    made.agent = agent;
+    m_tabs.append(made);
+    emit tabsChanged();
+    setCurrentID(made.id);
+    setIsOpen(true);
+    setFocusRequest(made.id);
+    return made;
+}
+
+void TerminalsModel::splitView()
+{
+    if (m_tabs.isEmpty()) {
+        newTab();
+        return;
+    }
+    for (auto it = m_tabs.crbegin(); it != m_tabs.crend(); ++it) {
+        if (it->id != m_currentID) {
+            setSplitID(it->id);
+            setFocusRequest(it->id);
+            setIsOpen(true);
+            return;
+        }
+    }
+    const auto remembered = m_currentID;
+    const Tab made = newTab();
+    setCurrentID(remembered);
+    setSplitID(made.id);
+    setFocusRequest(made.id);
+    setIsOpen(true);
+}
+
+void TerminalsModel::unsplit() { setSplitID(std::nullopt); }
+
+void TerminalsModel::select(const QUuid& id)
+{
+    if (m_splitID == id) {
+        setFocusRequest(id);
+        return;
+    }
+    setCurrentID(id);
+    setFocusRequest(id);
+}
+
+void TerminalsModel::close(const QUuid& id)
+{
+    if (onClose)
+        onClose(id);
+    const auto removed = m_tabs.removeIf([&](const Tab& t) { return t.id == id; });
+    if (removed > 0)
+        emit tabsChanged();
+    if (m_splitID == id)
+        setSplitID(std::nullopt);
+    if (m_currentID == id) {
+        if (m_splitID)
+            setCurrentID(m_splitID);
+        else if (!m_tabs.isEmpty())
+            setCurrentID(m_tabs.last().id);
+        else
+            setCurrentID(std::nullopt);
+        if (m_splitID == m_currentID)
+            setSplitID(std::nullopt);
+    }
+    if (m_tabs.isEmpty())
+        setIsOpen(false);
+}
+
+// ---- typing
+
+QString TerminalsModel::cleanedForTyping(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        const bool kept = u == u'\t' || u == u'\n' || u == u'\r';
+        if (!kept && (u < 0x20 || (u >= 0x7f && u <= 0x9f)))
+            continue;
+        out += c;
+    }
+    return out;
+}
+
+void TerminalsModel::type(const QString& text, const QUuid& tab)
+{
+    setCurrentID(tab);
+    setIsOpen(true);
+    LastTyped last{{tab, text}, cleanedForTyping(text), false};
+    if (const auto it = m_typers.constFind(tab); it != m_typers.cend() && *it)
+        last.pasted = (*it)(last.sent);
+    m_lastTyped = std::move(last);
+    setFocusRequest(tab);
+}
+
+std::optional<TerminalsModel::Typed> TerminalsModel::lastTyped() const
+{
+    if (!m_lastTyped)
+        return std::nullopt;
+    return m_lastTyped->typed;
+}
+
+bool TerminalsModel::retractTyped(const QString& text, const QUuid& tab)
+{
+    if (!m_lastTyped || m_lastTyped->typed.tab != tab || m_lastTyped->typed.text != text || text.isEmpty())
+        return false;
+    const auto it = m_typers.constFind(tab);
+    if (it == m_typers.cend() || !*it)
+        return false;
+    // A paste reached the program as one block; DELs would not take it back.
+    if (m_lastTyped->pasted)
+        return false;
+    const int count = graphemeCount(withBlankLines(m_lastTyped->sent));
+    if (count > 0)
+        (*it)(QString(count, QChar(0x7f)));
+    m_lastTyped.reset();
+    return true;
+}
+
+void TerminalsModel::registerTyper(const QUuid& tab, Typer typer) { m_typers.insert(tab, std::move(typer)); }
+
+void TerminalsModel::unregisterTyper(const QUuid& tab) { m_typers.remove(tab); }
+
+// ---- the tab's shell
+
+void TerminalsModel::started(const QUuid& id)
+{
+    for (Tab& t : m_tabs) {
+        if (t.id == id) {
+            if (!t.started) {
+                t.started = true;
+                emit tabsChanged();
+            }
+            return;
+        }
+    }
+}
+
+void TerminalsModel::finished(const QUuid& id, std::optional<qint32> code)
+{
+    for (Tab& t : m_tabs) {
+        if (t.id != id)
+            continue;
+        if (!t.finished || t.exitCode != code) {
+            t.finished = true;
+            t.exitCode = code;
+            emit tabsChanged();
+        }
+        if (code == 127 && t.agent) {
+            setNotice(*t.agent == ExternalAgent::claudeCode
+                          ? UIText::l(QStringLiteral("Claude Code が見つかりません。ターミナルで `npm i -g "
+                                                     "@anthropic-ai/claude-code` などで入れてから、もう一度開いてください"))
+                          : UIText::l(QStringLiteral("Codex が見つかりません。ターミナルで `npm i -g @openai/codex` "
+                                                     "などで入れてから、もう一度開いてください")));
+        }
+        return;
+    }
+}
+
+// ---- agent tools
+
+// Seam(login shell): SHELL, else /bin/zsh, until the login-shell lookup arrives.
+QString TerminalsModel::loginShell()
+{
+    const QString shell = qEnvironmentVariable("SHELL");
+    return shell.isEmpty() ? QStringLiteral("/bin/zsh") : shell;
+}
+
+// Seam(login shell): "-l", "-i" and the command after "-c", until the login-shell lookup arrives.
+QStringList TerminalsModel::arguments(const std::optional<QString>& command)
+{
+    QStringList args{QStringLiteral("-l"), QStringLiteral("-i")};
+    if (command)
+        args << QStringLiteral("-c") << *command;
+    return args;
+}
+
+void TerminalsModel::setInstalledAgents(const QMap<ExternalAgent, bool>& value)
+{
+    if (m_installedAgents == value)
+        return;
+    m_installedAgents = value;
+    emit installedAgentsChanged();
+}
+
+std::optional<bool> TerminalsModel::isInstalled(ExternalAgent agent) const
+{
+    if (m_installedAgents.isEmpty())
+        return std::nullopt;
+    const auto it = m_installedAgents.constFind(agent);
+    if (it == m_installedAgents.cend())
+        return std::nullopt;
+    return *it;
+}
+
+void TerminalsModel::probeAgents()
+{
+    if (!m_installedAgents.isEmpty() || m_probing)
+        return;
+    m_probing = true;
+    const QPointer<TerminalsModel> self(this);
+    const QString shell = loginShell();
+    QThreadPool::globalInstance()->start([self, shell] {
+        const auto found = AgentProbe::installed(shell, &TerminalsModel::arguments);
+        // Handed to the main thread; the pointer is read only there.
+        auto* app = QCoreApplication::instance();
+        if (!app)
+            return;
+        QMetaObject::invokeMethod(
+            app,
+            [self, found] {
+                if (!self)
+                    return;
+                self->m_probing = false;
+                self->setInstalledAgents(found);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void TerminalsModel::registerShell(const QUuid& tab, qint32 pid)
+{
+    m_shellPIDs.insert(tab, pid);
+    startPolling();
+}
+
+void TerminalsModel::unregisterShell(const QUuid& tab)
+{
+    m_shellPIDs.remove(tab);
+    if (m_runningAgents.remove(tab) > 0)
+        emit runningAgentsChanged();
+    setDismissed(tab, false);
+}
+
+void TerminalsModel::startPolling()
+{
+    if (m_pollTimer)
+        return;
+    m_pollTimer = Clock::shared().makeTimer(pollIntervalMs, Clock::TimerKind::singleShot, [this] {
+        if (m_shellPIDs.isEmpty()) {
+            m_pollTimer.reset();
+            return;
+        }
+        pollAgents();
+        if (m_pollTimer)
+            m_pollTimer->start();
+    });
+    m_pollTimer->start();
+}
+
+void TerminalsModel::pollAgents()
+{
+    const auto shells = m_shellPIDs;
+    for (auto it = shells.cbegin(); it != shells.cend(); ++it)
+        pollTab(it.key(), it.value());
+}
+
+void TerminalsModel::pollTab(const QUuid& id, qint32 shellPid)
+{
+    const auto found = m_agentQuery ? m_agentQuery(shellPid, serverName) : std::nullopt;
+    const auto previousIt = m_runningAgents.constFind(id);
+    const std::optional<RunningAgent> previous =
+        previousIt == m_runningAgents.cend() ? std::nullopt : std::optional(*previousIt);
+    if (!found) {
+        if (previous) {
+            m_runningAgents.remove(id);
+            emit runningAgentsChanged();
+            setDismissed(id, false);
+        }
+        return;
+    }
+    bool connected = found->namesServer;
+    if (const Tab* t = tab(id); t && t->agent)
+        connected = true;
+    if (previous && previous->pid == found->pid && previous->connected)
+        connected = true;
+    if (!previous || previous->pid != found->pid)
+        setDismissed(id, false);
+    const RunningAgent entry{found->agent, connected, found->pid};
+    if (!previous || !(*previous == entry)) {
+        m_runningAgents.insert(id, entry);
+        emit runningAgentsChanged();
+    }
+}
+
+void TerminalsModel::noteClientConnected(const QString& clientName, const std::optional<QUuid>& terminal)
+{
+    bool changed = false;
+    if (!terminal) {
+        const QString name = clientName.toLower();
+        for (auto it = m_runningAgents.begin(); it != m_runningAgents.end(); ++it) {
+            if (it->connected)
+                continue;
+            if ((it->agent == ExternalAgent::claudeCode && name.contains(QLatin1String("claude")))
+                || (it->agent == ExternalAgent::codex && name.contains(QLatin1String("codex")))) {
+                it->connected = true;
+                changed = true;
+            }
+        }
+    } else {
+        // A tool whose process title hides its arguments may not have been seen yet.
+        if (!m_runningAgents.contains(*terminal)) {
+            if (const auto shell = m_shellPIDs.constFind(*terminal); shell != m_shellPIDs.cend())
+                pollTab(*terminal, *shell);
+        }
+        if (auto it = m_runningAgents.find(*terminal); it != m_runningAgents.end() && !it->connected) {
+            it->connected = true;
+            changed = true;
+        }
+    }
+    if (changed)
+        emit runningAgentsChanged();
+}
+
+std::optional<TerminalsModel::RunningAgent> TerminalsModel::unconnectedAgentBand() const
+{
+    if (!m_currentID)
+        return std::nullopt;
+    const auto it = m_runningAgents.constFind(*m_currentID);
+    if (it == m_runningAgents.cend() || it->connected)
+        return std::nullopt;
+    if (m_dismissedBands.contains(*m_currentID))
+        return std::nullopt;
+    return *it;
+}
+
+void TerminalsModel::dismissBand(const QUuid& tab) { setDismissed(tab, true); }
+
+void TerminalsModel::setDismissed(const QUuid& tab, bool dismissed)
+{
+    if (m_dismissedBands.contains(tab) == dismissed)
+        return;
+    if (dismissed)
+        m_dismissedBands.insert(tab);
+    else
+        m_dismissedBands.remove(tab);
+    emit dismissedBandsChanged();
 }
 
 QString TerminalsModel::preferenceKey(const QString& name) const

@@ -2,22 +2,79 @@
 #pragma once
 
 #include "domain/core/Geometry.h"
+#include "domain/core/IdHash.h"
+#include "services/terminal/ExternalAgent.h"
 
+#include <QtCore/QMap>
 #include <QtCore/QObject>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <QtCore/QUuid>
+
+#include <functional>
+#include <memory>
+#include <optional>
 
 namespace wexly {
 
 class Preferences;
+class Timer;
 
-// The terminal panel of one project window: which side it sits on and how large it is.
-// The side and the two shares are read once from the project's preferences and written back
-// on every assignment (also of an equal value); the sizes follow the work area that the
-// window hands over and are never stored. Signals fire only when a value really changes.
+// The terminal panel of one project window: its tabs, the current and the split tab, the
+// focus request, the environment every terminal gets, a notice, typing into a tab, which
+// agent tools are installed and which run in the tabs, and which side the panel sits on and
+// how large it is. The side and the two shares are read once from the project's preferences
+// and written back on every assignment (also of an equal value); the sizes follow the work
+// area that the window hands over and are never stored; nothing else is stored. Signals fire
+// only when a value really changes. Main thread only.
 class TerminalsModel final : public QObject {
     Q_OBJECT
 public:
     enum class Dock { left, bottom, right };
+
+    struct Tab {
+        QUuid id;
+        QString title;
+        std::optional<QString> command;
+        // Added to the shared environment by the host, after it.
+        QMap<QString, QString> environment;
+        bool started = false;
+        bool finished = false;
+        std::optional<qint32> exitCode;
+        std::optional<ExternalAgent> agent;
+        friend bool operator==(const Tab&, const Tab&) = default;
+    };
+
+    struct RunningAgent {
+        ExternalAgent agent = ExternalAgent::claudeCode;
+        bool connected = false;
+        qint32 pid = 0;
+        friend bool operator==(const RunningAgent&, const RunningAgent&) = default;
+    };
+
+    // What the process tree finds below a shell: the tool, whether its own arguments name
+    // the board's server, and its process.
+    struct FoundAgent {
+        ExternalAgent agent = ExternalAgent::claudeCode;
+        bool namesServer = false;
+        qint32 pid = 0;
+    };
+    using AgentQuery = std::function<std::optional<FoundAgent>(qint32 shellPid, const QString& serverName)>;
+
+    // Sends text to a tab's terminal as typed input. The text comes cleaned of controls; one
+    // that holds line breaks goes as a bracketed paste when the program has that mode on
+    // (answer true), otherwise with its line breaks as blanks (answer false).
+    using Typer = std::function<bool(const QString&)>;
+
+    struct Typed {
+        QUuid tab;
+        QString text;
+        friend bool operator==(const Typed&, const Typed&) = default;
+    };
+
+    // The name the board's server goes by in the tools' configuration.
+    static const QString serverName;
+    static constexpr int pollIntervalMs = 2000;
 
     static constexpr double defaultRightFraction = 0.4;
     static constexpr double defaultBottomFraction = 0.3;
@@ -30,9 +87,74 @@ public:
 
     // `rootPath`: the project folder, part of every preference key.
     TerminalsModel(const QString& rootPath, Preferences& defaults, QObject* parent = nullptr);
+    ~TerminalsModel() override;
+
+    // ---- tabs, selection, split, focus
+    const QList<Tab>& tabs() const { return m_tabs; }
+    std::optional<QUuid> currentID() const { return m_currentID; }
+    void setCurrentID(const std::optional<QUuid>& id);
+    std::optional<QUuid> splitID() const { return m_splitID; }
+    void setSplitID(const std::optional<QUuid>& id);
+    std::optional<Tab> current() const;
+    std::optional<Tab> split() const;
+    std::optional<QUuid> focusRequest() const { return m_focusRequest; }
+    void setFocusRequest(const std::optional<QUuid>& id);
+    std::optional<QString> notice() const { return m_notice; }
+    void setNotice(const std::optional<QString>& text);
+    const QMap<QString, QString>& sharedEnvironment() const { return m_sharedEnvironment; }
+    void setSharedEnvironment(const QMap<QString, QString>& environment) { m_sharedEnvironment = environment; }
+    std::optional<Typed> lastTyped() const;
+    // Called with a tab's id when it closes, before it goes.
+    std::function<void(const QUuid&)> onClose;
 
     bool isOpen() const { return m_isOpen; }
     void setIsOpen(bool value);
+
+    void open();
+    Tab newTab(const std::optional<QString>& title = std::nullopt, const std::optional<QString>& command = std::nullopt,
+               const QMap<QString, QString>& environment = {}, std::optional<ExternalAgent> agent = std::nullopt);
+    void splitView();
+    void unsplit();
+    void select(const QUuid& id);
+    void close(const QUuid& id);
+
+    // ---- typing
+    // Types text into a tab as the person would: controls are removed (ESC, C1, DEL, and C0
+    // but tab and line breaks), no Enter is added.
+    void type(const QString& text, const QUuid& tab);
+    // Erases the last typed text with one DEL per character, when it is still the last,
+    // went to this tab, equals `text` and did not go as a paste.
+    bool retractTyped(const QString& text, const QUuid& tab);
+    void registerTyper(const QUuid& tab, Typer typer);
+    void unregisterTyper(const QUuid& tab);
+    // What typing sends for a text: its controls removed.
+    static QString cleanedForTyping(const QString& text);
+
+    // ---- the tab's shell
+    void started(const QUuid& tab);
+    void finished(const QUuid& tab, std::optional<qint32> code);
+
+    // ---- agent tools
+    // The person's login shell and how it is started.
+    static QString loginShell();
+    static QStringList arguments(const std::optional<QString>& command);
+
+    const QMap<ExternalAgent, bool>& installedAgents() const { return m_installedAgents; }
+    void setInstalledAgents(const QMap<ExternalAgent, bool>& value);
+    std::optional<bool> isInstalled(ExternalAgent agent) const;
+    // Probes once, off the main thread, unless a result is in.
+    void probeAgents();
+    const IdMap<RunningAgent>& runningAgents() const { return m_runningAgents; }
+    // Whether an agent tool was last seen running in the tab.
+    bool runsAgent(const QUuid& tab) const { return m_runningAgents.contains(tab); }
+    void registerShell(const QUuid& tab, qint32 pid);
+    void unregisterShell(const QUuid& tab);
+    void noteClientConnected(const QString& clientName, const std::optional<QUuid>& terminal);
+    std::optional<RunningAgent> unconnectedAgentBand() const;
+    void dismissBand(const QUuid& tab);
+    // Replaces how the tools below a shell are found (tests give a fake process table).
+    void setAgentQuery(AgentQuery query) { m_agentQuery = std::move(query); }
+    bool isPolling() const { return m_pollTimer != nullptr; }
 
     Dock dock() const { return m_dock; }
     void setDock(Dock value);
@@ -66,6 +188,14 @@ public:
     QString preferenceKey(const QString& name) const;
 
 signals:
+    void tabsChanged();
+    void currentIDChanged();
+    void splitIDChanged();
+    void focusRequestChanged();
+    void noticeChanged();
+    void installedAgentsChanged();
+    void runningAgentsChanged();
+    void dismissedBandsChanged();
     void isOpenChanged();
     void dockChanged();
     void placementChanged();
@@ -80,6 +210,35 @@ private:
     // Runs `change` and signals placementChanged when it moved the placement.
     template <typename Change>
     void keepingPlacement(Change change);
+
+    void startPolling();
+    void pollAgents();
+    // One tab's pass: updates its entry from what runs below its shell.
+    void pollTab(const QUuid& tab, qint32 shellPid);
+    const Tab* tab(const QUuid& id) const;
+    void setDismissed(const QUuid& tab, bool dismissed);
+
+    QList<Tab> m_tabs;
+    std::optional<QUuid> m_currentID;
+    std::optional<QUuid> m_splitID;
+    std::optional<QUuid> m_focusRequest;
+    std::optional<QString> m_notice;
+    QMap<QString, QString> m_sharedEnvironment;
+    IdMap<Typer> m_typers;
+    struct LastTyped {
+        Typed typed;
+        QString sent;
+        bool pasted = false;
+    };
+    std::optional<LastTyped> m_lastTyped;
+
+    QMap<ExternalAgent, bool> m_installedAgents;
+    bool m_probing = false;
+    IdMap<RunningAgent> m_runningAgents;
+    IdMap<qint32> m_shellPIDs;
+    IdSet m_dismissedBands;
+    std::unique_ptr<Timer> m_pollTimer;
+    AgentQuery m_agentQuery;
 
     QString m_rootPath;
     Preferences& m_defaults;
