@@ -5,6 +5,7 @@
 #include "services/platform/Clock.h"
 #include "services/platform/Preferences.h"
 #include "services/terminal/AgentProbe.h"
+#include "services/terminal/TerminalShell.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QPointer>
@@ -86,6 +87,32 @@ bool fromString(QStringView text, TerminalsModel::Dock& out)
         }
     }
     return false;
+}
+
+QString label(TerminalsModel::Dock dock)
+{
+    switch (dock) {
+    case TerminalsModel::Dock::left:
+        return UIText::l(QStringLiteral("左に置く"));
+    case TerminalsModel::Dock::bottom:
+        return UIText::l(QStringLiteral("下に置く"));
+    case TerminalsModel::Dock::right:
+        return UIText::l(QStringLiteral("右に置く"));
+    }
+    return {};
+}
+
+QString symbol(TerminalsModel::Dock dock)
+{
+    switch (dock) {
+    case TerminalsModel::Dock::left:
+        return QStringLiteral("rectangle.lefthalf.inset.filled");
+    case TerminalsModel::Dock::bottom:
+        return QStringLiteral("rectangle.bottomhalf.inset.filled");
+    case TerminalsModel::Dock::right:
+        return QStringLiteral("rectangle.righthalf.inset.filled");
+    }
+    return {};
 }
 
 TerminalsModel::TerminalsModel(const QString& rootPath, Preferences& defaults, QObject* parent)
@@ -339,21 +366,9 @@ void TerminalsModel::finished(const QUuid& id, std::optional<qint32> code)
 
 // ---- agent tools
 
-// Seam(login shell): SHELL, else /bin/zsh, until the login-shell lookup arrives.
-QString TerminalsModel::loginShell()
-{
-    const QString shell = qEnvironmentVariable("SHELL");
-    return shell.isEmpty() ? QStringLiteral("/bin/zsh") : shell;
-}
+QString TerminalsModel::loginShell() { return TerminalShell::path(); }
 
-// Seam(login shell): "-l", "-i" and the command after "-c", until the login-shell lookup arrives.
-QStringList TerminalsModel::arguments(const std::optional<QString>& command)
-{
-    QStringList args{QStringLiteral("-l"), QStringLiteral("-i")};
-    if (command)
-        args << QStringLiteral("-c") << *command;
-    return args;
-}
+QStringList TerminalsModel::arguments(const std::optional<QString>& command) { return TerminalShell::arguments(command); }
 
 void TerminalsModel::setInstalledAgents(const QMap<ExternalAgent, bool>& value)
 {

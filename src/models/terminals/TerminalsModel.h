@@ -254,5 +254,9 @@ private:
 QString toString(TerminalsModel::Dock value);
 bool fromString(QStringView text, TerminalsModel::Dock& out);
 inline bool isSide(TerminalsModel::Dock dock) { return dock != TerminalsModel::Dock::bottom; }
+// The layout menu's "左に置く", "下に置く", "右に置く", in the language in force.
+QString label(TerminalsModel::Dock dock);
+// The symbol name of the side ("rectangle.lefthalf.inset.filled", ...).
+QString symbol(TerminalsModel::Dock dock);
 
 } // namespace wexly

@@ -284,4 +284,23 @@ TEST(TerminalsModel, SnappedTakesANearbyThirdOrHalf)
         EXPECT_DOUBLE_EQ(TerminalsModel::snapped(c.share, c.total), c.result) << c.share << " over " << c.total;
 }
 
+TEST(TerminalsModel, DocksCarryTheirMenuLabelsAndSymbols)
+{
+    struct Case {
+        Dock dock;
+        const char* raw;
+        QString label;
+        const char* symbol;
+    } cases[] = {
+        {Dock::left, "left", QStringLiteral("左に置く"), "rectangle.lefthalf.inset.filled"},
+        {Dock::bottom, "bottom", QStringLiteral("下に置く"), "rectangle.bottomhalf.inset.filled"},
+        {Dock::right, "right", QStringLiteral("右に置く"), "rectangle.righthalf.inset.filled"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(toString(c.dock), QLatin1String(c.raw));
+        EXPECT_EQ(label(c.dock), c.label);
+        EXPECT_EQ(symbol(c.dock), QLatin1String(c.symbol));
+    }
+}
+
 } // namespace terminals_model_tests
