@@ -1,0 +1,374 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "services/terminal/TerminalScreen.h"
+
+#include <vterm.h>
+
+#include <algorithm>
+
+namespace wexly {
+
+namespace {
+
+constexpr quint32 colourSet = 0x01000000;
+
+int clampedRows(int rows) { return std::clamp(rows, 1, TerminalScreen::maxRows); }
+int clampedColumns(int columns) { return std::clamp(columns, 1, TerminalScreen::maxColumns); }
+
+quint8 attributesOf(const VTermScreenCell& cell)
+{
+    quint8 a = 0;
+    if (cell.attrs.bold)
+        a |= TerminalScreen::bold;
+    if (cell.attrs.italic)
+        a |= TerminalScreen::italic;
+    if (cell.attrs.underline)
+        a |= TerminalScreen::underline;
+    if (cell.attrs.reverse)
+        a |= TerminalScreen::reverse;
+    if (cell.attrs.strike)
+        a |= TerminalScreen::strike;
+    return a;
+}
+
+} // namespace
+
+struct TerminalScreen::Impl {
+    TerminalScreen* owner = nullptr;
+    VTerm* vt = nullptr;
+    VTermScreen* screen = nullptr;
+    VTermScreenCallbacks callbacks{};
+    bool capturing = false;
+    bool captured = false;
+
+    quint32 colour(VTermColor c, bool foreground) const
+    {
+        if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&c) : VTERM_COLOR_IS_DEFAULT_BG(&c))
+            return 0;
+        vterm_screen_convert_color_to_rgb(screen, &c);
+        return colourSet | (quint32(c.rgb.red) << 16) | (quint32(c.rgb.green) << 8) | quint32(c.rgb.blue);
+    }
+
+    Cell cellOf(const VTermScreenCell& c) const
+    {
+        Cell out;
+        out.ch = c.chars[0];
+        out.fg = colour(c.fg, true);
+        out.bg = colour(c.bg, false);
+        out.attrs = attributesOf(c);
+        out.width = quint8(std::clamp<int>(c.width, 1, 2));
+        return out;
+    }
+
+    static int damage(VTermRect, void* user)
+    {
+        static_cast<Impl*>(user)->owner->m_damaged = true;
+        return 1;
+    }
+    static int moverect(VTermRect, VTermRect, void* user)
+    {
+        static_cast<Impl*>(user)->owner->m_damaged = true;
+        return 1;
+    }
+    static int movecursor(VTermPos pos, VTermPos, int visible, void* user)
+    {
+        auto* o = static_cast<Impl*>(user)->owner;
+        o->m_cursorRow = pos.row;
+        o->m_cursorColumn = pos.col;
+        o->m_cursorVisible = visible != 0;
+        o->m_damaged = true;
+        return 1;
+    }
+    static int settermprop(VTermProp prop, VTermValue* value, void* user)
+    {
+        auto* o = static_cast<Impl*>(user)->owner;
+        switch (prop) {
+        case VTERM_PROP_CURSORVISIBLE:
+            o->m_cursorVisible = value->boolean != 0;
+            break;
+        case VTERM_PROP_ALTSCREEN:
+            o->m_altScreen = value->boolean != 0;
+            break;
+        case VTERM_PROP_MOUSE:
+            o->m_mouseMode = value->number;
+            break;
+        default:
+            break;
+        }
+        o->m_damaged = true;
+        return 1;
+    }
+    static int pushline(int cols, const VTermScreenCell* cells, void* user)
+    {
+        auto* impl = static_cast<Impl*>(user);
+        auto* o = impl->owner;
+        int used = cols;
+        while (used > 0 && cells[used - 1].chars[0] == 0 && VTERM_COLOR_IS_DEFAULT_BG(&cells[used - 1].bg))
+            --used;
+        Line line;
+        line.reserve(used);
+        for (int i = 0; i < used; ++i)
+            line.append(impl->cellOf(cells[i]));
+        o->m_scrollback.push_back(std::move(line));
+        if (o->m_scrollback.size() > size_t(scrollbackLimit))
+            o->m_scrollback.pop_front();
+        return 1;
+    }
+    static int popline(int cols, VTermScreenCell* cells, void* user)
+    {
+        auto* impl = static_cast<Impl*>(user);
+        auto* o = impl->owner;
+        if (o->m_scrollback.empty())
+            return 0;
+        const Line line = std::move(o->m_scrollback.back());
+        o->m_scrollback.pop_back();
+        VTermColor fg, bg;
+        vterm_state_get_default_colors(vterm_obtain_state(impl->vt), &fg, &bg);
+        for (int i = 0; i < cols; ++i) {
+            VTermScreenCell& c = cells[i];
+            c = VTermScreenCell{};
+            c.width = 1;
+            c.fg = fg;
+            c.bg = bg;
+            if (i < line.size()) {
+                const Cell& s = line[i];
+                c.chars[0] = s.ch;
+                c.width = char(s.width);
+                c.attrs.bold = (s.attrs & bold) != 0;
+                c.attrs.italic = (s.attrs & italic) != 0;
+                c.attrs.underline = (s.attrs & underline) != 0;
+                c.attrs.reverse = (s.attrs & reverse) != 0;
+                c.attrs.strike = (s.attrs & strike) != 0;
+                if (s.fg)
+                    vterm_color_rgb(&c.fg, quint8(s.fg >> 16), quint8(s.fg >> 8), quint8(s.fg));
+                if (s.bg)
+                    vterm_color_rgb(&c.bg, quint8(s.bg >> 16), quint8(s.bg >> 8), quint8(s.bg));
+            }
+        }
+        return 1;
+    }
+    static void output(const char* bytes, size_t len, void* user)
+    {
+        auto* impl = static_cast<Impl*>(user);
+        if (impl->capturing)
+            impl->captured = true;
+        if (impl->owner->onOutput)
+            impl->owner->onOutput(bytes, len);
+    }
+};
+
+TerminalScreen::TerminalScreen(int rows, int columns)
+    : m_impl(std::make_unique<Impl>()), m_rows(clampedRows(rows)), m_columns(clampedColumns(columns))
+{
+    m_impl->owner = this;
+    m_impl->vt = vterm_new(m_rows, m_columns);
+    vterm_set_utf8(m_impl->vt, 1);
+    vterm_output_set_callback(m_impl->vt, &Impl::output, m_impl.get());
+    m_impl->screen = vterm_obtain_screen(m_impl->vt);
+    m_impl->callbacks.damage = &Impl::damage;
+    m_impl->callbacks.moverect = &Impl::moverect;
+    m_impl->callbacks.movecursor = &Impl::movecursor;
+    m_impl->callbacks.settermprop = &Impl::settermprop;
+    m_impl->callbacks.sb_pushline = &Impl::pushline;
+    m_impl->callbacks.sb_popline = &Impl::popline;
+    vterm_screen_set_callbacks(m_impl->screen, &m_impl->callbacks, m_impl.get());
+    vterm_screen_set_damage_merge(m_impl->screen, VTERM_DAMAGE_SCROLL);
+    vterm_screen_enable_altscreen(m_impl->screen, 1);
+    vterm_screen_reset(m_impl->screen, 1);
+}
+
+TerminalScreen::~TerminalScreen() { vterm_free(m_impl->vt); }
+
+void TerminalScreen::forward(const char* bytes, qsizetype size)
+{
+    if (size > 0)
+        vterm_input_write(m_impl->vt, bytes, size_t(size));
+}
+
+void TerminalScreen::dispatchOSC()
+{
+    // "9;body" or "777;notify;title;body"; other codes (titles, colours) are not ours to act on.
+    const qsizetype semicolon = m_osc.indexOf(';');
+    if (semicolon > 0 && onNotification) {
+        bool ok = false;
+        const int code = m_osc.left(semicolon).toInt(&ok);
+        if (ok && (code == 9 || code == 777))
+            onNotification(code, m_osc.mid(semicolon + 1));
+    }
+    m_osc.clear();
+}
+
+void TerminalScreen::feed(const char* bytes, qsizetype size)
+{
+    // OSC strings never reach libvterm: its parser keeps a whole string in memory however long
+    // it grows and loses one cut across two writes.
+    qsizetype runStart = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        const char b = bytes[i];
+        const bool inside = m_scan != Scan::text;
+        switch (m_scan) {
+        case Scan::text:
+            if (b == '\x1b') {
+                forward(bytes + runStart, i - runStart);
+                m_scan = Scan::escape;
+            }
+            break;
+        case Scan::escape:
+            if (b == ']') {
+                m_scan = Scan::osc;
+                m_osc.clear();
+                m_oscTruncated = false;
+            } else {
+                forward("\x1b", 1);
+                runStart = i;
+                m_scan = Scan::text;
+                --i; // this byte again, as text
+                continue;
+            }
+            break;
+        case Scan::osc:
+            if (b == '\a') {
+                dispatchOSC();
+                m_scan = Scan::text;
+            } else if (b == '\x1b') {
+                m_scan = Scan::oscEscape;
+            } else if (b == '\x18' || b == '\x1a') {
+                m_osc.clear();
+                m_scan = Scan::text;
+            } else if (m_osc.size() < oscLimit) {
+                m_osc.append(b);
+            } else {
+                m_oscTruncated = true;
+            }
+            break;
+        case Scan::oscEscape:
+            if (b == '\\') {
+                dispatchOSC();
+                m_scan = Scan::text;
+            } else {
+                // A new escape cut the string short: it is dropped.
+                m_osc.clear();
+                m_scan = Scan::escape;
+                --i;
+                continue;
+            }
+            break;
+        }
+        if (inside || m_scan != Scan::text)
+            runStart = i + 1;
+    }
+    if (m_scan == Scan::text)
+        forward(bytes + runStart, size - runStart);
+    vterm_screen_flush_damage(m_impl->screen);
+}
+
+void TerminalScreen::resize(int rows, int columns)
+{
+    rows = clampedRows(rows);
+    columns = clampedColumns(columns);
+    if (rows == m_rows && columns == m_columns)
+        return;
+    m_rows = rows;
+    m_columns = columns;
+    vterm_set_size(m_impl->vt, rows, columns);
+    vterm_screen_flush_damage(m_impl->screen);
+    m_damaged = true;
+}
+
+TerminalScreen::Line TerminalScreen::line(int index) const
+{
+    if (index < 0) {
+        const int at = int(m_scrollback.size()) + index;
+        if (at < 0)
+            return {};
+        Line out = m_scrollback[size_t(at)];
+        out.resize(m_columns);
+        return out;
+    }
+    Line out;
+    if (index >= m_rows)
+        return out;
+    out.resize(m_columns);
+    VTermScreenCell cell;
+    for (int col = 0; col < m_columns; ++col) {
+        if (!vterm_screen_get_cell(m_impl->screen, VTermPos{index, col}, &cell))
+            continue;
+        out[col] = m_impl->cellOf(cell);
+        // The right half of a wide cell comes back as a cell of its own.
+        if (cell.chars[0] == uint32_t(-1))
+            out[col].ch = 0;
+    }
+    return out;
+}
+
+QString TerminalScreen::text(int index, int from, int to) const
+{
+    const Line cells = line(index);
+    const int end = to < 0 ? int(cells.size()) : std::min(to, int(cells.size()));
+    QString out;
+    int lastUsed = -1;
+    for (int col = std::max(0, from); col < end; ++col) {
+        const char32_t ch = cells[col].ch;
+        if (ch == 0) {
+            // A wide cell's right half adds nothing; a blank is a space (trailing ones cut below).
+            if (col > 0 && cells[col - 1].width == 2)
+                continue;
+            out += QLatin1Char(' ');
+            continue;
+        }
+        out += QString::fromUcs4(&ch, 1);
+        lastUsed = int(out.size());
+    }
+    out.truncate(std::max(lastUsed, 0));
+    return out;
+}
+
+bool TerminalScreen::takeDamage()
+{
+    const bool was = m_damaged;
+    m_damaged = false;
+    return was;
+}
+
+void TerminalScreen::unichar(char32_t c, int modifiers)
+{
+    vterm_keyboard_unichar(m_impl->vt, c, VTermModifier(modifiers));
+}
+
+void TerminalScreen::key(Key key, int modifiers)
+{
+    const int k = int(key);
+    VTermKey vk;
+    if (key >= Key::f1)
+        vk = VTermKey(VTERM_KEY_FUNCTION(1 + k - int(Key::f1)));
+    else
+        vk = VTermKey(VTERM_KEY_ENTER + k);
+    vterm_keyboard_key(m_impl->vt, vk, VTermModifier(modifiers));
+}
+
+bool TerminalScreen::paste(const QString& text)
+{
+    // libvterm writes the opening mark only when the program switched the mode on.
+    m_impl->capturing = true;
+    m_impl->captured = false;
+    vterm_keyboard_start_paste(m_impl->vt);
+    m_impl->capturing = false;
+    const bool bracketed = m_impl->captured;
+    const QByteArray bytes = text.toUtf8();
+    if (onOutput && !bytes.isEmpty())
+        onOutput(bytes.constData(), size_t(bytes.size()));
+    vterm_keyboard_end_paste(m_impl->vt);
+    return bracketed;
+}
+
+void TerminalScreen::mouseMove(int row, int column, int modifiers)
+{
+    vterm_mouse_move(m_impl->vt, std::clamp(row, 0, m_rows - 1), std::clamp(column, 0, m_columns - 1),
+                     VTermModifier(modifiers));
+}
+
+void TerminalScreen::mouseButton(int button, bool pressed, int modifiers)
+{
+    vterm_mouse_button(m_impl->vt, button, pressed, VTermModifier(modifiers));
+}
+
+} // namespace wexly

@@ -1,0 +1,115 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The emulated screen of one terminal: program output is parsed by libvterm into cells with
+// 256 or true colours, attributes and wide cells; lines that scroll off are kept (10,000 at
+// most) in a compact form; operating-system commands (OSC) are taken out of the stream before
+// the parser, whole across reads and cut at 4 KiB, and the notification codes handed on.
+// Keys, mouse and pastes are encoded by libvterm and come back through `onOutput`.
+
+#include <QtCore/QByteArray>
+#include <QtCore/QList>
+#include <QtCore/QString>
+
+#include <deque>
+#include <functional>
+#include <memory>
+
+namespace wexly {
+
+class TerminalScreen {
+public:
+    static constexpr int scrollbackLimit = 10'000;
+    static constexpr qsizetype oscLimit = 4096;
+    // Wider or taller screens are clamped: a huge window must not make huge lines.
+    static constexpr int maxColumns = 1000;
+    static constexpr int maxRows = 500;
+
+    enum Attribute : quint8 {
+        bold = 1,
+        italic = 2,
+        underline = 4,
+        reverse = 8,
+        strike = 16,
+        faint = 32, // not drawn by libvterm 0.1; kept for our own end line
+    };
+
+    struct Cell {
+        char32_t ch = 0; // 0 for the right half of a wide cell and for blanks never written
+        quint32 fg = 0;  // 0xRRGGBB | 0x01000000 when set; 0 for the default colour
+        quint32 bg = 0;
+        quint8 attrs = 0;
+        quint8 width = 1;
+        friend bool operator==(const Cell&, const Cell&) = default;
+    };
+    using Line = QList<Cell>;
+
+    enum class Key { enter, tab, backspace, escape, up, down, left, right, insert, del, home, end, pageUp, pageDown,
+                     f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12 };
+    enum Modifier : int { none = 0, shift = 1, alt = 2, ctrl = 4 };
+
+    TerminalScreen(int rows, int columns);
+    ~TerminalScreen();
+    TerminalScreen(const TerminalScreen&) = delete;
+    TerminalScreen& operator=(const TerminalScreen&) = delete;
+
+    // Program output, any bytes.
+    void feed(const char* bytes, qsizetype size);
+    void feed(const QByteArray& bytes) { feed(bytes.constData(), bytes.size()); }
+    void resize(int rows, int columns);
+    int rows() const { return m_rows; }
+    int columns() const { return m_columns; }
+
+    // Lines above the screen, the oldest first.
+    int scrollbackCount() const { return int(m_scrollback.size()); }
+    // Line `index`: negative indices reach into the scroll-back (-1 the newest kept line).
+    Line line(int index) const;
+    // The text of the line from column `from` up to `to` (exclusive), wide cells once.
+    QString text(int index, int from = 0, int to = -1) const;
+
+    int cursorRow() const { return m_cursorRow; }
+    int cursorColumn() const { return m_cursorColumn; }
+    bool cursorVisible() const { return m_cursorVisible; }
+    bool altScreen() const { return m_altScreen; }
+    // Whether the program asked for mouse reports.
+    bool mouseReporting() const { return m_mouseMode != 0; }
+    // Whether anything changed since the last take (a repaint is due).
+    bool takeDamage();
+
+    void unichar(char32_t c, int modifiers = none);
+    void key(Key key, int modifiers = none);
+    // Sends text as one paste: inside the bracket marks when the program has that mode on.
+    // Whether it was bracketed.
+    bool paste(const QString& text);
+    void mouseMove(int row, int column, int modifiers = none);
+    void mouseButton(int button, bool pressed, int modifiers = none);
+
+    // Bytes the terminal sends to the program (keys, pastes, answers to queries).
+    std::function<void(const char*, size_t)> onOutput;
+    // OSC 9 and 777, with the data after the code and its semicolon.
+    std::function<void(int code, const QByteArray& data)> onNotification;
+
+private:
+    struct Impl;
+    friend struct Impl;
+    void forward(const char* bytes, qsizetype size);
+    void dispatchOSC();
+
+    std::unique_ptr<Impl> m_impl;
+    int m_rows;
+    int m_columns;
+    std::deque<Line> m_scrollback;
+    int m_cursorRow = 0;
+    int m_cursorColumn = 0;
+    bool m_cursorVisible = true;
+    bool m_altScreen = false;
+    int m_mouseMode = 0;
+    bool m_damaged = true;
+
+    // The OSC scanner: outside, after ESC, inside an OSC, after ESC inside one.
+    enum class Scan { text, escape, osc, oscEscape };
+    Scan m_scan = Scan::text;
+    QByteArray m_osc;
+    bool m_oscTruncated = false;
+};
+
+} // namespace wexly

@@ -1,0 +1,170 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "services/terminal/TerminalScreen.h"
+
+#include <gtest/gtest.h>
+
+#include <QtCore/QList>
+#include <QtCore/QPair>
+
+// The file's own namespace keeps its names apart in unity batches (see tests/CMakeLists.txt).
+namespace terminal_screen_tests {
+
+using namespace wexly;
+using Screen = TerminalScreen;
+
+namespace {
+
+struct Term {
+    Screen screen;
+    QByteArray sent;
+    QList<QPair<int, QByteArray>> notes;
+    explicit Term(int rows = 5, int columns = 20) : screen(rows, columns)
+    {
+        screen.onOutput = [this](const char* b, size_t n) { sent.append(b, qsizetype(n)); };
+        screen.onNotification = [this](int code, const QByteArray& data) { notes.append({code, data}); };
+    }
+};
+
+constexpr quint32 rgb(quint32 v) { return 0x01000000 | v; }
+
+} // namespace
+
+TEST(TerminalScreen, CellsCarryColoursAttributesAndWideCharacters)
+{
+    Term t;
+    t.screen.feed("\x1b[1;4;31mA\x1b[0m\x1b[38;5;196;48;2;1;2;3mB\x1b[0m\x1b[7;3;9mC\x1b[0m日本x");
+    const auto cells = t.screen.line(0);
+    EXPECT_EQ(cells[0].ch, U'A');
+    EXPECT_EQ(cells[0].attrs, Screen::bold | Screen::underline);
+    EXPECT_NE(cells[0].fg, 0u);
+    EXPECT_EQ(cells[1].fg, rgb(0xff0000)); // index 196 of the 256 colours
+    EXPECT_EQ(cells[1].bg, rgb(0x010203)); // true colour
+    EXPECT_EQ(cells[2].attrs, Screen::reverse | Screen::italic | Screen::strike);
+    EXPECT_EQ(cells[2].fg, 0u);
+    EXPECT_EQ(cells[3].ch, U'日');
+    EXPECT_EQ(cells[3].width, 2);
+    EXPECT_EQ(cells[4].ch, 0u);
+    EXPECT_EQ(cells[5].ch, U'本');
+    EXPECT_EQ(cells[7].ch, U'x');
+    EXPECT_EQ(t.screen.text(0), QStringLiteral("ABC日本x"));
+    EXPECT_EQ(t.screen.cursorRow(), 0);
+    EXPECT_EQ(t.screen.cursorColumn(), 8);
+}
+
+TEST(TerminalScreen, ScrolledLinesAreKeptUpToTheLimitAndComeBackOnGrowing)
+{
+    Term t(3, 10);
+    for (int i = 0; i < 5; ++i)
+        t.screen.feed(QByteArray("line") + QByteArray::number(i) + "\r\n");
+    EXPECT_EQ(t.screen.scrollbackCount(), 3);
+    EXPECT_EQ(t.screen.text(-3), QStringLiteral("line0"));
+    EXPECT_EQ(t.screen.text(-1), QStringLiteral("line2"));
+    EXPECT_EQ(t.screen.text(0), QStringLiteral("line3"));
+    t.screen.resize(5, 10);
+    EXPECT_EQ(t.screen.scrollbackCount(), 1);
+    EXPECT_EQ(t.screen.text(0), QStringLiteral("line1"));
+
+    Term many(2, 4);
+    QByteArray bytes;
+    for (int i = 0; i < Screen::scrollbackLimit + 50; ++i)
+        bytes += QByteArray::number(i % 1000) + "\r\n";
+    many.screen.feed(bytes);
+    EXPECT_EQ(many.screen.scrollbackCount(), Screen::scrollbackLimit);
+}
+
+TEST(TerminalScreen, NotificationsAreWholeAcrossReadsCutAndOthersIgnored)
+{
+    struct Case {
+        const char* label;
+        QList<QByteArray> pieces;
+        QList<QPair<int, QByteArray>> notes;
+        QString shown;
+    } cases[] = {
+        {"777 with BEL", {"a\x1b]777;notify;Build;done\a" "b"}, {{777, "notify;Build;done"}}, QStringLiteral("ab")},
+        {"9 with ST", {"\x1b]9;hello\x1b\\z"}, {{9, "hello"}}, QStringLiteral("z")},
+        {"split over three reads", {"\x1b", "]777;no", "tify;X;Y\x1b", "\\ok"}, {{777, "notify;X;Y"}}, QStringLiteral("ok")},
+        {"titles are swallowed", {"\x1b]0;title\a" "t"}, {}, QStringLiteral("t")},
+        {"cancelled", {"\x1b]9;gone\x18" "c"}, {}, QStringLiteral("c")},
+        {"cut short by an escape", {"\x1b]9;gone\x1b[1mB"}, {}, QStringLiteral("B")},
+        {"no code", {"\x1b]hello\a" "h"}, {}, QStringLiteral("h")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Term t;
+        for (const QByteArray& piece : c.pieces)
+            t.screen.feed(piece);
+        EXPECT_EQ(t.notes, c.notes);
+        EXPECT_EQ(t.screen.text(0), c.shown);
+    }
+}
+
+TEST(TerminalScreen, AHugeStringIsCutAtFourKilobytesAndTheScreenGoesOn)
+{
+    Term t;
+    t.screen.feed("\x1b]777;notify;T;");
+    const QByteArray megabyte(1 << 20, 'b');
+    for (int i = 0; i < 8; ++i)
+        t.screen.feed(megabyte);
+    t.screen.feed("\aafter");
+    ASSERT_EQ(t.notes.size(), 1);
+    EXPECT_EQ(t.notes[0].second.size(), Screen::oscLimit - 4); // the limit holds the code too
+    EXPECT_TRUE(t.notes[0].second.startsWith("notify;T;bbb"));
+    EXPECT_EQ(t.screen.text(0), QStringLiteral("after"));
+}
+
+TEST(TerminalScreen, KeysPastesAndTheMouseAreEncodedForTheProgram)
+{
+    Term t;
+    t.screen.unichar(U'a');
+    t.screen.unichar(U'c', Screen::ctrl);
+    t.screen.key(Screen::Key::enter);
+    t.screen.key(Screen::Key::up);
+    EXPECT_EQ(t.sent, QByteArray("a\x03\r\x1b[A"));
+
+    t.sent.clear();
+    EXPECT_FALSE(t.screen.paste(QStringLiteral("one\ntwo")));
+    EXPECT_EQ(t.sent, QByteArray("one\ntwo"));
+    t.screen.feed("\x1b[?2004h");
+    t.sent.clear();
+    EXPECT_TRUE(t.screen.paste(QStringLiteral("x")));
+    EXPECT_EQ(t.sent, QByteArray("\x1b[200~x\x1b[201~"));
+
+    EXPECT_FALSE(t.screen.mouseReporting());
+    t.screen.feed("\x1b[?1000h\x1b[?1006h");
+    EXPECT_TRUE(t.screen.mouseReporting());
+    t.sent.clear();
+    t.screen.mouseMove(2, 3);
+    t.screen.mouseButton(1, true);
+    EXPECT_EQ(t.sent, QByteArray("\x1b[<0;4;3M"));
+    // Answers to queries go back too.
+    t.sent.clear();
+    t.screen.feed("\x1b[6n");
+    EXPECT_EQ(t.sent, QByteArray("\x1b[1;1R"));
+}
+
+TEST(TerminalScreen, AlternateScreenAndResizeStormsKeepTheScreenSound)
+{
+    Term t(5, 20);
+    t.screen.feed("main");
+    t.screen.feed("\x1b[?1049h" "alt");
+    EXPECT_TRUE(t.screen.altScreen());
+    EXPECT_EQ(t.screen.text(0), QStringLiteral("    alt")); // the cursor stays where it was
+    t.screen.feed("\x1b[?1049l");
+    EXPECT_FALSE(t.screen.altScreen());
+    EXPECT_EQ(t.screen.text(0), QStringLiteral("main"));
+    for (int i = 0; i < 300; ++i)
+        t.screen.resize(1 + (i * 7) % 60, 1 + (i * 13) % 300);
+    t.screen.resize(100000, 100000);
+    EXPECT_EQ(t.screen.rows(), Screen::maxRows);
+    EXPECT_EQ(t.screen.columns(), Screen::maxColumns);
+    t.screen.resize(0, -5);
+    EXPECT_EQ(t.screen.rows(), 1);
+    EXPECT_EQ(t.screen.columns(), 1);
+    // A 10,000-column line wraps and invalid UTF-8 is drawn as replacement.
+    t.screen.resize(4, 10);
+    t.screen.feed(QByteArray(10000, 'q') + "\r\n\xff\xfe" "ok");
+    EXPECT_EQ(t.screen.line(-1).size(), 10);
+    EXPECT_TRUE(t.screen.text(t.screen.cursorRow()).endsWith(QStringLiteral("ok")));
+}
+
+} // namespace terminal_screen_tests
