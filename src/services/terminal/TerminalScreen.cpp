@@ -345,18 +345,30 @@ void TerminalScreen::key(Key key, int modifiers)
     vterm_keyboard_key(m_impl->vt, vk, VTermModifier(modifiers));
 }
 
-bool TerminalScreen::paste(const QString& text)
+bool TerminalScreen::bracketedPaste()
 {
-    // libvterm writes the opening mark only when the program switched the mode on.
+    // libvterm writes the marks only when the program switched the mode on; the probe's marks
+    // are kept from the program.
+    auto output = std::move(onOutput);
     m_impl->capturing = true;
     m_impl->captured = false;
     vterm_keyboard_start_paste(m_impl->vt);
+    vterm_keyboard_end_paste(m_impl->vt);
     m_impl->capturing = false;
-    const bool bracketed = m_impl->captured;
+    onOutput = std::move(output);
+    return m_impl->captured;
+}
+
+bool TerminalScreen::paste(const QString& text)
+{
+    const bool bracketed = bracketedPaste();
     const QByteArray bytes = text.toUtf8();
+    if (bracketed)
+        vterm_keyboard_start_paste(m_impl->vt);
     if (onOutput && !bytes.isEmpty())
         onOutput(bytes.constData(), size_t(bytes.size()));
-    vterm_keyboard_end_paste(m_impl->vt);
+    if (bracketed)
+        vterm_keyboard_end_paste(m_impl->vt);
     return bracketed;
 }
 

@@ -77,6 +77,8 @@ public:
 
     void unichar(char32_t c, int modifiers = none);
     void key(Key key, int modifiers = none);
+    // Whether the program has bracketed paste on.
+    bool bracketedPaste();
     // Sends text as one paste: inside the bracket marks when the program has that mode on.
     // Whether it was bracketed.
     bool paste(const QString& text);

@@ -124,8 +124,11 @@ TEST(TerminalScreen, KeysPastesAndTheMouseAreEncodedForTheProgram)
     t.sent.clear();
     EXPECT_FALSE(t.screen.paste(QStringLiteral("one\ntwo")));
     EXPECT_EQ(t.sent, QByteArray("one\ntwo"));
+    EXPECT_FALSE(t.screen.bracketedPaste());
     t.screen.feed("\x1b[?2004h");
     t.sent.clear();
+    EXPECT_TRUE(t.screen.bracketedPaste());
+    EXPECT_TRUE(t.sent.isEmpty()); // asking sends nothing
     EXPECT_TRUE(t.screen.paste(QStringLiteral("x")));
     EXPECT_EQ(t.sent, QByteArray("\x1b[200~x\x1b[201~"));
 
