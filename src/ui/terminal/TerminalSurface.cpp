@@ -1,0 +1,546 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/terminal/TerminalSurface.h"
+
+#include "services/localization/UIText.h"
+#include "services/terminal/PtyProcess.h"
+#include "services/terminal/TerminalScreen.h"
+
+#include <QtCore/QMimeData>
+#include <QtCore/QTextBoundaryFinder>
+#include <QtCore/QTimer>
+#include <QtCore/QUrl>
+#include <QtGui/QClipboard>
+#include <QtGui/QFontDatabase>
+#include <QtGui/QFontInfo>
+#include <QtGui/QFontMetricsF>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QKeyEvent>
+#include <QtGui/QPainter>
+#include <QtWidgets/QMenu>
+
+#include <algorithm>
+#include <cmath>
+
+namespace wexly {
+
+namespace {
+
+using Key = TerminalScreen::Key;
+
+const QString unquoted = QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-_./:@%+=,~");
+
+QColor colourOf(quint32 value, const QColor& fallback)
+{
+    if (value == 0)
+        return fallback;
+    return QColor(int((value >> 16) & 0xff), int((value >> 8) & 0xff), int(value & 0xff));
+}
+
+std::optional<Key> keyOf(int key)
+{
+    switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return Key::enter;
+    case Qt::Key_Tab: return Key::tab;
+    case Qt::Key_Backspace: return Key::backspace;
+    case Qt::Key_Escape: return Key::escape;
+    case Qt::Key_Up: return Key::up;
+    case Qt::Key_Down: return Key::down;
+    case Qt::Key_Left: return Key::left;
+    case Qt::Key_Right: return Key::right;
+    case Qt::Key_Insert: return Key::insert;
+    case Qt::Key_Delete: return Key::del;
+    case Qt::Key_Home: return Key::home;
+    case Qt::Key_End: return Key::end;
+    case Qt::Key_PageUp: return Key::pageUp;
+    case Qt::Key_PageDown: return Key::pageDown;
+    default: break;
+    }
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F12)
+        return Key(int(Key::f1) + (key - Qt::Key_F1));
+    return std::nullopt;
+}
+
+} // namespace
+
+TerminalSurface::TerminalSurface(QWidget* parent)
+    : QWidget(parent), m_screen(std::make_unique<TerminalScreen>(24, 80)), m_process(new PtyProcess(this)),
+      m_frame(new QTimer(this))
+{
+    setObjectName(QStringLiteral("terminalSurface"));
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_InputMethodEnabled);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAcceptDrops(true);
+    setMouseTracking(false);
+    resize(640, 240);
+    m_font = QFont(QStringLiteral("Menlo"), 12);
+    if (!QFontInfo(m_font).exactMatch())
+        m_font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    m_font.setPointSizeF(12);
+    m_font.setStyleHint(QFont::Monospace);
+    m_font.setKerning(false);
+    const QFontMetricsF metrics(m_font);
+    m_cellWidth = std::max(1.0, metrics.horizontalAdvance(QLatin1Char('M')));
+    m_cellHeight = std::max(1.0, std::ceil(metrics.height()));
+    m_ascent = metrics.ascent();
+    m_background = QColor::fromRgbF(0.985f, 0.985f, 0.985f);
+    m_foreground = QColor::fromRgbF(0.12f, 0.12f, 0.12f);
+
+    m_frame->setSingleShot(true);
+    m_frame->setInterval(frameMs);
+    connect(m_frame, &QTimer::timeout, this, [this] {
+        if (isVisible())
+            update();
+    });
+    m_screen->onOutput = [this](const char* bytes, size_t size) {
+        m_process->write(QByteArray(bytes, qsizetype(size)));
+    };
+    m_screen->onNotification = [this](int code, const QByteArray& data) {
+        if (onNotification)
+            onNotification(code, data);
+    };
+    connect(m_process, &PtyProcess::output, this, [this](const QByteArray& bytes) {
+        m_screen->feed(bytes);
+        scheduleFrame();
+    });
+    connect(m_process, &PtyProcess::finished, this, [this](std::optional<int> code) {
+        if (onProcessEnded)
+            onProcessEnded(code);
+    });
+}
+
+TerminalSurface::~TerminalSurface() = default;
+
+QSize TerminalSurface::cellSize() const { return QSize(int(std::ceil(m_cellWidth)), int(m_cellHeight)); }
+
+bool TerminalSurface::startProcess(const QString& program, const QStringList& arguments,
+                                   const QStringList& environment, const QString& workingDirectory)
+{
+    updateGeometryOfScreen();
+    return m_process->start(program, arguments, environment, workingDirectory, m_screen->columns(),
+                            m_screen->rows());
+}
+
+qint32 TerminalSurface::shellPid() const { return m_process->pid(); }
+
+void TerminalSurface::terminate() { m_process->stop(); }
+
+void TerminalSurface::send(const QString& text)
+{
+    m_scrollOffset = 0;
+    m_process->write(text.toUtf8());
+}
+
+void TerminalSurface::feedScreen(const QByteArray& bytes)
+{
+    m_screen->feed(bytes);
+    scheduleFrame();
+}
+
+bool TerminalSurface::typeText(const QString& text)
+{
+    const bool breaks = text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
+    if (breaks && m_screen->bracketedPaste()) {
+        m_screen->paste(text);
+        return true;
+    }
+    QString keys = text;
+    keys.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    keys.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    keys.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    send(keys);
+    return false;
+}
+
+void TerminalSurface::sendAsPaste(const QString& text)
+{
+    m_scrollOffset = 0;
+    m_screen->paste(cleanedForPaste(text));
+}
+
+void TerminalSurface::setColors(const QColor& background, const QColor& foreground)
+{
+    m_background = background;
+    m_foreground = foreground;
+    update();
+}
+
+QString TerminalSurface::cleanedForPaste(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r')
+            continue;
+        if (u == 0x7f || (u >= 0x80 && u <= 0x9f))
+            continue;
+        out += c;
+    }
+    return out;
+}
+
+QString TerminalSurface::shellEscaped(const QString& text)
+{
+    QString out;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype start = 0;
+    for (qsizetype end = finder.toNextBoundary(); end > 0; end = finder.toNextBoundary()) {
+        const QStringView cluster = QStringView(text).mid(start, end - start);
+        start = end;
+        const bool ascii = (cluster.size() == 1 && cluster[0].unicode() < 128) || cluster == QLatin1String("\r\n");
+        if (ascii && !(cluster.size() == 1 && unquoted.contains(cluster[0])))
+            out += QLatin1Char('\\');
+        out += cluster;
+    }
+    return out;
+}
+
+QString TerminalSurface::pathsText(const QStringList& paths)
+{
+    QStringList quoted;
+    quoted.reserve(paths.size());
+    for (const QString& path : paths)
+        quoted << shellEscaped(path);
+    return quoted.join(QLatin1Char(' ')) + QLatin1Char(' ');
+}
+
+void TerminalSurface::scheduleFrame()
+{
+    // Hidden tabs keep their screen up to date but draw nothing until shown.
+    if (isVisible() && !m_frame->isActive())
+        m_frame->start();
+}
+
+void TerminalSurface::updateGeometryOfScreen()
+{
+    const int columns = std::max(1, int(width() / m_cellWidth));
+    const int rows = std::max(1, int(height() / m_cellHeight));
+    if (columns == m_screen->columns() && rows == m_screen->rows())
+        return;
+    m_screen->resize(rows, columns);
+    m_process->resize(m_screen->columns(), m_screen->rows());
+    m_scrollOffset = std::min(m_scrollOffset, m_screen->scrollbackCount());
+}
+
+void TerminalSurface::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    updateGeometryOfScreen();
+    if (onLayout)
+        onLayout();
+}
+
+void TerminalSurface::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    update();
+}
+
+void TerminalSurface::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.fillRect(rect(), m_background);
+    p.setFont(m_font);
+    const int rows = m_screen->rows();
+    std::optional<Position> from, to;
+    if (hasSelection()) {
+        from = std::min(*m_anchor, *m_head, [](const Position& a, const Position& b) {
+            return a.line != b.line ? a.line < b.line : a.column < b.column;
+        });
+        to = (*from == *m_anchor) ? m_head : m_anchor;
+    }
+    QFont boldFont = m_font;
+    boldFont.setBold(true);
+    for (int r = 0; r < rows; ++r) {
+        const int index = r - m_scrollOffset;
+        const TerminalScreen::Line cells = m_screen->line(index);
+        const double y = r * m_cellHeight;
+        for (int c = 0; c < cells.size(); ++c) {
+            const auto& cell = cells[c];
+            if (cell.ch == 0 && c > 0 && cells[c - 1].width == 2)
+                continue;
+            QColor fg = colourOf(cell.fg, m_foreground);
+            QColor bg = colourOf(cell.bg, m_background);
+            if (cell.attrs & TerminalScreen::reverse)
+                std::swap(fg, bg);
+            const bool selected = from && (index > from->line || (index == from->line && c >= from->column))
+                                  && (index < to->line || (index == to->line && c < to->column));
+            if (selected)
+                std::swap(fg, bg);
+            const QRectF box(c * m_cellWidth, y, m_cellWidth * cell.width, m_cellHeight);
+            if (bg != m_background)
+                p.fillRect(box, bg);
+            if (cell.ch == 0 || cell.ch == U' ')
+                continue;
+            QFont font = (cell.attrs & TerminalScreen::bold) ? boldFont : m_font;
+            font.setItalic(cell.attrs & TerminalScreen::italic);
+            font.setUnderline(cell.attrs & TerminalScreen::underline);
+            font.setStrikeOut(cell.attrs & TerminalScreen::strike);
+            p.setFont(font);
+            p.setPen(fg);
+            p.drawText(QPointF(box.left(), y + m_ascent), QString::fromUcs4(&cell.ch, 1));
+        }
+    }
+    if (m_scrollOffset == 0 && m_screen->cursorVisible()) {
+        const QRectF box(m_screen->cursorColumn() * m_cellWidth, m_screen->cursorRow() * m_cellHeight, m_cellWidth,
+                         m_cellHeight);
+        QColor cursor = m_foreground;
+        if (hasFocus()) {
+            cursor.setAlphaF(0.5f);
+            p.fillRect(box, cursor);
+        } else {
+            p.setPen(cursor);
+            p.drawRect(box.adjusted(0.5, 0.5, -0.5, -0.5));
+        }
+    }
+}
+
+int TerminalSurface::modifiersOf(Qt::KeyboardModifiers modifiers) const
+{
+    int out = TerminalScreen::none;
+    if (modifiers & Qt::ShiftModifier)
+        out |= TerminalScreen::shift;
+    if (modifiers & Qt::AltModifier)
+        out |= TerminalScreen::alt;
+    if (modifiers & Qt::ControlModifier)
+        out |= TerminalScreen::ctrl;
+    return out;
+}
+
+bool TerminalSurface::focusNextPrevChild(bool) { return false; }
+
+void TerminalSurface::keyPressEvent(QKeyEvent* event)
+{
+    const auto mods = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    if (mods == (Qt::ControlModifier | Qt::ShiftModifier)) {
+        if (event->key() == Qt::Key_C) {
+            copy();
+            return;
+        }
+        if (event->key() == Qt::Key_V) {
+            paste();
+            return;
+        }
+    }
+    if (mods == Qt::ShiftModifier && (event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown)) {
+        const int step = std::max(1, m_screen->rows() - 1) * (event->key() == Qt::Key_PageUp ? 1 : -1);
+        m_scrollOffset = std::clamp(m_scrollOffset + step, 0, m_screen->scrollbackCount());
+        update();
+        return;
+    }
+    const int m = modifiersOf(event->modifiers());
+    m_scrollOffset = 0;
+    if (event->key() == Qt::Key_Backtab) {
+        m_screen->key(Key::tab, m | TerminalScreen::shift);
+    } else if (const auto key = keyOf(event->key())) {
+        m_screen->key(*key, m);
+    } else if ((m & TerminalScreen::ctrl) && event->key() >= Qt::Key_A && event->key() <= Qt::Key_Z) {
+        m_screen->unichar(char32_t(U'a' + (event->key() - Qt::Key_A)), m & ~TerminalScreen::shift);
+    } else if (!event->text().isEmpty()) {
+        const QString text = event->text();
+        const bool control = text.size() == 1 && text[0].unicode() < 0x20;
+        if (control) {
+            send(text);
+        } else {
+            for (const char32_t c : text.toUcs4())
+                m_screen->unichar(c, m & ~TerminalScreen::shift);
+        }
+    } else {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    scheduleFrame();
+}
+
+void TerminalSurface::inputMethodEvent(QInputMethodEvent* event)
+{
+    if (!event->commitString().isEmpty())
+        send(event->commitString());
+    event->accept();
+}
+
+TerminalSurface::Position TerminalSurface::positionAt(const QPointF& point) const
+{
+    const int row = std::clamp(int(point.y() / m_cellHeight), 0, m_screen->rows() - 1);
+    const int column = std::clamp(int(std::lround(point.x() / m_cellWidth)), 0, m_screen->columns());
+    return Position{row - m_scrollOffset, column};
+}
+
+bool TerminalSurface::reportsMouse(const QMouseEvent* event) const
+{
+    // Shift-drag selects even while a program has the mouse.
+    return m_screen->mouseReporting() && !(event->modifiers() & Qt::ShiftModifier);
+}
+
+int TerminalSurface::mouseButton(Qt::MouseButton button) const
+{
+    switch (button) {
+    case Qt::LeftButton: return 1;
+    case Qt::MiddleButton: return 2;
+    case Qt::RightButton: return 3;
+    default: return 0;
+    }
+}
+
+void TerminalSurface::mousePressEvent(QMouseEvent* event)
+{
+    setFocus(Qt::MouseFocusReason);
+    if (reportsMouse(event) && mouseButton(event->button())) {
+        const Position at = positionAt(event->position());
+        m_screen->mouseMove(at.line + m_scrollOffset, std::min(at.column, m_screen->columns() - 1),
+                            modifiersOf(event->modifiers()));
+        m_screen->mouseButton(mouseButton(event->button()), true, modifiersOf(event->modifiers()));
+        return;
+    }
+    if (event->button() == Qt::LeftButton) {
+        m_anchor = m_head = positionAt(event->position());
+        m_selecting = true;
+        update();
+    }
+}
+
+void TerminalSurface::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_selecting) {
+        m_head = positionAt(event->position());
+        update();
+        return;
+    }
+    if (reportsMouse(event)) {
+        const Position at = positionAt(event->position());
+        m_screen->mouseMove(at.line + m_scrollOffset, std::min(at.column, m_screen->columns() - 1),
+                            modifiersOf(event->modifiers()));
+    }
+}
+
+void TerminalSurface::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (m_selecting && event->button() == Qt::LeftButton) {
+        m_selecting = false;
+        m_head = positionAt(event->position());
+        if (QGuiApplication::clipboard()->supportsSelection() && hasSelection())
+            QGuiApplication::clipboard()->setText(selectedText(), QClipboard::Selection);
+        update();
+        return;
+    }
+    if (reportsMouse(event) && mouseButton(event->button()))
+        m_screen->mouseButton(mouseButton(event->button()), false, modifiersOf(event->modifiers()));
+}
+
+void TerminalSurface::mouseDoubleClickEvent(QMouseEvent* event) { mousePressEvent(event); }
+
+void TerminalSurface::wheelEvent(QWheelEvent* event)
+{
+    const int steps = event->angleDelta().y() / 40;
+    if (steps == 0)
+        return;
+    if (m_screen->mouseReporting()) {
+        for (int i = 0; i < std::abs(steps); ++i) {
+            m_screen->mouseButton(steps > 0 ? 4 : 5, true, modifiersOf(event->modifiers()));
+        }
+        return;
+    }
+    m_scrollOffset = std::clamp(m_scrollOffset + steps, 0, m_screen->scrollbackCount());
+    update();
+}
+
+bool TerminalSurface::hasSelection() const { return m_anchor && m_head && !(*m_anchor == *m_head); }
+
+QString TerminalSurface::selectedText() const
+{
+    if (!hasSelection())
+        return {};
+    Position a = *m_anchor, b = *m_head;
+    if (b.line < a.line || (b.line == a.line && b.column < a.column))
+        std::swap(a, b);
+    QStringList lines;
+    for (int line = a.line; line <= b.line; ++line) {
+        const int from = line == a.line ? a.column : 0;
+        const int to = line == b.line ? b.column : -1;
+        lines << m_screen->text(line, from, to);
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+void TerminalSurface::selectAll()
+{
+    m_anchor = Position{-m_screen->scrollbackCount(), 0};
+    m_head = Position{m_screen->rows() - 1, m_screen->columns()};
+    update();
+}
+
+void TerminalSurface::copy()
+{
+    // Without a selection the clipboard keeps what it holds.
+    const QString text = selectedText();
+    if (!text.isEmpty())
+        QGuiApplication::clipboard()->setText(text);
+}
+
+void TerminalSurface::paste()
+{
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    if (!data)
+        return;
+    QStringList files;
+    for (const QUrl& url : data->urls()) {
+        if (url.isLocalFile())
+            files << url.toLocalFile();
+    }
+    if (!files.isEmpty())
+        sendAsPaste(pathsText(files));
+    else if (data->hasText() && !data->text().isEmpty())
+        sendAsPaste(data->text());
+}
+
+void TerminalSurface::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu menu(this);
+    menu.addAction(UIText::l(QStringLiteral("コピー")), this, &TerminalSurface::copy);
+    menu.addAction(UIText::l(QStringLiteral("ペースト")), this, &TerminalSurface::paste);
+    menu.addSeparator();
+    menu.addAction(UIText::l(QStringLiteral("すべて選択")), this, &TerminalSurface::selectAll);
+    menu.exec(event->globalPos());
+}
+
+void TerminalSurface::dragEnterEvent(QDragEnterEvent* event)
+{
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
+
+void TerminalSurface::dragMoveEvent(QDragMoveEvent* event)
+{
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
+
+void TerminalSurface::dropEvent(QDropEvent* event)
+{
+    const QMimeData* data = event->mimeData();
+    QStringList files;
+    for (const QUrl& url : data->urls()) {
+        if (url.isLocalFile())
+            files << url.toLocalFile();
+    }
+    QString text;
+    if (!files.isEmpty()) {
+        text = pathsText(files);
+    } else {
+        const QString dropped = data->text();
+        if (dropped.isEmpty()) {
+            event->ignore();
+            return;
+        }
+        text = dropped.contains(QLatin1Char('\n')) ? dropped : shellEscaped(dropped) + QLatin1Char(' ');
+    }
+    setFocus(Qt::OtherFocusReason);
+    sendAsPaste(text);
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
+
+} // namespace wexly

@@ -1,0 +1,117 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// One terminal on screen: a program in a pseudo-terminal, its emulated screen drawn cell by
+// cell with scroll-back, keys and the mouse passed on, a selection that survives new output,
+// copy and paste (Ctrl+Shift+C and Ctrl+Shift+V; Ctrl+C and Ctrl+V go to the program), drops
+// of files and text turned into shell-quoted text, and a context menu. Repaints are merged to
+// one per frame and skipped while the view is hidden.
+
+#include <QtCore/QList>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <QtWidgets/QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QTimer;
+
+namespace wexly {
+
+class PtyProcess;
+class TerminalScreen;
+
+class TerminalSurface : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int frameMs = 16;
+
+    explicit TerminalSurface(QWidget* parent = nullptr);
+    ~TerminalSurface() override;
+
+    TerminalScreen& screen() const { return *m_screen; }
+    PtyProcess& process() const { return *m_process; }
+
+    // Starts the program at the screen's current size.
+    bool startProcess(const QString& program, const QStringList& arguments, const QStringList& environment,
+                      const QString& workingDirectory);
+    qint32 shellPid() const;
+    // Terminates the program: the terminal closes and it gets SIGTERM.
+    void terminate();
+    // Bytes to the program as if typed.
+    void send(const QString& text);
+    // Text to the screen only.
+    void feedScreen(const QByteArray& bytes);
+    // The one way the app types: line breaks go as a bracketed paste when the program has it
+    // on (answer true), otherwise as blanks.
+    bool typeText(const QString& text);
+    void sendAsPaste(const QString& text);
+    void setColors(const QColor& background, const QColor& foreground);
+
+    // The selection's text; empty without one.
+    QString selectedText() const;
+    bool hasSelection() const;
+    void selectAll();
+    void copy();
+    void paste();
+
+    // Run after every layout (a resize); the host starts the process there.
+    std::function<void()> onLayout;
+    std::function<void(std::optional<int>)> onProcessEnded;
+    std::function<void(int code, const QByteArray& data)> onNotification;
+
+    static QString shellEscaped(const QString& text);
+    static QString pathsText(const QStringList& paths);
+    // Pastes and drops keep tab, LF and CR of the controls, so the text cannot close the bracket.
+    static QString cleanedForPaste(const QString& text);
+
+    QSize cellSize() const;
+    int scrollOffset() const { return m_scrollOffset; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    struct Position {
+        int line = 0; // negative: scroll-back
+        int column = 0;
+        friend bool operator==(const Position&, const Position&) = default;
+    };
+    void scheduleFrame();
+    void updateGeometryOfScreen();
+    Position positionAt(const QPointF& point) const;
+    bool reportsMouse(const QMouseEvent* event) const;
+    int mouseButton(Qt::MouseButton button) const;
+    int modifiersOf(Qt::KeyboardModifiers modifiers) const;
+
+    std::unique_ptr<TerminalScreen> m_screen;
+    PtyProcess* m_process = nullptr;
+    QTimer* m_frame = nullptr;
+    QFont m_font;
+    double m_cellWidth = 7;
+    double m_cellHeight = 14;
+    double m_ascent = 11;
+    QColor m_background;
+    QColor m_foreground;
+    int m_scrollOffset = 0; // lines scrolled back
+    std::optional<Position> m_anchor;
+    std::optional<Position> m_head;
+    bool m_selecting = false;
+};
+
+} // namespace wexly
