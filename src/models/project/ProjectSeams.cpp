@@ -16,6 +16,8 @@ bool ProjectSeams::startMCP() { return false; }
 void ProjectSeams::applyExternalMCPAccess() {}
 bool ProjectSeams::presentationActive() const { return false; }
 void ProjectSeams::prepareTerminalConnection() {}
+void ProjectSeams::openAgentTerminal(ExternalAgent, bool) {}
+void ProjectSeams::typeAgentCommand(ExternalAgent) {}
 void ProjectSeams::wirePermissions() {}
 void ProjectSeams::formatBeforeSave(const QString&) {}
 void ProjectSeams::languageServerDidSave(const QString&, const QString&) {}

@@ -10,6 +10,7 @@
 #include "domain/core/Expected.h"
 #include "domain/core/Geometry.h"
 #include "domain/session/FileChange.h"
+#include "services/terminal/ExternalAgent.h"
 
 #include <QtCore/QList>
 #include <QtCore/QObject>
@@ -60,6 +61,10 @@ public:
     bool presentationActive() const;
     // Seam(terminals): prepares nothing until the terminals' board connection arrives.
     void prepareTerminalConnection();
+    // Seam(agent connection commands): opens no agent tab until the board's agent commands arrive.
+    void openAgentTerminal(ExternalAgent agent, bool continuing);
+    // Seam(agent connection commands): types nothing until the board's agent commands arrive.
+    void typeAgentCommand(ExternalAgent agent);
     // Seam(permissions): wires nothing until agent permissions arrive.
     void wirePermissions();
 

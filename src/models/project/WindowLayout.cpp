@@ -302,6 +302,19 @@ void WindowLayout::toggleTerminal()
     });
 }
 
+void WindowLayout::closeTerminal() { m_terminals.setIsOpen(false); }
+
+void WindowLayout::newTerminalTab()
+{
+    const QPointer<WindowLayout> self(this);
+    onMain([self] {
+        if (!self)
+            return;
+        self->m_seams.prepareTerminalConnection();
+        self->m_terminals.newTab();
+    });
+}
+
 bool WindowLayout::terminalShown() const { return m_terminals.isOpen() && !m_seams.presentationActive(); }
 
 // ---- morph, echoes and sheets

@@ -92,6 +92,10 @@ public:
     // ---- the terminal panel
     // Hides the terminal panel, or prepares the board connection and then shows it.
     void toggleTerminal();
+    // Hides the panel; the window takes the keyboard focus away from a terminal.
+    void closeTerminal();
+    // A plain tab once the board connection is prepared.
+    void newTerminalTab();
     bool terminalShown() const;
 
     // ---- the morph between a file card and the editor

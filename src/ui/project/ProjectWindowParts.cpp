@@ -5,6 +5,7 @@
 #include "models/project/ProjectBoards.h"
 #include "models/project/ProjectModel.h"
 #include "models/project/WindowLayout.h"
+#include "models/terminals/TerminalsModel.h"
 #include "ui/canvas/BoardCanvasView.h"
 #include "ui/palette/CommandPaletteView.h"
 #include "ui/palette/ProjectPaletteHost.h"
@@ -14,6 +15,8 @@
 #include "ui/project/ProjectSettingsSheet.h"
 #include "ui/project/UpdateBand.h"
 #include "ui/project/WorkingDot.h"
+#include "ui/terminal/TerminalPanelView.h"
+#include "ui/terminal/TerminalToggle.h"
 
 #include <QtWidgets/QWidget>
 
@@ -29,6 +32,8 @@ void ProjectWindowParts::attach(ProjectModel& model)
     m_model = &model;
     m_paletteHost = std::make_unique<ProjectPaletteHost>(model);
 }
+
+int ProjectWindowParts::terminalTabCount() const { return m_model ? int(m_model->terminals().tabs().size()) : 0; }
 
 bool ProjectWindowParts::updatePending() const { return UpdateBand::isShown(AppUpdater::shared()); }
 
@@ -72,6 +77,8 @@ QWidget* ProjectWindowParts::makeReal(Piece piece, QWidget* parent, bool waiting
         return nullptr;
     case Piece::settingsSheet: return new ProjectSettingsSheet(model, parent);
     case Piece::canvas: return new BoardCanvasView(model, parent);
+    case Piece::terminalPanel: return new TerminalPanelView(model, parent);
+    case Piece::terminalToggle: return new TerminalToggle(model, parent);
     default: return nullptr;
     }
 }

@@ -74,8 +74,8 @@ public:
     virtual int unseenPlacements() const { return 0; }
     // Whether the shared updater has a version whose band was not closed.
     virtual bool updatePending() const;
-    // Seam(terminal views): no tabs until the terminal views arrive.
-    virtual int terminalTabCount() const { return 0; }
+    // The attached model's terminal tabs.
+    virtual int terminalTabCount() const;
     // The notice the project model leaves after it restored unsaved editor texts at load,
     // and its dismissal.
     // Seam(the editor): no notice until the editor keeps restored texts.
