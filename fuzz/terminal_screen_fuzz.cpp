@@ -6,6 +6,7 @@
 #include "services/terminal/TerminalScreen.h"
 
 #include <cstddef>
+#include <cstdio>
 #include <cstdint>
 #include <cstdlib>
 
@@ -13,11 +14,14 @@ using namespace wexly;
 
 namespace {
 
-void check(bool condition)
+void checkAt(bool condition, int line)
 {
-    if (!condition)
+    if (!condition) {
+        std::fprintf(stderr, "check failed at line %d\n", line);
         std::abort();
+    }
 }
+#define check(condition) checkAt((condition), __LINE__)
 
 } // namespace
 
@@ -51,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         at += n;
     }
     check(screen.rows() >= 1 && screen.rows() <= TerminalScreen::maxRows);
-    check(screen.columns() >= 1 && screen.columns() <= TerminalScreen::maxColumns);
+    check(screen.columns() >= TerminalScreen::minColumns && screen.columns() <= TerminalScreen::maxColumns);
     check(screen.scrollbackCount() <= TerminalScreen::scrollbackLimit);
     check(screen.cursorRow() >= 0 && screen.cursorRow() < screen.rows());
     for (int i = -screen.scrollbackCount(); i < screen.rows(); ++i) {

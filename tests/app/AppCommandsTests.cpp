@@ -8,6 +8,7 @@
 #include "models/project/ProjectModel.h"
 #include "models/project/ProjectModelSupport.h"
 #include "models/project/WindowLayout.h"
+#include "models/terminals/TerminalsModel.h"
 #include "ui/project/ProjectWindow.h"
 #include "ui/project/ProjectWindowView.h"
 
@@ -254,6 +255,12 @@ TEST_F(AppCommandsTest, BoardAndViewActions)
 
     run("エディタ面", on(model));
     EXPECT_EQ(model.layout().surface(), Surface::editor);
+    // The terminal command opens the panel with its first tab, and closes it again.
+    run("ターミナル", on(model));
+    EXPECT_TRUE(waitFor([&] { return model.terminals().isOpen(); }));
+    EXPECT_EQ(model.terminals().tabs().size(), 1);
+    run("ターミナル", on(model));
+    EXPECT_FALSE(model.terminals().isOpen());
 }
 
 // Items whose feature is not built yet do nothing that shows: no dimmed window, no node

@@ -12,7 +12,7 @@ namespace {
 constexpr quint32 colourSet = 0x01000000;
 
 int clampedRows(int rows) { return std::clamp(rows, 1, TerminalScreen::maxRows); }
-int clampedColumns(int columns) { return std::clamp(columns, 1, TerminalScreen::maxColumns); }
+int clampedColumns(int columns) { return std::clamp(columns, TerminalScreen::minColumns, TerminalScreen::maxColumns); }
 
 quint8 attributesOf(const VTermScreenCell& cell)
 {
@@ -69,11 +69,9 @@ struct TerminalScreen::Impl {
         static_cast<Impl*>(user)->owner->m_damaged = true;
         return 1;
     }
-    static int movecursor(VTermPos pos, VTermPos, int visible, void* user)
+    static int movecursor(VTermPos, VTermPos, int visible, void* user)
     {
         auto* o = static_cast<Impl*>(user)->owner;
-        o->m_cursorRow = pos.row;
-        o->m_cursorColumn = pos.col;
         o->m_cursorVisible = visible != 0;
         o->m_damaged = true;
         return 1;
@@ -180,12 +178,23 @@ TerminalScreen::~TerminalScreen() { vterm_free(m_impl->vt); }
 
 void TerminalScreen::forward(const char* bytes, qsizetype size)
 {
+    // An escape reaches libvterm together with what follows it: libvterm 0.1.4 overruns its
+    // buffer when an escape sequence is cut across two writes.
+    if (m_escapePending) {
+        m_escapePending = false;
+        QByteArray joined(1, '\x1b');
+        joined.append(bytes, size);
+        vterm_input_write(m_impl->vt, joined.constData(), size_t(joined.size()));
+        return;
+    }
     if (size > 0)
         vterm_input_write(m_impl->vt, bytes, size_t(size));
 }
 
 void TerminalScreen::dispatchOSC()
 {
+    if (m_oscTruncated && m_osc.isEmpty())
+        return; // a device-control string
     // "9;body" or "777;notify;title;body"; other codes (titles, colours) are not ours to act on.
     const qsizetype semicolon = m_osc.indexOf(';');
     if (semicolon > 0 && onNotification) {
@@ -213,12 +222,14 @@ void TerminalScreen::feed(const char* bytes, qsizetype size)
             }
             break;
         case Scan::escape:
-            if (b == ']') {
+            if (b == ']' || b == 'P' || b == '_' || b == '^' || b == 'X') {
+                // Device control and the other string commands are dropped like OSC: none is
+                // ours to answer, and libvterm 0.1.4 overruns its buffer on some of them.
                 m_scan = Scan::osc;
                 m_osc.clear();
-                m_oscTruncated = false;
+                m_oscTruncated = b != ']';
             } else {
-                forward("\x1b", 1);
+                m_escapePending = true;
                 runStart = i;
                 m_scan = Scan::text;
                 --i; // this byte again, as text
@@ -234,7 +245,7 @@ void TerminalScreen::feed(const char* bytes, qsizetype size)
             } else if (b == '\x18' || b == '\x1a') {
                 m_osc.clear();
                 m_scan = Scan::text;
-            } else if (m_osc.size() < oscLimit) {
+            } else if (!m_oscTruncated && m_osc.size() < oscLimit) {
                 m_osc.append(b);
             } else {
                 m_oscTruncated = true;
@@ -320,6 +331,20 @@ QString TerminalScreen::text(int index, int from, int to) const
     }
     out.truncate(std::max(lastUsed, 0));
     return out;
+}
+
+int TerminalScreen::cursorRow() const
+{
+    VTermPos cursor;
+    vterm_state_get_cursorpos(vterm_obtain_state(m_impl->vt), &cursor);
+    return std::clamp(cursor.row, 0, m_rows - 1);
+}
+
+int TerminalScreen::cursorColumn() const
+{
+    VTermPos cursor;
+    vterm_state_get_cursorpos(vterm_obtain_state(m_impl->vt), &cursor);
+    return std::clamp(cursor.col, 0, m_columns - 1);
 }
 
 bool TerminalScreen::takeDamage()

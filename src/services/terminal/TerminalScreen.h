@@ -23,6 +23,8 @@ public:
     // Wider or taller screens are clamped: a huge window must not make huge lines.
     static constexpr int maxColumns = 1000;
     static constexpr int maxRows = 500;
+    // libvterm 0.1.4 writes past its line when a wide character meets a one-column screen.
+    static constexpr int minColumns = 2;
 
     enum Attribute : quint8 {
         bold = 1,
@@ -66,8 +68,9 @@ public:
     // The text of the line from column `from` up to `to` (exclusive), wide cells once.
     QString text(int index, int from = 0, int to = -1) const;
 
-    int cursorRow() const { return m_cursorRow; }
-    int cursorColumn() const { return m_cursorColumn; }
+    // Read from the emulator's state, inside the screen.
+    int cursorRow() const;
+    int cursorColumn() const;
     bool cursorVisible() const { return m_cursorVisible; }
     bool altScreen() const { return m_altScreen; }
     // Whether the program asked for mouse reports.
@@ -100,8 +103,6 @@ private:
     int m_rows;
     int m_columns;
     std::deque<Line> m_scrollback;
-    int m_cursorRow = 0;
-    int m_cursorColumn = 0;
     bool m_cursorVisible = true;
     bool m_altScreen = false;
     int m_mouseMode = 0;
@@ -112,6 +113,7 @@ private:
     Scan m_scan = Scan::text;
     QByteArray m_osc;
     bool m_oscTruncated = false;
+    bool m_escapePending = false;
 };
 
 } // namespace wexly

@@ -162,7 +162,11 @@ TEST(TerminalScreen, AlternateScreenAndResizeStormsKeepTheScreenSound)
     EXPECT_EQ(t.screen.columns(), Screen::maxColumns);
     t.screen.resize(0, -5);
     EXPECT_EQ(t.screen.rows(), 1);
-    EXPECT_EQ(t.screen.columns(), 1);
+    EXPECT_EQ(t.screen.columns(), Screen::minColumns);
+    t.screen.feed("日本語");
+    Term narrow(3, 1);
+    narrow.screen.feed("\xff日\xb4\xdf本");
+    EXPECT_EQ(narrow.screen.columns(), Screen::minColumns);
     // A 10,000-column line wraps and invalid UTF-8 is drawn as replacement.
     t.screen.resize(4, 10);
     t.screen.feed(QByteArray(10000, 'q') + "\r\n\xff\xfe" "ok");
