@@ -8,6 +8,7 @@
 #include "models/board/BoardModelSlots.h"
 #include "models/board/CommentState.h"
 #include "models/board/NodeState.h"
+#include "services/platform/Clock.h"
 
 #include "domain/content/EntityMetrics.h"
 

@@ -14,11 +14,17 @@
 #include <QtCore/QObject>
 #include <QtCore/QUuid>
 
+#include <memory>
 #include <optional>
+#include <vector>
+
+class QWindow;
 
 namespace wexly {
 
 class BoardModel;
+class EditorFocus;
+class Timer;
 
 // The pointer and keyboard state of one board's canvas: which node is edited in place,
 // which gesture is under way, what the pointer hovers. Owned by its board model, which
@@ -171,6 +177,20 @@ public:
     bool deleteSlideElement();
     // Whether a press at this board point belongs to the open in-place editor.
     bool pressStaysInEditor(Point boardPoint) const;
+
+    // ---- the keyboard focus (the canvas sets its focus source; null reads as no focus)
+    EditorFocus* editorFocus() const { return m_editorFocus; }
+    void setEditorFocus(EditorFocus* focus) { m_editorFocus = focus; }
+    // An in-place editor of `window` gave up the keyboard: shortly after, the edit ends
+    // unless the focus stayed in an editor of the canvas or a field over the edited node.
+    void editorResigned(const QWindow* window);
+    // Whether a key for `window` belongs to the in-place editor of node `id`.
+    bool editorOwns(const QWindow* window, const QUuid& id) const;
+    // Whether a field whose control is centred at `centre` (window coordinates) lies over
+    // node `id`, 4 points of slack included.
+    bool fieldEditorIsInside(Point centre, const QUuid& id) const;
+    // A canvas point in window coordinates.
+    Point windowPoint(Point canvasPoint) const;
     // Recomputes the pointer from the gesture, the tool and Space, without a hit.
     void refreshCursor();
     // Switches the tool; a locked tool stays after one use.
@@ -228,6 +248,8 @@ private:
     std::optional<Rect> m_drawingSlide;
     std::optional<SlideSize> m_placingSlide;
     bool m_toolLocked = false;
+    EditorFocus* m_editorFocus = nullptr;
+    std::vector<std::unique_ptr<Timer>> m_resignChecks;
 };
 
 } // namespace wexly
