@@ -8,6 +8,8 @@
 #include "domain/diagrams/DiagramPlans.h"
 #include "services/platform/Clock.h"
 
+#include <cmath>
+
 namespace wexly {
 
 namespace {
@@ -52,6 +54,52 @@ std::optional<QUuid> addByDoubleClick(BoardModel& model, const QUuid& frameID, P
                          {EntityColumn{QStringLiteral("id"), QStringLiteral("uuid"), EntityColumn::Key::pk, false}});
     }
     return applied(model, wexly::addByDoubleClick(model.board(), context(model), frameID, at));
+}
+
+std::optional<QUuid> modeTab(BoardModel& model, const QUuid& from)
+{
+    const PlanContext ctx{model.humanAuthor(), Clock::shared().now(), {}};
+    if (const std::optional<DiagramPlan> plan = wexly::modeTab(model.board(), ctx, from))
+        return applyPlan(model, *plan);
+    return std::nullopt;
+}
+
+std::optional<QUuid> modeReturn(BoardModel& model, const QUuid& from)
+{
+    const PlanContext ctx{model.humanAuthor(), Clock::shared().now(), {}};
+    if (const std::optional<DiagramPlan> plan = wexly::modeReturn(model.board(), ctx, from))
+        return applyPlan(model, *plan);
+    return std::nullopt;
+}
+
+std::optional<ModeDrop> modeDrop(const BoardModel& model, const BoardNode& frame, Point at, const IdSet& moving)
+{
+    const Board& board = model.board();
+    const std::optional<BoardMode> mode = wexly::mode(frame);
+    if (mode == BoardMode::swimlane) {
+        if (std::optional<LaneCell> cell = laneCell(board, frame, at, moving))
+            return ModeDrop::lane(frame.id, *cell);
+        return std::nullopt;
+    }
+    if (mode == BoardMode::timeline) {
+        const bool vertical = timelineIsVertical(frame);
+        std::optional<QString> best;
+        double bestDistance = 0;
+        for (const TimePointColumn& column : timelineColumns(board, frame)) {
+            const double centre = vertical ? column.rect.midY() : column.rect.midX();
+            const double distance = std::abs(centre - (vertical ? at.y : at.x));
+            // The first of equally near columns wins; a column at NaN never does.
+            if (!std::isfinite(distance))
+                continue;
+            if (!best || distance < bestDistance) {
+                best = column.label;
+                bestDistance = distance;
+            }
+        }
+        if (best)
+            return ModeDrop::point(frame.id, *best);
+    }
+    return std::nullopt;
 }
 
 } // namespace wexly

@@ -6,6 +6,8 @@
 
 #include "domain/board/BoardMode.h"
 #include "domain/core/Geometry.h"
+#include "domain/core/IdHash.h"
+#include "domain/diagrams/DiagramDrops.h"
 
 #include <QtCore/QUuid>
 
@@ -22,5 +24,13 @@ std::optional<QUuid> addMode(BoardModel& model, BoardMode mode, const Rect& in);
 std::optional<QUuid> addDiagram(BoardModel& model, BoardMode mode, const Rect& in);
 // What a double-click at the point inside a diagram frame adds; none outside a diagram.
 std::optional<QUuid> addByDoubleClick(BoardModel& model, const QUuid& frameID, Point at);
+
+// Tab and Return on an item of a diagram: the item each adds after it, selected and opened
+// for editing as one step; none when nothing was added (an entity diagram, a loose node).
+std::optional<QUuid> modeTab(BoardModel& model, const QUuid& from);
+std::optional<QUuid> modeReturn(BoardModel& model, const QUuid& from);
+// Where nodes moved to a point of a band frame land: the lane cell of a swimlane, the
+// nearest time point of a timeline; none for other frames.
+std::optional<ModeDrop> modeDrop(const BoardModel& model, const BoardNode& frame, Point at, const IdSet& moving);
 
 } // namespace wexly

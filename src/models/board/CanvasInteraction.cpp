@@ -1,298 +1,291 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "models/board/CanvasInteraction.h"
 
-#include "domain/presets/Preset.h"
+#include "domain/slides/Slides.h"
 #include "models/board/BoardModel.h"
-#include "models/board/BoardModelHost.h"
-#include "models/board/BoardModelPlacement.h"
-#include "models/board/BoardModelSlots.h"
 #include "models/board/CommentState.h"
+#include "models/board/KindIndex.h"
 #include "models/board/NodeState.h"
 #include "services/platform/Clock.h"
 
-#include "domain/content/EntityMetrics.h"
-
 #include <QtCore/QCoreApplication>
-#include <QtCore/QSet>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QInputMethodQueryEvent>
 
 namespace wexly {
 
-CanvasInteraction::CanvasInteraction(BoardModel& board) : m_board(board) {}
+namespace {
+
+// The smallest drag, in screen points, that shows a slide or diagram preview.
+constexpr double previewMinimum = 6;
+
+} // namespace
+
+struct CanvasInteraction::Previews {
+    std::optional<Rect> brush;
+    std::optional<Drawing> drawing;
+    std::optional<DrawingSkeleton> skeleton;
+    std::optional<Rect> slide;
+    std::optional<Connection> connecting;
+};
+
+CanvasInteraction::CanvasInteraction(BoardModel& board) : m_board(board)
+{
+    // The sources of isEditing that live outside the interaction.
+    connect(&board, &BoardModel::databaseFocusedChanged, this, &CanvasInteraction::refreshIsEditing);
+    connect(&board.comments(), &CommentState::commentTypingChanged, this, &CanvasInteraction::refreshIsEditing);
+    connect(&board, &BoardModel::statesChanged, this, [this] {
+        for (const QUuid& id : m_board.kindIndex().asks) {
+            if (NodeState* state = m_board.state(id))
+                connect(state, &NodeState::isLiveChanged, this, &CanvasInteraction::refreshIsEditing,
+                        Qt::UniqueConnection);
+        }
+        refreshIsEditing();
+    });
+}
 
 CanvasInteraction::~CanvasInteraction() = default;
 
-void CanvasInteraction::setEditingID(const std::optional<QUuid>& value)
+void CanvasInteraction::setTableHover(const std::optional<TableHover>& value) { assign(m_tableHover, value, &CanvasInteraction::tableHoverChanged); }
+void CanvasInteraction::setTool(CanvasTool value) {
+    const Previews before = previews();
+    assign(m_tool, value, &CanvasInteraction::toolChanged);
+    notifyPreviews(before);
+}
+void CanvasInteraction::setToolLocked(bool value) { assign(m_toolLocked, value, &CanvasInteraction::toolLockedChanged); }
+void CanvasInteraction::setSpaceDown(bool value) { assign(m_spaceDown, value, &CanvasInteraction::spaceDownChanged); }
+void CanvasInteraction::setHoveredID(const std::optional<QUuid>& value) { assign(m_hoveredID, value, &CanvasInteraction::hoveredIDChanged); }
+void CanvasInteraction::setHoveredPort(const std::optional<EdgeRoute::Side>& value) { assign(m_hoveredPort, value, &CanvasInteraction::hoveredPortChanged); }
+void CanvasInteraction::setHoveredEdgeID(const std::optional<QUuid>& value) { assign(m_hoveredEdgeID, value, &CanvasInteraction::hoveredEdgeIDChanged); }
+void CanvasInteraction::setEditingID(const std::optional<QUuid>& value) {
+    assign(m_editingID, value, &CanvasInteraction::editingIDChanged);
+    refreshIsEditing();
+}
+void CanvasInteraction::setDropTargetID(const std::optional<QUuid>& value) { assign(m_dropTargetID, value, &CanvasInteraction::dropTargetIDChanged); }
+void CanvasInteraction::setInsertionLine(const std::optional<Rect>& value) { assign(m_insertionLine, value, &CanvasInteraction::insertionLineChanged); }
+void CanvasInteraction::setPointer(const Pointer& value) { assign(m_pointer, value, &CanvasInteraction::pointerChanged); }
+void CanvasInteraction::setFilePickerOpen(bool value) { assign(m_filePickerOpen, value, &CanvasInteraction::filePickerOpenChanged); }
+void CanvasInteraction::setAttachingTo(const std::optional<QUuid>& value) { assign(m_attachingTo, value, &CanvasInteraction::attachingToChanged); }
+void CanvasInteraction::setPlacingPaths(const QStringList& value) { assign(m_placingPaths, value, &CanvasInteraction::placingPathsChanged); }
+void CanvasInteraction::setPlacingQuestion(const std::optional<Asks::Form>& value) { assign(m_placingQuestion, value, &CanvasInteraction::placingQuestionChanged); }
+void CanvasInteraction::setPlacingMode(const std::optional<BoardMode>& value) {
+    const Previews before = previews();
+    assign(m_placingMode, value, &CanvasInteraction::placingModeChanged);
+    notifyPreviews(before);
+}
+void CanvasInteraction::setPlacingSlide(const std::optional<SlideSize>& value) {
+    const Previews before = previews();
+    assign(m_placingSlide, value, &CanvasInteraction::placingSlideChanged);
+    notifyPreviews(before);
+}
+void CanvasInteraction::setModeChooserOpen(bool value) { assign(m_modeChooserOpen, value, &CanvasInteraction::modeChooserOpenChanged); }
+void CanvasInteraction::setFontSizeMenuOpen(bool value) { assign(m_fontSizeMenuOpen, value, &CanvasInteraction::fontSizeMenuOpenChanged); }
+void CanvasInteraction::setEditingHeader(const std::optional<HeaderHit>& value) {
+    assign(m_editingHeader, value, &CanvasInteraction::editingHeaderChanged);
+    refreshIsEditing();
+}
+void CanvasInteraction::setEditingEdgeLabel(const std::optional<QUuid>& value) {
+    assign(m_editingEdgeLabel, value, &CanvasInteraction::editingEdgeLabelChanged);
+    refreshIsEditing();
+}
+void CanvasInteraction::setCommentHoverTarget(const std::optional<QUuid>& value) { assign(m_commentHoverTarget, value, &CanvasInteraction::commentHoverTargetChanged); }
+void CanvasInteraction::setEditingSlideText(const std::optional<SlideTextEdit>& value) {
+    assign(m_editingSlideText, value, &CanvasInteraction::editingSlideTextChanged);
+    refreshIsEditing();
+}
+void CanvasInteraction::setEditingNotesID(const std::optional<QUuid>& value) {
+    assign(m_editingNotesID, value, &CanvasInteraction::editingNotesIDChanged);
+    refreshIsEditing();
+}
+void CanvasInteraction::setSlideElement(const std::optional<SlideElementSelection>& value) { assign(m_slideElement, value, &CanvasInteraction::slideElementChanged); }
+void CanvasInteraction::setSlideElementHover(const std::optional<SlideElementSelection>& value) { assign(m_slideElementHover, value, &CanvasInteraction::slideElementHoverChanged); }
+void CanvasInteraction::setSlideElementDrag(const std::optional<SlideElementDrag>& value) { assign(m_slideElementDrag, value, &CanvasInteraction::slideElementDragChanged); }
+void CanvasInteraction::setModeDrop(const std::optional<ModeDrop>& value) { assign(m_modeDrop, value, &CanvasInteraction::modeDropChanged); }
+void CanvasInteraction::setPlacingPointer(const std::optional<Point>& value) { assign(m_placingPointer, value, &CanvasInteraction::placingPointerChanged); }
+void CanvasInteraction::setLaneHover(const std::optional<LaneHover>& value) { assign(m_laneHover, value, &CanvasInteraction::laneHoverChanged); }
+void CanvasInteraction::setTimeHover(const std::optional<TimeHover>& value) { assign(m_timeHover, value, &CanvasInteraction::timeHoverChanged); }
+void CanvasInteraction::setModeReach(const std::optional<QUuid>& value) { assign(m_modeReach, value, &CanvasInteraction::modeReachChanged); }
+void CanvasInteraction::setSlotKeyMonitor(const std::optional<KeyMonitor>& value) { assign(m_slotKeyMonitor, value, &CanvasInteraction::slotKeyMonitorChanged); }
+void CanvasInteraction::setOptionDown(bool value) { assign(m_optionDown, value, &CanvasInteraction::optionDownChanged); }
+void CanvasInteraction::setConnectingSide(const std::optional<EdgeRoute::Side>& value) { assign(m_connectingSide, value, &CanvasInteraction::connectingSideChanged); }
+void CanvasInteraction::setConnectingStart(const std::optional<Point>& value) { assign(m_connectingStart, value, &CanvasInteraction::connectingStartChanged); }
+void CanvasInteraction::setBrushBase(const QList<QUuid>& value) { assign(m_brushBase, value, &CanvasInteraction::brushBaseChanged); }
+void CanvasInteraction::setLayoutPlan(const std::optional<IdMap<Rect>>& value) { assign(m_layoutPlan, value, &CanvasInteraction::layoutPlanChanged); }
+void CanvasInteraction::setPreviewKey(const std::optional<QString>& value) { assign(m_previewKey, value, &CanvasInteraction::previewKeyChanged); }
+void CanvasInteraction::setPreviewedFrames(const IdSet& value) { assign(m_previewedFrames, value, &CanvasInteraction::previewedFramesChanged); }
+void CanvasInteraction::setSnapCandidates(const QList<Rect>& value) { assign(m_snapCandidates, value, &CanvasInteraction::snapCandidatesChanged); }
+void CanvasInteraction::setTranslateBounds(const Rect& value) { assign(m_translateBounds, value, &CanvasInteraction::translateBoundsChanged); }
+void CanvasInteraction::setTranslateDelta(Size value) { assign(m_translateDelta, value, &CanvasInteraction::translateDeltaChanged); }
+
+void CanvasInteraction::setPlacingPreset(const std::optional<Preset>& value)
 {
-    if (m_editingID == value)
+    const auto name = [](const std::optional<Preset>& p) { return p ? std::optional<QString>(p->name) : std::nullopt; };
+    if (name(m_placingPreset) == name(value))
         return;
-    m_editingID = value;
-    emit editingIDChanged();
+    m_placingPreset = value;
+    emit placingPresetChanged();
 }
 
-void CanvasInteraction::setPhase(Phase value)
+void CanvasInteraction::setPhase(const Phase& value)
 {
     if (m_phase == value)
         return;
+    const Previews before = previews();
     m_phase = value;
     emit phaseChanged();
+    notifyPreviews(before);
 }
 
-void CanvasInteraction::setTool(CanvasTool value)
+// ---- derived
+
+bool CanvasInteraction::isEditing() const
 {
-    if (m_tool == value)
-        return;
-    m_tool = value;
-    emit toolChanged();
+    return m_editingID || m_board.databaseFocused() || m_board.hasLiveInput() || m_editingHeader ||
+           m_editingSlideText || m_editingNotesID || m_editingEdgeLabel || m_board.comments().commentTyping();
 }
 
-void CanvasInteraction::setPointer(const CanvasInteraction::Pointer& value)
+void CanvasInteraction::refreshIsEditing()
 {
-    if (m_pointer == value)
+    const bool now = isEditing();
+    if (now == m_isEditing)
         return;
-    m_pointer = value;
-    emit pointerChanged();
-}
-
-void CanvasInteraction::setSpaceDown(bool value)
-{
-    if (m_spaceDown == value)
-        return;
-    m_spaceDown = value;
-    emit spaceDownChanged();
-}
-
-void CanvasInteraction::setHoveredID(const std::optional<QUuid>& value)
-{
-    if (m_hoveredID == value)
-        return;
-    m_hoveredID = value;
-    emit hoveredIDChanged();
-}
-
-void CanvasInteraction::setIsEditing(bool value)
-{
-    if (m_isEditing == value)
-        return;
-    m_isEditing = value;
+    m_isEditing = now;
     emit isEditingChanged();
 }
 
-void CanvasInteraction::setModeChooserOpen(bool value)
+std::optional<Rect> CanvasInteraction::brushRect() const
 {
-    if (m_modeChooserOpen == value)
-        return;
-    m_modeChooserOpen = value;
-    emit modeChooserOpenChanged();
+    if (const auto* b = m_phase.as<Phase::Brushing>())
+        return rect(b->start, b->current);
+    return std::nullopt;
 }
 
-void CanvasInteraction::setFilePickerOpen(bool value)
+std::optional<CanvasInteraction::Drawing> CanvasInteraction::drawing() const
 {
-    if (m_filePickerOpen == value)
-        return;
-    m_filePickerOpen = value;
-    emit filePickerOpenChanged();
+    if (const auto* d = m_phase.as<Phase::Drawing>())
+        return Drawing{d->kind, rect(d->start, d->current)};
+    return std::nullopt;
 }
 
-void CanvasInteraction::setEditingSlideText(const std::optional<CanvasInteraction::SlideTextEdit>& value)
+std::optional<Rect> CanvasInteraction::drawingSlide() const
 {
-    if (m_editingSlideText == value)
-        return;
-    m_editingSlideText = value;
-    emit editingSlideTextChanged();
+    const auto* d = m_phase.as<Phase::Drawing>();
+    if (m_tool != CanvasTool::mode || !m_placingSlide || !d)
+        return std::nullopt;
+    const Rect r = rect(d->start, d->current);
+    const double s = m_board.viewport().scale;
+    if (r.width() * s >= previewMinimum || r.height() * s >= previewMinimum)
+        return Slides::fitted(*m_placingSlide, r);
+    return std::nullopt;
 }
 
-void CanvasInteraction::setBrushRect(const std::optional<Rect>& value)
+std::optional<CanvasInteraction::DrawingSkeleton> CanvasInteraction::drawingSkeleton() const
 {
-    if (m_brushRect == value)
-        return;
-    m_brushRect = value;
-    emit brushRectChanged();
+    const auto* d = m_phase.as<Phase::Drawing>();
+    if (m_tool != CanvasTool::mode || !m_placingMode || !d)
+        return std::nullopt;
+    const Rect r = rect(d->start, d->current);
+    const double s = m_board.viewport().scale;
+    if (r.width() * s >= previewMinimum || r.height() * s >= previewMinimum)
+        return DrawingSkeleton{ModeSkeleton::fitting(*m_placingMode, r.size), r};
+    return std::nullopt;
 }
 
-void CanvasInteraction::setDrawing(const std::optional<CanvasInteraction::Drawing>& value)
+std::optional<CanvasInteraction::Connection> CanvasInteraction::connecting() const
 {
-    if (m_drawing == value)
-        return;
-    m_drawing = value;
-    emit drawingChanged();
+    if (const auto* c = m_phase.as<Phase::Connecting>())
+        return Connection{c->from, c->current, c->target};
+    return std::nullopt;
 }
 
-void CanvasInteraction::setDrawingSkeleton(const std::optional<CanvasInteraction::DrawingSkeleton>& value)
+CanvasInteraction::Previews CanvasInteraction::previews() const
 {
-    if (m_drawingSkeleton == value)
-        return;
-    m_drawingSkeleton = value;
-    emit drawingSkeletonChanged();
+    return {brushRect(), drawing(), drawingSkeleton(), drawingSlide(), connecting()};
 }
 
-void CanvasInteraction::setDrawingSlide(const std::optional<Rect>& value)
+void CanvasInteraction::notifyPreviews(const Previews& before)
 {
-    if (m_drawingSlide == value)
-        return;
-    m_drawingSlide = value;
-    emit drawingSlideChanged();
+    const Previews after = previews();
+    if (after.brush != before.brush)
+        emit brushRectChanged();
+    if (after.drawing != before.drawing)
+        emit drawingChanged();
+    if (after.skeleton != before.skeleton)
+        emit drawingSkeletonChanged();
+    if (after.slide != before.slide)
+        emit drawingSlideChanged();
+    if (after.connecting != before.connecting)
+        emit connectingChanged();
 }
 
-void CanvasInteraction::setPlacingSlide(const std::optional<SlideSize>& value)
+Rect CanvasInteraction::rect(Point a, Point b)
 {
-    if (m_placingSlide == value)
-        return;
-    m_placingSlide = value;
-    emit placingSlideChanged();
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(a.x - b.x), std::abs(a.y - b.y)};
 }
 
-void CanvasInteraction::setHoveredEdgeID(const std::optional<QUuid>& value)
+void CanvasInteraction::withAnimation(double seconds, const std::function<void()>& change)
 {
-    if (m_hoveredEdgeID == value)
-        return;
-    m_hoveredEdgeID = value;
-    emit hoveredEdgeIDChanged();
+    if (animate)
+        animate(seconds, change);
+    else
+        change();
 }
 
-void CanvasInteraction::updateEntityLights(const std::optional<EntityHover>& hover)
+Rect CanvasInteraction::screenRect(const Rect& rect) const
 {
-    if (hover != m_entityHover) {
-        if (m_entityHover) {
-            if (NodeState* previous = m_board.state(m_entityHover->id)) {
-                previous->setHoverRow(std::nullopt);
-                previous->setHoverKey(false);
-            }
-        }
-        m_entityHover = hover;
-        emit entityHoverChanged();
-        if (hover) {
-            if (NodeState* state = m_board.state(hover->id)) {
-                state->setHoverRow(hover->row);
-                state->setHoverKey(hover->keySlot);
-            }
-        }
-    }
-
-    const Board& board = m_board.board();
-    IdSet lit;
-    if (hover && hover->row) {
-        if (NodeState* state = m_board.state(hover->id)) {
-            const QList<EntityColumn> columns = EntityMetrics::columns(state->node().props);
-            if (*hover->row >= 0 && *hover->row < columns.size()) {
-                const QString& name = columns.at(*hover->row).name;
-                for (const BoardEdge& edge : board.edges) {
-                    if ((edge.from == hover->id && edge.fromColumn == name) || (edge.to == hover->id && edge.toColumn == name))
-                        lit.insert(edge.id);
-                }
-            }
-        }
-    }
-    for (const std::optional<QUuid>& id : {m_hoveredEdgeID, m_board.selectedEdgeID()}) {
-        if (!id)
-            continue;
-        for (const BoardEdge& edge : board.edges) {
-            if (edge.id == *id) {
-                if (edge.isRelationship())
-                    lit.insert(edge.id);
-                break;
-            }
-        }
-    }
-    if (lit == m_litEdges)
-        return;
-
-    IdMap<QSet<QString>> columns;
-    IdSet affected;
-    for (const BoardEdge& edge : board.edges) {
-        if (m_litEdges.contains(edge.id)) {
-            affected.insert(edge.from);
-            affected.insert(edge.to);
-        }
-        if (lit.contains(edge.id)) {
-            if (edge.fromColumn)
-                columns[edge.from].insert(*edge.fromColumn);
-            if (edge.toColumn)
-                columns[edge.to].insert(*edge.toColumn);
-        }
-    }
-    for (auto it = columns.cbegin(); it != columns.cend(); ++it)
-        affected.insert(it.key());
-    for (const IdKey& id : affected) {
-        if (NodeState* state = m_board.state(id))
-            state->setLitColumns(columns.value(id));
-    }
-    m_litEdges = lit;
-    emit litEdgesChanged();
+    const CanvasViewport& v = m_board.viewport();
+    return {rect.origin.x * v.scale + v.offset.width, rect.origin.y * v.scale + v.offset.height,
+            rect.size.width * v.scale, rect.size.height * v.scale};
 }
 
-void CanvasInteraction::beginEditing(const QUuid& id, const std::optional<TableMetrics::Cell>& cell,
-                                     const std::optional<Point>& caret)
+// ---- tools and the pointer
+
+void CanvasInteraction::setTool(CanvasTool tool, bool locked)
 {
-    NodeState* state = m_board.state(id);
-    if (!state)
-        return;
-    switch (state->node().kind) {
-    case NodeKind::note:
-    case NodeKind::text:
-    case NodeKind::frame:
-    case NodeKind::shape:
-    case NodeKind::table:
-    case NodeKind::entity:
-        break;
-    case NodeKind::question:
-        if (!state->node().text().isEmpty())
-            return;
-        break;
-    default:
-        return;
-    }
     endEditing();
-    setEditingID(id);
-    state->setCaretPoint(caret);
-    state->setDraft(std::nullopt);
-    if (state->node().kind == NodeKind::table)
-        state->setEditingCell(cell.value_or(TableMetrics::Cell{0, 0}));
-    state->setIsEditing(true);
-}
-
-void CanvasInteraction::endEditing()
-{
-    if (!m_editingID)
-        return;
-    const QUuid id = *m_editingID;
-    // The commit reads the previewed frame, so it goes first; it may remove the node.
-    commitDraft(m_board, id, true);
-    if (NodeState* state = m_board.state(id)) {
-        state->setIsEditing(false);
-        state->setEditingCell(std::nullopt);
-        state->setEditingRow(std::nullopt);
-        state->setInsertingRow(false);
-        state->setEditingType(false);
-        state->setPreviewFrame(std::nullopt);
+    setTool(tool);
+    setToolLocked(locked);
+    if (tool != CanvasTool::select) {
+        m_board.select(QList<QUuid>{});
+        m_board.selectEdge(std::nullopt);
     }
-    setEditingID(std::nullopt);
+    if (tool != CanvasTool::comment) {
+        m_board.comments().setCommentDraft(std::nullopt);
+        setCommentHoverTarget(std::nullopt);
+    }
+    if (tool == CanvasTool::file) {
+        if (m_placingPaths.isEmpty())
+            setFilePickerOpen(true);
+    } else {
+        setFilePickerOpen(false);
+        setPlacingPaths({});
+        setPlacingPointer(std::nullopt);
+    }
+    if (tool != CanvasTool::part) {
+        setPlacingPreset(std::nullopt);
+        setPlacingQuestion(std::nullopt);
+    }
+    if (tool != CanvasTool::mode) {
+        setPlacingMode(std::nullopt);
+        setPlacingSlide(std::nullopt);
+    }
+    setModeChooserOpen(false);
+    updateCursor(std::nullopt);
 }
 
-// ---- what the canvas calls
-
-// Seam(the canvas gestures): does nothing until the press machinery arrives.
-void CanvasInteraction::mouseDown(Point, Point, int, bool, bool) {}
-
-// Seam(the canvas gestures): does nothing until the drag machinery arrives.
-void CanvasInteraction::mouseDragged(Point, Point, bool) {}
-
-// Seam(the canvas gestures): only returns to rest until the gestures arrive.
-void CanvasInteraction::mouseUp(Point, Point, bool)
+void CanvasInteraction::finishTool(bool shift)
 {
-    setPhase(Phase::idle);
-    refreshCursor();
-}
-
-// Seam(the canvas gestures): does nothing until the hover machinery arrives.
-void CanvasInteraction::hover(Point) {}
-
-void CanvasInteraction::hoverEnded()
-{
-    setHoveredID(std::nullopt);
-    setHoveredEdgeID(std::nullopt);
-    updateEntityLights(std::nullopt);
+    if (m_toolLocked || shift)
+        return;
+    setTool(CanvasTool::select);
+    setFilePickerOpen(false);
+    setPlacingPaths({});
+    setPlacingPointer(std::nullopt);
+    setPlacingPreset(std::nullopt);
+    setPlacingQuestion(std::nullopt);
+    setPlacingMode(std::nullopt);
+    setPlacingSlide(std::nullopt);
+    updateCursor(std::nullopt);
 }
 
 bool CanvasInteraction::textHasFocus()
@@ -321,9 +314,7 @@ bool CanvasInteraction::keyDown(const QString& characters)
     }
     if (characters == QLatin1String("c") || characters == QLatin1String("C")) {
         setTool(m_tool == CanvasTool::comment ? CanvasTool::select : CanvasTool::comment, false);
-        Pointer pointer;
-        pointer.kind = m_tool == CanvasTool::comment ? Pointer::Kind::comment : Pointer::Kind::arrow;
-        setPointer(pointer);
+        setPointer(Pointer::of(m_tool == CanvasTool::comment ? Pointer::Kind::comment : Pointer::Kind::arrow));
         return true;
     }
     if (characters == QLatin1String("d")) {
@@ -337,190 +328,77 @@ bool CanvasInteraction::keyDown(const QString& characters)
     return false;
 }
 
-bool CanvasInteraction::enter()
+void CanvasInteraction::updateCursor(const std::optional<Hit>& hit)
 {
-    if (m_isEditing || m_editingID || m_board.selection().size() != 1)
-        return false;
-    QUuid id = m_board.selection().first();
-    // A placed preset opens its first slot.
-    if (const NodeState* state = m_board.state(id)) {
-        if (const std::optional<QString> name = state->node().preset()) {
-            if (const std::optional<Preset> preset = Preset::named(*name)) {
-                for (const Preset::Slot& slot : preset->slots_()) {
-                    if (const std::optional<QUuid> node = slotNode(m_board, slot.role, id)) {
-                        id = *node;
-                        break;
-                    }
-                }
-            }
+    using Kind = Pointer::Kind;
+    std::optional<Pointer> r;
+    if (m_phase.as<Phase::Translating>() || m_phase.as<Phase::Panning>())
+        r = Pointer::of(Kind::closedHand);
+    else if (const auto* resizing = m_phase.as<Phase::Resizing>())
+        r = Pointer::resize(resizing->handle);
+    else if (m_phase.as<Phase::ResizingColumn>())
+        r = Pointer::resize(Handle::ofSide(EdgeRoute::Side::right));
+    else if (m_phase.as<Phase::ResizingRow>())
+        r = Pointer::resize(Handle::ofSide(EdgeRoute::Side::bottom));
+    else if (m_phase.as<Phase::Connecting>())
+        r = Pointer::of(Kind::crosshair);
+    else if (const auto* d = m_phase.as<Phase::Drawing>())
+        r = Pointer::of(d->kind == NodeKind::text ? Kind::text : Kind::crosshair);
+    if (!r) {
+        switch (m_tool) {
+        case CanvasTool::text: r = Pointer::of(Kind::text); break;
+        case CanvasTool::comment:
+            r = Pointer::of(m_board.comments().commentDraft() ? Kind::arrow : Kind::comment);
+            break;
+        case CanvasTool::note:
+        case CanvasTool::shape:
+        case CanvasTool::frame:
+        case CanvasTool::connect:
+        case CanvasTool::file:
+        case CanvasTool::part:
+        case CanvasTool::table: r = Pointer::of(Kind::crosshair); break;
+        default: break;
+        }
+        if (m_spaceDown || m_tool == CanvasTool::hand)
+            r = Pointer::of(Kind::openHand);
+    }
+    if (!r) {
+        r = Pointer::of(Kind::arrow);
+        if (hit) {
+            if (const auto* h = hit->as<Hit::ResizeHandle>())
+                r = Pointer::resize(h->handle);
+            else if (hit->as<Hit::Port>())
+                r = Pointer::of(Kind::crosshair);
+            else if (hit->as<Hit::TableColumn>())
+                r = Pointer::resize(Handle::ofSide(EdgeRoute::Side::right));
+            else if (hit->as<Hit::TableRow>())
+                r = Pointer::resize(Handle::ofSide(EdgeRoute::Side::bottom));
         }
     }
-    beginEditing(id);
-    return true;
+    setPointer(*r);
 }
 
-// Seam(the structured modes' keys): false until the modes' Tab steps arrive.
-bool CanvasInteraction::tab() { return false; }
+// ---- handles
 
-bool CanvasInteraction::escape()
+bool Handle::movesTop() const
 {
-    // One level per press, innermost first.
-    if (CommentState& comments = m_board.comments(); comments.commentDraft() || comments.openCommentID()) {
-        comments.setCommentDraft(std::nullopt);
-        comments.setOpenCommentID(std::nullopt);
-    } else if (m_editingSlideText) {
-        setEditingSlideText(std::nullopt);
-    } else if (m_modeChooserOpen) {
-        setModeChooserOpen(false);
-    } else if (m_filePickerOpen) {
-        setFilePickerOpen(false);
-    } else if (m_editingID) {
-        const QUuid id = *m_editingID;
-        const NodeState* state = m_board.state(id);
-        if (state && state->node().kind == NodeKind::table && state->editingCell()) {
-            // The table stays selected with its cell marked.
-            const TableMetrics::Cell cell = *state->editingCell();
-            const std::optional<TableMetrics::CellRange> range = state->cellRange();
-            endEditing();
-            m_board.select(QList<QUuid>{id});
-            if (NodeState* after = m_board.state(id)) {
-                after->setEditingCell(cell);
-                after->setCellRange(range);
-            }
-        } else {
-            endEditing();
-        }
-    } else if (m_isEditing) {
-        // An edit the canvas does not own (a database, an ask answer): nothing to close here.
-    } else if (m_phase != Phase::idle) {
-        setPhase(Phase::idle);
-        setBrushRect(std::nullopt);
-        setDrawing(std::nullopt);
-        setDrawingSkeleton(std::nullopt);
-        setDrawingSlide(std::nullopt);
-        refreshCursor();
-    } else if (m_tool != CanvasTool::select) {
-        setTool(CanvasTool::select, false);
-    } else if (m_board.selectedEdgeID()) {
-        m_board.selectEdge(std::nullopt);
-    } else {
-        m_board.select(QList<QUuid>{});
-    }
-    return true;
+    return corner ? (*corner == Corner::topLeft || *corner == Corner::topRight) : side == EdgeRoute::Side::top;
 }
 
-// Seam(slide editing): false until the slide editing gestures select slide elements.
-bool CanvasInteraction::deleteSlideElement() { return false; }
-
-bool CanvasInteraction::pressStaysInEditor(Point boardPoint) const
+bool Handle::movesBottom() const
 {
-    if (!m_editingID)
-        return false;
-    const NodeState* state = m_board.state(*m_editingID);
-    if (!state)
-        return false;
-    switch (state->node().kind) {
-    case NodeKind::note:
-    case NodeKind::text:
-    case NodeKind::shape:
-        return state->displayFrame().standardized().contains(boardPoint);
-    default:
-        return false;
-    }
+    return corner ? (*corner == Corner::bottomLeft || *corner == Corner::bottomRight)
+                  : side == EdgeRoute::Side::bottom;
 }
 
-void CanvasInteraction::refreshCursor()
+bool Handle::movesLeft() const
 {
-    Pointer r;
-    const auto kind = [&r](Pointer::Kind k) { r.kind = k; };
-    switch (m_phase) {
-    case Phase::translating:
-    case Phase::panning:
-        kind(Pointer::Kind::closedHand);
-        break;
-    case Phase::resizing:
-        // The handle was chosen by the press, which set its pointer.
-        r = m_pointer.kind == Pointer::Kind::resize ? m_pointer : Pointer{};
-        break;
-    case Phase::resizingColumn:
-        r.kind = Pointer::Kind::resize;
-        r.side = EdgeRoute::Side::right;
-        break;
-    case Phase::resizingRow:
-        r.kind = Pointer::Kind::resize;
-        r.side = EdgeRoute::Side::bottom;
-        break;
-    case Phase::connecting:
-        kind(Pointer::Kind::crosshair);
-        break;
-    case Phase::drawing:
-        kind(m_drawing && m_drawing->kind == NodeKind::text ? Pointer::Kind::text : Pointer::Kind::crosshair);
-        break;
-    default:
-        if (m_spaceDown || m_tool == CanvasTool::hand) {
-            kind(Pointer::Kind::openHand);
-        } else {
-            switch (m_tool) {
-            case CanvasTool::text: kind(Pointer::Kind::text); break;
-            case CanvasTool::comment:
-                kind(m_board.comments().commentDraft() ? Pointer::Kind::arrow : Pointer::Kind::comment);
-                break;
-            case CanvasTool::note:
-            case CanvasTool::shape:
-            case CanvasTool::frame:
-            case CanvasTool::connect:
-            case CanvasTool::file:
-            case CanvasTool::part:
-            case CanvasTool::table: kind(Pointer::Kind::crosshair); break;
-            default: kind(Pointer::Kind::arrow); break;
-            }
-        }
-        break;
-    }
-    setPointer(r);
+    return corner ? (*corner == Corner::topLeft || *corner == Corner::bottomLeft) : side == EdgeRoute::Side::left;
 }
 
-void CanvasInteraction::setTool(CanvasTool tool, bool locked)
+bool Handle::movesRight() const
 {
-    endEditing();
-    setTool(tool);
-    m_toolLocked = locked;
-    if (tool != CanvasTool::select) {
-        m_board.select(QList<QUuid>{});
-        m_board.selectEdge(std::nullopt);
-    }
-    if (tool != CanvasTool::comment)
-        m_board.comments().setCommentDraft(std::nullopt);
-    setFilePickerOpen(tool == CanvasTool::file);
-    if (tool != CanvasTool::mode)
-        setPlacingSlide(std::nullopt);
-    setModeChooserOpen(false);
-    refreshCursor();
-}
-
-void CanvasInteraction::openFilePicker()
-{
-    if (m_tool != CanvasTool::file)
-        setTool(CanvasTool::file, false);
-    setFilePickerOpen(true);
-}
-
-bool CanvasInteraction::updateTreeHover(Point screen)
-{
-    BoardModelHost& host = m_board.host();
-    const Point origin = m_board.canvasFrameInWindow().origin;
-    const Point windowPoint{origin.x + screen.x, origin.y + screen.y};
-    const std::optional<QString> folder = host.treeDropFolder(windowPoint);
-    if (!folder) {
-        m_board.setFileDropHover(std::nullopt);
-        host.treeDropHighlight(std::nullopt);
-        return false;
-    }
-    const Point shell{m_board.canvasOriginInShell().x + screen.x, m_board.canvasOriginInShell().y + screen.y};
-    const bool armed = commandHeld || commandHeldForTesting;
-    m_board.setFileDropHover(BoardModel::FileDropHover{shell, windowPoint, host.treeDropName(*folder), armed});
-    host.treeDropHighlight(folder);
-    return true;
+    return corner ? (*corner == Corner::topRight || *corner == Corner::bottomRight) : side == EdgeRoute::Side::right;
 }
 
 } // namespace wexly

@@ -13,6 +13,7 @@
 #include "services/platform/Clock.h"
 #include "services/project/DroppedItem.h"
 #include "ui/canvas/BoardCanvasView.h"
+#include "ui/platform/Haptics.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QMimeData>
@@ -55,7 +56,7 @@ CanvasInput::CanvasInput(BoardCanvasView& view)
     m_pinch.onEnd = [this] { magnifyEnded(); };
     m_modifiers.onChange = [this] {
         if (CanvasInteraction* interaction = m_view.interaction())
-            interaction->commandHeld = m_modifiers.command();
+            interaction->modifiersChanged(m_modifiers.command());
     };
     m_settle = Clock::shared().makeTimer(renderScaleSettleMs, Clock::TimerKind::singleShot, [this] {
         if (BoardModel* board = m_view.board())
@@ -101,6 +102,7 @@ void CanvasInput::attachBoard()
                 takeFocus();
         });
         interaction->commandHeld = m_modifiers.command();
+        interaction->snapFeedback = [] { Haptics::snap(); };
     }
     m_seenScale = board->viewport().scale;
     m_settle->stop();
@@ -351,7 +353,8 @@ bool CanvasInput::handleScroll(const ScrollWheelEvent& event)
         return false;
     CanvasViewport viewport = board->viewport();
     if (event.isZoom) {
-        viewport.zoomBy(std::pow(1.01, -event.delta.height), event.location);
+        // Wheel up (a positive delta here) zooms in.
+        viewport.zoomBy(std::pow(1.01, event.delta.height), event.location);
     } else {
         if (board->databaseContentContains(viewport.toBoard(event.location)))
             return false;

@@ -445,11 +445,11 @@ TEST(BoardModelStatesTests, StaticLayerMarginAndCache)
 
     // During a gesture every call computes; the first call after it ends does too.
     model->state(uid(1))->setDragOffset({0, 0});
-    interaction.setPhase(CanvasInteraction::Phase::translating);
+    interaction.setPhase({CanvasInteraction::Phase::Translating{}});
     EXPECT_TRUE(model->layerIDs(area).isEmpty());
     model->state(uid(1))->setDragOffset({20, 0});
     EXPECT_EQ(model->layerIDs(area).size(), 1);
-    interaction.setPhase(CanvasInteraction::Phase::idle);
+    interaction.setPhase({});
     model->state(uid(1))->setDragOffset({0, 0});
     EXPECT_TRUE(model->layerIDs(area).isEmpty());
 

@@ -25,8 +25,9 @@ TEST(CanvasInteractionTests, BeginEditingOpensOnlyEditableKinds)
     const struct {
         unsigned id;
         bool opens;
-    } cases[] = {{1, true}, {2, true}, {3, true},  {4, true},  {5, true},   {6, true},
-                 {7, true}, {11, false}, {8, false}, {9, false}, {10, false}, {99, false}};
+    } cases[] = {// A question's answer is not typed in place yet.
+                 {1, true}, {2, true}, {3, true},  {4, true},  {5, true},   {6, true},
+                 {7, false}, {11, false}, {8, false}, {9, false}, {10, false}, {99, false}};
     for (const auto& c : cases) {
         interaction.endEditing();
         interaction.beginEditing(uid(c.id));
@@ -39,7 +40,8 @@ TEST(CanvasInteractionTests, BeginEditingOpensOnlyEditableKinds)
 
 TEST(CanvasInteractionTests, EditingStatesComeAndGo)
 {
-    const auto model = openModel(makeBoard({makeNode(uid(1), NodeKind::table), makeNode(uid(2), NodeKind::note)}));
+    const auto model = openModel(makeBoard(
+        {makeNode(uid(1), NodeKind::table), makeNode(uid(2), NodeKind::note), makeNode(uid(3), NodeKind::entity)}));
     CanvasInteraction& interaction = *model->interaction();
     NodeState& table = *model->state(uid(1));
     NodeState& note = *model->state(uid(2));
@@ -57,23 +59,29 @@ TEST(CanvasInteractionTests, EditingStatesComeAndGo)
     interaction.beginEditing(uid(1), TableMetrics::Cell{2, 1});
     EXPECT_EQ(table.editingCell(), (TableMetrics::Cell{2, 1}));
 
-    table.setEditingRow(4);
-    table.setInsertingRow(true);
-    table.setEditingType(true);
-    table.setPreviewFrame(Rect(0, 0, 10, 10));
     Count closed(&interaction, &CanvasInteraction::editingIDChanged);
     interaction.endEditing();
     EXPECT_EQ(closed.n, 1);
     EXPECT_EQ(interaction.editingID(), std::nullopt);
     EXPECT_FALSE(table.isEditing());
     EXPECT_EQ(table.editingCell(), std::nullopt);
-    EXPECT_EQ(table.editingRow(), std::nullopt);
-    EXPECT_FALSE(table.insertingRow());
-    EXPECT_FALSE(table.editingType());
-    EXPECT_EQ(table.previewFrame(), std::nullopt);
     EXPECT_TRUE(table.cellRange().has_value()) << "the cell range stays";
     interaction.endEditing();
     EXPECT_EQ(closed.n, 1);
+
+    // An entity's row edit goes with its edit.
+    NodeState& entity = *model->state(uid(3));
+    interaction.beginEditing(uid(3));
+    entity.setEditingRow(4);
+    entity.setInsertingRow(true);
+    entity.setEditingType(true);
+    entity.setPreviewFrame(Rect(0, 0, 10, 10));
+    interaction.endEditing();
+    EXPECT_FALSE(entity.isEditing());
+    EXPECT_EQ(entity.editingRow(), std::nullopt);
+    EXPECT_FALSE(entity.insertingRow());
+    EXPECT_FALSE(entity.editingType());
+    EXPECT_EQ(entity.previewFrame(), std::nullopt);
 
     // A node deleted while it was edited still closes.
     interaction.beginEditing(uid(2));

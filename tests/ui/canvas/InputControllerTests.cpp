@@ -52,22 +52,24 @@ TEST_F(InputControllerTest, PointerFollowsPhaseThenSpaceThenTool)
     interaction().setTool(CanvasTool::note);
     interaction().setSpaceDown(true);
     const std::pair<Phase, Kind> phases[] = {
-        {Phase::translating, Kind::closedHand}, {Phase::panning, Kind::closedHand},
-        {Phase::connecting, Kind::crosshair},   {Phase::drawing, Kind::crosshair},
+        {{Phase::Translating{}}, Kind::closedHand},
+        {{Phase::Panning{}}, Kind::closedHand},
+        {{Phase::Connecting{}}, Kind::crosshair},
+        {{Phase::Drawing{NodeKind::note, {}, {}}}, Kind::crosshair},
     };
     for (const auto& [phase, kind] : phases) {
         interaction().setPhase(phase);
         interaction().refreshCursor();
-        EXPECT_EQ(interaction().pointer().kind, kind) << int(phase);
+        EXPECT_EQ(interaction().pointer().kind, kind) << phase.value.index();
     }
-    interaction().setDrawing(CanvasInteraction::Drawing{NodeKind::text, {}});
+    interaction().setPhase({Phase::Drawing{NodeKind::text, {}, {}}});
     interaction().refreshCursor();
     EXPECT_EQ(interaction().pointer().kind, Kind::text);
-    interaction().setPhase(Phase::resizingColumn);
+    interaction().setPhase({Phase::ResizingColumn{}});
     interaction().refreshCursor();
     EXPECT_EQ(interaction().pointer().kind, Kind::resize);
     EXPECT_EQ(interaction().pointer().side, EdgeRoute::Side::right);
-    interaction().setPhase(Phase::resizingRow);
+    interaction().setPhase({Phase::ResizingRow{}});
     interaction().refreshCursor();
     EXPECT_EQ(interaction().pointer().side, EdgeRoute::Side::bottom);
     EXPECT_FALSE(interaction().pointer().corner);
@@ -128,7 +130,8 @@ TEST_F(InputControllerTest, TreeHoverNamesTheFolderUnderTheDragAndArmsWithComman
 
     EXPECT_FALSE(interaction().updateTreeHover({400, 30}));
     EXPECT_FALSE(board().fileDropHover());
-    EXPECT_EQ(highlights, (QList<std::optional<QString>>{QStringLiteral("docs"), QStringLiteral("docs"), std::nullopt}));
+    // The folder row lights only while the hover is armed.
+    EXPECT_EQ(highlights, (QList<std::optional<QString>>{std::nullopt, QStringLiteral("docs"), std::nullopt}));
 
     board().setHost(nullptr);
     EXPECT_FALSE(interaction().updateTreeHover({40, 30}));

@@ -154,17 +154,21 @@ TEST_F(InputPointerTest, WheelPansByNotchesOrPixelsAndZoomsWithCommand)
     EXPECT_EQ(board().viewport(), CanvasViewport({13, 3}, 1));
     EXPECT_EQ(board().viewportMovedAt, clock->clock.now());
 
-    // Command (Control) zooms by 1.01^-12 about the pointer.
+    // Command (Control) and the wheel up zoom in by 1.01^12 about the pointer; down zooms out.
     const Point anchor{250, 150};
     const Point under = board().viewport().toBoard(anchor);
     EXPECT_TRUE(wheel({anchor.x, anchor.y}, {}, {0, 120}, Qt::ControlModifier));
+    EXPECT_NEAR(board().viewport().scale, std::pow(1.01, 12), 1e-12);
+    EXPECT_NEAR(board().viewport().toScreen(under).x, anchor.x, 1e-9);
+    EXPECT_NEAR(board().viewport().toScreen(under).y, anchor.y, 1e-9);
+    EXPECT_TRUE(wheel({anchor.x, anchor.y}, {}, {0, -240}, Qt::ControlModifier));
     EXPECT_NEAR(board().viewport().scale, std::pow(1.01, -12), 1e-12);
     EXPECT_NEAR(board().viewport().toScreen(under).x, anchor.x, 1e-9);
     EXPECT_NEAR(board().viewport().toScreen(under).y, anchor.y, 1e-9);
 
     // At the limit nothing drifts, and the step is still the canvas's.
     setViewport({5, 5}, 0.05);
-    EXPECT_TRUE(wheel({300, 300}, {}, {0, 1200}, Qt::ControlModifier));
+    EXPECT_TRUE(wheel({300, 300}, {}, {0, -1200}, Qt::ControlModifier));
     EXPECT_EQ(board().viewport(), CanvasViewport({5, 5}, 0.05));
 }
 

@@ -15,7 +15,12 @@ namespace previews_tests {
 using namespace wexly;
 using namespace wexly::marks_test;
 using Slot = BoardCanvasView::Slot;
-using Drawing = CanvasInteraction::Drawing;
+
+// A creation tool dragging out `rect` from its top-left corner.
+void drawRect(CanvasInteraction& interaction, NodeKind kind, const Rect& rect)
+{
+    interaction.setPhase({Phase::Drawing{kind, rect.origin, {rect.origin.x + rect.size.width, rect.origin.y + rect.size.height}}});
+}
 
 TEST(PreviewsOutlinesTest, SortedByIdTextTransformedAndNonFiniteLeftOut)
 {
@@ -36,7 +41,6 @@ TEST(PreviewsCreationTest, BoxFillGridAndLabelsByWhatIsDrawn)
     auto model = makeBoard({});
     CanvasInteraction& interaction = *model->interaction();
     const CanvasViewport viewport({10, 20}, 2);
-    const ModeSkeleton skeleton{BoardMode::flowchart, ModeDirection::right, 3, 0};
     const QString slideLabel = QStringLiteral("スライド（") + label(SlideSize::wide) + QStringLiteral("）");
     struct Case {
         const char* name;
@@ -58,20 +62,21 @@ TEST(PreviewsCreationTest, BoxFillGridAndLabelsByWhatIsDrawn)
         {"file card: nothing", NodeKind::fileCard, {0, 0, 100, 50}, {}, {}, false, false, {}, true, false, {}},
         {"tiny drag: 1 × 1", NodeKind::note, {5, 5, 0.3, 0.3}, {}, {}, false, true, {20, 30, 1, 1}, true, false, {}},
         {"slide: the fitted rectangle and its size",
-         NodeKind::frame, {0, 0, 10, 10}, Rect(0, 0, 160, 90), SlideSize::wide, false, true, {10, 20, 320, 180},
+         NodeKind::frame, {0, 0, 160, 90}, Rect(0, 0, 160, 90), SlideSize::wide, false, true, {10, 20, 320, 180},
          true, false, {slideLabel}},
-        {"slide rectangle without a size: no label",
-         NodeKind::frame, {0, 0, 10, 10}, Rect(0, 0, 160, 90), {}, false, true, {10, 20, 320, 180}, true, false, {}},
-        {"mode frame: its summary", NodeKind::frame, {0, 0, 100, 50}, {}, SlideSize::wide, true, true,
-         {10, 20, 200, 100}, true, false, {skeleton.summary()}},
+        {"a slide drag under 6 screen points: no slide yet",
+         NodeKind::frame, {0, 0, 2, 2}, {}, SlideSize::wide, false, true, {10, 20, 4, 4}, true, false, {}},
+        {"mode frame: its summary", NodeKind::frame, {0, 0, 100, 50}, {}, {}, true, true,
+         {10, 20, 200, 100}, true, false, {ModeSkeleton::fitting(BoardMode::flowchart, {100, 50}).summary()}},
         {"not finite: nothing", NodeKind::note, {0, 0, INFINITY, 5}, {}, {}, false, false, {}, true, false, {}},
     };
     for (const Case& c : cases) {
-        interaction.setDrawing(Drawing{c.kind, c.rect});
-        interaction.setDrawingSlide(c.slide);
+        // The previews follow from the tool, what it places and the drawing phase.
+        const bool mode = c.size || c.withSkeleton;
+        interaction.setTool(mode ? CanvasTool::mode : CanvasTool::select);
         interaction.setPlacingSlide(c.size);
-        interaction.setDrawingSkeleton(c.withSkeleton ? std::optional(CanvasInteraction::DrawingSkeleton{skeleton, c.rect})
-                                                      : std::nullopt);
+        interaction.setPlacingMode(c.withSkeleton ? std::optional(BoardMode::flowchart) : std::nullopt);
+        drawRect(interaction, c.kind, c.rect);
         const std::optional<PreviewsLayer::Creation> shown = PreviewsLayer::creation(interaction, viewport);
         ASSERT_EQ(shown.has_value(), c.present) << c.name;
         if (!shown)
@@ -85,7 +90,7 @@ TEST(PreviewsCreationTest, BoxFillGridAndLabelsByWhatIsDrawn)
         const QRectF r = c.slide ? QRectF(c.box.topLeft(), QSizeF(c.slide->width() * 2, c.slide->height() * 2)) : raw;
         EXPECT_EQ(shown->labelAt, QPointF(r.right() - 40, r.bottom() + 8)) << c.name;
     }
-    interaction.setDrawing(std::nullopt);
+    interaction.setPhase({});
     EXPECT_FALSE(PreviewsLayer::creation(interaction, viewport));
 }
 
@@ -94,7 +99,7 @@ class PreviewsLayerTest : public CanvasFixture {};
 TEST_F(PreviewsLayerTest, MarqueeIsWhereThePointerWentWhateverTheZoom)
 {
     board().setViewport(CanvasViewport({-300, 40}, 3));
-    board().interaction()->setBrushRect(Rect(50, 60, 100, 80));
+    board().interaction()->setPhase({Phase::Brushing{{50, 60}, {150, 140}}});
     const QImage image = paint(Slot::previews);
     QColor selection = Theme::selection().light;
     QColor fill = selection;
@@ -111,7 +116,7 @@ TEST_F(PreviewsLayerTest, MarqueeIsWhereThePointerWentWhateverTheZoom)
 
 TEST_F(PreviewsLayerTest, TableDrawingShowsTwoInnerLinesEachWayAndTextNoFill)
 {
-    board().interaction()->setDrawing(Drawing{NodeKind::table, Rect(30, 30, 90, 90)});
+    drawRect(*board().interaction(), NodeKind::table, Rect(30, 30, 90, 90));
     QImage image = paint(Slot::previews);
     const QColor white(Qt::white);
     // Vertical lines at 60 and 90; the cells between are only lightly filled.
@@ -121,7 +126,7 @@ TEST_F(PreviewsLayerTest, TableDrawingShowsTwoInnerLinesEachWayAndTextNoFill)
     EXPECT_LE(test::distance(test::pixel(image, 45, 45), white), 12);
     EXPECT_GT(test::distance(test::pixel(image, 45, 45), white), 0) << "the light fill";
 
-    board().interaction()->setDrawing(Drawing{NodeKind::text, Rect(30, 30, 90, 90)});
+    drawRect(*board().interaction(), NodeKind::text, Rect(30, 30, 90, 90));
     image = paint(Slot::previews);
     EXPECT_EQ(test::pixel(image, 45, 45), white) << "text is drawn without a fill";
     EXPECT_EQ(test::pixel(image, 60, 50), white) << "and without inner lines";
@@ -134,7 +139,7 @@ TEST_F(PreviewsLayerTest, HugeAndManyOutlinesPaintWithinTheStage)
         preview.insert(id(n), Rect(double(n % 100) * 50, double(n / 100) * 50, 40, 40));
     preview.insert(id(0xFFFFF), Rect(-1e300, -1e300, 2e300, 2e300));
     board().setArrangementPreview(preview);
-    board().interaction()->setDrawing(Drawing{NodeKind::table, Rect(-1e300, -1e300, 2e300, 2e300)});
+    drawRect(*board().interaction(), NodeKind::table, Rect(-1e300, -1e300, 2e300, 2e300));
     const QImage image = paint(Slot::previews);
     EXPECT_NE(test::pixel(image, 20, 20), QColor(Qt::white));
 }

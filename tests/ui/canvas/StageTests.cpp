@@ -282,9 +282,9 @@ TEST_F(StageViewTest, StartPanelOnAnEmptyBoardUntilDismissedOrEditing)
     setNodes({});
     BoardCanvasView& canvas = makeView();
     EXPECT_TRUE(canvas.presentSlots().contains(Slot::startPanel));
-    shown().interaction()->setIsEditing(true);
+    shown().interaction()->setEditingEdgeLabel(QUuid(QStringLiteral("00000000-0000-0000-0000-000000000007")));
     EXPECT_FALSE(canvas.presentSlots().contains(Slot::startPanel));
-    shown().interaction()->setIsEditing(false);
+    shown().interaction()->setEditingEdgeLabel(std::nullopt);
     shown().setOriginDismissed(true);
     EXPECT_FALSE(canvas.presentSlots().contains(Slot::startPanel));
     shown().setOriginDismissed(false);

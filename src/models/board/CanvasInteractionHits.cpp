@@ -1,0 +1,499 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "domain/asks/Asks.h"
+#include "domain/board/BoardLookup.h"
+#include "domain/board/BoardMode.h"
+#include "domain/content/EntityMetrics.h"
+#include "domain/content/FrameLabel.h"
+#include "domain/diagrams/DiagramQueries.h"
+#include "domain/layout/LayoutEngine.h"
+#include "domain/slides/BoardSlides.h"
+#include "domain/slides/Slides.h"
+#include "domain/table/TableSizing.h"
+#include "models/board/BoardModel.h"
+#include "models/board/BoardModelER.h"
+#include "models/board/BoardModelFrames.h"
+#include "models/board/BoardModelSlideElements.h"
+#include "models/board/BoardModelSlots.h"
+#include "models/board/CanvasInteraction.h"
+#include "models/board/NodeState.h"
+
+#include <cmath>
+
+namespace wexly {
+
+namespace {
+
+using Side = EdgeRoute::Side;
+
+constexpr double cornerReach = 10;   // screen points around a corner handle
+constexpr double sideReach = 6;      // screen points around a side handle
+constexpr double portReach = 11.2;   // screen points around a port
+constexpr double portInset = 3;      // screen points inside the edge that still hit a port
+constexpr double tableLineReach = 4; // screen points around a table border
+constexpr double edgeReach = 6;      // screen points around an edge
+constexpr double smallHandles = 30;  // below this many screen points inside a node wins
+constexpr double portsMinimum = 28;  // screen points of the smaller side that carry ports
+constexpr double plusScale = 0.35;   // below this zoom no quick-add buttons
+constexpr double plusDistance = 13;  // screen points from the side to a "+"
+constexpr double connectReach = 8;   // screen points around a connection target
+constexpr double entitySideReach = 14;
+constexpr double keySlotWidth = 26;
+constexpr double tableHoverReach = 28;
+constexpr double modeReachDistance = 64;
+
+double minScale(double scale) { return std::max(scale, 0.01); }
+
+Rect grown(const Rect& r, double by) { return r.insetBy(-by, -by); }
+
+double area(const Rect& r) { return r.width() * r.height(); }
+
+// The index of an offset in consecutive sizes.
+std::optional<qint64> bandIndex(const QList<double>& sizes, double offset)
+{
+    double start = 0;
+    for (qsizetype i = 0; i < sizes.size(); ++i) {
+        if (start <= offset && offset < start + sizes.at(i))
+            return i;
+        start += sizes.at(i);
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+// ---- the hit chain
+
+Hit CanvasInteraction::hitTest(Point p) const
+{
+    const double s = m_board.viewport().scale;
+    if (!(s > 0) || !std::isfinite(p.x) || !std::isfinite(p.y))
+        return Hit::none();
+    const Point P = m_board.viewport().toScreen(p);
+    const std::optional<QUuid> sel = resizableSelection();
+    const NodeState* selState = sel ? m_board.state(*sel) : nullptr;
+    bool small = false;
+    if (selState) {
+        const Rect screen = screenRect(selState->displayFrame());
+        small = std::min(screen.width(), screen.height()) < smallHandles;
+    }
+
+    // 1. Corner handles.
+    if (selState && !selState->node().hasPreset()) {
+        const Rect r = selState->displayFrame();
+        const double t = cornerReach / s;
+        if (!(small && r.contains(p))) {
+            const std::pair<Corner, Point> corners[] = {{Corner::topLeft, {r.minX(), r.minY()}},
+                                                        {Corner::topRight, {r.maxX(), r.minY()}},
+                                                        {Corner::bottomLeft, {r.minX(), r.maxY()}},
+                                                        {Corner::bottomRight, {r.maxX(), r.maxY()}}};
+            for (const auto& [corner, c] : corners) {
+                if (std::abs(p.x - c.x) <= t && std::abs(p.y - c.y) <= t)
+                    return Hit::resizeHandle(*sel, Handle::ofCorner(corner));
+            }
+        }
+    }
+
+    // 2. Ports and quick-add buttons.
+    if (m_tool == CanvasTool::select || m_tool == CanvasTool::connect) {
+        QList<QUuid> candidates;
+        if (m_hoveredID)
+            candidates.append(*m_hoveredID);
+        if (m_board.selection().size() == 1) {
+            const QUuid only = m_board.selection().first();
+            if (only != m_hoveredID && !plusSides(only).isEmpty())
+                candidates.append(only);
+        }
+        for (const QUuid& id : candidates) {
+            const NodeState* state = m_board.state(id);
+            if (!state || state->isEditing() || (state->node().kind == NodeKind::table && state->editingCell()) ||
+                !showsPorts(*state))
+                continue;
+            const QList<Side> plus = plusSides(id);
+            const Rect r = state->displayFrame();
+            for (const Port& port : ports(*state)) {
+                const bool isPlus = plus.contains(port.side);
+                if (id != m_hoveredID && !isPlus)
+                    continue;
+                const Point q = isPlus ? plusPoint(port.side, r) : port.point;
+                if (std::hypot(p.x - q.x, p.y - q.y) > portReach / s)
+                    continue;
+                if (!isPlus && r.insetBy(portInset / s, portInset / s).contains(p))
+                    continue;
+                if (isPlus && id == sel) {
+                    double outside = 0;
+                    switch (port.side) {
+                    case Side::top: outside = r.minY() - p.y; break;
+                    case Side::right: outside = p.x - r.maxX(); break;
+                    case Side::bottom: outside = p.y - r.maxY(); break;
+                    case Side::left: outside = r.minX() - p.x; break;
+                    }
+                    if (outside <= sideReach / s)
+                        continue;
+                }
+                return Hit::port(id, port.side);
+            }
+        }
+    }
+
+    // 3. Table borders.
+    if (m_board.selection().size() == 1) {
+        const QUuid id = m_board.selection().first();
+        const NodeState* state = m_board.state(id);
+        if (state && state->node().kind == NodeKind::table) {
+            const Rect r = state->displayFrame();
+            const double t = tableLineReach / s;
+            if (r.insetBy(-t, 0).contains(p)) {
+                const JSONObject& props = state->node().props;
+                const QList<double> widths = state->previewWidths().value_or(TableMetrics::columnWidths(props, r.width()));
+                double x = r.minX();
+                for (qsizetype j = 0; j + 1 < widths.size(); ++j) {
+                    x += widths.at(j);
+                    if (std::abs(p.x - x) <= t)
+                        return Hit::tableColumn(id, j);
+                }
+                const QList<double> heights = state->previewHeights().value_or(TableMetrics::rowHeights(props, widths));
+                double y = r.minY();
+                for (qsizetype i = 0; i < heights.size(); ++i) {
+                    y += heights.at(i);
+                    if (std::abs(p.y - y) <= t && r.minX() <= p.x && p.x <= r.maxX() && i + 1 < heights.size())
+                        return Hit::tableRow(id, i);
+                }
+            }
+        }
+    }
+
+    // 4. Side handles.
+    if (selState) {
+        const Rect r = selState->displayFrame();
+        const double v = sideReach / s;
+        if (!(small && r.contains(p)) && grown(r, v).contains(p)) {
+            const bool between = r.minY() + v < p.y && p.y < r.maxY() - v;
+            if (std::abs(p.x - r.minX()) <= v && between)
+                return Hit::resizeHandle(*sel, Handle::ofSide(Side::left));
+            if (std::abs(p.x - r.maxX()) <= v && between)
+                return Hit::resizeHandle(*sel, Handle::ofSide(Side::right));
+            if (!selState->node().hasPreset()) {
+                const bool across = r.minX() + v < p.x && p.x < r.maxX() - v;
+                if (std::abs(p.y - r.minY()) <= v && across)
+                    return Hit::resizeHandle(*sel, Handle::ofSide(Side::top));
+                if (std::abs(p.y - r.maxY()) <= v && across)
+                    return Hit::resizeHandle(*sel, Handle::ofSide(Side::bottom));
+            }
+        }
+    }
+
+    // 5. The topmost node that is not a frame.
+    const QList<QUuid>& ordered = m_board.orderedIDs();
+    for (qsizetype i = ordered.size() - 1; i >= 0; --i) {
+        const NodeState* state = m_board.state(ordered.at(i));
+        if (!state || state->node().kind == NodeKind::frame)
+            continue;
+        if (state->displayFrame().contains(p))
+            return Hit::node(partTarget(ordered.at(i)));
+    }
+
+    // 6. Edges.
+    if (m_tool == CanvasTool::select) {
+        const QList<BoardEdge>& edges = m_board.board().edges;
+        for (qsizetype i = edges.size() - 1; i >= 0; --i) {
+            const std::optional<EdgeRoute> r = route(edges.at(i));
+            if (r && r->distance(P) <= edgeReach)
+                return Hit::edge(edges.at(i).id);
+        }
+    }
+
+    // 7. Frame titles.
+    QList<const NodeState*> frames;
+    for (const QUuid& id : ordered) {
+        const NodeState* state = m_board.state(id);
+        if (state && state->node().kind == NodeKind::frame && !state->node().isGroup() &&
+            !state->node().isPresetPart())
+            frames.append(state);
+    }
+    for (qsizetype i = frames.size() - 1; i >= 0; --i) {
+        const BoardNode& node = frames.at(i)->node();
+        if (!LayoutEngine::hasLabel(node))
+            continue;
+        const Rect label = FrameLabel::screenRect(node, screenRect(frames.at(i)->displayFrame()),
+                                                  FrameLabel::scale(node, s));
+        if (label.contains(P))
+            return Hit::frameLabel(node.id);
+    }
+
+    // 8. Speaker-notes bands.
+    for (qsizetype i = frames.size() - 1; i >= 0; --i) {
+        const BoardNode& node = frames.at(i)->node();
+        if (!isSlide(node) || !showsNotes(m_board.board(), node.id))
+            continue;
+        const Rect frame = node.frame;
+        const Rect display = frames.at(i)->displayFrame();
+        const Rect band{frame.minX(), frame.maxY() + 12, frame.width(), Slides::notesBand(node) - 12};
+        if (band.offsetBy(display.minX() - frame.minX(), display.minY() - frame.minY()).contains(p))
+            return Hit::node(node.id);
+    }
+
+    // 9. The innermost frame.
+    const NodeState* inner = nullptr;
+    for (const NodeState* state : frames) {
+        const Rect r = state->displayFrame();
+        if (r.contains(p) && (!inner || area(r) < area(inner->displayFrame())))
+            inner = state;
+    }
+    if (inner)
+        return Hit::node(partTarget(inner->node().id));
+    return Hit::none();
+}
+
+QUuid CanvasInteraction::partTarget(const QUuid& id) const
+{
+    const std::optional<QUuid> frame = presetFrame(m_board, id);
+    if (!frame || isEntered(*frame))
+        return id;
+    return *frame;
+}
+
+bool CanvasInteraction::isEntered(const QUuid& presetFrame) const
+{
+    const QList<QUuid>& selection = m_board.selection();
+    if (selection.size() == 1 && selection.first() == presetFrame)
+        return true;
+    return isEditingInside(m_board, presetFrame);
+}
+
+// ---- ports and connection targets
+
+Point CanvasInteraction::portPoint(Side side, const Rect& rect) { return EdgeRoute::anchor(side, rect, 0, 0); }
+
+QList<CanvasInteraction::Port> CanvasInteraction::ports(const NodeState& state) const
+{
+    const Rect rect = state.displayFrame();
+    const BoardNode& node = state.node();
+    if (node.kind == NodeKind::entity) {
+        std::optional<QString> column;
+        if (m_entityHover && m_entityHover->id == node.id && m_entityHover->row) {
+            const QList<EntityColumn> columns = EntityMetrics::columns(node.props);
+            if (*m_entityHover->row >= 0 && *m_entityHover->row < columns.size())
+                column = columns.at(*m_entityHover->row).name;
+        }
+        const double y = EntityMetrics::anchorY(column, node.props, rect);
+        return {{Side::left, {rect.minX(), y}}, {Side::right, {rect.maxX(), y}}};
+    }
+    QList<Port> result;
+    for (Side side : {Side::top, Side::right, Side::bottom, Side::left})
+        result.append({side, portPoint(side, rect)});
+    return result;
+}
+
+bool CanvasInteraction::showsPorts(const NodeState& state) const
+{
+    const Rect screen = screenRect(state.displayFrame());
+    return std::min(screen.width(), screen.height()) >= portsMinimum;
+}
+
+QList<EdgeRoute::Side> CanvasInteraction::plusSides(const QUuid& id) const
+{
+    if (m_board.viewport().scale < plusScale)
+        return {};
+    const NodeState* state = m_board.state(id);
+    if (!state || !showsPorts(*state))
+        return {};
+    QList<Side> sides;
+    for (const QuickAddHandle& handle : quickAddSides(m_board.board(), id))
+        sides.append(handle.side);
+    return sides;
+}
+
+Point CanvasInteraction::plusPoint(Side side, const Rect& rect) const
+{
+    const Point p = portPoint(side, rect);
+    const double d = plusDistance / minScale(m_board.viewport().scale);
+    switch (side) {
+    case Side::top: return {p.x, p.y - d};
+    case Side::right: return {p.x + d, p.y};
+    case Side::bottom: return {p.x, p.y + d};
+    case Side::left: return {p.x - d, p.y};
+    }
+    return p;
+}
+
+std::optional<QUuid> CanvasInteraction::connectTarget(Point p, const QUuid& source) const
+{
+    const Board& board = m_board.board();
+    const double r = connectReach / minScale(m_board.viewport().scale);
+    const QList<QUuid>& ordered = m_board.orderedIDs();
+    for (qsizetype i = ordered.size() - 1; i >= 0; --i) {
+        const QUuid& id = ordered.at(i);
+        if (id == source)
+            continue;
+        const NodeState* state = m_board.state(id);
+        if (!state || state->node().kind == NodeKind::frame)
+            continue;
+        QUuid candidate = id;
+        IdSet seen{id};
+        for (std::optional<QUuid> up = state->node().parent; up && !seen.contains(*up);) {
+            seen.insert(*up);
+            const BoardNode* ancestor = board.node(*up);
+            if (!ancestor)
+                break;
+            if (ancestor->hasPreset()) {
+                candidate = ancestor->id;
+                break;
+            }
+            up = ancestor->parent;
+        }
+        if (candidate == source)
+            continue;
+        if (grown(state->displayFrame(), r).contains(p))
+            return candidate;
+    }
+    IdSet ancestors;
+    if (const BoardNode* node = board.node(source)) {
+        for (std::optional<QUuid> up = node->parent; up && !ancestors.contains(*up);) {
+            ancestors.insert(*up);
+            const BoardNode* ancestor = board.node(*up);
+            up = ancestor ? ancestor->parent : std::nullopt;
+        }
+    }
+    const NodeState* best = nullptr;
+    for (const QUuid& id : ordered) {
+        if (id == source || ancestors.contains(id))
+            continue;
+        const NodeState* state = m_board.state(id);
+        if (!state || state->node().kind != NodeKind::frame || state->node().isPresetPart())
+            continue;
+        const Rect frame = state->displayFrame();
+        if (grown(frame, r).contains(p) && (!best || area(frame) < area(best->displayFrame())))
+            best = state;
+    }
+    if (best)
+        return best->node().id;
+    return std::nullopt;
+}
+
+std::optional<CanvasInteraction::EntityHover> CanvasInteraction::entityHit(Point p) const
+{
+    const double side = entitySideReach / minScale(m_board.viewport().scale);
+    const QList<QUuid>& ordered = m_board.orderedIDs();
+    for (qsizetype i = ordered.size() - 1; i >= 0; --i) {
+        const NodeState* state = m_board.state(ordered.at(i));
+        if (!state || state->node().kind != NodeKind::entity)
+            continue;
+        const Rect rect = state->displayFrame();
+        if (!rect.insetBy(-side, 0).contains(p))
+            continue;
+        const std::optional<qsizetype> row = EntityMetrics::row(p.y, rect, entityRows(*state).size());
+        const bool keySlot = row && rect.minX() <= p.x && p.x - rect.minX() < keySlotWidth;
+        return EntityHover{ordered.at(i), row ? std::optional<qint64>(*row) : std::nullopt, keySlot};
+    }
+    return std::nullopt;
+}
+
+// ---- hover lookups
+
+std::optional<CanvasInteraction::SlideElementSelection> CanvasInteraction::slideElementHit(Point p) const
+{
+    if (m_editingSlideText || m_board.selection().size() != 1)
+        return std::nullopt;
+    const BoardNode* node = m_board.board().node(m_board.selection().first());
+    if (!node || !isSlide(*node) || !slideHTML(*node) || !node->frame.contains(p))
+        return std::nullopt;
+    if (const std::optional<SlideBlock> box = slideBlock(m_board, p, node->id))
+        return SlideElementSelection{node->id, box->path};
+    return std::nullopt;
+}
+
+std::optional<CanvasInteraction::TableHover> CanvasInteraction::tableHit(Point p) const
+{
+    if (m_board.selection().size() != 1)
+        return std::nullopt;
+    const QUuid id = m_board.selection().first();
+    const NodeState* state = m_board.state(id);
+    if (!state || state->node().kind != NodeKind::table)
+        return std::nullopt;
+    const Rect rect = state->displayFrame();
+    if (!grown(rect, tableHoverReach / minScale(m_board.viewport().scale)).contains(p))
+        return std::nullopt;
+    const QList<double> widths = TableMetrics::columnWidths(state->node().props, rect.width());
+    const QList<double> heights = TableMetrics::rowHeights(state->node().props, widths);
+    return TableHover{id, bandIndex(heights, p.y - rect.minY()), bandIndex(widths, p.x - rect.minX())};
+}
+
+std::optional<CanvasInteraction::LaneHover> CanvasInteraction::laneHit(Point p) const
+{
+    const Board& board = m_board.board();
+    for (const BoardNode& node : board.nodes) {
+        if (node.kind != NodeKind::frame || mode(node) != BoardMode::swimlane || !node.frame.contains(p))
+            continue;
+        if (std::optional<LaneCell> cell = laneCell(board, node, p, IdSet{}))
+            return LaneHover{node.id, *cell};
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+std::optional<CanvasInteraction::TimeHover> CanvasInteraction::timeHit(Point p) const
+{
+    const Board& board = m_board.board();
+    for (const BoardNode& node : board.nodes) {
+        if (node.kind != NodeKind::frame || mode(node) != BoardMode::timeline || !node.frame.contains(p))
+            continue;
+        // A timeline running down has bands across its width: the band holding y answers.
+        const bool vertical = timelineIsVertical(node);
+        for (const TimePointColumn& column : timelineColumns(board, node)) {
+            const bool inside = vertical ? column.rect.minY() <= p.y && p.y <= column.rect.maxY()
+                                         : column.rect.minX() <= p.x && p.x <= column.rect.maxX();
+            if (inside)
+                return TimeHover{node.id, column.label};
+        }
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+std::optional<QUuid> CanvasInteraction::modeReachHit(Point p) const
+{
+    const double reach = modeReachDistance / minScale(m_board.viewport().scale);
+    const BoardNode* best = nullptr;
+    for (const BoardNode& node : m_board.board().nodes) {
+        if (!mode(node) || !grown(node.frame, reach).contains(p))
+            continue;
+        if (!best || area(node.frame) < area(best->frame))
+            best = &node;
+    }
+    if (best)
+        return best->id;
+    return std::nullopt;
+}
+
+std::optional<QUuid> CanvasInteraction::resizableSelection() const
+{
+    if (m_board.selection().size() != 1)
+        return std::nullopt;
+    const QUuid id = m_board.selection().first();
+    const NodeState* state = m_board.state(id);
+    if (!state || state->isEditing())
+        return std::nullopt;
+    const BoardNode& node = state->node();
+    if (node.kind == NodeKind::table && state->editingCell())
+        return std::nullopt;
+    if (node.kind == NodeKind::question && Asks::isComment(node.props))
+        return std::nullopt;
+    if (node.kind == NodeKind::frame && node.layout() != FrameLayout::free && !node.hasPreset() && !slideSize(node))
+        return std::nullopt;
+    if (node.parent) {
+        if (const NodeState* parent = m_board.state(*node.parent); parent && parent->node().layout() != FrameLayout::free)
+            return std::nullopt;
+    }
+    return id;
+}
+
+std::optional<TableMetrics::Cell> CanvasInteraction::tableCell(const QUuid& id, Point p) const
+{
+    const NodeState* state = m_board.state(id);
+    if (!state || state->node().kind != NodeKind::table)
+        return std::nullopt;
+    const Rect frame = state->displayFrame();
+    return TableMetrics::cell({p.x - frame.minX(), p.y - frame.minY()}, state->node().props, frame.width());
+}
+
+} // namespace wexly
