@@ -1,0 +1,315 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What lies under a point: the hit chain from handles to frames, ports and quick-add buttons,
+// table borders, edges at every zoom, connection targets, entity rows and relationship routes.
+#include "BoardViewTestSupport.h"
+
+#include "domain/board/BoardEdge.h"
+#include "domain/content/EntityMetrics.h"
+#include "domain/entity/Cardinality.h"
+#include "domain/entity/EntityColumn.h"
+#include "models/board/CanvasInteraction.h"
+
+#include <gtest/gtest.h>
+
+// The file's own namespace keeps its names apart in unity batches (see tests/CMakeLists.txt).
+namespace canvas_hit_tests {
+
+using namespace wexly;
+using namespace wexly::view_test;
+using Side = EdgeRoute::Side;
+
+namespace {
+
+BoardNode note(unsigned n, Rect frame) { return makeNode(uid(n), NodeKind::note, std::nullopt, frame); }
+
+std::unique_ptr<BoardModel> canvas(QList<BoardNode> nodes, double scale = 1, QList<BoardEdge> edges = {})
+{
+    Board board = makeBoard(std::move(nodes));
+    board.edges = std::move(edges);
+    auto model = openModel(board);
+    model->setCanvasSize({1000, 800});
+    model->setViewport(CanvasViewport({0, 0}, scale));
+    return model;
+}
+
+BoardNode entity(unsigned n, const QStringList& lines, Rect frame)
+{
+    QList<EntityColumn> columns;
+    for (const QString& line : lines)
+        columns.append(*EntityColumn::fromLine(line));
+    return withProp(makeNode(uid(n), NodeKind::entity, std::nullopt, frame), QStringLiteral("columns"),
+                    EntityMetrics::encode(columns));
+}
+
+BoardEdge relation(unsigned n, unsigned from, const QString& fromColumn, unsigned to, const QString& toColumn,
+                   std::optional<Cardinality> fromEnd = std::nullopt)
+{
+    BoardEdge edge = makeEdge(uid(n), uid(from), uid(to));
+    edge.fromColumn = fromColumn;
+    edge.toColumn = toColumn;
+    edge.fromEnd = fromEnd.value_or(Cardinality::one);
+    edge.toEnd = Cardinality::many;
+    return edge;
+}
+
+} // namespace
+
+TEST(CanvasHitTests, HandlesOfTheSelectionFirstAndNotInsideSmallNodes)
+{
+    struct Case {
+        const char* name;
+        double height;
+        Point p;
+        Hit expected;
+    } cases[] = {
+        {"29 tall: inside wins near a corner", 29, {101, 101}, Hit::node(uid(1))},
+        {"30 tall: the corner within 10", 30, {101, 101}, Hit::resizeHandle(uid(1), Handle::ofCorner(Corner::topLeft))},
+        {"exactly 10 off in both directions", 30, {90, 90}, Hit::resizeHandle(uid(1), Handle::ofCorner(Corner::topLeft))},
+        {"10.01 off is no corner", 30, {89.99, 95}, Hit::none()},
+        {"bottom right", 30, {300, 130}, Hit::resizeHandle(uid(1), Handle::ofCorner(Corner::bottomRight))},
+        {"the right side bar", 80, {303, 140}, Hit::resizeHandle(uid(1), Handle::ofSide(Side::right))},
+        {"the top side bar", 80, {200, 96}, Hit::resizeHandle(uid(1), Handle::ofSide(Side::top))},
+        {"29 tall: the side bar outside still", 29, {303, 114}, Hit::resizeHandle(uid(1), Handle::ofSide(Side::right))},
+    };
+    for (const Case& c : cases) {
+        auto model = canvas({note(1, {100, 100, 200, c.height})});
+        model->select(QList<QUuid>{uid(1)});
+        EXPECT_EQ(model->interaction()->hitTest(c.p), c.expected) << c.name;
+    }
+
+    // A preset card resizes in width only: side bars left and right, no corners.
+    auto model = canvas({withProp(makeFrame(uid(1), {}, {100, 100, 200, 80}), QStringLiteral("preset"),
+                                  JSONValue(QStringLiteral("card")))});
+    model->select(QList<QUuid>{uid(1)});
+    const CanvasInteraction& i = *model->interaction();
+    EXPECT_EQ(i.hitTest({100, 100}), Hit::node(uid(1)));
+    EXPECT_EQ(i.hitTest({98, 140}), Hit::resizeHandle(uid(1), Handle::ofSide(Side::left)));
+    EXPECT_EQ(i.hitTest({302, 140}), Hit::resizeHandle(uid(1), Handle::ofSide(Side::right)));
+    EXPECT_EQ(i.hitTest({200, 98}), Hit::none()) << "no top bar on a preset";
+}
+
+TEST(CanvasHitTests, PortsOfTheHoveredNodeReachOutsideAndThreePointsIn)
+{
+    for (double scale : {1.0, 0.5, 2.0}) {
+        auto model = canvas({note(1, {100, 100, 200, 100})}, scale);
+        CanvasInteraction& i = *model->interaction();
+        i.setHoveredID(uid(1));
+        const double u = 1 / scale;
+        // The right port at (300, 150).
+        EXPECT_EQ(i.hitTest({300 + 11.19 * u, 150}), Hit::port(uid(1), Side::right)) << scale;
+        EXPECT_EQ(i.hitTest({300 + 11.3 * u, 150}), Hit::none()) << scale;
+        EXPECT_EQ(i.hitTest({300 - 2.9 * u, 150}), Hit::port(uid(1), Side::right)) << scale;
+        EXPECT_EQ(i.hitTest({300 - 4 * u, 150}), Hit::node(uid(1))) << "well inside: the node" << scale;
+        i.setTool(CanvasTool::hand);
+        EXPECT_EQ(i.hitTest({300 + 5 * u, 150}), Hit::none()) << "no ports for the hand tool";
+    }
+
+    // Ports need 28 screen points on the smaller side, at any zoom.
+    struct Size28 {
+        double side;
+        double scale;
+        bool shows;
+    } sizes[] = {{28, 1, true}, {27.9, 1, false}, {56, 0.5, true}, {55.8, 0.5, false}, {14, 2, true}};
+    for (const Size28& c : sizes) {
+        auto model = canvas({note(1, {0, 0, 100, c.side})}, c.scale);
+        EXPECT_EQ(model->interaction()->showsPorts(*model->state(uid(1))), c.shows) << c.side << " " << c.scale;
+    }
+}
+
+TEST(CanvasHitTests, QuickAddButtonsFromAZoomOfOneThirdAndAHandleBandAroundTheSelection)
+{
+    BoardNode flow = withProp(makeFrame(uid(10), {}, {0, 0, 1000, 600}), QStringLiteral("mode"),
+                              JSONValue(QStringLiteral("flowchart")));
+    BoardNode item = makeNode(uid(1), NodeKind::shape, uid(10), {100, 100, 200, 100});
+    for (const auto& [scale, shows] : {std::pair{0.35, true}, std::pair{0.349, false}}) {
+        auto model = canvas({flow, item}, scale);
+        EXPECT_EQ(model->interaction()->plusSides(uid(1)).isEmpty(), !shows) << scale;
+    }
+    auto model = canvas({flow, item});
+    CanvasInteraction& i = *model->interaction();
+    const QList<Side> plus = i.plusSides(uid(1));
+    ASSERT_FALSE(plus.isEmpty());
+    const Side side = plus.first();
+    const Rect r = model->state(uid(1))->displayFrame();
+    const Point q = i.plusPoint(side, r);
+    EXPECT_EQ(i.hitTest(q), Hit::node(uid(10))) << "not hovered, not selected: no button, the frame under it";
+    model->select(QList<QUuid>{uid(10)});
+    model->select(QList<QUuid>{uid(1)});
+    // Selected alone, the item offers its buttons 13 screen points out.
+    ASSERT_EQ(model->selection(), QList<QUuid>{uid(1)});
+    EXPECT_EQ(i.hitTest(q), Hit::port(uid(1), side));
+    // A selected item that is not hovered offers its buttons, never its plain ports.
+    const Side other = side == Side::right ? Side::left : Side::top;
+    EXPECT_FALSE(i.hitTest(i.plusPoint(other, r)).as<Hit::Port>());
+}
+
+TEST(CanvasHitTests, TableBordersOfTheOnlySelectedTable)
+{
+    const JSONObject props{{"cells", JSONValue(JSONArray{JSONValue(JSONArray{JSONValue("a"), JSONValue("b"), JSONValue("c")}),
+                                                        JSONValue(JSONArray{JSONValue("d"), JSONValue("e"), JSONValue("f")}),
+                                                        JSONValue(JSONArray{JSONValue("g"), JSONValue("h"), JSONValue("i")})})}};
+    BoardNode table = makeNode(uid(1), NodeKind::table, std::nullopt, {0, 0, 300, 120});
+    table.props = props;
+    auto model = canvas({table});
+    model->select(QList<QUuid>{uid(1)});
+    CanvasInteraction& i = *model->interaction();
+    const NodeState& state = *model->state(uid(1));
+    const QList<double> widths = TableMetrics::columnWidths(state.node().props, 300);
+    const QList<double> heights = TableMetrics::rowHeights(state.node().props, widths);
+    ASSERT_EQ(widths.size(), 3);
+    ASSERT_EQ(heights.size(), 3);
+    EXPECT_EQ(i.hitTest({widths[0] + 3, 60}), Hit::tableColumn(uid(1), 0));
+    EXPECT_EQ(i.hitTest({widths[0] + widths[1], 60}), Hit::tableColumn(uid(1), 1));
+    EXPECT_EQ(i.hitTest({150, heights[0]}), Hit::tableRow(uid(1), 0));
+    EXPECT_EQ(i.hitTest({150, heights[0] + heights[1] + 4}), Hit::tableRow(uid(1), 1));
+    EXPECT_NE(i.hitTest({150, heights[0] + heights[1] + heights[2]}), Hit::tableRow(uid(1), 2)) << "not after the last";
+    EXPECT_NE(i.hitTest({-1, heights[0]}), Hit::tableRow(uid(1), 0)) << "1 left of the table";
+
+    BoardNode single = makeNode(uid(2), NodeKind::table, std::nullopt, {0, 0, 300, 120});
+    single.props = JSONObject{{"cells", JSONValue(JSONArray{JSONValue(JSONArray{JSONValue("a")})})}};
+    auto one = canvas({single});
+    one->select(QList<QUuid>{uid(2)});
+    for (double x = -4; x <= 304; x += 1)
+        EXPECT_FALSE(one->interaction()->hitTest({x, 10}).as<Hit::TableColumn>()) << x;
+}
+
+TEST(CanvasHitTests, NodesBeforeEdgesBeforeFramesAndEdgesWithinSixScreenPoints)
+{
+    // Notes 1 and 2 joined by edge 50; frame 3 behind them; note 4 over the edge's middle.
+    for (double scale : {0.25, 1.0, 3.0}) {
+        auto model = canvas({makeFrame(uid(3), {}, {-500, -500, 3000, 2000}), note(1, {0, 0, 100, 80}),
+                             note(2, {600, 0, 100, 80})},
+                            scale, {makeEdge(uid(50), uid(1), uid(2))});
+        CanvasInteraction& i = *model->interaction();
+        const double u = 1 / scale;
+        EXPECT_EQ(i.hitTest({350, 40 + 6 * u}), Hit::edge(uid(50))) << scale;
+        EXPECT_EQ(i.hitTest({350, 40 + 6.5 * u}), Hit::node(uid(3))) << "beyond 6 screen points: the frame" << scale;
+        i.setTool(CanvasTool::hand);
+        EXPECT_EQ(i.hitTest({350, 40}), Hit::node(uid(3))) << "the hand tool hits no edge";
+    }
+    auto model = canvas({makeFrame(uid(3), {}, {0, 0, 1000, 800}), makeFrame(uid(4), {}, {100, 100, 200, 200}),
+                         makeFrame(uid(5), {}, {600, 100, 200, 200}), makeFrame(uid(6), {}, {600, 100, 200, 200}),
+                         note(1, {300, 0, 100, 80})},
+                        1, {makeEdge(uid(50), uid(1), uid(1))});
+    const CanvasInteraction& i = *model->interaction();
+    EXPECT_EQ(i.hitTest({150, 150}), Hit::node(uid(4))) << "the smaller of nested frames";
+    EXPECT_EQ(i.hitTest({650, 150}), Hit::node(uid(5))) << "equal areas: the lower in z-order";
+    EXPECT_EQ(i.hitTest({350, 40}), Hit::node(uid(1)));
+}
+
+TEST(CanvasHitTests, PartsOfAPresetCardReportTheCardUntilItIsEntered)
+{
+    BoardNode card = withProp(makeFrame(uid(1), {}, {0, 0, 300, 200}), QStringLiteral("preset"),
+                              JSONValue(QStringLiteral("card")));
+    BoardNode title = withProp(makeNode(uid(2), NodeKind::text, uid(1), {20, 20, 200, 30}), QStringLiteral("role"),
+                               JSONValue(QStringLiteral("title")));
+    auto model = canvas({card, title});
+    const CanvasInteraction& i = *model->interaction();
+    EXPECT_EQ(i.hitTest({30, 30}), Hit::node(uid(1)));
+    model->select(QList<QUuid>{uid(1)});
+    EXPECT_EQ(i.hitTest({30, 30}), Hit::node(uid(2)));
+}
+
+TEST(CanvasHitTests, ConnectionTargetsReachEightScreenPointsAndSkipTheSourcesFrames)
+{
+    BoardNode outer = makeFrame(uid(10), {}, {0, 0, 600, 400});
+    BoardNode inner = makeFrame(uid(11), {}, {700, 0, 300, 300});
+    BoardNode source = makeNode(uid(1), NodeKind::note, uid(10), {50, 50, 100, 80});
+    BoardNode other = makeNode(uid(2), NodeKind::note, uid(10), {300, 50, 100, 80});
+    for (double scale : {1.0, 0.5}) {
+        auto model = canvas({outer, inner, source, other}, scale);
+        const CanvasInteraction& i = *model->interaction();
+        const double u = 1 / scale;
+        EXPECT_EQ(i.connectTarget({300 - 8 * u, 90}, uid(1)), uid(2)) << scale;
+        EXPECT_EQ(i.connectTarget({500, 300}, uid(1)), std::nullopt) << "its own frame never counts";
+        EXPECT_EQ(i.connectTarget({800, 100}, uid(1)), uid(11)) << "a neighbouring frame does";
+        EXPECT_EQ(i.connectTarget({100, 90}, uid(1)), std::nullopt);
+    }
+}
+
+TEST(CanvasHitTests, EntityRowsPortsAndKeySlots)
+{
+    auto model = canvas({entity(1, {QStringLiteral("id int pk"), QStringLiteral("name text"), QStringLiteral("owner int")},
+                                {100, 100, 200, 120})});
+    CanvasInteraction& i = *model->interaction();
+    // Rows start 36 below the top, 26 each.
+    struct Case {
+        Point p;
+        std::optional<CanvasInteraction::EntityHover> expected;
+    } cases[] = {
+        {{120, 150}, CanvasInteraction::EntityHover{uid(1), 0, true}},
+        {{126, 150}, CanvasInteraction::EntityHover{uid(1), 0, false}},
+        {{200, 190}, CanvasInteraction::EntityHover{uid(1), 2, false}},
+        {{200, 110}, CanvasInteraction::EntityHover{uid(1), std::nullopt, false}},
+        {{87, 190}, CanvasInteraction::EntityHover{uid(1), 2, false}},
+        {{85.9, 190}, std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(i.entityHit(c.p), c.expected) << c.p.x << " " << c.p.y;
+    const NodeState& state = *model->state(uid(1));
+    EXPECT_EQ(i.ports(state).first().point, (Point{100, 118})) << "the title bar's middle";
+    i.updateEntityLights(CanvasInteraction::EntityHover{uid(1), 2, false});
+    EXPECT_EQ(i.ports(state).last().point, (Point{300, 100 + 36 + 2 * 26 + 13})) << "the hovered row's middle";
+}
+
+TEST(CanvasHitTests, RelationshipRoutesBracketFanOutAndDetour)
+{
+    const QStringList columns{QStringLiteral("id int pk"), QStringLiteral("ref int")};
+    // Stacked tables: a bracket 28 right of the farther right edge.
+    {
+        auto model = canvas({entity(1, columns, {0, 0, 200, 100}), entity(2, columns, {50, 300, 200, 100})}, 1,
+                            {relation(50, 1, QStringLiteral("id"), 2, QStringLiteral("ref"))});
+        const auto r = model->interaction()->route(model->board().edges.first());
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->startSide, Side::right);
+        EXPECT_EQ(r->endSide, Side::right);
+        EXPECT_EQ(r->control1.x, 250 + 28);
+    }
+    // Three relations at one row with marks many, one, many: ±6; five marks: 5.85 apart.
+    {
+        QList<BoardEdge> edges;
+        const Cardinality marks[] = {Cardinality::many, Cardinality::one, Cardinality::many};
+        for (unsigned n = 0; n < 3; ++n)
+            edges.append(relation(50 + n, 1, QStringLiteral("id"), 2 + n, QStringLiteral("ref"), marks[n]));
+        auto model = canvas({entity(1, columns, {0, 0, 200, 100}), entity(2, columns, {500, 0, 200, 100}),
+                             entity(3, columns, {500, 200, 200, 100}), entity(4, columns, {500, 400, 200, 100})},
+                            1, edges);
+        const double row = 36 + 13;
+        const auto many = model->interaction()->route(edges[0]);
+        const auto one = model->interaction()->route(edges[1]);
+        ASSERT_TRUE(many && one);
+        EXPECT_NEAR(many->start.y, row - 6, 1e-9);
+        EXPECT_NEAR(one->start.y, row + 6, 1e-9);
+    }
+    {
+        QList<BoardEdge> edges;
+        QList<BoardNode> nodes{entity(1, columns, {0, 0, 200, 100})};
+        const Cardinality marks[] = {Cardinality::one, Cardinality::many, Cardinality::zeroOrOne, Cardinality::zeroOrMany};
+        for (unsigned n = 0; n < 4; ++n) {
+            nodes.append(entity(2 + n, columns, {500, 200.0 * n, 200, 100}));
+            edges.append(relation(50 + n, 1, QStringLiteral("id"), 2 + n, QStringLiteral("ref"), marks[n]));
+        }
+        BoardEdge unmarked = relation(60, 1, QStringLiteral("id"), 2, QStringLiteral("id"));
+        unmarked.fromEnd.reset();
+        edges.append(unmarked);
+        auto model = canvas(nodes, 1, edges);
+        QList<double> ys;
+        for (const BoardEdge& e : edges)
+            ys.append(model->interaction()->route(e)->start.y);
+        std::sort(ys.begin(), ys.end());
+        for (qsizetype k = 1; k < ys.size(); ++k)
+            EXPECT_NEAR(ys[k] - ys[k - 1], 5.85, 1e-9);
+    }
+    // A third table between them: the line runs 18 above all tables in the span; a tie goes above.
+    {
+        auto model = canvas({entity(1, columns, {0, 0, 200, 100}), entity(2, columns, {600, 0, 200, 100}),
+                             entity(3, columns, {300, -50, 100, 200})},
+                            1, {relation(50, 1, QStringLiteral("id"), 2, QStringLiteral("id"))});
+        const auto r = model->interaction()->route(model->board().edges.first());
+        ASSERT_TRUE(r);
+        ASSERT_EQ(r->waypoints.size(), 4);
+        EXPECT_EQ(r->waypoints[1].y, -50 - 6 - 18);
+    }
+}
+
+} // namespace canvas_hit_tests
