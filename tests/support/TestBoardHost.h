@@ -18,6 +18,7 @@ public:
     std::function<QString(const QString& folder)> treeName;
     std::function<void(const std::optional<QString>& folder)> treeHighlight;
     std::function<Expected<void, QString>(const FileChange& change)> writeFile;
+    QWindow* window = nullptr;
 
     std::optional<Asks::Delivery> onDeliver(const BoardNode& ask, const QString& text) override
     {
@@ -27,6 +28,7 @@ public:
     {
         return retract ? retract(ask, delivery, text) : NoBoardModelHost::onRetract(ask, delivery, text);
     }
+    QWindow* windowProvider() const override { return window; }
     void onOpenFile(const QString& path) override
     {
         if (openFile)
