@@ -23,6 +23,7 @@
 #include "ui/canvas/NodesLayer.h"
 #include "ui/canvas/NoticeLayer.h"
 #include "ui/canvas/PreviewsLayer.h"
+#include "ui/canvas/SelectionOverlay.h"
 #include "ui/canvas/RipplesLayer.h"
 #include "ui/canvas/StageLayout.h"
 #include "ui/design/PerfFlags.h"
@@ -55,6 +56,7 @@ std::unique_ptr<CanvasLayer> makeLayer(BoardCanvasView::Slot slot, const CanvasC
     case Slot::echo: return std::make_unique<EchoLayer>(context);
     case Slot::agentCursors: return std::make_unique<AgentCursorsLayer>(context);
     case Slot::previews: return std::make_unique<PreviewsLayer>(context);
+    case Slot::selection: return std::make_unique<SelectionOverlay>(context);
     case Slot::notice: return std::make_unique<NoticeLayer>(context);
     default: return nullptr;
     }

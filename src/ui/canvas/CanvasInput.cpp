@@ -13,6 +13,7 @@
 #include "services/platform/Clock.h"
 #include "services/project/DroppedItem.h"
 #include "ui/canvas/BoardCanvasView.h"
+#include "ui/canvas/CanvasKeyFilter.h"
 #include "ui/platform/Haptics.h"
 
 #include <QtCore/QBuffer>
@@ -51,6 +52,9 @@ CanvasInput::CanvasInput(BoardCanvasView& view)
     m_view.setFocusPolicy(Qt::StrongFocus);
     m_view.setAcceptDrops(true);
     m_view.setAttribute(Qt::WA_AcceptTouchEvents, false);
+    // Tool letters stay letters under an input method; the in-place editors take it.
+    m_view.setAttribute(Qt::WA_InputMethodEnabled, false);
+    m_keys = std::make_unique<CanvasKeyFilter>(m_view);
 
     m_pinch.onChange = [this](double magnification, Point start) { magnifyChanged(magnification, start); };
     m_pinch.onEnd = [this] { magnifyEnded(); };
@@ -75,6 +79,11 @@ void CanvasInput::setTarget(CanvasInputTarget* target) { m_target = target ? tar
 
 void CanvasInput::attachBoard()
 {
+    // A gesture on the board shown before ends without committing anything.
+    if (m_attached && m_attached->board().interaction() == m_attached.data() && !m_attached->isIdle())
+        m_attached->cancel();
+    m_attached = m_view.interaction();
+    m_pressed = false;
     m_boardContext = std::make_unique<QObject>();
     BoardModel* board = m_view.board();
     if (!board)
@@ -582,6 +591,8 @@ void CanvasInput::shown()
     board->setCanvasSize({double(m_view.width()), double(m_view.height())});
     reportFrame();
     takeFocus();
+    if (QWidget* window = m_view.window())
+        m_keys->watch(window->windowHandle());
     m_settle->stop();
     m_seenScale = board->viewport().scale;
     m_view.setRenderScale(m_seenScale);

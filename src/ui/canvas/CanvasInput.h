@@ -11,6 +11,7 @@
 #include "ui/canvas/ScrollWheelEvent.h"
 
 #include <QtCore/QObject>
+#include <QtCore/QPointer>
 #include <QtCore/QSize>
 #include <QtGui/QCursor>
 
@@ -25,6 +26,7 @@ class QMouseEvent;
 namespace wexly {
 
 class BoardCanvasView;
+class CanvasKeyFilter;
 class BoardModel;
 class Timer;
 struct DroppedItem;
@@ -105,6 +107,8 @@ private:
     CanvasModifiers m_modifiers;
     PinchAdapter m_pinch;
     std::unique_ptr<QObject> m_boardContext;
+    std::unique_ptr<CanvasKeyFilter> m_keys;
+    QPointer<CanvasInteraction> m_attached; // the controller of the board shown last
     std::unique_ptr<Timer> m_settle;
     double m_seenScale = 1;
 
