@@ -3,6 +3,7 @@
 
 #include "domain/slides/Slides.h"
 #include "models/board/BoardModel.h"
+#include "models/board/CanvasHitIndex.h"
 #include "models/board/CommentState.h"
 #include "models/board/KindIndex.h"
 #include "models/board/NodeState.h"
@@ -34,6 +35,9 @@ CanvasInteraction::CanvasInteraction(BoardModel& board) : m_board(board)
     // The sources of isEditing that live outside the interaction.
     connect(&board, &BoardModel::databaseFocusedChanged, this, &CanvasInteraction::refreshIsEditing);
     connect(&board.comments(), &CommentState::commentTypingChanged, this, &CanvasInteraction::refreshIsEditing);
+    // What the hit buckets hold goes stale with the board, its states and their order.
+    for (auto signal : {&BoardModel::boardChanged, &BoardModel::statesChanged, &BoardModel::orderedIDsChanged})
+        connect(&board, signal, this, &CanvasInteraction::dropHitBuckets);
     connect(&board, &BoardModel::statesChanged, this, [this] {
         for (const QUuid& id : m_board.kindIndex().asks) {
             if (NodeState* state = m_board.state(id))

@@ -32,6 +32,7 @@ namespace wexly {
 
 class BoardModel;
 class EditorFocus;
+struct CanvasHitBuckets;
 class NodeState;
 class Timer;
 
@@ -307,7 +308,10 @@ public:
     void beginPlacingSlide(SlideSize size);
 
     // ---- hit testing and lookups (CanvasInteractionHits.cpp)
+    // The first match of the hit chain, looked up through buckets of what lies near; and the
+    // same chain as one pass over everything, which it answers exactly as.
     Hit hitTest(Point p) const;
+    Hit hitTestChain(Point p) const;
     // A part of a preset card reports the whole card until the card is entered.
     QUuid partTarget(const QUuid& id) const;
     bool isEntered(const QUuid& presetFrame) const;
@@ -405,7 +409,7 @@ public:
     // How far each edge's ends are spread along their sides; the edges layer rewrites it on
     // every drawing pass and every route reads it. Not observed.
     const IdMap<EdgeAnchors::Offsets>& edgeAnchors() const { return m_edgeAnchors; }
-    void setEdgeAnchors(IdMap<EdgeAnchors::Offsets> value) { m_edgeAnchors = std::move(value); }
+    void setEdgeAnchors(IdMap<EdgeAnchors::Offsets> value);
     // A route given the board's edges that leave the edge's source node (the edge itself
     // among them), for callers that route many edges at once.
     std::optional<EdgeRoute> route(const BoardEdge& edge, const QList<const BoardEdge*>& sameSource) const;
@@ -495,6 +499,9 @@ private:
     void releaseMove(const Phase::Translating& move);
     void releaseDrawing(const Phase::Drawing& drawing, bool shift);
     void glideBack(const IdSet& ids);
+    Hit hitTest(Point p, bool indexed) const;
+    const CanvasHitBuckets& hitBuckets() const;
+    void dropHitBuckets();
 
     BoardModel& m_board;
     Phase m_phase;
@@ -506,6 +513,10 @@ private:
     EditorFocus* m_editorFocus = nullptr;
     std::vector<std::unique_ptr<Timer>> m_resignChecks;
     bool m_watchingCommand = false;
+    mutable std::unique_ptr<CanvasHitBuckets> m_hitBuckets;
+    quint64 m_anchorsGeneration = 0;
+    // The places of the frames in the board's nodes, for the board version and node count.
+    std::pair<std::pair<qint64, qsizetype>, QList<qsizetype>> m_dropFrames{{-1, -1}, {}};
     std::optional<TableHover> m_tableHover;
     CanvasTool m_tool = CanvasTool::select;
     bool m_toolLocked = false;

@@ -372,8 +372,20 @@ void CanvasInteraction::updateDropTarget(const QUuid& primary, const IdSet& drag
                                    : Point{display.midX(), display.midY()};
     const std::optional<QUuid> currentParent = primaryState->node().parent;
 
+    // The frames in board order, found once per board version rather than at every step.
+    if (m_dropFrames.first != std::pair(board.version, board.nodes.size())) {
+        QList<qsizetype> frames;
+        for (qsizetype n = 0; n < board.nodes.size(); ++n) {
+            if (board.nodes.at(n).kind == NodeKind::frame)
+                frames.append(n);
+        }
+        m_dropFrames = {std::pair(board.version, board.nodes.size()), frames};
+    }
     const BoardNode* target = nullptr;
-    for (const BoardNode& node : board.nodes) {
+    for (qsizetype n : std::as_const(m_dropFrames.second)) {
+        if (n >= board.nodes.size())
+            continue;
+        const BoardNode& node = board.nodes.at(n);
         if (node.kind != NodeKind::frame || dragged.contains(node.id))
             continue;
         Rect test = node.frame;

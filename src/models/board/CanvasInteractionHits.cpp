@@ -14,6 +14,7 @@
 #include "models/board/BoardModelFrames.h"
 #include "models/board/BoardModelSlideElements.h"
 #include "models/board/BoardModelSlots.h"
+#include "models/board/CanvasHitIndex.h"
 #include "models/board/CanvasInteraction.h"
 #include "models/board/NodeState.h"
 
@@ -63,7 +64,68 @@ std::optional<qint64> bandIndex(const QList<double>& sizes, double offset)
 
 // ---- the hit chain
 
-Hit CanvasInteraction::hitTest(Point p) const
+void CanvasInteraction::dropHitBuckets() { m_hitBuckets.reset(); }
+
+void CanvasInteraction::setEdgeAnchors(IdMap<EdgeAnchors::Offsets> value)
+{
+    if (value == m_edgeAnchors)
+        return;
+    m_edgeAnchors = std::move(value);
+    ++m_anchorsGeneration;
+}
+
+const CanvasHitBuckets& CanvasInteraction::hitBuckets() const
+{
+    const CanvasViewport& viewport = m_board.viewport();
+    if (m_hitBuckets && m_hitBuckets->scale == viewport.scale && m_hitBuckets->anchors == m_anchorsGeneration)
+        return *m_hitBuckets;
+    auto buckets = std::make_unique<CanvasHitBuckets>();
+    buckets->scale = viewport.scale;
+    buckets->anchors = m_anchorsGeneration;
+    auto* self = const_cast<CanvasInteraction*>(this);
+    const QList<QUuid>& ordered = m_board.orderedIDs();
+    for (qsizetype i = 0; i < ordered.size(); ++i) {
+        NodeState* state = m_board.state(ordered.at(i));
+        if (!state)
+            continue;
+        // A moved or previewed node is put in its new place at the next look.
+        for (auto signal : {&NodeState::dragOffsetChanged, &NodeState::previewFrameChanged, &NodeState::nodeChanged})
+            connect(state, signal, self, &CanvasInteraction::dropHitBuckets, Qt::UniqueConnection);
+        if (state->node().kind == NodeKind::frame)
+            buckets->frames.append(ordered.at(i));
+        else
+            buckets->nodes.add(i, state->displayFrame());
+    }
+    const QList<BoardEdge>& edges = m_board.board().edges;
+    for (qsizetype i = 0; i < edges.size(); ++i) {
+        const std::optional<EdgeRoute> r = route(edges.at(i));
+        if (!r)
+            continue;
+        // A curve lies inside the hull of its control points, an elbow on its corners.
+        double x0 = r->start.x, x1 = x0, y0 = r->start.y, y1 = y0;
+        const auto take = [&](Point q) {
+            x0 = std::min(x0, q.x);
+            x1 = std::max(x1, q.x);
+            y0 = std::min(y0, q.y);
+            y1 = std::max(y1, q.y);
+        };
+        for (Point q : {r->control1, r->control2, r->end})
+            take(q);
+        for (Point q : r->waypoints)
+            take(q);
+        const double reach = edgeReach + 1;
+        buckets->edges.add(i, Rect{x0 - viewport.offset.width - reach, y0 - viewport.offset.height - reach,
+                                   x1 - x0 + 2 * reach, y1 - y0 + 2 * reach});
+    }
+    m_hitBuckets = std::move(buckets);
+    return *m_hitBuckets;
+}
+
+Hit CanvasInteraction::hitTest(Point p) const { return hitTest(p, true); }
+
+Hit CanvasInteraction::hitTestChain(Point p) const { return hitTest(p, false); }
+
+Hit CanvasInteraction::hitTest(Point p, bool indexed) const
 {
     const double s = m_board.viewport().scale;
     if (!(s > 0) || !std::isfinite(p.x) || !std::isfinite(p.y))
@@ -184,31 +246,66 @@ Hit CanvasInteraction::hitTest(Point p) const
 
     // 5. The topmost node that is not a frame.
     const QList<QUuid>& ordered = m_board.orderedIDs();
-    for (qsizetype i = ordered.size() - 1; i >= 0; --i) {
+    const CanvasHitBuckets* buckets = indexed ? &hitBuckets() : nullptr;
+    const auto nodeAt = [&](qsizetype i) -> const NodeState* {
         const NodeState* state = m_board.state(ordered.at(i));
-        if (!state || state->node().kind == NodeKind::frame)
-            continue;
-        if (state->displayFrame().contains(p))
-            return Hit::node(partTarget(ordered.at(i)));
+        if (!state || state->node().kind == NodeKind::frame || !state->displayFrame().contains(p))
+            return nullptr;
+        return state;
+    };
+    if (buckets) {
+        qsizetype top = -1;
+        for (qsizetype i : buckets->nodes.near(p)) {
+            if (i > top && i < ordered.size() && nodeAt(i))
+                top = i;
+        }
+        if (top >= 0)
+            return Hit::node(partTarget(ordered.at(top)));
+    } else {
+        for (qsizetype i = ordered.size() - 1; i >= 0; --i) {
+            if (nodeAt(i))
+                return Hit::node(partTarget(ordered.at(i)));
+        }
     }
 
     // 6. Edges.
     if (m_tool == CanvasTool::select) {
         const QList<BoardEdge>& edges = m_board.board().edges;
-        for (qsizetype i = edges.size() - 1; i >= 0; --i) {
+        const auto edgeAt = [&](qsizetype i) {
             const std::optional<EdgeRoute> r = route(edges.at(i));
-            if (r && r->distance(P) <= edgeReach)
-                return Hit::edge(edges.at(i).id);
+            return r && r->distance(P) <= edgeReach;
+        };
+        if (buckets) {
+            const Point unshifted{P.x - m_board.viewport().offset.width, P.y - m_board.viewport().offset.height};
+            qsizetype last = -1;
+            for (qsizetype i : buckets->edges.near(unshifted)) {
+                if (i > last && i < edges.size() && edgeAt(i))
+                    last = i;
+            }
+            if (last >= 0)
+                return Hit::edge(edges.at(last).id);
+        } else {
+            for (qsizetype i = edges.size() - 1; i >= 0; --i) {
+                if (edgeAt(i))
+                    return Hit::edge(edges.at(i).id);
+            }
         }
     }
 
     // 7. Frame titles.
     QList<const NodeState*> frames;
-    for (const QUuid& id : ordered) {
+    const auto takeFrame = [&](const QUuid& id) {
         const NodeState* state = m_board.state(id);
         if (state && state->node().kind == NodeKind::frame && !state->node().isGroup() &&
             !state->node().isPresetPart())
             frames.append(state);
+    };
+    if (buckets) {
+        for (const QUuid& id : buckets->frames)
+            takeFrame(id);
+    } else {
+        for (const QUuid& id : ordered)
+            takeFrame(id);
     }
     for (qsizetype i = frames.size() - 1; i >= 0; --i) {
         const BoardNode& node = frames.at(i)->node();

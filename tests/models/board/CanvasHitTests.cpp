@@ -312,4 +312,39 @@ TEST(CanvasHitTests, RelationshipRoutesBracketFanOutAndDetour)
     }
 }
 
+TEST(CanvasHitTests, TheBucketsAnswerAsTheChainDoes)
+{
+    // Overlapping notes, nested frames, a huge and a NaN frame, edges criss-crossing, at three
+    // zooms and offsets, before and after a move and a preview.
+    QList<BoardNode> nodes{makeFrame(uid(900), {}, {-300, -300, 2600, 1800}), makeFrame(uid(901), uid(900), {100, 100, 600, 400}),
+                           note(902, {1e300, 0, 1e300, 1e300}), note(903, {std::nan(""), 0, 10, 10})};
+    QList<BoardEdge> edges;
+    for (unsigned n = 0; n < 120; ++n) {
+        const double x = double(n * 97 % 1900), y = double(n * 61 % 1300);
+        nodes.append(note(n + 1, {x, y, 60.0 + n % 5 * 40, 40.0 + n % 3 * 30}));
+        if (n)
+            edges.append(makeEdge(uid(1000 + n), uid(n), uid(n * 7 % 120 + 1)));
+    }
+    auto model = canvas(nodes, 1, edges);
+    CanvasInteraction& i = *model->interaction();
+    const auto compare = [&](const char* when) {
+        int differences = 0;
+        for (int k = 0; k < 1500; ++k) {
+            const Point p{double(k * 131 % 2300) - 150, double(k * 71 % 1500) - 150};
+            differences += i.hitTest(p) != i.hitTestChain(p);
+        }
+        EXPECT_EQ(differences, 0) << when;
+    };
+    for (const CanvasViewport& v : {CanvasViewport({0, 0}, 1), CanvasViewport({-200, 50}, 0.4), CanvasViewport({30, -70}, 2.5)}) {
+        model->setViewport(v);
+        compare("at rest");
+    }
+    model->state(uid(5))->setDragOffset({300, 120});
+    model->state(uid(9))->setPreviewFrame(Rect(500, 500, 400, 300));
+    compare("after a move and a preview");
+    model->select(QList<QUuid>{uid(9)});
+    i.setTool(CanvasTool::connect);
+    compare("with a selection and the connect tool");
+}
+
 } // namespace canvas_hit_tests

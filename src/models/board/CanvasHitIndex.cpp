@@ -1,0 +1,41 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "models/board/CanvasHitIndex.h"
+
+#include <cmath>
+
+namespace wexly {
+
+namespace {
+
+// A box across more cells than this on a side is looked at for every point instead.
+constexpr double largeCells = 64;
+
+} // namespace
+
+void CanvasHitIndex::add(qsizetype index, const Rect& box)
+{
+    if (!box.isFinite())
+        return;
+    const double x0 = std::floor(box.minX() / m_cell), x1 = std::floor(box.maxX() / m_cell);
+    const double y0 = std::floor(box.minY() / m_cell), y1 = std::floor(box.maxY() / m_cell);
+    if (x1 - x0 > largeCells || y1 - y0 > largeCells || std::abs(x0) > 1e9 || std::abs(y0) > 1e9 ||
+        std::abs(x1) > 1e9 || std::abs(y1) > 1e9) {
+        m_large.append(index);
+        return;
+    }
+    for (qint64 x = qint64(x0); x <= qint64(x1); ++x) {
+        for (qint64 y = qint64(y0); y <= qint64(y1); ++y)
+            m_cells[key(x, y)].append(index);
+    }
+}
+
+QList<qsizetype> CanvasHitIndex::near(Point p) const
+{
+    QList<qsizetype> out = m_large;
+    const double x = std::floor(p.x / m_cell), y = std::floor(p.y / m_cell);
+    if (std::isfinite(x) && std::isfinite(y) && std::abs(x) <= 1e9 && std::abs(y) <= 1e9)
+        out.append(m_cells.value(key(qint64(x), qint64(y))));
+    return out;
+}
+
+} // namespace wexly
