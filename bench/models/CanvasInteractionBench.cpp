@@ -83,6 +83,7 @@ void Hover(benchmark::State& state)
     auto model = notesBoard(int(state.range(0)));
     CanvasInteraction& i = *model->interaction();
     const QList<Point> points = probes();
+    i.hover(points.first()); // the buckets are filled once, at the first look
     qsizetype n = 0;
     for (auto _ : state)
         i.hover(points.at(n++ % points.size()));
@@ -93,6 +94,7 @@ void HitTest(benchmark::State& state)
     auto model = notesBoard(int(state.range(0)));
     const CanvasInteraction& i = *model->interaction();
     const QList<Point> points = probes();
+    i.hitTest(points.first()); // the buckets are filled once, at the first look
     qsizetype n = 0;
     for (auto _ : state)
         benchmark::DoNotOptimize(i.hitTest(points.at(n++ % points.size())));

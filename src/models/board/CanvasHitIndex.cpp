@@ -7,8 +7,8 @@ namespace wexly {
 
 namespace {
 
-// A box across more cells than this on a side is looked at for every point instead.
-constexpr double largeCells = 64;
+// A box over more cells than this is looked at for every point instead.
+constexpr double largeCells = 4096;
 
 } // namespace
 
@@ -18,7 +18,7 @@ void CanvasHitIndex::add(qsizetype index, const Rect& box)
         return;
     const double x0 = std::floor(box.minX() / m_cell), x1 = std::floor(box.maxX() / m_cell);
     const double y0 = std::floor(box.minY() / m_cell), y1 = std::floor(box.maxY() / m_cell);
-    if (x1 - x0 > largeCells || y1 - y0 > largeCells || std::abs(x0) > 1e9 || std::abs(y0) > 1e9 ||
+    if ((x1 - x0 + 1) * (y1 - y0 + 1) > largeCells || std::abs(x0) > 1e9 || std::abs(y0) > 1e9 ||
         std::abs(x1) > 1e9 || std::abs(y1) > 1e9) {
         m_large.append(index);
         return;

@@ -514,9 +514,12 @@ private:
     std::vector<std::unique_ptr<Timer>> m_resignChecks;
     bool m_watchingCommand = false;
     mutable std::unique_ptr<CanvasHitBuckets> m_hitBuckets;
+    // The quick-add sides of nodes, for a board version and edge count.
+    mutable std::pair<std::pair<qint64, qsizetype>, IdMap<QList<EdgeRoute::Side>>> m_quickAddMemo{{-1, -1}, {}};
     quint64 m_anchorsGeneration = 0;
     // The places of the frames in the board's nodes, for the board version and node count.
     std::pair<std::pair<qint64, qsizetype>, QList<qsizetype>> m_dropFrames{{-1, -1}, {}};
+    bool m_diagramEdges = false; // the board has flow or hierarchy edges
     std::optional<TableHover> m_tableHover;
     CanvasTool m_tool = CanvasTool::select;
     bool m_toolLocked = false;

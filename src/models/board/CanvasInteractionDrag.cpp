@@ -380,6 +380,10 @@ void CanvasInteraction::updateDropTarget(const QUuid& primary, const IdSet& drag
                 frames.append(n);
         }
         m_dropFrames = {std::pair(board.version, board.nodes.size()), frames};
+        // Without flow or hierarchy edges no item is a tree member or in a loose flowchart.
+        m_diagramEdges = std::any_of(board.edges.cbegin(), board.edges.cend(), [](const BoardEdge& e) {
+            return e.kind == EdgeKind::flow || e.kind == EdgeKind::hierarchy;
+        });
     }
     const BoardNode* target = nullptr;
     for (qsizetype n : std::as_const(m_dropFrames.second)) {
@@ -433,7 +437,7 @@ void CanvasInteraction::updateDropTarget(const QUuid& primary, const IdSet& drag
     std::optional<ModeDrop> drop;
     if (target)
         drop = wexly::modeDrop(m_board, *target, probe, dragged);
-    if (!drop)
+    if (!drop && (m_diagramEdges || !m_board.kindIndex().modes.isEmpty()))
         drop = diagramDrop(board, probe, dragged, m_board.viewport().scale);
     if (drop != m_modeDrop) {
         if (drop && snapFeedback)

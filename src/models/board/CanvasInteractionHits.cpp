@@ -394,9 +394,18 @@ QList<EdgeRoute::Side> CanvasInteraction::plusSides(const QUuid& id) const
     const NodeState* state = m_board.state(id);
     if (!state || !showsPorts(*state))
         return {};
+    // The sides depend on the board alone (a pass over its edges), so they are kept per version.
+    const Board& board = m_board.board();
+    if (m_quickAddMemo.first != std::pair(board.version, board.edges.size())) {
+        m_quickAddMemo.first = {board.version, board.edges.size()};
+        m_quickAddMemo.second.clear();
+    }
+    if (const auto found = m_quickAddMemo.second.constFind(id); found != m_quickAddMemo.second.cend())
+        return *found;
     QList<Side> sides;
-    for (const QuickAddHandle& handle : quickAddSides(m_board.board(), id))
+    for (const QuickAddHandle& handle : quickAddSides(board, id))
         sides.append(handle.side);
+    m_quickAddMemo.second.insert(id, sides);
     return sides;
 }
 
@@ -471,18 +480,30 @@ std::optional<CanvasInteraction::EntityHover> CanvasInteraction::entityHit(Point
 {
     const double side = entitySideReach / minScale(m_board.viewport().scale);
     const QList<QUuid>& ordered = m_board.orderedIDs();
-    for (qsizetype i = ordered.size() - 1; i >= 0; --i) {
+    const auto entityAt = [&](qsizetype i) -> const NodeState* {
         const NodeState* state = m_board.state(ordered.at(i));
-        if (!state || state->node().kind != NodeKind::entity)
-            continue;
-        const Rect rect = state->displayFrame();
-        if (!rect.insetBy(-side, 0).contains(p))
-            continue;
-        const std::optional<qsizetype> row = EntityMetrics::row(p.y, rect, entityRows(*state).size());
-        const bool keySlot = row && rect.minX() <= p.x && p.x - rect.minX() < keySlotWidth;
-        return EntityHover{ordered.at(i), row ? std::optional<qint64>(*row) : std::nullopt, keySlot};
+        if (!state || state->node().kind != NodeKind::entity || !state->displayFrame().insetBy(-side, 0).contains(p))
+            return nullptr;
+        return state;
+    };
+    // The buckets near the point, across the side margins one cell at a time.
+    const CanvasHitBuckets& buckets = hitBuckets();
+    qsizetype top = -1;
+    for (double x = p.x - side;; x = std::min(x + 128, p.x + side)) {
+        for (qsizetype i : buckets.nodes.near({x, p.y})) {
+            if (i > top && i < ordered.size() && entityAt(i))
+                top = i;
+        }
+        if (!(x < p.x + side))
+            break;
     }
-    return std::nullopt;
+    if (top < 0)
+        return std::nullopt;
+    const NodeState& state = *entityAt(top);
+    const Rect rect = state.displayFrame();
+    const std::optional<qsizetype> row = EntityMetrics::row(p.y, rect, entityRows(state).size());
+    const bool keySlot = row && rect.minX() <= p.x && p.x - rect.minX() < keySlotWidth;
+    return EntityHover{ordered.at(top), row ? std::optional<qint64>(*row) : std::nullopt, keySlot};
 }
 
 // ---- hover lookups
@@ -518,7 +539,11 @@ std::optional<CanvasInteraction::TableHover> CanvasInteraction::tableHit(Point p
 std::optional<CanvasInteraction::LaneHover> CanvasInteraction::laneHit(Point p) const
 {
     const Board& board = m_board.board();
-    for (const BoardNode& node : board.nodes) {
+    for (const QUuid& id : m_board.kindIndex().bands) {
+        const BoardNode* found = board.node(id);
+        if (!found)
+            continue;
+        const BoardNode& node = *found;
         if (node.kind != NodeKind::frame || mode(node) != BoardMode::swimlane || !node.frame.contains(p))
             continue;
         if (std::optional<LaneCell> cell = laneCell(board, node, p, IdSet{}))
@@ -531,7 +556,11 @@ std::optional<CanvasInteraction::LaneHover> CanvasInteraction::laneHit(Point p) 
 std::optional<CanvasInteraction::TimeHover> CanvasInteraction::timeHit(Point p) const
 {
     const Board& board = m_board.board();
-    for (const BoardNode& node : board.nodes) {
+    for (const QUuid& id : m_board.kindIndex().bands) {
+        const BoardNode* found = board.node(id);
+        if (!found)
+            continue;
+        const BoardNode& node = *found;
         if (node.kind != NodeKind::frame || mode(node) != BoardMode::timeline || !node.frame.contains(p))
             continue;
         // A timeline running down has bands across its width: the band holding y answers.
@@ -551,7 +580,12 @@ std::optional<QUuid> CanvasInteraction::modeReachHit(Point p) const
 {
     const double reach = modeReachDistance / minScale(m_board.viewport().scale);
     const BoardNode* best = nullptr;
-    for (const BoardNode& node : m_board.board().nodes) {
+    const Board& board = m_board.board();
+    for (const QUuid& id : m_board.kindIndex().modes) {
+        const BoardNode* found = board.node(id);
+        if (!found)
+            continue;
+        const BoardNode& node = *found;
         if (!mode(node) || !grown(node.frame, reach).contains(p))
             continue;
         if (!best || area(node.frame) < area(best->frame))
