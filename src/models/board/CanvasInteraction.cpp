@@ -7,6 +7,7 @@
 #include "models/board/CommentState.h"
 #include "models/board/KindIndex.h"
 #include "models/board/NodeState.h"
+#include "models/board/NodeStateSignals.h"
 #include "services/platform/Clock.h"
 
 #include <QtCore/QCoreApplication>
@@ -38,6 +39,8 @@ CanvasInteraction::CanvasInteraction(BoardModel& board) : m_board(board)
     // What the hit buckets hold goes stale with the board, its states and their order.
     for (auto signal : {&BoardModel::boardChanged, &BoardModel::statesChanged, &BoardModel::orderedIDsChanged})
         connect(&board, signal, this, &CanvasInteraction::dropHitBuckets);
+    // A moved or previewed node is put in its new place at the next look.
+    connect(&stateSignals(board), &NodeStateSignals::shownChanged, this, &CanvasInteraction::dropHitBuckets);
     connect(&board, &BoardModel::statesChanged, this, [this] {
         for (const QUuid& id : m_board.kindIndex().asks) {
             if (NodeState* state = m_board.state(id))

@@ -82,15 +82,11 @@ const CanvasHitBuckets& CanvasInteraction::hitBuckets() const
     auto buckets = std::make_unique<CanvasHitBuckets>();
     buckets->scale = viewport.scale;
     buckets->anchors = m_anchorsGeneration;
-    auto* self = const_cast<CanvasInteraction*>(this);
     const QList<QUuid>& ordered = m_board.orderedIDs();
     for (qsizetype i = 0; i < ordered.size(); ++i) {
-        NodeState* state = m_board.state(ordered.at(i));
+        const NodeState* state = m_board.state(ordered.at(i));
         if (!state)
             continue;
-        // A moved or previewed node is put in its new place at the next look.
-        for (auto signal : {&NodeState::dragOffsetChanged, &NodeState::previewFrameChanged, &NodeState::nodeChanged})
-            connect(state, signal, self, &CanvasInteraction::dropHitBuckets, Qt::UniqueConnection);
         if (state->node().kind == NodeKind::frame)
             buckets->frames.append(ordered.at(i));
         else

@@ -7,6 +7,7 @@
 #include "domain/content/EntityMetrics.h"
 #include "domain/entity/Cardinality.h"
 #include "domain/entity/EntityColumn.h"
+#include "domain/table/TableSizing.h"
 #include "models/board/CanvasInteraction.h"
 
 #include <gtest/gtest.h>
