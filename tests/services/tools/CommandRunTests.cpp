@@ -192,7 +192,8 @@ TEST(CommandRun, limitsAndStopsEndEveryProcessOfTheRun)
 TEST(CommandRun, floodingOutputStaysBoundedUntilTheLimit)
 {
     const ShellScope shell("/bin/bash");
-    const Ran ran = run(QStringLiteral("yes"), 1);
+    // A fixed flood, then a wait the limit ends: how much `yes` writes in a second depends on the machine's load.
+    const Ran ran = run(QStringLiteral("yes | head -c 2000000; sleep 30"), 2);
     EXPECT_TRUE(ran.result.timedOut);
     EXPECT_FALSE(ran.result.output.isWhole());
     EXPECT_LE(ran.result.output.text().size(), CommandOutput::headUnits + 2 * CommandOutput::tailUnits + 64);
