@@ -14,7 +14,7 @@ struct KeyPress {
     enum class Key { other, returnKey, enter, tab, backspace, forwardDelete, escape, left, right, down, up };
     Key key = Key::other;
     bool shift = false;
-    bool control = false; // the spec's Control: Super here
+    bool control = false; // Super
     bool option = false;  // Alt
     bool command = false; // Ctrl
     // An input method is composing in the focused editor.
