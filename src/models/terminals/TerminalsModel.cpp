@@ -3,9 +3,9 @@
 
 #include "services/localization/UIText.h"
 #include "services/platform/Clock.h"
+#include "services/platform/LoginShell.h"
 #include "services/platform/Preferences.h"
 #include "services/terminal/AgentProbe.h"
-#include "services/terminal/TerminalShell.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QPointer>
@@ -366,9 +366,9 @@ void TerminalsModel::finished(const QUuid& id, std::optional<qint32> code)
 
 // ---- agent tools
 
-QString TerminalsModel::loginShell() { return TerminalShell::path(); }
+QString TerminalsModel::loginShell() { return LoginShell::path(); }
 
-QStringList TerminalsModel::arguments(const std::optional<QString>& command) { return TerminalShell::arguments(command); }
+QStringList TerminalsModel::arguments(const std::optional<QString>& command) { return LoginShell::arguments(command); }
 
 void TerminalsModel::setInstalledAgents(const QMap<ExternalAgent, bool>& value)
 {

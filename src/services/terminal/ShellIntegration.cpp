@@ -2,8 +2,8 @@
 #include "services/terminal/ShellIntegration.h"
 
 #include "services/platform/AppSupport.h"
+#include "services/platform/LoginShell.h"
 #include "services/project/SafeFile.h"
-#include "services/terminal/TerminalShell.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
@@ -125,13 +125,13 @@ Launch launch(const QString& shell, const std::optional<QString>& command, bool 
                                                                        : QDir::homePath();
         out.environment.insert(QStringLiteral("TSRY_USER_ZDOTDIR"), user);
         out.environment.insert(QStringLiteral("ZDOTDIR"), directory() + QStringLiteral("/zsh"));
-        out.args = TerminalShell::arguments(command);
+        out.args = LoginShell::arguments(command);
     } else if (name == QLatin1String("bash") && install()) {
         out.args = QStringList{QStringLiteral("--rcfile"), directory() + QStringLiteral("/bashrc"), QStringLiteral("-i")};
         if (command)
             out.args << QStringLiteral("-c") << *command;
     } else {
-        out.args = TerminalShell::arguments(command);
+        out.args = LoginShell::arguments(command);
     }
     return out;
 }

@@ -11,6 +11,9 @@
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QThreadPool>
 
+#include <pwd.h>
+#include <unistd.h>
+
 // The file's own namespace keeps its names apart in unity batches (see tests/CMakeLists.txt).
 namespace terminals_agents_tests {
 
@@ -78,7 +81,12 @@ TEST(TerminalsAgents, LoginShellAndItsArguments)
 {
     {
         const EnvScope shell("SHELL", std::nullopt);
-        EXPECT_EQ(TerminalsModel::loginShell(), QStringLiteral("/bin/zsh"));
+        // Without SHELL the account's own shell starts (zsh is absent on many systems).
+        const passwd* account = ::getpwuid(::getuid());
+        const QString expected = account && account->pw_shell && *account->pw_shell
+                                     ? QFile::decodeName(account->pw_shell)
+                                     : QStringLiteral("/bin/sh");
+        EXPECT_EQ(TerminalsModel::loginShell(), expected);
     }
     {
         const EnvScope shell("SHELL", QByteArray("/usr/bin/fish"));
