@@ -3,6 +3,7 @@
 #include "services/agent/AgentRunner.h"
 #include "services/ai/MockProvider.h"
 #include "services/platform/ProcessTree.h"
+#include "support/ShellScope.h"
 
 #include <gtest/gtest.h>
 
@@ -228,7 +229,7 @@ TEST(AgentLoop, commandsRunAfterTheirCardAndEndWithTheirStatus)
         {"{\"command\": \"sleep 100 & sleep 100 & wait\"}", true, CommandStatus::Kind::stopped, "人が止めました", true},
     };
     for (const auto& c : cases) {
-        qputenv("SHELL", "/bin/bash");
+        const test::ShellScope shell("/bin/bash");
         Loop loop({toolRound(QStringLiteral("c"), QStringLiteral("run_command"), QString::fromUtf8(c.input)),
                    answer(QStringLiteral("ok"))});
         loop.currentPolicy.mode = PermissionMode::auto_; // commands are asked all the same

@@ -2,6 +2,7 @@
 #include "services/platform/LoginShell.h"
 #include "services/platform/ProcessTree.h"
 #include "services/tools/CommandRun.h"
+#include "support/ShellScope.h"
 
 #include <gtest/gtest.h>
 
@@ -21,26 +22,6 @@ namespace command_run_tests {
 using namespace wexly;
 
 namespace {
-
-// Sets SHELL for the test and puts the old value back after.
-class ShellScope {
-public:
-    explicit ShellScope(const QByteArray& shell) : m_old(qgetenv("SHELL")), m_had(qEnvironmentVariableIsSet("SHELL"))
-    {
-        qputenv("SHELL", shell);
-    }
-    ~ShellScope()
-    {
-        if (m_had)
-            qputenv("SHELL", m_old);
-        else
-            qunsetenv("SHELL");
-    }
-
-private:
-    QByteArray m_old;
-    bool m_had;
-};
 
 struct Ran {
     CommandTool::Result result;
@@ -92,7 +73,7 @@ QList<qint32> leftOf(qint64 sid)
 
 TEST(CommandRun, exitCodesOutputAndInput)
 {
-    const ShellScope shell("/bin/bash");
+    const test::ShellScope shell("/bin/bash");
     const struct {
         const char* command;
         std::optional<qint32> exitCode;
@@ -119,7 +100,7 @@ TEST(CommandRun, shellsRunTheLineAsALoginShellWithoutTheirJobControlNotes)
     for (const char* name : {"bash", "dash", "zsh"}) {
         const QString path = QStandardPaths::findExecutable(QString::fromLatin1(name));
         ASSERT_FALSE(path.isEmpty()) << name << " is installed by scripts/setup";
-        const ShellScope shell(path.toUtf8());
+        const test::ShellScope shell(path.toUtf8());
         EXPECT_EQ(LoginShell::path(), path);
         const Ran ran = run(QStringLiteral("echo ok; echo \"$TERM $PAGER $NO_COLOR\""), 10);
         EXPECT_EQ(ran.result.exitCode, 0) << name;
@@ -137,7 +118,7 @@ TEST(CommandRun, shellsRunTheLineAsALoginShellWithoutTheirJobControlNotes)
 
 TEST(CommandRun, aMissingShellFailsToStart)
 {
-    const ShellScope shell("/nonexistent/shell");
+    const test::ShellScope shell("/nonexistent/shell");
     const Ran ran = run(QStringLiteral("echo ok"), 10);
     EXPECT_FALSE(ran.result.exitCode);
     EXPECT_TRUE(ran.result.output.text().startsWith(QStringLiteral("起動できませんでした：")));
@@ -146,7 +127,7 @@ TEST(CommandRun, aMissingShellFailsToStart)
 
 TEST(CommandRun, limitsAndStopsEndEveryProcessOfTheRun)
 {
-    const ShellScope shell("/bin/bash");
+    const test::ShellScope shell("/bin/bash");
     const struct {
         const char* command;
         double limit;
@@ -191,7 +172,7 @@ TEST(CommandRun, limitsAndStopsEndEveryProcessOfTheRun)
 
 TEST(CommandRun, floodingOutputStaysBoundedUntilTheLimit)
 {
-    const ShellScope shell("/bin/bash");
+    const test::ShellScope shell("/bin/bash");
     // A fixed flood, then a wait the limit ends: how much `yes` writes in a second depends on the machine's load.
     const Ran ran = run(QStringLiteral("yes | head -c 2000000; sleep 30"), 2);
     EXPECT_TRUE(ran.result.timedOut);
@@ -205,7 +186,7 @@ TEST(CommandRun, floodingOutputStaysBoundedUntilTheLimit)
 
 TEST(CommandRun, outputReportsGrowAndLimitsClamp)
 {
-    const ShellScope shell("/bin/bash");
+    const test::ShellScope shell("/bin/bash");
     const Ran ran = run(QStringLiteral("printf a; sleep 0.3; printf b"), 10);
     ASSERT_GE(ran.outputs.size(), 2);
     EXPECT_EQ(ran.outputs.first(), QStringLiteral("a"));
