@@ -589,6 +589,37 @@ const QList<Case>& cases()
                  return QStringLiteral("the about page shows no library or icon licences");
              return QString();
          }},
+        {"crowded-band-keeps-its-controls", {},
+         {"--project", "{project}", "--window-frame", "0,0,1040,720", "--script",
+          "openPanels,where:centerBand,where:boardSegment,where:editorSegment,where:terminalCapsule,where:board.present,"
+          "where:presentMenu"},
+         [](const Work& w) { return unless(bool(whereIs(w, QStringLiteral("terminalCapsule"))), "no terminal capsule placed"); },
+         300,
+         [](const Work& w) {
+             // Both side panels open in a narrow window: the toggle's segments and the terminal
+             // capsule stand whole inside the band, and the present menu opens as a window above.
+             QThread::msleep(500); // the panels' spring
+             const std::optional<QRect> band = whereIs(w, QStringLiteral("centerBand"));
+             if (!band)
+                 return QStringLiteral("no centre band");
+             for (const char* name : {"boardSegment", "editorSegment", "terminalCapsule"}) {
+                 const std::optional<QRect> at = whereIs(w, QString::fromLatin1(name));
+                 if (!at || !band->contains(*at))
+                     return QStringLiteral("%1 is not whole inside the band").arg(QString::fromLatin1(name));
+             }
+             const std::optional<QRect> present = whereIs(w, QStringLiteral("board.present"));
+             if (!present || !band->contains(present->center()) || !clickAt(present->center()))
+                 return QStringLiteral("no present button to click inside the band");
+             const std::optional<QRect> menu = waitForPlace(w, QStringLiteral("presentMenu"));
+             if (!menu || menu->isEmpty())
+                 return QStringLiteral("the present button opened no menu");
+             // The pixel just inside the menu's edge is the menu's, not a panel's card drawn over it.
+             const QColor inside = screenPixel(QPoint(menu->right() - 3, menu->center().y()));
+             runs(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
+             if (!becomes([&] { return screenPixel(QPoint(menu->right() - 3, menu->center().y())) != inside; }))
+                 return QStringLiteral("the menu's pixels stayed after it closed, so it was not drawn on top");
+             return QString();
+         }},
         {"second-start-opens-its-project",
          [](const Work& w) { QDir().mkpath(w.root + QStringLiteral("/other")); },
          {"--project", "{project}"},
