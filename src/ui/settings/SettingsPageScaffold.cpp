@@ -4,6 +4,7 @@
 #include "services/localization/UIText.h"
 #include "ui/design/Theme.h"
 #include "ui/settings/SettingsLabel.h"
+#include "ui/settings/WrappedLabel.h"
 
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QLabel>
@@ -32,9 +33,7 @@ SettingsPageScaffold::SettingsPageScaffold(const QString& title, const std::opti
     stack->addWidget(m_title);
     if (lead) {
         stack->addSpacing(4);
-        m_lead = new QLabel(UIText::l(*lead), m_column);
-        m_lead->setTextFormat(Qt::PlainText);
-        m_lead->setWordWrap(true);
+        m_lead = new WrappedLabel(UIText::l(*lead), m_column);
         m_lead->setFont(Theme::font(12.5));
         tintLabel(m_lead, Theme::text2());
         stack->addWidget(m_lead);

@@ -5,6 +5,7 @@
 #include "ui/design/Theme.h"
 #include "ui/settings/SettingAnchor.h"
 #include "ui/settings/SettingsLabel.h"
+#include "ui/settings/WrappedLabel.h"
 
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
@@ -26,10 +27,8 @@ QLabel* titleLabel(const QString& text, QWidget* parent)
 
 QLabel* detailLabel(QWidget* parent)
 {
-    auto* label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
+    auto* label = new WrappedLabel(parent);
     label->setFont(Theme::font(12));
-    label->setWordWrap(true);
     tintLabel(label, Theme::text2());
     return label;
 }

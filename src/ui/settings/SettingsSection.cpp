@@ -5,6 +5,7 @@
 #include "ui/design/Theme.h"
 #include "ui/settings/SettingsLabel.h"
 #include "ui/settings/SettingsStyle.h"
+#include "ui/settings/WrappedLabel.h"
 
 #include <QtCore/QEvent>
 #include <QtGui/QPainter>
@@ -85,9 +86,7 @@ SettingsSection::SettingsSection(const std::optional<QString>& title, QWidget* b
     m_rows->setContentsMargins(0, 0, 0, 0);
     m_rows->setSpacing(0);
     column->addWidget(m_card);
-    m_footer = new QLabel(this);
-    m_footer->setTextFormat(Qt::PlainText);
-    m_footer->setWordWrap(true);
+    m_footer = new WrappedLabel(this);
     m_footer->setFont(Theme::font(11.5));
     tintLabel(m_footer, Theme::text3());
     column->addWidget(m_footer);

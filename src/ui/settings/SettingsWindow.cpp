@@ -14,6 +14,7 @@
 #include "ui/settings/SettingsLabel.h"
 #include "ui/settings/SettingsPageView.h"
 #include "ui/settings/SettingsStyle.h"
+#include "ui/settings/WrappedLabel.h"
 
 #include <QtCore/QEvent>
 #include <QtGui/QKeyEvent>
@@ -474,9 +475,7 @@ void SettingsWindow::rebuildList()
             auto* column = new QVBoxLayout(button);
             column->setContentsMargins(10, 6, 10, 6);
             column->setSpacing(1);
-            auto* name = new QLabel(hit.title(), button);
-            name->setTextFormat(Qt::PlainText);
-            name->setWordWrap(true);
+            auto* name = new WrappedLabel(hit.title(), button);
             name->setFont(Theme::font(12.5));
             tintLabel(name, Theme::text());
             QString where = title(hit.page);
@@ -486,7 +485,7 @@ void SettingsWindow::rebuildList()
             page->setObjectName(QStringLiteral("settings.hit.page"));
             page->setFont(Theme::font(11));
             tintLabel(page, Theme::text3());
-            for (QLabel* label : {name, page}) {
+            for (QLabel* label : {static_cast<QLabel*>(name), page}) {
                 label->setAttribute(Qt::WA_TransparentForMouseEvents);
                 column->addWidget(label);
             }
