@@ -5,6 +5,8 @@
 #include "services/platform/Clock.h"
 #include "services/platform/LoginShell.h"
 #include "services/platform/Preferences.h"
+#include "services/platform/ProcessTree.h"
+#include "services/terminal/AgentProcess.h"
 #include "services/terminal/AgentProbe.h"
 
 #include <QtCore/QCoreApplication>
@@ -57,9 +59,6 @@ QString withBlankLines(const QString& text)
     }
     return out;
 }
-
-// Seam(process tree): no agent below any shell until the process tree's agent query arrives.
-std::optional<TerminalsModel::FoundAgent> noAgentBelow(qint32, const QString&) { return std::nullopt; }
 
 } // namespace
 
@@ -122,7 +121,14 @@ TerminalsModel::TerminalsModel(const QString& rootPath, Preferences& defaults, Q
         fromString(stored->string(), m_dock);
     m_rightFraction = storedFraction(rightFractionName, defaultRightFraction);
     m_bottomFraction = storedFraction(bottomFractionName, defaultBottomFraction);
-    m_agentQuery = noAgentBelow;
+    m_agentQuery = [this](qint32 shellPid, const QString& server) -> std::optional<FoundAgent> {
+        if (!m_passSnapshot)
+            m_passSnapshot = std::make_unique<ProcessTree::Snapshot>();
+        const std::optional<AgentProcess::Found> found = AgentProcess::below(*m_passSnapshot, shellPid, server);
+        if (!found)
+            return std::nullopt;
+        return FoundAgent{found->agent, found->connected, found->pid};
+    };
 }
 
 TerminalsModel::~TerminalsModel() = default;
@@ -446,8 +452,10 @@ void TerminalsModel::startPolling()
 void TerminalsModel::pollAgents()
 {
     const auto shells = m_shellPIDs;
+    m_passSnapshot.reset();
     for (auto it = shells.cbegin(); it != shells.cend(); ++it)
         pollTab(it.key(), it.value());
+    m_passSnapshot.reset();
 }
 
 void TerminalsModel::pollTab(const QUuid& id, qint32 shellPid)
@@ -495,8 +503,11 @@ void TerminalsModel::noteClientConnected(const QString& clientName, const std::o
     } else {
         // A tool whose process title hides its arguments may not have been seen yet.
         if (!m_runningAgents.contains(*terminal)) {
-            if (const auto shell = m_shellPIDs.constFind(*terminal); shell != m_shellPIDs.cend())
+            if (const auto shell = m_shellPIDs.constFind(*terminal); shell != m_shellPIDs.cend()) {
+                m_passSnapshot.reset();
                 pollTab(*terminal, *shell);
+                m_passSnapshot.reset();
+            }
         }
         if (auto it = m_runningAgents.find(*terminal); it != m_runningAgents.end() && !it->connected) {
             it->connected = true;

@@ -15,6 +15,10 @@
 #include <memory>
 #include <optional>
 
+namespace wexly::ProcessTree {
+class Snapshot;
+}
+
 namespace wexly {
 
 class Preferences;
@@ -239,6 +243,8 @@ private:
     IdSet m_dismissedBands;
     std::unique_ptr<Timer> m_pollTimer;
     AgentQuery m_agentQuery;
+    // The process table as one pass saw it, shared by the pass's tabs.
+    std::unique_ptr<ProcessTree::Snapshot> m_passSnapshot;
 
     QString m_rootPath;
     Preferences& m_defaults;

@@ -8,6 +8,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QFile>
+#include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QThreadPool>
 
@@ -264,6 +265,30 @@ TEST(TerminalsAgents, PollingEndsWithTheLastShellAndStartsAgain)
     EXPECT_TRUE(f.model.isPolling());
     f.clock.advance(2000);
     EXPECT_EQ(f.queries, 1);
+}
+
+// Without a query of its own the model reads /proc: a child renamed claude below the "shell"
+// (this process) shows on the next pass and goes when it ends.
+TEST(TerminalsAgents, TheDefaultQueryFindsARealToolBelowTheShell)
+{
+    FakeClock clock;
+    SharedClockScope scope(clock);
+    MemoryPreferences preferences;
+    TerminalsModel model(QStringLiteral("/home/a/p"), preferences);
+    QProcess child;
+    child.start(QStringLiteral("/bin/bash"), {QStringLiteral("-c"), QStringLiteral("exec -a claude sleep 30")});
+    ASSERT_TRUE(child.waitForStarted());
+    const auto tab = model.newTab();
+    model.registerShell(tab.id, qint32(::getpid()));
+    QDeadlineTimer deadline(5000);
+    while (!deadline.hasExpired() && !model.runningAgents().contains(tab.id))
+        clock.advance(2000);
+    EXPECT_EQ(model.runningAgents().value(tab.id),
+              (Running{ExternalAgent::claudeCode, false, qint32(child.processId())}));
+    child.kill();
+    child.waitForFinished();
+    clock.advance(2000);
+    EXPECT_FALSE(model.runningAgents().contains(tab.id));
 }
 
 } // namespace terminals_agents_tests
