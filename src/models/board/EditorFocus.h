@@ -19,10 +19,10 @@ public:
     // What kind of object has the keyboard focus of the board's window.
     enum class Holder {
         none,        // nothing has the focus
-        window,      // the window itself (or the canvas, which takes no text)
+        window,      // the window itself
         boardEditor, // one of the canvas's in-place text editors
-        fieldEditor, // the text field of a control, such as a cell editor over a node
-        other,       // anything else: a panel, a list, a text field outside the canvas
+        fieldEditor, // a text field inside the canvas, such as a cell editor over a node
+        other,       // anything else: the canvas, a panel, a list, a text field outside the canvas
     };
 
     struct Focus {

@@ -155,12 +155,18 @@ InPlaceEditorHost::InPlaceEditorHost(BoardModel& board, QWidget& canvas)
         place();
     });
     connect(&board, &BoardModel::statesChanged, this, &InPlaceEditorHost::sync);
-    if (CanvasInteraction* interaction = board.interaction())
+    if (CanvasInteraction* interaction = board.interaction()) {
         connect(interaction, &CanvasInteraction::editingIDChanged, this, &InPlaceEditorHost::sync);
+        // The key monitors and the resign check read the focus from here.
+        m_interaction = interaction;
+        interaction->setEditorFocus(this);
+    }
 }
 
 InPlaceEditorHost::~InPlaceEditorHost()
 {
+    if (m_interaction && m_interaction->editorFocus() == this)
+        m_interaction->setEditorFocus(nullptr);
     close();
 }
 
@@ -333,24 +339,32 @@ void InPlaceEditorHost::resigned()
     });
 }
 
-std::optional<QUuid> InPlaceEditorHost::focusedNode() const
+EditorFocus::Focus InPlaceEditorHost::focus(const QWindow* window) const
 {
-    if (m_editor && m_id && m_canvas.window() && m_canvas.window()->focusWidget() == m_editor.data())
-        return m_id;
-    return std::nullopt;
-}
-
-bool InPlaceEditorHost::composing() const
-{
-    return m_editor && m_editor->composing();
-}
-
-std::optional<Point> InPlaceEditorHost::fieldCentre() const
-{
-    if (!m_editor)
-        return std::nullopt;
-    const QRectF g = m_editor->geometry();
-    return Point{g.center().x(), g.center().y()};
+    Focus focus;
+    QWidget* top = m_canvas.window();
+    if (!window || !top || top->windowHandle() != window)
+        return focus;
+    QWidget* widget = top->focusWidget();
+    if (!widget)
+        return focus;
+    if (m_editor && widget == m_editor.data()) {
+        focus.holder = Holder::boardEditor;
+        focus.node = m_id;
+        focus.composing = m_editor->composing();
+    } else if (widget == &m_canvas) {
+        // The canvas takes no text: a key there is no editor's.
+        focus.holder = Holder::other;
+    } else if (widget == top) {
+        focus.holder = Holder::window;
+    } else if (m_canvas.isAncestorOf(widget) && widget->testAttribute(Qt::WA_InputMethodEnabled)) {
+        focus.holder = Holder::fieldEditor;
+        const QPoint centre = widget->mapTo(top, widget->rect().center());
+        focus.fieldCentre = Point{double(centre.x()), double(centre.y())};
+    } else {
+        focus.holder = Holder::other;
+    }
+    return focus;
 }
 
 } // namespace wexly

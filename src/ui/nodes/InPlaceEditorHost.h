@@ -8,7 +8,7 @@
 // the edit ends.
 
 #include "domain/core/Geometry.h"
-#include "ui/nodes/EditorFocus.h"
+#include "models/board/EditorFocus.h"
 
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
@@ -22,6 +22,7 @@ class QWidget;
 namespace wexly {
 
 class BoardModel;
+class CanvasInteraction;
 class BoardTextEditor;
 class EditSession;
 class NodeState;
@@ -41,10 +42,8 @@ public:
     // Follows the edited node: opens, places or closes the editor.
     void sync();
 
-    // EditorFocus
-    std::optional<QUuid> focusedNode() const override;
-    bool composing() const override;
-    std::optional<Point> fieldCentre() const override;
+    // EditorFocus: the in-place editor, or a text field of the canvas, of the canvas's window.
+    Focus focus(const QWindow* window) const override;
 
     // The editor's rectangle in canvas points for a node state at the current viewport.
     static Rect editorRect(const NodeState& state, double scale, Size offset);
@@ -58,6 +57,7 @@ private:
 
     BoardModel& m_board;
     QWidget& m_canvas;
+    QPointer<CanvasInteraction> m_interaction;
     QPointer<BoardTextEditor> m_editor;
     std::unique_ptr<EditSession> m_session;
     std::unique_ptr<TextFitter> m_fitter;

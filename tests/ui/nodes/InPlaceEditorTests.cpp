@@ -321,7 +321,7 @@ TEST_F(EditTest, TheEditorSitsOverTheNodeFollowsTheZoomAndEndsTheEditOnResign)
     BoardTextEditor& editor = *host()->editor();
     EXPECT_TRUE(editor.isVisible());
     EXPECT_TRUE(editor.hasFocus());
-    EXPECT_EQ(host()->focusedNode(), noteID);
+    EXPECT_EQ(host()->focus(view->windowHandle()).node, noteID);
     EXPECT_EQ(editor.toPlainText(), QStringLiteral("start"));
     EXPECT_EQ(editor.geometry(), QRect(114, 114, 132, 92)); // the note less 14 on each side
     EXPECT_EQ(editor.textCursor().position(), 0);           // the click lay 4 points left of the text

@@ -3,9 +3,11 @@
 #include "models/project/ProjectModelSupport.h"
 #include "models/terminals/TerminalsModel.h"
 #include "services/platform/AppSupport.h"
+#include "services/platform/FakeClock.h"
 #include "ui/design/NoticeBand.h"
 #include "ui/terminal/TerminalHost.h"
 #include "ui/terminal/TerminalPanelView.h"
+#include "ui/terminal/TerminalSurface.h"
 #include "ui/terminal/TerminalToggle.h"
 
 #include <gtest/gtest.h>
