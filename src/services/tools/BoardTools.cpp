@@ -15,6 +15,7 @@
 #include "domain/tools/BoardArrangement.h"
 #include "services/tools/BoardToolHost.h"
 #include "services/tools/CommentTools.h"
+#include "services/tools/DatabaseTools.h"
 
 #include <algorithm>
 #include <cmath>
@@ -66,14 +67,8 @@ Outcome unknown(const QString& name)
 
 QString number(qint64 value) { return QString::number(value); }
 
-// Seam(database tools): the database tools answer as unknown names until they arrive.
-Outcome databaseTool(const QString& name, const JSONValue&, BoardToolHost&, const Author&) { return unknown(name); }
-
 // Seam(board editing tools): the tools that change the board answer as unknown names until they arrive.
 Outcome editingTool(const QString& name, const JSONValue&, BoardToolHost&, const Author&) { return unknown(name); }
-
-// Seam(comment tool): the comment tool answers as an unknown name until it arrives.
-Outcome commentTool(const JSONValue&, BoardToolHost&, const Author&) { return unknown(QStringLiteral("comment")); }
 
 } // namespace
 
@@ -156,8 +151,8 @@ Outcome execute(const QString& name, const JSONValue& rawInput, BoardToolHost& h
 {
     // The model writes every input: anything but an object reads as an empty one.
     const JSONValue input = rawInput.isObject() ? rawInput : JSONValue(JSONObject{});
-    if (name == u"create_database" || name == u"read_database" || name == u"update_database")
-        return databaseTool(name, input, host, author);
+    if (DatabaseTools::names().contains(name))
+        return DatabaseTools::execute(name, input, host, author);
     if (name == u"describe_board")
         return describe(host);
     if (name == u"read_board")
@@ -167,7 +162,7 @@ Outcome execute(const QString& name, const JSONValue& rawInput, BoardToolHost& h
         name == u"import_pdf")
         return editingTool(name, input, host, author);
     if (name == u"comment")
-        return commentTool(input, host, author);
+        return CommentTools::execute(input, host, author);
     if (name == u"render_slide" || name == u"render_board")
         return plain(QStringLiteral("この道具は MCP でつないだエージェント向け（画像を返す）。ここでは read_board "
                                     "の実寸、shape の重なり・はみ出し、slides の注意を使ってください"));

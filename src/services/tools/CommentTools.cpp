@@ -4,7 +4,8 @@
 #include "domain/board/Board.h"
 #include "domain/board/BoardComments.h"
 #include "domain/core/Uuid.h"
-#include "domain/slides/Graphemes.h"
+#include "domain/session/SessionText.h"
+#include "services/tools/BoardToolHost.h"
 #include "services/tools/BoardTools.h"
 #include "services/tools/ToolSchema.h"
 
@@ -24,16 +25,101 @@ bool awaitsWork(const BoardComment& thread)
     return !thread.isResolved() && thread.work && thread.handedOff != true;
 }
 
+BoardTools::Outcome refusal(const QString& text)
+{
+    return BoardTools::Outcome{text, true, {}, std::nullopt, std::nullopt};
+}
+
+BoardTools::Outcome done(const QString& text, const char* row)
+{
+    return BoardTools::Outcome{text, false, {ActionRow::make(ActionRow::Kind::readBoard, SessionText::localized(row))},
+                               std::nullopt, std::nullopt};
+}
+
+QString text(const JSONValue& input, QStringView key)
+{
+    const JSONValue* value = input.find(key);
+    return value && value->isString() ? value->string().trimmed() : QString();
+}
+
+std::optional<QUuid> id(const JSONValue& input, QStringView key)
+{
+    const JSONValue* value = input.find(key);
+    return value && value->isString() ? uuidFromString(value->string()) : std::nullopt;
+}
+
 } // namespace
+
+BoardTools::Outcome execute(const JSONValue& input, BoardToolHost& host, const Author& author)
+{
+    const JSONValue* actionValue = input.find(u"action");
+    const QString action = actionValue && actionValue->isString() ? actionValue->string() : QString();
+    const bool add = action == u"add";
+    if (!add && action != u"reply" && action != u"resolve" && action != u"reopen")
+        return refusal(QStringLiteral("action は reply・resolve・reopen・add のどれかです"));
+    const QString written = text(input, u"text");
+
+    if (add) {
+        if (written.isEmpty())
+            return refusal(QStringLiteral("text が空です"));
+        Point point;
+        std::optional<QUuid> target = id(input, u"target");
+        if (target) {
+            const BoardNode* node = host.board().node(*target);
+            if (!node)
+                return refusal(QStringLiteral("target の要素がありません"));
+            const Rect frame = node->frame.standardized();
+            point = {frame.maxX(), frame.minY()};
+        } else {
+            // Only finite numbers: a board file cannot hold a pin at infinity.
+            const std::optional<double> x = BoardTools::number(input.find(u"x"));
+            const std::optional<double> y = BoardTools::number(input.find(u"y"));
+            if (!x || !y)
+                return refusal(QStringLiteral("target か x・y を指定してください"));
+            point = {*x, *y};
+        }
+        std::optional<BoardComment> created;
+        host.changeComments([&](Board& board) {
+            created = addComment(board, written, author, point, target, false);
+            return created.has_value();
+        });
+        if (!created)
+            return refusal(QStringLiteral("書けませんでした"));
+        return done(QStringLiteral("コメントを書きました id ") + uuidString(created->id), "コメントを書く");
+    }
+
+    const std::optional<QUuid> threadID = id(input, u"id");
+    const std::optional<BoardComment> before = threadID ? comment(host.board(), *threadID) : std::nullopt;
+    if (!before)
+        return refusal(QStringLiteral("そのコメントはありません（id を read_board の comments で確かめてください）"));
+    const QString opening = excerpt(before->text(), 40);
+
+    if (action == u"reply") {
+        if (written.isEmpty())
+            return refusal(QStringLiteral("text が空です"));
+        host.changeComments([&](Board& board) { return reply(board, *threadID, written, author, false); });
+        const JSONValue* resolve = input.find(u"resolve");
+        if (resolve && resolve->isBool() && resolve->boolean())
+            host.changeComments([&](Board& board) { return setResolved(board, *threadID, true, author); });
+        return done(QStringLiteral("返信しました（コメント「") + opening + QStringLiteral("」）"), "コメントに返信");
+    }
+    const bool resolving = action == u"resolve";
+    host.changeComments([&](Board& board) { return setResolved(board, *threadID, resolving, author); });
+    if (resolving)
+        return done(QStringLiteral("解決にしました（「") + opening + QStringLiteral("」）"), "コメントを解決");
+    return done(QStringLiteral("未解決に戻しました"), "コメントを未解決に戻す");
+}
 
 QString excerpt(const QString& text, qsizetype limit)
 {
-    QString flat = text;
+    // Counts only as far as the cut: a thread may hold megabytes.
+    // (A blank in place of a line feed never joins characters, so twice the limit is plenty.)
+    const QStringView prefix = SessionText::firstCharacters(text, 2 * limit + 2);
+    QString flat = prefix.toString();
     flat.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    const Graphemes characters(flat);
-    if (characters.size() <= limit)
+    if (prefix.size() == text.size() && !SessionText::hasMoreCharactersThan(flat, limit))
         return flat;
-    return characters.slice(0, limit).toString() + QStringLiteral("…");
+    return SessionText::firstCharacters(flat, limit).toString() + QStringLiteral("…");
 }
 
 ToolDefinition definition()
