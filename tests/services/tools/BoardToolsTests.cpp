@@ -61,8 +61,9 @@ TEST(BoardToolDispatch, namesReachTheirHandlersOrAreRefused)
         // Handlers that come later answer as unknown names for now.
         {"create_nodes", "{}", true, "未知のツール: create_nodes"},
         {"arrange_frame", "{}", true, "未知のツール: arrange_frame"},
-        {"update_database", "{}", true, "未知のツール: update_database"},
-        {"comment", "{}", true, "未知のツール: comment"},
+        {"update_database", "{}", true, "read_board/read_databaseで読んだbase_versionを指定してください"},
+        {"read_database", "{}", false, "{\"databases\":[],\"version\":"},
+        {"comment", "{}", true, "action は reply・resolve・reopen・add のどれかです"},
     };
     for (const auto& c : cases) {
         const BoardTools::Outcome outcome =
