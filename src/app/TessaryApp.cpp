@@ -18,6 +18,8 @@
 #include "services/platform/Preferences.h"
 #include "services/platform/TraceLog.h"
 #include "services/project/ProjectLocalStore.h"
+#include "ui/canvas/BoardCanvasView.h"
+#include "ui/canvas/BoardImageCapture.h"
 #include "ui/design/Environment.h"
 #include "ui/design/PerfFlags.h"
 #include "ui/home/FolderChooser.h"
@@ -60,6 +62,14 @@ class AppWindowParts final : public ProjectWindowParts {
 public:
     explicit AppWindowParts(TessaryApp& app) : m_app(app) {}
     void openSettingsPage(const QString& page) override { m_app.openSettings(page); }
+    QWidget* make(Piece piece, QWidget* parent, bool waiting = false) override
+    {
+        QWidget* made = ProjectWindowParts::make(piece, parent, waiting);
+        // The project model draws board pictures with the window's canvas.
+        if (auto* canvas = qobject_cast<BoardCanvasView*>(made))
+            BoardImageCapture::install(*canvas);
+        return made;
+    }
 
 private:
     TessaryApp& m_app;

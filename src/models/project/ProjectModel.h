@@ -14,12 +14,15 @@
 // Callers reach the area they need (`project.boards().switchBoard(id)`), and a view that needs
 // one area only may take that area. Main thread only.
 #include "domain/project/Project.h"
+#include "services/tools/RenderFunction.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QList>
 #include <QtCore/QObject>
 #include <QtCore/QString>
+#include <QtCore/QUuid>
 
+#include <functional>
 #include <memory>
 
 namespace wexly {
@@ -61,6 +64,18 @@ public:
     SessionRecords& sessionRecords() const { return *m_sessionRecords; }
     ProjectSeams& seams() const { return *m_seams; }
 
+    // ---- pictures of the shown board (ProjectModelRender.cpp)
+    // Draws a board area grown by a margin as the canvas shows it, at a scale (pixels per
+    // point); the ui installs it once the window has its canvas.
+    using BoardCapture = std::function<void(const Rect& bounds, double scale, double margin, RenderReply reply)>;
+    void setBoardCapture(BoardCapture capture) { m_boardCapture = std::move(capture); }
+    // The area with 32 points around it; busy while the window shows no board, the canvas is
+    // in a gesture or a text is being edited on it.
+    void renderBoardImage(const Rect& bounds, double scale, RenderReply reply);
+    // The in-app agent's render function: the board it works on must be the one shown, and
+    // the project model must still be there when it is called.
+    std::function<void(const QUuid& board, const Rect& bounds, double scale, RenderReply reply)> agentRenderFunction();
+
 private:
     Project m_project;
     AppSettings& m_settings;
@@ -77,6 +92,7 @@ private:
     std::unique_ptr<WindowLayout> m_layout;
     std::unique_ptr<EditorTabs> m_tabs;
     std::unique_ptr<ProjectBoards> m_boards;
+    BoardCapture m_boardCapture;
 };
 
 // One model per project folder for the life of the process.

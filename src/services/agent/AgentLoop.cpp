@@ -9,10 +9,12 @@
 #include "services/platform/Clock.h"
 #include "services/project/AIExclusion.h"
 #include "services/tools/BoardToolHost.h"
+#include "services/tools/BoardRenderTool.h"
 #include "services/tools/BoardTools.h"
 #include "services/tools/CommandRun.h"
 #include "services/tools/CommandTool.h"
 #include "services/tools/FileEditTools.h"
+#include "services/tools/SlideRenderTool.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
@@ -40,13 +42,6 @@ QString denied(const QString& what, const char* thing)
 {
     return QStringLiteral("人が許可しなかった（") + what + QStringLiteral("）。") + QString::fromUtf8(thing) +
            QStringLiteral("別の進め方で続けるか、どうしたいかを聞く");
-}
-
-// Seam(render tools): one text that nothing can be drawn until the board and slide render tools arrive.
-QList<JSONValue> renderContent(const QString&, const JSONValue&, const Board&, bool)
-{
-    return {JSONValue(JSONObject{{QStringLiteral("type"), JSONValue("text")},
-                                 {QStringLiteral("text"), JSONValue(QStringLiteral("いまはボードを描けません（ボードを開いていません）"))}})};
 }
 
 } // namespace
@@ -519,28 +514,46 @@ void AgentRunner::runBoardTool(const std::shared_ptr<Run>& run, const QString& i
 void AgentRunner::runRenderTool(const std::shared_ptr<Run>& run, const QString& id, const QString& name,
                                 const JSONValue& input, Result done)
 {
-    const Board& board = run->host->board();
+    // The area and the captions come from the board as it is now; the pictures from the
+    // canvas when they are drawn.
+    const Board board = run->host->board();
     if (!AIExclusion::canRender(board, run->host->projectRoot(), run->host->excludedPatterns()))
         return done(ContentBlock::toolResult(id, QStringLiteral("Rendering includes excluded file content."), true));
-    const QList<JSONValue> items = renderContent(name, input, board, bool(renderBoard));
-    QStringList texts;
-    QStringList images;
-    for (const JSONValue& item : items) {
-        const JSONValue* type = item.find(u"type");
-        if (!type || !type->isString())
-            continue;
-        if (type->string() == u"text")
-            if (const JSONValue* text = item.find(u"text"); text && text->isString())
-                texts.append(text->string());
-        if (type->string() == u"image")
-            if (const JSONValue* data = item.find(u"data"); data && data->isString())
-                images.append(data->string());
-    }
-    run->message.append(ActionRow::make(ActionRow::Kind::readBoard, name == u"render_slide"
-                                                                         ? SessionText::localized("スライドを絵で見る")
-                                                                         : SessionText::localized("ボードを絵で見る")));
-    report(*run);
-    done(ContentBlock::toolResultImages(id, texts.join(QLatin1Char('\n')), images, images.isEmpty()));
+    QPointer<AgentRunner> self(this);
+    const auto finish = [self, run, id, name, done](const QList<JSONValue>& items) {
+        if (!self)
+            return;
+        if (run->cancelled || self->hostGone(*run))
+            return self->unwind(run);
+        QStringList texts;
+        QStringList images;
+        for (const JSONValue& item : items) {
+            const JSONValue* type = item.find(u"type");
+            if (!type || !type->isString())
+                continue;
+            if (type->string() == u"text")
+                if (const JSONValue* text = item.find(u"text"); text && text->isString())
+                    texts.append(text->string());
+            if (type->string() == u"image")
+                if (const JSONValue* data = item.find(u"data"); data && data->isString())
+                    images.append(data->string());
+        }
+        run->message.append(ActionRow::make(ActionRow::Kind::readBoard, name == u"render_slide"
+                                                                             ? SessionText::localized("スライドを絵で見る")
+                                                                             : SessionText::localized("ボードを絵で見る")));
+        self->report(*run);
+        done(ContentBlock::toolResultImages(id, texts.join(QLatin1Char('\n')), images, images.isEmpty()));
+    };
+    RenderFunction render;
+    if (renderBoard)
+        render = [draw = renderBoard, boardID = board.id](const Rect& area, double scale, RenderReply reply) {
+            draw(boardID, area, scale, std::move(reply));
+        };
+    if (name == u"render_slide")
+        return SlideRenderTool::content(input, board, run->host->projectRoot(), render, slideRenderer, finish);
+    if (!render)
+        return finish({BoardRenderTool::textBlock(QStringLiteral("いまはボードを描けません（ボードを開いていません）"))});
+    BoardRenderTool::content(input, board, render, finish);
 }
 
 void AgentRunner::askPermission(const std::shared_ptr<Run>& run, PermissionAsk ask,

@@ -15,6 +15,7 @@
 #include "domain/session/PermissionPolicy.h"
 #include "domain/session/Session.h"
 #include "domain/session/SessionState.h"
+#include "services/tools/RenderFunction.h"
 
 #include <QtCore/QList>
 #include <QtCore/QObject>
@@ -33,6 +34,7 @@ namespace wexly {
 struct Board;
 class BoardToolHost;
 class ModelProvider;
+class SlideWebRenderer;
 
 class AgentRunner final : public QObject {
     Q_OBJECT
@@ -50,8 +52,11 @@ public:
     // Read whenever a board tool's consent is decided; asks nothing by default.
     std::function<PermissionPolicy()> policy = [] { return PermissionPolicy::never(); };
     std::function<void(PermissionCategory)> onAlwaysAllow;
-    // Draws an area of the open board (board id, area in board coordinates, scale).
-    std::function<QImage(const QUuid&, const Rect&, double)> renderBoard;
+    // Draws an area of the board the agent works on (board id, area in board coordinates,
+    // scale) and answers once with the picture or why there is none; none: nothing is drawn.
+    std::function<void(const QUuid&, const Rect&, double, RenderReply)> renderBoard;
+    // The shared renderer of slide HTML; none until slides are drawn by the web engine.
+    SlideWebRenderer* slideRenderer = nullptr;
     // Project paths the model has read or written while this runner lives.
     QSet<QString> readPaths;
 

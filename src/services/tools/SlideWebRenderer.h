@@ -1,0 +1,39 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// The shared offscreen renderer of slide HTML as the agent tools use it: a finished picture
+// by key, and a render that answers later. The web renderer of slides implements it.
+
+#include "domain/core/Geometry.h"
+#include "domain/slides/SlideRenderOutputs.h"
+
+#include <QtCore/QHash>
+#include <QtCore/QString>
+#include <QtGui/QImage>
+
+#include <functional>
+#include <optional>
+
+namespace wexly {
+
+struct SlideWebOutput {
+    QImage image;
+    int width = 960; // the key's design size
+    int height = 540;
+    double overflowY = 0; // how far the content runs past the bottom edge, never below 0
+    double overflowX = 0; // the same past the right edge
+    QHash<QString, Rect> slotRects; // slot name to rectangle in design coordinates, origin top left
+};
+
+class SlideWebRenderer {
+public:
+    virtual ~SlideWebRenderer() = default;
+    // The finished output of the key; when there is none, a render of it is queued without
+    // urgency.
+    virtual std::optional<SlideWebOutput> output(const SlideRenderKey& key) = 0;
+    // The finished output, or the key drawn now; `done` runs once on the main thread, with
+    // nothing when drawing fails.
+    virtual void render(const SlideRenderKey& key, std::function<void(std::optional<SlideWebOutput>)> done) = 0;
+};
+
+} // namespace wexly
