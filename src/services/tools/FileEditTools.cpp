@@ -19,6 +19,8 @@ namespace {
 
 // Larger files are not proposed for rewriting in one piece.
 constexpr qint64 textLimit = 16 * 1024 * 1024;
+// No proposed text is larger than this in memory.
+constexpr qint64 editLimit = qint64(256) * 1024 * 1024;
 
 Unexpected<ProposalError> refuse(QString text) { return unexpected(ProposalError{std::move(text)}); }
 
@@ -163,13 +165,19 @@ Expected<FileChange, ProposalError> propose(const QString& name, const JSONValue
         const QString newText = newValue && newValue->isString() ? newValue->string() : QString();
         if (oldText == newText)
             return refuse(QStringLiteral("old_string と new_string が同じです"));
-        const qsizetype occurrences = current->split(oldText).size() - 1; // non-overlapping
+        qsizetype occurrences = 0; // non-overlapping, from the start
+        for (qsizetype at = current->indexOf(oldText); at >= 0; at = current->indexOf(oldText, at + oldText.size()))
+            ++occurrences;
         if (occurrences == 0)
             return refuse(*path + QStringLiteral(" に old_string が見つかりません。read_file "
                                                  "で今の中身を読み、空白や字下げも含めてそのまま書いてください"));
         const JSONValue* all = input.find(u"replace_all");
         QString after = *current;
         if (all && all->isBool() && all->boolean()) {
+            // One letter replaced by a long text everywhere could otherwise exhaust memory.
+            const double units = double(current->size()) + double(occurrences) * double(newText.size() - oldText.size());
+            if (units * 2 > double(editLimit))
+                return refuse(*path + QStringLiteral(" は置き換えると 256 MiB を超えるため書き換えられません"));
             after.replace(oldText, newText);
         } else if (occurrences == 1) {
             after.replace(after.indexOf(oldText), oldText.size(), newText);

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEventLoop>
 #include <QtCore/QThread>
@@ -294,6 +296,38 @@ TEST(FileEditTools, pathsAndProposals)
     ASSERT_TRUE(created);
     EXPECT_FALSE(created->before);
     EXPECT_EQ(FileEditTools::resultText(*created), QStringLiteral("new/n.txt を作りました（2 行）"));
+}
+
+TEST(FileEditTools, largeAndOddFilesAreProposedOrRefusedWithoutWaiting)
+{
+    Project p;
+    p.tree.write(QStringLiteral("crlf.txt"), "one\r\ntwo\r\n");
+    p.tree.write(QStringLiteral("aaa.txt"), "aaaaa");
+    p.tree.write(QStringLiteral("many.txt"), QByteArray(1 << 20, 'x'));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(p.tree.root() + QStringLiteral("/pipe")).constData(), 0600), 0);
+    const QSet<QString> none;
+    const auto propose = [&](const QString& input) {
+        return FileEditTools::propose(QStringLiteral("edit_file"), json(input), p.host, none);
+    };
+    // Line ends stay as they are; occurrences never overlap.
+    const auto crlf = propose(QStringLiteral(R"({"path":"crlf.txt","old_string":"two\r\n","new_string":"2\r\n"})"));
+    ASSERT_TRUE(crlf);
+    EXPECT_EQ(crlf->after, QStringLiteral("one\r\n2\r\n"));
+    const auto overlapping = propose(QStringLiteral(R"({"path":"aaa.txt","old_string":"aa","new_string":"b"})"));
+    ASSERT_FALSE(overlapping);
+    EXPECT_TRUE(overlapping.error().text.startsWith(QStringLiteral("aaa.txt に old_string が 2 か所あります")));
+    // A FIFO reads as a file without text, at once.
+    const auto fifo = propose(QStringLiteral(R"({"path":"pipe","old_string":"x","new_string":"y"})"));
+    ASSERT_FALSE(fifo);
+    EXPECT_TRUE(fifo.error().text.startsWith(QStringLiteral("pipe に old_string が見つかりません")));
+    // A million one-letter occurrences, each to become 200 letters: past 256 MiB, refused.
+    const QString longText(200, u'y');
+    const auto huge = propose(QStringLiteral(R"({"path":"many.txt","old_string":"x","new_string":"%1","replace_all":true})").arg(longText));
+    ASSERT_FALSE(huge);
+    EXPECT_EQ(huge.error().text, QStringLiteral("many.txt は置き換えると 256 MiB を超えるため書き換えられません"));
+    const auto fits = propose(QStringLiteral(R"({"path":"many.txt","old_string":"x","new_string":"yy","replace_all":true})"));
+    ASSERT_TRUE(fits);
+    EXPECT_EQ(fits->after.size(), 2 << 20);
 }
 
 } // namespace
