@@ -96,7 +96,7 @@ Expected<Plan, BoardExportError> plan(const Rect& bounds, double pixelsPerPoint,
     Plan out;
     out.region = Rect(x0, y0, x1 - x0, y1 - y0);
     out.scale = std::min(longestSide / std::max(out.region.width(), out.region.height()), pixelsPerPoint);
-    if (!(out.scale >= lowestScale))
+    if (!(out.scale >= lowestScale) || std::isnan(pixelsPerPoint))
         return unexpected(BoardExportError::tooLarge);
     // A product that lands a rounding error above a whole number is that number.
     const auto pixels = [&](double side) {

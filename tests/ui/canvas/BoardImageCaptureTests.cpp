@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "canvas/CanvasTestSupport.h"
+#include "ui/canvas/CanvasTestSupport.h"
 
 #include "models/board/CanvasInteraction.h"
 #include "models/project/ProjectModel.h"
@@ -67,11 +67,9 @@ protected:
         CanvasFixture::TearDown();
         clockScope.reset();
     }
-    static BoardNode textNode(unsigned id, Rect frame, const QString& text)
+    static BoardNode textNode(unsigned n, Rect frame, const QString& text)
     {
-        BoardNode node = makeNode(uid(id), NodeKind::note, {}, frame);
-        node.props.insert(QStringLiteral("text"), JSONValue(text));
-        return node;
+        return node(n, NodeKind::note, {}, frame, JSONObject{{QStringLiteral("text"), JSONValue(text)}});
     }
     // Runs one capture through the clock's wait; the reply it gave.
     std::optional<RenderResult> capture(BoardCanvasView* canvas, Rect bounds, double scale, double margin)
@@ -104,15 +102,17 @@ TEST_F(BoardImageCaptureTest, thePictureIsTheCanvasAtThatViewportAndTheCanvasCom
     canvas.show();
     const CanvasViewport before({37, -21}, 0.8);
     shown().setViewport(before);
-    shown().select(QList<QUuid>{uid(1), uid(2)});
+    shown().select(QList<QUuid>{id(1), id(2)});
     const double renderScale = canvas.renderScale();
 
     const std::optional<RenderResult> taken = capture(&canvas, {40, 40, 420, 220}, 1, 32);
     ASSERT_TRUE(taken && *taken) << (taken ? taken->error().toStdString() : std::string("no reply"));
     const QImage picture = taken->value().convertToFormat(QImage::Format_ARGB32);
     EXPECT_EQ(picture.size(), QSize(484, 284));
+    // The first note's paper, not the canvas behind it.
+    EXPECT_NE(picture.pixelColor(112, 77), picture.pixelColor(2, 2));
     EXPECT_EQ(shown().viewport(), before);
-    EXPECT_EQ(shown().selection(), (QList<QUuid>{uid(1), uid(2)}));
+    EXPECT_EQ(shown().selection(), (QList<QUuid>{id(1), id(2)}));
     EXPECT_FALSE(shown().exporting());
     EXPECT_EQ(canvas.renderScale(), renderScale);
 
@@ -139,7 +139,7 @@ TEST_F(BoardImageCaptureTest, refusalsLeaveTheCanvasAsItWas)
     canvas.show();
     const CanvasViewport before({5, 6}, 1.5);
     shown().setViewport(before);
-    shown().select(QList<QUuid>{uid(3)});
+    shown().select(QList<QUuid>{id(3)});
     const struct {
         BoardCanvasView* canvas;
         Rect bounds;
@@ -163,7 +163,7 @@ TEST_F(BoardImageCaptureTest, refusalsLeaveTheCanvasAsItWas)
         ASSERT_FALSE(*answer);
         EXPECT_EQ(answer->error(), message(c.error));
         EXPECT_EQ(shown().viewport(), before);
-        EXPECT_EQ(shown().selection(), QList<QUuid>{uid(3)});
+        EXPECT_EQ(shown().selection(), QList<QUuid>{id(3)});
         EXPECT_FALSE(shown().exporting());
     }
     // A canvas that goes during the wait answers that there is no window.
@@ -205,7 +205,7 @@ TEST_F(BoardImageCaptureTest, theProjectModelDrawsTheShownBoardOnlyWhenThePerson
     shown().interaction()->setPhase({CanvasInteraction::Phase::Panning{}});
     EXPECT_EQ(render(renderImage)->error(), busy);
     shown().interaction()->setPhase({});
-    shown().interaction()->setEditingID(uid(1));
+    shown().interaction()->setEditingID(id(1));
     EXPECT_EQ(render(renderImage)->error(), busy);
     shown().interaction()->setEditingID(std::nullopt);
     model->layout().setSurface(Surface::editor);
