@@ -53,9 +53,30 @@ RenderResult draw(Capture& capture)
     BoardModel* board = capture.board;
     if (!view || !board || view->board() != board)
         return unexpected(message(BoardExportError::noWindow));
-    const int tileWidth = view->width(), tileHeight = view->height();
-    if (tileWidth <= 0 || tileHeight <= 0)
+    if (view->width() <= 0 || view->height() <= 0)
         return unexpected(message(BoardExportError::noWindow));
+    // The canvas lays itself out at the picture's size for the one paint, and back before
+    // the event loop runs again; a canvas held to a smaller size paints in tiles.
+    const QSize shown = view->size();
+    const QSize wanted(std::max(shown.width(), capture.plan.pixelWidth), std::max(shown.height(), capture.plan.pixelHeight));
+    struct ShownSize {
+        BoardCanvasView* view;
+        BoardModel* board;
+        QSize size;
+        Size canvasSize;
+        ~ShownSize()
+        {
+            if (view->size() != size)
+                view->resize(size);
+            board->setCanvasSize(canvasSize);
+        }
+    } back{view, board, shown, board->canvasSize()};
+    if (wanted != shown) {
+        view->resize(wanted);
+        // A hidden canvas hears of its size only when shown: the layers read it from here.
+        board->setCanvasSize({double(view->width()), double(view->height())});
+    }
+    const int tileWidth = view->width(), tileHeight = view->height();
     QImage image(capture.plan.pixelWidth, capture.plan.pixelHeight, QImage::Format_ARGB32_Premultiplied);
     if (image.isNull())
         return unexpected(message(BoardExportError::tooLarge));

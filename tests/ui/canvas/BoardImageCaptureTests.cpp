@@ -115,6 +115,8 @@ TEST_F(BoardImageCaptureTest, thePictureIsTheCanvasAtThatViewportAndTheCanvasCom
     EXPECT_EQ(shown().selection(), (QList<QUuid>{id(1), id(2)}));
     EXPECT_FALSE(shown().exporting());
     EXPECT_EQ(canvas.renderScale(), renderScale);
+    EXPECT_EQ(canvas.size(), QSize(700, 500));
+    EXPECT_EQ(shown().canvasSize(), (Size{700, 500}));
 
     // The same area as the person would see it with nothing selected, at that viewport.
     shown().clearSelection();
@@ -125,12 +127,15 @@ TEST_F(BoardImageCaptureTest, thePictureIsTheCanvasAtThatViewportAndTheCanvasCom
     shown().setExporting(false);
     EXPECT_LT(difference(picture, reference), 1.0);
 
-    // A canvas smaller than the picture draws it in tiles that meet without seams.
+    // A canvas held smaller than the picture draws it in tiles that meet without seams.
+    canvas.setMaximumSize(150, 110);
     canvas.resize(150, 110);
     shown().setCanvasSize({150, 110});
     const std::optional<RenderResult> tiled = capture(&canvas, {40, 40, 420, 220}, 1, 32);
     ASSERT_TRUE(tiled && *tiled);
     EXPECT_LT(difference(tiled->value().convertToFormat(QImage::Format_ARGB32), picture), 1.0);
+    EXPECT_EQ(canvas.size(), QSize(150, 110));
+    EXPECT_EQ(shown().canvasSize(), (Size{150, 110}));
 }
 
 TEST_F(BoardImageCaptureTest, refusalsLeaveTheCanvasAsItWas)
@@ -200,6 +205,9 @@ TEST_F(BoardImageCaptureTest, theProjectModelDrawsTheShownBoardOnlyWhenThePerson
     const std::optional<RenderResult> drawn = render(renderImage);
     ASSERT_TRUE(drawn && *drawn);
     EXPECT_EQ(drawn->value().size(), QSize(864, 720));
+    // The canvas drew it at the picture's size and is back at its own.
+    EXPECT_EQ(canvas.size(), QSize(700, 500));
+    EXPECT_EQ(shown().canvasSize(), (Size{700, 500}));
 
     const QString busy = message(BoardRenderError::busy);
     shown().interaction()->setPhase({CanvasInteraction::Phase::Panning{}});
