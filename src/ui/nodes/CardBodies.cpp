@@ -212,6 +212,13 @@ void NodeBodies::table(const NodeBody& body)
                     painter.setBrush(Qt::NoBrush);
                     painter.drawRect(cell);
                     const bool typing = editing && edited && edited->row == row && edited->column == column;
+                    if (typing) {
+                        // The box of the cell editor above.
+                        const QColor tint = Theme::resolve(Theme::selection(), body.dark);
+                        painter.fillRect(cell, withAlpha(tint, 0.06));
+                        painter.setPen(QPen(withAlpha(tint, 0.6), 1));
+                        painter.drawRect(cell.adjusted(0.5, 0.5, -0.5, -0.5));
+                    }
                     if (body.showsText && !typing && row < cells.size() && column < cells[row].size()) {
                         TextLook look;
                         look.font = font;

@@ -41,6 +41,8 @@ void EditSession::beginDraft()
     if (m_state->draft()) {
         text = *m_state->draft();
     } else if (node.kind == NodeKind::table) {
+        // Runs typed in another cell are not this one's.
+        m_state->setRichDraft(std::nullopt);
         // A cell outside the rows and columns (the table shrank) starts empty.
         if (const std::optional<TableMetrics::Cell> cell = m_state->editingCell()) {
             const TableMetrics::Rows rows = TableMetrics::cells(node.props);
@@ -64,6 +66,19 @@ void EditSession::setDraft(const QString& text)
 {
     if (text == m_draft || !m_state || !m_state->isEditing())
         return;
+    m_draft = text;
+    m_typed = true;
+    wexly::setDraft(m_board, m_id, m_draft);
+    if (m_saveTimer)
+        m_saveTimer->start();
+}
+
+void EditSession::setRichDraft(const QString& text, const QList<TextRun>& runs)
+{
+    if (!m_state || !m_state->isEditing())
+        return;
+    // The runs first: a save of the text then writes them with it.
+    m_state->setRichDraft(runs);
     m_draft = text;
     m_typed = true;
     wexly::setDraft(m_board, m_id, m_draft);

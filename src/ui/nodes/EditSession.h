@@ -7,8 +7,10 @@
 // final commit is the editing lifecycle's when the edit ends; the session commits nothing
 // more then.
 
+#include "domain/content/TextFace.h"
 #include "services/platform/Clock.h"
 
+#include <QtCore/QList>
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
 #include <QtCore/QString>
@@ -37,6 +39,8 @@ public:
 
     // The editor's committed text changed.
     void setDraft(const QString& text);
+    // The cell editor's text or its runs changed (a face alone is a change too).
+    void setRichDraft(const QString& text, const QList<TextRun>& runs);
     // What the draft starts from: the board model's draft when it holds one, else the
     // edited cell's, row's or node's text.
     void beginDraft();

@@ -6,9 +6,11 @@
 #include "domain/content/NoteMetrics.h"
 #include "domain/content/TextList.h"
 #include "domain/table/TableSizing.h"
+#include "domain/table/TableStyles.h"
 #include "models/board/BoardModel.h"
 #include "models/board/BoardModelStyles.h"
 #include "models/board/BoardModelTableCursor.h"
+#include "models/board/BoardModelTables.h"
 #include "models/board/CanvasInteraction.h"
 #include "models/board/NodeState.h"
 #include "ui/design/Appearance.h"
@@ -16,8 +18,10 @@
 #include "ui/nodes/BoardTextEditor.h"
 #include "ui/nodes/EditSession.h"
 #include "ui/nodes/NodeStyleRendering.h"
+#include "ui/nodes/RichCellEditor.h"
 #include "ui/nodes/TextFitter.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QTimer>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
@@ -56,13 +60,13 @@ Rect textArea(const NodeState& state)
         return frame.insetBy(inset, inset);
     }
     case NodeKind::table: {
-        // The edited cell less 12 at the sides and 8 above and below, as its text is drawn.
+        // The edited cell less 12 at the sides and 8 above, with a line to spare below.
         const std::optional<TableMetrics::Cell> cell = state.editingCell();
         if (!cell)
             return Rect(frame.minX(), frame.minY(), 0, 0);
         const Rect r = TableMetrics::rect(cell->row, cell->column, node.props, frame.width());
-        return Rect(frame.minX() + r.minX() + 12, frame.minY() + r.minY() + 8, std::max(0.0, r.width() - 24),
-                    std::max(0.0, r.height() - 16));
+        const Rect area = InPlaceEditorHost::cellEditorArea(r, TableMetrics::line(node.props));
+        return Rect(frame.minX() + area.minX(), frame.minY() + area.minY(), area.width(), area.height());
     }
     default: {
         const double inset = node.role() == QLatin1String("item") ? 12 : 0;
@@ -120,12 +124,41 @@ BoardTextEditor::Look lookOf(const NodeState& state, bool dark)
     return look;
 }
 
+bool cellInside(const NodeState& state)
+{
+    const std::optional<TableMetrics::Cell> cell = state.editingCell();
+    if (!cell || cell->row < 0 || cell->column < 0)
+        return false;
+    const TableMetrics::Rows rows = TableMetrics::cells(state.node().props);
+    return cell->row < rows.size() && cell->column < rows[cell->row].size();
+}
+
+// What the cell editor shows: the stored runs over the cell's base face.
+RichCellEditor::Content cellContent(const NodeState& state, const TableMetrics::Cell& cell, bool dark)
+{
+    const JSONObject& props = state.node().props;
+    const TableMetrics::CellStyle style = TableMetrics::cellStyle(cell.row, cell.column, props);
+    RichCellEditor::Content content;
+    const QString stored = TableMetrics::cells(props).value(cell.row).value(cell.column);
+    content.runs = TableMetrics::cellRuns(cell.row, cell.column, props).value_or(QList<TextRun>{TextRun{stored, {}}});
+    content.base = TableMetrics::tableFace(cell.row, cell.column, props).overlaid(style.face);
+    content.baseSize = TableMetrics::fontSize(props);
+    const bool filled = !TableMetrics::fills(props).value(cell.row).value(cell.column).isEmpty();
+    const bool onDark = state.paper() ? state.paper()->theme == DeckTheme::dark : dark;
+    content.baseColor = filled ? Theme::noteText() : Theme::resolve(Theme::text(), onDark);
+    JSONObject aligned;
+    if (style.align)
+        aligned.insert(QStringLiteral("align"), *style.align);
+    content.alignment = BoardText::alignment(style.align ? aligned : props, TextAlign::left).text;
+    return content;
+}
+
 // The editor's own keys: Escape ends the edit, and in a table Tab and Return move the
 // cell. During a composition they are the input method's: Escape keeps the edit, and no
 // parent may see it.
 class KeyFilter final : public QObject {
 public:
-    KeyFilter(BoardTextEditor& editor, std::function<bool(QKeyEvent&)> handle)
+    KeyFilter(BoardEditorTextView& editor, std::function<bool(QKeyEvent&)> handle)
         : QObject(&editor), m_editor(editor), m_handle(std::move(handle))
     {
         editor.installEventFilter(this);
@@ -141,7 +174,7 @@ public:
     }
 
 private:
-    BoardTextEditor& m_editor;
+    BoardEditorTextView& m_editor;
     std::function<bool(QKeyEvent&)> m_handle;
 };
 
@@ -175,6 +208,11 @@ BoardTextEditor* InPlaceEditorHost::editor() const
     return m_editor.data();
 }
 
+RichCellEditor* InPlaceEditorHost::cellEditor() const
+{
+    return m_cell.data();
+}
+
 void InPlaceEditorHost::sync()
 {
     CanvasInteraction* interaction = m_board.interaction();
@@ -191,7 +229,7 @@ void InPlaceEditorHost::sync()
         close();
         return;
     }
-    if (m_id != id || !m_editor)
+    if (m_id != id || !m_session)
         open(*state);
     restyle();
     place();
@@ -201,14 +239,33 @@ void InPlaceEditorHost::open(NodeState& state)
 {
     close();
     m_id = state.id();
+    m_session = std::make_unique<EditSession>(m_board, state);
+    m_links.append(connect(&state, &NodeState::nodeChanged, this, [this] {
+        restyle();
+        place();
+    }));
+    m_links.append(connect(&state, &NodeState::previewFrameChanged, this, &InPlaceEditorHost::place));
+    m_links.append(connect(&state, &NodeState::dragOffsetChanged, this, &InPlaceEditorHost::place));
+    if (state.node().kind == NodeKind::table) {
+        // One editor per cell: a move to another cell shows a new one.
+        m_links.append(connect(&state, &NodeState::editingCellChanged, this, [this] {
+            NodeState* edited = m_id ? m_board.state(*m_id) : nullptr;
+            if (edited && edited->editingCell() != m_cellShown)
+                openCell(*edited);
+            place();
+        }));
+        openCell(state);
+        return;
+    }
+
     m_editor = new BoardTextEditor(&m_canvas);
+    m_view = m_editor;
     m_editor->setPlaceholderText(state.node().kind == NodeKind::note   ? QStringLiteral("付箋")
                                  : state.node().kind == NodeKind::text ? QStringLiteral("テキスト")
                                                                        : QString());
     // A typed list start switches only a plain text node without a role.
     const bool switchable = state.node().kind == NodeKind::text && !state.node().role();
     m_editor->setListShortcutEnabled(switchable);
-    m_session = std::make_unique<EditSession>(m_board, state);
     BoardTextEditor* editor = m_editor;
     EditSession* session = m_session.get();
     connect(editor, &BoardTextEditor::textEdited, session, &EditSession::setDraft);
@@ -220,32 +277,64 @@ void InPlaceEditorHost::open(NodeState& state)
             TextFitter::followText(*edited, draft);
     };
     connect(editor, &BoardTextEditor::textEdited, this, follow);
-    connect(session, &EditSession::draftReplaced, this, follow);
+    connect(session, &EditSession::draftReplaced, editor, follow);
     follow(session->draft());
     connect(editor, &BoardTextEditor::listShortcut, this, [this](TextListStyle style) {
         if (m_id)
             setTextList(m_board, style, QList<QUuid>{*m_id});
     });
     connect(editor, &BoardEditorTextView::resigned, this, &InPlaceEditorHost::resigned);
-    connect(&state, &NodeState::nodeChanged, this, [this] {
-        restyle();
-        place();
+    new KeyFilter(*editor, [this](QKeyEvent& key) {
+        CanvasInteraction* interaction = m_board.interaction();
+        if (!interaction || !m_id || key.key() != Qt::Key_Escape)
+            return false;
+        QTimer::singleShot(0, interaction, [interaction] { interaction->endEditing(); });
+        return true;
     });
-    connect(&state, &NodeState::previewFrameChanged, this, &InPlaceEditorHost::place);
-    connect(&state, &NodeState::editingCellChanged, this, &InPlaceEditorHost::place);
-    connect(&state, &NodeState::dragOffsetChanged, this, &InPlaceEditorHost::place);
-    const bool table = state.node().kind == NodeKind::table;
-    new KeyFilter(*editor, [this, table](QKeyEvent& key) {
+    restyle();
+    place();
+    editor->show();
+    focusView(state);
+}
+
+void InPlaceEditorHost::openCell(NodeState& state)
+{
+    closeView();
+    m_cellShown = state.editingCell();
+    // A cell outside the cells (the table shrank) shows no editor.
+    if (!m_session || !cellInside(state))
+        return;
+    auto* cell = new RichCellEditor(state, &m_canvas);
+    m_cell = cell;
+    m_view = cell;
+    EditSession* session = m_session.get();
+    connect(cell, &RichCellEditor::changed, session, &EditSession::setRichDraft);
+    connect(cell, &BoardEditorTextView::resigned, this, &InPlaceEditorHost::resigned);
+    new KeyFilter(*cell, [this](QKeyEvent& key) {
         CanvasInteraction* interaction = m_board.interaction();
         if (!interaction || !m_id)
             return false;
         const QUuid id = *m_id;
-        const Qt::KeyboardModifiers mods = key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
         if (key.key() == Qt::Key_Escape) {
             QTimer::singleShot(0, interaction, [interaction] { interaction->endEditing(); });
             return true;
         }
-        if (!table || mods)
+        const Qt::KeyboardModifiers mods = key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+        if (mods == Qt::ControlModifier && (key.key() == Qt::Key_B || key.key() == Qt::Key_I || key.key() == Qt::Key_U)) {
+            // The face at the caret toggled: the selected text takes it, else the whole cell.
+            const NodeState* edited = m_board.state(id);
+            const std::optional<TextFace> at = edited ? edited->selectionFace() : std::nullopt;
+            TextFace change;
+            if (key.key() == Qt::Key_B)
+                change.bold = !(at && at->bold.value_or(false));
+            else if (key.key() == Qt::Key_I)
+                change.italic = !(at && at->italic.value_or(false));
+            else
+                change.underline = !(at && at->underline.value_or(false));
+            formatTableText(m_board, id, change);
+            return true;
+        }
+        if (mods)
             return false;
         if (key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab)
             return tableTab(m_board, id, key.key() == Qt::Key_Backtab || (key.modifiers() & Qt::ShiftModifier));
@@ -255,41 +344,87 @@ void InPlaceEditorHost::open(NodeState& state)
     });
     restyle();
     place();
-    editor->show();
+    cell->show();
+    focusView(state);
+}
+
+void InPlaceEditorHost::focusView(NodeState& state)
+{
     std::optional<QPointF> caret;
     if (const std::optional<Point>& point = state.caretPoint()) {
         const Point screen = m_board.viewport().toScreen(*point);
         caret = QPointF(m_canvas.mapTo(m_canvas.window(), QPoint(int(screen.x), int(screen.y))));
     }
     QPointer<NodeState> held(&state);
-    editor->focusWhenShown(caret, [held] {
-        if (held)
-            held->setCaretPoint(std::nullopt);
+    QPointer<RichCellEditor> cell = m_cell;
+    m_view->focusWhenShown(caret, [held, cell] {
+        if (!held)
+            return;
+        held->setCaretPoint(std::nullopt);
+        // A key typed on the selected cell before the editor existed replaces its text.
+        if (cell) {
+            if (const std::unique_ptr<QKeyEvent> key = held->takePendingKey()) {
+                cell->selectAll();
+                QCoreApplication::sendEvent(cell, key.get());
+            }
+        }
     });
+}
+
+void InPlaceEditorHost::closeView()
+{
+    // Gone from the formatters now, not when it is deleted.
+    if (m_cell)
+        m_cell->detach();
+    if (m_view) {
+        m_view->disconnect(this);
+        if (m_session)
+            m_view->disconnect(m_session.get());
+        m_view->hide();
+        m_view->deleteLater();
+    }
+    m_view = nullptr;
+    m_editor = nullptr;
+    m_cell = nullptr;
+    m_cellShown.reset();
 }
 
 void InPlaceEditorHost::close()
 {
+    for (const QMetaObject::Connection& link : std::as_const(m_links))
+        disconnect(link);
+    m_links.clear();
+    closeView();
     m_session.reset();
-    if (m_editor) {
-        m_editor->disconnect(this);
-        m_editor->hide();
-        m_editor->deleteLater();
-    }
-    m_editor = nullptr;
     m_id.reset();
 }
 
 void InPlaceEditorHost::restyle()
 {
-    if (!m_editor || !m_session || !m_id)
+    if (!m_view || !m_session || !m_id)
         return;
     NodeState* state = m_board.state(*m_id);
     if (!state)
         return;
-    BoardTextEditor::Look look = lookOf(*state, Appearance::isDark(&m_canvas));
+    const bool dark = Appearance::isDark(&m_canvas);
+    if (m_cell) {
+        if (m_cellShown && cellInside(*state))
+            m_cell->update(cellContent(*state, *m_cellShown, dark), RichCellEditor::Display{m_board.viewport().scale, dark});
+        return;
+    }
+    if (!m_editor)
+        return;
+    BoardTextEditor::Look look = lookOf(*state, dark);
     look.font = scaled(look.font, m_board.viewport().scale);
     m_editor->update(m_session->draft(), look);
+}
+
+Rect InPlaceEditorHost::cellEditorArea(const Rect& cell, double line)
+{
+    // As wide as the cell's text, and a line taller than the cell's text area, so that the
+    // next line shows before the table grows.
+    return Rect(cell.minX() + 12, cell.minY() + 8, std::max(0.0, cell.width() - 24),
+                std::max(cell.height() - 16, line) + line);
 }
 
 Rect InPlaceEditorHost::editorRect(const NodeState& state, double scale, Size offset)
@@ -301,14 +436,14 @@ Rect InPlaceEditorHost::editorRect(const NodeState& state, double scale, Size of
 
 void InPlaceEditorHost::place()
 {
-    if (!m_editor || !m_id)
+    if (!m_view || !m_id)
         return;
     NodeState* state = m_board.state(*m_id);
     if (!state)
         return;
     const CanvasViewport& viewport = m_board.viewport();
     Rect r = editorRect(*state, viewport.scale, viewport.offset);
-    if (state->node().kind == NodeKind::shape) {
+    if (state->node().kind == NodeKind::shape && m_editor) {
         // The shape's editor takes its text's height, centred in the text area.
         if (const std::optional<double> height = m_editor->heightFor(r.width())) {
             const double h = std::min(r.height(), *height);
@@ -319,8 +454,8 @@ void InPlaceEditorHost::place()
         return;
     const QRect geometry(int(std::floor(r.minX())), int(std::floor(r.minY())), std::max(1, int(std::ceil(r.width()))),
                          std::max(1, int(std::ceil(r.height()))));
-    if (m_editor->geometry() != geometry)
-        m_editor->setGeometry(geometry);
+    if (m_view->geometry() != geometry)
+        m_view->setGeometry(geometry);
 }
 
 void InPlaceEditorHost::resigned()
@@ -333,7 +468,8 @@ void InPlaceEditorHost::resigned()
     QTimer::singleShot(0, interaction, [this, interaction, id, guard = QPointer<InPlaceEditorHost>(this)] {
         if (!guard || m_id != id || interaction->editingID() != id)
             return;
-        if (m_editor && m_editor->hasFocus())
+        // The focus may still be on its way to a new cell's editor.
+        if (m_view && (m_view->hasFocus() || m_view->wantsFocus()))
             return;
         interaction->endEditing();
     });
@@ -348,10 +484,10 @@ EditorFocus::Focus InPlaceEditorHost::focus(const QWindow* window) const
     QWidget* widget = top->focusWidget();
     if (!widget)
         return focus;
-    if (m_editor && widget == m_editor.data()) {
+    if (m_view && widget == m_view.data()) {
         focus.holder = Holder::boardEditor;
         focus.node = m_id;
-        focus.composing = m_editor->composing();
+        focus.composing = m_view->composing();
     } else if (widget == &m_canvas) {
         // The canvas takes no text: a key there is no editor's.
         focus.holder = Holder::other;

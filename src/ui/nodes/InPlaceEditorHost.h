@@ -8,8 +8,10 @@
 // the edit ends.
 
 #include "domain/core/Geometry.h"
+#include "domain/table/TableMetrics.h"
 #include "models/board/EditorFocus.h"
 
+#include <QtCore/QList>
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
 #include <QtCore/QUuid>
@@ -21,9 +23,11 @@ class QWidget;
 
 namespace wexly {
 
+class BoardEditorTextView;
 class BoardModel;
 class CanvasInteraction;
 class BoardTextEditor;
+class RichCellEditor;
 class EditSession;
 class NodeState;
 class TextFitter;
@@ -36,7 +40,10 @@ public:
     InPlaceEditorHost(BoardModel& board, QWidget& canvas);
     ~InPlaceEditorHost() override;
 
+    // The text editor of a note, a text or a shape; none while a table cell is edited.
     BoardTextEditor* editor() const;
+    // The editor of the edited table cell.
+    RichCellEditor* cellEditor() const;
     EditSession* session() const { return m_session.get(); }
 
     // Follows the edited node: opens, places or closes the editor.
@@ -47,10 +54,16 @@ public:
 
     // The editor's rectangle in canvas points for a node state at the current viewport.
     static Rect editorRect(const NodeState& state, double scale, Size offset);
+    // The cell editor's text area inside a cell of the given rectangle (table points), for
+    // a line height of the table's text.
+    static Rect cellEditorArea(const Rect& cell, double line);
 
 private:
     void open(NodeState& state);
+    void openCell(NodeState& state);
+    void closeView();
     void close();
+    void focusView(NodeState& state);
     void place();
     void restyle();
     void resigned();
@@ -58,12 +71,16 @@ private:
     BoardModel& m_board;
     QWidget& m_canvas;
     QPointer<CanvasInteraction> m_interaction;
+    QPointer<BoardEditorTextView> m_view; // the shown editor, either kind
     QPointer<BoardTextEditor> m_editor;
+    QPointer<RichCellEditor> m_cell;
+    std::optional<TableMetrics::Cell> m_cellShown;
     std::unique_ptr<EditSession> m_session;
     std::unique_ptr<TextFitter> m_fitter;
     std::optional<QUuid> m_id;
     QPointer<NodeState> m_watched;
     QMetaObject::Connection m_watch;
+    QList<QMetaObject::Connection> m_links; // to the edited node's state, for this edit
 };
 
 } // namespace wexly

@@ -5,6 +5,7 @@
 #include "ui/canvas/CanvasTestSupport.h"
 
 #include "domain/table/TableSizing.h"
+#include "domain/table/TableStyles.h"
 #include "models/board/BoardModelPlacement.h"
 #include "models/board/CanvasInteraction.h"
 #include "ui/canvas/BoardCanvasView.h"
@@ -12,6 +13,7 @@
 #include "ui/nodes/BoardTextEditor.h"
 #include "ui/nodes/EditSession.h"
 #include "ui/nodes/InPlaceEditorHost.h"
+#include "ui/nodes/RichCellEditor.h"
 #include "ui/nodes/TextFitter.h"
 
 #include <gtest/gtest.h>
@@ -380,9 +382,11 @@ TEST_F(EditTest, ATableCellIsEditedInPlaceAndTabAndReturnMoveTheCell)
     CanvasInteraction& interaction = *shown().interaction();
     interaction.beginEditing(tableID, TableMetrics::Cell{0, 0});
     settle();
-    ASSERT_TRUE(host() && host()->editor());
-    BoardTextEditor* editor = host()->editor();
+    ASSERT_TRUE(host() && host()->cellEditor());
+    EXPECT_EQ(host()->editor(), nullptr);
+    RichCellEditor* editor = host()->cellEditor();
     EXPECT_TRUE(editor->hasFocus());
+    EXPECT_EQ(host()->focus(view->windowHandle()).node, tableID);
     EXPECT_EQ(editor->toPlainText(), QStringLiteral("a"));
     const Rect cell = TableMetrics::rect(0, 0, stored(tableID).props, 200);
     EXPECT_EQ(editor->geometry().topLeft(), QPoint(int(400 + cell.minX() + 12), int(100 + cell.minY() + 8)));
@@ -392,13 +396,70 @@ TEST_F(EditTest, ATableCellIsEditedInPlaceAndTabAndReturnMoveTheCell)
     settle();
     EXPECT_EQ(state(tableID).editingCell(), (TableMetrics::Cell{0, 1}));
     EXPECT_EQ(TableMetrics::cells(stored(tableID).props).at(0).at(0), QStringLiteral("x"));
-    EXPECT_EQ(host()->editor()->toPlainText(), QStringLiteral("b"));
-    QTest::keyClick(host()->editor(), Qt::Key_Return);
+    ASSERT_TRUE(host()->cellEditor());
+    EXPECT_EQ(host()->cellEditor()->toPlainText(), QStringLiteral("b"));
+    EXPECT_TRUE(host()->cellEditor()->hasFocus());
+    QTest::keyClick(host()->cellEditor(), Qt::Key_Return);
     settle();
     EXPECT_EQ(state(tableID).editingCell(), (TableMetrics::Cell{1, 1}));
-    QTest::keyClick(host()->editor(), Qt::Key_Escape);
+    EXPECT_EQ(interaction.editingID(), tableID);
+    QTest::keyClick(host()->cellEditor(), Qt::Key_Escape);
     settle();
     EXPECT_EQ(interaction.editingID(), std::nullopt);
+}
+
+TEST_F(EditTest, AKeyTypedOnASelectedCellReplacesItsTextAndFacesReachTheFile)
+{
+    CanvasInteraction& interaction = *shown().interaction();
+    NodeState& table = state(tableID);
+    const QKeyEvent typed(QEvent::KeyPress, 0, Qt::NoModifier, QStringLiteral("z"));
+    table.setPendingKey(&typed);
+    interaction.beginEditing(tableID, TableMetrics::Cell{1, 0});
+    settle();
+    ASSERT_TRUE(host()->cellEditor());
+    RichCellEditor& editor = *host()->cellEditor();
+    EXPECT_EQ(editor.toPlainText(), QStringLiteral("z"));
+    EXPECT_EQ(table.pendingKey(), nullptr);
+    EXPECT_EQ(table.draft(), QStringLiteral("z"));
+
+    // Ctrl+B on a selection makes a bold run; without one it formats the whole cell.
+    QTest::keyClicks(&editor, QStringLiteral("ip"));
+    QTextCursor cursor = editor.textCursor();
+    cursor.setPosition(1);
+    cursor.setPosition(3, QTextCursor::KeepAnchor);
+    editor.setTextCursor(cursor);
+    QTest::keyClick(&editor, Qt::Key_B, Qt::ControlModifier);
+    ASSERT_TRUE(table.richDraft());
+    TextFace bold;
+    bold.bold = true;
+    EXPECT_EQ(*table.richDraft(), (QList<TextRun>{{QStringLiteral("z"), {}}, {QStringLiteral("ip"), bold}}));
+    EXPECT_EQ(table.selectionFace()->bold, true);
+    interaction.endEditing();
+    settle();
+    EXPECT_EQ(TableMetrics::cellRuns(1, 0, stored(tableID).props),
+              (QList<TextRun>{{QStringLiteral("z"), {}}, {QStringLiteral("ip"), bold}}));
+    EXPECT_EQ(host()->cellEditor(), nullptr);
+    EXPECT_EQ(table.selectionFace(), std::nullopt);
+
+    // The face of a whole cell when nothing is selected; the editor reloads with it.
+    interaction.beginEditing(tableID, TableMetrics::Cell{0, 1});
+    settle();
+    ASSERT_TRUE(host()->cellEditor());
+    QTest::keyClick(host()->cellEditor(), Qt::Key_I, Qt::ControlModifier);
+    settle();
+    EXPECT_EQ(TableMetrics::cellStyle(0, 1, stored(tableID).props).face.italic, true);
+    ASSERT_TRUE(host()->cellEditor());
+    EXPECT_TRUE(host()->cellEditor()->content().base.italic.value_or(false));
+    interaction.endEditing();
+    settle();
+}
+
+TEST(CellEditorArea, ALineToSpareBelowTheCellsTextArea)
+{
+    // A cell 120 × 40 with lines of 17: 96 × 41 inside its insets.
+    EXPECT_EQ(InPlaceEditorHost::cellEditorArea(Rect(0, 0, 120, 40), 17), Rect(12, 8, 96, 41));
+    // A cell shorter than a line still shows two; a narrow one has no width, never less.
+    EXPECT_EQ(InPlaceEditorHost::cellEditorArea(Rect(10, 20, 20, 20), 17), Rect(22, 28, 0, 34));
 }
 
 TEST_F(EditTest, TextNodesFollowTheirTextWhileEditedAndFitAfterOutsideChanges)
