@@ -2,12 +2,14 @@
 #include "ui/nodes/InPlaceEditorHost.h"
 
 #include "domain/content/BoardText.h"
+#include "domain/content/EntityMetrics.h"
 #include "domain/content/NodeStyle.h"
 #include "domain/content/NoteMetrics.h"
 #include "domain/content/TextList.h"
 #include "domain/table/TableSizing.h"
 #include "domain/table/TableStyles.h"
 #include "models/board/BoardModel.h"
+#include "models/board/BoardModelER.h"
 #include "models/board/BoardModelStyles.h"
 #include "models/board/BoardModelTableCursor.h"
 #include "models/board/BoardModelTables.h"
@@ -17,6 +19,7 @@
 #include "ui/design/Theme.h"
 #include "ui/nodes/BoardTextEditor.h"
 #include "ui/nodes/EditSession.h"
+#include "ui/nodes/EntityRowEditor.h"
 #include "ui/nodes/NodeStyleRendering.h"
 #include "ui/nodes/RichCellEditor.h"
 #include "ui/nodes/TextFitter.h"
@@ -25,6 +28,7 @@
 #include <QtCore/QTimer>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QWidget>
 
 #include <algorithm>
@@ -36,7 +40,8 @@ namespace {
 
 bool editsInPlace(NodeKind kind)
 {
-    return kind == NodeKind::note || kind == NodeKind::text || kind == NodeKind::shape || kind == NodeKind::table;
+    return kind == NodeKind::note || kind == NodeKind::text || kind == NodeKind::shape || kind == NodeKind::table ||
+           kind == NodeKind::entity;
 }
 
 QFont scaled(QFont font, double scale)
@@ -67,6 +72,13 @@ Rect textArea(const NodeState& state)
         const Rect r = TableMetrics::rect(cell->row, cell->column, node.props, frame.width());
         const Rect area = InPlaceEditorHost::cellEditorArea(r, TableMetrics::line(node.props));
         return Rect(frame.minX() + area.minX(), frame.minY() + area.minY(), area.width(), area.height());
+    }
+    case NodeKind::entity: {
+        // The title less 12 at the sides; a column's row beside its key cell, less 12 at the right.
+        if (!state.editingRow())
+            return Rect(frame.minX() + 12, frame.minY(), std::max(0.0, frame.width() - 24), EntityMetrics::titleHeight);
+        const Rect row = EntityMetrics::rowRect(*state.editingRow(), frame);
+        return Rect(row.minX() + 26, row.minY(), std::max(0.0, row.width() - 38), row.height());
     }
     default: {
         const double inset = node.role() == QLatin1String("item") ? 12 : 0;
@@ -178,6 +190,29 @@ private:
     std::function<bool(QKeyEvent&)> m_handle;
 };
 
+// The entity fields' keys: a field is a line edit, so the editor tells about compositions.
+class EntityKeys final : public QObject {
+public:
+    EntityKeys(QWidget& field, EntityRowEditor& editor, std::function<bool(QKeyEvent&)> handle)
+        : QObject(&field), m_editor(editor), m_handle(std::move(handle))
+    {
+        field.installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        auto& key = *static_cast<QKeyEvent*>(event);
+        if (m_editor.composing())
+            return key.key() == Qt::Key_Escape;
+        return m_handle(key);
+    }
+
+private:
+    EntityRowEditor& m_editor;
+    std::function<bool(QKeyEvent&)> m_handle;
+};
+
 } // namespace
 
 InPlaceEditorHost::InPlaceEditorHost(BoardModel& board, QWidget& canvas)
@@ -211,6 +246,26 @@ BoardTextEditor* InPlaceEditorHost::editor() const
 RichCellEditor* InPlaceEditorHost::cellEditor() const
 {
     return m_cell.data();
+}
+
+EntityRowEditor* InPlaceEditorHost::entityEditor() const
+{
+    return m_entity.data();
+}
+
+QWidget* InPlaceEditorHost::shownWidget() const
+{
+    if (m_entity)
+        return m_entity.data();
+    return m_view.data();
+}
+
+bool InPlaceEditorHost::holdsFocus() const
+{
+    const QWidget* focus = m_canvas.window() ? m_canvas.window()->focusWidget() : nullptr;
+    if (m_entity)
+        return focus && m_entity->isAncestorOf(focus);
+    return m_view && focus == m_view.data();
 }
 
 void InPlaceEditorHost::sync()
@@ -255,6 +310,32 @@ void InPlaceEditorHost::open(NodeState& state)
             place();
         }));
         openCell(state);
+        return;
+    }
+    if (state.node().kind == NodeKind::entity) {
+        // The session seeds the draft for the new row first, then the fields follow it.
+        const auto rowMoved = [this] {
+            NodeState* edited = m_id ? m_board.state(*m_id) : nullptr;
+            if (!edited)
+                return;
+            const auto mode = edited->editingRow() ? EntityRowEditor::Mode::column : EntityRowEditor::Mode::title;
+            if (!m_entity || m_entity->mode() != mode)
+                openEntity(*edited);
+            restyle();
+            place();
+        };
+        m_links.append(connect(&state, &NodeState::editingRowChanged, this, rowMoved));
+        m_links.append(connect(&state, &NodeState::insertingRowChanged, this, rowMoved));
+        m_links.append(connect(&state, &NodeState::editingTypeChanged, this, [this] {
+            NodeState* edited = m_id ? m_board.state(*m_id) : nullptr;
+            if (edited && m_entity)
+                m_entity->setTypeFocused(edited->editingType());
+        }));
+        connect(m_session.get(), &EditSession::draftReplaced, this, [this](const QString& line) {
+            if (m_entity)
+                m_entity->setLine(line);
+        });
+        openEntity(state);
         return;
     }
 
@@ -348,6 +429,70 @@ void InPlaceEditorHost::openCell(NodeState& state)
     focusView(state);
 }
 
+void InPlaceEditorHost::openEntity(NodeState& state)
+{
+    closeView();
+    if (!m_session)
+        return;
+    auto* entity = new EntityRowEditor(state.editingRow() ? EntityRowEditor::Mode::column : EntityRowEditor::Mode::title,
+                                       &m_canvas);
+    m_entity = entity;
+    entity->setLine(m_session->draft());
+    entity->setTypeFocused(state.editingType());
+    EditSession* session = m_session.get();
+    connect(entity, &EntityRowEditor::lineEdited, session, &EditSession::setDraft);
+    connect(entity, &EntityRowEditor::resigned, this, &InPlaceEditorHost::resigned);
+    connect(entity, &EntityRowEditor::typeWanted, this, [this] {
+        NodeState* edited = m_id ? m_board.state(*m_id) : nullptr;
+        if (edited && !edited->editingType())
+            edited->setEditingType(true);
+    });
+    connect(entity, &EntityRowEditor::focusMoved, this, [this](bool typeField) {
+        if (NodeState* edited = m_id ? m_board.state(*m_id) : nullptr)
+            edited->setEditingType(typeField);
+    });
+    const auto keys = [this, entity](QKeyEvent& key) {
+        CanvasInteraction* interaction = m_board.interaction();
+        if (!interaction || !m_id)
+            return false;
+        if (key.key() == Qt::Key_Escape) {
+            QTimer::singleShot(0, interaction, [interaction] { interaction->endEditing(); });
+            return true;
+        }
+        EntityKeyPress press;
+        switch (key.key()) {
+        case Qt::Key_Return: press.key = QStringLiteral("Return"); break;
+        case Qt::Key_Enter: press.key = QStringLiteral("Enter"); break;
+        case Qt::Key_Tab: press.key = QStringLiteral("Tab"); break;
+        case Qt::Key_Backtab:
+            press.key = QStringLiteral("Tab");
+            press.shift = true;
+            break;
+        case Qt::Key_Up: press.key = QStringLiteral("Up"); break;
+        case Qt::Key_Down: press.key = QStringLiteral("Down"); break;
+        case Qt::Key_Backspace: press.key = QStringLiteral("Delete"); break;
+        default: return false;
+        }
+        press.shift = press.shift || key.modifiers().testFlag(Qt::ShiftModifier);
+        press.option = key.modifiers().testFlag(Qt::AltModifier);
+        press.command = key.modifiers().testFlag(Qt::ControlModifier);
+        press.control = key.modifiers().testFlag(Qt::MetaModifier);
+        press.marked = entity->composing();
+        return entityKey(m_board, *m_id, press);
+    };
+    for (QLineEdit* field : {entity->nameField(), entity->typeField()}) {
+        if (field)
+            new EntityKeys(*field, *entity, keys);
+    }
+    restyle();
+    place();
+    entity->show();
+    QTimer::singleShot(0, entity, [entity] {
+        if (entity->isVisible() && entity->window())
+            entity->focusNow();
+    });
+}
+
 void InPlaceEditorHost::focusView(NodeState& state)
 {
     std::optional<QPointF> caret;
@@ -376,16 +521,19 @@ void InPlaceEditorHost::closeView()
     // Gone from the formatters now, not when it is deleted.
     if (m_cell)
         m_cell->detach();
-    if (m_view) {
-        m_view->disconnect(this);
+    for (QWidget* shown : {static_cast<QWidget*>(m_view.data()), static_cast<QWidget*>(m_entity.data())}) {
+        if (!shown)
+            continue;
+        shown->disconnect(this);
         if (m_session)
-            m_view->disconnect(m_session.get());
-        m_view->hide();
-        m_view->deleteLater();
+            shown->disconnect(m_session.get());
+        shown->hide();
+        shown->deleteLater();
     }
     m_view = nullptr;
     m_editor = nullptr;
     m_cell = nullptr;
+    m_entity = nullptr;
     m_cellShown.reset();
 }
 
@@ -407,6 +555,15 @@ void InPlaceEditorHost::restyle()
     if (!state)
         return;
     const bool dark = Appearance::isDark(&m_canvas);
+    if (m_entity) {
+        bool primary = false;
+        if (const std::optional<qint64> row = state->editingRow(); row && !state->insertingRow()) {
+            const QList<EntityColumn> columns = EntityMetrics::columns(state->node().props);
+            primary = *row >= 0 && *row < columns.size() && columns[*row].key == EntityColumn::Key::pk;
+        }
+        m_entity->restyle(m_board.viewport().scale, primary, dark);
+        return;
+    }
     if (m_cell) {
         if (m_cellShown && cellInside(*state))
             m_cell->update(cellContent(*state, *m_cellShown, dark), RichCellEditor::Display{m_board.viewport().scale, dark});
@@ -436,7 +593,8 @@ Rect InPlaceEditorHost::editorRect(const NodeState& state, double scale, Size of
 
 void InPlaceEditorHost::place()
 {
-    if (!m_view || !m_id)
+    QWidget* shown = shownWidget();
+    if (!shown || !m_id)
         return;
     NodeState* state = m_board.state(*m_id);
     if (!state)
@@ -454,8 +612,8 @@ void InPlaceEditorHost::place()
         return;
     const QRect geometry(int(std::floor(r.minX())), int(std::floor(r.minY())), std::max(1, int(std::ceil(r.width()))),
                          std::max(1, int(std::ceil(r.height()))));
-    if (m_view->geometry() != geometry)
-        m_view->setGeometry(geometry);
+    if (shown->geometry() != geometry)
+        shown->setGeometry(geometry);
 }
 
 void InPlaceEditorHost::resigned()
@@ -468,8 +626,8 @@ void InPlaceEditorHost::resigned()
     QTimer::singleShot(0, interaction, [this, interaction, id, guard = QPointer<InPlaceEditorHost>(this)] {
         if (!guard || m_id != id || interaction->editingID() != id)
             return;
-        // The focus may still be on its way to a new cell's editor.
-        if (m_view && (m_view->hasFocus() || m_view->wantsFocus()))
+        // The focus may still be on its way to a new cell's editor, or the other field.
+        if (holdsFocus() || (m_view && m_view->wantsFocus()))
             return;
         interaction->endEditing();
     });
@@ -497,6 +655,8 @@ EditorFocus::Focus InPlaceEditorHost::focus(const QWindow* window) const
         focus.holder = Holder::fieldEditor;
         const QPoint centre = widget->mapTo(top, widget->rect().center());
         focus.fieldCentre = Point{double(centre.x()), double(centre.y())};
+        // The entity's name and type fields are line edits: the editor tells about compositions.
+        focus.composing = m_entity && m_entity->isAncestorOf(widget) && m_entity->composing();
     } else {
         focus.holder = Holder::other;
     }

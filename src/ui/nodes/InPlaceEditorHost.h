@@ -29,6 +29,7 @@ class CanvasInteraction;
 class BoardTextEditor;
 class RichCellEditor;
 class EditSession;
+class EntityRowEditor;
 class NodeState;
 class TextFitter;
 
@@ -44,6 +45,8 @@ public:
     BoardTextEditor* editor() const;
     // The editor of the edited table cell.
     RichCellEditor* cellEditor() const;
+    // The fields of the edited entity's title or column.
+    EntityRowEditor* entityEditor() const;
     EditSession* session() const { return m_session.get(); }
 
     // Follows the edited node: opens, places or closes the editor.
@@ -61,6 +64,10 @@ public:
 private:
     void open(NodeState& state);
     void openCell(NodeState& state);
+    void openEntity(NodeState& state);
+    // The widget that holds the keyboard for this edit, of whichever kind.
+    QWidget* shownWidget() const;
+    bool holdsFocus() const;
     void closeView();
     void close();
     void focusView(NodeState& state);
@@ -74,6 +81,7 @@ private:
     QPointer<BoardEditorTextView> m_view; // the shown editor, either kind
     QPointer<BoardTextEditor> m_editor;
     QPointer<RichCellEditor> m_cell;
+    QPointer<EntityRowEditor> m_entity;
     std::optional<TableMetrics::Cell> m_cellShown;
     std::unique_ptr<EditSession> m_session;
     std::unique_ptr<TextFitter> m_fitter;

@@ -4,14 +4,17 @@
 // typing, and the editor placed over the edited node on the canvas.
 #include "ui/canvas/CanvasTestSupport.h"
 
+#include "domain/content/EntityMetrics.h"
 #include "domain/table/TableSizing.h"
 #include "domain/table/TableStyles.h"
+#include "models/board/BoardModelER.h"
 #include "models/board/BoardModelPlacement.h"
 #include "models/board/CanvasInteraction.h"
 #include "ui/canvas/BoardCanvasView.h"
 #include "ui/canvas/NodesLayer.h"
 #include "ui/nodes/BoardTextEditor.h"
 #include "ui/nodes/EditSession.h"
+#include "ui/nodes/EntityRowEditor.h"
 #include "ui/nodes/InPlaceEditorHost.h"
 #include "ui/nodes/RichCellEditor.h"
 #include "ui/nodes/TextFitter.h"
@@ -24,6 +27,7 @@
 #include <QtGui/QTextCursor>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QLineEdit>
 
 // The file's own namespace keeps its names apart in unity batches (see tests/CMakeLists.txt).
 namespace in_place_editor_tests {
@@ -452,6 +456,84 @@ TEST_F(EditTest, AKeyTypedOnASelectedCellReplacesItsTextAndFacesReachTheFile)
     EXPECT_TRUE(host()->cellEditor()->content().base.italic.value_or(false));
     interaction.endEditing();
     settle();
+}
+
+TEST(EntityRowEditorLine, TheNameAndTypeFieldsWriteOneDraftLine)
+{
+    using NameWrite = EntityRowEditor::NameWrite;
+    struct Case {
+        QString line, name;
+        NameWrite expected;
+    };
+    const QList<Case> names = {
+        // A space inside "userid": what follows joins the front of the type, as typed.
+        {QStringLiteral("userid bigint"), QStringLiteral("user id"), {QStringLiteral("user idbigint"), true}},
+        {QStringLiteral("user bigint"), QStringLiteral("user "), {QStringLiteral("user bigint"), true}},
+        {QStringLiteral("user"), QStringLiteral("user\t x "), {QStringLiteral("user x"), true}},
+        {QStringLiteral("user bigint"), QStringLiteral("users"), {QStringLiteral("users bigint"), false}},
+        {QStringLiteral("us"), QStringLiteral("use"), {QStringLiteral("use"), false}},
+    };
+    for (const Case& c : names)
+        EXPECT_EQ(EntityRowEditor::writeName(c.line, c.name), c.expected) << c.name.toStdString();
+    EXPECT_EQ(EntityRowEditor::writeType(QStringLiteral("user bigint"), QString()), QStringLiteral("user"));
+    EXPECT_EQ(EntityRowEditor::writeType(QStringLiteral("user"), QStringLiteral(" text\t")), QStringLiteral("user text"));
+}
+
+TEST_F(EditTest, AnEntityColumnIsEditedInTwoFieldsAndEscapeCommitsTheLine)
+{
+    BoardNode entity;
+    entity.id = QUuid::createUuid();
+    entity.kind = NodeKind::entity;
+    entity.frame = Rect(100, 300, 240, 100);
+    entity.props = JSONValue::parse(QByteArrayView(
+                                        R"({"title":"accounts","columns":[{"name":"id","type":"bigint","key":"pk"},{"name":"userid","type":"bigint"}]})"))
+                       ->objectValue()
+                       .value();
+    QList<BoardNode> nodes = shown().board().nodes;
+    nodes.append(entity);
+    setNodes(nodes);
+    settle();
+
+    // The title in one field.
+    beginEntityEditing(shown(), entity.id, std::nullopt, false);
+    settle();
+    ASSERT_TRUE(host()->entityEditor());
+    EXPECT_EQ(host()->entityEditor()->mode(), EntityRowEditor::Mode::title);
+    EXPECT_EQ(host()->entityEditor()->nameField()->text(), QStringLiteral("accounts"));
+    EXPECT_EQ(host()->entityEditor()->nameField()->placeholderText(), QStringLiteral("テーブル名"));
+    EXPECT_TRUE(host()->entityEditor()->nameField()->hasFocus());
+    EXPECT_EQ(host()->focus(view->windowHandle()).holder, EditorFocus::Holder::fieldEditor);
+
+    // A column: the name and the type over one line, beside the key cell.
+    beginEntityEditing(shown(), entity.id, 1, false);
+    settle();
+    ASSERT_TRUE(host()->entityEditor());
+    EntityRowEditor& row = *host()->entityEditor();
+    EXPECT_EQ(row.mode(), EntityRowEditor::Mode::column);
+    EXPECT_EQ(row.nameField()->text(), QStringLiteral("userid"));
+    EXPECT_EQ(row.typeField()->text(), QStringLiteral("bigint"));
+    EXPECT_EQ(row.typeField()->placeholderText(), QStringLiteral("型"));
+    EXPECT_EQ(row.geometry(), QRect(126, 300 + 36 + 26, 240 - 38, 26));
+    EXPECT_TRUE(row.nameField()->hasFocus());
+    row.nameField()->setCursorPosition(4);
+    QTest::keyClick(row.nameField(), Qt::Key_Space);
+    settle();
+    EXPECT_EQ(state(entity.id).draft(), QStringLiteral("user idbigint"));
+    EXPECT_EQ(row.nameField()->text(), QStringLiteral("user"));
+    EXPECT_EQ(row.typeField()->text(), QStringLiteral("idbigint"));
+    EXPECT_TRUE(state(entity.id).editingType());
+    EXPECT_TRUE(row.typeField()->hasFocus());
+
+    // Escape in the type field commits the line once: the column changes, the title stays.
+    QTest::keyClick(row.typeField(), Qt::Key_Escape);
+    settle();
+    EXPECT_EQ(shown().interaction()->editingID(), std::nullopt);
+    const QList<EntityColumn> columns = EntityMetrics::columns(stored(entity.id).props);
+    ASSERT_EQ(columns.size(), 2);
+    EXPECT_EQ(columns[1].name, QStringLiteral("user"));
+    EXPECT_EQ(columns[1].type, QStringLiteral("idbigint"));
+    EXPECT_EQ(stored(entity.id).stringProp(u"title"), QStringLiteral("accounts"));
+    EXPECT_EQ(host()->entityEditor(), nullptr);
 }
 
 TEST(CellEditorArea, ALineToSpareBelowTheCellsTextArea)
