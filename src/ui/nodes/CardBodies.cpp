@@ -12,6 +12,7 @@
 #include "ui/nodes/BoardImageContent.h"
 #include "ui/nodes/NodeBodies.h"
 #include "ui/nodes/NodeStyleRendering.h"
+#include "ui/nodes/TableCellsLayer.h"
 #include "ui/platform/SymbolIcon.h"
 
 #include <QtCore/QFileInfo>
@@ -219,23 +220,24 @@ void NodeBodies::table(const NodeBody& body)
                         painter.setPen(QPen(withAlpha(tint, 0.6), 1));
                         painter.drawRect(cell.adjusted(0.5, 0.5, -0.5, -0.5));
                     }
-                    if (body.showsText && !typing && row < cells.size() && column < cells[row].size()) {
-                        TextLook look;
-                        look.font = font;
-                        look.font.setWeight(TableMetrics::weight(row, column, node.props));
-                        look.color = fill.alpha() > 128 ? NodeStyleRendering::ink(fill)
-                                                        : Theme::resolve(Theme::text(), body.dark);
-                        // The text's width is the cell's less 12 on each side, never below nothing.
-                        const double textWidth = std::max(cell.width() - 24, 0.0);
-                        drawText(painter, cells[row][column],
-                                 QRectF(cell.left() + 12, cell.top() + 8, textWidth, std::max(0.0, cell.height() - 16)),
-                                 look);
-                    }
                 }
                 x += w;
             }
         }
         y += h;
+    }
+    if (body.showsText) {
+        // The texts from the table's laid-out cells, in the table's own coordinates.
+        TableCellsLayer::Key key;
+        key.props = node.props;
+        key.widths = widths;
+        key.heights = heights;
+        if (editing)
+            key.skip = edited;
+        key.paper = body.state.paper();
+        key.dark = body.dark;
+        painter.translate(body.rect.topLeft());
+        TableCellsLayer::shared().paint(painter, node.id, key, area.translated(-body.rect.topLeft()));
     }
     painter.restore();
 }
