@@ -3,9 +3,13 @@
 // plain drawText of the same strings into the same rectangles ("ratio", goal at most 2×);
 // and a keystroke in a note being edited on boards of 100 and 10 000 notes, each with the
 // frame it causes ("vs100", goal at most 2×; "bodies" counts the node bodies drawn per
-// keystroke, which should be the edited note alone).
+// keystroke, which should be the edited note alone); a keystroke in a cell of a 30 × 10 table
+// beside one of a 3 × 3 table ("vs3", goal at most 2×) and beside a keystroke in a plain
+// QTextEdit ("textedit_us"), with the cell texts laid out while the table is hovered
+// ("hover_layouts", which should be 0).
 #include "app/harness/PerfProbe.h"
 #include "models/board/BoardModel.h"
+#include "models/board/BoardModelPlacement.h"
 #include "models/board/CanvasInteraction.h"
 #include "models/board/NodeState.h"
 #include "models/project/ProjectBoards.h"
@@ -20,6 +24,8 @@
 #include "ui/nodes/BoardTextEditor.h"
 #include "ui/nodes/InPlaceEditorHost.h"
 #include "ui/nodes/NodeView.h"
+#include "ui/nodes/RichCellEditor.h"
+#include "ui/nodes/TableCellsLayer.h"
 
 #include <benchmark/benchmark.h>
 
@@ -29,6 +35,8 @@
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
+#include <QtGui/QTextCursor>
+#include <QtWidgets/QTextEdit>
 
 #include <map>
 #include <memory>
@@ -94,7 +102,9 @@ BENCHMARK(BM_NodeViewJapaneseNotesVersusDrawText)->Unit(benchmark::kMillisecond)
 // A board of the probe's notes on a shown canvas, the first note open in its editor.
 class EditedBoard {
 public:
-    explicit EditedBoard(qint64 count)
+    // The probe's notes, or with `tableRows` a table of that many rows (10 columns from 30
+    // rows, else 3) whose first cell is open.
+    explicit EditedBoard(qint64 count, qint64 tableRows = 0)
     {
         Preferences::setStandard(&m_preferences);
         ProjectLocalStore::useFreshRootOverride();
@@ -111,7 +121,23 @@ public:
         m_view->show();
         settle();
         m_edited = b.orderedIDs().value(0);
-        b.interaction()->beginEditing(m_edited);
+        if (tableRows > 0) {
+            const qint64 columns = tableRows >= 30 ? 10 : 3;
+            JSONArray rows;
+            for (qint64 r = 0; r < tableRows; ++r) {
+                JSONArray line;
+                for (qint64 c = 0; c < columns; ++c)
+                    line.append(QStringLiteral("売上 %1-%2").arg(r).arg(c));
+                rows.append(JSONValue(line));
+            }
+            const std::optional<QUuid> table =
+                addNode(b, NodeKind::table, JSONObject{{QStringLiteral("cells"), rows}},
+                        Rect(100, 100, double(columns) * 110, double(tableRows) * 36), false);
+            m_edited = table.value_or(QUuid());
+            b.interaction()->beginEditing(m_edited, TableMetrics::Cell{1, 1});
+        } else {
+            b.interaction()->beginEditing(m_edited);
+        }
         settle();
         m_image = QImage(1280, 800, QImage::Format_ARGB32_Premultiplied);
         paint();
@@ -129,10 +155,22 @@ public:
         auto* live = dynamic_cast<NodesLayer*>(m_view->layer(BoardCanvasView::Slot::liveNodes));
         return live && live->editors() ? live->editors()->editor() : nullptr;
     }
+    RichCellEditor* cellEditor() const
+    {
+        auto* live = dynamic_cast<NodesLayer*>(m_view->layer(BoardCanvasView::Slot::liveNodes));
+        return live && live->editors() ? live->editors()->cellEditor() : nullptr;
+    }
+    NodeState* edited() const { return board().state(m_edited); }
     void paint()
     {
         m_image.fill(Qt::white);
         m_view->render(&m_image);
+    }
+    // What the window repaints after a keystroke: the canvas and the editor under its rectangle.
+    void paintAround(const QWidget& editor)
+    {
+        const QRect dirty = editor.geometry();
+        m_view->render(&m_image, dirty.topLeft(), QRegion(dirty));
     }
     static void settle()
     {
@@ -181,6 +219,61 @@ void BM_NodeViewKeystrokeInANote(benchmark::State& state)
         state.counters["vs100"] = ns / anchors[0];
 }
 BENCHMARK(BM_NodeViewKeystrokeInANote)->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+void BM_NodeViewKeystrokeInACell(benchmark::State& state)
+{
+    EditedBoard board(100, state.range(0));
+    RichCellEditor* editor = board.cellEditor();
+    if (!editor) {
+        state.SkipWithError("no cell editor opened");
+        return;
+    }
+    QTextEdit plain;
+    plain.resize(200, 60);
+    plain.show();
+    QImage picture(200, 60, QImage::Format_ARGB32_Premultiplied);
+    QElapsedTimer timer;
+    qint64 cellNs = 0, plainNs = 0, typeNs = 0;
+    const qint64 typingBefore = TableCellsLayer::shared().layouts();
+    int typed = 0;
+    for (auto _ : state) {
+        const bool add = ++typed % 2;
+        timer.start();
+        // A letter typed, then taken back, so the text stays short.
+        if (add)
+            editor->insertPlainText(QStringLiteral("あ"));
+        else
+            editor->textCursor().deletePreviousChar();
+        typeNs += timer.nsecsElapsed();
+        board.paintAround(*editor);
+        cellNs += timer.nsecsElapsed();
+        timer.start();
+        if (add)
+            plain.insertPlainText(QStringLiteral("あ"));
+        else
+            plain.textCursor().deletePreviousChar();
+        plain.render(&picture);
+        plainNs += timer.nsecsElapsed();
+    }
+    const double n = double(std::max<qint64>(1, qint64(state.iterations())));
+    state.counters["typing_layouts"] = double(TableCellsLayer::shared().layouts() - typingBefore) / n;
+    // Hovering the table and leaving it: no cell text is laid out again.
+    const qint64 before = TableCellsLayer::shared().layouts();
+    for (int i = 0; i < 10; ++i) {
+        board.edited()->setIsHovered(i % 2 == 0);
+        board.paint();
+    }
+    state.counters["hover_layouts"] = double(TableCellsLayer::shared().layouts() - before);
+    state.counters["cell_us"] = double(cellNs) / n / 1e3;
+    state.counters["textedit_us"] = double(plainNs) / n / 1e3;
+    state.counters["type_us"] = double(typeNs) / n / 1e3;
+    static std::map<int, double> anchors;
+    if (state.range(0) == 3)
+        anchors[0] = double(cellNs) / n;
+    if (anchors.count(0) && anchors[0] > 0)
+        state.counters["vs3"] = double(cellNs) / n / anchors[0];
+}
+BENCHMARK(BM_NodeViewKeystrokeInACell)->Arg(3)->Arg(30)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -13,6 +13,7 @@
 
 #include <QtCore/QSize>
 #include <QtGui/QTransform>
+#include <QtGui/QPaintEngine>
 #include <QtGui/QPainter>
 
 #include <cmath>
@@ -85,11 +86,14 @@ void NodesLayer::watch(const QList<QUuid>& ids)
         NodeState* state = board.state(id);
         if (!state)
             continue;
-        for (auto signal : {&NodeState::nodeChanged, &NodeState::isEditingChanged, &NodeState::draftChanged,
-                            &NodeState::dragOffsetChanged, &NodeState::previewFrameChanged,
-                            &NodeState::paperChanged, &NodeState::isLiftedChanged, &NodeState::editingCellChanged,
-                            &NodeState::editingRowChanged, &NodeState::litColumnsChanged})
+        for (auto signal : {&NodeState::nodeChanged, &NodeState::isEditingChanged, &NodeState::dragOffsetChanged,
+                            &NodeState::previewFrameChanged, &NodeState::paperChanged, &NodeState::isLiftedChanged,
+                            &NodeState::editingCellChanged, &NodeState::editingRowChanged,
+                            &NodeState::litColumnsChanged})
             m_watches.append(connect(state, signal, this, &NodesLayer::stateChanged));
+        // A table draws none of its draft: the edited cell is the editor's.
+        if (state->node().kind != NodeKind::table)
+            m_watches.append(connect(state, &NodeState::draftChanged, this, &NodesLayer::stateChanged));
         // Frames and shapes change their outline with the selection and under a drop.
         if (NodeView::followsSelection(*state)) {
             for (auto signal : {&NodeState::isSelectedChanged, &NodeState::isDropTargetChanged})
@@ -118,6 +122,20 @@ void NodesLayer::paintLive(QPainter& painter)
     RenderContext detail;
     detail.dark = Appearance::isDark(&m_context.view);
     detail.visible = board.canvasBoardRect();
+    // A repaint of part of the canvas (the editor's rectangle after a keystroke) draws only
+    // what meets that part.
+    QRectF clip = painter.hasClipping() ? painter.clipBoundingRect() : QRectF();
+    if (const QPaintEngine* engine = painter.paintEngine(); engine && !engine->systemClip().isEmpty()) {
+        const QRectF system = painter.deviceTransform().inverted().mapRect(QRectF(engine->systemClip().boundingRect()));
+        clip = clip.isEmpty() ? system : clip.intersected(system);
+    }
+    if (!clip.isEmpty()) {
+        const Point from = viewport.toBoard(Point{clip.left(), clip.top()});
+        const Point to = viewport.toBoard(Point{clip.right(), clip.bottom()});
+        const Rect part(from.x, from.y, to.x - from.x, to.y - from.y);
+        if (const std::optional<Rect> met = part.isFinite() ? detail.visible.intersection(part) : std::nullopt)
+            detail.visible = *met;
+    }
     detail.exporting = board.exporting();
     detail.board = &board;
     painter.translate(viewport.offset.width, viewport.offset.height);

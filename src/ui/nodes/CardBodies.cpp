@@ -167,13 +167,21 @@ void NodeBodies::table(const NodeBody& body)
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     const QPainterPath outlinePath = NodeStyleRendering::roundedRect(body.rect, NodeStyle::Radius(4));
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(Theme::resolve(Theme::tableSurface(), body.dark));
-    painter.drawPath(outlinePath);
+    const QRectF area = visibleArea(body);
+    const QColor surface = Theme::resolve(Theme::tableSurface(), body.dark);
+    // Away from the corners (a cell's repaint, a large table seen in part) the outline is
+    // the drawn area itself: a rectangle costs what it covers, the path what the table does.
+    if (body.rect.adjusted(4, 4, -4, -4).contains(area)) {
+        painter.fillRect(area, surface);
+        painter.setClipRect(area, Qt::IntersectClip);
+    } else {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(surface);
+        painter.drawPath(outlinePath);
+        painter.setClipPath(outlinePath, Qt::IntersectClip);
+    }
     const QList<double> widths = TableMetrics::widths(node.frame.size.width, node.props);
     const QList<double> heights = TableMetrics::rowHeights(node.props, widths);
-    const QRectF area = visibleArea(body);
-    painter.setClipPath(outlinePath, Qt::IntersectClip);
     const TableMetrics::Rows cells = TableMetrics::cells(node.props);
     const QList<TableMetrics::Merge> merges = TableMetrics::merges(node.props);
     const std::optional<TableColorScale::Amounts> amounts = TableColorScale::amounts(node.props);
