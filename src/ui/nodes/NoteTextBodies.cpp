@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 namespace wexly {
 
@@ -110,42 +111,58 @@ void NodeBodies::note(const NodeBody& body)
     const bool container = NodeStyleRendering::drawsContainer(style);
     const bool defaultShadow = !container || (style.shadows.isEmpty() && !style.shadowNone);
     const QTransform& world = painter.worldTransform();
-    // Only where a picture lands pixel for pixel: at other scales it would be resampled.
-    const bool upright = world.type() <= QTransform::TxTranslate;
-    if (!container && !lifted && upright && painter.opacity() == 1) {
+    // A picture lands pixel for pixel when the drawing is only moved and scaled evenly.
+    const bool even = world.type() <= QTransform::TxScale && world.m11() > 0 && world.m11() == world.m22();
+    if (!container && !lifted && even && painter.opacity() == 1) {
         // The common note: its shadow and paper come as one picture made once per size,
-        // colour and pixel density, copied rather than rasterised for every note.
+        // colour, pixel density and render scale, copied rather than rasterised for every note.
         const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+        const double scale = world.m11();
         const QColor shade = Theme::resolve(Theme::shadow(), body.dark);
         const int pad = 11;
         struct Key {
             QSizeF size;
             QRgb fill = 0, shade = 0;
             double ratio = 0;
+            double scale = 0;
             bool operator==(const Key&) const = default;
         };
-        thread_local Key lastKey;
-        thread_local QPixmap lastPaper;
-        const Key key{body.rect.size(), fill.rgba(), shade.rgba(), ratio};
-        if (lastPaper.isNull() || !(key == lastKey)) {
-            const QSize pixels(int(std::ceil((body.rect.width() + 2 * pad) * ratio)),
-                               int(std::ceil((body.rect.height() + 2 * pad) * ratio)));
-            QImage image(pixels.isEmpty() ? QSize(1, 1) : pixels, QImage::Format_ARGB32_Premultiplied);
+        struct KeyHash {
+            size_t operator()(const Key& k) const noexcept
+            {
+                return qHashMulti(0, k.size.width(), k.size.height(), k.fill, k.shade, k.ratio, k.scale);
+            }
+        };
+        // A zoom step or an animation brings new scales: a few pictures are kept, not all.
+        thread_local std::unordered_map<Key, QPixmap, KeyHash> papers;
+        const Key key{body.rect.size(), fill.rgba(), shade.rgba(), ratio, scale};
+        auto found = papers.find(key);
+        if (found == papers.end()) {
+            if (papers.size() >= 48)
+                papers.clear();
+            const QSize pixels(int(std::ceil((body.rect.width() + 2 * pad) * scale * ratio)),
+                               int(std::ceil((body.rect.height() + 2 * pad) * scale * ratio)));
+            QImage image(pixels.isEmpty() ? QSize(1, 1) : pixels.boundedTo(QSize(8192, 8192)),
+                         QImage::Format_ARGB32_Premultiplied);
             image.fill(Qt::transparent);
             image.setDevicePixelRatio(ratio);
             {
                 QPainter picture(&image);
                 picture.setRenderHint(QPainter::Antialiasing);
+                picture.scale(scale, scale);
                 const QRectF local(pad, pad, body.rect.width(), body.rect.height());
                 Shadow::paintRoundedRect(picture, local, 4, shade, 6, QPointF(0, 3));
                 picture.setPen(Qt::NoPen);
                 picture.setBrush(fill);
                 picture.drawPath(NodeStyleRendering::roundedRect(local, NodeStyle::Radius(4)));
             }
-            lastPaper = QPixmap::fromImage(std::move(image));
-            lastKey = key;
+            found = papers.emplace(key, QPixmap::fromImage(std::move(image))).first;
         }
-        painter.drawPixmap(body.rect.topLeft() - QPointF(pad, pad), lastPaper);
+        const QPointF at = world.map(body.rect.topLeft() - QPointF(pad, pad));
+        painter.save();
+        painter.resetTransform();
+        painter.drawPixmap(QPointF(std::round(at.x() * ratio) / ratio, std::round(at.y() * ratio) / ratio), found->second);
+        painter.restore();
     } else {
         const QPainterPath paper = container ? NodeStyleRendering::containerShape(style, body.rect, 4)
                                              : NodeStyleRendering::roundedRect(body.rect, NodeStyle::Radius(4));
