@@ -12,6 +12,8 @@
 #include "models/project/WindowLayout.h"
 #include "ui/canvas/NodesLayer.h"
 #include "ui/nodes/BoardTextEditor.h"
+#include "ui/nodes/EntityRowEditor.h"
+#include "ui/nodes/RichCellEditor.h"
 #include "ui/nodes/InPlaceEditorHost.h"
 
 #include <QtCore/QCoreApplication>
@@ -74,12 +76,14 @@ protected:
         return *live->editors();
     }
     EditorFocus::Focus focus() const { return host().focus(view->windowHandle()); }
-    // Opens the node's editor and waits for it to take the keyboard.
-    BoardTextEditor& edit(unsigned n, std::optional<TableMetrics::Cell> cell = std::nullopt)
+    // Opens the node's editor (a table cell's own for a cell) and waits for it to take the keyboard.
+    BoardEditorTextView& edit(unsigned n, std::optional<TableMetrics::Cell> cell = std::nullopt)
     {
         interaction().beginEditing(id(n), cell);
         settle();
-        BoardTextEditor* editor = host().editor();
+        BoardEditorTextView* editor = host().editor();
+        if (!editor)
+            editor = host().cellEditor();
         EXPECT_TRUE(editor && editor->hasFocus());
         return *editor;
     }
@@ -97,7 +101,7 @@ protected:
 TEST_F(KeyMonitorTest, TheEditorAnswersWhoHoldsTheKeyboard)
 {
     EXPECT_EQ(focus().holder, Holder::other) << "the canvas itself takes no text";
-    BoardTextEditor& editor = edit(4);
+    BoardEditorTextView& editor = edit(4);
     EXPECT_EQ(focus(), (EditorFocus::Focus{Holder::boardEditor, id(4), std::nullopt, false}));
     QInputMethodEvent preedit(QStringLiteral("に"), {});
     QCoreApplication::sendEvent(&editor, &preedit);
@@ -121,7 +125,7 @@ TEST_F(KeyMonitorTest, StructuredKeysGoToTheMonitorAndTheRestToTheEditor)
 {
     // A list item: a letter is typed, Return adds the next item and moves the edit there,
     // and during a composition Return is the input method's.
-    BoardTextEditor& item = edit(4);
+    BoardEditorTextView& item = edit(4);
     item.moveCursor(QTextCursor::End);
     key(Qt::Key_A);
     EXPECT_EQ(board().state(id(4))->draft(), QStringLiteral("一a"));
@@ -156,22 +160,28 @@ TEST_F(KeyMonitorTest, AFieldOverTheEntityOwnsItsKeysAndOneElsewhereDoesNot)
 {
     interaction().beginEditing(id(2));
     ASSERT_EQ(interaction().slotKeyMonitor(), (KeyMonitor{KeyMonitor::Kind::entity, id(2)}));
-    QLineEdit away(view.get());
-    away.setGeometry(500, 500, 100, 20);
-    away.show();
-    away.setFocus();
-    key(Qt::Key_Down);
-    EXPECT_EQ(board().state(id(2))->editingRow(), std::nullopt) << "a field outside the entity keeps its keys";
-
-    QLineEdit over(view.get());
-    over.setGeometry(10, 230, 180, 20);
-    over.show();
-    over.setFocus();
+    settle();
+    // The entity's own field over its title holds the keyboard.
+    ASSERT_TRUE(host().entityEditor());
+    EXPECT_EQ(focus().holder, Holder::fieldEditor);
+    EXPECT_TRUE(interaction().editorOwns(view->windowHandle(), id(2)));
     key(Qt::Key_Down);
     EXPECT_EQ(board().state(id(2))->editingRow(), 0);
     key(Qt::Key_Down, Qt::AltModifier);
     EXPECT_EQ(EntityMetrics::columns(board().board().node(id(2))->props).first().name, QStringLiteral("name"))
         << "Alt+Down moves the column";
+
+    // A field elsewhere on the canvas owns no entity keys (and taking the focus there ends
+    // the edit).
+    QLineEdit away(view.get());
+    away.setGeometry(500, 500, 100, 20);
+    away.show();
+    away.setFocus();
+    EXPECT_EQ(focus().holder, Holder::fieldEditor);
+    EXPECT_FALSE(interaction().editorOwns(view->windowHandle(), id(2)));
+    const std::optional<qint64> row = board().state(id(2))->editingRow();
+    key(Qt::Key_Down);
+    EXPECT_EQ(board().state(id(2))->editingRow(), interaction().editingID() ? row : std::nullopt);
 }
 
 } // namespace canvas_key_monitor_tests
