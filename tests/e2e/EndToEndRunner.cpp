@@ -300,6 +300,37 @@ QString perfLinesMissing(const Work& w)
                   "the last [perf] line is not the done line of 100 notes");
 }
 
+// The project's board files, for a failure's message.
+QString boardText(const Work& work)
+{
+    QString text;
+    QDirIterator files(work.project + QStringLiteral("/.tessary/boards"), {QStringLiteral("*.json")}, QDir::Files);
+    while (files.hasNext())
+        text += QString::fromUtf8(readAll(files.next()));
+    return text;
+}
+
+// Keys that type a word of letters, digits and spaces.
+QStringList typing(const QString& word)
+{
+    QStringList keys;
+    for (const QChar c : word)
+        keys.append(c == u' ' ? QStringLiteral("space") : c == u'-' ? QStringLiteral("minus") : QString(c));
+    return keys;
+}
+
+// Places with a tool key and a real click in the middle of the canvas.
+QString placeWithTool(const Work& w, const QString& tool)
+{
+    const std::optional<QRect> canvas = waitForPlace(w, QStringLiteral("canvas"));
+    if (!canvas)
+        return QStringLiteral("no place of the canvas");
+    if (const QString failed = pressKeys(w, {tool}); !failed.isEmpty())
+        return failed;
+    QThread::msleep(200);
+    return unless(clickAt(canvas->center()), "xdotool could not click the canvas");
+}
+
 const QList<Case>& cases()
 {
     static const QList<Case> table{
@@ -407,6 +438,91 @@ const QList<Case>& cases()
              if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+z")}); !failed.isEmpty())
                  return failed;
              return unless(becomes([&] { return emptyBoardOnDisk(w); }), "Ctrl+Z did not take the note out of the board file");
+         }},
+        {"keys-note-typing-saved-while-editing", {},
+         {"--project", "{project}", "--script", "where:canvas"},
+         [](const Work& w) { return unless(emptyBoardOnDisk(w) && whereIs(w, "canvas"), "no empty first board on disk"); },
+         300,
+         [](const Work& w) {
+             if (const QString failed = placeWithTool(w, QStringLiteral("n")); !failed.isEmpty())
+                 return failed;
+             QThread::msleep(300);
+             if (const QString failed = pressKeys(w, typing(QStringLiteral("hello"))); !failed.isEmpty())
+                 return failed;
+             // Saved by the pause in typing, while the edit goes on: the next letters join it.
+             if (!becomes([&] { return boardFileHolds(w, {QStringLiteral("\"hello\"")}); }))
+                 return QStringLiteral("the typed note text did not reach the board file while editing");
+             if (const QString failed = pressKeys(w, typing(QStringLiteral(" world")) << QStringLiteral("Escape"));
+                 !failed.isEmpty())
+                 return failed;
+             return unless(becomes([&] { return boardFileHolds(w, {QStringLiteral("\"hello world\"")}); }),
+                           "the edit did not go on after the save");
+         }},
+        {"keys-new-note-select-all-and-delete", {},
+         {"--project", "{project}"},
+         [](const Work& w) { return unless(emptyBoardOnDisk(w), "no empty first board on disk"); },
+         300,
+         [](const Work& w) {
+             QStringList keys{QStringLiteral("ctrl+shift+n")};
+             keys << typing(QStringLiteral("abc")) << QStringLiteral("ctrl+a") << QStringLiteral("Delete")
+                  << QStringLiteral("z") << QStringLiteral("Escape");
+             if (const QString failed = pressKeys(w, keys); !failed.isEmpty())
+                 return failed;
+             return unless(becomes([&] { return boardFileHolds(w, {QStringLiteral("\"z\"")}, {QStringLiteral("abc")}); }),
+                           "Ctrl+A and Delete did not act in the new note's editor");
+         }},
+        {"menu-place-text-then-escape-leaves-none", {},
+         {"--project", "{project}"},
+         [](const Work& w) { return unless(emptyBoardOnDisk(w), "no empty first board on disk"); },
+         300,
+         [](const Work& w) {
+             // "テキストを置く" is the board menu's second item.
+             if (const QString failed = pressKeys(w, menuKeys(boardMenu, {QStringLiteral("Down")})); !failed.isEmpty())
+                 return failed;
+             QThread::msleep(500);
+             if (const QString failed = pressKeys(w, {QStringLiteral("Escape")}); !failed.isEmpty())
+                 return failed;
+             QThread::msleep(1500);
+             return unless(emptyBoardOnDisk(w), "an empty text node was left on the board");
+         }},
+        {"keys-typed-list-start-and-tab", {},
+         {"--project", "{project}", "--script", "where:canvas"},
+         [](const Work& w) { return unless(emptyBoardOnDisk(w) && whereIs(w, "canvas"), "no empty first board on disk"); },
+         300,
+         [](const Work& w) {
+             if (const QString failed = placeWithTool(w, QStringLiteral("t")); !failed.isEmpty())
+                 return failed;
+             QThread::msleep(300);
+             QStringList keys = typing(QStringLiteral("- a"));
+             keys << QStringLiteral("Tab") << QStringLiteral("Escape");
+             if (const QString failed = pressKeys(w, keys); !failed.isEmpty())
+                 return failed;
+             // A bullet list whose item went one level in ("◦").
+             return unless(becomes([&] {
+                               return boardFileHolds(w, {QStringLiteral("\"list\": \"bullet\""), QStringLiteral("\\ta")});
+                           }),
+                           "\"- \" and Tab made no indented bullet item");
+         }},
+        {"keys-table-cells-and-bold", {},
+         {"--project", "{project}", "--script", "where:canvas"},
+         [](const Work& w) { return unless(emptyBoardOnDisk(w) && whereIs(w, "canvas"), "no empty first board on disk"); },
+         300,
+         [](const Work& w) {
+             if (const QString failed = placeWithTool(w, QStringLiteral("e")); !failed.isEmpty())
+                 return failed;
+             QThread::msleep(300);
+             // A key on the selected cell opens it; Tab and Return move; Escape leaves; a key
+             // replaces the selected cell's text; Ctrl+B makes it bold.
+             QStringList keys = typing(QStringLiteral("xy"));
+             keys << QStringLiteral("Tab") << QStringLiteral("Return") << QStringLiteral("Escape") << QStringLiteral("a")
+                  << QStringLiteral("ctrl+b") << QStringLiteral("Escape");
+             if (const QString failed = pressKeys(w, keys); !failed.isEmpty())
+                 return failed;
+             return unless(becomes([&] {
+                               return boardFileHolds(w, {QStringLiteral("\"xy\""), QStringLiteral("\"a\""),
+                                                         QStringLiteral("\"bold\": true")});
+                           }),
+                           "the table's cells and the bold face are not in the board file: " + boardText(w));
          }},
         {"menu-place-note-then-undo", {},
          {"--project", "{project}"},

@@ -223,6 +223,9 @@ InPlaceEditorHost::InPlaceEditorHost(BoardModel& board, QWidget& canvas)
         place();
     });
     connect(&board, &BoardModel::statesChanged, this, &InPlaceEditorHost::sync);
+    // The board's keys (a selected table's cells) are the canvas's while it holds the keyboard.
+    canvas.installEventFilter(this);
+    board.setCanvasHasFocus(canvas.hasFocus());
     if (CanvasInteraction* interaction = board.interaction()) {
         connect(interaction, &CanvasInteraction::editingIDChanged, this, &InPlaceEditorHost::sync);
         // The key monitors and the resign check read the focus from here.
@@ -369,7 +372,7 @@ void InPlaceEditorHost::open(NodeState& state)
         CanvasInteraction* interaction = m_board.interaction();
         if (!interaction || !m_id || key.key() != Qt::Key_Escape)
             return false;
-        QTimer::singleShot(0, interaction, [interaction] { interaction->endEditing(); });
+        QTimer::singleShot(0, interaction, [interaction] { interaction->escape(); });
         return true;
     });
     restyle();
@@ -397,7 +400,7 @@ void InPlaceEditorHost::openCell(NodeState& state)
             return false;
         const QUuid id = *m_id;
         if (key.key() == Qt::Key_Escape) {
-            QTimer::singleShot(0, interaction, [interaction] { interaction->endEditing(); });
+            QTimer::singleShot(0, interaction, [interaction] { interaction->escape(); });
             return true;
         }
         const Qt::KeyboardModifiers mods = key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
@@ -456,7 +459,7 @@ void InPlaceEditorHost::openEntity(NodeState& state)
         if (!interaction || !m_id)
             return false;
         if (key.key() == Qt::Key_Escape) {
-            QTimer::singleShot(0, interaction, [interaction] { interaction->endEditing(); });
+            QTimer::singleShot(0, interaction, [interaction] { interaction->escape(); });
             return true;
         }
         EntityKeyPress press;
@@ -521,14 +524,26 @@ void InPlaceEditorHost::closeView()
     // Gone from the formatters now, not when it is deleted.
     if (m_cell)
         m_cell->detach();
-    for (QWidget* shown : {static_cast<QWidget*>(m_view.data()), static_cast<QWidget*>(m_entity.data())}) {
-        if (!shown)
+    const bool hadFocus = holdsFocus();
+    const QList<QWidget*> shown{m_view.data(), m_entity.data()};
+    for (QWidget* widget : shown) {
+        if (!widget)
             continue;
-        shown->disconnect(this);
+        widget->disconnect(this);
         if (m_session)
-            shown->disconnect(m_session.get());
-        shown->hide();
-        shown->deleteLater();
+            widget->disconnect(m_session.get());
+        for (QObject* child : widget->findChildren<QObject*>())
+            child->disconnect(this);
+    }
+    // The keyboard goes back to the canvas, not to whatever widget comes next: the keys of
+    // the selection (a table's cells) are the canvas's. The editor's resign is not told.
+    if (hadFocus && m_canvas.isVisible())
+        m_canvas.setFocus(Qt::OtherFocusReason);
+    for (QWidget* widget : shown) {
+        if (!widget)
+            continue;
+        widget->hide();
+        widget->deleteLater();
     }
     m_view = nullptr;
     m_editor = nullptr;
@@ -631,6 +646,13 @@ void InPlaceEditorHost::resigned()
             return;
         interaction->endEditing();
     });
+}
+
+bool InPlaceEditorHost::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == &m_canvas && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+        m_board.setCanvasHasFocus(event->type() == QEvent::FocusIn);
+    return QObject::eventFilter(watched, event);
 }
 
 EditorFocus::Focus InPlaceEditorHost::focus(const QWindow* window) const

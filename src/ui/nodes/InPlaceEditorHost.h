@@ -61,6 +61,9 @@ public:
     // a line height of the table's text.
     static Rect cellEditorArea(const Rect& cell, double line);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void open(NodeState& state);
     void openCell(NodeState& state);

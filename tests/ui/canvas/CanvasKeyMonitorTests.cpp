@@ -6,6 +6,7 @@
 
 #include "domain/content/EntityMetrics.h"
 #include "domain/entity/EntityColumn.h"
+#include "domain/table/TableStyles.h"
 #include "models/board/CanvasInteraction.h"
 #include "models/board/EditorFocus.h"
 #include "models/board/NodeState.h"
@@ -182,6 +183,26 @@ TEST_F(KeyMonitorTest, AFieldOverTheEntityOwnsItsKeysAndOneElsewhereDoesNot)
     const std::optional<qint64> row = board().state(id(2))->editingRow();
     key(Qt::Key_Down);
     EXPECT_EQ(board().state(id(2))->editingRow(), interaction().editingID() ? row : std::nullopt);
+}
+
+TEST_F(KeyMonitorTest, EscapeInACellKeepsItSelectedAndAKeyThereReplacesItsText)
+{
+    edit(1, TableMetrics::Cell{0, 0});
+    key(Qt::Key_Tab);
+    key(Qt::Key_Return);
+    EXPECT_EQ(board().state(id(1))->editingCell(), (TableMetrics::Cell{1, 1}));
+    key(Qt::Key_Escape);
+    EXPECT_EQ(interaction().editingID(), std::nullopt);
+    EXPECT_EQ(board().state(id(1))->editingCell(), (TableMetrics::Cell{1, 1}));
+    EXPECT_TRUE(board().canvasHasFocus()) << "the keyboard went back to the canvas";
+    key(Qt::Key_Z);
+    ASSERT_TRUE(host().cellEditor());
+    EXPECT_EQ(host().cellEditor()->toPlainText(), QStringLiteral("z"));
+    key(Qt::Key_B, Qt::ControlModifier);
+    key(Qt::Key_Escape);
+    const JSONObject& props = board().board().node(id(1))->props;
+    EXPECT_EQ(TableMetrics::cells(props).at(1).at(1), QStringLiteral("z"));
+    EXPECT_EQ(TableMetrics::cellStyle(1, 1, props).face.bold, true);
 }
 
 } // namespace canvas_key_monitor_tests
