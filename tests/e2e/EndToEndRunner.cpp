@@ -151,6 +151,8 @@ struct Case {
     std::function<QString(const Work&)> afterExit = {};
     // While the application still runs, on every platform: a second start's disagreement.
     std::function<QString(const Work&, const QString& executable, const QProcessEnvironment&)> secondStart = {};
+    // On an X server: a real input method (fcitx5 with Anthy) runs for the application.
+    bool inputMethod = false;
 };
 
 QString unless(bool holds, const QString& message)
@@ -524,6 +526,32 @@ const QList<Case>& cases()
                            }),
                            "the table's cells and the bold face are not in the board file: " + boardText(w));
          }},
+        {"input-method-composes-in-a-note", {},
+         {"--project", "{project}", "--script", "where:canvas"},
+         [](const Work& w) { return unless(emptyBoardOnDisk(w) && whereIs(w, "canvas"), "no empty first board on disk"); },
+         300,
+         [](const Work& w) {
+             if (const QString failed = placeWithTool(w, QStringLiteral("n")); !failed.isEmpty())
+                 return failed;
+             QThread::msleep(300);
+             if (!runs(QStringLiteral("fcitx5-remote"), {QStringLiteral("-o")}))
+                 return QStringLiteral("fcitx5-remote -o could not switch the input method on");
+             QThread::msleep(300);
+             // Anthy: romaji, Space converts, Return commits; the edit stays open.
+             QStringList keys = typing(QStringLiteral("nihongo"));
+             keys << QStringLiteral("space") << QStringLiteral("Return");
+             if (const QString failed = pressKeys(w, keys); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return boardFileHolds(w, {QStringLiteral("\"日本語\"")}); }))
+                 return "the converted text did not reach the note: " + boardText(w);
+             (void)runs(QStringLiteral("fcitx5-remote"), {QStringLiteral("-c")});
+             QThread::msleep(200);
+             if (const QString failed = pressKeys(w, {QStringLiteral("x"), QStringLiteral("Escape")}); !failed.isEmpty())
+                 return failed;
+             return unless(becomes([&] { return boardFileHolds(w, {QStringLiteral("\"日本語x\"")}); }),
+                           "Return ended the edit: a key after it did not join the note");
+         },
+         {}, {}, true},
         {"menu-place-note-then-undo", {},
          {"--project", "{project}"},
          [](const Work& w) { return unless(emptyBoardOnDisk(w), "no empty first board on disk"); },
@@ -791,6 +819,45 @@ int run(const QString& executable, const Case& c)
     if (!environment.contains("QT_QPA_PLATFORM"))
         environment.insert("QT_QPA_PLATFORM", "offscreen");
 
+    // The input method in the same session, its Anthy engine in the default group.
+    QProcess inputMethod;
+    if (c.inputMethod && environment.value("QT_QPA_PLATFORM") == "xcb") {
+        makeFolder(work.root + "/config/fcitx5");
+        QFile profile(work.root + "/config/fcitx5/profile");
+        if (!profile.open(QIODevice::WriteOnly))
+            return 1;
+        profile.write("[Groups/0]\nName=Default\nDefault Layout=us\nDefaultIM=anthy\n\n"
+                      "[Groups/0/Items/0]\nName=keyboard-us\nLayout=\n\n"
+                      "[Groups/0/Items/1]\nName=anthy\nLayout=\n\n[GroupOrder]\n0=Default\n");
+        profile.close();
+        environment.insert("QT_IM_MODULE", "fcitx");
+        environment.insert("XMODIFIERS", "@im=fcitx");
+        inputMethod.setProcessEnvironment(environment);
+        inputMethod.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        inputMethod.start(QStringLiteral("fcitx5"), {QStringLiteral("--keep")});
+        if (!inputMethod.waitForStarted(10000)) {
+            std::fprintf(stderr, "%s: fcitx5 did not start (scripts/setup installs it)\n", qPrintable(c.name));
+            return 1;
+        }
+        // Up once it owns its name on the session bus; asking fcitx5-remote before that
+        // would have the bus start a second one without this profile.
+        const bool up = becomes([&] {
+            QProcess owner;
+            owner.start(QStringLiteral("dbus-send"),
+                        {QStringLiteral("--session"), QStringLiteral("--print-reply"), QStringLiteral("--dest=org.freedesktop.DBus"),
+                         QStringLiteral("/org/freedesktop/DBus"), QStringLiteral("org.freedesktop.DBus.NameHasOwner"),
+                         QStringLiteral("string:org.fcitx.Fcitx5")});
+            return owner.waitForFinished(5000) && owner.exitCode() == 0 &&
+                   QString::fromUtf8(owner.readAllStandardOutput()).contains(QStringLiteral("boolean true"));
+        });
+        if (!up) {
+            std::fprintf(stderr, "%s: fcitx5 did not come up\n", qPrintable(c.name));
+            inputMethod.kill();
+            inputMethod.waitForFinished(2000);
+            return 1;
+        }
+    }
+
     QStringList arguments;
     for (QString argument : c.arguments)
         arguments.append(argument.replace("{project}", work.project).replace("{work}", work.root));
@@ -818,6 +885,11 @@ int run(const QString& executable, const Case& c)
     if (missing.isEmpty() && c.onX && environment.value("QT_QPA_PLATFORM") == "xcb")
         missing = c.onX(work);
     const bool stillRunning = app.state() == QProcess::Running;
+    if (inputMethod.state() == QProcess::Running) {
+        inputMethod.terminate();
+        if (!inputMethod.waitForFinished(5000))
+            inputMethod.kill();
+    }
     app.terminate(); // SIGTERM
     if (!app.waitForFinished(10000)) {
         app.kill();
