@@ -552,6 +552,38 @@ const QList<Case>& cases()
                            "Return ended the edit: a key after it did not join the note");
          },
          {}, {}, true},
+        {"input-method-composes-in-a-cell", {},
+         {"--project", "{project}", "--script", "where:canvas"},
+         [](const Work& w) { return unless(emptyBoardOnDisk(w) && whereIs(w, "canvas"), "no empty first board on disk"); },
+         300,
+         [](const Work& w) {
+             if (const QString failed = placeWithTool(w, QStringLiteral("e")); !failed.isEmpty())
+                 return failed;
+             QThread::msleep(300);
+             // Return opens the selected cell; the input method's Return commits and stays in
+             // the cell, the next Return moves down.
+             if (const QString failed = pressKeys(w, {QStringLiteral("Return")}); !failed.isEmpty())
+                 return failed;
+             QThread::msleep(300);
+             if (!runs(QStringLiteral("fcitx5-remote"), {QStringLiteral("-o")}))
+                 return QStringLiteral("fcitx5-remote -o could not switch the input method on");
+             QThread::msleep(300);
+             QStringList keys = typing(QStringLiteral("nihongo"));
+             keys << QStringLiteral("space") << QStringLiteral("Return");
+             if (const QString failed = pressKeys(w, keys); !failed.isEmpty())
+                 return failed;
+             (void)runs(QStringLiteral("fcitx5-remote"), {QStringLiteral("-c")});
+             QThread::msleep(200);
+             if (const QString failed = pressKeys(w, {QStringLiteral("Return"), QStringLiteral("x"), QStringLiteral("Escape")});
+                 !failed.isEmpty())
+                 return failed;
+             return unless(becomes([&] {
+                               return boardFileHolds(w, {QStringLiteral("\"日本語\""), QStringLiteral("\"x\"")},
+                                                     {QStringLiteral("日本語x")});
+                           }),
+                           "the cell did not keep its composed text with the next Return moving down: " + boardText(w));
+         },
+         {}, {}, true},
         {"menu-place-note-then-undo", {},
          {"--project", "{project}"},
          [](const Work& w) { return unless(emptyBoardOnDisk(w), "no empty first board on disk"); },
