@@ -2,32 +2,54 @@
 #pragma once
 
 // The elements inside a slide as the canvas reaches them: the rendered element boxes under a
-// point or at a path, the guide rectangles of slides in view and removing an element.
+// point or at a path, the guide rectangles of slides in view, and the changes of an element
+// (each answers the element's path after the change, or none).
 
 #include "domain/core/Geometry.h"
 #include "domain/core/IdHash.h"
 #include "domain/slides/SlideSize.h"
 
 #include <QtCore/QList>
+#include <QtCore/QString>
 #include <QtCore/QUuid>
 
+#include <functional>
 #include <optional>
 
 namespace wexly {
 
 class BoardModel;
 
-// A rendered element of a slide: its child-index path and its box in slide units.
+// A rendered element of a slide: its child-index path and its box in slide units, the
+// direction its parent lays out its children in ("x" a row, "y" a column, "grid"), and
+// whether it is placed freely rather than in that flow.
 struct SlideBlock {
     QList<int> path;
     Rect rect;
+    QString axis;
+    bool free = false;
     friend bool operator==(const SlideBlock&, const SlideBlock&) = default;
 };
 
+// Called once a change of an element is done, with the element's path after it.
+using SlidePathResult = std::function<void(const std::optional<QList<int>>&)>;
+
 std::optional<SlideBlock> slideBlock(const BoardModel& model, Point at, const QUuid& slide);
 std::optional<SlideBlock> slideBlock(const BoardModel& model, const QList<int>& path, const QUuid& slide);
+// The other measured elements of the slide with the same parent as `of`, in their order.
+QList<SlideBlock> slideSiblings(const BoardModel& model, const SlideBlock& of, const QUuid& slide);
 QList<Rect> slideGuideRects(const BoardModel& model, const Rect& in, const IdSet& excluding);
 void deleteSlideElement(BoardModel& model, const QUuid& slide, const QList<int>& path);
+void changeSlideElement(BoardModel& model, const QUuid& slide, const QString& script, const QString& summary,
+                        const SlidePathResult& done);
+// Moves the element in front of the sibling at `before`, or after the last one without it.
+void moveSlideElement(BoardModel& model, const QUuid& slide, const QList<int>& path,
+                      const std::optional<QList<int>>& before, const SlidePathResult& done);
+void resizeSlideElement(BoardModel& model, const QUuid& slide, const QList<int>& path, double width,
+                        const SlidePathResult& done);
+// The script that places the element at a path freely at `at` (slide units, from its offset
+// parent), `width` wide.
+QString placeElementScript(const QList<int>& path, Point at, std::optional<double> width);
 // A slide of the size placed at a point, or drawn into a rectangle.
 std::optional<QUuid> addSlide(BoardModel& model, SlideSize size, Point at);
 std::optional<QUuid> placeSlide(BoardModel& model, SlideSize size, const Rect& rect, Point at);

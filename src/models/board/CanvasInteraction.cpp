@@ -8,6 +8,7 @@
 #include "models/board/KindIndex.h"
 #include "models/board/NodeState.h"
 #include "models/board/NodeStateSignals.h"
+#include "models/board/SlideElementSource.h"
 #include "services/platform/Clock.h"
 
 #include <QtCore/QCoreApplication>
@@ -31,7 +32,8 @@ struct CanvasInteraction::Previews {
     std::optional<Connection> connecting;
 };
 
-CanvasInteraction::CanvasInteraction(BoardModel& board) : m_board(board)
+CanvasInteraction::CanvasInteraction(BoardModel& board)
+    : m_board(board), m_boardSlideElements(SlideElementSource::of(board))
 {
     // The sources of isEditing that live outside the interaction.
     connect(&board, &BoardModel::databaseFocusedChanged, this, &CanvasInteraction::refreshIsEditing);

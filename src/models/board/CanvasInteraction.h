@@ -32,6 +32,7 @@ namespace wexly {
 
 class BoardModel;
 class EditorFocus;
+class SlideElementSource;
 struct CanvasHitBuckets;
 class NodeState;
 class Timer;
@@ -103,6 +104,21 @@ public:
         bool resizing = false;
         bool option = false;
         friend bool operator==(const SlideElementDrag&, const SlideElementDrag&) = default;
+    };
+    // Where a dragged slide element lands, in slide units: in front of the sibling at `before`
+    // (after the last one without it), with the insertion line to draw; or placed freely.
+    struct SlideElementDrop {
+        struct Reorder {
+            std::optional<QList<int>> before;
+            Rect line;
+            friend bool operator==(const Reorder&, const Reorder&) = default;
+        };
+        struct Place {
+            Rect rect;
+            friend bool operator==(const Place&, const Place&) = default;
+        };
+        std::variant<Reorder, Place> value;
+        friend bool operator==(const SlideElementDrop&, const SlideElementDrop&) = default;
     };
     struct Drawing {
         NodeKind kind = NodeKind::note;
@@ -405,6 +421,17 @@ public:
     // Carries a key press through the active monitor; whether the key is consumed.
     bool monitorKey(const QWindow* window, const KeyPress& press);
 
+    // ---- slide elements (CanvasInteractionSlideElements.cpp)
+    // Where the element being moved would land now; none without a move far enough to drop.
+    std::optional<SlideElementDrop> slideElementDrop() const;
+    // The releases of an element's move and of its right edge (`width` its width at the
+    // press): each commits through the slide's elements and ends the drag.
+    void finishSlideElementDrag();
+    void finishSlideElementResize(double width);
+    // The boxes and changes of slide elements; the board's own unless a source is set.
+    SlideElementSource& slideElements() const;
+    void setSlideElementSource(SlideElementSource* source) { m_slideElementSource = source; }
+
     // ---- edge routes (CanvasInteractionRoutes.cpp)
     // How far each edge's ends are spread along their sides; the edges layer rewrites it on
     // every drawing pass and every route reads it. Not observed.
@@ -511,6 +538,8 @@ private:
     bool m_isEditing = false;
     IdMap<EdgeAnchors::Offsets> m_edgeAnchors;
     EditorFocus* m_editorFocus = nullptr;
+    std::unique_ptr<SlideElementSource> m_boardSlideElements;
+    SlideElementSource* m_slideElementSource = nullptr;
     std::vector<std::unique_ptr<Timer>> m_resignChecks;
     bool m_watchingCommand = false;
     mutable std::unique_ptr<CanvasHitBuckets> m_hitBuckets;

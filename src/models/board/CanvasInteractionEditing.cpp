@@ -5,7 +5,7 @@
 #include "models/board/BoardModel.h"
 #include "models/board/BoardModelDiagrams.h"
 #include "models/board/BoardModelPlacement.h"
-#include "models/board/BoardModelSlideElements.h"
+#include "models/board/SlideElementSource.h"
 #include "models/board/BoardModelSlots.h"
 #include "models/board/CanvasInteraction.h"
 #include "models/board/CommentState.h"
@@ -141,7 +141,7 @@ bool CanvasInteraction::escape()
     } else if (m_slideElement) {
         const SlideElementSelection element = *m_slideElement;
         const QList<int> parent = element.path.mid(0, std::max<qsizetype>(0, element.path.size() - 1));
-        if (!parent.isEmpty() && slideBlock(m_board, parent, element.slideID))
+        if (!parent.isEmpty() && slideElements().block(parent, element.slideID))
             setSlideElement(SlideElementSelection{element.slideID, parent});
         else
             setSlideElement(std::nullopt);
@@ -188,7 +188,7 @@ bool CanvasInteraction::deleteSlideElement()
         return false;
     const SlideElementSelection element = *m_slideElement;
     setSlideElement(std::nullopt);
-    QTimer::singleShot(0, this, [this, element] { wexly::deleteSlideElement(m_board, element.slideID, element.path); });
+    QTimer::singleShot(0, this, [this, element] { slideElements().remove(element.slideID, element.path); });
     return true;
 }
 

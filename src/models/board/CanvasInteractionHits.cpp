@@ -12,7 +12,7 @@
 #include "models/board/BoardModel.h"
 #include "models/board/BoardModelER.h"
 #include "models/board/BoardModelFrames.h"
-#include "models/board/BoardModelSlideElements.h"
+#include "models/board/SlideElementSource.h"
 #include "models/board/BoardModelSlots.h"
 #include "models/board/CanvasHitIndex.h"
 #include "models/board/CanvasInteraction.h"
@@ -511,7 +511,7 @@ std::optional<CanvasInteraction::SlideElementSelection> CanvasInteraction::slide
     const BoardNode* node = m_board.board().node(m_board.selection().first());
     if (!node || !isSlide(*node) || !slideHTML(*node) || !node->frame.contains(p))
         return std::nullopt;
-    if (const std::optional<SlideBlock> box = slideBlock(m_board, p, node->id))
+    if (const std::optional<SlideBlock> box = slideElements().block(p, node->id))
         return SlideElementSelection{node->id, box->path};
     return std::nullopt;
 }

@@ -14,7 +14,7 @@
 #include "models/board/BoardModelDiagrams.h"
 #include "models/board/BoardModelER.h"
 #include "models/board/BoardModelFrames.h"
-#include "models/board/BoardModelSlideElements.h"
+#include "models/board/SlideElementSource.h"
 #include "models/board/BoardModelSlots.h"
 #include "models/board/BoardModelTableCursor.h"
 #include "models/board/CanvasInteraction.h"
@@ -271,7 +271,7 @@ void CanvasInteraction::pressNode(Point screen, Point p, int clickCount, bool sh
         const Rect frame = stored->frame;
         const double k = frame.width() / slideUnits;
         if (m_slideElement && m_slideElement->slideID == id) {
-            if (const std::optional<SlideBlock> box = slideBlock(m_board, m_slideElement->path, id)) {
+            if (const std::optional<SlideBlock> box = slideElements().block(m_slideElement->path, id)) {
                 const Rect r{frame.minX() + k * box->rect.minX(), frame.minY() + k * box->rect.minY(),
                              k * box->rect.width(), k * box->rect.height()};
                 const double t = 7 / std::max(m_board.viewport().scale, 0.01);
@@ -289,7 +289,7 @@ void CanvasInteraction::pressNode(Point screen, Point p, int clickCount, bool sh
                 }
             }
         }
-        if (const std::optional<SlideBlock> box = slideBlock(m_board, p, id)) {
+        if (const std::optional<SlideBlock> box = slideElements().block(p, id)) {
             endEditing();
             setSlideElement(SlideElementSelection{id, box->path});
             setSlideElementDrag(SlideElementDrag{p, p, false, false});

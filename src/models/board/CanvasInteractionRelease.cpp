@@ -129,8 +129,15 @@ void CanvasInteraction::mouseUp(Point, Point boardPoint, bool shift)
     } else if (phase.as<Phase::Panning>()) {
         m_board.persistViewport();
     } else if (phase.as<Phase::MovingSlideElement>() || phase.as<Phase::ResizingSlideElement>()) {
-        // Changing the slide belongs to slide editing; here the drag only ends.
-        setSlideElementDrag(std::nullopt);
+        if (m_slideElementDrag) {
+            SlideElementDrag drag = *m_slideElementDrag;
+            drag.current = boardPoint;
+            setSlideElementDrag(drag);
+        }
+        if (const auto* resize = phase.as<Phase::ResizingSlideElement>())
+            finishSlideElementResize(resize->width);
+        else
+            finishSlideElementDrag();
     }
     setSnap(std::nullopt);
     setPhase({});
