@@ -11,6 +11,9 @@
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
 #include <QtCore/QProcess>
 #include <QtCore/QRect>
 #include <QtCore/QRegularExpression>
@@ -23,6 +26,7 @@
 #include <QtGui/QPixmap>
 #include <QtGui/QScreen>
 
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -331,6 +335,223 @@ QString placeWithTool(const Work& w, const QString& tool)
         return failed;
     QThread::msleep(200);
     return unless(clickAt(canvas->center()), "xdotool could not click the canvas");
+}
+
+// ---- the canvas by hand: fixture boards, real pointer input, the screen and the board file
+
+const QString fixtureBoard = QStringLiteral("B0A4D000-1111-4222-8333-944445555666");
+
+QString nodeID(int n)
+{
+    return QStringLiteral("%1-0000-4000-8000-000000000000").arg(n, 8, 16, QLatin1Char('0')).toUpper();
+}
+
+struct FixtureNode {
+    int n;
+    QRectF frame;
+    QJsonObject props;
+    QString kind = QStringLiteral("note");
+    int parent = 0;
+};
+
+QString fixturePath(const Work& w)
+{
+    return w.project + QStringLiteral("/.tessary/boards/") + fixtureBoard + QStringLiteral(".json");
+}
+
+// The project's only board, holding these nodes.
+std::function<void(const Work&)> board(const QList<FixtureNode>& nodes)
+{
+    return [nodes](const Work& w) {
+        QJsonArray array;
+        for (const FixtureNode& node : nodes) {
+            QJsonObject object{
+                {"author", QJsonObject{{"human", QJsonObject{{"name", "佐藤"}}}}},
+                {"createdAt", "2026-03-14T09:26:53Z"},
+                {"updatedAt", "2026-03-14T09:26:53Z"},
+                {"frame", QJsonArray{QJsonArray{node.frame.x(), node.frame.y()},
+                                     QJsonArray{node.frame.width(), node.frame.height()}}},
+                {"id", nodeID(node.n)},
+                {"kind", node.kind},
+                {"props", node.props},
+            };
+            if (node.parent)
+                object.insert("parent", nodeID(node.parent));
+            array.append(object);
+        }
+        const QJsonObject file{{"createdAt", "2026-03-14T09:26:53Z"}, {"edges", QJsonArray{}}, {"id", fixtureBoard},
+                               {"kind", "free"}, {"name", "確認"}, {"nodes", array}, {"version", 1},
+                               {"viewport", QJsonObject{{"offsetX", 0}, {"offsetY", 0}, {"scale", 1}}}};
+        QDir().mkpath(w.project + QStringLiteral("/.tessary/boards"));
+        QFile out(fixturePath(w));
+        if (out.open(QIODevice::WriteOnly))
+            out.write(QJsonDocument(file).toJson());
+    };
+}
+
+QJsonObject boardOnDisk(const Work& w)
+{
+    return QJsonDocument::fromJson(readAll(fixturePath(w))).object();
+}
+
+std::optional<QJsonObject> nodeOnDisk(const Work& w, int n)
+{
+    for (const QJsonValue& node : boardOnDisk(w).value("nodes").toArray()) {
+        if (node.toObject().value("id").toString() == nodeID(n))
+            return node.toObject();
+    }
+    return std::nullopt;
+}
+
+std::optional<QRectF> frameOnDisk(const Work& w, int n)
+{
+    const std::optional<QJsonObject> node = nodeOnDisk(w, n);
+    if (!node)
+        return std::nullopt;
+    const QJsonArray frame = node->value("frame").toArray();
+    const QJsonArray origin = frame.at(0).toArray(), size = frame.at(1).toArray();
+    return QRectF(origin.at(0).toDouble(), origin.at(1).toDouble(), size.at(0).toDouble(), size.at(1).toDouble());
+}
+
+qsizetype countOnDisk(const Work& w, const char* list)
+{
+    return boardOnDisk(w).value(QLatin1String(list)).toArray().size();
+}
+
+QString text(const QRectF& r)
+{
+    return QStringLiteral("(%1, %2, %3 × %4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+// Where board points show on the X screen: the canvas's place and the board's viewport.
+struct View {
+    QPointF origin;
+    QPointF offset;
+    double scale = 1;
+    QPoint at(double x, double y) const
+    {
+        return QPoint(int(std::floor(origin.x() + offset.x() + x * scale)),
+                      int(std::floor(origin.y() + offset.y() + y * scale)));
+    }
+    QRect rect(double x, double y, double width, double height) const
+    {
+        return QRect(at(x, y), QSize(std::max(1, int(width * scale)), std::max(1, int(height * scale))));
+    }
+};
+
+std::optional<View> viewport(const Work& w)
+{
+    static const QRegularExpression line(QStringLiteral(R"(\[viewport\] offset=\((-?\d+), (-?\d+)\) scale=(\d+\.\d+))"));
+    const QRegularExpressionMatch match = line.match(lastLogLine(w, QStringLiteral("[viewport] ")));
+    const std::optional<QRect> canvas = whereIs(w, QStringLiteral("canvas"));
+    if (!match.hasMatch() || !canvas)
+        return std::nullopt;
+    return View{canvas->topLeft(), QPointF(match.captured(1).toDouble(), match.captured(2).toDouble()),
+                match.captured(3).toDouble()};
+}
+
+// The canvas cases' script and what they wait for: the canvas placed and a viewport line.
+const QStringList canvasArguments{"--project", "{project}", "--script", "closePanels,where:canvas,watchViewport"};
+
+QString canvasShown(const Work& w)
+{
+    return unless(viewport(w).has_value(), "no [where] canvas and [viewport] lines");
+}
+
+bool xdotool(const QStringList& arguments)
+{
+    return runs(QStringLiteral("xdotool"), arguments);
+}
+
+QStringList point(const QPoint& p)
+{
+    return {QString::number(p.x()), QString::number(p.y())};
+}
+
+// The pointer moved, with a pause for the application to follow it.
+bool moveTo(const QPoint& p)
+{
+    const bool moved = xdotool(QStringList{QStringLiteral("mousemove")} + point(p));
+    QThread::msleep(40);
+    return moved;
+}
+
+// The button pressed at `from` and carried to `to` in steps; it stays down.
+bool pressAndCarry(const QPoint& from, const QPoint& to, const QStringList& held = {})
+{
+    if (!moveTo(from))
+        return false;
+    QThread::msleep(150);
+    for (const QString& key : held)
+        xdotool({QStringLiteral("keydown"), key});
+    if (!xdotool({QStringLiteral("mousedown"), QStringLiteral("1")}))
+        return false;
+    QThread::msleep(100);
+    constexpr int steps = 12;
+    for (int i = 1; i <= steps; ++i) {
+        if (!moveTo(from + (to - from) * i / steps))
+            return false;
+    }
+    QThread::msleep(300);
+    return true;
+}
+
+bool releaseButton(const QStringList& held = {})
+{
+    const bool up = xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+    for (const QString& key : held)
+        xdotool({QStringLiteral("keyup"), key});
+    QThread::msleep(300);
+    return up;
+}
+
+// A click, with keys held through it.
+bool clickWith(const QPoint& p, const QStringList& held = {})
+{
+    QStringList arguments{QStringLiteral("mousemove")};
+    arguments += point(p);
+    for (const QString& key : held)
+        arguments += {QStringLiteral("keydown"), key};
+    arguments += {QStringLiteral("click"), QStringLiteral("1")};
+    for (const QString& key : held)
+        arguments += {QStringLiteral("keyup"), key};
+    const bool clicked = xdotool(arguments);
+    QThread::msleep(300);
+    return clicked;
+}
+
+// The pointer parked where nothing is, so that no hover is drawn.
+void parkPointer(const View& v)
+{
+    moveTo(v.at(60, 780));
+    QThread::msleep(300);
+}
+
+QImage grabScreen(const QRect& r)
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->grabWindow(0, r.x(), r.y(), r.width(), r.height()).toImage() : QImage();
+}
+
+// Pixels of two pictures of one place that differ plainly.
+int changedPixels(const QImage& before, const QImage& after)
+{
+    if (before.isNull() || before.size() != after.size())
+        return 0;
+    int count = 0;
+    for (int y = 0; y < before.height(); ++y) {
+        for (int x = 0; x < before.width(); ++x) {
+            const QColor a = before.pixelColor(x, y), b = after.pixelColor(x, y);
+            count += std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) > 48;
+        }
+    }
+    return count;
+}
+
+// The window under test has the keyboard.
+bool focusProject(const Work& w)
+{
+    return pressKeys(w, {}).isEmpty();
 }
 
 const QList<Case>& cases()
@@ -815,6 +1036,164 @@ const QList<Case>& cases()
              const QString boards = w.root + QStringLiteral("/other/.tessary/boards");
              return unless(becomes([&] { return !QDir(boards).entryList({QStringLiteral("*.json")}, QDir::Files).isEmpty(); }),
                            "the running application did not open the second start's project");
+         }},
+        {"canvas-click-and-shift-click",
+         board({{1, {300, 300, 180, 96}, {{"text", "一"}}}, {2, {640, 300, 180, 96}, {{"text", "二"}}}}),
+         canvasArguments, canvasShown, 300,
+         [](const Work& w) {
+             const View v = *viewport(w);
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             parkPointer(v);
+             // Just left of the first note, where its outline runs.
+             const QRect edge = v.rect(295, 320, 4, 50);
+             const QImage unselected = grabScreen(edge);
+             clickWith(v.at(390, 348));
+             parkPointer(v);
+             if (changedPixels(unselected, grabScreen(edge)) < 20)
+                 return QStringLiteral("a click drew no selection outline");
+             // Above the gap between the notes, where the dashed bounds of both run.
+             const QRect gap = v.rect(500, 290, 120, 8);
+             const QImage single = grabScreen(gap);
+             clickWith(v.at(730, 348), {QStringLiteral("shift")});
+             parkPointer(v);
+             return unless(changedPixels(single, grabScreen(gap)) >= 15, "a Shift-click drew no bounds around both notes");
+         }},
+        {"canvas-snap-move-then-undo",
+         board({{1, {300, 300, 180, 96}, {{"text", "基準"}}},
+                {2, {640, 420, 180, 96}, {{"text", "動かす"}, {"color", "blue"}}},
+                {3, {300, 520, 180, 120}, {{"text", "左端の基準"}, {"color", "green"}}}}),
+         canvasArguments, canvasShown, 300,
+         [](const Work& w) {
+             const View v = *viewport(w);
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             parkPointer(v);
+             // Between the two notes along the first one's top edge.
+             const QRect guide = v.rect(500, 298, 120, 5);
+             const QImage before = grabScreen(guide);
+             pressAndCarry(v.at(730, 468), v.at(730, 353));
+             const int shown = changedPixels(before, grabScreen(guide));
+             releaseButton();
+             if (shown < 20)
+                 return QStringLiteral("no guide while the button was held");
+             if (!becomes([&] { return frameOnDisk(w, 2) && frameOnDisk(w, 2)->y() == 300; }))
+                 return "the moved note's top is not 300 on disk: " + text(frameOnDisk(w, 2).value_or(QRectF()));
+             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+z")}); !failed.isEmpty())
+                 return failed;
+             return unless(becomes([&] { return frameOnDisk(w, 2) == QRectF(640, 420, 180, 96); }),
+                           "Ctrl+Z did not undo the move");
+         }},
+        {"canvas-marquee-then-delete",
+         board({{1, {300, 300, 160, 96}, {}}, {2, {520, 300, 160, 96}, {}}, {3, {300, 460, 160, 96}, {}}}),
+         canvasArguments, canvasShown, 300,
+         [](const Work& w) {
+             const View v = *viewport(w);
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             pressAndCarry(v.at(250, 250), v.at(720, 600));
+             releaseButton();
+             if (const QString failed = pressKeys(w, {QStringLiteral("Delete")}); !failed.isEmpty())
+                 return failed;
+             return unless(becomes([&] { return countOnDisk(w, "nodes") == 0; }),
+                           QStringLiteral("%1 notes left after the marquee and Delete").arg(countOnDisk(w, "nodes")));
+         }},
+        {"canvas-corner-resize", board({{1, {400, 400, 200, 120}, {{"text", "広げる"}}}}),
+         canvasArguments, canvasShown, 300,
+         [](const Work& w) {
+             const View v = *viewport(w);
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             clickWith(v.at(500, 460));
+             pressAndCarry(v.at(601, 521), v.at(701, 601));
+             releaseButton();
+             if (!becomes([&] { return frameOnDisk(w, 1) == QRectF(400, 400, 300, 200); }))
+                 return "the corner drag did not resize to 300 × 200: " + text(frameOnDisk(w, 1).value_or(QRectF()));
+             // Past the opposite corner the note stops at its smallest size.
+             pressAndCarry(v.at(701, 601), v.at(300, 300));
+             releaseButton();
+             return unless(becomes([&] { return frameOnDisk(w, 1) == QRectF(400, 400, 40, 32); }),
+                           "the note did not stop at 40 × 32: " + text(frameOnDisk(w, 1).value_or(QRectF())));
+         }},
+        {"canvas-port-drag-connects",
+         board({{1, {300, 300, 180, 96}, {{"text", "元"}}}, {2, {640, 300, 180, 96}, {{"text", "先"}}}}),
+         canvasArguments, canvasShown, 300,
+         [](const Work& w) {
+             const View v = *viewport(w);
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             parkPointer(v);
+             // Just left of the second note, where its outline as a target runs.
+             const QRect edge = v.rect(634, 320, 5, 50);
+             const QImage before = grabScreen(edge);
+             moveTo(v.at(390, 348));
+             moveTo(v.at(470, 348));
+             QThread::msleep(300);
+             pressAndCarry(v.at(481, 348), v.at(730, 348));
+             const int outlined = changedPixels(before, grabScreen(edge));
+             releaseButton();
+             if (outlined < 15)
+                 return QStringLiteral("the note under the connection was not outlined");
+             return unless(becomes([&] { return countOnDisk(w, "edges") == 1; }),
+                           QStringLiteral("%1 edges on disk after the port drag").arg(countOnDisk(w, "edges")));
+         }},
+        {"canvas-escape-mid-drag",
+         board({{1, {300, 300, 180, 96}, {{"text", "一"}}}, {2, {640, 300, 180, 96}, {{"text", "二"}}}}),
+         canvasArguments, canvasShown, 300,
+         [](const Work& w) {
+             const View v = *viewport(w);
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             const QByteArray before = readAll(fixturePath(w));
+             parkPointer(v);
+             // Where the carried note shows while the button is held.
+             const QRect carried = v.rect(420, 490, 120, 60);
+             const QImage empty = grabScreen(carried);
+             pressAndCarry(v.at(390, 348), v.at(490, 520));
+             if (changedPixels(empty, grabScreen(carried)) < 200)
+                 return QStringLiteral("the note did not follow the drag");
+             xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+             QThread::msleep(300);
+             releaseButton();
+             QThread::msleep(2000);
+             if (readAll(fixturePath(w)) != before)
+                 return QStringLiteral("Escape during a drag changed the board file");
+             // With Alt: the copies go again.
+             pressAndCarry(v.at(390, 348), v.at(490, 520), {QStringLiteral("alt")});
+             if (changedPixels(empty, grabScreen(carried)) < 200)
+                 return QStringLiteral("the copy did not follow the Alt-drag");
+             xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+             QThread::msleep(300);
+             releaseButton({QStringLiteral("alt")});
+             QThread::msleep(2000);
+             return unless(countOnDisk(w, "nodes") == 2 && frameOnDisk(w, 1) == QRectF(300, 300, 180, 96),
+                           QStringLiteral("%1 notes on disk after Escape during an Alt-drag").arg(countOnDisk(w, "nodes")));
+         }},
+        {"canvas-ctrl-wheel-zooms-about-the-pointer", board({{1, {300, 300, 180, 96}, {}}}),
+         canvasArguments, canvasShown, 300,
+         [](const Work& w) {
+             const View before = *viewport(w);
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             const QPoint pointer = before.at(700, 400);
+             moveTo(pointer);
+             QThread::msleep(200);
+             xdotool({QStringLiteral("keydown"), QStringLiteral("ctrl"), QStringLiteral("click"), QStringLiteral("4"),
+                      QStringLiteral("keyup"), QStringLiteral("ctrl")});
+             if (!becomes([&] { return viewport(w) && viewport(w)->scale > before.scale; }))
+                 return QStringLiteral("Ctrl+wheel up did not zoom in");
+             const View after = *viewport(w);
+             // The board point under the pointer stays under it (offsets are logged to whole points).
+             const auto boardPoint = [&](const View& v) {
+                 return QPointF((pointer.x() - v.origin.x() - v.offset.x()) / v.scale,
+                                (pointer.y() - v.origin.y() - v.offset.y()) / v.scale);
+             };
+             const QPointF a = boardPoint(before), b = boardPoint(after);
+             // The logged scale has two decimals, which moves the point by up to 0.5 %.
+             const double slack = 1 + 0.006 * std::max(std::abs(a.x()), std::abs(a.y())) / after.scale;
+             return unless(std::abs(a.x() - b.x()) < slack && std::abs(a.y() - b.y()) < slack,
+                           QStringLiteral("the zoom moved the point under the pointer from (%1, %2) to (%3, %4)")
+                               .arg(a.x()).arg(a.y()).arg(b.x()).arg(b.y()));
          }},
     };
     return table;
