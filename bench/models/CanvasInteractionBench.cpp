@@ -2,9 +2,10 @@
 // The canvas interaction on boards of 100, 1 000 and 10 000 notes (one edge each, 20 frames):
 // a hover and a hit test through the buckets beside the one-pass reference chain and a
 // graphics scene's items(point) over the same rectangles, a drag step with 1 and 100 notes
-// selected and a marquee step, which should cost about the same whatever the board's size;
-// and the routes of an ER board of 200 entities and 300 relations beside the same board
-// routed without the relationship elbows.
+// selected and a marquee step, which should cost about the same whatever the board's size,
+// beside the marquee step as a pass over every node; and the routes of an ER board of 200
+// entities and 300 relations, through the buckets and as a pass over everything, beside the
+// same board routed without the relationship elbows.
 #include "domain/board/Board.h"
 #include "domain/content/EntityMetrics.h"
 #include "domain/entity/Cardinality.h"
@@ -150,12 +151,26 @@ void MarqueeStep(benchmark::State& state)
     auto model = notesBoard(int(state.range(0)));
     CanvasInteraction& i = *model->interaction();
     i.mouseDown({-20, -20}, {-20, -20}, 1, false, false);
+    // Over the first row, which every board has: the same notes at every size.
     double x = 100;
     for (auto _ : state) {
         x = x > 1000 ? 100 : x + 7;
-        i.mouseDragged({x, 500}, {x, 500}, false);
+        i.mouseDragged({x, 150}, {x, 150}, false);
     }
     i.cancel();
+}
+
+// The same step as the board model's pass over every node found the hits before the buckets.
+void MarqueeStepByPass(benchmark::State& state)
+{
+    auto model = notesBoard(int(state.range(0)));
+    double x = 100;
+    for (auto _ : state) {
+        x = x > 1000 ? 100 : x + 7;
+        const QList<QUuid> hits = model->brushHits(Rect{-20, -20, x + 20, 170});
+        if (hits != model->selection())
+            model->select(hits);
+    }
 }
 
 // 200 entities of 6 columns on a grid, 300 relations between them.
@@ -200,6 +215,17 @@ void ERRoutes(benchmark::State& state)
     }
 }
 
+// The same routes with every edge and entity looked at for each.
+void ERRoutesByPass(benchmark::State& state)
+{
+    auto model = erBoard();
+    const CanvasInteraction& i = *model->interaction();
+    for (auto _ : state) {
+        for (const BoardEdge& edge : model->board().edges)
+            benchmark::DoNotOptimize(i.routeByPass(edge));
+    }
+}
+
 // The same board's edges as plain relations: no columns, no end marks, no elbows.
 void ERRoutesWithoutEntityRoute(benchmark::State& state)
 {
@@ -224,7 +250,9 @@ BENCHMARK(HitTestChain)->Arg(100)->Arg(1000)->Arg(10000);
 BENCHMARK(SceneItemsAtPoint)->Arg(100)->Arg(1000)->Arg(10000);
 BENCHMARK(DragStep)->Args({100, 1})->Args({1000, 1})->Args({10000, 1})->Args({100, 100})->Args({1000, 100})->Args({10000, 100});
 BENCHMARK(MarqueeStep)->Arg(100)->Arg(1000)->Arg(10000);
+BENCHMARK(MarqueeStepByPass)->Arg(100)->Arg(1000)->Arg(10000);
 BENCHMARK(ERRoutes);
+BENCHMARK(ERRoutesByPass);
 BENCHMARK(ERRoutesWithoutEntityRoute);
 
 } // namespace canvas_interaction_bench

@@ -105,7 +105,8 @@ QList<QUuid> BoardModel::brushHits(const Rect& rect) const
     // Depth first in board order; the order of visits does not change the hits.
     while (!open.isEmpty()) {
         const BoardNode* node = open.takeLast();
-        if (!rect.intersects(node->frame))
+        // A frame that is not a number is never hit.
+        if (!node->frame.isFinite() || !rect.intersects(node->frame))
             continue;
         if (!isPlainFrame(*node)) {
             hits.insert(node->id);

@@ -38,4 +38,51 @@ QList<qsizetype> CanvasHitIndex::near(Point p) const
     return out;
 }
 
+std::optional<QList<qsizetype>> CanvasHitIndex::meeting(const Rect& box, double cells) const
+{
+    if (!box.isFinite())
+        return std::nullopt;
+    const double x0 = std::floor(box.minX() / m_cell), x1 = std::floor(box.maxX() / m_cell);
+    const double y0 = std::floor(box.minY() / m_cell), y1 = std::floor(box.maxY() / m_cell);
+    if ((x1 - x0 + 1) * (y1 - y0 + 1) > cells || std::abs(x0) > 1e9 || std::abs(y0) > 1e9 || std::abs(x1) > 1e9 ||
+        std::abs(y1) > 1e9)
+        return std::nullopt;
+    QList<qsizetype> out = m_large;
+    for (qint64 x = qint64(x0); x <= qint64(x1); ++x) {
+        for (qint64 y = qint64(y0); y <= qint64(y1); ++y) {
+            const auto found = m_cells.constFind(key(x, y));
+            if (found != m_cells.constEnd())
+                out.append(*found);
+        }
+    }
+    return out;
+}
+
+bool CanvasHitIndex::visit(const Rect& box, double cells, const std::function<bool(qsizetype)>& take) const
+{
+    if (!box.isFinite())
+        return false;
+    const double x0 = std::floor(box.minX() / m_cell), x1 = std::floor(box.maxX() / m_cell);
+    const double y0 = std::floor(box.minY() / m_cell), y1 = std::floor(box.maxY() / m_cell);
+    if ((x1 - x0 + 1) * (y1 - y0 + 1) > cells || std::abs(x0) > 1e9 || std::abs(y0) > 1e9 || std::abs(x1) > 1e9 ||
+        std::abs(y1) > 1e9)
+        return false;
+    for (qsizetype i : m_large) {
+        if (!take(i))
+            return true;
+    }
+    for (qint64 x = qint64(x0); x <= qint64(x1); ++x) {
+        for (qint64 y = qint64(y0); y <= qint64(y1); ++y) {
+            const auto found = m_cells.constFind(key(x, y));
+            if (found == m_cells.constEnd())
+                continue;
+            for (qsizetype i : *found) {
+                if (!take(i))
+                    return true;
+            }
+        }
+    }
+    return true;
+}
+
 } // namespace wexly

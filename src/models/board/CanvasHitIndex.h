@@ -8,10 +8,15 @@
 // and routes by the caller, so the buckets only have to hold every item that could match.
 
 #include "domain/core/Geometry.h"
+#include "domain/core/IdHash.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QList>
+#include <QtCore/QStringList>
 #include <QtCore/QUuid>
+
+#include <functional>
+#include <optional>
 
 namespace wexly {
 
@@ -23,6 +28,12 @@ public:
     void add(qsizetype index, const Rect& box);
     // The items whose boxes may hold the point, in no order, possibly twice.
     QList<qsizetype> near(Point p) const;
+    // The items whose boxes may meet `box`, in no order, possibly twice; none when the box
+    // covers more than `cells` cells (a pass over everything is cheaper then).
+    std::optional<QList<qsizetype>> meeting(const Rect& box, double cells) const;
+    // Hands `take` the same items one by one, until it answers false; false without a look
+    // when the box covers more than `cells` cells.
+    bool visit(const Rect& box, double cells, const std::function<bool(qsizetype)>& take) const;
 
 private:
     static quint64 key(qint64 x, qint64 y) { return (quint64(quint32(x)) << 32) | quint32(y); }
@@ -41,6 +52,26 @@ struct CanvasHitBuckets {
     QList<QUuid> frames;
     double scale = 0;
     quint64 anchors = 0;
+};
+
+// What a marquee looks at: the stored frames of the board's nodes by their place in the
+// board, and whether every id is the board's once and every parent chain ends at a node
+// without a parent (the boards the buckets answer for; others take the pass over all).
+// What the elbows of relationships look at: the edges at each node, by their place in the
+// board's edges, and the shown frames of the entities (board points) in board cells.
+struct CanvasEntityBuckets {
+    IdMap<QList<qsizetype>> edgesAt;
+    IdMap<QStringList> columns; // the column names of each entity, read once
+    CanvasHitIndex entities{512};
+    QList<QUuid> ids;
+    QList<Rect> frames;
+    std::optional<Rect> extent; // the box of all the frames
+};
+
+struct CanvasBrushBuckets {
+    CanvasHitIndex nodes{256};
+    bool plain = true;
+    IdMap<qsizetype> drawn; // the place of each id in the drawing order
 };
 
 } // namespace wexly

@@ -33,6 +33,8 @@ namespace wexly {
 class BoardModel;
 class EditorFocus;
 class SlideElementSource;
+struct CanvasBrushBuckets;
+struct CanvasEntityBuckets;
 struct CanvasHitBuckets;
 class NodeState;
 class Timer;
@@ -343,6 +345,10 @@ public:
     std::optional<LaneHover> laneHit(Point p) const;
     std::optional<TimeHover> timeHit(Point p) const;
     std::optional<QUuid> modeReachHit(Point p) const;
+    // The nodes a marquee over `rect` (board points) selects, in drawing order: those it
+    // meets, frames only when it holds them whole, inside the frames it opens. Looked up
+    // through buckets of the stored frames; BoardModel::brushHits is the pass it answers as.
+    QList<QUuid> brushHits(const Rect& rect) const;
     // The single selected node that shows resize handles.
     std::optional<QUuid> resizableSelection() const;
     std::optional<TableMetrics::Cell> tableCell(const QUuid& id, Point p) const;
@@ -445,9 +451,13 @@ public:
     // The displayed route of an edge; none when an end has no view state, so a dangling edge
     // is neither drawn nor hit.
     std::optional<EdgeRoute> route(const BoardEdge& edge) const;
+    // The same route with every edge and entity looked at, which `route` answers exactly as.
+    std::optional<EdgeRoute> routeByPass(const BoardEdge& edge) const;
     // The elbow of a relationship between two entities, in canvas points; none for other edges.
+    // The marks at its ends and the entities in its way come through buckets unless `indexed`
+    // is false.
     std::optional<EdgeRoute> entityRoute(const BoardEdge& edge, const NodeState& a, const NodeState& b,
-                                         const Rect& ra, const Rect& rb) const;
+                                         const Rect& ra, const Rect& rb, bool indexed = true) const;
 
 signals:
     void phaseChanged();
@@ -528,6 +538,10 @@ private:
     void glideBack(const IdSet& ids);
     Hit hitTest(Point p, bool indexed) const;
     const CanvasHitBuckets& hitBuckets() const;
+    const CanvasBrushBuckets& brushBuckets() const;
+    const CanvasEntityBuckets& entityBuckets() const;
+    std::optional<EdgeRoute> routeWith(const BoardEdge& edge, const QList<const BoardEdge*>& sameSource,
+                                       bool indexed) const;
     void dropHitBuckets();
 
     BoardModel& m_board;
@@ -543,6 +557,8 @@ private:
     std::vector<std::unique_ptr<Timer>> m_resignChecks;
     bool m_watchingCommand = false;
     mutable std::unique_ptr<CanvasHitBuckets> m_hitBuckets;
+    mutable std::unique_ptr<CanvasBrushBuckets> m_brushBuckets;
+    mutable std::unique_ptr<CanvasEntityBuckets> m_entityBuckets;
     // The quick-add sides of nodes, for a board version and edge count.
     mutable std::pair<std::pair<qint64, qsizetype>, IdMap<QList<EdgeRoute::Side>>> m_quickAddMemo{{-1, -1}, {}};
     quint64 m_anchorsGeneration = 0;

@@ -115,7 +115,7 @@ void CanvasInteraction::mouseDragged(Point screen, Point boardPoint, bool shift)
         const Rect board{(r.minX() - v.offset.width) / v.scale, (r.minY() - v.offset.height) / v.scale,
                          r.width() / v.scale, r.height() / v.scale};
         QList<QUuid> selection = m_brushBase;
-        for (const QUuid& id : m_board.brushHits(board)) {
+        for (const QUuid& id : brushHits(board)) {
             if (!m_brushBase.contains(id))
                 selection.append(id);
         }

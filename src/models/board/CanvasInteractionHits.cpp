@@ -26,6 +26,15 @@ namespace {
 
 using Side = EdgeRoute::Side;
 
+// A frame a marquee goes into when it does not hold it whole: not a preset card or part.
+bool opensToMarquee(const BoardNode& node)
+{
+    return node.kind == NodeKind::frame && !node.preset() && !node.role();
+}
+
+// A marquee over more cells than this looks at every node instead.
+constexpr double marqueeCells = 1024;
+
 constexpr double cornerReach = 10;   // screen points around a corner handle
 constexpr double sideReach = 6;      // screen points around a side handle
 constexpr double portReach = 11.2;   // screen points around a port
@@ -64,7 +73,12 @@ std::optional<qint64> bandIndex(const QList<double>& sizes, double offset)
 
 // ---- the hit chain
 
-void CanvasInteraction::dropHitBuckets() { m_hitBuckets.reset(); }
+void CanvasInteraction::dropHitBuckets()
+{
+    m_hitBuckets.reset();
+    m_brushBuckets.reset();
+    m_entityBuckets.reset();
+}
 
 void CanvasInteraction::setEdgeAnchors(IdMap<EdgeAnchors::Offsets> value)
 {
@@ -115,6 +129,111 @@ const CanvasHitBuckets& CanvasInteraction::hitBuckets() const
     }
     m_hitBuckets = std::move(buckets);
     return *m_hitBuckets;
+}
+
+const CanvasBrushBuckets& CanvasInteraction::brushBuckets() const
+{
+    if (m_brushBuckets)
+        return *m_brushBuckets;
+    auto buckets = std::make_unique<CanvasBrushBuckets>();
+    const Board& board = m_board.board();
+    IdSet seen;
+    for (qsizetype i = 0; i < board.nodes.size(); ++i) {
+        const BoardNode& node = board.nodes.at(i);
+        buckets->nodes.add(i, node.frame);
+        if (seen.contains(node.id))
+            buckets->plain = false;
+        seen.insert(node.id);
+    }
+    // Every parent chain must end at a node without a parent: missing parents and loops
+    // take the pass over everything.
+    IdSet ending;
+    for (qsizetype i = 0; i < board.nodes.size() && buckets->plain; ++i) {
+        QList<QUuid> chain;
+        IdSet onChain;
+        const BoardNode* n = &board.nodes.at(i);
+        while (n && !ending.contains(n->id)) {
+            if (onChain.contains(n->id)) {
+                n = nullptr;
+                break;
+            }
+            chain.append(n->id);
+            onChain.insert(n->id);
+            if (!n->parent)
+                break;
+            n = board.node(*n->parent);
+        }
+        if (!n) {
+            buckets->plain = false;
+            break;
+        }
+        for (const QUuid& id : std::as_const(chain))
+            ending.insert(id);
+    }
+    const QList<QUuid>& ordered = m_board.orderedIDs();
+    for (qsizetype i = 0; i < ordered.size(); ++i) {
+        if (buckets->drawn.contains(ordered.at(i)))
+            buckets->plain = false;
+        buckets->drawn.insert(ordered.at(i), i);
+    }
+    m_brushBuckets = std::move(buckets);
+    return *m_brushBuckets;
+}
+
+QList<QUuid> CanvasInteraction::brushHits(const Rect& rect) const
+{
+    const CanvasBrushBuckets& buckets = brushBuckets();
+    const std::optional<QList<qsizetype>> near =
+        buckets.plain ? buckets.nodes.meeting(rect, marqueeCells) : std::nullopt;
+    if (!near)
+        return m_board.brushHits(rect);
+    const Board& board = m_board.board();
+    const auto entered = [&](const BoardNode& node) {
+        return opensToMarquee(node) && rect.intersects(node.frame) && !rect.contains(node.frame);
+    };
+    // Whether the walk down from the nodes without a parent enters the frame `id`, kept per
+    // id so that deep nesting is walked once.
+    IdMap<bool> opened;
+    const auto opens = [&](const QUuid& id) {
+        QList<const BoardNode*> chain;
+        bool above = true;
+        for (const BoardNode* n = board.node(id); n;) {
+            chain.append(n);
+            if (!n->parent)
+                break;
+            if (const auto known = opened.constFind(*n->parent); known != opened.constEnd()) {
+                above = *known;
+                break;
+            }
+            n = board.node(*n->parent);
+        }
+        for (qsizetype i = chain.size() - 1; i >= 0; --i) {
+            above = above && entered(*chain.at(i));
+            opened.insert(chain.at(i)->id, above);
+        }
+        return opened.value(id);
+    };
+    IdSet hits;
+    for (qsizetype i : *near) {
+        const BoardNode& node = board.nodes.at(i);
+        if (hits.contains(node.id) || !rect.intersects(node.frame))
+            continue;
+        if (opensToMarquee(node) && !rect.contains(node.frame))
+            continue;
+        if (!node.parent || opens(*node.parent))
+            hits.insert(node.id);
+    }
+    QList<std::pair<qsizetype, QUuid>> placed;
+    for (const IdKey& id : hits) {
+        if (const auto at = buckets.drawn.constFind(id); at != buckets.drawn.constEnd())
+            placed.append({*at, id});
+    }
+    std::sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    QList<QUuid> result;
+    result.reserve(placed.size());
+    for (const auto& [at, id] : placed)
+        result.append(id);
+    return result;
 }
 
 Hit CanvasInteraction::hitTest(Point p) const { return hitTest(p, true); }

@@ -4,12 +4,15 @@
 #include "domain/content/EntityMetrics.h"
 #include "domain/content/NoteMetrics.h"
 #include "domain/entity/Cardinality.h"
+#include "domain/entity/EntityColumn.h"
 #include "models/board/BoardModel.h"
 #include "models/board/BoardModelER.h"
+#include "models/board/CanvasHitIndex.h"
 #include "models/board/CanvasInteraction.h"
 #include "models/board/NodeState.h"
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 
 namespace wexly {
@@ -79,11 +82,64 @@ std::optional<EdgeRoute> CanvasInteraction::route(const BoardEdge& edge) const
                 sameSource.append(&other);
         }
     }
-    return route(edge, sameSource);
+    return routeWith(edge, sameSource, true);
+}
+
+std::optional<EdgeRoute> CanvasInteraction::routeByPass(const BoardEdge& edge) const
+{
+    QList<const BoardEdge*> sameSource;
+    if (edge.routeStyle() == EdgeRouteStyle::orthogonal) {
+        for (const BoardEdge& other : m_board.board().edges) {
+            if (other.from == edge.from)
+                sameSource.append(&other);
+        }
+    }
+    return routeWith(edge, sameSource, false);
 }
 
 std::optional<EdgeRoute> CanvasInteraction::route(const BoardEdge& edge,
                                                   const QList<const BoardEdge*>& sameSource) const
+{
+    return routeWith(edge, sameSource, true);
+}
+
+const CanvasEntityBuckets& CanvasInteraction::entityBuckets() const
+{
+    if (m_entityBuckets)
+        return *m_entityBuckets;
+    auto buckets = std::make_unique<CanvasEntityBuckets>();
+    const Board& board = m_board.board();
+    for (qsizetype i = 0; i < board.edges.size(); ++i) {
+        const BoardEdge& e = board.edges.at(i);
+        buckets->edgesAt[e.from].append(i);
+        if (e.to != e.from)
+            buckets->edgesAt[e.to].append(i);
+    }
+    for (const BoardNode& node : board.nodes) {
+        if (node.kind != NodeKind::entity)
+            continue;
+        if (!buckets->columns.contains(node.id)) {
+            QStringList names;
+            for (const EntityColumn& column : EntityMetrics::columns(node.props))
+                names.append(column.name);
+            buckets->columns.insert(node.id, names);
+        }
+        if (const NodeState* state = m_board.state(node.id)) {
+            const Rect frame = state->displayFrame();
+            if (!frame.isFinite())
+                continue;
+            buckets->entities.add(buckets->ids.size(), frame);
+            buckets->ids.append(node.id);
+            buckets->frames.append(frame);
+            buckets->extent = buckets->extent ? buckets->extent->united(frame) : frame;
+        }
+    }
+    m_entityBuckets = std::move(buckets);
+    return *m_entityBuckets;
+}
+
+std::optional<EdgeRoute> CanvasInteraction::routeWith(const BoardEdge& edge, const QList<const BoardEdge*>& sameSource,
+                                                      bool indexed) const
 {
     const NodeState* from = m_board.state(edge.from);
     const NodeState* to = m_board.state(edge.to);
@@ -99,7 +155,7 @@ std::optional<EdgeRoute> CanvasInteraction::route(const BoardEdge& edge,
     if (style == EdgeRouteStyle::orthogonal)
         bend = trunk(m_board, edge, startSide, a, fromFrame, sameSource);
 
-    if (std::optional<EdgeRoute> entity = entityRoute(edge, *from, *to, a, b))
+    if (std::optional<EdgeRoute> entity = entityRoute(edge, *from, *to, a, b, indexed))
         return entity;
 
     const Rect ca = ShapeMetrics::connectionRect(from->node(), a, startSide);
@@ -111,7 +167,7 @@ std::optional<EdgeRoute> CanvasInteraction::route(const BoardEdge& edge,
 }
 
 std::optional<EdgeRoute> CanvasInteraction::entityRoute(const BoardEdge& edge, const NodeState& a, const NodeState& b,
-                                                        const Rect& ra, const Rect& rb) const
+                                                        const Rect& ra, const Rect& rb, bool indexed) const
 {
     using Side = EdgeRoute::Side;
     if (a.node().kind != NodeKind::entity && b.node().kind != NodeKind::entity)
@@ -132,11 +188,19 @@ std::optional<EdgeRoute> CanvasInteraction::entityRoute(const BoardEdge& edge, c
 
     const Board& board = m_board.board();
     // The anchor height of a column in the canvas rectangle of its node.
-    const auto anchorY = [](const NodeState& state, const Rect& rect, const std::optional<QString>& column) {
+    const auto anchorY = [&](const NodeState& state, const Rect& rect, const std::optional<QString>& column) {
         if (state.node().kind != NodeKind::entity)
             return rect.midY();
         const Rect frame = state.displayFrame();
-        double f = EntityMetrics::anchorY(column, state.node().props, frame);
+        double f = 0;
+        if (indexed) {
+            // As EntityMetrics::anchorY, with the names read once per board.
+            const QStringList& names = entityBuckets().columns.value(state.id());
+            const qsizetype at = column ? names.indexOf(*column) : -1;
+            f = at >= 0 ? EntityMetrics::rowRect(at, frame).midY() : frame.minY() + EntityMetrics::titleHeight / 2;
+        } else {
+            f = EntityMetrics::anchorY(column, state.node().props, frame);
+        }
         if (column && state.isEditing() && state.insertingRow() && state.editingRow()) {
             const QList<EntityColumn> columns = EntityMetrics::columns(state.node().props);
             for (qsizetype i = 0; i < columns.size(); ++i) {
@@ -156,12 +220,19 @@ std::optional<EdgeRoute> CanvasInteraction::entityRoute(const BoardEdge& edge, c
             return end ? toString(*end) : QString();
         };
         QStringList marks;
-        for (const BoardEdge& e : board.edges) {
+        const auto take = [&](const BoardEdge& e) {
             if ((e.from == node && e.fromColumn == column) || (e.to == node && e.toColumn == column)) {
                 const QString mark = markOf(e);
                 if (!marks.contains(mark))
                     marks.append(mark);
             }
+        };
+        if (indexed) {
+            for (qsizetype i : entityBuckets().edgesAt.value(node))
+                take(board.edges.at(i));
+        } else {
+            for (const BoardEdge& e : board.edges)
+                take(e);
         }
         std::sort(marks.begin(), marks.end());
         const qsizetype m = marks.size();
@@ -194,22 +265,68 @@ std::optional<EdgeRoute> CanvasInteraction::entityRoute(const BoardEdge& edge, c
     route.endSide = endSide;
     route.elbow = true;
 
-    QList<Rect> obstacles;
-    for (const BoardNode& node : board.nodes) {
-        if (node.kind != NodeKind::entity || node.id == a.id() || node.id == b.id())
-            continue;
-        if (const NodeState* state = m_board.state(node.id))
-            obstacles.append(toCanvas(m_board.viewport(), state->displayFrame()).insetBy(-6 * scale, -6 * scale));
-    }
-    const auto crosses = [&](const QList<Point>& points) {
-        for (const Rect& obstacle : obstacles) {
-            for (qsizetype i = 0; i + 1 < points.size(); ++i) {
-                const Point p = points.at(i), q = points.at(i + 1);
-                const Rect box{std::min(p.x, q.x), std::min(p.y, q.y), std::max(std::abs(q.x - p.x), 0.5),
-                               std::max(std::abs(q.y - p.y), 0.5)};
-                if (box.intersects(obstacle))
-                    return true;
+    // The entities in the way, grown by 6 points; through the buckets only those whose board
+    // frames meet `near` (canvas points), which holds everything the caller tests them against.
+    const CanvasViewport& viewport = m_board.viewport();
+    // Hands `visit` the entities in the way, grown by 6 points, until it answers false: through
+    // the buckets those whose board frames meet `near` (canvas points), some maybe twice.
+    const auto visitNear = [&](const Rect& near, const std::function<bool(const Rect&)>& visit) {
+        const auto take = [&](const QUuid& id, const Rect& frame) {
+            if (id == a.id() || id == b.id())
+                return true;
+            return visit(toCanvas(viewport, frame).insetBy(-6 * scale, -6 * scale));
+        };
+        if (indexed) {
+            const CanvasEntityBuckets& buckets = entityBuckets();
+            const Point origin = viewport.toBoard(near.origin);
+            const double reach = 6 + 1;
+            const Rect box{origin.x - reach, origin.y - reach, near.width() / scale + 2 * reach,
+                           near.height() / scale + 2 * reach};
+            if (buckets.entities.visit(box, 1024, [&](qsizetype i) { return take(buckets.ids.at(i), buckets.frames.at(i)); }))
+                return;
+            for (qsizetype i = 0; i < buckets.ids.size(); ++i) {
+                if (!take(buckets.ids.at(i), buckets.frames.at(i)))
+                    return;
             }
+            return;
+        }
+        for (const BoardNode& node : board.nodes) {
+            if (node.kind != NodeKind::entity)
+                continue;
+            if (const NodeState* state = m_board.state(node.id); state && state->displayFrame().isFinite()) {
+                if (!take(node.id, state->displayFrame()))
+                    return;
+            }
+        }
+    };
+    const auto segment = [](Point p, Point q) {
+        return Rect{std::min(p.x, q.x), std::min(p.y, q.y), std::max(std::abs(q.x - p.x), 0.5),
+                    std::max(std::abs(q.y - p.y), 0.5)};
+    };
+    const auto crosses = [&](const QList<Point>& points) {
+        if (!indexed) {
+            QList<Rect> obstacles;
+            visitNear({}, [&](const Rect& obstacle) {
+                obstacles.append(obstacle);
+                return true;
+            });
+            for (const Rect& obstacle : std::as_const(obstacles)) {
+                for (qsizetype i = 0; i + 1 < points.size(); ++i) {
+                    if (segment(points.at(i), points.at(i + 1)).intersects(obstacle))
+                        return true;
+                }
+            }
+            return false;
+        }
+        for (qsizetype i = 0; i + 1 < points.size(); ++i) {
+            const Rect box = segment(points.at(i), points.at(i + 1));
+            bool crossed = false;
+            visitNear(box.insetBy(-1, -1), [&](const Rect& obstacle) {
+                crossed = box.intersects(obstacle);
+                return !crossed;
+            });
+            if (crossed)
+                return true;
         }
         return false;
     };
@@ -217,12 +334,21 @@ std::optional<EdgeRoute> CanvasInteraction::entityRoute(const BoardEdge& edge, c
         const double sx = startX + stub * d(startSide), ex = endX + stub * d(endSide);
         const double lo = std::min(sx, ex), hi = std::max(sx, ex);
         std::optional<double> top, bottom;
-        for (const Rect& obstacle : obstacles) {
+        // Every entity over the band between the stubs, whatever its height.
+        Rect band{lo - 1, 0, hi - lo + 2, 0};
+        if (indexed) {
+            if (const std::optional<Rect>& extent = entityBuckets().extent) {
+                const Rect all = toCanvas(viewport, *extent);
+                band = Rect{lo - 1, all.minY() - 1, hi - lo + 2, all.height() + 2};
+            }
+        }
+        visitNear(band, [&](const Rect& obstacle) {
             if (obstacle.maxX() > lo && obstacle.minX() < hi) {
                 top = top ? std::min(*top, obstacle.minY()) : obstacle.minY();
                 bottom = bottom ? std::max(*bottom, obstacle.maxY()) : obstacle.maxY();
             }
-        }
+            return true;
+        });
         const double above = top.value_or(std::min(startY, endY)) - 18 * scale;
         const double below = bottom.value_or(std::max(startY, endY)) + 18 * scale;
         const double yd = std::abs(above - startY) + std::abs(above - endY) <=

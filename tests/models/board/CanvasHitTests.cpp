@@ -348,4 +348,100 @@ TEST(CanvasHitTests, TheBucketsAnswerAsTheChainDoes)
     compare("with a selection and the connect tool");
 }
 
+TEST(CanvasHitTests, TheMarqueeAnswersAsThePassOverTheBoard)
+{
+    // Loose notes; a frame with notes and a frame inside it; a preset card with a part; a
+    // huge and a NaN frame; then boards the buckets leave to the pass: a parent loop, a
+    // missing parent, a repeated id.
+    QList<BoardNode> nodes{makeFrame(uid(900), {}, {-300, -300, 1600, 1200}), makeFrame(uid(901), uid(900), {100, 100, 600, 400}),
+                           withProp(makeFrame(uid(905), {}, {1500, 0, 400, 300}), QStringLiteral("preset"), JSONValue(QStringLiteral("list"))),
+                           withProp(makeNode(uid(906), NodeKind::text, uid(905), {1520, 20, 200, 30}), QStringLiteral("role"),
+                                    JSONValue(QStringLiteral("item"))),
+                           note(902, {1e300, 0, 1e300, 1e300}), note(903, {std::nan(""), 0, 10, 10})};
+    for (unsigned n = 0; n < 90; ++n) {
+        BoardNode child = note(n + 1, {double(n * 97 % 1900) - 200, double(n * 61 % 1300) - 200, 80, 60});
+        if (n % 3 == 0)
+            child.parent = uid(n % 2 ? 900 : 901);
+        nodes.append(child);
+    }
+    const auto compare = [](BoardModel& model, const char* board) {
+        int differences = 0;
+        for (int k = 0; k < 400; ++k) {
+            const Rect r{double(k * 131 % 2300) - 400, double(k * 71 % 1500) - 400, double(k * 37 % 1700),
+                         double(k * 53 % 1300)};
+            differences += model.interaction()->brushHits(r) != model.brushHits(r);
+        }
+        const Rect everything{-1e6, -1e6, 2e6, 2e6};
+        EXPECT_EQ(model.interaction()->brushHits(everything), model.brushHits(everything)) << board;
+        EXPECT_EQ(differences, 0) << board;
+    };
+    {
+        auto model = canvas(nodes);
+        compare(*model, "a plain board");
+        EXPECT_FALSE(model->interaction()->brushHits({0, 0, 700, 500}).isEmpty());
+    }
+    struct Bad {
+        const char* name;
+        std::function<void(QList<BoardNode>&)> spoil;
+    };
+    const Bad bad[] = {
+        {"a parent loop", [](QList<BoardNode>& list) { list[0].parent = uid(901); }},
+        {"a missing parent", [](QList<BoardNode>& list) { list[10].parent = uid(4444); }},
+        {"a repeated id", [](QList<BoardNode>& list) { list.append(note(5, {0, 0, 5000, 5000})); }},
+    };
+    for (const Bad& b : bad) {
+        QList<BoardNode> spoilt = nodes;
+        b.spoil(spoilt);
+        auto model = canvas(spoilt);
+        compare(*model, b.name);
+    }
+    // 10,000 frames deep: the walk up is taken once per frame.
+    QList<BoardNode> deep;
+    for (unsigned n = 0; n < 10000; ++n)
+        deep.append(makeFrame(uid(n + 1), n ? std::optional(uid(n)) : std::nullopt, {double(n) * 0.01, 0, 5000, 5000}));
+    deep.append(makeNode(uid(20000), NodeKind::note, uid(10000), {200, 200, 50, 50}));
+    auto model = canvas(deep);
+    EXPECT_EQ(model->interaction()->brushHits({150, 150, 100, 100}), QList<QUuid>{uid(20000)});
+}
+
+TEST(CanvasHitTests, RelationshipElbowsAnswerAsThePassOverTheBoard)
+{
+    // Entities on a grid with relations across it (fan-outs, brackets and detours), a NaN
+    // entity and a relation to a missing one, at three zooms and during a move.
+    const QStringList columns{QStringLiteral("id int pk"), QStringLiteral("owner int"), QStringLiteral("ref int")};
+    QList<BoardNode> nodes;
+    for (unsigned n = 0; n < 40; ++n)
+        nodes.append(entity(n + 1, columns, {double(n % 8) * 300, double(n / 8) * 260, 200, 150}));
+    nodes.append(entity(99, columns, {std::nan(""), 0, 200, 150}));
+    QList<BoardEdge> edges;
+    const Cardinality marks[] = {Cardinality::one, Cardinality::many, Cardinality::zeroOrMany};
+    for (unsigned n = 0; n < 90; ++n)
+        edges.append(relation(500 + n, n % 40 + 1, QStringLiteral("id"), (n * 7 + 3) % 40 + 1,
+                              n % 2 ? QStringLiteral("owner") : QStringLiteral("ref"), marks[n % 3]));
+    edges.append(relation(700, 1, QStringLiteral("id"), 99, QStringLiteral("ref")));
+    edges.append(relation(701, 2, QStringLiteral("id"), 4242, QStringLiteral("ref")));
+    auto model = canvas(nodes, 1, edges);
+    const CanvasInteraction& i = *model->interaction();
+    const auto compare = [&](const char* when) {
+        int differences = 0, detours = 0;
+        for (const BoardEdge& e : model->board().edges) {
+            const std::optional<EdgeRoute> r = i.route(e), pass = i.routeByPass(e);
+            // The relation to the NaN entity runs nowhere either way.
+            const auto lost = [](const std::optional<EdgeRoute>& route) {
+                return route && !(Rect{route->start, Size{0, 0}}.isFinite() && Rect{route->end, Size{0, 0}}.isFinite());
+            };
+            differences += !(r == pass || (lost(r) && lost(pass)));
+            detours += r && !r->waypoints.isEmpty();
+        }
+        EXPECT_EQ(differences, 0) << when;
+        EXPECT_GT(detours, 0) << when;
+    };
+    for (const CanvasViewport& v : {CanvasViewport({0, 0}, 1), CanvasViewport({-200, 50}, 0.4), CanvasViewport({30, -70}, 2.5)}) {
+        model->setViewport(v);
+        compare("at rest");
+    }
+    model->state(uid(12))->setDragOffset({140, 90});
+    compare("during a move");
+}
+
 } // namespace canvas_hit_tests
