@@ -7,9 +7,10 @@
 // content, and the board always writes (and reads back whenever its checks pass).
 // Whatever the file, its bytes also shape hostile boards built through the same path: props
 // nested around the deepest the board file reads, frames whose parents loop, and swimlane
-// frames with many lanes and steps. Every batch also runs as the load-time repairs run it,
-// without its activity, and must end alike (stamps aside); either way the lookups it keeps for
-// the next batch are those of the board as it stands.
+// frames with many lanes and steps. Copies of the board taken before a batch keep their nodes.
+// Every batch also runs as the load-time repairs run it, without its activity, and must end
+// alike (stamps aside); either way the lookups it keeps for the next batch are those of the
+// board as it stands.
 #include "FuzzSupport.h"
 #include "domain/board/Activity.h"
 #include "domain/board/Board.h"
@@ -54,6 +55,7 @@ bool equalButStamps(Board a, const Board& b)
 bool run(Board& board, const QList<BoardCommand>& batch, bool looped = false)
 {
     const Board before = board;
+    const Board beforeUnshared = edit_test::unsharedCopy(board);
     Board unrecorded = before;
     const bool appliedUnrecorded = edit::applyUnrecorded(unrecorded, batch, edit_test::person);
     const auto result = board.apply(batch, edit_test::person);
@@ -61,6 +63,9 @@ bool run(Board& board, const QList<BoardCommand>& batch, bool looped = false)
         abort();
     // The lookups kept for the next batch are those of a fresh pass over the board.
     if (!edit_test::keptIndexMismatch(board).isEmpty() || !edit_test::keptIndexMismatch(unrecorded).isEmpty())
+        abort();
+    // Copies taken before the batch keep their nodes; the edited lists keep their shape.
+    if (!(before == beforeUnshared) || edit_test::nodeChunksOutOfShape(board) || edit_test::nodeChunksOutOfShape(unrecorded))
         abort();
     if (!result) {
         if (!(board == before))

@@ -238,7 +238,7 @@ namespace {
 // Frames first by depth; `parentOf` answers a node's parent by id (first occurrence), or
 // nothing when no node has that id.
 template <typename ParentOf>
-QList<qsizetype> orderedPositions(const QList<BoardNode>& nodes, const ParentOf& parentOf)
+QList<qsizetype> orderedPositions(const NodeList& nodes, const ParentOf& parentOf)
 {
     constexpr int maximumDepth = Board::maximumDepth;
     IdMap<int> depths;
@@ -286,7 +286,7 @@ QList<qsizetype> orderedPositions(const QList<BoardNode>& nodes, const ParentOf&
 
 QList<qsizetype> renderOrderPositions(const Board& board)
 {
-    const QList<BoardNode>& nodes = board.nodes;
+    const NodeList& nodes = board.nodes;
     // Parent table with the first occurrence of each id.
     IdMap<std::optional<QUuid>> parents;
     parents.reserve(nodes.size());
@@ -303,7 +303,7 @@ QList<qsizetype> renderOrderPositions(const Board& board)
 
 QList<qsizetype> renderOrderPositions(const Board& board, const IdMap<qsizetype>& firstPositions)
 {
-    const QList<BoardNode>& nodes = board.nodes;
+    const NodeList& nodes = board.nodes;
     return orderedPositions(nodes, [&](const QUuid& id) -> std::optional<std::optional<QUuid>> {
         const auto p = firstPositions.constFind(id);
         if (p == firstPositions.cend())

@@ -4,6 +4,7 @@
 #include "domain/board/BoardEdge.h"
 #include "domain/board/BoardKind.h"
 #include "domain/board/BoardNode.h"
+#include "domain/board/NodeList.h"
 #include "domain/comments/BoardComment.h"
 #include "domain/core/IdHash.h"
 #include "domain/core/IdTable.h"
@@ -43,7 +44,7 @@ struct Board {
     QUuid id;
     QString name;
     BoardKind kind = BoardKind::free;
-    QList<BoardNode> nodes;
+    NodeList nodes;
     QList<BoardEdge> edges;
     QList<BoardDatabase> databases;
     QList<BoardComment> comments;

@@ -31,6 +31,23 @@ void movePins(Board& board, const IdMap<std::optional<Rect>>& frames)
     }
 }
 
+// Each pin's target is looked up where it is needed: a table of frames per batch cost more
+// than the pins on a large board. With `changed`, only the pins on those ids.
+void settlePins(Board& board, const IdTable<qsizetype>& positions, const IdSet* changed)
+{
+    for (qsizetype i = 0; i < board.comments.size(); ++i) {
+        const BoardComment& comment = std::as_const(board.comments)[i];
+        if (!comment.target || (changed && !changed->contains(*comment.target)))
+            continue;
+        const auto at = positions.constFind(*comment.target);
+        if (at == positions.cend())
+            continue;
+        const Point point = comment.location(board.nodes.at(*at).frame);
+        if (std::isfinite(point.x) && std::isfinite(point.y) && point != comment.point)
+            board.comments[i].point = point;
+    }
+}
+
 } // namespace
 
 void settleCommentPoints(Board& board)
@@ -59,14 +76,12 @@ void settleCommentPoints(Board& board)
 
 void settleCommentPoints(Board& board, const IdTable<qsizetype>& positions)
 {
-    IdMap<std::optional<Rect>> frames;
-    for (const BoardComment& comment : std::as_const(board.comments)) {
-        if (!comment.target || frames.contains(*comment.target))
-            continue;
-        const auto at = positions.constFind(*comment.target);
-        frames.insert(*comment.target, at == positions.cend() ? std::nullopt : std::optional<Rect>(board.nodes.at(*at).frame));
-    }
-    movePins(board, frames);
+    settlePins(board, positions, nullptr);
+}
+
+void settleCommentPoints(Board& board, const IdTable<qsizetype>& positions, const IdSet& changed)
+{
+    settlePins(board, positions, &changed);
 }
 
 } // namespace wexly

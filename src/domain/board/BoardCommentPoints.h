@@ -15,5 +15,8 @@ void settleCommentPoints(Board& board);
 // The same, with the targeted nodes found through positions by id that hold the first node
 // of each id, so that a board with a few threads is not scanned whole.
 void settleCommentPoints(Board& board, const IdTable<qsizetype>& positions);
+// The same for the threads on the nodes with these ids only, on a board whose other pins
+// already lie where their nodes put them.
+void settleCommentPoints(Board& board, const IdTable<qsizetype>& positions, const IdSet& changed);
 
 } // namespace wexly

@@ -396,12 +396,12 @@ bool tapeRect(element json, Rect& out)
 }
 
 template <typename T>
-bool BoardRecordReader::readList(element json, QList<T>& out)
+bool BoardRecordReader::readList(element json, T& out)
 {
     simdjson::dom::array array;
     if (json.get_array().get(array) != simdjson::SUCCESS)
         return false;
-    QList<T> list;
+    T list;
     list.reserve(qsizetype(array.size()));
     for (element item : array) {
         if (!read(item, list.emplace_back()))

@@ -50,7 +50,7 @@ private:
     template <typename E>
     bool readEnum(simdjson::dom::element json, E& out);
     template <typename T>
-    bool readList(simdjson::dom::element json, QList<T>& out);
+    bool readList(simdjson::dom::element json, T& out);
     template <typename T>
     bool readMap(simdjson::dom::element json, IdMap<std::optional<T>>& out);
     template <typename T>

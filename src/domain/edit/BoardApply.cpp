@@ -41,7 +41,7 @@ Expected<Activity, BoardError> applyBatch(Board& board, const QList<BoardCommand
                                           std::optional<qint64> expectedVersion, bool record,
                                           std::optional<Date> givenStamp = std::nullopt)
 {
-    QList<BoardNode>& nodes = board.nodes;
+    NodeList& nodes = board.nodes;
     QList<BoardEdge>& edges = board.edges;
     qint64& version = board.version;
     if (expectedVersion && *expectedVersion != version)
@@ -151,7 +151,9 @@ Expected<Activity, BoardError> applyBatch(Board& board, const QList<BoardCommand
 
     ++version;
     if (!board.comments.isEmpty()) {
-        if (const Board::Index* index = session.lookup.currentUniqueIndex())
+        if (const Board::Index* index = session.lookup.currentUniqueIndex(); index && session.lookup.pinsSettled())
+            wexly::settleCommentPoints(board, index->position, session.touchedNodes);
+        else if (index)
             wexly::settleCommentPoints(board, index->position);
         else
             wexly::settleCommentPoints(board);
@@ -299,6 +301,9 @@ std::optional<bool> applySplit(Board& board, const QList<BoardCommand>& commands
     }
     if (!fits)
         return std::nullopt;
+    // The rest of the batch does not know these nodes moved: it settles every pin.
+    if (board.editMemo.cache)
+        board.editMemo.cache->pinsSettled = false;
     if (!applyBatch(board, rest, author, std::nullopt, std::nullopt, false, stamp)) {
         restore();
         return false;

@@ -11,8 +11,8 @@ namespace {
 
 // Each entry with a value replaces the first item with its id in place, or is appended;
 // each entry without one removes every item with its id.
-template <typename T>
-void writeBack(QList<T>& list, const IdMap<std::optional<T>>& entries)
+template <typename List, typename T>
+void writeBack(List& list, const IdMap<std::optional<T>>& entries)
 {
     // A few entries look their items up one by one; more (the undo of a large paste) take
     // one pass over the list, so the cost does not multiply with the board's size.
@@ -20,10 +20,10 @@ void writeBack(QList<T>& list, const IdMap<std::optional<T>>& entries)
     if (entries.size() <= fewEntries) {
         for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
             if (it.value()) {
-                const auto found =
-                    std::find_if(list.begin(), list.end(), [&](const T& item) { return item.id == it.key(); });
-                if (found != list.end())
-                    *found = *it.value();
+                // Read through the const list, so that only the written item is parted from copies.
+                const auto found = std::find_if(list.cbegin(), list.cend(), [&](const T& item) { return item.id == it.key(); });
+                if (found != list.cend())
+                    list[found - list.cbegin()] = *it.value();
                 else
                     list.append(*it.value());
             } else {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "domain/board/NodeList.h"
 #include "domain/core/IdHash.h"
 #include "domain/core/IdTable.h"
 
@@ -13,14 +14,26 @@
 
 namespace wexly::edit {
 
+// The list type that holds elements of a kind on a board.
+template <typename T>
+struct JournalList {
+    using type = QList<T>;
+};
+template <>
+struct JournalList<BoardNode> {
+    using type = NodeList;
+};
+
 // Changes of one list, recorded so that a refused batch can be taken back in place. The
 // board is edited directly instead of on a full copy, so a batch costs what it touches.
 template <typename T>
 class Journal {
 public:
-    explicit Journal(QList<T>& list) : m_list(list) {}
+    using List = typename JournalList<T>::type;
 
-    const QList<T>& list() const { return m_list; }
+    explicit Journal(List& list) : m_list(list) {}
+
+    const List& list() const { return m_list; }
 
     // The element at a position, to be changed in place.
     T& edit(qsizetype i)
@@ -103,7 +116,7 @@ private:
 
     static constexpr qsizetype absent = -1;
 
-    QList<T>& m_list;
+    List& m_list;
     QList<Step> m_steps;
     // The first change of an id wins: the step that holds its value before the batch, or
     // `absent` when the batch added it. Steps keep their values until a rollback.
@@ -111,8 +124,8 @@ private:
     QSet<qsizetype> m_recorded;          // positions with a replaced step since the last removal
 };
 
-template <typename T>
-std::optional<qsizetype> firstPosition(const QList<T>& list, const QUuid& id)
+template <typename List>
+std::optional<qsizetype> firstPosition(const List& list, const QUuid& id)
 {
     for (qsizetype i = 0; i < list.size(); ++i) {
         if (list[i].id == id)

@@ -21,7 +21,7 @@ namespace wexly {
 // and where the database nodes are; the same for the edge list. Each part is kept only
 // while its list is the one it describes.
 struct BoardEditCache {
-    QList<BoardNode> nodes; // shares the board's list; any other change of the list parts them
+    NodeList nodes; // shares the board's list; any other change of the list parts them
     Board::Index index;
     bool unique = true;
     QList<QUuid> databaseNodes;
@@ -33,6 +33,10 @@ struct BoardEditCache {
     // Edge positions by id (and whether edge ids repeat) not made yet: the batch that needs
     // them makes them from `edges`. Most batches look up no edge by id.
     bool edgePositionsPending = false;
+    // Every pin lay where its node puts it when the batch ended; `comments` shares the list
+    // it was, so that any later change of the threads parts them.
+    bool pinsSettled = false;
+    QList<BoardComment> comments;
 };
 
 namespace edit {
@@ -43,8 +47,7 @@ namespace edit {
 inline const Board::Index* keptNodeIndex(const Board& board)
 {
     const std::shared_ptr<BoardEditCache>& kept = board.editMemo.cache;
-    if (kept && kept->unique && kept->nodes.constData() == board.nodes.constData() &&
-        kept->nodes.size() == board.nodes.size())
+    if (kept && kept->unique && kept->nodes.isSharedWith(board.nodes))
         return &kept->index;
     return nullptr;
 }
@@ -85,8 +88,7 @@ public:
     explicit KeptNodesLetGo(Board& board) : m_board(board)
     {
         BoardEditCache* kept = board.editMemo.cache.get();
-        if (kept && board.editMemo.cache.use_count() == 1 && kept->nodes.constData() == board.nodes.constData() &&
-            kept->nodes.size() == board.nodes.size()) {
+        if (kept && board.editMemo.cache.use_count() == 1 && kept->nodes.isSharedWith(board.nodes)) {
             m_kept = kept;
             kept->nodes = {};
         }
@@ -111,12 +113,13 @@ public:
     explicit NodeLookup(Board& board) : m_board(board)
     {
         std::shared_ptr<BoardEditCache>& kept = board.editMemo.cache;
-        if (kept && kept.use_count() == 1 && kept->nodes.size() == board.nodes.size() &&
-            kept->nodes.constData() == board.nodes.constData()) {
+        if (kept && kept.use_count() == 1 && kept->nodes.isSharedWith(board.nodes)) {
             m_index = std::move(kept->index);
             m_indexed = true;
             m_unique = kept->unique;
             m_databaseNodes = std::move(kept->databaseNodes);
+            m_pinsSettled = kept->pinsSettled && kept->comments.constData() == board.comments.constData() &&
+                            kept->comments.size() == board.comments.size();
         }
         if (kept && kept.use_count() == 1 && kept->edgesIndexed && kept->edges.size() == board.edges.size() &&
             kept->edges.constData() == board.edges.constData()) {
@@ -293,6 +296,9 @@ public:
     // The index when it holds the list as it is now and its ids are unique (each position is
     // then the first with its id); none otherwise.
     const Board::Index* currentUniqueIndex() const { return m_indexed && !m_stale && m_unique ? &m_index : nullptr; }
+    // Whether the pins lay where their nodes put them when the batch began, on these very nodes
+    // and threads: only the pins on nodes the batch touched can have moved.
+    bool pinsSettled() const { return m_pinsSettled; }
 
     void keep()
     {
@@ -303,6 +309,9 @@ public:
         cache->index = std::move(m_index);
         cache->unique = m_unique;
         cache->databaseNodes = std::move(m_databaseNodes);
+        // A batch ends with every pin settled.
+        cache->pinsSettled = true;
+        cache->comments = m_board.comments;
         m_indexed = false;
         if (m_edgesKnown && !m_edgesStale) {
             cache->edgesIndexed = true;
@@ -326,7 +335,7 @@ private:
                 m_index = {};
                 m_index.position.reserve(m_board.nodes.size());
                 for (qsizetype i = 0; i < m_board.nodes.size(); ++i) {
-                    const BoardNode& n = m_board.nodes[i];
+                    const BoardNode& n = std::as_const(m_board.nodes)[i];
                     m_index.position.insert(n.id, i);
                     if (n.parent)
                         m_index.childIDs[*n.parent].append(n.id);
@@ -401,6 +410,7 @@ private:
     bool m_indexed = false;
     bool m_stale = false;
     bool m_unique = true;
+    bool m_pinsSettled = false;
     QList<QUuid> m_databaseNodes;
     // Edges: id to first position, and positions by end node.
     IdMap<qsizetype> m_edgePosition;

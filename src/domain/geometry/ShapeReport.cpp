@@ -232,9 +232,9 @@ QList<const BoardNode*> scopeInBoardOrder(const Survey& survey, const IdSet& sco
 // Step 4 on one group of siblings (the children of `parent`, or the top level).
 class SiblingGroup {
 public:
-    // `groupSlot` holds each node's place in the group being checked, by board position; -1
-    // outside it. The group's members are set in it here and taken out again by check().
-    SiblingGroup(const Survey& survey, const IdSet& touched, ShapeReport& report, std::vector<qsizetype>& groupSlot,
+    // `groupSlot` holds each node's place in the group being checked, by node; none outside
+    // it. The group's members are set in it here and taken out again by check().
+    SiblingGroup(const Survey& survey, const IdSet& touched, ShapeReport& report, QHash<const BoardNode*, qsizetype>& groupSlot,
                  const std::optional<QUuid>& parent, const QList<const BoardNode*>& group)
         : survey(survey), touched(touched), report(report), groupSlot(groupSlot), parent(parent), group(group),
           siblings(placeMembers())
@@ -251,7 +251,7 @@ public:
         else
             countSwept();
         for (const BoardNode* n : group)
-            slotOf(n) = -1;
+            groupSlot.remove(n);
         if (!parent)
             return;
         if (const BoardNode* container = survey.lookup.node(*parent)) {
@@ -267,7 +267,7 @@ private:
         QList<Rect> groupRects;
         groupRects.reserve(group.size());
         for (const BoardNode* n : group) {
-            slotOf(n) = groupRects.size();
+            groupSlot.insert(n, groupRects.size());
             groupRects.append(n->frame.standardized());
         }
         return parent ? groupRects : QList<Rect>();
@@ -288,7 +288,7 @@ private:
         return topIDs.size() != survey.topLevel.size();
     }
 
-    qsizetype& slotOf(const BoardNode* n) const { return groupSlot[size_t(n - survey.board.nodes.constData())]; }
+    qsizetype slotOf(const BoardNode* n) const { return groupSlot.value(n, -1); }
 
     // The items a group member is compared with, in the order the grids give them.
     QList<const BoardNode*> othersOf(const BoardNode* a) const
@@ -406,7 +406,7 @@ private:
     const Survey& survey;
     const IdSet& touched;
     ShapeReport& report;
-    std::vector<qsizetype>& groupSlot;
+    QHash<const BoardNode*, qsizetype>& groupSlot;
     const std::optional<QUuid>& parent;
     const QList<const BoardNode*>& group;
     const NodeGrid siblings;
@@ -429,7 +429,7 @@ void checkSiblings(const Survey& survey, const QList<const BoardNode*>& scope, c
         }
         groups[slot].second.append(n);
     }
-    std::vector<qsizetype> groupSlot(size_t(survey.board.nodes.size()), -1);
+    QHash<const BoardNode*, qsizetype> groupSlot;
     for (const auto& [parent, group] : std::as_const(groups))
         SiblingGroup(survey, touched, report, groupSlot, parent, group).check();
 }

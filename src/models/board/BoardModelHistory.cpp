@@ -27,8 +27,8 @@ bool mayBreakReading(const IdMap<std::optional<BoardNode>>& nodes,
 
 // The before and after maps that turn `current` into `given`, in the current list's order
 // and then the given one's. A given list that repeats an id counts its last item.
-template <typename T>
-void difference(const QList<T>& current, const QList<T>& given, IdMap<std::optional<T>>& before,
+template <typename List, typename T>
+void difference(const List& current, const List& given, IdMap<std::optional<T>>& before,
                 IdMap<std::optional<T>>& after)
 {
     IdMap<const T*> givenByID;

@@ -73,7 +73,7 @@ void BoardModel::rebuildStates()
 
 void BoardModel::syncStates(const IdSet& touched)
 {
-    const QList<BoardNode>& nodes = m_board.nodes;
+    const NodeList& nodes = m_board.nodes;
     const qsizetype known = m_orderPositions.size();
 
     // Nodes appended after a list whose other touched nodes all kept their places (a paste,
@@ -102,21 +102,21 @@ void BoardModel::syncStates(const IdSet& touched)
     IdMap<qsizetype> firstIndex;
     bool indexed = false;
     const bool positionsHold = m_orderPositionsUnique && known == nodes.size();
-    const auto nodeAt = [&](const QUuid& id) -> const BoardNode* {
+    // The position of the id's node, or -1.
+    const auto positionOf = [&](const QUuid& id) -> qsizetype {
         if (appendOnly) {
             // Every touched id is in its kept place, in the tail, or gone.
             if (const qsizetype p = m_orderPositions.value(id, -1); p >= 0)
-                return &nodes.at(p);
-            const auto it = appendedAt.constFind(id);
-            return it == appendedAt.cend() ? nullptr : &nodes.at(*it);
+                return p;
+            return appendedAt.value(id, -1);
         }
         if (positionsHold && !indexed) {
             const qsizetype p = m_orderPositions.value(id, -1);
             if (p >= 0 && nodes.at(p).id == id)
-                return &nodes.at(p);
+                return p;
         }
         if (touched.size() <= directLookups)
-            return m_board.node(id);
+            return m_board.index(id).value_or(-1);
         if (!indexed) {
             indexed = true;
             // While the positions hold, only the touched ids they miss (new or removed nodes)
@@ -149,8 +149,7 @@ void BoardModel::syncStates(const IdSet& touched)
                 }
             }
         }
-        const auto it = firstIndex.constFind(id);
-        return it == firstIndex.cend() ? nullptr : &nodes.at(*it);
+        return firstIndex.value(id, -1);
     };
 
     // The drawing order and the deck styles follow from kinds, parents, list positions and
@@ -161,7 +160,8 @@ void BoardModel::syncStates(const IdSet& touched)
     bool mapChanged = false;
     for (const IdKey& key : touched) {
         const QUuid& id = key;
-        const BoardNode* node = nodeAt(id);
+        const qsizetype position = positionOf(id);
+        const BoardNode* node = position < 0 ? nullptr : &nodes.at(position);
         const auto found = m_states.constFind(id);
         if (!node) {
             if (found != m_states.cend()) {
@@ -202,7 +202,7 @@ void BoardModel::syncStates(const IdSet& touched)
                 if (m_paperIDs.contains(id) || (node->parent && m_paperIDs.contains(*node->parent)))
                     paperHolds = false;
             }
-            if (orderHolds && m_orderPositions.value(id, -1) != node - nodes.constData())
+            if (orderHolds && m_orderPositions.value(id, -1) != position)
                 orderHolds = false;
             if (paperHolds && paperTraits(old) != paperTraits(*node))
                 paperHolds = false;
@@ -276,8 +276,9 @@ QList<QUuid> BoardModel::inDrawingOrder(const IdSet& ids) const
             return filtered();
         if (!*node)
             continue;
+        // A kept node is where the kept positions say.
         const int group = (*node)->kind == NodeKind::frame ? frameDepth(**node) : Board::maximumDepth + 1;
-        entries.append({group, *node - m_board.nodes.constData(), key});
+        entries.append({group, m_orderPositions.value(key), key});
     }
     std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
         return a.group != b.group ? a.group < b.group : a.position < b.position;
@@ -291,7 +292,7 @@ QList<QUuid> BoardModel::inDrawingOrder(const IdSet& ids) const
 
 void BoardModel::updateOrder()
 {
-    const QList<BoardNode>& nodes = m_board.nodes;
+    const NodeList& nodes = m_board.nodes;
     m_orderPositions.clear();
     m_orderPositions.reserve(nodes.size());
     for (qsizetype i = 0; i < nodes.size(); ++i) {
@@ -325,7 +326,7 @@ void BoardModel::extendOrder(qsizetype from)
 {
     // The nodes from `from` on are new and follow every old one: other nodes go last in list
     // order, a frame after every frame as shallow as it or shallower.
-    const QList<BoardNode>& nodes = m_board.nodes;
+    const NodeList& nodes = m_board.nodes;
     if (m_orderedIDs.size() != from) { // an order set from outside
         updateOrder();
         return;

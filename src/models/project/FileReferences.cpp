@@ -271,9 +271,8 @@ void FileReferences::rebuildPresence(const QList<Board>& boards)
     for (const Board& board : boards) {
         BoardCounts entry;
         const auto cached = m_byBoard.constFind(board.id);
-        // The cache holds a reference to its list, so an equal data pointer is the same list.
-        if (cached != m_byBoard.cend() && cached->nodes.constData() == board.nodes.constData() &&
-            cached->nodes.size() == board.nodes.size()) {
+        // The cache holds a share of its list, so a list shared with it is the same list.
+        if (cached != m_byBoard.cend() && cached->nodes.isSharedWith(board.nodes)) {
             entry = *cached;
         } else {
             entry.nodes = board.nodes;

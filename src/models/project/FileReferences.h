@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "domain/board/BoardNode.h"
+#include "domain/board/NodeList.h"
 #include "domain/core/IdHash.h"
 
 #include <QtCore/QHash>
@@ -66,7 +66,7 @@ private:
     // Each board's own counts, kept with the node list they came from: a board whose list
     // is still the same shared list is not walked again, so a change costs one board.
     struct BoardCounts {
-        QList<BoardNode> nodes;
+        NodeList nodes;
         QHash<QString, int> counts;
     };
     IdMap<BoardCounts> m_byBoard;

@@ -184,6 +184,10 @@ private:
     {
         return list[qsizetype(m_random.bounded(quint32(list.size())))];
     }
+    const BoardNode& pick(const NodeList& list)
+    {
+        return list[qsizetype(m_random.bounded(quint32(list.size())))];
+    }
 
     template <typename F>
     auto maybe(F make) -> std::optional<decltype(make())>

@@ -172,8 +172,9 @@ TEST(EditApply, ThreadsOnNodesFollowTheirNodes)
 }
 
 // Random batches (moves, resizes, new parents, removals, new nodes, reordering) on boards with
-// threads on nodes, frames that lay out, missing and repeated ids: after each batch every pin
-// lies where a scan of the whole board puts it.
+// threads on nodes, frames that lay out, missing and repeated ids, some applied as the load-time
+// repairs apply them and some after a thread whose pin is not settled yet was added: after each
+// batch every pin lies where a scan of the whole board puts it.
 TEST(EditApply, PinsAfterRandomBatchesLieWhereAScanPutsThem)
 {
     std::mt19937 random(2727);
@@ -222,8 +223,13 @@ TEST(EditApply, PinsAfterRandomBatchesLieWhereAScanPutsThem)
                     break;
                 }
             }
+            if (random() % 4 == 0) {
+                b.comments.append(BoardComment::create({-5, -5}, {}, id(10 + random() % 10)));
+                b.comments.last().anchor = Point{1, 1};
+            }
             const QList<BoardComment> pinsBefore = b.comments;
-            if (!b.apply(commands, person))
+            const bool applied = random() % 2 ? b.apply(commands, person).hasValue() : edit::applyUnrecorded(b, commands, person);
+            if (!applied)
                 continue;
             Board scanned = b;
             settleCommentPoints(scanned);
@@ -623,7 +629,9 @@ TEST(EditApply, TheKeptIndexIsTheIndexOfTheBoardAsItIs)
 // The same after every kind of command, edge ends and edge positions included, with copies of
 // the board held between batches: plain copies, which share the kept lookups (the batch then
 // indexes afresh), and copies without them, as the project model keeps the board (the batch
-// then updates them in place). The held copies keep the content they were taken with.
+// then updates them in place). The held copies keep the content they were taken with, and the
+// board ends as a copy sharing nothing ends under the same batch. Some boards carry many more
+// nodes before or after the edited ones, so that the batches write across shared chunks.
 TEST(EditApply, TheKeptLookupsFollowEveryKindOfCommandWhileCopiesAreHeld)
 {
     std::mt19937 random(1851);
@@ -637,6 +645,12 @@ TEST(EditApply, TheKeptLookupsFollowEveryKindOfCommandWhileCopiesAreHeld)
         for (unsigned k = 10; k < 18; ++k)
             nodes.append(node(k, NodeKind::note, random() % 3 ? std::optional<unsigned>(1 + random() % 4) : std::nullopt,
                               {500.0 * (k % 4) + 20, 40, 120, 96}));
+        if (round % 3 != 0) {
+            QList<BoardNode> padding;
+            for (unsigned k = 0; k < 2 * NodeList::chunkSize + random() % NodeList::chunkSize; ++k)
+                padding.append(node(1000 + k, NodeKind::note, std::nullopt, {-3000.0 - 200 * k, 0, 120, 96}));
+            nodes = round % 3 == 1 ? padding + nodes : nodes + padding;
+        }
         Board b = board(nodes, {edge(90, 10, 11), edge(91, 12, 13)});
         QList<std::pair<Board, QList<BoardNode>>> held;
         unsigned fresh = 100, freshEdge = 200;
@@ -689,7 +703,13 @@ TEST(EditApply, TheKeptLookupsFollowEveryKindOfCommandWhileCopiesAreHeld)
             held.append({b, QList<BoardNode>(b.nodes.cbegin(), b.nodes.cend())});
             if (batch % 2)
                 held.last().first.editMemo = {};
-            applied += b.apply(commands, person).hasValue() ? 1 : 0;
+            Board unshared = edit_test::unsharedCopy(b);
+            const bool appliedUnshared = unshared.apply(commands, person).hasValue();
+            const bool appliedShared = b.apply(commands, person).hasValue();
+            applied += appliedShared ? 1 : 0;
+            EXPECT_EQ(appliedShared, appliedUnshared) << batch;
+            EXPECT_TRUE(edit_test::equalButStamps(unshared, b)) << batch;
+            EXPECT_FALSE(edit_test::nodeChunksOutOfShape(b)) << batch;
             EXPECT_EQ(edit_test::keptIndexMismatch(b), QString()) << batch;
             if (edit::keptNodeIndex(b))
                 ++kept;
@@ -778,7 +798,7 @@ const Date unstamped{1};
 void resetStamps(Board& b)
 {
     BoardEditCache* cache = b.editMemo.cache.get();
-    const bool held = cache && cache->nodes.constData() == b.nodes.constData();
+    const bool held = cache && cache->nodes.isSharedWith(b.nodes);
     if (held)
         cache->nodes = {};
     for (BoardNode& n : b.nodes)

@@ -89,8 +89,8 @@ inline QList<QUuid> nodeIDs(const Board& b)
 }
 
 // Items by id (the later wins for a repeated id).
-template <typename T>
-IdMap<T> byID(const QList<T>& list)
+template <typename List, typename T = typename List::value_type>
+IdMap<T> byID(const List& list)
 {
     IdMap<T> out;
     for (const T& item : list)
@@ -216,6 +216,40 @@ inline QString keptIndexMismatch(const Board& b)
         }
     }
     return {};
+}
+
+// A copy of the board that shares no node with it (nor any kept lookup).
+inline Board unsharedCopy(const Board& b)
+{
+    Board copy = b;
+    copy.editMemo = {};
+    copy.nodes = NodeList(QList<BoardNode>(b.nodes.cbegin(), b.nodes.cend()));
+    return copy;
+}
+
+// Whether the node list is out of shape: a chunk before the last not full, or one empty.
+inline bool nodeChunksOutOfShape(const Board& b)
+{
+    const QList<QList<BoardNode>>& chunks = b.nodes.chunks();
+    qsizetype total = 0;
+    for (qsizetype c = 0; c < chunks.size(); ++c) {
+        if (chunks[c].isEmpty() || (c + 1 < chunks.size() && chunks[c].size() != NodeList::chunkSize))
+            return true;
+        total += chunks[c].size();
+    }
+    return total != b.nodes.size();
+}
+
+// Whether two boards are equal but for the moments their nodes were stamped.
+inline bool equalButStamps(Board a, const Board& b)
+{
+    if (a.nodes.size() != b.nodes.size())
+        return false;
+    for (qsizetype i = 0; i < a.nodes.size(); ++i) {
+        if (a.nodes.at(i).updatedAt != b.nodes.at(i).updatedAt)
+            a.nodes[i].updatedAt = b.nodes.at(i).updatedAt;
+    }
+    return a == b;
 }
 
 } // namespace wexly::edit_test

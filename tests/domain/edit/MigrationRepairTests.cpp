@@ -403,7 +403,7 @@ TEST_F(MigrationRepairs, RepairMarksComeBackAfterBatchesOfUpdates)
             }
             // Stamps set to a moment no batch takes (keeping the kept index), so each batch's own show.
             BoardEditCache* cache = repaired.editMemo.cache.get();
-            const bool held = cache && cache->nodes.constData() == repaired.nodes.constData();
+            const bool held = cache && cache->nodes.isSharedWith(repaired.nodes);
             if (held)
                 cache->nodes = {};
             for (BoardNode& n : repaired.nodes)

@@ -1,0 +1,259 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "domain/board/BoardNode.h"
+
+#include <QtCore/QList>
+
+#include <compare>
+#include <initializer_list>
+#include <iterator>
+
+namespace wexly {
+
+// A board's nodes, read and written like a QList<BoardNode>, kept in shared chunks of a fixed
+// size. A copy shares every chunk; a write to a shared list copies the table of chunks and
+// the one chunk it writes. So an edit while an earlier copy of the board is held (the
+// project's, the history's) copies a few nodes, and dropping that copy frees as few.
+// Every chunk but the last holds exactly `chunkSize` nodes, so a position finds its chunk
+// by a shift.
+class NodeList {
+public:
+    static constexpr int chunkShift = 7;
+    static constexpr qsizetype chunkSize = qsizetype(1) << chunkShift;
+    static constexpr qsizetype chunkMask = chunkSize - 1;
+
+    using value_type = BoardNode;
+    using size_type = qsizetype;
+    using difference_type = qsizetype;
+    using reference = BoardNode&;
+    using const_reference = const BoardNode&;
+    using pointer = BoardNode*;
+    using const_pointer = const BoardNode*;
+    using parameter_type = const BoardNode&;
+
+    template <bool Const>
+    class Iterator {
+    public:
+        using iterator_category = std::random_access_iterator_tag;
+        using value_type = BoardNode;
+        using difference_type = qsizetype;
+        using List = std::conditional_t<Const, const NodeList, NodeList>;
+        using reference = std::conditional_t<Const, const BoardNode&, BoardNode&>;
+        using pointer = std::conditional_t<Const, const BoardNode*, BoardNode*>;
+
+        Iterator() = default;
+        Iterator(List* list, qsizetype i) : m_list(list), m_i(i) {}
+        // A writing iterator reads as a reading one.
+        template <bool C = Const, typename = std::enable_if_t<C>>
+        Iterator(const Iterator<false>& other) : m_list(other.list()), m_i(other.position())
+        {
+        }
+
+        reference operator*() const { return (*m_list)[m_i]; }
+        pointer operator->() const { return &(*m_list)[m_i]; }
+        reference operator[](qsizetype n) const { return (*m_list)[m_i + n]; }
+
+        Iterator& operator++() { ++m_i; return *this; }
+        Iterator operator++(int) { Iterator old = *this; ++m_i; return old; }
+        Iterator& operator--() { --m_i; return *this; }
+        Iterator operator--(int) { Iterator old = *this; --m_i; return old; }
+        Iterator& operator+=(qsizetype n) { m_i += n; return *this; }
+        Iterator& operator-=(qsizetype n) { m_i -= n; return *this; }
+        friend Iterator operator+(Iterator it, qsizetype n) { return it += n; }
+        friend Iterator operator+(qsizetype n, Iterator it) { return it += n; }
+        friend Iterator operator-(Iterator it, qsizetype n) { return it -= n; }
+        friend qsizetype operator-(const Iterator& a, const Iterator& b) { return a.m_i - b.m_i; }
+        friend bool operator==(const Iterator& a, const Iterator& b) { return a.m_i == b.m_i; }
+        friend auto operator<=>(const Iterator& a, const Iterator& b) { return a.m_i <=> b.m_i; }
+
+        List* list() const { return m_list; }
+        qsizetype position() const { return m_i; }
+
+    private:
+        List* m_list = nullptr;
+        qsizetype m_i = 0;
+    };
+    using iterator = Iterator<false>;
+    using const_iterator = Iterator<true>;
+    using reverse_iterator = std::reverse_iterator<iterator>;
+    using const_reverse_iterator = std::reverse_iterator<const_iterator>;
+
+    NodeList() = default;
+    NodeList(std::initializer_list<BoardNode> nodes);
+    NodeList(const QList<BoardNode>& nodes);
+    NodeList(QList<BoardNode>&& nodes);
+    template <typename It, typename = typename std::iterator_traits<It>::iterator_category>
+    NodeList(It first, It last)
+    {
+        for (; first != last; ++first)
+            append(*first);
+    }
+
+    // A copy as one plain list; for callers that take a QList<BoardNode>.
+    QList<BoardNode> toList() const;
+    operator QList<BoardNode>() const { return toList(); }
+
+    qsizetype size() const noexcept { return m_size; }
+    qsizetype count() const noexcept { return m_size; }
+    qsizetype length() const noexcept { return m_size; }
+    bool isEmpty() const noexcept { return m_size == 0; }
+    bool empty() const noexcept { return m_size == 0; }
+
+    const BoardNode& at(qsizetype i) const
+    {
+        Q_ASSERT(i >= 0 && i < m_size);
+        return m_chunks.at(i >> chunkShift).at(i & chunkMask);
+    }
+    const BoardNode& operator[](qsizetype i) const { return at(i); }
+    // Parts the one chunk that holds the node (and the table) from any copy.
+    BoardNode& operator[](qsizetype i)
+    {
+        Q_ASSERT(i >= 0 && i < m_size);
+        return m_chunks[i >> chunkShift][i & chunkMask];
+    }
+    BoardNode value(qsizetype i) const { return i >= 0 && i < m_size ? at(i) : BoardNode{}; }
+    BoardNode value(qsizetype i, const BoardNode& fallback) const { return i >= 0 && i < m_size ? at(i) : fallback; }
+
+    const BoardNode& first() const { return at(0); }
+    const BoardNode& constFirst() const { return at(0); }
+    BoardNode& first() { return (*this)[0]; }
+    const BoardNode& last() const { return at(m_size - 1); }
+    const BoardNode& constLast() const { return at(m_size - 1); }
+    BoardNode& last() { return (*this)[m_size - 1]; }
+    const BoardNode& front() const { return first(); }
+    BoardNode& front() { return first(); }
+    const BoardNode& back() const { return last(); }
+    BoardNode& back() { return last(); }
+
+    void append(const BoardNode& node) { append(BoardNode(node)); }
+    void append(BoardNode&& node);
+    void append(const NodeList& nodes);
+    void append(const QList<BoardNode>& nodes);
+    void push_back(const BoardNode& node) { append(node); }
+    void push_back(BoardNode&& node) { append(std::move(node)); }
+    BoardNode& emplaceBack(BoardNode node)
+    {
+        append(std::move(node));
+        return last();
+    }
+    BoardNode& emplace_back(BoardNode node) { return emplaceBack(std::move(node)); }
+    BoardNode& emplace_back() { return emplaceBack(BoardNode{}); }
+    NodeList& operator+=(const BoardNode& node) { append(node); return *this; }
+    NodeList& operator+=(BoardNode&& node) { append(std::move(node)); return *this; }
+    NodeList& operator+=(const NodeList& nodes) { append(nodes); return *this; }
+    NodeList& operator+=(const QList<BoardNode>& nodes) { append(nodes); return *this; }
+    NodeList& operator+=(std::initializer_list<BoardNode> nodes)
+    {
+        for (const BoardNode& n : nodes)
+            append(n);
+        return *this;
+    }
+    NodeList& operator<<(const BoardNode& node) { append(node); return *this; }
+    NodeList& operator<<(BoardNode&& node) { append(std::move(node)); return *this; }
+
+    void insert(qsizetype i, BoardNode node);
+    iterator insert(const_iterator before, BoardNode node)
+    {
+        const qsizetype i = before.position();
+        insert(i, std::move(node));
+        return begin() + i;
+    }
+    void prepend(BoardNode node) { insert(0, std::move(node)); }
+    void removeAt(qsizetype i);
+    void remove(qsizetype i, qsizetype n = 1);
+    void removeFirst() { removeAt(0); }
+    void removeLast();
+    void pop_back() { removeLast(); }
+    BoardNode takeAt(qsizetype i);
+    BoardNode takeFirst() { return takeAt(0); }
+    BoardNode takeLast();
+    iterator erase(const_iterator first, const_iterator last)
+    {
+        const qsizetype i = first.position();
+        remove(i, last.position() - i);
+        return begin() + i;
+    }
+    iterator erase(const_iterator at) { return erase(at, at + 1); }
+    template <typename Pred>
+    qsizetype removeIf(Pred pred)
+    {
+        qsizetype kept = 0;
+        while (kept < m_size && !pred(at(kept)))
+            ++kept;
+        if (kept == m_size)
+            return 0;
+        NodeList rest;
+        for (qsizetype i = kept + 1; i < m_size; ++i) {
+            if (!pred(at(i)))
+                rest.append(at(i));
+        }
+        const qsizetype before = m_size;
+        truncate(kept);
+        append(rest);
+        return before - m_size;
+    }
+    // Drops the nodes from position `n` on.
+    void truncate(qsizetype n);
+    void resize(qsizetype n);
+    void clear()
+    {
+        m_chunks.clear();
+        m_size = 0;
+    }
+    void reserve(qsizetype n) { m_chunks.reserve((n + chunkMask) >> chunkShift); }
+    void squeeze() { m_chunks.squeeze(); }
+    // Parts every chunk from any copy.
+    void detach();
+    // Whether both lists are one and the same list, not copies that have parted.
+    bool isSharedWith(const NodeList& other) const
+    {
+        return m_size == other.m_size && m_chunks.constData() == other.m_chunks.constData();
+    }
+    void swap(NodeList& other) noexcept
+    {
+        m_chunks.swap(other.m_chunks);
+        std::swap(m_size, other.m_size);
+    }
+
+    bool contains(const BoardNode& node) const { return indexOf(node) >= 0; }
+    qsizetype indexOf(const BoardNode& node, qsizetype from = 0) const;
+    QList<BoardNode> mid(qsizetype position, qsizetype length = -1) const;
+    QList<BoardNode> first(qsizetype n) const { return mid(0, n); }
+    QList<BoardNode> last(qsizetype n) const { return mid(m_size - n, n); }
+
+    const_iterator begin() const { return {this, 0}; }
+    const_iterator end() const { return {this, m_size}; }
+    const_iterator cbegin() const { return {this, 0}; }
+    const_iterator cend() const { return {this, m_size}; }
+    const_iterator constBegin() const { return {this, 0}; }
+    const_iterator constEnd() const { return {this, m_size}; }
+    iterator begin() { return {this, 0}; }
+    iterator end() { return {this, m_size}; }
+    const_reverse_iterator rbegin() const { return const_reverse_iterator(end()); }
+    const_reverse_iterator rend() const { return const_reverse_iterator(begin()); }
+    const_reverse_iterator crbegin() const { return const_reverse_iterator(end()); }
+    const_reverse_iterator crend() const { return const_reverse_iterator(begin()); }
+    reverse_iterator rbegin() { return reverse_iterator(end()); }
+    reverse_iterator rend() { return reverse_iterator(begin()); }
+
+    // The chunks as stored, for walks that read every node.
+    const QList<QList<BoardNode>>& chunks() const { return m_chunks; }
+
+    friend bool operator==(const NodeList& a, const NodeList& b) { return a.m_size == b.m_size && a.m_chunks == b.m_chunks; }
+    friend bool operator==(const NodeList& a, const QList<BoardNode>& b);
+    friend bool operator==(const QList<BoardNode>& a, const NodeList& b) { return b == a; }
+
+private:
+    QList<QList<BoardNode>> m_chunks;
+    qsizetype m_size = 0;
+};
+
+size_t qHash(const NodeList& nodes, size_t seed = 0) noexcept;
+
+bool decode(JSONDecoder& d, const JSONValue& json, NodeList& out);
+JSONValue encode(const JSONEncoder& e, const NodeList& nodes);
+
+} // namespace wexly
+
+Q_DECLARE_TYPEINFO(wexly::NodeList, Q_RELOCATABLE_TYPE);

@@ -1,0 +1,232 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "domain/board/NodeList.h"
+
+#include <gtest/gtest.h>
+
+#include <QtCore/QRandomGenerator>
+
+#include <algorithm>
+
+// The file's own namespace keeps its names apart in unity batches (see tests/CMakeLists.txt).
+namespace node_list_tests {
+
+using namespace wexly;
+
+namespace {
+
+constexpr qsizetype chunk = NodeList::chunkSize;
+
+BoardNode numbered(int n)
+{
+    BoardNode node;
+    node.id = QUuid(uint(n), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    node.frame = Rect(n, 0, 10, 10);
+    return node;
+}
+
+QList<BoardNode> numberedList(int count, int from = 0)
+{
+    QList<BoardNode> out;
+    for (int i = 0; i < count; ++i)
+        out.append(numbered(from + i));
+    return out;
+}
+
+// Every chunk but the last is full and none is empty: positions find their chunk by a shift.
+::testing::AssertionResult wellFormed(const NodeList& list)
+{
+    const QList<QList<BoardNode>>& chunks = list.chunks();
+    qsizetype total = 0;
+    for (qsizetype c = 0; c < chunks.size(); ++c) {
+        const qsizetype size = chunks[c].size();
+        if (size == 0 || (c + 1 < chunks.size() && size != chunk))
+            return ::testing::AssertionFailure() << "chunk " << c << " holds " << size;
+        total += size;
+    }
+    if (total != list.size())
+        return ::testing::AssertionFailure() << "chunks hold " << total << ", size says " << list.size();
+    return ::testing::AssertionSuccess();
+}
+
+qsizetype sharedChunks(const NodeList& a, const NodeList& b)
+{
+    qsizetype shared = 0;
+    for (qsizetype c = 0; c < std::min(a.chunks().size(), b.chunks().size()); ++c)
+        shared += a.chunks()[c].isSharedWith(b.chunks()[c]);
+    return shared;
+}
+
+} // namespace
+
+// Random edits on the list and on a plain list side by side, with copies taken along the way:
+// the list reads as the plain one after every step, and no copy sees a later write.
+TEST(NodeList, EveryEditReadsAsOnAPlainListAndLeavesCopiesAlone)
+{
+    for (quint32 seed = 1; seed <= 6; ++seed) {
+        QRandomGenerator random(seed);
+        NodeList list;
+        QList<BoardNode> plain;
+        QList<std::pair<NodeList, QList<BoardNode>>> copies;
+        int next = 0;
+        for (int step = 0; step < 1500; ++step) {
+            const qsizetype size = plain.size();
+            const auto at = [&] { return qsizetype(random.bounded(int(size))); };
+            switch (random.bounded(12)) {
+            case 0:
+            case 1:
+            case 2: {
+                const int count = random.bounded(3) == 0 ? int(random.bounded(300)) : 1;
+                for (int i = 0; i < count; ++i) {
+                    list.append(numbered(next));
+                    plain.append(numbered(next++));
+                }
+                break;
+            }
+            case 3: {
+                const qsizetype i = qsizetype(random.bounded(int(size) + 1));
+                list.insert(i, numbered(next));
+                plain.insert(i, numbered(next++));
+                break;
+            }
+            case 4:
+                if (size > 0) {
+                    const qsizetype i = at();
+                    list.removeAt(i);
+                    plain.removeAt(i);
+                }
+                break;
+            case 5:
+                if (size > 0) {
+                    const qsizetype i = at();
+                    const qsizetype n = qsizetype(random.bounded(int(size - i) + 1));
+                    list.remove(i, n);
+                    plain.remove(i, n);
+                }
+                break;
+            case 6:
+                if (size > 0) {
+                    list.removeLast();
+                    plain.removeLast();
+                }
+                break;
+            case 7:
+                if (size > 0) {
+                    const qsizetype i = at();
+                    EXPECT_EQ(list.takeAt(i), plain.takeAt(i));
+                }
+                break;
+            case 8: {
+                const qsizetype n = qsizetype(random.bounded(int(size) + 40));
+                list.resize(n);
+                plain.resize(n);
+                break;
+            }
+            case 9: {
+                const uint parity = random.bounded(7u);
+                const auto odd = [&](const BoardNode& n) { return uint(n.frame.origin.x) % 7 == parity; };
+                EXPECT_EQ(list.removeIf(odd), plain.removeIf(odd));
+                break;
+            }
+            case 10:
+                if (size > 0) {
+                    const qsizetype i = at();
+                    list[i].pinned = !list[i].pinned;
+                    plain[i].pinned = !plain[i].pinned;
+                }
+                break;
+            case 11: {
+                const QList<BoardNode> more = numberedList(int(random.bounded(2 * int(chunk))), next);
+                next += int(more.size());
+                if (random.bounded(2))
+                    list.append(more);
+                else
+                    list.append(NodeList(more));
+                plain.append(more);
+                break;
+            }
+            }
+            if (random.bounded(10) == 0)
+                copies.append({list, plain});
+            ASSERT_TRUE(wellFormed(list)) << "seed " << seed << " step " << step;
+            ASSERT_EQ(list, plain) << "seed " << seed << " step " << step;
+        }
+        for (const auto& [copy, expected] : std::as_const(copies)) {
+            EXPECT_TRUE(wellFormed(copy));
+            EXPECT_EQ(copy, expected) << "seed " << seed;
+            EXPECT_EQ(copy.toList(), expected);
+        }
+    }
+}
+
+// A write while a copy is held parts the chunk written and nothing else; the copy keeps the
+// old value; writing the same chunk again copies nothing more.
+TEST(NodeList, AWriteUnderACopyPartsOneChunk)
+{
+    const NodeList original(numberedList(int(10 * chunk + 3)));
+    NodeList edited = original;
+    EXPECT_TRUE(edited.isSharedWith(original));
+    const qsizetype chunks = original.chunks().size();
+    ASSERT_EQ(chunks, 11);
+
+    edited[4 * chunk + 5].frame = Rect(1, 2, 3, 4);
+    EXPECT_FALSE(edited.isSharedWith(original));
+    EXPECT_EQ(sharedChunks(edited, original), chunks - 1);
+    EXPECT_FALSE(edited.chunks()[4].isSharedWith(original.chunks()[4]));
+    EXPECT_EQ(original[4 * chunk + 5].frame, Rect(4 * chunk + 5, 0, 10, 10));
+    EXPECT_EQ(edited[4 * chunk + 5].frame, Rect(1, 2, 3, 4));
+
+    edited[4 * chunk].pinned = true;
+    EXPECT_EQ(sharedChunks(edited, original), chunks - 1);
+
+    // Appending writes only the last chunk; reading through a const list writes none.
+    edited.append(numbered(-1));
+    EXPECT_EQ(sharedChunks(edited, original), chunks - 2);
+    const NodeList& reading = edited;
+    qsizetype pinned = 0;
+    for (const BoardNode& n : reading)
+        pinned += n.pinned;
+    EXPECT_EQ(pinned, 1);
+    EXPECT_EQ(sharedChunks(edited, original), chunks - 2);
+    EXPECT_EQ(original.size(), 10 * chunk + 3);
+}
+
+// The rest of the QList surface the board's callers use, at chunk edges.
+TEST(NodeList, ReadsLikeAPlainListAtChunkEdges)
+{
+    for (const qsizetype size : {qsizetype(0), qsizetype(1), chunk - 1, chunk, chunk + 1, 3 * chunk}) {
+        const QList<BoardNode> plain = numberedList(int(size));
+        const NodeList list(plain);
+        EXPECT_TRUE(wellFormed(list)) << size;
+        EXPECT_EQ(list.size(), size);
+        EXPECT_EQ(list.isEmpty(), size == 0);
+        EXPECT_EQ(QList<BoardNode>(list.cbegin(), list.cend()), plain);
+        EXPECT_EQ(QList<BoardNode>(list.crbegin(), list.crend()), QList<BoardNode>(plain.crbegin(), plain.crend()));
+        EXPECT_EQ(list.mid(size / 2), plain.mid(size / 2));
+        EXPECT_EQ(list.mid(1, chunk), plain.mid(1, chunk));
+        EXPECT_EQ(qHash(list, 7), qHashRange(plain.cbegin(), plain.cend(), 7));
+        EXPECT_EQ(list == NodeList(plain), true);
+        if (size > 0) {
+            EXPECT_EQ(list.first(), plain.first());
+            EXPECT_EQ(list.last(), plain.last());
+            EXPECT_EQ(list.indexOf(plain.last()), size - 1);
+            EXPECT_TRUE(list.contains(plain[size / 2]));
+            EXPECT_EQ(list.value(size), BoardNode{});
+            EXPECT_EQ(std::find_if(list.cbegin(), list.cend(),
+                                   [&](const BoardNode& n) { return n.id == plain.last().id; }) -
+                          list.cbegin(),
+                      size - 1);
+        }
+        NodeList sorted = list;
+        std::sort(sorted.begin(), sorted.end(), [](const BoardNode& a, const BoardNode& b) { return a.frame.origin.x > b.frame.origin.x; });
+        QList<BoardNode> plainSorted = plain;
+        std::reverse(plainSorted.begin(), plainSorted.end());
+        EXPECT_EQ(sorted, plainSorted);
+        EXPECT_EQ(list, plain); // the copy sorted alone
+        NodeList appended = list;
+        appended.append(appended);
+        EXPECT_EQ(appended, plain + plain);
+        EXPECT_TRUE(wellFormed(appended));
+    }
+}
+
+} // namespace node_list_tests
