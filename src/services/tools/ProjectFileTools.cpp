@@ -58,7 +58,7 @@ bool flag(const JSONValue& input, QStringView key)
 // Line numbers saturate well inside qint64, so start + limit never overflows.
 std::optional<qint64> lineArgument(const JSONValue& input, QStringView key)
 {
-    const std::optional<double> value = number(input.find(key));
+    const std::optional<double> value = BoardTools::number(input.find(key));
     if (!value || std::abs(*value) >= 1e15)
         return std::nullopt;
     return qint64(std::trunc(*value));

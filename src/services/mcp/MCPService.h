@@ -1,0 +1,128 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// The JSON-RPC side of the board's local server: one message in, its reply (or none for a
+// notification) out. It keeps who is calling: the name each client announced, the terminal
+// tab it runs in and one agent identity per name and tab, the author of its board changes.
+// Main thread only; nothing here throws.
+
+#include "domain/core/Geometry.h"
+#include "domain/core/IdHash.h"
+#include "domain/json/JSONValue.h"
+#include "domain/session/PermissionPolicy.h"
+#include "services/mcp/MCPActivity.h"
+
+#include <QtCore/QHash>
+#include <QtCore/QList>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <QtCore/QUuid>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QImage;
+
+namespace wexly {
+
+struct Board;
+struct Project;
+struct Starter;
+struct Tour;
+class BoardToolHost;
+
+class MCPService {
+public:
+    struct BoardEntry {
+        QUuid id;
+        QString name;
+    };
+    using Host = std::function<BoardToolHost*()>;
+    using Policy = std::function<PermissionPolicy()>;
+    using Boards = std::function<QList<BoardEntry>()>;
+    using OpenBoard = std::function<bool(const QUuid&)>;
+    // Renders part of the open board; answers through `done` (none when it failed).
+    using RenderBoard = std::function<void(const Rect& rect, double scale, std::function<void(std::optional<QImage>)> done)>;
+    using Reply = std::function<void(std::optional<JSONValue>)>;
+
+    MCPService(Host host, Policy policy, Boards boards, OpenBoard openBoard);
+    ~MCPService();
+    MCPService(const MCPService&) = delete;
+    MCPService& operator=(const MCPService&) = delete;
+
+    std::function<void(const QString& client, const std::optional<QUuid>& terminal)> onClientConnected;
+    RenderBoard renderBoard;
+    std::function<QString(const Tour& tour, const QString& client)> onCatchup;
+
+    MCPActivity& activity() { return *m_activity; }
+    MCPActivity::Origin currentOrigin = MCPActivity::Origin::app;
+    std::optional<QUuid> currentTerminal;
+
+    // One message: prepares a render call's picture, then answers. `done` may run before
+    // this returns, or later while the picture is made.
+    void handle(const JSONValue& message, const Project& project, const std::optional<QUuid>& terminal,
+                std::optional<MCPActivity::Origin> origin, Reply done);
+    // One message at once, with currentTerminal and currentOrigin as the caller set them.
+    std::optional<JSONValue> handleRequest(const JSONValue& message, const Project& project);
+
+    QString clientName() const;
+    void setClientName(const QString& name);
+    QUuid identity(const QString& client);
+    std::optional<QUuid> terminal(const QUuid& identity) const;
+
+    static const QStringList& readOnlyToolNames();
+    static const QStringList& destructiveToolNames();
+    static const QStringList& writingToolNames();
+    static const QStringList& supportedVersions();
+    static bool isWriting(const QString& name);
+    static JSONValue serverInfo();
+    static QString catchupPrompt(const QString& theme);
+
+    // ---- tool list
+    static JSONArray tools();
+    // The server's own three tools.
+    static JSONArray boardTools();
+    static JSONValue annotations(const QString& name);
+    static JSONValue toolResult(const QString& text, bool isError);
+    // The board tools offered, built from a catalogue (the shared one in tools()).
+    static JSONArray offeredBoardTools(const QList<struct ToolDefinition>& catalogue);
+
+    // ---- tool calls
+    JSONValue call(const QString& name, const JSONValue& input);
+    QString boardLine() const;
+    JSONValue playCatchup(const JSONValue& input, const QString& client);
+
+    // ---- resources and prompts
+    JSONArray resources() const;
+    std::optional<QString> readResource(const QString& uri);
+    static JSONArray prompts();
+    static JSONValue starterPrompt(const Starter& starter);
+
+    static QString instructions(const Project& project, const Board& board);
+
+private:
+    // Every line of the instructions after the first.
+    static const QString& instructionsBody();
+    std::optional<JSONValue> answer(const JSONValue& message, const Project& project);
+    JSONValue boardToolCall(const QString& name, const JSONValue& input);
+    std::optional<QString> boardName(const QUuid& id) const;
+
+    Host m_host;
+    Policy m_policy;
+    Boards m_boards;
+    OpenBoard m_openBoard;
+    std::unique_ptr<MCPActivity> m_activity;
+    IdMap<QString> m_namesByTerminal;
+    QString m_lastClientName;
+    IdMap<QUuid> m_terminalByIdentity;
+    QHash<QString, QUuid> m_identities;
+    QHash<QString, QUuid> m_lastBoardID;
+    QHash<QString, IdSet> m_noticedComments;
+    std::optional<JSONArray> m_preparedRender;
+};
+
+// A board or item id as agents read it: upper-case, hyphenated.
+QString idText(const QUuid& id);
+
+} // namespace wexly
