@@ -2,6 +2,7 @@
 #include "models/board/TourPlayer.h"
 
 #include "models/board/BoardModel.h"
+#include "services/platform/Clock.h"
 
 namespace wexly {
 
@@ -29,6 +30,13 @@ void TourPlayer::setReceivedBannerShown(bool value)
         return;
     m_receivedBannerShown = value;
     emit receivedBannerShownChanged();
+}
+
+void TourPlayer::receive(const Tour& tour, const QString& from)
+{
+    m_received = Received{tour, from, Clock::shared().now()};
+    emit receivedChanged();
+    setReceivedBannerShown(true);
 }
 
 void TourPlayer::end(bool restoreCamera)

@@ -12,6 +12,9 @@
 #include "models/project/WindowLayout.h"
 #include "models/settings/AppSettings.h"
 #include "models/terminals/TerminalsModel.h"
+#include "services/mcp/MCPServer.h"
+#include "services/mcp/MCPService.h"
+#include "services/platform/Clock.h"
 #include "services/platform/NotificationCenter.h"
 #include "services/platform/Preferences.h"
 #include "services/project/ProjectLocalStore.h"
@@ -40,6 +43,7 @@ ProjectModel::ProjectModel(Project project, AppSettings& settings, QObject* pare
     const ProjectServices services{m_project,     m_settings,   m_defaults,    *m_store,  *m_localStore,
                                    *m_terminals,  *m_fileTree,  *m_references, *m_backups};
     m_seams = std::make_unique<ProjectSeams>();
+    m_seams->setModel(this);
     m_sessionRecords = std::make_unique<SessionRecords>(services);
     m_layout = std::make_unique<WindowLayout>(services, *m_seams);
     m_tabs = std::make_unique<EditorTabs>(services, *m_layout, *m_seams);
@@ -90,7 +94,10 @@ ProjectModel::ProjectModel(Project project, AppSettings& settings, QObject* pare
 ProjectModel::~ProjectModel()
 {
     // The areas go first, the later made before the ones they call; the store then finishes
-    // its queue before the other services go.
+    // its queue before the other services go. The server goes before the areas its hooks reach.
+    m_mcpWaits.clear();
+    m_mcpServer.reset();
+    m_mcpService.reset();
     m_boards.reset();
     m_tabs.reset();
     m_layout.reset();

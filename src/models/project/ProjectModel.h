@@ -24,13 +24,19 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace wexly {
 
+enum class ExternalAgent;
 class AppSettings;
 class EditorTabs;
 class FileReferences;
 class FileTreeModel;
+class MCPServer;
+class MCPService;
+class Timer;
 class Preferences;
 class ProjectBoards;
 class ProjectLocalStore;
@@ -76,7 +82,27 @@ public:
     // the project model must still be there when it is called.
     std::function<void(const QUuid& board, const Rect& bounds, double scale, RenderReply reply)> agentRenderFunction();
 
+    // ---- the board's local MCP server and agent terminals (ProjectModelMCP.cpp)
+    // None until the first start; then the same server for the model's life.
+    MCPServer* mcp() const { return m_mcpServer.get(); }
+    // Makes sure the server exists and listens; `done` gets its address, or none when it
+    // could not start or told no port within 5 s.
+    void startMCP(std::function<void(const std::optional<QString>&)> done = {});
+    // startMCP, then the terminals' shared environment for tabs started from now on.
+    void prepareBoardConnection(std::function<void(const std::optional<QString>&)> done = {});
+    void applyExternalMCPAccess();
+    void regenerateExternalMCPToken();
+    void typeAgentCommand(ExternalAgent agent);
+    void openAgentTerminal(ExternalAgent agent, bool continuing);
+    // "Claude Code" or "Codex" for names that contain them in any case; others unchanged.
+    static QString agentDisplayName(const QString& name);
+
+signals:
+    void mcpChanged();
+
 private:
+    void makeMCP();
+
     Project m_project;
     AppSettings& m_settings;
     Preferences& m_defaults;
@@ -93,6 +119,10 @@ private:
     std::unique_ptr<EditorTabs> m_tabs;
     std::unique_ptr<ProjectBoards> m_boards;
     BoardCapture m_boardCapture;
+    // Last, so they go first: their hooks reach the areas above.
+    std::unique_ptr<MCPService> m_mcpService;
+    std::unique_ptr<MCPServer> m_mcpServer;
+    std::vector<std::unique_ptr<Timer>> m_mcpWaits;
 };
 
 // One model per project folder for the life of the process.

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "models/project/ProjectSeams.h"
 
+#include "models/project/ProjectModel.h"
+
 namespace wexly {
 
 ProjectSeams::ProjectSeams(QObject* parent) : QObject(parent) {}
@@ -12,12 +14,41 @@ QStringList ProjectSeams::gitChangedPaths() const { return {}; }
 void ProjectSeams::refreshGit() {}
 void ProjectSeams::scheduleGitRefresh(int) {}
 std::optional<ProjectSeams::CommitMessageProvider> ProjectSeams::suggestProvider() const { return std::nullopt; }
-bool ProjectSeams::startMCP() { return false; }
-void ProjectSeams::applyExternalMCPAccess() {}
+void ProjectSeams::setModel(ProjectModel* model) { m_model = model; }
+
+bool ProjectSeams::startMCP()
+{
+    if (!m_model)
+        return false;
+    m_model->startMCP();
+    return true;
+}
+
+void ProjectSeams::applyExternalMCPAccess()
+{
+    if (m_model)
+        m_model->applyExternalMCPAccess();
+}
+
 bool ProjectSeams::presentationActive() const { return false; }
-void ProjectSeams::prepareTerminalConnection() {}
-void ProjectSeams::openAgentTerminal(ExternalAgent, bool) {}
-void ProjectSeams::typeAgentCommand(ExternalAgent) {}
+void ProjectSeams::prepareTerminalConnection()
+{
+    if (m_model)
+        m_model->prepareBoardConnection();
+}
+
+void ProjectSeams::openAgentTerminal(ExternalAgent agent, bool continuing)
+{
+    if (m_model)
+        m_model->openAgentTerminal(agent, continuing);
+}
+
+void ProjectSeams::typeAgentCommand(ExternalAgent agent)
+{
+    if (m_model)
+        m_model->typeAgentCommand(agent);
+}
+
 void ProjectSeams::wirePermissions() {}
 void ProjectSeams::formatBeforeSave(const QString&) {}
 void ProjectSeams::languageServerDidSave(const QString&, const QString&) {}

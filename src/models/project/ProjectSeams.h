@@ -14,6 +14,7 @@
 
 #include <QtCore/QList>
 #include <QtCore/QObject>
+#include <QtCore/QPointer>
 #include <QtCore/QSet>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
@@ -22,6 +23,8 @@
 #include <optional>
 
 namespace wexly {
+
+class ProjectModel;
 
 class ProjectSeams final : public QObject {
     Q_OBJECT
@@ -50,20 +53,18 @@ public:
     // Seam(model providers): no provider suggests commit messages until accounts arrive.
     std::optional<CommitMessageProvider> suggestProvider() const;
 
-    // ---- the local MCP server and outside access
-    // Seam(MCP server): starts nothing and answers false until the local MCP server arrives.
+    // ---- the local MCP server and outside access: the project model's (ProjectModelMCP.cpp)
+    void setModel(ProjectModel* model);
+    // Starts the board's server; false when no project model is there.
     bool startMCP();
-    // Seam(MCP server): changes nothing until the local MCP server arrives.
     void applyExternalMCPAccess();
 
     // ---- presentation, terminals, permissions
     // Seam(presentation): no presentation is running until presenting arrives.
     bool presentationActive() const;
-    // Seam(terminals): prepares nothing until the terminals' board connection arrives.
+    // The board's server and the connection variables for terminals started from now on.
     void prepareTerminalConnection();
-    // Seam(agent connection commands): opens no agent tab until the board's agent commands arrive.
     void openAgentTerminal(ExternalAgent agent, bool continuing);
-    // Seam(agent connection commands): types nothing until the board's agent commands arrive.
     void typeAgentCommand(ExternalAgent agent);
     // Seam(permissions): wires nothing until agent permissions arrive.
     void wirePermissions();
@@ -95,6 +96,9 @@ public:
     void answerComment(const QUuid& thread);
     // Seam(the editor): none (the board model writes the file) until the editor takes agents' writes.
     [[nodiscard]] std::optional<Expected<void, QString>> writeFileFromAI(const FileChange& change);
+
+private:
+    QPointer<ProjectModel> m_model;
 };
 
 } // namespace wexly

@@ -4,6 +4,7 @@
 #include "models/project/ProjectModel.h"
 #include "models/settings/AppSettings.h"
 #include "services/localization/UIText.h"
+#include "services/mcp/MCPServer.h"
 #include "services/platform/AppNotifier.h"
 #include "services/terminal/ShellIntegration.h"
 #include "services/terminal/TerminalEnvironment.h"
@@ -25,8 +26,13 @@ QMap<QString, QString> appEnvironment()
     return out;
 }
 
-// Seam(mcp server): no board token for any tab until the local MCP server arrives.
-std::optional<QString> boardToken(ProjectModel&, const QUuid&) { return std::nullopt; }
+// The tab's own token for the board's server; none while the server was never started.
+std::optional<QString> boardToken(ProjectModel& model, const QUuid& tab)
+{
+    if (MCPServer* server = model.mcp())
+        return server->token(tab);
+    return std::nullopt;
+}
 
 } // namespace
 
