@@ -3,6 +3,7 @@
 
 #include "models/project/ProjectModel.h"
 #include "models/project/ProjectSeams.h"
+#include "ui/terminal/ConnectionButton.h"
 #include "models/project/WindowLayout.h"
 #include "services/localization/UIText.h"
 #include "ui/design/Button.h"
@@ -135,10 +136,7 @@ TerminalPanelView::TerminalPanelView(ProjectModel& model, QWidget* parent)
     m_strip->setObjectName(QStringLiteral("terminal.tabStrip"));
     scroll->setWidget(m_strip);
     m_barLayout->addWidget(scroll, 1);
-    // Seam(connection button): an empty place in the bar until the board's connection button arrives.
-    auto* connection = new QWidget(m_bar);
-    connection->setObjectName(QStringLiteral("connectionButton"));
-    connection->setFixedSize(0, 0);
+    auto* connection = new ConnectionButton(m_model, m_bar);
     m_barLayout->addWidget(connection);
 
     m_layoutButton = new Button(m_bar);

@@ -246,7 +246,7 @@ TEST(UITextTest, NoTableTextIsBuiltFromItsPieces)
         const QString path = files.next();
         // What the agent is told is written for the model, in Japanese whatever the interface.
         if (path.contains(QStringLiteral("/services/agent/")) || path.contains(QStringLiteral("/services/tools/")) ||
-            path.contains(QStringLiteral("/domain/tours/")))
+            path.contains(QStringLiteral("/domain/tours/")) || path.contains(QStringLiteral("/services/mcp/")))
             continue;
         QFile source(path);
         if (!source.open(QIODevice::ReadOnly))
