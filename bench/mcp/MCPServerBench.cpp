@@ -17,8 +17,9 @@
 #include <benchmark/benchmark.h>
 
 #include <QtCore/QCoreApplication>
-#include <QtCore/QDeadlineTimer>
+#include <QtCore/QEventLoop>
 #include <QtCore/QProcess>
+#include <QtCore/QTimer>
 
 // The file's own namespace keeps its names apart in unity batches (see bench/CMakeLists.txt).
 namespace mcp_server_bench {
@@ -31,12 +32,17 @@ const QString nodeModules = build::benchData("/../../third_party/mcp-peers/node_
 const QString peers = build::benchData("/../mcp/peers/");
 constexpr int calls = 400;
 
-bool spin(const std::function<bool()>& done, int ms)
+// Serves this thread's events until the process ends, sleeping in the event loop between
+// them so the peer has the processor.
+bool waitForExit(QProcess& node, int ms)
 {
-    QDeadlineTimer deadline(ms);
-    while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return done();
+    if (node.state() == QProcess::NotRunning)
+        return true;
+    QEventLoop loop;
+    QObject::connect(&node, &QProcess::finished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+    return node.state() == QProcess::NotRunning;
 }
 
 // Runs the timing client against a URL while this thread serves; its percentiles.
@@ -45,7 +51,7 @@ std::optional<std::pair<double, double>> roundTrips(const QString& url, const QS
     QProcess node;
     node.start(QStringLiteral("node"), {peers + QStringLiteral("round_trips.mjs"), nodeModules, url, token,
                                         QStringLiteral("list_boards"), QString::number(calls), QString::number(clients)});
-    if (!node.waitForStarted(10000) || !spin([&] { return node.state() == QProcess::NotRunning; }, 120000)) {
+    if (!node.waitForStarted(10000) || !waitForExit(node, 120000)) {
         node.kill();
         node.waitForFinished();
         return std::nullopt;

@@ -162,6 +162,8 @@ void MCPServer::acceptPending()
         if (!socket)
             break;
         socket->setParent(nullptr);
+        // Replies are small and awaited: no waiting to fill a segment.
+        socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         if (!isLoopback(socket->peerAddress())) {
             socket->abort();
             delete socket;
