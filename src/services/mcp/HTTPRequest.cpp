@@ -88,6 +88,8 @@ struct HTTPRequestReader::Impl {
     HeadCheck check;
     std::optional<http::request_parser<http::string_body>> parser;
     std::string buffer;
+    // How far the search for the end of a new request's header block got.
+    size_t scanned = 0;
     bool headChecked = false;
     bool closed = false;
 
@@ -151,10 +153,23 @@ QList<HTTPRequestReader::Step> HTTPRequestReader::feed(QByteArrayView bytes)
         d->buffer.clear();
         d->parser.reset();
         steps.append(Step{Step::Kind::close, {}, {}});
+        d->scanned = 0;
     };
     while (!d->closed && !d->buffer.empty()) {
-        if (!d->parser)
+        if (!d->parser) {
+            // The parser gets a header block only once it is complete, so what it makes of
+            // one does not depend on how the bytes were split.
+            const size_t from = d->scanned > 3 ? d->scanned - 3 : 0;
+            const size_t end = d->buffer.find("\r\n\r\n", from);
+            if (end == std::string::npos) {
+                d->scanned = d->buffer.size();
+                if (d->buffer.size() > size_t(headerLimit))
+                    close();
+                break;
+            }
+            d->scanned = 0;
             d->startRequest();
+        }
         boost::beast::error_code error;
         const size_t used = d->parser->put(boost::asio::buffer(d->buffer.data(), d->buffer.size()), error);
         if (error == http::error::bad_content_length) {

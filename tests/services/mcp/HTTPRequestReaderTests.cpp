@@ -58,6 +58,26 @@ TEST(HTTPRequestReader, framesRequestsHoweverTheBytesAreSplit)
     }
 }
 
+TEST(HTTPRequestReader, aMalformedHeaderBlockIsJudgedWhenCompleteHoweverSplit)
+{
+    const QList<QByteArray> inputs{
+        QByteArray("POST / HTTP/1.1\r\nOrigin: x\r\nContent-Length: 5\r\n\x01\r\0", 48),
+        "POST /mcp HTTP/1.1\r\nContent-Length: ation: x\r\nContent-Length: 2\n\r\n\r{}POST ",
+    };
+    for (const QByteArray& bytes : inputs) {
+        HTTPRequestReader whole;
+        HTTPRequestReader split;
+        const QStringList once = steps(whole, bytes);
+        EXPECT_EQ(steps(split, bytes, 1), once);
+        EXPECT_EQ(split.isClosed(), whole.isClosed());
+        EXPECT_TRUE(once.isEmpty());
+        EXPECT_TRUE(whole.inHeaderBlock());
+        // Its end decides: the block is refused or the connection ends.
+        EXPECT_EQ(steps(whole, "\r\n\r\n").size(), 1);
+        EXPECT_TRUE(whole.isClosed());
+    }
+}
+
 TEST(HTTPRequestReader, halfARequestWaitsForTheRest)
 {
     HTTPRequestReader reader;
