@@ -61,6 +61,8 @@ Frames paintWhile(BoardCanvasView& view, QImage& image, const std::function<bool
     });
     frame.start(16);
     loop.exec();
+    // The first frames lay the canvas out and fill its caches.
+    intervals.remove(0, std::min<qsizetype>(5, intervals.size()));
     std::sort(intervals.begin(), intervals.end());
     if (intervals.isEmpty())
         return {};
