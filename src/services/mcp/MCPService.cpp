@@ -52,6 +52,9 @@ JSONValue promptMessage(const QString& text)
                        JSONObject{{QStringLiteral("type"), QStringLiteral("text")}, {QStringLiteral("text"), text}}}};
 }
 
+// Seam(render tools): prepares no picture until the board and slide render tools arrive.
+std::optional<JSONArray> renderedContent(const QString&, const JSONValue&, BoardToolHost&) { return std::nullopt; }
+
 } // namespace
 
 QString idText(const QUuid& id) { return uuidString(id); }
@@ -145,14 +148,16 @@ void MCPService::handle(const JSONValue& message, const Project& project, const 
     const JSONValue* params = message.find(u"params");
     const auto method = stringMember(&message, u"method");
     const auto name = stringMember(params, u"name");
+    const JSONValue* arguments = member(params, u"arguments");
     if (method == QLatin1String("tools/call") && (name == QLatin1String("render_board") || name == QLatin1String("render_slide"))) {
         if (BoardToolHost* host = m_host ? m_host() : nullptr) {
             if (!AIExclusion::canRender(host->board(), host->projectRoot(), host->excludedPatterns())) {
                 m_preparedRender = JSONArray{JSONObject{{QStringLiteral("type"), QStringLiteral("text")},
                                                         {QStringLiteral("text"),
                                                          QStringLiteral("Rendering includes excluded file content.")}}};
+            } else if (auto content = renderedContent(*name, arguments ? *arguments : JSONValue(JSONObject{}), *host)) {
+                m_preparedRender = std::move(content);
             }
-            // Seam(render tools): prepares no picture until the board and slide render tools arrive.
         }
     }
     currentTerminal = terminal;
