@@ -13,6 +13,7 @@
 #include "domain/session/SessionText.h"
 #include "domain/slides/SlideWriting.h"
 #include "domain/tools/BoardArrangement.h"
+#include "services/tools/BoardEditing.h"
 #include "services/tools/BoardToolHost.h"
 #include "services/tools/CommentTools.h"
 #include "services/tools/DatabaseTools.h"
@@ -79,29 +80,6 @@ qint64 rounded(double value)
     return qint64(std::round(std::clamp(value, -integerRange, integerRange)));
 }
 
-std::optional<double> number(const JSONValue* value)
-{
-    if (!value)
-        return std::nullopt;
-    double result = 0;
-    if (value->isNumber()) {
-        result = value->number();
-    } else if (value->isString()) {
-        const QString& text = value->string();
-        if (text.isEmpty() || text.trimmed() != text)
-            return std::nullopt;
-        bool ok = false;
-        result = text.toDouble(&ok);
-        if (!ok)
-            return std::nullopt;
-    } else {
-        return std::nullopt;
-    }
-    if (!std::isfinite(result))
-        return std::nullopt;
-    return result;
-}
-
 QStringList strings(const JSONValue* value)
 {
     QStringList out;
@@ -157,10 +135,18 @@ Outcome execute(const QString& name, const JSONValue& rawInput, BoardToolHost& h
         return describe(host);
     if (name == u"read_board")
         return read(input, host, author.isAgent() ? std::optional<QUuid>(author.asAgent()->sessionID) : std::nullopt);
-    if (name == u"create_nodes" || name == u"update_nodes" || name == u"delete_nodes" || name == u"connect_nodes" ||
-        name == u"set_layout" || name == u"arrange_frame" || name == u"arrange_nodes" || name == u"edit_table" ||
-        name == u"import_pdf")
+    if (name == u"create_nodes" || name == u"edit_table" || name == u"import_pdf")
         return editingTool(name, input, host, author);
+    if (name == u"update_nodes")
+        return update(input, host, author);
+    if (name == u"delete_nodes")
+        return deleteNodes(input, host, author);
+    if (name == u"connect_nodes")
+        return connect(input, host, author);
+    if (name == u"set_layout" || name == u"arrange_frame")
+        return arrange(input, host, author);
+    if (name == u"arrange_nodes")
+        return arrangeNodes(input, host, author);
     if (name == u"comment")
         return CommentTools::execute(input, host, author);
     if (name == u"render_slide" || name == u"render_board")

@@ -8,11 +8,13 @@
 
 #include "domain/core/Author.h"
 #include "domain/core/Geometry.h"
+#include "domain/core/IdHash.h"
 #include "domain/json/JSONValue.h"
 #include "domain/session/ActionRow.h"
 #include "domain/session/ModelRequest.h"
 #include "domain/session/PermissionAsk.h"
 #include "domain/session/PermissionPolicy.h"
+#include "domain/toolcommands/ToolCommands.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QList>
@@ -76,8 +78,6 @@ QString changeText(const JSONArray& items, const QList<QUuid>& ids, const Board&
 std::optional<qint64> baseVersion(const JSONValue& input);
 // Nothing when the icon exists, else the message for the model.
 std::optional<QString> iconProblem(const QString& name);
-// A number, or a text that reads as a decimal number, finite only.
-std::optional<double> number(const JSONValue* value);
 // An array's string elements, or one string as a list; empty otherwise.
 QStringList strings(const JSONValue* value);
 // Full UUIDs only, in order; other texts dropped.
@@ -89,6 +89,11 @@ Outcome read(const JSONValue& input, BoardToolHost& host, const std::optional<QU
 Outcome listFiles(const JSONValue& input, BoardToolHost& host);
 // The placement map inside the description: empty, or a line break and its lines.
 QString placedMap(const Board& board, Point visibleCenter, int limit);
+// What the changing tools report of the nodes they placed, in the order of the ids: place,
+// size, kind, the caller's key and the parent; part texts of composites left out.
+JSONArray placedJSON(const QList<QUuid>& ids, const IdMap<QString>& keys, const Board& board);
+// The chat line of a create_nodes call: what was put, and into which frame.
+QString placedText(const QList<BoardNode>& created, const Board& board);
 // x, y, w, h rounded, relative to the slide that holds the node.
 JSONObject geometry(const BoardNode& node, const Board& board);
 // The cells of a swimlane or timeline frame as read_board shows them.
