@@ -420,4 +420,49 @@ SlotFitting slotFitting(const Board& board, const IdSet& slides, const Author&)
     return out;
 }
 
+void applyOneForPlanning(Board& board, const BoardNode& node)
+{
+    board.nodes.append(measuredForCreate(node));
+    std::optional<QUuid> frame = node.parent;
+    // Bounded like every walk up a board's parents.
+    for (int depth = 0; frame && depth <= Board::maximumDepth; ++depth) {
+        const BoardNode* above = board.node(*frame);
+        if (!above)
+            break;
+        const std::optional<QUuid> next = above->parent;
+        const Board::Index index = board.makeIndex();
+        (void)relayout(board, *frame, index, false, true);
+        frame = next;
+    }
+}
+
+Point placeAtEnd(const Board& board, Size size, Point visibleCenter, bool labelAbove)
+{
+    Point near{visibleCenter.x - size.width * 0.5, visibleCenter.y - size.height * 0.5};
+    if (!std::isfinite(near.x) || !std::isfinite(near.y))
+        near = {};
+    return LayoutEngine::freeSpot(size, near, board.nodes, labelAbove, 32);
+}
+
+Point slotAfter(const BoardNode& node) { return {node.frame.minX() + 1, node.frame.minY()}; }
+
+void offsetCommands(QList<BoardCommand>& commands, const IdMap<Point>& offsets)
+{
+    if (offsets.isEmpty())
+        return;
+    for (BoardCommand& command : commands) {
+        if (auto* create = std::get_if<BoardCommand::Create>(&command.value)) {
+            if (const auto it = offsets.constFind(create->node.id); it != offsets.cend()) {
+                create->node.frame.origin.x += it->x;
+                create->node.frame.origin.y += it->y;
+            }
+        } else if (auto* update = std::get_if<BoardCommand::Update>(&command.value); update && update->frame) {
+            if (const auto it = offsets.constFind(update->id); it != offsets.cend()) {
+                update->frame->origin.x += it->x;
+                update->frame->origin.y += it->y;
+            }
+        }
+    }
+}
+
 } // namespace wexly::BoardTools

@@ -70,4 +70,15 @@ struct SlotFitting {
 };
 SlotFitting slotFitting(const Board& board, const IdSet& slides, const Author& author);
 
+// ---- planning the nodes of one create call on scratch copies of the board
+// Appends the node measured as it will be created and lays its frames out again up to the
+// top, in planning mode.
+void applyOneForPlanning(Board& board, const BoardNode& node);
+// Free room for the size near the visible centre, away from every node of the board.
+Point placeAtEnd(const Board& board, Size size, Point visibleCenter, bool labelAbove);
+// A corner that sorts directly after the node in reading order.
+Point slotAfter(const BoardNode& node);
+// Moves the frames of created nodes and of updates that set one by their offsets.
+void offsetCommands(QList<BoardCommand>& commands, const IdMap<Point>& offsets);
+
 } // namespace wexly::BoardTools

@@ -15,6 +15,7 @@ namespace wexly::BoardTools {
 Expected<Activity, Outcome> applyEdit(BoardToolHost& host, const QList<BoardCommand>& commands, const Author& author,
                                       const QString& summary, std::optional<qint64> expectedVersion, bool errorRow);
 
+Outcome create(const JSONValue& input, BoardToolHost& host, const Author& author);
 Outcome deleteNodes(const JSONValue& input, BoardToolHost& host, const Author& author);
 Outcome connect(const JSONValue& input, BoardToolHost& host, const Author& author);
 Outcome update(const JSONValue& input, BoardToolHost& host, const Author& author);

@@ -135,8 +135,10 @@ Outcome execute(const QString& name, const JSONValue& rawInput, BoardToolHost& h
         return describe(host);
     if (name == u"read_board")
         return read(input, host, author.isAgent() ? std::optional<QUuid>(author.asAgent()->sessionID) : std::nullopt);
-    if (name == u"create_nodes" || name == u"edit_table" || name == u"import_pdf")
+    if (name == u"edit_table" || name == u"import_pdf")
         return editingTool(name, input, host, author);
+    if (name == u"create_nodes")
+        return create(input, host, author);
     if (name == u"update_nodes")
         return update(input, host, author);
     if (name == u"delete_nodes")
