@@ -114,7 +114,9 @@ std::optional<QString> frameProps(JSONObject& props)
         return QStringLiteral("フローチャートはフレームのモードではありません。図形を置き、connect_nodes の flow でつなぎ、"
                               "arrange_nodes の flow で並べます");
     }
-    if (const QString* layoutText = stringAt(props, u"layout")) {
+    // A deck's own layout replaces whatever the item gave.
+    const bool deck = isTrue(props.find(u"deck"));
+    if (const QString* layoutText = stringAt(props, u"layout"); layoutText && !deck) {
         FrameLayout given{};
         if (fromString(*layoutText, given) && given != FrameLayout::free &&
             (given == FrameLayout::grid || given == FrameLayout::column || given == FrameLayout::row ||
@@ -124,12 +126,12 @@ std::optional<QString> frameProps(JSONObject& props)
     }
     if (!props.contains(u"layout"))
         props.insert(QStringLiteral("layout"), JSONValue("free"));
-    if (isTrue(props.find(u"deck"))) {
+    if (deck) {
         if (props.contains(u"mode") || props.contains(u"slide"))
             return QStringLiteral("資料（deck）に mode・slide は付けられません。スライドは parent に資料を渡して置きます");
         const QString* title = stringAt(props, u"title");
-        const JSONObject deck = Slides::deckProps(title ? *title : QString());
-        for (const auto& [key, value] : deck.members())
+        const JSONObject deckValues = Slides::deckProps(title ? *title : QString());
+        for (const auto& [key, value] : deckValues.members())
             props.insert(key, value);
     }
     return std::nullopt;

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "domain/board/BoardTestSupport.h"
 #include "domain/core/Uuid.h"
+#include "domain/presets/ComponentRegistry.h"
+#include "domain/slides/BoardSlides.h"
+#include "domain/layout/LayoutEngine.h"
 #include "services/tools/BoardTools.h"
 #include "services/tools/FakeToolHost.h"
 
@@ -353,6 +356,225 @@ TEST(PlacedReports, ObjectsAndTheChatLine)
     EXPECT_EQ(BoardTools::placedText(nodes({5, 6}), board), QStringLiteral("「計画」に付箋 2 を置く"));
     EXPECT_EQ(BoardTools::placedText(nodes({5, 8}), board), QStringLiteral("付箋 2 を置く"));
     EXPECT_EQ(BoardTools::placedText({}, board), QStringLiteral(" を置く"));
+}
+
+namespace {
+
+BoardTools::Outcome createCall(test::FakeToolHost& host, const QString& text, const Author& who = agent)
+{
+    return BoardTools::execute(QStringLiteral("create_nodes"), input(text), host, who);
+}
+
+const BoardNode* created(const test::FakeToolHost& host, const BoardTools::Outcome& outcome, qsizetype at)
+{
+    const JSONObject result = resultObject(outcome);
+    const JSONValue* list = result.find(u"created");
+    if (!list || !list->isArray() || at >= list->array().size())
+        return nullptr;
+    return host.value.node(uuidFromString(list->array().at(at).object().find(u"id")->string()).value_or(QUuid()));
+}
+
+} // namespace
+
+TEST(CreateNodesTool, RefusalsOfItemsChangeNothing)
+{
+    test::FakeToolHost host;
+    host.value = makeBoard({makeNode(uid(1)), pinned(makeFrame(uid(2), std::nullopt, {3000, 0, 400, 300}))});
+    const QString frameName = ComponentRegistry::definition(NodeKind::frame).name;
+    const QString textName = ComponentRegistry::definition(NodeKind::text).name;
+    const QString composite =
+        QStringLiteral(" はありません。まとまりはフレーム（surface: true で面、files でファイルを付ける）と文字（size・emphasis・list）で組みます");
+    const struct {
+        QString text;
+        QString message;
+    } cases[] = {
+        {QStringLiteral(R"({})"), QStringLiteral("items が空です")},
+        {QStringLiteral(R"({"items":{}})"), QStringLiteral("items が空です")},
+        {QStringLiteral(R"({"items":[{"kind":"box"}]})"), QStringLiteral("kind box") + composite},
+        {QStringLiteral(R"({"items":[{"kind":"card"}]})"), QStringLiteral("kind card") + composite},
+        {QStringLiteral(R"({"items":[{"kind":"Note"}]})"), QStringLiteral("kind が不正です: Note")},
+        {QStringLiteral(R"({"items":[7]})"), QStringLiteral("kind が不正です: ")},
+        {QStringLiteral(R"({"items":[{"kind":"frame"}]})"), frameName + QStringLiteral(" に title がありません")},
+        {QStringLiteral(R"({"items":[{"kind":"note","props":{"text":"n"}},{"kind":"text","props":{}}]})"), textName + QStringLiteral(" に text がありません")},
+        {QStringLiteral(R"({"items":[{"kind":"table","props":{"columns":[],"rows":"a"}}]})"),
+         QStringLiteral("表に columns（見出しの行）か rows がありません")},
+        {QStringLiteral(R"({"items":[{"kind":"frame","props":{"title":"a","mode":"kanban"}}]})"),
+         QStringLiteral("mode が不正です（swimlane / timeline）")},
+        {QStringLiteral(R"({"items":[{"kind":"frame","props":{"title":"a","layout":"graph"}}]})"),
+         QStringLiteral("フローチャートはフレームのモードではありません。図形を置き、connect_nodes の flow でつなぎ、arrange_nodes の flow で並べます")},
+        {QStringLiteral(R"({"items":[{"kind":"frame","props":{"title":"a","mode":"er"}}]})"),
+         QStringLiteral("フローチャートはフレームのモードではありません。図形を置き、connect_nodes の flow でつなぎ、arrange_nodes の flow で並べます")},
+        {QStringLiteral(R"({"items":[{"kind":"frame","props":{"title":"a","mode":"tree"}}]})"),
+         QStringLiteral("ツリーはフレームのモードではありません。根と子を置き、connect_nodes の hierarchy でつなぎ、arrange_nodes の tree で並べます")},
+        {QStringLiteral(R"({"items":[{"kind":"frame","props":{"title":"a","layout":"grid"}}]})"),
+         QStringLiteral("フレームに layout（grid）は付けられません。中の物は x・y で置き、並べるときは arrange_nodes を使います")},
+        {QStringLiteral(R"({"items":[{"kind":"frame","props":{"title":"a","deck":true,"slide":"16:9"}}]})"),
+         QStringLiteral("資料（deck）に mode・slide は付けられません。スライドは parent に資料を渡して置きます")},
+        {QStringLiteral(R"({"items":[{"kind":"note","props":{"text":"n","html":"<p/>"}}]})"),
+         QStringLiteral("html はスライド（slide を付けたフレーム）にだけ書けます")},
+        {QStringLiteral(R"({"items":[{"kind":"frame","props":{"title":"a","deck":true,"theme":"sepia"}}]})"),
+         QStringLiteral("theme は light / dark です")},
+        {QStringLiteral(R"({"items":[{"kind":"frame","props":{"title":"a","deck":true,"accent":"pink"}}]})"),
+         QStringLiteral("accent は indigo / green / red / orange / teal / ink です")},
+        {QStringLiteral(R"({"items":[{"kind":"frame","props":{"title":"a","slide":"21:9"}}]})"),
+         QStringLiteral("slide が不正です（16:9 / 4:3 / a4-landscape / a4-portrait / a3-landscape / square）")},
+        {QStringLiteral(R"({"items":[{"kind":"frame","props":{"title":"a","slide":"16:9","mode":"swimlane"}}]})"),
+         QStringLiteral("スライドに mode は付けられません。モードのフレームは parent にスライドを渡して置きます")},
+        {QStringLiteral(R"({"items":[{"kind":"note","props":{"text":"n"},"placement":{"type":"below"}}]})"),
+         QStringLiteral("placement（below）は使えません。位置は x・y、入れる先は parent、資料やモードの中の順は index で渡します")},
+        {QStringLiteral(R"({"items":[{"kind":"note","props":{"text":"n"},"parent":"%1"}]})").arg(idText(2).left(8)),
+         QStringLiteral("parent がフレームではありません: ") + idText(2).left(8)},
+        {QStringLiteral(R"({"items":[{"kind":"note","props":{"text":"n"},"parent":"#1"}]})"), QStringLiteral("parent がフレームではありません: ") + idText(1)},
+        {QStringLiteral(R"({"items":[{"kind":"note","props":{"text":"n"},"placement":{"ref":"#2"}}]})"),
+         QStringLiteral("このフレームは固定されています（人が固定した。中に足すと伸びるので触らない）")},
+        {QStringLiteral(R"({"items":[{"kind":"note","props":{"text":"n"},"key":"a"},{"kind":"note","props":{"text":"n"}}],"edges":[{"from":"a","to":"b"}]})"),
+         QStringLiteral("from / to が不正です（a → b）")},
+        {QStringLiteral(R"({"items":[{"kind":"note","props":{"text":"n"}}],"base_version":"3"})"),
+         QStringLiteral("ボードが更新されている（版 3 に対して現在 0）")},
+    };
+    for (const auto& row : cases)
+        expectRefused(host, "create_nodes", row.text, row.message, row.message.startsWith(u"ボードが更新") ? 1 : 0);
+    const BoardTools::Outcome icon = createCall(host, QStringLiteral(R"({"items":[{"kind":"shape","props":{"shape":"rect","icon":"nope-nope-x"}}]})"));
+    EXPECT_TRUE(icon.isError);
+    EXPECT_TRUE(icon.result.startsWith(QStringLiteral("アイコン nope-nope-x はありません"))) << icon.result.toStdString();
+}
+
+TEST(CreateNodesTool, PropsAndSizesByKind)
+{
+    test::FakeToolHost host;
+    host.value = makeBoard();
+    const QString sixty(60, QChar(u'あ'));
+    const BoardTools::Outcome outcome = createCall(
+        host, QStringLiteral(R"({"items":[
+            {"kind":"text","props":{"text":"%1"}},
+            {"kind":"text","props":{"text":"%1い"}},
+            {"kind":"text","props":{"text":"a","sizing":"box"},"w":300},
+            {"kind":"text","props":{"text":"a"},"w":300},
+            {"kind":"frame","props":{"title":"lanes","layout":"lanes"}},
+            {"kind":"frame","props":{"title":"d","deck":true,"layout":"grid","gap":10,"padding":0}},
+            {"kind":"frame","props":{"title":"s","slide":"16:9","padding":8,"align":"center"},"w":800.4},
+            {"kind":"question","props":{"text":"どれ?"}},
+            {"kind":"shape","props":{"shape":"rect","icon":"user"}},
+            {"kind":"shape","props":{"shape":"rect","icon":"user","text":"人"}},
+            {"kind":"frame","props":{"title":"odd","layout":"sideways"}}
+        ]})").arg(sixty));
+    ASSERT_FALSE(outcome.isError) << outcome.result.toStdString();
+    const auto node = [&](qsizetype at) { return created(host, outcome, at); };
+    for (qsizetype at = 0; at < 11; ++at)
+        ASSERT_TRUE(node(at)) << at;
+    EXPECT_EQ(node(0)->stringProp(u"sizing"), QStringLiteral("auto"));
+    EXPECT_FALSE(node(1)->props.contains(u"sizing"));
+    EXPECT_EQ(node(1)->frame.width(), 360);
+    EXPECT_EQ(node(2)->stringProp(u"sizing"), QStringLiteral("box"));
+    EXPECT_EQ(node(3)->stringProp(u"sizing"), QStringLiteral("fixed"));
+    EXPECT_EQ(node(4)->stringProp(u"mode"), QStringLiteral("swimlane"));
+    EXPECT_EQ(node(5)->stringProp(u"layout"), QStringLiteral("flow"));
+    EXPECT_EQ(node(5)->numberProp(u"gap"), 64);
+    EXPECT_EQ(node(5)->numberProp(u"padding"), 32);
+    // The slide went into the deck made before it? No: it names no parent, so the call's deck.
+    const BoardNode* slide = node(6);
+    ASSERT_TRUE(slide);
+    EXPECT_EQ(slide->frame.width(), 800);
+    EXPECT_EQ(slide->frame.height(), double(BoardTools::rounded(800.4 / (16.0 / 9.0))));
+    EXPECT_EQ(slide->numberProp(u"padding"), 8);
+    EXPECT_FALSE(slide->props.contains(u"align"));
+    EXPECT_EQ(slide->boolProp(u"surface"), true);
+    EXPECT_EQ(slide->parent, node(5)->id);
+    EXPECT_EQ(node(7)->stringProp(u"display"), QStringLiteral("comment"));
+    EXPECT_EQ(node(8)->frame.size, (Size{64, 64}));
+    // The board measures the caption below the tile; the item asked for the captioned width.
+    EXPECT_EQ(node(9)->frame.width(), 120);
+    EXPECT_GT(node(9)->frame.height(), 64);
+    EXPECT_EQ(node(10)->stringProp(u"layout"), QStringLiteral("sideways"));
+    EXPECT_EQ(outcome.actions.first().kind, ActionRow::Kind::put);
+    EXPECT_EQ(outcome.actions.first().nodeIDs.size(), 11);
+    EXPECT_EQ(host.value.version, 1);
+
+    // A person's question gets no display; a slide without a deck on the board makes one.
+    test::FakeToolHost fresh;
+    fresh.value = makeBoard();
+    const BoardTools::Outcome person = createCall(
+        fresh, QStringLiteral(R"({"items":[{"kind":"question","props":{"text":"?"}},{"kind":"frame","props":{"title":"s","slide":"16:9"}},{"kind":"frame","props":{"title":"t","slide":"16:9"}}]})"),
+        Author::human(QStringLiteral("人")));
+    ASSERT_FALSE(person.isError) << person.result.toStdString();
+    EXPECT_FALSE(created(fresh, person, 0)->props.contains(u"display"));
+    const QList<BoardNode> decks = wexly::decks(fresh.value);
+    ASSERT_EQ(decks.size(), 1);
+    EXPECT_EQ(decks.first().title(), QStringLiteral("資料 1"));
+    EXPECT_EQ(wexly::slides(fresh.value, decks.first().id).size(), 2);
+    EXPECT_EQ(person.actions.first().nodeIDs.size(), 4);
+}
+
+TEST(CreateNodesTool, PlacesByPositionKeyIndexAndLane)
+{
+    test::FakeToolHost host;
+    BoardNode column = titled(makeFrame(uid(1), std::nullopt, {0, 0, 400, 600}), "列");
+    column.props.insert(QStringLiteral("layout"), JSONValue("column"));
+    column.props.insert(QStringLiteral("deck"), JSONValue(true));
+    BoardNode lanes = titled(makeFrame(uid(2), std::nullopt, {1000, 0, 600, 400}), "帯");
+    lanes.props.insert(QStringLiteral("mode"), JSONValue("swimlane"));
+    lanes.props.insert(QStringLiteral("layout"), JSONValue("lanes"));
+    lanes.props.insert(QStringLiteral("lanes"), JSONValue("A|C"));
+    lanes.props.insert(QStringLiteral("steps"), JSONValue("1|2"));
+    BoardNode free = titled(makeFrame(uid(3), std::nullopt, {2000, 0, 400, 300}), "自由");
+    host.value = makeBoard({column, makeNode(uid(11), NodeKind::note, uid(1), {20, 20, 100, 80}),
+                            makeNode(uid(12), NodeKind::note, uid(1), {20, 200, 100, 80}), lanes, free});
+    const BoardTools::Outcome outcome = createCall(
+        host, QStringLiteral(R"({"items":[
+            {"kind":"note","props":{"text":"n"},"x":"120","y":"80","key":"at"},
+            {"kind":"note","props":{"text":"n"},"x":5},
+            {"kind":"note","props":{"text":"n"},"parent":"#1","index":1,"key":"first"},
+            {"kind":"note","props":{"text":"n"},"parent":"#1","index":1,"key":"second"},
+            {"kind":"note","props":{"text":"n"},"parent":"#2","props":{"text":"n","lane":"B","step":"1"}},
+            {"kind":"note","props":{"text":"n"},"parent":"#3","index":2},
+            {"kind":"frame","props":{"title":"新"},"key":"new"},
+            {"kind":"note","props":{"text":"n"},"parent":"new"}
+        ],"edges":[{"from":"first","to":"second"}],"summary":"置く"})"));
+    ASSERT_FALSE(outcome.isError) << outcome.result.toStdString();
+    EXPECT_EQ(created(host, outcome, 0)->frame.origin, (Point{120, 80}));
+    QList<BoardNode> kids = host.value.children(uid(1));
+    std::stable_sort(kids.begin(), kids.end(), LayoutEngine::readingOrder);
+    ASSERT_EQ(kids.size(), 4);
+    // Two items at one index keep their order, after the child before it.
+    EXPECT_EQ(kids[0].id, uid(11));
+    EXPECT_EQ(kids[1].id, created(host, outcome, 2)->id);
+    EXPECT_EQ(kids[2].id, created(host, outcome, 3)->id);
+    EXPECT_EQ(host.value.node(uid(2))->stringProp(u"lanes"), QStringLiteral("A|C|B"));
+    EXPECT_EQ(created(host, outcome, 7)->parent, created(host, outcome, 6)->id);
+    const JSONObject result = resultObject(outcome);
+    EXPECT_EQ(result.find(u"connected")->number(), 1);
+    EXPECT_EQ(result.find(u"created")->array().at(2).object().find(u"key")->string(), QStringLiteral("first"));
+    ASSERT_TRUE(result.find(u"notes"));
+    EXPECT_EQ(result.find(u"notes")->array().first().string(),
+              QStringLiteral("「自由」は中の順を持たないので index は使わず、末尾に続けた。位置は x・y で渡せる"));
+    ASSERT_EQ(host.value.edges.size(), 1);
+    EXPECT_EQ(host.value.edges.first().from, created(host, outcome, 2)->id);
+}
+
+TEST(CreateNodesTool, ADryRunChangesNothing)
+{
+    test::FakeToolHost host;
+    host.value = makeBoard({makeNode(uid(1))});
+    const Board before = host.value;
+    const BoardTools::Outcome outcome =
+        createCall(host, QStringLiteral(R"({"items":[{"kind":"note","props":{"text":"n"}},{"kind":"note","props":{"text":"n"}}],"plan":true})"));
+    ASSERT_FALSE(outcome.isError) << outcome.result.toStdString();
+    EXPECT_EQ(host.value, before);
+    EXPECT_FALSE(outcome.activityID);
+    ASSERT_EQ(outcome.actions.size(), 1);
+    EXPECT_EQ(outcome.actions.first().kind, ActionRow::Kind::trial);
+    EXPECT_EQ(outcome.actions.first().text, QStringLiteral("置き方を試す（2 件）"));
+    EXPECT_TRUE(outcome.actions.first().nodeIDs.isEmpty());
+    const JSONObject result = resultObject(outcome);
+    EXPECT_EQ(result.find(u"plan")->boolean(), true);
+    EXPECT_EQ(result.find(u"would_create")->array().size(), 2);
+    EXPECT_TRUE(result.find(u"shape")->string().endsWith(
+        QStringLiteral("（試しただけで、まだ置いていない。よければ plan を外して同じ items で呼ぶ）")));
+    EXPECT_EQ(outcome.result, JSONValue(result).encodedString(false));
+    // A text "true" is no dry run.
+    const BoardTools::Outcome real = createCall(host, QStringLiteral(R"({"items":[{"kind":"note","props":{"text":"n"}}],"plan":"true"})"));
+    EXPECT_TRUE(real.activityID);
+    EXPECT_EQ(host.value.nodes.size(), 2);
 }
 
 } // namespace board_editing_tools_tests
