@@ -224,7 +224,7 @@ public:
     // The tool host's reach into the model (BoardModelToolHost.cpp).
     Expected<void, QString> writeProjectFile(const FileChange& change) override;
     bool changeComments(const std::function<bool(Board&)>& edit) override;
-    std::optional<QUuid> placePDF(const QString& path, const QString& as, Point at, const Author& author) override;
+    std::optional<PlacedPDF> placePDF(const QString& path, const QString& as, Point at, const Author& author) override;
     const SlideRenderOutputs* slideRenderOutputs() const override;
     void queueSlideRender(const SlideRenderKey& key) override;
 

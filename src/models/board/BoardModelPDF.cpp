@@ -6,9 +6,9 @@
 #include "domain/slides/SlideSize.h"
 #include "domain/slides/Slides.h"
 #include "models/board/BoardModel.h"
-#include "models/board/BoardModelCreateNodes.h"
 #include "models/board/BoardModelPlacement.h"
 #include "services/images/PDFPages.h"
+#include "services/tools/BoardTools.h"
 #include "services/localization/UIText.h"
 #include "services/platform/Clock.h"
 
@@ -50,7 +50,8 @@ SlideSize nearestSlideSize(const QPdfDocument& document)
 }
 
 std::optional<QUuid> placePDFDeck(BoardModel& model, QPdfDocument& document, const QString& path,
-                                  const QString& name, Point at, const std::optional<Author>& author)
+                                  const QString& name, Point at, const std::optional<Author>& author,
+                                  std::optional<QUuid>& activity)
 {
     const Author by = author.value_or(model.humanAuthor());
     const int n = std::min(PDFPages::pageCount(document), pdfPageLimit);
@@ -83,18 +84,21 @@ std::optional<QUuid> placePDFDeck(BoardModel& model, QPdfDocument& document, con
         page.createdAt = page.updatedAt = now;
         commands.append(BoardCommand::create(std::move(page)));
     }
-    if (!model.apply(commands, by, QStringLiteral("PDF を資料にする"), std::nullopt, by.isAgent())) {
+    const auto applied = model.apply(commands, by, QStringLiteral("PDF を資料にする"), std::nullopt, by.isAgent());
+    if (!applied) {
         if (!author)
             model.showNotice(QStringLiteral("PDF を置けませんでした"));
         return std::nullopt;
     }
+    activity = applied->id;
     if (!author)
         model.select(QList<QUuid>{deck.id});
     return deck.id;
 }
 
 std::optional<QUuid> placePDFPages(BoardModel& model, const QPdfDocument& document, const QString& path,
-                                   const QString& name, Point at, const std::optional<Author>& author)
+                                   const QString& name, Point at, const std::optional<Author>& author,
+                                   std::optional<QUuid>& activity)
 {
     const int count = PDFPages::pageCount(document);
     const int n = std::min(count, pdfPageLimit);
@@ -151,13 +155,16 @@ std::optional<QUuid> placePDFPages(BoardModel& model, const QPdfDocument& docume
                         {QStringLiteral("page"), i + 1},
                         {QStringLiteral("alt"), name + QStringLiteral(" %1 ページ").arg(i + 1)}}}});
     }
-    const auto made = createNodes(model, JSONObject{{QStringLiteral("items"), std::move(items)}},
-                                  author.value_or(model.humanAuthor()));
-    if (made)
-        for (const QUuid& id : *made)
+    // The page grid goes through the agents' own placing tool, as one activity.
+    const BoardTools::Outcome made =
+        BoardTools::execute(QStringLiteral("create_nodes"), JSONValue(JSONObject{{QStringLiteral("items"), std::move(items)}}),
+                            model, author.value_or(model.humanAuthor()));
+    if (!made.isError && !made.actions.isEmpty())
+        for (const QUuid& id : made.actions.first().nodeIDs)
             if (const BoardNode* node = model.board().node(id); node && node->kind == NodeKind::frame) {
                 if (!author)
                     model.select(QList<QUuid>{id});
+                activity = made.activityID;
                 return id;
             }
     if (!author)
@@ -186,8 +193,9 @@ std::optional<PDFPlacement> pdfPlacementFromString(QStringView text)
 }
 
 std::optional<QUuid> placePDF(BoardModel& model, const QString& file, Point at, PDFPlacement placement,
-                              const std::optional<Author>& author)
+                              const std::optional<Author>& author, std::optional<QUuid>* activity)
 {
+    std::optional<QUuid> applied;
     // A point no board file can store places nothing, and nothing is copied for it.
     if (!std::isfinite(at.x) || !std::isfinite(at.y))
         return std::nullopt;
@@ -206,22 +214,24 @@ std::optional<QUuid> placePDF(BoardModel& model, const QString& file, Point at, 
                       (placement == PDFPlacement::auto_ && PDFPages::pdfLooksLikeSlides(document));
     const QString name = lastComponent(file);
     const std::optional<QUuid> id =
-        deck ? placePDFDeck(model, document, source->path, withoutExtension(name), at, author)
-             : placePDFPages(model, document, source->path, name, at, author);
+        deck ? placePDFDeck(model, document, source->path, withoutExtension(name), at, author, applied)
+             : placePDFPages(model, document, source->path, name, at, author, applied);
     if (!id)
         return std::nullopt;
+    if (activity)
+        *activity = applied;
     if (!author && count > pdfPageLimit)
         model.showNotice(UIText::l(QStringLiteral("先頭 %lld ページを置きました（全 %lld ページ）"), {qint64(pdfPageLimit), qint64(count)}));
     return id;
 }
 
 std::optional<QUuid> importPDF(BoardModel& model, const QString& path, PDFPlacement placement, Point at,
-                               const Author& author)
+                               const Author& author, std::optional<QUuid>* activity)
 {
     const std::optional<QString> file = PDFPages::importable(path, model.projectRoot(), model.excludedPatterns());
     if (!file)
         return std::nullopt;
-    return placePDF(model, *file, at, placement, author);
+    return placePDF(model, *file, at, placement, author, activity);
 }
 
 } // namespace wexly

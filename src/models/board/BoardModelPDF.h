@@ -27,12 +27,13 @@ inline constexpr int pdfPageLimit = 40;
 
 // Centred on the point. Without an author the person places it: only then are the page
 // limit and refusal notices shown and the result selected; the notice that the PDF can't be
-// read is shown always. The deck frame, the page frame or the single page image.
+// read is shown always. The deck frame, the page frame or the single page image; the
+// activity that placed it goes to `activity` when one is given.
 std::optional<QUuid> placePDF(BoardModel& model, const QString& file, Point at, PDFPlacement placement,
-                              const std::optional<Author>& author);
+                              const std::optional<Author>& author, std::optional<QUuid>* activity = nullptr);
 // An agent's project-relative path; nothing (and nothing read or copied) when it leaves the
 // project or is hidden from the AI.
 std::optional<QUuid> importPDF(BoardModel& model, const QString& path, PDFPlacement placement, Point at,
-                               const Author& author);
+                               const Author& author, std::optional<QUuid>* activity = nullptr);
 
 } // namespace wexly

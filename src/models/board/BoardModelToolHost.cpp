@@ -22,14 +22,18 @@ bool BoardModel::changeComments(const std::function<bool(Board&)>& edit)
     return true;
 }
 
-std::optional<QUuid> BoardModel::placePDF(const QString& path, const QString& as, Point at, const Author& author)
+std::optional<PlacedPDF> BoardModel::placePDF(const QString& path, const QString& as, Point at, const Author& author)
 {
     PDFPlacement placement = PDFPlacement::auto_;
     if (as == QLatin1String("deck"))
         placement = PDFPlacement::deck;
     else if (as == QLatin1String("pages"))
         placement = PDFPlacement::pages;
-    return importPDF(*this, path, placement, at, author);
+    std::optional<QUuid> activity;
+    const std::optional<QUuid> id = importPDF(*this, path, placement, at, author, &activity);
+    if (!id)
+        return std::nullopt;
+    return PlacedPDF{*id, activity};
 }
 
 // Seam(slide renderer): no finished slide pictures until the web renderer of slides arrives.

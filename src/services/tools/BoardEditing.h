@@ -16,6 +16,8 @@ Expected<Activity, Outcome> applyEdit(BoardToolHost& host, const QList<BoardComm
                                       const QString& summary, std::optional<qint64> expectedVersion, bool errorRow);
 
 Outcome create(const JSONValue& input, BoardToolHost& host, const Author& author);
+// Places a project PDF through the host.
+Outcome importPDF(const JSONValue& input, BoardToolHost& host, const Author& author);
 Outcome deleteNodes(const JSONValue& input, BoardToolHost& host, const Author& author);
 Outcome connect(const JSONValue& input, BoardToolHost& host, const Author& author);
 Outcome update(const JSONValue& input, BoardToolHost& host, const Author& author);

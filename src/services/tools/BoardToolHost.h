@@ -23,6 +23,13 @@ struct Board;
 struct SlideRenderKey;
 class SlideRenderOutputs;
 
+// What placing a PDF put on the board, and the activity that did it.
+struct PlacedPDF {
+    QUuid id;
+    std::optional<QUuid> activityID;
+    friend bool operator==(const PlacedPDF&, const PlacedPDF&) = default;
+};
+
 // How the agents' board tools see the open board. The board editing model implements it;
 // the tools below the models reach the board only through it.
 class BoardToolHost {
@@ -56,8 +63,9 @@ public:
     // the board through the change callback when `edit` says it changed something.
     virtual bool changeComments(const std::function<bool(Board&)>& edit) = 0;
     // Places a project PDF (`as`: "auto", "deck" or "pages") centred on the point; the placed
-    // frame or picture.
-    virtual std::optional<QUuid> placePDF(const QString& path, const QString& as, Point at, const Author& author) = 0;
+    // frame or picture and the activity that placed it.
+    virtual std::optional<PlacedPDF> placePDF(const QString& path, const QString& as, Point at,
+                                              const Author& author) = 0;
     // The finished pictures of the shared slide renderer; none while no renderer runs.
     virtual const SlideRenderOutputs* slideRenderOutputs() const = 0;
     // Asks, without urgency, for the picture of a slide that has none yet.

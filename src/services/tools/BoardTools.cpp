@@ -68,7 +68,7 @@ Outcome unknown(const QString& name)
 
 QString number(qint64 value) { return QString::number(value); }
 
-// Seam(board editing tools): the tools that change the board answer as unknown names until they arrive.
+// Seam(table editing tool): edit_table answers as an unknown name until it arrives.
 Outcome editingTool(const QString& name, const JSONValue&, BoardToolHost&, const Author&) { return unknown(name); }
 
 } // namespace
@@ -135,8 +135,10 @@ Outcome execute(const QString& name, const JSONValue& rawInput, BoardToolHost& h
         return describe(host);
     if (name == u"read_board")
         return read(input, host, author.isAgent() ? std::optional<QUuid>(author.asAgent()->sessionID) : std::nullopt);
-    if (name == u"edit_table" || name == u"import_pdf")
+    if (name == u"edit_table")
         return editingTool(name, input, host, author);
+    if (name == u"import_pdf")
+        return importPDF(input, host, author);
     if (name == u"create_nodes")
         return create(input, host, author);
     if (name == u"update_nodes")

@@ -3,6 +3,7 @@
 
 #include "models/board/BoardModelDrops.h"
 #include "models/board/BoardModelPDF.h"
+#include "services/tools/BoardTools.h"
 
 // The file's own namespace keeps its names apart in unity batches (see tests/CMakeLists.txt).
 namespace board_modelpdf_tests {
@@ -243,6 +244,67 @@ TEST(BoardModelPDF, DroppedPDFsArePlacedAutomatically)
     EXPECT_EQ(b.nodes.last().frame.origin, (Point{0, deck.frame.height() + 32}));
     EXPECT_EQ(p.model->selection(), (QList<QUuid>{deck.id, b.nodes.last().id}));
     EXPECT_EQ(p.summaries(), QStringList{QStringLiteral("2 件を置く")});
+}
+
+
+TEST(BoardModelPDF, TheImportToolAnswersItsTextsAndItsActivity)
+{
+    TempProject p(board(), {QStringLiteral("private/**")});
+    TempProject::copy(pdf("letter-landscape.pdf"), p.inRoot(QStringLiteral("docs/a.PDF")));
+    TempProject::copy(pdf("a4-portrait.pdf"), p.inRoot(QStringLiteral("docs/portrait.pdf")));
+    TempProject::copy(pdf("pages-41.pdf"), p.inRoot(QStringLiteral("docs/long.pdf")));
+    TempProject::copy(pdf("broken.pdf"), p.inRoot(QStringLiteral("docs/broken.pdf")));
+    TempProject::copy(pdf("a4-portrait.pdf"), p.inRoot(QStringLiteral("private/hidden.pdf")));
+    const auto call = [&](const QString& json) {
+        return BoardTools::execute(QStringLiteral("import_pdf"), *JSONValue::parse(json), *p.model, importer);
+    };
+    const struct {
+        const char* input;
+        const char* message;
+    } refusals[] = {
+        {R"({})", "path（PDF のプロジェクトからの相対パス）が要ります"},
+        {R"({"path":"  "})", "path（PDF のプロジェクトからの相対パス）が要ります"},
+        {R"({"path":"/docs/a.PDF"})", "プロジェクトの中の PDF を相対パスで渡してください: /docs/a.PDF"},
+        {R"({"path":"docs/../docs/a.PDF"})", "プロジェクトの中の PDF を相対パスで渡してください: docs/../docs/a.PDF"},
+        {R"({"path":"docs/a.png"})", "プロジェクトの中の PDF を相対パスで渡してください: docs/a.png"},
+        {R"({"path":"private/hidden.pdf"})", "そのファイルはありません: private/hidden.pdf"},
+        {R"({"path":"docs/none.pdf"})", "そのファイルはありません: docs/none.pdf"},
+        {R"({"path":"docs/broken.pdf"})", "PDF を置けませんでした（読めない PDF か、ボードを変えられない状態）: docs/broken.pdf"},
+    };
+    for (const auto& row : refusals) {
+        const BoardTools::Outcome outcome = call(QString::fromUtf8(row.input));
+        EXPECT_TRUE(outcome.isError) << row.input;
+        EXPECT_EQ(outcome.result, QString::fromUtf8(row.message)) << row.input;
+        EXPECT_TRUE(outcome.actions.isEmpty()) << row.input;
+    }
+    EXPECT_TRUE(p.model->board().nodes.isEmpty());
+    EXPECT_TRUE(p.model->activities().isEmpty());
+
+    BoardTools::Outcome outcome = call(QStringLiteral(R"({"path":" docs/a.PDF ","x":"100","y":50})"));
+    ASSERT_FALSE(outcome.isError) << outcome.result.toStdString();
+    EXPECT_TRUE(outcome.result.startsWith(QStringLiteral("PDF を置いた：資料「a」（id "))) << outcome.result.toStdString();
+    ASSERT_TRUE(outcome.activityID);
+    EXPECT_EQ(p.model->activities().last().id, *outcome.activityID);
+    EXPECT_EQ(outcome.actions.first().text, QStringLiteral("PDF を置く"));
+
+    outcome = call(QStringLiteral(R"({"path":"docs/long.pdf","as":"pages"})"));
+    ASSERT_FALSE(outcome.isError) << outcome.result.toStdString();
+    EXPECT_TRUE(outcome.result.contains(QStringLiteral("）にページの画像 40 枚。version "))) << outcome.result.toStdString();
+    ASSERT_TRUE(outcome.activityID);
+    EXPECT_EQ(p.model->activities().last().id, *outcome.activityID);
+    EXPECT_EQ(outcome.actions.first().nodeIDs.size(), 41);
+
+    // An unknown "as" means auto: a portrait page goes into a page frame.
+    const qsizetype before = p.model->board().nodes.size();
+    outcome = call(QStringLiteral(R"({"path":"docs/portrait.pdf","as":"sideways"})"));
+    ASSERT_FALSE(outcome.isError) << outcome.result.toStdString();
+    EXPECT_TRUE(outcome.result.startsWith(QStringLiteral("PDF を置いた：フレーム「portrait.pdf」"))) << outcome.result.toStdString();
+    // Undo takes each placement off again.
+    p.model->undo();
+    EXPECT_EQ(p.model->board().nodes.size(), before);
+    p.model->undo();
+    p.model->undo();
+    EXPECT_TRUE(p.model->board().nodes.isEmpty());
 }
 
 } // namespace board_modelpdf_tests

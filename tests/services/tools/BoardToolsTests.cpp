@@ -58,12 +58,13 @@ TEST(BoardToolDispatch, namesReachTheirHandlersOrAreRefused)
         {"read_file", "{}", true, "path が不正です"},
         {"Describe_board", "{}", true, "未知のツール: Describe_board"},
         {"", "{}", true, "未知のツール: "},
-        // Handlers that come later answer as unknown names for now.
-        {"create_nodes", "{}", true, "未知のツール: create_nodes"},
-        {"arrange_frame", "{}", true, "未知のツール: arrange_frame"},
+        {"create_nodes", "{}", true, "items が空です"},
+        {"arrange_frame", "{}", true, "layout が不正です（整列："},
         {"update_database", "{}", true, "read_board/read_databaseで読んだbase_versionを指定してください"},
         {"read_database", "{}", false, "{\"databases\":[],\"version\":"},
         {"comment", "{}", true, "action は reply・resolve・reopen・add のどれかです"},
+        // Handlers that come later answer as unknown names for now.
+        {"edit_table", "{}", true, "未知のツール: edit_table"},
     };
     for (const auto& c : cases) {
         const BoardTools::Outcome outcome =

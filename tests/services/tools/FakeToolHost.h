@@ -89,7 +89,10 @@ public:
         ++commentChanges;
         return true;
     }
-    std::optional<QUuid> placePDF(const QString&, const QString&, Point, const Author&) override { return std::nullopt; }
+    std::optional<PlacedPDF> placePDF(const QString&, const QString&, Point, const Author&) override
+    {
+        return std::nullopt;
+    }
     const SlideRenderOutputs* slideRenderOutputs() const override { return outputs; }
     void queueSlideRender(const SlideRenderKey& key) override { queued.append(key); }
 };
