@@ -2,7 +2,8 @@
 // A tool call as a model might write it: a tool name (the first line) and JSON bytes (the
 // rest) go into the board tools' dispatch and their permission asks on a small board with
 // frames, a slide, asks and comments. Nothing crashes, the board is unchanged or has one
-// activity more, and it still writes and reads back.
+// activity more, it still writes and reads back, and undoing that activity brings the
+// content back.
 #include "FuzzSupport.h"
 #include "domain/board/Board.h"
 #include "domain/board/BoardFile.h"
@@ -79,5 +80,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const auto text = boardFileText(host.value);
     if (!text || !readBoard(QByteArrayView(*text)))
         abort();
+    if (host.value.version == board.version + 1) {
+        if (host.applied.size() != 1 || outcome.activityID != host.applied.first().id)
+            abort();
+        const Activity& activity = host.applied.first();
+        Board undone = host.value;
+        undone.restore(activity.nodesBefore, activity.edgesBefore, activity.databasesBefore);
+        if (undone.nodes != board.nodes || undone.edges != board.edges || undone.databases != board.databases)
+            abort();
+    }
     return 0;
 }

@@ -422,7 +422,8 @@ Outcome update(const JSONValue& input, BoardToolHost& host, const Author& author
             (declared.contains(key) ? parts : rest).insert(key, value);
         const QList<BoardCommand> presetCommands =
             preset->updateCommands(*node, Preset::normalized(parts), board, author);
-        if (!rest.isEmpty() || change->frame || change->parent)
+        const bool moves = change->parent && *change->parent != node->parent;
+        if (!rest.isEmpty() || change->frame || moves)
             routed.append(BoardCommand::update(change->id, rest.isEmpty() ? std::nullopt : std::optional<JSONObject>(rest),
                                                change->frame, change->parent));
         routed.append(presetCommands);

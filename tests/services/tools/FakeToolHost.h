@@ -44,6 +44,7 @@ public:
     const SlideRenderOutputs* outputs = nullptr;
     QList<SlideRenderKey> queued;
     int commentChanges = 0;
+    QList<Activity> applied; // every activity the host applied, oldest first
 
     const Board& board() const override { return value; }
     const QList<QUuid>& selection() const override { return selected; }
@@ -54,7 +55,10 @@ public:
                                          const std::optional<QString>& summary, std::optional<qint64> expectedVersion,
                                          bool) override
     {
-        return value.apply(commands, author, summary, expectedVersion);
+        Expected<Activity, BoardError> result = value.apply(commands, author, summary, expectedVersion);
+        if (result)
+            applied.append(*result);
+        return result;
     }
     void focus(const QList<QUuid>& ids) override { focused.append(ids); }
     Rect visibleBoardRect() const override { return visibleBoard; }
