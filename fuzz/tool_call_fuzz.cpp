@@ -14,6 +14,7 @@
 
 #include <QtCore/QTemporaryDir>
 
+#include <algorithm>
 #include <cstdlib>
 
 using namespace wexly;
@@ -86,7 +87,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const Activity& activity = host.applied.first();
         Board undone = host.value;
         undone.restore(activity.nodesBefore, activity.edgesBefore, activity.databasesBefore);
-        if (undone.nodes != board.nodes || undone.edges != board.edges || undone.databases != board.databases)
+        // Undo may put removed nodes back elsewhere in the list; the content must match.
+        const auto byID = [](auto list) {
+            std::stable_sort(list.begin(), list.end(),
+                             [](const auto& a, const auto& b) { return a.id.toString() < b.id.toString(); });
+            return list;
+        };
+        if (byID(undone.nodes) != byID(board.nodes) || byID(undone.edges) != byID(board.edges) ||
+            byID(undone.databases) != byID(board.databases))
             abort();
     }
     return 0;
