@@ -154,7 +154,7 @@ TEST(BoardEditingToolSequences, EveryCallAppliesWholeOrNotAtAll)
                 Board undone = host.value;
                 const Activity& activity = host.applied.last();
                 undone.restore(activity.nodesBefore, activity.edgesBefore, activity.databasesBefore);
-                EXPECT_TRUE(byID(undone.nodes) == byID(before.nodes)) << where;
+                EXPECT_TRUE(byID<BoardNode>(undone.nodes) == byID<BoardNode>(before.nodes)) << where;
                 EXPECT_TRUE(byID(undone.edges) == byID(before.edges)) << where;
                 EXPECT_TRUE(byID(undone.databases) == byID(before.databases)) << where;
                 ++applied;
