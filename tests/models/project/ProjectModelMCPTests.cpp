@@ -34,11 +34,16 @@ namespace {
 const QString nodeModules = build::testData("/../third_party/mcp-peers/node_modules");
 const QString clientScript = build::testData("/models/project/peers/mcp_client.mjs");
 
+// A port of the range a stored preference may name that nothing listens on now.
 quint16 freePort()
 {
-    QTcpServer probe;
-    EXPECT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
-    return probe.serverPort();
+    for (quint16 port = MCPExternalAccess::lowestPort + 500; port < MCPExternalAccess::highestPort; port += 7) {
+        QTcpServer probe;
+        if (probe.listen(QHostAddress::LocalHost, port))
+            return port;
+    }
+    ADD_FAILURE() << "no free port in the preference's range";
+    return 0;
 }
 
 class ProjectMCPTest : public ProjectFixture {
@@ -277,7 +282,11 @@ TEST_F(ProjectMCPTest, theOfficialClientWorksTheBoard)
         ASSERT_NE(note, after.nodes.end());
         ASSERT_TRUE(note->author.isAgent());
         EXPECT_EQ(note->author.displayName(), QStringLiteral("claude-code-peer"));
-        EXPECT_EQ(note->author.asAgent()->sessionID, server.service().identity(QStringLiteral("claude-code-peer")));
+        // The client came with the tab's token: its identity is the one of that client in that tab.
+        server.service().currentTerminal = tab.id;
+        const QUuid identity = server.service().identity(QStringLiteral("claude-code-peer"));
+        server.service().currentTerminal.reset();
+        EXPECT_EQ(note->author.asAgent()->sessionID, identity);
     }
     const JSONValue* resource = report.find(u"resource");
     EXPECT_EQ(resource->find(u"uri")->string(), link);
