@@ -205,19 +205,19 @@ QList<CommandItem> viewMenu()
                      if (m.layout().surface() == Surface::editor)
                          m.settings().zoomEditor(1);
                      else
-                         AppCommands::zoomBoard(m, 1.25);
+                         AppCommands::onShownBoard(m, &BoardModel::zoomIn);
                  })),
         zoomItem("縮小", "文字を小さく", chord(u'-', true), onModel([](ProjectModel& m) {
                      if (m.layout().surface() == Surface::editor)
                          m.settings().zoomEditor(-1);
                      else
-                         AppCommands::zoomBoard(m, 0.8);
+                         AppCommands::onShownBoard(m, &BoardModel::zoomOut);
                  })),
         zoomItem("等倍", "文字の大きさを戻す", chord(u'0', true), onModel([](ProjectModel& m) {
                      if (m.layout().surface() == Surface::editor)
                          m.settings().resetEditorZoom();
                      else
-                         AppCommands::resetBoardZoom(m);
+                         AppCommands::onShownBoard(m, &BoardModel::resetZoom);
                  })),
         separator(),
         item("全体を表示", chord(u'1', true, true), Condition::always, onBoard([](BoardModel& b) { b.fitAll(); })),
@@ -496,24 +496,10 @@ void AppCommands::edit(EditAction action, const CommandContext& c)
     }
 }
 
-void AppCommands::zoomBoard(ProjectModel& model, double factor)
+void AppCommands::onShownBoard(ProjectModel& model, void (BoardModel::*step)())
 {
-    BoardModel* board = model.boards().boardModel();
-    if (!board)
-        return;
-    CanvasViewport viewport = board->viewport();
-    viewport.zoomBy(factor, board->visibleScreenRect().center());
-    board->setViewport(viewport);
-}
-
-void AppCommands::resetBoardZoom(ProjectModel& model)
-{
-    BoardModel* board = model.boards().boardModel();
-    if (!board)
-        return;
-    CanvasViewport viewport = board->viewport();
-    viewport.zoomTo(1, board->visibleScreenRect().center());
-    board->setViewport(viewport);
+    if (BoardModel* board = model.boards().boardModel())
+        (board->*step)();
 }
 
 } // namespace wexly

@@ -18,6 +18,7 @@ class QWidget;
 
 namespace wexly {
 
+class BoardModel;
 class ProjectModel;
 class TessaryApp;
 
@@ -93,9 +94,8 @@ bool isTextInput(const QWidget* widget);
 // Whether a widget is a terminal view, which keeps its own editing.
 bool isTerminal(const QWidget* widget);
 
-// Zoom steps around the centre of the visible canvas.
-void zoomBoard(ProjectModel& model, double factor);
-void resetBoardZoom(ProjectModel& model);
+// Runs a board step (a zoom step) on the shown board, if there is one.
+void onShownBoard(ProjectModel& model, void (BoardModel::*step)());
 
 } // namespace AppCommands
 

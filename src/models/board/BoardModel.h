@@ -306,6 +306,13 @@ public:
     void focus(const QList<QUuid>& ids) override;
     // Fits all content into the visible area at once.
     void fitAll();
+    // ---- zoom steps about the middle of the visible area (BoardModelZoom.cpp)
+    // The middle of the visible area, in screen points.
+    Point canvasCenter() const;
+    // The scale × 1.25, × 0.8, or 1, kept within the zoom range.
+    void zoomIn();
+    void zoomOut();
+    void resetZoom();
     // Writes the view into the board, without an activity, and reports the board.
     void persistViewport();
     // Pulls the view back when its centre is more than half a canvas beyond the content.
