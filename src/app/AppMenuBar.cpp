@@ -17,7 +17,7 @@ namespace {
 // not as Qt would name the shortcut (Meta for Super).
 QString menuText(const QString& label, const CommandItem& item)
 {
-    return item.chord ? label + u'\t' + item.chord->text() : label;
+    return item.chord ? label + u'\t' + item.chord->shownText() : label;
 }
 
 } // namespace

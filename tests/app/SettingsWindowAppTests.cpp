@@ -83,7 +83,7 @@ TEST_F(SettingsWindowAppTest, TheKeysPageListsEveryChordOfTheRealMenusOnce)
             ++chords;
             ASSERT_NE(group, groups.end()) << menuTitle.toStdString();
             const QString shown = AppCommands::label(item, CommandContext{});
-            const ShortcutList::Item expected{shown, item.chord->text()};
+            const ShortcutList::Item expected{shown, item.chord->shownText()};
             EXPECT_EQ(std::count(group->items.begin(), group->items.end(), expected), 1)
                 << menuTitle.toStdString() << ": " << shown.toStdString() << " " << expected.keys.toStdString();
         }

@@ -32,10 +32,10 @@ using namespace wexly::project_test;
 
 namespace {
 
-// Mac key glyphs, and Qt's own name for the Super key.
+// Mac modifier glyphs, and Qt's own name for the Super key.
 const QRegularExpression& macKeys()
 {
-    static const QRegularExpression pattern(QStringLiteral("[⌘⌥⇧⌃↩⌫⇥⎋⌦]|\\bMeta\\b"));
+    static const QRegularExpression pattern(QStringLiteral("[⌘⌥⇧⌃]|\\bMeta\\b"));
     return pattern;
 }
 
@@ -109,13 +109,13 @@ TEST_F(ShownKeysTest, MenusAndHoverTextsNameKeysTheLinuxWay)
         // Chords in the shown names: in the menu after a tab, on the card as its key cap.
         AppMenuBar* bar = AppMenuBar::of(window);
         ASSERT_TRUE(bar);
-        EXPECT_EQ(bar->action(QStringLiteral("左パネル"))->text().section(u'\t', 1), QStringLiteral("Ctrl+Super+S"));
+        EXPECT_EQ(bar->action(QStringLiteral("左パネル"))->text().section(u'\t', 1), QStringLiteral("Super+Ctrl+S"));
         EXPECT_EQ(bar->action(QStringLiteral("やり直す"))->text().section(u'\t', 1), QStringLiteral("Ctrl+Shift+Z"));
         EXPECT_EQ(bar->action(QStringLiteral("新しいボード"))->text().section(u'\t', 1), QStringLiteral("Ctrl+Alt+N"));
         EXPECT_EQ(bar->action(QStringLiteral("名前を変更…"))->text().section(u'\t', 1), QStringLiteral("F2"));
         if (language == std::string_view("ja")) {
             EXPECT_EQ(HoverName::shown(QStringLiteral("設定（⌘,）")), (HoverName::Split{QStringLiteral("設定"), QStringLiteral("Ctrl+,")}));
-            EXPECT_EQ(HoverName::accessibleName(QStringLiteral("左パネル（⌃⌘S）")), QStringLiteral("左パネル（Ctrl+Super+S）"));
+            EXPECT_EQ(HoverName::accessibleName(QStringLiteral("左パネル（⌃⌘S）")), QStringLiteral("左パネル（Super+Ctrl+S）"));
         } else {
             EXPECT_EQ(HoverName::shown(QStringLiteral("設定（⌘,）")), (HoverName::Split{QStringLiteral("Settings (Ctrl+,)"), std::nullopt}));
         }
@@ -136,7 +136,7 @@ TEST(ShownKeys, TablesNameTheirKeysChordsAsTheMenusDo)
             SCOPED_TRACE(key.toStdString());
             EXPECT_FALSE(value.string().contains(macKeys())) << value.string().toStdString();
             for (auto match = chord.globalMatch(key); match.hasNext(); ++checked) {
-                const QString shown = KeyChord::shownText(match.next().captured(0));
+                const QString shown = UIText::shownKeys(match.next().captured(0));
                 EXPECT_TRUE(value.string().contains(shown)) << value.string().toStdString() << " lacks " << shown.toStdString();
             }
         }

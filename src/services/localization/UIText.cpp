@@ -12,9 +12,11 @@
 #include <QtCore/QMutex>
 #include <QtCore/QMutexLocker>
 #include <QtCore/QPointer>
+#include <QtCore/QStringList>
 #include <QtCore/QTranslator>
 
 #include <memory>
+#include <utility>
 
 namespace wexly {
 
@@ -72,6 +74,37 @@ public:
     }
     bool isEmpty() const override { return false; }
 };
+
+// Qt's names of keys in shortcuts, as this platform's keyboards name them: the Meta key is
+// Super, and Backspace keeps its name (a table has it misspelt).
+class ShortcutNamesTranslator final : public QTranslator {
+public:
+    QString translate(const char* context, const char* sourceText, const char*, int) const override
+    {
+        if (!context || !sourceText || qstrcmp(context, "QShortcut") != 0)
+            return {};
+        if (qstrcmp(sourceText, "Meta") == 0)
+            return QStringLiteral("Super");
+        if (qstrcmp(sourceText, "Backspace") == 0)
+            return QStringLiteral("Backspace");
+        return {};
+    }
+    bool isEmpty() const override { return false; }
+};
+
+// The names of ⌃⌥⇧⌘, in the order the menus write them.
+QString modifierNames(QStringView run)
+{
+    QStringList names;
+    for (const auto& [glyph, name] : {std::pair{u'⌃', "Super"}, std::pair{u'⌘', "Ctrl"}, std::pair{u'⌥', "Alt"},
+                                      std::pair{u'⇧', "Shift"}}) {
+        if (run.contains(QChar(glyph)))
+            names.append(QString::fromLatin1(name));
+    }
+    return names.join(u'+');
+}
+
+bool isModifierGlyph(QChar c) { return c == u'⌃' || c == u'⌥' || c == u'⇧' || c == u'⌘'; }
 
 bool isPlaceholderLetterStart(QChar c)
 {
@@ -151,6 +184,32 @@ QString UIText::format(const QString& pattern, const QList<Argument>& arguments)
     return out;
 }
 
+QString UIText::shownKeys(const QString& text)
+{
+#if defined(Q_OS_MACOS)
+    return text;
+#else
+    QString out;
+    const qsizetype n = text.size();
+    out.reserve(n + 16);
+    for (qsizetype i = 0; i < n;) {
+        if (!isModifierGlyph(text[i])) {
+            out.append(text[i++]);
+            continue;
+        }
+        qsizetype end = i;
+        while (end < n && isModifierGlyph(text[end]))
+            ++end;
+        out.append(modifierNames(QStringView(text).sliced(i, end - i)));
+        // The key follows at once; a space or the end leaves the modifiers alone.
+        if (end < n && !text[end].isSpace() && text[end] != u'）' && text[end] != u')')
+            out.append(u'+');
+        i = end;
+    }
+    return out;
+#endif
+}
+
 QString UIText::language()
 {
     State& s = state();
@@ -203,17 +262,30 @@ bool UIText::install(const QString& language)
         QCoreApplication::removeTranslator(qtOwn);
         delete qtOwn.data();
     }
-    if (code == u"en")
-        return true; // Qt's own texts are English
-    auto* translator = new QTranslator(application);
-    if (!translator->load(QLocale(QLocale::Japanese), QStringLiteral("qtbase"), QStringLiteral("_"),
-                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        delete translator;
-        return false;
+    bool loaded = true;
+    // Qt's own texts are English.
+    if (code != u"en") {
+        auto* translator = new QTranslator(application);
+        if (translator->load(QLocale(QLocale::Japanese), QStringLiteral("qtbase"), QStringLiteral("_"),
+                             QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+            qtOwn = translator;
+            QCoreApplication::installTranslator(qtOwn);
+        } else {
+            delete translator;
+            loaded = false;
+        }
     }
-    qtOwn = translator;
-    QCoreApplication::installTranslator(qtOwn);
-    return true;
+#if !defined(Q_OS_MACOS)
+    // Installed after Qt's own, so it is asked first.
+    static QPointer<QTranslator> keyNames;
+    if (keyNames)
+        QCoreApplication::removeTranslator(keyNames);
+    else
+        keyNames = new ShortcutNamesTranslator;
+    keyNames->setParent(application);
+    QCoreApplication::installTranslator(keyNames);
+#endif
+    return loaded;
 }
 
 } // namespace wexly

@@ -36,6 +36,11 @@ struct UIText {
     // "%N$..."); "%%" is a percent sign; a placeholder without an argument stays as written.
     static QString format(const QString& pattern, const QList<Argument>& arguments);
 
+    // A looked-up text with each run of the Mac's modifier glyphs ⌃⌥⇧⌘ written as the menus
+    // name them, Super, Ctrl, Alt and Shift joined by "+", before its key: "⇧⌘G" gives
+    // "Ctrl+Shift+G", "⇧↩" gives "Shift+↩". Key glyphs alone stay. The Mac keeps the glyphs.
+    static QString shownKeys(const QString& text);
+
     // "en" or "ja".
     static QString language();
     // The language in force at start: the chosen code ("en", "ja") when there is one, else

@@ -222,13 +222,16 @@ HoverName::Split HoverName::split(const QString& text)
 HoverName::Split HoverName::shown(const QString& name)
 {
     Split parts = split(UIText::l(name));
-    parts.label = KeyChord::shownText(parts.label);
-    if (parts.keys)
-        parts.keys = KeyChord::shownText(*parts.keys);
+    parts.label = UIText::shownKeys(parts.label);
+    // A chord is named as the menus name it; other keys as texts name them.
+    if (parts.keys) {
+        const std::optional<KeyChord> chord = KeyChord::fromGlyphs(*parts.keys);
+        parts.keys = chord ? chord->shownText() : UIText::shownKeys(*parts.keys);
+    }
     return parts;
 }
 
-QString HoverName::accessibleName(const QString& name) { return KeyChord::shownText(UIText::l(name)); }
+QString HoverName::accessibleName(const QString& name) { return UIText::shownKeys(UIText::l(name)); }
 
 HoverName::Edge HoverName::effectiveEdge() const
 {

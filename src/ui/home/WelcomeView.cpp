@@ -8,7 +8,6 @@
 #include "ui/home/DotGround.h"
 #include "ui/home/RecentRow.h"
 #include "ui/home/StartButton.h"
-#include "ui/platform/KeyChord.h"
 
 #include <QtGui/QIcon>
 #include <QtWidgets/QApplication>
@@ -40,7 +39,7 @@ Button* makeBarButton(const QString& title, const QString& symbol, const QString
     button->setSymbol(symbol);
     button->setLabelFont(Theme::font(12));
     button->setLabelColor(Theme::text2());
-    button->setToolTip(KeyChord::shownText(UIText::l(help)));
+    button->setToolTip(UIText::shownKeys(UIText::l(help)));
     button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     return button;
 }

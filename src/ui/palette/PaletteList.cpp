@@ -142,7 +142,8 @@ void PaletteList::paintEvent(QPaintEvent*)
         if (item.shortcut) {
             painter.setFont(Theme::mono());
             painter.setPen(Theme::resolve(Theme::text3(), this));
-            const QString keys = KeyChord::shownText(*item.shortcut);
+            const std::optional<KeyChord> chord = KeyChord::fromGlyphs(*item.shortcut);
+            const QString keys = chord ? chord->shownText() : UIText::shownKeys(*item.shortcut);
             const int w = painter.fontMetrics().horizontalAdvance(keys);
             painter.drawText(QRect(right - w, rect.top(), w, rect.height()), Qt::AlignVCenter, keys);
             right -= w + 8;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/platform/KeyChord.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QList>
 #include <QtCore/QStringList>
 
@@ -39,8 +40,6 @@ char16_t keyOfGlyph(QChar c)
         return 0;
     }
 }
-
-bool isArrow(QChar c) { return c == u'↑' || c == u'↓' || c == u'←' || c == u'→'; }
 
 // The length of a function key's name "F1" to "F35" at `at`, not followed by a letter or
 // digit; 0 for none.
@@ -97,20 +96,23 @@ QString KeyChord::keyText(const QString& key)
     return key.toUpper();
 }
 
-QString KeyChord::text() const
+QString KeyChord::shownText() const
 {
-    QStringList names;
-    if (command)
-        names.append(QStringLiteral("Ctrl"));
-    if (option)
-        names.append(QStringLiteral("Alt"));
-    if (shift || impliesShift(key))
-        names.append(QStringLiteral("Shift"));
-    if (control)
-        names.append(QStringLiteral("Super"));
-    if (!key.isEmpty())
-        names.append(keyText(key));
-    return names.join(u'+');
+    if (key.isEmpty()) {
+        // Modifiers alone, which Qt cannot name without a key.
+        QStringList names;
+        // Qt's own names of the modifiers, through the same translators.
+        if (control)
+            names.append(QCoreApplication::translate("QShortcut", "Meta"));
+        if (command)
+            names.append(QCoreApplication::translate("QShortcut", "Ctrl"));
+        if (option)
+            names.append(QCoreApplication::translate("QShortcut", "Alt"));
+        if (shift)
+            names.append(QCoreApplication::translate("QShortcut", "Shift"));
+        return names.join(u'+');
+    }
+    return keySequence().toString(QKeySequence::NativeText);
 }
 
 std::optional<KeyChord> KeyChord::fromGlyphs(const QString& glyphs)
@@ -149,36 +151,6 @@ std::optional<KeyChord> KeyChord::fromGlyphs(const QString& glyphs)
         return std::nullopt;
     }
     return chord;
-}
-
-QString KeyChord::shownText(const QString& text)
-{
-    QString out;
-    out.reserve(text.size() + 16);
-    const QStringView view(text);
-    qsizetype i = 0;
-    while (i < view.size()) {
-        const QChar c = view[i];
-        if (!isModifierGlyph(c)) {
-            // A key's glyph alone, but an arrow alone is an arrow.
-            out += keyOfGlyph(c) && !isArrow(c) ? keyText(QString(QChar(keyOfGlyph(c)))) : QString(c);
-            ++i;
-            continue;
-        }
-        qsizetype end = i;
-        while (end < view.size() && isModifierGlyph(view[end]))
-            ++end;
-        // The key after the modifiers, when one follows at once.
-        if (view.sliced(end).startsWith(spaceName))
-            end += spaceName.size();
-        else if (const qsizetype length = functionKeyLength(view, end))
-            end += length;
-        else if (end < view.size() && (keyOfGlyph(view[end]) || (view[end].unicode() > 0x20 && view[end].unicode() < 0x7F)))
-            ++end;
-        out += fromGlyphs(view.sliced(i, end - i).toString()).value_or(KeyChord{}).text();
-        i = end;
-    }
-    return out;
 }
 
 QString KeyChord::keyName(const QString& key)

@@ -4,7 +4,7 @@
 // A keyboard shortcut kept as data: the key (a character, or one of the platform's
 // function-key characters) and the modifiers Command, Shift, Option and Control. Command is
 // Ctrl here, Option is Alt and Control is Super (Qt's Meta). The glyph form (⇧⌘F) is what
-// tables and texts are keyed by; people are shown the chord by text() and shownText().
+// tables and texts are keyed by; people are shown the chord by shownText().
 
 #include <QtCore/QString>
 #include <QtGui/QKeySequence>
@@ -41,19 +41,16 @@ struct KeyChord {
     // upper-cased.
     static QString keyName(const QString& key);
 
-    // The chord as shown to a person: Linux key names joined by "+", Ctrl, Alt, Shift and
-    // Super in that order, then the key ("Ctrl+Shift+Z", "Ctrl+Super+S", "F2", "Enter").
-    QString text() const;
+    // The chord as shown to a person, as Qt's menus name it: Super, Ctrl, Alt and Shift in
+    // that order, then the key, joined by "+" ("Ctrl+Shift+Z", "Super+Ctrl+S", "F2",
+    // "Ctrl+Return"). The names follow the translators in force.
+    QString shownText() const;
     // The shown name of a key alone: "Enter", "Backspace", "Tab", "Esc", "Del", "Up", "Down",
     // "Left", "Right", "Space", F1 to F35, else the key upper-cased.
     static QString keyText(const QString& key);
     // The chord a glyph form names ("⇧⌘F", "⌃G", "⌘,", "⌥⌘↑"): modifier glyphs, then one key
     // (its glyph, a name such as "F5" or "スペース", or one character); none otherwise.
     static std::optional<KeyChord> fromGlyphs(const QString& glyphs);
-    // A text with every chord in glyph form put in shown names ("設定（⌘,）" gives
-    // "設定（Ctrl+,）", "⌘ を押しながら" gives "Ctrl を押しながら", "↩ で" gives "Enter で").
-    // Arrows without a modifier are left as they are: in prose they are arrows.
-    static QString shownText(const QString& text);
 
     // The same chord for Qt: Command → Ctrl, Option → Alt, Control → Meta.
     QKeySequence keySequence() const;

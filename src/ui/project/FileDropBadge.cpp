@@ -4,7 +4,6 @@
 #include "services/localization/UIText.h"
 #include "ui/design/GlassPanel.h"
 #include "ui/design/Theme.h"
-#include "ui/platform/KeyChord.h"
 #include "ui/platform/SymbolIcon.h"
 
 #include <QtWidgets/QBoxLayout>
@@ -50,7 +49,7 @@ void FileDropBadge::setHover(const BoardModel::FileDropHover& hover)
 QString FileDropBadge::text() const
 {
     return m_hover.armed ? UIText::l(QStringLiteral("「%@」に保存"), {m_hover.folder})
-                         : KeyChord::shownText(UIText::l(QStringLiteral("⌘ を押しながら離すと、ファイルとして保存")));
+                         : UIText::shownKeys(UIText::l(QStringLiteral("⌘ を押しながら離すと、ファイルとして保存")));
 }
 
 bool FileDropBadge::showsPlus() const { return !m_plus->isHidden(); }

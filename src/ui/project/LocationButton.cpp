@@ -4,9 +4,9 @@
 #include "models/board/BoardModel.h"
 #include "models/project/ProjectBoards.h"
 #include "models/project/WindowLayout.h"
+#include "services/localization/UIText.h"
 #include "ui/design/HoverName.h"
 #include "ui/design/Theme.h"
-#include "ui/platform/KeyChord.h"
 #include "ui/platform/SymbolIcon.h"
 #include "ui/project/ChromePainting.h"
 #include "ui/project/ProjectWindow.h"
@@ -36,7 +36,7 @@ QFont projectFont() { return sized(12.5); }
 QFont separatorFont() { return sized(12); }
 QFont iconFont() { return sized(11); }
 const QString separator = QStringLiteral("／");
-const QString hint = KeyChord::shownText(QStringLiteral("⌘K"));
+const QString hint = UIText::shownKeys(QStringLiteral("⌘K"));
 
 double advance(const QFont& font, const QString& text) { return QFontMetricsF(font).horizontalAdvance(text); }
 double iconWidth() { return QFontMetricsF(iconFont()).height(); }

@@ -96,7 +96,7 @@ EditorPage::EditorPage(AppSettings& settings, QWidget* parent) : QWidget(parent)
     KeyChord smaller{QStringLiteral("-")};
     smaller.command = true;
     text->addRow(anchoredSettingsRow(QStringLiteral("フォントサイズ"),
-                             UIText::l(QStringLiteral("エディタでは %@ %@ でも変更できます"), {larger.text(), smaller.text()}),
+                             UIText::l(QStringLiteral("エディタでは %@ %@ でも変更できます"), {larger.shownText(), smaller.shownText()}),
                              sizeControl));
     m_page->addContent(text);
 

@@ -146,6 +146,6 @@ KeyChord chord(const QKeySequence& sequence)
     return c;
 }
 
-QString describe(const QKeySequence& sequence) { return chord(sequence).text(); }
+QString describe(const QKeySequence& sequence) { return chord(sequence).shownText(); }
 
 } // namespace wexly::ShortcutList

@@ -295,6 +295,33 @@ TEST(UITextTest, TheEnglishTableKeepsEveryKeysPlaceholders)
     EXPECT_FALSE(table->object().contains(QStringLiteral("English")));
 }
 
+TEST(UITextTest, ModifierGlyphsInTextsReadAsTheMenusNameThem)
+{
+    const struct {
+        const char* text;
+        const char* shown;
+    } cases[] = {
+        {"枠を外す（中身は残す）⇧⌘G", "枠を外す（中身は残す）Ctrl+Shift+G"},
+        {"拡大 ⌘+", "拡大 Ctrl++"},
+        {"縮小 ⌘−", "縮小 Ctrl+−"},
+        {"⇧↩ 改行", "Shift+↩ 改行"},
+        {"左パネル（⌃⌘S）", "左パネル（Super+Ctrl+S）"},
+        {"⌃⌥⇧⌘K", "Super+Ctrl+Alt+Shift+K"},
+        {"⌘⇧⌃1", "Super+Ctrl+Shift+1"}, // the menus' order whatever the glyphs' order
+        {"設定（⌘,）", "設定（Ctrl+,）"},
+        {"⌘ を押しながら離すと", "Ctrl を押しながら離すと"},
+        {"⌘）", "Ctrl）"},
+        {"⌘K ⌘S", "Ctrl+K Ctrl+S"},
+        {"行を二度押しで書き、↩ で列を足す", "行を二度押しで書き、↩ で列を足す"}, // key glyphs alone stay
+        {"⌫ と ↑ ↓", "⌫ と ↑ ↓"},
+        {"⌘", "Ctrl"},
+        {"Settings (Ctrl+,)", "Settings (Ctrl+,)"},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(UIText::shownKeys(QString::fromUtf8(c.text)), QString::fromUtf8(c.shown)) << c.text;
+}
+
 TEST(UITextTest, PlaceholdersOfKeyAndTranslationAreFilledAlike)
 {
     JapaneseAfter restore;

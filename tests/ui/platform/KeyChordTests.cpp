@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/platform/KeyChord.h"
 
+#include "services/localization/UIText.h"
+
 #include <gtest/gtest.h>
 
 // The file's own namespace keeps its names apart in unity batches (see tests/CMakeLists.txt).
@@ -76,7 +78,8 @@ TEST(KeyChord, KeySequenceMapsCommandToCtrlOptionToAltControlToMeta)
     EXPECT_TRUE(chord("", true).keySequence().isEmpty());
 }
 
-TEST(KeyChord, ShownTextUsesLinuxNamesInCtrlAltShiftSuperOrder)
+// Chords read as Qt's menus write them, with the key names of this platform's keyboards.
+TEST(KeyChord, ShownTextIsTheMenusTextInEitherLanguage)
 {
     const struct {
         KeyChord chord;
@@ -84,61 +87,49 @@ TEST(KeyChord, ShownTextUsesLinuxNamesInCtrlAltShiftSuperOrder)
     } cases[] = {
         {chord("s", true), QStringLiteral("Ctrl+S")},
         {chord("S", true), QStringLiteral("Ctrl+Shift+S")},
-        {chord("k", true, true, true, true), QStringLiteral("Ctrl+Alt+Shift+Super+K")},
-        {chord("s", true, false, false, true), QStringLiteral("Ctrl+Super+S")},
+        {chord("g", true, true), QStringLiteral("Ctrl+Shift+G")},
+        {chord("g", false, false, false, true), QStringLiteral("Super+G")},
+        {chord("k", true, true, true, true), QStringLiteral("Super+Ctrl+Alt+Shift+K")},
+        {chord("s", true, false, false, true), QStringLiteral("Super+Ctrl+S")},
         {chord(",", true), QStringLiteral("Ctrl+,")},
-        {chord(QString(QChar(KeyChord::returnKey)), true), QStringLiteral("Ctrl+Enter")},
-        {chord(QString(QChar(KeyChord::enter)), false), QStringLiteral("Enter")},
+        {chord("=", true), QStringLiteral("Ctrl+=")},
+        {chord(QString(QChar(KeyChord::returnKey)), true), QStringLiteral("Ctrl+Return")},
         {chord(QString(QChar(KeyChord::deleteKey)), true), QStringLiteral("Ctrl+Backspace")},
+        {chord(QString(QChar(KeyChord::backspace)), false), QStringLiteral("Backspace")},
         {chord(QString(QChar(KeyChord::forwardDelete)), false), QStringLiteral("Del")},
         {chord(QString(QChar(KeyChord::tab)), false, false, false, true), QStringLiteral("Super+Tab")},
         {chord(QString(QChar(KeyChord::escape)), false), QStringLiteral("Esc")},
-        {chord(QString(QChar(KeyChord::upArrow)), true, false, true), QStringLiteral("Ctrl+Alt+Up")},
         {chord(QString(QChar(KeyChord::f1 + 11)), false, true), QStringLiteral("Shift+F12")},
         {chord(" ", true), QStringLiteral("Ctrl+Space")},
         {chord("", true), QStringLiteral("Ctrl")},
+        {chord("", true, true, false, true), QStringLiteral("Super+Ctrl+Shift")},
     };
-    for (const auto& c : cases) {
-        EXPECT_EQ(c.chord.text(), c.text) << c.text.toStdString();
-        // The glyph form reads back as the same chord.
-        const std::optional<KeyChord> back = KeyChord::fromGlyphs(c.chord.glyphs());
-        ASSERT_TRUE(back) << c.chord.glyphs().toStdString();
-        EXPECT_EQ(back->text(), c.text);
-        // ↩ names both Return and the keypad's Enter.
-        if (c.chord.key != QChar(KeyChord::enter)) {
+    for (const char* language : {"ja", "en"}) {
+        SCOPED_TRACE(language);
+        UIText::install(QString::fromLatin1(language));
+        for (const auto& c : cases) {
+            EXPECT_EQ(c.chord.shownText(), c.text) << c.text.toStdString();
+            // The glyph form reads back as the same chord.
+            const std::optional<KeyChord> back = KeyChord::fromGlyphs(c.chord.glyphs());
+            ASSERT_TRUE(back) << c.chord.glyphs().toStdString();
+            EXPECT_EQ(back->shownText(), c.text);
             EXPECT_EQ(back->keySequence(), c.chord.keySequence()) << c.text.toStdString();
         }
     }
+    UIText::install(QStringLiteral("ja"));
     for (const char* notAChord : {"", "⌘KK", "⌘ト", "⌘F36", "検索"})
         EXPECT_FALSE(KeyChord::fromGlyphs(QString::fromUtf8(notAChord))) << notAChord;
-    EXPECT_EQ(KeyChord::fromGlyphs(QStringLiteral("N")).value_or(KeyChord{}).text(), QStringLiteral("N"));
-}
-
-TEST(KeyChord, ChordsInsideTextsAreShownByName)
-{
-    const struct {
-        const char* text;
-        const char* shown;
-    } cases[] = {
-        {"設定（⌘,）", "設定（Ctrl+,）"},
-        {"検索（⇧⌘F）", "検索（Ctrl+Shift+F）"},
-        {"発表する資料を選ぶ（⌥⌘P で選んでいる資料を発表）", "発表する資料を選ぶ（Ctrl+Alt+P で選んでいる資料を発表）"},
-        {"左パネル（⌃⌘S）", "左パネル（Ctrl+Super+S）"},
-        {"⌘ を押しながら離すと", "Ctrl を押しながら離すと"},
-        {"⌘K ⌘S", "Ctrl+K Ctrl+S"},
-        {"⇧⌘\\", "Ctrl+Shift+\\"},
-        {"⌘スペース", "Ctrl+Space"},
-        {"⇧F12 で参照", "Shift+F12 で参照"},
-        {"行を二度押しで書き、↩ で列を足す", "行を二度押しで書き、Enter で列を足す"},
-        {"⌫ と ⎋", "Backspace と Esc"},
-        {"⌘）", "Ctrl）"},
-        {"A → B ↑", "A → B ↑"}, // arrows alone are arrows
-        {"⌥⌘↑", "Ctrl+Alt+Up"},
-        {"Settings (Ctrl+,)", "Settings (Ctrl+,)"},
-        {"", ""},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(KeyChord::shownText(QString::fromUtf8(c.text)), QString::fromUtf8(c.shown)) << c.text;
+    EXPECT_EQ(KeyChord::fromGlyphs(QStringLiteral("N")).value_or(KeyChord{}).shownText(), QStringLiteral("N"));
+    // Arrows read as Qt's table of the language names them, in the menus too.
+    for (const char* language : {"ja", "en"}) {
+        UIText::install(QString::fromLatin1(language));
+        const KeyChord up = chord(QString(QChar(KeyChord::upArrow)), true, false, true);
+        EXPECT_EQ(up.shownText(), up.keySequence().toString(QKeySequence::NativeText));
+        EXPECT_TRUE(up.shownText().startsWith(QStringLiteral("Ctrl+Alt+"))) << language;
+    }
+    UIText::install(QStringLiteral("ja"));
+    // ↩ names both Return and the keypad's Enter; the keypad's reads as Qt names it.
+    EXPECT_EQ(chord(QString(QChar(KeyChord::enter)), false).shownText(), QStringLiteral("Enter"));
 }
 
 } // namespace

@@ -550,7 +550,7 @@ TEST_F(PagesTest, ShortcutsOfALiveMenuBar)
     QStringList titles;
     for (const ShortcutList::Item& item : groups[0].items)
         titles << item.title + u' ' + item.keys;
-    const auto glyphs = [](KeyChord c) { return c.text(); };
+    const auto glyphs = [](KeyChord c) { return c.shownText(); };
     const auto chord = [](const char16_t key, bool command, bool shift = false, bool option = false, bool control = false) {
         KeyChord c;
         c.key = QString(QChar(key));
@@ -586,7 +586,7 @@ TEST_F(PagesTest, TheChordsOfKeySequencesReadBackAsTheyWereWritten)
             c.shift = mask & 2;
             c.option = mask & 4;
             c.control = mask & 8;
-            EXPECT_EQ(ShortcutList::describe(c.keySequence()), c.text()) << int(key) << " " << mask;
+            EXPECT_EQ(ShortcutList::describe(c.keySequence()), c.shownText()) << int(key) << " " << mask;
         }
 }
 
