@@ -5,44 +5,180 @@
 #include "ui/design/Theme.h"
 
 #include <QtCore/QHash>
+#include <QtCore/QLoggingCategory>
+#include <QtCore/QMutex>
+#include <QtCore/QMutexLocker>
+#include <QtCore/QSet>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 #include <QtGui/QPixmap>
 
 #include <cmath>
+#include <iterator>
 
 namespace wexly {
 
 namespace {
 
+Q_LOGGING_CATEGORY(symbolsLog, "io.wexly.symbols")
+
+// Every system symbol the interface names, with the icon of the set that means the same.
+// Names ending in ".fill" draw the icon filled.
+constexpr SymbolIcon::Mapping symbolRows[] = {
+    {u"align.horizontal.left", u"align-horizontal-justify-start"},
+    {u"apple.terminal", u"terminal"},
+    {u"arrow.2.squarepath", u"repeat"},
+    {u"arrow.clockwise", u"rotate-cw"},
+    {u"arrow.down", u"arrow-down"},
+    {u"arrow.down.right.and.arrow.up.left", u"minimize-2"},
+    {u"arrow.down.to.line", u"arrow-down-to-line"},
+    {u"arrow.left.and.right", u"move-horizontal"},
+    {u"arrow.left.arrow.right", u"arrow-left-right"},
+    {u"arrow.right", u"arrow-right"},
+    {u"arrow.triangle.2.circlepath", u"refresh-cw"},
+    {u"arrow.triangle.branch", u"git-branch"},
+    {u"arrow.triangle.merge", u"git-merge"},
+    {u"arrow.turn.down.right", u"corner-down-right"},
+    {u"arrow.turn.right.down", u"corner-right-down"},
+    {u"arrow.up", u"arrow-up"},
+    {u"arrow.up.and.down", u"move-vertical"},
+    {u"arrow.up.and.down.and.arrow.left.and.right", u"move"},
+    {u"arrow.up.left", u"arrow-up-left"},
+    {u"arrow.up.left.and.arrow.down.right", u"maximize-2"},
+    {u"arrow.uturn.backward", u"undo-2"},
+    {u"arrow.uturn.up", u"corner-left-up"},
+    {u"bold", u"bold"},
+    {u"book", u"book"},
+    {u"bubble.left", u"message-square"},
+    {u"bubble.left.fill", u"message-square"},
+    {u"calendar.day.timeline.left", u"calendar-range"},
+    {u"character.cursor.ibeam", u"text-cursor-input"},
+    {u"chart.bar", u"chart-bar"},
+    {u"chart.bar.xaxis", u"chart-column"},
+    {u"chart.pie", u"chart-pie"},
+    {u"chart.xyaxis.line", u"chart-line"},
+    {u"checkmark", u"check"},
+    {u"checkmark.circle", u"circle-check"},
+    {u"checkmark.circle.fill", u"circle-check"},
+    {u"checkmark.square.fill", u"square-check"},
+    {u"chevron.down", u"chevron-down"},
+    {u"chevron.left", u"chevron-left"},
+    {u"chevron.left.forwardslash.chevron.right", u"code-xml"},
+    {u"chevron.right", u"chevron-right"},
+    {u"chevron.up", u"chevron-up"},
+    {u"circle.grid.2x3.fill", u"grip"},
+    {u"circle.lefthalf.filled", u"contrast"},
+    {u"cube", u"box"},
+    {u"curlybraces", u"braces"},
+    {u"cursorarrow", u"mouse-pointer-2"},
+    {u"cylinder.split.1x2", u"database"},
+    {u"doc", u"file"},
+    {u"doc.badge.plus", u"file-plus"},
+    {u"doc.richtext", u"file-image"},
+    {u"doc.text", u"file-text"},
+    {u"ellipsis", u"ellipsis"},
+    {u"exclamationmark.circle", u"circle-alert"},
+    {u"exclamationmark.triangle", u"triangle-alert"},
+    {u"exclamationmark.triangle.fill", u"triangle-alert"},
+    {u"externaldrive", u"hard-drive"},
+    {u"externaldrive.badge.questionmark", u"hard-drive"},
+    {u"eye", u"eye"},
+    {u"flowchart", u"workflow"},
+    {u"folder", u"folder"},
+    {u"func", u"square-function"},
+    {u"gearshape", u"settings"},
+    {u"globe", u"globe"},
+    {u"hammer", u"hammer"},
+    {u"hand.raised", u"hand"},
+    {u"highlighter", u"highlighter"},
+    {u"hourglass", u"hourglass"},
+    {u"icloud.and.arrow.up", u"cloud-upload"},
+    {u"info.circle", u"info"},
+    {u"italic", u"italic"},
+    {u"key", u"key"},
+    {u"key.horizontal.fill", u"key-round"},
+    {u"line.3.horizontal", u"menu"},
+    {u"line.diagonal", u"slash"},
+    {u"lineweight", u"align-justify"},
+    {u"list.bullet", u"list"},
+    {u"list.number", u"list-ordered"},
+    {u"lock", u"lock"},
+    {u"lock.fill", u"lock"},
+    {u"magnifyingglass", u"search"},
+    {u"map", u"map"},
+    {u"mappin", u"map-pin"},
+    {u"minus", u"minus"},
+    {u"minus.circle", u"circle-minus"},
+    {u"moon", u"moon"},
+    {u"network", u"network"},
+    {u"note.text", u"sticky-note"},
+    {u"number", u"hash"},
+    {u"paintpalette", u"palette"},
+    {u"paperclip", u"paperclip"},
+    {u"pause.fill", u"pause"},
+    {u"pencil.line", u"pencil-line"},
+    {u"person.crop.circle", u"circle-user"},
+    {u"person.crop.circle.fill", u"circle-user-round"},
+    {u"photo", u"image"},
+    {u"photo.badge.exclamationmark", u"image-off"},
+    {u"photo.badge.plus", u"image-plus"},
+    {u"pin", u"pin"},
+    {u"play.fill", u"play"},
+    {u"plus", u"plus"},
+    {u"plus.circle.fill", u"circle-plus"},
+    {u"point.3.filled.connected.trianglepath.dotted", u"network"},
+    {u"point.topleft.down.to.point.bottomright.curvepath", u"spline"},
+    {u"questionmark.bubble", u"message-circle-question"},
+    {u"questionmark.circle", u"circle-help"},
+    {u"questionmark.folder", u"folder-x"},
+    {u"rectangle.2.swap", u"replace"},
+    {u"rectangle.3.group", u"layout-grid"},
+    {u"rectangle.compress.vertical", u"fold-vertical"},
+    {u"rectangle.dashed", u"square-dashed"},
+    {u"rectangle.on.rectangle", u"copy"},
+    {u"rectangle.on.rectangle.angled", u"gallery-horizontal-end"},
+    {u"rectangle.roundedtop", u"panel-top"},
+    {u"rectangle.split.1x2", u"rows-2"},
+    {u"rectangle.split.2x1", u"columns-2"},
+    {u"rectangle.split.3x3", u"grid-3x3"},
+    {u"scope", u"crosshair"},
+    {u"selection.pin.in.out", u"pin"},
+    {u"sidebar.right", u"panel-right"},
+    {u"slider.horizontal.3", u"sliders-horizontal"},
+    {u"sparkles", u"sparkles"},
+    {u"speaker.wave.2.fill", u"volume-2"},
+    {u"square.and.arrow.up", u"share"},
+    {u"square.dashed", u"ungroup"},
+    {u"square.on.circle", u"shapes"},
+    {u"stop.fill", u"square"},
+    {u"strikethrough", u"strikethrough"},
+    {u"sun.max", u"sun"},
+    {u"tablecells", u"table"},
+    {u"tablecells.badge.ellipsis", u"table-properties"},
+    {u"text.aligncenter", u"text-align-center"},
+    {u"text.alignleft", u"text-align-start"},
+    {u"text.alignright", u"text-align-end"},
+    {u"text.below.photo", u"image"},
+    {u"text.bubble", u"message-square-text"},
+    {u"textformat", u"type"},
+    {u"textformat.size", u"a-large-small"},
+    {u"textformat.size.smaller", u"a-arrow-down"},
+    {u"trash", u"trash-2"},
+    {u"tray.and.arrow.down", u"inbox"},
+    {u"underline", u"underline"},
+    {u"xmark", u"x"},
+    {u"xmark.circle.fill", u"circle-x"},
+    {u"xmark.octagon", u"octagon-x"},
+};
+
 const QHash<QString, QString>& table()
 {
-    static const QHash<QString, QString> names{
-        {QStringLiteral("plus"), QStringLiteral("plus")},
-        {QStringLiteral("minus"), QStringLiteral("minus")},
-        {QStringLiteral("xmark"), QStringLiteral("x")},
-        {QStringLiteral("checkmark"), QStringLiteral("check")},
-        {QStringLiteral("chevron.up"), QStringLiteral("chevron-up")},
-        {QStringLiteral("chevron.down"), QStringLiteral("chevron-down")},
-        {QStringLiteral("chevron.left"), QStringLiteral("chevron-left")},
-        {QStringLiteral("chevron.right"), QStringLiteral("chevron-right")},
-        {QStringLiteral("info.circle"), QStringLiteral("info")},
-        {QStringLiteral("exclamationmark.triangle"), QStringLiteral("triangle-alert")},
-        {QStringLiteral("xmark.octagon"), QStringLiteral("octagon-x")},
-        {QStringLiteral("checkmark.circle"), QStringLiteral("circle-check")},
-        {QStringLiteral("doc"), QStringLiteral("file")},
-        {QStringLiteral("doc.text"), QStringLiteral("file-text")},
-        {QStringLiteral("doc.richtext"), QStringLiteral("file-image")},
-        {QStringLiteral("curlybraces"), QStringLiteral("braces")},
-        {QStringLiteral("photo"), QStringLiteral("image")},
-        {QStringLiteral("tablecells"), QStringLiteral("table")},
-        {QStringLiteral("chevron.left.forwardslash.chevron.right"), QStringLiteral("code-xml")},
-        {QStringLiteral("folder"), QStringLiteral("folder")},
-        {QStringLiteral("questionmark.folder"), QStringLiteral("folder-x")},
-        {QStringLiteral("globe"), QStringLiteral("globe")},
-        {QStringLiteral("book"), QStringLiteral("book")},
-        {QStringLiteral("gearshape"), QStringLiteral("settings")},
-    };
+    static const QHash<QString, QString> names = [] {
+        QHash<QString, QString> out;
+        for (const SymbolIcon::Mapping& m : symbolRows)
+            out.insert(QString::fromUtf16(m.symbol), QString::fromUtf16(m.icon));
+        return out;
+    }();
     return names;
 }
 
@@ -58,7 +194,21 @@ double strokeWidth(QFont::Weight weight)
     return 2;
 }
 
+// An unmapped name is reported once, however often it is drawn.
+void reportUnmapped(const QString& symbolName)
+{
+    static QMutex mutex;
+    static QSet<QString> reported;
+    QMutexLocker locker(&mutex);
+    if (reported.size() > 1000 || reported.contains(symbolName))
+        return;
+    reported.insert(symbolName);
+    qCWarning(symbolsLog).noquote() << "no icon for the symbol" << symbolName.left(200);
+}
+
 } // namespace
+
+QList<SymbolIcon::Mapping> SymbolIcon::mappings() { return {std::begin(symbolRows), std::end(symbolRows)}; }
 
 std::optional<QString> SymbolIcon::iconName(const QString& symbolName)
 {
@@ -68,6 +218,8 @@ std::optional<QString> SymbolIcon::iconName(const QString& symbolName)
     return *found;
 }
 
+bool SymbolIcon::isFilled(const QString& symbolName) { return symbolName.endsWith(QLatin1String(".fill")); }
+
 QString SymbolIcon::fallbackGlyph() { return QStringLiteral("?"); }
 
 void SymbolIcon::paint(QPainter& painter, const QRectF& box, const QString& symbolName, const QColor& color,
@@ -76,6 +228,8 @@ void SymbolIcon::paint(QPainter& painter, const QRectF& box, const QString& symb
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     const auto name = iconName(symbolName);
+    if (!name)
+        reportUnmapped(symbolName);
     const auto outline = name ? IconLibrary::path(*name) : std::nullopt;
     if (outline) {
         const QRectF square(box.center() - QPointF(size / 2, size / 2), QSizeF(size, size));
@@ -83,7 +237,7 @@ void SymbolIcon::paint(QPainter& painter, const QRectF& box, const QString& symb
         painter.scale(size / 24, size / 24);
         QPen pen(color, strokeWidth(weight), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
         painter.setPen(pen);
-        painter.setBrush(Qt::NoBrush);
+        painter.setBrush(isFilled(symbolName) ? QBrush(color) : QBrush(Qt::NoBrush));
         painter.drawPath(*outline);
     } else {
         painter.setPen(color);

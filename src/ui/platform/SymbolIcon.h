@@ -9,6 +9,7 @@
 #include <QtCore/QString>
 #include <QtGui/QColor>
 #include <QtGui/QFont>
+#include <QtCore/QList>
 #include <QtGui/QIcon>
 
 #include <optional>
@@ -17,10 +18,22 @@ class QPainter;
 
 namespace wexly::SymbolIcon {
 
+// One row of the table: a system symbol's name and the icon of the set drawn for it.
+struct Mapping {
+    const char16_t* symbol;
+    const char16_t* icon;
+};
+
+// Every row of the table, sorted by symbol name.
+QList<Mapping> mappings();
+
 // The icon of the set that stands for a symbol name; none outside the table.
 std::optional<QString> iconName(const QString& symbolName);
 
-// The glyph drawn for a name outside the table.
+// Whether the symbol draws its icon filled (names ending in ".fill").
+bool isFilled(const QString& symbolName);
+
+// The glyph drawn for a name outside the table; painting one reports the name once.
 QString fallbackGlyph();
 
 // Paints the symbol as text of font size `size` would be, centred in `box`.
