@@ -54,6 +54,10 @@ void ProjectSeams::formatBeforeSave(const QString&) {}
 void ProjectSeams::languageServerDidSave(const QString&, const QString&) {}
 void ProjectSeams::languageAddonsChanged(const QSet<QString>&, const QStringList&) {}
 void ProjectSeams::reloadSnippets() {}
+void ProjectSeams::askInline() {}
+void ProjectSeams::beginCommentOnSelection(const QList<QUuid>&) {}
+void ProjectSeams::sendSelectionToTerminal(const QList<QUuid>&) {}
+void ProjectSeams::startTour(const QList<QUuid>&) {}
 std::optional<QString> ProjectSeams::treeFolder(Point) const { return std::nullopt; }
 void ProjectSeams::saveBoardItems(const QList<QUuid>&, const QString&) {}
 std::optional<Asks::Delivery> ProjectSeams::deliver(const QString&, const BoardNode&) { return std::nullopt; }

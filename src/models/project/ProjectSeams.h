@@ -94,6 +94,15 @@ public:
     bool retract(const QString& text, const BoardNode& node, const Asks::Delivery& delivery);
     // Seam(comment answers): does nothing until the AI answers comment threads.
     void answerComment(const QUuid& thread);
+    // ---- what the canvas's selection bar hands over
+    // Seam(inline AI requests): opens nothing until requests from the board arrive.
+    void askInline();
+    // Seam(comments): opens no thread until comments on the selection arrive.
+    void beginCommentOnSelection(const QList<QUuid>& ids);
+    // Seam(terminals): types nothing until the terminal takes a board reference.
+    void sendSelectionToTerminal(const QList<QUuid>& ids);
+    // Seam(tours): starts nothing until tours of a selection arrive.
+    void startTour(const QList<QUuid>& ids);
     // Seam(the editor): none (the board model writes the file) until the editor takes agents' writes.
     [[nodiscard]] std::optional<Expected<void, QString>> writeFileFromAI(const FileChange& change);
 

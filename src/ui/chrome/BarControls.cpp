@@ -1,0 +1,186 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/chrome/BarControls.h"
+
+#include "services/localization/UIText.h"
+#include "ui/design/Button.h"
+#include "ui/design/HoverName.h"
+#include "ui/design/Theme.h"
+
+#include <QtGui/QMouseEvent>
+#include <QtGui/QPainter>
+
+#include <memory>
+#include <utility>
+
+namespace wexly {
+
+namespace {
+
+constexpr int swatchSide = 23; // a 19-point ring and 2 points around it
+constexpr int swatchSpacing = 5;
+constexpr int rowPadding = 6;
+
+std::shared_ptr<const ButtonStyle> hoverStyle()
+{
+    static const auto style = std::make_shared<HoverButtonStyle>();
+    return style;
+}
+
+} // namespace
+
+const QStringList& BarControls::palette()
+{
+    static const QStringList names{QStringLiteral("yellow"), QStringLiteral("green"), QStringLiteral("blue"),
+                                   QStringLiteral("pink"), QStringLiteral("gray")};
+    return names;
+}
+
+Button* BarControls::barButton(const QString& symbol, const QString& title, std::function<void()> action)
+{
+    auto* button = new Button;
+    button->setButtonStyle(hoverStyle());
+    button->setSymbol(symbol);
+    button->setText(UIText::l(title));
+    button->setLabelFont(Theme::font(12));
+    button->setLabelColor(Theme::text());
+    button->setHorizontalPadding(9);
+    button->setShapeHeight(28);
+    button->setFocusPolicy(Qt::NoFocus);
+    QObject::connect(button, &QAbstractButton::clicked, button, [action = std::move(action)] {
+        if (action)
+            action();
+    });
+    return button;
+}
+
+Button* BarControls::toggle(const QString& symbol, bool on, const QString& name, std::function<void()> action)
+{
+    auto* button = new Button;
+    button->setButtonStyle(hoverStyle());
+    button->setSymbol(symbol);
+    button->setLabelFont(Theme::font(12, on ? QFont::DemiBold : QFont::Normal));
+    button->setLabelColor(on ? Theme::text() : Theme::text2());
+    button->setShapeSize({26, 28});
+    button->setLabelFill(on ? std::optional(Theme::ink().withOpacity(0.12)) : std::nullopt, 6);
+    button->setCheckable(true);
+    button->setChecked(on);
+    button->setFocusPolicy(Qt::NoFocus);
+    HoverName::install(button, name, HoverName::Edge::top);
+    QObject::connect(button, &QAbstractButton::clicked, button, [button, on, action = std::move(action)] {
+        // The look follows the board, not the click.
+        button->setChecked(on);
+        if (action)
+            action();
+    });
+    return button;
+}
+
+Button* BarControls::symbolFace(const QString& symbol, const QString& name)
+{
+    auto* button = new Button;
+    button->setButtonStyle(hoverStyle());
+    button->setSymbol(symbol);
+    button->setLabelFont(Theme::font(12));
+    button->setLabelColor(Theme::text());
+    button->setShapeSize({28, 28});
+    button->setFocusPolicy(Qt::NoFocus);
+    if (!name.isEmpty())
+        HoverName::install(button, name, HoverName::Edge::top);
+    return button;
+}
+
+SwatchRow::SwatchRow(const std::optional<QString>& current, bool allowsNone,
+                     std::function<void(const std::optional<QString>&)> pick, QWidget* parent)
+    : QWidget(parent), m_current(current), m_pick(std::move(pick))
+{
+    if (allowsNone)
+        m_choices.append(std::nullopt);
+    for (const QString& name : BarControls::palette())
+        m_choices.append(name);
+    setFixedSize(sizeHint());
+    setObjectName(QStringLiteral("swatches"));
+    if (allowsNone) {
+        // The crossed circle's name; the colour swatches have none.
+        auto* none = new QWidget(this);
+        none->setGeometry(swatchRect(0));
+        none->setAttribute(Qt::WA_TransparentForMouseEvents);
+        HoverName::install(none, QStringLiteral("色なし"), HoverName::Edge::top);
+    }
+}
+
+QSize SwatchRow::sizeHint() const
+{
+    const qsizetype n = m_choices.size();
+    return {int(2 * rowPadding + n * swatchSide + (n - 1) * swatchSpacing), 28};
+}
+
+QRect SwatchRow::swatchRect(qsizetype index) const
+{
+    return {int(rowPadding + index * (swatchSide + swatchSpacing)), (height() - swatchSide) / 2, swatchSide, swatchSide};
+}
+
+std::optional<qsizetype> SwatchRow::ringed() const
+{
+    for (qsizetype i = 0; i < m_choices.size(); ++i) {
+        if (m_choices[i] == m_current)
+            return i;
+    }
+    return std::nullopt;
+}
+
+void SwatchRow::pickAt(qsizetype index)
+{
+    if (index >= 0 && index < m_choices.size() && m_pick)
+        m_pick(m_choices[index]);
+}
+
+void SwatchRow::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const std::optional<qsizetype> ring = ringed();
+    for (qsizetype i = 0; i < m_choices.size(); ++i) {
+        const QRectF box = swatchRect(i);
+        const QPointF c = box.center();
+        if (m_choices[i]) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(Theme::resolve(Theme::noteFill(*m_choices[i]), this));
+            painter.drawEllipse(c, 7, 7);
+        } else {
+            const QColor line = Theme::resolve(Theme::text3(), this);
+            painter.setPen(QPen(line, 1));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawEllipse(c, 6.5, 6.5);
+            painter.save();
+            painter.translate(c);
+            painter.rotate(45);
+            painter.fillRect(QRectF(-0.5, -7, 1, 14), line);
+            painter.restore();
+        }
+        if (ring == i) {
+            painter.setPen(QPen(Theme::resolve(Theme::text(), this), 1.5));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawEllipse(c, 9.5, 9.5);
+        }
+    }
+}
+
+void SwatchRow::mousePressEvent(QMouseEvent* event)
+{
+    event->accept();
+    m_pressed = -1;
+    for (qsizetype i = 0; i < m_choices.size(); ++i) {
+        if (swatchRect(i).contains(event->position().toPoint()))
+            m_pressed = i;
+    }
+}
+
+void SwatchRow::mouseReleaseEvent(QMouseEvent* event)
+{
+    event->accept();
+    const qsizetype pressed = std::exchange(m_pressed, -1);
+    if (pressed >= 0 && swatchRect(pressed).contains(event->position().toPoint()))
+        pickAt(pressed);
+}
+
+} // namespace wexly

@@ -1,0 +1,61 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// The building blocks of the context bar's controls: command buttons with a symbol and a
+// title, square on/off toggles and the row of note-colour swatches. They change nothing
+// themselves: the caller's action or pick does.
+
+#include <QtCore/QString>
+#include <QtWidgets/QWidget>
+
+#include <functional>
+#include <optional>
+
+namespace wexly {
+
+class Button;
+
+namespace BarControls {
+
+// The note palette, in order.
+const QStringList& palette();
+
+// A text button with a small symbol, 28 points high, its title looked up and never cut.
+Button* barButton(const QString& symbol, const QString& title, std::function<void()> action);
+// A 26 × 28 symbol button in its on or off look, with a hover name.
+Button* toggle(const QString& symbol, bool on, const QString& name, std::function<void()> action);
+// A 28-point symbol face for a menu.
+Button* symbolFace(const QString& symbol, const QString& name);
+
+} // namespace BarControls
+
+// The round colour swatches of the note palette, with the no-colour swatch first when asked.
+class SwatchRow final : public QWidget {
+    Q_OBJECT
+public:
+    SwatchRow(const std::optional<QString>& current, bool allowsNone,
+              std::function<void(const std::optional<QString>&)> pick, QWidget* parent = nullptr);
+
+    // The swatch of each choice, in order (none for the no-colour swatch).
+    QList<std::optional<QString>> choices() const { return m_choices; }
+    // The choice a ring marks, if any.
+    std::optional<qsizetype> ringed() const;
+    // Picks the choice at an index, as a press on its swatch does.
+    void pickAt(qsizetype index);
+    QRect swatchRect(qsizetype index) const;
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    std::optional<QString> m_current;
+    QList<std::optional<QString>> m_choices;
+    std::function<void(const std::optional<QString>&)> m_pick;
+    qsizetype m_pressed = -1;
+};
+
+} // namespace wexly

@@ -1,0 +1,149 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/chrome/ContextBar.h"
+
+#include "domain/board/BoardEdge.h"
+#include "models/board/BoardModel.h"
+#include "models/board/CanvasInteraction.h"
+#include "models/project/ProjectModel.h"
+#include "models/project/WindowLayout.h"
+#include "ui/canvas/BoardCanvasView.h"
+#include "ui/canvas/EdgesLayer.h"
+#include "ui/chrome/EdgeBar.h"
+#include "ui/chrome/FloatingPlacement.h"
+#include "ui/chrome/SelectionBar.h"
+
+#include <QtCore/QTimer>
+#include <QtWidgets/QApplication>
+
+#include <cmath>
+
+namespace wexly {
+
+namespace {
+
+constexpr int popupRetryMs = 100;
+
+} // namespace
+
+ContextBar::ContextBar(const CanvasContext& context) : CanvasLayer(context), m_barWidth(FloatingPlacement::initialBarWidth)
+{
+    BoardModel& board = context.board;
+    for (auto signal : {&BoardModel::selectionChanged, &BoardModel::selectedEdgeIDChanged, &BoardModel::boardChanged,
+                        &BoardModel::statesChanged, &BoardModel::openAskIDChanged})
+        QObject::connect(&board, signal, this, [this] { syncLater(); });
+    // The view moving moves the bar; it is not built again.
+    for (auto signal : {&BoardModel::viewportChanged, &BoardModel::canvasSizeChanged, &BoardModel::contentInsetsChanged})
+        QObject::connect(&board, signal, this, [this] { place(); });
+    if (CanvasInteraction* interaction = board.interaction()) {
+        for (auto signal : {&CanvasInteraction::phaseChanged, &CanvasInteraction::isEditingChanged})
+            QObject::connect(interaction, signal, this, [this] { syncLater(); });
+    }
+    QObject::connect(&context.layout, &WindowLayout::paletteModeChanged, this, [this] { syncLater(); });
+    sync();
+}
+
+ContextBar::~ContextBar() { delete m_bar.data(); }
+
+ChromeBar* ContextBar::bar() const { return m_bar; }
+
+ContextBar::Which ContextBar::choose(const CanvasContext& context)
+{
+    const BoardModel& board = context.board;
+    const CanvasInteraction* interaction = board.interaction();
+    if (!interaction || !interaction->isIdle() || interaction->isEditing() || context.layout.paletteMode() ||
+        board.openAskID())
+        return Which::none;
+    if (const std::optional<BoardEdge> edge = EdgeBar::selectedEdge(board)) {
+        if (interaction->route(*edge))
+            return Which::edge;
+    }
+    if (!board.selection().isEmpty() && board.selectionBounds())
+        return Which::selection;
+    return Which::none;
+}
+
+void ContextBar::sync()
+{
+    syncDone();
+    // A menu or popover of the bar may be open, with its caller below on the stack: the bar is
+    // built again once it has closed.
+    if (m_bar && QApplication::activePopupWidget()) {
+        QTimer::singleShot(popupRetryMs, this, [this] { syncLater(); });
+        return;
+    }
+    delete m_bar.data();
+    m_which = choose(m_context);
+    ++m_builds;
+    QWidget* canvas = &m_context.view;
+    switch (m_which) {
+    case Which::none:
+        break;
+    case Which::edge:
+        m_bar = new EdgeBar(m_context.board, canvas);
+        break;
+    case Which::selection:
+        m_bar = new SelectionBar(m_context.board, m_context.seams, selectionPopoverEdge(),
+                                 &m_context.view.model().terminals(), canvas);
+        QObject::connect(m_bar, &ChromeBar::widthChanged, this, [this](int width) {
+            m_barWidth = width;
+            place();
+        });
+        break;
+    }
+    if (m_bar) {
+        m_bar->adjustSize();
+        if (m_which == Which::selection)
+            m_barWidth = m_bar->width();
+        place();
+        m_bar->show();
+        m_bar->raise();
+    } else {
+        m_anchor.reset();
+    }
+}
+
+Popover::Edge ContextBar::selectionPopoverEdge() const
+{
+    const std::optional<Rect> bounds = m_context.board.selectionBounds();
+    if (!bounds)
+        return Popover::Edge::bottom;
+    return ContextBarPlacement::barTop(m_context.board, *bounds) <
+                   ContextBarPlacement::selectionTarget(m_context.board, *bounds).minY()
+               ? Popover::Edge::top
+               : Popover::Edge::bottom;
+}
+
+void ContextBar::place()
+{
+    if (!m_bar)
+        return;
+    BoardModel& board = m_context.board;
+    const Rect visible = board.visibleScreenRect();
+    const CanvasViewport& v = board.viewport();
+    QPointF anchor;
+    if (m_which == Which::edge) {
+        const std::optional<BoardEdge> edge = EdgeBar::selectedEdge(board);
+        const std::optional<EdgeRoute> route = edge && board.interaction() ? board.interaction()->route(*edge) : std::nullopt;
+        if (!route)
+            return;
+        const Rect bounds = EdgesLayer::bounds(*route);
+        anchor = {FloatingPlacement::centerX(FloatingPlacement::edgeBarWidth, bounds, visible),
+                  FloatingPlacement::top(FloatingPlacement::barHeight, ContextBarPlacement::edgeTarget(board, *edge, bounds), visible)};
+    } else {
+        const std::optional<Rect> bounds = board.selectionBounds();
+        if (!bounds)
+            return;
+        const double top = ContextBarPlacement::barTop(board, *bounds);
+        m_popoverEdge = selectionPopoverEdge();
+        anchor = {ContextBarPlacement::clampedBarX(v.offset.width + v.scale * bounds->midX(), m_barWidth, visible), top};
+    }
+    if (!std::isfinite(anchor.x()) || !std::isfinite(anchor.y()))
+        return;
+    m_anchor = anchor;
+    const QSize size = m_bar->size();
+    const QPoint topLeft(int(std::lround(anchor.x() - size.width() / 2.0)), int(std::lround(anchor.y())));
+    if (m_bar->pos() != topLeft)
+        m_bar->move(topLeft);
+}
+
+} // namespace wexly

@@ -1,0 +1,61 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// The one floating bar that follows the selection: it chooses the edge bar of the selected
+// line or the selection bar above the selected nodes (or nothing while a gesture, an in-place
+// edit, the palette or an ask's question is under way), places it clear of its target inside
+// the visible canvas, moves it when only the view moved, and rebuilds it at most once per turn
+// of the event loop however often the board changes.
+
+#include "ui/canvas/CanvasLayer.h"
+#include "ui/design/Popover.h"
+
+#include <QtCore/QPointer>
+#include <QtCore/QPointF>
+
+#include <optional>
+
+class QWidget;
+
+namespace wexly {
+
+class ChromeBar;
+struct Rect;
+
+class ContextBar final : public CanvasLayer {
+public:
+    enum class Which { none, edge, selection };
+
+    explicit ContextBar(const CanvasContext& context);
+    ~ContextBar() override;
+
+    void paint(QPainter&) override {}
+    // Rebuilds the bar from the board.
+    void sync() override;
+
+    // The bar the board calls for now.
+    static Which choose(const CanvasContext& context);
+    Which which() const { return m_which; }
+    ChromeBar* bar() const;
+    // The last measured width of the selection bar (460 before the first).
+    double barWidth() const { return m_barWidth; }
+    // The side popovers of the bar open on.
+    Popover::Edge popoverEdge() const { return m_popoverEdge; }
+    // The middle of the bar's top edge, where it is placed; none without a bar.
+    std::optional<QPointF> anchor() const { return m_anchor; }
+    // How often the bar was built (for tests and the performance probe).
+    int builds() const { return m_builds; }
+
+private:
+    void place();
+    Popover::Edge selectionPopoverEdge() const;
+
+    QPointer<ChromeBar> m_bar;
+    Which m_which = Which::none;
+    double m_barWidth;
+    Popover::Edge m_popoverEdge = Popover::Edge::bottom;
+    std::optional<QPointF> m_anchor;
+    int m_builds = 0;
+};
+
+} // namespace wexly

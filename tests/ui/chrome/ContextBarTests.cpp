@@ -1,0 +1,205 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "models/board/BoardModelStyleChanges.h"
+#include "models/board/CanvasInteraction.h"
+#include "models/project/WindowLayout.h"
+#include "ui/chrome/ContextBar.h"
+#include "ui/chrome/EdgeBar.h"
+#include "ui/chrome/FloatingPlacement.h"
+#include "ui/chrome/SelectionBar.h"
+
+#include "domain/board/BoardTestSupport.h"
+#include "ui/canvas/CanvasTestSupport.h"
+
+#include <QtWidgets/QApplication>
+
+#include <gtest/gtest.h>
+
+// The file's own namespace keeps its names apart in unity batches (see tests/CMakeLists.txt).
+namespace context_bar_tests {
+
+using namespace wexly;
+using namespace wexly::canvas_test;
+using wexly::test::makeEdge;
+using wexly::test::makeFrame;
+using wexly::test::makeNode;
+using wexly::test::uid;
+
+namespace {
+
+class ContextBarTest : public CanvasFixture {
+protected:
+    void SetUp() override
+    {
+        CanvasFixture::SetUp();
+        makeView({1000, 800});
+        shown().setViewport(CanvasViewport({0, 0}, 1));
+    }
+    void setBoard(QList<BoardNode> nodes, QList<BoardEdge> edges = {})
+    {
+        Board b = shown().board();
+        b.nodes = std::move(nodes);
+        b.edges = std::move(edges);
+        b.version += 1;
+        shown().setBoard(b);
+        shown().rebuildStates();
+    }
+    ContextBar& bar()
+    {
+        auto* layer = static_cast<ContextBar*>(view->layer(BoardCanvasView::Slot::contextBar));
+        EXPECT_TRUE(layer);
+        return *layer;
+    }
+    // Lets the pending rebuild run.
+    static void turn() { QCoreApplication::processEvents(); }
+};
+
+} // namespace
+
+TEST(FloatingPlacement, AboveBelowOrUnderTheTopMargin)
+{
+    const Rect area(0, 0, 1000, 800);
+    const struct {
+        const char* what;
+        Rect target;
+        double top;
+    } cases[] = {
+        {"room above", {100, 300, 200, 100}, 300 - 46},
+        {"exactly 100 below the top", {100, 100, 200, 100}, 100 - 46},
+        {"near the top, room below", {100, 60, 200, 100}, 160 + 10},
+        {"below would end too low", {100, 60, 200, 800 - 72 - 36 - 10 - 60 + 1}, 54},
+        {"filling the area", {0, 0, 1000, 800}, 54},
+    };
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(FloatingPlacement::top(36, c.target, area), c.top) << c.what;
+    // An area lower on the screen moves the margins with it: no room above under them.
+    EXPECT_DOUBLE_EQ(FloatingPlacement::top(36, Rect(0, 120, 50, 50), Rect(0, 100, 500, 500)), 180);
+}
+
+TEST(FloatingPlacement, CentresKeepEightPointsInsideTheArea)
+{
+    const struct {
+        const char* what;
+        double x;
+        double width;
+        Rect area;
+        double centre;
+    } cases[] = {
+        {"a 400 bar by the leading side", 50, 400, {0, 0, 1000, 800}, 208},
+        {"by the trailing side", 990, 400, {0, 0, 1000, 800}, 792},
+        {"inside", 500, 400, {0, 0, 1000, 800}, 500},
+        {"too narrow an area", 50, 400, {0, 0, 410, 800}, 205},
+        {"before measuring", 10, FloatingPlacement::initialBarWidth, {100, 0, 900, 800}, 100 + 238},
+    };
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(ContextBarPlacement::clampedBarX(c.x, c.width, c.area), c.centre) << c.what;
+    // The edge bar stays 158 points in from either side; an area of 316 or less centres it.
+    EXPECT_DOUBLE_EQ(FloatingPlacement::centerX(300, Rect(980, 100, 10, 10), Rect(0, 0, 1000, 800)), 842);
+    EXPECT_DOUBLE_EQ(FloatingPlacement::centerX(300, Rect(0, 100, 10, 10), Rect(0, 0, 316, 800)), 158);
+}
+
+TEST_F(ContextBarTest, TheSelectionTargetKeepsFrameLabelsClear)
+{
+    const struct {
+        const char* what;
+        QList<BoardNode> nodes;
+        QList<QUuid> selection;
+        double top;
+    } cases[] = {
+        {"a plain note", {makeNode(uid(1), NodeKind::note, {}, {150, 260, 100, 80})}, {uid(1)}, 260 - 46},
+        {"a frame: 22 higher", {makeFrame(uid(1), {}, {150, 260, 300, 200})}, {uid(1)}, 260 - 22 - 46},
+        {"inside a frame 60 above",
+         {makeFrame(uid(2), {}, {100, 200, 400, 300}), makeNode(uid(1), NodeKind::note, uid(2), {150, 260, 100, 80})},
+         {uid(1)},
+         200 - 22 - 46},
+        {"inside a frame 120 above",
+         {makeFrame(uid(2), {}, {100, 140, 400, 400}), makeNode(uid(1), NodeKind::note, uid(2), {150, 260, 100, 80})},
+         {uid(1)},
+         260 - 46},
+        {"two frames up",
+         {makeFrame(uid(3), {}, {90, 150, 420, 400}), makeFrame(uid(2), uid(3), {100, 200, 400, 300}),
+          makeNode(uid(1), NodeKind::note, uid(2), {150, 260, 100, 80})},
+         {uid(1)},
+         150 - 22 - 46},
+        {"parents in a loop",
+         {makeFrame(uid(2), uid(3), {100, 220, 400, 300}), makeFrame(uid(3), uid(2), {100, 210, 400, 300}),
+          makeNode(uid(1), NodeKind::note, uid(2), {150, 260, 100, 80})},
+         {uid(1)},
+         210 - 22 - 46},
+    };
+    for (const auto& c : cases) {
+        setBoard(c.nodes);
+        shown().select(c.selection);
+        const std::optional<Rect> bounds = shown().selectionBounds();
+        ASSERT_TRUE(bounds) << c.what;
+        EXPECT_DOUBLE_EQ(ContextBarPlacement::barTop(shown(), *bounds), c.top) << c.what;
+    }
+}
+
+TEST_F(ContextBarTest, ChoosesTheBarAndHidesItDuringGesturesEditsAndThePalette)
+{
+    setBoard({makeNode(uid(1), NodeKind::note, {}, {100, 300, 100, 80}), makeNode(uid(2), NodeKind::note, {}, {500, 300, 100, 80})},
+             {makeEdge(uid(9), uid(1), uid(2)), makeEdge(uid(8), uid(1), uid(77))});
+    turn();
+    EXPECT_EQ(bar().which(), ContextBar::Which::none);
+    EXPECT_FALSE(bar().bar());
+
+    shown().select({uid(1)});
+    turn();
+    ASSERT_EQ(bar().which(), ContextBar::Which::selection);
+    ASSERT_TRUE(bar().bar());
+    EXPECT_EQ(bar().bar()->objectName(), QStringLiteral("selectionBar"));
+    EXPECT_EQ(bar().popoverEdge(), Popover::Edge::top);
+    // Its top 46 points above the note, centred on it.
+    EXPECT_EQ(bar().bar()->y(), 300 - 46);
+    EXPECT_NEAR(bar().bar()->geometry().center().x(), ContextBarPlacement::clampedBarX(150, bar().barWidth(), shown().visibleScreenRect()), 1);
+    EXPECT_EQ(bar().barWidth(), bar().bar()->width());
+
+    // A gesture, an edit in place, the palette: no bar; afterwards it comes back.
+    CanvasInteraction& i = *shown().interaction();
+    i.setPhase(Phase{Phase::Brushing{{0, 0}, {10, 10}}});
+    turn();
+    EXPECT_EQ(bar().which(), ContextBar::Which::none);
+    i.setPhase(Phase{});
+    turn();
+    EXPECT_EQ(bar().which(), ContextBar::Which::selection);
+    model->layout().openPalette(PaletteMode::all);
+    turn();
+    EXPECT_EQ(bar().which(), ContextBar::Which::none);
+    model->layout().closePalette();
+    turn();
+
+    // The selected line's bar; a line whose end is gone falls back to the selection bar.
+    shown().selectEdge(uid(9));
+    turn();
+    EXPECT_EQ(bar().which(), ContextBar::Which::edge);
+    EXPECT_EQ(bar().bar()->objectName(), QStringLiteral("edgeBar"));
+    shown().setSelectedEdgeID(uid(8));
+    shown().select(QList<QUuid>{uid(1)});
+    shown().setSelectedEdgeID(uid(8));
+    turn();
+    EXPECT_EQ(bar().which(), ContextBar::Which::selection);
+}
+
+TEST_F(ContextBarTest, TheViewMovingMovesTheBarWithoutBuildingItAndChangesBuildItOncePerTurn)
+{
+    setBoard({makeNode(uid(1), NodeKind::note, {}, {450, 300, 100, 80})});
+    shown().select({uid(1)});
+    turn();
+    ASSERT_TRUE(bar().bar());
+    const int builds = bar().builds();
+    const QPoint before = bar().bar()->pos();
+    shown().setViewport(CanvasViewport({40, -20}, 1));
+    EXPECT_EQ(bar().bar()->pos(), before + QPoint(40, -20));
+    turn();
+    EXPECT_EQ(bar().builds(), builds);
+
+    for (int n = 0; n < 5; ++n) {
+        Board b = shown().board();
+        b.version += 1;
+        shown().setBoard(b);
+    }
+    turn();
+    EXPECT_EQ(bar().builds(), builds + 1);
+}
+
+} // namespace context_bar_tests
