@@ -63,6 +63,8 @@ FontSizeControl::FontSizeControl(BoardModel& board, const QList<BoardNode>& node
     connect(this, &QAbstractButton::clicked, this, &FontSizeControl::toggle);
 }
 
+QLineEdit* FontSizeControl::field() const { return m_field; }
+
 FontSizeControl::~FontSizeControl()
 {
     // The menu goes with the control, and the interaction hears that it closed.

@@ -37,7 +37,7 @@ public:
 
     const QList<QUuid>& targets() const { return m_targets; }
     Popover* popover() const { return m_popover; }
-    QLineEdit* field() const { return m_field; }
+    QLineEdit* field() const;
     // Applies the field: a size sets it and closes the menu; anything else keeps it open.
     bool commit();
     // Chooses a named size for the targets and closes the menu.

@@ -202,4 +202,43 @@ TEST_F(ContextBarTest, TheViewMovingMovesTheBarWithoutBuildingItAndChangesBuildI
     EXPECT_EQ(bar().builds(), builds + 1);
 }
 
+namespace {
+
+QStringList unmapped;
+
+void keepUnmapped(QtMsgType, const QMessageLogContext& context, const QString& message)
+{
+    if (context.category && QByteArrayView(context.category) == "io.wexly.symbols")
+        unmapped.append(message);
+}
+
+} // namespace
+
+// Every bar drawn for every kind of item, with the tool bar and the chip: no symbol lacks its icon.
+TEST_F(ContextBarTest, TheChromeDrawsOnlyMappedSymbols)
+{
+    BoardEdge relation = makeEdge(uid(8), uid(6), uid(7));
+    relation.fromEnd = Cardinality::many;
+    setBoard({makeNode(uid(1), NodeKind::note, {}, {100, 300, 100, 80}), makeNode(uid(2), NodeKind::text, {}, {300, 300, 100, 40}),
+              makeNode(uid(3), NodeKind::table, {}, {500, 300, 200, 100}), makeFrame(uid(4), {}, {100, 500, 300, 200}),
+              makeNode(uid(5), NodeKind::shape, {}, {450, 500, 100, 100}), makeNode(uid(6), NodeKind::entity, {}, {600, 500, 120, 100}),
+              makeNode(uid(7), NodeKind::entity, {}, {800, 500, 120, 100}), makeNode(uid(10), NodeKind::note, uid(4), {120, 520, 80, 60})},
+             {makeEdge(uid(9), uid(1), uid(2)), relation});
+    unmapped.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(keepUnmapped);
+    view->show();
+    for (const QList<QUuid>& selection : QList<QList<QUuid>>{{uid(1)}, {uid(2)}, {uid(3)}, {uid(4)}, {uid(5)}, {uid(6), uid(7)}, {uid(1), uid(2)}}) {
+        shown().select(selection);
+        turn();
+        (void)grab();
+    }
+    for (const unsigned edge : {9u, 8u}) {
+        shown().selectEdge(uid(edge));
+        turn();
+        (void)grab();
+    }
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(unmapped, QStringList());
+}
+
 } // namespace context_bar_tests
