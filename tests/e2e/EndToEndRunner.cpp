@@ -114,7 +114,8 @@ QString chromeMissing(const QString& path)
     if (image.isNull() || image.width() < 1400 || image.height() < 860)
         return QStringLiteral("no 1440×900 picture at shot.png");
     const int W = image.width(), H = image.height();
-    const QRgb canvas = image.pixel(W / 2, H - 40);
+    // Above the tool bar, which fills the bottom 60 points of the canvas's middle.
+    const QRgb canvas = image.pixel(W / 2, H - 120);
     int top = 0;
     while (top < 80 && image.pixel(W / 2, top) != canvas)
         ++top;
