@@ -218,7 +218,9 @@ QList<QUuid> BoardModel::selectedTextBearing() const
 {
     QList<QUuid> ids;
     for (const QUuid& id : m_selection) {
-        const BoardNode* node = m_board.node(id);
+        // Through the states' index, so a selection of every node stays linear.
+        const NodeState* s = state(id);
+        const BoardNode* node = s ? &s->node() : m_board.node(id);
         if (node && BoardText::material(node->kind))
             ids.append(id);
     }

@@ -4,6 +4,7 @@
 #include "domain/board/BoardLookup.h"
 #include "domain/board/BoardMode.h"
 #include "models/board/BoardModel.h"
+#include "models/board/NodeState.h"
 
 #include <cmath>
 
@@ -61,7 +62,9 @@ QList<QUuid> selectedStylable(const BoardModel& model)
 {
     QList<QUuid> ids;
     for (const QUuid& id : model.selection()) {
-        const BoardNode* node = model.board().node(id);
+        // Through the states' index, so a selection of every node stays linear.
+        const NodeState* state = model.state(id);
+        const BoardNode* node = state ? &state->node() : model.board().node(id);
         if (node && takesContainerStyle(*node))
             ids.append(id);
     }

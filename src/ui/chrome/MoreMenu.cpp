@@ -10,6 +10,7 @@
 #include "models/board/BoardModelFrames.h"
 #include "models/board/BoardModelRestructure.h"
 #include "models/board/CanvasInteraction.h"
+#include "models/board/NodeState.h"
 #include "models/project/ProjectSeams.h"
 #include "models/terminals/TerminalsModel.h"
 #include "services/localization/UIText.h"
@@ -62,8 +63,8 @@ QList<PopUpItem> MoreMenu::items(BoardModel& board, ProjectSeams& seams, const T
     }
     qsizetype entities = 0;
     for (const QUuid& id : selection) {
-        const BoardNode* node = board.board().node(id);
-        entities += node && node->kind == NodeKind::entity ? 1 : 0;
+        const NodeState* state = board.state(id);
+        entities += state && state->node().kind == NodeKind::entity ? 1 : 0;
     }
     if (entities > 0) {
         items.append(PopUpItem::divider());

@@ -125,8 +125,8 @@ QWidget* textRow(BoardModel& model, Popover::Edge edge)
 {
     QList<BoardNode> nodes;
     for (const QUuid& id : model.selectedTextBearing()) {
-        if (const BoardNode* node = model.board().node(id))
-            nodes.append(*node);
+        if (const NodeState* state = model.state(id))
+            nodes.append(state->node());
     }
     const QPointer<BoardModel> board(&model);
     auto* row = new QWidget;
@@ -220,7 +220,9 @@ std::optional<QString> SelectionBar::noteColor(const BoardModel& board)
 {
     QSet<QString> colors;
     for (const QUuid& id : board.selection()) {
-        const BoardNode* node = board.board().node(id);
+        // Through the states' index: a selection of every node stays linear.
+        const NodeState* state = board.state(id);
+        const BoardNode* node = state ? &state->node() : nullptr;
         if (!node || node->kind != NodeKind::note)
             continue;
         const JSONValue* color = node->props.find(u"color");
