@@ -12,7 +12,10 @@
 namespace wexly {
 
 SessionRecords::SessionRecords(const ProjectServices& services, QObject* parent)
-    : QObject(parent), m_localStore(services.localStore), m_alwaysAllowed(m_localStore.loadAlwaysAllowed())
+    : QObject(parent),
+      m_localStore(services.localStore),
+      m_alwaysAllowed(m_localStore.loadAlwaysAllowed()),
+      m_model(std::make_unique<SessionsModel>())
 {
 }
 
@@ -22,16 +25,23 @@ SessionRecords::~SessionRecords() = default;
 
 void SessionRecords::restoreSessions()
 {
+    if (m_sessionsWired)
+        return;
     if (std::optional<SessionsFile> file = m_localStore.loadSessions())
-        m_sessions = *file;
+        m_model->restore(*file);
     m_sessionsWired = true;
+    const QPointer<SessionRecords> self(this);
+    m_model->setOnChange([self] {
+        if (self)
+            self->scheduleSessionsSave();
+    });
 }
 
-void SessionRecords::sessionsDidChange(const SessionsFile& snapshot)
+void SessionRecords::removeSavedSessions()
 {
-    m_sessions = snapshot;
-    if (m_sessionsWired)
-        scheduleSessionsSave();
+    m_model->removeAll();
+    m_sessionsSaveTimer.reset();
+    m_localStore.removeSessions();
 }
 
 void SessionRecords::scheduleSessionsSave()
@@ -40,7 +50,7 @@ void SessionRecords::scheduleSessionsSave()
     m_sessionsSaveTimer = Clock::shared().startSingleShot(sessionsSaveDelayMs, [self] {
         if (!self)
             return;
-        const SessionsFile snapshot = self->m_sessions;
+        const SessionsFile snapshot = self->m_model->snapshot();
         const ProjectLocalStore local = self->m_localStore;
         const quint64 ticket = SafeFile::takeTicket();
         QThreadPool::globalInstance()->start([local, snapshot, ticket] { local.saveSessions(snapshot, ticket); });
@@ -51,7 +61,7 @@ void SessionRecords::saveSessionsNow()
 {
     m_sessionsSaveTimer.reset();
     if (m_sessionsWired)
-        m_localStore.saveSessions(m_sessions, SafeFile::takeTicket());
+        m_localStore.saveSessions(m_model->snapshot(), SafeFile::takeTicket());
 }
 
 // ---- always allowed

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// What the project keeps for its agents in the per-user local store: the AI sessions, held as
-// their stored records until the sessions model arrives, and the categories of operations the
-// person always allows. Main thread only.
+// What the project keeps for its agents in the per-user local store: the AI sessions, held by
+// the sessions model and saved from its snapshot, and the categories of operations the person
+// always allows. Main thread only.
 #include "domain/project/LocalRecords.h"
 #include "models/project/ProjectServices.h"
+#include "models/sessions/SessionsModel.h"
 
 #include <QtCore/QList>
 #include <QtCore/QObject>
@@ -23,14 +24,18 @@ public:
     explicit SessionRecords(const ProjectServices& services, QObject* parent = nullptr);
     ~SessionRecords() override;
 
-    // ---- AI sessions (observed by none)
-    // Reads "sessions.json" once at load and from then on saves every change.
+    // ---- AI sessions
+    // The project's sessions model, made with the records and kept for their whole life.
+    SessionsModel& sessions() const { return *m_model; }
+    // Reads "sessions.json" once at load into the model, and from then on saves every change
+    // the model reports.
     void restoreSessions();
     bool sessionsWired() const { return m_sessionsWired; }
-    const SessionsFile& sessionsSnapshot() const { return m_sessions; }
-    // The sessions model's change report: saved 1.0 s after the last of a burst.
-    void sessionsDidChange(const SessionsFile& snapshot);
+    SessionsFile sessionsSnapshot() const { return m_model->snapshot(); }
+    // Saved 1.0 s after the last change of a burst, encoded and written off the main thread.
     static constexpr int sessionsSaveDelayMs = 1000;
+    // Clears every session, drops the waiting save and deletes the sessions file.
+    void removeSavedSessions();
     // For the quit: drops the waiting save and writes the sessions at once, once wired.
     void saveSessionsNow();
 
@@ -50,7 +55,7 @@ private:
 
     ProjectLocalStore& m_localStore;
     QList<PermissionCategory> m_alwaysAllowed;
-    SessionsFile m_sessions;
+    std::unique_ptr<SessionsModel> m_model;
     bool m_sessionsWired = false;
     std::unique_ptr<Timer> m_sessionsSaveTimer;
 };

@@ -32,6 +32,8 @@
 namespace wexly {
 
 struct Board;
+struct Project;
+struct ProjectManifest;
 class BoardToolHost;
 class ModelProvider;
 class SlideWebRenderer;
@@ -62,6 +64,11 @@ public:
 
     // A run is going (and further requests are dropped).
     bool isRunning() const { return m_current != nullptr; }
+    // The part id of the card the run waits on.
+    std::optional<QUuid> awaitingPermission() const
+    {
+        return m_pendingPermission ? std::optional<QUuid>(m_pendingPermission->partID) : std::nullopt;
+    }
     // Starts a run and returns at once. The host must outlive the run or be a QObject.
     void send(const QString& prompt, const QStringList& contextChips, BoardToolHost* host, const Author& author,
               const QString& systemPrompt);
@@ -89,6 +96,12 @@ public:
     // The tokens of one picture from its PNG head; nothing when the head does not read.
     static std::optional<qint64> pictureTokens(const QString& base64PNG);
     static QString awaitingCommentsText(const Board& board);
+    // The instructions a run starts with, built anew for every request. The selection is
+    // not part of the text; it is taken so that every request builds its prompt one way.
+    static QString systemPrompt(const Project& project, const ProjectManifest& manifest, const Board& board,
+                                const QList<QUuid>& selection, const QString& humanName, const QString& projectMap,
+                                const std::optional<QString>& playbook, const QString& globalInstructions,
+                                const QString& projectFiles);
     // A command line as its card shows it: control and direction characters as escapes.
     static QString visibleCommand(const QString& command);
 

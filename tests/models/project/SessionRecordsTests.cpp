@@ -20,13 +20,30 @@ namespace {
 
 class SessionRecordsTest : public ProjectFixture {};
 
+// One saved session with one message, under a fixed id.
 SessionsFile sessions(const QString& name)
 {
     SavedSession saved;
+    saved.session.id = QUuid::fromString(QStringLiteral("{5e551011-0000-4000-8000-0000000000aa}"));
     saved.session.name = name;
+    saved.session.messages.append(
+        ChatMessage(ChatMessage::Role::user, QStringLiteral("やって"), {}, std::nullopt, std::nullopt, false));
+    saved.session.messages.last().id = QUuid::fromString(QStringLiteral("{5e551011-0000-4000-8000-0000000000bb}"));
+    saved.session.messages.last().date = Date{100};
+    saved.session.createdAt = Date{100};
     SessionsFile file;
+    file.currentSessionID = saved.session.id;
     file.sessions.append(saved);
     return file;
+}
+
+// A change the sessions model reports: the saved session renamed.
+void rename(ProjectHandle& model, const QString& name)
+{
+    SessionsModel& live = model.sessionRecords().sessions();
+    if (live.sessions().isEmpty())
+        live.restore(sessions(name));
+    live.rename(live.sessions().first().id, name);
 }
 
 } // namespace
@@ -51,7 +68,7 @@ TEST_F(SessionRecordsTest, SessionsAreSavedOneSecondAfterABurstAndAtQuit)
 
     // Before the load nothing is wired: the quit leaves the file alone.
     ProjectHandle& early = make();
-    early.sessionRecords().sessionsDidChange(sessions(QStringLiteral("早い")));
+    rename(early, QStringLiteral("早い"));
     clock.advance(2000);
     early.boards().flushLocalState();
     drain();
@@ -60,7 +77,7 @@ TEST_F(SessionRecordsTest, SessionsAreSavedOneSecondAfterABurstAndAtQuit)
     ProjectHandle& model = loaded();
     EXPECT_TRUE(model.sessionRecords().sessionsWired());
     for (int n = 1; n <= 10; ++n) {
-        model.sessionRecords().sessionsDidChange(sessions(QString::number(n)));
+        rename(model, QString::number(n));
         clock.advance(50);
     }
     clock.advance(SessionRecords::sessionsSaveDelayMs - 51);
@@ -71,7 +88,7 @@ TEST_F(SessionRecordsTest, SessionsAreSavedOneSecondAfterABurstAndAtQuit)
     EXPECT_EQ(ProjectLocalStore(root).loadSessions(), sessions(QStringLiteral("10")));
 
     // The quit writes at once, without waiting for the delay.
-    model.sessionRecords().sessionsDidChange(sessions(QStringLiteral("最後")));
+    rename(model, QStringLiteral("最後"));
     model.boards().flushLocalState();
     EXPECT_EQ(ProjectLocalStore(root).loadSessions(), sessions(QStringLiteral("最後")));
 
