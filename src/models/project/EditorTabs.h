@@ -84,6 +84,8 @@ public:
     const QHash<QString, QString>& editorContents() const { return m_editorContents; }
     // The editor host records the file text it built a tab's editor from.
     void recordEditorContent(const QString& absolutePath, const QString& text);
+    // Puts back what was recorded before (nothing: no record), after a write that failed.
+    void restoreEditorContent(const QString& absolutePath, const std::optional<QString>& text);
     void editorTextChanged(const QString& path, const QString& url, const QString& text);
     // The answer to the question asked when a saved file was changed on disk meanwhile.
     enum class ChangedOnDiskAnswer { overwrite, reload, cancel };

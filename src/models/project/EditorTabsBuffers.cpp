@@ -79,6 +79,14 @@ void EditorTabs::recordEditorContent(const QString& absolutePath, const QString&
     m_editorContents.insert(absolutePath, text);
 }
 
+void EditorTabs::restoreEditorContent(const QString& absolutePath, const std::optional<QString>& text)
+{
+    if (text)
+        m_editorContents.insert(absolutePath, *text);
+    else
+        m_editorContents.remove(absolutePath);
+}
+
 void EditorTabs::editorTextChanged(const QString& path, const QString& url, const QString& text)
 {
     if (!hasTab(path))

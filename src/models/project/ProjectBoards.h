@@ -26,6 +26,7 @@
 #include <QtCore/QUuid>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -47,6 +48,9 @@ public:
     ProjectBoards(const ProjectServices& services, WindowLayout& layout, EditorTabs& tabs, SessionRecords& sessions,
                   ProjectSeams& seams, QObject* parent = nullptr);
     ~ProjectBoards() override;
+
+    // The project model's write of agents' file changes, which every board model uses.
+    std::function<Expected<void, QString>(const FileChange&)> aiFileWriter;
 
     // ---- content and loading (observed)
     const ProjectManifest& manifest() const { return m_manifest; }

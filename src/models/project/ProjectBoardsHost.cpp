@@ -60,7 +60,9 @@ QHash<QString, QString> ProjectBoards::allUnsavedTextsProvider() const { return 
 
 std::optional<Expected<void, QString>> ProjectBoards::fileWriter(const FileChange& change)
 {
-    return m_seams.writeFileFromAI(change);
+    if (!aiFileWriter)
+        return std::nullopt;
+    return aiFileWriter(change);
 }
 
 } // namespace wexly

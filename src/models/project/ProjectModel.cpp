@@ -48,6 +48,7 @@ ProjectModel::ProjectModel(Project project, AppSettings& settings, QObject* pare
     m_layout = std::make_unique<WindowLayout>(services, *m_seams);
     m_tabs = std::make_unique<EditorTabs>(services, *m_layout, *m_seams);
     m_boards = std::make_unique<ProjectBoards>(services, *m_layout, *m_tabs, *m_sessionRecords, *m_seams);
+    m_boards->aiFileWriter = [this](const FileChange& change) { return writeFileFromAI(change); };
 
     const QPointer<ProjectModel> self(this);
     m_fileTree->onMove = [self](const QString& from, const QString& to) {
@@ -87,7 +88,6 @@ ProjectModel::ProjectModel(Project project, AppSettings& settings, QObject* pare
                 m_seams->scheduleGitRefresh(100);
         });
     }
-    m_seams->wirePermissions();
     m_terminals->probeAgents();
 }
 

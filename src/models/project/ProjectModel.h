@@ -13,13 +13,16 @@
 //   seams()           ProjectSeams    the places later subsystems fill in
 // Callers reach the area they need (`project.boards().switchBoard(id)`), and a view that needs
 // one area only may take that area. Main thread only.
+#include "domain/core/Expected.h"
 #include "domain/project/Project.h"
+#include "domain/session/FileChange.h"
 #include "services/tools/RenderFunction.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QList>
 #include <QtCore/QObject>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 #include <QtCore/QUuid>
 
 #include <functional>
@@ -43,6 +46,8 @@ class ProjectLocalStore;
 class ProjectSeams;
 class ProjectStore;
 class SessionRecords;
+class SessionsModel;
+struct Starter;
 class TerminalsModel;
 class UnsavedBackups;
 class WindowLayout;
@@ -69,6 +74,60 @@ public:
     WindowLayout& layout() const { return *m_layout; }
     SessionRecords& sessionRecords() const { return *m_sessionRecords; }
     ProjectSeams& seams() const { return *m_seams; }
+    SessionsModel& sessions() const;
+
+    // ---- agent requests (ProjectModelRequests.cpp)
+    // A board frame or a project file mentioned for the next request.
+    struct Mention {
+        QUuid id;
+        QString name;
+        QString symbol;
+        std::optional<QUuid> nodeID;
+        std::optional<QString> path;
+        friend bool operator==(const Mention&, const Mention&) = default;
+    };
+    // Observed; consumed by the next request.
+    const QList<Mention>& mentions() const { return m_mentions; }
+    void setMentions(const QList<Mention>& value);
+    // At most seven titled frames, then files named on the board or open in tabs, whose name
+    // or path holds the query regardless of case.
+    QList<Mention> mentionCandidates(const QString& query) const;
+    // Sends a request with the person's context: the selection, the board, the mentions and
+    // the open file as chips, the files changed in git as context.
+    void sendToAgent(const QString& prompt, const QStringList& chips = {}, const QStringList& aiContext = {});
+    // A question option as a plain message to the current session; the starter stays attached.
+    void answerOption(const QString& option);
+    // Observed: the text of the inline request field.
+    const QString& inlinePrompt() const { return m_inlinePrompt; }
+    void setInlinePrompt(const QString& value);
+    void askInline();
+    // The inline request as an action card below the selection, aimed at it.
+    void placeInlineAsAction();
+    // Places the starter's frame, attaches the starter to the composer and opens the panel.
+    void chooseStarter(const Starter& starter);
+
+    // ---- agents' file changes (ProjectModelFileChanges.cpp)
+    // Writes an allowed change inside the project and brings the editor up to date; every
+    // board model's writes come here. Paths that lead out, into ".git" or ".tessary", or to
+    // files hidden from the AI are refused with the reason.
+    Expected<void, QString> writeFileFromAI(const FileChange& change);
+    // The file's current text (an open tab's unsaved text first) is still the change's result.
+    bool canRevert(const FileChange& change) const;
+    // Puts the text before the change back, or moves a created file to the Trash.
+    bool revertAIChange(const FileChange& change);
+    void showChange(const FileChange& change);
+    std::optional<FileChange> fileChange(const QUuid& id) const;
+    // Observed: the tab path whose diff the editor shows, and the agent's change shown there.
+    const std::optional<QString>& diffTarget() const { return m_diffTarget; }
+    void setDiffTarget(const std::optional<QString>& path);
+    const std::optional<FileChange>& shownChange() const { return m_shownChange; }
+    void setShownChange(const std::optional<FileChange>& change);
+
+signals:
+    void diffTargetChanged();
+    void shownChangeChanged();
+    void mentionsChanged();
+    void inlinePromptChanged();
 
     // ---- pictures of the shown board (ProjectModelRender.cpp)
     // Draws a board area grown by a margin as the canvas shows it, at a scale (pixels per
@@ -119,6 +178,11 @@ private:
     std::unique_ptr<EditorTabs> m_tabs;
     std::unique_ptr<ProjectBoards> m_boards;
     BoardCapture m_boardCapture;
+
+    QList<Mention> m_mentions;
+    std::optional<QString> m_diffTarget;
+    std::optional<FileChange> m_shownChange;
+    QString m_inlinePrompt;
     // Last, so they go first: their hooks reach the areas above.
     std::unique_ptr<MCPService> m_mcpService;
     std::unique_ptr<MCPServer> m_mcpServer;

@@ -49,7 +49,6 @@ void ProjectSeams::typeAgentCommand(ExternalAgent agent)
         m_model->typeAgentCommand(agent);
 }
 
-void ProjectSeams::wirePermissions() {}
 void ProjectSeams::formatBeforeSave(const QString&) {}
 void ProjectSeams::languageServerDidSave(const QString&, const QString&) {}
 void ProjectSeams::languageAddonsChanged(const QSet<QString>&, const QStringList&) {}
@@ -63,6 +62,5 @@ void ProjectSeams::saveBoardItems(const QList<QUuid>&, const QString&) {}
 std::optional<Asks::Delivery> ProjectSeams::deliver(const QString&, const BoardNode&) { return std::nullopt; }
 bool ProjectSeams::retract(const QString&, const BoardNode&, const Asks::Delivery&) { return false; }
 void ProjectSeams::answerComment(const QUuid&) {}
-std::optional<Expected<void, QString>> ProjectSeams::writeFileFromAI(const FileChange&) { return std::nullopt; }
 
 } // namespace wexly

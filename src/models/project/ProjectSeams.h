@@ -59,15 +59,13 @@ public:
     bool startMCP();
     void applyExternalMCPAccess();
 
-    // ---- presentation, terminals, permissions
+    // ---- presentation and terminals
     // Seam(presentation): no presentation is running until presenting arrives.
     bool presentationActive() const;
     // The board's server and the connection variables for terminals started from now on.
     void prepareTerminalConnection();
     void openAgentTerminal(ExternalAgent agent, bool continuing);
     void typeAgentCommand(ExternalAgent agent);
-    // Seam(permissions): wires nothing until agent permissions arrive.
-    void wirePermissions();
 
     // ---- language servers and language add-ons
     // Seam(language servers): formats nothing until language servers arrive.
@@ -103,8 +101,6 @@ public:
     void sendSelectionToTerminal(const QList<QUuid>& ids);
     // Seam(tours): starts nothing until tours of a selection arrive.
     void startTour(const QList<QUuid>& ids);
-    // Seam(the editor): none (the board model writes the file) until the editor takes agents' writes.
-    [[nodiscard]] std::optional<Expected<void, QString>> writeFileFromAI(const FileChange& change);
 
 private:
     QPointer<ProjectModel> m_model;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "models/project/SessionRecords.h"
 
+#include "models/settings/AppSettings.h"
 #include "services/localization/UIText.h"
 #include "services/platform/Clock.h"
 #include "services/project/ProjectLocalStore.h"
@@ -17,6 +18,23 @@ SessionRecords::SessionRecords(const ProjectServices& services, QObject* parent)
       m_alwaysAllowed(m_localStore.loadAlwaysAllowed()),
       m_model(std::make_unique<SessionsModel>())
 {
+    // Every run's policy: the permission mode of the settings and what this project always
+    // allows; nothing is entrusted here (the sessions model adds a starter's frame).
+    AppSettings* settings = &services.settings;
+    const QPointer<SessionRecords> self(this);
+    m_model->setBasePolicy([self, settings] {
+        if (!self)
+            return PermissionPolicy::never();
+        PermissionPolicy policy;
+        policy.mode = settings->permissionMode();
+        for (PermissionCategory category : std::as_const(self->m_alwaysAllowed))
+            policy.alwaysAllowed.insert(category);
+        return policy;
+    });
+    m_model->setOnAlwaysAllow([self](PermissionCategory category) {
+        if (self)
+            self->setAlwaysAllowed(category, true);
+    });
 }
 
 SessionRecords::~SessionRecords() = default;

@@ -181,27 +181,6 @@ std::optional<QString> FileIcon::iconName(const QString& name)
     return find(extensions, extension);
 }
 
-QString FileIcon::symbol(const QString& name)
-{
-    const QString extension = extensionOf(lastComponent(name)).toLower();
-    static const QHash<QString, QString> symbols = [] {
-        QHash<QString, QString> map;
-        for (const char* e : {"swift", "js", "ts", "tsx", "py", "rb", "go", "rs", "c", "h", "m", "kt", "java"})
-            map.insert(QString::fromLatin1(e), QStringLiteral("chevron.left.forwardslash.chevron.right"));
-        for (const char* e : {"md", "txt"})
-            map.insert(QString::fromLatin1(e), QStringLiteral("doc.text"));
-        for (const char* e : {"json", "yml", "yaml", "toml", "plist"})
-            map.insert(QString::fromLatin1(e), QStringLiteral("curlybraces"));
-        for (const char* e : {"png", "jpg", "jpeg", "gif", "svg", "webp"})
-            map.insert(QString::fromLatin1(e), QStringLiteral("photo"));
-        for (const char* e : {"csv", "tsv", "xlsx", "xls", "numbers"})
-            map.insert(QString::fromLatin1(e), QStringLiteral("tablecells"));
-        map.insert(QStringLiteral("pdf"), QStringLiteral("doc.richtext"));
-        return map;
-    }();
-    return symbols.value(extension, QStringLiteral("doc"));
-}
-
 std::optional<FileIconImage> FileIcon::image(const QString& name) { return FileIconCache::shared().image(name); }
 
 const QStringList& FileIcon::allIconNames()

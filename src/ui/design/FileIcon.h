@@ -4,6 +4,8 @@
 // The small icon of a file, chosen from its name: an image of the bundled file-icon set for
 // known names and extensions, else a system symbol tinted by the caller.
 
+#include "domain/icons/FileSymbol.h"
+
 #include <QtCore/QByteArray>
 #include <QtCore/QHash>
 #include <QtCore/QSet>
@@ -38,8 +40,6 @@ namespace FileIcon {
 // The icon name for a file name or path (its last component, lower-cased); none when the
 // name and extension are unknown.
 std::optional<QString> iconName(const QString& name);
-// The system symbol shown when there is no icon image.
-QString symbol(const QString& name);
 // The icon image, loaded once per process; none when there is no icon or it cannot load (a
 // failed icon is not tried again).
 std::optional<FileIconImage> image(const QString& name);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The sessions model with real runners on a real board model, the provider replaced by
 // prepared event lists.
+#include "domain/project/Project.h"
 #include "models/board/TempProjectSupport.h"
 #include "models/sessions/SessionsModel.h"
 #include "models/settings/AppSettings.h"

@@ -1,0 +1,20 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The empty frame a quick-start starter begins from, placed by the person without the AI, and
+// the request comment the inline ask opens on the selection.
+#include "domain/project/Starter.h"
+
+#include <QtCore/QUuid>
+
+namespace wexly {
+
+class BoardModel;
+
+// Places the skeleton's frame (360 × 240) centred on the visible part of the board as one
+// undoable step, selects it alone and returns its id, also when the edit was refused.
+QUuid placeSkeleton(BoardModel& model, const Starter::Skeleton& skeleton);
+
+// Seam(comment composing): starts no request comment until the comment composer arrives.
+void beginRequestOnSelection(BoardModel& model);
+
+} // namespace wexly
