@@ -1,0 +1,51 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QtCore/QList>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+#include <optional>
+
+// The light Markdown of agent replies: a flat list of blocks cut line by line, and the inline
+// styling of one block's text as styled runs. Raw HTML and images stay literal text; nothing
+// here is handed to a rich-text parser.
+namespace wexly::ReplyMarkdown {
+
+struct Block {
+    enum class Kind { heading, bullet, numbered, code, paragraph };
+    Kind kind = Kind::paragraph;
+    int level = 0;     // of a heading, 1 to 6
+    QString text;      // of a heading, a code block or a paragraph
+    QStringList items; // of a list, at least one
+
+    static Block heading(int level, QString text) { return {Kind::heading, level, std::move(text), {}}; }
+    static Block bullet(QStringList items) { return {Kind::bullet, 0, {}, std::move(items)}; }
+    static Block numbered(QStringList items) { return {Kind::numbered, 0, {}, std::move(items)}; }
+    static Block code(QString text) { return {Kind::code, 0, std::move(text), {}}; }
+    static Block paragraph(QString text) { return {Kind::paragraph, 0, std::move(text), {}}; }
+
+    friend bool operator==(const Block&, const Block&) = default;
+};
+
+QList<Block> blocks(const QString& text);
+
+// A piece of text with one style throughout.
+struct Run {
+    QString text;
+    bool emphasis = false;
+    bool strong = false;
+    bool strikethrough = false;
+    bool code = false;
+    std::optional<QString> link; // the destination, as written (escapes and entities decoded)
+
+    friend bool operator==(const Run&, const Run&) = default;
+};
+
+// The inline syntax of one block's text: code spans, emphasis and strong emphasis, strikethrough
+// with one or two tildes, inline links and autolinks, backslash escapes and entities. White
+// space and line breaks stay as written (a backslash before a line break is dropped). Time is
+// linear in the text. Neighbouring runs of one style are joined.
+QList<Run> inlineRuns(const QString& text);
+
+} // namespace wexly::ReplyMarkdown

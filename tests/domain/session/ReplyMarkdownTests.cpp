@@ -1,0 +1,124 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Agents' replies cut into blocks and styled inline.
+#include "domain/session/ReplyMarkdown.h"
+
+#include <gtest/gtest.h>
+
+// The file's own namespace keeps its names apart in unity batches (see tests/CMakeLists.txt).
+namespace reply_markdown_tests {
+
+using namespace wexly;
+using namespace wexly::ReplyMarkdown;
+
+namespace {
+
+QString q(const char* utf8) { return QString::fromUtf8(utf8); }
+
+// Runs written compactly: each run's text, marked by its styles ("e", "s", "x" for struck,
+// "c", "l=" and the link).
+QStringList marks(const QList<Run>& runs)
+{
+    QStringList out;
+    for (const Run& r : runs) {
+        QString m;
+        if (r.emphasis)
+            m += u'e';
+        if (r.strong)
+            m += u's';
+        if (r.strikethrough)
+            m += u'x';
+        if (r.code)
+            m += u'c';
+        if (r.link)
+            m += QStringLiteral("l=") + *r.link;
+        out.append(m.isEmpty() ? r.text : m + u':' + r.text);
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(ReplyMarkdown, Blocks)
+{
+    const struct {
+        const char* text;
+        QList<Block> blocks;
+    } cases[] = {
+        {"", {}},
+        {"\n  \n\u3000\n", {}},
+        {"#word", {Block::paragraph(q("#word"))}},
+        {"####### word", {Block::paragraph(q("####### word"))}},
+        {"# ", {Block::paragraph(q("#"))}},
+        {"### word ###", {Block::heading(3, q("word ###"))}},
+        {"  - a\n    * b\n• c", {Block::bullet({q("a"), q("b"), q("c")})}},
+        {"---\n***\n**bold** text", {Block::paragraph(q("---\n***\n**bold** text"))}},
+        {"1.5 cups\n2) two", {Block::paragraph(q("1.5 cups")), Block::numbered({q("two")})}},
+        {"1. a\n\n2. b", {Block::numbered({q("a")}), Block::numbered({q("b")})}},
+        {"5. a\n9. b", {Block::numbered({q("a"), q("b")})}},
+        {"- a\n1. b\n- c", {Block::bullet({q("a")}), Block::numbered({q("b")}), Block::bullet({q("c")})}},
+        {"- a\nplain", {Block::bullet({q("a")}), Block::paragraph(q("plain"))}},
+        {"plain\n# h\nmore\n- b", {Block::paragraph(q("plain")), Block::heading(1, q("h")), Block::paragraph(q("more")),
+                                   Block::bullet({q("b")})}},
+        {"```swift\n  indented\n# not\n\n```", {Block::code(q("  indented\n# not\n"))}},
+        {"text\n```", {Block::paragraph(q("text")), Block::code(QString())}},
+        {"```\nrest\n- still code", {Block::code(q("rest\n- still code"))}},
+        {"```\nx\n``` dropped\nafter", {Block::code(q("x")), Block::paragraph(q("after"))}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(blocks(q(c.text)), c.blocks) << c.text;
+}
+
+TEST(ReplyMarkdown, InlineRuns)
+{
+    const struct {
+        const char* text;
+        QStringList runs;
+    } cases[] = {
+        {"plain  text\nnext", {q("plain  text\nnext")}},
+        {"*a* **b** ***c***", {q("e:a"), q(" "), q("s:b"), q(" "), q("es:c")}},
+        {"_a_ __b__ snake_case_name", {q("e:a"), q(" "), q("s:b"), q(" snake_case_name")}},
+        {"**a*", {q("*"), q("e:a")}},
+        {"*a **b** c*", {q("e:a "), q("es:b"), q("e: c")}},
+        {"a * b * c", {q("a * b * c")}},
+        {"~a~ ~~b~~ ~~~c~~~", {q("x:a"), q(" "), q("x:b"), q(" ~~~c~~~")}},
+        {"`a *b*` `` c`d ``", {q("c:a *b*"), q(" "), q("c:c`d")}},
+        {"`unclosed *x*", {q("`unclosed "), q("e:x")}},
+        {"\\*no\\* &amp; &#65;&#x42; &bogus; &#0;", {q("*no* & AB &bogus; \uFFFD")}},
+        {"[a *b*](http://x.y \"t\") [c](<d e>)", {q("l=http://x.y:a "), q("el=http://x.y:b"), q(" "), q("l=d e:c")}},
+        {"[a](b", {q("[a](b")}},
+        {"[a [b](c) d](e)", {q("[a "), q("l=c:b"), q(" d](e)")}},
+        {"<https://a.b/c> <me@x.org> <b>html</b>", {q("l=https://a.b/c:https://a.b/c"), q(" "),
+                                                   q("l=mailto:me@x.org:me@x.org"), q(" <b>html</b>")}},
+        {"![img](x.png)", {q("![img](x.png)")}},
+        {"line\\\nbreak", {q("line\nbreak")}},
+        {"日本語の**強調**です", {q("日本語の"), q("s:強調"), q("です")}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(marks(inlineRuns(q(c.text))), c.runs) << c.text;
+}
+
+TEST(ReplyMarkdown, HostileInlineTextStaysPlainText)
+{
+    // Many unmatched delimiters, brackets, backticks and link openings: linear work, and the
+    // text comes back whole.
+    const QString stars = QString(100000, u'*') + QStringLiteral("a");
+    const QList<ReplyMarkdown::Run> starRuns = inlineRuns(stars);
+    qsizetype length = 0;
+    for (const ReplyMarkdown::Run& r : starRuns)
+        length += r.text.size();
+    EXPECT_LE(length, stars.size());
+    EXPECT_TRUE(starRuns.last().text.endsWith(u'a'));
+
+    QString mixed = QStringLiteral("```");
+    for (int i = 0; i < 20000; ++i)
+        mixed += QStringLiteral("[a](b c *d _e ~f <g <h:i ");
+    QString joined;
+    for (const ReplyMarkdown::Run& r : inlineRuns(mixed))
+        joined += r.text;
+    EXPECT_EQ(joined, mixed);
+
+    const QString bidi = QString::fromUtf8("\u202Eevil") + QChar(0) + QStringLiteral("*x*");
+    EXPECT_EQ(marks(inlineRuns(bidi)), (QStringList{QString::fromUtf8("\u202Eevil") + QChar(0), q("e:x")}));
+}
+
+} // namespace reply_markdown_tests
