@@ -7,11 +7,15 @@
 #include "app/LaunchChannel.h"
 #include "app/QuitSignals.h"
 #include "app/harness/DebugSnapshot.h"
+#include "app/harness/HarnessOptions.h"
 #include "models/board/BoardModel.h"
 #include "models/project/ProjectBoards.h"
 #include "models/project/ProjectModel.h"
 #include "models/project/WindowLayout.h"
+#include "models/sessions/SessionsModel.h"
 #include "models/settings/AppSettings.h"
+#include "services/ai/AgentScript.h"
+#include "services/ai/MockProvider.h"
 #include "services/images/BoardImageCache.h"
 #include "services/localization/UIText.h"
 #include "services/platform/AppRelauncher.h"
@@ -29,6 +33,7 @@
 #include "ui/settings/ProjectFrontmost.h"
 #include "ui/settings/SettingsWindow.h"
 
+#include <QtCore/QFile>
 #include <QtCore/QThread>
 #include <QtCore/QTimer>
 #include <QtGui/QWindow>
@@ -107,6 +112,7 @@ TessaryApp::TessaryApp(const QStringList& arguments, Options options)
         prepareFreshLayout();
     BoardImageCache::setTiersPinned(PerfFlags::parse(m_arguments).contains(QStringLiteral("pdfTiers")));
 
+    installAgentScript();
     m_delegate = std::make_unique<AppDelegate>(*this, m_arguments);
     AppRelauncher::setQuitRequest([this] { terminate(); });
 
@@ -143,6 +149,24 @@ TessaryApp::~TessaryApp()
 }
 
 TessaryApp* TessaryApp::instance() { return s_instance; }
+
+void TessaryApp::installAgentScript()
+{
+    const std::optional<QString> path = HarnessOptions::read(m_arguments).agentScript;
+    if (!path)
+        return;
+    QFile file(*path);
+    const auto scripts = file.open(QIODevice::ReadOnly)
+        ? AgentScript::read(file.read(64 * 1024 * 1024))
+        : Expected<QList<QList<ModelEvent>>, QString>(unexpected(QStringLiteral("The agent script cannot be read: ") + *path));
+    if (!scripts) {
+        TraceLog::trace(u"harness", [message = scripts.error()] { return message; });
+        return;
+    }
+    // One provider for all projects: the calls are played in the order they are made.
+    const auto provider = std::make_shared<MockProvider>(*scripts);
+    ProjectRegistry::shared().setOnMade([provider](ProjectModel& model) { model.sessions().setProviderOverride(provider); });
+}
 
 void TessaryApp::prepareFreshLayout()
 {

@@ -104,6 +104,8 @@ protected:
 
 private:
     void prepareFreshLayout();
+    // --agent-script FILE: every project's agent plays the file's calls instead of a model.
+    void installAgentScript();
     void adopt(QWidget* window, const Scene& scene);
     void updateFocus();
     void watch(ProjectModel* model);

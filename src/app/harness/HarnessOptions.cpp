@@ -34,6 +34,7 @@ HarnessOptions HarnessOptions::read(const QStringList& arguments)
     options.snapshot = valueAfter(arguments, QStringLiteral("--snapshot"));
     options.snapshotDelay = valueAfter(arguments, QStringLiteral("--snapshot-delay"));
     options.trace = valueAfter(arguments, QStringLiteral("--trace"));
+    options.agentScript = valueAfter(arguments, QStringLiteral("--agent-script"));
     options.recordsTabFrames =
         arguments.contains(QStringLiteral("--script")) || arguments.contains(QStringLiteral("--checks"));
     return options;

@@ -20,6 +20,8 @@ struct HarnessOptions {
     std::optional<QString> snapshot;
     std::optional<QString> snapshotDelay;
     std::optional<QString> trace;
+    // A file of scripted model calls that every project's agent plays instead of a provider.
+    std::optional<QString> agentScript;
     // "--script" or "--checks" among the arguments: editor tab frames are recorded.
     bool recordsTabFrames = false;
 

@@ -120,6 +120,8 @@ ProjectModel& ProjectRegistry::model(const Project& project, AppSettings& settin
         return *existing;
     auto* model = new ProjectModel(project, settings);
     m_models.insert(project.id(), model);
+    if (m_onMade)
+        m_onMade(*model);
     return *model;
 }
 

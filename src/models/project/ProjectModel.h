@@ -194,6 +194,8 @@ class ProjectRegistry {
 public:
     static ProjectRegistry& shared();
     ProjectModel& model(const Project& project, AppSettings& settings);
+    // Called with every model made from now on.
+    void setOnMade(std::function<void(ProjectModel&)> hook) { m_onMade = std::move(hook); }
     QList<ProjectModel*> allModels() const;
     // Deletes every model. Whoever owns the settings they were made with calls this before
     // the settings go, so no model outlives them; later calls of model() make new ones.
@@ -201,6 +203,7 @@ public:
 
 private:
     QHash<QString, ProjectModel*> m_models;
+    std::function<void(ProjectModel&)> m_onMade;
 };
 
 } // namespace wexly

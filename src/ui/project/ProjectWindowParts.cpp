@@ -5,6 +5,7 @@
 #include "models/project/ProjectBoards.h"
 #include "models/project/ProjectModel.h"
 #include "models/project/WindowLayout.h"
+#include "models/sessions/SessionsModel.h"
 #include "models/terminals/TerminalsModel.h"
 #include "ui/canvas/BoardCanvasView.h"
 #include "ui/palette/CommandPaletteView.h"
@@ -20,6 +21,8 @@
 
 #include <QtWidgets/QWidget>
 
+#include <limits>
+
 namespace wexly {
 
 ProjectWindowParts::ProjectWindowParts() = default;
@@ -34,6 +37,38 @@ void ProjectWindowParts::attach(ProjectModel& model)
 }
 
 int ProjectWindowParts::terminalTabCount() const { return m_model ? int(m_model->terminals().tabs().size()) : 0; }
+
+QList<SessionState> ProjectWindowParts::sessionStates() const
+{
+    QList<SessionState> states;
+    if (m_model)
+        for (const Session& session : m_model->sessions().sessions())
+            states.append(session.state);
+    return states;
+}
+
+SessionState ProjectWindowParts::currentSessionState() const
+{
+    const std::optional<Session> current = m_model ? m_model->sessions().current() : std::nullopt;
+    return current ? current->state : SessionState::idle;
+}
+
+int ProjectWindowParts::unseenPlacements() const
+{
+    qint64 count = 0;
+    if (m_model)
+        for (const Session& session : m_model->sessions().sessions())
+            count += std::max<qint64>(0, session.unseenPlacements);
+    return int(std::min<qint64>(count, std::numeric_limits<int>::max()));
+}
+
+void ProjectWindowParts::prefillComposer(const QString& text)
+{
+    if (!m_model)
+        return;
+    m_model->sessions().setPrefill(text);
+    m_model->sessions().setFocusRequest(QUuid::createUuid());
+}
 
 bool ProjectWindowParts::updatePending() const { return UpdateBand::isShown(AppUpdater::shared()); }
 

@@ -65,13 +65,11 @@ public:
     virtual QWidget* make(Piece piece, QWidget* parent, bool waiting = false);
 
     // Every AI session's state, in order.
-    // Seam(AI sessions): no sessions until the sessions model arrives.
-    virtual QList<SessionState> sessionStates() const { return {}; }
+    virtual QList<SessionState> sessionStates() const;
     // The current AI session's state; idle without one.
-    // Seam(AI sessions): idle until the sessions model arrives.
-    virtual SessionState currentSessionState() const { return SessionState::idle; }
-    // Seam(AI sessions): none until agents place items through sessions.
-    virtual int unseenPlacements() const { return 0; }
+    virtual SessionState currentSessionState() const;
+    // The items agents placed that the person has not looked at, over all sessions.
+    virtual int unseenPlacements() const;
     // Whether the shared updater has a version whose band was not closed.
     virtual bool updatePending() const;
     // The attached model's terminal tabs.
@@ -91,8 +89,8 @@ public:
     virtual void startPresentation(std::optional<QUuid>, ShowStyle) {}
     // Seam(slides on the canvas): does nothing until slide placement arrives.
     virtual void placeFirstSlide() {}
-    // Seam(AI sessions): does nothing until the composer arrives.
-    virtual void prefillComposer(const QString&) {}
+    // Puts a text into the AI panel's composer and gives it the keyboard focus.
+    virtual void prefillComposer(const QString& text);
     // Opens the app window "settings" or "report", optionally at a page or topic first.
     // Seam(the application): does nothing until the application hands its windows over.
     virtual void openWindow(const QString&) {}

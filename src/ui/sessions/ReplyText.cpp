@@ -1,0 +1,210 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/sessions/ReplyText.h"
+
+#include "ui/design/Theme.h"
+
+#include <cmath>
+
+#include <QtCore/QUrl>
+#include <QtGui/QResizeEvent>
+#include <QtGui/QDesktopServices>
+#include <QtGui/QTextCursor>
+#include <QtGui/QTextDocument>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QScrollBar>
+#include <QtWidgets/QTextBrowser>
+#include <QtWidgets/QVBoxLayout>
+
+namespace wexly {
+
+namespace {
+
+// A selectable text as tall as its content at the width it is given.
+class ReplyTextArea final : public QTextBrowser {
+public:
+    explicit ReplyTextArea(QWidget* parent, bool wraps) : QTextBrowser(parent)
+    {
+        setFrameShape(QFrame::NoFrame);
+        setOpenLinks(false);
+        setOpenExternalLinks(false);
+        setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard | Qt::LinksAccessibleByMouse);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setHorizontalScrollBarPolicy(wraps ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+        setLineWrapMode(wraps ? QTextEdit::WidgetWidth : QTextEdit::NoWrap);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        viewport()->setAutoFillBackground(false);
+        setStyleSheet(QStringLiteral("background: transparent;"));
+        document()->setDocumentMargin(0);
+        connect(this, &QTextBrowser::anchorClicked, this, [](const QUrl& url) {
+            if (ReplyText::opensLink(url))
+                QDesktopServices::openUrl(url);
+        });
+    }
+    bool hasHeightForWidth() const override { return lineWrapMode() != QTextEdit::NoWrap; }
+    int heightForWidth(int width) const override
+    {
+        QTextDocument* doc = document();
+        doc->setTextWidth(width);
+        return int(std::ceil(doc->size().height()));
+    }
+    QSize sizeHint() const override
+    {
+        QTextDocument* doc = document();
+        if (lineWrapMode() == QTextEdit::NoWrap) {
+            doc->setTextWidth(-1);
+            const int bar = horizontalScrollBar()->sizeHint().height();
+            return {int(std::ceil(doc->idealWidth())), int(std::ceil(doc->size().height())) + bar};
+        }
+        const int w = width() > 0 ? width() : 320;
+        return {w, heightForWidth(w)};
+    }
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QTextBrowser::resizeEvent(event);
+        if (lineWrapMode() != QTextEdit::NoWrap)
+            setFixedHeight(heightForWidth(viewport()->width()));
+    }
+};
+
+QWidget* inlineArea(QWidget* parent, const QString& text, const QFont& font, double lineSpacing)
+{
+    auto* area = new ReplyTextArea(parent, true);
+    QPalette palette = area->palette();
+    palette.setColor(QPalette::Text, Theme::resolve(Theme::text(), parent));
+    area->setPalette(palette);
+    area->document()->setDefaultFont(font);
+    ReplyText::write(*area->document(), ReplyMarkdown::inlineRuns(text), font);
+    if (lineSpacing > 0) {
+        QTextCursor all(area->document());
+        all.select(QTextCursor::Document);
+        QTextBlockFormat block;
+        block.setLineHeight(lineSpacing, QTextBlockFormat::LineDistanceHeight);
+        all.mergeBlockFormat(block);
+    }
+    return area;
+}
+
+QLabel* marker(QWidget* parent, const QString& text, int minimumWidth)
+{
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(Theme::font(12.5));
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, Theme::resolve(Theme::text3(), parent));
+    label->setPalette(palette);
+    label->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    label->setMinimumWidth(minimumWidth);
+    return label;
+}
+
+} // namespace
+
+ReplyText::ReplyText(const QString& text, QWidget* parent) : QWidget(parent), m_text(text)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    build();
+}
+
+void ReplyText::setText(const QString& text)
+{
+    if (text == m_text)
+        return;
+    m_text = text;
+    build();
+}
+
+bool ReplyText::opensLink(const QUrl& url)
+{
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && (scheme == u"http" || scheme == u"https" || scheme == u"mailto");
+}
+
+void ReplyText::write(QTextDocument& document, const QList<ReplyMarkdown::Run>& runs, const QFont& base)
+{
+    QTextCursor cursor(&document);
+    cursor.movePosition(QTextCursor::End);
+    for (const ReplyMarkdown::Run& run : runs) {
+        QTextCharFormat format;
+        QFont font = base;
+        if (run.code) {
+            static const QString mono = Theme::font(12, QFont::Normal, Theme::FontDesign::monospaced).family();
+            font.setFamily(mono);
+            font.setFixedPitch(true);
+        }
+        if (run.strong)
+            font.setWeight(QFont::DemiBold);
+        font.setItalic(run.emphasis);
+        font.setStrikeOut(run.strikethrough);
+        format.setFont(font);
+        if (run.code) {
+            QColor well = Theme::resolve(Theme::ink(), false);
+            well.setAlphaF(0.06);
+            format.setBackground(well);
+        }
+        if (run.link) {
+            format.setAnchor(true);
+            format.setAnchorHref(*run.link);
+            format.setFontUnderline(true);
+        }
+        cursor.insertText(run.text, format);
+    }
+}
+
+void ReplyText::build()
+{
+    QLayout* stack = layout();
+    while (QLayoutItem* item = stack->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    for (const ReplyMarkdown::Block& block : ReplyMarkdown::blocks(m_text)) {
+        switch (block.kind) {
+        case ReplyMarkdown::Block::Kind::heading: {
+            QWidget* area = inlineArea(this, block.text, Theme::font(block.level <= 2 ? 13.5 : 12.5, QFont::DemiBold), 0);
+            area->setContentsMargins(0, 4, 0, 0);
+            stack->addWidget(area);
+            break;
+        }
+        case ReplyMarkdown::Block::Kind::paragraph:
+            stack->addWidget(inlineArea(this, block.text, Theme::font(12.5), 3));
+            break;
+        case ReplyMarkdown::Block::Kind::bullet:
+        case ReplyMarkdown::Block::Kind::numbered: {
+            auto* list = new QWidget(this);
+            auto* rows = new QVBoxLayout(list);
+            rows->setContentsMargins(0, 0, 0, 0);
+            rows->setSpacing(3);
+            for (qsizetype i = 0; i < block.items.size(); ++i) {
+                auto* row = new QHBoxLayout;
+                row->setSpacing(6);
+                const bool numbered = block.kind == ReplyMarkdown::Block::Kind::numbered;
+                row->addWidget(marker(list, numbered ? QString::number(i + 1) + u'.' : QStringLiteral("•"), numbered ? 16 : 0),
+                               0, Qt::AlignTop);
+                row->addWidget(inlineArea(list, block.items[i], Theme::font(12.5), 3), 1);
+                rows->addLayout(row);
+            }
+            stack->addWidget(list);
+            break;
+        }
+        case ReplyMarkdown::Block::Kind::code: {
+            auto* area = new ReplyTextArea(this, false);
+            const QFont mono = Theme::font(11.5, QFont::Normal, Theme::FontDesign::monospaced);
+            area->document()->setDefaultFont(mono);
+            area->document()->setDocumentMargin(8);
+            area->setPlainText(block.text);
+            QColor well = Theme::resolve(Theme::ink(), this);
+            well.setAlphaF(0.05);
+            area->setStyleSheet(QStringLiteral("QTextBrowser { background: %1; border-radius: 6px; }")
+                                    .arg(well.name(QColor::HexArgb)));
+            area->horizontalScrollBar()->setStyleSheet(QStringLiteral("height: 0px;"));
+            stack->addWidget(area);
+            break;
+        }
+        }
+    }
+}
+
+} // namespace wexly
