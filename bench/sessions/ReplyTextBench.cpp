@@ -32,7 +32,7 @@ constexpr qsizetype piece = 10;
 void BM_ReplyStreamedOwn(benchmark::State& state)
 {
     const QString text = reply();
-    ReplyText view(QString());
+    ReplyText view{QString()};
     view.resize(360, 800);
     for (auto _ : state) {
         for (qsizetype end = piece; end <= text.size(); end += piece * 20)
