@@ -2,7 +2,6 @@
 #include "domain/session/ReplyMarkdown.h"
 
 #include <QtCore/QHash>
-#include <QtCore/QRegularExpression>
 
 #include <array>
 #include <cstring>
@@ -25,13 +24,52 @@ QString trimmedLine(const QString& line)
     return line.mid(from, to - from);
 }
 
+// The length of white space (one at least) from `at`, as "\\s+" matches it; 0 without.
+qsizetype spaceRun(const QString& line, qsizetype at)
+{
+    qsizetype end = at;
+    while (end < line.size() && line[end].isSpace())
+        ++end;
+    return end - at;
+}
+
+// The markers "^#{1,6}\\s+", "^[-*•]\\s+" and "^\\d+[.)]\\s+", matched by hand: the length of
+// the match, 0 without one.
+qsizetype headingMarker(const QString& line, int& level)
+{
+    qsizetype hashes = 0;
+    while (hashes < line.size() && hashes < 7 && line[hashes] == u'#')
+        ++hashes;
+    if (hashes == 0 || hashes > 6)
+        return 0;
+    const qsizetype space = spaceRun(line, hashes);
+    level = int(hashes);
+    return space ? hashes + space : 0;
+}
+
+qsizetype bulletMarker(const QString& line)
+{
+    if (line.isEmpty() || !(line[0] == u'-' || line[0] == u'*' || line[0] == u'\u2022'))
+        return 0;
+    const qsizetype space = spaceRun(line, 1);
+    return space ? 1 + space : 0;
+}
+
+qsizetype numberMarker(const QString& line)
+{
+    qsizetype digits = 0;
+    while (digits < line.size() && line[digits].isDigit())
+        ++digits;
+    if (digits == 0 || digits >= line.size() || (line[digits] != u'.' && line[digits] != u')'))
+        return 0;
+    const qsizetype space = spaceRun(line, digits + 1);
+    return space ? digits + 1 + space : 0;
+}
+
 } // namespace
 
 QList<Block> blocks(const QString& text)
 {
-    static const QRegularExpression heading(QStringLiteral("^#{1,6}\\s+"), QRegularExpression::UseUnicodePropertiesOption);
-    static const QRegularExpression bullet(QStringLiteral("^[-*•]\\s+"), QRegularExpression::UseUnicodePropertiesOption);
-    static const QRegularExpression number(QStringLiteral("^\\d+[.)]\\s+"), QRegularExpression::UseUnicodePropertiesOption);
 
     QList<Block> result;
     QStringList paragraph;
@@ -71,17 +109,18 @@ QList<Block> blocks(const QString& text)
             flush();
             continue;
         }
-        if (const QRegularExpressionMatch m = heading.match(trimmed); m.hasMatch()) {
+        int level = 0;
+        if (const qsizetype h = headingMarker(trimmed, level)) {
             flush();
-            result.append(Block::heading(int(m.captured().count(u'#')), trimmed.mid(m.capturedLength())));
-        } else if (const QRegularExpressionMatch b = bullet.match(trimmed); b.hasMatch()) {
+            result.append(Block::heading(level, trimmed.mid(h)));
+        } else if (const qsizetype b = bulletMarker(trimmed)) {
             if (!paragraph.isEmpty() || !numbers.isEmpty())
                 flush();
-            bullets.append(trimmed.mid(b.capturedLength()));
-        } else if (const QRegularExpressionMatch n = number.match(trimmed); n.hasMatch()) {
+            bullets.append(trimmed.mid(b));
+        } else if (const qsizetype n = numberMarker(trimmed)) {
             if (!paragraph.isEmpty() || !bullets.isEmpty())
                 flush();
-            numbers.append(trimmed.mid(n.capturedLength()));
+            numbers.append(trimmed.mid(n));
         } else {
             if (!bullets.isEmpty() || !numbers.isEmpty())
                 flush();

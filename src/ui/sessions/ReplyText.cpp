@@ -155,56 +155,61 @@ void ReplyText::write(QTextDocument& document, const QList<ReplyMarkdown::Run>& 
 
 void ReplyText::build()
 {
+    const QList<ReplyMarkdown::Block> next = ReplyMarkdown::blocks(m_text);
     QLayout* stack = layout();
-    while (QLayoutItem* item = stack->takeAt(0)) {
+    qsizetype same = 0;
+    while (same < next.size() && same < m_blocks.size() && next[same] == m_blocks[same])
+        ++same;
+    while (stack->count() > same) {
+        QLayoutItem* item = stack->takeAt(stack->count() - 1);
         delete item->widget();
         delete item;
     }
-    for (const ReplyMarkdown::Block& block : ReplyMarkdown::blocks(m_text)) {
-        switch (block.kind) {
-        case ReplyMarkdown::Block::Kind::heading: {
-            QWidget* area = inlineArea(this, block.text, Theme::font(block.level <= 2 ? 13.5 : 12.5, QFont::DemiBold), 0);
-            area->setContentsMargins(0, 4, 0, 0);
-            stack->addWidget(area);
-            break;
-        }
-        case ReplyMarkdown::Block::Kind::paragraph:
-            stack->addWidget(inlineArea(this, block.text, Theme::font(12.5), 3));
-            break;
-        case ReplyMarkdown::Block::Kind::bullet:
-        case ReplyMarkdown::Block::Kind::numbered: {
-            auto* list = new QWidget(this);
-            auto* rows = new QVBoxLayout(list);
-            rows->setContentsMargins(0, 0, 0, 0);
-            rows->setSpacing(3);
-            for (qsizetype i = 0; i < block.items.size(); ++i) {
-                auto* row = new QHBoxLayout;
-                row->setSpacing(6);
-                const bool numbered = block.kind == ReplyMarkdown::Block::Kind::numbered;
-                row->addWidget(marker(list, numbered ? QString::number(i + 1) + u'.' : QStringLiteral("•"), numbered ? 16 : 0),
-                               0, Qt::AlignTop);
-                row->addWidget(inlineArea(list, block.items[i], Theme::font(12.5), 3), 1);
-                rows->addLayout(row);
-            }
-            stack->addWidget(list);
-            break;
-        }
-        case ReplyMarkdown::Block::Kind::code: {
-            auto* area = new ReplyTextArea(this, false);
-            const QFont mono = Theme::font(11.5, QFont::Normal, Theme::FontDesign::monospaced);
-            area->document()->setDefaultFont(mono);
-            area->document()->setDocumentMargin(8);
-            area->setPlainText(block.text);
-            QColor well = Theme::resolve(Theme::ink(), this);
-            well.setAlphaF(0.05);
-            area->setStyleSheet(QStringLiteral("QTextBrowser { background: %1; border-radius: 6px; }")
-                                    .arg(well.name(QColor::HexArgb)));
-            area->horizontalScrollBar()->setStyleSheet(QStringLiteral("height: 0px;"));
-            stack->addWidget(area);
-            break;
-        }
-        }
+    for (qsizetype i = same; i < next.size(); ++i)
+        stack->addWidget(blockView(next[i]));
+    m_blocks = next;
+}
+
+QWidget* ReplyText::blockView(const ReplyMarkdown::Block& block)
+{
+    switch (block.kind) {
+    case ReplyMarkdown::Block::Kind::heading: {
+        QWidget* area = inlineArea(this, block.text, Theme::font(block.level <= 2 ? 13.5 : 12.5, QFont::DemiBold), 0);
+        area->setContentsMargins(0, 4, 0, 0);
+        return area;
     }
+    case ReplyMarkdown::Block::Kind::paragraph:
+        return inlineArea(this, block.text, Theme::font(12.5), 3);
+    case ReplyMarkdown::Block::Kind::bullet:
+    case ReplyMarkdown::Block::Kind::numbered: {
+        auto* list = new QWidget(this);
+        auto* rows = new QVBoxLayout(list);
+        rows->setContentsMargins(0, 0, 0, 0);
+        rows->setSpacing(3);
+        for (qsizetype i = 0; i < block.items.size(); ++i) {
+            auto* row = new QHBoxLayout;
+            row->setSpacing(6);
+            const bool numbered = block.kind == ReplyMarkdown::Block::Kind::numbered;
+            row->addWidget(marker(list, numbered ? QString::number(i + 1) + u'.' : QStringLiteral("•"), numbered ? 16 : 0),
+                           0, Qt::AlignTop);
+            row->addWidget(inlineArea(list, block.items[i], Theme::font(12.5), 3), 1);
+            rows->addLayout(row);
+        }
+        return list;
+    }
+    case ReplyMarkdown::Block::Kind::code:
+        break;
+    }
+    auto* area = new ReplyTextArea(this, false);
+    const QFont mono = Theme::font(11.5, QFont::Normal, Theme::FontDesign::monospaced);
+    area->document()->setDefaultFont(mono);
+    area->document()->setDocumentMargin(8);
+    area->setPlainText(block.text);
+    QColor well = Theme::resolve(Theme::ink(), this);
+    well.setAlphaF(0.05);
+    area->setStyleSheet(QStringLiteral("QTextBrowser { background: %1; border-radius: 6px; }").arg(well.name(QColor::HexArgb)));
+    area->horizontalScrollBar()->setStyleSheet(QStringLiteral("height: 0px;"));
+    return area;
 }
 
 } // namespace wexly

@@ -20,7 +20,7 @@ public:
     explicit ReplyText(const QString& text, QWidget* parent = nullptr);
 
     const QString& text() const { return m_text; }
-    // Replaces the text; the blocks are built again.
+    // Replaces the text; only the blocks that differ from those shown are built again.
     void setText(const QString& text);
 
     // The runs written at the end of a document in the base font, styled by cursor formats.
@@ -30,8 +30,11 @@ public:
 
 private:
     void build();
+    QWidget* blockView(const ReplyMarkdown::Block& block);
 
     QString m_text;
+    // The blocks shown, one child each in order; a streamed text changes only its last ones.
+    QList<ReplyMarkdown::Block> m_blocks;
 };
 
 } // namespace wexly
