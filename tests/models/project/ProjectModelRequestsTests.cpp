@@ -187,6 +187,38 @@ TEST_F(RequestsTest, StartersPlaceTheirFrameAndAnOptionLeavesThemAttached)
     EXPECT_FALSE(model.root().sessions().attached()->skeletonID);
 }
 
+TEST_F(RequestsTest, AnInlineRequestBecomesAnActionAimedAtTheSelection)
+{
+    ProjectHandle& model = loaded();
+    ProjectModel& root = model.root();
+    BoardModel& board = *shownBoard(model);
+    place(model, {node(1), node(2)});
+    const qsizetype before = board.board().nodes.size();
+
+    // Nothing selected, or only white space: nothing changes.
+    root.setInlinePrompt(QStringLiteral("やって"));
+    root.placeInlineAsAction();
+    root.setInlinePrompt(QStringLiteral(" \n "));
+    board.select(QList<QUuid>{id(2), id(1)});
+    root.placeInlineAsAction();
+    EXPECT_EQ(board.board().nodes.size(), before);
+
+    const QString first = QString(50, u'あ');
+    root.setInlinePrompt(QStringLiteral("\n") + first + QStringLiteral("\n\n二行目\n三行目  "));
+    model.layout().setAskingInline(true);
+    root.placeInlineAsAction();
+    EXPECT_FALSE(model.layout().askingInline());
+    EXPECT_TRUE(root.inlinePrompt().isEmpty());
+    ASSERT_EQ(board.board().nodes.size(), before + 1);
+    const BoardNode& action = board.board().nodes.last();
+    EXPECT_EQ(*action.props.findString(u"text"), first.left(40));
+    EXPECT_EQ(*action.props.findString(u"prompt"), first + QStringLiteral("\n\n二行目\n三行目"));
+    const JSONValue* targets = action.props.find(u"targets");
+    ASSERT_TRUE(targets);
+    EXPECT_EQ(*targets, JSONValue(JSONArray{uuidString(id(2)), uuidString(id(1))}));
+    EXPECT_EQ(action.frame.size.width, 240);
+}
+
 TEST_F(RequestsTest, SkeletonFramesCarryTheirModeAndNames)
 {
     ProjectHandle& model = loaded();
