@@ -123,12 +123,6 @@ public:
     const std::optional<FileChange>& shownChange() const { return m_shownChange; }
     void setShownChange(const std::optional<FileChange>& change);
 
-signals:
-    void diffTargetChanged();
-    void shownChangeChanged();
-    void mentionsChanged();
-    void inlinePromptChanged();
-
     // ---- pictures of the shown board (ProjectModelRender.cpp)
     // Draws a board area grown by a margin as the canvas shows it, at a scale (pixels per
     // point); the ui installs it once the window has its canvas.
@@ -158,6 +152,10 @@ signals:
 
 signals:
     void mcpChanged();
+    void diffTargetChanged();
+    void shownChangeChanged();
+    void mentionsChanged();
+    void inlinePromptChanged();
 
 private:
     void makeMCP();
