@@ -8,6 +8,7 @@
 #include "models/project/ProjectSeams.h"
 #include "models/project/ProjectServices.h"
 #include "models/project/SessionRecords.h"
+#include "models/sessions/SessionsModel.h"
 #include "models/project/UnsavedBackups.h"
 #include "models/project/WindowLayout.h"
 #include "models/settings/AppSettings.h"
@@ -49,6 +50,7 @@ ProjectModel::ProjectModel(Project project, AppSettings& settings, QObject* pare
     m_tabs = std::make_unique<EditorTabs>(services, *m_layout, *m_seams);
     m_boards = std::make_unique<ProjectBoards>(services, *m_layout, *m_tabs, *m_sessionRecords, *m_seams);
     m_boards->aiFileWriter = [this](const FileChange& change) { return writeFileFromAI(change); };
+    sessions().renderBoard = agentRenderFunction();
 
     const QPointer<ProjectModel> self(this);
     m_fileTree->onMove = [self](const QString& from, const QString& to) {

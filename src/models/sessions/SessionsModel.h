@@ -13,13 +13,13 @@
 #include "domain/session/PermissionAsk.h"
 #include "domain/session/PermissionPolicy.h"
 #include "domain/session/Session.h"
+#include "services/tools/RenderFunction.h"
 
 #include <QtCore/QList>
 #include <QtCore/QObject>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <QtCore/QUuid>
-#include <QtGui/QImage>
 
 #include <functional>
 #include <memory>
@@ -72,7 +72,7 @@ public:
     const std::shared_ptr<ModelProvider>& providerOverride() const { return m_providerOverride; }
     PermissionPolicy basePolicy() const { return m_basePolicy ? m_basePolicy() : PermissionPolicy::never(); }
     // Handed to every runner before each send; not observed.
-    std::function<QImage(const QUuid&, const Rect&, double)> renderBoard;
+    std::function<void(const QUuid&, const Rect&, double, RenderReply)> renderBoard;
 
     // ---- sessions
     std::optional<Session> current() const;
