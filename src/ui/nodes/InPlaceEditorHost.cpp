@@ -633,19 +633,12 @@ void InPlaceEditorHost::place()
 
 void InPlaceEditorHost::resigned()
 {
+    // The interaction checks the focus again a little later: it may be on its way to
+    // another editor of the same node (a new cell, the entity's other field).
     CanvasInteraction* interaction = m_board.interaction();
-    if (!interaction || !m_id)
-        return;
-    const QUuid id = *m_id;
-    // Checked on the next turn: the focus may move to another editor of the same node.
-    QTimer::singleShot(0, interaction, [this, interaction, id, guard = QPointer<InPlaceEditorHost>(this)] {
-        if (!guard || m_id != id || interaction->editingID() != id)
-            return;
-        // The focus may still be on its way to a new cell's editor, or the other field.
-        if (holdsFocus() || (m_view && m_view->wantsFocus()))
-            return;
-        interaction->endEditing();
-    });
+    const QWidget* top = m_canvas.window();
+    if (interaction && m_id && top)
+        interaction->editorResigned(top->windowHandle());
 }
 
 bool InPlaceEditorHost::eventFilter(QObject* watched, QEvent* event)

@@ -10,6 +10,7 @@
 #include "models/board/BoardModelER.h"
 #include "models/board/BoardModelPlacement.h"
 #include "models/board/CanvasInteraction.h"
+#include "models/project/WindowLayout.h"
 #include "ui/canvas/BoardCanvasView.h"
 #include "ui/canvas/NodesLayer.h"
 #include "ui/nodes/BoardTextEditor.h"
@@ -25,6 +26,7 @@
 #include <QtGui/QInputMethodEvent>
 #include <QtGui/QTextBlock>
 #include <QtGui/QTextCursor>
+#include <QtGui/QWindow>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
@@ -261,6 +263,7 @@ protected:
         view->show();
         view->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+        model->layout().window = view->windowHandle(); // the board's window, for the resign check
         shown().setViewport(CanvasViewport(Size{0, 0}, 1));
     }
     InPlaceEditorHost* host() const
@@ -359,12 +362,41 @@ TEST_F(EditTest, TheEditorSitsOverTheNodeFollowsTheZoomAndEndsTheEditOnResign)
     commit(&editor, QStringLiteral("x"));
     EXPECT_EQ(state(noteID).draft(), QStringLiteral("x"));
 
-    // Losing the focus ends the edit, with one final commit.
+    // Losing the focus ends the edit once the focus has stayed away a little, with one final commit.
     view->setFocus();
+    settle();
+    EXPECT_EQ(interaction.editingID(), noteID);
+    time.clock.advance(150);
     settle();
     EXPECT_EQ(interaction.editingID(), std::nullopt);
     EXPECT_EQ(stored(noteID).text(), QStringLiteral("x"));
     EXPECT_EQ(host()->editor(), nullptr);
+}
+
+TEST_F(EditTest, AResignKeepsTheEditWhenTheFocusComesBackOrGoesNowhere)
+{
+    CanvasInteraction& interaction = *shown().interaction();
+    interaction.beginEditing(noteID, std::nullopt, Point{110, 120});
+    settle();
+    ASSERT_TRUE(host() && host()->editor());
+    BoardTextEditor& editor = *host()->editor();
+    ASSERT_TRUE(editor.hasFocus());
+
+    // Away to the canvas and back before the check: the edit goes on.
+    view->setFocus();
+    settle();
+    time.clock.advance(100);
+    editor.setFocus();
+    settle();
+    time.clock.advance(100);
+    EXPECT_EQ(interaction.editingID(), noteID);
+
+    // No focus at all (another application took the keyboard): the edit goes on.
+    editor.clearFocus();
+    settle();
+    time.clock.advance(200);
+    EXPECT_EQ(interaction.editingID(), noteID);
+    EXPECT_NE(host()->editor(), nullptr);
 }
 
 TEST_F(EditTest, AnEmptyPlacedTextShowsItsPlaceholderAndGoesWhenLeftEmpty)
