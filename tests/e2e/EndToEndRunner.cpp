@@ -1170,6 +1170,42 @@ const QList<Case>& cases()
              return unless(countOnDisk(w, "nodes") == 2 && frameOnDisk(w, 1) == QRectF(300, 300, 180, 96),
                            QStringLiteral("%1 notes on disk after Escape during an Alt-drag").arg(countOnDisk(w, "nodes")));
          }},
+        {"canvas-drag-into-row", board({}),
+         {"--project", "{project}", "--script", "closePanels,demoFrames,where:canvas,watchViewport"},
+         [](const Work& w) {
+             if (const QString missing = canvasShown(w); !missing.isEmpty())
+                 return missing;
+             return unless(becomes([&] { return countOnDisk(w, "nodes") == 6; }), "the seeded frames are not on disk");
+         },
+         300,
+         [](const Work& w) {
+             const View v = *viewport(w);
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             parkPointer(v);
+             // The row's title and its right edge, away from where the carried note shows.
+             const QRect title = v.rect(320, 112, 200, 26), edge = v.rect(925, 150, 45, 160);
+             const QImage titleBefore = grabScreen(title), edgeBefore = grabScreen(edge);
+             pressAndCarry(v.at(510, 468), v.at(570, 238));
+             const int lit = changedPixels(titleBefore, grabScreen(title)) + changedPixels(edgeBefore, grabScreen(edge));
+             releaseButton();
+             if (lit < 20)
+                 return QStringLiteral("the row did not show itself as the drop target while the note was held");
+             const auto parentOf = [&](const QString& text) {
+                 QString row, parent;
+                 for (const QJsonValue& value : boardOnDisk(w).value("nodes").toArray()) {
+                     const QJsonObject node = value.toObject();
+                     const QJsonObject props = node.value("props").toObject();
+                     if (props.value("title").toString() == QStringLiteral("体験の流れ"))
+                         row = node.value("id").toString();
+                     if (props.value("text").toString() == text)
+                         parent = node.value("parent").toString();
+                 }
+                 return !row.isEmpty() && parent == row;
+             };
+             return unless(becomes([&] { return parentOf(QStringLiteral("写真を後から一緒に見返したい")); }),
+                           "the dropped note is not the row's child on disk: " + boardText(w));
+         }},
         {"canvas-ctrl-wheel-zooms-about-the-pointer", board({{1, {300, 300, 180, 96}, {}}}),
          canvasArguments, canvasShown, 300,
          [](const Work& w) {

@@ -6,6 +6,7 @@
 #include "app/harness/HarnessHost.h"
 #include "app/harness/HarnessOptions.h"
 #include "app/harness/HarnessTasks.h"
+#include "app/harness/VisualProbe.h"
 
 #include "domain/core/NumberText.h"
 #include "domain/slides/BoardSlides.h"
@@ -43,6 +44,14 @@ struct Step {
     BoardModel* board() const { return model.boards().boardModel(); }
     QString projectName() const { return QFileInfo(QDir::cleanPath(model.project().rootURL)).fileName(); }
 };
+
+// A step that acts on the shown board, when there is one.
+template <void (*probe)(BoardModel&)>
+void onBoard(const Step& step)
+{
+    if (BoardModel* board = step.board())
+        probe(*board);
+}
 
 // Seam(each step's subsystem): one trace line "NAME does nothing yet" until its target arrives.
 void notYet(const Step& step)
@@ -335,11 +344,11 @@ const QList<Entry>& table()
             {"erProbe", later},
             {"cardProbe", later},
             {"bandProbe", later},
-            {"demoFrames", later},
-            {"dragIntoRow", later},
-            {"dragOutOfRow", later},
-            {"hoverLoose", later},
-            {"selectLoose", later},
+            {"demoFrames", onBoard<VisualProbe::seedFrames>},
+            {"dragIntoRow", onBoard<VisualProbe::dragIntoRow>},
+            {"dragOutOfRow", onBoard<VisualProbe::dragOutOfRow>},
+            {"hoverLoose", onBoard<VisualProbe::hoverLoose>},
+            {"selectLoose", onBoard<VisualProbe::selectLoose>},
             {"drawFrame", later},
             {"expandSources",
              [](const Step& s) { s.model.fileTree().expand(s.model.project().rootURL + QStringLiteral("/Sources")); }},
@@ -379,7 +388,7 @@ const QList<Entry>& table()
             {"connectDone", later},
             {"connectEmpty", later},
             {"hoverPort", later},
-            {"selectEdge", later},
+            {"selectEdge", onBoard<VisualProbe::selectEdge>},
             {"selectFrame",
              [](const Step& s) {
                  if (BoardModel* board = s.board())
@@ -418,8 +427,8 @@ const QList<Entry>& table()
                      interaction->beginEditing(id);
              }},
             {"zoom", zoom},
-            {"grabFrame", later},
-            {"optionDrag", later},
+            {"grabFrame", onBoard<VisualProbe::grabFrame>},
+            {"optionDrag", onBoard<VisualProbe::optionDrag>},
             {"connectFrame", later},
             {"fullscreen",
              [](const Step& s) {

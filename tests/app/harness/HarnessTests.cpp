@@ -5,8 +5,10 @@
 #include "app/harness/DebugSnapshot.h"
 #include "app/harness/DebugTabFrames.h"
 #include "app/harness/HarnessOptions.h"
+#include "app/harness/VisualProbe.h"
 #include "models/board/BoardModel.h"
 #include "models/board/CanvasInteraction.h"
+#include "models/board/CanvasViewport.h"
 #include "models/project/ProjectBoards.h"
 #include "models/project/WindowLayout.h"
 #include "models/terminals/TerminalsModel.h"
@@ -504,6 +506,116 @@ TEST_F(HarnessRun, SlideFocusAndFrameSteps)
     for (unsigned n : frames.mid(1))
         EXPECT_EQ(colour(n), std::nullopt);
     EXPECT_EQ(board.selection(), QList<QUuid>{id(3)});
+}
+
+} // namespace harness_tests
+
+namespace harness_tests {
+
+namespace {
+
+const BoardNode* titled(const Board& board, const QString& text)
+{
+    for (const BoardNode& node : board.nodes) {
+        if (node.text() == text || node.title() == text)
+            return &node;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TEST_F(HarnessRun, DemoFramesSeedOneEditEachTimeAndResetTheView)
+{
+    ProjectHandle& model = loadedWith({});
+    BoardModel& board = *model.boards().boardModel();
+    board.setViewport(CanvasViewport(Size{-40, 25}, 1.5));
+    const qsizetype activities = board.activities().size();
+
+    script(model, "demoFrames");
+    ASSERT_EQ(board.board().nodes.size(), 6);
+    EXPECT_EQ(board.activities().size(), activities + 1);
+    EXPECT_EQ(board.viewport(), CanvasViewport());
+    const BoardNode* row = titled(board.board(), QStringLiteral("体験の流れ"));
+    ASSERT_TRUE(row);
+    EXPECT_EQ(board.board().children(row->id).size(), 3);
+    EXPECT_EQ(VisualProbe::loose(board)->text(), QStringLiteral("写真を後から一緒に見返したい"));
+    EXPECT_EQ(VisualProbe::rowFrame(board)->id, row->id);
+    EXPECT_EQ(VisualProbe::firstFreeFrame(board)->id, row->id);
+
+    script(model, "demoFrames");
+    EXPECT_EQ(board.board().nodes.size(), 12);
+    EXPECT_EQ(board.activities().size(), activities + 2);
+}
+
+TEST_F(HarnessRun, LookupsReadTheBoardAsItIs)
+{
+    // Notes only inside frames: no loose note; one note and one frame: no two cards; equal
+    // left edges keep board order; a title that is not a string names no row frame.
+    BoardNode row = frame(1, {}, Rect(0, 0, 400, 200));
+    row.props.insert("title", JSONValue(3.0));
+    BoardNode inside = node(2, NodeKind::note, 1, Rect(20, 20, 100, 80));
+    ProjectHandle& model = loadedWith({row, inside});
+    BoardModel& board = *model.boards().boardModel();
+    EXPECT_EQ(VisualProbe::loose(board), std::nullopt);
+    EXPECT_EQ(VisualProbe::rowFrame(board), std::nullopt);
+    EXPECT_EQ(VisualProbe::twoCards(board), std::nullopt);
+    EXPECT_EQ(VisualProbe::firstFreeFrame(board)->id, id(1));
+
+    BoardNode right = node(3, NodeKind::note, {}, Rect(600, 0, 100, 80));
+    BoardNode sameLeftA = node(4, NodeKind::shape, {}, Rect(500, 300, 100, 80));
+    BoardNode sameLeftB = node(5, NodeKind::note, {}, Rect(500, 0, 100, 80));
+    Board b = board.board();
+    b.nodes.append(right);
+    b.nodes.append(sameLeftA);
+    b.nodes.append(sameLeftB);
+    board.setBoard(b);
+    // Leftmost is the note inside the frame (x 20); then the first of the two at x 500.
+    const auto cards = VisualProbe::twoCards(board);
+    ASSERT_TRUE(cards);
+    EXPECT_EQ(cards->first.id, id(2));
+    EXPECT_EQ(cards->second.id, id(4));
+    EXPECT_EQ(VisualProbe::loose(board)->id, id(3));
+}
+
+TEST_F(HarnessRun, RowProbesDragWithoutReleasingAndARowOfOneDoesNothing)
+{
+    ProjectHandle& model = loadedWith({});
+    BoardModel& board = *model.boards().boardModel();
+    board.setCanvasSize(Size{1200, 800});
+    script(model, "demoFrames");
+    const QUuid looseID = VisualProbe::loose(board)->id;
+    const QUuid rowID = VisualProbe::rowFrame(board)->id;
+
+    // Held over the row: the drop target is the row, nothing is committed yet.
+    script(model, "dragIntoRow");
+    CanvasInteraction& interaction = *board.interaction();
+    EXPECT_FALSE(interaction.isIdle());
+    EXPECT_EQ(interaction.dropTargetID(), rowID);
+    EXPECT_EQ(board.board().node(looseID)->parent, std::nullopt);
+    // The release the probe leaves to the next event makes the note the row's child.
+    interaction.mouseUp(board.viewport().toScreen(Point{570, 238}), Point{570, 238}, false);
+    EXPECT_EQ(board.board().node(looseID)->parent, rowID);
+    EXPECT_TRUE(interaction.isIdle());
+
+    // The selection probes and a row with fewer than two children.
+    // The note is no longer loose and nothing else is: the selection stays.
+    board.select(QList<QUuid>{rowID});
+    script(model, "selectLoose,hoverLoose");
+    EXPECT_EQ(board.selection(), QList<QUuid>{rowID});
+    Board b = board.board();
+    QList<BoardNode> kept;
+    for (const BoardNode& node : b.nodes) {
+        if (node.parent != rowID || node.id == looseID)
+            kept.append(node);
+    }
+    b.nodes = kept;
+    board.setBoard(b);
+    ASSERT_EQ(board.board().children(rowID).size(), 1);
+    const Board before = board.board();
+    script(model, "dragIntoRow,dragOutOfRow");
+    EXPECT_TRUE(interaction.isIdle());
+    EXPECT_EQ(board.board().nodes, before.nodes);
 }
 
 } // namespace harness_tests
