@@ -1206,6 +1206,23 @@ const QList<Case>& cases()
              return unless(becomes([&] { return parentOf(QStringLiteral("写真を後から一緒に見返したい")); }),
                            "the dropped note is not the row's child on disk: " + boardText(w));
          }},
+        {"canvas-frame-title-only-in-its-tab",
+         // 512 points apart, so the grid's dots fall alike in both.
+         board({{1, {96, 160, 320, 224}, {{"title", "見出しの確認"}}, QStringLiteral("frame")},
+                {2, {608, 160, 320, 224}, {}, QStringLiteral("frame")}}),
+         canvasArguments, canvasShown, 300,
+         [](const Work& w) {
+             const View v = *viewport(w);
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             parkPointer(v);
+             // Inside the bodies the titled frame looks like the untitled one; above them it does not.
+             const int inside = changedPixels(grabScreen(v.rect(104, 168, 304, 208)), grabScreen(v.rect(616, 168, 304, 208)));
+             if (inside > 8)
+                 return QStringLiteral("the titled frame's body differs from the untitled one's in %1 pixels").arg(inside);
+             const int tabs = changedPixels(grabScreen(v.rect(96, 132, 200, 28)), grabScreen(v.rect(608, 132, 200, 28)));
+             return unless(tabs >= 30, QStringLiteral("the title's tab differs from the untitled frame's in %1 pixels").arg(tabs));
+         }},
         {"canvas-ctrl-wheel-zooms-about-the-pointer", board({{1, {300, 300, 180, 96}, {}}}),
          canvasArguments, canvasShown, 300,
          [](const Work& w) {
