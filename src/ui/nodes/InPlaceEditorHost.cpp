@@ -393,6 +393,14 @@ void InPlaceEditorHost::openCell(NodeState& state)
     m_view = cell;
     EditSession* session = m_session.get();
     connect(cell, &RichCellEditor::changed, session, &EditSession::setRichDraft);
+    // The table grows with the cell's text while it is typed.
+    QPointer<NodeState> edited(&state);
+    const auto follow = [edited](const QString& draft) {
+        if (edited)
+            TextFitter::followCell(*edited, draft);
+    };
+    connect(cell, &RichCellEditor::changed, this, follow);
+    connect(session, &EditSession::draftReplaced, cell, follow);
     connect(cell, &BoardEditorTextView::resigned, this, &InPlaceEditorHost::resigned);
     new KeyFilter(*cell, [this](QKeyEvent& key) {
         CanvasInteraction* interaction = m_board.interaction();

@@ -3,6 +3,8 @@
 
 #include "domain/content/BoardText.h"
 #include "domain/content/TextList.h"
+#include "domain/table/TableEditing.h"
+#include "domain/table/TableSizing.h"
 #include "models/board/BoardModel.h"
 #include "models/board/BoardModelPlacement.h"
 #include "models/board/NodeState.h"
@@ -60,6 +62,32 @@ void TextFitter::followText(NodeState& state, const QString& draft)
         return;
     if (state.previewFrame() != frame)
         state.setPreviewFrame(frame);
+}
+
+void TextFitter::followCell(NodeState& state, const QString& draft)
+{
+    const BoardNode& node = state.node();
+    const std::optional<TableMetrics::Cell> cell = state.editingCell();
+    if (node.kind != NodeKind::table || !state.isEditing() || !cell)
+        return;
+    // A cell outside the cells (the table shrank) leaves the props as they are.
+    JSONObject props = node.props;
+    const TableMetrics::Rows rows = TableMetrics::cells(props);
+    if (cell->row >= 0 && cell->column >= 0 && cell->row < rows.size() && cell->column < rows[cell->row].size())
+        props = TableMetrics::writing(props, cell->row, cell->column, TableMetrics::Rows{QStringList{draft}});
+    const double width = std::max(node.frame.size.width, TableMetrics::size(props).width);
+    double total = 0;
+    for (const double h : TableMetrics::rowHeights(props, TableMetrics::columnWidths(props, width)))
+        total += h;
+    const double height = std::ceil(total);
+    const Rect shown = state.displayFrame();
+    if (!std::isfinite(width) || !std::isfinite(height))
+        return;
+    if (std::abs(height - shown.size.height) > 0.5 || std::abs(width - shown.size.width) > 0.5) {
+        const Rect frame(node.frame.origin.x, node.frame.origin.y, width, height);
+        if (state.previewFrame() != frame)
+            state.setPreviewFrame(frame);
+    }
 }
 
 void TextFitter::fitShown()

@@ -32,6 +32,9 @@ public:
 
     // While editing: the preview frame follows the draft.
     static void followText(NodeState& state, const QString& draft);
+    // While a table cell is edited: the preview frame grows with the cell's draft (never
+    // narrower than the stored frame), so the table grows while the text is typed.
+    static void followCell(NodeState& state, const QString& draft);
     // The shown text nodes that changed since the last look are fitted.
     void fitShown();
 

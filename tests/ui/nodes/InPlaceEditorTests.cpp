@@ -444,6 +444,46 @@ TEST_F(EditTest, ATableCellIsEditedInPlaceAndTabAndReturnMoveTheCell)
     EXPECT_EQ(interaction.editingID(), std::nullopt);
 }
 
+TEST_F(EditTest, TheTableGrowsWithTheTypedCellAndTheGrowthEndsWithTheEdit)
+{
+    // The table at its measured size, as tables are.
+    QList<BoardNode> nodes = shown().board().nodes;
+    for (BoardNode& node : nodes) {
+        if (node.id == tableID)
+            node.frame.size = TableMetrics::size(node.props);
+    }
+    setNodes(nodes);
+    const Rect measured = stored(tableID).frame;
+    CanvasInteraction& interaction = *shown().interaction();
+    interaction.beginEditing(tableID, TableMetrics::Cell{1, 0});
+    settle();
+    ASSERT_TRUE(host() && host()->cellEditor());
+    RichCellEditor* editor = host()->cellEditor();
+    EXPECT_EQ(state(tableID).previewFrame(), std::nullopt); // the stored text fits as it is
+
+    // A long text, not yet saved: the table is drawn taller (and no narrower) while it is typed.
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("a long line of words that wraps in its column more than once or twice"));
+    settle();
+    const std::optional<Rect> grown = state(tableID).previewFrame();
+    ASSERT_TRUE(grown);
+    EXPECT_EQ(grown->origin, (Point{400, 100}));
+    EXPECT_GT(grown->size.width, measured.size.width);
+    EXPECT_GT(grown->size.height, measured.size.height);
+    EXPECT_EQ(stored(tableID).frame, measured);
+
+    // Typed back to a short text, the preview follows down again.
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("c"));
+    settle();
+    EXPECT_EQ(state(tableID).displayFrame(), measured);
+
+    QTest::keyClick(editor, Qt::Key_Escape);
+    settle();
+    EXPECT_EQ(interaction.editingID(), std::nullopt);
+    EXPECT_EQ(state(tableID).previewFrame(), std::nullopt);
+}
+
 TEST_F(EditTest, AKeyTypedOnASelectedCellReplacesItsTextAndFacesReachTheFile)
 {
     CanvasInteraction& interaction = *shown().interaction();
