@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/modes/ModeAffordances.h"
 
+#include "ui/modes/ModeEditors.h"
+
 #include "domain/board/BoardMode.h"
 #include "domain/geometry/EdgeRoute.h"
 #include "domain/layout/BoardBand.h"
@@ -169,6 +171,8 @@ ModeAffordances::~ModeAffordances()
 {
     for (const QPointer<Button>& button : std::as_const(m_buttons))
         delete button.data();
+    delete m_header.data();
+    delete m_edgeLabel.data();
 }
 
 QList<BoardNode> ModeAffordances::modeFrames(BoardModel& board)
@@ -586,6 +590,72 @@ void ModeAffordances::sync()
     m_buttons = kept;
     m_shown = wanted;
     place();
+    syncEditors();
+}
+
+HeaderEditor* ModeAffordances::headerEditor() const { return m_header; }
+EdgeLabelEditor* ModeAffordances::edgeLabelEditor() const { return m_edgeLabel; }
+
+void ModeAffordances::syncEditors()
+{
+    BoardModel& board = m_context.board;
+    CanvasInteraction* interaction = board.interaction();
+    const std::optional<HeaderHit> header = interaction ? interaction->editingHeader() : std::nullopt;
+    if (m_header && (!header || HeaderEditor::identity(*header) != HeaderEditor::identity(m_header->hit()))) {
+        // Another header took its place: what was typed is kept, as when focus moves on. The
+        // field cleared from outside (Escape on the canvas) saves nothing.
+        if (header)
+            m_header->commit();
+        else
+            m_header->cancel();
+        HeaderEditor* old = m_header;
+        m_header = nullptr;
+        old->hide();
+        old->deleteLater();
+    }
+    if (header && !m_header) {
+        m_header = new HeaderEditor(board, *header, &m_context.view);
+        m_header->show();
+        m_header->raise();
+        m_header->setFocus(Qt::OtherFocusReason);
+    } else if (m_header) {
+        m_header->place();
+    }
+
+    std::optional<QUuid> edgeID = interaction ? interaction->editingEdgeLabel() : std::nullopt;
+    std::optional<QPointF> at;
+    QString initial;
+    if (edgeID) {
+        const auto& edges = board.board().edges;
+        const auto edge = std::find_if(edges.cbegin(), edges.cend(), [&](const BoardEdge& e) { return e.id == *edgeID; });
+        if (edge != edges.cend()) {
+            if (const std::optional<EdgeRoute> route = interaction->route(*edge)) {
+                const Point middle = route->point(0.5);
+                at = QPointF(middle.x, middle.y);
+                initial = edge->label.value_or(QString());
+            }
+        }
+        if (!at)
+            edgeID.reset();
+    }
+    if (m_edgeLabel && (!edgeID || *edgeID != m_edgeLabel->edgeID())) {
+        if (edgeID)
+            m_edgeLabel->commit();
+        else
+            m_edgeLabel->cancel();
+        EdgeLabelEditor* old = m_edgeLabel;
+        m_edgeLabel = nullptr;
+        old->hide();
+        old->deleteLater();
+    }
+    if (edgeID && !m_edgeLabel) {
+        m_edgeLabel = new EdgeLabelEditor(board, *edgeID, initial, &m_context.view);
+        m_edgeLabel->show();
+        m_edgeLabel->raise();
+        m_edgeLabel->setFocus(Qt::OtherFocusReason);
+    }
+    if (m_edgeLabel && at)
+        m_edgeLabel->placeAt(*at);
 }
 
 void ModeAffordances::place()

@@ -24,6 +24,8 @@
 namespace wexly {
 
 class Button;
+class EdgeLabelEditor;
+class HeaderEditor;
 
 // A text label of the overlay, pinned by its top-left corner (view points).
 struct OverlayPill {
@@ -108,9 +110,16 @@ public:
     // The buttons shown now, by identity.
     QList<Button*> buttons() const;
     Button* button(const QString& identity) const;
+    // The in-place editors shown now.
+    HeaderEditor* headerEditor() const;
+    EdgeLabelEditor* edgeLabelEditor() const;
 
 private:
     void place();
+    void syncEditors();
+
+    QPointer<HeaderEditor> m_header;
+    QPointer<EdgeLabelEditor> m_edgeLabel;
 
     QHash<QString, QPointer<Button>> m_buttons;
     QList<QuickAdd> m_shown;
