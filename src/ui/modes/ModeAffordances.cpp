@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/modes/ModeAffordances.h"
 
+#include "ui/modes/EntityTypeChips.h"
 #include "ui/modes/ModeEditors.h"
 
 #include "domain/board/BoardMode.h"
+#include "domain/core/EnumNames.h"
+#include "domain/entity/EntityColumn.h"
 #include "domain/geometry/EdgeRoute.h"
 #include "domain/layout/BoardBand.h"
 #include "domain/layout/LayoutEngine.h"
@@ -163,7 +166,12 @@ ModeAffordances::ModeAffordances(const CanvasContext& context) : CanvasLayer(con
                             &CanvasInteraction::laneHoverChanged, &CanvasInteraction::timeHoverChanged,
                             &CanvasInteraction::modeReachChanged})
             QObject::connect(interaction, signal, this, redraw);
+        QObject::connect(interaction, &CanvasInteraction::editingIDChanged, this, [this, redraw] {
+            watchEdited();
+            redraw();
+        });
     }
+    watchEdited();
     sync();
 }
 
@@ -173,6 +181,25 @@ ModeAffordances::~ModeAffordances()
         delete button.data();
     delete m_header.data();
     delete m_edgeLabel.data();
+    delete m_typeChips.data();
+}
+
+void ModeAffordances::watchEdited()
+{
+    for (const QMetaObject::Connection& c : std::as_const(m_editedWatch))
+        QObject::disconnect(c);
+    m_editedWatch.clear();
+    const CanvasInteraction* interaction = m_context.board.interaction();
+    if (!interaction || !interaction->editingID())
+        return;
+    NodeState* state = m_context.board.state(*interaction->editingID());
+    if (!state)
+        return;
+    for (auto signal : {&NodeState::draftChanged, &NodeState::editingRowChanged, &NodeState::editingTypeChanged})
+        m_editedWatch.append(QObject::connect(state, signal, this, [this] {
+            changed();
+            syncLater();
+        }));
 }
 
 QList<BoardNode> ModeAffordances::modeFrames(BoardModel& board)
@@ -531,6 +558,8 @@ void ModeAffordances::paint(QPainter& painter)
         if (const std::optional<OverlayPill> pill = quickAddLabel(board))
             paintPill(painter, *pill, dark);
     }
+    if (const std::optional<OverlayPill> hint = keyboardHint(board))
+        paintPill(painter, *hint, dark);
     painter.restore();
 }
 
@@ -594,6 +623,56 @@ void ModeAffordances::sync()
 }
 
 HeaderEditor* ModeAffordances::headerEditor() const { return m_header; }
+EntityTypeChips* ModeAffordances::typeChips() const { return m_typeChips; }
+
+QString ModeAffordances::hintText(BoardMode mode, bool editing)
+{
+    const char* key = "";
+    switch (mode) {
+    case BoardMode::flowchart: key = editing ? "Tab・↩ 次の処理 · ⇧↩ 改行" : "Tab 次の処理"; break;
+    case BoardMode::swimlane: key = editing ? "Tab 次の工程 · ↩ 同じ升に · ⇧↩ 改行" : "Tab 次の工程"; break;
+    case BoardMode::tree: key = editing ? "Tab 子 · ↩ 兄弟 · ⇧↩ 改行" : "Tab 子"; break;
+    case BoardMode::timeline: key = editing ? "Tab 次の時点 · ↩ 同じ時点に · ⇧↩ 改行" : "Tab 次の時点"; break;
+    case BoardMode::er:
+        key = editing ? "↩ 次の列 · ↑↓ 行を移る · ⌥↑↓ 列を動かす · 空の行で ⌫ 消す"
+                      : "二度押しで書く · 鍵の欄で主キー・外部キー";
+        break;
+    }
+    return UIText::shownKeys(localizedText(key));
+}
+
+std::optional<QUuid> ModeAffordances::typeChipsFor(const BoardModel& board)
+{
+    const CanvasInteraction* interaction = board.interaction();
+    if (!interaction || !interaction->editingID())
+        return std::nullopt;
+    const NodeState* state = board.state(*interaction->editingID());
+    if (!state || state->node().kind != NodeKind::entity || !state->editingType() || !state->editingRow())
+        return std::nullopt;
+    return state->node().id;
+}
+
+std::optional<OverlayPill> ModeAffordances::keyboardHint(const BoardModel& board)
+{
+    const CanvasInteraction* interaction = board.interaction();
+    if (!interaction || !interaction->editingID() || typeChipsFor(board))
+        return std::nullopt;
+    const NodeState* state = board.state(*interaction->editingID());
+    if (!state)
+        return std::nullopt;
+    const BoardNode& node = state->node();
+    std::optional<BoardMode> hinted;
+    if (node.kind == NodeKind::entity) {
+        hinted = BoardMode::er;
+    } else if (const BoardNode* frame = modeFrame(board.board(), node.id)) {
+        if (modeHandlesKeys(board.board(), node.id))
+            hinted = mode(*frame);
+    }
+    if (!hinted)
+        return std::nullopt;
+    const QRectF r = view(board, state->displayFrame());
+    return OverlayPill{hintText(*hinted, true), false, QPointF(r.left(), r.bottom() + 4)};
+}
 EdgeLabelEditor* ModeAffordances::edgeLabelEditor() const { return m_edgeLabel; }
 
 void ModeAffordances::syncEditors()
@@ -656,6 +735,25 @@ void ModeAffordances::syncEditors()
     }
     if (m_edgeLabel && at)
         m_edgeLabel->placeAt(*at);
+
+    const std::optional<QUuid> entity = typeChipsFor(board);
+    if (m_typeChips && (!entity || *entity != m_typeChips->id())) {
+        delete m_typeChips.data();
+        m_typeChips = nullptr;
+    }
+    if (entity) {
+        const NodeState* state = board.state(*entity);
+        if (!m_typeChips) {
+            m_typeChips = new EntityTypeChips(board, *entity, &m_context.view);
+            m_typeChips->show();
+        }
+        m_typeChips->setTyped(EntityColumn::split(state->draft().value_or(QString())).second);
+        const QRectF r = view(board, state->displayFrame());
+        if (finite(r.bottomLeft()))
+            m_typeChips->move(QPoint(int(std::lround(std::clamp(r.left(), -1e5, 1e5))),
+                                     int(std::lround(std::clamp(r.bottom() + 6, -1e5, 1e5)))));
+        m_typeChips->raise();
+    }
 }
 
 void ModeAffordances::place()

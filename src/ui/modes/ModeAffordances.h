@@ -7,6 +7,7 @@
 // model and its interaction, and every button calls one board model step. Buttons are made
 // only for the hovered cell or time point and the engaged frames.
 
+#include "domain/board/BoardMode.h"
 #include "domain/board/BoardNode.h"
 #include "domain/diagrams/DiagramDrops.h"
 #include "domain/diagrams/DiagramQueries.h"
@@ -25,6 +26,7 @@ namespace wexly {
 
 class Button;
 class EdgeLabelEditor;
+class EntityTypeChips;
 class HeaderEditor;
 
 // A text label of the overlay, pinned by its top-left corner (view points).
@@ -102,6 +104,13 @@ public:
     // Carries out a button's step.
     static void activate(BoardModel& board, const QuickAdd& button);
 
+    // The keyboard hint of a mode: short for a selected item, long for one edited in place.
+    static QString hintText(BoardMode mode, bool editing);
+    // The entity whose row's type is being typed, which shows the type chips.
+    static std::optional<QUuid> typeChipsFor(const BoardModel& board);
+    // The hint pill under the item edited in place, unless the type chips take its place.
+    static std::optional<OverlayPill> keyboardHint(const BoardModel& board);
+
     // A cell's identity: its lane and step names joined by the unit separator.
     static QString cellKey(const LaneCell& cell);
     static QSizeF pillSize(const QString& text);
@@ -113,6 +122,7 @@ public:
     // The in-place editors shown now.
     HeaderEditor* headerEditor() const;
     EdgeLabelEditor* edgeLabelEditor() const;
+    EntityTypeChips* typeChips() const;
 
 private:
     void place();
@@ -120,6 +130,10 @@ private:
 
     QPointer<HeaderEditor> m_header;
     QPointer<EdgeLabelEditor> m_edgeLabel;
+    QPointer<EntityTypeChips> m_typeChips;
+    // The node edited in place: its draft and row decide the chips and the hint.
+    QList<QMetaObject::Connection> m_editedWatch;
+    void watchEdited();
 
     QHash<QString, QPointer<Button>> m_buttons;
     QList<QuickAdd> m_shown;

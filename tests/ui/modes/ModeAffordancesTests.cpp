@@ -3,6 +3,7 @@
 #include "models/board/CanvasInteraction.h"
 #include "ui/design/Button.h"
 #include "ui/design/HoverName.h"
+#include "ui/modes/EntityTypeChips.h"
 #include "ui/modes/ModeAffordances.h"
 
 #include "domain/board/BoardTestSupport.h"
@@ -351,6 +352,42 @@ TEST_F(ModeAffordancesTest, ACellButtonAddsACardInOneStep)
     ASSERT_EQ(layer()->buttons().size(), 2);
     EXPECT_EQ(layer()->buttons()[0]->text(), QStringLiteral("工程"));
     EXPECT_EQ(layer()->buttons()[1]->text(), QStringLiteral("レーン"));
+}
+
+// Under an entity row whose type is typed the chips show, 6 points under the node, and no
+// hint; once the caret leaves the type the long hint of entity tables shows 4 points under it.
+TEST_F(ModeAffordancesTest, TypeChipsAndTheHintShareTheirPlace)
+{
+    BoardNode entity = makeNode(uid(1), NodeKind::entity, {}, {100, 100, 240, 120});
+    entity.props.insert(QStringLiteral("title"), QStringLiteral("users"));
+    entity.props.insert(QStringLiteral("columns"), JSONArray{QStringLiteral("id uuid pk")});
+    show({entity}, CanvasViewport({10, 20}, 1));
+    interaction().beginEditing(uid(1));
+    NodeState* state = shown().state(uid(1));
+    ASSERT_TRUE(state);
+    state->setEditingRow(0);
+    state->setEditingType(true);
+    state->setDraft(QStringLiteral("id b?"));
+    turn();
+    const QRectF node = QRectF(toView(state->displayFrame().origin), QSizeF(state->displayFrame().width(), state->displayFrame().height()));
+    ASSERT_TRUE(layer()->typeChips());
+    EXPECT_EQ(layer()->typeChips()->pos(), QPoint(int(node.left()), int(node.bottom() + 6)));
+    ASSERT_EQ(layer()->typeChips()->chips().size(), 2);
+    EXPECT_EQ(layer()->typeChips()->chips()[1]->text(), QStringLiteral("boolean"));
+    EXPECT_EQ(layer()->typeChips()->chips()[1]->focusPolicy(), Qt::NoFocus);
+    EXPECT_FALSE(ModeAffordances::keyboardHint(shown()));
+    layer()->typeChips()->chips()[1]->click();
+    EXPECT_EQ(state->draft(), QStringLiteral("id boolean?"));
+    EXPECT_EQ(shown().board().node(uid(1))->props, entity.props) << "nothing is written until the row is saved";
+
+    state->setEditingType(false);
+    turn();
+    EXPECT_FALSE(layer()->typeChips());
+    const auto hint = ModeAffordances::keyboardHint(shown());
+    ASSERT_TRUE(hint);
+    EXPECT_FALSE(hint->strong);
+    EXPECT_EQ(hint->text, ModeAffordances::hintText(BoardMode::er, true));
+    expectNear(hint->at, QPointF(node.left(), node.bottom() + 4));
 }
 
 } // namespace mode_affordances_tests
