@@ -423,7 +423,10 @@ std::optional<DiagramPlan> addFirstItem(const Board& board, const PlanContext& c
     switch (*m) {
     case BoardMode::swimlane: {
         const auto cells = laneCellRects(board, *frame);
-        return addLaneItem(board, ctx, frameID, cells.isEmpty() ? LaneCell{} : cells.first().cell, std::nullopt);
+        auto plan = addLaneItem(board, ctx, frameID, cells.isEmpty() ? LaneCell{} : cells.first().cell, std::nullopt);
+        if (plan)
+            plan->summary = localizedText("最初の項目を置く");
+        return plan;
     }
     case BoardMode::timeline: {
         const QStringList points = frame->names(u"points");

@@ -104,6 +104,15 @@ std::optional<EntityColumn> EntityColumn::fromJSON(const JSONValue& json)
     return column;
 }
 
+const QStringList& EntityColumn::commonTypes()
+{
+    static const QStringList types{QStringLiteral("uuid"),        QStringLiteral("text"),    QStringLiteral("varchar(255)"),
+                                   QStringLiteral("int"),         QStringLiteral("bigint"),  QStringLiteral("boolean"),
+                                   QStringLiteral("numeric"),     QStringLiteral("date"),    QStringLiteral("timestamptz"),
+                                   QStringLiteral("jsonb")};
+    return types;
+}
+
 std::pair<QString, QString> EntityColumn::split(QStringView text)
 {
     const QString trimmed = trimmedBlanks(text);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 
 #include <optional>
 #include <utility>
@@ -31,6 +32,8 @@ struct EntityColumn {
 
     // A row being edited as (name, type), with no markers recognised.
     static std::pair<QString, QString> split(QStringView text);
+    // The column types offered while a row's type is typed, in the order offered.
+    static const QStringList& commonTypes();
 
     friend bool operator==(const EntityColumn& a, const EntityColumn& b);
 };

@@ -4,6 +4,7 @@
 #include "models/board/BoardModel.h"
 #include "models/board/BoardModelConnect.h"
 #include "models/board/BoardModelER.h"
+#include "models/board/CanvasInteraction.h"
 
 #include "domain/diagrams/DiagramPlans.h"
 #include "services/platform/Clock.h"
@@ -19,6 +20,19 @@ PlanContext context(const BoardModel& model) { return PlanContext{model.humanAut
 std::optional<QUuid> applied(BoardModel& model, const std::optional<DiagramPlan>& plan)
 {
     return plan ? applyPlan(model, *plan) : std::nullopt;
+}
+
+// Commits an open edit before a plan is made from the board it leaves.
+void commitOpenEdit(BoardModel& model)
+{
+    if (CanvasInteraction* interaction = model.interaction())
+        interaction->endEditing();
+}
+
+// A plan of changes only: true when the board took it.
+bool appliedChange(BoardModel& model, const std::optional<DiagramPlan>& plan)
+{
+    return plan && !model.act(plan->commands, plan->summary, plan->animated);
 }
 
 } // namespace
@@ -100,6 +114,40 @@ std::optional<ModeDrop> modeDrop(const BoardModel& model, const BoardNode& frame
             return ModeDrop::point(frame.id, *best);
     }
     return std::nullopt;
+}
+
+std::optional<QUuid> addLaneItem(BoardModel& model, const QUuid& frameID, const LaneCell& cell,
+                                 const std::optional<QUuid>& after)
+{
+    commitOpenEdit(model);
+    return applied(model, wexly::addLaneItem(model.board(), context(model), frameID, cell, after));
+}
+
+std::optional<QUuid> addTimelineItem(BoardModel& model, const QUuid& frameID, const QString& when)
+{
+    commitOpenEdit(model);
+    return applied(model, wexly::addTimelineItem(model.board(), context(model), frameID, when));
+}
+
+std::optional<QUuid> addFirstItem(BoardModel& model, const QUuid& frameID)
+{
+    commitOpenEdit(model);
+    return applied(model, wexly::addFirstItem(model.board(), context(model), frameID));
+}
+
+void addLaneBand(BoardModel& model, const QString& key, const QUuid& frameID)
+{
+    appliedChange(model, wexly::addLaneBand(model.board(), context(model), key, frameID));
+}
+
+void addTimePoint(BoardModel& model, const QUuid& frameID)
+{
+    appliedChange(model, wexly::addTimePoint(model.board(), context(model), frameID));
+}
+
+bool renameHeader(BoardModel& model, const HeaderHit& hit, const QString& name)
+{
+    return appliedChange(model, wexly::renameHeader(model.board(), context(model), hit, name));
 }
 
 } // namespace wexly

@@ -8,7 +8,9 @@
 #include "domain/core/Geometry.h"
 #include "domain/core/IdHash.h"
 #include "domain/diagrams/DiagramDrops.h"
+#include "domain/diagrams/DiagramQueries.h"
 
+#include <QtCore/QString>
 #include <QtCore/QUuid>
 
 #include <optional>
@@ -32,5 +34,20 @@ std::optional<QUuid> modeReturn(BoardModel& model, const QUuid& from);
 // Where nodes moved to a point of a band frame land: the lane cell of a swimlane, the
 // nearest time point of a timeline; none for other frames.
 std::optional<ModeDrop> modeDrop(const BoardModel& model, const BoardNode& frame, Point at, const IdSet& moving);
+
+// The quick-add steps of band frames and empty diagrams. Each ends in-place editing first
+// (its commit may change the board), then applies one step as the person; an added item is
+// selected and opened for editing. None when the frame is missing, of another mode, or the
+// board refused.
+std::optional<QUuid> addLaneItem(BoardModel& model, const QUuid& frameID, const LaneCell& cell,
+                                 const std::optional<QUuid>& after = std::nullopt);
+std::optional<QUuid> addTimelineItem(BoardModel& model, const QUuid& frameID, const QString& when);
+std::optional<QUuid> addFirstItem(BoardModel& model, const QUuid& frameID);
+// A new lane ("lanes") or step ("steps") of a swimlane, and a new time point of a timeline.
+void addLaneBand(BoardModel& model, const QString& key, const QUuid& frameID);
+void addTimePoint(BoardModel& model, const QUuid& frameID);
+// Renames a header of a band frame, with the items filed under it; false when nothing
+// changed (an empty or unchanged name, a name with "|", a refusal).
+bool renameHeader(BoardModel& model, const HeaderHit& hit, const QString& name);
 
 } // namespace wexly

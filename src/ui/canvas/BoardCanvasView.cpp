@@ -29,6 +29,7 @@
 #include "ui/chrome/ChromeLayers.h"
 #include "ui/chrome/ContextBar.h"
 #include "ui/chrome/NodeAffordances.h"
+#include "ui/modes/ModeAffordances.h"
 #include "ui/design/PerfFlags.h"
 
 #include <QtGui/QAccessible>
@@ -62,6 +63,7 @@ std::unique_ptr<CanvasLayer> makeLayer(BoardCanvasView::Slot slot, const CanvasC
     case Slot::selection: return std::make_unique<SelectionOverlay>(context);
     case Slot::notice: return std::make_unique<NoticeLayer>(context);
     case Slot::nodeAffordances: return std::make_unique<NodeAffordances>(context);
+    case Slot::modeAffordances: return std::make_unique<ModeAffordances>(context);
     case Slot::contextBar: return std::make_unique<ContextBar>(context);
     case Slot::toolsBar: return std::make_unique<ToolsBarLayer>(context);
     case Slot::zoomChip: return std::make_unique<ZoomChipLayer>(context);

@@ -9,6 +9,7 @@
 #include "ui/canvas/MarksSupport.h"
 #include "ui/design/Appearance.h"
 #include "ui/design/Theme.h"
+#include "ui/modes/ModeSkeletonPreview.h"
 
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QPainter>
@@ -51,37 +52,6 @@ QColor withAlpha(QColor color, double alpha)
 {
     color.setAlphaF(float(color.alphaF() * alpha));
     return color;
-}
-
-// A small stand-in of the diagram a mode frame will seed: its items along the direction,
-// with lane dividers for a swimlane.
-void paintSkeleton(QPainter& painter, const QRectF& box, const ModeSkeleton& skeleton, const QColor& color)
-{
-    if (box.width() < 12 || box.height() < 12)
-        return;
-    const QRectF inner = box.adjusted(6, 6, -6, -6);
-    painter.setPen(solidPen(withAlpha(color, 0.45)));
-    painter.setBrush(Qt::NoBrush);
-    const int lanes = std::clamp(skeleton.lanes, 0, 12);
-    for (int lane = 1; lane < lanes; ++lane) {
-        const double y = inner.top() + inner.height() * lane / lanes;
-        painter.drawLine(QPointF(inner.left(), y), QPointF(inner.right(), y));
-    }
-    const int count = std::clamp(skeleton.count, 0, 12);
-    if (count == 0)
-        return;
-    const bool across = skeleton.direction == ModeDirection::right;
-    const double along = across ? inner.width() : inner.height();
-    const double step = along / count;
-    const double itemAlong = std::max(step * 0.6, 2.0);
-    const double itemAcross = std::min((across ? inner.height() : inner.width()) * 0.4, 28.0);
-    painter.setBrush(withAlpha(color, 0.12));
-    for (int k = 0; k < count; ++k) {
-        const double start = step * k + (step - itemAlong) / 2;
-        const QRectF item = across ? QRectF(inner.left() + start, inner.center().y() - itemAcross / 2, itemAlong, itemAcross)
-                                   : QRectF(inner.center().x() - itemAcross / 2, inner.top() + start, itemAcross, itemAlong);
-        painter.drawRoundedRect(item, 3, 3);
-    }
 }
 
 void paintLabel(QPainter& painter, const QString& text, QPointF at, bool dark)
@@ -205,7 +175,7 @@ void PreviewsLayer::paint(QPainter& painter)
     painter.setPen(dashedPen(withAlpha(selection, 0.7)));
     painter.drawRect(box);
     if (drawn->skeleton)
-        paintSkeleton(painter, box, *drawn->skeleton, selection);
+        ModeSkeletonPreview::paint(painter, box, *drawn->skeleton, selection);
     if (drawn->tableGrid) {
         painter.setPen(solidPen(withAlpha(selection, 0.35)));
         const QRectF& full = drawn->box;

@@ -264,6 +264,8 @@ TEST(DiagramPlans, firstItemsAndDoubleClicks)
 
     Board s = board({swimlane(1)});
     auto lane = addFirstItem(s, context(), id(1));
+    ASSERT_TRUE(lane);
+    EXPECT_EQ(lane->summary, QStringLiteral("最初の項目を置く"));
     applyPlan(s, *lane);
     EXPECT_EQ(str(&s.nodes[1], u"lane") + str(&s.nodes[1], u"step"), QStringLiteral("担当 A工程 1"));
 

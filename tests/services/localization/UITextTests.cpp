@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "domain/core/EnumNames.h"
 #include "domain/json/JSONValue.h"
 #include "services/localization/UIText.h"
 
@@ -333,6 +334,69 @@ TEST(UITextTest, PlaceholdersOfKeyAndTranslationAreFilledAlike)
     UIText::setLanguage("ja");
     EXPECT_EQ(UIText::l(QStringLiteral("先頭 %lld 行を表にしました（残り %lld 行は省略）"), {300, 200}),
               QStringLiteral("先頭 300 行を表にしました（残り 200 行は省略）"));
+}
+
+// A text stored under a dotted key shows its table entry, else its Japanese default: never
+// the key itself, in either language.
+TEST(UITextTest, DottedKeysShowTheirEntryOrTheirJapaneseDefault)
+{
+    JapaneseAfter restore;
+    const struct {
+        const char* key;
+        const char* defaultText;
+        const char* english;
+    } cases[] = {
+        {"list.separator", "、", ", "},
+        {"list.names.separator", "・", " & "},
+        {"palette.section.lines", "行", "Lines"},
+        {"sidebar.boards", "ボード", "Boards"},
+        {"layout.flow", "折り返し", "Wrap"},
+        {"shortcut.key.space", "スペース", "Space"},
+        {"no.such.key", "表にない", "表にない"},
+        {"", "空", "空"},
+    };
+    for (const char* language : {"ja", "en"}) {
+        ASSERT_TRUE(UIText::install(QString::fromLatin1(language)));
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(language) + " " + c.key);
+            const QString shown = localizedText(c.key, c.defaultText);
+            EXPECT_EQ(shown, QString::fromUtf8(*language == 'e' ? c.english : c.defaultText));
+        }
+    }
+    // A dotted key through the plain lookup is no text of ours: it stays as written.
+    EXPECT_EQ(UIText::l(QStringLiteral("no.such.key")), QStringLiteral("no.such.key"));
+}
+
+// Every dotted key the code looks up has a Japanese default and an English entry, so that
+// no interface ever shows a key.
+TEST(UITextTest, EveryDottedKeyInTheCodeHasADefaultAndAnEnglishEntry)
+{
+    QFile file(":/ui-text/en.json");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const auto table = JSONValue::parse(QByteArrayView(file.readAll()));
+    ASSERT_TRUE(table && table->isObject());
+    static const QRegularExpression keyed(QStringLiteral(R"re(localizedText\(\s*"([^"]*)"\s*,\s*"([^"]*)"\s*\))re"));
+    static const QRegularExpression dotted(QStringLiteral(R"(^[a-z][A-Za-z0-9]*(\.[A-Za-z0-9]+)+$)"));
+    int found = 0;
+    QDirIterator files(build::testData("/../src"), {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString path = files.next();
+        QFile source(path);
+        if (!source.open(QIODevice::ReadOnly))
+            continue;
+        const QString text = QString::fromUtf8(source.readAll());
+        for (auto match = keyed.globalMatch(text); match.hasNext();) {
+            const auto m = match.next();
+            SCOPED_TRACE(QFileInfo(path).fileName().toStdString() + ": " + m.captured(1).toStdString());
+            ++found;
+            EXPECT_TRUE(dotted.match(m.captured(1)).hasMatch());
+            EXPECT_FALSE(m.captured(2).isEmpty());
+            EXPECT_FALSE(dotted.match(m.captured(2)).hasMatch());
+            EXPECT_TRUE(table->object().contains(m.captured(1)));
+        }
+    }
+    EXPECT_GE(found, 2) << "the scan finds the keyed lookups";
 }
 
 } // namespace ui_text_tests
