@@ -7,7 +7,7 @@
 
 namespace wexly {
 
-QUuid placeSkeleton(BoardModel& model, const Starter::Skeleton& skeleton)
+std::optional<QUuid> placeSkeleton(BoardModel& model, const Starter::Skeleton& skeleton)
 {
     JSONObject props;
     props.insert(QStringLiteral("title"), skeleton.title);
@@ -31,8 +31,10 @@ QUuid placeSkeleton(BoardModel& model, const Starter::Skeleton& skeleton)
     node.author = model.humanAuthor();
     node.createdAt = Date::now();
     node.updatedAt = node.createdAt;
-    (void)model.apply({BoardCommand::create(node)}, model.humanAuthor(), skeleton.title + QStringLiteral("の枠を置く"),
-                      std::nullopt, true);
+    const auto placed = model.apply({BoardCommand::create(node)}, model.humanAuthor(),
+                                    skeleton.title + QStringLiteral("の枠を置く"), std::nullopt, true);
+    if (!placed)
+        return std::nullopt;
     model.select(QList<QUuid>{node.id});
     return node.id;
 }

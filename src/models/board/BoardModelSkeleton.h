@@ -6,13 +6,16 @@
 
 #include <QtCore/QUuid>
 
+#include <optional>
+
 namespace wexly {
 
 class BoardModel;
 
 // Places the skeleton's frame (360 × 240) centred on the visible part of the board as one
-// undoable step, selects it alone and returns its id, also when the edit was refused.
-QUuid placeSkeleton(BoardModel& model, const Starter::Skeleton& skeleton);
+// undoable step, selects it alone and returns its id. A refused edit selects nothing and
+// gives no id: there is no frame to point at.
+std::optional<QUuid> placeSkeleton(BoardModel& model, const Starter::Skeleton& skeleton);
 
 // Seam(comment composing): starts no request comment until the comment composer arrives.
 void beginRequestOnSelection(BoardModel& model);

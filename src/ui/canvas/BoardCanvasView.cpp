@@ -31,6 +31,8 @@
 #include "ui/chrome/NodeAffordances.h"
 #include "ui/modes/ModeAffordances.h"
 #include "ui/design/PerfFlags.h"
+#include "ui/start/OriginLayer.h"
+#include "ui/start/OriginView.h"
 
 #include <QtGui/QAccessible>
 #include <QtGui/QPainter>
@@ -67,6 +69,7 @@ std::unique_ptr<CanvasLayer> makeLayer(BoardCanvasView::Slot slot, const CanvasC
     case Slot::contextBar: return std::make_unique<ContextBar>(context);
     case Slot::toolsBar: return std::make_unique<ToolsBarLayer>(context);
     case Slot::zoomChip: return std::make_unique<ZoomChipLayer>(context);
+    case Slot::startPanel: return std::make_unique<OriginLayer>(context);
     default: return nullptr;
     }
 }
@@ -172,8 +175,7 @@ StageState BoardCanvasView::stageState() const
     state.nodeLayerArea = size.width > 0 && size.height > 0 && std::isfinite(size.width) && std::isfinite(size.height);
     state.reviewPending = !shown->review().isEmpty();
     state.sinceLastVisitShown = shown->sinceLastVisitShown();
-    state.originShown = (shown->board().nodes.isEmpty() || shown->originForced()) && !shown->originDismissed() &&
-                        !(controller && controller->isEditing()) && !m_model.layout().paletteMode();
+    state.originShown = OriginView::isShown(m_model);
     // Only worth listing when the card could be due.
     if (state.sinceLastVisitShown && !state.originShown && !state.receivedBannerShown)
         state.hasUpdatesSinceLastVisit = !shown->updatesSinceLastVisit().isEmpty();

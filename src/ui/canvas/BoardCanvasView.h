@@ -13,6 +13,7 @@
 #include <QtWidgets/QWidget>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -110,6 +111,13 @@ public:
     // The "--off" render switches the stage obeys: the process's unless replaced.
     const QSet<QString>& off() const;
     void setOff(const std::optional<QSet<QString>>& value);
+    // Opens a page of the settings window ("ai" ...); the window's parts fill it in.
+    void setOpenSettingsPage(std::function<void(const QString&)> open) { m_openSettingsPage = std::move(open); }
+    void openSettingsPage(const QString& page) const
+    {
+        if (m_openSettingsPage)
+            m_openSettingsPage(page);
+    }
 
 signals:
     void renderScaleChanged();
@@ -149,6 +157,7 @@ private:
     class Watch;
     std::array<bool, slotCount> m_present{}; // the slots whose condition holds
     std::optional<QSet<QString>> m_off;
+    std::function<void(const QString&)> m_openSettingsPage;
     std::unique_ptr<QObject> m_boardWatch; // connections to the shown board, dropped with it
     std::unique_ptr<Watch> m_watch;        // the assistive technology's activation
 

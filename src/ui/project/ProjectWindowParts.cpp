@@ -8,6 +8,7 @@
 #include "models/sessions/SessionsModel.h"
 #include "models/terminals/TerminalsModel.h"
 #include "ui/canvas/BoardCanvasView.h"
+#include "ui/start/OriginView.h"
 #include "ui/palette/CommandPaletteView.h"
 #include "ui/palette/ProjectPaletteHost.h"
 #include "ui/project/AIWorkingEdge.h"
@@ -72,6 +73,8 @@ void ProjectWindowParts::prefillComposer(const QString& text)
 
 bool ProjectWindowParts::updatePending() const { return UpdateBand::isShown(AppUpdater::shared()); }
 
+bool ProjectWindowParts::startPanelShown() const { return m_model && OriginView::isShown(*m_model); }
+
 QWidget* ProjectWindowParts::make(Piece piece, QWidget* parent, bool waiting)
 {
     QWidget* widget = makeReal(piece, parent, waiting);
@@ -111,7 +114,11 @@ QWidget* ProjectWindowParts::makeReal(Piece piece, QWidget* parent, bool waiting
             return new FileDropBadge(*board->fileDropHover(), parent);
         return nullptr;
     case Piece::settingsSheet: return new ProjectSettingsSheet(model, parent);
-    case Piece::canvas: return new BoardCanvasView(model, parent);
+    case Piece::canvas: {
+        auto* canvas = new BoardCanvasView(model, parent);
+        canvas->setOpenSettingsPage([this](const QString& page) { openSettingsPage(page); });
+        return canvas;
+    }
     case Piece::terminalPanel: return new TerminalPanelView(model, parent);
     case Piece::terminalToggle: return new TerminalToggle(model, parent);
     default: return nullptr;

@@ -79,8 +79,7 @@ public:
     // Seam(the editor): no notice until the editor keeps restored texts.
     virtual std::optional<QString> restoredNotice() const { return std::nullopt; }
     // Whether the empty board's start panel shows; it keeps the update band away.
-    // Seam(the start panel): never shown until the start panel arrives.
-    virtual bool startPanelShown() const { return false; }
+    virtual bool startPanelShown() const;
     // Seam(the editor): does nothing until the editor keeps restored texts.
     virtual void clearRestoredNotice() {}
 

@@ -237,7 +237,10 @@ TEST_F(RequestsTest, SkeletonFramesCarryTheirModeAndNames)
         {FrameLayout::columns, {}, {}, QString()},
     };
     for (const auto& c : cases) {
-        const QUuid placed = placeSkeleton(board, Starter::Skeleton{QStringLiteral("枠"), c.layout, c.lanes, c.steps});
+        const std::optional<QUuid> placedID =
+            placeSkeleton(board, Starter::Skeleton{QStringLiteral("枠"), c.layout, c.lanes, c.steps});
+        ASSERT_TRUE(placedID);
+        const QUuid placed = *placedID;
         const BoardNode* frameNode = board.board().node(placed);
         ASSERT_TRUE(frameNode);
         // The pipeline adds what a mode frame needs; what was written is there as written.
@@ -254,6 +257,46 @@ TEST_F(RequestsTest, SkeletonFramesCarryTheirModeAndNames)
             EXPECT_EQ(*frameNode->props.findString(u"steps"), QStringLiteral("X|Y|Z"));
         }
     }
+}
+
+TEST_F(RequestsTest, SkeletonFramesSitInTheMiddleOfTheViewAndUndoAsOneStep)
+{
+    ProjectHandle& model = loaded();
+    BoardModel& board = *shownBoard(model);
+    const BoardNode before = node(1);
+    place(model, {before});
+    board.select(QList<QUuid>{before.id});
+
+    // Before the canvas has a size the frame is centred on (400, 300).
+    const std::optional<QUuid> unsized = placeSkeleton(
+        board, Starter::Skeleton{QString(), FrameLayout::grid, {QStringLiteral("A|B"), QStringLiteral(" C ")}, {}});
+    ASSERT_TRUE(unsized);
+    const BoardNode* first = board.board().node(*unsized);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->frame, (Rect{220, 180, 360, 240}));
+    EXPECT_EQ(*first->props.findString(u"title"), QString());
+    EXPECT_EQ(*first->props.findString(u"lanes"), QStringLiteral("A|B| C "));
+    EXPECT_EQ(first->props.find(u"steps"), nullptr);
+    EXPECT_EQ(board.activities().last().summary, QStringLiteral("の枠を置く"));
+    EXPECT_EQ(board.selection(), QList<QUuid>{*unsized});
+
+    // The visible part of the board at (1000, 500), 600 × 400.
+    board.setCanvasSize({600, 400});
+    board.setViewport(CanvasViewport{{-1000, -500}, 1});
+    ASSERT_EQ(board.visibleBoardRect(), (Rect{1000, 500, 600, 400}));
+    const qsizetype count = board.board().nodes.size();
+    const std::optional<QUuid> centred =
+        placeSkeleton(board, Starter::Skeleton{QStringLiteral("ふりかえり"), FrameLayout::tree, {}, {}});
+    ASSERT_TRUE(centred);
+    // A mode frame is fitted to its mode by the pipeline; where it was put stays.
+    EXPECT_EQ(board.board().node(*centred)->frame.origin, (Point{1120, 580}));
+    EXPECT_EQ(*board.board().node(*centred)->props.findString(u"mode"), QStringLiteral("tree"));
+    EXPECT_EQ(board.activities().last().summary, QStringLiteral("ふりかえりの枠を置く"));
+    EXPECT_EQ(board.selection(), QList<QUuid>{*centred});
+
+    board.undo();
+    EXPECT_EQ(board.board().nodes.size(), count);
+    EXPECT_FALSE(board.board().node(*centred));
 }
 
 TEST_F(RequestsTest, AgentWritesStayInsideAndRevert)

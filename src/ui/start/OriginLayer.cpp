@@ -1,0 +1,82 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/start/OriginLayer.h"
+
+#include "models/board/BoardModel.h"
+#include "ui/canvas/BoardCanvasView.h"
+#include "ui/canvas/StageLayout.h"
+#include "ui/design/Transition.h"
+#include "ui/start/OriginView.h"
+
+#include <QtWidgets/QGraphicsOpacityEffect>
+#include <QtWidgets/QLabel>
+
+namespace wexly {
+
+namespace {
+
+// The panel's last picture, fading out over the canvas after the panel itself is gone.
+class FadingPicture final : public QLabel {
+public:
+    FadingPicture(const QPixmap& picture, const QRect& geometry, QWidget* parent)
+        : QLabel(parent), m_fade(1, [this] { step(); })
+    {
+        setPixmap(picture);
+        setGeometry(geometry);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_effect = new QGraphicsOpacityEffect(this);
+        setGraphicsEffect(m_effect);
+        show();
+        m_fade.animateTo(0, Curve::easeOut(0.2));
+    }
+
+private:
+    void step()
+    {
+        m_effect->setOpacity(m_fade.value());
+        if (!m_fade.isRunning())
+            deleteLater();
+    }
+    Transition m_fade;
+    QGraphicsOpacityEffect* m_effect;
+};
+
+} // namespace
+
+OriginLayer::OriginLayer(const CanvasContext& context) : CanvasLayer(context)
+{
+    BoardCanvasView& canvas = context.view;
+    const QRectF area = canvas.chrome().startPanel;
+    m_view = new OriginView(canvas.model(), area.width(), &canvas);
+    QPointer<BoardCanvasView> host(&canvas);
+    m_view->setOpenSettings([host] {
+        if (host)
+            host->openSettingsPage(QStringLiteral("ai"));
+    });
+    for (auto signal : {&BoardModel::canvasSizeChanged, &BoardModel::contentInsetsChanged})
+        connect(&context.board, signal, this, [this] { syncLater(); });
+    sync();
+    m_view->show();
+    m_view->raise();
+}
+
+OriginLayer::~OriginLayer()
+{
+    if (!m_view)
+        return;
+    QWidget* canvas = m_view->parentWidget();
+    if (canvas && m_view->isVisible() && m_view->width() > 0 && m_view->height() > 0)
+        new FadingPicture(m_view->grab(), m_view->geometry(), canvas);
+    delete m_view;
+}
+
+void OriginLayer::sync()
+{
+    syncDone();
+    if (!m_view)
+        return;
+    const QRectF area = m_context.view.chrome().startPanel;
+    m_view->setGeometry(area.toAlignedRect());
+    m_view->setAvailable(area.width());
+}
+
+} // namespace wexly

@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// The canvas layer that holds the start panel: it lays the panel's scroll area over the
+// visible part of the canvas while the stage shows it, and lets it fade out when it goes.
+
+#include "ui/canvas/CanvasLayer.h"
+
+#include <QtCore/QPointer>
+
+namespace wexly {
+
+class OriginView;
+
+class OriginLayer final : public CanvasLayer {
+public:
+    explicit OriginLayer(const CanvasContext& context);
+    ~OriginLayer() override;
+
+    void paint(QPainter&) override {}
+    void sync() override;
+    OriginView* view() const { return m_view; }
+
+private:
+    QPointer<OriginView> m_view;
+};
+
+} // namespace wexly

@@ -1,0 +1,196 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/start/OriginTile.h"
+
+#include "services/localization/UIText.h"
+#include "ui/design/Appearance.h"
+#include "ui/design/Button.h"
+#include "ui/design/Shadow.h"
+#include "ui/design/Theme.h"
+#include "ui/nodes/NodeStyleRendering.h"
+#include "ui/platform/SymbolIcon.h"
+#include "ui/start/PressSinkStyle.h"
+#include "ui/start/StarterGlyph.h"
+
+#include <QtGui/QFontMetricsF>
+#include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
+
+#include <algorithm>
+
+namespace wexly {
+
+namespace {
+
+constexpr Spring hoverSpring{0.32, 0.8, 0};
+
+QColor mix(const QColor& a, const QColor& b, double t)
+{
+    const double u = std::clamp(t, 0.0, 1.0);
+    return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * u), float(a.greenF() + (b.greenF() - a.greenF()) * u),
+                            float(a.blueF() + (b.blueF() - a.blueF()) * u),
+                            float(a.alphaF() + (b.alphaF() - a.alphaF()) * u));
+}
+
+} // namespace
+
+OriginTile::OriginTile(const Starter& starter, bool needsKey, QWidget* parent)
+    : QAbstractButton(parent), m_starter(starter), m_needsKey(needsKey), m_lift(0, [this] { update(); }),
+      m_lineFade(1, [this] { update(); }), m_press(0, [this] { update(); })
+{
+    setAttribute(Qt::WA_Hover);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::NoFocus);
+    setObjectName(QStringLiteral("origin.") + starter.id);
+    setAccessibleName(UIText::l(starter.name));
+    setAccessibleDescription(UIText::l(starter.summary));
+    m_previousLine = secondLine();
+    connect(this, &QAbstractButton::pressed, this, [this] { m_press.animateTo(1, Curve::easeOut(0.12)); });
+    connect(this, &QAbstractButton::released, this, [this] { m_press.animateTo(0, Curve::easeOut(0.12)); });
+    connect(this, &QAbstractButton::clicked, this, [this] {
+        if (m_needsKey)
+            emit settingsRequested();
+        else
+            emit chosen(m_starter);
+    });
+}
+
+OriginTile::~OriginTile() = default;
+
+QRectF OriginTile::cardRect() const
+{
+    return QRectF(rect()).adjusted(horizontalMargin, verticalMargin, -horizontalMargin, -verticalMargin);
+}
+
+QString OriginTile::secondLine() const
+{
+    return isLifted() ? UIText::l(m_starter.summary) : m_starter.readsLabel();
+}
+
+OriginTile::Border OriginTile::border() const
+{
+    if (m_highlighted)
+        return {QStringLiteral("selection"), 1.5};
+    if (m_hovered)
+        return {QStringLiteral("aiLine"), 1.5};
+    return {QStringLiteral("line"), 1};
+}
+
+void OriginTile::setHighlighted(bool highlighted)
+{
+    if (m_highlighted == highlighted)
+        return;
+    const bool wasLifted = isLifted();
+    m_previousLine = secondLine();
+    m_highlighted = highlighted;
+    // The arrow keys move the highlight at once.
+    if (wasLifted != isLifted())
+        liftChanged(false);
+    update();
+}
+
+void OriginTile::liftChanged(bool animated)
+{
+    const Curve curve = animated ? Curve::spring(hoverSpring) : Curve::immediate();
+    m_lift.animateTo(isLifted() ? 1 : 0, curve);
+    m_lineFade.jumpTo(0);
+    m_lineFade.animateTo(1, curve);
+}
+
+bool OriginTile::event(QEvent* event)
+{
+    if (const std::optional<bool> hovering = hoverChange(*event); hovering && *hovering != m_hovered) {
+        const bool wasLifted = isLifted();
+        m_previousLine = secondLine();
+        m_hovered = *hovering;
+        if (wasLifted != isLifted())
+            liftChanged(true);
+        update();
+    }
+    return QAbstractButton::event(event);
+}
+
+bool OriginTile::hitButton(const QPoint& pos) const { return StarterGlyph::rounded(cardRect(), 12).contains(pos); }
+
+void OriginTile::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const bool dark = Appearance::isDark(this);
+    const double lift = m_lift.value();
+    const double settled = std::clamp(lift, 0.0, 1.0);
+    const QRectF card = cardRect().translated(0, -2 * lift);
+    PressSinkStyle::apply(painter, card, m_press.value());
+    const QPainterPath shape = StarterGlyph::rounded(card, 12);
+
+    if (settled > 0) {
+        QColor shadow = Theme::resolve(Theme::shadow(), dark);
+        shadow.setAlphaF(float(shadow.alphaF() * settled));
+        wexly::Shadow::paintPath(painter, shape, shadow, 10, QPointF(0, 4));
+    }
+    painter.fillPath(shape, Theme::resolve(Theme::card(), dark));
+    QColor borderColor;
+    double borderWidth = 1;
+    if (m_highlighted) {
+        borderColor = Theme::resolve(Theme::selection().withOpacity(0.6), dark);
+        borderWidth = 1.5;
+    } else {
+        borderColor = mix(Theme::resolve(Theme::line(), dark), Theme::resolve(Theme::aiLine(), dark), settled);
+        borderWidth = 1 + 0.5 * settled;
+    }
+    painter.setPen(QPen(borderColor, borderWidth));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(shape);
+
+    const QRectF inner = card.adjusted(8, 8, -8, -8);
+    const QRectF area(inner.left(), inner.top(), inner.width(), 64);
+    const QColor restFill = Theme::resolve(Theme::ink().withOpacity(0.035), dark);
+    painter.fillPath(StarterGlyph::rounded(area, 8), mix(restFill, Theme::resolve(Theme::aiBackground(), dark), settled));
+    const QSizeF glyphSize(62 + 8 * lift, 43 + 6 * lift);
+    painter.save();
+    painter.setOpacity(0.7 + 0.3 * settled);
+    StarterGlyph::paint(painter,
+                        QRectF(area.center().x() - glyphSize.width() / 2, area.center().y() - glyphSize.height() / 2,
+                               glyphSize.width(), glyphSize.height()),
+                        m_starter.form(), dark);
+    painter.restore();
+    if (m_needsKey) {
+        const QRectF key(area.right() - 6 - 10, area.top() + 6, 10, 10);
+        SymbolIcon::paint(painter, key, QStringLiteral("key"), Theme::resolve(Theme::waiting(), dark), 9,
+                          QFont::DemiBold);
+    }
+
+    const QFont nameFont = Theme::font(12.5, QFont::DemiBold);
+    const QFontMetricsF nameMetrics(nameFont);
+    const QString name = UIText::l(m_starter.name);
+    const double nameTop = area.bottom() + 9;
+    const double nameHeight = std::min(
+        nameMetrics.boundingRect(QRectF(0, 0, inner.width(), 1e6), Qt::TextWordWrap, name).height(),
+        2 * nameMetrics.lineSpacing());
+    painter.save();
+    painter.setClipRect(QRectF(inner.left(), nameTop, inner.width(), nameHeight));
+    painter.setFont(nameFont);
+    painter.setPen(Theme::resolve(Theme::text(), dark));
+    painter.drawText(QRectF(inner.left(), nameTop, inner.width(), 1e6), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop,
+                     name);
+    painter.restore();
+
+    const QFont lineFont = Theme::font(10.5);
+    const QFontMetricsF lineMetrics(lineFont);
+    const QRectF lineBox(inner.left(), nameTop + nameHeight + 3, inner.width(), lineMetrics.height());
+    painter.setFont(lineFont);
+    const auto drawLine = [&](const QString& text, bool lifted, double opacity) {
+        if (opacity <= 0)
+            return;
+        painter.save();
+        painter.setOpacity(opacity);
+        painter.setPen(Theme::resolve(lifted ? Theme::text2() : Theme::text3(), dark));
+        painter.drawText(lineBox, Qt::AlignLeft | Qt::AlignVCenter,
+                         lineMetrics.elidedText(text, Qt::ElideRight, lineBox.width()));
+        painter.restore();
+    };
+    const double fade = std::clamp(m_lineFade.value(), 0.0, 1.0);
+    drawLine(m_previousLine, !isLifted(), 1 - fade);
+    drawLine(secondLine(), isLifted(), fade);
+}
+
+} // namespace wexly

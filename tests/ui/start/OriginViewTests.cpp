@@ -1,0 +1,467 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The start panel over an empty board: when it shows, its sizes and texts, the prompt's keys,
+// the highlight, sending, the paths without a key, the entrance, the brief and the tiles.
+#include "ui/start/OriginView.h"
+
+#include "models/project/ProjectModelSupport.h"
+#include "ui/UiTestSupport.h"
+
+#include "domain/project/ProjectFacts.h"
+#include "models/board/BoardModel.h"
+#include "models/board/CanvasInteraction.h"
+#include "models/project/ProjectBoards.h"
+#include "models/project/ProjectModel.h"
+#include "models/project/WindowLayout.h"
+#include "models/sessions/SessionsModel.h"
+#include "services/ai/MockProvider.h"
+#include "ui/design/GrowingTextEditor.h"
+#include "ui/design/HoverName.h"
+#include "services/localization/UIText.h"
+#include "ui/start/OriginTile.h"
+#include "ui/start/StarterDeck.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtGui/QInputMethodEvent>
+#include <QtTest/QTest>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLineEdit>
+
+// The file's own namespace keeps its names apart in unity batches (see tests/CMakeLists.txt).
+namespace origin_view_tests {
+
+using namespace wexly;
+using namespace wexly::project_test;
+
+namespace {
+
+class OriginTest : public ProjectFixture {
+protected:
+    ProjectModel& pm() { return handle().root(); }
+    ProjectHandle& handle()
+    {
+        if (!m_handle)
+            m_handle = &loaded();
+        return *m_handle;
+    }
+    BoardModel& board() { return *shownBoard(handle()); }
+    OriginView& view(double available = 528)
+    {
+        m_view = std::make_unique<OriginView>(pm(), available);
+        m_view->setOpenSettings([this] { opened << QStringLiteral("ai"); });
+        return *m_view;
+    }
+    void place(QList<BoardNode> nodes)
+    {
+        QList<BoardCommand> commands;
+        for (BoardNode& n : nodes)
+            commands.append(BoardCommand::create(n));
+        ASSERT_TRUE(board().apply(commands, board().humanAuthor()));
+    }
+    void scan(const QStringList& files)
+    {
+        for (const QString& name : files) {
+            QDir().mkpath(QFileInfo(root + u'/' + name).path());
+            QFile f(root + u'/' + name);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        }
+        pm().boards().rescanFacts();
+        ASSERT_TRUE(waitFor([&] { return pm().boards().scannedFacts().codeFiles + pm().boards().scannedFacts().documentFiles > 0; }));
+    }
+    void key(OriginView& v, Qt::Key k) { QTest::keyClick(v.promptField(), k); }
+    void TearDown() override
+    {
+        m_view.reset();
+        ProjectFixture::TearDown();
+    }
+    QStringList opened;
+
+private:
+    ProjectHandle* m_handle = nullptr;
+    std::unique_ptr<OriginView> m_view;
+};
+
+QAbstractButton* button(QWidget& v, const char* name)
+{
+    return v.findChild<QAbstractButton*>(QString::fromUtf8(name));
+}
+
+const Starter& starterWith(bool skeleton)
+{
+    for (const Starter& s : StarterRegistry::all())
+        if (s.skeleton.has_value() == skeleton)
+            return s;
+    return StarterRegistry::all().first();
+}
+
+} // namespace
+
+TEST_F(OriginTest, ShowsOverAnEmptyBoardUntilDismissed)
+{
+    BoardModel& b = board();
+    EXPECT_TRUE(OriginView::isShown(pm()));
+
+    // The palette and in-place edits hide it without dismissing it.
+    pm().layout().openPalette(PaletteMode::all);
+    EXPECT_FALSE(OriginView::isShown(pm()));
+    pm().layout().closePalette();
+    EXPECT_TRUE(OriginView::isShown(pm()));
+    b.setDatabaseFocused(true);
+    EXPECT_FALSE(OriginView::isShown(pm()));
+    b.setDatabaseFocused(false);
+    EXPECT_TRUE(OriginView::isShown(pm()));
+
+    // One node without the forced flag: never; forced: until dismissed.
+    place({node(1)});
+    EXPECT_FALSE(OriginView::isShown(pm()));
+    b.showOrigin();
+    EXPECT_TRUE(OriginView::isShown(pm()));
+    // Filled by an agent while forced open: it stays.
+    place({node(2)});
+    EXPECT_TRUE(OriginView::isShown(pm()));
+    b.dismissOrigin();
+    EXPECT_FALSE(OriginView::isShown(pm()));
+    EXPECT_FALSE(b.originForced());
+}
+
+TEST(OriginLayout, WidthsColumnsAndDelays)
+{
+    const struct {
+        double available;
+        double width;
+        int columns;
+    } cases[] = {{300, 320, 2}, {528, 480, 3}, {2000, 600, 3}, {0, 320, 2}, {-50, 320, 2}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(OriginView::panelWidth(c.available), c.width) << c.available;
+        EXPECT_EQ(OriginView::columns(OriginView::panelWidth(c.available)), c.columns) << c.available;
+    }
+    EXPECT_EQ(OriginView::panelWidth(std::numeric_limits<double>::quiet_NaN()), 320);
+    // Card 7 rises like card 5: index 9, 0.405 s.
+    EXPECT_EQ(OriginView::cardRiseIndex(7), 9);
+    EXPECT_EQ(OriginView::cardRiseIndex(5), 9);
+    EXPECT_EQ(OriginView::cardRiseIndex(0), 4);
+    EXPECT_NEAR(OriginView::riseDelay(OriginView::cardRiseIndex(7)), 0.405, 1e-12);
+    EXPECT_EQ(OriginView::topInset(500), 24);
+    EXPECT_NEAR(OriginView::topInset(1060), 200, 1e-9);
+}
+
+TEST_F(OriginTest, TitlesPlaceholdersAndTheKeyRowFollowTheFacts)
+{
+    settings->setHasAPIKey(false);
+    OriginView& v = view();
+    EXPECT_EQ(v.titleText(), QStringLiteral("何から始めましょう"));
+    EXPECT_EQ(v.placeholderText(), QStringLiteral("描きたいこと・知りたいことを一言で（例：ふりかえり）"));
+    EXPECT_TRUE(v.keyHintShown());
+    const QList<OriginTile*> before = v.tiles();
+    ASSERT_FALSE(before.isEmpty());
+    bool anyNeedsKey = false;
+    for (OriginTile* tile : before)
+        anyNeedsKey = anyNeedsKey || tile->needsKey();
+    EXPECT_TRUE(anyNeedsKey);
+
+    // A scan finishing and a key stored while the panel is open.
+    scan({QStringLiteral("src/main.py")});
+    settings->setHasAPIKey(true);
+    EXPECT_EQ(v.titleText(), QStringLiteral("何を描きましょう"));
+    EXPECT_EQ(v.placeholderText(), QStringLiteral("描きたいこと・知りたいことを一言で（例：構成図）"));
+    EXPECT_FALSE(v.keyHintShown());
+    for (OriginTile* tile : v.tiles())
+        EXPECT_FALSE(tile->needsKey());
+    v.findChild<QAbstractButton*>(QStringLiteral("origin.keyLink"))->click();
+    EXPECT_EQ(opened, QStringList{QStringLiteral("ai")});
+}
+
+TEST_F(OriginTest, TypingHighlightsAndTheArrowsWrap)
+{
+    OriginView& v = view();
+    EXPECT_TRUE(v.returnChipText().isEmpty());
+
+    // Spaces only: the tabs stay, nothing lit, Return does nothing.
+    v.setText(QStringLiteral("   "));
+    EXPECT_EQ(v.returnChipText(), QStringLiteral("↩ 頼む"));
+    EXPECT_TRUE(v.goalLineText().isEmpty());
+    EXPECT_FALSE(v.highlighted());
+    key(v, Qt::Key_Return);
+    EXPECT_TRUE(OriginView::isShown(pm()));
+    EXPECT_FALSE(pm().sessions().current());
+
+    v.promptField()->insert(QStringLiteral("ふりかえり"));
+    EXPECT_EQ(v.text(), QStringLiteral("   ふりかえり"));
+    const qsizetype n = v.shown().size();
+    ASSERT_GE(n, 2);
+    EXPECT_EQ(v.highlighted(), 0);
+    EXPECT_EQ(v.returnChipText(), QStringLiteral("↩ 札を使う"));
+    EXPECT_EQ(v.goalLineText(), QStringLiteral("「ふりかえり」に合う札"));
+    EXPECT_TRUE(v.tiles().first()->isHighlighted());
+    key(v, Qt::Key_Down);
+    EXPECT_EQ(v.highlighted(), 1);
+    EXPECT_TRUE(v.tiles()[1]->isHighlighted());
+    EXPECT_FALSE(v.tiles()[0]->isHighlighted());
+    key(v, Qt::Key_Up);
+    key(v, Qt::Key_Up);
+    EXPECT_EQ(v.highlighted(), int(n - 1));
+
+    v.setText(QStringLiteral("zzzz-nothing"));
+    EXPECT_EQ(v.goalLineText(), QStringLiteral("合う札はありません · ↩ でこのまま頼む"));
+    EXPECT_EQ(v.returnChipText(), QStringLiteral("↩ 頼む"));
+    EXPECT_FALSE(v.move(1));
+
+    // Nothing lit and three cards: Up takes the third, Down the first (a goal of three).
+    v.setText(QString());
+    std::optional<Starter::Goal> three;
+    for (Starter::Goal g : allCases<Starter::Goal>())
+        if (StarterDeckRules::shown(pm(), StarterDeckRules::Style::origin, QString(), g).size() == 3)
+            three = g;
+    if (three) {
+        v.setGoal(*three);
+        key(v, Qt::Key_Up);
+        EXPECT_EQ(v.highlighted(), 2);
+        v.setGoal(*three);
+        EXPECT_FALSE(v.highlighted());
+        key(v, Qt::Key_Down);
+        EXPECT_EQ(v.highlighted(), 0);
+    }
+    // Changing the goal clears the highlight.
+    v.setGoal(Starter::Goal::develop);
+    EXPECT_FALSE(v.highlighted());
+}
+
+TEST_F(OriginTest, EscapeClearsThenDismissesAndSendingTrims)
+{
+    handle().root().sessions().setProviderOverride(
+        std::make_shared<MockProvider>(QList<QList<ModelEvent>>{
+            {ModelEvent::textDelta(QStringLiteral("はい")),
+             ModelEvent::turnCompleted({ContentBlock::text(QStringLiteral("はい"))}, QStringLiteral("end_turn"))}}));
+    OriginView& v = view();
+    v.setText(QStringLiteral("abc"));
+    key(v, Qt::Key_Escape);
+    EXPECT_TRUE(v.text().isEmpty());
+    EXPECT_TRUE(OriginView::isShown(pm()));
+    key(v, Qt::Key_Escape);
+    EXPECT_FALSE(OriginView::isShown(pm()));
+
+    board().showOrigin();
+    pm().layout().setRightOpen(false);
+    OriginView& again = view();
+    again.setText(QStringLiteral("  zzzz-nothing \n"));
+    key(again, Qt::Key_Return);
+    EXPECT_FALSE(OriginView::isShown(pm()));
+    EXPECT_TRUE(pm().layout().rightOpen());
+    const std::optional<Session> s = pm().sessions().current();
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->messages.first().text, QStringLiteral("zzzz-nothing"));
+    EXPECT_TRUE(again.text().isEmpty());
+    ASSERT_TRUE(waitFor([&] { return !pm().sessions().isRunning(s->id); }));
+}
+
+TEST_F(OriginTest, WithoutAKeyCardsOpenTheSettings)
+{
+    settings->setHasAPIKey(false);
+    OriginView& v = view();
+    // Return on a highlighted card without a skeleton: the settings, the prompt emptied.
+    const Starter plain = starterWith(false);
+    v.setText(plain.name);
+    ASSERT_EQ(v.highlighted(), 0);
+    ASSERT_FALSE(v.shown().first().skeleton);
+    key(v, Qt::Key_Return);
+    EXPECT_EQ(opened, QStringList{QStringLiteral("ai")});
+    EXPECT_TRUE(v.text().isEmpty());
+    EXPECT_FALSE(v.chosen());
+
+    // On one with a skeleton: its brief, with no key the start button opens the settings.
+    const Starter framed = starterWith(true);
+    v.setText(framed.name);
+    ASSERT_TRUE(v.shown().first().skeleton);
+    key(v, Qt::Key_Return);
+    ASSERT_TRUE(v.chosen());
+    QAbstractButton* start = button(v, "origin.start");
+    ASSERT_TRUE(start);
+    EXPECT_TRUE(start->text().startsWith(QStringLiteral("API キーを設定")));
+    start->click();
+    EXPECT_EQ(opened.size(), 2);
+    EXPECT_TRUE(v.chosen());
+    EXPECT_TRUE(OriginView::isShown(pm()));
+
+    // A tile that needs the key opens the settings and chooses nothing.
+    v.back();
+    for (OriginTile* tile : v.tiles())
+        if (tile->needsKey()) {
+            tile->click();
+            break;
+        }
+    EXPECT_EQ(opened.size(), 3);
+    EXPECT_FALSE(v.chosen());
+}
+
+TEST_F(OriginTest, TheBriefPlacesTheFrameOrGoesBack)
+{
+    settings->setHasAPIKey(false);
+    OriginView& v = view();
+    // No frame-only button without a skeleton.
+    v.choose(starterWith(false));
+    EXPECT_FALSE(button(v, "origin.frameOnly"));
+    EXPECT_TRUE(button(v, "origin.start"));
+    v.back();
+    QCoreApplication::processEvents();
+
+    v.setText(QStringLiteral("メモ"));
+    const Starter framed = starterWith(true);
+    v.choose(framed);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(v.noteField());
+    QAbstractButton* frameOnly = button(v, "origin.frameOnly");
+    ASSERT_TRUE(frameOnly);
+    EXPECT_EQ(HoverName::of(frameOnly)->name(), QStringLiteral("AI を使わずに ") + framed.skeleton->title +
+                                                   QStringLiteral("の枠を配置"));
+    // Escape in the note: back to the cards, the prompt kept.
+    QTest::keyClick(v.noteField()->editor(), Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(v.chosen());
+    EXPECT_EQ(v.text(), QStringLiteral("メモ"));
+
+    v.choose(framed);
+    QCoreApplication::processEvents();
+    button(v, "origin.frameOnly")->click();
+    ASSERT_EQ(board().board().nodes.size(), 1);
+    const BoardNode& frame = board().board().nodes.first();
+    EXPECT_EQ(frame.kind, NodeKind::frame);
+    // The mode frame may grow to hold its lanes; it starts 360 wide.
+    EXPECT_EQ(frame.frame.size.width, 360);
+    EXPECT_EQ(board().selection(), QList<QUuid>{frame.id});
+    EXPECT_FALSE(OriginView::isShown(pm()));
+    EXPECT_FALSE(pm().sessions().attached());
+    board().undo();
+    EXPECT_TRUE(board().board().nodes.isEmpty());
+}
+
+TEST_F(OriginTest, StartingAttachesTheStarterAndSendsTheNote)
+{
+    handle().root().sessions().setProviderOverride(
+        std::make_shared<MockProvider>(QList<QList<ModelEvent>>{
+            {ModelEvent::textDelta(QStringLiteral("はい")),
+             ModelEvent::turnCompleted({ContentBlock::text(QStringLiteral("はい"))}, QStringLiteral("end_turn"))}}));
+    settings->setHasAPIKey(true);
+    OriginView& v = view();
+    const Starter framed = starterWith(true);
+    v.choose(framed);
+    v.noteField()->setText(QStringLiteral("\n  二行目まで  \n"));
+    button(v, "origin.start")->click();
+    EXPECT_FALSE(OriginView::isShown(pm()));
+    EXPECT_TRUE(pm().layout().rightOpen());
+    const std::optional<Session> s = pm().sessions().current();
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->messages.first().text, QStringLiteral("二行目まで"));
+    EXPECT_EQ(board().board().nodes.size(), 1);
+    EXPECT_TRUE(board().selection().isEmpty());
+    ASSERT_TRUE(waitFor([&] { return !pm().sessions().isRunning(s->id); }));
+}
+
+TEST_F(OriginTest, ReturnDuringACompositionOnlyConfirmsIt)
+{
+    OriginView& v = view();
+    QLineEdit* field = v.promptField();
+    QInputMethodEvent preedit(QStringLiteral("ふり"), {});
+    QCoreApplication::sendEvent(field, &preedit);
+    QTest::keyClick(field, Qt::Key_Return);
+    QTest::keyClick(field, Qt::Key_Escape);
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("ふり"));
+    QCoreApplication::sendEvent(field, &commit);
+    EXPECT_EQ(v.text(), QStringLiteral("ふり"));
+    EXPECT_TRUE(OriginView::isShown(pm()));
+    EXPECT_FALSE(pm().sessions().current());
+    EXPECT_FALSE(v.chosen());
+
+    // In the note too.
+    v.choose(starterWith(true));
+    ComposerTextView* note = v.noteField()->editor();
+    QInputMethodEvent notePreedit(QStringLiteral("ほ"), {});
+    QCoreApplication::sendEvent(note, &notePreedit);
+    QTest::keyClick(note, Qt::Key_Return);
+    EXPECT_TRUE(v.chosen());
+    EXPECT_TRUE(OriginView::isShown(pm()));
+}
+
+TEST_F(OriginTest, TheEntranceRisesInTurnOnTheSharedClock)
+{
+    test::ClockScope time;
+    OriginView& v = view();
+    v.resize(600, 800);
+    v.show();
+    EXPECT_EQ(v.riseValue(0), 0);
+    time.clock.advance(1);
+    EXPECT_GT(v.riseValue(0), 0);
+    // Card 5 and card 7 share index 9: 0.405 s.
+    time.clock.advance(403);
+    EXPECT_EQ(v.riseValue(9), 0);
+    time.clock.advance(10);
+    EXPECT_GT(v.riseValue(9), 0);
+    time.clock.advance(3000);
+    for (int index : {0, 1, 2, 3, 4, 9, 10})
+        EXPECT_EQ(v.riseValue(index), 1) << index;
+}
+
+TEST_F(OriginTest, ManualToolsDismiss)
+{
+    BoardModel& b = board();
+    ASSERT_TRUE(b.interaction());
+    const struct {
+        const char* button;
+        CanvasTool tool;
+        bool chooser;
+    } cases[] = {{"origin.manual.note", CanvasTool::note, false},
+                 {"origin.manual.file", CanvasTool::file, false},
+                 {"origin.manual.mode", CanvasTool::select, true}};
+    for (const auto& c : cases) {
+        b.interaction()->setTool(CanvasTool::select, false);
+        b.interaction()->setModeChooserOpen(false);
+        b.showOrigin();
+        OriginView& v = view();
+        button(v, c.button)->click();
+        EXPECT_FALSE(OriginView::isShown(pm())) << c.button;
+        EXPECT_EQ(b.interaction()->tool(), c.tool) << c.button;
+        EXPECT_EQ(b.interaction()->modeChooserOpen(), c.chooser) << c.button;
+    }
+    b.showOrigin();
+    OriginView& v = view();
+    button(v, "origin.close")->click();
+    EXPECT_FALSE(OriginView::isShown(pm()));
+}
+
+TEST_F(OriginTest, TilesLiftAndTellHighlightFromHover)
+{
+    const Starter s = starterWith(false);
+    OriginTile tile(s, true);
+    tile.resize(160, 142);
+    EXPECT_EQ(tile.objectName(), QStringLiteral("origin.") + s.id);
+    EXPECT_EQ(tile.border(), (OriginTile::Border{QStringLiteral("line"), 1}));
+    EXPECT_EQ(tile.secondLine(), s.readsLabel());
+    tile.setHighlighted(true);
+    EXPECT_TRUE(tile.isLifted());
+    EXPECT_EQ(tile.liftAmount(), 1);
+    EXPECT_EQ(tile.border(), (OriginTile::Border{QStringLiteral("selection"), 1.5}));
+    QEvent enter(QEvent::HoverEnter);
+    QCoreApplication::sendEvent(&tile, &enter);
+    EXPECT_EQ(tile.border(), (OriginTile::Border{QStringLiteral("selection"), 1.5}));
+    tile.setHighlighted(false);
+    EXPECT_EQ(tile.border(), (OriginTile::Border{QStringLiteral("aiLine"), 1.5}));
+    EXPECT_EQ(tile.secondLine(), UIText::l(s.summary));
+
+    int chosen = 0, settingsAsked = 0;
+    QObject::connect(&tile, &OriginTile::chosen, [&] { ++chosen; });
+    QObject::connect(&tile, &OriginTile::settingsRequested, [&] { ++settingsAsked; });
+    tile.click();
+    EXPECT_EQ(chosen, 0);
+    EXPECT_EQ(settingsAsked, 1);
+    OriginTile free(s, false);
+    QObject::connect(&free, &OriginTile::chosen, [&](const Starter& got) {
+        EXPECT_EQ(got.id, s.id);
+        ++chosen;
+    });
+    free.click();
+    EXPECT_EQ(chosen, 1);
+}
+
+} // namespace origin_view_tests
