@@ -16,8 +16,8 @@
 #include "services/localization/UIText.h"
 #include "ui/chrome/BarControls.h"
 #include "ui/chrome/ChromeParts.h"
-#include "ui/chrome/FontSizeControl.h"
 #include "ui/chrome/MoreMenu.h"
+#include "ui/chrome/TextStyleRow.h"
 #include "ui/design/Button.h"
 #include "ui/design/HoverName.h"
 #include "ui/design/Theme.h"
@@ -77,93 +77,6 @@ QLabel* hint(const QString& key)
     palette.setColor(QPalette::WindowText, Theme::resolve(Theme::text3(), false));
     label->setPalette(palette);
     return label;
-}
-
-// Every node's prop of that key is the boolean true (and there are nodes).
-bool allOn(const QList<BoardNode>& nodes, QStringView key)
-{
-    for (const BoardNode& node : nodes) {
-        const JSONValue* value = node.props.find(key);
-        if (!value || !value->isBool() || !value->boolean())
-            return false;
-    }
-    return !nodes.isEmpty();
-}
-
-bool allEmphasis(const QList<BoardNode>& nodes, QStringView emphasis)
-{
-    for (const BoardNode& node : nodes) {
-        const JSONValue* value = node.props.find(u"emphasis");
-        if (!value || !value->isString() || value->string() != emphasis)
-            return false;
-    }
-    return !nodes.isEmpty();
-}
-
-std::optional<TextAlign> sharedAlign(const QList<BoardNode>& nodes)
-{
-    QSet<QString> aligns;
-    for (const BoardNode& node : nodes) {
-        const JSONValue* value = node.props.find(u"align");
-        aligns.insert(value && value->isString() ? value->string()
-                                                 : (node.kind == NodeKind::shape ? QStringLiteral("center") : QStringLiteral("left")));
-    }
-    if (aligns.size() != 1)
-        return std::nullopt;
-    const QString only = *aligns.cbegin();
-    if (only == u"left")
-        return TextAlign::left;
-    if (only == u"center")
-        return TextAlign::center;
-    if (only == u"right")
-        return TextAlign::right;
-    return std::nullopt;
-}
-
-// The text row: size, emphasis, decorations and alignment of the selected text-bearing nodes.
-QWidget* textRow(BoardModel& model, Popover::Edge edge)
-{
-    QList<BoardNode> nodes;
-    for (const QUuid& id : model.selectedTextBearing()) {
-        if (const NodeState* state = model.state(id))
-            nodes.append(state->node());
-    }
-    const QPointer<BoardModel> board(&model);
-    auto* row = new QWidget;
-    row->setObjectName(QStringLiteral("textRow"));
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(2);
-    layout->addWidget(new FontSizeControl(model, nodes, edge));
-    const auto emphasis = [&](const char* symbol, const char* name, TextEmphasis value, bool on) {
-        layout->addWidget(BarControls::toggle(QString::fromLatin1(symbol), on, QString::fromUtf8(name), [board, value] {
-            if (board)
-                toggleTextEmphasis(*board, value);
-        }));
-    };
-    const auto decoration = [&](const char* symbol, const char* name, const char* key) {
-        const QString prop = QString::fromLatin1(key);
-        layout->addWidget(BarControls::toggle(QString::fromLatin1(symbol), allOn(nodes, prop), QString::fromUtf8(name), [board, prop] {
-            if (board)
-                toggleTextDecoration(*board, prop);
-        }));
-    };
-    emphasis("bold", "太く", TextEmphasis::strong, allEmphasis(nodes, u"strong"));
-    decoration("italic", "斜体", "italic");
-    decoration("underline", "下線", "underline");
-    decoration("strikethrough", "取り消し線", "strike");
-    emphasis("circle.lefthalf.filled", "薄く", TextEmphasis::muted, allEmphasis(nodes, u"muted"));
-    const std::optional<TextAlign> align = sharedAlign(nodes);
-    for (const auto& [value, symbol, name] : {std::tuple{TextAlign::left, "text.alignleft", "左に揃える"},
-                                             std::tuple{TextAlign::center, "text.aligncenter", "中央に揃える"},
-                                             std::tuple{TextAlign::right, "text.alignright", "右に揃える"}}) {
-        const TextAlign chosen = value;
-        layout->addWidget(BarControls::toggle(QString::fromLatin1(symbol), align == value, QString::fromUtf8(name), [board, chosen] {
-            if (board)
-                setTextAlign(*board, chosen);
-        }));
-    }
-    return row;
 }
 
 } // namespace
@@ -374,23 +287,8 @@ void SelectionBar::build()
             break;
         }
         case Group::text:
-            if (allText(m_board)) {
-                add(textRow(m_board, m_popoverEdge));
-            } else {
-                // The same row in a popover behind an "Aa" button.
-                Button* shelf = BarControls::barButton(QStringLiteral("textformat"), QStringLiteral("Aa"), {});
-                shelf->setObjectName(QStringLiteral("textShelf"));
-                HoverName::install(shelf, QStringLiteral("文字"));
-                const Popover::Edge edge = m_popoverEdge;
-                connect(shelf, &QAbstractButton::clicked, shelf, [board, shelf, edge] {
-                    if (!board)
-                        return;
-                    auto* popover = new Popover(textRow(*board, edge), shelf);
-                    popover->setAttribute(Qt::WA_DeleteOnClose);
-                    popover->open(shelf, edge);
-                });
-                add(shelf);
-            }
+            // Inline for text alone; the same row behind the "Aa" shelf for any other kind.
+            add(allText(m_board) ? TextStyle::row(m_board, m_popoverEdge) : TextStyle::shelf(m_board, m_popoverEdge));
             add(barDivider());
             break;
         case Group::shapeStyle:
