@@ -33,4 +33,8 @@ std::optional<QUuid> modeReturn(BoardModel& model, const QUuid& from);
 // nearest time point of a timeline; none for other frames.
 std::optional<ModeDrop> modeDrop(const BoardModel& model, const BoardNode& frame, Point at, const IdSet& moving);
 
+// Sets an item's band prop ("lane", "step" or "when") and, inside a band frame, moves it into
+// its new cell with its contents, as one step; nothing for an id that names no node.
+void setModeField(BoardModel& model, const QString& field, const QUuid& id, const QString& value);
+
 } // namespace wexly

@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/chrome/SelectionBar.h"
 
+#include "domain/asks/Asks.h"
 #include "domain/board/BoardLookup.h"
+#include "domain/diagrams/DiagramQueries.h"
 #include "domain/slides/BoardSlides.h"
 #include "models/board/BoardModel.h"
+#include "models/board/BoardModelAsks.h"
 #include "models/board/BoardModelCharts.h"
+#include "models/board/BoardModelDiagrams.h"
 #include "models/board/BoardModelFiles.h"
 #include "models/board/BoardModelRestructure.h"
 #include "models/board/BoardModelStyleChanges.h"
@@ -16,10 +20,12 @@
 #include "services/localization/UIText.h"
 #include "ui/chrome/BarControls.h"
 #include "ui/chrome/ChromeParts.h"
+#include "ui/chrome/DiagramControls.h"
 #include "ui/chrome/MoreMenu.h"
 #include "ui/chrome/TextStyleRow.h"
 #include "ui/design/Button.h"
 #include "ui/design/HoverName.h"
+#include "ui/design/PopUpMenu.h"
 #include "ui/design/Theme.h"
 
 #include <QtCore/QPointer>
@@ -103,6 +109,10 @@ QList<Group> SelectionBar::groups(const BoardModel& board)
         out.append(Group::appearance);
     if (!board.selectedTextBearing().isEmpty())
         out.append(Group::text);
+    if (count == 1) {
+        if (const BoardNode* frame = modeFrame(board.board(), board.selection().first()); frame && mode(*frame))
+            out.append(Group::diagramItem);
+    }
     if (singleOf(NodeKind::entity))
         out.append(Group::entityHint);
     if (count >= 2)
@@ -202,7 +212,12 @@ void SelectionBar::build()
             const QUuid id = *singleID;
             const bool slideOrDeck = slideSize(*single) || isDeck(*single);
             const bool files = acceptsFiles(m_board, id);
-            if (!slideOrDeck) {
+            const std::optional<BoardMode> frameMode = mode(*single);
+            if (frameMode) {
+                add(DiagramControls::modePicker(m_board, *single));
+                if (const std::optional<ModeDirection> direction = modeDirection(*single))
+                    add(DiagramControls::directionPicker(m_board, *single, *direction));
+            } else if (!slideOrDeck) {
                 const JSONValue* color = single->props.find(u"color");
                 add(new SwatchRow(color && color->isString() ? std::optional(color->string()) : std::nullopt, true,
                                   [board, id](const std::optional<QString>& name) {
@@ -223,7 +238,7 @@ void SelectionBar::build()
                 add(attach);
             }
             if (!m_board.board().children(id).isEmpty()) {
-                if (!slideOrDeck || files)
+                if (frameMode || !slideOrDeck || files)
                     add(barDivider());
                 Button* unwrap = BarControls::barButton(QStringLiteral("square.dashed"), QStringLiteral("枠を外す"), [board] {
                     if (board)
@@ -292,8 +307,52 @@ void SelectionBar::build()
             add(barDivider());
             break;
         case Group::shapeStyle:
-        case Group::diagramItem:
-        case Group::questionDisplay:
+            add(DiagramControls::shapeControls(m_board, m_popoverEdge));
+            add(barDivider());
+            break;
+        case Group::diagramItem: {
+            const QUuid id = m_board.selection().first();
+            const BoardNode* frame = modeFrame(m_board.board(), id);
+            const std::optional<LaneCell> cell = frame ? laneCell(m_board.board(), id) : std::nullopt;
+            if (frame && mode(*frame) == BoardMode::swimlane && cell) {
+                const LaneBands bands = laneBands(m_board.board(), *frame);
+                for (const auto& [title, field, value, options] :
+                     {std::tuple{QStringLiteral("レーン"), QStringLiteral("lane"), cell->lane, bands.lanes},
+                      std::tuple{QStringLiteral("工程"), QStringLiteral("step"), cell->step, bands.steps}}) {
+                    const QString key = field;
+                    add(DiagramControls::fieldMenu(title, value, options, [board, key, id](const QString& picked) {
+                        if (board)
+                            setModeField(*board, key, id, picked);
+                    }));
+                }
+            }
+            add(barDivider());
+            break;
+        }
+        case Group::questionDisplay: {
+            const QUuid id = *singleID;
+            Button* display = BarControls::barButton(QStringLiteral("text.bubble"),
+                                                     Asks::isComment(single->props) ? QStringLiteral("コメント") : QStringLiteral("展開表示"), {});
+            display->setLabelColor(Theme::text2());
+            display->setObjectName(QStringLiteral("questionDisplay"));
+            display->setEnabled(!m_board.board().isPinned(id));
+            connect(display, &QAbstractButton::clicked, display, [board, display, id] {
+                PopUpMenu::show({PopUpItem::action(UIText::l(QStringLiteral("コメント表示")),
+                                                   [board, id] {
+                                                       if (board)
+                                                           setQuestionDisplay(*board, id, true);
+                                                   }),
+                                 PopUpItem::action(UIText::l(QStringLiteral("ボード上に展開")),
+                                                   [board, id] {
+                                                       if (board)
+                                                           setQuestionDisplay(*board, id, false);
+                                                   })},
+                                display->mapToGlobal(QPoint(0, display->height())));
+            });
+            add(display);
+            add(barDivider());
+            break;
+        }
         case Group::chart:
         case Group::slide:
         case Group::deck:
