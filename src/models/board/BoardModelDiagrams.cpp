@@ -7,6 +7,10 @@
 #include "models/board/CanvasInteraction.h"
 
 #include "domain/diagrams/DiagramPlans.h"
+#include "domain/diagrams/DiagramQueries.h"
+#include "domain/edit/FreeCanvas.h"
+#include "domain/layout/BoardBand.h"
+#include "domain/layout/LayoutEngine.h"
 #include "services/platform/Clock.h"
 
 #include <cmath>
@@ -148,6 +152,39 @@ void addTimePoint(BoardModel& model, const QUuid& frameID)
 bool renameHeader(BoardModel& model, const HeaderHit& hit, const QString& name)
 {
     return appliedChange(model, wexly::renameHeader(model.board(), context(model), hit, name));
+
+void setModeField(BoardModel& model, const QString& field, const QUuid& id, const QString& value)
+{
+    const Board& board = model.board();
+    const BoardNode* node = board.node(id);
+    if (!node)
+        return;
+    const auto text = [node](QStringView key) -> std::optional<QString> {
+        const JSONValue* prop = node->props.find(key);
+        return prop && prop->isString() ? std::optional(prop->string()) : std::nullopt;
+    };
+    JSONObject props = node->props;
+    props.insert(field, JSONValue(value));
+    std::optional<Rect> frame;
+    QList<BoardCommand> follow;
+    if (const BoardNode* band = modeFrame(board, id)) {
+        const std::optional<QString> lane = field == u"lane" ? std::optional(value) : text(u"lane");
+        const bool timeline = mode(*band) == BoardMode::timeline;
+        const std::optional<QString> column =
+            field == u"step" || field == u"when" ? std::optional(value) : text(timeline ? u"when" : u"step");
+        const Point spot = bandSpot(board, *band, lane, column, node->frame.size, LayoutEngine::hasLabel(*node), IdSet{id});
+        frame = Rect(spot, node->frame.size);
+        const double dx = spot.x - node->frame.minX();
+        const double dy = spot.y - node->frame.minY();
+        if (dx != 0 || dy != 0)
+            follow = shiftingContents(board, id, dx, dy);
+    }
+    QList<BoardCommand> commands{BoardCommand::update(id, props, frame)};
+    commands.append(follow);
+    const QString summary = field == u"lane"   ? QStringLiteral("レーンを変える")
+                            : field == u"step" ? QStringLiteral("工程を変える")
+                                               : QStringLiteral("属性を変える");
+    model.act(commands, summary, true);
 }
 
 } // namespace wexly

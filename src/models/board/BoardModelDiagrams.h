@@ -50,4 +50,8 @@ void addTimePoint(BoardModel& model, const QUuid& frameID);
 // changed (an empty or unchanged name, a name with "|", a refusal).
 bool renameHeader(BoardModel& model, const HeaderHit& hit, const QString& name);
 
+// Sets an item's band prop ("lane", "step" or "when") and, inside a band frame, moves it into
+// its new cell with its contents, as one step; nothing for an id that names no node.
+void setModeField(BoardModel& model, const QString& field, const QUuid& id, const QString& value);
+
 } // namespace wexly

@@ -53,7 +53,11 @@ void ProjectSeams::formatBeforeSave(const QString&) {}
 void ProjectSeams::languageServerDidSave(const QString&, const QString&) {}
 void ProjectSeams::languageAddonsChanged(const QSet<QString>&, const QStringList&) {}
 void ProjectSeams::reloadSnippets() {}
-void ProjectSeams::askInline() {}
+void ProjectSeams::askInline()
+{
+    if (m_model)
+        m_model->askInline();
+}
 void ProjectSeams::beginCommentOnSelection(const QList<QUuid>&) {}
 void ProjectSeams::sendSelectionToTerminal(const QList<QUuid>&) {}
 void ProjectSeams::startTour(const QList<QUuid>&) {}

@@ -93,7 +93,7 @@ public:
     // Seam(comment answers): does nothing until the AI answers comment threads.
     void answerComment(const QUuid& thread);
     // ---- what the canvas's selection bar hands over
-    // Seam(inline AI requests): opens nothing until requests from the board arrive.
+    // Opens the project model's inline request over the selection.
     void askInline();
     // Seam(comments): opens no thread until comments on the selection arrive.
     void beginCommentOnSelection(const QList<QUuid>& ids);

@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/chrome/SelectionBar.h"
 
+#include "domain/asks/Asks.h"
 #include "domain/board/BoardLookup.h"
+#include "domain/diagrams/DiagramQueries.h"
 #include "domain/slides/BoardSlides.h"
 #include "models/board/BoardModel.h"
+#include "models/board/BoardModelAsks.h"
 #include "models/board/BoardModelCharts.h"
+#include "models/board/BoardModelDiagrams.h"
 #include "models/board/BoardModelFiles.h"
 #include "models/board/BoardModelRestructure.h"
 #include "models/board/BoardModelStyleChanges.h"
@@ -16,10 +20,12 @@
 #include "services/localization/UIText.h"
 #include "ui/chrome/BarControls.h"
 #include "ui/chrome/ChromeParts.h"
-#include "ui/chrome/FontSizeControl.h"
+#include "ui/chrome/DiagramControls.h"
 #include "ui/chrome/MoreMenu.h"
+#include "ui/chrome/TextStyleRow.h"
 #include "ui/design/Button.h"
 #include "ui/design/HoverName.h"
+#include "ui/design/PopUpMenu.h"
 #include "ui/design/Theme.h"
 
 #include <QtCore/QPointer>
@@ -79,93 +85,6 @@ QLabel* hint(const QString& key)
     return label;
 }
 
-// Every node's prop of that key is the boolean true (and there are nodes).
-bool allOn(const QList<BoardNode>& nodes, QStringView key)
-{
-    for (const BoardNode& node : nodes) {
-        const JSONValue* value = node.props.find(key);
-        if (!value || !value->isBool() || !value->boolean())
-            return false;
-    }
-    return !nodes.isEmpty();
-}
-
-bool allEmphasis(const QList<BoardNode>& nodes, QStringView emphasis)
-{
-    for (const BoardNode& node : nodes) {
-        const JSONValue* value = node.props.find(u"emphasis");
-        if (!value || !value->isString() || value->string() != emphasis)
-            return false;
-    }
-    return !nodes.isEmpty();
-}
-
-std::optional<TextAlign> sharedAlign(const QList<BoardNode>& nodes)
-{
-    QSet<QString> aligns;
-    for (const BoardNode& node : nodes) {
-        const JSONValue* value = node.props.find(u"align");
-        aligns.insert(value && value->isString() ? value->string()
-                                                 : (node.kind == NodeKind::shape ? QStringLiteral("center") : QStringLiteral("left")));
-    }
-    if (aligns.size() != 1)
-        return std::nullopt;
-    const QString only = *aligns.cbegin();
-    if (only == u"left")
-        return TextAlign::left;
-    if (only == u"center")
-        return TextAlign::center;
-    if (only == u"right")
-        return TextAlign::right;
-    return std::nullopt;
-}
-
-// The text row: size, emphasis, decorations and alignment of the selected text-bearing nodes.
-QWidget* textRow(BoardModel& model, Popover::Edge edge)
-{
-    QList<BoardNode> nodes;
-    for (const QUuid& id : model.selectedTextBearing()) {
-        if (const NodeState* state = model.state(id))
-            nodes.append(state->node());
-    }
-    const QPointer<BoardModel> board(&model);
-    auto* row = new QWidget;
-    row->setObjectName(QStringLiteral("textRow"));
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(2);
-    layout->addWidget(new FontSizeControl(model, nodes, edge));
-    const auto emphasis = [&](const char* symbol, const char* name, TextEmphasis value, bool on) {
-        layout->addWidget(BarControls::toggle(QString::fromLatin1(symbol), on, QString::fromUtf8(name), [board, value] {
-            if (board)
-                toggleTextEmphasis(*board, value);
-        }));
-    };
-    const auto decoration = [&](const char* symbol, const char* name, const char* key) {
-        const QString prop = QString::fromLatin1(key);
-        layout->addWidget(BarControls::toggle(QString::fromLatin1(symbol), allOn(nodes, prop), QString::fromUtf8(name), [board, prop] {
-            if (board)
-                toggleTextDecoration(*board, prop);
-        }));
-    };
-    emphasis("bold", "太く", TextEmphasis::strong, allEmphasis(nodes, u"strong"));
-    decoration("italic", "斜体", "italic");
-    decoration("underline", "下線", "underline");
-    decoration("strikethrough", "取り消し線", "strike");
-    emphasis("circle.lefthalf.filled", "薄く", TextEmphasis::muted, allEmphasis(nodes, u"muted"));
-    const std::optional<TextAlign> align = sharedAlign(nodes);
-    for (const auto& [value, symbol, name] : {std::tuple{TextAlign::left, "text.alignleft", "左に揃える"},
-                                             std::tuple{TextAlign::center, "text.aligncenter", "中央に揃える"},
-                                             std::tuple{TextAlign::right, "text.alignright", "右に揃える"}}) {
-        const TextAlign chosen = value;
-        layout->addWidget(BarControls::toggle(QString::fromLatin1(symbol), align == value, QString::fromUtf8(name), [board, chosen] {
-            if (board)
-                setTextAlign(*board, chosen);
-        }));
-    }
-    return row;
-}
-
 } // namespace
 
 SelectionBar::SelectionBar(BoardModel& board, ProjectSeams& seams, Popover::Edge popoverEdge,
@@ -190,6 +109,10 @@ QList<Group> SelectionBar::groups(const BoardModel& board)
         out.append(Group::appearance);
     if (!board.selectedTextBearing().isEmpty())
         out.append(Group::text);
+    if (count == 1) {
+        if (const BoardNode* frame = modeFrame(board.board(), board.selection().first()); frame && mode(*frame))
+            out.append(Group::diagramItem);
+    }
     if (singleOf(NodeKind::entity))
         out.append(Group::entityHint);
     if (count >= 2)
@@ -289,7 +212,12 @@ void SelectionBar::build()
             const QUuid id = *singleID;
             const bool slideOrDeck = slideSize(*single) || isDeck(*single);
             const bool files = acceptsFiles(m_board, id);
-            if (!slideOrDeck) {
+            const std::optional<BoardMode> frameMode = mode(*single);
+            if (frameMode) {
+                add(DiagramControls::modePicker(m_board, *single));
+                if (const std::optional<ModeDirection> direction = modeDirection(*single))
+                    add(DiagramControls::directionPicker(m_board, *single, *direction));
+            } else if (!slideOrDeck) {
                 const JSONValue* color = single->props.find(u"color");
                 add(new SwatchRow(color && color->isString() ? std::optional(color->string()) : std::nullopt, true,
                                   [board, id](const std::optional<QString>& name) {
@@ -310,7 +238,7 @@ void SelectionBar::build()
                 add(attach);
             }
             if (!m_board.board().children(id).isEmpty()) {
-                if (!slideOrDeck || files)
+                if (frameMode || !slideOrDeck || files)
                     add(barDivider());
                 Button* unwrap = BarControls::barButton(QStringLiteral("square.dashed"), QStringLiteral("枠を外す"), [board] {
                     if (board)
@@ -374,28 +302,57 @@ void SelectionBar::build()
             break;
         }
         case Group::text:
-            if (allText(m_board)) {
-                add(textRow(m_board, m_popoverEdge));
-            } else {
-                // The same row in a popover behind an "Aa" button.
-                Button* shelf = BarControls::barButton(QStringLiteral("textformat"), QStringLiteral("Aa"), {});
-                shelf->setObjectName(QStringLiteral("textShelf"));
-                HoverName::install(shelf, QStringLiteral("文字"));
-                const Popover::Edge edge = m_popoverEdge;
-                connect(shelf, &QAbstractButton::clicked, shelf, [board, shelf, edge] {
-                    if (!board)
-                        return;
-                    auto* popover = new Popover(textRow(*board, edge), shelf);
-                    popover->setAttribute(Qt::WA_DeleteOnClose);
-                    popover->open(shelf, edge);
-                });
-                add(shelf);
-            }
+            // Inline for text alone; the same row behind the "Aa" shelf for any other kind.
+            add(allText(m_board) ? TextStyle::row(m_board, m_popoverEdge) : TextStyle::shelf(m_board, m_popoverEdge));
             add(barDivider());
             break;
         case Group::shapeStyle:
-        case Group::diagramItem:
-        case Group::questionDisplay:
+            add(DiagramControls::shapeControls(m_board, m_popoverEdge));
+            add(barDivider());
+            break;
+        case Group::diagramItem: {
+            const QUuid id = m_board.selection().first();
+            const BoardNode* frame = modeFrame(m_board.board(), id);
+            const std::optional<LaneCell> cell = frame ? laneCell(m_board.board(), id) : std::nullopt;
+            if (frame && mode(*frame) == BoardMode::swimlane && cell) {
+                const LaneBands bands = laneBands(m_board.board(), *frame);
+                for (const auto& [title, field, value, options] :
+                     {std::tuple{QStringLiteral("レーン"), QStringLiteral("lane"), cell->lane, bands.lanes},
+                      std::tuple{QStringLiteral("工程"), QStringLiteral("step"), cell->step, bands.steps}}) {
+                    const QString key = field;
+                    add(DiagramControls::fieldMenu(title, value, options, [board, key, id](const QString& picked) {
+                        if (board)
+                            setModeField(*board, key, id, picked);
+                    }));
+                }
+            }
+            add(barDivider());
+            break;
+        }
+        case Group::questionDisplay: {
+            const QUuid id = *singleID;
+            Button* display = BarControls::barButton(QStringLiteral("text.bubble"),
+                                                     Asks::isComment(single->props) ? QStringLiteral("コメント") : QStringLiteral("展開表示"), {});
+            display->setLabelColor(Theme::text2());
+            display->setObjectName(QStringLiteral("questionDisplay"));
+            display->setEnabled(!m_board.board().isPinned(id));
+            connect(display, &QAbstractButton::clicked, display, [board, display, id] {
+                PopUpMenu::show({PopUpItem::action(UIText::l(QStringLiteral("コメント表示")),
+                                                   [board, id] {
+                                                       if (board)
+                                                           setQuestionDisplay(*board, id, true);
+                                                   }),
+                                 PopUpItem::action(UIText::l(QStringLiteral("ボード上に展開")),
+                                                   [board, id] {
+                                                       if (board)
+                                                           setQuestionDisplay(*board, id, false);
+                                                   })},
+                                display->mapToGlobal(QPoint(0, display->height())));
+            });
+            add(display);
+            add(barDivider());
+            break;
+        }
         case Group::chart:
         case Group::slide:
         case Group::deck:

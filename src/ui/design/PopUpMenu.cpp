@@ -43,8 +43,9 @@ void fill(QMenu* menu, const QList<PopUpItem>& items)
     for (const PopUpItem& item : items) {
         if (const auto* run = std::get_if<PopUpItem::Action>(&item.kind)) {
             QAction* action = menu->addAction(item.title);
-            action->setCheckable(item.checked);
+            action->setCheckable(item.checked && item.icon.isNull());
             action->setChecked(item.checked);
+            action->setIcon(item.icon);
             action->setProperty(destructiveKey, item.destructive);
             QObject::connect(action, &QAction::triggered, action, [callback = run->run] {
                 if (callback)
@@ -54,6 +55,9 @@ void fill(QMenu* menu, const QList<PopUpItem>& items)
             auto* submenu = new Menu(item.title, menu);
             fill(submenu, nested->items);
             menu->addMenu(submenu);
+        } else if (std::holds_alternative<PopUpItem::Section>(item.kind)) {
+            // A heading every style shows (a style may draw a QMenu section as a bare line).
+            menu->addAction(item.title)->setEnabled(false);
         } else {
             menu->addSeparator();
         }
@@ -64,15 +68,17 @@ void fill(QMenu* menu, const QList<PopUpItem>& items)
 
 PopUpItem PopUpItem::action(const QString& title, bool checked, bool destructive, std::function<void()> run)
 {
-    return PopUpItem{title, Action{std::move(run)}, checked, destructive};
+    return PopUpItem{title, Action{std::move(run)}, checked, destructive, {}};
 }
 
 PopUpItem PopUpItem::submenu(const QString& title, const QList<PopUpItem>& items)
 {
-    return PopUpItem{title, Submenu{items}, false, false};
+    return PopUpItem{title, Submenu{items}, false, false, {}};
 }
 
-PopUpItem PopUpItem::divider() { return PopUpItem{QString(), Divider{}, false, false}; }
+PopUpItem PopUpItem::divider() { return PopUpItem{QString(), Divider{}, false, false, {}}; }
+
+PopUpItem PopUpItem::section(const QString& title) { return PopUpItem{title, Section{}, false, false, {}}; }
 
 QMenu* PopUpMenu::build(const QList<PopUpItem>& items)
 {

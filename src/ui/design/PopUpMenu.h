@@ -7,6 +7,7 @@
 #include <QtCore/QList>
 #include <QtCore/QPoint>
 #include <QtCore/QString>
+#include <QtGui/QIcon>
 
 #include <functional>
 #include <memory>
@@ -25,19 +26,25 @@ struct PopUpItem {
         QList<PopUpItem> items;
     };
     struct Divider {};
-    using Kind = std::variant<Action, Submenu, Divider>;
+    // A heading over the entries after it.
+    struct Section {};
+    using Kind = std::variant<Action, Submenu, Divider, Section>;
 
     QString title;
     Kind kind;
     bool checked = false;
     // Shows the title in the platform's red.
     bool destructive = false;
+    // Drawn before the title; a checked entry with an icon shows the icon in place of the
+    // check mark.
+    QIcon icon;
 
     static PopUpItem action(const QString& title, bool checked, bool destructive, std::function<void()> run);
     static PopUpItem action(const QString& title, std::function<void()> run) { return action(title, false, false, std::move(run)); }
     // A submenu shows neither a check mark nor a red title.
     static PopUpItem submenu(const QString& title, const QList<PopUpItem>& items);
     static PopUpItem divider();
+    static PopUpItem section(const QString& title);
 };
 
 namespace PopUpMenu {

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "models/board/BoardModelStyleChanges.h"
+#include "models/project/WindowLayout.h"
 #include "ui/chrome/BarControls.h"
 #include "ui/chrome/EdgeBar.h"
 #include "ui/chrome/SelectionBar.h"
@@ -208,6 +209,19 @@ TEST_F(SelectionBarTest, EdgeBarReadsTheSelectedLine)
     const QImage* first = &EdgeStylePreview::image(EdgeDash::dotted, EdgeArrow::both);
     EXPECT_EQ(first, &EdgeStylePreview::image(EdgeDash::dotted, EdgeArrow::both));
     EXPECT_LE(EdgeStylePreview::cacheSize(), 12);
+}
+
+TEST_F(SelectionBarTest, TheAskButtonReachesTheProjectsInlineRequest)
+{
+    setBoard({makeNode(uid(1), NodeKind::note)});
+    shown().select({uid(1)});
+    model->layout().setAskingInline(true);
+    SelectionBar bar(shown(), model->seams());
+    auto* ask = bar.findChild<Button*>(QStringLiteral("askInline"));
+    ASSERT_TRUE(ask);
+    ask->click();
+    // The project model takes over: the typed request field gives way to the request itself.
+    EXPECT_FALSE(model->layout().askingInline());
 }
 
 } // namespace selection_bar_tests
