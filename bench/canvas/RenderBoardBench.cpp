@@ -2,7 +2,8 @@
 // render_board over a 1600 × 1000 area holding 2,000 notes, drawn by the shown canvas
 // through the project model's render function (the picture wait on a stopped clock left
 // out), beside painting those notes with their node views into an image of that size
-// ("x_paint", goal at most 1.3×); the PNG encoding of the picture apart ("png_ms").
+// ("x_paint", goal at most 1.3×), both warm; the PNG encoding of the picture apart ("png_ms")
+// and the first, cold capture apart ("first_render_ms").
 #include "models/board/BoardModel.h"
 #include "models/board/NodeState.h"
 #include "models/project/ProjectBoards.h"
@@ -71,21 +72,17 @@ void BM_RenderBoardBesideNodeViews(benchmark::State& state)
             QCoreApplication::processEvents();
         BoardImageCapture::install(view);
 
-        qint64 drawNs = 0, pngNs = 0, paintNs = 0;
         QElapsedTimer timer;
-        for (auto _ : state) {
-            std::optional<RenderResult> result;
+        // One capture: its time, and the picture through `result`.
+        std::optional<RenderResult> result;
+        const auto render = [&] {
+            result.reset();
             model.renderBoardImage(Rect(0, 0, 1600, 1000), 1, [&](RenderResult r) { result = std::move(r); });
             timer.start();
             clock.advance(BoardImageCapture::pictureWaitMs);
-            drawNs += timer.nsecsElapsed();
-            if (!result || !*result)
-                return state.SkipWithError("no picture");
-            timer.start();
-            const std::optional<QByteArray> png = BoardRenderTool::png(result->value());
-            pngNs += timer.nsecsElapsed();
-            benchmark::DoNotOptimize(png);
-
+            return timer.nsecsElapsed();
+        };
+        const auto paint = [&] {
             QImage image(1664, 1064, QImage::Format_ARGB32_Premultiplied);
             timer.start();
             image.fill(Qt::white);
@@ -101,9 +98,25 @@ void BM_RenderBoardBesideNodeViews(benchmark::State& state)
                 for (const auto& note : std::as_const(states))
                     NodeView::paint(painter, *note, context);
             }
-            paintNs += timer.nsecsElapsed();
+            return timer.nsecsElapsed();
+        };
+        // The first capture fills the canvas's node pictures, which a shown board already
+        // holds; it is reported apart, and both sides are timed warm.
+        const qint64 firstNs = render();
+        (void)paint();
+        qint64 drawNs = 0, pngNs = 0, paintNs = 0;
+        for (auto _ : state) {
+            drawNs += render();
+            if (!result || !*result)
+                return state.SkipWithError("no picture");
+            timer.start();
+            const std::optional<QByteArray> png = BoardRenderTool::png(result->value());
+            pngNs += timer.nsecsElapsed();
+            benchmark::DoNotOptimize(png);
+            paintNs += paint();
         }
         const double n = double(state.iterations());
+        state.counters["first_render_ms"] = double(firstNs) / 1e6;
         state.counters["render_ms"] = double(drawNs) / n / 1e6;
         state.counters["paint_ms"] = double(paintNs) / n / 1e6;
         state.counters["png_ms"] = double(pngNs) / n / 1e6;

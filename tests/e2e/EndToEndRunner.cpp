@@ -284,6 +284,43 @@ bool noteOnDisk(const Work& w)
     return boardFileHolds(w, {QStringLiteral("はじめてのボード")}, {QStringLiteral("\"nodes\": []")});
 }
 
+// The three notes an outside agent placed: some board file holds them at their corners, all
+// written by one agent session named "Claude Code"; the message says what differs.
+QString agentNotesMissing(const Work& w)
+{
+    const char* const texts[] = {"決済の流れ", "返金の条件", "問い合わせ"};
+    QDirIterator files(w.project + QStringLiteral("/.tessary/boards"), {QStringLiteral("*.json")}, QDir::Files);
+    QString problem = QStringLiteral("no board file holds the three notes");
+    while (files.hasNext()) {
+        const QJsonArray nodes = QJsonDocument::fromJson(readAll(files.next())).object().value("nodes").toArray();
+        QStringList sessions;
+        int found = 0;
+        for (int i = 0; i < 3; ++i) {
+            for (const QJsonValue& value : nodes) {
+                const QJsonObject node = value.toObject();
+                if (node.value("props").toObject().value("text").toString() != QString::fromUtf8(texts[i]))
+                    continue;
+                const QJsonArray origin = node.value("frame").toArray().at(0).toArray();
+                const QJsonObject agent = node.value("author").toObject().value("agent").toObject();
+                if (node.value("kind").toString() != "note" || origin.at(0).toDouble() != 400 + 240 * i
+                    || origin.at(1).toDouble() != 620)
+                    problem = QStringLiteral("%1 is not a note at (%2, 620)").arg(QString::fromUtf8(texts[i])).arg(400 + 240 * i);
+                else if (agent.value("name").toString() != "Claude Code")
+                    problem = QString::fromUtf8(texts[i]) + " was not placed by Claude Code";
+                else
+                    ++found;
+                sessions.append(agent.value("sessionID").toString());
+            }
+        }
+        sessions.removeDuplicates();
+        if (found == 3 && sessions.size() == 1 && nodes.size() == 3)
+            return {};
+        if (found == 3)
+            problem = QStringLiteral("the notes are not one agent's change alone");
+    }
+    return problem;
+}
+
 // The performance probe's six result lines in order, then its done line for 100 notes.
 QString perfLinesMissing(const Work& w)
 {
@@ -614,6 +651,9 @@ const QList<Case>& cases()
                                && logCount(w, "noSuchStep") == 0,
                            "one trace line per step that does nothing yet");
          }},
+        {"agent-probe-places-three-notes", {},
+         {"--project", "{project}", "--script", "agentProbe"},
+         agentNotesMissing},
         {"update-probe-board-file", {},
          {"--project", "{project}", "--script", "updateProbe"},
          [](const Work& w) {

@@ -21,6 +21,7 @@
 #include "models/project/ProjectModel.h"
 #include "models/project/WindowLayout.h"
 #include "models/terminals/TerminalsModel.h"
+#include "services/tools/BoardTools.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
@@ -226,6 +227,28 @@ void watchViewport(const Step& step)
     });
 }
 
+// Three notes placed through the board tools 3 s later, as an outside coding agent would,
+// on the board shown by then; a refusal places nothing and is dropped.
+void agentProbe(const Step& step)
+{
+    QPointer<ProjectModel> model = &step.model;
+    HarnessTasks::after(3000, [model] {
+        BoardModel* board = model ? model->boards().boardModel() : nullptr;
+        if (!board)
+            return;
+        const char* const texts[] = {"決済の流れ", "返金の条件", "問い合わせ"};
+        JSONArray items;
+        for (int i = 0; i < 3; ++i)
+            items.append(JSONObject{{QStringLiteral("kind"), JSONValue("note")},
+                                    {QStringLiteral("x"), JSONValue(qint64(400 + 240 * i))},
+                                    {QStringLiteral("y"), JSONValue(qint64(620))},
+                                    {QStringLiteral("props"), JSONObject{{QStringLiteral("text"), JSONValue(texts[i])}}}});
+        const Author author = Author::agent(QUuid::createUuid(), QStringLiteral("Claude Code"));
+        (void)BoardTools::execute(QStringLiteral("create_nodes"), JSONObject{{QStringLiteral("items"), items}}, *board,
+                                  author);
+    });
+}
+
 void logMenus(const Step& step)
 {
     HarnessHost* host = &step.host;
@@ -336,7 +359,7 @@ const QList<Entry>& table()
             {"edgeProbe", later},
             {"listProbe", later},
             {"echo", later},
-            {"agentProbe", later},
+            {"agentProbe", agentProbe},
             {"commentProbe", later},
             {"ttsCheck", later},
             {"tourProbe", later},

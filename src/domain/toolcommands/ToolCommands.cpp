@@ -465,4 +465,44 @@ void offsetCommands(QList<BoardCommand>& commands, const IdMap<Point>& offsets)
     }
 }
 
+QString changeText(const JSONArray& items, const QList<QUuid>& ids, const Board& board)
+{
+    bool naming = false, arranging = false, placing = false, sizing = false, content = false;
+    for (const JSONValue& item : items) {
+        if (!item.isObject())
+            continue;
+        const JSONObject& object = item.object();
+        placing = placing || object.contains(u"placement") || object.contains(u"parent") || object.contains(u"index") ||
+                  object.contains(u"x") || object.contains(u"y");
+        sizing = sizing || object.contains(u"w") || object.contains(u"h") || object.contains(u"fit");
+        const JSONValue* props = object.find(u"props");
+        if (!props || !props->isObject())
+            continue;
+        for (const auto& [key, value] : props->object()) {
+            Q_UNUSED(value);
+            if (key == u"title" || key == u"text")
+                naming = true;
+            else if (key == u"layout" || key == u"lanes" || key == u"steps")
+                arranging = true;
+            else
+                content = true;
+        }
+    }
+    QStringList aspects;
+    if (naming)
+        aspects.append(QStringLiteral("名前・文"));
+    if (arranging)
+        aspects.append(QStringLiteral("並べ方"));
+    if (placing)
+        aspects.append(QStringLiteral("位置"));
+    if (sizing)
+        aspects.append(QStringLiteral("大きさ"));
+    if (content)
+        aspects.append(QStringLiteral("中身"));
+    QString text = board.names(ids, 2, QStringLiteral("件"));
+    if (!aspects.isEmpty())
+        text += QStringLiteral("の") + aspects.join(QStringLiteral("、"));
+    return text + QStringLiteral("を変える");
+}
+
 } // namespace wexly::BoardTools

@@ -70,6 +70,10 @@ struct SlotFitting {
 };
 SlotFitting slotFitting(const Board& board, const IdSet& slides, const Author& author);
 
+// The default summary of an update call: the nodes' names and what the items change of them
+// (names and texts, arrangement, position, size, content), in that order.
+QString changeText(const JSONArray& items, const QList<QUuid>& ids, const Board& board);
+
 // ---- planning the nodes of one create call on scratch copies of the board
 // Appends the node measured as it will be created and lays its frames out again up to the
 // top, in planning mode.

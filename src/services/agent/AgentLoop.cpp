@@ -6,6 +6,7 @@
 #include "domain/session/SessionText.h"
 #include "services/ai/ModelProvider.h"
 #include "services/ai/ProviderErrorText.h"
+#include "services/ai/UsageLedger.h"
 #include "services/platform/Clock.h"
 #include "services/project/AIExclusion.h"
 #include "services/tools/BoardToolHost.h"
@@ -350,7 +351,7 @@ void AgentRunner::roundEnded(const std::shared_ptr<Run>& run)
             run->sizeNoted = true;
         }
         if (!run->costAsked && !run->question) {
-            const double cost = spent(run->start);
+            const double cost = spent(usageLedger ? *usageLedger : UsageLedger::shared(), run->start);
             if (cost > costQuestionAbove) {
                 run->costAsked = true;
                 run->question = BoardTools::Question{

@@ -126,10 +126,12 @@ QList<ChatTurn> AgentRunner::resumableTurns(const QList<ChatTurn>& turns)
     return out;
 }
 
-double AgentRunner::spent(const Date& since)
+double AgentRunner::spent(const Date& since) { return spent(UsageLedger::shared(), since); }
+
+double AgentRunner::spent(const UsageLedger& ledger, const Date& since)
 {
     double total = 0;
-    for (const UsageRecord& record : UsageLedger::shared().records()) {
+    for (const UsageRecord& record : ledger.records()) {
         if (record.date >= since && record.purpose == u"chat")
             total += record.costUSD;
     }

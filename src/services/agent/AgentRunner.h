@@ -37,6 +37,7 @@ struct ProjectManifest;
 class BoardToolHost;
 class ModelProvider;
 class SlideWebRenderer;
+class UsageLedger;
 
 class AgentRunner final : public QObject {
     Q_OBJECT
@@ -59,6 +60,8 @@ public:
     std::function<void(const QUuid&, const Rect&, double, RenderReply)> renderBoard;
     // The shared renderer of slide HTML; none until slides are drawn by the web engine.
     SlideWebRenderer* slideRenderer = nullptr;
+    // The ledger whose chat costs the cost question adds up; none: the application's.
+    const UsageLedger* usageLedger = nullptr;
     // Project paths the model has read or written while this runner lives.
     QSet<QString> readPaths;
 
@@ -91,6 +94,7 @@ public:
     static QList<ChatTurn> resumableTurns(const QList<ChatTurn>& turns);
     // US dollars of the chat requests recorded at or after `since` (main thread).
     static double spent(const Date& since);
+    static double spent(const UsageLedger& ledger, const Date& since);
     // The line about the open board that starts every request.
     static QString stateNote(const Board& board, const QList<QUuid>& selection);
     // The tokens of one picture from its PNG head; nothing when the head does not read.

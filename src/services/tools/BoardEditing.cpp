@@ -16,6 +16,8 @@
 #include "services/tools/BoardEditing.h"
 #include "services/tools/BoardToolHost.h"
 
+#include <algorithm>
+
 namespace wexly::BoardTools {
 
 namespace {
@@ -430,8 +432,15 @@ Outcome update(const JSONValue& input, BoardToolHost& host, const Author& author
     }
     commands = std::move(routed);
 
+    // Slide notes need the board after the edit; a board without slides, whose items make
+    // none, has none to give.
+    bool slidesPossible = std::any_of(board.nodes.cbegin(), board.nodes.cend(),
+                                      [](const BoardNode& node) { return hasSlideSize(&node); });
+    for (qsizetype i = 0; i < items.size() && !slidesPossible; ++i)
+        if (const JSONValue* props = items[i].find(u"props"); props && props->isObject())
+            slidesPossible = props->object().contains(u"slide");
     QStringList slides;
-    {
+    if (slidesPossible) {
         Board scratch = board;
         if (scratch.apply(commands, author)) {
             IdSet touched;

@@ -21,6 +21,8 @@ Outcome importPDF(const JSONValue& input, BoardToolHost& host, const Author& aut
 Outcome deleteNodes(const JSONValue& input, BoardToolHost& host, const Author& author);
 Outcome connect(const JSONValue& input, BoardToolHost& host, const Author& author);
 Outcome update(const JSONValue& input, BoardToolHost& host, const Author& author);
+// Changes one table node by a list of row, column and cell operations.
+Outcome editTable(const JSONValue& input, BoardToolHost& host, const Author& author);
 Outcome arrangeNodes(const JSONValue& input, BoardToolHost& host, const Author& author);
 // set_layout and arrange_frame.
 Outcome arrange(const JSONValue& input, BoardToolHost& host, const Author& author);

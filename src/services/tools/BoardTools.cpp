@@ -68,9 +68,6 @@ Outcome unknown(const QString& name)
 
 QString number(qint64 value) { return QString::number(value); }
 
-// Seam(table editing tool): edit_table answers as an unknown name until it arrives.
-Outcome editingTool(const QString& name, const JSONValue&, BoardToolHost&, const Author&) { return unknown(name); }
-
 } // namespace
 
 qint64 rounded(double value)
@@ -136,7 +133,7 @@ Outcome execute(const QString& name, const JSONValue& rawInput, BoardToolHost& h
     if (name == u"read_board")
         return read(input, host, author.isAgent() ? std::optional<QUuid>(author.asAgent()->sessionID) : std::nullopt);
     if (name == u"edit_table")
-        return editingTool(name, input, host, author);
+        return editTable(input, host, author);
     if (name == u"import_pdf")
         return importPDF(input, host, author);
     if (name == u"create_nodes")

@@ -70,8 +70,6 @@ Outcome execute(const QString& name, const JSONValue& input, BoardToolHost& host
 // The card to show before the call runs, or nothing when it may run unasked.
 std::optional<PermissionAsk> permissionAsk(const QString& name, const JSONValue& input, const Board& board,
                                            const std::optional<QUuid>& session, const PermissionPolicy& policy);
-// The default summary of an update_nodes call.
-QString changeText(const JSONArray& items, const QList<QUuid>& ids, const Board& board);
 
 // ---- shared readings of tool input
 // The input's "base_version" as a whole number; nothing when absent, unreadable or out of range.

@@ -459,6 +459,36 @@ TEST_F(HarnessRun, WatchStepsSampleOnTheirClock)
     EXPECT_EQ(DebugSnapshot::runningTasks(), 0);
 }
 
+TEST_F(HarnessRun, AgentProbePlacesThreeNotesAsOneOutsideAgentsChange)
+{
+    FakeClock clock;
+    SharedClockScope scope(clock);
+    ProjectHandle& model = loadedWith({});
+    BoardModel& board = *model.boards().boardModel();
+    const qsizetype activities = board.activities().size();
+    script(model, "agentProbe,agentProbe");
+    clock.advance(2999);
+    EXPECT_TRUE(board.board().nodes.isEmpty());
+    clock.advance(1);
+    ASSERT_EQ(board.board().nodes.size(), 6);
+    ASSERT_EQ(board.activities().size(), activities + 2);
+    QSet<QUuid> sessions;
+    for (qsizetype i = 0; i < 6; ++i) {
+        const BoardNode& note = board.board().nodes[i];
+        EXPECT_EQ(note.kind, NodeKind::note);
+        EXPECT_EQ(note.stringProp(u"text"), QStringList({"決済の流れ", "返金の条件", "問い合わせ"})[i % 3]);
+        EXPECT_EQ(note.frame.origin, (Point{400.0 + 240 * double(i % 3), 620})) << i;
+        ASSERT_TRUE(note.author.isAgent());
+        EXPECT_EQ(note.author.asAgent()->name, QStringLiteral("Claude Code"));
+        sessions.insert(note.author.asAgent()->sessionID);
+    }
+    // Each step is one change of its own agent session.
+    EXPECT_EQ(sessions.size(), 2);
+    for (qsizetype i = activities; i < board.activities().size(); ++i)
+        EXPECT_TRUE(sessions.contains(board.activities()[i].author.asAgent()->sessionID));
+    EXPECT_EQ(DebugSnapshot::runningTasks(), 0);
+}
+
 TEST_F(HarnessRun, SlideFocusAndFrameSteps)
 {
     const auto slide = [](unsigned n, Rect rect) {

@@ -344,4 +344,28 @@ TEST(ToolNumbers, OnlyFiniteWholeNumbersInRange)
     EXPECT_FALSE(fullID(idText(1).left(8)));
 }
 
+TEST(ChangeText, NamesTheAspectsInTheirOrder)
+{
+    BoardNode first = makeNode(uid(1));
+    first.props.insert(QStringLiteral("text"), JSONValue("買い物"));
+    BoardNode second = makeNode(uid(2));
+    second.props.insert(QStringLiteral("text"), JSONValue("洗濯"));
+    BoardNode third = makeNode(uid(3));
+    third.props.insert(QStringLiteral("text"), JSONValue("掃除"));
+    const Board board = makeBoard({first, second, third});
+    const struct {
+        const char* items;
+        QList<QUuid> ids;
+        const char* text;
+    } cases[] = {
+        {R"([{"props":{"text":"a"}}])", {uid(1)}, "「買い物」の名前・文を変える"},
+        {R"([{"props":{"color":"blue","layout":"grid"},"w":3,"x":1}])", {uid(1)}, "「買い物」の並べ方、位置、大きさ、中身を変える"},
+        {R"([{"fit":true},{"index":2}])", {uid(1), uid(2)}, "「買い物」「洗濯」の位置、大きさを変える"},
+        {R"([{"placement":{}},{"props":{"title":"t","steps":"1|2"}}])", {uid(1)}, "「買い物」の名前・文、並べ方、位置を変える"},
+        {R"([{"id":"x"}, 3, "y"])", {uid(1), uid(2), uid(3)}, "「買い物」「洗濯」ほか 1 件を変える"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(changeText(json(c.items).array(), c.ids, board), QString::fromUtf8(c.text)) << c.items;
+}
+
 } // namespace tool_commands_tests

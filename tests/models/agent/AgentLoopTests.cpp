@@ -2,6 +2,8 @@
 #include "models/board/TempProjectSupport.h"
 #include "services/agent/AgentRunner.h"
 #include "services/ai/MockProvider.h"
+#include "services/ai/UsageLedger.h"
+#include "services/platform/Clock.h"
 #include "services/platform/ProcessTree.h"
 #include "support/ShellScope.h"
 
@@ -312,6 +314,42 @@ TEST(AgentLoop, askUserEndsTheRunWaitingWithTheQuestionLast)
     EXPECT_EQ(loop.last.parts.last().as<AgentQuestion>()->options, (QStringList{"A", "B"}));
     EXPECT_EQ(loop.provider->calls(), 1);
     EXPECT_EQ(loop.results().size(), 2);
+}
+
+TEST(AgentLoop, theCostQuestionComesOnceTheRequestPassesADollar)
+{
+    // The test's own ledger in memory: the application's ledger and its file stay untouched.
+    UsageLedger ledger(std::nullopt);
+    const Date later{Clock::shared().now().secondsSince2001 + 3600};
+    const auto describe = [] { return toolRound(QStringLiteral("d1"), QStringLiteral("describe_board"), QStringLiteral("{}")); };
+
+    // 60 cents: the loop goes on to the answer.
+    Loop cheap({describe(), answer(QStringLiteral("できました"))});
+    cheap.runner.usageLedger = &ledger;
+    ledger.add(QStringLiteral("claude-haiku-4-5"), {600000, 0, 0, 0}, QStringLiteral("chat"), later);
+    // Other purposes and calls from before the request do not count.
+    ledger.add(QStringLiteral("claude-haiku-4-5"), {5000000, 0, 0, 0}, QStringLiteral("tour"), later);
+    ledger.add(QStringLiteral("claude-haiku-4-5"), {5000000, 0, 0, 0}, QStringLiteral("chat"), Date{0});
+    cheap.send();
+    ASSERT_TRUE(cheap.idle());
+    EXPECT_EQ(cheap.provider->calls(), 2);
+    EXPECT_EQ(cheap.states.last(), SessionState::done);
+
+    // Past a dollar the run stops after the tool results and asks, with the sum to the cent.
+    ledger.add(QStringLiteral("claude-haiku-4-5"), {600000, 0, 0, 0}, QStringLiteral("chat"), later);
+    Loop costly({describe(), answer(QStringLiteral("never"))});
+    costly.runner.usageLedger = &ledger;
+    costly.send();
+    ASSERT_TRUE(costly.idle());
+    EXPECT_EQ(costly.provider->calls(), 1);
+    EXPECT_EQ(costly.states, (QList<SessionState>{SessionState::running, SessionState::waiting}));
+    const AgentQuestion* question = costly.last.parts.last().as<AgentQuestion>();
+    ASSERT_TRUE(question);
+    EXPECT_EQ(question->text, QStringLiteral("この依頼で約 $1.20 使いました。続けますか？"));
+    EXPECT_EQ(question->options, (QStringList{QStringLiteral("続ける"), QStringLiteral("ここまでで分かったことを返して")}));
+    // The results are kept for the next request.
+    EXPECT_EQ(costly.results().size(), 1);
+    EXPECT_EQ(costly.runner.turns.last().role, ChatRole::user);
 }
 
 TEST(AgentLoop, emptyRepliesAreRetriedTwiceAndNeverStoredAsEmptyTurns)

@@ -64,7 +64,7 @@ std::pair<QString, QString> randomCall(std::mt19937& random, const Board& board)
     const QStringList kinds{"note", "text", "frame", "shape", "table", "question", "box", "Note", "entity"};
     const QStringList numbers{"10", "\"40\"", "-5", "\"inf\"", "1e300", "true", "0"};
     const auto number = [&]() { return numbers[pick(int(numbers.size()))]; };
-    switch (pick(6)) {
+    switch (pick(7)) {
     case 0: {
         QStringList items;
         for (int i = 0, n = 1 + pick(4); i < n; ++i) {
@@ -104,6 +104,22 @@ std::pair<QString, QString> randomCall(std::mt19937& random, const Board& board)
     case 4:
         return {QStringLiteral("set_layout"),
                 QStringLiteral(R"({"layout":"%1","target":"%2"})").arg(pick(2) ? "swimlane" : "free", anyID())};
+    case 5: {
+        const QStringList ops{
+            R"({"op":"write","row":%1,"column":1,"values":[["w","v"],["x"]]})",
+            R"({"op":"insert_rows","at":%1,"count":2})",
+            R"({"op":"delete_columns","at":%1})",
+            R"({"op":"merge","row":0,"column":0,"rows":%1,"columns":2})",
+            R"({"op":"fill","row":%1,"column":0,"color":"blue"})",
+            R"({"op":"width","column":0,"w":%1})",
+            R"({"op":"move_row","from":%1,"to":0})",
+        };
+        QStringList chosen;
+        for (int i = 0, n = 1 + pick(3); i < n; ++i)
+            chosen.append(ops[pick(int(ops.size()))].arg(number()));
+        return {QStringLiteral("edit_table"),
+                QStringLiteral(R"({"id":"%1","ops":[%2]})").arg(pick(3) ? uuidString(uid(6)) : anyID(), chosen.join(u','))};
+    }
     default:
         return {QStringLiteral("arrange_nodes"),
                 QStringLiteral(R"({"ids":["%1","%2","%3"],"op":"%4","gap":%5})")

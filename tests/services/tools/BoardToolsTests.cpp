@@ -63,8 +63,7 @@ TEST(BoardToolDispatch, namesReachTheirHandlersOrAreRefused)
         {"update_database", "{}", true, "read_board/read_databaseで読んだbase_versionを指定してください"},
         {"read_database", "{}", false, "{\"databases\":[],\"version\":"},
         {"comment", "{}", true, "action は reply・resolve・reopen・add のどれかです"},
-        // Handlers that come later answer as unknown names for now.
-        {"edit_table", "{}", true, "未知のツール: edit_table"},
+        {"edit_table", "{}", true, "id が表ではありません"},
     };
     for (const auto& c : cases) {
         const BoardTools::Outcome outcome =

@@ -45,6 +45,7 @@ public:
     QList<SlideRenderKey> queued;
     int commentChanges = 0;
     QList<Activity> applied; // every activity the host applied, oldest first
+    QList<BoardCommand> lastCommands; // the commands of the last apply, applied or not
 
     const Board& board() const override { return value; }
     const QList<QUuid>& selection() const override { return selected; }
@@ -55,6 +56,7 @@ public:
                                          const std::optional<QString>& summary, std::optional<qint64> expectedVersion,
                                          bool) override
     {
+        lastCommands = commands;
         Expected<Activity, BoardError> result = value.apply(commands, author, summary, expectedVersion);
         if (result)
             applied.append(*result);
