@@ -25,6 +25,9 @@
 #include <QtGui/QImage>
 #include <QtGui/QPixmap>
 #include <QtGui/QScreen>
+#include <QtNetwork/QHostAddress>
+#include <QtNetwork/QTcpServer>
+#include <QtNetwork/QTcpSocket>
 
 #include <cmath>
 #include <cstdio>
@@ -158,6 +161,8 @@ struct Case {
     std::function<QString(const Work&, const QString& executable, const QProcessEnvironment&)> secondStart = {};
     // On an X server: a real input method (fcitx5 with Anthy) runs for the application.
     bool inputMethod = false;
+    // A session bus of the case's own with an unlocked keyring's secrets on it.
+    bool secrets = false;
 };
 
 QString unless(bool holds, const QString& message)
@@ -590,6 +595,70 @@ int changedPixels(const QImage& before, const QImage& after)
 bool focusProject(const Work& w)
 {
     return pressKeys(w, {}).isEmpty();
+}
+
+// The board's server: a port of the range a stored preference may name that is free now, and
+// the stored preferences that allow outside terminals and name that port.
+quint16 freeServerPort()
+{
+    for (quint16 port = 41000 + quint16(QCoreApplication::applicationPid() % 4000); port < 48999; port += 13) {
+        QTcpServer probe;
+        if (probe.listen(QHostAddress::LocalHost, port))
+            return port;
+    }
+    return 0;
+}
+
+void allowOutsideTerminals(const Work& w, quint16 port)
+{
+    QDir().mkpath(w.root + QStringLiteral("/config/Wexly/Wexly"));
+    QFile preferences(w.root + QStringLiteral("/config/Wexly/Wexly/io.wexly.Wexly.json"));
+    if (preferences.open(QIODevice::WriteOnly))
+        preferences.write(QJsonDocument(QJsonObject{{QStringLiteral("mcp.externalAllowed"), true},
+                                                    {QStringLiteral("mcp.port.") + w.project, int(port)}})
+                              .toJson());
+}
+
+bool listensOn(quint16 port)
+{
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, port);
+    return socket.waitForConnected(1000);
+}
+
+// What a program wrote to its standard output, or nothing when it failed.
+std::optional<QString> outputOf(const QString& program, const QStringList& arguments, int timeoutMs = 10000)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(program, arguments);
+    if (!process.waitForFinished(timeoutMs) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        process.kill();
+        process.waitForFinished(2000);
+        return std::nullopt;
+    }
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// One session of the official MCP client's script; its report.
+QJsonObject mcpClient(const QJsonObject& session)
+{
+    const QString source = QStringLiteral(WEXLY_SOURCE_DIR);
+    const auto out = outputOf(QStringLiteral("node"),
+                              {source + QStringLiteral("/tests/models/project/peers/mcp_client.mjs"),
+                               source + QStringLiteral("/third_party/mcp-peers/node_modules"),
+                               QString::fromUtf8(QJsonDocument(QJsonArray{session}).toJson(QJsonDocument::Compact))},
+                              60000);
+    const QJsonArray reports = out ? QJsonDocument::fromJson(out->toUtf8()).array() : QJsonArray();
+    return reports.isEmpty() ? QJsonObject{{QStringLiteral("error"), QStringLiteral("the client failed (run scripts/setup)")}}
+                             : reports.first().toObject();
+}
+
+// The port the case's fixture stored.
+quint16& casePort()
+{
+    static quint16 port = 0;
+    return port;
 }
 
 const QList<Case>& cases()
@@ -1078,6 +1147,37 @@ const QList<Case>& cases()
              return unless(becomes([&] { return !QDir(boards).entryList({QStringLiteral("*.json")}, QDir::Files).isEmpty(); }),
                            "the running application did not open the second start's project");
          }},
+        {"mcp-outside-token-writes-a-note",
+         [](const Work& w) { allowOutsideTerminals(w, casePort() = freeServerPort()); },
+         {"--project", "{project}"},
+         [](const Work& w) {
+             if (!casePort())
+                 return QStringLiteral("no free port for the board's server");
+             if (!boardFileHolds(w, {QStringLiteral("はじめてのボード")}) || !listensOn(casePort()))
+                 return QStringLiteral("the board's server does not listen on the stored port %1").arg(casePort());
+             // The outside token is in the keyring under the project's account, and only there.
+             const auto token = outputOf(QStringLiteral("secret-tool"),
+                                         {QStringLiteral("lookup"), QStringLiteral("server"), QStringLiteral("com.wexly.WexlyBoards"),
+                                          QStringLiteral("user"), QStringLiteral("mcp-external-") + w.project});
+             if (!token || token->trimmed().isEmpty())
+                 return QStringLiteral("secret-tool finds no outside token for the project");
+             QDirIterator files(w.root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+             while (files.hasNext()) {
+                 const QString path = files.next();
+                 if (readAll(path).contains(token->trimmed().toUtf8()))
+                     return "the outside token is written in the clear in " + path;
+             }
+             const QJsonObject report = mcpClient(
+                 {{QStringLiteral("url"), QStringLiteral("http://127.0.0.1:%1/mcp").arg(casePort())},
+                  {QStringLiteral("token"), token->trimmed()},
+                  {QStringLiteral("steps"), QStringLiteral("note")},
+                  {QStringLiteral("note"), QStringLiteral("外から来たメモ")}});
+             if (report.contains(QStringLiteral("error")) || report.value(QStringLiteral("created")).toObject().value(QStringLiteral("isError")).toBool())
+                 return "the client could not write: " + QString::fromUtf8(QJsonDocument(report).toJson(QJsonDocument::Compact));
+             return unless(becomes([&] { return boardFileHolds(w, {QStringLiteral("外から来たメモ")}); }),
+                           "the client's note is not in the board file: " + boardText(w));
+         },
+         0, {}, {}, {}, false, true},
         {"canvas-click-and-shift-click",
          board({{1, {300, 300, 180, 96}, {{"text", "一"}}}, {2, {640, 300, 180, 96}, {{"text", "二"}}}}),
          canvasArguments, canvasShown, 300,
@@ -1324,6 +1424,43 @@ int run(const QString& executable, const Case& c)
     if (!environment.contains("QT_QPA_PLATFORM"))
         environment.insert("QT_QPA_PLATFORM", "offscreen");
 
+    // A bus of the case's own, so the keyring and its items go when the case ends.
+    QProcess bus;
+    if (c.secrets) {
+        for (const char* name : {"GNOME_KEYRING_CONTROL", "SSH_AUTH_SOCK"})
+            environment.remove(QString::fromLatin1(name));
+        bus.setProcessEnvironment(environment);
+        bus.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                                                  QStringLiteral("--print-address=1")});
+        QString address;
+        const bool up = bus.waitForStarted(10000) && becomes([&] {
+            bus.waitForReadyRead(100);
+            address += QString::fromUtf8(bus.readAllStandardOutput());
+            return address.contains(u'\n');
+        });
+        if (!up) {
+            std::fprintf(stderr, "%s: no session bus (scripts/setup installs dbus)\n", qPrintable(c.name));
+            return 1;
+        }
+        environment.insert("DBUS_SESSION_BUS_ADDRESS", address.trimmed());
+        QProcess keyring;
+        keyring.setProcessEnvironment(environment);
+        keyring.start(QStringLiteral("gnome-keyring-daemon"), {QStringLiteral("--unlock"), QStringLiteral("--components=secrets")});
+        keyring.write("wexly-e2e-keyring");
+        keyring.closeWriteChannel();
+        if (!keyring.waitForFinished(20000) || keyring.exitCode() != 0) {
+            std::fprintf(stderr, "%s: the keyring did not start (scripts/setup installs gnome-keyring)\n", qPrintable(c.name));
+            bus.kill();
+            bus.waitForFinished(2000);
+            return 1;
+        }
+        // The runner's own secret-tool calls go to the same bus.
+        qputenv("DBUS_SESSION_BUS_ADDRESS", address.trimmed().toUtf8());
+        qputenv("HOME", QFile::encodeName(work.root + "/home"));
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(work.runtime));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(work.root + "/data"));
+    }
+
     // The input method in the same session, its Anthy engine in the default group.
     QProcess inputMethod;
     if (c.inputMethod && environment.value("QT_QPA_PLATFORM") == "xcb") {
@@ -1396,9 +1533,18 @@ int run(const QString& executable, const Case& c)
             inputMethod.kill();
     }
     app.terminate(); // SIGTERM
-    if (!app.waitForFinished(10000)) {
+    const bool ended = app.waitForFinished(10000);
+    if (!ended) {
         app.kill();
         app.waitForFinished(2000);
+    }
+    // The keyring leaves with its bus.
+    if (bus.state() == QProcess::Running) {
+        bus.terminate();
+        if (!bus.waitForFinished(5000))
+            bus.kill();
+    }
+    if (!ended) {
         std::fprintf(stderr, "%s: did not end within 10 s of SIGTERM\n", qPrintable(c.name));
         return 1;
     }

@@ -97,9 +97,10 @@ void ProjectModel::makeMCP()
             }
             return false;
         });
-    // Seam(board pictures): no picture until the board render operation arrives.
-    m_mcpService->renderBoard = [](const Rect&, double, std::function<void(std::optional<QImage>)> done) {
-        done(std::nullopt);
+    m_mcpService->renderBoard = [self](const Rect& bounds, double scale, RenderReply reply) {
+        if (!self)
+            return reply(unexpected(message(BoardExportError::noWindow)));
+        self->renderBoardImage(bounds, scale, std::move(reply));
     };
     m_mcpService->onCatchup = [self](const Tour& tour, const QString& client) {
         BoardModel* board = self ? self->m_boards->boardModel() : nullptr;

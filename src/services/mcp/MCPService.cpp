@@ -7,7 +7,9 @@
 #include "domain/project/Starter.h"
 #include "domain/tours/TourWriter.h"
 #include "services/project/AIExclusion.h"
+#include "services/tools/BoardRenderTool.h"
 #include "services/tools/BoardToolHost.h"
+#include "services/tools/SlideRenderTool.h"
 
 namespace wexly {
 
@@ -51,9 +53,6 @@ JSONValue promptMessage(const QString& text)
                       {QStringLiteral("content"),
                        JSONObject{{QStringLiteral("type"), QStringLiteral("text")}, {QStringLiteral("text"), text}}}};
 }
-
-// Seam(render tools): prepares no picture until the board and slide render tools arrive.
-std::optional<JSONArray> renderedContent(const QString&, const JSONValue&, BoardToolHost&) { return std::nullopt; }
 
 } // namespace
 
@@ -145,24 +144,41 @@ std::optional<QUuid> MCPService::terminal(const QUuid& identity) const
 void MCPService::handle(const JSONValue& message, const Project& project, const std::optional<QUuid>& terminal,
                         std::optional<MCPActivity::Origin> origin, Reply done)
 {
+    const auto answer = [this, message, project, terminal, origin, done = std::move(done)] {
+        currentTerminal = terminal;
+        currentOrigin = origin ? *origin : (terminal ? MCPActivity::Origin::appTerminal : MCPActivity::Origin::app);
+        done(handleRequest(message, project));
+    };
     const JSONValue* params = message.find(u"params");
     const auto method = stringMember(&message, u"method");
     const auto name = stringMember(params, u"name");
-    const JSONValue* arguments = member(params, u"arguments");
-    if (method == QLatin1String("tools/call") && (name == QLatin1String("render_board") || name == QLatin1String("render_slide"))) {
-        if (BoardToolHost* host = m_host ? m_host() : nullptr) {
-            if (!AIExclusion::canRender(host->board(), host->projectRoot(), host->excludedPatterns())) {
-                m_preparedRender = JSONArray{JSONObject{{QStringLiteral("type"), QStringLiteral("text")},
-                                                        {QStringLiteral("text"),
-                                                         QStringLiteral("Rendering includes excluded file content.")}}};
-            } else if (auto content = renderedContent(*name, arguments ? *arguments : JSONValue(JSONObject{}), *host)) {
-                m_preparedRender = std::move(content);
-            }
-        }
+    BoardToolHost* host = m_host ? m_host() : nullptr;
+    const bool render = method == QLatin1String("tools/call") &&
+                        (name == QLatin1String("render_board") || name == QLatin1String("render_slide"));
+    if (!render || !host)
+        return answer();
+    if (!AIExclusion::canRender(host->board(), host->projectRoot(), host->excludedPatterns())) {
+        m_preparedRender = JSONArray{JSONObject{{QStringLiteral("type"), QStringLiteral("text")},
+                                                {QStringLiteral("text"), QStringLiteral("Rendering includes excluded file content.")}}};
+        return answer();
     }
-    currentTerminal = terminal;
-    currentOrigin = origin ? *origin : (terminal ? MCPActivity::Origin::appTerminal : MCPActivity::Origin::app);
-    done(handleRequest(message, project));
+    const bool slide = name == QLatin1String("render_slide");
+    if (!slide && !renderBoard)
+        return answer();
+    const JSONValue* given = member(params, u"arguments");
+    const JSONValue arguments = given ? *given : JSONValue(JSONObject{});
+    // The picture comes later; the prepared blocks are read by the call made right after
+    // they arrive, so requests handled in between cannot take them.
+    const auto prepared = [this, alive = std::weak_ptr<char>(m_alive), answer](QList<JSONValue> blocks) {
+        if (alive.expired())
+            return;
+        m_preparedRender = std::move(blocks);
+        answer();
+    };
+    if (slide)
+        SlideRenderTool::content(arguments, host->board(), host->projectRoot(), renderBoard, nullptr, prepared);
+    else
+        BoardRenderTool::content(arguments, host->board(), renderBoard, prepared);
 }
 
 std::optional<JSONValue> MCPService::handleRequest(const JSONValue& message, const Project& project)

@@ -11,6 +11,7 @@
 #include "domain/json/JSONValue.h"
 #include "domain/session/PermissionPolicy.h"
 #include "services/mcp/MCPActivity.h"
+#include "services/tools/RenderFunction.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QList>
@@ -22,7 +23,6 @@
 #include <memory>
 #include <optional>
 
-class QImage;
 
 namespace wexly {
 
@@ -42,8 +42,8 @@ public:
     using Policy = std::function<PermissionPolicy()>;
     using Boards = std::function<QList<BoardEntry>()>;
     using OpenBoard = std::function<bool(const QUuid&)>;
-    // Renders part of the open board; answers through `done` (none when it failed).
-    using RenderBoard = std::function<void(const Rect& rect, double scale, std::function<void(std::optional<QImage>)> done)>;
+    // Draws part of the open board, answering later with the picture or why there is none.
+    using RenderBoard = RenderFunction;
     using Reply = std::function<void(std::optional<JSONValue>)>;
 
     MCPService(Host host, Policy policy, Boards boards, OpenBoard openBoard);
@@ -120,6 +120,8 @@ private:
     QHash<QString, QUuid> m_lastBoardID;
     QHash<QString, IdSet> m_noticedComments;
     std::optional<JSONArray> m_preparedRender;
+    // Pictures answer later: a reply that arrives after the service is gone is dropped.
+    std::shared_ptr<char> m_alive = std::make_shared<char>();
 };
 
 // A board or item id as agents read it: upper-case, hyphenated.

@@ -123,7 +123,7 @@ void Button::paintEvent(QPaintEvent*)
         painter.drawRoundedRect(shape.adjusted(0.5, 0.5, -0.5, -0.5), m_outlineRadius - 0.5, m_outlineRadius - 0.5);
     }
 
-    const QColor color = Theme::resolve(m_labelColor, this);
+    const QColor color = Theme::resolve(m_style->labelColor(current).value_or(m_labelColor), this);
     const QRectF inner = shape.adjusted(m_padding, 0, -m_padding, 0);
     const double size = font().pointSizeF() / 0.75;
     if (!m_symbol.isEmpty() && text().isEmpty()) {

@@ -4,12 +4,14 @@
 // The shared looks of a button around its label: what is painted behind and over it for
 // the pointer's hover and the press, and how those changes are timed.
 
+#include "domain/content/ThemeColor.h"
 #include "ui/design/Motion.h"
 
 #include <QtCore/QMarginsF>
 #include <QtCore/QRectF>
 
 #include <memory>
+#include <optional>
 
 class QPainter;
 class QWidget;
@@ -31,6 +33,8 @@ public:
     virtual Curve pressCurve() const { return Curve::immediate(); }
     // Room the look needs outside the button's shape (for a shadow).
     virtual QMarginsF outset() const { return {}; }
+    // The label's colour in a look; none keeps the button's own.
+    virtual std::optional<ThemeColor> labelColor(const ButtonLook&) const { return std::nullopt; }
 };
 
 // No look of its own: the label alone.

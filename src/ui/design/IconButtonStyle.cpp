@@ -15,6 +15,11 @@ double IconButtonStyle::fillOpacity(const ButtonLook& look)
     return look.hover > 0 ? 0.07 : 0;
 }
 
+std::optional<ThemeColor> IconButtonStyle::labelColor(const ButtonLook& look) const
+{
+    return look.hover > 0 ? Theme::text() : Theme::text2();
+}
+
 void IconButtonStyle::paintBehind(QPainter& painter, const QRectF& shape, const QWidget* button,
                                   const ButtonLook& look) const
 {
@@ -37,7 +42,6 @@ Button* IconButtonStyle::make(const QString& symbol, double fontSize, QWidget* p
     font.setPointSizeF(fontSize);
     font.setWeight(QFont::Medium);
     button->setLabelFont(font);
-    button->setLabelColor(Theme::text2());
     button->setShapeSize(QSizeF(side, side));
     return button;
 }

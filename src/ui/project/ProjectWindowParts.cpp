@@ -5,6 +5,7 @@
 #include "models/project/ProjectBoards.h"
 #include "models/project/ProjectModel.h"
 #include "models/project/WindowLayout.h"
+#include "models/settings/SettingsPage.h"
 #include "models/sessions/SessionsModel.h"
 #include "models/terminals/TerminalsModel.h"
 #include "ui/canvas/BoardCanvasView.h"
@@ -119,7 +120,11 @@ QWidget* ProjectWindowParts::makeReal(Piece piece, QWidget* parent, bool waiting
         canvas->setOpenSettingsPage([this](const QString& page) { openSettingsPage(page); });
         return canvas;
     }
-    case Piece::terminalPanel: return new TerminalPanelView(model, parent);
+    case Piece::terminalPanel: {
+        auto* panel = new TerminalPanelView(model, parent);
+        panel->setOpenSettings([this] { openSettingsPage(toString(SettingsPage::integrations)); });
+        return panel;
+    }
     case Piece::terminalToggle: return new TerminalToggle(model, parent);
     default: return nullptr;
     }

@@ -252,8 +252,11 @@ void ConnectionPopover::refresh()
         QPushButton* open = smallButton(UIText::l(QStringLiteral("設定を開く")), m_content);
         open->setObjectName(QStringLiteral("connection.openSettings"));
         connect(open, &QPushButton::clicked, this, [this] {
-            if (m_openSettings)
-                m_openSettings();
+            // The popover steps aside for the settings window.
+            const std::function<void()> openSettings = m_openSettings;
+            close();
+            if (openSettings)
+                openSettings();
         });
         row->addWidget(open);
         outside->addLayout(row);

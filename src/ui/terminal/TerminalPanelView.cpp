@@ -136,8 +136,8 @@ TerminalPanelView::TerminalPanelView(ProjectModel& model, QWidget* parent)
     m_strip->setObjectName(QStringLiteral("terminal.tabStrip"));
     scroll->setWidget(m_strip);
     m_barLayout->addWidget(scroll, 1);
-    auto* connection = new ConnectionButton(m_model, m_bar);
-    m_barLayout->addWidget(connection);
+    m_connection = new ConnectionButton(m_model, m_bar);
+    m_barLayout->addWidget(m_connection);
 
     m_layoutButton = new Button(m_bar);
     m_layoutButton->setObjectName(QStringLiteral("terminal.layoutMenu"));
@@ -212,6 +212,8 @@ TerminalPanelView::TerminalPanelView(ProjectModel& model, QWidget* parent)
 TerminalPanelView::~TerminalPanelView() = default;
 
 TerminalHost* TerminalPanelView::host(const QUuid& tab) const { return m_hosts.value(tab, nullptr); }
+
+void TerminalPanelView::setOpenSettings(std::function<void()> open) { m_connection->setOpenSettings(std::move(open)); }
 
 std::pair<Rect, std::optional<Rect>> TerminalPanelView::paneRects(const TerminalsModel& terminals, Size size)
 {

@@ -13,6 +13,7 @@
 #include <QtCore/QPointer>
 #include <QtWidgets/QWidget>
 
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -23,6 +24,7 @@ class QVBoxLayout;
 namespace wexly {
 
 class Button;
+class ConnectionButton;
 class NoticeBand;
 class ProjectModel;
 class TerminalHost;
@@ -42,6 +44,9 @@ public:
     static double barHeight(TerminalsModel::Dock placement) { return placement == TerminalsModel::Dock::bottom ? 30 : 40; }
 
     TerminalHost* host(const QUuid& tab) const;
+    ConnectionButton* connectionButton() const { return m_connection; }
+    // What the connection popover's "設定を開く" does: the window opens its settings page.
+    void setOpenSettings(std::function<void()> open);
     QWidget* tabStrip() const { return m_strip; }
     QWidget* area() const { return m_area; }
     NoticeBand* noticeBand() const { return m_notice; }
@@ -68,6 +73,7 @@ private:
     QWidget* m_bar = nullptr;
     QHBoxLayout* m_barLayout = nullptr;
     QWidget* m_strip = nullptr;
+    ConnectionButton* m_connection = nullptr;
     Button* m_layoutButton = nullptr;
     Button* m_newButton = nullptr;
     Button* m_closeButton = nullptr;

@@ -4,6 +4,7 @@
 #include "services/localization/UIText.h"
 #include "services/terminal/PtyProcess.h"
 #include "services/terminal/TerminalScreen.h"
+#include "ui/terminal/TerminalRuns.h"
 
 #include <QtCore/QMimeData>
 #include <QtCore/QTextBoundaryFinder>
@@ -20,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace wexly {
 
@@ -28,13 +30,6 @@ namespace {
 using Key = TerminalScreen::Key;
 
 const QString unquoted = QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-_./:@%+=,~");
-
-QColor colourOf(quint32 value, const QColor& fallback)
-{
-    if (value == 0)
-        return fallback;
-    return QColor(int((value >> 16) & 0xff), int((value >> 8) & 0xff), int(value & 0xff));
-}
 
 std::optional<Key> keyOf(int key)
 {
@@ -74,7 +69,10 @@ TerminalSurface::TerminalSurface(QWidget* parent)
     setAcceptDrops(true);
     setMouseTracking(false);
     resize(640, 240);
+    // The design's monospaced font, else the one whose CJK glyphs are exactly two cells wide.
     m_font = QFont(QStringLiteral("Menlo"), 12);
+    if (!QFontInfo(m_font).exactMatch())
+        m_font = QFont(QStringLiteral("Noto Sans Mono CJK JP"), 12);
     if (!QFontInfo(m_font).exactMatch())
         m_font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     m_font.setPointSizeF(12);
@@ -242,7 +240,6 @@ void TerminalSurface::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.fillRect(rect(), m_background);
-    p.setFont(m_font);
     const int rows = m_screen->rows();
     std::optional<Position> from, to;
     if (hasSelection()) {
@@ -251,36 +248,21 @@ void TerminalSurface::paintEvent(QPaintEvent*)
         });
         to = (*from == *m_anchor) ? m_head : m_anchor;
     }
-    QFont boldFont = m_font;
-    boldFont.setBold(true);
     for (int r = 0; r < rows; ++r) {
         const int index = r - m_scrollOffset;
-        const TerminalScreen::Line cells = m_screen->line(index);
+        int selectedFrom = 0;
+        int selectedTo = 0;
+        if (from && index >= from->line && index <= to->line) {
+            selectedFrom = index == from->line ? from->column : 0;
+            selectedTo = index == to->line ? to->column : std::numeric_limits<int>::max();
+        }
         const double y = r * m_cellHeight;
-        for (int c = 0; c < cells.size(); ++c) {
-            const auto& cell = cells[c];
-            if (cell.ch == 0 && c > 0 && cells[c - 1].width == 2)
-                continue;
-            QColor fg = colourOf(cell.fg, m_foreground);
-            QColor bg = colourOf(cell.bg, m_background);
-            if (cell.attrs & TerminalScreen::reverse)
-                std::swap(fg, bg);
-            const bool selected = from && (index > from->line || (index == from->line && c >= from->column))
-                                  && (index < to->line || (index == to->line && c < to->column));
-            if (selected)
-                std::swap(fg, bg);
-            const QRectF box(c * m_cellWidth, y, m_cellWidth * cell.width, m_cellHeight);
-            if (bg != m_background)
-                p.fillRect(box, bg);
-            if (cell.ch == 0 || cell.ch == U' ')
-                continue;
-            QFont font = (cell.attrs & TerminalScreen::bold) ? boldFont : m_font;
-            font.setItalic(cell.attrs & TerminalScreen::italic);
-            font.setUnderline(cell.attrs & TerminalScreen::underline);
-            font.setStrikeOut(cell.attrs & TerminalScreen::strike);
-            p.setFont(font);
-            p.setPen(fg);
-            p.drawText(QPointF(box.left(), y + m_ascent), QString::fromUcs4(&cell.ch, 1));
+        for (const TerminalRun& run : terminalRuns(m_screen->line(index), selectedFrom, selectedTo, m_foreground, m_background)) {
+            const double left = run.column * m_cellWidth;
+            if (run.background != m_background)
+                p.fillRect(QRectF(left, y, run.cells * m_cellWidth, m_cellHeight), run.background);
+            if (!run.blank)
+                drawRun(p, run, left, y + m_ascent);
         }
     }
     if (m_scrollOffset == 0 && m_screen->cursorVisible()) {
@@ -295,6 +277,67 @@ void TerminalSurface::paintEvent(QPaintEvent*)
             p.drawRect(box.adjusted(0.5, 0.5, -0.5, -0.5));
         }
     }
+}
+
+double TerminalSurface::advanceOf(char32_t ch)
+{
+    const auto found = m_advances.constFind(ch);
+    if (found != m_advances.cend())
+        return *found;
+    // Programs can write any number of distinct characters; the table stays small.
+    if (m_advances.size() > 4096)
+        m_advances.clear();
+    const double advance = QFontMetricsF(m_font).horizontalAdvance(QString::fromUcs4(&ch, 1));
+    m_advances.insert(ch, advance);
+    return advance;
+}
+
+const QFont& TerminalSurface::fontFor(quint8 attrs, double spacing)
+{
+    const int index = attrs & 0x1f;
+    QFont& font = m_runFonts[size_t(index)];
+    if (!(m_runFontsMade & (1u << index)) || font.letterSpacing() != spacing) {
+        m_runFontsMade |= 1u << index;
+        font = m_font;
+        font.setBold(attrs & TerminalScreen::bold);
+        font.setItalic(attrs & TerminalScreen::italic);
+        font.setUnderline(attrs & TerminalScreen::underline);
+        font.setStrikeOut(attrs & TerminalScreen::strike);
+        font.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
+    }
+    return font;
+}
+
+void TerminalSurface::drawRun(QPainter& p, const TerminalRun& run, double left, double baseline)
+{
+    p.setPen(run.foreground);
+    // One text for each stretch of characters whose glyphs are equally wide (the font's own,
+    // or a fallback's); its spacing puts every character on its cell.
+    const double cell = m_cellWidth * run.width;
+    qsizetype start = 0;
+    int startColumn = 0;
+    int column = 0;
+    double advance = -1;
+    const auto flush = [&](qsizetype end) {
+        if (end <= start)
+            return;
+        p.setFont(fontFor(run.attrs, cell - advance));
+        p.drawText(QPointF(left + startColumn * m_cellWidth, baseline), run.text.mid(start, end - start));
+    };
+    for (qsizetype i = 0; i < run.text.size();) {
+        const qsizetype next = run.text.at(i).isHighSurrogate() && i + 1 < run.text.size() ? i + 2 : i + 1;
+        const char32_t ch = next == i + 2 ? QChar::surrogateToUcs4(run.text.at(i), run.text.at(i + 1)) : run.text.at(i).unicode();
+        const double own = advanceOf(ch);
+        if (own != advance) {
+            flush(i);
+            start = i;
+            startColumn = column;
+            advance = own;
+        }
+        column += run.width;
+        i = next;
+    }
+    flush(run.text.size());
 }
 
 int TerminalSurface::modifiersOf(Qt::KeyboardModifiers modifiers) const

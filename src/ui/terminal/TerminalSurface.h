@@ -1,26 +1,31 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// One terminal on screen: a program in a pseudo-terminal, its emulated screen drawn cell by
-// cell with scroll-back, keys and the mouse passed on, a selection that survives new output,
+// One terminal on screen: a program in a pseudo-terminal, its emulated screen drawn in runs of
+// like cells with scroll-back, keys and the mouse passed on, a selection that survives new output,
 // copy and paste (Ctrl+Shift+C and Ctrl+Shift+V; Ctrl+C and Ctrl+V go to the program), drops
 // of files and text turned into shell-quoted text, and a context menu. Repaints are merged to
 // one per frame and skipped while the view is hidden.
 
+#include <QtCore/QHash>
 #include <QtCore/QList>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
+#include <QtGui/QFont>
 #include <QtWidgets/QWidget>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
 
+class QPainter;
 class QTimer;
 
 namespace wexly {
 
 class PtyProcess;
 class TerminalScreen;
+struct TerminalRun;
 
 class TerminalSurface : public QWidget {
     Q_OBJECT
@@ -98,6 +103,9 @@ private:
     bool reportsMouse(const QMouseEvent* event) const;
     int mouseButton(Qt::MouseButton button) const;
     int modifiersOf(Qt::KeyboardModifiers modifiers) const;
+    void drawRun(QPainter& painter, const TerminalRun& run, double left, double baseline);
+    double advanceOf(char32_t ch);
+    const QFont& fontFor(quint8 attrs, double spacing);
 
     std::unique_ptr<TerminalScreen> m_screen;
     PtyProcess* m_process = nullptr;
@@ -112,6 +120,9 @@ private:
     std::optional<Position> m_anchor;
     std::optional<Position> m_head;
     bool m_selecting = false;
+    QHash<char32_t, double> m_advances;
+    std::array<QFont, 32> m_runFonts;
+    quint32 m_runFontsMade = 0;
 };
 
 } // namespace wexly

@@ -273,7 +273,8 @@ TEST_F(ProjectMCPTest, theOfficialClientWorksTheBoard)
     EXPECT_TRUE(report.find(u"listBoards")->string().contains(shown.name + QStringLiteral("（今開いている）")));
     const JSONValue* created = report.find(u"created");
     EXPECT_TRUE(created->find(u"text")->string().contains(QStringLiteral("ボード: 「") + shown.name));
-    if (!created->find(u"isError")->boolean()) {
+    EXPECT_FALSE(created->find(u"isError")->boolean()) << created->encodedString().toStdString();
+    {
         const Board& after = model.boards().boardModel()->board();
         const auto note = std::find_if(after.nodes.begin(), after.nodes.end(), [](const BoardNode& n) {
             const QString* text = n.props.findString(u"text");

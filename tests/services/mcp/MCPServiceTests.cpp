@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QFile>
+#include <QtGui/QImage>
 
 // The file's own namespace keeps its names apart in unity batches (see tests/CMakeLists.txt).
 namespace mcp_service_tests {
@@ -364,6 +365,57 @@ TEST(MCPServiceCalls, serverToolsAndTheirRefusals)
     EXPECT_EQ(reply->find(u"result")->find(u"content")->encodedString(),
               QStringLiteral(R"([{"text":"Rendering includes excluded file content.","type":"text"}])"));
     EXPECT_EQ(q.text(q.callTool("render_board")), QStringLiteral("スライドを描けませんでした（id か deck を確かめてください）"));
+}
+
+TEST(MCPServiceCalls, renderCallsWaitForTheirPictureWhileOthersGoOn)
+{
+    Project3 p;
+    QList<std::pair<Rect, RenderReply>> pending;
+    p.service.renderBoard = [&](const Rect& area, double, RenderReply reply) { pending.append({area, std::move(reply)}); };
+    const auto render = [&](const QString& arguments, QList<std::optional<JSONValue>>& replies) {
+        p.service.handle(json(QStringLiteral(R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"render_board","arguments":%1}})")
+                                  .arg(arguments)),
+                         p.project, std::nullopt, std::nullopt, [&](std::optional<JSONValue> r) { replies.append(r); });
+    };
+    const auto types = [](const std::optional<JSONValue>& reply) {
+        QStringList out;
+        for (const JSONValue& block : reply->find(u"result")->find(u"content")->array())
+            out.append(block.find(u"type")->string());
+        return out;
+    };
+    QList<std::optional<JSONValue>> first;
+    QList<std::optional<JSONValue>> second;
+    render(QStringLiteral(R"({"x":0,"y":0,"w":100,"h":50})"), first);
+    render(QStringLiteral(R"({"x":10,"y":10,"w":40,"h":40})"), second);
+    ASSERT_EQ(pending.size(), 2);
+    EXPECT_EQ(pending[0].first, Rect(0, 0, 100, 50));
+    EXPECT_TRUE(first.isEmpty());
+    // Another request is answered at once, and no render call finds a picture meant for another.
+    EXPECT_EQ(p.text(p.callTool("render_board")), QStringLiteral("スライドを描けませんでした（id か deck を確かめてください）"));
+    QImage picture(200, 100, QImage::Format_ARGB32);
+    picture.fill(Qt::white);
+    pending[1].second(picture);
+    ASSERT_EQ(second.size(), 1);
+    EXPECT_EQ(types(second[0]), (QStringList{"text", "image"}));
+    pending[0].second(unexpected(QStringLiteral("いまは描けません")));
+    ASSERT_EQ(first.size(), 1);
+    EXPECT_EQ(first[0]->find(u"result")->find(u"content")->encodedString(),
+              QStringLiteral(R"([{"text":"描けませんでした：いまは描けません","type":"text"}])"));
+    EXPECT_FALSE(first[0]->find(u"result")->find(u"isError")->boolean());
+    EXPECT_EQ(p.text(p.callTool("render_board")), QStringLiteral("スライドを描けませんでした（id か deck を確かめてください）"));
+
+    // A picture that comes after the service has gone is dropped.
+    RenderReply late;
+    int answered = 0;
+    {
+        Project3 q;
+        q.service.renderBoard = [&](const Rect&, double, RenderReply reply) { late = std::move(reply); };
+        q.service.handle(json(R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"render_board","arguments":{"x":0,"y":0,"w":9,"h":9}}})"),
+                         q.project, std::nullopt, std::nullopt, [&](std::optional<JSONValue>) { ++answered; });
+    }
+    ASSERT_TRUE(late);
+    late(picture);
+    EXPECT_EQ(answered, 0);
 }
 
 TEST(MCPServiceCalls, boardSwitchesAreNoticedAndRefuseWrites)

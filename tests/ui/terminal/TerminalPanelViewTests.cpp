@@ -4,7 +4,12 @@
 #include "models/terminals/TerminalsModel.h"
 #include "services/platform/AppSupport.h"
 #include "services/platform/FakeClock.h"
+#include "services/mcp/MCPExternalAccess.h"
+#include "services/platform/Keychain.h"
 #include "ui/design/NoticeBand.h"
+#include "ui/project/ProjectWindowParts.h"
+#include "ui/terminal/ConnectionButton.h"
+#include "ui/terminal/ConnectionPopover.h"
 #include "ui/terminal/TerminalHost.h"
 #include "ui/terminal/TerminalPanelView.h"
 #include "ui/terminal/TerminalSurface.h"
@@ -13,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QTemporaryDir>
+#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMenu>
 
@@ -212,6 +218,34 @@ TEST_F(TerminalPanelTest, TheToggleOpensAndClosesThePanel)
     EXPECT_EQ(model.terminals().tabs().size(), 1);
     toggle.click();
     EXPECT_FALSE(model.terminals().isOpen());
+}
+
+TEST_F(TerminalPanelTest, TheConnectionPopoverOpensTheIntegrationsSettings)
+{
+    MemorySecretStore secrets;
+    SecretStore* previous = Keychain::setStore(&secrets);
+    MCPExternalAccess::forgetKnownTokens();
+    ProjectHandle& model = loaded();
+    struct Parts : ProjectWindowParts {
+        QStringList pages;
+        void openSettingsPage(const QString& page) override { pages.append(page); }
+    } parts;
+    parts.attach(model);
+    {
+        std::unique_ptr<QWidget> made(parts.make(ProjectWindowParts::Piece::terminalPanel, nullptr));
+        auto* panel = qobject_cast<TerminalPanelView*>(made.get());
+        ASSERT_NE(panel, nullptr);
+        panel->connectionButton()->click();
+        ConnectionPopover* popover = panel->connectionButton()->popover();
+        ASSERT_NE(popover, nullptr);
+        auto* open = popover->findChild<QAbstractButton*>(QStringLiteral("connection.openSettings"));
+        ASSERT_NE(open, nullptr);
+        open->click();
+        EXPECT_EQ(parts.pages, QStringList{QStringLiteral("integrations")});
+        EXPECT_FALSE(panel->connectionButton()->isOpen());
+    }
+    Keychain::setStore(previous);
+    MCPExternalAccess::forgetKnownTokens();
 }
 
 } // namespace terminal_panel_view_tests

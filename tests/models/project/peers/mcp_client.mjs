@@ -1,8 +1,8 @@
 // The official MCP client talks to the board's server over streamable HTTP and prints, as
 // JSON on one line, what it saw. Arguments: the node_modules folder that holds the SDK, then
 // a JSON array of sessions run one after another, each with url, token, optional extra
-// headers, and steps: "connect" for the handshake only, or "all" with the board link to read
-// and the text of the note to create.
+// headers, and steps: "connect" for the handshake only, "note" to create the note only, or
+// "all" with the board link to read and the text of the note to create.
 import { createRequire } from 'node:module';
 import path from 'node:path';
 
@@ -22,6 +22,13 @@ async function session(options) {
     await client.connect(transport);
     out.protocolVersion = transport.protocolVersion ?? null;
     out.server = client.getServerVersion();
+    if (options.steps === 'note') {
+      const created = await client.callTool({
+        name: 'create_nodes',
+        arguments: { items: [{ kind: 'note', props: { text: options.note } }] },
+      });
+      out.created = { text: text(created), isError: created.isError ?? false };
+    }
     if (options.steps === 'all') {
       out.tools = (await client.listTools()).tools.map((t) => t.name);
       out.listBoards = text(await client.callTool({ name: 'list_boards', arguments: {} }));
