@@ -152,6 +152,7 @@ void addTimePoint(BoardModel& model, const QUuid& frameID)
 bool renameHeader(BoardModel& model, const HeaderHit& hit, const QString& name)
 {
     return appliedChange(model, wexly::renameHeader(model.board(), context(model), hit, name));
+}
 
 void setModeField(BoardModel& model, const QString& field, const QUuid& id, const QString& value)
 {
