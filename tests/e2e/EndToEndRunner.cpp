@@ -374,6 +374,10 @@ QString placeWithTool(const Work& w, const QString& tool)
     const std::optional<QRect> canvas = waitForPlace(w, QStringLiteral("canvas"));
     if (!canvas)
         return QStringLiteral("no place of the canvas");
+    // A press beside the empty board's start panel dismisses it and gives the canvas the keys.
+    if (!clickAt(canvas->topLeft() + QPoint(8, 8)))
+        return QStringLiteral("xdotool could not click beside the start panel");
+    QThread::msleep(200);
     if (const QString failed = pressKeys(w, {tool}); !failed.isEmpty())
         return failed;
     QThread::msleep(200);

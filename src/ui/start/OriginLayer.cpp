@@ -66,7 +66,9 @@ OriginLayer::~OriginLayer()
     QWidget* canvas = m_view->parentWidget();
     if (canvas && m_view->isVisible() && m_view->width() > 0 && m_view->height() > 0)
         new FadingPicture(m_view->grab(), m_view->geometry(), canvas);
-    delete m_view;
+    // The panel may be inside its own event handler: the press that dismissed it.
+    m_view->hide();
+    m_view->deleteLater();
 }
 
 void OriginLayer::sync()

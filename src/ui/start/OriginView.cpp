@@ -26,6 +26,7 @@
 #include "ui/start/PressSinkStyle.h"
 #include "ui/start/StarterDeck.h"
 #include "ui/start/StarterGlyph.h"
+#include "ui/start/ThemedLabel.h"
 
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QKeyEvent>
@@ -47,23 +48,49 @@ namespace {
 
 QLabel* plainLabel(const QString& text, const QFont& font, const ThemeColor& color, QWidget* parent)
 {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, Theme::resolve(color, parent));
-    label->setPalette(palette);
-    return label;
+    return new ThemedLabel(text, font, color, parent);
 }
 
-QLabel* symbolLabel(const QString& symbol, const ThemeColor& color, double size, QWidget* parent)
+QWidget* symbolLabel(const QString& symbol, const ThemeColor& color, double size, QWidget* parent)
 {
-    auto* label = new QLabel(parent);
-    const int side = int(std::ceil(size * 1.2));
-    label->setPixmap(SymbolIcon::icon(symbol, Theme::resolve(color, parent), size).pixmap(side, side));
-    label->setFixedSize(side, side);
-    return label;
+    return new SymbolLabel(symbol, color, size, QFont::Normal, parent);
 }
+
+// The chip telling what Return does: a text on a faint rounded fill.
+class ReturnChip final : public QWidget {
+public:
+    explicit ReturnChip(QWidget* parent) : QWidget(parent)
+    {
+        setFont(Theme::label());
+        setFixedHeight(22);
+    }
+    void setText(const QString& text)
+    {
+        if (m_text == text)
+            return;
+        m_text = text;
+        updateGeometry();
+        update();
+    }
+    const QString& text() const { return m_text; }
+    QSize sizeHint() const override
+    {
+        return QSize(int(std::ceil(QFontMetricsF(font()).horizontalAdvance(m_text) + 14)), 22);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.fillPath(StarterGlyph::rounded(QRectF(rect()), 5), Theme::resolve(Theme::ink().withOpacity(0.07), this));
+        painter.setPen(Theme::resolve(Theme::text2(), this));
+        painter.drawText(QRectF(rect()), Qt::AlignCenter, m_text);
+    }
+
+private:
+    QString m_text;
+};
 
 QString lastComponent(QString path)
 {
@@ -270,6 +297,8 @@ public:
     {
         content->setParent(this);
         setSizePolicy(content->sizePolicy());
+        setMinimumSize(content->minimumSize());
+        setMaximumSize(content->maximumSize());
         m_effect = new QGraphicsOpacityEffect(this);
         m_content->setGraphicsEffect(m_effect);
         apply();
@@ -303,7 +332,7 @@ private:
         const double v = m_value.value();
         m_content->setGeometry(rect().translated(0, int(std::lround(m_drop * (1 - v)))));
         const double opacity = std::clamp(v, 0.0, 1.0);
-        if (opacity >= 1 && !m_value.isRunning()) {
+        if (opacity >= 0.999) {
             // Settled: no effect left to slow down painting.
             if (m_effect) {
                 m_content->setGraphicsEffect(nullptr);
@@ -335,11 +364,6 @@ public:
         setFont(Theme::font(15));
         setObjectName(QStringLiteral("origin.prompt"));
         setAttribute(Qt::WA_InputMethodEnabled);
-        QPalette palette = this->palette();
-        palette.setColor(QPalette::Base, Qt::transparent);
-        palette.setColor(QPalette::Text, Theme::resolve(Theme::text(), parent));
-        palette.setColor(QPalette::PlaceholderText, Theme::resolve(Theme::text3(), parent));
-        setPalette(palette);
     }
     bool composing() const { return m_composing; }
 
@@ -375,6 +399,16 @@ protected:
         default: break;
         }
         QLineEdit::keyPressEvent(event);
+    }
+    void showEvent(QShowEvent* event) override
+    {
+        // Coloured in the appearance the panel is shown in.
+        QPalette palette = this->palette();
+        palette.setColor(QPalette::Base, Qt::transparent);
+        palette.setColor(QPalette::Text, Theme::resolve(Theme::text(), this));
+        palette.setColor(QPalette::PlaceholderText, Theme::resolve(Theme::text3(), this));
+        setPalette(palette);
+        QLineEdit::showEvent(event);
     }
     void focusInEvent(QFocusEvent* event) override
     {
@@ -528,7 +562,6 @@ OriginView::OriginView(ProjectModel& model, double available, QWidget* parent)
     auto* column = new QVBoxLayout(m_panel);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->setSizeConstraint(QLayout::SetFixedSize);
 
     // Header: the project, the close button.
     auto* header = new QWidget(m_panel);
@@ -567,6 +600,7 @@ OriginView::OriginView(ProjectModel& model, double available, QWidget* parent)
     setWidget(holder);
     holder->installEventFilter(this);
     viewport()->installEventFilter(this);
+    m_panel->installEventFilter(this);
 
     connect(&model.boards(), &ProjectBoards::scannedFactsChanged, this, &OriginView::refresh);
     connect(&model.settings(), &AppSettings::hasAPIKeyChanged, this, &OriginView::refresh);
@@ -646,18 +680,8 @@ QWidget* OriginView::buildMain()
     m_field = new PromptField(*this, m_promptRow);
     m_promptRow->field = m_field;
     promptLayout->addWidget(m_field, 1);
-    m_chip = new QLabel(m_promptRow);
+    m_chip = new ReturnChip(m_promptRow);
     m_chip->setObjectName(QStringLiteral("origin.returnChip"));
-    m_chip->setTextFormat(Qt::PlainText);
-    m_chip->setFont(Theme::label());
-    m_chip->setFixedHeight(22);
-    m_chip->setContentsMargins(7, 0, 7, 0);
-    {
-        const QColor fill = Theme::resolve(Theme::ink().withOpacity(0.07), m_promptRow);
-        const QColor text = Theme::resolve(Theme::text2(), m_promptRow);
-        m_chip->setStyleSheet(QStringLiteral("QLabel{background:%1;color:%2;border-radius:5px;}")
-                                  .arg(fill.name(QColor::HexArgb), text.name(QColor::HexArgb)));
-    }
     m_chip->hide();
     promptLayout->addWidget(m_chip);
     connect(m_field, &QLineEdit::textChanged, this, [this](const QString& value) {
@@ -691,6 +715,7 @@ QWidget* OriginView::buildMain()
     auto* goalLayout = new QHBoxLayout(goalRow);
     goalLayout->setContentsMargins(0, 0, 0, 0);
     goalLayout->setSpacing(0);
+    // The tabs may run past a narrow panel; they never widen it, so they sit outside the row's layout.
     m_tabs = new QWidget(goalRow);
     auto* tabsLayout = new QHBoxLayout(m_tabs);
     tabsLayout->setContentsMargins(0, 0, 0, 0);
@@ -706,8 +731,8 @@ QWidget* OriginView::buildMain()
         tabsLayout->addWidget(tab);
         m_goalTabs.append(static_cast<GoalTab*>(tab));
     }
-    tabsLayout->addStretch(1);
-    goalLayout->addWidget(m_tabs, 1);
+    m_tabs->adjustSize();
+    m_tabs->move(0, 0);
     m_goalLine = plainLabel(QString(), Theme::font(11.5), Theme::text3(), goalRow);
     m_goalLine->setObjectName(QStringLiteral("origin.goalLine"));
     m_goalLine->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -920,7 +945,10 @@ QString OriginView::titleText() const { return m_title->text(); }
 
 QString OriginView::placeholderText() const { return m_field->placeholderText(); }
 
-QString OriginView::returnChipText() const { return m_chip->isHidden() ? QString() : m_chip->text(); }
+QString OriginView::returnChipText() const
+{
+    return m_chip->isHidden() ? QString() : static_cast<ReturnChip*>(m_chip)->text();
+}
 
 QString OriginView::goalLineText() const { return m_goalLine->isHidden() ? QString() : m_goalLine->text(); }
 
@@ -1072,7 +1100,7 @@ void OriginView::refreshGoalRow()
     const QList<Starter> cards = shown();
     m_chip->setHidden(m_text.isEmpty());
     const bool highlighted = m_highlighted && *m_highlighted < cards.size();
-    m_chip->setText(highlighted ? UIText::l(QStringLiteral("↩ 札を使う")) : UIText::l(QStringLiteral("↩ 頼む")));
+    static_cast<ReturnChip*>(m_chip)->setText(highlighted ? UIText::l(QStringLiteral("↩ 札を使う")) : UIText::l(QStringLiteral("↩ 頼む")));
     const bool searching = !trimmed.isEmpty();
     m_tabs->setHidden(searching);
     m_goalLine->setHidden(!searching);
@@ -1131,9 +1159,12 @@ void OriginView::placePanel()
     QWidget* holder = widget();
     if (!holder)
         return;
-    m_panel->adjustSize();
     const double top = topInset(viewport()->height());
-    const int panelHeight = m_panel->sizeHint().height();
+    QLayout* column = m_panel->layout();
+    column->activate();
+    const int panelHeight = column->hasHeightForWidth() ? column->totalHeightForWidth(m_panel->width())
+                                                        : column->totalSizeHint().height();
+    m_panel->resize(m_panel->width(), panelHeight);
     const int w = std::max(viewport()->width(), m_panel->width());
     holder->resize(w, int(top) + panelHeight + 16);
     m_panel->move((w - m_panel->width()) / 2, int(top));
@@ -1173,17 +1204,15 @@ bool OriginView::eventFilter(QObject* watched, QEvent* event)
         painter.drawEllipse(QRectF(dot->rect()));
         return true;
     }
-    if (watched == viewport() || watched == widget()) {
-        if (forwardToCanvas(event))
-            return true;
-        if (event->type() == QEvent::MouseButtonPress && watched == widget()) {
-            // A click on the panel's own background puts the caret into its text field.
-            if (m_chosen && m_noteField)
-                m_noteField->setFocused(true);
-            else
-                m_field->setFocus(Qt::MouseFocusReason);
-            return true;
-        }
+    if ((watched == viewport() || watched == widget()) && forwardToCanvas(event))
+        return true;
+    if (watched == m_panel && event->type() == QEvent::MouseButtonPress) {
+        // A click on the panel's own background puts the caret into its text field.
+        if (m_chosen && m_noteField)
+            m_noteField->setFocused(true);
+        else
+            m_field->setFocus(Qt::MouseFocusReason);
+        return true;
     }
     return QScrollArea::eventFilter(watched, event);
 }

@@ -123,7 +123,7 @@ private:
     QLabel* m_title = nullptr;
     PromptRow* m_promptRow = nullptr;
     PromptField* m_field = nullptr;
-    QLabel* m_chip = nullptr;
+    QWidget* m_chip = nullptr;
     QWidget* m_keyHint = nullptr;
     QWidget* m_tabs = nullptr;
     QList<GoalTab*> m_goalTabs;

@@ -16,6 +16,7 @@
 #include "ui/platform/SymbolIcon.h"
 #include "ui/start/PressSinkStyle.h"
 #include "ui/start/StarterGlyph.h"
+#include "ui/start/ThemedLabel.h"
 
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QPainter>
@@ -232,13 +233,9 @@ StarterDeck::StarterDeck(ProjectModel& model, StarterDeckRules::Style style, QWi
     auto* headerRow = new QHBoxLayout(m_header);
     headerRow->setContentsMargins(0, 0, 0, 0);
     headerRow->setSpacing(6);
-    auto* filter = new QLabel(m_header);
-    filter->setPixmap(SymbolIcon::icon(QStringLiteral("line.3.horizontal.decrease"),
-                                       Theme::resolve(Theme::text3(), this), 10)
-                          .pixmap(12, 12));
-    m_headerText = new QLabel(m_header);
-    m_headerText->setTextFormat(Qt::PlainText);
-    m_headerText->setFont(Theme::font(11));
+    auto* filter = new SymbolLabel(QStringLiteral("line.3.horizontal.decrease"), Theme::text3(), 10, QFont::DemiBold,
+                                   m_header);
+    m_headerText = new ThemedLabel(QString(), Theme::font(11), Theme::text3(), m_header);
     m_headerText->setObjectName(QStringLiteral("deck.header"));
     headerRow->addWidget(filter);
     headerRow->addWidget(m_headerText, 1);
@@ -288,11 +285,8 @@ StarterDeck::StarterDeck(ProjectModel& model, StarterDeckRules::Style style, QWi
     auto* seenRow = new QHBoxLayout(m_seen);
     seenRow->setContentsMargins(0, 0, 0, 0);
     seenRow->setSpacing(5);
-    auto* eye = new QLabel(m_seen);
-    eye->setPixmap(SymbolIcon::icon(QStringLiteral("eye"), Theme::resolve(Theme::text3(), this), 9.5).pixmap(11, 11));
-    m_seenText = new QLabel(m_seen);
-    m_seenText->setTextFormat(Qt::PlainText);
-    m_seenText->setFont(Theme::font(10.5));
+    auto* eye = new SymbolLabel(QStringLiteral("eye"), Theme::text3(), 9.5, QFont::DemiBold, m_seen);
+    m_seenText = new ThemedLabel(QString(), Theme::font(10.5), Theme::text3(), m_seen);
     m_seenText->setObjectName(QStringLiteral("deck.seen"));
     seenRow->addStretch(1);
     seenRow->addWidget(eye);
@@ -350,9 +344,6 @@ void StarterDeck::refresh()
         m_headerText->setText(starters.isEmpty()
                                   ? UIText::l(QStringLiteral("合う札はありません。↩ でこのまま頼めます"))
                                   : UIText::l(QStringLiteral("「%@」に合う札（↑↓ で選び ↩）"), {trimmedBlanks(m_query)}));
-        QPalette palette = m_headerText->palette();
-        palette.setColor(QPalette::WindowText, Theme::resolve(Theme::text3(), this));
-        m_headerText->setPalette(palette);
     }
     for (int i = 0; i < m_chips.size(); ++i) {
         Button* chip = m_chips[i];

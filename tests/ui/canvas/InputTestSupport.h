@@ -87,6 +87,8 @@ protected:
         model = &loaded();
         clock.emplace();
         ASSERT_TRUE(shownBoard(*model));
+        // The canvas's own input is under test, not the empty board's start panel over it.
+        shownBoard(*model)->dismissOrigin();
         view = std::make_unique<BoardCanvasView>(*model);
         view->resize(800, 600);
         view->show();

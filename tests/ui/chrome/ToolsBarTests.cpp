@@ -32,8 +32,11 @@ class ToolsBarTest : public CanvasFixture {
 protected:
     ToolsBar& bar()
     {
-        if (!view)
+        if (!view) {
+            // The presses are the bar's and the canvas's, not the empty board's start panel's.
+            shown().dismissOrigin();
             makeView({900, 600});
+        }
         auto* layer = static_cast<ToolsBarLayer*>(view->layer(BoardCanvasView::Slot::toolsBar));
         EXPECT_TRUE(layer);
         return *layer->bar();

@@ -4,6 +4,7 @@
 #include "models/project/ProjectModelSupport.h"
 #include "ui/UiTestSupport.h"
 
+#include "models/board/BoardModel.h"
 #include "models/board/TourPlayer.h"
 #include "models/terminals/TerminalsModel.h"
 #include "services/platform/AppUpdater.h"
@@ -82,6 +83,9 @@ protected:
     {
         ProjectFixture::SetUp();
         model = &loaded();
+        // The window's own layers are under test, not the empty board's start panel over them.
+        if (BoardModel* board = shownBoard(*model))
+            board->dismissOrigin();
         clock.emplace();
         parts = std::make_shared<FakeParts>();
         view = std::make_unique<ProjectWindowView>(*model, parts);

@@ -17,6 +17,9 @@
 #include "ui/design/GrowingTextEditor.h"
 #include "ui/design/HoverName.h"
 #include "services/localization/UIText.h"
+#include "ui/canvas/BoardCanvasView.h"
+#include "ui/canvas/StageLayout.h"
+#include "ui/start/OriginLayer.h"
 #include "ui/start/OriginTile.h"
 #include "ui/start/StarterDeck.h"
 
@@ -462,6 +465,37 @@ TEST_F(OriginTest, TilesLiftAndTellHighlightFromHover)
     });
     free.click();
     EXPECT_EQ(chosen, 1);
+}
+
+TEST_F(OriginTest, TheCanvasHostsThePanelAndTakesThePressesBesideIt)
+{
+    BoardCanvasView canvas(pm());
+    canvas.resize(1000, 800);
+    board().setCanvasSize({1000, 800});
+    canvas.show();
+    QCoreApplication::processEvents();
+    auto* layer = static_cast<OriginLayer*>(canvas.layer(BoardCanvasView::Slot::startPanel));
+    ASSERT_TRUE(layer && layer->view());
+    OriginView* v = layer->view();
+    EXPECT_EQ(v->geometry(), canvas.chrome().startPanel.toAlignedRect());
+    EXPECT_EQ(v->panel()->width(), 600);
+    EXPECT_EQ(v->panel()->x(), (v->viewport()->width() - 600) / 2);
+
+    // A press on the panel's background keeps it and puts the caret into the prompt.
+    QTest::mouseClick(v->panel(), Qt::LeftButton, {}, QPoint(300, 2));
+    EXPECT_TRUE(OriginView::isShown(pm()));
+    EXPECT_TRUE(v->promptField()->hasFocus() || !QApplication::focusWindow());
+
+    // Beside the panel the press reaches the canvas, which dismisses it.
+    QTest::mouseClick(v->widget(), Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_FALSE(OriginView::isShown(pm()));
+    EXPECT_FALSE(canvas.layer(BoardCanvasView::Slot::startPanel));
+
+    // "Show Quick Start" brings a fresh one back.
+    board().showOrigin();
+    auto* again = static_cast<OriginLayer*>(canvas.layer(BoardCanvasView::Slot::startPanel));
+    ASSERT_TRUE(again && again->view());
+    EXPECT_TRUE(again->view()->text().isEmpty());
 }
 
 } // namespace origin_view_tests
