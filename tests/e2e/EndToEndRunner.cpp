@@ -374,8 +374,9 @@ QString placeWithTool(const Work& w, const QString& tool)
     const std::optional<QRect> canvas = waitForPlace(w, QStringLiteral("canvas"));
     if (!canvas)
         return QStringLiteral("no place of the canvas");
-    // A press beside the empty board's start panel dismisses it and gives the canvas the keys.
-    if (!clickAt(canvas->topLeft() + QPoint(8, 8)))
+    // A press on the canvas below the empty board's start panel, clear of the tool bar,
+    // dismisses the panel and gives the canvas the keys.
+    if (!clickAt(QPoint(canvas->center().x() - 400, canvas->bottom() - 50)))
         return QStringLiteral("xdotool could not click beside the start panel");
     QThread::msleep(200);
     if (const QString failed = pressKeys(w, {tool}); !failed.isEmpty())
@@ -821,6 +822,54 @@ const QList<Case>& cases()
                  return failed;
              QThread::msleep(1500);
              return unless(emptyBoardOnDisk(w), "an empty text node was left on the board");
+         }},
+        {"start-panel-manual-note", {},
+         {"--project", "{project}", "--script", "where:canvas,where:origin.manual.note"},
+         [](const Work& w) {
+             return unless(emptyBoardOnDisk(w) && whereIs(w, "canvas") && whereIs(w, "origin.manual.note"),
+                           "no start panel over the empty first board");
+         },
+         300,
+         [](const Work& w) {
+             // Past the panel's entrance, where the button has come to rest.
+             QThread::msleep(1200);
+             const std::optional<QRect> button = whereIs(w, QStringLiteral("origin.manual.note"));
+             const std::optional<QRect> canvas = whereIs(w, QStringLiteral("canvas"));
+             if (!button || !canvas)
+                 return QStringLiteral("no place of the note button or the canvas");
+             if (!clickAt(button->center()))
+                 return QStringLiteral("xdotool could not click the note button");
+             QThread::msleep(400);
+             // The panel is gone and the note tool places a note where the canvas is clicked.
+             if (!clickAt(canvas->center()))
+                 return QStringLiteral("xdotool could not click the canvas");
+             return unless(becomes([&] { return noteOnDisk(w); }), "the note tool did not place a note");
+         }},
+        {"start-panel-frame-only-then-undo", {},
+         {"--project", "{project}", "--script", "where:canvas,where:origin.blueprint,where:origin.frameOnly"},
+         [](const Work& w) {
+             return unless(emptyBoardOnDisk(w) && whereIs(w, "origin.blueprint"), "no starter tile on the start panel");
+         },
+         300,
+         [](const Work& w) {
+             QThread::msleep(1200);
+             const std::optional<QRect> tile = whereIs(w, QStringLiteral("origin.blueprint"));
+             if (!tile || !clickAt(tile->center()))
+                 return QStringLiteral("could not click the starter tile");
+             const std::optional<QRect> frameOnly = waitForPlace(w, QStringLiteral("origin.frameOnly"));
+             if (!frameOnly)
+                 return QStringLiteral("the starter's brief shows no frame-only button");
+             QThread::msleep(800);
+             const std::optional<QRect> settled = whereIs(w, QStringLiteral("origin.frameOnly"));
+             if (!settled || !clickAt(settled->center()))
+                 return QStringLiteral("could not click the frame-only button");
+             if (!becomes([&] {
+                     return boardFileHolds(w, {QStringLiteral("\"kind\": \"frame\""), QStringLiteral("サービスブループリント")});
+                 }))
+                 return QStringLiteral("the board file holds no frame of the starter");
+             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+z")}); !failed.isEmpty())
+                 return failed;
+             return unless(becomes([&] { return emptyBoardOnDisk(w); }), "Ctrl+Z did not take the frame away");
          }},
         {"keys-typed-list-start-and-tab", {},
          {"--project", "{project}", "--script", "where:canvas"},

@@ -301,6 +301,7 @@ public:
         setMaximumSize(content->maximumSize());
         m_effect = new QGraphicsOpacityEffect(this);
         m_content->setGraphicsEffect(m_effect);
+        content->installEventFilter(this);
         apply();
     }
     QWidget* content() const { return m_content; }
@@ -321,10 +322,21 @@ public:
     QSize sizeHint() const override { return m_content->sizeHint(); }
     QSize minimumSizeHint() const override { return m_content->minimumSizeHint(); }
     bool hasHeightForWidth() const override { return m_content->hasHeightForWidth(); }
-    int heightForWidth(int width) const override { return m_content->heightForWidth(width); }
+    int heightForWidth(int width) const override
+    {
+        // Never below what the content's rows need at their least.
+        return std::max(m_content->heightForWidth(width), m_content->minimumSizeHint().height());
+    }
 
 protected:
     void resizeEvent(QResizeEvent*) override { apply(); }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // The content's size needs reach the panel's layout through the wrapper.
+        if (watched == m_content && event->type() == QEvent::LayoutRequest)
+            updateGeometry();
+        return QWidget::eventFilter(watched, event);
+    }
 
 private:
     void apply()
@@ -1162,8 +1174,9 @@ void OriginView::placePanel()
     const double top = topInset(viewport()->height());
     QLayout* column = m_panel->layout();
     column->activate();
-    const int panelHeight = column->hasHeightForWidth() ? column->totalHeightForWidth(m_panel->width())
-                                                        : column->totalSizeHint().height();
+    const int panelHeight = std::max(column->hasHeightForWidth() ? column->totalHeightForWidth(m_panel->width())
+                                                                 : column->totalSizeHint().height(),
+                                     std::max(column->totalMinimumSize().height(), column->totalSizeHint().height()));
     m_panel->resize(m_panel->width(), panelHeight);
     const int w = std::max(viewport()->width(), m_panel->width());
     holder->resize(w, int(top) + panelHeight + 16);
@@ -1206,6 +1219,12 @@ bool OriginView::eventFilter(QObject* watched, QEvent* event)
     }
     if ((watched == viewport() || watched == widget()) && forwardToCanvas(event))
         return true;
+    if (watched == m_panel && event->type() == QEvent::LayoutRequest) {
+        // Rows came, went or changed their height: the panel takes the height they need.
+        const bool handled = QScrollArea::eventFilter(watched, event);
+        placePanel();
+        return handled;
+    }
     if (watched == m_panel && event->type() == QEvent::MouseButtonPress) {
         // A click on the panel's own background puts the caret into its text field.
         if (m_chosen && m_noteField)

@@ -324,8 +324,15 @@ TEST_F(OriginTest, TheBriefPlacesTheFrameOrGoesBack)
     EXPECT_FALSE(v.chosen());
     EXPECT_EQ(v.text(), QStringLiteral("メモ"));
 
+    v.resize(1000, 800);
+    v.show();
     v.choose(framed);
     QCoreApplication::processEvents();
+    // The brief is laid out in full inside the panel.
+    QWidget* frameButton = button(v, "origin.frameOnly");
+    EXPECT_GE(frameButton->height(), 26);
+    const QRect inPanel(frameButton->mapTo(v.panel(), QPoint(0, 0)), frameButton->size());
+    EXPECT_TRUE(v.panel()->rect().contains(inPanel)) << inPanel.y() << " " << v.panel()->height();
     button(v, "origin.frameOnly")->click();
     ASSERT_EQ(board().board().nodes.size(), 1);
     const BoardNode& frame = board().board().nodes.first();
