@@ -1,16 +1,95 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/chrome/ChromeParts.h"
 
+#include "domain/board/BoardEdge.h"
+#include "models/board/BoardModel.h"
+#include "models/board/BoardModelStyleChanges.h"
+#include "models/board/BoardModelStyles.h"
 #include "ui/modes/ModeChooser.h"
+#include "ui/style/StyleColorWell.h"
+
+#include <QtCore/QPointer>
 
 namespace wexly {
 
-// Seam(structured node views, style controls, file picker): no factory, so no widget, until each lands.
+namespace {
+
+using Paint = NodeStyle::Paint;
+
+// The colour of the selected edge as a paint; none while it has no colour of its own.
+std::optional<Paint> edgePaint(const BoardModel& model)
+{
+    if (!model.selectedEdgeID())
+        return std::nullopt;
+    for (const BoardEdge& edge : model.board().edges) {
+        if (edge.id == *model.selectedEdgeID() && edge.color) {
+            if (const auto parsed = NodeStyle::StyleColor::fromText(*edge.color))
+                return Paint{Paint::Color{*parsed}};
+        }
+    }
+    return std::nullopt;
+}
+
+// The fill (or the stroke's colour) the stylable selection agrees on; none when it differs.
+std::optional<Paint> selectionPaint(const BoardModel& model, bool fill)
+{
+    std::optional<std::optional<Paint>> agreed;
+    for (const QUuid& id : selectedStylable(model)) {
+        const BoardNode* node = model.board().node(id);
+        if (!node)
+            continue;
+        const NodeStyle style = nodeStyle(*node);
+        std::optional<Paint> paint = fill ? style.fill
+                                          : (style.stroke ? std::optional(Paint{Paint::Color{style.stroke->color}})
+                                                          : std::nullopt);
+        if (agreed && *agreed != paint)
+            return std::nullopt;
+        agreed = paint;
+    }
+    return agreed.value_or(std::nullopt);
+}
+
+// A well over the board: the selected edge's colour for "線の色", the selection's stroke
+// for "線", its fill otherwise.
+QWidget* boardWell(BoardModel& model, const QString& name)
+{
+    const bool edge = name == u"線の色";
+    const bool stroke = name == u"線";
+    const QPointer<BoardModel> board(&model);
+    const auto value = [edge, stroke](const BoardModel& m) {
+        return edge ? edgePaint(m) : selectionPaint(m, !stroke);
+    };
+    auto* well = new StyleColorWell(name, value(model), !edge, [board, edge, stroke](const std::optional<Paint>& paint, bool live) {
+        if (!board)
+            return;
+        if (edge) {
+            const auto* colour = paint ? std::get_if<Paint::Color>(&paint->value) : nullptr;
+            setEdgeColor(*board, colour ? std::optional(colour->color) : std::nullopt, live);
+        } else if (stroke) {
+            setStyleStroke(*board, paint, live);
+        } else {
+            setStyleFill(*board, paint, live);
+        }
+    });
+    const auto refresh = [well, board, value] {
+        if (board)
+            well->setValue(value(*board));
+    };
+    QObject::connect(&model, &BoardModel::boardChanged, well, refresh);
+    QObject::connect(&model, &BoardModel::selectionChanged, well, refresh);
+    QObject::connect(&model, &BoardModel::selectedEdgeIDChanged, well, refresh);
+    return well;
+}
+
+} // namespace
+
+// Seam(structured node views, appearance, spacing, icon and arrangement controls, file picker): no factory, so no widget, until each lands.
 ChromeParts& ChromeParts::shared()
 {
     static ChromeParts parts = [] {
         ChromeParts made;
         made.modeChooser = [](CanvasInteraction& interaction) -> QWidget* { return new ModeChooser(interaction); };
+        made.styleColorWell = [](BoardModel& model, const QString& name) { return boardWell(model, name); };
         return made;
     }();
     return parts;
