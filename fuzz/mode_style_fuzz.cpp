@@ -1,0 +1,149 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The mode overlay and the colour controls over outside input, offscreen: the bytes as a
+// board file whose diagram frames are hovered cell by cell and point by point, with drops
+// aimed at each, the overlay's buttons, hints and drop labels derived and painted; as a
+// style object whose paints the colour well describes; and as text typed into the colour
+// code field and an entity row's type part. Nothing crashes or hangs.
+#include "domain/board/BoardFile.h"
+#include "domain/content/NodeStyle.h"
+#include "domain/content/TextMeasurer.h"
+#include "domain/diagrams/DiagramQueries.h"
+#include "domain/json/JSONValue.h"
+#include "models/board/BoardModel.h"
+#include "models/board/CanvasInteraction.h"
+#include "models/project/ProjectBoards.h"
+#include "models/project/ProjectModel.h"
+#include "models/settings/AppSettings.h"
+#include "services/platform/Preferences.h"
+#include "services/project/ProjectLocalStore.h"
+#include "ui/canvas/BoardCanvasView.h"
+#include "ui/modes/EntityTypeChips.h"
+#include "ui/modes/ModeAffordances.h"
+#include "ui/style/StyleColorWell.h"
+
+#include <QtCore/QByteArray>
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
+#include <QtWidgets/QApplication>
+
+#include <memory>
+
+// The font database's own caches live as long as the process.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
+
+using namespace wexly;
+
+namespace {
+
+struct Stage {
+    QTemporaryDir folder;
+    MemoryPreferences preferences;
+    std::unique_ptr<AppSettings> settings;
+    std::unique_ptr<ProjectModel> model;
+    std::unique_ptr<BoardCanvasView> view;
+};
+
+Stage* stage = nullptr;
+
+// Enough to reach every case; more only slows each input down.
+constexpr qsizetype maximumFrames = 8;
+constexpr qsizetype maximumTargets = 24;
+
+void derive(BoardModel& board)
+{
+    (void)ModeAffordances::quickAdds(board);
+    (void)ModeAffordances::quickAddLabel(board);
+    (void)ModeAffordances::keyboardHint(board);
+    if (const CanvasInteraction* interaction = board.interaction(); interaction && interaction->modeDrop())
+        (void)ModeAffordances::dropHint(board, *interaction->modeDrop());
+    QImage image(300, 200, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    if (auto* layer = stage->view->layer(BoardCanvasView::Slot::modeAffordances))
+        layer->paint(painter);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Never destroyed, as for the canvas's paint target.
+    static QApplication* app = new QApplication(*argc, *argv);
+    (void)app;
+    setTextMeasurer(std::make_shared<FixedTextMeasurer>());
+    stage = new Stage;
+    Preferences::setStandard(&stage->preferences);
+    ProjectLocalStore::useFreshRootOverride();
+    stage->settings = std::make_unique<AppSettings>(stage->preferences);
+    Project project;
+    project.rootURL = stage->folder.path();
+    stage->model = std::make_unique<ProjectModel>(project, *stage->settings);
+    stage->view = std::make_unique<BoardCanvasView>(*stage->model);
+    stage->view->resize(900, 600);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const QByteArrayView bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    const QString text = QString::fromUtf8(bytes);
+    (void)StyleColorGrid::parseCode(text);
+    (void)EntityTypeChips::choose(text);
+    (void)EntityTypeChips::typeFor(QStringLiteral("int"), text);
+
+    if (const auto json = JSONValue::parse(bytes)) {
+        const NodeStyle style(&*json);
+        (void)StyleColorWell::describe(style.fill);
+        if (style.stroke)
+            (void)StyleColorWell::describe(NodeStyle::Paint{NodeStyle::Paint::Color{style.stroke->color}});
+        (void)StyleColorGrid::current(style.fill);
+    }
+
+    auto read = readBoard(bytes);
+    if (!read || read.value().nodes.size() > 400 || read.value().edges.size() > 800)
+        return 0;
+    BoardModel& board = *stage->model->boards().boardModel();
+    CanvasInteraction& interaction = *board.interaction();
+    board.select(QList<QUuid>{});
+    interaction.setLaneHover(std::nullopt);
+    interaction.setTimeHover(std::nullopt);
+    interaction.setModeDrop(std::nullopt);
+    board.setBoard(read.value());
+    board.rebuildStates();
+    board.setCanvasSize(Size{900, 600});
+    board.fitAll();
+    QCoreApplication::processEvents();
+    const QList<QUuid> frames = board.modeFrameIDs();
+    for (qsizetype f = 0; f < frames.size() && f < maximumFrames; ++f) {
+        const BoardNode* frame = board.board().node(frames[f]);
+        if (!frame)
+            continue;
+        board.select(QList<QUuid>{frame->id});
+        qsizetype targets = 0;
+        for (const LaneCellRect& cell : laneCellRects(board.board(), *frame)) {
+            if (++targets > maximumTargets)
+                break;
+            interaction.setLaneHover(CanvasInteraction::LaneHover{frame->id, cell.cell});
+            interaction.setModeDrop(ModeDrop::lane(frame->id, cell.cell));
+            derive(board);
+        }
+        for (const TimePointColumn& column : timelineColumns(board.board(), *frame)) {
+            if (++targets > 2 * maximumTargets)
+                break;
+            interaction.setTimeHover(CanvasInteraction::TimeHover{frame->id, column.label});
+            interaction.setModeDrop(ModeDrop::point(frame->id, column.label));
+            derive(board);
+        }
+        QCoreApplication::processEvents();
+    }
+    for (qsizetype i = 0; i < board.board().edges.size() && i < maximumTargets; ++i) {
+        interaction.setModeDrop(ModeDrop::flowInsert(board.board().edges[i].id));
+        derive(board);
+    }
+    interaction.setModeDrop(std::nullopt);
+    interaction.setLaneHover(std::nullopt);
+    interaction.setTimeHover(std::nullopt);
+    QCoreApplication::processEvents();
+    return 0;
+}
