@@ -292,15 +292,13 @@ constexpr Spring riseSpring{0.5, 0.86, 0};
 // has passed, then springs it into place.
 class OriginView::Rise final : public QWidget {
 public:
-    Rise(QWidget* content, double drop, QWidget* parent)
-        : QWidget(parent), m_content(content), m_drop(drop), m_value(0, [this] { apply(); })
+    Rise(QWidget* content, double drop, QWidget* parent, bool settled = false)
+        : QWidget(parent), m_content(content), m_drop(drop), m_value(settled ? 1 : 0, [this] { apply(); })
     {
         content->setParent(this);
         setSizePolicy(content->sizePolicy());
         setMinimumSize(content->minimumSize());
         setMaximumSize(content->maximumSize());
-        m_effect = new QGraphicsOpacityEffect(this);
-        m_content->setGraphicsEffect(m_effect);
         content->installEventFilter(this);
         apply();
     }
@@ -614,9 +612,9 @@ OriginView::OriginView(ProjectModel& model, double available, QWidget* parent)
     viewport()->installEventFilter(this);
     m_panel->installEventFilter(this);
 
-    connect(&model.boards(), &ProjectBoards::scannedFactsChanged, this, &OriginView::refresh);
-    connect(&model.settings(), &AppSettings::hasAPIKeyChanged, this, &OriginView::refresh);
-    connect(&model.settings(), &AppSettings::providerChanged, this, &OriginView::refresh);
+    connect(&model.boards(), &ProjectBoards::scannedFactsChanged, this, [this] { refresh(); });
+    connect(&model.settings(), &AppSettings::hasAPIKeyChanged, this, [this] { refresh(); });
+    connect(&model.settings(), &AppSettings::providerChanged, this, [this] { refresh(); });
     setAvailable(available);
     refresh();
 }
@@ -655,11 +653,10 @@ BoardModel* OriginView::board() const { return m_model.boards().boardModel(); }
 
 OriginView::Rise* OriginView::rise(QWidget* content, int index)
 {
-    auto* r = new Rise(content, 10, nullptr);
+    // Elements that come after the entrance are in place at once.
+    auto* r = new Rise(content, 10, nullptr, m_appeared);
     r->setProperty("riseIndex", index);
     m_rises.append(r);
-    if (m_appeared)
-        r->settle();
     return r;
 }
 
@@ -971,16 +968,17 @@ void OriginView::setText(const QString& text)
     m_text = text;
     if (m_field->text() != text)
         m_field->setText(text);
+    const QList<Starter> cards = shown();
     const bool typed = !trimmedBlanks(text).isEmpty();
-    m_highlighted = typed && !shown().isEmpty() ? std::optional<int>(0) : std::nullopt;
-    refresh();
+    m_highlighted = typed && !cards.isEmpty() ? std::optional<int>(0) : std::nullopt;
+    refresh(cards);
 }
 
 void OriginView::setGoal(std::optional<Starter::Goal> goal)
 {
     m_goal = goal;
     m_highlighted.reset();
-    refresh();
+    refresh(shown());
 }
 
 bool OriginView::move(int delta)
@@ -992,8 +990,9 @@ bool OriginView::move(int delta)
         m_highlighted = delta >= 1 ? 0 : int(n - 1);
     else
         m_highlighted = int((*m_highlighted + delta + n) % n);
-    refreshTiles();
-    refreshGoalRow();
+    const QList<Starter> cards = shown();
+    refreshTiles(cards);
+    refreshGoalRow(cards);
     return true;
 }
 
@@ -1092,7 +1091,9 @@ void OriginView::focusPromptLater()
         Qt::QueuedConnection);
 }
 
-void OriginView::refresh()
+void OriginView::refresh() { refresh(shown()); }
+
+void OriginView::refresh(const QList<Starter>& cards)
 {
     const ProjectFacts facts = m_model.boards().facts();
     m_title->setText(facts.isEmpty() ? UIText::l(QStringLiteral("何から始めましょう"))
@@ -1101,15 +1102,14 @@ void OriginView::refresh()
                                     ? UIText::l(QStringLiteral("描きたいこと・知りたいことを一言で（例：構成図）"))
                                     : UIText::l(QStringLiteral("描きたいこと・知りたいことを一言で（例：ふりかえり）")));
     m_keyHint->setHidden(facts.hasKey);
-    refreshGoalRow();
-    refreshTiles();
+    refreshGoalRow(cards);
+    refreshTiles(cards, facts);
     placePanel();
 }
 
-void OriginView::refreshGoalRow()
+void OriginView::refreshGoalRow(const QList<Starter>& cards)
 {
     const QString trimmed = trimmedBlanks(m_text);
-    const QList<Starter> cards = shown();
     m_chip->setHidden(m_text.isEmpty());
     const bool highlighted = m_highlighted && *m_highlighted < cards.size();
     static_cast<ReturnChip*>(m_chip)->setText(highlighted ? UIText::l(QStringLiteral("↩ 札を使う")) : UIText::l(QStringLiteral("↩ 頼む")));
@@ -1125,20 +1125,23 @@ void OriginView::refreshGoalRow()
     }
 }
 
-void OriginView::refreshTiles()
+void OriginView::refreshTiles(const QList<Starter>& cards)
 {
-    const ProjectFacts facts = m_model.boards().facts();
-    const QList<Starter> cards = shown();
+    refreshTiles(cards, m_model.boards().facts());
+}
+
+void OriginView::refreshTiles(const QList<Starter>& cards, const ProjectFacts& facts)
+{
     QStringList ids;
     for (const Starter& s : cards)
         ids.append(s.id);
     if (ids != m_tileIDs || facts.hasKey != m_tilesHaveKey) {
         m_tileIDs = ids;
         m_tilesHaveKey = facts.hasKey;
+        // Gone at once: nothing of a tile is on the stack when the cards change.
         for (Rise* r : std::as_const(m_tileRises)) {
             m_rises.removeAll(r);
-            r->deleteLater();
-            r->hide();
+            delete r;
         }
         m_tileRises.clear();
         QList<QWidget*> items;

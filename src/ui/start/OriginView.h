@@ -26,6 +26,7 @@ class Button;
 class GrowingTextEditor;
 class OriginTile;
 class ProjectModel;
+struct ProjectFacts;
 
 class OriginView final : public QScrollArea {
     Q_OBJECT
@@ -98,9 +99,12 @@ private:
     BoardModel* board() const;
     QWidget* buildMain();
     QWidget* buildBrief(const Starter& starter);
+    // Brought up to date with the cards shown now, computed once per change.
     void refresh();
-    void refreshTiles();
-    void refreshGoalRow();
+    void refresh(const QList<Starter>& cards);
+    void refreshTiles(const QList<Starter>& cards);
+    void refreshTiles(const QList<Starter>& cards, const ProjectFacts& facts);
+    void refreshGoalRow(const QList<Starter>& cards);
     void placePanel();
     void appear();
     Rise* rise(QWidget* content, int index);
