@@ -4,6 +4,7 @@
 #include <vterm.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace wexly {
 
@@ -108,7 +109,9 @@ struct TerminalScreen::Impl {
         Cell* out = line.data();
         for (int i = 0; i < used; ++i) {
             const VTermScreenCell& c = cells[i];
-            if (i > 0 && vterm_color_is_equal(&c.fg, &cells[i - 1].fg) && vterm_color_is_equal(&c.bg, &cells[i - 1].bg)) {
+            // Equal bytes are equal colours (unequal ones are converted again, which is only slower).
+            if (i > 0 && std::memcmp(&c.fg, &cells[i - 1].fg, sizeof c.fg) == 0 &&
+                std::memcmp(&c.bg, &cells[i - 1].bg, sizeof c.bg) == 0) {
                 out[i] = Cell{c.chars[0], out[i - 1].fg, out[i - 1].bg, attributesOf(c), quint8(std::clamp<int>(c.width, 1, 2))};
                 continue;
             }
