@@ -20,6 +20,7 @@
 #include <QtCore/QSize>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QThread>
+#include <QtGui/QClipboard>
 #include <QtGui/QColor>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QImage>
@@ -666,6 +667,24 @@ quint16& casePort()
     return port;
 }
 
+// The runner's event loop for a while, so it can answer for the clipboard it owns.
+void spinEvents(int ms)
+{
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (elapsed.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+}
+
+// Text typed by the X server's keyboard, then Return.
+bool typeLine(const QString& text)
+{
+    return runs(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), text}) &&
+           runs(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
+}
+
+QString fileText(const QString& path) { return QString::fromUtf8(readAll(path)).trimmed(); }
+
 const QList<Case>& cases()
 {
     static const QList<Case> table{
@@ -1199,6 +1218,82 @@ const QList<Case>& cases()
              const QString boards = w.root + QStringLiteral("/other/.tessary/boards");
              return unless(becomes([&] { return !QDir(boards).entryList({QStringLiteral("*.json")}, QDir::Files).isEmpty(); }),
                            "the running application did not open the second start's project");
+         }},
+        {"terminal-keys-type-paste-and-closed-tab-token", {},
+         {"--project", "{project}", "--script",
+          "where:terminal.area,where:terminal.tab.close,where:terminal.layoutMenu,where:terminal.divider"},
+         [](const Work& w) { return unless(boardFileHolds(w, {QStringLiteral("はじめてのボード")}), "no board file"); },
+         300,
+         [](const Work& w) {
+             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+j")}); !failed.isEmpty())
+                 return failed;
+             const std::optional<QRect> area = waitForPlace(w, QStringLiteral("terminal.area"));
+             if (!area)
+                 return QStringLiteral("Ctrl+J showed no terminal panel");
+             // The shell needs a moment to start and print its prompt.
+             QThread::msleep(1500);
+             if (!clickAt(area->center()))
+                 return QStringLiteral("no click into the terminal");
+             if (!typeLine(QStringLiteral("echo hi > out.txt")) ||
+                 !becomes([&] { return fileText(w.project + QStringLiteral("/out.txt")) == QStringLiteral("hi"); }))
+                 return "typing echo hi > out.txt and Return wrote no out.txt: " + fileText(w.project + QStringLiteral("/out.txt"));
+             // Ctrl+Shift+V pastes the clipboard, which this runner holds; no Return is added.
+             QGuiApplication::clipboard()->setText(QStringLiteral("echo pasted > pasted.txt"));
+             spinEvents(300);
+             runs(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+shift+v")});
+             spinEvents(1500);
+             if (QFileInfo::exists(w.project + QStringLiteral("/pasted.txt")))
+                 return QStringLiteral("the paste ran without a Return");
+             runs(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
+             if (!becomes([&] { return fileText(w.project + QStringLiteral("/pasted.txt")) == QStringLiteral("pasted"); }))
+                 return QStringLiteral("Ctrl+Shift+V pasted nothing the shell ran");
+             // The tab's token reaches the board until the tab is closed.
+             if (!typeLine(QStringLiteral("printenv TSRY_BOARD_TOKEN > tok; printenv TSRY_BOARD_URL > url")) ||
+                 !becomes([&] { return !fileText(w.project + QStringLiteral("/url")).isEmpty(); }))
+                 return QStringLiteral("the tab has no board token or address");
+             const QJsonObject session{{QStringLiteral("url"), fileText(w.project + QStringLiteral("/url"))},
+                                       {QStringLiteral("token"), fileText(w.project + QStringLiteral("/tok"))},
+                                       {QStringLiteral("steps"), QStringLiteral("connect")}};
+             if (const QJsonObject open = mcpClient(session); open.contains(QStringLiteral("error")))
+                 return "the tab's token was refused while the tab is open: " +
+                        QString::fromUtf8(QJsonDocument(open).toJson(QJsonDocument::Compact));
+             const std::optional<QRect> close = waitForPlace(w, QStringLiteral("terminal.tab.close"));
+             if (!close || !clickAt(close->center()))
+                 return QStringLiteral("no close button on the tab");
+             QThread::msleep(500);
+             const QJsonObject closed = mcpClient(session);
+             if (closed.value(QStringLiteral("code")).toInt() != 401)
+                 return "the closed tab's token was not refused with 401: " +
+                        QString::fromUtf8(QJsonDocument(closed).toJson(QJsonDocument::Compact));
+             // The last tab's close hid the panel; Ctrl+J opens it on a new tab. The layout
+             // menu: its last item splits, its first docks the panel on the left, which is
+             // stored for the project.
+             QThread::msleep(800);
+             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+j")}); !failed.isEmpty())
+                 return failed;
+             QThread::msleep(1500);
+             const std::optional<QRect> layout = waitForPlace(w, QStringLiteral("terminal.layoutMenu"));
+             if (!layout)
+                 return QStringLiteral("no layout menu button");
+             const auto choose = [&](const QString& key) {
+                 clickAt(layout->center());
+                 QThread::msleep(400);
+                 runs(QStringLiteral("xdotool"), {QStringLiteral("key"), key});
+                 QThread::msleep(200);
+                 runs(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
+                 QThread::msleep(600);
+             };
+             choose(QStringLiteral("Up"));
+             if (!waitForPlace(w, QStringLiteral("terminal.divider")))
+                 return QStringLiteral("the layout menu's split shows no second pane");
+             choose(QStringLiteral("Down"));
+             const QString preferences = w.root + QStringLiteral("/config/Wexly/Wexly/io.wexly.Wexly.json");
+             return unless(becomes([&] {
+                               const QJsonObject stored = QJsonDocument::fromJson(readAll(preferences)).object();
+                               return stored.value(QStringLiteral("terminal.") + w.project + QStringLiteral(".dock")).toString() ==
+                                      QStringLiteral("left");
+                           }),
+                           "the layout menu did not dock the panel on the left: " + QString::fromUtf8(readAll(preferences)));
          }},
         {"mcp-outside-token-writes-a-note",
          [](const Work& w) { allowOutsideTerminals(w, casePort() = freeServerPort()); },

@@ -4,6 +4,7 @@
 #include <vterm.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace wexly {
 
@@ -102,10 +103,20 @@ struct TerminalScreen::Impl {
         int used = cols;
         while (used > 0 && cells[used - 1].chars[0] == 0 && VTERM_COLOR_IS_DEFAULT_BG(&cells[used - 1].bg))
             --used;
-        Line line;
-        line.reserve(used);
-        for (int i = 0; i < used; ++i)
-            line.append(impl->cellOf(cells[i]));
+        // Scrolled-off lines come thousands a second under fast output: cells are written in
+        // place and a colour is converted once for a stretch of cells that share it.
+        Line line(used);
+        Cell* out = line.data();
+        for (int i = 0; i < used; ++i) {
+            const VTermScreenCell& c = cells[i];
+            // Equal bytes are equal colours (unequal ones are converted again, which is only slower).
+            if (i > 0 && std::memcmp(&c.fg, &cells[i - 1].fg, sizeof c.fg) == 0 &&
+                std::memcmp(&c.bg, &cells[i - 1].bg, sizeof c.bg) == 0) {
+                out[i] = Cell{c.chars[0], out[i - 1].fg, out[i - 1].bg, attributesOf(c), quint8(std::clamp<int>(c.width, 1, 2))};
+                continue;
+            }
+            out[i] = impl->cellOf(c);
+        }
         o->m_scrollback.push_back(std::move(line));
         if (o->m_scrollback.size() > size_t(scrollbackLimit))
             o->m_scrollback.pop_front();
@@ -182,6 +193,9 @@ void TerminalScreen::forward(const char* bytes, qsizetype size)
     // buffer when an escape sequence is cut across two writes.
     if (m_escapePending) {
         m_escapePending = false;
+        // An escape followed by another is cancelled by it.
+        if (size == 0)
+            return;
         QByteArray joined(1, '\x1b');
         joined.append(bytes, size);
         vterm_input_write(m_impl->vt, joined.constData(), size_t(joined.size()));
@@ -209,28 +223,37 @@ void TerminalScreen::dispatchOSC()
 void TerminalScreen::feed(const char* bytes, qsizetype size)
 {
     // OSC strings never reach libvterm: its parser keeps a whole string in memory however long
-    // it grows and loses one cut across two writes.
-    qsizetype runStart = 0;
+    // it grows and loses one cut across two writes. Everything else goes in as few writes as
+    // the strings allow.
+    qsizetype runStart = 0;  // the first byte not yet written, in text
+    qsizetype escapeAt = -1; // the escape being read, when it is in this chunk's run
     for (qsizetype i = 0; i < size; ++i) {
         const char b = bytes[i];
-        const bool inside = m_scan != Scan::text;
         switch (m_scan) {
         case Scan::text:
             if (b == '\x1b') {
-                forward(bytes + runStart, i - runStart);
                 m_scan = Scan::escape;
+                escapeAt = i;
             }
             break;
         case Scan::escape:
             if (b == ']' || b == 'P' || b == '_' || b == '^' || b == 'X') {
                 // Device control and the other string commands are dropped like OSC: none is
                 // ours to answer, and libvterm 0.1.4 overruns its buffer on some of them.
+                if (escapeAt >= 0)
+                    forward(bytes + runStart, escapeAt - runStart);
+                m_escapePending = false;
                 m_scan = Scan::osc;
                 m_osc.clear();
                 m_oscTruncated = b != ']';
+                runStart = i + 1;
             } else {
-                m_escapePending = true;
-                runStart = i;
+                // An escape that came before this chunk goes in with what follows it.
+                if (escapeAt < 0) {
+                    m_escapePending = true;
+                    runStart = i;
+                }
+                escapeAt = -1;
                 m_scan = Scan::text;
                 --i; // this byte again, as text
                 continue;
@@ -250,25 +273,28 @@ void TerminalScreen::feed(const char* bytes, qsizetype size)
             } else {
                 m_oscTruncated = true;
             }
+            runStart = i + 1;
             break;
         case Scan::oscEscape:
             if (b == '\\') {
                 dispatchOSC();
                 m_scan = Scan::text;
+                runStart = i + 1;
             } else {
                 // A new escape cut the string short: it is dropped.
                 m_osc.clear();
                 m_scan = Scan::escape;
+                escapeAt = -1;
                 --i;
                 continue;
             }
             break;
         }
-        if (inside || m_scan != Scan::text)
-            runStart = i + 1;
     }
     if (m_scan == Scan::text)
         forward(bytes + runStart, size - runStart);
+    else if (m_scan == Scan::escape && escapeAt >= 0)
+        forward(bytes + runStart, escapeAt - runStart);
     vterm_screen_flush_damage(m_impl->screen);
 }
 

@@ -6,6 +6,7 @@
 #include "services/terminal/TerminalScreen.h"
 #include "ui/terminal/TerminalRuns.h"
 
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QMimeData>
 #include <QtCore/QTextBoundaryFinder>
 #include <QtCore/QTimer>
@@ -207,8 +208,11 @@ QString TerminalSurface::pathsText(const QStringList& paths)
 void TerminalSurface::scheduleFrame()
 {
     // Hidden tabs keep their screen up to date but draw nothing until shown.
-    if (isVisible() && !m_frame->isActive())
+    // Under a flood of output the frames space out so drawing takes at most a sixth of the time.
+    if (isVisible() && !m_frame->isActive()) {
+        m_frame->setInterval(std::clamp(int(5 * m_paintMs), frameMs, 100));
         m_frame->start();
+    }
 }
 
 void TerminalSurface::updateGeometryOfScreen()
@@ -238,6 +242,8 @@ void TerminalSurface::showEvent(QShowEvent* event)
 
 void TerminalSurface::paintEvent(QPaintEvent*)
 {
+    QElapsedTimer took;
+    took.start();
     QPainter p(this);
     p.fillRect(rect(), m_background);
     const int rows = m_screen->rows();
@@ -277,6 +283,7 @@ void TerminalSurface::paintEvent(QPaintEvent*)
             p.drawRect(box.adjusted(0.5, 0.5, -0.5, -0.5));
         }
     }
+    m_paintMs = took.nsecsElapsed() / 1e6;
 }
 
 double TerminalSurface::advanceOf(char32_t ch)

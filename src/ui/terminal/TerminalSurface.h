@@ -123,6 +123,7 @@ private:
     QHash<char32_t, double> m_advances;
     std::array<QFont, 32> m_runFonts;
     quint32 m_runFontsMade = 0;
+    double m_paintMs = 0; // how long the last frame took to draw
 };
 
 } // namespace wexly
