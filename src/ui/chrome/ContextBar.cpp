@@ -10,6 +10,7 @@
 #include "ui/canvas/EdgesLayer.h"
 #include "ui/chrome/EdgeBar.h"
 #include "ui/chrome/FloatingPlacement.h"
+#include "ui/chrome/ProvenanceBadge.h"
 #include "ui/chrome/SelectionBar.h"
 
 #include <QtCore/QTimer>
@@ -42,9 +43,15 @@ ContextBar::ContextBar(const CanvasContext& context) : CanvasLayer(context), m_b
     sync();
 }
 
-ContextBar::~ContextBar() { delete m_bar.data(); }
+ContextBar::~ContextBar()
+{
+    delete m_bar.data();
+    delete m_badge.data();
+}
 
 ChromeBar* ContextBar::bar() const { return m_bar; }
+
+ProvenanceBadge* ContextBar::provenanceBadge() const { return m_badge; }
 
 ContextBar::Which ContextBar::choose(const CanvasContext& context)
 {
@@ -72,6 +79,11 @@ void ContextBar::sync()
         return;
     }
     delete m_bar.data();
+    delete m_badge.data();
+    if ((m_badge = ProvenanceBadge::make(m_context.board, &m_context.view))) {
+        m_badge->show();
+        m_badge->raise();
+    }
     m_which = choose(m_context);
     ++m_builds;
     QWidget* canvas = &m_context.view;
@@ -115,6 +127,8 @@ Popover::Edge ContextBar::selectionPopoverEdge() const
 
 void ContextBar::place()
 {
+    if (m_badge)
+        m_badge->place(m_context.board);
     if (!m_bar)
         return;
     BoardModel& board = m_context.board;

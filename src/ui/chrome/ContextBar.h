@@ -20,6 +20,7 @@ class QWidget;
 namespace wexly {
 
 class ChromeBar;
+class ProvenanceBadge;
 struct Rect;
 
 class ContextBar final : public CanvasLayer {
@@ -37,6 +38,8 @@ public:
     static Which choose(const CanvasContext& context);
     Which which() const { return m_which; }
     ChromeBar* bar() const;
+    // The mark beside a selected node an agent placed, while it shows.
+    ProvenanceBadge* provenanceBadge() const;
     // The last measured width of the selection bar (460 before the first).
     double barWidth() const { return m_barWidth; }
     // The side popovers of the bar open on.
@@ -51,6 +54,7 @@ private:
     Popover::Edge selectionPopoverEdge() const;
 
     QPointer<ChromeBar> m_bar;
+    QPointer<ProvenanceBadge> m_badge;
     Which m_which = Which::none;
     double m_barWidth;
     Popover::Edge m_popoverEdge = Popover::Edge::bottom;

@@ -5,6 +5,10 @@
 #include "ui/chrome/ContextBar.h"
 #include "ui/chrome/EdgeBar.h"
 #include "ui/chrome/FloatingPlacement.h"
+#include "ui/chrome/ProvenanceBadge.h"
+#include "ui/design/AgentIdentity.h"
+#include "ui/design/HoverName.h"
+#include "ui/design/Theme.h"
 #include "ui/chrome/SelectionBar.h"
 
 #include "domain/board/BoardTestSupport.h"
@@ -239,6 +243,61 @@ TEST_F(ContextBarTest, TheChromeDrawsOnlyMappedSymbols)
     }
     qInstallMessageHandler(previous);
     EXPECT_EQ(unmapped, QStringList());
+}
+
+TEST_F(ContextBarTest, TheProvenanceBadgeMarksOneAgentPlacedNode)
+{
+    const auto placedBy = [](unsigned n, std::optional<QString> agent, Rect frame = {200, 300, 100, 80}) {
+        BoardNode node = makeNode(uid(n), NodeKind::note, std::nullopt, frame);
+        if (agent)
+            node.author = Author::agent(QUuid::createUuid(), *agent);
+        return node;
+    };
+    BoardNode edited = placedBy(5, QStringLiteral("助手"));
+    edited.editedBy = Author::human(QStringLiteral("鈴木"));
+    setBoard({placedBy(1, std::nullopt), placedBy(2, QStringLiteral("Claude Code")), placedBy(3, QStringLiteral("my CODEX")),
+              placedBy(4, QStringLiteral("助手")), edited});
+    const struct {
+        const char* what;
+        QList<QUuid> selection;
+        std::optional<ThemeColor> fill;
+    } cases[] = {
+        {"placed by a person", {uid(1)}, std::nullopt},
+        {"claude in any case", {uid(2)}, AgentIdentity::claude()},
+        {"codex in any case", {uid(3)}, AgentIdentity::codex()},
+        {"another agent", {uid(4)}, Theme::aiFill()},
+        {"two agent nodes", {uid(2), uid(3)}, std::nullopt},
+        {"nothing", {}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        shown().select(c.selection);
+        turn();
+        ProvenanceBadge* badge = bar().provenanceBadge();
+        EXPECT_EQ(bool(badge), bool(c.fill)) << c.what;
+        if (badge && c.fill) {
+            EXPECT_EQ(badge->fillColor(), *c.fill) << c.what;
+        }
+    }
+
+    // 14 left of and 10 below the corner, at any zoom, and a fixed 16 points.
+    for (const double scale : {1.0, 0.5}) {
+        shown().setViewport(CanvasViewport({40, 20}, scale));
+        shown().select({uid(4)});
+        turn();
+        ProvenanceBadge* badge = bar().provenanceBadge();
+        ASSERT_TRUE(badge) << scale;
+        EXPECT_EQ(badge->size(), QSize(16, 16));
+        const QPointF centre = QPointF(badge->pos()) + QPointF(8, 8);
+        EXPECT_NEAR(centre.x(), 40 + 200 * scale - 14, 0.5) << scale;
+        EXPECT_NEAR(centre.y(), 20 + 300 * scale + 10, 0.5) << scale;
+    }
+
+    // The detail names who changed it since.
+    shown().select({uid(5)});
+    turn();
+    ASSERT_TRUE(bar().provenanceBadge());
+    EXPECT_TRUE(HoverName::of(bar().provenanceBadge())->name().endsWith(QStringLiteral("。鈴木 が直した")));
+    EXPECT_EQ(bar().provenanceBadge()->objectName(), QStringLiteral("board.provenance"));
 }
 
 } // namespace context_bar_tests
