@@ -24,6 +24,7 @@
 #include "ui/chrome/DiagramControls.h"
 #include "ui/chrome/MoreMenu.h"
 #include "ui/chrome/SlideControls.h"
+#include "ui/chrome/TableHeaderMenu.h"
 #include "ui/chrome/TextStyleRow.h"
 #include "ui/design/Button.h"
 #include "ui/design/HoverName.h"
@@ -254,6 +255,7 @@ void SelectionBar::build()
         }
         case Group::table: {
             const QUuid id = *singleID;
+            add(TableHeaderMenu::make(m_board, *single));
             Button* chart = BarControls::barButton(QStringLiteral("chart.bar.xaxis"), QStringLiteral("グラフ"), [board, id] {
                 if (board)
                     addChart(*board, id);
