@@ -2,6 +2,7 @@
 #include "models/project/ProjectSeams.h"
 
 #include "models/project/ProjectModel.h"
+#include "models/project/WindowLayout.h"
 
 namespace wexly {
 
@@ -61,6 +62,13 @@ void ProjectSeams::askInline()
 void ProjectSeams::beginCommentOnSelection(const QList<QUuid>&) {}
 void ProjectSeams::sendSelectionToTerminal(const QList<QUuid>&) {}
 void ProjectSeams::startTour(const QList<QUuid>&) {}
+void ProjectSeams::startPresentation(const QUuid&) {}
+
+void ProjectSeams::exportDeck(const QUuid& deck)
+{
+    if (m_model)
+        m_model->layout().setExportSheet(WindowLayout::ExportRequest{QUuid::createUuid(), false, deck});
+}
 std::optional<QString> ProjectSeams::treeFolder(Point) const { return std::nullopt; }
 void ProjectSeams::saveBoardItems(const QList<QUuid>&, const QString&) {}
 std::optional<Asks::Delivery> ProjectSeams::deliver(const QString&, const BoardNode&) { return std::nullopt; }

@@ -101,6 +101,10 @@ public:
     void sendSelectionToTerminal(const QList<QUuid>& ids);
     // Seam(tours): starts nothing until tours of a selection arrive.
     void startTour(const QList<QUuid>& ids);
+    // Seam(presentation): starts no show until slide shows arrive.
+    void startPresentation(const QUuid& from);
+    // Opens the export sheet for a whole deck.
+    void exportDeck(const QUuid& deck);
 
 private:
     QPointer<ProjectModel> m_model;

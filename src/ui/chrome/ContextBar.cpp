@@ -3,13 +3,17 @@
 
 #include "domain/board/BoardEdge.h"
 #include "models/board/BoardModel.h"
+#include "models/board/BoardModelTableCursor.h"
 #include "models/board/CanvasInteraction.h"
+#include "models/board/NodeState.h"
 #include "models/project/ProjectModel.h"
 #include "models/project/WindowLayout.h"
 #include "ui/canvas/BoardCanvasView.h"
 #include "ui/canvas/EdgesLayer.h"
+#include "ui/chrome/ChromeParts.h"
 #include "ui/chrome/EdgeBar.h"
 #include "ui/chrome/FloatingPlacement.h"
+#include "ui/chrome/ProvenanceBadge.h"
 #include "ui/chrome/SelectionBar.h"
 
 #include <QtCore/QTimer>
@@ -42,16 +46,28 @@ ContextBar::ContextBar(const CanvasContext& context) : CanvasLayer(context), m_b
     sync();
 }
 
-ContextBar::~ContextBar() { delete m_bar.data(); }
+ContextBar::~ContextBar()
+{
+    delete m_bar.data();
+    delete m_tableBar.data();
+    delete m_badge.data();
+}
 
 ChromeBar* ContextBar::bar() const { return m_bar; }
+
+ProvenanceBadge* ContextBar::provenanceBadge() const { return m_badge; }
 
 ContextBar::Which ContextBar::choose(const CanvasContext& context)
 {
     const BoardModel& board = context.board;
     const CanvasInteraction* interaction = board.interaction();
-    if (!interaction || !interaction->isIdle() || interaction->isEditing() || context.layout.paletteMode() ||
-        board.openAskID())
+    if (!interaction || !interaction->isIdle() || context.layout.paletteMode() || board.openAskID())
+        return Which::none;
+    // A table's cells being formatted, its own cell editor open or not.
+    if (const std::optional<QUuid> table = ContextBarPlacement::tableFormatTarget(board);
+        table && ChromeParts::shared().tableFormatBar && tableRangeRect(context.board, *table))
+        return Which::table;
+    if (interaction->isEditing())
         return Which::none;
     if (const std::optional<BoardEdge> edge = EdgeBar::selectedEdge(board)) {
         if (interaction->route(*edge))
@@ -72,11 +88,29 @@ void ContextBar::sync()
         return;
     }
     delete m_bar.data();
+    delete m_tableBar.data();
+    delete m_badge.data();
+    if ((m_badge = ProvenanceBadge::make(m_context.board, &m_context.view))) {
+        m_badge->show();
+        m_badge->raise();
+    }
     m_which = choose(m_context);
     ++m_builds;
     QWidget* canvas = &m_context.view;
     switch (m_which) {
     case Which::none:
+        break;
+    case Which::table:
+        if (const std::optional<QUuid> table = ContextBarPlacement::tableFormatTarget(m_context.board)) {
+            m_tableBar = ChromeParts::shared().tableFormatBar(m_context.board, *table);
+            if (m_tableBar) {
+                m_tableBar->setParent(canvas);
+                m_tableBar->adjustSize();
+                placeTableBar();
+                m_tableBar->show();
+                m_tableBar->raise();
+            }
+        }
         break;
     case Which::edge:
         m_bar = new EdgeBar(m_context.board, canvas);
@@ -97,7 +131,7 @@ void ContextBar::sync()
         place();
         m_bar->show();
         m_bar->raise();
-    } else {
+    } else if (!m_tableBar) {
         m_anchor.reset();
     }
 }
@@ -113,8 +147,35 @@ Popover::Edge ContextBar::selectionPopoverEdge() const
                : Popover::Edge::bottom;
 }
 
+void ContextBar::placeTableBar()
+{
+    BoardModel& board = m_context.board;
+    const std::optional<QUuid> table = ContextBarPlacement::tableFormatTarget(board);
+    const NodeState* state = table ? board.state(*table) : nullptr;
+    const std::optional<Rect> range = table ? tableRangeRect(board, *table) : std::nullopt;
+    if (!m_tableBar || !state || !range)
+        return;
+    const CanvasViewport& v = board.viewport();
+    const auto screen = [&v](const Rect& r) {
+        return Rect(v.offset.width + r.minX() * v.scale, v.offset.height + r.minY() * v.scale, r.width() * v.scale,
+                    r.height() * v.scale);
+    };
+    const QSize size = m_tableBar->sizeHint().isValid() ? m_tableBar->sizeHint() : m_tableBar->size();
+    const QPointF centre = ContextBarPlacement::tableFormatCentre(screen(*range), screen(state->displayFrame()),
+                                                                  board.visibleScreenRect(), size.width());
+    if (!std::isfinite(centre.x()) || !std::isfinite(centre.y()))
+        return;
+    m_anchor = centre;
+    m_tableBar->resize(size);
+    m_tableBar->move(int(std::lround(centre.x() - size.width() / 2.0)), int(std::lround(centre.y() - size.height() / 2.0)));
+}
+
 void ContextBar::place()
 {
+    if (m_badge)
+        m_badge->place(m_context.board);
+    if (m_tableBar)
+        placeTableBar();
     if (!m_bar)
         return;
     BoardModel& board = m_context.board;

@@ -20,11 +20,12 @@ class QWidget;
 namespace wexly {
 
 class ChromeBar;
+class ProvenanceBadge;
 struct Rect;
 
 class ContextBar final : public CanvasLayer {
 public:
-    enum class Which { none, edge, selection };
+    enum class Which { none, edge, selection, table };
 
     explicit ContextBar(const CanvasContext& context);
     ~ContextBar() override;
@@ -37,6 +38,10 @@ public:
     static Which choose(const CanvasContext& context);
     Which which() const { return m_which; }
     ChromeBar* bar() const;
+    // The table's format bar, while it shows in place of the other bars.
+    QWidget* tableBar() const { return m_tableBar; }
+    // The mark beside a selected node an agent placed, while it shows.
+    ProvenanceBadge* provenanceBadge() const;
     // The last measured width of the selection bar (460 before the first).
     double barWidth() const { return m_barWidth; }
     // The side popovers of the bar open on.
@@ -48,9 +53,12 @@ public:
 
 private:
     void place();
+    void placeTableBar();
     Popover::Edge selectionPopoverEdge() const;
 
     QPointer<ChromeBar> m_bar;
+    QPointer<ProvenanceBadge> m_badge;
+    QPointer<QWidget> m_tableBar;
     Which m_which = Which::none;
     double m_barWidth;
     Popover::Edge m_popoverEdge = Popover::Edge::bottom;

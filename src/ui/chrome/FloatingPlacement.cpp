@@ -3,6 +3,7 @@
 
 #include "domain/board/BoardEdge.h"
 #include "models/board/BoardModel.h"
+#include "models/board/CanvasInteraction.h"
 #include "models/board/NodeState.h"
 
 #include "domain/core/IdHash.h"
@@ -101,6 +102,36 @@ Rect ContextBarPlacement::edgeTarget(const BoardModel& board, const BoardEdge& e
             t = t.united(toScreen(board.viewport(), state->displayFrame()));
     }
     return t;
+}
+
+std::optional<QUuid> ContextBarPlacement::tableFormatTarget(const BoardModel& board)
+{
+    if (board.selection().size() != 1)
+        return std::nullopt;
+    const QUuid id = board.selection().first();
+    const NodeState* state = board.state(id);
+    if (!state || state->node().kind != NodeKind::table || !state->editingCell())
+        return std::nullopt;
+    const CanvasInteraction* interaction = board.interaction();
+    if (state->isEditing())
+        return interaction && interaction->editingID() == id ? std::optional(id) : std::nullopt;
+    if (interaction && interaction->isEditing())
+        return std::nullopt;
+    return id;
+}
+
+QPointF ContextBarPlacement::tableFormatCentre(const Rect& range, const Rect& frame, const Rect& visible, double barWidth)
+{
+    const double limit = visible.minY() + FloatingPlacement::topMargin + 18;
+    double y;
+    if (frame.minY() - 22 - 26 >= limit)
+        y = frame.minY() - 22 - 26;
+    else if (range.minY() - 22 - 10 >= limit && frame.minY() < limit)
+        y = range.minY() - 22 - 10;
+    else
+        y = std::min(visible.maxY() - FloatingPlacement::bottomMargin - 18, range.maxY() + 22 + 10);
+    const double x = std::clamp(range.midX(), visible.minX(), std::max(visible.minX(), visible.maxX()));
+    return {clampedBarX(x, barWidth, visible), y};
 }
 
 } // namespace wexly

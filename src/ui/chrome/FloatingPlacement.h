@@ -7,6 +7,11 @@
 
 #include "domain/core/Geometry.h"
 
+#include <QtCore/QPointF>
+#include <QtCore/QUuid>
+
+#include <optional>
+
 namespace wexly {
 
 class BoardModel;
@@ -41,6 +46,13 @@ Rect selectionTarget(const BoardModel& board, const Rect& selectionBounds);
 double barTop(const BoardModel& board, const Rect& selectionBounds);
 // The screen rectangle the edge bar keeps clear: the line's route and both end nodes.
 Rect edgeTarget(const BoardModel& board, const BoardEdge& edge, const Rect& routeBounds);
+
+// The table whose format bar shows: the one selected table with a current cell, while its own
+// cell editor or nothing is being edited.
+std::optional<QUuid> tableFormatTarget(const BoardModel& board);
+// The format bar's centre beside the selected cells (`range` and the table's `frame` on
+// screen): above the table, else above the cells, else below them, kept inside `visible`.
+QPointF tableFormatCentre(const Rect& range, const Rect& frame, const Rect& visible, double barWidth);
 
 } // namespace ContextBarPlacement
 

@@ -19,9 +19,12 @@
 #include "models/project/ProjectSeams.h"
 #include "services/localization/UIText.h"
 #include "ui/chrome/BarControls.h"
+#include "ui/chrome/ChartControls.h"
 #include "ui/chrome/ChromeParts.h"
 #include "ui/chrome/DiagramControls.h"
 #include "ui/chrome/MoreMenu.h"
+#include "ui/chrome/SlideControls.h"
+#include "ui/chrome/TableHeaderMenu.h"
 #include "ui/chrome/TextStyleRow.h"
 #include "ui/design/Button.h"
 #include "ui/design/HoverName.h"
@@ -252,6 +255,7 @@ void SelectionBar::build()
         }
         case Group::table: {
             const QUuid id = *singleID;
+            add(TableHeaderMenu::make(m_board, *single));
             Button* chart = BarControls::barButton(QStringLiteral("chart.bar.xaxis"), QStringLiteral("グラフ"), [board, id] {
                 if (board)
                     addChart(*board, id);
@@ -354,9 +358,14 @@ void SelectionBar::build()
             break;
         }
         case Group::chart:
+            add(ChartControls::controls(m_board, *single));
+            add(barDivider());
+            break;
         case Group::slide:
+            SlideControls::addSlideGroup(row(), m_board, m_seams, *single);
+            break;
         case Group::deck:
-            // Not offered yet: their controls come with their own pieces.
+            SlideControls::addDeckGroup(row(), m_board, m_seams, *single, m_popoverEdge);
             break;
         }
     }

@@ -5,7 +5,16 @@
 #include "ui/chrome/ContextBar.h"
 #include "ui/chrome/EdgeBar.h"
 #include "ui/chrome/FloatingPlacement.h"
+#include "ui/chrome/ProvenanceBadge.h"
+#include "ui/chrome/ChromeParts.h"
+#include "models/board/NodeState.h"
+#include "domain/table/TableMetrics.h"
+#include "ui/design/AgentIdentity.h"
+#include "ui/design/HoverName.h"
+#include "ui/design/Theme.h"
 #include "ui/chrome/SelectionBar.h"
+#include "ui/chrome/TableHeaderMenu.h"
+#include "models/board/BoardModelTableCursor.h"
 
 #include "domain/board/BoardTestSupport.h"
 #include "ui/canvas/CanvasTestSupport.h"
@@ -239,6 +248,158 @@ TEST_F(ContextBarTest, TheChromeDrawsOnlyMappedSymbols)
     }
     qInstallMessageHandler(previous);
     EXPECT_EQ(unmapped, QStringList());
+}
+
+TEST_F(ContextBarTest, TheProvenanceBadgeMarksOneAgentPlacedNode)
+{
+    const auto placedBy = [](unsigned n, std::optional<QString> agent, Rect frame = {200, 300, 100, 80}) {
+        BoardNode node = makeNode(uid(n), NodeKind::note, std::nullopt, frame);
+        if (agent)
+            node.author = Author::agent(QUuid::createUuid(), *agent);
+        return node;
+    };
+    BoardNode edited = placedBy(5, QStringLiteral("助手"));
+    edited.editedBy = Author::human(QStringLiteral("鈴木"));
+    setBoard({placedBy(1, std::nullopt), placedBy(2, QStringLiteral("Claude Code")), placedBy(3, QStringLiteral("my CODEX")),
+              placedBy(4, QStringLiteral("助手")), edited});
+    const struct {
+        const char* what;
+        QList<QUuid> selection;
+        std::optional<ThemeColor> fill;
+    } cases[] = {
+        {"placed by a person", {uid(1)}, std::nullopt},
+        {"claude in any case", {uid(2)}, AgentIdentity::claude()},
+        {"codex in any case", {uid(3)}, AgentIdentity::codex()},
+        {"another agent", {uid(4)}, Theme::aiFill()},
+        {"two agent nodes", {uid(2), uid(3)}, std::nullopt},
+        {"nothing", {}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        shown().select(c.selection);
+        turn();
+        ProvenanceBadge* badge = bar().provenanceBadge();
+        EXPECT_EQ(bool(badge), bool(c.fill)) << c.what;
+        if (badge && c.fill) {
+            EXPECT_EQ(badge->fillColor(), *c.fill) << c.what;
+        }
+    }
+
+    // 14 left of and 10 below the corner, at any zoom, and a fixed 16 points.
+    for (const double scale : {1.0, 0.5}) {
+        shown().setViewport(CanvasViewport({40, 20}, scale));
+        shown().select({uid(4)});
+        turn();
+        ProvenanceBadge* badge = bar().provenanceBadge();
+        ASSERT_TRUE(badge) << scale;
+        EXPECT_EQ(badge->size(), QSize(16, 16));
+        const QPointF centre = QPointF(badge->pos()) + QPointF(8, 8);
+        EXPECT_NEAR(centre.x(), 40 + 200 * scale - 14, 0.5) << scale;
+        EXPECT_NEAR(centre.y(), 20 + 300 * scale + 10, 0.5) << scale;
+    }
+
+    // The detail names who changed it since.
+    shown().select({uid(5)});
+    turn();
+    ASSERT_TRUE(bar().provenanceBadge());
+    EXPECT_TRUE(HoverName::of(bar().provenanceBadge())->name().endsWith(QStringLiteral("。鈴木 が直した")));
+    EXPECT_EQ(bar().provenanceBadge()->objectName(), QStringLiteral("board.provenance"));
+}
+
+TEST(TablePlacement, FormatBarAboveTheTableElseAboveOrBelowTheCells)
+{
+    const Rect visible(0, 0, 1000, 800);
+    const struct {
+        const char* what;
+        Rect table;
+        Rect range;
+        double x;
+        double y;
+    } cases[] = {
+        {"the table's top 150 below the area's top: 48 above it", {300, 150, 400, 300}, {400, 200, 100, 30}, 450, 102},
+        {"top between 72 and 120: 32 below the cells", {300, 100, 400, 300}, {400, 170, 100, 30}, 450, 232},
+        {"top under the limit, cells from 110: 32 above them", {300, 50, 400, 300}, {400, 110, 100, 30}, 450, 78},
+        {"top under the limit, cells from 90: 32 below them", {300, -200, 400, 600}, {400, 90, 100, 30}, 450, 152},
+        {"tall cells: kept 90 above the bottom", {300, 50, 400, 800}, {400, 60, 100, 690}, 450, 710},
+        {"cells left of the area: the nearer edge, then clamped", {-500, 150, 300, 300}, {-400, 200, 100, 30}, 158, 102},
+        {"cells right of the area", {1100, 150, 300, 300}, {1200, 200, 100, 30}, 842, 102},
+    };
+    for (const auto& c : cases) {
+        const QPointF centre = ContextBarPlacement::tableFormatCentre(c.range, c.table, visible, 300);
+        EXPECT_DOUBLE_EQ(centre.x(), c.x) << c.what;
+        EXPECT_DOUBLE_EQ(centre.y(), c.y) << c.what;
+    }
+}
+
+TEST_F(ContextBarTest, TheFormatBarTakesATablesCurrentCell)
+{
+    const auto saved = ChromeParts::shared().tableFormatBar;
+    int made = 0;
+    ChromeParts::shared().tableFormatBar = [&made](BoardModel&, const QUuid&) {
+        ++made;
+        auto* bar = new QWidget;
+        bar->setObjectName(QStringLiteral("stand-in format bar"));
+        bar->setFixedSize(300, 36);
+        return bar;
+    };
+    BoardNode table = makeNode(uid(1), NodeKind::table, std::nullopt, {200, 300, 300, 120});
+    table.props.insert(QStringLiteral("cells"), TableMetrics::encode(QList<QStringList>{{"a", "b"}, {"1", "2"}}));
+    setBoard({table, makeNode(uid(2), NodeKind::note, std::nullopt, {600, 300, 100, 80})});
+
+    shown().select({uid(1)});
+    turn();
+    EXPECT_FALSE(ContextBarPlacement::tableFormatTarget(shown())) << "no current cell";
+    EXPECT_EQ(bar().which(), ContextBar::Which::selection);
+
+    shown().state(uid(1))->setEditingCell(TableMetrics::Cell{0, 1});
+    EXPECT_EQ(ContextBarPlacement::tableFormatTarget(shown()), uid(1));
+    shown().select({uid(1), uid(2)});
+    EXPECT_FALSE(ContextBarPlacement::tableFormatTarget(shown())) << "two selected";
+    shown().select({uid(1)});
+    // Its own cell editor keeps it; another node being edited takes it away.
+    shown().state(uid(1))->setIsEditing(true);
+    shown().interaction()->setEditingID(uid(1));
+    EXPECT_EQ(ContextBarPlacement::tableFormatTarget(shown()), uid(1));
+    shown().interaction()->setEditingID(uid(2));
+    EXPECT_FALSE(ContextBarPlacement::tableFormatTarget(shown()));
+    shown().state(uid(1))->setIsEditing(false);
+    EXPECT_FALSE(ContextBarPlacement::tableFormatTarget(shown())) << "editing something else";
+    shown().interaction()->setEditingID(std::nullopt);
+
+    shown().rebuildStates();
+    shown().state(uid(1))->setEditingCell(TableMetrics::Cell{0, 1});
+    bar().sync();
+    ASSERT_TRUE(tableRangeRect(shown(), uid(1)));
+    EXPECT_EQ(bar().which(), ContextBar::Which::table);
+    ASSERT_TRUE(bar().tableBar());
+    EXPECT_FALSE(bar().bar()) << "in place of the selection bar";
+    EXPECT_GE(made, 1);
+    ChromeParts::shared().tableFormatBar = saved;
+}
+
+TEST_F(ContextBarTest, TheHeaderMenuMarksTheTablesHeaderAndSetsEverySelectedTable)
+{
+    BoardNode plain = makeNode(uid(1), NodeKind::table);
+    BoardNode columns = makeNode(uid(2), NodeKind::table);
+    columns.props.insert(QStringLiteral("header"), QStringLiteral("column"));
+    setBoard({plain, columns, makeNode(uid(3), NodeKind::note)});
+    const auto marked = [](const QList<PopUpItem>& items) {
+        QStringList out;
+        for (const PopUpItem& item : items) {
+            if (item.checked)
+                out << item.title;
+        }
+        return out;
+    };
+    EXPECT_EQ(marked(TableHeaderMenu::items(shown(), *shown().board().node(uid(1)))), QStringList{QStringLiteral("上の行が見出し")});
+    const QList<PopUpItem> items = TableHeaderMenu::items(shown(), *shown().board().node(uid(2)));
+    EXPECT_EQ(marked(items), QStringList{QStringLiteral("左の列が見出し")});
+    ASSERT_EQ(items.size(), 4);
+    shown().select({uid(1), uid(2), uid(3)});
+    std::get<PopUpItem::Action>(items[3].kind).run();
+    EXPECT_EQ(shown().board().node(uid(1))->props.find(u"header")->string(), QStringLiteral("none"));
+    EXPECT_EQ(shown().board().node(uid(2))->props.find(u"header")->string(), QStringLiteral("none"));
+    EXPECT_FALSE(shown().board().node(uid(3))->props.find(u"header"));
+    EXPECT_EQ(shown().activities().last().summary, QStringLiteral("見出しなし"));
 }
 
 } // namespace context_bar_tests
