@@ -34,6 +34,8 @@ public:
     void save();
     // Ends editing the way going away does: saves once, then stops reacting.
     void finish();
+    // What a paste does, for callers outside the clipboard.
+    void insertFromMimeDataForTest(const QMimeData* source) { insertFromMimeData(source); }
     // The height of the lines shown, one to four.
     int shownLines() const;
 
