@@ -27,7 +27,7 @@ DatabaseTextCell::DatabaseTextCell(BoardModel* board, QString placeholder, Commi
 
 DatabaseTextCell::~DatabaseTextCell() { finish(); }
 
-void DatabaseTextCell::show(const QString& text)
+void DatabaseTextCell::display(const QString& text)
 {
     if (toPlainText() == text)
         return;
@@ -42,7 +42,7 @@ void DatabaseTextCell::setValue(const QString& value)
     if (hasFocus())
         return;
     m_original = value;
-    show(value);
+    display(value);
 }
 
 void DatabaseTextCell::save()
@@ -53,11 +53,11 @@ void DatabaseTextCell::save()
     if (draft == m_original) {
         // Nothing was changed, but the stored value may have moved meanwhile: show that.
         m_original = m_value;
-        show(m_value);
+        display(m_value);
         return;
     }
     if (!m_commit || !m_commit(draft, m_original)) {
-        show(m_value);
+        display(m_value);
         m_original = m_value;
         return;
     }
@@ -122,7 +122,7 @@ void DatabaseTextCell::keyPressEvent(QKeyEvent* event)
     }
     if (key == Qt::Key_Escape) {
         m_original = m_value;
-        show(m_value);
+        display(m_value);
         clearFocus();
         event->accept();
         return;

@@ -47,7 +47,7 @@ protected:
     void insertFromMimeData(const QMimeData* source) override;
 
 private:
-    void show(const QString& text);
+    void display(const QString& text);
 
     QPointer<BoardModel> m_board;
     Commit m_commit;
