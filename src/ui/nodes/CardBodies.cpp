@@ -14,6 +14,7 @@
 #include "ui/nodes/NodeStyleRendering.h"
 #include "ui/nodes/TableCellsLayer.h"
 #include "ui/platform/SymbolIcon.h"
+#include "ui/structured/ChartNodeView.h"
 #include "ui/structured/DatabaseCardLayout.h"
 #include "ui/structured/DatabaseCardPainter.h"
 #include "ui/structured/DatabaseCards.h"
@@ -356,10 +357,14 @@ void NodeBodies::action(const NodeBody& body)
     question(body);
 }
 
-// Seam(structured node views): a chart draws its surface until the chart view arrives.
+// A chart reads its table beyond its own node.
 void NodeBodies::chart(const NodeBody& body)
 {
-    card(body, 10);
+    if (!body.context.board || body.context.boardSimple) {
+        card(body, 10);
+        return;
+    }
+    ChartNodeView::paint(body.painter, body.rect, body.context.board->board(), body.state.node(), body.dark);
 }
 
 // A card reads its database beyond its own node, and its own state from the board's host.
