@@ -158,15 +158,14 @@ ChartData::Aggregate chartAggregate(const BoardNode& chart)
     return aggregate;
 }
 
-qint64 chartLabel(const BoardNode& chart, const JSONObject& tableProps)
+std::optional<qint64> storedChartLabel(const BoardNode& chart)
 {
     if (const JSONValue* stored = chart.props.find(u"label"))
-        if (const std::optional<qint64> index = numberIndex(*stored))
-            return *index;
-    return ChartData::defaults(tableProps).label;
+        return numberIndex(*stored);
+    return std::nullopt;
 }
 
-QList<qint64> chartValues(const BoardNode& chart, const JSONObject& tableProps)
+std::optional<QList<qint64>> storedChartValues(const BoardNode& chart)
 {
     const JSONValue* stored = chart.props.find(u"values");
     if (stored && stored->isArray()) {
@@ -185,7 +184,21 @@ QList<qint64> chartValues(const BoardNode& chart, const JSONObject& tableProps)
     }
     if (stored && stored->isNumber())
         if (const std::optional<qint64> index = cutIndex(stored->number()))
-            return {*index};
+            return QList<qint64>{*index};
+    return std::nullopt;
+}
+
+qint64 chartLabel(const BoardNode& chart, const JSONObject& tableProps)
+{
+    if (const std::optional<qint64> stored = storedChartLabel(chart))
+        return *stored;
+    return ChartData::defaults(tableProps).label;
+}
+
+QList<qint64> chartValues(const BoardNode& chart, const JSONObject& tableProps)
+{
+    if (std::optional<QList<qint64>> stored = storedChartValues(chart))
+        return std::move(*stored);
     return ChartData::defaults(tableProps).values;
 }
 

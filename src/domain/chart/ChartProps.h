@@ -33,5 +33,8 @@ qint64 chartLabel(const BoardNode& chart, const JSONObject& tableProps);
 // An array or a non-empty text decides even when nothing usable is left; otherwise the
 // table's default value columns.
 QList<qint64> chartValues(const BoardNode& chart, const JSONObject& tableProps);
+// The same as stored in the chart alone; nothing where the table's defaults apply.
+std::optional<qint64> storedChartLabel(const BoardNode& chart);
+std::optional<QList<qint64>> storedChartValues(const BoardNode& chart);
 
 } // namespace wexly

@@ -323,6 +323,22 @@ void ring(QPainter& p, const QRectF& area, const ChartData::Result& r, bool dark
     }
 }
 
+// The table's default columns, kept for the last tables seen: an unchanged table shares its
+// props with the kept copy, so that finding it costs no walk over the cells.
+const ChartData::Defaults& defaults(const JSONObject& tableProps)
+{
+    static std::list<std::pair<JSONObject, ChartData::Defaults>> kept;
+    for (auto it = kept.begin(); it != kept.end(); ++it)
+        if (it->first == tableProps) {
+            kept.splice(kept.begin(), kept, it);
+            return kept.front().second;
+        }
+    kept.emplace_front(tableProps, ChartData::defaults(tableProps));
+    if (kept.size() > 64)
+        kept.pop_back();
+    return kept.front().second;
+}
+
 } // namespace
 
 QList<QColor> palette()
@@ -433,8 +449,10 @@ void paint(QPainter& p, const QRectF& rect, const Board& board, const BoardNode&
     }
     const ChartData::Kind kind = chartKind(chart);
     const ChartData::Aggregate aggregate = chartAggregate(chart);
-    const qint64 label = chartLabel(chart, table->props);
-    const QList<qint64> values = chartValues(chart, table->props);
+    const std::optional<qint64> storedLabel = storedChartLabel(chart);
+    std::optional<QList<qint64>> storedValues = storedChartValues(chart);
+    const qint64 label = storedLabel ? *storedLabel : defaults(table->props).label;
+    const QList<qint64> values = storedValues ? std::move(*storedValues) : defaults(table->props).values;
     const ChartData::Result& result = compute(table->props, chart.props, kind, label, values, aggregate);
     const QString heading = title(chart, result, aggregate);
     QRectF main = inside;
