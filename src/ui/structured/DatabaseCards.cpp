@@ -399,8 +399,11 @@ void DatabaseCards::showMenu(QWidget* canvas, const QUuid& nodeID, const CardHit
             return;
         const QString key = hit.kind == CardHit::Kind::groupRows ? QStringLiteral("row_field") : QStringLiteral("column_field");
         const QString current = node->stringProp(key).value_or(QString());
-        for (const auto& [label, value] : DatabaseView::groupingOptions(*db))
-            items.append(PopUpItem::action(label, value == current, false, [again, key, value]() { again().chooseGrouping(key, value); }));
+        for (const auto& option : DatabaseView::groupingOptions(*db)) {
+            const QString value = option.second;
+            items.append(PopUpItem::action(option.first, value == current, false,
+                                           [again, key, value]() { again().chooseGrouping(key, value); }));
+        }
         break;
     }
     case CardHit::Kind::value: {
