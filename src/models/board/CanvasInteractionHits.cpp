@@ -16,6 +16,7 @@
 #include "models/board/BoardModelSlots.h"
 #include "models/board/CanvasHitIndex.h"
 #include "models/board/CanvasInteraction.h"
+#include "models/board/KindIndex.h"
 #include "models/board/NodeState.h"
 
 #include <cmath>

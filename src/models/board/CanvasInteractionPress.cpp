@@ -9,6 +9,7 @@
 #include "domain/slides/Slides.h"
 #include "domain/table/TableSizing.h"
 #include "models/board/BoardModel.h"
+#include "models/board/BoardModelDatabases.h"
 #include "models/board/BoardModelAsks.h"
 #include "models/board/BoardModelComments.h"
 #include "models/board/BoardModelDiagrams.h"
@@ -33,9 +34,6 @@ constexpr double keySlotWidth = 26;
 
 // Seam(tour engine): nothing to stop until tours play on their own.
 void tourTouched(BoardModel&) {}
-
-// Seam(structured node views): places no database until databases are built.
-std::optional<QUuid> addDatabase(BoardModel&, Point) { return std::nullopt; }
 
 } // namespace
 

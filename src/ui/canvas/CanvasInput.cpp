@@ -15,6 +15,7 @@
 #include "ui/canvas/BoardCanvasView.h"
 #include "ui/canvas/CanvasKeyFilter.h"
 #include "ui/platform/Haptics.h"
+#include "ui/structured/DatabaseCards.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QMimeData>
@@ -298,8 +299,11 @@ void CanvasInput::mousePress(QMouseEvent& event, bool doubleClick)
     if (m_editorPointer)
         return;
     m_databasePointer = m_target->tool() == CanvasTool::select && board->databaseContentContains(start);
-    if (m_databasePointer)
+    if (m_databasePointer) {
+        DatabaseCards::of(*board).press(&m_view, start);
+        m_view.update();
         return;
+    }
     m_view.setFocus(Qt::MouseFocusReason);
     m_view.model().layout().setAskingInline(false);
     m_target->mouseDown(at, start, clickCount, m_modifiers.shift(), m_modifiers.option());
@@ -314,7 +318,12 @@ void CanvasInput::mouseMove(QMouseEvent& event)
             m_target->hover(boardPoint(at));
         return;
     }
-    if (m_editorPointer || m_databasePointer)
+    if (m_databasePointer) {
+        if (BoardModel* board = m_view.board())
+            DatabaseCards::of(*board).drag(boardPoint(at));
+        return;
+    }
+    if (m_editorPointer)
         return;
     m_target->mouseDragged(at, boardPoint(at), m_modifiers.shift());
 }
@@ -337,6 +346,9 @@ void CanvasInput::endPress(Point at)
     }
     if (m_databasePointer) {
         m_databasePointer = false;
+        if (BoardModel* board = m_view.board())
+            DatabaseCards::of(*board).release(boardPoint(at));
+        m_view.update();
         return;
     }
     m_target->mouseUp(at, boardPoint(at), m_modifiers.shift());
@@ -365,8 +377,15 @@ bool CanvasInput::handleScroll(const ScrollWheelEvent& event)
         // Wheel up (a positive delta here) zooms in.
         viewport.zoomBy(std::pow(1.01, event.delta.height), event.location);
     } else {
-        if (board->databaseContentContains(viewport.toBoard(event.location)))
-            return false;
+        // Over a card's content the wheel scrolls the card, Shift+wheel sideways.
+        if (board->databaseContentContains(viewport.toBoard(event.location))) {
+            const bool taken = DatabaseCards::of(*board).wheel(viewport.toBoard(event.location),
+                                                               Point{event.delta.width, event.delta.height},
+                                                               m_modifiers.shift());
+            if (taken)
+                m_view.update();
+            return taken;
+        }
         viewport.pan(event.delta);
     }
     board->setViewport(viewport);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/canvas/NodesLayer.h"
 
+#include "domain/chart/ChartProps.h"
 #include "models/board/BoardModel.h"
 #include "models/board/CanvasInteraction.h"
 #include "models/board/NodeState.h"
@@ -10,6 +11,7 @@
 #include "ui/nodes/BoardImageContent.h"
 #include "ui/nodes/InPlaceEditorHost.h"
 #include "ui/nodes/NodeView.h"
+#include "ui/structured/DatabaseCards.h"
 
 #include <QtCore/QSize>
 #include <QtGui/QTransform>
@@ -54,6 +56,8 @@ NodesLayer::NodesLayer(const CanvasContext& context, Kind kind) : CanvasLayer(co
     if (kind == Kind::live) {
         m_editors = std::make_unique<InPlaceEditorHost>(board, m_context.view);
         m_editors->sync();
+        // A card's own state (filter, scroll, banner) is no board change.
+        connect(&DatabaseCards::of(board), &DatabaseCards::cardChanged, this, repaint);
     }
     if (CanvasInteraction* interaction = board.interaction()) {
         connect(interaction, &CanvasInteraction::editingIDChanged, this, repaint);
@@ -91,6 +95,11 @@ void NodesLayer::watch(const QList<QUuid>& ids)
                             &NodeState::editingCellChanged, &NodeState::editingRowChanged,
                             &NodeState::litColumnsChanged})
             m_watches.append(connect(state, signal, this, &NodesLayer::stateChanged));
+        // A chart draws its table: an edit of the table redraws it, other edits do not.
+        if (state->node().kind == NodeKind::chart)
+            if (const std::optional<QUuid> table = chartTable(state->node(), board.board()))
+                if (NodeState* source = board.state(*table))
+                    m_watches.append(connect(source, &NodeState::nodeChanged, this, &NodesLayer::stateChanged));
         // A table draws none of its draft: the edited cell is the editor's.
         if (state->node().kind != NodeKind::table)
             m_watches.append(connect(state, &NodeState::draftChanged, this, &NodesLayer::stateChanged));

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/chrome/ChromeParts.h"
 
+#include "domain/board/Board.h"
 #include "domain/board/BoardEdge.h"
 #include "models/board/BoardModel.h"
 #include "models/board/BoardModelStyleChanges.h"
 #include "models/board/BoardModelStyles.h"
 #include "ui/modes/ModeChooser.h"
+#include "ui/structured/Cardinality.h"
 #include "ui/style/StyleColorWell.h"
 
 #include <QtCore/QPointer>
@@ -90,6 +92,12 @@ ChromeParts& ChromeParts::shared()
         ChromeParts made;
         made.modeChooser = [](CanvasInteraction& interaction) -> QWidget* { return new ModeChooser(interaction); };
         made.styleColorWell = [](BoardModel& model, const QString& name) { return boardWell(model, name); };
+        made.cardinalityPicker = [](BoardModel& board, const QUuid& edge, bool atStart) -> QWidget* {
+            for (const BoardEdge& e : board.board().edges)
+                if (e.id == edge)
+                    return new CardinalityPicker(board, e, atStart);
+            return nullptr;
+        };
         return made;
     }();
     return parts;

@@ -14,6 +14,10 @@
 #include "ui/nodes/NodeStyleRendering.h"
 #include "ui/nodes/TableCellsLayer.h"
 #include "ui/platform/SymbolIcon.h"
+#include "ui/structured/ChartNodeView.h"
+#include "ui/structured/DatabaseCardLayout.h"
+#include "ui/structured/DatabaseCardPainter.h"
+#include "ui/structured/DatabaseCards.h"
 
 #include <QtCore/QFileInfo>
 #include <QtGui/QFontMetricsF>
@@ -353,16 +357,39 @@ void NodeBodies::action(const NodeBody& body)
     question(body);
 }
 
-// Seam(structured node views): a chart draws its surface until the chart view arrives.
+// A chart reads its table beyond its own node.
 void NodeBodies::chart(const NodeBody& body)
 {
-    card(body, 10);
+    if (!body.context.board || body.context.boardSimple) {
+        card(body, 10);
+        return;
+    }
+    ChartNodeView::paint(body.painter, body.rect, body.context.board->board(), body.state.node(), body.dark);
 }
 
-// Seam(structured node views): a database draws its surface until the database view arrives.
+// A card reads its database beyond its own node, and its own state from the board's host.
 void NodeBodies::database(const NodeBody& body)
 {
-    card(body);
+    const BoardModel* board = body.context.board;
+    if (!board) {
+        card(body);
+        return;
+    }
+    const DatabaseCards* cards = DatabaseCards::find(board);
+    static const DatabaseCardState fresh;
+    const DatabaseCardState& state = cards ? cards->state(body.state.node().id) : fresh;
+    const std::optional<QUuid> id = databaseID(body.state.node().props);
+    const Size size{body.rect.width(), body.rect.height()};
+    const DatabaseCardLayout layout = DatabaseCardLayout::make(
+        board->board(), body.state.node(), state, size,
+        cards && id ? std::optional<bool>(cards->locked(*id)) : std::nullopt);
+    body.painter.save();
+    body.painter.translate(body.rect.topLeft());
+    if (body.context.boardSimple)
+        DatabaseCardPainter::paintSimple(body.painter, layout, body.dark);
+    else
+        DatabaseCardPainter::paint(body.painter, layout, id ? board->board().database(*id) : nullptr, state, body.dark);
+    body.painter.restore();
 }
 
 } // namespace wexly

@@ -187,7 +187,8 @@ TEST_F(InputPointerTest, WheelOverExclusionsThePaletteOrDatabaseContentIsLeftAlo
     model->layout().closePalette();
 
     addDatabase();
-    EXPECT_FALSE(wheel({100, 100}, {0, 10}, {}));
+    // The card takes the wheel for its own content; the canvas stays.
+    EXPECT_TRUE(wheel({100, 100}, {0, 10}, {}));
     EXPECT_EQ(board().viewport(), before);
     // A zoom over the same place is the canvas's.
     EXPECT_TRUE(wheel({100, 100}, {}, {0, 120}, Qt::ControlModifier));

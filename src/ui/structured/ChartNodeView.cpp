@@ -1,0 +1,497 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/structured/ChartNodeView.h"
+
+#include "domain/board/Board.h"
+#include "domain/board/BoardNode.h"
+#include "domain/chart/ChartProps.h"
+#include "services/localization/UIText.h"
+#include "ui/design/Theme.h"
+#include "ui/platform/SymbolIcon.h"
+
+#include <QtCore/QHash>
+#include <QtGui/QFontMetricsF>
+#include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+#include <list>
+
+namespace wexly {
+
+namespace ChartNodeView {
+
+namespace {
+
+// What the kept results and the props they were computed from may hold together.
+constexpr qsizetype memoBudget = 64 * 1024 * 1024;
+
+struct Entry {
+    JSONObject tableProps;
+    JSONObject chartProps;
+    ChartData::Kind kind;
+    qint64 label;
+    QList<qint64> values;
+    ChartData::Aggregate aggregate;
+    ChartData::Result result;
+    qsizetype bytes = 0;
+};
+
+struct Memo {
+    std::list<Entry> entries; // most recent first
+    qsizetype bytes = 0;
+};
+
+Memo& memo()
+{
+    static Memo m;
+    return m;
+}
+
+qsizetype textBytes(const JSONValue& value, qsizetype cap)
+{
+    qsizetype total = 16;
+    if (value.isString())
+        return total + value.string().size() * 2;
+    if (value.isArray())
+        for (const JSONValue& element : value.array()) {
+            total += textBytes(element, cap);
+            if (total > cap)
+                return total;
+        }
+    if (value.isObject())
+        for (const auto& [key, element] : value.object()) {
+            total += key.size() * 2 + textBytes(element, cap);
+            if (total > cap)
+                return total;
+        }
+    return total;
+}
+
+qsizetype resultBytes(const ChartData::Result& r)
+{
+    qsizetype total = 64 + r.caption.size() * 2;
+    for (const ChartData::Point& p : r.points)
+        total += 48 + (p.label.size() + p.series.size()) * 2;
+    for (const QString& s : r.labels)
+        total += 24 + s.size() * 2;
+    for (const QString& s : r.series)
+        total += 24 + s.size() * 2;
+    return total;
+}
+
+QFont font(double size, QFont::Weight weight = QFont::Normal)
+{
+    QFont f;
+    f.setPointSizeF(size);
+    f.setWeight(weight);
+    return f;
+}
+
+void line(QPainter& p, const QRectF& box, const QString& s, const QFont& f, const QColor& c,
+          Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)
+{
+    if (box.width() <= 1 || box.height() <= 1)
+        return;
+    p.setFont(f);
+    p.setPen(c);
+    QString shown = s.left(2048);
+    shown.replace(u'\n', u' ');
+    p.drawText(box, int(align) | Qt::TextSingleLine, QFontMetricsF(f).elidedText(shown, Qt::ElideRight, box.width()));
+}
+
+void placeholder(QPainter& p, const QRectF& area, const QString& text, const QString& symbol, bool dark)
+{
+    const QPointF c = area.center();
+    SymbolIcon::paint(p, QRectF(c.x() - 14, c.y() - 26, 28, 24), symbol, Theme::resolve(Theme::text3(), dark), 18);
+    line(p, QRectF(area.left(), c.y() + 2, area.width(), 18), UIText::l(text), font(12),
+         Theme::resolve(Theme::text2(), dark), Qt::AlignCenter);
+}
+
+// The position of a value between the axis ends, from 0 at the low end to 1 at the high end,
+// in halves so that a span of ±1e308 stays finite.
+double fraction(double v, double low, double high)
+{
+    const double span = high / 2 - low / 2;
+    if (!(span > 0))
+        return 0;
+    return std::clamp((v / 2 - low / 2) / span, 0.0, 1.0);
+}
+
+QString tickText(double v) { return ChartData::format(v); }
+
+// Monotone cubic through points evenly spread: no overshoot between neighbours.
+QPainterPath monotone(const QList<QPointF>& pts)
+{
+    QPainterPath path;
+    if (pts.isEmpty())
+        return path;
+    path.moveTo(pts[0]);
+    const qsizetype n = pts.size();
+    if (n == 1)
+        return path;
+    QList<double> slopes(n - 1), tangents(n);
+    for (qsizetype i = 0; i + 1 < n; ++i) {
+        const double dx = pts[i + 1].x() - pts[i].x();
+        slopes[i] = dx != 0 ? (pts[i + 1].y() - pts[i].y()) / dx : 0;
+    }
+    tangents[0] = slopes[0];
+    tangents[n - 1] = slopes[n - 2];
+    for (qsizetype i = 1; i + 1 < n; ++i)
+        tangents[i] = slopes[i - 1] * slopes[i] <= 0 ? 0 : (slopes[i - 1] + slopes[i]) / 2;
+    for (qsizetype i = 0; i + 1 < n; ++i) {
+        if (slopes[i] == 0) {
+            tangents[i] = tangents[i + 1] = 0;
+            continue;
+        }
+        const double a = tangents[i] / slopes[i];
+        const double b = tangents[i + 1] / slopes[i];
+        const double h = a * a + b * b;
+        if (h > 9) {
+            const double t = 3 / std::sqrt(h);
+            tangents[i] = t * a * slopes[i];
+            tangents[i + 1] = t * b * slopes[i];
+        }
+    }
+    for (qsizetype i = 0; i + 1 < n; ++i) {
+        const double dx = (pts[i + 1].x() - pts[i].x()) / 3;
+        path.cubicTo(QPointF(pts[i].x() + dx, pts[i].y() + tangents[i] * dx),
+                     QPointF(pts[i + 1].x() - dx, pts[i + 1].y() - tangents[i + 1] * dx), pts[i + 1]);
+    }
+    return path;
+}
+
+struct Plot {
+    QRectF area;
+    double low = 0, high = 1;
+    double y(double v) const { return area.bottom() - fraction(v, low, high) * area.height(); }
+};
+
+void legend(QPainter& p, const QRectF& box, const QStringList& names, const QList<QColor>& colors, bool dark,
+            bool centred)
+{
+    const QFont f = font(10);
+    const QFontMetricsF m(f);
+    double x = box.left();
+    double total = 0;
+    for (const QString& name : names)
+        total += 12 + std::min(m.horizontalAdvance(name), 120.0) + 10;
+    if (centred)
+        x = box.left() + std::max(0.0, (box.width() - total) / 2);
+    p.setPen(Qt::NoPen);
+    for (qsizetype i = 0; i < names.size() && x < box.right(); ++i) {
+        p.setBrush(colors[i % colors.size()]);
+        p.drawEllipse(QRectF(x, box.center().y() - 3.5, 7, 7));
+        const double w = std::min(m.horizontalAdvance(names[i]), 120.0);
+        line(p, QRectF(x + 11, box.top(), std::min(w + 2, box.right() - x - 11), box.height()), names[i], f,
+             Theme::resolve(Theme::text2(), dark));
+        p.setPen(Qt::NoPen);
+        x += 12 + w + 10;
+    }
+}
+
+void bars(QPainter& p, const QRectF& area, const ChartData::Result& r, ChartData::Kind kind, bool dark)
+{
+    const QList<QColor> colors = palette();
+    const bool showLegend = r.series.size() >= 2;
+    const QRectF legendBox(area.left(), area.bottom() - 16, area.width(), 16);
+    const QRectF labelsBox(area.left(), (showLegend ? legendBox.top() : area.bottom()) - 16, area.width(), 16);
+    double low = 0, high = 0;
+    for (const ChartData::Point& pt : r.points)
+        if (std::isfinite(pt.value)) {
+            low = std::min(low, pt.value);
+            high = std::max(high, pt.value);
+        }
+    const QList<double> marks = ticks(low, high);
+    const QFont axisFont = font(9.5);
+    double axisWidth = 0;
+    for (double t : marks)
+        axisWidth = std::max(axisWidth, QFontMetricsF(axisFont).horizontalAdvance(tickText(t)));
+    axisWidth = std::min(axisWidth + 6, area.width() / 3);
+    Plot plot;
+    plot.area = QRectF(area.left(), area.top() + 6, std::max(0.0, area.width() - axisWidth), std::max(0.0, labelsBox.top() - area.top() - 10));
+    plot.low = marks.first();
+    plot.high = marks.last();
+    const QColor grid = Theme::resolve(Theme::line(), dark);
+    for (double t : marks) {
+        const double y = plot.y(t);
+        p.setPen(QPen(grid, 0.5));
+        p.drawLine(QPointF(plot.area.left(), y), QPointF(plot.area.right(), y));
+        line(p, QRectF(plot.area.right() + 4, y - 7, axisWidth - 4, 14), tickText(t), axisFont,
+             Theme::resolve(Theme::text3(), dark));
+    }
+    const qsizetype slotCount = std::max<qsizetype>(1, r.labels.size());
+    const double slot = plot.area.width() / double(slotCount);
+    QHash<QString, qsizetype> labelIndex, seriesIndex;
+    for (qsizetype i = 0; i < r.labels.size(); ++i)
+        labelIndex.insert(r.labels[i], i);
+    for (qsizetype i = 0; i < r.series.size(); ++i)
+        seriesIndex.insert(r.series[i], i);
+    const qsizetype seriesCount = std::max<qsizetype>(1, r.series.size());
+    // Labels under their slotCount, cut to them; a crowd of slotCount shows what fits.
+    const QFont labelFont = font(9.5);
+    if (slot >= 6)
+        for (qsizetype i = 0; i < r.labels.size(); ++i)
+            line(p, QRectF(plot.area.left() + slot * double(i), labelsBox.top(), slot, labelsBox.height()), r.labels[i],
+                 labelFont, Theme::resolve(Theme::text2(), dark), Qt::AlignHCenter | Qt::AlignVCenter);
+    const double zero = plot.y(0);
+    if (kind == ChartData::Kind::bar) {
+        const double groupWidth = slot * 0.72;
+        const double barWidth = groupWidth / double(seriesCount);
+        p.setPen(Qt::NoPen);
+        for (const ChartData::Point& pt : r.points) {
+            const qsizetype li = labelIndex.value(pt.label), si = seriesIndex.value(pt.series);
+            const double x = plot.area.left() + slot * double(li) + (slot - groupWidth) / 2 + barWidth * double(si);
+            const double y = plot.y(pt.value);
+            const QRectF bar(x, std::min(y, zero), std::max(barWidth - 1, 0.5), std::abs(zero - y));
+            p.setBrush(colors[si % colors.size()]);
+            p.drawRoundedRect(bar, 2, 2);
+        }
+    } else {
+        QList<QList<QPointF>> lines(seriesCount);
+        for (const ChartData::Point& pt : r.points) {
+            const qsizetype li = labelIndex.value(pt.label), si = seriesIndex.value(pt.series);
+            lines[si].append(QPointF(plot.area.left() + slot * (double(li) + 0.5), plot.y(pt.value)));
+        }
+        for (qsizetype si = 0; si < lines.size(); ++si) {
+            const QColor c = colors[si % colors.size()];
+            p.setPen(QPen(c, 2));
+            p.setBrush(Qt::NoBrush);
+            p.drawPath(monotone(lines[si]));
+            p.setPen(Qt::NoPen);
+            p.setBrush(c);
+            for (const QPointF& pt : lines[si])
+                p.drawEllipse(pt, 2.1, 2.1);
+        }
+    }
+    if (showLegend)
+        legend(p, legendBox, r.series, colors, dark, false);
+}
+
+void ring(QPainter& p, const QRectF& area, const ChartData::Result& r, bool dark)
+{
+    const QList<QColor> colors = palette();
+    const QString first = r.series.value(0);
+    QList<QPair<QString, double>> sectors;
+    double total = 0;
+    for (const ChartData::Point& pt : r.points) {
+        if (pt.series != first)
+            continue;
+        const double v = std::isfinite(pt.value) && pt.value > 0 ? pt.value : 0;
+        sectors.append({pt.label, v});
+        total += v / double(std::max<qsizetype>(1, r.points.size())); // scaled: a sum of 1e308s stays finite
+    }
+    const QRectF legendBox(area.right() - std::min(140.0, area.width() / 3), area.top(), std::min(140.0, area.width() / 3),
+                           area.height());
+    const QRectF plot(area.left(), area.top(), std::max(0.0, legendBox.left() - area.left() - 8), area.height());
+    const double d = std::min(plot.width(), plot.height());
+    const QRectF outer(plot.center().x() - d / 2, plot.center().y() - d / 2, d, d);
+    if (total > 0 && d > 2) {
+        const double scale = double(std::max<qsizetype>(1, r.points.size()));
+        double start = 90;
+        QPainterPath hole;
+        hole.addEllipse(outer.center(), d / 4, d / 4);
+        p.setPen(QPen(Theme::resolve(Theme::surface(), dark), 1.5));
+        for (qsizetype i = 0; i < sectors.size(); ++i) {
+            const double sweep = -360 * (sectors[i].second / scale) / total;
+            if (sweep == 0)
+                continue;
+            QPainterPath slice;
+            slice.moveTo(outer.center());
+            slice.arcTo(outer, start, sweep);
+            slice.closeSubpath();
+            p.setBrush(colors[i % colors.size()]);
+            p.drawPath(slice.subtracted(hole));
+            start += sweep;
+        }
+    }
+    QStringList names;
+    for (const auto& s : sectors)
+        names.append(s.first);
+    // The legend at the trailing side, centred: one name a line.
+    const QFont f = font(10);
+    const double rowHeight = 16;
+    const double top = legendBox.center().y() - rowHeight * double(std::min<qsizetype>(names.size(), 12)) / 2;
+    p.setPen(Qt::NoPen);
+    for (qsizetype i = 0; i < names.size() && i < 12; ++i) {
+        const double y = top + rowHeight * double(i);
+        p.setBrush(colors[i % colors.size()]);
+        p.drawEllipse(QRectF(legendBox.left(), y + 4.5, 7, 7));
+        line(p, QRectF(legendBox.left() + 11, y, legendBox.width() - 11, rowHeight), names[i], f,
+             Theme::resolve(Theme::text2(), dark));
+        p.setPen(Qt::NoPen);
+    }
+}
+
+// The table's default columns, kept for the last tables seen: an unchanged table shares its
+// props with the kept copy, so that finding it costs no walk over the cells.
+const ChartData::Defaults& defaults(const JSONObject& tableProps)
+{
+    static std::list<std::pair<JSONObject, ChartData::Defaults>> kept;
+    for (auto it = kept.begin(); it != kept.end(); ++it)
+        if (it->first == tableProps) {
+            kept.splice(kept.begin(), kept, it);
+            return kept.front().second;
+        }
+    kept.emplace_front(tableProps, ChartData::defaults(tableProps));
+    if (kept.size() > 64)
+        kept.pop_back();
+    return kept.front().second;
+}
+
+} // namespace
+
+QList<QColor> palette()
+{
+    return {Theme::noteColor(QStringLiteral("blue")), Theme::noteColor(QStringLiteral("green")),
+            Theme::noteColor(QStringLiteral("yellow")), Theme::noteColor(QStringLiteral("pink")),
+            Theme::noteColor(QStringLiteral("gray"))};
+}
+
+const ChartData::Result& compute(const JSONObject& tableProps, const JSONObject& chartProps, ChartData::Kind kind,
+                                 qint64 label, const QList<qint64>& values, ChartData::Aggregate aggregate)
+{
+    Memo& m = memo();
+    for (auto it = m.entries.begin(); it != m.entries.end(); ++it) {
+        if (it->kind == kind && it->label == label && it->aggregate == aggregate && it->values == values
+            && it->chartProps == chartProps && it->tableProps == tableProps) {
+            m.entries.splice(m.entries.begin(), m.entries, it);
+            return m.entries.front().result;
+        }
+    }
+    Entry e{tableProps, chartProps, kind, label, values, aggregate,
+            ChartData::compute(tableProps, kind, label, values, aggregate), 0};
+    e.bytes = textBytes(JSONValue(tableProps), memoBudget) + textBytes(JSONValue(chartProps), memoBudget)
+              + resultBytes(e.result);
+    m.bytes += e.bytes;
+    m.entries.push_front(std::move(e));
+    // The newest stays even alone beyond the budget, so that the caller's reference holds.
+    while (m.bytes > memoBudget && m.entries.size() > 1) {
+        m.bytes -= m.entries.back().bytes;
+        m.entries.pop_back();
+    }
+    return m.entries.front().result;
+}
+
+qsizetype memoEntries() { return qsizetype(memo().entries.size()); }
+qsizetype memoBytes() { return memo().bytes; }
+void clearMemo()
+{
+    memo().entries.clear();
+    memo().bytes = 0;
+}
+
+QList<double> ticks(double low, double high)
+{
+    if (!std::isfinite(low))
+        low = low < 0 ? -1.7e308 : 0;
+    if (!std::isfinite(high))
+        high = high > 0 ? 1.7e308 : 0;
+    low = std::min(low, 0.0);
+    high = std::max(high, 0.0);
+    const double half = high / 2 - low / 2;
+    if (!(half > 0))
+        return {0, 1};
+    const double raw = half / 2; // a quarter of the span: four intervals, five ticks
+    const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
+    for (double base = magnitude; std::isfinite(base) && base > 0; base *= 10) {
+        for (double m : {1.0, 2.0, 5.0}) {
+            const double step = m * base;
+            if (!std::isfinite(step) || step < raw)
+                continue;
+            const double first = std::floor(low / step);
+            const double last = std::ceil(high / step);
+            if (last - first > 4)
+                continue;
+            QList<double> out;
+            for (double i = first; i <= last; ++i) {
+                const double t = i * step;
+                if (std::isfinite(t))
+                    out.append(t == 0 ? 0.0 : t);
+            }
+            if (out.size() >= 2)
+                return out;
+        }
+    }
+    return {low, high};
+}
+
+QString title(const BoardNode& chart, const ChartData::Result& result, ChartData::Aggregate aggregate)
+{
+    if (const std::optional<QString> t = chart.stringProp(u"title"); t && !t->isEmpty())
+        return *t;
+    if (result.series.isEmpty())
+        return {};
+    QString out = result.series.join(QStringLiteral("・"));
+    if (aggregate != ChartData::Aggregate::sum)
+        out += QStringLiteral("（") + ChartData::label(aggregate) + QStringLiteral("）");
+    return out;
+}
+
+void paint(QPainter& p, const QRectF& rect, const Board& board, const BoardNode& chart, bool dark)
+{
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath card;
+    card.addRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+    p.fillPath(card, Theme::resolve(Theme::surface(), dark));
+    p.setPen(QPen(Theme::resolve(Theme::line(), dark), 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(card);
+    p.setClipPath(card);
+    const QRectF inside = rect.adjusted(14, 14, -14, -14);
+    const std::optional<QUuid> tableID = chartTable(chart, board);
+    const BoardNode* table = tableID ? board.node(*tableID) : nullptr;
+    if (!table || table->kind != NodeKind::table) {
+        placeholder(p, inside, QStringLiteral("元の表がありません"), QStringLiteral("tablecells.badge.ellipsis"), dark);
+        p.restore();
+        return;
+    }
+    const ChartData::Kind kind = chartKind(chart);
+    const ChartData::Aggregate aggregate = chartAggregate(chart);
+    const std::optional<qint64> storedLabel = storedChartLabel(chart);
+    std::optional<QList<qint64>> storedValues = storedChartValues(chart);
+    const qint64 label = storedLabel ? *storedLabel : defaults(table->props).label;
+    const QList<qint64> values = storedValues ? std::move(*storedValues) : defaults(table->props).values;
+    const ChartData::Result& result = compute(table->props, chart.props, kind, label, values, aggregate);
+    const QString heading = title(chart, result, aggregate);
+    QRectF main = inside;
+    if (!heading.isEmpty() && kind != ChartData::Kind::number) {
+        line(p, QRectF(inside.left(), inside.top(), inside.width(), 18), heading, font(13, QFont::DemiBold),
+             Theme::resolve(Theme::text(), dark));
+        main.setTop(inside.top() + 18 + 8);
+    }
+    if (result.skipped > 0) {
+        const QRectF note(inside.left(), inside.bottom() - 14, inside.width(), 14);
+        line(p, note, UIText::l(QStringLiteral("数でないセル %lld 件は除きました"), {qint64(result.skipped)}), font(10.5),
+             Theme::resolve(Theme::text3(), dark));
+        main.setBottom(note.top() - 8);
+    }
+    if (values.isEmpty()) {
+        placeholder(p, main, QStringLiteral("数の列がありません"), QStringLiteral("number"), dark);
+    } else if (kind == ChartData::Kind::number) {
+        const double mid = main.center().y();
+        line(p, QRectF(main.left(), mid - 42, main.width(), 16), result.caption, font(12), Theme::resolve(Theme::text2(), dark));
+        QFont big = font(40, QFont::DemiBold);
+        const QString total = ChartData::format(result.total.value_or(0));
+        const double width = QFontMetricsF(big).horizontalAdvance(total);
+        if (width > main.width() && width > 0)
+            big.setPointSizeF(std::max(16.0, 40 * main.width() / width));
+        line(p, QRectF(main.left(), mid - 24, main.width(), 48), total, big, Theme::resolve(Theme::text(), dark));
+        line(p, QRectF(main.left(), mid + 26, main.width(), 16),
+             UIText::l(QStringLiteral("「%@」から"), {board.displayName(table->id)}), font(11),
+             Theme::resolve(Theme::text3(), dark));
+    } else if (!result.points.isEmpty()) {
+        if (kind == ChartData::Kind::pie)
+            ring(p, main, result, dark);
+        else
+            bars(p, main, result, kind, dark);
+    } else {
+        placeholder(p, main, QStringLiteral("数が入っていません"), QStringLiteral("chart.bar"), dark);
+    }
+    p.restore();
+}
+
+} // namespace ChartNodeView
+
+} // namespace wexly

@@ -1,0 +1,192 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/structured/ChartNodeView.h"
+
+#include "domain/chart/ChartProps.h"
+
+#include "domain/edit/EditTestSupport.h"
+#include "domain/table/TableMetrics.h"
+#include "ui/UiTestSupport.h"
+#include "ui/design/Theme.h"
+
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+// The file's own namespace keeps its names apart in unity batches (see tests/CMakeLists.txt).
+namespace chart_node_view_tests {
+
+using namespace wexly;
+using namespace wexly::edit_test;
+
+namespace {
+
+BoardNode tableNode(unsigned n, const QList<QStringList>& rows)
+{
+    return node(n, NodeKind::table, std::nullopt, {0, 0, 300, 120}, JSONObject{{"cells", TableMetrics::encode(rows)}});
+}
+
+BoardNode chartNode(unsigned n, JSONObject props)
+{
+    return node(n, NodeKind::chart, std::nullopt, {0, 400, 440, 280}, std::move(props));
+}
+
+QImage picture(const Board& b, const BoardNode& chart, QSize size = {440, 280})
+{
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    ChartNodeView::paint(painter, QRectF(0, 0, size.width(), size.height()), b, chart, false);
+    return image;
+}
+
+// The height of the run of a colour in a column, from the bottom up.
+int columnRun(const QImage& image, int x, const QColor& color)
+{
+    int run = 0;
+    for (int y = 0; y < image.height(); ++y)
+        if (test::distance(test::pixel(image, x, y), color) < 10)
+            ++run;
+    return run;
+}
+
+int count(const QImage& image, const QColor& color)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (test::distance(test::pixel(image, x, y), color) < 10)
+                ++n;
+    return n;
+}
+
+} // namespace
+
+TEST(ChartNodeView, TicksAreFewRoundAndFinite)
+{
+    const struct {
+        double low, high;
+        QList<double> expected;
+    } cases[] = {
+        {0, 10, {0, 5, 10}},
+        {0, 37, {0, 10, 20, 30, 40}},
+        {-3, 8, {-5, 0, 5, 10}},
+        {0, 0, {0, 1}},
+        {0, 0.013, {0, 0.005, 0.01, 0.015}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ChartNodeView::ticks(c.low, c.high), c.expected) << c.low << " " << c.high;
+    for (const auto& [low, high] : {std::pair{-1e308, 1e308}, std::pair{0.0, 1.7e308}, std::pair{-qInf(), qInf()},
+                                    std::pair{qQNaN(), 5.0}}) {
+        const QList<double> t = ChartNodeView::ticks(low, high);
+        ASSERT_GE(t.size(), 2);
+        EXPECT_LE(t.size(), 5);
+        for (double v : t)
+            EXPECT_TRUE(std::isfinite(v)) << low << " " << high;
+        EXPECT_LT(t.first(), t.last());
+    }
+}
+
+TEST(ChartNodeView, TitlesAndTheMemo)
+{
+    const BoardNode table = tableNode(2, {{"店", "売上", "客数"}, {"東", "10", "3"}, {"西", "20", "x"}});
+    const QString tableID = id(2).toString(QUuid::WithoutBraces);
+    const struct {
+        JSONObject props;
+        QString title;
+    } cases[] = {
+        {JSONObject{{"table", tableID}, {"values", "1,2"}, {"aggregate", "avg"}}, QStringLiteral("売上・客数（平均）")},
+        {JSONObject{{"table", tableID}, {"values", "1"}, {"aggregate", "median"}}, QStringLiteral("売上")},
+        {JSONObject{{"table", tableID}, {"values", "1"}, {"title", ""}}, QStringLiteral("売上")},
+        {JSONObject{{"table", tableID}, {"values", "1"}, {"title", "月次"}}, QStringLiteral("月次")},
+    };
+    for (const auto& c : cases) {
+        const BoardNode chart = chartNode(1, c.props);
+        const ChartData::Aggregate aggregate = chartAggregate(chart);
+        const ChartData::Result& r = ChartNodeView::compute(table.props, chart.props, chartKind(chart), chartLabel(chart, table.props),
+                                                            chartValues(chart, table.props), aggregate);
+        EXPECT_EQ(ChartNodeView::title(chart, r, aggregate), c.title);
+    }
+
+    ChartNodeView::clearMemo();
+    const BoardNode chart = chartNode(1, JSONObject{{"table", tableID}, {"values", "1,2"}});
+    const auto once = [&](const JSONObject& props) -> const ChartData::Result& {
+        return ChartNodeView::compute(props, chart.props, ChartData::Kind::bar, 0, {1, 2}, ChartData::Aggregate::sum);
+    };
+    const ChartData::Result& first = once(table.props);
+    EXPECT_EQ(first, ChartData::compute(table.props, ChartData::Kind::bar, 0, {1, 2}, ChartData::Aggregate::sum));
+    EXPECT_EQ(first.skipped, 1);
+    EXPECT_EQ(&once(table.props), &first);
+    EXPECT_EQ(ChartNodeView::memoEntries(), 1);
+    // A copy with the same bytes finds the same result; a changed cell computes again.
+    JSONObject same = JSONObject{{"cells", TableMetrics::encode({{"店", "売上", "客数"}, {"東", "10", "3"}, {"西", "20", "x"}})}};
+    EXPECT_EQ(&once(same), &first);
+    JSONObject edited = JSONObject{{"cells", TableMetrics::encode({{"店", "売上", "客数"}, {"東", "11", "3"}, {"西", "20", "x"}})}};
+    EXPECT_EQ(once(edited).points.value(0).value, 11);
+    EXPECT_EQ(ChartNodeView::memoEntries(), 2);
+    EXPECT_GT(ChartNodeView::memoBytes(), 0);
+}
+
+TEST(ChartNodeView, PicturesOfEveryKindAndPlaceholder)
+{
+    const QList<QColor> palette = ChartNodeView::palette();
+    ASSERT_EQ(palette.size(), 5);
+    EXPECT_LT(test::distance(palette[0], QColor::fromRgbF(0.678f, 0.769f, 0.902f)), 3);
+    EXPECT_LT(test::distance(palette[4], QColor::fromRgbF(0.8f, 0.8f, 0.8f)), 3);
+
+    const QString t = id(2).toString(QUuid::WithoutBraces);
+    Board b = board({tableNode(2, {{"店", "売上", "客数"}, {"東", "10", "4"}, {"西", "20", "8"}})});
+
+    // One series: two bars of the first colour, the second twice as high; no legend.
+    const QImage one = picture(b, chartNode(1, JSONObject{{"table", t}, {"values", "1"}, {"chart", "bar"}}));
+    int east = 0, west = 0;
+    for (int x = 0; x < 440; ++x) {
+        const int run = columnRun(one, x, palette[0]);
+        if (x < 200)
+            east = std::max(east, run);
+        else
+            west = std::max(west, run);
+    }
+    ASSERT_GT(east, 10);
+    EXPECT_NEAR(double(west) / east, 2.0, 0.15);
+    EXPECT_EQ(count(one, palette[1]), 0);
+
+    // Two series: both colours, and a legend dot of each.
+    const QImage two = picture(b, chartNode(1, JSONObject{{"table", t}, {"values", "1,2"}}));
+    EXPECT_GT(count(two, palette[1]), 100);
+    EXPECT_GT(count(two, palette[0]), 100);
+
+    const QImage lines = picture(b, chartNode(1, JSONObject{{"table", t}, {"values", "1,2"}, {"chart", "line"}}));
+    EXPECT_GT(count(lines, palette[0]), 50);
+    EXPECT_NE(lines, two);
+
+    const QImage pie = picture(b, chartNode(1, JSONObject{{"table", t}, {"values", "1"}, {"chart", "pie"}}));
+    EXPECT_GT(count(pie, palette[0]), 500);
+    EXPECT_GT(count(pie, palette[1]), 500);
+    EXPECT_GT(count(pie, palette[1]), count(pie, palette[0])); // 20 against 10
+
+    // A pie of values all at or below zero draws no sectors.
+    Board negative = board({tableNode(2, {{"店", "売上"}, {"東", "-10"}, {"西", "0"}})});
+    const QImage none = picture(negative, chartNode(1, JSONObject{{"table", t}, {"values", "1"}, {"chart", "pie"}}));
+    EXPECT_LT(count(none, palette[0]), 60); // its legend dot only
+
+    const QImage number = picture(b, chartNode(1, JSONObject{{"table", t}, {"values", "1"}, {"chart", "number"}}));
+    EXPECT_GT(count(number, Theme::resolve(Theme::text(), false)), 100);
+
+    // Placeholders: no table, no value columns, no numbers.
+    const QImage surface = picture(b, chartNode(1, JSONObject{{"table", id(9).toString(QUuid::WithoutBraces)}}));
+    const QImage noColumns = picture(b, chartNode(1, JSONObject{{"table", t}, {"values", JSONArray{}}}));
+    const QImage noNumbers = picture(b, chartNode(1, JSONObject{{"table", t}, {"values", "7"}}));
+    EXPECT_NE(surface, noColumns);
+    EXPECT_NE(noColumns, noNumbers);
+    EXPECT_EQ(count(noNumbers, palette[0]), 0);
+
+    // Huge values draw, and stay within the card.
+    Board huge = board({tableNode(2, {{"店", "売上"}, {"東", "1e308"}, {"西", "-1e308"}})});
+    const QImage far = picture(huge, chartNode(1, JSONObject{{"table", t}, {"values", "1"}}));
+    EXPECT_GT(count(far, palette[0]), 100);
+}
+
+} // namespace chart_node_view_tests

@@ -1,0 +1,168 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/structured/DatabaseCardPainter.h"
+#include "ui/structured/DatabaseCards.h"
+#include "ui/structured/DatabaseTextCell.h"
+
+#include "models/board/BoardModelTestSupport.h"
+#include "ui/UiTestSupport.h"
+
+#include "domain/core/Uuid.h"
+#include "ui/design/Theme.h"
+
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+
+#include <gtest/gtest.h>
+
+// The file's own namespace keeps its names apart in unity batches (see tests/CMakeLists.txt).
+namespace database_cards_tests {
+
+using namespace wexly;
+using namespace wexly::model_test;
+
+namespace {
+
+struct Scene {
+    BoardDatabase db;
+    QString state, todo, doing;
+    std::unique_ptr<BoardModel> model;
+
+    explicit Scene(int records = 3, JSONObject props = {})
+    {
+        DatabaseField status = DatabaseField::create(QStringLiteral("状態"), DatabaseField::Kind::select,
+                                                     {DatabaseOption::create(QStringLiteral("未着手")),
+                                                      DatabaseOption::create(QStringLiteral("完了"))});
+        state = status.id;
+        todo = status.options[0].id;
+        doing = status.options[1].id;
+        QList<DatabaseRecord> list;
+        for (int i = 0; i < records; ++i)
+            list.append(DatabaseRecord::create(QStringLiteral("項目%1").arg(i), {{state, i % 2 ? doing : todo}}));
+        db = BoardDatabase::create(QStringLiteral("タスク"), person, {status}, list);
+        if (!props.contains(u"database_id"))
+            props.insert("database_id", uuidString(db.id));
+        Board b = board({node(1, NodeKind::database, std::nullopt, {0, 0, 760, 420}, props)});
+        b.databases.append(db);
+        model = makeModel(b);
+    }
+};
+
+QImage picture(const Scene& s, const DatabaseCardState& state, bool locked = false)
+{
+    const BoardNode& n = *s.model->board().node(id(1));
+    const DatabaseCardLayout l = DatabaseCardLayout::make(s.model->board(), n, state, {760, 420}, locked);
+    QImage image(760, 420, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    DatabaseCardPainter::paint(painter, l, s.model->board().database(s.db.id), state, false);
+    return image;
+}
+
+bool hasColor(const QImage& image, const QRect& area, const QColor& color)
+{
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (test::distance(test::pixel(image, x, y), color) < 40)
+                return true;
+    return false;
+}
+
+} // namespace
+
+TEST(DatabaseCards, PicturesOfBothViewsTheLockAndTheBanner)
+{
+    const QColor card = Theme::resolve(Theme::card(), false);
+    const QColor waiting = Theme::resolve(Theme::waiting(), false);
+    const QColor text = Theme::resolve(Theme::text(), false);
+    {
+        Scene s;
+        const QImage table = picture(s, {});
+        EXPECT_LT(test::distance(test::pixel(table, 380, 200), card), 12);
+        // Row titles draw in the text colour inside the title column.
+        EXPECT_TRUE(hasColor(table, QRect(14, 28 + 48 + 1 + 40 + 32, 200, 40), text));
+        // No banner without an error.
+        EXPECT_FALSE(hasColor(table, QRect(10, 28 + 48 + 1 + 40, 740, 36), waiting));
+
+        DatabaseCardState failed;
+        failed.error = QStringLiteral("DBの名前を入力してください");
+        const QImage banner = picture(s, failed);
+        EXPECT_TRUE(hasColor(banner, QRect(10, 28 + 48 + 1 + 40, 740, 36), waiting));
+
+        const QImage locked = picture(s, {}, true);
+        EXPECT_NE(locked.copy(0, 392, 760, 28), table.copy(0, 392, 760, 28)); // the footer shows the lock
+    }
+    {
+        Scene s(3, JSONObject{{"view", "lanes"}, {"row_field", QString()}});
+        const QImage lanes = picture(s, {});
+        Scene t;
+        EXPECT_NE(lanes, picture(t, {}));
+    }
+    {
+        Scene s(3, JSONObject{{"database_id", uuidString(id(80))}});
+        const QImage missing = picture(s, {});
+        EXPECT_TRUE(hasColor(missing, QRect(200, 200, 360, 80), Theme::resolve(Theme::text2(), false)));
+    }
+}
+
+TEST(DatabaseCards, WheelScrollsWithinTheContentAndStatesGoWithTheirNodes)
+{
+    Scene s(200);
+    DatabaseCards& cards = DatabaseCards::of(*s.model);
+    EXPECT_EQ(&DatabaseCards::of(*s.model), &cards);
+    EXPECT_TRUE(cards.wheel(Point{300, 200}, Point{0, -120}, false));
+    EXPECT_EQ(cards.state(id(1)).scroll, (Point{0, 120}));
+    EXPECT_TRUE(cards.wheel(Point{300, 200}, Point{0, 1000}, false));
+    EXPECT_EQ(cards.state(id(1)).scroll, (Point{0, 0}));
+    EXPECT_TRUE(cards.wheel(Point{300, 200}, Point{0, -1e9}, false));
+    const std::optional<DatabaseCardLayout> l = cards.layout(id(1));
+    ASSERT_TRUE(l);
+    EXPECT_EQ(cards.state(id(1)).scroll.y, l->maxScroll().y);
+    // Sideways: the table is no wider than the card, so nothing moves.
+    EXPECT_TRUE(cards.wheel(Point{300, 200}, Point{0, -50}, true));
+    EXPECT_EQ(cards.state(id(1)).scroll.x, 0);
+    EXPECT_FALSE(cards.wheel(Point{900, 200}, Point{0, -50}, false));
+
+    ASSERT_FALSE(s.model->act({BoardCommand::delete_({id(1)})}, QStringLiteral("消す")));
+    EXPECT_FALSE(cards.hasState(id(1)));
+}
+
+TEST(DatabaseCards, APressOpensOneEditorWhoseReturnCommitsOnce)
+{
+    Scene s;
+    QWidget canvas;
+    canvas.resize(800, 500);
+    canvas.show();
+    QApplication::setActiveWindow(&canvas);
+    DatabaseCards& cards = DatabaseCards::of(*s.model);
+    const DatabaseCardLayout l = *cards.layout(id(1));
+    // The first row's title cell.
+    const Point title{20, l.scrollArea.origin.y + 32 + 10};
+    cards.press(&canvas, title);
+    DatabaseTextCell* cell = cards.editor();
+    ASSERT_TRUE(cell);
+    QApplication::processEvents();
+    EXPECT_EQ(cell->draft(), QStringLiteral("項目0"));
+    EXPECT_TRUE(s.model->databaseFocused());
+    QTest::keyClicks(cell, QStringLiteral("!"));
+    QTest::keyClick(cell, Qt::Key_Return);
+    EXPECT_EQ(s.model->board().database(s.db.id)->records[0].title, QStringLiteral("項目0!"));
+    EXPECT_EQ(s.model->activities().size(), 1);
+
+    // Another press closes it without a second edit and opens the next.
+    cards.press(&canvas, Point{20, l.scrollArea.origin.y + 32 + 40 + 10});
+    QApplication::processEvents();
+    ASSERT_TRUE(cards.editor());
+    EXPECT_EQ(cards.editor()->draft(), QStringLiteral("項目1"));
+    EXPECT_EQ(s.model->activities().size(), 1);
+
+    // An agent renames the record being edited: Return refuses with the stale text.
+    QTest::keyClicks(cards.editor(), QStringLiteral("?"));
+    ASSERT_TRUE(s.model->apply({BoardCommand::editDatabase(s.db.id, {DatabaseEdit::updateRecord(s.db.records[1].id, QStringLiteral("外"), {})})},
+                               otherAgent)
+                    .hasValue());
+    QTest::keyClick(cards.editor(), Qt::Key_Return);
+    EXPECT_EQ(s.model->board().database(s.db.id)->records[1].title, QStringLiteral("外"));
+    EXPECT_EQ(cards.state(id(1)).error, QStringLiteral("この項目は更新されています。確認してから再編集してください"));
+}
+
+} // namespace database_cards_tests
