@@ -231,12 +231,27 @@ Expected<Board, BoardReadFailure> boardFromDocument(const std::optional<simdjson
 
 Expected<Board, BoardReadFailure> readBoard(QByteArrayView utf8, DateRule rule)
 {
-    return boardFromDocument(parseJSONDocument(utf8), utf8.size(), rule);
+    Expected<Board, BoardReadFailure> board = boardFromDocument(parseJSONDocument(utf8), utf8.size(), rule);
+    releaseLargeJSONParse();
+    return board;
 }
 
 Expected<Board, BoardReadFailure> readBoard(const QByteArray& utf8, DateRule rule)
 {
-    return boardFromDocument(parseJSONDocument(utf8), utf8.size(), rule);
+    Expected<Board, BoardReadFailure> board = boardFromDocument(parseJSONDocument(utf8), utf8.size(), rule);
+    releaseLargeJSONParse();
+    return board;
+}
+
+Expected<Board, BoardReadFailure> readBoard(QByteArray&& utf8, DateRule rule)
+{
+    const qsizetype size = utf8.size();
+    const std::optional<simdjson::dom::element> root = parseJSONDocument(std::as_const(utf8));
+    // The parse holds copies of every string it read.
+    utf8 = QByteArray();
+    Expected<Board, BoardReadFailure> board = boardFromDocument(root, size, rule);
+    releaseLargeJSONParse();
+    return board;
 }
 
 Expected<Board, BoardReadFailure> readBoardThroughValueTree(QByteArrayView utf8, DateRule rule)

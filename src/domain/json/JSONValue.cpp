@@ -368,7 +368,9 @@ std::optional<JSONValue> JSONValue::parse(QByteArrayView utf8)
     if (!root)
         return std::nullopt;
     JSONTextCache texts(utf8.size());
-    return jsonValue(*root, texts);
+    std::optional<JSONValue> value = jsonValue(*root, texts);
+    releaseLargeJSONParse();
+    return value;
 }
 
 std::optional<JSONValue> JSONValue::parse(const QString& text)
