@@ -231,16 +231,12 @@ Expected<Board, BoardReadFailure> boardFromDocument(const std::optional<simdjson
 
 Expected<Board, BoardReadFailure> readBoard(QByteArrayView utf8, DateRule rule)
 {
-    Expected<Board, BoardReadFailure> board = boardFromDocument(parseJSONDocument(utf8), utf8.size(), rule);
-    releaseLargeJSONParse();
-    return board;
+    return boardFromDocument(parseJSONDocument(utf8), utf8.size(), rule);
 }
 
 Expected<Board, BoardReadFailure> readBoard(const QByteArray& utf8, DateRule rule)
 {
-    Expected<Board, BoardReadFailure> board = boardFromDocument(parseJSONDocument(utf8), utf8.size(), rule);
-    releaseLargeJSONParse();
-    return board;
+    return boardFromDocument(parseJSONDocument(utf8), utf8.size(), rule);
 }
 
 Expected<Board, BoardReadFailure> readBoard(QByteArray&& utf8, DateRule rule)
@@ -250,6 +246,7 @@ Expected<Board, BoardReadFailure> readBoard(QByteArray&& utf8, DateRule rule)
     // The parse holds copies of every string it read.
     utf8 = QByteArray();
     Expected<Board, BoardReadFailure> board = boardFromDocument(root, size, rule);
+    // A text handed over is one read once, as a load does: the buffers it grew are given back.
     releaseLargeJSONParse();
     return board;
 }

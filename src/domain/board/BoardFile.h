@@ -33,7 +33,7 @@ Expected<Board, BoardReadFailure> readBoard(QByteArrayView utf8, DateRule rule =
 // The same; text with room for the parser's padding after it is read without a copy.
 Expected<Board, BoardReadFailure> readBoard(const QByteArray& utf8, DateRule rule = DateRule::iso8601Seconds);
 // The same, letting go of the text once it is parsed, so the text and the board being built
-// from the parse are not held together.
+// from the parse are not held together, and of the parser's buffers after a large text.
 Expected<Board, BoardReadFailure> readBoard(QByteArray&& utf8, DateRule rule = DateRule::iso8601Seconds);
 
 JSONValue encode(const JSONEncoder& e, const Board& board);

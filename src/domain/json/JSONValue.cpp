@@ -368,9 +368,7 @@ std::optional<JSONValue> JSONValue::parse(QByteArrayView utf8)
     if (!root)
         return std::nullopt;
     JSONTextCache texts(utf8.size());
-    std::optional<JSONValue> value = jsonValue(*root, texts);
-    releaseLargeJSONParse();
-    return value;
+    return jsonValue(*root, texts);
 }
 
 std::optional<JSONValue> JSONValue::parse(const QString& text)
