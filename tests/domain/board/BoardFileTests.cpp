@@ -287,7 +287,7 @@ TEST(BoardFile, AHandedOverTextReadsAsAKeptOne)
     for (const QByteArray& text : {*large, *small, *large, truncated, wrongKind, QByteArray()}) {
         const auto kept = readBoard(text);
         const auto handed = readBoard(QByteArray(text.constData(), text.size()));
-        ASSERT_EQ(kept.has_value(), handed.has_value()) << text.left(80).constData();
+        ASSERT_EQ(kept.hasValue(), handed.hasValue()) << text.left(80).constData();
         if (kept)
             EXPECT_EQ(*kept, *handed);
         else
