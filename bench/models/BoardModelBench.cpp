@@ -12,6 +12,7 @@
 #include "domain/board/BoardCommand.h"
 #include "domain/board/BoardFile.h"
 #include "domain/core/Sha256.h"
+#include "domain/edit/BoardMigrations.h"
 #include "models/board/BoardModel.h"
 #include "support/BoardJSONGenerator.h"
 #include "support/BuildPaths.h"
@@ -265,6 +266,8 @@ void BM_BoardMemory(benchmark::State& state)
     file.close();
     QHash<QByteArray, double> figures;
     double app = -1;
+    double savedApp = -1;
+    double savedFileMB = -1;
     for (auto _ : state) {
         QProcess holder;
         holder.start(build::program("bench_board_memory"), {path});
@@ -279,6 +282,24 @@ void BM_BoardMemory(benchmark::State& state)
                 figures[parts[0]] = parts[1].toDouble() / 1024.0;
         }
         app = appPeakMB(folder.path(), path);
+        // The same board as the application writes it back after the repairs of its first
+        // load, which every later load of it finds done.
+        const QString saved = folder.filePath(QStringLiteral("saved/board.json"));
+        QFile source(path);
+        if (source.open(QIODevice::ReadOnly)) {
+            auto board = readBoard(source.readAll());
+            if (board) {
+                repairAfterReading(*board);
+                const std::optional<QByteArray> text = boardFileText(*board);
+                QDir().mkpath(folder.filePath(QStringLiteral("saved")));
+                QFile out(saved);
+                if (text && out.open(QIODevice::WriteOnly) && out.write(*text) == text->size()) {
+                    out.close();
+                    savedFileMB = double(QFileInfo(saved).size()) / (1024.0 * 1024.0);
+                    savedApp = appPeakMB(folder.filePath(QStringLiteral("saved")), saved);
+                }
+            }
+        }
     }
     const double fileMB = double(QFileInfo(path).size()) / (1024.0 * 1024.0);
     state.counters["fileMB"] = fileMB;
@@ -290,6 +311,9 @@ void BM_BoardMemory(benchmark::State& state)
     state.counters["peakPerFile"] = figures.value("peak") / fileMB;
     state.counters["appPeakMB"] = app;
     state.counters["appPeakPerFile"] = app / fileMB;
+    state.counters["savedFileMB"] = savedFileMB;
+    state.counters["savedAppPeakMB"] = savedApp;
+    state.counters["savedAppPeakPerFile"] = savedApp / savedFileMB;
 }
 
 void BM_BoardFileWriteAndDigest(benchmark::State& state)

@@ -58,8 +58,7 @@ int main(int argc, char** argv)
         QFile file(QString::fromLocal8Bit(argv[1]));
         if (!file.open(QIODevice::ReadOnly))
             return 1;
-        const QByteArray bytes = file.readAll();
-        auto read = readBoard(bytes);
+        auto read = readBoard(file.readAll());
         if (!read)
             return 1;
         board = std::move(*read);

@@ -239,6 +239,18 @@ Expected<Board, BoardReadFailure> readBoard(const QByteArray& utf8, DateRule rul
     return boardFromDocument(parseJSONDocument(utf8), utf8.size(), rule);
 }
 
+Expected<Board, BoardReadFailure> readBoard(QByteArray&& utf8, DateRule rule)
+{
+    const qsizetype size = utf8.size();
+    const std::optional<simdjson::dom::element> root = parseJSONDocument(std::as_const(utf8));
+    // The parse holds copies of every string it read.
+    utf8 = QByteArray();
+    Expected<Board, BoardReadFailure> board = boardFromDocument(root, size, rule);
+    // A text handed over is one read once, as a load does: the buffers it grew are given back.
+    releaseLargeJSONParse();
+    return board;
+}
+
 Expected<Board, BoardReadFailure> readBoardThroughValueTree(QByteArrayView utf8, DateRule rule)
 {
     const std::optional<JSONValue> json = JSONValue::parse(utf8);

@@ -32,6 +32,9 @@ Expected<Board, BoardReadFailure> readBoard(const JSONValue& json, DateRule rule
 Expected<Board, BoardReadFailure> readBoard(QByteArrayView utf8, DateRule rule = DateRule::iso8601Seconds);
 // The same; text with room for the parser's padding after it is read without a copy.
 Expected<Board, BoardReadFailure> readBoard(const QByteArray& utf8, DateRule rule = DateRule::iso8601Seconds);
+// The same, letting go of the text once it is parsed, so the text and the board being built
+// from the parse are not held together, and of the parser's buffers after a large text.
+Expected<Board, BoardReadFailure> readBoard(QByteArray&& utf8, DateRule rule = DateRule::iso8601Seconds);
 
 JSONValue encode(const JSONEncoder& e, const Board& board);
 // The board file text, written straight from the board; nothing when a non-finite number

@@ -29,25 +29,51 @@ NodeList::NodeList(QList<BoardNode>&& nodes)
 
 QList<BoardNode> NodeList::toList() const
 {
-    if (m_chunks.size() == 1)
-        return m_chunks.first(); // shared, not copied
+    if (m_size <= chunkSize && m_size > 0)
+        return m_groups.first().first(); // shared, not copied
     QList<BoardNode> result;
     result.reserve(m_size);
-    for (const QList<BoardNode>& chunk : m_chunks)
-        result.append(chunk);
+    for (const Group& group : m_groups)
+        for (const Chunk& chunk : group)
+            result.append(chunk);
     return result;
+}
+
+void NodeList::appendChunk(Chunk chunk)
+{
+    Q_ASSERT((m_size & chunkMask) == 0);
+    const qsizetype added = chunk.size();
+    if (((m_size >> chunkShift) & groupMask) == 0) {
+        Group fresh;
+        fresh.reserve(groupSize);
+        fresh.append(std::move(chunk));
+        m_groups.append(std::move(fresh));
+    } else {
+        m_groups.last().append(std::move(chunk));
+    }
+    m_size += added;
+}
+
+void NodeList::removeLastChunk()
+{
+    Group& group = m_groups.last();
+    m_size -= group.last().size();
+    if (group.size() == 1)
+        m_groups.removeLast();
+    else
+        group.removeLast();
 }
 
 void NodeList::append(BoardNode&& node)
 {
     if ((m_size & chunkMask) == 0) {
-        QList<BoardNode> fresh;
+        Chunk fresh;
         fresh.reserve(chunkSize);
         fresh.append(std::move(node));
-        m_chunks.append(std::move(fresh));
-    } else {
-        m_chunks.last().append(std::move(node));
+        appendChunk(std::move(fresh));
+        return;
     }
+    m_groups.last().last().append(std::move(node));
     ++m_size;
 }
 
@@ -58,16 +84,24 @@ void NodeList::append(const NodeList& nodes)
         append(copy);
         return;
     }
-    // Whole chunks are shared when this list ends on a chunk boundary.
-    if ((m_size & chunkMask) == 0) {
-        m_chunks.append(nodes.m_chunks);
+    // Whole groups are shared when this list ends on a group boundary, whole chunks when it
+    // ends on a chunk boundary.
+    if ((m_size & (chunkSize * groupSize - 1)) == 0) {
+        m_groups.append(nodes.m_groups);
         m_size += nodes.m_size;
         return;
     }
+    if ((m_size & chunkMask) == 0) {
+        for (const Group& group : nodes.m_groups)
+            for (const Chunk& chunk : group)
+                appendChunk(chunk);
+        return;
+    }
     reserve(m_size + nodes.m_size);
-    for (const QList<BoardNode>& chunk : nodes.m_chunks)
-        for (const BoardNode& n : chunk)
-            append(n);
+    for (const Group& group : nodes.m_groups)
+        for (const Chunk& chunk : group)
+            for (const BoardNode& n : chunk)
+                append(n);
 }
 
 void NodeList::append(const QList<BoardNode>& nodes)
@@ -75,8 +109,7 @@ void NodeList::append(const QList<BoardNode>& nodes)
     qsizetype from = 0;
     // A short list on a chunk boundary is shared as the chunk itself.
     if ((m_size & chunkMask) == 0 && nodes.size() <= chunkSize && !nodes.isEmpty()) {
-        m_chunks.append(nodes);
-        m_size += nodes.size();
+        appendChunk(nodes);
         return;
     }
     reserve(m_size + nodes.size());
@@ -93,8 +126,9 @@ void NodeList::insert(qsizetype i, BoardNode node)
     }
     // Each chunk from the one at `i` on takes one node at its front and hands its last on.
     BoardNode carry = std::move(node);
-    for (qsizetype c = i >> chunkShift; c < m_chunks.size(); ++c) {
-        QList<BoardNode>& chunk = m_chunks[c];
+    const qsizetype chunks = chunkCount();
+    for (qsizetype c = i >> chunkShift; c < chunks; ++c) {
+        Chunk& chunk = writableChunk(c);
         chunk.insert(c == (i >> chunkShift) ? (i & chunkMask) : 0, std::move(carry));
         if (chunk.size() <= chunkSize) {
             ++m_size;
@@ -102,11 +136,7 @@ void NodeList::insert(qsizetype i, BoardNode node)
         }
         carry = chunk.takeLast();
     }
-    QList<BoardNode> fresh;
-    fresh.reserve(chunkSize);
-    fresh.append(std::move(carry));
-    m_chunks.append(std::move(fresh));
-    ++m_size;
+    append(std::move(carry));
 }
 
 void NodeList::removeAt(qsizetype i)
@@ -117,13 +147,18 @@ void NodeList::removeAt(qsizetype i)
         return;
     }
     qsizetype c = i >> chunkShift;
-    m_chunks[c].removeAt(i & chunkMask);
+    writableChunk(c).removeAt(i & chunkMask);
     // Every later chunk hands its first node back to the one before.
-    for (; c + 1 < m_chunks.size(); ++c)
-        m_chunks[c].append(m_chunks[c + 1].takeFirst());
-    if (m_chunks.last().isEmpty())
-        m_chunks.removeLast();
+    const qsizetype chunks = chunkCount();
+    for (; c + 1 < chunks; ++c)
+        writableChunk(c).append(writableChunk(c + 1).takeFirst());
     --m_size;
+    if (m_groups.last().last().isEmpty()) {
+        if (m_groups.last().size() == 1)
+            m_groups.removeLast();
+        else
+            m_groups.last().removeLast();
+    }
 }
 
 void NodeList::remove(qsizetype i, qsizetype n)
@@ -143,10 +178,11 @@ void NodeList::remove(qsizetype i, qsizetype n)
 void NodeList::removeLast()
 {
     Q_ASSERT(m_size > 0);
-    if ((m_size & chunkMask) == 1)
-        m_chunks.removeLast();
-    else
-        m_chunks.last().removeLast();
+    if ((m_size & chunkMask) == 1) {
+        removeLastChunk();
+        return;
+    }
+    m_groups.last().last().removeLast();
     --m_size;
 }
 
@@ -172,9 +208,12 @@ void NodeList::truncate(qsizetype n)
         clear();
         return;
     }
-    m_chunks.resize((n + chunkMask) >> chunkShift);
+    const qsizetype chunks = (n + chunkMask) >> chunkShift;
+    m_groups.resize((chunks + groupMask) >> groupShift);
+    if (const qsizetype inLast = chunks & groupMask; inLast != 0)
+        m_groups.last().resize(inLast);
     if (const qsizetype tail = n & chunkMask; tail != 0)
-        m_chunks.last().resize(tail);
+        m_groups.last().last().resize(tail);
     m_size = n;
 }
 
@@ -191,8 +230,9 @@ void NodeList::resize(qsizetype n)
 
 void NodeList::detach()
 {
-    for (QList<BoardNode>& chunk : m_chunks)
-        chunk.detach();
+    for (Group& group : m_groups)
+        for (Chunk& chunk : group)
+            chunk.detach();
 }
 
 qsizetype NodeList::indexOf(const BoardNode& node, qsizetype from) const

@@ -12,16 +12,22 @@
 namespace wexly {
 
 // A board's nodes, read and written like a QList<BoardNode>, kept in shared chunks of a fixed
-// size. A copy shares every chunk; a write to a shared list copies the table of chunks and
-// the one chunk it writes. So an edit while an earlier copy of the board is held (the
-// project's, the history's) copies a few nodes, and dropping that copy frees as few.
-// Every chunk but the last holds exactly `chunkSize` nodes, so a position finds its chunk
-// by a shift.
+// size, the chunks in shared groups of a fixed count. A copy shares every group; a write to a
+// shared list copies the short table of groups, the one group and the one chunk it writes.
+// So an edit while an earlier copy of the board is held (the project's, the history's)
+// copies a few nodes and handles whatever the board's size, and dropping that copy frees as
+// few. Every chunk but the last holds exactly `chunkSize` nodes and every group but the last
+// exactly `groupSize` chunks, so a position finds its group and chunk by shifts.
 class NodeList {
 public:
     static constexpr int chunkShift = 7;
     static constexpr qsizetype chunkSize = qsizetype(1) << chunkShift;
     static constexpr qsizetype chunkMask = chunkSize - 1;
+    static constexpr int groupShift = 5;
+    static constexpr qsizetype groupSize = qsizetype(1) << groupShift;
+    static constexpr qsizetype groupMask = groupSize - 1;
+    using Chunk = QList<BoardNode>;
+    using Group = QList<Chunk>;
 
     using value_type = BoardNode;
     using size_type = qsizetype;
@@ -103,14 +109,14 @@ public:
     const BoardNode& at(qsizetype i) const
     {
         Q_ASSERT(i >= 0 && i < m_size);
-        return m_chunks.at(i >> chunkShift).at(i & chunkMask);
+        return m_groups.at(i >> (chunkShift + groupShift)).at((i >> chunkShift) & groupMask).at(i & chunkMask);
     }
     const BoardNode& operator[](qsizetype i) const { return at(i); }
-    // Parts the one chunk that holds the node (and the table) from any copy.
+    // Parts the one chunk that holds the node (and its group and the table) from any copy.
     BoardNode& operator[](qsizetype i)
     {
         Q_ASSERT(i >= 0 && i < m_size);
-        return m_chunks[i >> chunkShift][i & chunkMask];
+        return m_groups[i >> (chunkShift + groupShift)][(i >> chunkShift) & groupMask][i & chunkMask];
     }
     BoardNode value(qsizetype i) const { return i >= 0 && i < m_size ? at(i) : BoardNode{}; }
     BoardNode value(qsizetype i, const BoardNode& fallback) const { return i >= 0 && i < m_size ? at(i) : fallback; }
@@ -198,21 +204,21 @@ public:
     void resize(qsizetype n);
     void clear()
     {
-        m_chunks.clear();
+        m_groups.clear();
         m_size = 0;
     }
-    void reserve(qsizetype n) { m_chunks.reserve((n + chunkMask) >> chunkShift); }
-    void squeeze() { m_chunks.squeeze(); }
+    void reserve(qsizetype n) { m_groups.reserve((n + chunkSize * groupSize - 1) >> (chunkShift + groupShift)); }
+    void squeeze() { m_groups.squeeze(); }
     // Parts every chunk from any copy.
     void detach();
     // Whether both lists are one and the same list, not copies that have parted.
     bool isSharedWith(const NodeList& other) const
     {
-        return m_size == other.m_size && m_chunks.constData() == other.m_chunks.constData();
+        return m_size == other.m_size && m_groups.constData() == other.m_groups.constData();
     }
     void swap(NodeList& other) noexcept
     {
-        m_chunks.swap(other.m_chunks);
+        m_groups.swap(other.m_groups);
         std::swap(m_size, other.m_size);
     }
 
@@ -237,15 +243,22 @@ public:
     reverse_iterator rbegin() { return reverse_iterator(end()); }
     reverse_iterator rend() { return reverse_iterator(begin()); }
 
-    // The chunks as stored, for walks that read every node.
-    const QList<QList<BoardNode>>& chunks() const { return m_chunks; }
+    // The groups of chunks as stored, for walks that read every node.
+    const QList<Group>& groups() const { return m_groups; }
+    qsizetype chunkCount() const noexcept { return (m_size + chunkMask) >> chunkShift; }
+    const Chunk& chunk(qsizetype c) const { return m_groups.at(c >> groupShift).at(c & groupMask); }
 
-    friend bool operator==(const NodeList& a, const NodeList& b) { return a.m_size == b.m_size && a.m_chunks == b.m_chunks; }
+    friend bool operator==(const NodeList& a, const NodeList& b) { return a.m_size == b.m_size && a.m_groups == b.m_groups; }
     friend bool operator==(const NodeList& a, const QList<BoardNode>& b);
     friend bool operator==(const QList<BoardNode>& a, const NodeList& b) { return b == a; }
 
 private:
-    QList<QList<BoardNode>> m_chunks;
+    Chunk& writableChunk(qsizetype c) { return m_groups[c >> groupShift][c & groupMask]; }
+    // Adds a chunk after the last, which must be full (or the list empty).
+    void appendChunk(Chunk chunk);
+    void removeLastChunk();
+
+    QList<Group> m_groups;
     qsizetype m_size = 0;
 };
 

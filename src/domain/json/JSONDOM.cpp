@@ -482,13 +482,22 @@ QByteArray withBigIntegersAsDoubles(QByteArrayView text)
 
 namespace {
 
+// Buffers up to this size stay with the thread's parser for the next text.
+constexpr size_t keptParseCapacity = size_t(4) << 20;
+
+simdjson::dom::parser& threadParser()
+{
+    thread_local simdjson::dom::parser parser;
+    return parser;
+}
+
 std::optional<simdjson::dom::element> parsedDocument(QByteArrayView utf8, bool padded)
 {
     // simdjson bounds nesting depth, so recursive walks over what it parsed are bounded too.
     // No JSON text is empty; an empty view may also carry no buffer, which the parser must not see.
     if (utf8.isEmpty())
         return std::nullopt;
-    thread_local simdjson::dom::parser parser;
+    simdjson::dom::parser& parser = threadParser();
     simdjson::dom::element root;
     auto error = parser.parse(utf8.data(), size_t(utf8.size()), !padded).get(root);
     if (error == simdjson::NUMBER_ERROR) {
@@ -510,6 +519,13 @@ std::optional<simdjson::dom::element> parseJSONDocument(QByteArrayView utf8)
 std::optional<simdjson::dom::element> parseJSONDocument(const QByteArray& utf8)
 {
     return parsedDocument(QByteArrayView(utf8), utf8.capacity() - utf8.size() >= qsizetype(simdjson::SIMDJSON_PADDING));
+}
+
+void releaseLargeJSONParse()
+{
+    simdjson::dom::parser& parser = threadParser();
+    if (parser.capacity() > keptParseCapacity)
+        parser = simdjson::dom::parser();
 }
 
 #if defined(__GNUC__) && !defined(__clang__)

@@ -153,6 +153,9 @@ std::optional<simdjson::dom::element> parseJSONDocument(QByteArrayView utf8);
 // The same for text whose buffer holds at least SIMDJSON_PADDING bytes after it (a QByteArray
 // with that much spare capacity): the parser reads it in place instead of copying it first.
 std::optional<simdjson::dom::element> parseJSONDocument(const QByteArray& utf8);
+// Gives back the thread's parser buffers when a large text grew them, so they do not stay
+// resident beside what was built from it; the last root is invalid afterwards.
+void releaseLargeJSONParse();
 
 // An object's members as a JSONObject, short texts shared through the cache.
 JSONObject jsonObject(simdjson::dom::object object, JSONTextCache& texts);

@@ -66,6 +66,11 @@ struct CanvasEntityBuckets {
     QList<QUuid> ids;
     QList<Rect> frames;
     std::optional<Rect> extent; // the box of all the frames
+    // The places in `ids` by the left edges of their frames, and the widest frame: the few
+    // entities of a board are found by a search along x and a scan of the flat frames.
+    QList<qsizetype> byLeft;
+    QList<double> lefts;
+    double widest = 0;
 };
 
 struct CanvasBrushBuckets {

@@ -134,6 +134,17 @@ const CanvasEntityBuckets& CanvasInteraction::entityBuckets() const
             buckets->extent = buckets->extent ? buckets->extent->united(frame) : frame;
         }
     }
+    buckets->byLeft.reserve(buckets->frames.size());
+    for (qsizetype i = 0; i < buckets->frames.size(); ++i) {
+        buckets->byLeft.append(i);
+        buckets->widest = std::max(buckets->widest, buckets->frames.at(i).width());
+    }
+    std::stable_sort(buckets->byLeft.begin(), buckets->byLeft.end(), [&](qsizetype x, qsizetype y) {
+        return buckets->frames.at(x).minX() < buckets->frames.at(y).minX();
+    });
+    buckets->lefts.reserve(buckets->byLeft.size());
+    for (const qsizetype i : std::as_const(buckets->byLeft))
+        buckets->lefts.append(buckets->frames.at(i).minX());
     m_entityBuckets = std::move(buckets);
     return *m_entityBuckets;
 }
@@ -270,7 +281,7 @@ std::optional<EdgeRoute> CanvasInteraction::entityRoute(const BoardEdge& edge, c
     const CanvasViewport& viewport = m_board.viewport();
     // Hands `visit` the entities in the way, grown by 6 points, until it answers false: through
     // the buckets those whose board frames meet `near` (canvas points), some maybe twice.
-    const auto visitNear = [&](const Rect& near, const std::function<bool(const Rect&)>& visit) {
+    const auto visitNear = [&](const Rect& near, auto&& visit) {
         const auto take = [&](const QUuid& id, const Rect& frame) {
             if (id == a.id() || id == b.id())
                 return true;
@@ -282,10 +293,24 @@ std::optional<EdgeRoute> CanvasInteraction::entityRoute(const BoardEdge& edge, c
             const double reach = 6 + 1;
             const Rect box{origin.x - reach, origin.y - reach, near.width() / scale + 2 * reach,
                            near.height() / scale + 2 * reach};
-            if (buckets.entities.visit(box, 1024, [&](qsizetype i) { return take(buckets.ids.at(i), buckets.frames.at(i)); }))
+            if (!box.isFinite()) {
+                for (qsizetype i = 0; i < buckets.ids.size(); ++i) {
+                    if (!take(buckets.ids.at(i), buckets.frames.at(i)))
+                        return;
+                }
                 return;
-            for (qsizetype i = 0; i < buckets.ids.size(); ++i) {
-                if (!take(buckets.ids.at(i), buckets.frames.at(i)))
+            }
+            // Frames that start left of the box's left edge by more than the widest frame
+            // end before it; those that start past its right edge lie beyond it.
+            const auto first = std::lower_bound(buckets.lefts.cbegin(), buckets.lefts.cend(), box.minX() - buckets.widest);
+            for (qsizetype k = first - buckets.lefts.cbegin(); k < buckets.lefts.size(); ++k) {
+                if (buckets.lefts.at(k) > box.maxX())
+                    break;
+                const qsizetype i = buckets.byLeft.at(k);
+                const Rect& frame = buckets.frames.at(i);
+                if (frame.maxX() < box.minX() || frame.maxY() < box.minY() || frame.minY() > box.maxY())
+                    continue;
+                if (!take(buckets.ids.at(i), frame))
                     return;
             }
             return;

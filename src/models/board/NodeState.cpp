@@ -19,6 +19,29 @@ bool NodeState::assign(T& field, const T& value, void (NodeState::*changed)())
     return true;
 }
 
+const NodeState::Editing& NodeState::noEditing()
+{
+    static const Editing none;
+    return none;
+}
+
+NodeState::Editing& NodeState::editingToWrite()
+{
+    if (!m_editing)
+        m_editing = std::make_unique<Editing>();
+    return *m_editing;
+}
+
+template <typename T>
+bool NodeState::assignEditing(T Editing::*field, const T& value, void (NodeState::*changed)())
+{
+    if (editing().*field == value)
+        return false;
+    editingToWrite().*field = value;
+    (this->*changed)();
+    return true;
+}
+
 void NodeState::relayShown()
 {
     if (m_relay)
@@ -33,42 +56,42 @@ void NodeState::setNode(const BoardNode& value)
 void NodeState::setIsSelected(bool value) { assign(m_isSelected, value, &NodeState::isSelectedChanged); }
 void NodeState::setIsHovered(bool value) { assign(m_isHovered, value, &NodeState::isHoveredChanged); }
 void NodeState::setIsEditing(bool value) { assign(m_isEditing, value, &NodeState::isEditingChanged); }
-void NodeState::setDraft(const std::optional<QString>& value) { assign(m_draft, value, &NodeState::draftChanged); }
+void NodeState::setDraft(const std::optional<QString>& value) { assignEditing(&Editing::draft, value, &NodeState::draftChanged); }
 void NodeState::setEditingCell(const std::optional<TableMetrics::Cell>& value)
 {
-    assign(m_editingCell, value, &NodeState::editingCellChanged);
+    assignEditing(&Editing::editingCell, value, &NodeState::editingCellChanged);
 }
 void NodeState::setEditingRow(std::optional<qint64> value)
 {
-    assign(m_editingRow, value, &NodeState::editingRowChanged);
+    assignEditing(&Editing::editingRow, value, &NodeState::editingRowChanged);
 }
-void NodeState::setInsertingRow(bool value) { assign(m_insertingRow, value, &NodeState::insertingRowChanged); }
-void NodeState::setHoverRow(std::optional<qint64> value) { assign(m_hoverRow, value, &NodeState::hoverRowChanged); }
-void NodeState::setHoverKey(bool value) { assign(m_hoverKey, value, &NodeState::hoverKeyChanged); }
-void NodeState::setEditingType(bool value) { assign(m_editingType, value, &NodeState::editingTypeChanged); }
+void NodeState::setInsertingRow(bool value) { assignEditing(&Editing::insertingRow, value, &NodeState::insertingRowChanged); }
+void NodeState::setHoverRow(std::optional<qint64> value) { assignEditing(&Editing::hoverRow, value, &NodeState::hoverRowChanged); }
+void NodeState::setHoverKey(bool value) { assignEditing(&Editing::hoverKey, value, &NodeState::hoverKeyChanged); }
+void NodeState::setEditingType(bool value) { assignEditing(&Editing::editingType, value, &NodeState::editingTypeChanged); }
 void NodeState::setLitColumns(const QSet<QString>& value)
 {
-    assign(m_litColumns, value, &NodeState::litColumnsChanged);
+    assignEditing(&Editing::litColumns, value, &NodeState::litColumnsChanged);
 }
 void NodeState::setPreviewWidths(const std::optional<QList<double>>& value)
 {
-    assign(m_previewWidths, value, &NodeState::previewWidthsChanged);
+    assignEditing(&Editing::previewWidths, value, &NodeState::previewWidthsChanged);
 }
 void NodeState::setPreviewHeights(const std::optional<QList<double>>& value)
 {
-    assign(m_previewHeights, value, &NodeState::previewHeightsChanged);
+    assignEditing(&Editing::previewHeights, value, &NodeState::previewHeightsChanged);
 }
 void NodeState::setCellRange(const std::optional<TableMetrics::CellRange>& value)
 {
-    assign(m_cellRange, value, &NodeState::cellRangeChanged);
+    assignEditing(&Editing::cellRange, value, &NodeState::cellRangeChanged);
 }
 void NodeState::setRichDraft(const std::optional<QList<TextRun>>& value)
 {
-    assign(m_richDraft, value, &NodeState::richDraftChanged);
+    assignEditing(&Editing::richDraft, value, &NodeState::richDraftChanged);
 }
 void NodeState::setSelectionFace(const std::optional<TextFace>& value)
 {
-    assign(m_selectionFace, value, &NodeState::selectionFaceChanged);
+    assignEditing(&Editing::selectionFace, value, &NodeState::selectionFaceChanged);
 }
 void NodeState::setIsLive(bool value) { assign(m_isLive, value, &NodeState::isLiveChanged); }
 void NodeState::setThumbnailStamp(qint64 value)
@@ -105,29 +128,44 @@ Rect NodeState::displayFrame() const
 
 void NodeState::setPendingKey(const QKeyEvent* event)
 {
-    m_pendingKey.reset(event ? event->clone() : nullptr);
+    if (!event && !m_editing)
+        return;
+    editingToWrite().pendingKey.reset(event ? event->clone() : nullptr);
 }
 
-std::unique_ptr<QKeyEvent> NodeState::takePendingKey() { return std::move(m_pendingKey); }
+std::unique_ptr<QKeyEvent> NodeState::takePendingKey()
+{
+    return m_editing ? std::move(m_editing->pendingKey) : nullptr;
+}
+
+void NodeState::setCaretPoint(const std::optional<Point>& value)
+{
+    if (!value && !m_editing)
+        return;
+    editingToWrite().caretPoint = value;
+}
 
 void NodeState::addTextFormatter(QObject* formatter)
 {
     if (!formatter || textFormatters().contains(formatter))
         return;
-    m_textFormatters.removeIf([](const QPointer<QObject>& member) { return member.isNull(); });
-    m_textFormatters.append(formatter);
+    QList<QPointer<QObject>>& formatters = editingToWrite().textFormatters;
+    formatters.removeIf([](const QPointer<QObject>& member) { return member.isNull(); });
+    formatters.append(formatter);
 }
 
 void NodeState::removeTextFormatter(QObject* formatter)
 {
-    m_textFormatters.removeIf(
+    if (!m_editing)
+        return;
+    m_editing->textFormatters.removeIf(
         [formatter](const QPointer<QObject>& member) { return member.isNull() || member.data() == formatter; });
 }
 
 QList<QObject*> NodeState::textFormatters() const
 {
     QList<QObject*> live;
-    for (const QPointer<QObject>& member : m_textFormatters) {
+    for (const QPointer<QObject>& member : editing().textFormatters) {
         if (member)
             live.append(member.data());
     }
@@ -137,7 +175,7 @@ QList<QObject*> NodeState::textFormatters() const
 bool NodeState::formatSelection(const TextFace& face)
 {
     // A copy of the guarded pointers: an editor asked first may take another one down.
-    const QList<QPointer<QObject>> members = m_textFormatters;
+    const QList<QPointer<QObject>> members = editing().textFormatters;
     for (const QPointer<QObject>& member : members) {
         auto* formatter = dynamic_cast<TextSelectionFormatting*>(member.data());
         if (formatter && formatter->formatSelection(face))

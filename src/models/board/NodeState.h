@@ -52,31 +52,31 @@ public:
     void setIsHovered(bool value);
     bool isEditing() const { return m_isEditing; }
     void setIsEditing(bool value);
-    const std::optional<QString>& draft() const { return m_draft; }
+    const std::optional<QString>& draft() const { return editing().draft; }
     void setDraft(const std::optional<QString>& value);
-    const std::optional<TableMetrics::Cell>& editingCell() const { return m_editingCell; }
+    const std::optional<TableMetrics::Cell>& editingCell() const { return editing().editingCell; }
     void setEditingCell(const std::optional<TableMetrics::Cell>& value);
-    std::optional<qint64> editingRow() const { return m_editingRow; }
+    std::optional<qint64> editingRow() const { return editing().editingRow; }
     void setEditingRow(std::optional<qint64> value);
-    bool insertingRow() const { return m_insertingRow; }
+    bool insertingRow() const { return editing().insertingRow; }
     void setInsertingRow(bool value);
-    std::optional<qint64> hoverRow() const { return m_hoverRow; }
+    std::optional<qint64> hoverRow() const { return editing().hoverRow; }
     void setHoverRow(std::optional<qint64> value);
-    bool hoverKey() const { return m_hoverKey; }
+    bool hoverKey() const { return editing().hoverKey; }
     void setHoverKey(bool value);
-    bool editingType() const { return m_editingType; }
+    bool editingType() const { return editing().editingType; }
     void setEditingType(bool value);
-    const QSet<QString>& litColumns() const { return m_litColumns; }
+    const QSet<QString>& litColumns() const { return editing().litColumns; }
     void setLitColumns(const QSet<QString>& value);
-    const std::optional<QList<double>>& previewWidths() const { return m_previewWidths; }
+    const std::optional<QList<double>>& previewWidths() const { return editing().previewWidths; }
     void setPreviewWidths(const std::optional<QList<double>>& value);
-    const std::optional<QList<double>>& previewHeights() const { return m_previewHeights; }
+    const std::optional<QList<double>>& previewHeights() const { return editing().previewHeights; }
     void setPreviewHeights(const std::optional<QList<double>>& value);
-    const std::optional<TableMetrics::CellRange>& cellRange() const { return m_cellRange; }
+    const std::optional<TableMetrics::CellRange>& cellRange() const { return editing().cellRange; }
     void setCellRange(const std::optional<TableMetrics::CellRange>& value);
-    const std::optional<QList<TextRun>>& richDraft() const { return m_richDraft; }
+    const std::optional<QList<TextRun>>& richDraft() const { return editing().richDraft; }
     void setRichDraft(const std::optional<QList<TextRun>>& value);
-    const std::optional<TextFace>& selectionFace() const { return m_selectionFace; }
+    const std::optional<TextFace>& selectionFace() const { return editing().selectionFace; }
     void setSelectionFace(const std::optional<TextFace>& value);
     bool isLive() const { return m_isLive; }
     void setIsLive(bool value);
@@ -102,12 +102,12 @@ public:
 
     // ---- not observed: nothing redraws on these
     // The key press that started editing a table cell, typed into the editor once it exists.
-    const QKeyEvent* pendingKey() const { return m_pendingKey.get(); }
+    const QKeyEvent* pendingKey() const { return editing().pendingKey.get(); }
     void setPendingKey(const QKeyEvent* event); // a copy is kept; null clears
     std::unique_ptr<QKeyEvent> takePendingKey();
     // Where the click that started editing landed; the caret goes there.
-    const std::optional<Point>& caretPoint() const { return m_caretPoint; }
-    void setCaretPoint(const std::optional<Point>& value) { m_caretPoint = value; }
+    const std::optional<Point>& caretPoint() const { return editing().caretPoint; }
+    void setCaretPoint(const std::optional<Point>& value);
 
     // Rich text editors of this node, held weakly: one that is destroyed leaves by itself.
     void addTextFormatter(QObject* formatter);
@@ -144,9 +144,36 @@ signals:
     void paperChanged();
 
 private:
+    // The editing fields, held apart: a board's states are many and only a few are ever
+    // edited, so a state that never was carries none of them.
+    struct Editing {
+        std::optional<QString> draft;
+        std::optional<TableMetrics::Cell> editingCell;
+        std::optional<qint64> editingRow;
+        bool insertingRow = false;
+        std::optional<qint64> hoverRow;
+        bool hoverKey = false;
+        bool editingType = false;
+        QSet<QString> litColumns;
+        std::optional<QList<double>> previewWidths;
+        std::optional<QList<double>> previewHeights;
+        std::optional<TableMetrics::CellRange> cellRange;
+        std::optional<QList<TextRun>> richDraft;
+        std::optional<TextFace> selectionFace;
+        QList<QPointer<QObject>> textFormatters;
+        std::unique_ptr<QKeyEvent> pendingKey;
+        std::optional<Point> caretPoint;
+    };
+    static const Editing& noEditing();
+    const Editing& editing() const { return m_editing ? *m_editing : noEditing(); }
+    Editing& editingToWrite();
+
     // Whether the value changed.
     template <typename T>
     bool assign(T& field, const T& value, void (NodeState::*changed)());
+    // The same for an editing field, made only when the value differs from none.
+    template <typename T>
+    bool assignEditing(T Editing::*field, const T& value, void (NodeState::*changed)());
     void relayShown();
 
     const QUuid m_id;
@@ -154,22 +181,7 @@ private:
     bool m_isSelected = false;
     bool m_isHovered = false;
     bool m_isEditing = false;
-    std::optional<QString> m_draft;
-    std::optional<TableMetrics::Cell> m_editingCell;
-    std::optional<qint64> m_editingRow;
-    bool m_insertingRow = false;
-    std::optional<qint64> m_hoverRow;
-    bool m_hoverKey = false;
-    bool m_editingType = false;
-    QSet<QString> m_litColumns;
-    std::optional<QList<double>> m_previewWidths;
-    std::optional<QList<double>> m_previewHeights;
-    std::optional<TableMetrics::CellRange> m_cellRange;
-    std::optional<QList<TextRun>> m_richDraft;
-    std::optional<TextFace> m_selectionFace;
-    QList<QPointer<QObject>> m_textFormatters;
-    std::unique_ptr<QKeyEvent> m_pendingKey;
-    std::optional<Point> m_caretPoint;
+    std::unique_ptr<Editing> m_editing;
     bool m_isLive = false;
     qint64 m_thumbnailStamp = 0;
     Size m_dragOffset;

@@ -273,9 +273,9 @@ struct ReadBoard {
     LoadRepairs repairs;
 };
 
-Expected<ReadBoard, ProjectStoreError> decodeAndRepair(const QByteArray& bytes)
+Expected<ReadBoard, ProjectStoreError> decodeAndRepair(QByteArray bytes)
 {
-    auto read = wexly::readBoard(bytes);
+    auto read = wexly::readBoard(std::move(bytes));
     if (!read)
         return unexpected(failureError(read.error()));
     ReadBoard out{std::move(*read), {}};
@@ -285,16 +285,16 @@ Expected<ReadBoard, ProjectStoreError> decodeAndRepair(const QByteArray& bytes)
 
 Expected<ReadBoard, ProjectStoreError> readFile(int boards, const QString& name, const QString& url)
 {
-    const auto bytes = readBoardFile(boards, name);
+    auto bytes = readBoardFile(boards, name);
     if (!bytes)
         return unexpected(readError(url, bytes.error()));
-    return decodeAndRepair(*bytes);
+    return decodeAndRepair(std::move(*bytes));
 }
 
 } // namespace
 
 void ProjectStore::keepRepairs(int boards, const QString& name, const Board& board,
-                               const std::optional<Board>& beforeFreeCanvas, bool changed)
+                               std::optional<Board>& beforeFreeCanvas, bool changed)
 {
     bool kept = true;
     if (beforeFreeCanvas) {
@@ -307,6 +307,8 @@ void ProjectStore::keepRepairs(int boards, const QString& name, const Board& boa
         // The file is the only copy of the earlier board until the history holds it.
         kept = alreadyKept ||
                history.save(*beforeFreeCanvas, BoardVersion::Kind::named, freeCanvasVersionName(), Date::now());
+        // Not held beside the written-back text: on a large board both are as large as the file.
+        beforeFreeCanvas.reset();
     }
     if (changed && kept) {
         if (const std::optional<QByteArray> text = boardFileText(board))

@@ -106,8 +106,8 @@ public:
 private:
     Expected<Board, ProjectStoreError> readBoardBytes(int boards, const QString& name, const QByteArray& bytes);
     // What reading leaves to be kept: the version before the free canvas, the written-back file
-    // (only once that version is kept).
-    void keepRepairs(int boards, const QString& name, const Board& board, const std::optional<Board>& beforeFreeCanvas,
+    // (only once that version is kept). The earlier version is let go of once it is kept.
+    void keepRepairs(int boards, const QString& name, const Board& board, std::optional<Board>& beforeFreeCanvas,
                      bool changed);
 
     Project m_project;

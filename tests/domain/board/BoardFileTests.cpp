@@ -264,6 +264,41 @@ TEST(BoardFile, UnwritableOnlyWithNonFiniteNumbers)
     EXPECT_FALSE(boardFileText(board));
 }
 
+// Reading a text that is handed over (and let go of once parsed) gives what reading a kept
+// text gives: for a board large enough that the parser's buffers are given back after it,
+// for a small one, and for texts that fail; a read after the large one parses afresh.
+TEST(BoardFile, AHandedOverTextReadsAsAKeptOne)
+{
+    QList<BoardNode> nodes;
+    for (int i = 1; i <= 12000; ++i) {
+        BoardNode node = makeNode(uid(i));
+        node.props.insert(QStringLiteral("text"), QStringLiteral("ノート %1").arg(i));
+        nodes.append(node);
+    }
+    const std::optional<QByteArray> large = boardFileText(makeBoard(nodes));
+    ASSERT_TRUE(large);
+    ASSERT_GT(large->size(), 4 << 20);
+    const std::optional<QByteArray> small = boardFileText(makeBoard({makeNode(uid(1))}));
+    ASSERT_TRUE(small);
+    QByteArray truncated = *small;
+    truncated.chop(3);
+    QByteArray wrongKind = *small;
+    wrongKind.replace("\"nodes\"", "\"nodez\"");
+    for (const QByteArray& text : {*large, *small, *large, truncated, wrongKind, QByteArray()}) {
+        const auto kept = readBoard(text);
+        const auto handed = readBoard(QByteArray(text.constData(), text.size()));
+        ASSERT_EQ(kept.hasValue(), handed.hasValue()) << text.left(80).constData();
+        if (kept)
+            EXPECT_EQ(*kept, *handed);
+        else
+            EXPECT_EQ(kept.error().index(), handed.error().index());
+    }
+    const auto again = readBoard(QByteArray(*large));
+    ASSERT_TRUE(again);
+    ASSERT_EQ(again->nodes.size(), 12000);
+    EXPECT_EQ(*again, *readBoard(QByteArrayView(*large)));
+}
+
 TEST(ActivityRecord, CompactWithNumericDatesAndNullEntriesKept)
 {
     Activity activity;

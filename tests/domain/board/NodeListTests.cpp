@@ -15,6 +15,7 @@ using namespace wexly;
 namespace {
 
 constexpr qsizetype chunk = NodeList::chunkSize;
+constexpr qsizetype span = NodeList::chunkSize * NodeList::groupSize; // the nodes of one group
 
 BoardNode numbered(int n)
 {
@@ -32,14 +33,23 @@ QList<BoardNode> numberedList(int count, int from = 0)
     return out;
 }
 
-// Every chunk but the last is full and none is empty: positions find their chunk by a shift.
+// Every chunk but the last is full, every group but the last holds its full count of chunks,
+// and none is empty: positions find their group and chunk by shifts.
 ::testing::AssertionResult wellFormed(const NodeList& list)
 {
-    const QList<QList<BoardNode>>& chunks = list.chunks();
+    const QList<NodeList::Group>& groups = list.groups();
     qsizetype total = 0;
-    for (qsizetype c = 0; c < chunks.size(); ++c) {
-        const qsizetype size = chunks[c].size();
-        if (size == 0 || (c + 1 < chunks.size() && size != chunk))
+    qsizetype chunks = 0;
+    for (qsizetype g = 0; g < groups.size(); ++g) {
+        if (groups[g].isEmpty() || (g + 1 < groups.size() && groups[g].size() != NodeList::groupSize))
+            return ::testing::AssertionFailure() << "group " << g << " holds " << groups[g].size() << " chunks";
+        chunks += groups[g].size();
+    }
+    if (chunks != list.chunkCount())
+        return ::testing::AssertionFailure() << "groups hold " << chunks << " chunks, the count says " << list.chunkCount();
+    for (qsizetype c = 0; c < chunks; ++c) {
+        const qsizetype size = list.chunk(c).size();
+        if (size == 0 || (c + 1 < chunks && size != chunk))
             return ::testing::AssertionFailure() << "chunk " << c << " holds " << size;
         total += size;
     }
@@ -51,23 +61,25 @@ QList<BoardNode> numberedList(int count, int from = 0)
 qsizetype sharedChunks(const NodeList& a, const NodeList& b)
 {
     qsizetype shared = 0;
-    for (qsizetype c = 0; c < std::min(a.chunks().size(), b.chunks().size()); ++c)
-        shared += a.chunks()[c].isSharedWith(b.chunks()[c]);
+    for (qsizetype c = 0; c < std::min(a.chunkCount(), b.chunkCount()); ++c)
+        shared += a.chunk(c).isSharedWith(b.chunk(c));
     return shared;
 }
 
 } // namespace
 
 // Random edits on the list and on a plain list side by side, with copies taken along the way:
-// the list reads as the plain one after every step, and no copy sees a later write.
+// the list reads as the plain one after every step, and no copy sees a later write. The last
+// seeds start just short of a group's end, so the edits cross from group to group.
 TEST(NodeList, EveryEditReadsAsOnAPlainListAndLeavesCopiesAlone)
 {
-    for (quint32 seed = 1; seed <= 6; ++seed) {
+    for (quint32 seed = 1; seed <= 8; ++seed) {
         QRandomGenerator random(seed);
-        NodeList list;
-        QList<BoardNode> plain;
+        const int start = seed > 6 ? int(span - 150) : 0;
+        NodeList list(numberedList(start));
+        QList<BoardNode> plain = numberedList(start);
         QList<std::pair<NodeList, QList<BoardNode>>> copies;
-        int next = 0;
+        int next = start;
         for (int step = 0; step < 1500; ++step) {
             const qsizetype size = plain.size();
             const auto at = [&] { return qsizetype(random.bounded(int(size))); };
@@ -98,7 +110,9 @@ TEST(NodeList, EveryEditReadsAsOnAPlainListAndLeavesCopiesAlone)
             case 5:
                 if (size > 0) {
                     const qsizetype i = at();
-                    const qsizetype n = qsizetype(random.bounded(int(size - i) + 1));
+                    // Near a group's end the cuts stay short, so the list stays there.
+                    const qsizetype most = start > 0 ? std::min<qsizetype>(size - i, 2 * chunk) : size - i;
+                    const qsizetype n = qsizetype(random.bounded(int(most) + 1));
                     list.remove(i, n);
                     plain.remove(i, n);
                 }
@@ -116,7 +130,8 @@ TEST(NodeList, EveryEditReadsAsOnAPlainListAndLeavesCopiesAlone)
                 }
                 break;
             case 8: {
-                const qsizetype n = qsizetype(random.bounded(int(size) + 40));
+                const qsizetype n = start > 0 ? std::max<qsizetype>(0, size - 40 + random.bounded(80))
+                                              : qsizetype(random.bounded(int(size) + 40));
                 list.resize(n);
                 plain.resize(n);
                 break;
@@ -165,13 +180,13 @@ TEST(NodeList, AWriteUnderACopyPartsOneChunk)
     const NodeList original(numberedList(int(10 * chunk + 3)));
     NodeList edited = original;
     EXPECT_TRUE(edited.isSharedWith(original));
-    const qsizetype chunks = original.chunks().size();
+    const qsizetype chunks = original.chunkCount();
     ASSERT_EQ(chunks, 11);
 
     edited[4 * chunk + 5].frame = Rect(1, 2, 3, 4);
     EXPECT_FALSE(edited.isSharedWith(original));
     EXPECT_EQ(sharedChunks(edited, original), chunks - 1);
-    EXPECT_FALSE(edited.chunks()[4].isSharedWith(original.chunks()[4]));
+    EXPECT_FALSE(edited.chunk(4).isSharedWith(original.chunk(4)));
     EXPECT_EQ(original[4 * chunk + 5].frame, Rect(4 * chunk + 5, 0, 10, 10));
     EXPECT_EQ(edited[4 * chunk + 5].frame, Rect(1, 2, 3, 4));
 
@@ -190,10 +205,37 @@ TEST(NodeList, AWriteUnderACopyPartsOneChunk)
     EXPECT_EQ(original.size(), 10 * chunk + 3);
 }
 
+// On a list of several groups a write parts its own group and chunk only: every other group
+// stays shared whole, so the copy made costs the same at any size.
+TEST(NodeList, AWriteUnderACopyPartsOneGroup)
+{
+    const NodeList original(numberedList(int(3 * span + 5)));
+    NodeList edited = original;
+    ASSERT_EQ(original.groups().size(), 4);
+    const qsizetype at = span + 3 * chunk + 7;
+    edited[at].pinned = true;
+    for (qsizetype g = 0; g < 4; ++g)
+        EXPECT_EQ(edited.groups()[g].isSharedWith(original.groups()[g]), g != 1) << g;
+    EXPECT_EQ(sharedChunks(edited, original), original.chunkCount() - 1);
+    EXPECT_FALSE(edited.chunk(at / chunk).isSharedWith(original.chunk(at / chunk)));
+    EXPECT_FALSE(original[at].pinned);
+
+    // Inserting before a group's end carries one node into the next group and leaves the
+    // groups before alone.
+    NodeList inserted = original;
+    inserted.insert(2 * span - 1, numbered(-1));
+    EXPECT_TRUE(inserted.groups()[0].isSharedWith(original.groups()[0]));
+    EXPECT_TRUE(wellFormed(inserted));
+    EXPECT_EQ(inserted[2 * span - 1], numbered(-1));
+    EXPECT_EQ(inserted[2 * span], original[2 * span - 1]);
+    EXPECT_EQ(inserted.last(), original.last());
+}
+
 // The rest of the QList surface the board's callers use, at chunk edges.
 TEST(NodeList, ReadsLikeAPlainListAtChunkEdges)
 {
-    for (const qsizetype size : {qsizetype(0), qsizetype(1), chunk - 1, chunk, chunk + 1, 3 * chunk}) {
+    for (const qsizetype size : {qsizetype(0), qsizetype(1), chunk - 1, chunk, chunk + 1, 3 * chunk, span - 1, span,
+                                 span + 1, 2 * span + chunk}) {
         const QList<BoardNode> plain = numberedList(int(size));
         const NodeList list(plain);
         EXPECT_TRUE(wellFormed(list)) << size;

@@ -227,15 +227,21 @@ inline Board unsharedCopy(const Board& b)
     return copy;
 }
 
-// Whether the node list is out of shape: a chunk before the last not full, or one empty.
+// Whether the node list is out of shape: a chunk before the last not full, a group before the
+// last short of chunks, or either empty.
 inline bool nodeChunksOutOfShape(const Board& b)
 {
-    const QList<QList<BoardNode>>& chunks = b.nodes.chunks();
+    const QList<NodeList::Group>& groups = b.nodes.groups();
     qsizetype total = 0;
-    for (qsizetype c = 0; c < chunks.size(); ++c) {
-        if (chunks[c].isEmpty() || (c + 1 < chunks.size() && chunks[c].size() != NodeList::chunkSize))
+    for (qsizetype g = 0; g < groups.size(); ++g) {
+        if (groups[g].isEmpty() || (g + 1 < groups.size() && groups[g].size() != NodeList::groupSize))
             return true;
-        total += chunks[c].size();
+        for (qsizetype c = 0; c < groups[g].size(); ++c) {
+            const bool lastChunk = g + 1 == groups.size() && c + 1 == groups[g].size();
+            if (groups[g][c].isEmpty() || (!lastChunk && groups[g][c].size() != NodeList::chunkSize))
+                return true;
+            total += groups[g][c].size();
+        }
     }
     return total != b.nodes.size();
 }

@@ -406,13 +406,16 @@ TEST(CanvasHitTests, TheMarqueeAnswersAsThePassOverTheBoard)
 
 TEST(CanvasHitTests, RelationshipElbowsAnswerAsThePassOverTheBoard)
 {
-    // Entities on a grid with relations across it (fan-outs, brackets and detours), a NaN
-    // entity and a relation to a missing one, at three zooms and during a move.
+    // Entities on a grid with relations across it (fan-outs, brackets and detours), a wide
+    // entity across the grid, a NaN entity and a relation to a missing one, at three zooms and
+    // during a move.
     const QStringList columns{QStringLiteral("id int pk"), QStringLiteral("owner int"), QStringLiteral("ref int")};
     QList<BoardNode> nodes;
     for (unsigned n = 0; n < 40; ++n)
         nodes.append(entity(n + 1, columns, {double(n % 8) * 300, double(n / 8) * 260, 200, 150}));
     nodes.append(entity(99, columns, {std::nan(""), 0, 200, 150}));
+    // A wide one across the gap under the first row, starting far left of what it blocks.
+    nodes.append(entity(98, columns, {-400, 170, 2600, 80}));
     QList<BoardEdge> edges;
     const Cardinality marks[] = {Cardinality::one, Cardinality::many, Cardinality::zeroOrMany};
     for (unsigned n = 0; n < 90; ++n)
