@@ -86,7 +86,7 @@ private:
     Button* m_listButton = nullptr;
     Button* m_newButton = nullptr;
     QList<SessionTab*> m_tabViews;
-    QString m_signature;
+    QString m_signature = QStringLiteral("\x01"); // matches no row, so the first sync builds
     std::optional<QUuid> m_hoveredTab;
     double m_contentWidth = 0;
     double m_scrollX = 0;
