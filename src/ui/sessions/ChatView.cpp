@@ -14,6 +14,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEvent>
 #include <QtCore/QMetaObject>
+#include <QtCore/QSignalBlocker>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
@@ -72,7 +73,8 @@ ChatView::ChatView(ProjectModel& model, QWidget* parent) : QWidget(parent), m_mo
     m_scroll = new QScrollArea(this);
     m_scroll->setObjectName(QStringLiteral("sessions.transcript"));
     m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setWidgetResizable(true);
+    // The content's size is set here, from its layout's height at the viewport's width.
+    m_scroll->setWidgetResizable(false);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->viewport()->setAutoFillBackground(false);
     m_scroll->setAutoFillBackground(false);
@@ -86,7 +88,6 @@ ChatView::ChatView(ProjectModel& model, QWidget* parent) : QWidget(parent), m_mo
     m_marker->setObjectName(QStringLiteral("bottom"));
     m_marker->setFixedHeight(1);
     m_column->addWidget(m_marker);
-    m_column->addStretch(1);
     m_scroll->setWidget(m_content);
     outer->addWidget(m_scroll);
     connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
@@ -157,10 +158,9 @@ void ChatView::showSession(const Session& session)
     }
     if (!m_slots.isEmpty() && !(m_slots.last()->message() == session.messages.last()))
         m_slots.last()->setMessage(session.messages.last());
-    // A state change may have made a card the one the run waits on.
-    if (!m_slots.isEmpty())
-        if (MessageView* view = m_slots.last()->view())
-            view->refreshCards();
+    // A state change may make a card the one the run waits on; the runner marks it right after
+    // it reports.
+    QMetaObject::invokeMethod(this, &ChatView::refreshCards, Qt::QueuedConnection);
     const bool first = oldCount == 0 && other;
     const bool changed = m_slots.size() != oldCount || !oldLast || !(*oldLast == session.messages.last());
     settleLayout();
@@ -182,6 +182,7 @@ void ChatView::messageChanged(const QUuid& session, const QUuid& message)
         if (m_slots[i]->message().id != message)
             continue;
         m_slots[i]->setMessage(shown->messages[i]);
+        QMetaObject::invokeMethod(this, &ChatView::refreshCards, Qt::QueuedConnection);
         settleLayout();
         if (i == m_slots.size() - 1)
             follow();
@@ -200,20 +201,34 @@ void ChatView::follow()
         return;
     Slot* last = m_slots.last();
     last->build(*m_sessionID, m_model);
-    settleLayout();
+    // Views built near the new place change the heights: place again until it holds.
     QScrollBar* bar = m_scroll->verticalScrollBar();
-    const int target = std::max(0, last->geometry().bottom() + 1 - m_scroll->viewport()->height());
-    bar->setValue(std::min(target, bar->maximum()));
+    for (int round = 0; round < 4; ++round) {
+        settleLayout();
+        const int target = std::min(std::max(0, last->geometry().bottom() + 1 - m_scroll->viewport()->height()), bar->maximum());
+        if (round > 0 && bar->value() == target)
+            break;
+        const QSignalBlocker quiet(bar);
+        bar->setValue(target);
+    }
+    settleLayout();
     checkMarker();
 }
 
 void ChatView::jumpToEnd()
 {
-    if (!m_slots.isEmpty())
-        m_slots.last()->build(*m_sessionID, m_model);
-    settleLayout();
+    if (m_slots.isEmpty())
+        return;
+    m_slots.last()->build(*m_sessionID, m_model);
     QScrollBar* bar = m_scroll->verticalScrollBar();
-    bar->setValue(bar->maximum());
+    for (int round = 0; round < 4; ++round) {
+        settleLayout();
+        if (round > 0 && bar->value() == bar->maximum())
+            break;
+        const QSignalBlocker quiet(bar);
+        bar->setValue(bar->maximum());
+    }
+    settleLayout();
     m_hasUnread = false;
     checkMarker();
     placeJump();
@@ -225,16 +240,13 @@ void ChatView::settleLayout()
         return;
     m_settling = true;
     // Build what is near the visible area; built views change heights, so until it settles.
-    for (int round = 0; round < 4; ++round) {
+    for (int round = 0; round < 6; ++round) {
+        const int width = m_scroll->viewport()->width();
+        const int height = m_column->hasHeightForWidth() ? m_column->totalHeightForWidth(width)
+                                                         : m_column->totalSizeHint().height();
+        m_content->resize(width, height);
         m_column->activate();
-        QCoreApplication::sendPostedEvents(m_content, QEvent::LayoutRequest);
-        m_content->resize(m_scroll->viewport()->width(), std::max(m_content->heightForWidth(m_scroll->viewport()->width()),
-                                                                   m_column->sizeHint().height()));
-        const qsizetype before = builtViews().size();
-        m_settling = false;
-        buildNear();
-        m_settling = true;
-        if (builtViews().size() == before)
+        if (!buildNearOnce())
             break;
     }
     m_settling = false;
@@ -242,8 +254,14 @@ void ChatView::settleLayout()
 
 void ChatView::buildNear()
 {
-    if (m_settling || !m_sessionID)
-        return;
+    if (!m_settling && buildNearOnce())
+        settleLayout();
+}
+
+bool ChatView::buildNearOnce()
+{
+    if (!m_sessionID)
+        return false;
     const int top = m_scroll->verticalScrollBar()->value();
     const int height = std::max(1, m_scroll->viewport()->height());
     const int from = top - height;
@@ -258,8 +276,7 @@ void ChatView::buildNear()
             built = true;
         }
     }
-    if (built)
-        settleLayout();
+    return built;
 }
 
 void ChatView::checkMarker()
@@ -294,6 +311,7 @@ void ChatView::placeJump()
 void ChatView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    settleLayout();
     QMetaObject::invokeMethod(this, [this] {
         buildNear();
         checkMarker();
@@ -303,8 +321,12 @@ void ChatView::resizeEvent(QResizeEvent* event)
 
 bool ChatView::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_content && event->type() == QEvent::Resize && !m_settling)
-        QMetaObject::invokeMethod(this, [this] { buildNear(); }, Qt::QueuedConnection);
+    // A view that changed its height (an output opened, a block grew) asks for a new layout.
+    if (watched == m_content && event->type() == QEvent::LayoutRequest && !m_settling)
+        QMetaObject::invokeMethod(this, [this] {
+            settleLayout();
+            checkMarker();
+        }, Qt::QueuedConnection);
     return QWidget::eventFilter(watched, event);
 }
 

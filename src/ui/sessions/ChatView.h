@@ -52,6 +52,8 @@ private:
     void messageChanged(const QUuid& session, const QUuid& message);
     void follow();
     void buildNear();
+    // Builds the slots near the visible area; whether it built any.
+    bool buildNearOnce();
     void settleLayout();
     void checkMarker();
     void placeJump();

@@ -102,13 +102,13 @@ private:
     void rebuild()
     {
         while (QLayoutItem* item = m_column->takeAt(0)) {
-            if (item->widget())
-                item->widget()->deleteLater();
+            delete item->widget();
             delete item;
         }
         m_rowViews.clear();
         m_headerButton = nullptr;
         m_headerHolder = nullptr;
+        m_rowsBox = nullptr;
         if (m_rows.size() >= 2) {
             m_headerHolder = new QWidget(this);
             auto* holderRow = new QHBoxLayout(m_headerHolder);
@@ -396,20 +396,25 @@ void MessageView::syncItems()
     for (qsizetype i = 0; i < same; ++i)
         updateItem(m_shown[i], items[i], i == items.size() - 1);
     for (qsizetype i = same; i < items.size(); ++i) {
-        QWidget* view = makeItem(items[i], i == items.size() - 1);
+        QWidget* inner = nullptr;
+        QWidget* view = makeItem(items[i], inner);
         m_items->addWidget(view);
-        m_shown.append({items[i].id(), kindOf(items[i]), view});
+        m_shown.append({items[i].id(), kindOf(items[i]), view, inner});
         updateItem(m_shown.last(), items[i], i == items.size() - 1);
     }
     refreshRevert();
 }
 
-QWidget* MessageView::makeItem(const ReplyItem& item, bool)
+QWidget* MessageView::makeItem(const ReplyItem& item, QWidget*& inner)
 {
     switch (kindOf(item)) {
     case textItem: return new ReplyText(item.as<ReplyItem::Text>()->text, this);
-    case quietItem: return recordBlock(new QuietGroup(item.id(), *this, m_model, nullptr), this);
-    case rowItem: return recordBlock(new ActionRowView(item.as<ReplyItem::Row>()->row, m_model, nullptr), this);
+    case quietItem:
+        inner = new QuietGroup(item.id(), *this, m_model, nullptr);
+        return recordBlock(inner, this);
+    case rowItem:
+        inner = new ActionRowView(item.as<ReplyItem::Row>()->row, m_model, nullptr);
+        return recordBlock(inner, this);
     case questionItem: {
         const ReplyItem::Question* question = item.as<ReplyItem::Question>();
         return new QuestionCard(question->question, question->id, m_model, this);
@@ -426,14 +431,8 @@ void MessageView::updateItem(ItemView& shown, const ReplyItem& item, bool last)
 {
     switch (kindOf(item)) {
     case textItem: static_cast<ReplyText*>(shown.view)->setText(item.as<ReplyItem::Text>()->text); break;
-    case quietItem:
-        if (auto* group = shown.view->findChild<QuietGroup*>())
-            group->show(item.as<ReplyItem::Quiet>()->rows, m_message.isStreaming && last);
-        break;
-    case rowItem:
-        if (auto* row = shown.view->findChild<ActionRowView*>())
-            row->setRow(item.as<ReplyItem::Row>()->row);
-        break;
+    case quietItem: static_cast<QuietGroup*>(shown.inner)->show(item.as<ReplyItem::Quiet>()->rows, m_message.isStreaming && last); break;
+    case rowItem: static_cast<ActionRowView*>(shown.inner)->setRow(item.as<ReplyItem::Row>()->row); break;
     case questionItem: static_cast<QuestionCard*>(shown.view)->setQuestion(item.as<ReplyItem::Question>()->question); break;
     case permissionItem: static_cast<PermissionCard*>(shown.view)->refresh(item.as<ReplyItem::Permission>()->ask); break;
     }

@@ -56,11 +56,12 @@ private:
         QUuid id;
         int kind = 0;
         QWidget* view = nullptr;
+        QWidget* inner = nullptr; // the group or row inside a record block
     };
     void rebuildHeader();
     void rebuildBody();
     void syncItems();
-    QWidget* makeItem(const ReplyItem& item, bool last);
+    QWidget* makeItem(const ReplyItem& item, QWidget*& inner);
     void updateItem(ItemView& shown, const ReplyItem& item, bool last);
 
     ChatMessage m_message;

@@ -36,8 +36,9 @@ using SessionsPieces::label;
 void clearColumn(QVBoxLayout* column)
 {
     while (QLayoutItem* item = column->takeAt(0)) {
+        // Rebuilds run outside the handlers of the widgets they replace.
         if (QWidget* widget = item->widget())
-            widget->deleteLater();
+            delete widget;
         else if (QLayout* layout = item->layout())
             delete layout;
         delete item;

@@ -225,8 +225,12 @@ void SessionTabsRow::rebuild()
 {
     const SessionsModel& sessions = m_panel.model().sessions();
     const QList<Session> listed = SessionsPanelView::agentSessions(sessions.sessions());
-    for (SessionTab* tab : m_tabViews)
+    // A tab may be in its own click handler: out of the row now, deleted afterwards.
+    for (SessionTab* tab : m_tabViews) {
+        m_contentRow->removeWidget(tab);
+        tab->hide();
         tab->deleteLater();
+    }
     m_tabViews.clear();
     for (const Session& session : listed) {
         auto* tab = new SessionTab(session, sessions.currentSessionID() == session.id, m_panel, *this, m_content);
