@@ -597,6 +597,25 @@ int changedPixels(const QImage& before, const QImage& after)
     return count;
 }
 
+// ---- the AI panel: a scripted agent, real clicks and keys
+
+// The agent's calls for a request that places two notes, then says so.
+void writeAgentScript(const Work& w)
+{
+    QFile file(w.root + QStringLiteral("/agent.json"));
+    if (!file.open(QIODevice::WriteOnly))
+        return;
+    file.write(R"([
+  [{"text": "二つ置きます。"},
+   {"tool": "create_nodes", "id": "t1",
+    "input": {"items": [{"kind": "note", "x": 40, "y": 40, "props": {"text": "ひとつめの付箋"}}, {"kind": "note", "x": 260, "y": 40, "props": {"text": "ふたつめの付箋"}}]}}],
+  [{"text": "置きました。"}]
+])");
+}
+
+const QStringList agentArguments{"--project", "{project}", "--agent-script", "{work}/agent.json", "--script",
+                                 "openPanels,where:composer.input,where:sessions.revert,where:sessions.tab"};
+
 // The window under test has the keyboard.
 bool focusProject(const Work& w)
 {
@@ -1510,6 +1529,26 @@ const QList<Case>& cases()
                  return QStringLiteral("the titled frame's body differs from the untitled one's in %1 pixels").arg(inside);
              const int tabs = changedPixels(grabScreen(v.rect(96, 132, 200, 28)), grabScreen(v.rect(608, 132, 200, 28)));
              return unless(tabs >= 30, QStringLiteral("the title's tab differs from the untitled frame's in %1 pixels").arg(tabs));
+         }},
+        {"agent-panel-request-reply-and-undo", writeAgentScript, agentArguments,
+         [](const Work& w) { return unless(emptyBoardOnDisk(w) && whereIs(w, "composer.input"), "no composer on screen"); },
+         300,
+         [](const Work& w) {
+             const std::optional<QRect> input = waitForPlace(w, QStringLiteral("composer.input"));
+             if (!input || !clickAt(input->center()))
+                 return QStringLiteral("could not click the composer");
+             QThread::msleep(200);
+             if (const QString failed = pressKeys(w, typing(QStringLiteral("place two notes")) << QStringLiteral("Return"));
+                 !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return boardFileHolds(w, {QStringLiteral("ひとつめの付箋"), QStringLiteral("ふたつめの付箋")}); }))
+                 return QStringLiteral("the scripted reply put no notes into the board file");
+             if (!waitForPlace(w, QStringLiteral("sessions.tab")))
+                 return QStringLiteral("no session tab for the request");
+             const std::optional<QRect> undo = waitForPlace(w, QStringLiteral("sessions.revert"));
+             if (!undo || !clickAt(undo->center()))
+                 return QStringLiteral("no undo button under the finished reply");
+             return unless(becomes([&] { return emptyBoardOnDisk(w); }), "the reply's undo left its notes in the board file");
          }},
         {"canvas-ctrl-wheel-zooms-about-the-pointer", board({{1, {300, 300, 180, 96}, {}}}),
          canvasArguments, canvasShown, 300,
