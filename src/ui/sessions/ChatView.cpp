@@ -138,7 +138,6 @@ void ChatView::showSession(const Session& session)
 {
     const bool other = m_sessionID != session.id;
     const qsizetype oldCount = m_slots.size();
-    const std::optional<ChatMessage> oldLast = m_slots.isEmpty() ? std::nullopt : std::optional(m_slots.last()->message());
     if (other) {
         qDeleteAll(m_slots);
         m_slots.clear();
@@ -161,14 +160,15 @@ void ChatView::showSession(const Session& session)
     // A state change may make a card the one the run waits on; the runner marks it right after
     // it reports.
     QMetaObject::invokeMethod(this, &ChatView::refreshCards, Qt::QueuedConnection);
-    const bool first = oldCount == 0 && other;
-    const bool changed = m_slots.size() != oldCount || !oldLast || !(*oldLast == session.messages.last());
+    // A change of the last message alone is followed where it is reported (messageChanged).
+    if (!other && m_slots.size() == oldCount)
+        return;
     settleLayout();
     // Not when the transcript is first shown: it opens at its top.
-    if (!first && changed)
-        follow();
-    else
+    if (oldCount == 0 && other)
         checkMarker();
+    else
+        follow();
 }
 
 void ChatView::messageChanged(const QUuid& session, const QUuid& message)
@@ -206,12 +206,11 @@ void ChatView::follow()
     for (int round = 0; round < 4; ++round) {
         settleLayout();
         const int target = std::min(std::max(0, last->geometry().bottom() + 1 - m_scroll->viewport()->height()), bar->maximum());
-        if (round > 0 && bar->value() == target)
+        if (bar->value() == target)
             break;
         const QSignalBlocker quiet(bar);
         bar->setValue(target);
     }
-    settleLayout();
     checkMarker();
 }
 
