@@ -196,6 +196,8 @@ SessionTabsRow::SessionTabsRow(SessionsPanelView& panel, QWidget* parent) : QWid
 
 SessionTabsRow::~SessionTabsRow() = default;
 
+QMessageBox* SessionTabsRow::confirmDeleteAll() const { return m_confirm; }
+
 void SessionTabsRow::setHoveredTab(const std::optional<QUuid>& id)
 {
     if (m_hoveredTab == id)

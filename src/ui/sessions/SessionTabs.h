@@ -62,7 +62,7 @@ public:
     // The list menu as it would open now.
     QMenu* makeListMenu(QWidget* parent);
     // The delete-all confirmation while shown.
-    QMessageBox* confirmDeleteAll() const { return m_confirm; }
+    QMessageBox* confirmDeleteAll() const;
     void askDeleteAll();
 
 protected:
