@@ -597,6 +597,47 @@ int changedPixels(const QImage& before, const QImage& after)
     return count;
 }
 
+// ---- the AI panel: a scripted agent, real clicks and keys
+
+// The agent's calls for a request that places two notes, then says so.
+void writeAgentScript(const Work& w)
+{
+    QFile file(w.root + QStringLiteral("/agent.json"));
+    if (!file.open(QIODevice::WriteOnly))
+        return;
+    file.write(R"([
+  [{"text": "二つ置きます。"},
+   {"tool": "create_nodes", "id": "t1",
+    "input": {"items": [{"kind": "note", "x": 40, "y": 40, "props": {"text": "ひとつめの付箋"}}, {"kind": "note", "x": 260, "y": 40, "props": {"text": "ふたつめの付箋"}}]}}],
+  [{"text": "置きました。"}]
+])");
+}
+
+// The agent's calls for a request that changes the person's note 1, then says so.
+void writeChangingScript(const Work& w)
+{
+    QFile file(w.root + QStringLiteral("/agent.json"));
+    if (!file.open(QIODevice::WriteOnly))
+        return;
+    file.write(QStringLiteral(R"([
+  [{"tool": "update_nodes", "id": "u1", "input": {"items": [{"id": "%1", "props": {"text": "エージェントが変えた文"}}]}}],
+  [{"text": "変えました。"}]
+])").arg(nodeID(1)).toUtf8());
+}
+
+// Clicks the composer, types a request and sends it with Return.
+QString sendRequest(const Work& w, const QString& request)
+{
+    const std::optional<QRect> input = waitForPlace(w, QStringLiteral("composer.input"));
+    if (!input || !clickAt(input->center()))
+        return QStringLiteral("could not click the composer");
+    QThread::msleep(200);
+    return pressKeys(w, typing(request) << QStringLiteral("Return"));
+}
+
+const QStringList agentArguments{"--project", "{project}", "--agent-script", "{work}/agent.json", "--script",
+                                 "openPanels,where:composer.input,where:sessions.revert,where:sessions.tab,where:permission.allow"};
+
 // The window under test has the keyboard.
 bool focusProject(const Work& w)
 {
@@ -1510,6 +1551,42 @@ const QList<Case>& cases()
                  return QStringLiteral("the titled frame's body differs from the untitled one's in %1 pixels").arg(inside);
              const int tabs = changedPixels(grabScreen(v.rect(96, 132, 200, 28)), grabScreen(v.rect(608, 132, 200, 28)));
              return unless(tabs >= 30, QStringLiteral("the title's tab differs from the untitled frame's in %1 pixels").arg(tabs));
+         }},
+        {"agent-panel-request-reply-and-undo", writeAgentScript, agentArguments,
+         [](const Work& w) { return unless(emptyBoardOnDisk(w) && whereIs(w, "composer.input"), "no composer on screen"); },
+         300,
+         [](const Work& w) {
+             if (const QString failed = sendRequest(w, QStringLiteral("place two notes")); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return boardFileHolds(w, {QStringLiteral("ひとつめの付箋"), QStringLiteral("ふたつめの付箋")}); }))
+                 return QStringLiteral("the scripted reply put no notes into the board file");
+             if (!waitForPlace(w, QStringLiteral("sessions.tab")))
+                 return QStringLiteral("no session tab for the request");
+             const std::optional<QRect> undo = waitForPlace(w, QStringLiteral("sessions.revert"));
+             if (!undo || !clickAt(undo->center()))
+                 return QStringLiteral("no undo button under the finished reply");
+             return unless(becomes([&] { return emptyBoardOnDisk(w); }), "the reply's undo left its notes in the board file");
+         }},
+        {"agent-panel-permission-card-allows-a-change",
+         [](const Work& w) {
+             board({{1, {300, 300, 180, 96}, QJsonObject{{"text", "人が書いた文"}}}})(w);
+             writeChangingScript(w);
+         },
+         agentArguments,
+         [](const Work& w) { return unless(whereIs(w, "composer.input").has_value(), "no composer on screen"); },
+         300,
+         [](const Work& w) {
+             if (const QString failed = sendRequest(w, QStringLiteral("change the note")); !failed.isEmpty())
+                 return failed;
+             const std::optional<QRect> allow = waitForPlace(w, QStringLiteral("permission.allow"));
+             if (!allow)
+                 return QStringLiteral("no permission card asked before changing the person's note");
+             if (boardFileHolds(w, {QStringLiteral("エージェントが変えた文")}))
+                 return QStringLiteral("the note changed before the person allowed it");
+             if (!clickAt(allow->center()))
+                 return QStringLiteral("could not click the allow choice");
+             return unless(becomes([&] { return boardFileHolds(w, {QStringLiteral("エージェントが変えた文")}); }),
+                           "allowing did not let the run change the note");
          }},
         {"canvas-ctrl-wheel-zooms-about-the-pointer", board({{1, {300, 300, 180, 96}, {}}}),
          canvasArguments, canvasShown, 300,

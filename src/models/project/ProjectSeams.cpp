@@ -3,13 +3,22 @@
 
 #include "models/project/ProjectModel.h"
 #include "models/project/WindowLayout.h"
+#include "models/sessions/SessionsModel.h"
+
+#include <algorithm>
 
 namespace wexly {
 
 ProjectSeams::ProjectSeams(QObject* parent) : QObject(parent) {}
 ProjectSeams::~ProjectSeams() = default;
 
-bool ProjectSeams::anySessionRunning() const { return false; }
+bool ProjectSeams::anySessionRunning() const
+{
+    if (!m_model)
+        return false;
+    const QList<Session>& sessions = m_model->sessions().sessions();
+    return std::any_of(sessions.cbegin(), sessions.cend(), [](const Session& s) { return s.state == SessionState::running; });
+}
 bool ProjectSeams::isGitRepository() const { return false; }
 QStringList ProjectSeams::gitChangedPaths() const { return {}; }
 void ProjectSeams::refreshGit() {}

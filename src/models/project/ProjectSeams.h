@@ -33,7 +33,7 @@ public:
     ~ProjectSeams() override;
 
     // ---- AI sessions
-    // Seam(AI sessions): no session is running until the sessions model arrives.
+    // Whether an agent of one of the project's sessions is at work now.
     bool anySessionRunning() const;
 
     // ---- git and source control

@@ -18,6 +18,7 @@
 #include "ui/project/ProjectSettingsSheet.h"
 #include "ui/project/UpdateBand.h"
 #include "ui/project/WorkingDot.h"
+#include "ui/sessions/SessionsPanelView.h"
 #include "ui/terminal/TerminalPanelView.h"
 #include "ui/terminal/TerminalToggle.h"
 
@@ -126,6 +127,12 @@ QWidget* ProjectWindowParts::makeReal(Piece piece, QWidget* parent, bool waiting
         return panel;
     }
     case Piece::terminalToggle: return new TerminalToggle(model, parent);
+    case Piece::sessionsPanel: {
+        auto* panel = new SessionsPanelView(model, parent);
+        panel->setOpenSettings([this] { openSettingsPage(QStringLiteral("ai")); });
+        panel->setStartPanelShown([this] { return startPanelShown(); });
+        return panel;
+    }
     default: return nullptr;
     }
 }

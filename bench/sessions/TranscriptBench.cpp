@@ -1,0 +1,210 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The AI panel's transcript. A 20 KB reply (10,240 UTF-16 characters) streamed in 10-character
+// pieces into the last of 5 or 500 messages through the real runner, the sessions model and
+// the shown transcript, beside QTextDocument::setMarkdown of the same text at every piece
+// (within 1×, and 500 messages within 1.2× of 5). A 500-message session from its sessions
+// file to the first drawn frame of the panel, beside reading that file (within 2×).
+#include "domain/project/LocalRecords.h"
+#include "models/project/ProjectBoards.h"
+#include "models/project/ProjectModel.h"
+#include "models/sessions/SessionsModel.h"
+#include "models/settings/AppSettings.h"
+#include "services/ai/MockProvider.h"
+#include "services/platform/Preferences.h"
+#include "services/project/ProjectLocalStore.h"
+#include "services/project/ProjectStore.h"
+#include "ui/sessions/ChatView.h"
+#include "ui/sessions/SessionsPanelView.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
+#include <QtGui/QTextDocument>
+
+#include <memory>
+
+// The file's own namespace keeps its names apart in unity batches (see bench/CMakeLists.txt).
+namespace transcript_bench {
+
+using namespace wexly;
+
+namespace {
+
+QString reply()
+{
+    const QString paragraph = QStringLiteral(
+        "## 見出し\n認証の流れは **三つ** の段階に分かれます。`login()` が *入口* で、[設計](https://example.com) に"
+        "まとめました。\n- 一つ目の段階\n- 二つ目の段階\n1. 手順\n2. 次の手順\n```\ncode line\n```\n\n");
+    QString text;
+    while (text.size() < 20 * 1024 / 2)
+        text += paragraph;
+    return text.left(20 * 1024 / 2);
+}
+
+constexpr qsizetype piece = 10;
+
+// A session of `count` messages, requests and replies in turn.
+Session session(int count)
+{
+    Session s(Session::Kind::agent, QStringLiteral("長い話"), std::nullopt);
+    for (int i = 0; i < count; ++i) {
+        if (i % 2 == 0) {
+            s.messages.append(ChatMessage(ChatMessage::Role::user, QStringLiteral("依頼 %1：認証の流れを図にして").arg(i), {},
+                                          std::nullopt, std::nullopt, false));
+            continue;
+        }
+        ChatMessage m(ChatMessage::Role::assistant, QString(), {}, std::nullopt, std::nullopt, false);
+        m.model = QStringLiteral("claude-sonnet-5");
+        m.parts.append(MessagePart::make(GrowingText(QStringLiteral("置きました。**三つ** の段階を `frame` にまとめ、次の段で整えます。"))));
+        m.parts.append(MessagePart::make(ActionRow::make(ActionRow::Kind::read, QStringLiteral("src/auth.ts を読んだ"))));
+        m.parts.append(MessagePart::make(ActionRow::make(ActionRow::Kind::put, QStringLiteral("付箋 3 を置く"))));
+        s.messages.append(m);
+    }
+    return s;
+}
+
+// A project model on a fresh folder, with preferences of its own.
+struct Bed {
+    QTemporaryDir folder;
+    MemoryPreferences preferences;
+    std::unique_ptr<AppSettings> settings;
+    std::unique_ptr<ProjectModel> model;
+
+    Bed()
+    {
+        Preferences::setStandard(&preferences);
+        ProjectLocalStore::useFreshRootOverride();
+        settings = std::make_unique<AppSettings>(preferences);
+        Project project;
+        project.rootURL = QDir(folder.path()).canonicalPath();
+        model = std::make_unique<ProjectModel>(project, *settings);
+        // Loaded, so that the shown board's model is the runner's host.
+        model->boards().load();
+        while (model->boards().loadState() == ProjectBoards::LoadState::loading) {
+            model->store().waitForPosted();
+            QCoreApplication::processEvents();
+        }
+    }
+    ~Bed()
+    {
+        model.reset();
+        Preferences::setStandard(nullptr);
+        ProjectLocalStore::setRootOverride(std::nullopt);
+    }
+    void restore(const Session& s)
+    {
+        model->sessions().removeAll();
+        SessionsFile file;
+        file.sessions.append({s, {}});
+        file.currentSessionID = s.id;
+        model->sessions().restore(file);
+    }
+};
+
+// The reply as a provider streams it: one event per piece, then the finished turn.
+QList<ModelEvent> streamed(const QString& text)
+{
+    QList<ModelEvent> events;
+    for (qsizetype at = 0; at < text.size(); at += piece)
+        events.append(ModelEvent::textDelta(text.mid(at, piece)));
+    events.append(ModelEvent::turnCompleted({ContentBlock::text(text)}, QStringLiteral("end_turn")));
+    return events;
+}
+
+void BM_TranscriptStreamed(benchmark::State& state)
+{
+    const int count = int(state.range(0));
+    const QString text = reply();
+    Bed bed;
+    const Session s = session(count - 1);
+    bed.restore(s);
+    SessionsPanelView panel(*bed.model);
+    panel.resize(360, 800);
+    panel.show();
+    QCoreApplication::processEvents();
+    SessionsModel& sessions = bed.model->sessions();
+    const Project project = bed.model->project();
+    const ProjectManifest manifest;
+    for (auto _ : state) {
+        state.PauseTiming();
+        bed.restore(s);
+        sessions.setProviderOverride(std::make_shared<MockProvider>(QList<QList<ModelEvent>>{streamed(text)}));
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        sessions.send(QStringLiteral("続けて"), {}, *bed.settings, bed.model->boards().boardModel(), project, manifest, QString(),
+                      s.id, {});
+        while (sessions.isRunning(s.id))
+            QCoreApplication::processEvents();
+        benchmark::DoNotOptimize(panel.chatView());
+    }
+    state.counters["messages"] = panel.chatView() ? double(panel.chatView()->messageCount()) : 0;
+}
+BENCHMARK(BM_TranscriptStreamed)->Arg(5)->Arg(500)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void BM_TranscriptStreamedSetMarkdown(benchmark::State& state)
+{
+    const QString text = reply();
+    QTextDocument document;
+    document.setTextWidth(360);
+    for (auto _ : state) {
+        for (qsizetype end = piece; end <= text.size(); end += piece)
+            document.setMarkdown(text.left(end), QTextDocument::MarkdownNoHTML);
+        benchmark::DoNotOptimize(document.characterCount());
+    }
+}
+BENCHMARK(BM_TranscriptStreamedSetMarkdown)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// The sessions file of one 500-message session.
+QByteArray sessionsFile()
+{
+    SessionsFile file;
+    const Session s = session(500);
+    file.sessions.append({s, {}});
+    file.currentSessionID = s.id;
+    return *sessionsFileText(file);
+}
+
+void BM_TranscriptFirstFrame(benchmark::State& state)
+{
+    const QByteArray bytes = sessionsFile();
+    Bed bed;
+    QImage frame(360, 700, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        state.PauseTiming();
+        bed.model->sessions().removeAll();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        const Expected<SessionsFile, DecodingError> file = readSessionsFile(QByteArrayView(bytes));
+        bed.model->sessions().restore(*file);
+        SessionsPanelView panel(*bed.model);
+        panel.resize(360, 700);
+        panel.show();
+        QCoreApplication::processEvents();
+        QPainter painter(&frame);
+        panel.render(&painter);
+        painter.end();
+        benchmark::DoNotOptimize(frame.constBits());
+        state.PauseTiming();
+        panel.hide();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_TranscriptFirstFrame)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+void BM_TranscriptSessionsFileRead(benchmark::State& state)
+{
+    const QByteArray bytes = sessionsFile();
+    for (auto _ : state) {
+        const Expected<SessionsFile, DecodingError> file = readSessionsFile(QByteArrayView(bytes));
+        benchmark::DoNotOptimize(file->sessions.size());
+    }
+}
+BENCHMARK(BM_TranscriptSessionsFileRead)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+} // namespace transcript_bench

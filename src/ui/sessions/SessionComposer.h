@@ -1,0 +1,93 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The composer at the bottom of the AI panel: the sessions model's notice with a way to the
+// settings, and the input card with the chips of the next request's context, the mention
+// list while a mention is typed, the growing input, and the bar with the model and
+// permission menus, the key hint and the send or stop button.
+#include "domain/session/Session.h"
+
+#include <QtCore/QMetaObject>
+#include <QtCore/QString>
+#include <QtWidgets/QWidget>
+
+#include <functional>
+#include <optional>
+
+class QHBoxLayout;
+class QLabel;
+class QMenu;
+class QVBoxLayout;
+
+namespace wexly {
+
+class Button;
+class GrowingTextEditor;
+class PanelBox;
+class SessionsPanelView;
+
+class ComposerView final : public QWidget {
+    Q_OBJECT
+public:
+    ComposerView(SessionsPanelView& panel, QWidget* parent = nullptr);
+    ~ComposerView() override;
+
+    void setOpenSettings(std::function<void()> open) { m_openSettings = std::move(open); }
+
+    // ---- from the panel's view state
+    void promptChanged();
+    void focusChanged();
+    void mentionQueryChanged();
+
+    // ---- rules
+    // The input's placeholder, from the attached starter's hint, the current session and the
+    // number of selected board items.
+    static QString placeholderText(const std::optional<QString>& starterHint, const std::optional<Session>& current,
+                                   int selected);
+    static bool nothingToSend(const QString& prompt, bool starterAttached);
+
+    // ---- pieces
+    GrowingTextEditor* input() const { return m_input; }
+    Button* sendButton() const { return m_send; }
+    Button* stopButton() const { return m_stop; }
+    QLabel* keyHint() const { return m_hint; }
+    Button* modelButton() const { return m_modelButton; }
+    Button* modeButton() const { return m_modeButton; }
+    QWidget* noticeRow() const { return m_notice; }
+    QWidget* chipRow() const { return m_chips; }
+    QWidget* mentionList() const { return m_mentions; }
+    QString placeholder() const;
+    // The menus as they would open now.
+    QMenu* makeModelMenu(QWidget* parent);
+    QMenu* makeModeMenu(QWidget* parent);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void rebuildNotice();
+    void rebuildChips();
+    void rebuildMentionList();
+    void refreshBar();
+    void refreshMenus();
+    void refreshPlaceholder();
+    void watchBoardModel();
+
+    SessionsPanelView& m_panel;
+    std::function<void()> m_openSettings;
+    QVBoxLayout* m_column = nullptr;
+    QWidget* m_notice = nullptr;
+    PanelBox* m_card = nullptr;
+    QVBoxLayout* m_cardColumn = nullptr;
+    QWidget* m_chips = nullptr;
+    QWidget* m_mentions = nullptr;
+    GrowingTextEditor* m_input = nullptr;
+    Button* m_modelButton = nullptr;
+    Button* m_modeButton = nullptr;
+    QLabel* m_hint = nullptr;
+    Button* m_send = nullptr;
+    Button* m_stop = nullptr;
+    bool m_syncing = false;
+    QList<QMetaObject::Connection> m_boardConnections;
+};
+
+} // namespace wexly

@@ -1,0 +1,454 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/sessions/SessionTabs.h"
+
+#include "models/board/BoardModel.h"
+#include "models/project/ProjectBoards.h"
+#include "models/project/ProjectModel.h"
+#include "models/project/SessionRecords.h"
+#include "models/sessions/SessionsModel.h"
+#include "services/localization/UIText.h"
+#include "ui/design/Button.h"
+#include "ui/design/HoverName.h"
+#include "ui/design/Theme.h"
+#include "ui/platform/SymbolIcon.h"
+#include "ui/sessions/SessionsPanelView.h"
+#include "ui/sessions/SessionsPieces.h"
+
+#include <QtCore/QPropertyAnimation>
+#include <QtCore/QTextBoundaryFinder>
+#include <QtCore/QMetaObject>
+#include <QtGui/QContextMenuEvent>
+#include <QtGui/QLinearGradient>
+#include <QtGui/QPainter>
+#include <QtGui/QWindow>
+#include <QtWidgets/QBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QMessageBox>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
+
+#include <algorithm>
+
+namespace wexly {
+
+namespace {
+
+bool busy(SessionState state) { return state == SessionState::running || state == SessionState::waiting; }
+
+// The strip's content reports its width whenever its layout changes it.
+class StripContent : public QWidget {
+public:
+    explicit StripContent(std::function<void()> resized) : m_resized(std::move(resized)) {}
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        m_resized();
+    }
+
+private:
+    std::function<void()> m_resized;
+};
+
+// A gradient 18 points wide from the panel's ground, over the strip's edge.
+class EdgeFade : public QWidget {
+public:
+    EdgeFade(bool left, QWidget* parent) : QWidget(parent), m_left(left)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setObjectName(left ? QStringLiteral("sessions.fadeLeft") : QStringLiteral("sessions.fadeRight"));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        const QColor ground = Theme::resolve(Theme::panelSolid(), this);
+        QColor clear = ground;
+        clear.setAlpha(0);
+        QLinearGradient gradient(0, 0, width(), 0);
+        gradient.setColorAt(0, m_left ? ground : clear);
+        gradient.setColorAt(1, m_left ? clear : ground);
+        p.fillRect(rect(), gradient);
+    }
+
+private:
+    bool m_left;
+};
+
+Button* squareButton(const QString& symbol, double size, QFont::Weight weight, QWidget* parent)
+{
+    auto* button = new Button(parent);
+    button->setButtonStyle(std::make_shared<HoverButtonStyle>());
+    button->setSymbol(symbol);
+    button->setLabelFont(Theme::font(size, weight));
+    button->setLabelColor(Theme::text2());
+    button->setShapeSize(QSizeF(24, 24));
+    return button;
+}
+
+} // namespace
+
+// ---- rules
+
+QString SessionTabsRow::tabTitle(const QString& name)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, name);
+    QList<qsizetype> ends;
+    while (finder.toNextBoundary() >= 0 && ends.size() <= 12)
+        ends.append(finder.position());
+    if (ends.size() <= 12)
+        return name;
+    return name.left(ends[10]) + QStringLiteral("…");
+}
+
+QString SessionTabsRow::tabHoverName(const Session& session)
+{
+    const QString state = SessionsModel::stateText(session);
+    return state.isEmpty() ? session.name : session.name + QStringLiteral(" · ") + state;
+}
+
+double SessionTabsRow::offeredWidth(double rowWidth, int sessions) { return std::max(rowWidth - (sessions < 2 ? 30 : 54), 44.0); }
+
+double SessionTabsRow::stripWidth(double available, double contentWidth)
+{
+    return contentWidth > 0 ? std::min(available, contentWidth) : available;
+}
+
+SessionTabsRow::Fades SessionTabsRow::fades(double contentWidth, double available, double scrollX, double viewWidth)
+{
+    const bool overflow = contentWidth > available + 0.5;
+    return {overflow && scrollX > 1, overflow && scrollX + viewWidth < contentWidth - 1};
+}
+
+// ---- the row
+
+SessionTabsRow::SessionTabsRow(SessionsPanelView& panel, QWidget* parent) : QWidget(parent), m_panel(panel)
+{
+    setObjectName(QStringLiteral("sessions.tabsRow"));
+    m_row = new QHBoxLayout(this);
+    m_row->setContentsMargins(0, 0, 34, 0);
+    m_row->setSpacing(2);
+
+    m_placeholder = new PanelBox(this);
+    m_placeholder->setObjectName(QStringLiteral("sessions.placeholderTab"));
+    static_cast<PanelBox*>(m_placeholder)->setFill(Theme::ink().withOpacity(0.08));
+    static_cast<PanelBox*>(m_placeholder)->setRadius(6);
+    auto* placeholderRow = new QHBoxLayout(m_placeholder);
+    placeholderRow->setContentsMargins(9, 0, 9, 0);
+    placeholderRow->addWidget(SessionsPieces::label(UIText::l(QStringLiteral("新しいセッション")), 11.5, Theme::text(),
+                                                    m_placeholder, QFont::Medium));
+    m_placeholder->setFixedHeight(26);
+    m_row->addWidget(m_placeholder);
+
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("sessions.strip"));
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setWidgetResizable(false);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    m_scroll->setAutoFillBackground(false);
+    m_scroll->setFixedHeight(30);
+    m_content = new StripContent([this] { measure(); });
+    m_content->setAutoFillBackground(false);
+    m_contentRow = new QHBoxLayout(m_content);
+    m_contentRow->setContentsMargins(0, 0, 0, 0);
+    m_contentRow->setSpacing(2);
+    m_contentRow->setSizeConstraint(QLayout::SetFixedSize);
+    m_scroll->setWidget(m_content);
+    connect(m_scroll->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { measure(); });
+    m_fadeLeft = new EdgeFade(true, m_scroll);
+    m_fadeRight = new EdgeFade(false, m_scroll);
+    m_row->addWidget(m_scroll);
+
+    m_listButton = squareButton(QStringLiteral("chevron.down"), 9, QFont::DemiBold, this);
+    m_listButton->setObjectName(QStringLiteral("sessions.list"));
+    connect(m_listButton, &QAbstractButton::clicked, this, [this] {
+        QMenu* menu = makeListMenu(this);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(m_listButton->mapToGlobal(QPoint(0, m_listButton->height())));
+    });
+    m_row->addWidget(m_listButton);
+
+    m_newButton = squareButton(QStringLiteral("plus"), 11, QFont::Normal, this);
+    m_newButton->setObjectName(QStringLiteral("sessions.new"));
+    HoverName::install(m_newButton, UIText::l(QStringLiteral("新しいセッション")), HoverName::Edge::top);
+    connect(m_newButton, &QAbstractButton::clicked, this, [this] {
+        ProjectModel& model = m_panel.model();
+        std::optional<QUuid> board;
+        if (const BoardModel* boardModel = model.boards().boardModel())
+            board = boardModel->board().id;
+        model.sessions().newSession(std::nullopt, board);
+        model.sessions().setFocusRequest(QUuid::createUuid());
+    });
+    m_row->addWidget(m_newButton);
+    m_row->addStretch(1);
+
+    SessionsModel& sessions = m_panel.model().sessions();
+    connect(&sessions, &SessionsModel::sessionsChanged, this, &SessionTabsRow::sync);
+    connect(&sessions, &SessionsModel::currentSessionIDChanged, this, &SessionTabsRow::sync);
+    sync();
+}
+
+SessionTabsRow::~SessionTabsRow() = default;
+
+QMessageBox* SessionTabsRow::confirmDeleteAll() const { return m_confirm; }
+
+void SessionTabsRow::setHoveredTab(const std::optional<QUuid>& id)
+{
+    if (m_hoveredTab == id)
+        return;
+    m_hoveredTab = id;
+    for (SessionTab* tab : m_tabViews)
+        tab->setHovered(m_hoveredTab == tab->sessionID());
+}
+
+void SessionTabsRow::sync()
+{
+    const SessionsModel& sessions = m_panel.model().sessions();
+    const QList<Session> listed = SessionsPanelView::agentSessions(sessions.sessions());
+    // Streamed pieces change the sessions often; the tabs only when what they show changes.
+    QString signature = sessions.currentSessionID() ? sessions.currentSessionID()->toString() : QString();
+    for (const Session& session : listed)
+        signature += QLatin1Char('\x1e') + session.id.toString() + QLatin1Char('\x1f') + session.name + QLatin1Char('\x1f') +
+                     QString::number(int(session.state)) + QLatin1Char('\x1f') + SessionsModel::stateText(session) +
+                     (session.messages.isEmpty() ? QStringLiteral("0") : QStringLiteral("1"));
+    if (signature == m_signature)
+        return;
+    m_signature = signature;
+    rebuild();
+}
+
+void SessionTabsRow::rebuild()
+{
+    const SessionsModel& sessions = m_panel.model().sessions();
+    const QList<Session> listed = SessionsPanelView::agentSessions(sessions.sessions());
+    // A tab may be in its own click handler: out of the row now, deleted afterwards.
+    for (SessionTab* tab : m_tabViews) {
+        m_contentRow->removeWidget(tab);
+        tab->hide();
+        tab->deleteLater();
+    }
+    m_tabViews.clear();
+    for (const Session& session : listed) {
+        auto* tab = new SessionTab(session, sessions.currentSessionID() == session.id, m_panel, *this, m_content);
+        tab->setHovered(m_hoveredTab == session.id);
+        m_contentRow->addWidget(tab);
+        m_tabViews.append(tab);
+    }
+    m_placeholder->setVisible(listed.isEmpty());
+    m_scroll->setVisible(!listed.isEmpty());
+    m_listButton->setVisible(listed.size() >= 2);
+    HoverName::install(m_listButton, UIText::l(QStringLiteral("すべてのセッション（%lld）"), {qint64(listed.size())}),
+                       HoverName::Edge::top);
+    m_content->adjustSize();
+    measure();
+    if (listed.size() != m_lastCount || sessions.currentSessionID() != m_lastCurrent) {
+        m_lastCount = listed.size();
+        m_lastCurrent = sessions.currentSessionID();
+        // After this update, when a tab made in it exists and has its place.
+        QMetaObject::invokeMethod(this, &SessionTabsRow::scrollToCurrent, Qt::QueuedConnection);
+    }
+}
+
+void SessionTabsRow::measure()
+{
+    const int count = int(m_tabViews.size());
+    const double available = offeredWidth(width() - m_row->contentsMargins().right(), count);
+    m_contentWidth = m_content->sizeHint().width();
+    const double strip = stripWidth(available, m_contentWidth);
+    if (int(strip) != m_scroll->width())
+        m_scroll->setFixedWidth(int(strip));
+    m_scrollX = m_scroll->horizontalScrollBar()->value();
+    m_viewWidth = m_scroll->viewport()->width();
+    m_fades = fades(m_contentWidth, available, m_scrollX, m_viewWidth);
+    m_fadeLeft->setGeometry(0, 0, 18, m_scroll->height());
+    m_fadeRight->setGeometry(m_scroll->width() - 18, 0, 18, m_scroll->height());
+    m_fadeLeft->setVisible(m_fades.left);
+    m_fadeRight->setVisible(m_fades.right);
+    m_fadeLeft->raise();
+    m_fadeRight->raise();
+}
+
+void SessionTabsRow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    measure();
+}
+
+void SessionTabsRow::mousePressEvent(QMouseEvent* event)
+{
+    // Empty space of the row moves the window.
+    if (QWindow* handle = window()->windowHandle())
+        handle->startSystemMove();
+    QWidget::mousePressEvent(event);
+}
+
+void SessionTabsRow::scrollToCurrent()
+{
+    const std::optional<QUuid>& current = m_panel.model().sessions().currentSessionID();
+    if (!current)
+        return;
+    for (SessionTab* tab : m_tabViews) {
+        if (tab->sessionID() != *current)
+            continue;
+        QScrollBar* bar = m_scroll->horizontalScrollBar();
+        const int left = tab->x();
+        const int right = tab->x() + tab->width();
+        int target = bar->value();
+        if (left < target)
+            target = left;
+        else if (right > target + m_scroll->viewport()->width())
+            target = right - m_scroll->viewport()->width();
+        if (target == bar->value())
+            return;
+        auto* animation = new QPropertyAnimation(bar, "value", this);
+        animation->setDuration(200);
+        animation->setEasingCurve(QEasingCurve::OutCubic);
+        animation->setEndValue(target);
+        animation->start(QAbstractAnimation::DeleteWhenStopped);
+        return;
+    }
+}
+
+QMenu* SessionTabsRow::makeListMenu(QWidget* parent)
+{
+    auto* menu = new QMenu(parent);
+    menu->setObjectName(QStringLiteral("sessions.listMenu"));
+    SessionsModel& sessions = m_panel.model().sessions();
+    const QList<Session> listed = SessionsPanelView::agentSessions(sessions.sessions());
+    bool anyMessage = false;
+    for (const Session& session : listed) {
+        anyMessage = anyMessage || !session.messages.isEmpty();
+        QAction* item = menu->addAction(tabHoverName(session));
+        if (sessions.currentSessionID() == session.id)
+            item->setIcon(SymbolIcon::icon(QStringLiteral("checkmark"), Theme::resolve(Theme::text(), this), 11));
+        const QUuid id = session.id;
+        connect(item, &QAction::triggered, this, [this, id] { m_panel.model().sessions().setCurrentSessionID(id); });
+    }
+    menu->addSeparator();
+    QAction* removeAll = menu->addAction(UIText::l(QStringLiteral("すべてのセッションを削除…")));
+    removeAll->setObjectName(QStringLiteral("sessions.deleteAll"));
+    removeAll->setEnabled(anyMessage);
+    connect(removeAll, &QAction::triggered, this, [this] { QMetaObject::invokeMethod(this, &SessionTabsRow::askDeleteAll, Qt::QueuedConnection); });
+    return menu;
+}
+
+void SessionTabsRow::askDeleteAll()
+{
+    delete m_confirm;
+    auto* box = new QMessageBox(QMessageBox::Warning, UIText::l(QStringLiteral("このプロジェクトのセッションをすべて削除しますか？")),
+                                UIText::l(QStringLiteral("このプロジェクトのセッションをすべて削除しますか？")),
+                                QMessageBox::Cancel, this);
+    m_confirm = box;
+    box->setObjectName(QStringLiteral("sessions.confirmDeleteAll"));
+    box->setInformativeText(UIText::l(QStringLiteral("削除したセッションは元に戻せません。ボードとファイルはそのまま残ります。")));
+    QPushButton* remove = box->addButton(UIText::l(QStringLiteral("すべて削除")), QMessageBox::DestructiveRole);
+    remove->setObjectName(QStringLiteral("sessions.deleteAllConfirm"));
+    connect(box, &QMessageBox::finished, this, [this, box, remove] {
+        const bool confirmed = box->clickedButton() == remove;
+        box->deleteLater();
+        if (confirmed)
+            m_panel.model().sessionRecords().removeSavedSessions();
+    });
+    box->open();
+}
+
+// ---- one tab
+
+SessionTab::SessionTab(const Session& session, bool current, SessionsPanelView& panel, SessionTabsRow& row, QWidget* parent)
+    : QWidget(parent), m_id(session.id), m_current(current), m_busy(busy(session.state)), m_panel(panel), m_row(row)
+{
+    setObjectName(QStringLiteral("sessions.tab"));
+    setAttribute(Qt::WA_Hover);
+    m_layout = new QHBoxLayout(this);
+    m_layout->setContentsMargins(9, 0, 9, 0);
+    m_layout->setSpacing(5);
+    if (m_busy) {
+        auto* dot = new PanelBox(this);
+        dot->setObjectName(QStringLiteral("sessions.tabDot"));
+        dot->setCapsule(true);
+        dot->setFill(Theme::stateColor(session.state));
+        dot->setFixedSize(6, 6);
+        m_layout->addWidget(dot);
+    }
+    m_title = SessionsPieces::label(SessionTabsRow::tabTitle(session.name), 11.5, current ? Theme::text() : Theme::text2(), this,
+                                    current ? QFont::Medium : QFont::Normal);
+    m_title->setObjectName(QStringLiteral("sessions.tabTitle"));
+    m_layout->addWidget(m_title);
+    m_close = new Button(this);
+    m_close->setObjectName(QStringLiteral("sessions.tabClose"));
+    m_close->setButtonStyle(std::make_shared<HoverButtonStyle>());
+    m_close->setSymbol(QStringLiteral("xmark"));
+    m_close->setLabelFont(Theme::font(7.5, QFont::Bold));
+    m_close->setLabelColor(Theme::text3());
+    m_close->setShapeSize(QSizeF(14, 14));
+    HoverName::install(m_close, UIText::l(QStringLiteral("閉じる")), HoverName::Edge::top);
+    const QUuid id = m_id;
+    connect(m_close, &QAbstractButton::clicked, this, [&panel, id] {
+        // Closing deletes this tab: leave its handler first.
+        QMetaObject::invokeMethod(&panel, [&panel, id] { panel.model().sessions().close(id); }, Qt::QueuedConnection);
+    });
+    m_layout->addWidget(m_close);
+    HoverName::install(this, SessionTabsRow::tabHoverName(session), HoverName::Edge::top);
+    setFixedHeight(26);
+    setMinimumWidth(44);
+    layoutClose();
+}
+
+QString SessionTab::title() const { return m_title->text(); }
+
+void SessionTab::setHovered(bool hovered)
+{
+    if (m_hovered == hovered)
+        return;
+    m_hovered = hovered;
+    layoutClose();
+    update();
+}
+
+void SessionTab::layoutClose()
+{
+    const bool shows = m_hovered || m_current;
+    m_close->setVisible(shows);
+    m_layout->setContentsMargins(9, 0, shows ? 4 : 9, 0);
+}
+
+void SessionTab::paintEvent(QPaintEvent*)
+{
+    const double opacity = m_current ? 0.08 : m_hovered ? 0.04 : 0;
+    if (opacity == 0)
+        return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Theme::resolve(Theme::ink().withOpacity(opacity), this));
+    p.drawRoundedRect(QRectF(rect()), 6, 6);
+}
+
+void SessionTab::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        m_panel.model().sessions().setCurrentSessionID(m_id);
+}
+
+void SessionTab::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu* menu = m_panel.sessionActions(m_id, this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+}
+
+void SessionTab::enterEvent(QEnterEvent*) { m_row.setHoveredTab(m_id); }
+
+void SessionTab::leaveEvent(QEvent*)
+{
+    if (m_row.hoveredTab() == m_id)
+        m_row.setHoveredTab(std::nullopt);
+}
+
+} // namespace wexly
