@@ -10,6 +10,7 @@
 #include "models/terminals/TerminalsModel.h"
 #include "ui/canvas/BoardCanvasView.h"
 #include "ui/start/OriginView.h"
+#include "ui/start/StarterDeck.h"
 #include "ui/palette/CommandPaletteView.h"
 #include "ui/palette/ProjectPaletteHost.h"
 #include "ui/project/AIWorkingEdge.h"
@@ -87,6 +88,20 @@ QWidget* ProjectWindowParts::make(Piece piece, QWidget* parent, bool waiting)
     return widget;
 }
 
+namespace {
+
+// The start panel's deck in the sessions panel's empty state, searching its prompt.
+QWidget* sessionsStarterDeck(ProjectModel& model, const QString& query, const std::function<void()>& openSettings,
+                             QWidget* parent)
+{
+    auto* deck = new StarterDeck(model, StarterDeckRules::Style::panel, parent);
+    deck->setOpenSettings(openSettings);
+    deck->setQuery(query);
+    return deck;
+}
+
+} // namespace
+
 QWidget* ProjectWindowParts::makeReal(Piece piece, QWidget* parent, bool waiting)
 {
     switch (piece) {
@@ -128,6 +143,7 @@ QWidget* ProjectWindowParts::makeReal(Piece piece, QWidget* parent, bool waiting
     }
     case Piece::terminalToggle: return new TerminalToggle(model, parent);
     case Piece::sessionsPanel: {
+        SessionsPanelView::setStarterDeckMaker(sessionsStarterDeck);
         auto* panel = new SessionsPanelView(model, parent);
         panel->setOpenSettings([this] { openSettingsPage(QStringLiteral("ai")); });
         panel->setStartPanelShown([this] { return startPanelShown(); });

@@ -337,12 +337,13 @@ void SessionsPanelView::rebuildEmptyState()
     content->setAutoFillBackground(false);
 }
 
-// Seam(the start panel): no starter deck until the start panel's deck is handed over.
+// The window's parts hand the start panel's deck over; without a maker there is none.
 QWidget* SessionsPanelView::makeStarterDeck(QWidget* parent)
 {
     if (!deckMaker())
         return nullptr;
-    QWidget* deck = deckMaker()(m_model, m_model.sessions().attached() ? QString() : m_prompt, parent);
+    QWidget* deck =
+        deckMaker()(m_model, m_model.sessions().attached() ? QString() : m_prompt, m_openSettings, parent);
     if (deck && deck->objectName().isEmpty())
         deck->setObjectName(QStringLiteral("sessions.starterDeck"));
     return deck;

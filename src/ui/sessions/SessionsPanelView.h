@@ -50,7 +50,9 @@ public:
     // Whether the empty board's start panel covers the board now.
     void setStartPanelShown(std::function<bool()> shown);
     // Makes the starter deck of the empty state for a query; the start panel's work fills it.
-    using StarterDeckMaker = std::function<QWidget*(ProjectModel& model, const QString& query, QWidget* parent)>;
+    // `openSettings` opens the AI settings page, for cards that need the key.
+    using StarterDeckMaker = std::function<QWidget*(ProjectModel& model, const QString& query,
+                                                    const std::function<void()>& openSettings, QWidget* parent)>;
     static void setStarterDeckMaker(StarterDeckMaker maker);
 
     ProjectModel& model() const { return m_model; }

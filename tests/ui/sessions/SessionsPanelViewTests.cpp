@@ -16,10 +16,12 @@
 #include "ui/design/Button.h"
 #include "ui/design/GrowingTextEditor.h"
 #include "ui/design/HoverName.h"
+#include "ui/project/ProjectWindowParts.h"
 #include "ui/sessions/SessionComposer.h"
 #include "ui/sessions/SessionMenus.h"
 #include "ui/sessions/SessionTabs.h"
 #include "ui/sessions/SessionsPanelView.h"
+#include "ui/start/StarterDeck.h"
 
 #include <gtest/gtest.h>
 
@@ -299,7 +301,7 @@ TEST_F(SessionsPanelTest, TheConversationAreaFollowsTheCurrentSession)
 TEST_F(SessionsPanelTest, TheStarterDeckSearchesThePromptUnlessAStarterIsAttached)
 {
     QStringList queries;
-    SessionsPanelView::setStarterDeckMaker([&](ProjectModel&, const QString& query, QWidget* parent) {
+    SessionsPanelView::setStarterDeckMaker([&](ProjectModel&, const QString& query, const std::function<void()>&, QWidget* parent) {
         queries << query;
         return new QWidget(parent);
     });
@@ -314,6 +316,29 @@ TEST_F(SessionsPanelTest, TheStarterDeckSearchesThePromptUnlessAStarterIsAttache
     EXPECT_EQ(queries.last(), QStringLiteral("図"));
     sessions().setAttached(SessionsModel::AttachedStarter{QUuid::createUuid(), StarterRegistry::all().first(), std::nullopt});
     EXPECT_EQ(queries.last(), QString());
+}
+
+TEST_F(SessionsPanelTest, TheWindowsPanelShowsTheStartersDeckAndItsPromptNarrowsIt)
+{
+    struct Parts : ProjectWindowParts {
+        QStringList pages;
+        void openSettingsPage(const QString& page) override { pages.append(page); }
+    } parts;
+    parts.attach(model());
+    model().layout().setSurface(Surface::editor);
+    std::unique_ptr<QWidget> made(parts.make(ProjectWindowParts::Piece::sessionsPanel, nullptr));
+    auto* view = qobject_cast<SessionsPanelView*>(made.get());
+    ASSERT_NE(view, nullptr);
+    view->resize(360, 700);
+    view->show();
+    drain();
+    const auto cards = [&] { return view->emptyState()->findChildren<StarterCard*>().size(); };
+    ASSERT_TRUE(view->emptyState()->findChild<StarterDeck*>());
+    const qsizetype all = cards();
+    EXPECT_GT(all, 0);
+    typeIn(view->composer(), QStringLiteral("zzzz どれにも合わない"));
+    drain();
+    EXPECT_LT(cards(), all);
 }
 
 TEST_F(SessionsPanelTest, TheAgentOfferOpensTerminalsForInstalledTools)
