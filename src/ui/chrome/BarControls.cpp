@@ -2,9 +2,12 @@
 #include "ui/chrome/BarControls.h"
 
 #include "services/localization/UIText.h"
+#include "ui/design/Appearance.h"
 #include "ui/design/Button.h"
 #include "ui/design/HoverName.h"
+#include "ui/design/PopUpMenu.h"
 #include "ui/design/Theme.h"
+#include "ui/platform/SymbolIcon.h"
 
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
@@ -87,6 +90,31 @@ Button* BarControls::symbolFace(const QString& symbol, const QString& name)
     if (!name.isEmpty())
         HoverName::install(button, name, HoverName::Edge::top);
     return button;
+}
+
+void BarControls::opensMenu(Button* face, std::function<QList<PopUpItem>()> items)
+{
+    QObject::connect(face, &QAbstractButton::clicked, face, [face, items = std::move(items)] {
+        PopUpMenu::show(items(), face->mapToGlobal(QPoint(0, face->height())));
+    });
+}
+
+Button* BarControls::menuFace(const QString& symbol, const QString& title, const QString& name,
+                              std::function<QList<PopUpItem>()> items)
+{
+    Button* face = barButton(symbol, title, {});
+    face->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    HoverName::install(face, name, HoverName::Edge::top);
+    opensMenu(face, std::move(items));
+    return face;
+}
+
+PopUpItem BarControls::checkedEntry(const QString& title, bool checked, std::function<void()> run)
+{
+    PopUpItem item = PopUpItem::action(title, checked, false, std::move(run));
+    if (checked)
+        item.icon = SymbolIcon::icon(QStringLiteral("checkmark"), Theme::resolve(Theme::text(), Appearance::applicationIsDark()), 12);
+    return item;
 }
 
 SwatchRow::SwatchRow(const std::optional<QString>& current, bool allowsNone,

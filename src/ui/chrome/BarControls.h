@@ -5,6 +5,7 @@
 // title, square on/off toggles and the row of note-colour swatches. They change nothing
 // themselves: the caller's action or pick does.
 
+#include <QtCore/QList>
 #include <QtCore/QString>
 #include <QtWidgets/QWidget>
 
@@ -14,6 +15,7 @@
 namespace wexly {
 
 class Button;
+struct PopUpItem;
 
 namespace BarControls {
 
@@ -26,6 +28,13 @@ Button* barButton(const QString& symbol, const QString& title, std::function<voi
 Button* toggle(const QString& symbol, bool on, const QString& name, std::function<void()> action);
 // A 28-point symbol face for a menu.
 Button* symbolFace(const QString& symbol, const QString& name);
+// Makes a face open a menu of entries made when it is pressed, below the face.
+void opensMenu(Button* face, std::function<QList<PopUpItem>()> items);
+// A bar text face (with an optional leading symbol) that opens such a menu.
+Button* menuFace(const QString& symbol, const QString& title, const QString& name,
+                 std::function<QList<PopUpItem>()> items);
+// A menu entry whose check shows as a check-mark icon.
+PopUpItem checkedEntry(const QString& title, bool checked, std::function<void()> run);
 
 } // namespace BarControls
 

@@ -40,26 +40,6 @@ QString chartKindSymbol(ChartData::Kind kind)
     return {};
 }
 
-PopUpItem chartEntry(const QString& title, bool checked, std::function<void()> run)
-{
-    PopUpItem item = PopUpItem::action(title, checked, false, std::move(run));
-    if (checked)
-        item.icon = SymbolIcon::icon(QStringLiteral("checkmark"), Theme::resolve(Theme::text(), Appearance::applicationIsDark()), 12);
-    return item;
-}
-
-// A text face (with an optional leading symbol) that opens a menu made when it is pressed.
-Button* chartMenuFace(const QString& symbol, const QString& title, const QString& name, std::function<QList<PopUpItem>()> items)
-{
-    Button* face = BarControls::barButton(symbol, title, {});
-    face->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    HoverName::install(face, name, HoverName::Edge::top);
-    QObject::connect(face, &QAbstractButton::clicked, face, [face, items = std::move(items)] {
-        PopUpMenu::show(items(), face->mapToGlobal(QPoint(0, face->height())));
-    });
-    return face;
-}
-
 } // namespace
 
 ChartData::Kind ChartControls::kind(const BoardNode& chart)
@@ -105,7 +85,7 @@ QList<PopUpItem> ChartControls::aggregateItems(BoardModel& model, const BoardNod
     const ChartData::Aggregate current = aggregate(chart);
     QList<PopUpItem> items;
     for (const ChartData::Aggregate each : chartAggregates) {
-        items.append(chartEntry(ChartData::label(each), each == current, [board, id, each] {
+        items.append(BarControls::checkedEntry(ChartData::label(each), each == current, [board, id, each] {
             if (board)
                 setChart(*board, id, each);
         }));
@@ -122,7 +102,7 @@ QList<PopUpItem> ChartControls::columnItems(BoardModel& model, const BoardNode& 
     const QList<qint64> values = chartValues(chart, source.props);
     QList<PopUpItem> items{PopUpItem::section(UIText::l(QStringLiteral("見出しの列")))};
     for (qint64 i = 0; i < names.size(); ++i) {
-        items.append(chartEntry(names[i], i == label, [board, id, i] {
+        items.append(BarControls::checkedEntry(names[i], i == label, [board, id, i] {
             if (board)
                 setChart(*board, id, i);
         }));
@@ -131,7 +111,7 @@ QList<PopUpItem> ChartControls::columnItems(BoardModel& model, const BoardNode& 
     for (qint64 i = 0; i < names.size(); ++i) {
         if (i == label)
             continue;
-        items.append(chartEntry(names[i], values.contains(i), [board, id, i] {
+        items.append(BarControls::checkedEntry(names[i], values.contains(i), [board, id, i] {
             if (board)
                 toggleChartValue(*board, id, i);
         }));
@@ -175,7 +155,7 @@ QWidget* ChartControls::controls(BoardModel& model, const BoardNode& chart)
     layout->addWidget(kinds);
 
     const BoardNode node = chart;
-    Button* aggregates = chartMenuFace({}, ChartData::label(aggregate(chart)), QStringLiteral("同じ見出しの行のまとめ方"),
+    Button* aggregates = BarControls::menuFace({}, ChartData::label(aggregate(chart)), QStringLiteral("同じ見出しの行のまとめ方"),
                                        [board, node]() -> QList<PopUpItem> {
                                            return board ? aggregateItems(*board, node) : QList<PopUpItem>();
                                        });
@@ -184,7 +164,7 @@ QWidget* ChartControls::controls(BoardModel& model, const BoardNode& chart)
 
     if (const BoardNode* source = table(chart, model.board())) {
         const QUuid tableID = source->id;
-        Button* columns = chartMenuFace(QStringLiteral("tablecells"), QStringLiteral("列"), QStringLiteral("見出しと値にする列"),
+        Button* columns = BarControls::menuFace(QStringLiteral("tablecells"), QStringLiteral("列"), QStringLiteral("見出しと値にする列"),
                                         [board, node, tableID]() -> QList<PopUpItem> {
                                             // The table as it is when the menu opens.
                                             const BoardNode* now = board ? board->board().node(tableID) : nullptr;

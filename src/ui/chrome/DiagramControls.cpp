@@ -69,13 +69,6 @@ QIcon diagramMenuIcon(const QString& symbol)
     return SymbolIcon::icon(symbol, Theme::resolve(Theme::text(), Appearance::applicationIsDark()), 12);
 }
 
-void opensDiagramMenu(Button* face, std::function<QList<PopUpItem>()> items)
-{
-    QObject::connect(face, &QAbstractButton::clicked, face, [face, items = std::move(items)] {
-        PopUpMenu::show(items(), face->mapToGlobal(QPoint(0, face->height())));
-    });
-}
-
 QString shownBand(const QString& name) { return name.isEmpty() ? UIText::l(QStringLiteral("未分類")) : name; }
 
 // The mode menu's face: the mode's symbol and label, then a chevron.
@@ -257,7 +250,7 @@ Button* DiagramControls::modePicker(BoardModel& model, const BoardNode& frame)
     face->setToolTip(label(shown) + QStringLiteral("：") + summary(shown));
     const QPointer<BoardModel> board(&model);
     const BoardNode node = frame;
-    opensDiagramMenu(face, [board, node]() -> QList<PopUpItem> { return board ? modeItems(*board, node) : QList<PopUpItem>(); });
+    BarControls::opensMenu(face, [board, node]() -> QList<PopUpItem> { return board ? modeItems(*board, node) : QList<PopUpItem>(); });
     return face;
 }
 
@@ -332,7 +325,7 @@ Button* DiagramControls::fieldMenu(const QString& title, const QString& value, c
     face->setObjectName(QStringLiteral("fieldMenu.") + title);
     // The hover name is looked up whole: its parts are no keys of their own.
     HoverName::install(face, UIText::l(title) + UIText::l(QStringLiteral("を変える（カードはその升へ移る）")), HoverName::Edge::top);
-    opensDiagramMenu(face, [value, options, pick = std::move(pick)] { return fieldItems(value, options, pick); });
+    BarControls::opensMenu(face, [value, options, pick = std::move(pick)] { return fieldItems(value, options, pick); });
     return face;
 }
 

@@ -34,14 +34,6 @@ std::shared_ptr<const ButtonStyle> formatFaceStyle()
     return style;
 }
 
-// A borderless face that opens a menu made when it is pressed, below itself.
-void opensFormatMenu(Button* face, std::function<QList<PopUpItem>()> items)
-{
-    QObject::connect(face, &QAbstractButton::clicked, face, [face, items = std::move(items)] {
-        PopUpMenu::show(items(), face->mapToGlobal(QPoint(0, face->height())));
-    });
-}
-
 QIcon formatCheckmark()
 {
     return SymbolIcon::icon(QStringLiteral("checkmark"), Theme::resolve(Theme::text(), Appearance::applicationIsDark()), 12);
@@ -200,7 +192,7 @@ QWidget* FormatControls::fontFamilyMenu(std::optional<BoardFont> current, std::f
 {
     auto* face = new FontFamilyFace(current);
     HoverName::install(face, QStringLiteral("字体"), HoverName::Edge::top);
-    opensFormatMenu(face, [current, pick = std::move(pick)] { return fontFamilyItems(current, pick); });
+    BarControls::opensMenu(face, [current, pick = std::move(pick)] { return fontFamilyItems(current, pick); });
     return face;
 }
 
@@ -241,7 +233,7 @@ QWidget* FormatControls::textColorMenu(const std::optional<QString>& current, co
 {
     auto* face = new TextColorFace(current);
     HoverName::install(face, name, HoverName::Edge::top);
-    opensFormatMenu(face, [current, pick = std::move(pick)] { return textColorItems(current, pick); });
+    BarControls::opensMenu(face, [current, pick = std::move(pick)] { return textColorItems(current, pick); });
     return face;
 }
 

@@ -49,25 +49,6 @@ QColor accentColor(DeckAccent accent)
     return {};
 }
 
-PopUpItem slideEntry(const QString& title, bool checked, std::function<void()> run)
-{
-    PopUpItem item = PopUpItem::action(title, checked, false, std::move(run));
-    if (checked)
-        item.icon = SymbolIcon::icon(QStringLiteral("checkmark"), Theme::resolve(Theme::text(), Appearance::applicationIsDark()), 12);
-    return item;
-}
-
-Button* slideMenuFace(const QString& symbol, const QString& title, const QString& name, std::function<QList<PopUpItem>()> items)
-{
-    Button* face = BarControls::barButton(symbol, title, {});
-    face->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    HoverName::install(face, name, HoverName::Edge::top);
-    QObject::connect(face, &QAbstractButton::clicked, face, [face, items = std::move(items)] {
-        PopUpMenu::show(items(), face->mapToGlobal(QPoint(0, face->height())));
-    });
-    return face;
-}
-
 } // namespace
 
 QList<PopUpItem> SlideControls::sizeItems(BoardModel& model, const BoardNode& slide)
@@ -77,7 +58,7 @@ QList<PopUpItem> SlideControls::sizeItems(BoardModel& model, const BoardNode& sl
     const std::optional<SlideSize> current = slideSize(slide);
     QList<PopUpItem> items;
     for (const SlideSize size : allSlideSizes()) {
-        items.append(slideEntry(label(size), size == current, [board, size, id] {
+        items.append(BarControls::checkedEntry(label(size), size == current, [board, size, id] {
             if (board)
                 setSlideSize(*board, size, id);
         }));
@@ -103,7 +84,7 @@ QList<PopUpItem> SlideControls::themeItems(BoardModel& model, const BoardNode& d
     const DeckTheme current = deckTheme(deck);
     QList<PopUpItem> items;
     for (const DeckTheme theme : allDeckThemes()) {
-        items.append(slideEntry(label(theme), theme == current, [board, theme, id] {
+        items.append(BarControls::checkedEntry(label(theme), theme == current, [board, theme, id] {
             if (board)
                 setDeckTheme(*board, theme, id);
         }));
@@ -148,7 +129,7 @@ void SlideControls::addSlideGroup(QBoxLayout* row, BoardModel& model, ProjectSea
     const QPointer<BoardModel> board(&model);
     const QPointer<ProjectSeams> project(&seams);
     const BoardNode node = slide;
-    Button* sizes = slideMenuFace(QStringLiteral("rectangle.on.rectangle.angled"), label(*size), QStringLiteral("スライドの大きさ"),
+    Button* sizes = BarControls::menuFace(QStringLiteral("rectangle.on.rectangle.angled"), label(*size), QStringLiteral("スライドの大きさ"),
                                   [board, node]() -> QList<PopUpItem> { return board ? sizeItems(*board, node) : QList<PopUpItem>(); });
     sizes->setLabelFont(Theme::font(12));
     sizes->setObjectName(QStringLiteral("slideSize"));
@@ -180,7 +161,7 @@ void SlideControls::addDeckGroup(QBoxLayout* row, BoardModel& model, ProjectSeam
     row->addWidget(present);
 
     const DeckTheme theme = deckTheme(deck);
-    Button* themes = slideMenuFace(theme == DeckTheme::dark ? QStringLiteral("moon") : QStringLiteral("sun.max"), label(theme),
+    Button* themes = BarControls::menuFace(theme == DeckTheme::dark ? QStringLiteral("moon") : QStringLiteral("sun.max"), label(theme),
                                    QStringLiteral("資料のテーマ（ライト・ダーク）"),
                                    [board, node]() -> QList<PopUpItem> { return board ? themeItems(*board, node) : QList<PopUpItem>(); });
     themes->setObjectName(QStringLiteral("deckTheme"));
