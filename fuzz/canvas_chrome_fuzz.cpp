@@ -3,40 +3,25 @@
 // the context bar chooses, builds and places its bar (selection bar with its text row, edge
 // bar) and the tool bar and zoom chip follow; and the input's bytes as text through the chord
 // rewrite and the font size parser. Whatever a readable file holds, nothing crashes or hangs.
+#include "CanvasFuzzStage.h"
+
 #include "domain/board/BoardFile.h"
-#include "domain/content/TextMeasurer.h"
 #include "models/board/BoardModel.h"
 #include "models/project/ProjectBoards.h"
 #include "models/project/ProjectModel.h"
-#include "models/settings/AppSettings.h"
 #include "services/localization/UIText.h"
-#include "services/platform/Preferences.h"
-#include "services/project/ProjectLocalStore.h"
 #include "ui/canvas/BoardCanvasView.h"
 #include "ui/chrome/FontSizeControl.h"
 
 #include <QtCore/QByteArray>
-#include <QtCore/QTemporaryDir>
-#include <QtWidgets/QApplication>
 
 #include <memory>
-
-// The font database's own caches live as long as the process.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
 
 using namespace wexly;
 
 namespace {
 
-struct Stage {
-    QTemporaryDir folder;
-    MemoryPreferences preferences;
-    std::unique_ptr<AppSettings> settings;
-    std::unique_ptr<ProjectModel> model;
-    std::unique_ptr<BoardCanvasView> view;
-};
-
-Stage* stage = nullptr;
+fuzz::CanvasStage* stage = nullptr;
 
 // Enough items to reach every group; more only slow each input down.
 constexpr qsizetype maximumSelected = 40;
@@ -45,20 +30,7 @@ constexpr qsizetype maximumSelected = 40;
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Never destroyed, as for the canvas's paint target.
-    static QApplication* app = new QApplication(*argc, *argv);
-    (void)app;
-    setTextMeasurer(std::make_shared<FixedTextMeasurer>());
-    stage = new Stage;
-    Preferences::setStandard(&stage->preferences);
-    ProjectLocalStore::useFreshRootOverride();
-    stage->settings = std::make_unique<AppSettings>(stage->preferences);
-    Project project;
-    project.rootURL = stage->folder.path();
-    stage->model = std::make_unique<ProjectModel>(project, *stage->settings);
-    stage->view = std::make_unique<BoardCanvasView>(*stage->model);
-    stage->view->resize(900, 600);
+    stage = &fuzz::startCanvasStage(argc, argv, 900, 600);
     return 0;
 }
 

@@ -4,47 +4,32 @@
 // aimed at each, the overlay's buttons, hints and drop labels derived and painted; as a
 // style object whose paints the colour well describes; and as text typed into the colour
 // code field and an entity row's type part. Nothing crashes or hangs.
+#include "CanvasFuzzStage.h"
+
 #include "domain/board/BoardFile.h"
 #include "domain/content/NodeStyle.h"
-#include "domain/content/TextMeasurer.h"
 #include "domain/diagrams/DiagramQueries.h"
 #include "domain/json/JSONValue.h"
 #include "models/board/BoardModel.h"
 #include "models/board/CanvasInteraction.h"
 #include "models/project/ProjectBoards.h"
 #include "models/project/ProjectModel.h"
-#include "models/settings/AppSettings.h"
-#include "services/platform/Preferences.h"
-#include "services/project/ProjectLocalStore.h"
 #include "ui/canvas/BoardCanvasView.h"
 #include "ui/modes/EntityTypeChips.h"
 #include "ui/modes/ModeAffordances.h"
 #include "ui/style/StyleColorWell.h"
 
 #include <QtCore/QByteArray>
-#include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
-#include <QtWidgets/QApplication>
 
 #include <memory>
-
-// The font database's own caches live as long as the process.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
 
 using namespace wexly;
 
 namespace {
 
-struct Stage {
-    QTemporaryDir folder;
-    MemoryPreferences preferences;
-    std::unique_ptr<AppSettings> settings;
-    std::unique_ptr<ProjectModel> model;
-    std::unique_ptr<BoardCanvasView> view;
-};
-
-Stage* stage = nullptr;
+fuzz::CanvasStage* stage = nullptr;
 
 // Enough to reach every case; more only slows each input down.
 constexpr qsizetype maximumFrames = 8;
@@ -67,20 +52,7 @@ void derive(BoardModel& board)
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Never destroyed, as for the canvas's paint target.
-    static QApplication* app = new QApplication(*argc, *argv);
-    (void)app;
-    setTextMeasurer(std::make_shared<FixedTextMeasurer>());
-    stage = new Stage;
-    Preferences::setStandard(&stage->preferences);
-    ProjectLocalStore::useFreshRootOverride();
-    stage->settings = std::make_unique<AppSettings>(stage->preferences);
-    Project project;
-    project.rootURL = stage->folder.path();
-    stage->model = std::make_unique<ProjectModel>(project, *stage->settings);
-    stage->view = std::make_unique<BoardCanvasView>(*stage->model);
-    stage->view->resize(900, 600);
+    stage = &fuzz::startCanvasStage(argc, argv, 900, 600);
     return 0;
 }
 
