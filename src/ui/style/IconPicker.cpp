@@ -13,6 +13,8 @@
 #include <QtCore/QTimer>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
+#include <QtGui/QPixmap>
+#include <QtGui/QPixmapCache>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListView>
@@ -73,8 +75,9 @@ public:
             painter->setBrush(Theme::resolve(Theme::ink().withOpacity(0.07), widget));
             painter->drawRoundedRect(box, HoverButtonStyle::radius, HoverButtonStyle::radius);
         }
-        NodeBodies::paintIcon(*painter, name, QRectF(box.center() - QPointF(8, 8), QSizeF(16, 16)),
-                              Theme::resolve(Theme::text(), widget));
+        const QColor ink = Theme::resolve(Theme::text(), widget);
+        const double ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+        painter->drawPixmap(QPointF(box.center() - QPointF(8, 8)), glyph(name, ink, ratio));
         painter->restore();
     }
     QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override
@@ -83,6 +86,24 @@ public:
     }
 
 private:
+    // Cells come and go with every keystroke while the same names keep showing: each glyph is
+    // drawn once per colour and pixel ratio.
+    static QPixmap glyph(const QString& name, const QColor& ink, double ratio)
+    {
+        const QString key = QStringLiteral("iconPicker:%1:%2:%3").arg(name).arg(ink.rgba()).arg(ratio);
+        QPixmap pixmap;
+        if (QPixmapCache::find(key, &pixmap))
+            return pixmap;
+        pixmap = QPixmap(QSize(16, 16) * ratio);
+        pixmap.setDevicePixelRatio(ratio);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        NodeBodies::paintIcon(painter, name, QRectF(0, 0, 16, 16), ink);
+        painter.end();
+        QPixmapCache::insert(key, pixmap);
+        return pixmap;
+    }
+
     std::optional<QString> m_current;
 };
 
