@@ -9,6 +9,7 @@
 #include "domain/board/BoardFile.h"
 #include "domain/content/NodeStyle.h"
 #include "domain/diagrams/DiagramQueries.h"
+#include "domain/icons/IconLibrary.h"
 #include "domain/json/JSONValue.h"
 #include "models/board/BoardModel.h"
 #include "models/board/CanvasInteraction.h"
@@ -17,9 +18,12 @@
 #include "ui/canvas/BoardCanvasView.h"
 #include "ui/modes/EntityTypeChips.h"
 #include "ui/modes/ModeAffordances.h"
+#include "ui/style/ArrangementControl.h"
+#include "ui/style/IconPicker.h"
 #include "ui/style/StyleColorWell.h"
 
 #include <QtCore/QByteArray>
+#include <QtWidgets/QLineEdit>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 
@@ -63,6 +67,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     (void)StyleColorGrid::parseCode(text);
     (void)EntityTypeChips::choose(text);
     (void)EntityTypeChips::typeFor(QStringLiteral("int"), text);
+    {
+        IconPickerPanel icons(text.left(64), QString(), [](const QString& query) { return IconLibrary::search(query, IconPickerPanel::limit); },
+                              {}, {});
+        icons.field()->setText(text);
+        (void)icons.shown();
+    }
 
     if (const auto json = JSONValue::parse(bytes)) {
         const NodeStyle style(&*json);
@@ -116,6 +126,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     interaction.setModeDrop(std::nullopt);
     interaction.setLaneHover(std::nullopt);
     interaction.setTimeHover(std::nullopt);
+
+    // The arrangement popover over the first nodes: every choice hovered, its preview dropped.
+    QList<QUuid> some;
+    for (qsizetype i = 0; i < board.board().nodes.size() && some.size() < 40; ++i)
+        some.append(board.board().nodes[i].id);
+    board.select(some);
+    {
+        ArrangementPanel arrangement(board);
+        for (const BoardArrangement a : BoardArrangement::allCases())
+            arrangement.hover(a);
+        arrangement.hover(std::nullopt);
+    }
+    board.setArrangementPreview({});
     QCoreApplication::processEvents();
     return 0;
 }

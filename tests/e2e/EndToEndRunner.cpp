@@ -1614,6 +1614,82 @@ const QList<Case>& cases()
                            QStringLiteral("the zoom moved the point under the pointer from (%1, %2) to (%3, %4)")
                                .arg(a.x()).arg(a.y()).arg(b.x()).arg(b.y()));
          }},
+        {"style-icon-picker-stores-star",
+         board({{1, {400, 300, 160, 120}, {{"shape", "rect"}, {"text", "形"}}, QStringLiteral("shape")}}),
+         {"--project", "{project}", "--script",
+          "closePanels,where:canvas,watchViewport,where:iconPicker,where:iconPicker.query,where:iconPicker.grid"},
+         canvasShown, 300,
+         [](const Work& w) {
+             const View v = *viewport(w);
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             clickWith(v.at(480, 360));
+             const std::optional<QRect> button = waitForPlace(w, QStringLiteral("iconPicker"));
+             if (!button || !clickAt(button->center()))
+                 return QStringLiteral("no icon button in the shape's bar");
+             const std::optional<QRect> field = waitForPlace(w, QStringLiteral("iconPicker.query"));
+             if (!field || !clickAt(field->center()))
+                 return QStringLiteral("the icon picker did not open");
+             if (const QString failed = pressKeys(w, typing(QStringLiteral("star"))); !failed.isEmpty())
+                 return failed;
+             QThread::msleep(300);
+             const std::optional<QRect> grid = waitForPlace(w, QStringLiteral("iconPicker.grid"));
+             // The first cell holds the best match.
+             if (!grid || !clickAt(grid->topLeft() + QPoint(16, 16)))
+                 return QStringLiteral("no icon grid");
+             const auto icon = [&] {
+                 const std::optional<QJsonObject> node = nodeOnDisk(w, 1);
+                 return node ? node->value("props").toObject().value("icon").toString() : QString();
+             };
+             return unless(becomes([&] { return icon() == u"star"; }), "the shape's icon on disk is \"" + icon() + '"');
+         }},
+        {"style-arrange-row-previews-then-arranges",
+         board({{1, {100, 300, 160, 96}, {{"text", "一"}}}, {2, {600, 500, 160, 96}, {{"text", "二"}}},
+                {3, {1100, 380, 160, 96}, {{"text", "三"}}}}),
+         {"--project", "{project}", "--script",
+          "closePanels,where:canvas,watchViewport,where:arrangement,where:arrangement.row,where:arrangement.panel"},
+         canvasShown, 300,
+         [](const Work& w) {
+             const View v = *viewport(w);
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             pressAndCarry(v.at(60, 250), v.at(1300, 640));
+             releaseButton();
+             const std::optional<QRect> trigger = waitForPlace(w, QStringLiteral("arrangement"));
+             if (!trigger || !clickAt(trigger->center()))
+                 return QStringLiteral("no 整列 button for three notes");
+             const std::optional<QRect> row = waitForPlace(w, QStringLiteral("arrangement.row"));
+             const std::optional<QRect> panel = waitForPlace(w, QStringLiteral("arrangement.panel"));
+             if (!row || !panel)
+                 return QStringLiteral("the arrangement popover did not open");
+             // The row puts the second and third notes at x 284 and 468 on the first one's top:
+             // empty canvas now; the preview is looked for where the popover does not cover it.
+             QList<QRect> places;
+             for (const QRect& r : {v.rect(284, 300, 160, 96), v.rect(468, 300, 160, 96)}) {
+                 if (!r.intersects(panel->adjusted(-12, -12, 12, 12)))
+                     places.append(r);
+             }
+             if (places.isEmpty())
+                 return QStringLiteral("the popover covers every place of the preview");
+             QList<QImage> before;
+             for (const QRect& r : places)
+                 before.append(grabScreen(r));
+             moveTo(row->center());
+             QThread::msleep(400);
+             int drawn = 0;
+             for (qsizetype i = 0; i < places.size(); ++i)
+                 drawn = std::max(drawn, changedPixels(before[i], grabScreen(places[i])));
+             if (drawn < 20)
+                 return QStringLiteral("hovering 横に並べる drew no preview (%1 pixels)").arg(drawn);
+             if (!clickAt(row->center()))
+                 return QStringLiteral("xdotool could not click 横に並べる");
+             const auto arranged = [&] {
+                 return frameOnDisk(w, 1) == QRectF(100, 300, 160, 96) && frameOnDisk(w, 2) == QRectF(284, 300, 160, 96) &&
+                        frameOnDisk(w, 3) == QRectF(468, 300, 160, 96);
+             };
+             return unless(becomes(arranged), "the notes were not put in a row: " + text(frameOnDisk(w, 2).value_or(QRectF())) +
+                                                  ' ' + text(frameOnDisk(w, 3).value_or(QRectF())));
+         }},
     };
     return table;
 }

@@ -8,6 +8,8 @@
 #include "models/board/BoardModelStyles.h"
 #include "ui/modes/ModeChooser.h"
 #include "ui/structured/Cardinality.h"
+#include "ui/style/ArrangementControl.h"
+#include "ui/style/IconPicker.h"
 #include "ui/style/StyleColorWell.h"
 
 #include <QtCore/QPointer>
@@ -83,14 +85,41 @@ QWidget* boardWell(BoardModel& model, const QString& name)
     return well;
 }
 
+// The icon the selected shapes share; none when they differ or carry none.
+std::optional<QString> sharedIcon(const BoardModel& model)
+{
+    std::optional<std::optional<QString>> agreed;
+    for (const QUuid& id : model.selection()) {
+        const BoardNode* node = model.board().node(id);
+        if (!node || node->kind != NodeKind::shape)
+            continue;
+        const std::optional<QString> icon = node->iconName();
+        if (agreed && *agreed != icon)
+            return std::nullopt;
+        agreed = icon;
+    }
+    return agreed.value_or(std::nullopt);
+}
+
+QWidget* iconPicker(BoardModel& model, Popover::Edge edge)
+{
+    const QPointer<BoardModel> board(&model);
+    return new IconPickerButton(sharedIcon(model), [board](const std::optional<QString>& name) {
+        if (board)
+            setShapeIcon(*board, name);
+    }, edge);
+}
+
 } // namespace
 
-// Seam(structured node views, appearance, spacing, icon and arrangement controls, file picker): no factory, so no widget, until each lands.
+// Seam(structured node views, appearance and spacing controls, file picker): no factory, so no widget, until each lands.
 ChromeParts& ChromeParts::shared()
 {
     static ChromeParts parts = [] {
         ChromeParts made;
         made.modeChooser = [](CanvasInteraction& interaction) -> QWidget* { return new ModeChooser(interaction); };
+        made.iconPickerButton = iconPicker;
+        made.arrangementControl = [](BoardModel& board) -> QWidget* { return new ArrangementControl(board); };
         made.styleColorWell = [](BoardModel& model, const QString& name) { return boardWell(model, name); };
         made.cardinalityPicker = [](BoardModel& board, const QUuid& edge, bool atStart) -> QWidget* {
             for (const BoardEdge& e : board.board().edges)

@@ -5,6 +5,8 @@
 // through one factory here, which answers no widget until its feature lands, and the chrome
 // leaves out what it is not given.
 
+#include "ui/design/Popover.h"
+
 #include <QtCore/QString>
 #include <QtCore/QUuid>
 
@@ -26,7 +28,7 @@ struct ChromeParts {
     std::function<QWidget*(BoardModel&)> appearanceShelf;
     std::function<QWidget*(BoardModel&)> arrangementControl;
     std::function<QWidget*(BoardModel&)> textSpacingMenu;
-    std::function<QWidget*(BoardModel&)> iconPickerButton;
+    std::function<QWidget*(BoardModel&, Popover::Edge)> iconPickerButton;
     std::function<QWidget*(BoardModel&, const QString& name)> styleColorWell;
     // The table's format bar, and the multiplicity picker and line handles of ER lines.
     std::function<QWidget*(BoardModel&, const QUuid& table)> tableFormatBar;

@@ -213,7 +213,7 @@ QWidget* DiagramControls::shapeControls(BoardModel& model, Popover::Edge edge)
         },
         edge));
     if (ChromeParts::shared().iconPickerButton) {
-        if (QWidget* icons = ChromeParts::shared().iconPickerButton(model))
+        if (QWidget* icons = ChromeParts::shared().iconPickerButton(model, edge))
             layout->addWidget(icons);
     }
     return row;
