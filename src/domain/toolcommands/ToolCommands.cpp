@@ -7,6 +7,7 @@
 #include "domain/content/NodeStyle.h"
 #include "domain/core/Uuid.h"
 #include "domain/edit/FreeCanvas.h"
+#include "domain/geometry/NodePlacement.h"
 #include "domain/layout/BoardBand.h"
 #include "domain/layout/BoardRelayout.h"
 #include "domain/layout/LayoutEngine.h"
@@ -441,7 +442,11 @@ Point placeAtEnd(const Board& board, Size size, Point visibleCenter, bool labelA
     Point near{visibleCenter.x - size.width * 0.5, visibleCenter.y - size.height * 0.5};
     if (!std::isfinite(near.x) || !std::isfinite(near.y))
         near = {};
-    return LayoutEngine::freeSpot(size, near, board.nodes, labelAbove, 32);
+    QList<const BoardNode*> avoiding;
+    avoiding.reserve(board.nodes.size());
+    for (const BoardNode& node : board.nodes)
+        avoiding.append(&node);
+    return NodePlacement::freeSpot(size, near, avoiding, labelAbove, 32);
 }
 
 Point slotAfter(const BoardNode& node) { return {node.frame.minX() + 1, node.frame.minY()}; }
