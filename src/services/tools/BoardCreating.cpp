@@ -516,9 +516,14 @@ Outcome create(const JSONValue& input, BoardToolHost& host, const Author& author
     separateFrames(c);
 
     QList<QUuid> placedIDs;
-    for (const auto& [key, node] : c.placed)
+    // Loose nodes that are no frames grow no frame and make no slide: the two trials below
+    // would find nothing to add.
+    bool nested = false;
+    for (const auto& [key, node] : c.placed) {
         placedIDs.append(node.id);
-    {
+        nested = nested || node.parent || node.kind == NodeKind::frame;
+    }
+    if (nested) {
         Board trial = live;
         if (trial.apply(c.commands, author)) {
             IdSet parents;
@@ -529,7 +534,7 @@ Outcome create(const JSONValue& input, BoardToolHost& host, const Author& author
         }
     }
     QStringList slideNotes;
-    {
+    if (nested) {
         Board trial = live;
         if (trial.apply(c.commands, author)) {
             IdSet slides;
