@@ -11,7 +11,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <algorithm>
+
+#include <time.h>
 
 // The file's own namespace keeps its names apart in unity batches (see bench/CMakeLists.txt).
 namespace editing_tools_bench {
@@ -36,6 +38,15 @@ BoardNode made(QUuid id, NodeKind kind, Rect frame, std::optional<QUuid> parent 
     return node;
 }
 
+// The calling thread's processor time: on a busy machine the wall clock also counts the time
+// other work holds the processor, which differs between the two sides of one figure.
+double threadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
 // Best of a few runs of `body`, each after `prepare` (not timed).
 template <typename Prepare, typename Body>
 double bestSeconds(int runs, Prepare prepare, Body body)
@@ -43,9 +54,9 @@ double bestSeconds(int runs, Prepare prepare, Body body)
     double best = 1e9;
     for (int i = 0; i < runs; ++i) {
         prepare();
-        const auto start = std::chrono::steady_clock::now();
+        const double start = threadSeconds();
         body();
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        best = std::min(best, threadSeconds() - start);
     }
     return best;
 }

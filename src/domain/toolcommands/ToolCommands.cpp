@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "domain/toolcommands/ToolCommands.h"
 
+#include "domain/board/BoardLookup.h"
 #include "domain/board/BoardMode.h"
 #include "domain/board/EdgeStyle.h"
 #include "domain/content/EntityMetrics.h"
 #include "domain/content/NodeStyle.h"
 #include "domain/core/Uuid.h"
 #include "domain/edit/FreeCanvas.h"
+#include "domain/geometry/NodePlacement.h"
 #include "domain/layout/BoardBand.h"
 #include "domain/layout/BoardRelayout.h"
 #include "domain/layout/LayoutEngine.h"
@@ -101,6 +103,12 @@ Expected<EdgeCommands, MoveError> edgeCommands(const JSONArray& items, const Boa
 {
     EdgeCommands out;
     const JSONValue empty{JSONObject{}};
+    // One pass over the board for all items: the first node of each id, and the lines by
+    // their start in list order.
+    const BoardLookup lookup(board);
+    IdMap<QList<qsizetype>> edgesFrom;
+    for (qsizetype i = 0; i < board.edges.size(); ++i)
+        edgesFrom[board.edges[i].from].append(i);
     for (const JSONValue& raw : items) {
         const JSONValue& item = raw.isObject() ? raw : empty;
         const QString* fromText = text(item, u"from");
@@ -139,8 +147,8 @@ Expected<EdgeCommands, MoveError> edgeCommands(const JSONArray& items, const Boa
         const std::optional<EdgeSide> fromSide = parsed<EdgeSide>(item, u"from_side");
         const std::optional<EdgeSide> toSide = parsed<EdgeSide>(item, u"to_side");
 
-        const BoardNode* fromNode = board.node(*from);
-        const BoardNode* toNode = board.node(*to);
+        const BoardNode* fromNode = lookup.node(*from);
+        const BoardNode* toNode = lookup.node(*to);
         const bool er = fromNode && toNode && fromNode->kind == NodeKind::entity && toNode->kind == NodeKind::entity;
         std::optional<QString> fromColumn, toColumn;
         if (const QString* given = text(item, u"from_column"))
@@ -160,7 +168,9 @@ Expected<EdgeCommands, MoveError> edgeCommands(const JSONArray& items, const Boa
         }
 
         const BoardEdge* match = nullptr;
-        for (const BoardEdge& edge : board.edges) {
+        const auto starting = edgesFrom.constFind(*from);
+        for (const qsizetype at : starting == edgesFrom.cend() ? QList<qsizetype>() : *starting) {
+            const BoardEdge& edge = board.edges[at];
             if (edge.from != *from || edge.to != *to || edge.kind != kind)
                 continue;
             if (er && item.find(u"from_column") && edge.fromColumn != fromColumn)
@@ -272,7 +282,7 @@ Expected<QList<BoardCommand>, MoveError> moveCommands(const QUuid& id, const QUu
 }
 
 Expected<QList<BoardCommand>, MoveError> geometryCommands(const BoardNode& node, const JSONValue& item,
-                                                          const Board& board, Point origin)
+                                                          const Board& board, Point origin, const IdSet* parents)
 {
     const std::optional<double> x = number(item.find(u"x"));
     const std::optional<double> y = number(item.find(u"y"));
@@ -306,7 +316,8 @@ Expected<QList<BoardCommand>, MoveError> geometryCommands(const BoardNode& node,
     if (!resize)
         return QList<BoardCommand>{};
     QList<BoardCommand> commands{*resize};
-    commands.append(shiftingContents(board, node.id, to.origin.x - base.origin.x, to.origin.y - base.origin.y));
+    if (!parents || parents->contains(node.id))
+        commands.append(shiftingContents(board, node.id, to.origin.x - base.origin.x, to.origin.y - base.origin.y));
     return commands;
 }
 
@@ -441,7 +452,11 @@ Point placeAtEnd(const Board& board, Size size, Point visibleCenter, bool labelA
     Point near{visibleCenter.x - size.width * 0.5, visibleCenter.y - size.height * 0.5};
     if (!std::isfinite(near.x) || !std::isfinite(near.y))
         near = {};
-    return LayoutEngine::freeSpot(size, near, board.nodes, labelAbove, 32);
+    QList<const BoardNode*> avoiding;
+    avoiding.reserve(board.nodes.size());
+    for (const BoardNode& node : board.nodes)
+        avoiding.append(&node);
+    return NodePlacement::freeSpot(size, near, avoiding, labelAbove, 32);
 }
 
 Point slotAfter(const BoardNode& node) { return {node.frame.minX() + 1, node.frame.minY()}; }

@@ -50,9 +50,11 @@ Expected<QList<BoardCommand>, MoveError> moveCommands(const QUuid& id, const QUu
                                                       std::optional<qint64> index, const Board& board);
 
 // The x, y, w, h and fit words of an item as a resize and the moves of the node's contents;
-// x and y count from `origin`.
+// x and y count from `origin`. `parents`, when given, holds every id that some node of the
+// board names as its parent, so that a node without contents skips their walk.
 Expected<QList<BoardCommand>, MoveError> geometryCommands(const BoardNode& node, const JSONValue& item,
-                                                          const Board& board, Point origin);
+                                                          const Board& board, Point origin,
+                                                          const IdSet* parents = nullptr);
 
 // When an item changes a card's cell, moves a node into a band frame or places a card by
 // coordinates: the band's extended name lists, the card's move to its cell, or the removal

@@ -251,8 +251,27 @@ Point automaticCorner(Creation& c, const BoardNode& node, const BoardNode& paren
     if (index)
         c.notes.append(QStringLiteral("「") + c.planned.displayName(parent.id) +
                        QStringLiteral("」は中の順を持たないので index は使わず、末尾に続けた。位置は x・y で渡せる"));
+    // The continuing spot reads the last two children in reading order and otherwise only
+    // bounds, so the two are found in one pass rather than by sorting every child.
     QList<BoardNode> children = c.planned.children(parent.id);
-    std::stable_sort(children.begin(), children.end(), LayoutEngine::readingOrder);
+    if (children.size() > 2) {
+        qsizetype last = 0, previous = -1;
+        for (qsizetype i = 1; i < children.size(); ++i) {
+            if (!LayoutEngine::readingOrder(children[i], children[last])) {
+                previous = last;
+                last = i;
+            } else if (previous < 0 || !LayoutEngine::readingOrder(children[i], children[previous])) {
+                previous = i;
+            }
+        }
+        BoardNode lastNode = children[last], previousNode = children[previous];
+        children.removeAt(std::max(last, previous));
+        children.removeAt(std::min(last, previous));
+        children.append(std::move(previousNode));
+        children.append(std::move(lastNode));
+    } else {
+        std::stable_sort(children.begin(), children.end(), LayoutEngine::readingOrder);
+    }
     return LayoutEngine::continuingSpot(children, parent, LayoutEngine::hasLabel(node));
 }
 
@@ -497,9 +516,14 @@ Outcome create(const JSONValue& input, BoardToolHost& host, const Author& author
     separateFrames(c);
 
     QList<QUuid> placedIDs;
-    for (const auto& [key, node] : c.placed)
+    // Loose nodes that are no frames grow no frame and make no slide: the two trials below
+    // would find nothing to add.
+    bool nested = false;
+    for (const auto& [key, node] : c.placed) {
         placedIDs.append(node.id);
-    {
+        nested = nested || node.parent || node.kind == NodeKind::frame;
+    }
+    if (nested) {
         Board trial = live;
         if (trial.apply(c.commands, author)) {
             IdSet parents;
@@ -510,7 +534,7 @@ Outcome create(const JSONValue& input, BoardToolHost& host, const Author& author
         }
     }
     QStringList slideNotes;
-    {
+    if (nested) {
         Board trial = live;
         if (trial.apply(c.commands, author)) {
             IdSet slides;

@@ -67,6 +67,20 @@ QStringList slideNotes(const Board& board, const IdSet& slides, const Author& au
 
 bool hasSlideSize(const BoardNode* node) { return node && node->kind == NodeKind::frame && slideSize(*node); }
 
+// Board::isPinned through a lookup made once for the call.
+bool pinnedIn(const BoardLookup& lookup, const QUuid& id)
+{
+    const BoardNode* n = lookup.node(id);
+    for (int examined = 0; n && examined <= Board::pinnedAncestorLimit; ++examined) {
+        if (n->pinned)
+            return true;
+        if (!n->parent)
+            return false;
+        n = lookup.node(*n->parent);
+    }
+    return false;
+}
+
 } // namespace
 
 Expected<Activity, Outcome> applyEdit(BoardToolHost& host, const QList<BoardCommand>& commands, const Author& author,
@@ -287,6 +301,12 @@ Outcome update(const JSONValue& input, BoardToolHost& host, const Author& author
     QList<BoardCommand> commands;
     QList<QUuid> ids;
     IdSet grown;
+    // The items ask of the board as it was before the call: one lookup answers them all.
+    const BoardLookup lookup(board);
+    IdSet parents;
+    for (const BoardNode& node : board.nodes)
+        if (node.parent)
+            parents.insert(*node.parent);
 
     for (const JSONValue& raw : items) {
         const JSONValue& item = raw.isObject() ? raw : empty;
@@ -303,7 +323,7 @@ Outcome update(const JSONValue& input, BoardToolHost& host, const Author& author
                 if (const std::optional<QUuid> frame = uuidFromString(given->string()))
                     parent = frame;
         }
-        if (board.isPinned(*id))
+        if (pinnedIn(lookup, *id))
             return refused(uuidString(*id) + QStringLiteral(" は固定されています（人が固定した。位置も内容も触らない）"));
         const JSONValue* placementValue = item.find(u"placement");
         const JSONValue& placement = placementValue && placementValue->isObject() ? *placementValue : empty;
@@ -314,12 +334,12 @@ Outcome update(const JSONValue& input, BoardToolHost& host, const Author& author
         if (const JSONValue* ref = placement.find(u"ref"); ref && ref->isString())
             if (const std::optional<QUuid> frame = uuidFromString(ref->string()))
                 parent = frame;
-        if (parent && *parent && board.isPinned(**parent))
+        if (parent && *parent && pinnedIn(lookup, **parent))
             return refused(QStringLiteral("移す先のフレームは固定されています（人が固定した。触らない）"));
         const JSONValue* propsValue = item.find(u"props");
         const std::optional<JSONObject> props =
             propsValue && propsValue->isObject() ? std::optional<JSONObject>(propsValue->object()) : std::nullopt;
-        const BoardNode* node = board.node(*id);
+        const BoardNode* node = lookup.node(*id);
         if (props) {
             if (const QString* icon = props->findString(u"icon"))
                 if (std::optional<QString> problem = iconProblem(*icon))
@@ -343,11 +363,11 @@ Outcome update(const JSONValue& input, BoardToolHost& host, const Author& author
         std::optional<QUuid> target;
         if (!positioned) {
             if (parent && *parent) {
-                const BoardNode* frame = board.node(**parent);
+                const BoardNode* frame = lookup.node(**parent);
                 if (!frame || frame->layout() != FrameLayout::free)
                     target = **parent;
             } else if (!parent && index && node && node->parent) {
-                const BoardNode* frame = board.node(*node->parent);
+                const BoardNode* frame = lookup.node(*node->parent);
                 if (!frame || frame->layout() != FrameLayout::free)
                     target = *node->parent;
             }
@@ -367,7 +387,7 @@ Outcome update(const JSONValue& input, BoardToolHost& host, const Author& author
         if (node) {
             const BoardNode* slide = parent && *parent ? wexly::slide(board, **parent) : slideContaining(board, *id);
             const Point origin = slide ? slide->frame.origin : Point{};
-            Expected<QList<BoardCommand>, MoveError> geometry = geometryCommands(*node, item, board, origin);
+            Expected<QList<BoardCommand>, MoveError> geometry = geometryCommands(*node, item, board, origin, &parents);
             if (!geometry)
                 return refused(geometry.error().message);
             commands.append(*geometry);
