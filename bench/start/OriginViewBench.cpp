@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The start panel, each pair in one run:
-// - a keystroke in the prompt (the cards rebuilt and laid out) beside StarterRegistry::search
+// - a keystroke in the prompt (the cards rebuilt, laid out and painted) beside StarterRegistry::search
 //   of the same text (goal ≤ 3×);
 // - the panel's first frame on an empty board beside a plain widget holding as many child
 //   widgets (goal ≤ 1.5×).
@@ -11,12 +11,17 @@
 #include "services/project/ProjectLocalStore.h"
 #include "ui/start/OriginView.h"
 
+#include "support/ShellScope.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QThreadPool>
 #include <QtGui/QImage>
+#include <QtGui/QInputMethodEvent>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QVBoxLayout>
@@ -39,7 +44,13 @@ public:
         m_settings = std::make_unique<AppSettings>(m_preferences);
         Project project;
         project.rootURL = QDir(m_folder.path()).canonicalPath();
+        const test::ShellScope shell("/bin/sh");
         m_model = std::make_unique<ProjectModel>(project, *m_settings);
+        // The model's start-up work off the main thread (a login shell looks for agents) ends
+        // before anything is timed, and reads no start-up file of the account: what those
+        // leave running would take the benchmark's core.
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
     }
     ~EmptyProject()
     {
@@ -66,17 +77,29 @@ void render(QWidget& widget)
     benchmark::DoNotOptimize(frame.constBits());
 }
 
+// One keystroke as a person has it: the input method commits the text over the whole prompt,
+// the cards are rebuilt, and the event loop's next turn runs what that posted (layout
+// requests, deferred deletions) and paints the window.
 void BM_OriginKeystroke(benchmark::State& state)
 {
     EmptyProject project;
     OriginView view(project.model(), 1000);
     view.resize(1000, 800);
     view.show();
-    QCoreApplication::processEvents();
+    // Typed after the entrance has come to rest.
+    QElapsedTimer entrance;
+    entrance.start();
+    while (entrance.elapsed() < 1500)
+        QCoreApplication::processEvents();
+    QLineEdit* field = view.promptField();
     qsizetype i = 0;
     for (auto _ : state) {
-        view.promptField()->setText(typed[i++ % typed.size()]);
-        view.panel()->layout()->activate();
+        field->selectAll();
+        QInputMethodEvent commit;
+        commit.setCommitString(typed[i++ % typed.size()]);
+        QCoreApplication::sendEvent(field, &commit);
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         benchmark::DoNotOptimize(view.tiles().size());
     }
 }

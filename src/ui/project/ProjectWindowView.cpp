@@ -121,6 +121,9 @@ void ProjectWindowView::watchBoard()
     m_boardConnections[2] = connect(board, &BoardModel::selectionChanged, this, [this] { refresh(); });
     m_boardConnections[3] = connect(board, &BoardModel::sinceLastVisitShownChanged, this, [this] { refresh(); });
     m_boardConnections[4] = connect(&board->tour(), &TourPlayer::phaseChanged, this, [this] { refresh(); });
+    // The start panel's condition reads these flags; the layers it keeps away follow them.
+    m_boardConnections[5] = connect(board, &BoardModel::originDismissedChanged, this, [this] { refresh(); });
+    m_boardConnections[6] = connect(board, &BoardModel::originForcedChanged, this, [this] { refresh(); });
 }
 
 bool ProjectWindowView::presenting() const { return m_model.seams().presentationActive(); }

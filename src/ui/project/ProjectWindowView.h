@@ -149,7 +149,7 @@ private:
     std::optional<QUuid> m_morphID;
     bool m_edgeWaiting = false;
     bool m_appeared = false;
-    QMetaObject::Connection m_boardConnections[5];
+    QMetaObject::Connection m_boardConnections[7];
 };
 
 } // namespace wexly

@@ -45,9 +45,15 @@ std::optional<bool> wrapOf(int index)
 
 } // namespace
 
-LanguageSettingsSections::Factory& LanguageSettingsSections::factory()
+LanguageSettingsSections::Languages& LanguageSettingsSections::languages()
 {
-    static Factory make = [](AppSettings&) { return QList<QWidget*>(); };
+    static Languages make = [](AppSettings&) -> QWidget* { return nullptr; };
+    return make;
+}
+
+LanguageSettingsSections::Snippets& LanguageSettingsSections::snippets()
+{
+    static Snippets make = []() -> QWidget* { return nullptr; };
     return make;
 }
 
@@ -133,9 +139,10 @@ EditorPage::EditorPage(AppSettings& settings, QWidget* parent) : QWidget(parent)
     m_page->addContent(display);
 
     // The languages feature's sections: add-ons, then snippets.
-    for (QWidget* section : LanguageSettingsSections::factory()(settings))
-        if (section)
-            m_page->addContent(section);
+    if (QWidget* languages = LanguageSettingsSections::languages() ? LanguageSettingsSections::languages()(settings) : nullptr)
+        m_page->addContent(languages);
+    if (QWidget* snippets = LanguageSettingsSections::snippets() ? LanguageSettingsSections::snippets()() : nullptr)
+        m_page->addContent(snippets);
 
     // Source control.
     auto* scm = new SettingsSection(QStringLiteral("ソース管理"), nullptr, std::nullopt);

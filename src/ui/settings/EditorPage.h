@@ -20,12 +20,15 @@ class AppSettings;
 class SegmentedPicker;
 class SettingsPageScaffold;
 
-// The sections the languages feature adds to the page (add-ons, then user snippets), made
-// afresh each time the page is built.
+// The two sections the languages feature adds to the page, add-ons then user snippets, each
+// made afresh whenever the page is built so that its own view state starts over.
 struct LanguageSettingsSections {
-    using Factory = std::function<QList<QWidget*>(AppSettings& settings)>;
-    // Seam(the languages feature): no sections until language add-ons and snippets arrive.
-    static Factory& factory();
+    using Languages = std::function<QWidget*(AppSettings& settings)>;
+    using Snippets = std::function<QWidget*()>;
+    // Seam(the languages feature): no add-ons section until language add-ons arrive.
+    static Languages& languages();
+    // Seam(the languages feature): no snippets section until user snippets arrive.
+    static Snippets& snippets();
 };
 
 class EditorPage : public QWidget {

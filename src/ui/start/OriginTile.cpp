@@ -14,6 +14,8 @@
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
+#include <QtGui/QPixmap>
+#include <QtGui/QPixmapCache>
 
 #include <algorithm>
 
@@ -114,8 +116,41 @@ bool OriginTile::hitButton(const QPoint& pos) const { return StarterGlyph::round
 void OriginTile::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
     const bool dark = Appearance::isDark(this);
+    if (m_lift.isRunning() || m_lineFade.isRunning() || m_press.isRunning() || m_press.value() != 0) {
+        paintCard(painter, dark);
+        return;
+    }
+    // At rest a card looks the same every time: its picture is kept, so the cards a keystroke
+    // brings back cost a copy instead of their drawing and text layout.
+    const qreal ratio = devicePixelRatioF();
+    const QString key = QStringLiteral("originTile|%1|%2|%3%4%5%6|%7x%8@%9|%10|%11")
+                            .arg(m_starter.id, UIText::language())
+                            .arg(int(m_needsKey))
+                            .arg(int(m_highlighted))
+                            .arg(int(m_hovered))
+                            .arg(int(dark))
+                            .arg(width())
+                            .arg(height())
+                            .arg(ratio)
+                            .arg(Theme::resolve(Theme::card(), dark).rgba())
+                            .arg(Theme::resolve(Theme::text(), dark).rgba());
+    QPixmap picture;
+    if (!QPixmapCache::find(key, &picture)) {
+        picture = QPixmap((QSizeF(size()) * ratio).toSize());
+        picture.setDevicePixelRatio(ratio);
+        picture.fill(Qt::transparent);
+        QPainter cached(&picture);
+        paintCard(cached, dark);
+        cached.end();
+        QPixmapCache::insert(key, picture);
+    }
+    painter.drawPixmap(0, 0, picture);
+}
+
+void OriginTile::paintCard(QPainter& painter, bool dark)
+{
+    painter.setRenderHint(QPainter::Antialiasing);
     const double lift = m_lift.value();
     const double settled = std::clamp(lift, 0.0, 1.0);
     const QRectF card = cardRect().translated(0, -2 * lift);

@@ -10,6 +10,8 @@
 
 #include <QtWidgets/QAbstractButton>
 
+class QPainter;
+
 namespace wexly {
 
 class OriginTile final : public QAbstractButton {
@@ -55,6 +57,7 @@ protected:
 
 private:
     void liftChanged(bool animated);
+    void paintCard(QPainter& painter, bool dark);
 
     Starter m_starter;
     bool m_needsKey;

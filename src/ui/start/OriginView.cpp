@@ -510,7 +510,8 @@ public:
         m_items = std::move(items);
         m_columns = columns;
         for (QWidget* item : m_items)
-            item->setParent(this);
+            if (item->parentWidget() != this)
+                item->setParent(this);
         setFixedHeight(contentHeight());
         place();
         for (QWidget* item : m_items)
@@ -1136,23 +1137,40 @@ void OriginView::refreshTiles(const QList<Starter>& cards, const ProjectFacts& f
     for (const Starter& s : cards)
         ids.append(s.id);
     if (ids != m_tileIDs || facts.hasKey != m_tilesHaveKey) {
+        if (facts.hasKey != m_tilesHaveKey) {
+            // A tile carries its key mark: none of the kept ones fits any more.
+            for (Rise* r : std::as_const(m_tilePool)) {
+                m_rises.removeAll(r);
+                delete r;
+            }
+            m_tilePool.clear();
+            m_tileRises.clear();
+        }
         m_tileIDs = ids;
         m_tilesHaveKey = facts.hasKey;
-        // Gone at once: nothing of a tile is on the stack when the cards change.
-        for (Rise* r : std::as_const(m_tileRises)) {
-            m_rises.removeAll(r);
-            delete r;
-        }
-        m_tileRises.clear();
+        // Typing goes back and forth between a few sets of cards: a starter's tile is kept,
+        // hidden while its card is not shown, and comes back as it was left.
+        QList<Rise*> shownRises;
         QList<QWidget*> items;
         for (int i = 0; i < cards.size(); ++i) {
-            auto* tile = new OriginTile(cards[i], StarterDeckRules::needsKey(facts, cards[i]), nullptr);
-            connect(tile, &OriginTile::chosen, this, [this](const Starter& s) { choose(s); });
-            connect(tile, &OriginTile::settingsRequested, this, &OriginView::openSettings);
-            Rise* r = rise(tile, cardRiseIndex(i));
-            m_tileRises.append(r);
+            Rise* r = m_tilePool.value(cards[i].id);
+            if (!r) {
+                auto* tile = new OriginTile(cards[i], StarterDeckRules::needsKey(facts, cards[i]), nullptr);
+                connect(tile, &OriginTile::chosen, this, [this](const Starter& s) { choose(s); });
+                connect(tile, &OriginTile::settingsRequested, this, &OriginView::openSettings);
+                r = rise(tile, cardRiseIndex(i));
+                m_tilePool.insert(cards[i].id, r);
+            }
+            r->setProperty("riseIndex", cardRiseIndex(i));
+            shownRises.append(r);
             items.append(r);
         }
+        for (Rise* r : std::as_const(m_tileRises))
+            if (!shownRises.contains(r)) {
+                r->hide();
+                r->setProperty("riseIndex", -1);
+            }
+        m_tileRises = shownRises;
         m_grid->setItems(items, columns(panelWidth(m_available)));
     }
     const QList<OriginTile*> shownTiles = tiles();

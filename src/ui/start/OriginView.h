@@ -9,6 +9,7 @@
 
 #include "domain/project/Starter.h"
 
+#include <QtCore/QHash>
 #include <QtCore/QPointer>
 #include <QtCore/QString>
 #include <QtWidgets/QScrollArea>
@@ -139,6 +140,7 @@ private:
     QPointer<GrowingTextEditor> m_noteField;
     QList<QPointer<Rise>> m_rises;
     QList<Rise*> m_tileRises;
+    QHash<QString, Rise*> m_tilePool;
 };
 
 } // namespace wexly

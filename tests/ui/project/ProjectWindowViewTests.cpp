@@ -46,6 +46,8 @@
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
 
+#include <functional>
+
 // The file's own namespace keeps its names apart in unity batches (see tests/CMakeLists.txt).
 namespace project_window_view_tests {
 
@@ -590,6 +592,44 @@ TEST_F(ProjectWindowViewTest, UpdateBandSitsBetweenTheOpenPanelsAndGivesWayToASh
     EXPECT_FALSE(view->layer(Layer::updateBand));
     model->layout().setSurface(Surface::editor);
     EXPECT_TRUE(view->layer(Layer::updateBand));
+}
+
+TEST_F(ProjectWindowViewTest, UpdateBandFollowsTheBoardsStartPanelFlagsWithoutAnotherRefresh)
+{
+    // The real parts read the start panel's own condition.
+    view = std::make_unique<ProjectWindowView>(*model, std::make_shared<ProjectWindowParts>());
+    view->setAnimated(false);
+    view->resize(1440, 900);
+    view->show();
+    AppUpdater& updater = AppUpdater::shared();
+    updater.setBandDismissed(std::nullopt);
+    updater.setPending(AppUpdater::Pending::available(QStringLiteral("2.0")));
+    flushDeletes();
+    ASSERT_TRUE(view->layer(Layer::updateBand));
+
+    // Each flag alone: the dismissal on the empty board, the forcing once it holds a note.
+    BoardModel* board = model->boards().boardModel();
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool band;
+    };
+    const Step steps[] = {
+        {"shown again", [&] { board->setOriginDismissed(false); }, false},
+        {"dismissed", [&] { board->dismissOrigin(); }, true},
+        {"a note placed", [&] { ASSERT_TRUE(board->apply({BoardCommand::create(node(1))}, board->humanAuthor())); }, true},
+        {"not dismissed over a note", [&] { board->setOriginDismissed(false); }, true},
+        {"forced over the note", [&] { board->setOriginForced(true); }, false},
+        {"unforced", [&] { board->setOriginForced(false); }, true},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        flushDeletes();
+        EXPECT_EQ(view->layer(Layer::updateBand) != nullptr, step.band) << step.what;
+    }
+
+    updater.setPending(std::nullopt);
+    flushDeletes();
 }
 
 TEST_F(ProjectWindowViewTest, PaletteIsTheRealViewAndClosesFromItsOwnKeysWithoutACrash)

@@ -490,25 +490,45 @@ TEST_F(PagesTest, EditorFontSizeResetAndStoredValues)
     EXPECT_EQ(preferences.stringValue(QStringLiteral("editor.wrap")), QStringLiteral("off"));
 }
 
-TEST_F(PagesTest, LanguageSectionsComeFromTheirFactoryInPlace)
+TEST_F(PagesTest, LanguageSectionsComeFromTheirFactoriesInPlaceAndAfreshPerPage)
 {
-    // Empty until the languages feature fills it; with sections they stand before source control.
+    // Empty until the languages feature fills them; then add-ons and snippets, in that order,
+    // before source control, each made anew for every page built.
     EditorPage plain(*settings);
     const int plainSections = int(plain.findChildren<SettingsSection*>().size());
-    LanguageSettingsSections::Factory saved = LanguageSettingsSections::factory();
-    LanguageSettingsSections::factory() = [](AppSettings&) {
-        return QList<QWidget*>{new SettingsSection(QStringLiteral("言語サポート"), nullptr, std::nullopt)};
+    const LanguageSettingsSections::Languages savedLanguages = LanguageSettingsSections::languages();
+    const LanguageSettingsSections::Snippets savedSnippets = LanguageSettingsSections::snippets();
+    QList<AppSettings*> given;
+    int snippetsMade = 0;
+    LanguageSettingsSections::languages() = [&](AppSettings& s) -> QWidget* {
+        given << &s;
+        return new SettingsSection(QStringLiteral("言語サポート"), nullptr, std::nullopt);
+    };
+    LanguageSettingsSections::snippets() = [&]() -> QWidget* {
+        ++snippetsMade;
+        return new SettingsSection(QStringLiteral("ユーザースニペット"), nullptr, std::nullopt);
     };
     EditorPage withLanguages(*settings);
-    LanguageSettingsSections::factory() = saved;
+    EditorPage again(*settings);
+    LanguageSettingsSections::languages() = savedLanguages;
+    LanguageSettingsSections::snippets() = savedSnippets;
+    EXPECT_EQ(given, (QList<AppSettings*>{settings.get(), settings.get()}));
+    EXPECT_EQ(snippetsMade, 2);
     QList<SettingsSection*> sections = withLanguages.findChildren<SettingsSection*>();
-    EXPECT_EQ(int(sections.size()), plainSections + 1);
+    EXPECT_EQ(int(sections.size()), plainSections + 2);
     QStringList order;
     for (SettingsSection* s : sections)
         if (s->titleLabel())
             order << s->titleLabel()->text();
     EXPECT_EQ(order, (QStringList{QStringLiteral("テキスト"), QStringLiteral("インデント"), QStringLiteral("表示と保存"),
-                                  QStringLiteral("言語サポート"), QStringLiteral("ソース管理")}));
+                                  QStringLiteral("言語サポート"), QStringLiteral("ユーザースニペット"),
+                                  QStringLiteral("ソース管理")}));
+
+    // A filler that gives nothing leaves the page as it was.
+    LanguageSettingsSections::languages() = [](AppSettings&) -> QWidget* { return nullptr; };
+    EditorPage none(*settings);
+    LanguageSettingsSections::languages() = savedLanguages;
+    EXPECT_EQ(int(none.findChildren<SettingsSection*>().size()), plainSections);
 }
 
 // ---- keys

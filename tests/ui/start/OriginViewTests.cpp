@@ -32,6 +32,9 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
 
+#include <algorithm>
+#include <utility>
+
 // The file's own namespace keeps its names apart in unity batches (see tests/CMakeLists.txt).
 namespace origin_view_tests {
 
@@ -229,6 +232,53 @@ TEST_F(OriginTest, TypingHighlightsAndTheArrowsWrap)
     // Changing the goal clears the highlight.
     v.setGoal(Starter::Goal::develop);
     EXPECT_FALSE(v.highlighted());
+}
+
+TEST_F(OriginTest, TheGridShowsTheCardsInOrderAsTypingGoesBackAndForth)
+{
+    settings->setHasAPIKey(true);
+    OriginView& v = view();
+    v.resize(528, 900);
+    v.show();
+    // Only the shown cards' tiles are visible, in the cards' order, lit as the highlight says;
+    // a kept tile clicked chooses its own starter.
+    const auto check = [&](const QString& text) {
+        v.setText(text);
+        QStringList expected;
+        for (const Starter& s : v.shown())
+            expected << s.id;
+        QList<OriginTile*> visible;
+        for (OriginTile* tile : v.findChildren<OriginTile*>())
+            if (tile->isVisibleTo(&v))
+                visible << tile;
+        // By the cells the grid gave them (a tile still rising sits lower in its cell).
+        std::sort(visible.begin(), visible.end(), [](OriginTile* a, OriginTile* b) {
+            const QPoint pa = a->parentWidget()->pos(), pb = b->parentWidget()->pos();
+            return std::pair(pa.y(), pa.x()) < std::pair(pb.y(), pb.x());
+        });
+        QStringList ids;
+        for (OriginTile* tile : visible)
+            ids << tile->starter().id;
+        EXPECT_EQ(ids, expected) << text.toStdString();
+        ASSERT_EQ(v.tiles().size(), expected.size());
+        for (int i = 0; i < v.tiles().size(); ++i)
+            EXPECT_EQ(v.tiles()[i]->isHighlighted(), v.highlighted() == i) << text.toStdString() << " " << i;
+    };
+    for (const char* text : {"ふりかえり", "設計", "", "ふりかえり", "zzzz-nothing", "設計"})
+        check(QString::fromUtf8(text));
+    key(v, Qt::Key_Down);
+    const Starter second = v.shown().value(1);
+    ASSERT_FALSE(second.id.isEmpty());
+    v.tiles()[1]->click();
+    ASSERT_TRUE(v.chosen());
+    EXPECT_EQ(v.chosen()->id, second.id);
+
+    // The key's coming or going gives every tile its mark anew.
+    v.back();
+    settings->setHasAPIKey(false);
+    v.setText(QStringLiteral("ふりかえり"));
+    for (OriginTile* tile : v.tiles())
+        EXPECT_EQ(tile->needsKey(), StarterDeckRules::needsKey(pm().boards().facts(), tile->starter())) << tile->starter().id.toStdString();
 }
 
 TEST_F(OriginTest, EscapeClearsThenDismissesAndSendingTrims)
