@@ -15,9 +15,13 @@
 #include <QtCore/QEvent>
 #include <QtCore/QMetaObject>
 #include <QtCore/QSignalBlocker>
+#include <QtCore/QStringTokenizer>
+#include <QtCore/QTimer>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
+
+#include <algorithm>
 
 namespace wexly {
 
@@ -26,44 +30,48 @@ namespace {
 // How far below the visible area the end marker still counts as in view (the room after the
 // last message).
 constexpr int markerSlack = 40;
-// The height a message takes until it is built.
-constexpr int estimatedHeight = 56;
+// The column's inset on every side and the room between messages.
+constexpr int inset = 12;
+constexpr int spacing = 14;
+
+// Columns a line of text takes: wide (CJK) characters count twice.
+qsizetype columnsOf(QStringView line)
+{
+    qsizetype columns = 0;
+    for (const QChar c : line)
+        columns += c.unicode() >= 0x2e80 ? 2 : 1;
+    return columns;
+}
+
+// Lines a text wraps to at `perLine` columns a line.
+int linesOf(QStringView text, qsizetype perLine)
+{
+    int lines = 0;
+    for (const QStringView line : text.tokenize(u'\n'))
+        lines += 1 + int(columnsOf(line) / perLine);
+    return std::max(1, lines);
+}
+
+// A message's height before its view is built: a header line, then its text at the
+// transcript's font and its rows and cards at their usual heights.
+int estimatedHeight(const ChatMessage& message, int width)
+{
+    const qsizetype perLine = std::max(8, width / 7);
+    int height = 22;
+    if (message.role != ChatMessage::Role::assistant)
+        return height + 16 + 18 * linesOf(message.text, perLine) + (message.contextChips.isEmpty() ? 0 : 24);
+    for (const MessagePart& part : message.parts) {
+        if (const GrowingText* text = part.as<GrowingText>())
+            height += 6 + 19 * linesOf(text->view(), perLine);
+        else if (part.as<ActionRow>())
+            height += 24;
+        else
+            height += 96;
+    }
+    return height;
+}
 
 } // namespace
-
-// One message's place: empty with an estimated height until it comes near, then its view.
-class ChatView::Slot final : public QWidget {
-public:
-    Slot(const ChatMessage& message, QWidget* parent) : QWidget(parent), m_message(message)
-    {
-        setObjectName(QStringLiteral("sessions.messageSlot"));
-        m_layout = new QVBoxLayout(this);
-        m_layout->setContentsMargins(0, 0, 0, 0);
-        setFixedHeight(estimatedHeight);
-    }
-    const ChatMessage& message() const { return m_message; }
-    MessageView* view() const { return m_view; }
-    void setMessage(const ChatMessage& message)
-    {
-        m_message = message;
-        if (m_view)
-            m_view->setMessage(message);
-    }
-    void build(const QUuid& session, ProjectModel& model)
-    {
-        if (m_view)
-            return;
-        m_view = new MessageView(m_message, session, model, this);
-        setMinimumHeight(0);
-        setMaximumHeight(QWIDGETSIZE_MAX);
-        m_layout->addWidget(m_view);
-    }
-
-private:
-    ChatMessage m_message;
-    MessageView* m_view = nullptr;
-    QVBoxLayout* m_layout = nullptr;
-};
 
 ChatView::ChatView(ProjectModel& model, QWidget* parent) : QWidget(parent), m_model(model)
 {
@@ -73,7 +81,7 @@ ChatView::ChatView(ProjectModel& model, QWidget* parent) : QWidget(parent), m_mo
     m_scroll = new QScrollArea(this);
     m_scroll->setObjectName(QStringLiteral("sessions.transcript"));
     m_scroll->setFrameShape(QFrame::NoFrame);
-    // The content's size is set here, from its layout's height at the viewport's width.
+    // The content's size is set here, from the cached heights at the viewport's width.
     m_scroll->setWidgetResizable(false);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->viewport()->setAutoFillBackground(false);
@@ -81,15 +89,12 @@ ChatView::ChatView(ProjectModel& model, QWidget* parent) : QWidget(parent), m_mo
     m_content = new QWidget;
     m_content->setAutoFillBackground(false);
     m_content->installEventFilter(this);
-    m_column = new QVBoxLayout(m_content);
-    m_column->setContentsMargins(12, 12, 12, 12);
-    m_column->setSpacing(14);
     m_marker = new QWidget(m_content);
     m_marker->setObjectName(QStringLiteral("bottom"));
-    m_marker->setFixedHeight(1);
-    m_column->addWidget(m_marker);
     m_scroll->setWidget(m_content);
+    m_scroll->viewport()->installEventFilter(this);
     outer->addWidget(m_scroll);
+    placeFrom(0);
     connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
         buildNear();
         checkMarker();
@@ -128,40 +133,131 @@ ChatView::~ChatView() = default;
 QList<MessageView*> ChatView::builtViews() const
 {
     QList<MessageView*> views;
-    for (Slot* slot : m_slots)
-        if (slot->view())
-            views.append(slot->view());
+    for (const Entry& entry : m_entries)
+        if (entry.view)
+            views.append(entry.view);
     return views;
+}
+
+int ChatView::columnWidth() const { return std::max(1, m_scroll->viewport()->width() - 2 * inset); }
+
+int ChatView::measure(const Entry& entry) const
+{
+    const int width = columnWidth();
+    if (!entry.view)
+        return estimatedHeight(entry.message, width);
+    MessageView* view = entry.view;
+    int height = view->hasHeightForWidth() ? view->heightForWidth(width) : -1;
+    if (height < 0)
+        height = view->sizeHint().height();
+    return std::clamp(height, view->minimumHeight(), view->maximumHeight());
+}
+
+void ChatView::placeFrom(qsizetype index)
+{
+    const int width = columnWidth();
+    m_tops.resize(m_entries.size() + 1);
+    if (index == 0)
+        m_tops[0] = inset;
+    for (qsizetype i = index; i < m_entries.size(); ++i) {
+        m_tops[i + 1] = bottomOf(i) + spacing;
+        if (MessageView* view = m_entries[i].view) {
+            const QRect place(inset, m_tops[i], width, m_entries[i].height);
+            if (view->geometry() != place)
+                view->setGeometry(place);
+        }
+    }
+    const int end = m_tops[m_entries.size()];
+    m_marker->setGeometry(0, end, m_scroll->viewport()->width(), 1);
+    const QSize size(m_scroll->viewport()->width(), end + 1 + inset);
+    if (m_content->size() != size)
+        m_content->resize(size);
+}
+
+void ChatView::remeasure(qsizetype index)
+{
+    Entry& entry = m_entries[index];
+    const int height = measure(entry);
+    if (height == entry.height) {
+        const QRect place(inset, m_tops[index], columnWidth(), height);
+        if (entry.view && entry.view->geometry() != place)
+            entry.view->setGeometry(place);
+        return;
+    }
+    const int delta = height - entry.height;
+    // A message wholly above the visible area keeps what is shown where it was.
+    QScrollBar* bar = m_scroll->verticalScrollBar();
+    const bool above = bottomOf(index) <= bar->value() && bar->value() > 0;
+    entry.height = height;
+    placeFrom(index);
+    if (above) {
+        const QSignalBlocker quiet(bar);
+        bar->setValue(bar->value() + delta);
+    }
+}
+
+void ChatView::build(qsizetype index)
+{
+    Entry& entry = m_entries[index];
+    if (entry.view || !m_sessionID)
+        return;
+    entry.view = new MessageView(entry.message, *m_sessionID, m_model, m_content);
+    // Laid out once, at the column's width.
+    entry.view->setGeometry(inset, m_tops[index], columnWidth(), entry.height);
+    entry.view->show();
+    remeasure(index);
+}
+
+void ChatView::remeasureBuilt()
+{
+    m_remeasureQueued = false;
+    // A reader at the end stays there while the views settle their heights (children added
+    // to a shown view are shown, and so measured, a moment later).
+    const bool atEnd = m_markerShown && !m_readingAbove;
+    const int before = m_tops.last();
+    for (qsizetype i = 0; i < m_entries.size(); ++i)
+        if (m_entries[i].view)
+            remeasure(i);
+    buildNear();
+    if (atEnd && m_tops.last() != before)
+        follow();
+    else
+        checkMarker();
 }
 
 void ChatView::showSession(const Session& session)
 {
     const bool other = m_sessionID != session.id;
-    const qsizetype oldCount = m_slots.size();
+    const qsizetype oldCount = m_entries.size();
     if (other) {
-        qDeleteAll(m_slots);
-        m_slots.clear();
+        for (const Entry& entry : std::as_const(m_entries))
+            delete entry.view;
+        m_entries.clear();
         m_sessionID = session.id;
     }
-    // Messages are only appended or all removed; keep the slots whose ids still match.
+    // Messages are only appended or all removed; keep the entries whose ids still match.
     qsizetype keep = 0;
-    while (keep < m_slots.size() && keep < session.messages.size() && m_slots[keep]->message().id == session.messages[keep].id)
+    while (keep < m_entries.size() && keep < session.messages.size() && m_entries[keep].message.id == session.messages[keep].id)
         ++keep;
-    for (qsizetype i = keep; i < m_slots.size(); ++i)
-        delete m_slots[i];
-    m_slots.resize(keep);
-    for (qsizetype i = keep; i < session.messages.size(); ++i) {
-        auto* slot = new Slot(session.messages[i], m_content);
-        m_column->insertWidget(int(i), slot);
-        m_slots.append(slot);
+    for (qsizetype i = keep; i < m_entries.size(); ++i)
+        delete m_entries[i].view;
+    m_entries.resize(keep);
+    const int width = columnWidth();
+    for (qsizetype i = keep; i < session.messages.size(); ++i)
+        m_entries.append({session.messages[i], estimatedHeight(session.messages[i], width), nullptr});
+    placeFrom(std::max<qsizetype>(0, keep - 1));
+    if (!m_entries.isEmpty() && !(m_entries.last().message == session.messages.last())) {
+        Entry& last = m_entries.last();
+        last.message = session.messages.last();
+        if (last.view)
+            last.view->setMessage(last.message);
+        remeasure(m_entries.size() - 1);
     }
-    if (!m_slots.isEmpty() && !(m_slots.last()->message() == session.messages.last()))
-        m_slots.last()->setMessage(session.messages.last());
     // A state change may make a card the one the run waits on; the runner marks it right after
     // it reports.
     QMetaObject::invokeMethod(this, &ChatView::refreshCards, Qt::QueuedConnection);
     // A change of the last message alone is followed where it is reported (messageChanged).
-    if (!other && m_slots.size() == oldCount)
+    if (!other && m_entries.size() == oldCount)
         return;
     settleLayout();
     // Not when the transcript is first shown: it opens at its top.
@@ -175,19 +271,25 @@ void ChatView::messageChanged(const QUuid& session, const QUuid& message)
 {
     if (session != m_sessionID)
         return;
+    // Streaming changes the last message: look from the end.
+    qsizetype index = m_entries.size() - 1;
+    while (index >= 0 && m_entries[index].message.id != message)
+        --index;
+    if (index < 0)
+        return;
     const std::optional<Session> shown = m_model.sessions().session(session);
-    if (!shown)
+    if (!shown || index >= shown->messages.size() || shown->messages[index].id != message)
         return;
-    for (qsizetype i = 0; i < m_slots.size() && i < shown->messages.size(); ++i) {
-        if (m_slots[i]->message().id != message)
-            continue;
-        m_slots[i]->setMessage(shown->messages[i]);
-        QMetaObject::invokeMethod(this, &ChatView::refreshCards, Qt::QueuedConnection);
-        settleLayout();
-        if (i == m_slots.size() - 1)
-            follow();
-        return;
-    }
+    Entry& entry = m_entries[index];
+    entry.message = shown->messages[index];
+    if (entry.view)
+        entry.view->setMessage(entry.message);
+    QMetaObject::invokeMethod(this, &ChatView::refreshCards, Qt::QueuedConnection);
+    remeasure(index);
+    if (index == m_entries.size() - 1)
+        follow();
+    else
+        buildNear();
 }
 
 void ChatView::follow()
@@ -197,15 +299,15 @@ void ChatView::follow()
         placeJump();
         return;
     }
-    if (m_slots.isEmpty())
+    if (m_entries.isEmpty())
         return;
-    Slot* last = m_slots.last();
-    last->build(*m_sessionID, m_model);
+    const qsizetype last = m_entries.size() - 1;
+    build(last);
     // Views built near the new place change the heights: place again until it holds.
     QScrollBar* bar = m_scroll->verticalScrollBar();
     for (int round = 0; round < 4; ++round) {
         settleLayout();
-        const int target = std::min(std::max(0, last->geometry().bottom() + 1 - m_scroll->viewport()->height()), bar->maximum());
+        const int target = std::min(std::max(0, bottomOf(last) - m_scroll->viewport()->height()), bar->maximum());
         if (bar->value() == target)
             break;
         const QSignalBlocker quiet(bar);
@@ -216,9 +318,9 @@ void ChatView::follow()
 
 void ChatView::jumpToEnd()
 {
-    if (m_slots.isEmpty())
+    if (m_entries.isEmpty())
         return;
-    m_slots.last()->build(*m_sessionID, m_model);
+    build(m_entries.size() - 1);
     QScrollBar* bar = m_scroll->verticalScrollBar();
     for (int round = 0; round < 4; ++round) {
         settleLayout();
@@ -238,42 +340,74 @@ void ChatView::settleLayout()
     if (m_settling)
         return;
     m_settling = true;
-    // Build what is near the visible area; built views change heights, so until it settles.
-    for (int round = 0; round < 6; ++round) {
-        const int width = m_scroll->viewport()->width();
-        const int height = m_column->hasHeightForWidth() ? m_column->totalHeightForWidth(width)
-                                                         : m_column->totalSizeHint().height();
-        m_content->resize(width, height);
-        m_column->activate();
-        if (!buildNearOnce())
-            break;
+    if (m_width != columnWidth()) {
+        // Another width: every height changes.
+        m_width = columnWidth();
+        for (Entry& entry : m_entries)
+            entry.height = measure(entry);
+        placeFrom(0);
     }
+    // Built views change the heights, which may bring others into view: until it settles.
+    // Those a viewport away are built after this frame.
+    for (int round = 0; round < 6; ++round)
+        if (!buildNearOnce(0))
+            break;
     m_settling = false;
+    queueMargin();
+}
+
+void ChatView::queueMargin()
+{
+    // After the next paint of the transcript, so that a frame waits only for what it shows;
+    // a window that is not painted builds them a moment later.
+    if (m_marginWanted)
+        return;
+    m_marginWanted = true;
+    m_scroll->viewport()->update();
+    QTimer::singleShot(100, this, [this] {
+        if (m_marginWanted && !m_marginQueued) {
+            m_marginWanted = false;
+            buildMargin();
+        }
+    });
+}
+
+void ChatView::buildMargin()
+{
+    m_marginQueued = false;
+    if (m_settling)
+        return;
+    m_settling = true;
+    for (int round = 0; round < 6; ++round)
+        if (!buildNearOnce(1))
+            break;
+    m_settling = false;
+    checkMarker();
 }
 
 void ChatView::buildNear()
 {
-    if (!m_settling && buildNearOnce())
+    if (!m_settling && buildNearOnce(0))
         settleLayout();
+    queueMargin();
 }
 
-bool ChatView::buildNearOnce()
+bool ChatView::buildNearOnce(int reach)
 {
-    if (!m_sessionID)
+    if (!m_sessionID || m_entries.isEmpty() || !isVisible())
         return false;
     const int top = m_scroll->verticalScrollBar()->value();
     const int height = std::max(1, m_scroll->viewport()->height());
-    const int from = top - height;
-    const int to = top + 2 * height;
+    const int from = top - reach * height;
+    const int to = top + height + reach * height;
+    // The first entry whose bottom reaches the range, then those that start within it.
+    qsizetype index = std::upper_bound(m_tops.cbegin() + 1, m_tops.cbegin() + m_entries.size(), from) - m_tops.cbegin() - 1;
     bool built = false;
-    for (Slot* slot : m_slots) {
-        if (slot->view())
+    for (; index < m_entries.size() && m_tops[index] <= to; ++index) {
+        if (m_entries[index].view || bottomOf(index) < from)
             continue;
-        const QRect place = slot->geometry();
-        if (place.bottom() >= from && place.top() <= to) {
-            slot->build(*m_sessionID, m_model);
-            built = true;
-        }
+        build(index);
+        built = true;
     }
     return built;
 }
@@ -318,29 +452,41 @@ void ChatView::resizeEvent(QResizeEvent* event)
     placeJump();
 }
 
+void ChatView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // Nothing is built while hidden.
+    settleLayout();
+    checkMarker();
+}
+
 bool ChatView::eventFilter(QObject* watched, QEvent* event)
 {
     // A view that changed its height (an output opened, a block grew) asks for a new layout.
-    if (watched == m_content && event->type() == QEvent::LayoutRequest && !m_settling)
-        QMetaObject::invokeMethod(this, [this] {
-            settleLayout();
-            checkMarker();
-        }, Qt::QueuedConnection);
+    if (watched == m_content && event->type() == QEvent::LayoutRequest && !m_remeasureQueued) {
+        m_remeasureQueued = true;
+        QMetaObject::invokeMethod(this, &ChatView::remeasureBuilt, Qt::QueuedConnection);
+    }
+    if (watched == m_scroll->viewport() && event->type() == QEvent::Paint && m_marginWanted && !m_marginQueued) {
+        m_marginWanted = false;
+        m_marginQueued = true;
+        QMetaObject::invokeMethod(this, &ChatView::buildMargin, Qt::QueuedConnection);
+    }
     return QWidget::eventFilter(watched, event);
 }
 
 void ChatView::refreshReverts()
 {
-    for (Slot* slot : m_slots)
-        if (MessageView* view = slot->view())
-            view->refreshRevert();
+    for (const Entry& entry : std::as_const(m_entries))
+        if (entry.view)
+            entry.view->refreshRevert();
 }
 
 void ChatView::refreshCards()
 {
-    for (Slot* slot : m_slots)
-        if (MessageView* view = slot->view())
-            view->refreshCards();
+    for (const Entry& entry : std::as_const(m_entries))
+        if (entry.view)
+            entry.view->refreshCards();
 }
 
 } // namespace wexly

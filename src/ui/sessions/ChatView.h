@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The scrolling transcript of one agent session, oldest message first. Message views are
-// built as they come near the visible area and then kept. While a reply streams the newest
+// built as they come near the visible area and then kept; until then a message takes the
+// height its text suggests. The column is placed by hand from cached heights, so a change of
+// one message costs that message, never the whole transcript. While a reply streams the newest
 // message stays in sight unless the reader scrolled away from the end; then the position is
 // left alone and a button offers to jump to the new reply. Whether the reader is at the end
 // is learnt from the end marker's place in the visible area.
@@ -14,7 +16,6 @@
 #include <optional>
 
 class QScrollArea;
-class QVBoxLayout;
 
 namespace wexly {
 
@@ -39,22 +40,41 @@ public:
     QWidget* endMarker() const { return m_marker; }
     // The message views built so far, in transcript order (none for those not yet near).
     QList<MessageView*> builtViews() const;
-    qsizetype messageCount() const { return m_slots.size(); }
+    qsizetype messageCount() const { return m_entries.size(); }
     // Scrolls to the end marker and clears the unread flag.
     void jumpToEnd();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    class Slot;
+    // One message: its value, its height (estimated until built) and its view once built.
+    struct Entry {
+        ChatMessage message;
+        int height = 0;
+        MessageView* view = nullptr;
+    };
     void messageChanged(const QUuid& session, const QUuid& message);
     void follow();
     void buildNear();
-    // Builds the slots near the visible area; whether it built any.
-    bool buildNearOnce();
+    // Builds the views within `reach` viewports of the visible area; whether it built any.
+    bool buildNearOnce(int reach);
+    // Builds those a viewport away once the current frame is done.
+    void queueMargin();
+    void buildMargin();
     void settleLayout();
+    void build(qsizetype index);
+    // The height of a built view at the column's width; the estimate for the others.
+    int measure(const Entry& entry) const;
+    // Takes the entry's new height; places the entries after it again.
+    void remeasure(qsizetype index);
+    // Places the entries from `index` on from their cached heights and sizes the content.
+    void placeFrom(qsizetype index);
+    void remeasureBuilt();
+    int columnWidth() const;
+    int bottomOf(qsizetype index) const { return m_tops[index] + m_entries[index].height; }
     void checkMarker();
     void placeJump();
     void refreshReverts();
@@ -64,10 +84,15 @@ private:
     std::optional<QUuid> m_sessionID;
     QScrollArea* m_scroll = nullptr;
     QWidget* m_content = nullptr;
-    QVBoxLayout* m_column = nullptr;
     QWidget* m_marker = nullptr;
     Button* m_jump = nullptr;
-    QList<Slot*> m_slots;
+    QList<Entry> m_entries;
+    // The top of every entry in the content, and one more: where the end marker lies.
+    QList<int> m_tops{0};
+    int m_width = -1;
+    bool m_remeasureQueued = false;
+    bool m_marginQueued = false;
+    bool m_marginWanted = false;
     bool m_readingAbove = false;
     bool m_hasUnread = false;
     bool m_markerShown = false;

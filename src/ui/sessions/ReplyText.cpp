@@ -8,6 +8,7 @@
 #include <QtCore/QUrl>
 #include <QtGui/QResizeEvent>
 #include <QtGui/QDesktopServices>
+#include <QtGui/QPainter>
 #include <QtGui/QTextCursor>
 #include <QtGui/QTextDocument>
 #include <QtWidgets/QHBoxLayout>
@@ -33,8 +34,12 @@ public:
         setHorizontalScrollBarPolicy(wraps ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
         setLineWrapMode(wraps ? QTextEdit::WidgetWidth : QTextEdit::NoWrap);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        // A clear ground from the palette: a style sheet would polish every area slowly.
+        setAutoFillBackground(false);
         viewport()->setAutoFillBackground(false);
-        setStyleSheet(QStringLiteral("background: transparent;"));
+        QPalette clear = palette();
+        clear.setColor(QPalette::Base, Qt::transparent);
+        setPalette(clear);
         document()->setDocumentMargin(0);
         connect(this, &QTextBrowser::anchorClicked, this, [](const QUrl& url) {
             if (ReplyText::opensLink(url))
@@ -53,8 +58,7 @@ public:
         QTextDocument* doc = document();
         if (lineWrapMode() == QTextEdit::NoWrap) {
             doc->setTextWidth(-1);
-            const int bar = horizontalScrollBar()->sizeHint().height();
-            return {int(std::ceil(doc->idealWidth())), int(std::ceil(doc->size().height())) + bar};
+            return {int(std::ceil(doc->idealWidth())), int(std::ceil(doc->size().height()))};
         }
         const int w = width() > 0 ? width() : 320;
         return {w, heightForWidth(w)};
@@ -65,6 +69,24 @@ public:
         if (lineWrapMode() != QTextEdit::NoWrap)
             setFixedHeight(heightForWidth(viewport()->width()));
     }
+    // A rounded well behind the text (code blocks).
+    void setWell(const QColor& color) { m_well = color; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        if (m_well.alpha() > 0) {
+            QPainter painter(viewport());
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(m_well);
+            painter.drawRoundedRect(QRectF(viewport()->rect()), 6, 6);
+        }
+        QTextBrowser::paintEvent(event);
+    }
+
+private:
+    QColor m_well = Qt::transparent;
 };
 
 QWidget* inlineArea(QWidget* parent, const QString& text, const QFont& font, double lineSpacing)
@@ -207,8 +229,9 @@ QWidget* ReplyText::blockView(const ReplyMarkdown::Block& block)
     area->setPlainText(block.text);
     QColor well = Theme::resolve(Theme::ink(), this);
     well.setAlphaF(0.05);
-    area->setStyleSheet(QStringLiteral("QTextBrowser { background: %1; border-radius: 6px; }").arg(well.name(QColor::HexArgb)));
-    area->horizontalScrollBar()->setStyleSheet(QStringLiteral("height: 0px;"));
+    area->setWell(well);
+    // Wide lines scroll sideways under the wheel; no bar is shown.
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     return area;
 }
 

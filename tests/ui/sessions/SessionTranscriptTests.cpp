@@ -582,6 +582,63 @@ TEST_F(TranscriptTest, ALongTranscriptBuildsNearTheViewAndFollowsTheEnd)
     EXPECT_FALSE(chat->readingAbove());
 }
 
+// Built views lie one under the other, 14 apart, at their own heights, the end marker after
+// the last; the first frame builds only what it shows, the next frame those a viewport away.
+void expectStacked(ChatView& chat)
+{
+    const QList<MessageView*> views = chat.builtViews();
+    ASSERT_FALSE(views.isEmpty());
+    for (qsizetype i = 0; i < views.size(); ++i) {
+        SCOPED_TRACE(i);
+        const QRect place = views[i]->geometry();
+        const int height = views[i]->hasHeightForWidth() ? views[i]->heightForWidth(place.width()) : views[i]->sizeHint().height();
+        EXPECT_EQ(place.height(), height);
+        EXPECT_EQ(place.width(), chat.scrollArea()->viewport()->width() - 24);
+        if (i + 1 < views.size()) {
+            EXPECT_LE(place.bottom() + 1 + 14, views[i + 1]->geometry().top());
+        }
+    }
+    EXPECT_GE(chat.endMarker()->geometry().top(), views.last()->geometry().bottom() + 1);
+}
+
+TEST_F(TranscriptTest, TheColumnFollowsItsMessagesHeights)
+{
+    Session s(Session::Kind::agent, QStringLiteral("高さ"), std::nullopt);
+    for (int i = 0; i < 40; ++i)
+        s.messages.append(reply({GrowingText(QStringLiteral("行 %1\n").arg(i).repeated(i % 5 + 1))}));
+    restore({s});
+    SessionsPanelView& view = panel();
+    ChatView* chat = view.chatView();
+    ASSERT_TRUE(chat);
+    const int viewport = chat->scrollArea()->viewport()->height();
+    // What is in sight is built, and a viewport more below it once painted.
+    qsizetype shown = 0;
+    for (MessageView* built : chat->builtViews())
+        shown += built->geometry().top() < viewport ? 1 : 0;
+    EXPECT_GE(shown, 2);
+    EXPECT_TRUE(until([&] { return chat->builtViews().size() > shown; }, 2000));
+    EXPECT_LT(chat->builtViews().size(), 40);
+    for (MessageView* built : chat->builtViews())
+        EXPECT_LT(built->geometry().top(), 2 * viewport + 100);
+    expectStacked(*chat);
+
+    // A reply streamed while following: the last message's bottom at the bottom of the view.
+    chat->jumpToEnd();
+    drain();
+    expectStacked(*chat);
+    sessions().setProviderOverride(
+        std::make_shared<MockProvider>(QList<Script>{answer(QStringLiteral("長い返答の行\n").repeated(30))}));
+    view.composer()->input()->editor()->setPlainText(QStringLiteral("続けて"));
+    view.send();
+    ASSERT_TRUE(until([&] { return sessions().current()->state == SessionState::done; }));
+    ASSERT_EQ(chat->messageCount(), 42);
+    expectStacked(*chat);
+    const QScrollBar* bar = chat->scrollArea()->verticalScrollBar();
+    EXPECT_EQ(chat->builtViews().last()->geometry().bottom() + 1, bar->value() + viewport);
+    EXPECT_EQ(chat->endMarker()->geometry().top() + 1 + 12, chat->scrollArea()->widget()->height());
+    EXPECT_FALSE(chat->readingAbove());
+}
+
 TEST_F(TranscriptTest, StreamedTextWhileReadingAboveShowsTheJumpButton)
 {
     Session s(Session::Kind::agent, QStringLiteral("話"), std::nullopt);
