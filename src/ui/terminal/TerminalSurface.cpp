@@ -18,6 +18,7 @@
 #include <QtGui/QGuiApplication>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
+#include <QtGui/QRegion>
 #include <QtWidgets/QMenu>
 
 #include <algorithm>
@@ -89,8 +90,23 @@ TerminalSurface::TerminalSurface(QWidget* parent)
     m_frame->setSingleShot(true);
     m_frame->setInterval(frameMs);
     connect(m_frame, &QTimer::timeout, this, [this] {
-        if (isVisible())
+        if (!isVisible())
+            return;
+        collectRowChanges();
+        if (m_redrawAll || m_drawnWhole || m_scrollOffset != 0 || hasSelection()) {
             update();
+            return;
+        }
+        // Only the rows that changed or moved, and the cursor where it was and where it is.
+        QRegion changed;
+        for (int r = 0; r < m_origins.size(); ++r) {
+            if (m_origins[r] != r)
+                changed += rowsRect(r, r + 1);
+        }
+        changed += m_cursorDrawn.toAlignedRect();
+        changed += cursorBox().toAlignedRect();
+        if (!changed.isEmpty())
+            update(changed);
     });
     m_screen->onOutput = [this](const char* bytes, size_t size) {
         m_process->write(QByteArray(bytes, qsizetype(size)));
@@ -162,7 +178,7 @@ void TerminalSurface::setColors(const QColor& background, const QColor& foregrou
 {
     m_background = background;
     m_foreground = foreground;
-    update();
+    redrawAll();
 }
 
 QString TerminalSurface::cleanedForPaste(const QString& text)
@@ -240,12 +256,72 @@ void TerminalSurface::showEvent(QShowEvent* event)
     update();
 }
 
+void TerminalSurface::redrawAll()
+{
+    m_redrawAll = true;
+    update();
+}
+
+void TerminalSurface::collectRowChanges()
+{
+    // The screen says where each row's content was when last asked; the drawing says where that
+    // row is drawn. Together: where each row's content is drawn now, if anywhere.
+    const QList<int> latest = m_screen->takeRowOrigins();
+    if (m_origins.size() != latest.size()) {
+        m_origins = QList<int>(latest.size(), -1);
+        m_redrawAll = true;
+        return;
+    }
+    QList<int> now(latest.size(), -1);
+    for (qsizetype row = 0; row < latest.size(); ++row) {
+        if (latest[row] >= 0 && latest[row] < m_origins.size())
+            now[row] = m_origins[latest[row]];
+    }
+    m_origins = std::move(now);
+}
+
+QRect TerminalSurface::rowsRect(int first, int end) const
+{
+    const int top = int(std::floor(first * m_cellHeight));
+    return QRect(0, top, width(), int(std::ceil(end * m_cellHeight)) - top);
+}
+
+QRectF TerminalSurface::cursorBox() const
+{
+    if (m_scrollOffset != 0 || !m_screen->cursorVisible())
+        return {};
+    return QRectF(m_screen->cursorColumn() * m_cellWidth, m_screen->cursorRow() * m_cellHeight, m_cellWidth,
+                  m_cellHeight);
+}
+
+void TerminalSurface::drawRow(QPainter& p, int r, const std::optional<Position>& from, const std::optional<Position>& to)
+{
+    const int index = r - m_scrollOffset;
+    int selectedFrom = 0;
+    int selectedTo = 0;
+    if (from && index >= from->line && index <= to->line) {
+        selectedFrom = index == from->line ? from->column : 0;
+        selectedTo = index == to->line ? to->column : std::numeric_limits<int>::max();
+    }
+    const double y = r * m_cellHeight;
+    // A row is drawn alone inside its band, so it looks the same whichever rows are drawn with it.
+    const QRect band = rowsRect(r, r + 1);
+    p.setClipRect(band);
+    p.fillRect(band, m_background);
+    for (const TerminalRun& run : terminalRuns(m_screen->line(index), selectedFrom, selectedTo, m_foreground, m_background)) {
+        const double left = run.column * m_cellWidth;
+        if (run.background != m_background)
+            p.fillRect(QRectF(left, y, run.cells * m_cellWidth, m_cellHeight), run.background);
+        if (!run.blank)
+            drawRun(p, run, left, y + m_ascent);
+    }
+}
+
 void TerminalSurface::paintEvent(QPaintEvent*)
 {
     QElapsedTimer took;
     took.start();
-    QPainter p(this);
-    p.fillRect(rect(), m_background);
+    collectRowChanges();
     const int rows = m_screen->rows();
     std::optional<Position> from, to;
     if (hasSelection()) {
@@ -254,33 +330,68 @@ void TerminalSurface::paintEvent(QPaintEvent*)
         });
         to = (*from == *m_anchor) ? m_head : m_anchor;
     }
-    for (int r = 0; r < rows; ++r) {
-        const int index = r - m_scrollOffset;
-        int selectedFrom = 0;
-        int selectedTo = 0;
-        if (from && index >= from->line && index <= to->line) {
-            selectedFrom = index == from->line ? from->column : 0;
-            selectedTo = index == to->line ? to->column : std::numeric_limits<int>::max();
-        }
-        const double y = r * m_cellHeight;
-        for (const TerminalRun& run : terminalRuns(m_screen->line(index), selectedFrom, selectedTo, m_foreground, m_background)) {
-            const double left = run.column * m_cellWidth;
-            if (run.background != m_background)
-                p.fillRect(QRectF(left, y, run.cells * m_cellWidth, m_cellHeight), run.background);
-            if (!run.blank)
-                drawRun(p, run, left, y + m_ascent);
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels(std::max(1, int(std::ceil(width() * ratio))),
+                       std::max(1, int(std::ceil(rowsRect(0, rows).height() * ratio))));
+    // The scroll-back view and a selection are drawn whole; so is a frame after a resize.
+    const bool all = m_redrawAll || m_drawn.size() != pixels || m_drawn.devicePixelRatio() != ratio ||
+                     m_scrollOffset != 0 || from || m_drawnWhole;
+    if (m_drawn.size() != pixels || m_drawn.devicePixelRatio() != ratio) {
+        m_drawn = QImage(pixels, QImage::Format_RGB32);
+        m_drawn.setDevicePixelRatio(ratio);
+    }
+    bool moved = false;
+    for (int r = 0; r < rows && !all; ++r)
+        moved = moved || (m_origins[r] >= 0 && m_origins[r] != r);
+    if (moved && (m_spare.size() != pixels || m_spare.devicePixelRatio() != ratio)) {
+        m_spare = QImage(pixels, QImage::Format_RGB32);
+        m_spare.setDevicePixelRatio(ratio);
+    }
+    m_rowsDrawn = 0;
+    {
+        QImage& target = moved ? m_spare : m_drawn;
+        QPainter q(&target);
+        for (int r = 0; r < rows; ++r) {
+            const int origin = all ? -1 : m_origins[r];
+            if (origin == r && !moved)
+                continue;
+            if (origin >= 0) {
+                // A row that only moved is copied from where it was drawn.
+                const QRect band = rowsRect(r, r + 1);
+                const QRect was = rowsRect(origin, origin + 1);
+                q.setClipping(false);
+                q.setCompositionMode(QPainter::CompositionMode_Source);
+                q.drawImage(QRectF(band), m_drawn,
+                            QRectF(was.x() * ratio, was.y() * ratio, was.width() * ratio, was.height() * ratio));
+                q.setCompositionMode(QPainter::CompositionMode_SourceOver);
+                continue;
+            }
+            drawRow(q, r, from, to);
+            ++m_rowsDrawn;
         }
     }
-    if (m_scrollOffset == 0 && m_screen->cursorVisible()) {
-        const QRectF box(m_screen->cursorColumn() * m_cellWidth, m_screen->cursorRow() * m_cellHeight, m_cellWidth,
-                         m_cellHeight);
+    if (moved)
+        std::swap(m_drawn, m_spare);
+    for (int r = 0; r < rows; ++r)
+        m_origins[r] = r;
+    m_redrawAll = false;
+    m_drawnWhole = m_scrollOffset != 0 || from;
+
+    QPainter p(this);
+    p.drawImage(QPointF(0, 0), m_drawn);
+    const QRect below = rowsRect(0, rows);
+    if (below.bottom() < height())
+        p.fillRect(QRect(0, below.bottom() + 1, width(), height() - below.bottom() - 1), m_background);
+    // The cursor is drawn over the rows, never into them, so moving it redraws no row.
+    m_cursorDrawn = cursorBox();
+    if (!m_cursorDrawn.isEmpty()) {
         QColor cursor = m_foreground;
         if (hasFocus()) {
             cursor.setAlphaF(0.5f);
-            p.fillRect(box, cursor);
+            p.fillRect(m_cursorDrawn, cursor);
         } else {
             p.setPen(cursor);
-            p.drawRect(box.adjusted(0.5, 0.5, -0.5, -0.5));
+            p.drawRect(m_cursorDrawn.adjusted(0.5, 0.5, -0.5, -0.5));
         }
     }
     m_paintMs = took.nsecsElapsed() / 1e6;
@@ -377,7 +488,7 @@ void TerminalSurface::keyPressEvent(QKeyEvent* event)
     if (mods == Qt::ShiftModifier && (event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown)) {
         const int step = std::max(1, m_screen->rows() - 1) * (event->key() == Qt::Key_PageUp ? 1 : -1);
         m_scrollOffset = std::clamp(m_scrollOffset + step, 0, m_screen->scrollbackCount());
-        update();
+        redrawAll();
         return;
     }
     const int m = modifiersOf(event->modifiers());
@@ -448,7 +559,7 @@ void TerminalSurface::mousePressEvent(QMouseEvent* event)
     if (event->button() == Qt::LeftButton) {
         m_anchor = m_head = positionAt(event->position());
         m_selecting = true;
-        update();
+        redrawAll();
     }
 }
 
@@ -456,7 +567,7 @@ void TerminalSurface::mouseMoveEvent(QMouseEvent* event)
 {
     if (m_selecting) {
         m_head = positionAt(event->position());
-        update();
+        redrawAll();
         return;
     }
     if (reportsMouse(event)) {
@@ -473,7 +584,7 @@ void TerminalSurface::mouseReleaseEvent(QMouseEvent* event)
         m_head = positionAt(event->position());
         if (QGuiApplication::clipboard()->supportsSelection() && hasSelection())
             QGuiApplication::clipboard()->setText(selectedText(), QClipboard::Selection);
-        update();
+        redrawAll();
         return;
     }
     if (reportsMouse(event) && mouseButton(event->button()))
@@ -494,7 +605,7 @@ void TerminalSurface::wheelEvent(QWheelEvent* event)
         return;
     }
     m_scrollOffset = std::clamp(m_scrollOffset + steps, 0, m_screen->scrollbackCount());
-    update();
+    redrawAll();
 }
 
 bool TerminalSurface::hasSelection() const { return m_anchor && m_head && !(*m_anchor == *m_head); }
@@ -519,7 +630,7 @@ void TerminalSurface::selectAll()
 {
     m_anchor = Position{-m_screen->scrollbackCount(), 0};
     m_head = Position{m_screen->rows() - 1, m_screen->columns()};
-    update();
+    redrawAll();
 }
 
 void TerminalSurface::copy()
