@@ -15,6 +15,7 @@
 #include <QtGui/QFontDatabase>
 #include <QtGui/QFontInfo>
 #include <QtGui/QFontMetricsF>
+#include <QtGui/QGlyphRun>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
@@ -90,6 +91,10 @@ TerminalSurface::TerminalSurface(QWidget* parent)
     m_frame->setSingleShot(true);
     m_frame->setInterval(frameMs);
     connect(m_frame, &QTimer::timeout, this, [this] {
+        // While output floods in, frames space out (a screenful drawn ten times a second is as
+        // readable as sixty times); the first quiet frame brings the frame rate back.
+        m_floodMs = m_fedSinceFrame >= floodBytes ? std::min(maxFrameMs, std::max(frameMs, 2 * m_floodMs)) : frameMs;
+        m_fedSinceFrame = 0;
         if (!isVisible())
             return;
         collectRowChanges();
@@ -116,6 +121,7 @@ TerminalSurface::TerminalSurface(QWidget* parent)
             onNotification(code, data);
     };
     connect(m_process, &PtyProcess::output, this, [this](const QByteArray& bytes) {
+        m_fedSinceFrame += bytes.size();
         m_screen->feed(bytes);
         scheduleFrame();
     });
@@ -149,6 +155,7 @@ void TerminalSurface::send(const QString& text)
 
 void TerminalSurface::feedScreen(const QByteArray& bytes)
 {
+    m_fedSinceFrame += bytes.size();
     m_screen->feed(bytes);
     scheduleFrame();
 }
@@ -226,7 +233,7 @@ void TerminalSurface::scheduleFrame()
     // Hidden tabs keep their screen up to date but draw nothing until shown.
     // Under a flood of output the frames space out so drawing takes at most a sixth of the time.
     if (isVisible() && !m_frame->isActive()) {
-        m_frame->setInterval(std::clamp(int(5 * m_paintMs), frameMs, 100));
+        m_frame->setInterval(std::clamp(std::max(int(5 * m_paintMs), m_floodMs), frameMs, maxFrameMs));
         m_frame->start();
     }
 }
@@ -397,65 +404,69 @@ void TerminalSurface::paintEvent(QPaintEvent*)
     m_paintMs = took.nsecsElapsed() / 1e6;
 }
 
-double TerminalSurface::advanceOf(char32_t ch)
-{
-    const auto found = m_advances.constFind(ch);
-    if (found != m_advances.cend())
-        return *found;
-    // Programs can write any number of distinct characters; the table stays small.
-    if (m_advances.size() > 4096)
-        m_advances.clear();
-    const double advance = QFontMetricsF(m_font).horizontalAdvance(QString::fromUcs4(&ch, 1));
-    m_advances.insert(ch, advance);
-    return advance;
-}
-
-const QFont& TerminalSurface::fontFor(quint8 attrs, double spacing)
+const QFont& TerminalSurface::fontFor(quint8 attrs)
 {
     const int index = attrs & 0x1f;
     QFont& font = m_runFonts[size_t(index)];
-    if (!(m_runFontsMade & (1u << index)) || font.letterSpacing() != spacing) {
+    if (!(m_runFontsMade & (1u << index))) {
         m_runFontsMade |= 1u << index;
         font = m_font;
         font.setBold(attrs & TerminalScreen::bold);
         font.setItalic(attrs & TerminalScreen::italic);
         font.setUnderline(attrs & TerminalScreen::underline);
         font.setStrikeOut(attrs & TerminalScreen::strike);
-        font.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
     }
     return font;
+}
+
+const QRawFont& TerminalSurface::rawFontFor(quint8 attrs)
+{
+    const int index = (attrs & TerminalScreen::bold ? 1 : 0) | (attrs & TerminalScreen::italic ? 2 : 0);
+    if (!(m_rawFontsMade & (1u << index))) {
+        m_rawFontsMade |= 1u << index;
+        m_rawFonts[size_t(index)] = QRawFont::fromFont(fontFor(attrs & (TerminalScreen::bold | TerminalScreen::italic)));
+    }
+    return m_rawFonts[size_t(index)];
 }
 
 void TerminalSurface::drawRun(QPainter& p, const TerminalRun& run, double left, double baseline)
 {
     p.setPen(run.foreground);
-    // One text for each stretch of characters whose glyphs are equally wide (the font's own,
-    // or a fallback's); its spacing puts every character on its cell.
-    const double cell = m_cellWidth * run.width;
-    qsizetype start = 0;
-    int startColumn = 0;
+    // Glyphs are placed on their cells straight from the font, with no shaping: a screen of
+    // output is thousands of cells a frame. Characters the font lacks are drawn as text, so
+    // the font's fallbacks give them a face.
+    const QRawFont& raw = rawFontFor(run.attrs);
+    const QList<quint32> glyphs = raw.isValid() ? raw.glyphIndexesForString(run.text) : QList<quint32>();
+    QList<quint32> indexes;
+    QList<QPointF> positions;
+    indexes.reserve(glyphs.size());
+    positions.reserve(glyphs.size());
     int column = 0;
-    double advance = -1;
-    const auto flush = [&](qsizetype end) {
-        if (end <= start)
-            return;
-        p.setFont(fontFor(run.attrs, cell - advance));
-        p.drawText(QPointF(left + startColumn * m_cellWidth, baseline), run.text.mid(start, end - start));
-    };
-    for (qsizetype i = 0; i < run.text.size();) {
-        const qsizetype next = run.text.at(i).isHighSurrogate() && i + 1 < run.text.size() ? i + 2 : i + 1;
-        const char32_t ch = next == i + 2 ? QChar::surrogateToUcs4(run.text.at(i), run.text.at(i + 1)) : run.text.at(i).unicode();
-        const double own = advanceOf(ch);
-        if (own != advance) {
-            flush(i);
-            start = i;
-            startColumn = column;
-            advance = own;
-        }
+    qsizetype at = 0;
+    for (qsizetype i = 0; i < run.text.size(); ++at) {
+        const bool pair = run.text.at(i).isHighSurrogate() && i + 1 < run.text.size();
+        const QStringView ch = QStringView(run.text).mid(i, pair ? 2 : 1);
+        i += ch.size();
+        const double x = column * m_cellWidth;
         column += run.width;
-        i = next;
+        const quint32 glyph = at < glyphs.size() ? glyphs[at] : 0;
+        if (glyph != 0) {
+            indexes.append(glyph);
+            positions.append(QPointF(x, 0));
+        } else if (ch != QLatin1String(" ")) {
+            p.setFont(fontFor(run.attrs));
+            p.drawText(QPointF(left + x, baseline), ch.toString());
+        }
     }
-    flush(run.text.size());
+    if (indexes.isEmpty())
+        return;
+    QGlyphRun glyphRun;
+    glyphRun.setRawFont(raw);
+    glyphRun.setGlyphIndexes(indexes);
+    glyphRun.setPositions(positions);
+    glyphRun.setUnderline(run.attrs & TerminalScreen::underline);
+    glyphRun.setStrikeOut(run.attrs & TerminalScreen::strike);
+    p.drawGlyphRun(QPointF(left, baseline), glyphRun);
 }
 
 int TerminalSurface::modifiersOf(Qt::KeyboardModifiers modifiers) const

@@ -7,11 +7,11 @@
 // one per frame and skipped while the view is hidden; a frame draws only the rows that changed
 // and moves the drawing of rows that scrolled.
 
-#include <QtCore/QHash>
 #include <QtCore/QList>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <QtGui/QFont>
+#include <QtGui/QRawFont>
 #include <QtGui/QImage>
 #include <QtWidgets/QWidget>
 
@@ -33,6 +33,9 @@ class TerminalSurface : public QWidget {
     Q_OBJECT
 public:
     static constexpr int frameMs = 16;
+    static constexpr int maxFrameMs = 100;
+    // More output than this between two frames is a flood.
+    static constexpr qsizetype floodBytes = 16 * 1024;
 
     explicit TerminalSurface(QWidget* parent = nullptr);
     ~TerminalSurface() override;
@@ -115,8 +118,8 @@ private:
     QRectF cursorBox() const;
     // The whole screen is drawn again at the next paint (colours, size, selection, scrolling back).
     void redrawAll();
-    double advanceOf(char32_t ch);
-    const QFont& fontFor(quint8 attrs, double spacing);
+    const QFont& fontFor(quint8 attrs);
+    const QRawFont& rawFontFor(quint8 attrs);
 
     std::unique_ptr<TerminalScreen> m_screen;
     PtyProcess* m_process = nullptr;
@@ -131,10 +134,13 @@ private:
     std::optional<Position> m_anchor;
     std::optional<Position> m_head;
     bool m_selecting = false;
-    QHash<char32_t, double> m_advances;
     std::array<QFont, 32> m_runFonts;
     quint32 m_runFontsMade = 0;
+    std::array<QRawFont, 4> m_rawFonts; // plain, bold, italic, both
+    quint32 m_rawFontsMade = 0;
     double m_paintMs = 0; // how long the last frame took to draw
+    qsizetype m_fedSinceFrame = 0;
+    int m_floodMs = frameMs; // the frame interval the output's pace asks for
     // The screen's rows as last drawn, and a second picture the next frame is put together in.
     QImage m_drawn;
     QImage m_spare;
