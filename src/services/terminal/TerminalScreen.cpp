@@ -282,12 +282,18 @@ void TerminalScreen::feed(const char* bytes, qsizetype size)
     for (qsizetype i = 0; i < size; ++i) {
         const char b = bytes[i];
         switch (m_scan) {
-        case Scan::text:
-            if (b == '\x1b') {
-                m_scan = Scan::escape;
-                escapeAt = i;
+        case Scan::text: {
+            // Plain text runs to the next escape.
+            const void* next = b == '\x1b' ? bytes + i : std::memchr(bytes + i, '\x1b', size_t(size - i));
+            if (!next) {
+                i = size;
+                continue;
             }
+            i = static_cast<const char*>(next) - bytes;
+            m_scan = Scan::escape;
+            escapeAt = i;
             break;
+        }
         case Scan::escape:
             if (b == ']' || b == 'P' || b == '_' || b == '^' || b == 'X') {
                 // Device control and the other string commands are dropped like OSC: none is
