@@ -14,6 +14,8 @@
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
+#include <QtCore/QMutex>
+#include <QtCore/QMutexLocker>
 #include <QtCore/QProcess>
 #include <QtCore/QRect>
 #include <QtCore/QRegularExpression>
@@ -26,6 +28,11 @@
 #include <QtGui/QImage>
 #include <QtGui/QPixmap>
 #include <QtGui/QScreen>
+#include <QtGui/QWindow>
+#include <QtDBus/QDBusConnection>
+#include <QtDBus/QDBusError>
+#include <QtDBus/QDBusMessage>
+#include <QtDBus/QDBusVirtualObject>
 #include <QtNetwork/QHostAddress>
 #include <QtNetwork/QTcpServer>
 #include <QtNetwork/QTcpSocket>
@@ -726,6 +733,70 @@ bool typeLine(const QString& text)
 
 QString fileText(const QString& path) { return QString::fromUtf8(readAll(path)).trimmed(); }
 
+// The desktop's notification server, played by the runner on the case's own session bus: it
+// answers as a server does and keeps the title and body of every Notify call.
+class NotificationServer : public QDBusVirtualObject {
+public:
+    static constexpr const char* interfaceName = "org.freedesktop.Notifications";
+
+    QList<QStringList> calls() const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_calls;
+    }
+
+    QString introspect(const QString&) const override
+    {
+        return QStringLiteral("<interface name=\"org.freedesktop.Notifications\">"
+                              "<method name=\"Notify\"><arg type=\"s\" direction=\"in\"/><arg type=\"u\" direction=\"in\"/>"
+                              "<arg type=\"s\" direction=\"in\"/><arg type=\"s\" direction=\"in\"/><arg type=\"s\" direction=\"in\"/>"
+                              "<arg type=\"as\" direction=\"in\"/><arg type=\"a{sv}\" direction=\"in\"/><arg type=\"i\" direction=\"in\"/>"
+                              "<arg type=\"u\" direction=\"out\"/></method>"
+                              "<method name=\"GetCapabilities\"><arg type=\"as\" direction=\"out\"/></method></interface>");
+    }
+
+    // Called on the bus's own thread.
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override
+    {
+        if (message.interface() != QLatin1String(interfaceName))
+            return false;
+        const QVariantList arguments = message.arguments();
+        if (message.member() == QLatin1String("Notify") && arguments.size() == 8) {
+            uint id = 0;
+            {
+                QMutexLocker lock(&m_mutex);
+                m_calls.append({arguments[3].toString(), arguments[4].toString()});
+                id = uint(m_calls.size());
+            }
+            connection.send(message.createReply(QVariantList{QVariant::fromValue(id)}));
+            return true;
+        }
+        if (message.member() == QLatin1String("GetCapabilities")) {
+            connection.send(message.createReply(QVariantList{QStringList{QStringLiteral("body")}}));
+            return true;
+        }
+        connection.send(message.createErrorReply(QDBusError::UnknownMethod, message.member()));
+        return true;
+    }
+
+private:
+    mutable QMutex m_mutex;
+    QList<QStringList> m_calls;
+};
+
+// Whether the server has a call of this title and body within `ms`, the runner's events running.
+bool notified(const NotificationServer& server, const QStringList& call, int ms)
+{
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (!server.calls().contains(call)) {
+        if (elapsed.elapsed() > ms)
+            return false;
+        spinEvents(50);
+    }
+    return true;
+}
+
 const QList<Case>& cases()
 {
     static const QList<Case> table{
@@ -1335,6 +1406,58 @@ const QList<Case>& cases()
                                       QStringLiteral("left");
                            }),
                            "the layout menu did not dock the panel on the left: " + QString::fromUtf8(readAll(preferences)));
+         }},
+        {"terminal-osc-notification-posts-in-the-background", {},
+         {"--project", "{project}", "--script", "where:terminal.area"},
+         [](const Work& w) { return unless(boardFileHolds(w, {QStringLiteral("はじめてのボード")}), "no board file"); },
+         300,
+         [](const Work& w) {
+             // The case's bus is its own (dbus-run-session): the runner serves notifications on it.
+             NotificationServer server;
+             QDBusConnection bus = QDBusConnection::sessionBus();
+             if (!bus.isConnected())
+                 return QStringLiteral("no session bus for the case (dbus-run-session)");
+             if (!bus.registerVirtualObject(QStringLiteral("/org/freedesktop/Notifications"), &server) ||
+                 !bus.registerService(QLatin1String(NotificationServer::interfaceName)))
+                 return QStringLiteral("the runner could not serve org.freedesktop.Notifications on the case's bus");
+             const auto done = [&](const QString& failed) {
+                 bus.unregisterService(QLatin1String(NotificationServer::interfaceName));
+                 bus.unregisterObject(QStringLiteral("/org/freedesktop/Notifications"));
+                 return failed;
+             };
+             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+j")}); !failed.isEmpty())
+                 return done(failed);
+             const std::optional<QRect> area = waitForPlace(w, QStringLiteral("terminal.area"));
+             if (!area)
+                 return done(QStringLiteral("Ctrl+J showed no terminal panel"));
+             QThread::msleep(1500);
+             if (!clickAt(area->center()))
+                 return done(QStringLiteral("no click into the terminal"));
+             // In front, the application keeps a program's notification to itself.
+             if (!typeLine(QStringLiteral("printf '\\e]777;notify;Front;seen\\a'")))
+                 return done(QStringLiteral("xdotool could not type into the terminal"));
+             if (notified(server, {QStringLiteral("Front"), QStringLiteral("seen")}, 1500))
+                 return done(QStringLiteral("a notification was posted while the application was in front"));
+             // The program notifies once a window of the runner's own has taken the focus.
+             if (!typeLine(QStringLiteral("sleep 3; printf '\\e]777;notify;Build;done\\a'")))
+                 return done(QStringLiteral("xdotool could not type into the terminal"));
+             QWindow front;
+             front.setTitle(QStringLiteral("e2e-runner-in-front"));
+             front.resize(200, 120);
+             front.show();
+             spinEvents(300);
+             const QStringList windows = visibleWindows(front.title());
+             if (windows.isEmpty() ||
+                 !runs(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), windows.first()}))
+                 return done(QStringLiteral("the runner's window did not take the focus"));
+             if (!notified(server, {QStringLiteral("Build"), QStringLiteral("done")}, 10000)) {
+                 QStringList seen;
+                 for (const QStringList& call : server.calls())
+                     seen << call.join(QLatin1Char('/'));
+                 return done("no Notify call \"Build\" / \"done\" reached the case's notification server; calls: " +
+                             seen.join(QStringLiteral(", ")));
+             }
+             return done({});
          }},
         {"mcp-outside-token-writes-a-note",
          [](const Work& w) { allowOutsideTerminals(w, casePort() = freeServerPort()); },

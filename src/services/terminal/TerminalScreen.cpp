@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace wexly {
 
@@ -60,14 +61,79 @@ struct TerminalScreen::Impl {
         return out;
     }
 
-    static int damage(VTermRect, void* user)
+    // A scrolled-off cell as libvterm gave it: colours and attributes are converted only when
+    // the line is read (drawn or copied), not for every line that scrolls by.
+    struct KeptCell {
+        uint32_t ch; // (uint32_t)-1 for the right half of a wide cell
+        VTermColor fg;
+        VTermColor bg;
+        VTermScreenCellAttrs attrs;
+    };
+    using KeptLine = std::vector<KeptCell>;
+    // The scroll-back as a ring of lines whose storage is reused once it is full.
+    std::vector<KeptLine> kept;
+    size_t first = 0; // the oldest line's slot
+    size_t count = 0;
+
+    const KeptLine& keptLine(size_t age) const { return kept[(first + age) % kept.size()]; }
+
+    KeptLine& pushSlot()
     {
-        static_cast<Impl*>(user)->owner->m_damaged = true;
+        if (count < size_t(scrollbackLimit)) {
+            if (kept.size() < size_t(scrollbackLimit))
+                kept.emplace_back();
+            return kept[(first + count++) % kept.size()];
+        }
+        KeptLine& oldest = kept[first];
+        first = (first + 1) % kept.size();
+        return oldest;
+    }
+
+    // `like` is a cell already converted from the same colours, or none.
+    Cell cellOf(const KeptCell& c, bool wide, const Cell* like) const
+    {
+        Cell out;
+        out.ch = c.ch == uint32_t(-1) ? 0 : c.ch;
+        out.fg = like ? like->fg : colour(c.fg, true);
+        out.bg = like ? like->bg : colour(c.bg, false);
+        VTermScreenCell probe{};
+        probe.attrs = c.attrs;
+        out.attrs = attributesOf(probe);
+        out.width = wide ? 2 : 1;
+        return out;
+    }
+
+    void changed(int from, int to)
+    {
+        auto& origins = owner->m_origins;
+        for (int row = std::max(from, 0); row < std::min<int>(to, int(origins.size())); ++row)
+            origins[row] = -1;
+        owner->m_damaged = true;
+    }
+
+    static int damage(VTermRect rect, void* user)
+    {
+        static_cast<Impl*>(user)->changed(rect.start_row, rect.end_row);
         return 1;
     }
-    static int moverect(VTermRect, VTermRect, void* user)
+    static int moverect(VTermRect dest, VTermRect src, void* user)
     {
-        static_cast<Impl*>(user)->owner->m_damaged = true;
+        auto* impl = static_cast<Impl*>(user);
+        auto* o = impl->owner;
+        // Whole rows that moved keep their drawing, which the view moves with them.
+        if (dest.start_col != 0 || dest.end_col < o->m_columns) {
+            impl->changed(dest.start_row, dest.end_row);
+            return 1;
+        }
+        const QList<int> before = o->m_origins;
+        const int height = std::min(dest.end_row - dest.start_row, src.end_row - src.start_row);
+        for (int i = 0; i < height; ++i) {
+            const int to = dest.start_row + i;
+            const int from = src.start_row + i;
+            if (to >= 0 && to < before.size() && from >= 0 && from < before.size())
+                o->m_origins[to] = before[from];
+        }
+        o->m_damaged = true;
         return 1;
     }
     static int movecursor(VTermPos, VTermPos, int visible, void* user)
@@ -79,16 +145,21 @@ struct TerminalScreen::Impl {
     }
     static int settermprop(VTermProp prop, VTermValue* value, void* user)
     {
-        auto* o = static_cast<Impl*>(user)->owner;
+        auto* impl = static_cast<Impl*>(user);
+        auto* o = impl->owner;
         switch (prop) {
         case VTERM_PROP_CURSORVISIBLE:
             o->m_cursorVisible = value->boolean != 0;
             break;
         case VTERM_PROP_ALTSCREEN:
             o->m_altScreen = value->boolean != 0;
+            impl->changed(0, o->m_rows);
             break;
         case VTERM_PROP_MOUSE:
             o->m_mouseMode = value->number;
+            break;
+        case VTERM_PROP_REVERSE:
+            impl->changed(0, o->m_rows);
             break;
         default:
             break;
@@ -99,37 +170,22 @@ struct TerminalScreen::Impl {
     static int pushline(int cols, const VTermScreenCell* cells, void* user)
     {
         auto* impl = static_cast<Impl*>(user);
-        auto* o = impl->owner;
         int used = cols;
         while (used > 0 && cells[used - 1].chars[0] == 0 && VTERM_COLOR_IS_DEFAULT_BG(&cells[used - 1].bg))
             --used;
-        // Scrolled-off lines come thousands a second under fast output: cells are written in
-        // place and a colour is converted once for a stretch of cells that share it.
-        Line line(used);
-        Cell* out = line.data();
-        for (int i = 0; i < used; ++i) {
-            const VTermScreenCell& c = cells[i];
-            // Equal bytes are equal colours (unequal ones are converted again, which is only slower).
-            if (i > 0 && std::memcmp(&c.fg, &cells[i - 1].fg, sizeof c.fg) == 0 &&
-                std::memcmp(&c.bg, &cells[i - 1].bg, sizeof c.bg) == 0) {
-                out[i] = Cell{c.chars[0], out[i - 1].fg, out[i - 1].bg, attributesOf(c), quint8(std::clamp<int>(c.width, 1, 2))};
-                continue;
-            }
-            out[i] = impl->cellOf(c);
-        }
-        o->m_scrollback.push_back(std::move(line));
-        if (o->m_scrollback.size() > size_t(scrollbackLimit))
-            o->m_scrollback.pop_front();
+        KeptLine& line = impl->pushSlot();
+        line.resize(size_t(used));
+        KeptCell* out = line.data();
+        for (int i = 0; i < used; ++i)
+            out[i] = KeptCell{cells[i].chars[0], cells[i].fg, cells[i].bg, cells[i].attrs};
         return 1;
     }
     static int popline(int cols, VTermScreenCell* cells, void* user)
     {
         auto* impl = static_cast<Impl*>(user);
-        auto* o = impl->owner;
-        if (o->m_scrollback.empty())
+        if (impl->count == 0)
             return 0;
-        const Line line = std::move(o->m_scrollback.back());
-        o->m_scrollback.pop_back();
+        const KeptLine& line = impl->keptLine(--impl->count);
         VTermColor fg, bg;
         vterm_state_get_default_colors(vterm_obtain_state(impl->vt), &fg, &bg);
         for (int i = 0; i < cols; ++i) {
@@ -138,19 +194,14 @@ struct TerminalScreen::Impl {
             c.width = 1;
             c.fg = fg;
             c.bg = bg;
-            if (i < line.size()) {
-                const Cell& s = line[i];
+            if (size_t(i) < line.size()) {
+                const KeptCell& s = line[size_t(i)];
                 c.chars[0] = s.ch;
-                c.width = char(s.width);
-                c.attrs.bold = (s.attrs & bold) != 0;
-                c.attrs.italic = (s.attrs & italic) != 0;
-                c.attrs.underline = (s.attrs & underline) != 0;
-                c.attrs.reverse = (s.attrs & reverse) != 0;
-                c.attrs.strike = (s.attrs & strike) != 0;
-                if (s.fg)
-                    vterm_color_rgb(&c.fg, quint8(s.fg >> 16), quint8(s.fg >> 8), quint8(s.fg));
-                if (s.bg)
-                    vterm_color_rgb(&c.bg, quint8(s.bg >> 16), quint8(s.bg >> 8), quint8(s.bg));
+                c.attrs = s.attrs;
+                c.fg = s.fg;
+                c.bg = s.bg;
+                if (size_t(i) + 1 < line.size() && line[size_t(i) + 1].ch == uint32_t(-1))
+                    c.width = 2;
             }
         }
         return 1;
@@ -169,6 +220,7 @@ TerminalScreen::TerminalScreen(int rows, int columns)
     : m_impl(std::make_unique<Impl>()), m_rows(clampedRows(rows)), m_columns(clampedColumns(columns))
 {
     m_impl->owner = this;
+    m_origins = QList<int>(m_rows, -1);
     m_impl->vt = vterm_new(m_rows, m_columns);
     vterm_set_utf8(m_impl->vt, 1);
     vterm_output_set_callback(m_impl->vt, &Impl::output, m_impl.get());
@@ -230,12 +282,18 @@ void TerminalScreen::feed(const char* bytes, qsizetype size)
     for (qsizetype i = 0; i < size; ++i) {
         const char b = bytes[i];
         switch (m_scan) {
-        case Scan::text:
-            if (b == '\x1b') {
-                m_scan = Scan::escape;
-                escapeAt = i;
+        case Scan::text: {
+            // Plain text runs to the next escape.
+            const void* next = b == '\x1b' ? bytes + i : std::memchr(bytes + i, '\x1b', size_t(size - i));
+            if (!next) {
+                i = size;
+                continue;
             }
+            i = static_cast<const char*>(next) - bytes;
+            m_scan = Scan::escape;
+            escapeAt = i;
             break;
+        }
         case Scan::escape:
             if (b == ']' || b == 'P' || b == '_' || b == '^' || b == 'X') {
                 // Device control and the other string commands are dropped like OSC: none is
@@ -308,17 +366,27 @@ void TerminalScreen::resize(int rows, int columns)
     m_columns = columns;
     vterm_set_size(m_impl->vt, rows, columns);
     vterm_screen_flush_damage(m_impl->screen);
+    m_origins = QList<int>(m_rows, -1);
     m_damaged = true;
 }
 
 TerminalScreen::Line TerminalScreen::line(int index) const
 {
     if (index < 0) {
-        const int at = int(m_scrollback.size()) + index;
+        const int at = int(m_impl->count) + index;
         if (at < 0)
             return {};
-        Line out = m_scrollback[size_t(at)];
-        out.resize(m_columns);
+        const Impl::KeptLine& kept = m_impl->keptLine(size_t(at));
+        Line out(m_columns);
+        const int used = std::min(int(kept.size()), m_columns);
+        for (int col = 0; col < used; ++col) {
+            const bool wide = size_t(col) + 1 < kept.size() && kept[size_t(col) + 1].ch == uint32_t(-1);
+            // Equal bytes are equal colours: a stretch of like cells converts its colours once.
+            const bool like = col > 0 &&
+                              std::memcmp(&kept[size_t(col)].fg, &kept[size_t(col) - 1].fg, sizeof(VTermColor)) == 0 &&
+                              std::memcmp(&kept[size_t(col)].bg, &kept[size_t(col) - 1].bg, sizeof(VTermColor)) == 0;
+            out[col] = m_impl->cellOf(kept[size_t(col)], wide, like ? &out[col - 1] : nullptr);
+        }
         return out;
     }
     Line out;
@@ -371,6 +439,16 @@ int TerminalScreen::cursorColumn() const
     VTermPos cursor;
     vterm_state_get_cursorpos(vterm_obtain_state(m_impl->vt), &cursor);
     return std::clamp(cursor.col, 0, m_columns - 1);
+}
+
+int TerminalScreen::scrollbackCount() const { return int(m_impl->count); }
+
+QList<int> TerminalScreen::takeRowOrigins()
+{
+    QList<int> origins = m_origins;
+    for (int row = 0; row < m_origins.size(); ++row)
+        m_origins[row] = row;
+    return origins;
 }
 
 bool TerminalScreen::takeDamage()

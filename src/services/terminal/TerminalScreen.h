@@ -4,13 +4,14 @@
 // 256 or true colours, attributes and wide cells; lines that scroll off are kept (10,000 at
 // most) in a compact form; operating-system commands (OSC) are taken out of the stream before
 // the parser, whole across reads and cut at 4 KiB, and the notification codes handed on.
+// Scrolled-off lines stay in libvterm's own cell form until they are read, and the rows that
+// changed are recorded for the view, which redraws only those.
 // Keys, mouse and pastes are encoded by libvterm and come back through `onOutput`.
 
 #include <QtCore/QByteArray>
 #include <QtCore/QList>
 #include <QtCore/QString>
 
-#include <deque>
 #include <functional>
 #include <memory>
 
@@ -62,7 +63,7 @@ public:
     int columns() const { return m_columns; }
 
     // Lines above the screen, the oldest first.
-    int scrollbackCount() const { return int(m_scrollback.size()); }
+    int scrollbackCount() const;
     // Line `index`: negative indices reach into the scroll-back (-1 the newest kept line).
     Line line(int index) const;
     // The text of the line from column `from` up to `to` (exclusive), wide cells once.
@@ -77,6 +78,9 @@ public:
     bool mouseReporting() const { return m_mouseMode != 0; }
     // Whether anything changed since the last take (a repaint is due).
     bool takeDamage();
+    // Where each row's content was at the last take of rows: its row then, or -1 when the row
+    // has changed and must be drawn again. Taking starts the next record.
+    QList<int> takeRowOrigins();
 
     void unichar(char32_t c, int modifiers = none);
     void key(Key key, int modifiers = none);
@@ -102,7 +106,7 @@ private:
     std::unique_ptr<Impl> m_impl;
     int m_rows;
     int m_columns;
-    std::deque<Line> m_scrollback;
+    QList<int> m_origins; // see takeRowOrigins
     bool m_cursorVisible = true;
     bool m_altScreen = false;
     int m_mouseMode = 0;

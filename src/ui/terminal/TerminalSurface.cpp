@@ -15,9 +15,11 @@
 #include <QtGui/QFontDatabase>
 #include <QtGui/QFontInfo>
 #include <QtGui/QFontMetricsF>
+#include <QtGui/QGlyphRun>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
+#include <QtGui/QRegion>
 #include <QtWidgets/QMenu>
 
 #include <algorithm>
@@ -89,8 +91,27 @@ TerminalSurface::TerminalSurface(QWidget* parent)
     m_frame->setSingleShot(true);
     m_frame->setInterval(frameMs);
     connect(m_frame, &QTimer::timeout, this, [this] {
-        if (isVisible())
+        // While output floods in, frames space out (a screenful drawn ten times a second is as
+        // readable as sixty times); the first quiet frame brings the frame rate back.
+        m_floodMs = m_fedSinceFrame >= floodBytes ? std::min(maxFrameMs, std::max(frameMs, 2 * m_floodMs)) : frameMs;
+        m_fedSinceFrame = 0;
+        if (!isVisible())
+            return;
+        collectRowChanges();
+        if (m_redrawAll || m_drawnWhole || m_scrollOffset != 0 || hasSelection()) {
             update();
+            return;
+        }
+        // Only the rows that changed or moved, and the cursor where it was and where it is.
+        QRegion changed;
+        for (int r = 0; r < m_origins.size(); ++r) {
+            if (m_origins[r] != r)
+                changed += rowsRect(r, r + 1);
+        }
+        changed += m_cursorDrawn.toAlignedRect();
+        changed += cursorBox().toAlignedRect();
+        if (!changed.isEmpty())
+            update(changed);
     });
     m_screen->onOutput = [this](const char* bytes, size_t size) {
         m_process->write(QByteArray(bytes, qsizetype(size)));
@@ -100,6 +121,7 @@ TerminalSurface::TerminalSurface(QWidget* parent)
             onNotification(code, data);
     };
     connect(m_process, &PtyProcess::output, this, [this](const QByteArray& bytes) {
+        m_fedSinceFrame += bytes.size();
         m_screen->feed(bytes);
         scheduleFrame();
     });
@@ -133,6 +155,7 @@ void TerminalSurface::send(const QString& text)
 
 void TerminalSurface::feedScreen(const QByteArray& bytes)
 {
+    m_fedSinceFrame += bytes.size();
     m_screen->feed(bytes);
     scheduleFrame();
 }
@@ -162,7 +185,7 @@ void TerminalSurface::setColors(const QColor& background, const QColor& foregrou
 {
     m_background = background;
     m_foreground = foreground;
-    update();
+    redrawAll();
 }
 
 QString TerminalSurface::cleanedForPaste(const QString& text)
@@ -210,7 +233,7 @@ void TerminalSurface::scheduleFrame()
     // Hidden tabs keep their screen up to date but draw nothing until shown.
     // Under a flood of output the frames space out so drawing takes at most a sixth of the time.
     if (isVisible() && !m_frame->isActive()) {
-        m_frame->setInterval(std::clamp(int(5 * m_paintMs), frameMs, 100));
+        m_frame->setInterval(std::clamp(std::max(int(5 * m_paintMs), m_floodMs), frameMs, maxFrameMs));
         m_frame->start();
     }
 }
@@ -240,12 +263,72 @@ void TerminalSurface::showEvent(QShowEvent* event)
     update();
 }
 
+void TerminalSurface::redrawAll()
+{
+    m_redrawAll = true;
+    update();
+}
+
+void TerminalSurface::collectRowChanges()
+{
+    // The screen says where each row's content was when last asked; the drawing says where that
+    // row is drawn. Together: where each row's content is drawn now, if anywhere.
+    const QList<int> latest = m_screen->takeRowOrigins();
+    if (m_origins.size() != latest.size()) {
+        m_origins = QList<int>(latest.size(), -1);
+        m_redrawAll = true;
+        return;
+    }
+    QList<int> now(latest.size(), -1);
+    for (qsizetype row = 0; row < latest.size(); ++row) {
+        if (latest[row] >= 0 && latest[row] < m_origins.size())
+            now[row] = m_origins[latest[row]];
+    }
+    m_origins = std::move(now);
+}
+
+QRect TerminalSurface::rowsRect(int first, int end) const
+{
+    const int top = int(std::floor(first * m_cellHeight));
+    return QRect(0, top, width(), int(std::ceil(end * m_cellHeight)) - top);
+}
+
+QRectF TerminalSurface::cursorBox() const
+{
+    if (m_scrollOffset != 0 || !m_screen->cursorVisible())
+        return {};
+    return QRectF(m_screen->cursorColumn() * m_cellWidth, m_screen->cursorRow() * m_cellHeight, m_cellWidth,
+                  m_cellHeight);
+}
+
+void TerminalSurface::drawRow(QPainter& p, int r, const std::optional<Position>& from, const std::optional<Position>& to)
+{
+    const int index = r - m_scrollOffset;
+    int selectedFrom = 0;
+    int selectedTo = 0;
+    if (from && index >= from->line && index <= to->line) {
+        selectedFrom = index == from->line ? from->column : 0;
+        selectedTo = index == to->line ? to->column : std::numeric_limits<int>::max();
+    }
+    const double y = r * m_cellHeight;
+    // A row is drawn alone inside its band, so it looks the same whichever rows are drawn with it.
+    const QRect band = rowsRect(r, r + 1);
+    p.setClipRect(band);
+    p.fillRect(band, m_background);
+    for (const TerminalRun& run : terminalRuns(m_screen->line(index), selectedFrom, selectedTo, m_foreground, m_background)) {
+        const double left = run.column * m_cellWidth;
+        if (run.background != m_background)
+            p.fillRect(QRectF(left, y, run.cells * m_cellWidth, m_cellHeight), run.background);
+        if (!run.blank)
+            drawRun(p, run, left, y + m_ascent);
+    }
+}
+
 void TerminalSurface::paintEvent(QPaintEvent*)
 {
     QElapsedTimer took;
     took.start();
-    QPainter p(this);
-    p.fillRect(rect(), m_background);
+    collectRowChanges();
     const int rows = m_screen->rows();
     std::optional<Position> from, to;
     if (hasSelection()) {
@@ -254,97 +337,136 @@ void TerminalSurface::paintEvent(QPaintEvent*)
         });
         to = (*from == *m_anchor) ? m_head : m_anchor;
     }
-    for (int r = 0; r < rows; ++r) {
-        const int index = r - m_scrollOffset;
-        int selectedFrom = 0;
-        int selectedTo = 0;
-        if (from && index >= from->line && index <= to->line) {
-            selectedFrom = index == from->line ? from->column : 0;
-            selectedTo = index == to->line ? to->column : std::numeric_limits<int>::max();
-        }
-        const double y = r * m_cellHeight;
-        for (const TerminalRun& run : terminalRuns(m_screen->line(index), selectedFrom, selectedTo, m_foreground, m_background)) {
-            const double left = run.column * m_cellWidth;
-            if (run.background != m_background)
-                p.fillRect(QRectF(left, y, run.cells * m_cellWidth, m_cellHeight), run.background);
-            if (!run.blank)
-                drawRun(p, run, left, y + m_ascent);
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels(std::max(1, int(std::ceil(width() * ratio))),
+                       std::max(1, int(std::ceil(rowsRect(0, rows).height() * ratio))));
+    // The scroll-back view and a selection are drawn whole; so is a frame after a resize.
+    const bool all = m_redrawAll || m_drawn.size() != pixels || m_drawn.devicePixelRatio() != ratio ||
+                     m_scrollOffset != 0 || from || m_drawnWhole;
+    if (m_drawn.size() != pixels || m_drawn.devicePixelRatio() != ratio) {
+        m_drawn = QImage(pixels, QImage::Format_RGB32);
+        m_drawn.setDevicePixelRatio(ratio);
+    }
+    bool moved = false;
+    for (int r = 0; r < rows && !all; ++r)
+        moved = moved || (m_origins[r] >= 0 && m_origins[r] != r);
+    if (moved && (m_spare.size() != pixels || m_spare.devicePixelRatio() != ratio)) {
+        m_spare = QImage(pixels, QImage::Format_RGB32);
+        m_spare.setDevicePixelRatio(ratio);
+    }
+    m_rowsDrawn = 0;
+    {
+        QImage& target = moved ? m_spare : m_drawn;
+        QPainter q(&target);
+        for (int r = 0; r < rows; ++r) {
+            const int origin = all ? -1 : m_origins[r];
+            if (origin == r && !moved)
+                continue;
+            if (origin >= 0) {
+                // A row that only moved is copied from where it was drawn.
+                const QRect band = rowsRect(r, r + 1);
+                const QRect was = rowsRect(origin, origin + 1);
+                q.setClipping(false);
+                q.setCompositionMode(QPainter::CompositionMode_Source);
+                q.drawImage(QRectF(band), m_drawn,
+                            QRectF(was.x() * ratio, was.y() * ratio, was.width() * ratio, was.height() * ratio));
+                q.setCompositionMode(QPainter::CompositionMode_SourceOver);
+                continue;
+            }
+            drawRow(q, r, from, to);
+            ++m_rowsDrawn;
         }
     }
-    if (m_scrollOffset == 0 && m_screen->cursorVisible()) {
-        const QRectF box(m_screen->cursorColumn() * m_cellWidth, m_screen->cursorRow() * m_cellHeight, m_cellWidth,
-                         m_cellHeight);
+    if (moved)
+        std::swap(m_drawn, m_spare);
+    for (int r = 0; r < rows; ++r)
+        m_origins[r] = r;
+    m_redrawAll = false;
+    m_drawnWhole = m_scrollOffset != 0 || from;
+
+    QPainter p(this);
+    p.drawImage(QPointF(0, 0), m_drawn);
+    const QRect below = rowsRect(0, rows);
+    if (below.bottom() < height())
+        p.fillRect(QRect(0, below.bottom() + 1, width(), height() - below.bottom() - 1), m_background);
+    // The cursor is drawn over the rows, never into them, so moving it redraws no row.
+    m_cursorDrawn = cursorBox();
+    if (!m_cursorDrawn.isEmpty()) {
         QColor cursor = m_foreground;
         if (hasFocus()) {
             cursor.setAlphaF(0.5f);
-            p.fillRect(box, cursor);
+            p.fillRect(m_cursorDrawn, cursor);
         } else {
             p.setPen(cursor);
-            p.drawRect(box.adjusted(0.5, 0.5, -0.5, -0.5));
+            p.drawRect(m_cursorDrawn.adjusted(0.5, 0.5, -0.5, -0.5));
         }
     }
     m_paintMs = took.nsecsElapsed() / 1e6;
 }
 
-double TerminalSurface::advanceOf(char32_t ch)
-{
-    const auto found = m_advances.constFind(ch);
-    if (found != m_advances.cend())
-        return *found;
-    // Programs can write any number of distinct characters; the table stays small.
-    if (m_advances.size() > 4096)
-        m_advances.clear();
-    const double advance = QFontMetricsF(m_font).horizontalAdvance(QString::fromUcs4(&ch, 1));
-    m_advances.insert(ch, advance);
-    return advance;
-}
-
-const QFont& TerminalSurface::fontFor(quint8 attrs, double spacing)
+const QFont& TerminalSurface::fontFor(quint8 attrs)
 {
     const int index = attrs & 0x1f;
     QFont& font = m_runFonts[size_t(index)];
-    if (!(m_runFontsMade & (1u << index)) || font.letterSpacing() != spacing) {
+    if (!(m_runFontsMade & (1u << index))) {
         m_runFontsMade |= 1u << index;
         font = m_font;
         font.setBold(attrs & TerminalScreen::bold);
         font.setItalic(attrs & TerminalScreen::italic);
         font.setUnderline(attrs & TerminalScreen::underline);
         font.setStrikeOut(attrs & TerminalScreen::strike);
-        font.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
     }
     return font;
+}
+
+const QRawFont& TerminalSurface::rawFontFor(quint8 attrs)
+{
+    const int index = (attrs & TerminalScreen::bold ? 1 : 0) | (attrs & TerminalScreen::italic ? 2 : 0);
+    if (!(m_rawFontsMade & (1u << index))) {
+        m_rawFontsMade |= 1u << index;
+        m_rawFonts[size_t(index)] = QRawFont::fromFont(fontFor(attrs & (TerminalScreen::bold | TerminalScreen::italic)));
+    }
+    return m_rawFonts[size_t(index)];
 }
 
 void TerminalSurface::drawRun(QPainter& p, const TerminalRun& run, double left, double baseline)
 {
     p.setPen(run.foreground);
-    // One text for each stretch of characters whose glyphs are equally wide (the font's own,
-    // or a fallback's); its spacing puts every character on its cell.
-    const double cell = m_cellWidth * run.width;
-    qsizetype start = 0;
-    int startColumn = 0;
+    // Glyphs are placed on their cells straight from the font, with no shaping: a screen of
+    // output is thousands of cells a frame. Characters the font lacks are drawn as text, so
+    // the font's fallbacks give them a face.
+    const QRawFont& raw = rawFontFor(run.attrs);
+    const QList<quint32> glyphs = raw.isValid() ? raw.glyphIndexesForString(run.text) : QList<quint32>();
+    QList<quint32> indexes;
+    QList<QPointF> positions;
+    indexes.reserve(glyphs.size());
+    positions.reserve(glyphs.size());
     int column = 0;
-    double advance = -1;
-    const auto flush = [&](qsizetype end) {
-        if (end <= start)
-            return;
-        p.setFont(fontFor(run.attrs, cell - advance));
-        p.drawText(QPointF(left + startColumn * m_cellWidth, baseline), run.text.mid(start, end - start));
-    };
-    for (qsizetype i = 0; i < run.text.size();) {
-        const qsizetype next = run.text.at(i).isHighSurrogate() && i + 1 < run.text.size() ? i + 2 : i + 1;
-        const char32_t ch = next == i + 2 ? QChar::surrogateToUcs4(run.text.at(i), run.text.at(i + 1)) : run.text.at(i).unicode();
-        const double own = advanceOf(ch);
-        if (own != advance) {
-            flush(i);
-            start = i;
-            startColumn = column;
-            advance = own;
-        }
+    qsizetype at = 0;
+    for (qsizetype i = 0; i < run.text.size(); ++at) {
+        const bool pair = run.text.at(i).isHighSurrogate() && i + 1 < run.text.size();
+        const QStringView ch = QStringView(run.text).mid(i, pair ? 2 : 1);
+        i += ch.size();
+        const double x = column * m_cellWidth;
         column += run.width;
-        i = next;
+        const quint32 glyph = at < glyphs.size() ? glyphs[at] : 0;
+        if (glyph != 0) {
+            indexes.append(glyph);
+            positions.append(QPointF(x, 0));
+        } else if (ch != QLatin1String(" ")) {
+            p.setFont(fontFor(run.attrs));
+            p.drawText(QPointF(left + x, baseline), ch.toString());
+        }
     }
-    flush(run.text.size());
+    if (indexes.isEmpty())
+        return;
+    QGlyphRun glyphRun;
+    glyphRun.setRawFont(raw);
+    glyphRun.setGlyphIndexes(indexes);
+    glyphRun.setPositions(positions);
+    glyphRun.setUnderline(run.attrs & TerminalScreen::underline);
+    glyphRun.setStrikeOut(run.attrs & TerminalScreen::strike);
+    p.drawGlyphRun(QPointF(left, baseline), glyphRun);
 }
 
 int TerminalSurface::modifiersOf(Qt::KeyboardModifiers modifiers) const
@@ -377,7 +499,7 @@ void TerminalSurface::keyPressEvent(QKeyEvent* event)
     if (mods == Qt::ShiftModifier && (event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown)) {
         const int step = std::max(1, m_screen->rows() - 1) * (event->key() == Qt::Key_PageUp ? 1 : -1);
         m_scrollOffset = std::clamp(m_scrollOffset + step, 0, m_screen->scrollbackCount());
-        update();
+        redrawAll();
         return;
     }
     const int m = modifiersOf(event->modifiers());
@@ -448,7 +570,7 @@ void TerminalSurface::mousePressEvent(QMouseEvent* event)
     if (event->button() == Qt::LeftButton) {
         m_anchor = m_head = positionAt(event->position());
         m_selecting = true;
-        update();
+        redrawAll();
     }
 }
 
@@ -456,7 +578,7 @@ void TerminalSurface::mouseMoveEvent(QMouseEvent* event)
 {
     if (m_selecting) {
         m_head = positionAt(event->position());
-        update();
+        redrawAll();
         return;
     }
     if (reportsMouse(event)) {
@@ -473,7 +595,7 @@ void TerminalSurface::mouseReleaseEvent(QMouseEvent* event)
         m_head = positionAt(event->position());
         if (QGuiApplication::clipboard()->supportsSelection() && hasSelection())
             QGuiApplication::clipboard()->setText(selectedText(), QClipboard::Selection);
-        update();
+        redrawAll();
         return;
     }
     if (reportsMouse(event) && mouseButton(event->button()))
@@ -494,7 +616,7 @@ void TerminalSurface::wheelEvent(QWheelEvent* event)
         return;
     }
     m_scrollOffset = std::clamp(m_scrollOffset + steps, 0, m_screen->scrollbackCount());
-    update();
+    redrawAll();
 }
 
 bool TerminalSurface::hasSelection() const { return m_anchor && m_head && !(*m_anchor == *m_head); }
@@ -519,7 +641,7 @@ void TerminalSurface::selectAll()
 {
     m_anchor = Position{-m_screen->scrollbackCount(), 0};
     m_head = Position{m_screen->rows() - 1, m_screen->columns()};
-    update();
+    redrawAll();
 }
 
 void TerminalSurface::copy()

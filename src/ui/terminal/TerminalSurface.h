@@ -4,13 +4,15 @@
 // like cells with scroll-back, keys and the mouse passed on, a selection that survives new output,
 // copy and paste (Ctrl+Shift+C and Ctrl+Shift+V; Ctrl+C and Ctrl+V go to the program), drops
 // of files and text turned into shell-quoted text, and a context menu. Repaints are merged to
-// one per frame and skipped while the view is hidden.
+// one per frame and skipped while the view is hidden; a frame draws only the rows that changed
+// and moves the drawing of rows that scrolled.
 
-#include <QtCore/QHash>
 #include <QtCore/QList>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <QtGui/QFont>
+#include <QtGui/QRawFont>
+#include <QtGui/QImage>
 #include <QtWidgets/QWidget>
 
 #include <array>
@@ -31,6 +33,9 @@ class TerminalSurface : public QWidget {
     Q_OBJECT
 public:
     static constexpr int frameMs = 16;
+    static constexpr int maxFrameMs = 100;
+    // More output than this between two frames is a flood.
+    static constexpr qsizetype floodBytes = 16 * 1024;
 
     explicit TerminalSurface(QWidget* parent = nullptr);
     ~TerminalSurface() override;
@@ -73,6 +78,8 @@ public:
 
     QSize cellSize() const;
     int scrollOffset() const { return m_scrollOffset; }
+    // Rows drawn afresh by the last paint (the others came from the previous frame's drawing).
+    int rowsDrawnLastPaint() const { return m_rowsDrawn; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -104,8 +111,15 @@ private:
     int mouseButton(Qt::MouseButton button) const;
     int modifiersOf(Qt::KeyboardModifiers modifiers) const;
     void drawRun(QPainter& painter, const TerminalRun& run, double left, double baseline);
-    double advanceOf(char32_t ch);
-    const QFont& fontFor(quint8 attrs, double spacing);
+    void drawRow(QPainter& painter, int row, const std::optional<Position>& from, const std::optional<Position>& to);
+    // Folds the screen's row changes since the last look into those not yet drawn.
+    void collectRowChanges();
+    QRect rowsRect(int first, int end) const;
+    QRectF cursorBox() const;
+    // The whole screen is drawn again at the next paint (colours, size, selection, scrolling back).
+    void redrawAll();
+    const QFont& fontFor(quint8 attrs);
+    const QRawFont& rawFontFor(quint8 attrs);
 
     std::unique_ptr<TerminalScreen> m_screen;
     PtyProcess* m_process = nullptr;
@@ -120,10 +134,21 @@ private:
     std::optional<Position> m_anchor;
     std::optional<Position> m_head;
     bool m_selecting = false;
-    QHash<char32_t, double> m_advances;
     std::array<QFont, 32> m_runFonts;
     quint32 m_runFontsMade = 0;
+    std::array<QRawFont, 4> m_rawFonts; // plain, bold, italic, both
+    quint32 m_rawFontsMade = 0;
     double m_paintMs = 0; // how long the last frame took to draw
+    qsizetype m_fedSinceFrame = 0;
+    int m_floodMs = frameMs; // the frame interval the output's pace asks for
+    // The screen's rows as last drawn, and a second picture the next frame is put together in.
+    QImage m_drawn;
+    QImage m_spare;
+    QList<int> m_origins; // for each row, where its drawing is in m_drawn, or -1 to draw it
+    bool m_redrawAll = true;
+    bool m_drawnWhole = false; // the picture shows the scroll-back or a selection
+    QRectF m_cursorDrawn;
+    int m_rowsDrawn = 0;
 };
 
 } // namespace wexly

@@ -72,6 +72,55 @@ TEST(TerminalScreen, ScrolledLinesAreKeptUpToTheLimitAndComeBackOnGrowing)
     EXPECT_EQ(many.screen.scrollbackCount(), Screen::scrollbackLimit);
 }
 
+TEST(TerminalScreen, ScrolledOffCellsKeepColoursAttributesAndWidthOnReadingAndGrowing)
+{
+    Term t(2, 12);
+    const QByteArray first = "\x1b[1;4;31mA\x1b[0m\x1b[38;5;196;48;2;1;2;3mBC\x1b[0m日x\x1b[44m \x1b[0m";
+    t.screen.feed(first);
+    const Screen::Line onScreen = t.screen.line(0);
+    t.screen.feed("\r\n\r\n\r\n");
+    ASSERT_EQ(t.screen.scrollbackCount(), 2);
+    const Screen::Line kept = t.screen.line(-2);
+    ASSERT_EQ(kept.size(), 12);
+    for (int col = 0; col < 12; ++col)
+        EXPECT_EQ(kept[col], onScreen[col]) << col;
+    EXPECT_EQ(kept[3].width, 2);
+    EXPECT_EQ(kept[4].ch, 0u); // the wide cell's right half
+    EXPECT_EQ(kept[6].bg, rgb(0x0000e0)); // a trailing blank with a colour is kept
+    EXPECT_EQ(t.screen.text(-2), QStringLiteral("ABC日x "));
+    // Growing brings the line back onto the screen as it was.
+    t.screen.resize(4, 12);
+    EXPECT_EQ(t.screen.scrollbackCount(), 0);
+    const Screen::Line back = t.screen.line(0);
+    for (int col = 0; col < 12; ++col)
+        EXPECT_EQ(back[col], onScreen[col]) << col;
+}
+
+TEST(TerminalScreen, RowOriginsTellWhichRowsChangedAndWhereMovedRowsCameFrom)
+{
+    Term t(4, 10);
+    EXPECT_EQ(t.screen.takeRowOrigins(), QList<int>({-1, -1, -1, -1})); // nothing drawn yet
+    EXPECT_EQ(t.screen.takeRowOrigins(), QList<int>({0, 1, 2, 3}));
+    t.screen.feed("a\r\nb");
+    EXPECT_EQ(t.screen.takeRowOrigins(), QList<int>({-1, -1, 2, 3}));
+    // Two lines scrolled off: the rows moved up two and the freed ones changed.
+    t.screen.feed("\r\nc\r\nd\r\ne\r\nf");
+    EXPECT_EQ(t.screen.takeRowOrigins(), QList<int>({-1, -1, -1, -1}));
+    t.screen.feed("\r\ng\r\nh");
+    EXPECT_EQ(t.screen.takeRowOrigins(), QList<int>({2, 3, -1, -1}));
+    t.screen.feed("\r\n");
+    EXPECT_EQ(t.screen.takeRowOrigins(), QList<int>({1, 2, 3, -1}));
+    // A scroll region inside the screen and a cleared screen.
+    t.screen.feed("\x1b[2;3r\x1b[3;1H\n");
+    EXPECT_EQ(t.screen.takeRowOrigins(), QList<int>({0, 2, -1, 3}));
+    t.screen.feed("\x1b[r\x1b[2J");
+    EXPECT_EQ(t.screen.takeRowOrigins(), QList<int>({-1, -1, -1, -1}));
+    t.screen.resize(3, 10);
+    EXPECT_EQ(t.screen.takeRowOrigins(), QList<int>({-1, -1, -1}));
+    t.screen.feed("\x1b[?1049h");
+    EXPECT_EQ(t.screen.takeRowOrigins(), QList<int>({-1, -1, -1}));
+}
+
 TEST(TerminalScreen, NotificationsAreWholeAcrossReadsCutAndOthersIgnored)
 {
     struct Case {
