@@ -37,7 +37,6 @@ public:
     GripArea(TableLineHandles* handles, TableLineHandles::Area area, QWidget* canvas)
         : QWidget(canvas), m_handles(handles), m_area(area)
     {
-        setAttribute(Qt::WA_NoSystemBackground);
         setFocusPolicy(Qt::NoFocus);
     }
 
