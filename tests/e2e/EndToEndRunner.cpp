@@ -1568,6 +1568,46 @@ const QList<Case>& cases()
              return unless(becomes([&] { return frameOnDisk(w, 1) == QRectF(400, 400, 40, 32); }),
                            "the note did not stop at 40 × 32: " + text(frameOnDisk(w, 1).value_or(QRectF())));
          }},
+        {"table-bar-bolds-and-a-row-grip-moves-the-row",
+         board({{1,
+                 {300, 300, 300, 160},
+                 {{"cells", QJsonArray{QJsonArray{"見出し", "値"}, QJsonArray{"一", "1"}, QJsonArray{"二", "2"},
+                                       QJsonArray{"三", "3"}}},
+                  {"rowHeight", 40},
+                  {"widths", QJsonArray{150, 150}}},
+                 QStringLiteral("table")}}),
+         {"--project", "{project}", "--script", "closePanels,where:canvas,watchViewport,where:bold,where:tableRowGrips"},
+         canvasShown, 300,
+         [](const Work& w) {
+             const View v = *viewport(w);
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             // A cell clicked: the table's format bar shows above the table.
+             clickWith(v.at(375, 360));
+             std::optional<QRect> bold;
+             if (!becomes([&] { return bool(bold = whereIs(w, QStringLiteral("bold"))); })) {
+                 clickWith(v.at(375, 360));
+                 bold = waitForPlace(w, QStringLiteral("bold"));
+             }
+             if (!bold)
+                 return QStringLiteral("no format bar after a click on a cell");
+             if (bold->bottom() >= v.at(0, 300).y())
+                 return "the format bar is not above the table: " + QString::number(bold->bottom());
+             clickWith(bold->center());
+             if (!becomes([&] { return boardFileHolds(w, {QStringLiteral("\"bold\": true")}); }))
+                 return "\"太字\" did not bold the cell: " + boardText(w);
+             // Row 1's grip, 11 points left of the table, carried two rows down.
+             if (!waitForPlace(w, QStringLiteral("tableRowGrips")))
+                 return QStringLiteral("no row grips beside the selected table");
+             pressAndCarry(v.at(289, 360), v.at(289, 442));
+             releaseButton();
+             const auto cells = [&] {
+                 const std::optional<QJsonObject> node = nodeOnDisk(w, 1);
+                 return node ? node->value("props").toObject().value("cells").toArray() : QJsonArray();
+             };
+             return unless(becomes([&] { return cells().at(3).toArray().at(0).toString() == QStringLiteral("一"); }),
+                           "the row did not move two rows down: " + QString::fromUtf8(QJsonDocument(cells()).toJson()));
+         }},
         {"canvas-port-drag-connects",
          board({{1, {300, 300, 180, 96}, {{"text", "元"}}}, {2, {640, 300, 180, 96}, {{"text", "先"}}}}),
          canvasArguments, canvasShown, 300,

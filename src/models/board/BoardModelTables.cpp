@@ -337,6 +337,50 @@ void alignTableCells(BoardModel& model, const QUuid& id, const std::optional<QSt
     });
 }
 
+namespace {
+
+// The face's colour "default" and highlight "none" as keys to take off.
+std::pair<TextFace, QSet<QString>> faceAndUnset(const TextFace& face)
+{
+    TextFace adjusted = face;
+    QSet<QString> unset;
+    if (adjusted.color == QStringLiteral("default")) {
+        adjusted.color.reset();
+        unset.insert(QStringLiteral("color"));
+    }
+    if (adjusted.highlight == QStringLiteral("none")) {
+        adjusted.highlight.reset();
+        unset.insert(QStringLiteral("highlight"));
+    }
+    return {adjusted, unset};
+}
+
+} // namespace
+
+void formatTableText(BoardModel& model, const QUuid& id, const TextFace& face, const QString& mergeKey)
+{
+    NodeState* state = tableState(model, id);
+    if (!state)
+        return;
+    if (state->isEditing() && state->formatSelection(face))
+        return;
+    if (state->isEditing()) {
+        commitTableDraft(model, id, true);
+        if (NodeState* after = tableState(model, id))
+            after->setDraft(std::nullopt);
+    }
+    const auto range = usableRange(model, id);
+    const BoardNode* node = boardTable(model, id);
+    if (!range || !node)
+        return;
+    const auto [adjusted, unset] = faceAndUnset(face);
+    JSONObject props = TableMetrics::styling(node->props, *range, adjusted, unset, std::nullopt, std::nullopt);
+    if (props == node->props)
+        return;
+    nullMissing(props, {"merges", "fills", "heights", "cellStyles", "runs"});
+    model.act({BoardCommand::update(id, props)}, QStringLiteral("文字の見た目を変える"), mergeKey);
+}
+
 void formatTableText(BoardModel& model, const QUuid& id, const TextFace& face)
 {
     NodeState* state = tableState(model, id);

@@ -62,6 +62,9 @@ void alignTableCells(BoardModel& model, const QUuid& id, const std::optional<QSt
 // Colour "default" and highlight "none" take those off. The open editor's text selection
 // takes the face first when it can.
 void formatTableText(BoardModel& model, const QUuid& id, const TextFace& face); // range
+// The same for a continuous control: edits with the same key less than 3 seconds apart
+// join one step.
+void formatTableText(BoardModel& model, const QUuid& id, const TextFace& face, const QString& mergeKey); // range
 // The tables among the node edited in place and the selection.
 void setTableHeader(BoardModel& model, TableMetrics::Header header);
 void setTableWidths(BoardModel& model, const QUuid& id, const QList<double>& widths, std::optional<double> originX);

@@ -8,6 +8,8 @@
 #include "models/board/BoardModelStyles.h"
 #include "ui/modes/ModeChooser.h"
 #include "ui/structured/Cardinality.h"
+#include "ui/structured/TableFormatBar.h"
+#include "ui/structured/TableLineHandles.h"
 #include "ui/style/ArrangementControl.h"
 #include "ui/style/IconPicker.h"
 #include "ui/style/StyleColorWell.h"
@@ -126,6 +128,12 @@ ChromeParts& ChromeParts::shared()
                 if (e.id == edge)
                     return new CardinalityPicker(board, e, atStart);
             return nullptr;
+        };
+        made.tableFormatBar = [](BoardModel& board, const QUuid& table) -> QWidget* {
+            return new TableFormatBar(board, table);
+        };
+        made.tableLineHandles = [](BoardModel& board, const QUuid& table, QWidget* canvas) -> QWidget* {
+            return new TableLineHandles(board, table, canvas);
         };
         return made;
     }();

@@ -33,7 +33,8 @@ struct ChromeParts {
     // The table's format bar, and the multiplicity picker and line handles of ER lines.
     std::function<QWidget*(BoardModel&, const QUuid& table)> tableFormatBar;
     std::function<QWidget*(BoardModel&, const QUuid& edge, bool atStart)> cardinalityPicker;
-    std::function<QWidget*(BoardModel&)> tableLineHandles;
+    // The grips of the one selected table, over the canvas.
+    std::function<QWidget*(BoardModel&, const QUuid& table, QWidget* canvas)> tableLineHandles;
 
     // The parts of this build.
     static ChromeParts& shared();

@@ -83,7 +83,7 @@ void ContextBar::sync()
     syncDone();
     // A menu or popover of the bar may be open, with its caller below on the stack: the bar is
     // built again once it has closed.
-    if (m_bar && QApplication::activePopupWidget()) {
+    if ((m_bar || m_tableBar) && QApplication::activePopupWidget()) {
         QTimer::singleShot(popupRetryMs, this, [this] { syncLater(); });
         return;
     }

@@ -10,6 +10,7 @@
 #include "models/board/NodeState.h"
 #include "services/localization/UIText.h"
 #include "ui/canvas/BoardCanvasView.h"
+#include "ui/chrome/ChromeParts.h"
 #include "ui/design/Button.h"
 #include "ui/design/HoverName.h"
 #include "ui/design/Theme.h"
@@ -66,7 +67,11 @@ NodeAffordances::NodeAffordances(const CanvasContext& context) : CanvasLayer(con
     sync();
 }
 
-NodeAffordances::~NodeAffordances() { clear(); }
+NodeAffordances::~NodeAffordances()
+{
+    clear();
+    delete m_handles.data();
+}
 
 QList<Button*> NodeAffordances::buttons() const
 {
@@ -93,6 +98,17 @@ void NodeAffordances::sync()
     clear();
     BoardModel& board = m_context.board;
     const NodeState* state = selectedState(board);
+    const bool gripped = state && state->node().kind == NodeKind::table && ChromeParts::shared().tableLineHandles;
+    if (m_handles && (!gripped || m_handlesTable != state->node().id))
+        delete m_handles.data();
+    if (gripped && !m_handles) {
+        m_handlesTable = state->node().id;
+        m_handles = ChromeParts::shared().tableLineHandles(board, m_handlesTable, &m_context.view);
+        if (m_handles) {
+            m_handles->show();
+            m_handles->raise();
+        }
+    }
     if (!state)
         return;
     const BoardNode& node = state->node();

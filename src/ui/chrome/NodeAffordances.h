@@ -11,6 +11,7 @@
 #include <QtCore/QList>
 #include <QtCore/QPointer>
 #include <QtCore/QPointF>
+#include <QtCore/QUuid>
 
 class QWidget;
 
@@ -31,6 +32,8 @@ public:
     QList<Button*> buttons() const;
     // Where the column and row buttons are centred now (screen points), when a table is selected.
     QList<QPointF> plusCentres() const;
+    // The grips of the selected table, while they show.
+    QWidget* lineHandles() const { return m_handles; }
 
 private:
     void place();
@@ -39,6 +42,9 @@ private:
     QList<QPointer<Button>> m_buttons;
     QList<QString> m_roles;
     bool m_table = false;
+    // Kept across rebuilds while the same table stays selected, so a grip drag survives them.
+    QPointer<QWidget> m_handles;
+    QUuid m_handlesTable;
 };
 
 } // namespace wexly
