@@ -22,12 +22,22 @@
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 
+#include <ctime>
+
 // The file's own namespace keeps its names apart in unity batches (see bench/CMakeLists.txt).
 namespace structured_views_bench {
 
 using namespace wexly;
 
 namespace {
+
+// This thread's processor time in nanoseconds: steadier than the wall clock on a shared machine.
+qint64 threadNs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
 
 struct DatabaseBoard {
     Board board;
@@ -157,7 +167,12 @@ BoardNode chartOf(const BoardNode& table, double x)
     c.id = newUuid();
     c.kind = NodeKind::chart;
     c.frame = Rect(x, 500, 440, 280);
-    c.props = JSONObject{{QStringLiteral("table"), uuidString(table.id)}, {QStringLiteral("values"), QStringLiteral("1,2,3")}};
+    // As the chart operations write a new chart's props.
+    c.props = JSONObject{{QStringLiteral("table"), uuidString(table.id)},
+                         {QStringLiteral("chart"), QStringLiteral("bar")},
+                         {QStringLiteral("aggregate"), QStringLiteral("sum")},
+                         {QStringLiteral("label"), 0},
+                         {QStringLiteral("values"), QStringLiteral("1,2,3")}};
     return c;
 }
 
@@ -172,17 +187,16 @@ void BM_ChartCellEdit(benchmark::State& state)
     for (auto _ : state) {
         // One edited cell: the table's props change.
         b.nodes[0].props = JSONObject{{QStringLiteral("cells"), TableMetrics::encode(tableRows(1000, ++seed))}};
-        QElapsedTimer t;
-        t.start();
+        qint64 t = threadNs();
         {
             QPainter p(&image);
             ChartNodeView::paint(p, QRectF(0, 0, 440, 280), b, b.nodes[1], false);
         }
-        paintNs += t.nsecsElapsed();
-        t.restart();
+        paintNs += threadNs() - t;
+        t = threadNs();
         const ChartData::Result r = ChartData::compute(b.nodes[0].props, ChartData::Kind::bar, 0, {1, 2, 3}, ChartData::Aggregate::sum);
         benchmark::DoNotOptimize(r.points.size());
-        computeNs += t.nsecsElapsed();
+        computeNs += threadNs() - t;
         ++n;
     }
     ChartNodeView::clearMemo();

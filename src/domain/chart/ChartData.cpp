@@ -216,8 +216,64 @@ Split split(const JSONObject& tableProps)
     return result;
 }
 
+namespace {
+
+// Plain ASCII numbers ("1234", "-5.5"), what most cells hold, read without a copy; anything
+// else, or a text the fast reader declines, takes the full path.
+std::optional<double> plainNumber(QStringView text)
+{
+    const qsizetype n = text.size();
+    char ascii[64];
+    if (n == 0 || n > qsizetype(sizeof ascii))
+        return std::nullopt;
+    qsizetype digits = 0;
+    bool point = false;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= u'0' && c <= u'9')
+            ++digits;
+        else if (c == u'.' && !point)
+            point = true;
+        else if (!(c == u'-' && i == 0))
+            return std::nullopt;
+        ascii[i] = char(c);
+    }
+    if (digits == 0)
+        return std::nullopt;
+    double value = 0;
+    const auto [end, error] = std::from_chars(ascii, ascii + n, value);
+    if (error != std::errc() || end != ascii + n || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+// Whether a character can be part of a number's text in any form the full reading accepts:
+// digits, signs, separators, units and currencies, their full-width forms and white space.
+// A text holding any other character is no number, which spares labels the full reading.
+bool mayBeInNumber(char16_t c)
+{
+    if (c < 0x80)
+        return (c >= u'0' && c <= u'9') || c == u'.' || c == u'+' || c == u'-' || c == u'e' || c == u'E' || c == u','
+               || c == u'(' || c == u')' || c == u'$' || c == u'%' || c == u' ' || (c >= 0x09 && c <= 0x0D);
+    if ((c >= 0xFF01 && c <= 0xFF5E) || (c >= 0xFFE0 && c <= 0xFFE6) || c == 0x3000)
+        return true;
+    switch (c) {
+    case u'△': case u'▲': case u'¥': case u'€': case u'£': case u'円': case u'件': case u'人': case u'個': case u'回':
+        return true;
+    default:
+        return QChar::isSpace(c);
+    }
+}
+
+} // namespace
+
 std::optional<double> number(QStringView text)
 {
+    if (const std::optional<double> plain = plainNumber(text))
+        return plain;
+    for (QChar c : text)
+        if (!mayBeInNumber(c.unicode()))
+            return std::nullopt;
     QString s = trimmedWhitespace(text);
     if (s.isEmpty())
         return std::nullopt;
@@ -244,7 +300,9 @@ std::optional<double> number(QStringView text)
 bool isNumeric(const Rows& rows, qint64 column)
 {
     qint64 filled = 0, numbers = 0;
+    qint64 left = rows.size();
     for (const QStringList& row : rows) {
+        --left;
         if (column < 0 || column >= row.size())
             continue;
         const QStringView cell = row[qsizetype(column)];
@@ -252,14 +310,20 @@ bool isNumeric(const Rows& rows, qint64 column)
             continue;
         ++filled;
         numbers += number(cell).has_value();
+        // Decided once the rows left cannot change the outcome either way.
+        if (numbers * 5 >= (filled + left) * 3)
+            return true;
+        if ((numbers + left) * 5 < (filled + left) * 3)
+            return false;
     }
     // 60 % without floating point.
     return filled > 0 && numbers * 5 >= filled * 3;
 }
 
-Defaults defaults(const JSONObject& tableProps)
+Defaults defaults(const JSONObject& tableProps) { return defaults(split(tableProps)); }
+
+Defaults defaults(const Split& table)
 {
-    const Split table = split(tableProps);
     QList<qint64> numeric;
     for (qsizetype c = 0; c < table.names.size(); ++c) {
         if (isNumeric(table.rows, c))
@@ -290,7 +354,11 @@ Defaults defaults(const JSONObject& tableProps)
 Result compute(const JSONObject& tableProps, Kind kind, qint64 label, const QList<qint64>& values,
                Aggregate aggregate)
 {
-    const Split table = split(tableProps);
+    return compute(split(tableProps), kind, label, values, aggregate);
+}
+
+Result compute(const Split& table, Kind kind, qint64 label, const QList<qint64>& values, Aggregate aggregate)
+{
     QList<qint64> columns;
     for (qint64 c : values) {
         if (c >= 0 && c < table.names.size() && !columns.contains(c))

@@ -79,10 +79,13 @@ bool isNumeric(const Rows& rows, qint64 column);
 
 // The kind, label column and up to three value columns proposed for a new chart.
 Defaults defaults(const JSONObject& tableProps);
+Defaults defaults(const Split& table);
 
 // Column indexes outside the table are dropped, and so is a repeated one.
 Result compute(const JSONObject& tableProps, Kind kind, qint64 label, const QList<qint64>& values,
                Aggregate aggregate);
+// The same over a table split once for both.
+Result compute(const Split& table, Kind kind, qint64 label, const QList<qint64>& values, Aggregate aggregate);
 
 // Display text in the current locale: whole numbers below 10^15 as grouped integers, others
 // grouped with up to two fraction digits.

@@ -11,6 +11,7 @@
 #include "ui/nodes/BoardImageContent.h"
 #include "ui/nodes/InPlaceEditorHost.h"
 #include "ui/nodes/NodeView.h"
+#include "ui/structured/DatabaseCardControls.h"
 #include "ui/structured/DatabaseCards.h"
 
 #include <QtCore/QSize>
@@ -58,6 +59,7 @@ NodesLayer::NodesLayer(const CanvasContext& context, Kind kind) : CanvasLayer(co
         m_editors->sync();
         // A card's own state (filter, scroll, banner) is no board change.
         connect(&DatabaseCards::of(board), &DatabaseCards::cardChanged, this, repaint);
+        m_databaseControls = std::make_unique<DatabaseCardControls>(board, m_context.view);
     }
     if (CanvasInteraction* interaction = board.interaction()) {
         connect(interaction, &CanvasInteraction::editingIDChanged, this, repaint);

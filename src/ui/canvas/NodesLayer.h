@@ -19,6 +19,7 @@
 
 namespace wexly {
 
+class DatabaseCardControls;
 class InPlaceEditorHost;
 
 class NodesLayer final : public CanvasLayer {
@@ -64,6 +65,7 @@ private:
     QList<QUuid> m_watched;
     QList<QMetaObject::Connection> m_watches;
     std::unique_ptr<InPlaceEditorHost> m_editors;
+    std::unique_ptr<DatabaseCardControls> m_databaseControls;
 };
 
 } // namespace wexly

@@ -35,6 +35,7 @@ struct Entry {
     ChartData::Aggregate aggregate;
     ChartData::Result result;
     qsizetype bytes = 0;
+    bool derived = false; // label and values read from the chart's props and the table
 };
 
 struct Memo {
@@ -239,14 +240,26 @@ void bars(QPainter& p, const QRectF& area, const ChartData::Result& r, ChartData
         const double groupWidth = slot * 0.72;
         const double barWidth = groupWidth / double(seriesCount);
         p.setPen(Qt::NoPen);
+        QList<std::pair<QRectF, qsizetype>> thin;
         for (const ChartData::Point& pt : r.points) {
             const qsizetype li = labelIndex.value(pt.label), si = seriesIndex.value(pt.series);
             const double x = plot.area.left() + slot * double(li) + (slot - groupWidth) / 2 + barWidth * double(si);
             const double y = plot.y(pt.value);
             const QRectF bar(x, std::min(y, zero), std::max(barWidth - 1, 0.5), std::abs(zero - y));
-            p.setBrush(colors[si % colors.size()]);
-            p.drawRoundedRect(bar, 2, 2);
+            // Corners of 2 show only on bars wide and tall enough to hold them.
+            if (bar.width() >= 6 && bar.height() >= 6) {
+                p.setBrush(colors[si % colors.size()]);
+                p.drawRoundedRect(bar, 2, 2);
+            } else {
+                thin.append({bar, si % colors.size()});
+            }
         }
+        // Thin bars keep to whole pixels: edge smoothing would cost more than the bars.
+        p.save();
+        p.setRenderHint(QPainter::Antialiasing, false);
+        for (const auto& [bar, colour] : std::as_const(thin))
+            p.fillRect(bar, colors[colour]);
+        p.restore();
     } else {
         QList<QList<QPointF>> lines(seriesCount);
         for (const ChartData::Point& pt : r.points) {
@@ -323,22 +336,6 @@ void ring(QPainter& p, const QRectF& area, const ChartData::Result& r, bool dark
     }
 }
 
-// The table's default columns, kept for the last tables seen: an unchanged table shares its
-// props with the kept copy, so that finding it costs no walk over the cells.
-const ChartData::Defaults& defaults(const JSONObject& tableProps)
-{
-    static std::list<std::pair<JSONObject, ChartData::Defaults>> kept;
-    for (auto it = kept.begin(); it != kept.end(); ++it)
-        if (it->first == tableProps) {
-            kept.splice(kept.begin(), kept, it);
-            return kept.front().second;
-        }
-    kept.emplace_front(tableProps, ChartData::defaults(tableProps));
-    if (kept.size() > 64)
-        kept.pop_back();
-    return kept.front().second;
-}
-
 } // namespace
 
 QList<QColor> palette()
@@ -347,6 +344,54 @@ QList<QColor> palette()
             Theme::noteColor(QStringLiteral("yellow")), Theme::noteColor(QStringLiteral("pink")),
             Theme::noteColor(QStringLiteral("gray"))};
 }
+
+namespace {
+
+const Entry& keep(Entry e)
+{
+    Memo& m = memo();
+    e.bytes = textBytes(JSONValue(e.tableProps), memoBudget) + textBytes(JSONValue(e.chartProps), memoBudget)
+              + resultBytes(e.result);
+    m.bytes += e.bytes;
+    m.entries.push_front(std::move(e));
+    // The newest stays even alone beyond the budget, so that the caller's reference holds.
+    while (m.bytes > memoBudget && m.entries.size() > 1) {
+        m.bytes -= m.entries.back().bytes;
+        m.entries.pop_back();
+    }
+    return m.entries.front();
+}
+
+// The chart's columns and result for its table, kept by the props of both: on a change the
+// table is split once, for its default columns and for the result.
+const Entry& resolve(const JSONObject& tableProps, const BoardNode& chart)
+{
+    Memo& m = memo();
+    for (auto it = m.entries.begin(); it != m.entries.end(); ++it) {
+        if (it->derived && it->chartProps == chart.props && it->tableProps == tableProps) {
+            m.entries.splice(m.entries.begin(), m.entries, it);
+            return m.entries.front();
+        }
+    }
+    const ChartData::Split table = ChartData::split(tableProps);
+    const std::optional<qint64> storedLabel = storedChartLabel(chart);
+    std::optional<QList<qint64>> storedValues = storedChartValues(chart);
+    std::optional<ChartData::Defaults> fallback;
+    if (!storedLabel || !storedValues)
+        fallback = ChartData::defaults(table);
+    Entry e;
+    e.tableProps = tableProps;
+    e.chartProps = chart.props;
+    e.kind = chartKind(chart);
+    e.aggregate = chartAggregate(chart);
+    e.label = storedLabel ? *storedLabel : fallback->label;
+    e.values = storedValues ? std::move(*storedValues) : fallback->values;
+    e.result = ChartData::compute(table, e.kind, e.label, e.values, e.aggregate);
+    e.derived = true;
+    return keep(std::move(e));
+}
+
+} // namespace
 
 const ChartData::Result& compute(const JSONObject& tableProps, const JSONObject& chartProps, ChartData::Kind kind,
                                  qint64 label, const QList<qint64>& values, ChartData::Aggregate aggregate)
@@ -360,17 +405,8 @@ const ChartData::Result& compute(const JSONObject& tableProps, const JSONObject&
         }
     }
     Entry e{tableProps, chartProps, kind, label, values, aggregate,
-            ChartData::compute(tableProps, kind, label, values, aggregate), 0};
-    e.bytes = textBytes(JSONValue(tableProps), memoBudget) + textBytes(JSONValue(chartProps), memoBudget)
-              + resultBytes(e.result);
-    m.bytes += e.bytes;
-    m.entries.push_front(std::move(e));
-    // The newest stays even alone beyond the budget, so that the caller's reference holds.
-    while (m.bytes > memoBudget && m.entries.size() > 1) {
-        m.bytes -= m.entries.back().bytes;
-        m.entries.pop_back();
-    }
-    return m.entries.front().result;
+            ChartData::compute(tableProps, kind, label, values, aggregate), 0, false};
+    return keep(std::move(e)).result;
 }
 
 qsizetype memoEntries() { return qsizetype(memo().entries.size()); }
@@ -447,13 +483,11 @@ void paint(QPainter& p, const QRectF& rect, const Board& board, const BoardNode&
         p.restore();
         return;
     }
-    const ChartData::Kind kind = chartKind(chart);
-    const ChartData::Aggregate aggregate = chartAggregate(chart);
-    const std::optional<qint64> storedLabel = storedChartLabel(chart);
-    std::optional<QList<qint64>> storedValues = storedChartValues(chart);
-    const qint64 label = storedLabel ? *storedLabel : defaults(table->props).label;
-    const QList<qint64> values = storedValues ? std::move(*storedValues) : defaults(table->props).values;
-    const ChartData::Result& result = compute(table->props, chart.props, kind, label, values, aggregate);
+    const Entry& kept = resolve(table->props, chart);
+    const ChartData::Kind kind = kept.kind;
+    const ChartData::Aggregate aggregate = kept.aggregate;
+    const QList<qint64>& values = kept.values;
+    const ChartData::Result& result = kept.result;
     const QString heading = title(chart, result, aggregate);
     QRectF main = inside;
     if (!heading.isEmpty() && kind != ChartData::Kind::number) {

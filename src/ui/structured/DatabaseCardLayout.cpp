@@ -93,6 +93,23 @@ QList<qsizetype> filteredRecords(const BoardDatabase& database, const QString& f
     return out;
 }
 
+DatabaseCardLayout::ControlsRow DatabaseCardLayout::controlsRow(double width, bool lanes)
+{
+    const double w = std::max(0.0, width);
+    const double y = stripHeight + headerHeight + 1; // under the header and its divider
+    ControlsRow row;
+    row.controls = Rect(0, y, w, controlsHeight);
+    row.add = Rect(w - inset - 56, y + 8, 56, 24);
+    row.fields = Rect(row.add.origin.x - 12 - 56, y + 8, 56, 24);
+    if (lanes) {
+        row.rows = Rect(inset, y + 6, groupingWidth, 28);
+        row.columns = Rect(inset + groupingWidth + 12, y + 6, groupingWidth, 28);
+    } else {
+        row.search = Rect(inset + 12 + 12, y + 8, 180, 24);
+    }
+    return row;
+}
+
 DatabaseCardLayout DatabaseCardLayout::make(const Board& board, const BoardNode& node, const DatabaseCardState& state,
                                             Size size, std::optional<bool> locked)
 {
@@ -121,15 +138,13 @@ DatabaseCardLayout DatabaseCardLayout::make(const Board& board, const BoardNode&
     l.viewMenu = Rect(w - inset - 24, y + 6, 24, 24);
     l.viewPicker = Rect(l.viewMenu.origin.x - 12 - 160, y + 4, 160, 28);
     y += headerHeight + 1; // and the divider
-    l.controls = Rect(0, y, w, controlsHeight);
-    l.addButton = Rect(w - inset - 56, y + 8, 56, 24);
-    l.fieldsButton = Rect(l.addButton.origin.x - 12 - 56, y + 8, 56, 24);
-    if (l.content == Content::table) {
-        l.searchBox = Rect(inset + 12 + 12, y + 8, 180, 24);
-    } else {
-        l.groupRowsBox = Rect(inset, y + 6, 190, 28);
-        l.groupColumnsBox = Rect(inset + 190 + 12, y + 6, 190, 28);
-    }
+    const ControlsRow row = controlsRow(w, l.content == Content::lanes);
+    l.controls = row.controls;
+    l.addButton = row.add;
+    l.fieldsButton = row.fields;
+    l.searchBox = row.search;
+    l.groupRowsBox = row.rows;
+    l.groupColumnsBox = row.columns;
     y += controlsHeight;
     if (state.error) {
         l.banner = Rect(0, y, w, bannerHeight);

@@ -135,6 +135,14 @@ struct DatabaseCardLayout {
     static constexpr double laneMinHeight = 92;
     static constexpr double laneGap = 12;
 
+    static constexpr double groupingWidth = 190;
+
+    // The controls row of a card of that width: it depends on nothing else.
+    struct ControlsRow {
+        Rect controls, add, fields, search, rows, columns;
+    };
+    static ControlsRow controlsRow(double width, bool lanes);
+
     static DatabaseCardLayout make(const Board& board, const BoardNode& node, const DatabaseCardState& state, Size size,
                                    std::optional<bool> locked = std::nullopt);
 

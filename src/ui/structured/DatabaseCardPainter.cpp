@@ -92,6 +92,20 @@ void button(QPainter& p, const Rect& box, const QString& name, const QString& la
     text(p, r.adjusted(18, 0, 0, 0), label, font(12), color);
 }
 
+// A menu picker: its title, the chosen value and a chevron in a rounded box.
+void grouping(QPainter& p, const QRectF& box, const QString& title, const QString& value, bool disabled, const Colors& c)
+{
+    p.setPen(QPen(c.line, 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+    const QFont f = font(12);
+    const double titleWidth = QFontMetricsF(f).horizontalAdvance(title) + 8;
+    text(p, QRectF(box.left() + 8, box.top(), titleWidth, box.height()), title, f, c.text2);
+    text(p, QRectF(box.left() + 8 + titleWidth, box.top(), std::max(0.0, box.width() - 8 - titleWidth - 22), box.height()),
+         value, f, disabled ? c.text3 : c.text);
+    glyph(p, QRectF(box.right() - 20, box.top(), 14, box.height()), QStringLiteral("chevron.down"), c.text2, 10);
+}
+
 void table(QPainter& p, const Layout& l, const BoardDatabase& db, const Colors& c)
 {
     const double width = l.contentSize.width;
@@ -266,10 +280,8 @@ void paint(QPainter& p, const DatabaseCardLayout& l, const BoardDatabase* db, co
                 const DatabaseField* field = db->field(id);
                 return field && field->kind == DatabaseField::Kind::select ? field->name : UIText::l(QStringLiteral("なし"));
             };
-            text(p, q(l.groupRowsBox), UIText::l(QStringLiteral("行")) + QStringLiteral("  ") + picked(QStringLiteral("row_field")),
-                 font(12), l.locked ? c.text3 : c.text);
-            text(p, q(l.groupColumnsBox), UIText::l(QStringLiteral("列")) + QStringLiteral("  ") + picked(QStringLiteral("column_field")),
-                 font(12), l.locked ? c.text3 : c.text);
+            grouping(p, q(l.groupRowsBox), UIText::l(QStringLiteral("行")), picked(QStringLiteral("row_field")), l.locked, c);
+            grouping(p, q(l.groupColumnsBox), UIText::l(QStringLiteral("列")), picked(QStringLiteral("column_field")), l.locked, c);
         }
         button(p, l.fieldsButton, QStringLiteral("slider.horizontal.3"), UIText::l(QStringLiteral("属性")), c.text);
         button(p, l.addButton, QStringLiteral("plus"), UIText::l(QStringLiteral("追加")), l.locked ? c.text3 : c.text);

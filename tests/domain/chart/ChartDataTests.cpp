@@ -39,6 +39,9 @@ TEST(ChartData, ReadsNumbersFromCellTexts)
         const char* text;
         std::optional<double> number;
     };
+    // Beyond the range of doubles either way: too large is no number, too small reads as 0.
+    static const std::string huge = "1" + std::string(400, '0');
+    static const std::string tiny = "0." + std::string(400, '0') + "1";
     const Case cases[] = {
         {"1,234円", 1234},
         {"▲500", -500},
@@ -79,6 +82,12 @@ TEST(ChartData, ReadsNumbersFromCellTexts)
         {"1e999", std::nullopt},
         {"−7", std::nullopt}, // U+2212 is not a sign here
         {"٣", std::nullopt},  // digits of other scripts are not read
+        {"-.5", -0.5},
+        {"0001", 1},
+        {"項目12", std::nullopt},
+        {"12月", std::nullopt},
+        {huge.c_str(), std::nullopt},
+        {tiny.c_str(), 0},
     };
     // A decimal comma in the process locale changes nothing.
     const char* saved = std::setlocale(LC_NUMERIC, nullptr);
