@@ -8,7 +8,9 @@
 #include "models/board/BoardModelStyles.h"
 #include "ui/modes/ModeChooser.h"
 #include "ui/structured/Cardinality.h"
+#include "ui/style/AppearanceShelf.h"
 #include "ui/style/StyleColorWell.h"
+#include "ui/style/TextSpacingMenu.h"
 
 #include <QtCore/QPointer>
 
@@ -85,12 +87,14 @@ QWidget* boardWell(BoardModel& model, const QString& name)
 
 } // namespace
 
-// Seam(structured node views, appearance, spacing, icon and arrangement controls, file picker): no factory, so no widget, until each lands.
+// Seam(structured node views, icon and arrangement controls, file picker): no factory, so no widget, until each lands.
 ChromeParts& ChromeParts::shared()
 {
     static ChromeParts parts = [] {
         ChromeParts made;
         made.modeChooser = [](CanvasInteraction& interaction) -> QWidget* { return new ModeChooser(interaction); };
+        made.appearanceShelf = [](BoardModel& model) -> QWidget* { return new AppearanceShelf(model); };
+        made.textSpacingMenu = [](BoardModel& model) -> QWidget* { return new TextSpacingMenu(model); };
         made.styleColorWell = [](BoardModel& model, const QString& name) { return boardWell(model, name); };
         made.cardinalityPicker = [](BoardModel& board, const QUuid& edge, bool atStart) -> QWidget* {
             for (const BoardEdge& e : board.board().edges)
