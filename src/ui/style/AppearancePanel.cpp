@@ -62,6 +62,16 @@ QString gridLabel(Grid grid)
     return {};
 }
 
+QString toString(ShadowPreset preset)
+{
+    switch (preset) {
+    case ShadowPreset::none: return QStringLiteral("none");
+    case ShadowPreset::soft: return QStringLiteral("soft");
+    case ShadowPreset::strong: return QStringLiteral("strong");
+    }
+    return {};
+}
+
 QString fitLabel(Fit fit) { return fit == Fit::contain ? QStringLiteral("フィット") : QStringLiteral("フィル"); }
 
 QString fitHint(Fit fit)
@@ -377,10 +387,11 @@ void AppearancePanel::build()
         layout->setSpacing(spacing);
         return std::pair(box, layout);
     };
-    const auto choiceRow = [&](QList<Button*>& into, auto options, auto text, auto press) {
+    const auto choiceRow = [&](QList<Button*>& into, const char* name, auto options, auto text, auto press) {
         auto [box, layout] = hbox(2);
         for (const auto option : options) {
             Button* button = panelButton(UIText::l(text(option)), 10, 24);
+            button->setObjectName(QStringLiteral("appearance.%1.%2").arg(QString::fromLatin1(name), toString(option)));
             QObject::connect(button, &QAbstractButton::clicked, button, [board, option, press] {
                 if (board)
                     press(*board, option);
@@ -390,9 +401,10 @@ void AppearancePanel::build()
         }
         return box;
     };
-    const auto slider = [&](QSlider*& into, QLabel*& text, int max, auto set) {
+    const auto slider = [&](QSlider*& into, QLabel*& text, const char* name, int max, auto set) {
         auto [box, layout] = hbox(8);
         into = new QSlider(Qt::Horizontal, box);
+        into->setObjectName(QString::fromLatin1(name));
         into->setRange(0, max);
         into->setSingleStep(1);
         into->setFixedWidth(140);
@@ -415,6 +427,7 @@ void AppearancePanel::build()
         if (board)
             setStyleFill(*board, paint, live);
     });
+    m_fill->setObjectName(QStringLiteral("appearance.fill"));
     row(Row::fill, "塗り", m_fill);
 
     {
@@ -423,6 +436,7 @@ void AppearancePanel::build()
             if (board)
                 setStyleStroke(*board, paint, live);
         });
+        m_stroke->setObjectName(QStringLiteral("appearance.stroke"));
         m_widthFace = panelButton({}, 6, 24);
         m_widthFace->setObjectName(QStringLiteral("strokeWidthMenu"));
         m_widthFace->setLabelFont(Theme::font(12));
@@ -446,10 +460,10 @@ void AppearancePanel::build()
         row(Row::stroke, "線", box);
     }
 
-    row(Row::radius, "角の半径", slider(m_radius, m_radiusText, radiusMax, [](BoardModel& model, double value) {
+    row(Row::radius, "角の半径", slider(m_radius, m_radiusText, "appearance.radius", radiusMax, [](BoardModel& model, double value) {
             setCornerRadius(model, value);
         }));
-    row(Row::grid, "罫線", choiceRow(m_grids, grids, gridLabel, [](BoardModel& model, Grid grid) { setTableGrid(model, grid); }));
+    row(Row::grid, "罫線", choiceRow(m_grids, "grid", grids, gridLabel, [](BoardModel& model, Grid grid) { setTableGrid(model, grid); }));
 
     {
         auto [box, layout] = hbox(6);
@@ -485,13 +499,13 @@ void AppearancePanel::build()
         row(Row::colorScale, "カラースケール", box);
     }
 
-    row(Row::shadow, "影", choiceRow(m_shadows, presets, label, [](BoardModel& model, ShadowPreset preset) {
+    row(Row::shadow, "影", choiceRow(m_shadows, "shadow", presets, label, [](BoardModel& model, ShadowPreset preset) {
             setShadowPreset(model, preset);
         }));
-    row(Row::opacity, "不透明度", slider(m_opacity, m_opacityText, 100, [](BoardModel& model, double value) {
+    row(Row::opacity, "不透明度", slider(m_opacity, m_opacityText, "appearance.opacity", 100, [](BoardModel& model, double value) {
             setStyleOpacity(model, value);
         }));
-    row(Row::imageFit, "画像", choiceRow(m_fits, fits, fitLabel, [](BoardModel& model, Fit fit) { setImageFit(model, fit); }));
+    row(Row::imageFit, "画像", choiceRow(m_fits, "fit", fits, fitLabel, [](BoardModel& model, Fit fit) { setImageFit(model, fit); }));
     for (int i = 0; i < m_fits.size(); ++i)
         HoverName::install(m_fits[i], fitHint(fits[i]), HoverName::Edge::top);
 
