@@ -474,6 +474,12 @@ qsizetype countOnDisk(const Work& w, const char* list)
     return boardOnDisk(w).value(QLatin1String(list)).toArray().size();
 }
 
+// How often a text occurs in the fixture's board file.
+int occurrencesOnDisk(const Work& w, const QString& text)
+{
+    return int(QString::fromUtf8(readAll(fixturePath(w))).count(text));
+}
+
 QString text(const QRectF& r)
 {
     return QStringLiteral("(%1, %2, %3 × %4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
@@ -1852,6 +1858,138 @@ const QList<Case>& cases()
              };
              return unless(becomes(arranged), "the notes were not put in a row: " + text(frameOnDisk(w, 2).value_or(QRectF())) +
                                                   ' ' + text(frameOnDisk(w, 3).value_or(QRectF())));
+         }},
+
+        {"mode-swimlane-drag-then-add-card", board({{1, {1000, 700, 120, 60}, {{"text", "離れた付箋"}}}}),
+         {"--project", "{project}", "--script",
+          "closePanels,where:canvas,watchViewport,where:mode.swimlane,where:modeAdd.担当*"},
+         canvasShown, 300,
+         [](const Work& w) {
+             const View v = *viewport(w);
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             parkPointer(v);
+             if (const QString failed = pressKeys(w, {QStringLiteral("m")}); !failed.isEmpty())
+                 return failed;
+             const std::optional<QRect> row = waitForPlace(w, QStringLiteral("mode.swimlane"));
+             if (!row)
+                 return QStringLiteral("M showed no swimlane row");
+             clickWith(row->center());
+             parkPointer(v);
+             const QRect area = v.rect(200, 150, 600, 400);
+             const QImage before = grabScreen(area);
+             if (!pressAndCarry(v.at(200, 150), v.at(800, 550)))
+                 return QStringLiteral("xdotool could not drag");
+             const int sketch = changedPixels(before, grabScreen(area));
+             releaseButton();
+             if (sketch < 400)
+                 return QStringLiteral("the drag drew no sketch (%1 pixels changed)").arg(sketch);
+             // 600 × 400: two steps along, three lanes across.
+             if (!becomes([&] {
+                     return boardFileHolds(w, {QStringLiteral("\"swimlane\""), QStringLiteral("\"担当 A|担当 B|担当 C\""),
+                                               QStringLiteral("\"工程 1|工程 2\"")});
+                 }))
+                 return "no swimlane of three lanes and two steps on disk: " + boardText(w);
+             // Inside the first cell, past the lane and step headers.
+             moveTo(v.at(380, 240));
+             moveTo(v.at(390, 250));
+             const std::optional<QRect> plus = waitForPlace(w, QStringLiteral("modeAdd.担当*"));
+             if (!plus)
+                 return QStringLiteral("the hovered cell showed no plus");
+             clickWith(plus->center());
+             return unless(becomes([&] {
+                               return boardFileHolds(w, {QStringLiteral("\"lane\": \"担当 "), QStringLiteral("\"step\": \"工程 ")});
+                           }),
+                           "the plus added no card with a lane and a step: " + boardText(w));
+         }},
+        {"mode-lane-header-rename-then-undo",
+         board({{1, {200, 150, 560, 390},
+                 {{"mode", "swimlane"}, {"layout", "lanes"}, {"direction", "right"}, {"lanes", "担当 A|担当 B"},
+                  {"steps", "工程 1|工程 2"}, {"laneSizes", QJsonArray{160, 160}}, {"stepSizes", QJsonArray{200, 200}}},
+                 QStringLiteral("frame")}}),
+         canvasArguments, canvasShown, 300,
+         [](const Work& w) {
+             const View v = *viewport(w);
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             // The left header of the first lane.
+             xdotool(QStringList{QStringLiteral("mousemove")} + point(v.at(260, 280)) +
+                     QStringList{QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("1")});
+             QThread::msleep(500);
+             if (!xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a")}) ||
+                 !runs(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("60"),
+                                                   QStringLiteral("設計")}) ||
+                 !xdotool({QStringLiteral("key"), QStringLiteral("Return")}))
+                 return QStringLiteral("xdotool could not type the name");
+             if (!becomes([&] { return boardFileHolds(w, {QStringLiteral("\"設計|担当 B\"")}); }))
+                 return "the lane was not renamed on disk: " + boardText(w);
+             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+z")}); !failed.isEmpty())
+                 return failed;
+             return unless(becomes([&] { return boardFileHolds(w, {QStringLiteral("\"担当 A|担当 B\"")}, {QStringLiteral("設計")}); }),
+                           "one Ctrl+Z did not bring the old name back: " + boardText(w));
+         }},
+        {"appearance-shadow-opacity-fill-steps",
+         board({{1, {300, 300, 180, 96}, {{"text", "一"}}}, {2, {560, 300, 180, 96}, {{"text", "二"}}}}),
+         {"--project", "{project}", "--script",
+          "closePanels,where:canvas,watchViewport,where:board.appearanceShelf,where:appearance.shadow.strong,"
+          "where:appearance.opacity,where:appearance.fill,where:style.colorCode"},
+         canvasShown, 300,
+         [](const Work& w) {
+             const View v = *viewport(w);
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             clickWith(v.at(390, 348));
+             clickWith(v.at(650, 348), {QStringLiteral("shift")});
+             const std::optional<QRect> shelf = waitForPlace(w, QStringLiteral("board.appearanceShelf"));
+             if (!shelf)
+                 return QStringLiteral("two notes showed no appearance shelf");
+             clickWith(shelf->center());
+             const std::optional<QRect> strong = waitForPlace(w, QStringLiteral("appearance.shadow.strong"));
+             if (!strong)
+                 return QStringLiteral("the shelf opened no panel with 強い");
+             clickWith(strong->center());
+             const auto count = [&](const char* text) { return occurrencesOnDisk(w, QString::fromUtf8(text)); };
+             if (!becomes([&] { return count("\"shadow\"") == 2; }))
+                 return "強い did not shadow both notes: " + boardText(w);
+             const std::optional<QRect> slider = waitForPlace(w, QStringLiteral("appearance.opacity"));
+             if (!slider)
+                 return QStringLiteral("no opacity slider");
+             const int y = slider->center().y();
+             pressAndCarry(QPoint(slider->right() - 5, y), QPoint(slider->left() + slider->width() * 2 / 5, y));
+             releaseButton();
+             if (!becomes([&] { return count("\"opacity\"") == 2; }))
+                 return "the slider did not set both notes' opacity: " + boardText(w);
+             const std::optional<QRect> fill = waitForPlace(w, QStringLiteral("appearance.fill"));
+             if (!fill)
+                 return QStringLiteral("no fill well");
+             clickWith(fill->center());
+             const std::optional<QRect> code = waitForPlace(w, QStringLiteral("style.colorCode"));
+             if (!code)
+                 return QStringLiteral("the fill well opened no code field");
+             clickWith(code->center());
+             xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a")});
+             if (!typeLine(QStringLiteral("e5484d")))
+                 return QStringLiteral("xdotool could not type the code");
+             if (!becomes([&] { return count("\"fill\": \"#E5484D\"") == 2; }))
+                 return "the code did not fill both notes with #E5484D: " + boardText(w);
+             xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+             QThread::msleep(300);
+             xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+             QThread::msleep(300);
+             // Three steps: the fill, the whole drag, then the shadow of both.
+             const auto undo = [&] { return pressKeys(w, {QStringLiteral("ctrl+z")}); };
+             if (const QString failed = undo(); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return count("#E5484D") == 0 && count("\"opacity\"") == 2; }))
+                 return "the first Ctrl+Z did not take back the fill alone: " + boardText(w);
+             if (const QString failed = undo(); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return count("\"opacity\"") == 0 && count("\"shadow\"") == 2; }))
+                 return "the second Ctrl+Z did not take back the whole drag: " + boardText(w);
+             if (const QString failed = undo(); !failed.isEmpty())
+                 return failed;
+             return unless(becomes([&] { return count("\"shadow\"") == 0; }),
+                           "the third Ctrl+Z did not take back both shadows: " + boardText(w));
          }},
     };
     return table;

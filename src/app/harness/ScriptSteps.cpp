@@ -258,8 +258,24 @@ void logMenus(const Step& step)
     });
 }
 
+// The shown widget whose object name is `name`, or starts with it when it ends in "*".
+QWidget* shownNamed(QWidget* top, const QString& name)
+{
+    if (!name.endsWith(u'*')) {
+        QWidget* widget = top->objectName() == name ? top : top->findChild<QWidget*>(name);
+        return widget && widget->isVisible() ? widget : nullptr;
+    }
+    const QString prefix = name.chopped(1);
+    for (QWidget* widget : top->findChildren<QWidget*>()) {
+        if (widget->isVisible() && widget->objectName().startsWith(prefix))
+            return widget;
+    }
+    return nullptr;
+}
+
 // "[where] NAME x y width height": the screen rectangle of the shown widget of that object
-// name, in any window, each time it changes, for a minute; scripts find controls this way.
+// name (or the first whose name starts with NAME's text before a final "*"), in any window,
+// each time it changes, for a minute; scripts find controls this way.
 void where(const Step& step)
 {
     const std::optional<QString> name = step.argument();
@@ -270,8 +286,8 @@ void where(const Step& step)
         for (QWidget* top : QApplication::topLevelWidgets()) {
             if (!top->isVisible())
                 continue;
-            QWidget* widget = top->objectName() == name ? top : top->findChild<QWidget*>(name);
-            if (!widget || !widget->isVisible())
+            QWidget* widget = shownNamed(top, name);
+            if (!widget)
                 continue;
             const QPoint origin = widget->mapToGlobal(QPoint(0, 0));
             const QString line = QStringLiteral("[where] %1 %2 %3 %4 %5\n")

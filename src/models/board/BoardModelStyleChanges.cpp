@@ -163,13 +163,38 @@ void setCornerRadius(BoardModel& model, double radius)
                 [&](NodeStyle& style) { style.radius = NodeStyle::Radius(radius); });
 }
 
+QList<NodeStyle::Shadow> presetShadows(ShadowPreset preset)
+{
+    switch (preset) {
+    case ShadowPreset::none: return {};
+    case ShadowPreset::soft: return {{0, 2, 8, 0, NodeStyle::StyleColor::rgba(0, 0, 0, 0.12)}};
+    case ShadowPreset::strong: return {{0, 10, 28, 0, NodeStyle::StyleColor::rgba(0, 0, 0, 0.2)}};
+    }
+    return {};
+}
+
+std::optional<ShadowPreset> shadowPresetOf(const QList<NodeStyle::Shadow>& shadows)
+{
+    // Every preset has at most one shadow: longer lists are none of them, however long.
+    if (shadows.size() > 1)
+        return std::nullopt;
+    for (const ShadowPreset preset : {ShadowPreset::none, ShadowPreset::soft, ShadowPreset::strong}) {
+        if (presetShadows(preset) == shadows)
+            return preset;
+    }
+    return std::nullopt;
+}
+
+std::optional<ShadowPreset> shadowPresetOf(const NodeStyle& style, bool defaultShadow)
+{
+    if (!style.shadows.isEmpty() || style.shadowNone)
+        return shadowPresetOf(style.shadows);
+    return defaultShadow ? std::nullopt : std::optional(ShadowPreset::none);
+}
+
 void setShadowPreset(BoardModel& model, ShadowPreset preset)
 {
-    QList<NodeStyle::Shadow> shadows;
-    if (preset == ShadowPreset::soft)
-        shadows.append({0, 2, 8, 0, NodeStyle::StyleColor::rgba(0, 0, 0, 0.12)});
-    else if (preset == ShadowPreset::strong)
-        shadows.append({0, 10, 28, 0, NodeStyle::StyleColor::rgba(0, 0, 0, 0.2)});
+    const QList<NodeStyle::Shadow> shadows = presetShadows(preset);
     changeStyle(model, std::nullopt, QStringLiteral("影を変える"), std::nullopt, [&](NodeStyle& style) {
         style.shadows = shadows;
         style.shadowNone = preset == ShadowPreset::none;

@@ -37,6 +37,14 @@ void changeStyle(BoardModel& model, const std::optional<QList<QUuid>>& ids, cons
 
 enum class ShadowPreset { none, soft, strong };
 
+// The shadows a preset stands for (none for `none`).
+QList<NodeStyle::Shadow> presetShadows(ShadowPreset preset);
+// The preset whose shadows are exactly these; `none` for no shadows, nothing for others.
+std::optional<ShadowPreset> shadowPresetOf(const QList<NodeStyle::Shadow>& shadows);
+// The preset a style shows; without any shadow setting, nothing when the kind draws a shadow
+// of its own (`defaultShadow`) and `none` otherwise.
+std::optional<ShadowPreset> shadowPresetOf(const NodeStyle& style, bool defaultShadow);
+
 // `live`: streamed from the system colour panel while the person adjusts it.
 void setStyleFill(BoardModel& model, const std::optional<NodeStyle::Paint>& paint, bool live);
 void setStyleStroke(BoardModel& model, const std::optional<NodeStyle::Paint>& paint, bool live);

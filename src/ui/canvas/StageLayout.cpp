@@ -11,6 +11,7 @@ namespace {
 const QString nodesWord = QStringLiteral("nodes");
 const QString edgesWord = QStringLiteral("edges");
 const QString overlayWord = QStringLiteral("overlay");
+const QString modesWord = QStringLiteral("modes");
 
 } // namespace
 
@@ -43,7 +44,6 @@ bool slotPresent(BoardCanvasView::Slot slot, const StageState& s)
     case Slot::review:
     case Slot::ripples:
     case Slot::nodeAffordances:
-    case Slot::modeAffordances:
     case Slot::askPins:
     case Slot::comments:
     case Slot::echo:
@@ -51,6 +51,7 @@ bool slotPresent(BoardCanvasView::Slot slot, const StageState& s)
     case Slot::previews:
     case Slot::placementGhost: return editing;
     case Slot::selection: return editing && !s.off.contains(overlayWord);
+    case Slot::modeAffordances: return editing && !s.off.contains(modesWord);
     case Slot::startPanel: return editing && s.originShown;
     case Slot::catchupCard: return overlays && catchupCard(s) != CatchupCard::none;
     case Slot::tourOverlay: return overlays && !s.tourIdle;

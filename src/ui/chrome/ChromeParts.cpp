@@ -10,9 +10,11 @@
 #include "ui/structured/Cardinality.h"
 #include "ui/structured/TableFormatBar.h"
 #include "ui/structured/TableLineHandles.h"
+#include "ui/style/AppearanceShelf.h"
 #include "ui/style/ArrangementControl.h"
 #include "ui/style/IconPicker.h"
 #include "ui/style/StyleColorWell.h"
+#include "ui/style/TextSpacingMenu.h"
 
 #include <QtCore/QPointer>
 
@@ -114,7 +116,7 @@ QWidget* iconPicker(BoardModel& model, Popover::Edge edge)
 
 } // namespace
 
-// Seam(structured node views, appearance and spacing controls, file picker): no factory, so no widget, until each lands.
+// Seam(file picker): no factory, so no widget, until the file picker lands.
 ChromeParts& ChromeParts::shared()
 {
     static ChromeParts parts = [] {
@@ -122,6 +124,8 @@ ChromeParts& ChromeParts::shared()
         made.modeChooser = [](CanvasInteraction& interaction) -> QWidget* { return new ModeChooser(interaction); };
         made.iconPickerButton = iconPicker;
         made.arrangementControl = [](BoardModel& board) -> QWidget* { return new ArrangementControl(board); };
+        made.appearanceShelf = [](BoardModel& model) -> QWidget* { return new AppearanceShelf(model); };
+        made.textSpacingMenu = [](BoardModel& model) -> QWidget* { return new TextSpacingMenu(model); };
         made.styleColorWell = [](BoardModel& model, const QString& name) { return boardWell(model, name); };
         made.cardinalityPicker = [](BoardModel& board, const QUuid& edge, bool atStart) -> QWidget* {
             for (const BoardEdge& e : board.board().edges)

@@ -95,6 +95,8 @@ SelectionBar::SelectionBar(BoardModel& board, ProjectSeams& seams, Popover::Edge
     : ChromeBar(8, parent), m_board(board), m_seams(seams), m_popoverEdge(popoverEdge), m_terminals(terminals)
 {
     setObjectName(QStringLiteral("selectionBar"));
+    // Read by the controls of other parts that open popovers from the bar.
+    setProperty("barPopoverEdge", int(popoverEdge));
     build();
 }
 

@@ -3,7 +3,8 @@
 
 // Render switches turned off from the command line for diagnosis: "--off glass,nodes".
 // Known names: "glass" (panels draw solid), "nodes", "edges", "overlay", "grid", "sharp",
-// "thumbs" (canvas layers and modes), "pdfTiers" (PDF pages at one decoding tier).
+// "thumbs" (canvas layers and modes), "modes" (the aids of diagram frames), "pdfTiers" (PDF
+// pages at one decoding tier).
 
 #include <QtCore/QSet>
 #include <QtCore/QString>

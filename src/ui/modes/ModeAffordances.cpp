@@ -529,6 +529,22 @@ void ModeAffordances::paintPill(QPainter& painter, const OverlayPill& pill, bool
     painter.drawText(box.adjusted(pillPadding, 0, -pillPadding, 0), Qt::AlignVCenter | Qt::AlignLeft, shown);
 }
 
+void ModeAffordances::paintMarker(QPainter& painter, const OverlayMarker& marker, const QRectF& view, bool dark)
+{
+    painter.save();
+    if (marker.kind == OverlayMarker::Kind::ring) {
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(Theme::resolve(Theme::ink().withOpacity(0.9), dark), 2));
+        painter.drawRoundedRect(Marks::bounded(marker.rect, view), 8, 8);
+    } else {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Theme::resolve(Theme::ink(), dark));
+        painter.drawEllipse(marker.rect);
+        SymbolIcon::paint(painter, marker.rect, QStringLiteral("plus"), Theme::resolve(Theme::canvas(), dark), 8, QFont::Bold);
+    }
+    painter.restore();
+}
+
 void ModeAffordances::paint(QPainter& painter)
 {
     BoardModel& board = m_context.board;
@@ -540,17 +556,8 @@ void ModeAffordances::paint(QPainter& painter)
     painter.setRenderHint(QPainter::Antialiasing);
     if (interaction->modeDrop()) {
         if (const std::optional<DropHint> hint = dropHint(board, *interaction->modeDrop())) {
-            if (hint->marker && hint->marker->kind == OverlayMarker::Kind::ring) {
-                painter.setBrush(Qt::NoBrush);
-                painter.setPen(QPen(Theme::resolve(Theme::ink().withOpacity(0.9), dark), 2));
-                painter.drawRoundedRect(Marks::bounded(hint->marker->rect, QRectF(m_context.view.rect())), 8, 8);
-            } else if (hint->marker) {
-                painter.setPen(Qt::NoPen);
-                painter.setBrush(Theme::resolve(Theme::ink(), dark));
-                painter.drawEllipse(hint->marker->rect);
-                SymbolIcon::paint(painter, hint->marker->rect, QStringLiteral("plus"), Theme::resolve(Theme::canvas(), dark),
-                                  8, QFont::Bold);
-            }
+            if (hint->marker)
+                paintMarker(painter, *hint->marker, QRectF(m_context.view.rect()), dark);
             paintPill(painter, hint->pill, dark);
         }
     }

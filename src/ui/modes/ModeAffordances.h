@@ -115,6 +115,8 @@ public:
     static QString cellKey(const LaneCell& cell);
     static QSizeF pillSize(const QString& text);
     static void paintPill(QPainter& painter, const OverlayPill& pill, bool dark);
+    // A drop's ring or plus dot; a ring is kept within the view's rectangle.
+    static void paintMarker(QPainter& painter, const OverlayMarker& marker, const QRectF& view, bool dark);
 
     // The buttons shown now, by identity.
     QList<Button*> buttons() const;

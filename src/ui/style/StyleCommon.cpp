@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/style/StyleCommon.h"
 
-#include <charconv>
-#include <cmath>
 
 namespace wexly {
 
@@ -34,23 +32,6 @@ NodeStyle StyleCommon::merged(const QList<NodeStyle>& styles)
     if (agree([](const NodeStyle& s) -> const auto& { return s.fit; }))
         out.fit = first.fit;
     return out;
-}
-
-QString AppearancePanel::number(double value)
-{
-    if (!std::isfinite(value))
-        return QStringLiteral("–");
-    if (std::abs(value) > 1e15) {
-        char text[32];
-        const auto written = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 3);
-        return QString::fromLatin1(text, written.ptr - text);
-    }
-    if (std::trunc(value) == value)
-        return QString::number(qint64(value));
-    // As "%.1f" rounds, whatever the process locale's decimal mark.
-    char text[32];
-    const auto written = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 1);
-    return QString::fromLatin1(text, written.ptr - text);
 }
 
 } // namespace wexly

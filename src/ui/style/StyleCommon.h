@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// What a selection's styles agree on, and how style numbers read in menus and labels.
+// What a selection's styles agree on.
 
 #include "domain/content/NodeStyle.h"
 
@@ -18,11 +18,5 @@ namespace StyleCommon {
 NodeStyle merged(const QList<NodeStyle>& styles);
 
 } // namespace StyleCommon
-
-struct AppearancePanel {
-    // Whole numbers without a decimal point ("2", "-1", "0" for -0), others to one decimal
-    // ("0.5"); beyond ±1e15 in short scientific form, "–" for no number.
-    static QString number(double value);
-};
 
 } // namespace wexly

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/style/AppearancePanel.h"
 #include "ui/style/StyleCommon.h"
 
 #include <gtest/gtest.h>
