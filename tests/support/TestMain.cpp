@@ -23,6 +23,10 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Every project model asks the login shell which agent tools are installed; the account's
+    // own shell would read its start-up files in each of them. Tests that start a shell set
+    // theirs (support/ShellScope.h).
+    qputenv("SHELL", "/bin/sh");
     // What the app checks to tell a test run (no start-up prompts, no one-time settings copy).
     qputenv("XCTestConfigurationFilePath", "wexly-tests");
     ::testing::InitGoogleTest(&argc, argv);
