@@ -173,9 +173,13 @@ TableLineHandles::~TableLineHandles()
         if (NodeState* state = m_board->state(m_id))
             state->setDragOffset(Size{});
     }
-    delete m_rowArea.data();
-    delete m_columnArea.data();
-    delete m_cornerArea.data();
+    // An area may be inside its own press (a line menu open) when the grips go away.
+    for (QWidget* area : {m_rowArea.data(), m_columnArea.data(), m_cornerArea.data()}) {
+        if (area) {
+            area->hide();
+            area->deleteLater();
+        }
+    }
 }
 
 QWidget* TableLineHandles::area(Area which) const
