@@ -2,13 +2,17 @@
 // Board files with databases, tables and charts, offscreen: every database node's card laid
 // out in both views with a filter and lanes taken from the input, hit-tested on a grid and
 // painted into a small image; every chart node's readers, its computed result and its
-// picture. Whatever a readable file holds, nothing crashes or hangs.
+// picture; every table node's grips laid out and painted at a scale, a visible area, a range,
+// a hover and a line drag taken from the input. Whatever a readable file holds, nothing
+// crashes or hangs.
 #include "domain/board/BoardFile.h"
 #include "domain/board/BoardNode.h"
 #include "domain/chart/ChartProps.h"
 #include "ui/structured/ChartNodeView.h"
 #include "ui/structured/DatabaseCardLayout.h"
 #include "ui/structured/DatabaseCardPainter.h"
+#include "ui/structured/TableLineHandles.h"
+#include "domain/table/TableSizing.h"
 
 #include <QtCore/QByteArray>
 #include <QtGui/QImage>
@@ -23,6 +27,45 @@ using namespace wexly;
 namespace {
 
 constexpr qsizetype maximumNodes = 60;
+
+// A number from the input's bytes at an offset, wrapped into [lower, upper).
+qint64 pick(const uint8_t* data, size_t size, size_t at, qint64 lower, qint64 upper)
+{
+    if (size == 0 || upper <= lower)
+        return lower;
+    const quint32 raw = quint32(data[at % size]) | quint32(data[(at + 1) % size]) << 8;
+    return lower + qint64(raw % quint64(upper - lower));
+}
+
+void grips(QImage& image, const BoardNode& node, const uint8_t* data, size_t size)
+{
+    using namespace TableLines;
+    const double scale = 0.05 + double(pick(data, size, 3, 0, 400)) / 100.0;
+    const double width = std::clamp(node.frame.width(), 0.0, 1e6);
+    const QList<double> widths = TableMetrics::columnWidths(node.props, width);
+    const QList<double> heights = TableMetrics::rowHeights(node.props, widths);
+    Inputs in;
+    in.rect = Rect(double(pick(data, size, 5, -400, 400)), double(pick(data, size, 7, -400, 400)), width * scale,
+                   std::clamp(node.frame.height(), 0.0, 1e6) * scale);
+    in.visible = Rect(0, 0, 160, 120);
+    for (const double w : widths)
+        in.widths.append(w * scale);
+    for (const double h : heights)
+        in.heights.append(h * scale);
+    const qint64 rows = heights.size(), columns = widths.size();
+    in.range = TableMetrics::CellRange(TableMetrics::Cell{pick(data, size, 9, -1, rows + 2), pick(data, size, 11, -1, columns + 2)},
+                                       TableMetrics::Cell{pick(data, size, 13, -1, rows + 2), pick(data, size, 15, -1, columns + 2)});
+    in.hoverRow = pick(data, size, 17, -1, rows + 1);
+    in.hoverColumn = pick(data, size, 19, -1, columns + 1);
+    const Layout l = layout(in);
+    const bool alongRows = pick(data, size, 21, 0, 2) == 1;
+    const Span from = block(pick(data, size, 23, -1, (alongRows ? rows : columns) + 3), alongRows ? l.selectedRows : l.selectedColumns);
+    const double offset = double(pick(data, size, 25, -2000, 2000));
+    const std::optional<qint64> target = landing(alongRows ? in.heights : in.widths, alongRows ? in.rect.minY() : in.rect.minX(), from, offset);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    TableLineHandles::paint(painter, l, TableLineHandles::Dragging{alongRows, from, offset}, target, size % 2 == 0);
+}
 
 } // namespace
 
@@ -68,6 +111,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 painter.scale(0.2, 0.2);
                 DatabaseCardPainter::paint(painter, l, db, state, false);
             }
+        } else if (node.kind == NodeKind::table) {
+            grips(image, node, data, size);
         } else if (node.kind == NodeKind::chart) {
             const std::optional<QUuid> tableID = chartTable(node, board);
             if (const BoardNode* table = tableID ? board.node(*tableID) : nullptr) {

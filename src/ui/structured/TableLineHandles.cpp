@@ -11,6 +11,7 @@
 #include "services/localization/UIText.h"
 #include "ui/chrome/BarControls.h"
 #include "ui/chrome/FormatControls.h"
+#include "ui/design/Appearance.h"
 #include "ui/design/HoverName.h"
 #include "ui/design/Theme.h"
 #include "ui/platform/SymbolIcon.h"
@@ -67,7 +68,7 @@ private:
     TableLineHandles::Area m_area;
 };
 
-void paintPill(QPainter& painter, const TableLines::Grip& grip, const QWidget* widget)
+void paintPill(QPainter& painter, const TableLines::Grip& grip, bool widget)
 {
     QColor fill;
     switch (grip.state) {
@@ -95,7 +96,7 @@ void paintPill(QPainter& painter, const TableLines::Grip& grip, const QWidget* w
     painter.drawEllipse(c + step, 1, 1);
 }
 
-void paintCorner(QPainter& painter, const Rect& corner, const QWidget* widget)
+void paintCorner(QPainter& painter, const Rect& corner, bool widget)
 {
     const QRectF box = qrect(corner);
     QPainterPath shape;
@@ -108,7 +109,7 @@ void paintCorner(QPainter& painter, const Rect& corner, const QWidget* widget)
                       Theme::resolve(Theme::text2(), widget), 9, QFont::DemiBold);
 }
 
-void paintGhost(QPainter& painter, const Rect& ghost, const QWidget* widget)
+void paintGhost(QPainter& painter, const Rect& ghost, bool widget)
 {
     const QRectF box = qrect(ghost);
     // A soft lifted shadow: rings fading outwards, 6 points below.
@@ -172,9 +173,13 @@ TableLineHandles::~TableLineHandles()
         if (NodeState* state = m_board->state(m_id))
             state->setDragOffset(Size{});
     }
-    delete m_rowArea.data();
-    delete m_columnArea.data();
-    delete m_cornerArea.data();
+    // An area may be inside its own press (a line menu open) when the grips go away.
+    for (QWidget* area : {m_rowArea.data(), m_columnArea.data(), m_cornerArea.data()}) {
+        if (area) {
+            area->hide();
+            area->deleteLater();
+        }
+    }
 }
 
 QWidget* TableLineHandles::area(Area which) const
@@ -224,7 +229,32 @@ void TableLineHandles::refresh()
     if (QWidget* canvas = parentWidget(); canvas && geometry() != canvas->rect())
         setGeometry(canvas->rect());
     placeAreas();
-    update();
+    repaintChanged();
+}
+
+void TableLineHandles::repaintChanged()
+{
+    // Only what was drawn and what will be: the canvas beneath repaints wherever this does.
+    QRectF drawn;
+    if (m_layout) {
+        for (const TableLines::Grip& grip : m_layout->grips)
+            drawn = drawn.united(qrect(grip.pill));
+        if (m_layout->corner)
+            drawn = drawn.united(qrect(*m_layout->corner));
+        if (m_dragging) {
+            if (const auto ghost = TableLines::ghost(*m_layout, m_dragging->rows, m_dragging->from, m_dragging->offset))
+                drawn = drawn.united(qrect(*ghost).adjusted(-12, -12, 12, 18));
+            if (m_target)
+                drawn = drawn.united(qrect(TableLines::dropBar(*m_layout, m_dragging->rows, *m_target)));
+        }
+    }
+    const QRect now = drawn.isValid() && drawn.width() < 1e7 && drawn.height() < 1e7
+                          ? drawn.toAlignedRect().adjusted(-2, -2, 2, 2).intersected(rect())
+                          : QRect();
+    const QRect region = m_painted.united(now);
+    if (!region.isEmpty())
+        update(region);
+    m_painted = now;
 }
 
 void TableLineHandles::placeAreas()
@@ -367,7 +397,7 @@ void TableLineHandles::move(QPointF global)
     m_dragging = Dragging{rows, from, rows ? delta.y() : delta.x()};
     const QList<double>& sizes = rows ? l.in.heights : l.in.widths;
     m_target = TableLines::landing(sizes, rows ? l.in.rect.minY() : l.in.rect.minX(), from, m_dragging->offset);
-    update();
+    repaintChanged();
 }
 
 void TableLineHandles::release(QPointF global, Qt::KeyboardModifiers modifiers)
@@ -403,7 +433,7 @@ void TableLineHandles::release(QPointF global, Qt::KeyboardModifiers modifiers)
     const std::optional<qint64> target = m_target;
     m_dragging.reset();
     m_target.reset();
-    update();
+    repaintChanged();
     placeAreas();
     if (dragged && target)
         moveTableLines(*board, id, dragged->rows, dragged->from.lower, dragged->from.upper, *target);
@@ -416,25 +446,30 @@ bool TableLineHandles::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-void TableLineHandles::paintEvent(QPaintEvent*)
+void TableLineHandles::paint(QPainter& painter, const TableLines::Layout& l, const std::optional<Dragging>& dragging,
+                             const std::optional<qint64>& target, bool dark)
 {
-    const TableLines::Layout& l = layout();
-    QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     for (const TableLines::Grip& grip : l.grips)
-        paintPill(painter, grip, this);
+        paintPill(painter, grip, dark);
     if (l.corner)
-        paintCorner(painter, *l.corner, this);
-    if (!m_dragging)
+        paintCorner(painter, *l.corner, dark);
+    if (!dragging)
         return;
-    if (const std::optional<Rect> ghost = TableLines::ghost(l, m_dragging->rows, m_dragging->from, m_dragging->offset))
-        paintGhost(painter, *ghost, this);
-    if (m_target) {
-        const Rect bar = TableLines::dropBar(l, m_dragging->rows, *m_target);
+    if (const std::optional<Rect> ghost = TableLines::ghost(l, dragging->rows, dragging->from, dragging->offset))
+        paintGhost(painter, *ghost, dark);
+    if (target) {
+        const Rect bar = TableLines::dropBar(l, dragging->rows, *target);
         QPainterPath capsule;
         capsule.addRoundedRect(qrect(bar), 1.5, 1.5);
-        painter.fillPath(capsule, Theme::resolve(Theme::selection(), this));
+        painter.fillPath(capsule, Theme::resolve(Theme::selection(), dark));
     }
+}
+
+void TableLineHandles::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    paint(painter, layout(), m_dragging, m_target, Appearance::isDark(this));
 }
 
 } // namespace wexly

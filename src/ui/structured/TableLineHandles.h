@@ -13,10 +13,13 @@
 
 #include <QtCore/QPointer>
 #include <QtCore/QPointF>
+#include <QtCore/QRect>
 #include <QtCore/QUuid>
 #include <QtWidgets/QWidget>
 
 #include <optional>
+
+class QPainter;
 
 namespace wexly {
 
@@ -51,6 +54,10 @@ public:
     // The context menu of a line: each entry selects the line alone, then acts on it.
     static QList<PopUpItem> lineMenu(BoardModel& board, const QUuid& id, bool rows, qint64 index);
 
+    // The grips, and while a line drag lasts its ghost and drop bar.
+    static void paint(QPainter& painter, const TableLines::Layout& layout, const std::optional<Dragging>& dragging,
+                      const std::optional<qint64>& target, bool dark);
+
     // The pointer on an input area, in global screen points.
     void press(Area area, QPointF global, Qt::MouseButton button);
     void move(QPointF global);
@@ -64,6 +71,7 @@ private:
     void refresh();
     void follow(NodeState* state);
     void placeAreas();
+    void repaintChanged();
     QPointF local(QPointF global) const;
     std::optional<qint64> indexAt(bool rows, QPointF at) const;
 
@@ -85,6 +93,7 @@ private:
     std::optional<Press> m_press;
     std::optional<Dragging> m_dragging;
     std::optional<qint64> m_target;
+    QRect m_painted;
 };
 
 } // namespace wexly
