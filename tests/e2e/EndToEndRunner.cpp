@@ -249,14 +249,27 @@ QStringList menuKeys(int menu, const QStringList& inMenu)
 constexpr int editMenu = 2;
 constexpr int boardMenu = 5;
 
-// The latest screen rectangle the harness's where: step wrote for an object name.
+// The latest screen rectangle the harness's where: step wrote for a name (an object name, a
+// menu entry's or a field label's title, which may hold blanks: the numbers are the last four).
 std::optional<QRect> whereIs(const Work& w, const QString& name)
 {
-    const QStringList fields = lastLogLine(w, "[where] " + name + ' ').split(' ', Qt::SkipEmptyParts);
-    const qsizetype at = fields.indexOf(QStringLiteral("[where]"));
-    if (at < 0 || fields.size() < at + 6)
+    const QString line = lastLogLine(w, "[where] " + name + ' ');
+    const qsizetype at = line.indexOf("[where] " + name + ' ');
+    if (at < 0)
         return std::nullopt;
-    return QRect(fields[at + 2].toInt(), fields[at + 3].toInt(), fields[at + 4].toInt(), fields[at + 5].toInt());
+    const QStringList fields = line.mid(at + 9 + name.size()).split(' ', Qt::SkipEmptyParts);
+    if (fields.size() != 4)
+        return std::nullopt;
+    return QRect(fields[0].toInt(), fields[1].toInt(), fields[2].toInt(), fields[3].toInt());
+}
+
+// The latest text the where: step saw the control of that name show.
+std::optional<QString> shownBy(const Work& w, const QString& name)
+{
+    const QString prefix = "[shows] " + name + ' ';
+    const QString line = lastLogLine(w, prefix);
+    const qsizetype at = line.indexOf(prefix);
+    return at < 0 ? std::nullopt : std::optional(line.mid(at + prefix.size()));
 }
 
 std::optional<QRect> waitForPlace(const Work& w, const QString& name)
@@ -801,6 +814,118 @@ bool notified(const NotificationServer& server, const QStringList& call, int ms)
         spinEvents(50);
     }
     return true;
+}
+
+
+// ---- the canvas chrome by hand: notes, a text, an edge, a table and two entities
+
+// Board points of the chrome board's nodes.
+constexpr QPointF firstNote{390, 248};
+constexpr QPointF heading{410, 360};
+constexpr QPointF edgeMiddle{540, 248};
+constexpr QPointF users{410, 470};
+constexpr QPointF orders{730, 470};
+
+std::function<void(const Work&)> chromeBoard()
+{
+    return [](const Work& w) {
+        const auto column = [](const char* key, const char* name, const char* type) {
+            return QJsonObject{{"key", key}, {"name", name}, {"type", type}};
+        };
+        board({{1, {300, 200, 180, 96}, {{"text", "一"}, {"color", "pink"}}},
+               {2, {600, 200, 180, 96}, {{"text", "二"}}},
+               {3, {300, 340, 220, 40}, {{"text", "見出し"}}, QStringLiteral("text")},
+               {4, {700, 330, 240, 100},
+                {{"cells", QJsonArray{QJsonArray{"名前", "数"}, QJsonArray{"りんご", 3}}}, {"widths", QJsonArray{120, 80}}},
+                QStringLiteral("table")},
+               {5, {300, 450, 220, 120},
+                {{"title", "users"}, {"columns", QJsonArray{column("pk", "id", "int"), column("", "name", "text")}}},
+                QStringLiteral("entity")},
+               {6, {620, 450, 220, 120},
+                {{"title", "orders"}, {"columns", QJsonArray{column("pk", "id", "int"), column("", "total", "int")}}},
+                QStringLiteral("entity")}})(w);
+        QJsonObject file = boardOnDisk(w);
+        file.insert("edges", QJsonArray{QJsonObject{{"author", QJsonObject{{"human", QJsonObject{{"name", "佐藤"}}}}},
+                                                    {"from", nodeID(1)}, {"id", nodeID(7)}, {"kind", "flow"}, {"to", nodeID(2)}}});
+        QFile out(fixturePath(w));
+        if (out.open(QIODevice::WriteOnly))
+            out.write(QJsonDocument(file).toJson());
+    };
+}
+
+QStringList chromeArguments(const QStringList& places)
+{
+    QStringList steps{QStringLiteral("closePanels"), QStringLiteral("where:canvas"), QStringLiteral("watchViewport")};
+    for (const QString& place : places)
+        steps.append(QStringLiteral("where:") + place);
+    return {QStringLiteral("--project"), QStringLiteral("{project}"), QStringLiteral("--script"), steps.join(u',')};
+}
+
+// Clicks the middle of the control the where: step finds by that name.
+QString clickPlace(const Work& w, const QString& name)
+{
+    const std::optional<QRect> place = waitForPlace(w, name);
+    if (!place)
+        return "no " + name + " on the screen";
+    if (!clickAt(place->center()))
+        return "xdotool could not click " + name;
+    QThread::msleep(300);
+    return {};
+}
+
+// Some value of a node's props as the board file holds it.
+QJsonValue propOnDisk(const Work& w, int n, const char* key)
+{
+    const std::optional<QJsonObject> node = nodeOnDisk(w, n);
+    return node ? node->value("props").toObject().value(QLatin1String(key)) : QJsonValue(QJsonValue::Undefined);
+}
+
+QString propText(const Work& w, int n, const char* key)
+{
+    return QString::fromUtf8(QJsonDocument(QJsonArray{propOnDisk(w, n, key)}).toJson(QJsonDocument::Compact));
+}
+
+// Stretches at least `least` wide along some row where two pictures of one place differ
+// plainly: the most found on any one row.
+int changedRuns(const QImage& before, const QImage& after, int least)
+{
+    if (before.isNull() || before.size() != after.size())
+        return -1;
+    int most = 0;
+    for (int y = 0; y < before.height(); ++y) {
+        int runs = 0, length = 0;
+        for (int x = 0; x <= before.width(); ++x) {
+            bool changed = false;
+            if (x < before.width()) {
+                const QColor a = before.pixelColor(x, y), b = after.pixelColor(x, y);
+                changed = std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) > 48;
+            }
+            if (changed) {
+                ++length;
+                continue;
+            }
+            runs += length >= least ? 1 : 0;
+            length = 0;
+        }
+        most = std::max(most, runs);
+    }
+    return most;
+}
+
+// Types text into whatever has the keyboard, replacing what a field holds.
+bool replaceTyped(const QString& text)
+{
+    return xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a")}) &&
+           xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("150"), text});
+}
+
+int visibleWindowCount()
+{
+    QProcess search;
+    search.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), QStringLiteral(".")});
+    if (!search.waitForFinished(10000))
+        return -1;
+    return int(QString::fromUtf8(search.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts).size());
 }
 
 const QList<Case>& cases()
@@ -1756,6 +1881,160 @@ const QList<Case>& cases()
                  return QStringLiteral("could not click the allow choice");
              return unless(becomes([&] { return boardFileHolds(w, {QStringLiteral("エージェントが変えた文")}); }),
                            "allowing did not let the run change the note");
+         }},
+        {"chrome-tool-pill-lock-and-key-caps", chromeBoard(),
+         chromeArguments({QStringLiteral("tool.0"), QStringLiteral("tool.2"), QStringLiteral("toolsBar")}), canvasShown, 300,
+         [](const Work& w) {
+             const View v = *viewport(w);
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             const std::optional<QRect> select = waitForPlace(w, QStringLiteral("tool.0"));
+             const std::optional<QRect> note = waitForPlace(w, QStringLiteral("tool.2"));
+             if (!select || !note)
+                 return QStringLiteral("no select and note buttons in the tool bar");
+             parkPointer(v);
+             const QImage selectBefore = grabScreen(*select), noteBefore = grabScreen(*note);
+             clickAt(note->center());
+             parkPointer(v);
+             const QImage noteChosen = grabScreen(*note);
+             if (changedPixels(noteBefore, noteChosen) < 30 || changedPixels(selectBefore, grabScreen(*select)) < 30)
+                 return QStringLiteral("a click on the note tool did not move the pill to it");
+             xdotool({QStringLiteral("mousemove"), QString::number(note->center().x()), QString::number(note->center().y()),
+                      QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("--delay"),
+                      QStringLiteral("80"), QStringLiteral("1")});
+             parkPointer(v);
+             if (changedPixels(noteChosen, grabScreen(*note)) < 8)
+                 return QStringLiteral("a double click on the note tool showed no lock");
+             // Ctrl alone, held: a cap over each of the ten buttons; let go: none. The caps sit
+             // in the 24 points above the bar; their letters cut the rows through their middles,
+             // so they are counted along the row that crosses most of them.
+             const std::optional<QRect> bar = waitForPlace(w, QStringLiteral("toolsBar"));
+             if (!bar)
+                 return QStringLiteral("no tool bar");
+             const QRect above(bar->x(), bar->y() - 24, bar->width(), 24);
+             const QImage plain = grabScreen(above);
+             xdotool({QStringLiteral("keydown"), QStringLiteral("ctrl")});
+             QThread::msleep(600);
+             const QImage held = grabScreen(above);
+             xdotool({QStringLiteral("keyup"), QStringLiteral("ctrl")});
+             QThread::msleep(400);
+             if (const int shown = changedRuns(plain, held, 10); shown != 10)
+                 return QStringLiteral("Ctrl held showed %1 key caps, not ten").arg(shown);
+             if (const int left = changedRuns(plain, grabScreen(above), 10); left != 0)
+                 return QStringLiteral("%1 key caps stayed after Ctrl was let go").arg(left);
+             return QString();
+         }},
+        {"chrome-zoom-chip-zooms-in", chromeBoard(),
+         chromeArguments({QStringLiteral("zoomChipFace"), QStringLiteral("拡大 Ctrl++")}), canvasShown, 300,
+         [](const Work& w) {
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             if (shownBy(w, QStringLiteral("zoomChipFace")) != QStringLiteral("100%"))
+                 return "the chip reads " + shownBy(w, QStringLiteral("zoomChipFace")).value_or("nothing") + ", not 100%";
+             if (const QString failed = clickPlace(w, QStringLiteral("zoomChipFace")); !failed.isEmpty())
+                 return failed;
+             if (const QString failed = clickPlace(w, QStringLiteral("拡大 Ctrl++")); !failed.isEmpty())
+                 return failed;
+             return unless(becomes([&] { return shownBy(w, QStringLiteral("zoomChipFace")) == QStringLiteral("125%"); }),
+                           "after 拡大 Ctrl++ the chip reads " + shownBy(w, QStringLiteral("zoomChipFace")).value_or("nothing"));
+         }},
+        {"chrome-note-green-swatch-then-undo", chromeBoard(), chromeArguments({QStringLiteral("swatches")}), canvasShown, 300,
+         [](const Work& w) {
+             const View v = *viewport(w);
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             clickWith(v.at(firstNote.x(), firstNote.y()));
+             const std::optional<QRect> swatches = waitForPlace(w, QStringLiteral("swatches"));
+             if (!swatches)
+                 return QStringLiteral("a clicked note showed no colour swatches");
+             // Yellow, green, blue, pink, gray: 23-point swatches 5 apart after 6 of padding.
+             clickAt(QPoint(swatches->x() + 6 + 28 + 11, swatches->center().y()));
+             if (!becomes([&] { return propOnDisk(w, 1, "color") == QJsonValue("green"); }))
+                 return "the green swatch left the note's colour at " + propText(w, 1, "color");
+             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+z")}); !failed.isEmpty())
+                 return failed;
+             return unless(becomes([&] { return propOnDisk(w, 1, "color") == QJsonValue("pink"); }),
+                           "Ctrl+Z left the note's colour at " + propText(w, 1, "color"));
+         }},
+        {"chrome-font-size-and-dashed-edge", chromeBoard(),
+         chromeArguments({QStringLiteral("board.fontSizeMenu"), QStringLiteral("board.fontSize"), QStringLiteral("edgeStyle"),
+                          QStringLiteral("線"), QStringLiteral("破線")}),
+         canvasShown, 300,
+         [](const Work& w) {
+             const View v = *viewport(w);
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             clickWith(v.at(heading.x(), heading.y()));
+             if (const QString failed = clickPlace(w, QStringLiteral("board.fontSizeMenu")); !failed.isEmpty())
+                 return failed;
+             if (const QString failed = clickPlace(w, QStringLiteral("board.fontSize")); !failed.isEmpty())
+                 return failed;
+             replaceTyped(QStringLiteral("１８"));
+             xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+             if (!becomes([&] { return propOnDisk(w, 3, "fontSize") == QJsonValue(18); }))
+                 return "１８ and Return left the text's size at " + propText(w, 3, "fontSize");
+             xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+             clickWith(v.at(edgeMiddle.x(), edgeMiddle.y()));
+             for (const char* place : {"edgeStyle", "線", "破線"}) {
+                 if (const QString failed = clickPlace(w, QString::fromUtf8(place)); !failed.isEmpty())
+                     return failed;
+             }
+             return unless(becomes([&] { return boardFileHolds(w, {QStringLiteral("\"dash\": \"dashed\"")}); }),
+                           "破線 did not make the edge dashed: " + QString::fromUtf8(QJsonDocument(boardOnDisk(w).value("edges").toArray()).toJson(QJsonDocument::Compact)));
+         }},
+        {"chrome-entities-copy-as-sql", chromeBoard(), chromeArguments({QStringLiteral("moreMenu"), QStringLiteral("SQL としてコピー")}),
+         canvasShown, 300,
+         [](const Work& w) {
+             const View v = *viewport(w);
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             clickWith(v.at(users.x(), users.y()));
+             clickWith(v.at(orders.x(), orders.y()), {QStringLiteral("shift")});
+             for (const char* place : {"moreMenu", "SQL としてコピー"}) {
+                 if (const QString failed = clickPlace(w, QString::fromUtf8(place)); !failed.isEmpty())
+                     return failed;
+             }
+             // Debian's xclip reads the clipboard the application holds; PostgreSQL's own parser reads the text.
+             QProcess xclip;
+             xclip.start(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
+             if (!xclip.waitForFinished(10000) || xclip.exitStatus() != QProcess::NormalExit || xclip.exitCode() != 0)
+                 return QStringLiteral("xclip could not read the clipboard (scripts/setup installs xclip)");
+             const QByteArray sql = xclip.readAllStandardOutput();
+             QFile file(w.root + QStringLiteral("/copied.sql"));
+             if (!file.open(QIODevice::WriteOnly) || file.write(sql) != sql.size())
+                 return QStringLiteral("could not keep the copied text");
+             file.close();
+             QProcess node;
+             node.start(QStringLiteral("node"), {QStringLiteral(WEXLY_SOURCE_DIR "/tests/domain/er/peers/pg_tables.mjs"),
+                                                 QStringLiteral(WEXLY_SOURCE_DIR "/third_party/schema-peers/node_modules"), file.fileName()});
+             if (!node.waitForFinished(30000) || node.exitStatus() != QProcess::NormalExit || node.exitCode() != 0)
+                 return "libpg-query did not read the copied text (scripts/setup installs it): " +
+                        QString::fromUtf8(node.readAllStandardError()) + "\n" + QString::fromUtf8(sql);
+             const QJsonArray tables = QJsonDocument::fromJson(node.readAllStandardOutput()).object().value(file.fileName()).toObject().value("tables").toArray();
+             QStringList names;
+             for (const QJsonValue& table : tables)
+                 names.append(table.toObject().value("name").toString());
+             names.sort();
+             return unless(names == QStringList{QStringLiteral("orders"), QStringLiteral("users")},
+                           "the copied SQL defines " + names.join(", ") + " in place of orders and users:\n" + QString::fromUtf8(sql));
+         }},
+        {"chrome-other-colour-typed-in-the-panel", chromeBoard(),
+         chromeArguments({QStringLiteral("textColorMenu"), QStringLiteral("ほかの色…"), QStringLiteral("HTML")}), canvasShown, 300,
+         [](const Work& w) {
+             const View v = *viewport(w);
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             clickWith(v.at(heading.x(), heading.y()));
+             const int windows = visibleWindowCount();
+             for (const char* place : {"textColorMenu", "ほかの色…", "HTML"}) {
+                 if (const QString failed = clickPlace(w, QString::fromUtf8(place)); !failed.isEmpty())
+                     return failed;
+             }
+             replaceTyped(QStringLiteral("#1A334D"));
+             if (!becomes([&] { return propOnDisk(w, 3, "color") == QJsonValue("#1A334D"); }))
+                 return "#1A334D typed in the colour panel left the text's colour at " + propText(w, 3, "color");
+             QThread::msleep(500);
+             return unless(visibleWindowCount() == windows + 1, QStringLiteral("the colour panel did not stay open"));
          }},
         {"canvas-ctrl-wheel-zooms-about-the-pointer", board({{1, {300, 300, 180, 96}, {}}}),
          canvasArguments, canvasShown, 300,

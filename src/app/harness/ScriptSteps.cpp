@@ -26,10 +26,16 @@
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QPointer>
+#include <QtGui/QAction>
+#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QWidget>
 
 #include <cmath>
+#include <optional>
 
 namespace wexly::DebugSnapshot {
 
@@ -273,34 +279,95 @@ QWidget* shownNamed(QWidget* top, const QString& name)
     return nullptr;
 }
 
-// "[where] NAME x y width height": the screen rectangle of the shown widget of that object
-// name (or the first whose name starts with NAME's text before a final "*"), in any window,
-// each time it changes, for a minute; scripts find controls this way.
+// What a control shows as text: a button's or a label's title, a field's contents.
+QString shownText(const QWidget* widget)
+{
+    if (const auto* button = qobject_cast<const QAbstractButton*>(widget))
+        return button->text();
+    if (const auto* label = qobject_cast<const QLabel*>(widget))
+        return label->text();
+    if (const auto* field = qobject_cast<const QLineEdit*>(widget))
+        return field->text();
+    return {};
+}
+
+// A title as a person reads it: no mnemonic marks, no shortcut column, no closing colon.
+QString readTitle(QString title)
+{
+    title = title.section(QLatin1Char('\t'), 0, 0).remove(QLatin1Char('&'));
+    while (title.endsWith(QLatin1Char(':')) || title.endsWith(QChar(0xFF1A)))
+        title.chop(1);
+    return title;
+}
+
+struct Place {
+    QRect rect; // on the screen
+    QString text;
+};
+
+// The shown control for `name`: the widget of that object name in any window (or the first
+// whose name starts with NAME's text before a final "*"); else the entry of that title in an
+// open menu; else the field a label of that text stands for.
+std::optional<Place> placeOf(const QString& name)
+{
+    const QWidgetList tops = QApplication::topLevelWidgets();
+    const auto onScreen = [](const QWidget* widget) { return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size()); };
+    for (QWidget* top : tops) {
+        if (!top->isVisible())
+            continue;
+        if (QWidget* widget = shownNamed(top, name))
+            return Place{onScreen(widget), shownText(widget)};
+    }
+    for (QWidget* top : tops) {
+        auto* menu = qobject_cast<QMenu*>(top);
+        if (!menu || !menu->isVisible())
+            continue;
+        for (QAction* action : menu->actions()) {
+            if (action->isVisible() && !action->isSeparator() && readTitle(action->text()) == name) {
+                const QRect entry = menu->actionGeometry(action);
+                return Place{QRect(menu->mapToGlobal(entry.topLeft()), entry.size()), action->text()};
+            }
+        }
+    }
+    for (QWidget* top : tops) {
+        if (!top->isVisible())
+            continue;
+        for (QLabel* label : top->findChildren<QLabel*>()) {
+            QWidget* buddy = label->buddy();
+            if (label->isVisible() && buddy && buddy->isVisible() && readTitle(label->text()) == name)
+                return Place{onScreen(buddy), shownText(buddy)};
+        }
+    }
+    return std::nullopt;
+}
+
+// "[where] NAME x y width height": the screen rectangle of the shown control found by that
+// name (see placeOf), each time it changes, for a minute; scripts find controls this way.
+// "[shows] NAME TEXT" follows whenever the text the control shows changes.
 void where(const Step& step)
 {
     const std::optional<QString> name = step.argument();
     if (!name || name->isEmpty())
         return;
     auto last = std::make_shared<QString>();
-    HarnessTasks::repeat(240, 0, 250, [name = *name, last](int) {
-        for (QWidget* top : QApplication::topLevelWidgets()) {
-            if (!top->isVisible())
-                continue;
-            QWidget* widget = shownNamed(top, name);
-            if (!widget)
-                continue;
-            const QPoint origin = widget->mapToGlobal(QPoint(0, 0));
-            const QString line = QStringLiteral("[where] %1 %2 %3 %4 %5\n")
-                                     .arg(name)
-                                     .arg(origin.x())
-                                     .arg(origin.y())
-                                     .arg(widget->width())
-                                     .arg(widget->height());
-            if (line != *last) {
-                *last = line;
-                log(line);
-            }
+    auto lastText = std::make_shared<std::optional<QString>>();
+    HarnessTasks::repeat(240, 0, 250, [name = *name, last, lastText](int) {
+        const std::optional<Place> place = placeOf(name);
+        if (!place)
             return;
+        const QString line = QStringLiteral("[where] %1 %2 %3 %4 %5\n")
+                                 .arg(name)
+                                 .arg(place->rect.x())
+                                 .arg(place->rect.y())
+                                 .arg(place->rect.width())
+                                 .arg(place->rect.height());
+        if (line != *last) {
+            *last = line;
+            log(line);
+        }
+        if (*lastText != place->text) {
+            *lastText = place->text;
+            log(QStringLiteral("[shows] %1 %2\n").arg(name, place->text));
         }
     });
 }

@@ -3,6 +3,7 @@
 
 #include "ui/design/Theme.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtGui/QAction>
 #include <QtGui/QCursor>
 #include <QtWidgets/QMenu>
@@ -32,9 +33,16 @@ protected:
 };
 
 // The menu shown last: it owns its actions, so their callbacks live until the next menu.
+// It goes with the application, while the window system is still there: a menu whose
+// submenu was shown holds a native window that cannot be freed after that.
 std::unique_ptr<QMenu>& current()
 {
     static std::unique_ptr<QMenu> menu;
+    static const bool cleared = [] {
+        qAddPostRoutine([] { current().reset(); });
+        return true;
+    }();
+    Q_UNUSED(cleared);
     return menu;
 }
 

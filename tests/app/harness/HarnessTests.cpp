@@ -15,6 +15,11 @@
 #include "services/platform/FakeClock.h"
 
 #include <QtCore/QDirIterator>
+#include <QtGui/QAction>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QPushButton>
 
 #include <sys/stat.h>
 
@@ -457,6 +462,51 @@ TEST_F(HarnessRun, WatchStepsSampleOnTheirClock)
     EXPECT_EQ(logLines(logPath()).filter("[viewport] ").size(), 80);
     EXPECT_EQ(logLines(logPath()).filter("[windows] ").size(), 6);
     EXPECT_EQ(DebugSnapshot::runningTasks(), 0);
+}
+
+TEST_F(HarnessRun, WhereFindsControlsMenuEntriesAndLabelledFieldsWithWhatTheyShow)
+{
+    FakeClock clock;
+    SharedClockScope scope(clock);
+    ProjectHandle& model = loadedWith({});
+    QWidget window;
+    window.setGeometry(100, 120, 300, 200);
+    auto* button = new QPushButton(QStringLiteral("Go"), &window);
+    button->setObjectName(QStringLiteral("probe"));
+    button->setGeometry(10, 20, 80, 30);
+    auto* label = new QLabel(QStringLiteral("HTML:"), &window);
+    label->setGeometry(10, 60, 60, 20);
+    auto* field = new QLineEdit(QStringLiteral("#112233"), &window);
+    field->setGeometry(80, 60, 120, 24);
+    label->setBuddy(field);
+    auto* hidden = new QLabel(QStringLiteral("Gone:"), &window);
+    hidden->setBuddy(new QLineEdit(&window));
+    hidden->hide();
+    window.show();
+    QMenu menu;
+    QAction* zoom = menu.addAction(QStringLiteral("拡大 Ctrl++"));
+    QAction* other = menu.addAction(QStringLiteral("&Other\tCtrl+O"));
+    menu.popup(QPoint(400, 300));
+    const auto placed = [](const QString& name, const QRect& r) {
+        return QStringLiteral("[where] %1 %2 %3 %4 %5").arg(name).arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    };
+    const auto onScreen = [](const QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); };
+    const auto entry = [&](QAction* action) {
+        const QRect r = menu.actionGeometry(action);
+        return QRect(menu.mapToGlobal(r.topLeft()), r.size());
+    };
+
+    script(model, "where:probe,where:HTML,where:拡大 Ctrl++,where:Other,where:Gone,where:nothing");
+    clock.advance(0);
+    EXPECT_EQ(logLines(logPath()), (QStringList{placed("probe", onScreen(button)), "[shows] probe Go",
+                                                placed("HTML", onScreen(field)), "[shows] HTML #112233",
+                                                placed("拡大 Ctrl++", entry(zoom)), "[shows] 拡大 Ctrl++ 拡大 Ctrl++",
+                                                placed("Other", entry(other)), "[shows] Other &Other\tCtrl+O"}));
+    // Only what changes is written again.
+    field->setText(QStringLiteral("#445566"));
+    button->move(30, 20);
+    clock.advance(250);
+    EXPECT_EQ(logLines(logPath()).mid(8), (QStringList{placed("probe", onScreen(button)), "[shows] HTML #445566"}));
 }
 
 TEST_F(HarnessRun, AgentProbePlacesThreeNotesAsOneOutsideAgentsChange)
