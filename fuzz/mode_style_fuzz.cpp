@@ -2,8 +2,10 @@
 // The mode overlay and the colour controls over outside input, offscreen: the bytes as a
 // board file whose diagram frames are hovered cell by cell and point by point, with drops
 // aimed at each, the overlay's buttons, hints and drop labels derived and painted; as a
-// style object whose paints the colour well describes; and as text typed into the colour
-// code field and an entity row's type part. Nothing crashes or hangs.
+// style object whose paints the colour well describes and whose numbers the appearance
+// panel labels, and as the styles of a whole selection that the panel and the spacing menu
+// read; and as text typed into the colour code field and an entity row's type part. Nothing
+// crashes or hangs.
 #include "CanvasFuzzStage.h"
 
 #include "domain/board/BoardFile.h"
@@ -12,15 +14,18 @@
 #include "domain/icons/IconLibrary.h"
 #include "domain/json/JSONValue.h"
 #include "models/board/BoardModel.h"
+#include "models/board/BoardModelStyleChanges.h"
 #include "models/board/CanvasInteraction.h"
 #include "models/project/ProjectBoards.h"
 #include "models/project/ProjectModel.h"
 #include "ui/canvas/BoardCanvasView.h"
 #include "ui/modes/EntityTypeChips.h"
 #include "ui/modes/ModeAffordances.h"
+#include "ui/style/AppearancePanel.h"
 #include "ui/style/ArrangementControl.h"
 #include "ui/style/IconPicker.h"
 #include "ui/style/StyleColorWell.h"
+#include "ui/style/TextSpacingMenu.h"
 
 #include <QtCore/QByteArray>
 #include <QtWidgets/QLineEdit>
@@ -80,6 +85,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (style.stroke)
             (void)StyleColorWell::describe(NodeStyle::Paint{NodeStyle::Paint::Color{style.stroke->color}});
         (void)StyleColorGrid::current(style.fill);
+        (void)shadowPresetOf(style, true);
+        (void)shadowPresetOf(style, false);
+        (void)AppearancePanel::opacityLabel(style.opacity.value_or(1) * 100);
+        if (style.radius)
+            (void)AppearancePanel::radiusLabel(style.radius->topLeft);
+        if (style.stroke)
+            (void)AppearancePanel::number(style.stroke->width);
     }
 
     auto read = readBoard(bytes);
@@ -96,6 +108,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     board.setCanvasSize(Size{900, 600});
     board.fitAll();
     QCoreApplication::processEvents();
+    // The appearance panel's values and the spacing menu's marks over every item's style.
+    board.select(board.orderedIDs());
+    (void)AppearancePanel::values(board);
+    (void)TextSpacingMenu::items(board);
     const QList<QUuid> frames = board.modeFrameIDs();
     for (qsizetype f = 0; f < frames.size() && f < maximumFrames; ++f) {
         const BoardNode* frame = board.board().node(frames[f]);

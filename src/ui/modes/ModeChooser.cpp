@@ -156,9 +156,22 @@ public:
         auto* button = new SlideButton(this);
         connect(button, &QAbstractButton::clicked, this, [choose] { choose(SlideSize::wide); });
         column->addWidget(button);
-        auto* chips = new QHBoxLayout;
-        chips->setContentsMargins(int(symbolBox + partGap), 0, 0, 0);
-        chips->setSpacing(4);
+        // The chips run under the label and go on below when the row is full, so that no
+        // chip is cut at the palette's width.
+        const double room = rowWidth - 2 * rowInsetX - (symbolBox + partGap);
+        double used = 0;
+        QHBoxLayout* chips = nullptr;
+        const auto newLine = [&] {
+            if (chips) {
+                chips->addStretch(1);
+                column->addLayout(chips);
+            }
+            chips = new QHBoxLayout;
+            chips->setContentsMargins(int(symbolBox + partGap), 0, 0, 0);
+            chips->setSpacing(4);
+            used = 0;
+        };
+        newLine();
         static const auto chipStyle = std::make_shared<const HoverButtonStyle>();
         for (const SlideSize size : {SlideSize::wide, SlideSize::standard, SlideSize::a4Landscape, SlideSize::a4Portrait,
                                       SlideSize::a3Landscape, SlideSize::square}) {
@@ -173,6 +186,10 @@ public:
             chip->setFocusPolicy(Qt::NoFocus);
             chip->setObjectName(QStringLiteral("mode.slide.") + toString(size));
             connect(chip, &QAbstractButton::clicked, this, [choose, size] { choose(size); });
+            const double width = chip->sizeHint().width();
+            if (used > 0 && used + 4 + width > room)
+                newLine();
+            used += (used > 0 ? 4 : 0) + width;
             chips->addWidget(chip, 0, Qt::AlignVCenter);
         }
         chips->addStretch(1);

@@ -187,6 +187,19 @@ TEST_F(ModeChooserTest, TheHoveredRowIsHighlightedInBothAppearances)
     }
 }
 
+// Every size chip lies whole inside the palette, going on below when a row is full.
+TEST_F(ModeChooserTest, SizeChipsAreNeverCutAtThePalettesEdge)
+{
+    for (const char* size : {"16:9", "4:3", "a4-landscape", "a4-portrait", "a3-landscape", "square"}) {
+        SCOPED_TRACE(size);
+        QAbstractButton* chip = button(QStringLiteral("mode.slide.") + QString::fromLatin1(size));
+        ASSERT_TRUE(chip);
+        const QRect placed(chip->mapTo(chooser, QPoint(0, 0)), chip->size());
+        EXPECT_LE(placed.right(), ModeChooser::width - 1);
+        EXPECT_GE(chip->width(), chip->sizeHint().width());
+    }
+}
+
 // The tool bar makes its palette through the chrome's factory.
 TEST_F(ModeChooserTest, TheChromeMakesThisPalette)
 {
