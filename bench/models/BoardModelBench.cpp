@@ -194,8 +194,9 @@ double statusKB(qint64 pid, const char* field)
     return -1;
 }
 
-// The application's peak memory in MB when it has written its first frame of a project whose
-// one board is the file; negative when no frame came within two minutes.
+// The application's peak memory in MB a few seconds after it has written its first frame of a
+// project whose one board is the file (the work the first frame sets off, such as the echo of
+// its own writes, is part of holding the board); negative when no frame came within two minutes.
 double appPeakMB(const QString& root, const QString& boardFile)
 {
     const QString project = root + QStringLiteral("/project");
@@ -237,7 +238,7 @@ double appPeakMB(const QString& root, const QString& boardFile)
     clock.start();
     while (clock.elapsed() < 120000 && app.state() != QProcess::NotRunning) {
         if (QFileInfo(png).size() > 0 && QFile(png).open(QIODevice::ReadOnly)) {
-            QThread::msleep(200); // the rest of the picture's bytes
+            QThread::msleep(3000);
             peak = statusKB(app.processId(), "VmHWM:") / 1024.0;
             break;
         }

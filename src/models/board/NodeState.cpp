@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "models/board/NodeState.h"
 
+#include <QtCore/QMetaMethod>
 #include <QtGui/QKeyEvent>
 
 namespace wexly {
@@ -9,13 +10,20 @@ NodeState::NodeState(const BoardNode& node, QObject* parent) : QObject(parent), 
 
 NodeState::~NodeState() = default;
 
+void NodeState::tell(void (NodeState::*changed)())
+{
+    (this->*changed)();
+    if (m_relay && m_relay->stateFollowed())
+        emit m_relay->stateChanged(this, QMetaMethod::fromSignal(changed).methodIndex());
+}
+
 template <typename T>
 bool NodeState::assign(T& field, const T& value, void (NodeState::*changed)())
 {
     if (field == value)
         return false;
     field = value;
-    (this->*changed)();
+    tell(changed);
     return true;
 }
 
@@ -38,7 +46,7 @@ bool NodeState::assignEditing(T Editing::*field, const T& value, void (NodeState
     if (editing().*field == value)
         return false;
     editingToWrite().*field = value;
-    (this->*changed)();
+    tell(changed);
     return true;
 }
 

@@ -168,6 +168,8 @@ private:
     const Editing& editing() const { return m_editing ? *m_editing : noEditing(); }
     Editing& editingToWrite();
 
+    // Emits the change signal, and tells the relay when something follows every state.
+    void tell(void (NodeState::*changed)());
     // Whether the value changed.
     template <typename T>
     bool assign(T& field, const T& value, void (NodeState::*changed)());

@@ -19,4 +19,11 @@ void keepLargeBlocksInHeap()
 #endif
 }
 
+void releaseFreeHeap()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
 } // namespace wexly

@@ -11,4 +11,10 @@ namespace wexly {
 // memory past 64 MB at the heap's end still goes back to the system.
 void keepLargeBlocksInHeap();
 
+// Gives the free pages inside the heaps back to the system, once after work that freed far
+// more than it kept (a large board's load: its file, parse and written-back texts). Without
+// it the heaps keep them as long as they stay under the trim threshold, in the middle of
+// arenas that later small blocks hold open.
+void releaseFreeHeap();
+
 } // namespace wexly

@@ -8,6 +8,7 @@
 #include "domain/edit/BoardMigrations.h"
 #include "services/localization/UIText.h"
 #include "services/project/BoardHistoryStore.h"
+#include "services/platform/HeapSettings.h"
 #include "services/project/SafeFile.h"
 
 #include <QtCore/QFile>
@@ -283,6 +284,9 @@ Expected<ReadBoard, ProjectStoreError> decodeAndRepair(QByteArray bytes)
     return out;
 }
 
+// A load of more nodes than this gives the pages it freed back to the system.
+constexpr qsizetype largeLoadNodes = 20000;
+
 Expected<ReadBoard, ProjectStoreError> readFile(int boards, const QString& name, const QString& url)
 {
     auto bytes = readBoardFile(boards, name);
@@ -311,9 +315,27 @@ void ProjectStore::keepRepairs(int boards, const QString& name, const Board& boa
         beforeFreeCanvas.reset();
     }
     if (changed && kept) {
-        if (const std::optional<QByteArray> text = boardFileText(board))
-            (void)SafeFile::writeAt(boards, name, *text, SafeFile::takeTicket());
+        struct stat landed {};
+        if (const std::optional<QByteArray> text = boardFileText(board);
+            text && SafeFile::writeAt(boards, name, *text, SafeFile::takeTicket(), SafeFile::umaskMode,
+                                      SafeFile::Sync::data, &landed))
+            m_ownWrites.insert(name, ownWrite(landed, QString()));
     }
+}
+
+ProjectStore::OwnWrite ProjectStore::ownWrite(const struct stat& status, QString digest)
+{
+    return OwnWrite{quint64(status.st_dev), quint64(status.st_ino), qint64(status.st_size),
+                    qint64(status.st_mtim.tv_sec), qint64(status.st_mtim.tv_nsec), std::move(digest)};
+}
+
+std::optional<ProjectStore::OwnWrite> ProjectStore::fileStatus(int boards, const QString& name) const
+{
+    struct stat status {};
+    if (::fstatat(boards, QFile::encodeName(name).constData(), &status, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISREG(status.st_mode))
+        return std::nullopt;
+    return ownWrite(status, QString());
 }
 
 Expected<Board, ProjectStoreError> ProjectStore::readBoardBytes(int boards, const QString& name, const QByteArray& bytes)
@@ -362,10 +384,12 @@ Expected<LoadedBoards, ProjectStoreError> ProjectStore::loadBoards()
     }
 
     LoadedBoards loaded;
+    qsizetype nodes = 0;
     for (qsizetype i = 0; i < names.size(); ++i) {
         Expected<ReadBoard, ProjectStoreError>& board = *read[size_t(i)];
         if (board) {
             keepRepairs(boards, names[i], board->board, board->repairs.beforeFreeCanvas, board->repairs.changed);
+            nodes += board->board.nodes.size();
             loaded.boards.append(std::move(board->board));
             continue;
         }
@@ -374,6 +398,9 @@ Expected<LoadedBoards, ProjectStoreError> ProjectStore::loadBoards()
                                                     again ? std::optional<QByteArray>(*again) : std::nullopt))
             loaded.unreadable.append(std::move(*unreadable));
     }
+    // The files, parses and written-back texts of large boards were several times their boards.
+    if (nodes > largeLoadNodes)
+        releaseFreeHeap();
     return loaded;
 }
 
@@ -393,6 +420,17 @@ Expected<std::optional<LoadedBoard>, ProjectStoreError> ProjectStore::loadBoard(
         return unexpected(folders.error());
     }
     const QString name = boardFileName(id);
+    const auto own = m_ownWrites.constFind(name);
+    if (own != m_ownWrites.cend()) {
+        const std::optional<OwnWrite> now = fileStatus(folders->boards.get(), name);
+        if (now && now->sameFile(*own) && (own->digest.isEmpty() || known.contains(own->digest))) {
+            LoadedBoard same;
+            same.board.id = id;
+            same.digest = own->digest;
+            same.known = true;
+            return std::optional<LoadedBoard>(std::move(same));
+        }
+    }
     const auto bytes = readBoardFile(folders->boards.get(), name);
     if (!bytes) {
         if (bytes.error().kind == ReadError::Kind::missing)
@@ -400,8 +438,7 @@ Expected<std::optional<LoadedBoard>, ProjectStoreError> ProjectStore::loadBoard(
         return unexpected(readError(m_project.boardFileURL(id), bytes.error()));
     }
     // The digest and the board come from the same bytes.
-    const bool newest = id == m_lastWrittenID && *bytes == m_lastWritten.text;
-    const QString hash = newest ? m_lastWritten.digest : digest(*bytes);
+    const QString hash = digest(*bytes);
     if (known.contains(hash)) {
         LoadedBoard own;
         own.board.id = id;
@@ -440,7 +477,10 @@ Expected<WrittenBoard, ProjectStoreError> ProjectStore::write(const Board& board
         work(); // no thread to be had: one after the other
     }
     const QString url = m_project.boardFileURL(board.id);
-    const bool landed = SafeFile::writeAt(folders->boards.get(), boardFileName(board.id), bytes, ticket);
+    const QString name = boardFileName(board.id);
+    struct stat status {};
+    const bool landed = SafeFile::writeAt(folders->boards.get(), name, bytes, ticket, SafeFile::umaskMode,
+                                          SafeFile::Sync::data, &status);
     const int writeError = errno;
     if (helper.valid())
         helper.get();
@@ -448,9 +488,8 @@ Expected<WrittenBoard, ProjectStoreError> ProjectStore::write(const Board& board
         errno = writeError;
         return unexpected(fileError(url));
     }
-    m_lastWrittenID = board.id;
-    m_lastWritten = WrittenBoard{std::move(hash), std::move(*text)};
-    return m_lastWritten;
+    m_ownWrites.insert(name, ownWrite(status, hash));
+    return WrittenBoard{std::move(hash), std::move(*text)};
 }
 
 Expected<QString, ProjectStoreError> ProjectStore::save(const Board& board, quint64 ticket)
@@ -476,10 +515,7 @@ Expected<void, ProjectStoreError> ProjectStore::deleteBoard(const QUuid& boardID
             return {};
         return unexpected(folders.error());
     }
-    if (boardID == m_lastWrittenID) {
-        m_lastWrittenID = QUuid();
-        m_lastWritten = WrittenBoard();
-    }
+    m_ownWrites.remove(boardFileName(boardID));
     const QByteArray name = QFile::encodeName(boardFileName(boardID));
     struct stat info {};
     const int boards = folders->boards.get();

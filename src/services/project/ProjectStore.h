@@ -5,6 +5,7 @@
 #include "domain/core/Expected.h"
 #include "domain/project/Project.h"
 
+#include <QtCore/QHash>
 #include <QtCore/QString>
 #include <QtCore/QUuid>
 
@@ -14,6 +15,7 @@
 #include <optional>
 
 class QThreadPool;
+struct stat;
 
 namespace wexly {
 
@@ -110,11 +112,30 @@ private:
     void keepRepairs(int boards, const QString& name, const Board& board, std::optional<Board>& beforeFreeCanvas,
                      bool changed);
 
+    // A file the store itself wrote, known again by its identity and times without reading
+    // it: the echo of a large board's write would otherwise be read whole and hashed, or
+    // decoded when its digest is not the caller's (the write-back of a load's repairs).
+    struct OwnWrite {
+        quint64 device = 0;
+        quint64 inode = 0;
+        qint64 size = -1;
+        qint64 seconds = 0;
+        qint64 nanoseconds = 0;
+        // Empty for the write-back of repairs: that file holds the board the load gave.
+        QString digest;
+        bool sameFile(const OwnWrite& other) const
+        {
+            return device == other.device && inode == other.inode && size == other.size &&
+                   seconds == other.seconds && nanoseconds == other.nanoseconds;
+        }
+    };
+    static OwnWrite ownWrite(const struct stat& status, QString digest);
+    std::optional<OwnWrite> fileStatus(int boards, const QString& name) const;
+
     Project m_project;
     std::recursive_mutex m_mutex;
-    // The newest write, so that its echo is told by comparing bytes rather than hashing them.
-    QUuid m_lastWrittenID;
-    WrittenBoard m_lastWritten;
+    // By file name.
+    QHash<QString, OwnWrite> m_ownWrites;
     std::unique_ptr<QThreadPool> m_thread;
 };
 

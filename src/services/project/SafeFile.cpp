@@ -441,7 +441,8 @@ bool isTemporaryName(const QString& name)
     return name.startsWith(u'.') && name.contains(QLatin1StringView(temporaryMarker));
 }
 
-bool writeAt(int folder, const QString& name, const QByteArray& bytes, quint64 ticket, int mode, Sync sync)
+bool writeAt(int folder, const QString& name, const QByteArray& bytes, quint64 ticket, int mode, Sync sync,
+             struct stat* landed)
 {
     if (!isPlainName(name)) {
         errno = EINVAL;
@@ -468,7 +469,8 @@ bool writeAt(int folder, const QString& name, const QByteArray& bytes, quint64 t
     if (!temporary.fd.valid())
         return false;
     bool ok = writeAll(temporary.fd.get(), bytes.constData(), bytes.size()) &&
-              (sync == Sync::none || ::fsync(temporary.fd.get()) == 0);
+              (sync == Sync::none || ::fsync(temporary.fd.get()) == 0) &&
+              (!landed || ::fstat(temporary.fd.get(), landed) == 0);
     int code = errno;
     temporary.fd = Descriptor();
     if (ok && ::renameat(folder, temporary.name.constData(), folder, encoded.constData()) != 0) {

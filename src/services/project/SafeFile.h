@@ -101,9 +101,9 @@ enum class Sync { data, none };
 // name's place is refused. Writes of one file run one at a time, and a write whose ticket is
 // older than one that already landed is dropped. Leftover temporary files of earlier crashes
 // are cleared at the first write of a file in this process. Whether the bytes landed; errno
-// tells why not.
+// tells why not. `landed`, when given, gets the status of the file that took the name.
 bool writeAt(int folder, const QString& name, const QByteArray& bytes, quint64 ticket, int mode = umaskMode,
-             Sync sync = Sync::data);
+             Sync sync = Sync::data, struct stat* landed = nullptr);
 // The same below an anchor (openFolder); missing folders are made with `folderMode` when given.
 bool writeInside(const QString& anchor, const QString& relative, const QByteArray& bytes, quint64 ticket,
                  int mode = umaskMode, Sync sync = Sync::data, std::optional<int> folderMode = std::nullopt);

@@ -38,6 +38,7 @@ qsizetype EdgeRouteCache::update(BoardModel& board)
     CanvasInteraction* interaction = board.interaction();
     if (!interaction) {
         m_entries.clear();
+        m_edges.clear();
         m_positions.clear();
         m_anchors.clear();
         m_cells.clear();
@@ -48,6 +49,8 @@ qsizetype EdgeRouteCache::update(BoardModel& board)
     const QList<BoardEdge>& edges = board.board().edges;
     const CanvasViewport& viewport = board.viewport();
     const bool all = !m_valid || !m_viewport || !(*m_viewport == viewport) || m_interaction != interaction;
+    // The board's very list: an edge at its old position is the same edge.
+    const bool sameList = edges.constData() == m_edges.constData() && edges.size() == m_edges.size();
 
     // What each route reads, beside what it read last time.
     QList<Entry> next;
@@ -60,7 +63,6 @@ qsizetype EdgeRouteCache::update(BoardModel& board)
     for (qsizetype i = 0; i < edges.size(); ++i) {
         const BoardEdge& edge = edges[i];
         Entry entry;
-        entry.edge = edge;
         entry.from = board.state(edge.from);
         entry.to = board.state(edge.to);
         if (entry.from) {
@@ -79,8 +81,8 @@ qsizetype EdgeRouteCache::update(BoardModel& board)
             bool same = old != m_positions.cend() && *old < m_entries.size();
             if (same) {
                 const Entry& was = m_entries[*old];
-                same = was.edge == edge && was.from == entry.from && was.to == entry.to &&
-                       was.fromFrame == entry.fromFrame && was.toFrame == entry.toFrame &&
+                same = ((sameList && *old == i) || m_edges[*old] == edge) && was.from == entry.from &&
+                       was.to == entry.to && was.fromFrame == entry.fromFrame && was.toFrame == entry.toFrame &&
                        was.fromShape == entry.fromShape && was.toShape == entry.toShape;
                 if (same) {
                     entry.offsets = was.offsets;
@@ -99,10 +101,11 @@ qsizetype EdgeRouteCache::update(BoardModel& board)
     }
     // A removed edge no longer takes part in its source's shared bend.
     if (!all && (anyChange || m_entries.size() != next.size())) {
-        for (const Entry& was : std::as_const(m_entries)) {
-            const auto now = positions.constFind(was.edge.id);
-            if (now == positions.cend() || !(next[*now].edge == was.edge)) {
-                changedSources.insert(was.edge.from);
+        for (qsizetype j = 0; j < m_edges.size(); ++j) {
+            const BoardEdge& was = m_edges[j];
+            const auto now = positions.constFind(was.id);
+            if (now == positions.cend() || !((sameList && *now == j) || edges[*now] == was)) {
+                changedSources.insert(was.from);
                 anyChange = true;
             }
         }
@@ -110,6 +113,7 @@ qsizetype EdgeRouteCache::update(BoardModel& board)
     if (!anyChange) {
         // Another pass at another viewport may have written the interaction's offsets.
         interaction->setEdgeAnchors(m_anchors);
+        m_edges = edges;
         return 0;
     }
 
@@ -127,10 +131,10 @@ qsizetype EdgeRouteCache::update(BoardModel& board)
     m_anchors = EdgeAnchors::compute(edges, rectOf, sidesOf);
     interaction->setEdgeAnchors(m_anchors);
     for (qsizetype i = 0; i < next.size(); ++i) {
-        const EdgeAnchors::Offsets offsets = m_anchors.value(next[i].edge.id);
+        const EdgeAnchors::Offsets offsets = m_anchors.value(edges[i].id);
         if (!dirty[i] && !(offsets == next[i].offsets)) {
             dirty[i] = true;
-            changedSources.insert(next[i].edge.from);
+            changedSources.insert(edges[i].from);
         }
         next[i].offsets = offsets;
     }
@@ -158,6 +162,7 @@ qsizetype EdgeRouteCache::update(BoardModel& board)
     }
 
     m_entries = std::move(next);
+    m_edges = edges;
     m_positions = std::move(positions);
     m_viewport = viewport;
     m_interaction = interaction;

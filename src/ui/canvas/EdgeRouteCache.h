@@ -31,8 +31,10 @@ class NodeState;
 
 class EdgeRouteCache {
 public:
+    // What one edge's route read, beside the route. The edge itself is the same position of
+    // edges(): the list is shared with the board's, where a copy per entry was most of a
+    // large board's cache.
     struct Entry {
-        BoardEdge edge;
         const NodeState* from = nullptr;
         const NodeState* to = nullptr;
         Rect fromFrame;
@@ -54,6 +56,8 @@ public:
 
     // One entry per board edge, in the board's order.
     const QList<Entry>& entries() const { return m_entries; }
+    // The edges the entries were routed for, the same positions.
+    const QList<BoardEdge>& edges() const { return m_edges; }
     const IdMap<EdgeAnchors::Offsets>& anchors() const { return m_anchors; }
     // The positions in entries() of the drawable edges whose boxes meet `area` (closed), ascending.
     QList<qsizetype> meeting(const Rect& area) const;
@@ -68,6 +72,7 @@ private:
     void index();
 
     QList<Entry> m_entries;
+    QList<BoardEdge> m_edges;
     IdMap<qsizetype> m_positions;
     IdMap<EdgeAnchors::Offsets> m_anchors;
     // Positions of shown entries by the index's cells; boxes of many cells in one list.

@@ -467,7 +467,7 @@ void EdgesLayer::drawEdges(QPainter& painter, BoardModel& board, bool dark, cons
     const CanvasViewport& viewport = board.viewport();
     bool anyLabel = false;
     for (qsizetype i : shown) {
-        const BoardEdge& edge = entries[i].edge;
+        const BoardEdge& edge = routes.edges()[i];
         anyLabel = anyLabel || (edge.label && !edge.label->isEmpty());
     }
     const Size canvasSize = board.canvasSize();
@@ -506,7 +506,7 @@ void EdgesLayer::drawEdges(QPainter& painter, BoardModel& board, bool dark, cons
     painter.setRenderHint(QPainter::Antialiasing);
     const double pixelScale = deviceScale(painter);
     for (qsizetype i : shown) {
-        const BoardEdge& edge = entries[i].edge;
+        const BoardEdge& edge = routes.edges()[i];
         const EdgeRoute& route = *entries[i].route;
         const bool selected = selectedID && *selectedID == edge.id;
         const bool emphasised = !selected && ((hoveredID && *hoveredID == edge.id) || lit.contains(edge.id));

@@ -3,49 +3,47 @@
 
 #include "models/board/BoardModel.h"
 #include "models/board/NodeState.h"
+#include "models/board/NodeStateSignals.h"
+
+#include <QtCore/QMetaMethod>
 
 namespace wexly {
 
 FrameStateWatch::FrameStateWatch(QObject& context, QList<Signal> signalList, std::function<void(const QUuid&)> changed)
-    : m_context(context), m_signals(std::move(signalList)), m_changed(std::move(changed))
+    : m_context(context), m_changed(std::move(changed))
 {
+    for (const Signal signal : std::as_const(signalList))
+        m_signals.append(QMetaMethod::fromSignal(signal).methodIndex());
 }
 
-FrameStateWatch::~FrameStateWatch()
-{
-    for (auto it = m_watched.begin(); it != m_watched.end(); ++it)
-        drop(it.value());
-}
+FrameStateWatch::~FrameStateWatch() { QObject::disconnect(m_connection); }
 
-void FrameStateWatch::drop(Entry& entry)
+void FrameStateWatch::relayed(NodeState* state, int signal)
 {
-    for (const QMetaObject::Connection& connection : std::as_const(entry.connections))
-        QObject::disconnect(connection);
-    entry.connections.clear();
+    if (!m_signals.contains(signal))
+        return;
+    const QUuid id = state->id();
+    const auto it = m_watched.constFind(id);
+    if (it != m_watched.cend() && it.value() == state)
+        m_changed(id);
 }
 
 void FrameStateWatch::watch(BoardModel& board, const QList<QUuid>& ids)
 {
-    IdMap<Entry> next;
+    IdMap<const NodeState*> next;
     next.reserve(ids.size());
     for (const QUuid& id : ids) {
-        NodeState* state = board.state(id);
-        if (!state || next.contains(id))
-            continue;
-        auto old = m_watched.find(id);
-        if (old != m_watched.end() && old->state == state) {
-            next.insert(id, std::move(old.value()));
-            m_watched.erase(old);
-            continue;
-        }
-        Entry entry{state, {}};
-        for (const Signal signal : std::as_const(m_signals))
-            entry.connections.append(QObject::connect(state, signal, &m_context, [this, id] { m_changed(id); }));
-        next.insert(id, std::move(entry));
+        if (const NodeState* state = board.state(id))
+            next.insert(id, state);
     }
-    for (auto it = m_watched.begin(); it != m_watched.end(); ++it)
-        drop(it.value());
     m_watched = std::move(next);
+    NodeStateSignals& relay = stateSignals(board);
+    if (m_relay != &relay) {
+        QObject::disconnect(m_connection);
+        m_relay = &relay;
+        m_connection = QObject::connect(&relay, &NodeStateSignals::stateChanged, &m_context,
+                                        [this](NodeState* state, int signal) { relayed(state, signal); });
+    }
 }
 
 } // namespace wexly

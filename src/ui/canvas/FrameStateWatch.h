@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// Keeps a layer connected to chosen change signals of the view states of a set of nodes
-// (the frames a frame layer reads), across the states coming and going with the board.
+// Tells a layer of chosen change signals of the view states of a set of nodes (the frames a
+// frame layer reads), across the states coming and going with the board. It joins the
+// board's one relay of all states rather than each state: a connection costs a state far
+// more than its own fields, and a large board has thousands of frames.
 
 #include "domain/core/IdHash.h"
 
@@ -34,16 +36,16 @@ public:
     qsizetype count() const { return m_watched.size(); }
 
 private:
-    struct Entry {
-        QPointer<NodeState> state;
-        QList<QMetaObject::Connection> connections;
-    };
-    static void drop(Entry& entry);
+    void relayed(NodeState* state, int signal);
 
     QObject& m_context;
-    QList<Signal> m_signals;
+    // Method indexes of the chosen signals.
+    QList<int> m_signals;
     std::function<void(const QUuid&)> m_changed;
-    IdMap<Entry> m_watched;
+    // The watched states, compared by address only.
+    IdMap<const NodeState*> m_watched;
+    QPointer<QObject> m_relay;
+    QMetaObject::Connection m_connection;
 };
 
 } // namespace wexly

@@ -5,6 +5,7 @@
 #include "models/board/BoardModel.h"
 #include "models/board/CanvasInteraction.h"
 #include "models/board/NodeState.h"
+#include "models/board/NodeStateSignals.h"
 #include "models/board/SlidePictures.h"
 #include "ui/canvas/BoardCanvasView.h"
 #include "ui/design/Appearance.h"
@@ -14,6 +15,8 @@
 #include "ui/structured/DatabaseCardControls.h"
 #include "ui/structured/DatabaseCards.h"
 
+#include <QtCore/QHash>
+#include <QtCore/QMetaMethod>
 #include <QtCore/QSize>
 #include <QtGui/QTransform>
 #include <QtGui/QPaintEngine>
@@ -54,6 +57,8 @@ NodesLayer::NodesLayer(const CanvasContext& context, Kind kind) : CanvasLayer(co
     });
     connect(&m_context.view, &BoardCanvasView::renderScaleChanged, this, repaint);
     connect(&BoardImageContent::shared(), &BoardImageContent::loaded, this, &NodesLayer::stateChanged);
+    connect(&stateSignals(board), &NodeStateSignals::stateChanged, this,
+            [this](NodeState* state, int signal) { relayed(state, signal); });
     if (kind == Kind::live) {
         m_editors = std::make_unique<InPlaceEditorHost>(board, m_context.view);
         m_editors->sync();
@@ -78,39 +83,84 @@ void NodesLayer::stateChanged()
     changed();
 }
 
+namespace {
+
+using StateSignal = void (NodeState::*)();
+
+// The signals a drawing may follow, by bit.
+const QList<StateSignal>& followable()
+{
+    static const QList<StateSignal> list{
+        &NodeState::nodeChanged,        &NodeState::isEditingChanged,  &NodeState::dragOffsetChanged,
+        &NodeState::previewFrameChanged, &NodeState::paperChanged,     &NodeState::isLiftedChanged,
+        &NodeState::editingCellChanged, &NodeState::editingRowChanged, &NodeState::litColumnsChanged,
+        &NodeState::draftChanged,       &NodeState::isSelectedChanged, &NodeState::isDropTargetChanged};
+    return list;
+}
+
+quint32 bitOf(StateSignal signal)
+{
+    return quint32(1) << followable().indexOf(signal);
+}
+
+// The bit of a signal by its method index; none for a signal no drawing follows.
+quint32 bitOfIndex(int index)
+{
+    static const QHash<int, quint32> bits = [] {
+        QHash<int, quint32> out;
+        for (const StateSignal signal : followable())
+            out.insert(QMetaMethod::fromSignal(signal).methodIndex(), bitOf(signal));
+        return out;
+    }();
+    return bits.value(index);
+}
+
+} // namespace
+
 void NodesLayer::watch(const QList<QUuid>& ids)
 {
     if (ids == m_watched)
         return;
-    for (const QMetaObject::Connection& c : std::as_const(m_watches))
-        disconnect(c);
-    m_watches.clear();
     m_watched = ids;
+    m_followed.clear();
     BoardModel& board = m_context.board;
+    const auto follow = [this](const NodeState* state, quint32 bits) {
+        Followed& followed = m_followed[state->id()];
+        if (followed.state != state)
+            followed = Followed{state, 0};
+        followed.signalBits |= bits;
+    };
     // Only what the drawing shows: hover and selection are drawn by the overlays.
+    const quint32 shown = bitOf(&NodeState::nodeChanged) | bitOf(&NodeState::isEditingChanged) |
+                          bitOf(&NodeState::dragOffsetChanged) | bitOf(&NodeState::previewFrameChanged) |
+                          bitOf(&NodeState::paperChanged) | bitOf(&NodeState::isLiftedChanged) |
+                          bitOf(&NodeState::editingCellChanged) | bitOf(&NodeState::editingRowChanged) |
+                          bitOf(&NodeState::litColumnsChanged);
     for (const QUuid& id : ids) {
         NodeState* state = board.state(id);
         if (!state)
             continue;
-        for (auto signal : {&NodeState::nodeChanged, &NodeState::isEditingChanged, &NodeState::dragOffsetChanged,
-                            &NodeState::previewFrameChanged, &NodeState::paperChanged, &NodeState::isLiftedChanged,
-                            &NodeState::editingCellChanged, &NodeState::editingRowChanged,
-                            &NodeState::litColumnsChanged})
-            m_watches.append(connect(state, signal, this, &NodesLayer::stateChanged));
+        quint32 bits = shown;
+        // A table draws none of its draft: the edited cell is the editor's.
+        if (state->node().kind != NodeKind::table)
+            bits |= bitOf(&NodeState::draftChanged);
+        // Frames and shapes change their outline with the selection and under a drop.
+        if (NodeView::followsSelection(*state))
+            bits |= bitOf(&NodeState::isSelectedChanged) | bitOf(&NodeState::isDropTargetChanged);
+        follow(state, bits);
         // A chart draws its table: an edit of the table redraws it, other edits do not.
         if (state->node().kind == NodeKind::chart)
             if (const std::optional<QUuid> table = chartTable(state->node(), board.board()))
-                if (NodeState* source = board.state(*table))
-                    m_watches.append(connect(source, &NodeState::nodeChanged, this, &NodesLayer::stateChanged));
-        // A table draws none of its draft: the edited cell is the editor's.
-        if (state->node().kind != NodeKind::table)
-            m_watches.append(connect(state, &NodeState::draftChanged, this, &NodesLayer::stateChanged));
-        // Frames and shapes change their outline with the selection and under a drop.
-        if (NodeView::followsSelection(*state)) {
-            for (auto signal : {&NodeState::isSelectedChanged, &NodeState::isDropTargetChanged})
-                m_watches.append(connect(state, signal, this, &NodesLayer::stateChanged));
-        }
+                if (const NodeState* source = board.state(*table))
+                    follow(source, bitOf(&NodeState::nodeChanged));
     }
+}
+
+void NodesLayer::relayed(NodeState* state, int signal)
+{
+    const auto it = m_followed.constFind(state->id());
+    if (it != m_followed.cend() && it->state == state && (it->signalBits & bitOfIndex(signal)))
+        stateChanged();
 }
 
 void NodesLayer::paint(QPainter& painter)

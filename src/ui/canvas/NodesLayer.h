@@ -6,6 +6,7 @@
 // layer draws its few nodes straight at the viewport, in full detail.
 
 #include "domain/core/Geometry.h"
+#include "domain/core/IdHash.h"
 #include "ui/canvas/CanvasLayer.h"
 #include "ui/canvas/StageLayout.h"
 
@@ -21,6 +22,7 @@ namespace wexly {
 
 class DatabaseCardControls;
 class InPlaceEditorHost;
+class NodeState;
 
 class NodesLayer final : public CanvasLayer {
 public:
@@ -51,8 +53,11 @@ public:
 private:
     void paintLive(QPainter& painter);
     void paintLayer(QPainter& painter);
-    // Follows the node states of the drawn ids; a change drops the picture.
+    // Follows the node states of the drawn ids; a change drops the picture. Their changes
+    // come through the model's one relay of all states: connections of each drawn state
+    // cost a large board more than the states themselves.
     void watch(const QList<QUuid>& ids);
+    void relayed(NodeState* state, int signal);
     void stateChanged();
 
     Kind m_kind;
@@ -63,7 +68,12 @@ private:
     double m_pixelRatio = 0;
     int m_redraws = 0;
     QList<QUuid> m_watched;
-    QList<QMetaObject::Connection> m_watches;
+    // Per followed state: its address (compared only) and the bits of the signals followed.
+    struct Followed {
+        const NodeState* state = nullptr;
+        quint32 signalBits = 0;
+    };
+    IdMap<Followed> m_followed;
     std::unique_ptr<InPlaceEditorHost> m_editors;
     std::unique_ptr<DatabaseCardControls> m_databaseControls;
 };

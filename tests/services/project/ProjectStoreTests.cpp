@@ -170,6 +170,20 @@ TEST_F(ProjectStoreTest, writeHandsOverTheFileBytesAndOutsideBytesAreReadAfresh)
     EXPECT_FALSE((*loaded)->known);
     EXPECT_EQ((*loaded)->digest, ProjectStore::digest(outsideText));
     EXPECT_EQ((*loaded)->board.name, outside.name);
+
+    // The same file rewritten in place, same length and inode, is read afresh too (its time
+    // set apart: the file system's clock may not have moved within the test).
+    ASSERT_TRUE(store.write(board, SafeFile::takeTicket()).hasValue());
+    {
+        QFile inPlace(file);
+        ASSERT_TRUE(inPlace.open(QIODevice::ReadWrite));
+        ASSERT_EQ(inPlace.write(outsideText), outsideText.size());
+        ASSERT_TRUE(inPlace.setFileTime(QFileInfo(file).lastModified().addSecs(1), QFileDevice::FileModificationTime));
+    }
+    const auto rewritten = store.loadBoard(board.id, {written->digest});
+    ASSERT_TRUE(rewritten.hasValue() && rewritten->has_value());
+    EXPECT_FALSE((*rewritten)->known);
+    EXPECT_EQ((*rewritten)->board.name, outside.name);
 }
 
 TEST_F(ProjectStoreTest, digestsAreTheSha256OfTheFileBytesAndUnchangedBoardsAreNotRewritten)
@@ -242,6 +256,19 @@ TEST_F(ProjectStoreTest, aFrozenBoardKeepsItsEarlierStateOnceAndIsRewritten)
     const QList<BoardVersion> versions = history.list(original->id);
     ASSERT_EQ(versions.size(), 1);
     EXPECT_EQ(versions.first().name, freeCanvasVersionName());
+    // The echo of the write-back is the store's own file: known unread, whatever the caller
+    // names; once another program replaces it, it is decoded again.
+    const auto echo = store.loadBoard(original->id, {});
+    ASSERT_TRUE(echo.hasValue() && echo->has_value());
+    EXPECT_TRUE((*echo)->known);
+    EXPECT_TRUE((*echo)->board.nodes.isEmpty());
+    const QByteArray rewritten = tree.read(boardFile(name));
+    ASSERT_TRUE(SafeFile::writeAtomically(project.boardFileURL(original->id), rewritten));
+    const auto outside = store.loadBoard(original->id, {});
+    ASSERT_TRUE(outside.hasValue() && outside->has_value());
+    EXPECT_FALSE((*outside)->known);
+    EXPECT_EQ((*outside)->digest, ProjectStore::digest(rewritten));
+    EXPECT_EQ((*outside)->board.nodes.size(), (*loaded)->board.nodes.size());
 
     // A write-back that keeps failing (the file is a link within the boards folder) stores
     // the version only once.

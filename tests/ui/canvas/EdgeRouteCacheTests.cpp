@@ -72,7 +72,7 @@ void expectFresh(BoardModel& model, const EdgeRouteCache& cache, const char* ste
     const QList<BoardEdge>& edges = model.board().edges;
     ASSERT_EQ(cache.entries().size(), edges.size()) << step;
     for (qsizetype i = 0; i < edges.size(); ++i) {
-        EXPECT_EQ(cache.entries()[i].edge, edges[i]) << step;
+        EXPECT_EQ(cache.edges()[i], edges[i]) << step;
         EXPECT_EQ(cache.entries()[i].route, interaction.route(edges[i])) << step << " edge " << i;
     }
 }
