@@ -60,42 +60,28 @@ class SpotGrid {
     };
 
 public:
-    // False when the reach is not a finite, non-flat area; the caller then tests everything.
-    bool build(const QList<Rect>& obstacles, double x0, double y0, double x1, double y1)
+    // `x0`..`y1` bound every spot, finite and not flat; `near` holds finite, non-empty
+    // obstacles reaching into that area; `wide` is tested for every spot.
+    SpotGrid(std::vector<Rect> near, double x0, double y0, double x1, double y1)
+        : m_near(std::move(near)), m_x0(x0), m_y0(y0)
     {
-        if (!(std::isfinite(x0) && std::isfinite(y0) && std::isfinite(x1) && std::isfinite(y1)) || !(x1 > x0) ||
-            !(y1 > y0) || !std::isfinite(x1 - x0) || !std::isfinite(y1 - y0))
-            return false;
-        m_x0 = x0;
-        m_y0 = y0;
-        m_cellW = (x1 - x0) / cells;
-        m_cellH = (y1 - y0) / cells;
-        if (!(m_cellW > 0) || !(m_cellH > 0))
-            return false;
+        m_cells = std::clamp(int(std::ceil(std::sqrt(double(m_near.size())))) * 2, 1, 48);
+        m_scaleX = double(m_cells) / (x1 - x0);
+        m_scaleY = double(m_cells) / (y1 - y0);
         std::vector<std::pair<int, Span>> kept;
-        kept.reserve(size_t(obstacles.size()));
-        for (int i = 0; i < obstacles.size(); ++i) {
-            const Rect& o = obstacles[i];
-            if (o.isEmpty())
-                continue; // intersects nothing
-            if (!o.isFinite()) {
-                m_always.append(i);
-                continue;
-            }
-            // Only an obstacle reaching into the area can overlap a spot inside it.
-            if (!(o.maxX() > x0 && o.minX() < x1 && o.maxY() > y0 && o.minY() < y1))
-                continue;
-            const Span s = span(o);
+        kept.reserve(m_near.size());
+        for (int i = 0; i < int(m_near.size()); ++i) {
+            const Span s = span(m_near[size_t(i)]);
             if ((s.right - s.left + 1) * (s.bottom - s.top + 1) > wideCells)
-                m_always.append(i);
+                m_wide.push_back(i);
             else
                 kept.emplace_back(i, s);
         }
-        m_start.assign(cells * cells + 1, 0);
+        m_start.assign(size_t(m_cells * m_cells + 1), 0);
         for (const auto& [i, s] : kept)
             for (int row = s.top; row <= s.bottom; ++row)
                 for (int column = s.left; column <= s.right; ++column)
-                    ++m_start[size_t(row * cells + column + 1)];
+                    ++m_start[size_t(row * m_cells + column + 1)];
         for (size_t c = 1; c < m_start.size(); ++c)
             m_start[c] += m_start[c - 1];
         m_entries.assign(size_t(m_start.back()), 0);
@@ -103,59 +89,58 @@ public:
         for (const auto& [i, s] : kept)
             for (int row = s.top; row <= s.bottom; ++row)
                 for (int column = s.left; column <= s.right; ++column)
-                    m_entries[size_t(fill[size_t(row * cells + column)]++)] = i;
-        return true;
+                    m_entries[size_t(fill[size_t(row * m_cells + column)]++)] = i;
     }
 
-    template <typename Hit>
-    bool any(const Rect& c, Hit hit) const
+    bool hits(const Rect& c) const
     {
-        for (const int i : m_always)
-            if (hit(i))
+        for (const int i : m_wide)
+            if (m_near[size_t(i)].intersects(c))
                 return true;
         const Span s = span(c);
         for (int row = s.top; row <= s.bottom; ++row)
             for (int column = s.left; column <= s.right; ++column) {
-                const size_t cell = size_t(row * cells + column);
+                const size_t cell = size_t(row * m_cells + column);
                 for (int k = m_start[cell]; k < m_start[cell + 1]; ++k)
-                    if (hit(m_entries[size_t(k)]))
+                    if (m_near[size_t(m_entries[size_t(k)])].intersects(c))
                         return true;
             }
         return false;
     }
 
 private:
-    static constexpr int cells = 48;
     static constexpr int wideCells = 256;
     // Rounding is monotone, so two rectangles sharing a point share a cell of their spans.
-    static int cell(double v, double origin, double extent)
+    int cell(double v, double origin, double scale) const
     {
-        return int(std::clamp(std::floor((v - origin) / extent), 0.0, double(cells - 1)));
+        return int(std::clamp(std::floor((v - origin) * scale), 0.0, double(m_cells - 1)));
     }
     Span span(const Rect& r) const
     {
-        return {cell(r.minX(), m_x0, m_cellW), cell(r.minY(), m_y0, m_cellH), cell(r.maxX(), m_x0, m_cellW),
-                cell(r.maxY(), m_y0, m_cellH)};
+        return {cell(r.minX(), m_x0, m_scaleX), cell(r.minY(), m_y0, m_scaleY), cell(r.maxX(), m_x0, m_scaleX),
+                cell(r.maxY(), m_y0, m_scaleY)};
     }
 
-    double m_x0 = 0, m_y0 = 0, m_cellW = 1, m_cellH = 1;
-    QList<int> m_always;
+    std::vector<Rect> m_near;
+    double m_x0 = 0, m_y0 = 0, m_scaleX = 1, m_scaleY = 1;
+    int m_cells = 1;
+    std::vector<int> m_wide;
     std::vector<int> m_start;
     std::vector<int> m_entries;
 };
+
+Rect obstacle(const BoardNode& n)
+{
+    Rect r = n.frame.standardized();
+    if (hasLabel(n))
+        r = Rect(r.minX(), r.minY() - labelHeight, r.width(), r.height() + labelHeight);
+    return r.insetBy(-12, -12);
+}
 
 } // namespace
 
 Point freeSpot(Size size, Point p, const QList<const BoardNode*>& avoiding, bool labelAbove, double step)
 {
-    QList<Rect> obstacles;
-    obstacles.reserve(avoiding.size());
-    for (const BoardNode* n : avoiding) {
-        Rect r = n->frame.standardized();
-        if (hasLabel(*n))
-            r = Rect(r.minX(), r.minY() - labelHeight, r.width(), r.height() + labelHeight);
-        obstacles.append(r.insetBy(-12, -12));
-    }
     auto spot = [&](Point q) {
         return labelAbove ? Rect(q.x, q.y - labelHeight, size.width, size.height + labelHeight)
                           : Rect(q.x, q.y, size.width, size.height);
@@ -170,24 +155,46 @@ Point freeSpot(Size size, Point p, const QList<const BoardNode*>& avoiding, bool
             tried.append(q);
     }
     double x0 = std::numeric_limits<double>::infinity(), y0 = x0, x1 = -x0, y1 = -x0;
-    for (const Point q : tried) {
+    for (const Point q : std::as_const(tried)) {
         const Rect c = spot(q);
         x0 = std::min(x0, c.minX());
         y0 = std::min(y0, c.minY());
         x1 = std::max(x1, c.maxX());
         y1 = std::max(y1, c.maxY());
     }
-    SpotGrid grid;
-    const bool gridded = obstacles.size() > 16 && grid.build(obstacles, x0, y0, x1, y1);
-    auto isFree = [&](Point q) {
+    const bool boundable = std::isfinite(x0) && std::isfinite(y0) && std::isfinite(x1) && std::isfinite(y1) &&
+                           x1 - x0 > 1e-6 && y1 - y0 > 1e-6 && std::isfinite(x1 - x0) && std::isfinite(y1 - y0);
+    if (!boundable || avoiding.size() <= 16) {
+        QList<Rect> obstacles;
+        obstacles.reserve(avoiding.size());
+        for (const BoardNode* n : avoiding)
+            obstacles.append(obstacle(*n));
+        for (const Point q : std::as_const(tried)) {
+            const Rect c = spot(q);
+            if (std::none_of(obstacles.cbegin(), obstacles.cend(), [&](const Rect& o) { return o.intersects(c); }))
+                return q;
+        }
+        return {p.x + 41 * step, p.y};
+    }
+    // Every spot lies inside x0..x1 × y0..y1, so an obstacle that does not reach into it
+    // overlaps none; one that is not finite is tested for every spot.
+    std::vector<Rect> near, unbounded;
+    for (const BoardNode* n : avoiding) {
+        const Rect o = obstacle(*n);
+        if (o.isEmpty())
+            continue; // intersects nothing
+        if (!o.isFinite())
+            unbounded.push_back(o);
+        else if (o.maxX() > x0 && o.minX() < x1 && o.maxY() > y0 && o.minY() < y1)
+            near.push_back(o);
+    }
+    const SpotGrid grid(std::move(near), x0, y0, x1, y1);
+    for (const Point q : std::as_const(tried)) {
         const Rect c = spot(q);
-        if (gridded)
-            return !grid.any(c, [&](int i) { return obstacles[i].intersects(c); });
-        return std::none_of(obstacles.cbegin(), obstacles.cend(), [&](const Rect& o) { return o.intersects(c); });
-    };
-    for (const Point q : std::as_const(tried))
-        if (isFree(q))
+        if (!grid.hits(c) &&
+            std::none_of(unbounded.cbegin(), unbounded.cend(), [&](const Rect& o) { return o.intersects(c); }))
             return q;
+    }
     return {p.x + 41 * step, p.y};
 }
 
