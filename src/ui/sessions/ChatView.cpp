@@ -2,6 +2,7 @@
 #include "ui/sessions/ChatView.h"
 
 #include "models/board/BoardModel.h"
+#include "models/navigator/FileTreeModel.h"
 #include "models/project/EditorTabs.h"
 #include "models/project/ProjectBoards.h"
 #include "models/project/ProjectModel.h"
@@ -125,6 +126,8 @@ ChatView::ChatView(ProjectModel& model, QWidget* parent) : QWidget(parent), m_mo
     connect(&m_model.boards(), &ProjectBoards::boardModelChanged, this, watchBoard);
     connect(&m_model.tabs(), &EditorTabs::dirtyTabsChanged, this, &ChatView::refreshReverts);
     connect(&m_model.tabs(), &EditorTabs::tabsChanged, this, &ChatView::refreshReverts);
+    // Files changed on disk outside the editor's tabs.
+    connect(&m_model.fileTree(), &FileTreeModel::revisionChanged, this, &ChatView::refreshReverts);
     watchBoard();
 }
 

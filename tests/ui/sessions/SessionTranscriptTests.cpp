@@ -394,6 +394,30 @@ TEST_F(TranscriptTest, TheRevertButtonCountsWhatCanStillBeUndoneAndUndoesIt)
 
 // ---- cards
 
+// A file the reply wrote, changed on disk with no tab open: the transcript's button drops it
+// when the change is reported, with no other change in between.
+TEST_F(TranscriptTest, AFileChangedOnDiskOutsideTabsLeavesTheRevertButtonAtOnce)
+{
+    FileChange created{QUuid::createUuid(), QStringLiteral("made.txt"), std::nullopt, QStringLiteral("made\n"), 1, 0};
+    ASSERT_TRUE(model().writeFileFromAI(created));
+    ChatMessage m = reply({GrowingText(QStringLiteral("作りました"))});
+    m.fileChanges = {created};
+    Session s(Session::Kind::agent, QStringLiteral("ファイル"), std::nullopt);
+    s.messages = {ChatMessage(ChatMessage::Role::user, QStringLiteral("作って"), {}, std::nullopt, std::nullopt, false), m};
+    restore({s});
+    SessionsPanelView& view = panel();
+    ASSERT_TRUE(view.chatView());
+    ASSERT_EQ(view.chatView()->builtViews().size(), 2);
+    Button* revert = view.chatView()->builtViews().last()->revertButton();
+    ASSERT_TRUE(until([&] { return revert->isVisibleTo(&view); }));
+    EXPECT_EQ(revert->text(), QStringLiteral("この変更を戻す"));
+    QFile edited(inRoot(QStringLiteral("made.txt")));
+    ASSERT_TRUE(edited.open(QIODevice::WriteOnly));
+    edited.write("mine\n");
+    edited.close();
+    EXPECT_TRUE(until([&] { return !revert->isVisibleTo(&view); }, 5000));
+}
+
 TEST_F(TranscriptTest, QuestionCardsOfferChoicesAndFoldOnceAnswered)
 {
     AgentQuestion open{QStringLiteral("どちらにしますか"), {QStringLiteral("赤"), QStringLiteral("青"), QStringLiteral("  その他（書く）")},
