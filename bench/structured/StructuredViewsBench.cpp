@@ -4,20 +4,32 @@
 // pass over every title and shown value ("ratio", goal at most 1.5×); the lanes of 8 × 8
 // groups beside one bucketing pass over the records ("ratio", goal at most 2×). A cell edit
 // feeding a chart of a 1 000 × 10 table, drawn again, beside ChartData::compute of it
-// ("ratio", goal at most 2×); and 50 such charts drawn again after an edit elsewhere, their
-// results from the memo ("charts_ms").
+// ("ratio", goal at most 2×); and on a canvas of 50 such tables, a note moved by the person and
+// the frame it causes, with a chart of each table beside without the charts ("ratio", goal at
+// most 1.2×). Times are this thread's processor time.
 #include "domain/board/Board.h"
+#include "domain/board/BoardCommand.h"
 #include "domain/chart/ChartData.h"
 #include "domain/chart/ChartProps.h"
 #include "domain/core/Uuid.h"
 #include "domain/database/BoardDatabase.h"
 #include "domain/table/TableMetrics.h"
+#include "models/board/BoardModel.h"
+#include "models/project/ProjectBoards.h"
+#include "models/project/ProjectModel.h"
+#include "models/settings/AppSettings.h"
+#include "services/platform/Preferences.h"
+#include "services/project/ProjectLocalStore.h"
+#include "ui/canvas/BoardCanvasView.h"
 #include "ui/structured/ChartNodeView.h"
 #include "ui/structured/DatabaseCardLayout.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QTemporaryDir>
 #include <QtCore/QHash>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
@@ -206,32 +218,97 @@ void BM_ChartCellEdit(benchmark::State& state)
 }
 BENCHMARK(BM_ChartCellEdit)->Unit(benchmark::kMillisecond);
 
+// A canvas of 50 tables of 1 000 × 10, with or without a chart of each, and a note: the note
+// moved by the person (the edit through the board model) and the canvas drawn again, all of it
+// in view at a zoom where charts are drawn in full.
+class ChartsCanvas {
+public:
+    explicit ChartsCanvas(bool charts)
+    {
+        Preferences::setStandard(&m_preferences);
+        ProjectLocalStore::useFreshRootOverride();
+        m_settings = std::make_unique<AppSettings>(m_preferences);
+        Project project;
+        project.rootURL = QDir(m_folder.path()).canonicalPath();
+        m_model = std::make_unique<ProjectModel>(project, *m_settings);
+        BoardModel& b = board();
+        QList<BoardCommand> commands;
+        for (int i = 0; i < 50; ++i) {
+            BoardNode table = tableNode(tableRows(1000, i));
+            table.frame = Rect(460.0 * (i % 10), 600.0 * (i / 10), 440, 280);
+            commands.append(BoardCommand::create(table));
+            if (charts) {
+                BoardNode chart = chartOf(table, 0);
+                chart.frame = Rect(460.0 * (i % 10), 600.0 * (i / 10) + 300, 440, 280);
+                commands.append(BoardCommand::create(chart));
+            }
+        }
+        BoardNode note;
+        note.id = newUuid();
+        note.kind = NodeKind::note;
+        note.frame = Rect(0, 3000, 180, 96);
+        note.props = JSONObject{{QStringLiteral("text"), QStringLiteral("動かす")}};
+        m_note = note.id;
+        commands.append(BoardCommand::create(note));
+        (void)b.apply(commands, b.humanAuthor(), QStringLiteral("計測用"));
+        m_view = std::make_unique<BoardCanvasView>(*m_model);
+        m_view->resize(1280, 800);
+        b.setCanvasSize(Size{1280, 800});
+        b.setViewport(CanvasViewport(Size{10, 10}, 0.25));
+        m_image = QImage(1280, 800, QImage::Format_ARGB32_Premultiplied);
+        paint();
+    }
+    ~ChartsCanvas()
+    {
+        m_view.reset();
+        m_model.reset();
+        Preferences::setStandard(nullptr);
+        ProjectLocalStore::setRootOverride(std::nullopt);
+    }
+
+    BoardModel& board() const { return *m_model->boards().boardModel(); }
+    void paint()
+    {
+        m_image.fill(Qt::white);
+        m_view->render(&m_image);
+    }
+    // The note moved to and fro, and the frame it causes.
+    void edit()
+    {
+        m_x = m_x == 0 ? 200 : 0;
+        (void)board().act({BoardCommand::update(m_note, std::nullopt, Rect(m_x, 3000, 180, 96))}, QStringLiteral("移動"), false);
+        QCoreApplication::processEvents();
+        paint();
+    }
+
+private:
+    QTemporaryDir m_folder;
+    MemoryPreferences m_preferences;
+    std::unique_ptr<AppSettings> m_settings;
+    std::unique_ptr<ProjectModel> m_model;
+    std::unique_ptr<BoardCanvasView> m_view;
+    QImage m_image;
+    QUuid m_note;
+    double m_x = 0;
+};
+
 void BM_FiftyChartsUnrelatedEdit(benchmark::State& state)
 {
-    // 50 charts over 1 000 × 10 tables, drawn again after an edit of another node, beside
-    // drawing the board's other nodes alone: the charts' results come from the memo.
-    Board b;
-    for (int i = 0; i < 50; ++i)
-        b.nodes.append(tableNode(tableRows(1000, i)));
-    for (int i = 0; i < 50; ++i)
-        b.nodes.append(chartOf(b.nodes[i], 460 * i));
-    QImage image(440, 280, QImage::Format_ARGB32_Premultiplied);
-    auto paintAll = [&]() {
-        QPainter p(&image);
-        for (int i = 50; i < 100; ++i)
-            ChartNodeView::paint(p, QRectF(0, 0, 440, 280), b, b.nodes[i], false);
-    };
-    paintAll();
-    qint64 withNs = 0, n = 0;
+    ChartsCanvas with(true), without(false);
+    qint64 withNs = 0, withoutNs = 0, n = 0;
     for (auto _ : state) {
-        QElapsedTimer t;
-        t.start();
-        paintAll();
-        withNs += t.nsecsElapsed();
+        qint64 t = threadNs();
+        with.edit();
+        withNs += threadNs() - t;
+        t = threadNs();
+        without.edit();
+        withoutNs += threadNs() - t;
         ++n;
     }
     ChartNodeView::clearMemo();
-    state.counters["charts_ms"] = double(withNs) / double(n) / 1e6;
+    state.counters["with_ms"] = double(withNs) / double(n) / 1e6;
+    state.counters["without_ms"] = double(withoutNs) / double(n) / 1e6;
+    state.counters["ratio"] = withoutNs > 0 ? double(withNs) / double(withoutNs) : 0;
 }
 BENCHMARK(BM_FiftyChartsUnrelatedEdit)->Unit(benchmark::kMillisecond);
 

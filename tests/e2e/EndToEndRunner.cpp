@@ -926,6 +926,101 @@ int visibleWindowCount()
     if (!search.waitForFinished(10000))
         return -1;
     return int(QString::fromUtf8(search.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts).size());
+
+// ---- structured views: a database card, a table with its chart and a relation
+
+// The board of the structured cases: a database card (node 1, table view) of one record "設計"
+// with a select field and a date, a table (node 2) with a chart of it (node 3), and two
+// entities (nodes 4, 5) joined by a relation.
+const QString structuredDatabase = QStringLiteral("000001F4-0000-4000-8000-000000000000");
+
+QJsonObject structuredNode(int n, const QString& kind, QRectF frame, const QJsonObject& props)
+{
+    return {{"author", QJsonObject{{"human", QJsonObject{{"name", "佐藤"}}}}},
+            {"createdAt", "2026-03-14T09:26:53Z"},
+            {"updatedAt", "2026-03-14T09:26:53Z"},
+            {"frame", QJsonArray{QJsonArray{frame.x(), frame.y()}, QJsonArray{frame.width(), frame.height()}}},
+            {"id", nodeID(n)},
+            {"kind", kind},
+            {"props", props}};
+}
+
+QJsonObject structuredFile(const QString& title, int version)
+{
+    const QJsonObject person{{"human", QJsonObject{{"name", "佐藤"}}}};
+    const QJsonObject database{
+        {"author", person},
+        {"fields", QJsonArray{QJsonObject{{"id", "status"}, {"kind", "select"}, {"name", "状態"},
+                                          {"options", QJsonArray{QJsonObject{{"id", "todo"}, {"name", "未着手"}},
+                                                                 QJsonObject{{"id", "done"}, {"name", "完了"}}}}},
+                              QJsonObject{{"id", "due"}, {"kind", "date"}, {"name", "期限"}, {"options", QJsonArray{}}}}},
+        {"id", structuredDatabase},
+        {"name", "課題"},
+        {"records", QJsonArray{QJsonObject{{"id", "r1"}, {"title", title},
+                                           {"values", QJsonObject{{"due", "2026-04-01"}, {"status", "todo"}}}}}}};
+    const QJsonArray nodes{
+        structuredNode(1, "database", {40, 40, 760, 420},
+                       {{"database_id", structuredDatabase}, {"view", "table"}, {"row_field", "status"}}),
+        structuredNode(2, "table", {860, 40, 300, 120},
+                       {{"cells", QJsonArray{QJsonArray{"名前", "数"}, QJsonArray{"りんご", "3"}, QJsonArray{"みかん", "4"}}},
+                        {"widths", QJsonArray{150, 150}},
+                        {"heights", QJsonArray{40, 40, 40}}}),
+        structuredNode(3, "chart", {860, 200, 300, 240},
+                       {{"table", nodeID(2)}, {"chart", "bar"}, {"aggregate", "sum"}, {"label", 0}, {"values", "1"}}),
+        structuredNode(4, "entity", {40, 520, 220, 120}, {{"title", "users"}}),
+        structuredNode(5, "entity", {460, 520, 220, 120}, {{"title", "posts"}}),
+    };
+    const QJsonArray edges{QJsonObject{{"author", person}, {"from", nodeID(4)}, {"fromEnd", "one"}, {"id", nodeID(100)},
+                                       {"kind", "relation"}, {"to", nodeID(5)}, {"toEnd", "many"}}};
+    return {{"createdAt", "2026-03-14T09:26:53Z"}, {"databases", QJsonArray{database}}, {"edges", edges},
+            {"id", fixtureBoard}, {"kind", "free"}, {"name", "確認"}, {"nodes", nodes}, {"version", version},
+            {"viewport", QJsonObject{{"offsetX", 0}, {"offsetY", 0}, {"scale", 1}}}};
+}
+
+void structuredBoard(const Work& w)
+{
+    QDir().mkpath(w.project + QStringLiteral("/.tessary/boards"));
+    QFile out(fixturePath(w));
+    if (out.open(QIODevice::WriteOnly))
+        out.write(QJsonDocument(structuredFile(QStringLiteral("設計"), 1)).toJson());
+}
+
+// The database's records in the board file.
+QJsonArray recordsOnDisk(const Work& w)
+{
+    const QJsonArray databases = boardOnDisk(w).value("databases").toArray();
+    return databases.isEmpty() ? QJsonArray() : databases.first().toObject().value("records").toArray();
+}
+
+const QStringList structuredArguments{"--project", "{project}", "--script",
+                                      "closePanels,where:canvas,watchViewport,where:database.add"};
+
+QString structuredShown(const Work& w)
+{
+    return unless(viewport(w).has_value() && whereIs(w, QStringLiteral("database.add")).has_value(),
+                  "no [where] canvas, [viewport] and database.add lines");
+}
+
+// Board points of the card (node 1 at 40, 40): the scroll area starts under the strip (28),
+// the header (48 and its divider) and the controls (40); the table's header row is 32 high
+// and its rows 40; the title column is 240 wide after an inset of 14, value columns 180.
+QPoint cardCell(const View& v, int row, int column)
+{
+    const double x = column < 0 ? 40 + 14 + 40 : 40 + 14 + 240 + 180 * column + 40;
+    return v.at(x, 40 + 28 + 49 + 40 + 32 + 40 * row + 20);
+}
+
+// Pixels of the card's banner (under the controls row) in the colour of waiting.
+int waitingPixels(const View& v)
+{
+    const QImage banner = grabScreen(v.rect(40 + 10, 40 + 117, 740, 36));
+    int count = 0;
+    for (int y = 0; y < banner.height(); ++y)
+        for (int x = 0; x < banner.width(); ++x) {
+            const QColor c = banner.pixelColor(x, y);
+            count += std::abs(c.red() - 204) + std::abs(c.green() - 115) + std::abs(c.blue()) < 60;
+        }
+    return count;
 }
 
 const QList<Case>& cases()
@@ -2269,6 +2364,77 @@ const QList<Case>& cases()
                  return failed;
              return unless(becomes([&] { return count("\"shadow\"") == 0; }),
                            "the third Ctrl+Z did not take back both shadows: " + boardText(w));
+         }},
+        {"database-add-title-then-undo", structuredBoard, structuredArguments, structuredShown, 300,
+         [](const Work& w) {
+             const View v = *viewport(w);
+             const std::optional<QRect> add = whereIs(w, QStringLiteral("database.add"));
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             if (!clickWith(add->center()))
+                 return QStringLiteral("xdotool could not click database.add");
+             if (!becomes([&] { return recordsOnDisk(w).size() == 2; }))
+                 return "database.add added no record: " + boardText(w);
+             // The new record's title, the second row; Return commits it.
+             clickWith(cardCell(v, 1, -1));
+             QThread::msleep(300);
+             if (const QString failed = pressKeys(w, typing(QStringLiteral("Launch")) << QStringLiteral("Return"));
+                 !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return recordsOnDisk(w).at(1).toObject().value("title").toString() == "Launch"; }))
+                 return "the typed title is not in the board file: " + boardText(w);
+             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+z")}); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] {
+                     return recordsOnDisk(w).size() == 2 && recordsOnDisk(w).at(1).toObject().value("title").toString().isEmpty();
+                 }))
+                 return "Ctrl+Z did not undo the title: " + boardText(w);
+             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+z")}); !failed.isEmpty())
+                 return failed;
+             return unless(becomes([&] { return recordsOnDisk(w).size() == 1; }), "Ctrl+Z did not undo the added record");
+         }},
+        {"database-impossible-date-shows-the-date-message", structuredBoard, structuredArguments, structuredShown, 300,
+         [](const Work& w) {
+             const View v = *viewport(w);
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             parkPointer(v);
+             if (waitingPixels(v) > 0)
+                 return QStringLiteral("a banner shows before any edit");
+             // The date cell of the first record: the second value column.
+             clickWith(cardCell(v, 0, 1));
+             QThread::msleep(300);
+             QStringList keys{QStringLiteral("ctrl+a")};
+             keys << typing(QStringLiteral("2025-02-30")) << QStringLiteral("Return");
+             if (const QString failed = pressKeys(w, keys); !failed.isEmpty())
+                 return failed;
+             parkPointer(v);
+             if (!becomes([&] { return waitingPixels(v) >= 20; }))
+                 return QStringLiteral("no banner in the colour of waiting after an impossible date");
+             return unless(boardFileHolds(w, {QStringLiteral("\"2026-04-01\"")}, {QStringLiteral("2025-02-30")}),
+                           "the impossible date reached the board file: " + boardText(w));
+         }},
+        {"chart-bar-follows-an-edited-value", structuredBoard, structuredArguments, structuredShown, 300,
+         [](const Work& w) {
+             const View v = *viewport(w);
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             parkPointer(v);
+             // The chart's plot, where the bars stand.
+             const QRect plot = v.rect(880, 250, 260, 150);
+             const QImage before = grabScreen(plot);
+             // The table's cell "3": select the table, then the cell; a key replaces its text.
+             clickWith(v.at(1085, 100));
+             clickWith(v.at(1085, 100));
+             QThread::msleep(300);
+             if (const QString failed = pressKeys(w, {QStringLiteral("9"), QStringLiteral("Return"), QStringLiteral("Escape")});
+                 !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return boardFileHolds(w, {QStringLiteral("\"9\"")}); }))
+                 return "the edited value is not in the board file: " + boardText(w);
+             parkPointer(v);
+             return unless(becomes([&] { return changedPixels(before, grabScreen(plot)) >= 30; }),
+                           "the chart's bars did not change with the value");
          }},
     };
     return table;

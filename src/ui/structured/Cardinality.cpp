@@ -108,6 +108,7 @@ public:
     {
         setFixedSize(230 - 10, 28);
         setAccessibleName(label(value));
+        setObjectName(QStringLiteral("cardinality.") + toString(value));
         setAttribute(Qt::WA_Hover);
     }
 
@@ -159,6 +160,7 @@ CardinalityPicker::CardinalityPicker(BoardModel& board, const BoardEdge& edge, b
     : QAbstractButton(parent), m_board(board), m_edgeID(edge.id), m_atStart(atStart)
 {
     setAttribute(Qt::WA_Hover);
+    setObjectName(atStart ? QStringLiteral("cardinality.start") : QStringLiteral("cardinality.end"));
     setFixedHeight(28);
     HoverName::install(this, hoverText(), HoverName::Edge::top);
     connect(this, &QAbstractButton::clicked, this, &CardinalityPicker::toggle);

@@ -29,13 +29,18 @@ constexpr qsizetype memoBudget = 64 * 1024 * 1024;
 struct Entry {
     JSONObject tableProps;
     JSONObject chartProps;
-    ChartData::Kind kind;
-    qint64 label;
+    ChartData::Kind kind = ChartData::Kind::bar;
+    qint64 label = 0;
     QList<qint64> values;
-    ChartData::Aggregate aggregate;
+    ChartData::Aggregate aggregate = ChartData::Aggregate::sum;
     ChartData::Result result;
     qsizetype bytes = 0;
     bool derived = false; // label and values read from the chart's props and the table
+    // The card drawn at one size, pixel scale and appearance.
+    QImage picture;
+    QSizeF pictureSize;
+    double pictureScale = 0;
+    bool pictureDark = false;
 };
 
 struct Memo {
@@ -404,8 +409,14 @@ const ChartData::Result& compute(const JSONObject& tableProps, const JSONObject&
             return m.entries.front().result;
         }
     }
-    Entry e{tableProps, chartProps, kind, label, values, aggregate,
-            ChartData::compute(tableProps, kind, label, values, aggregate), 0, false};
+    Entry e;
+    e.tableProps = tableProps;
+    e.chartProps = chartProps;
+    e.kind = kind;
+    e.label = label;
+    e.values = values;
+    e.aggregate = aggregate;
+    e.result = ChartData::compute(tableProps, kind, label, values, aggregate);
     return keep(std::move(e)).result;
 }
 
@@ -464,9 +475,11 @@ QString title(const BoardNode& chart, const ChartData::Result& result, ChartData
     return out;
 }
 
-void paint(QPainter& p, const QRectF& rect, const Board& board, const BoardNode& chart, bool dark)
+namespace {
+
+// The card's frame; the painter is left clipped to it.
+void frame(QPainter& p, const QRectF& rect, bool dark)
 {
-    p.save();
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath card;
     card.addRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
@@ -475,15 +488,70 @@ void paint(QPainter& p, const QRectF& rect, const Board& board, const BoardNode&
     p.setBrush(Qt::NoBrush);
     p.drawPath(card);
     p.setClipPath(card);
-    const QRectF inside = rect.adjusted(14, 14, -14, -14);
+}
+
+void content(QPainter& p, const QRectF& rect, const Board& board, const BoardNode* table, const BoardNode& chart,
+             const Entry& kept, bool dark);
+
+// What one kept picture may take; larger ones are drawn each time.
+constexpr qint64 pictureBudget = 8 * 1024 * 1024;
+
+} // namespace
+
+void paint(QPainter& p, const QRectF& rect, const Board& board, const BoardNode& chart, bool dark)
+{
     const std::optional<QUuid> tableID = chartTable(chart, board);
     const BoardNode* table = tableID ? board.node(*tableID) : nullptr;
     if (!table || table->kind != NodeKind::table) {
-        placeholder(p, inside, QStringLiteral("元の表がありません"), QStringLiteral("tablecells.badge.ellipsis"), dark);
+        p.save();
+        frame(p, rect, dark);
+        placeholder(p, rect.adjusted(14, 14, -14, -14), QStringLiteral("元の表がありません"),
+                    QStringLiteral("tablecells.badge.ellipsis"), dark);
         p.restore();
         return;
     }
-    const Entry& kept = resolve(table->props, chart);
+    Entry& kept = const_cast<Entry&>(resolve(table->props, chart));
+    // Drawn once per result, size, pixel scale and appearance, then copied: a board redrawn
+    // for an edit elsewhere costs a chart no more than its picture.
+    const QTransform t = p.deviceTransform();
+    const double scale = t.m11();
+    const QSize pixels(int(std::ceil(rect.width() * scale)), int(std::ceil(rect.height() * scale)));
+    const bool keepable = t.m12() == 0 && t.m21() == 0 && scale > 0 && t.m22() == scale && scale <= 8 &&
+                          pixels.width() > 0 && pixels.height() > 0 &&
+                          qint64(pixels.width()) * pixels.height() * 4 <= pictureBudget;
+    if (!keepable) {
+        content(p, rect, board, table, chart, kept, dark);
+        return;
+    }
+    if (kept.picture.isNull() || kept.pictureSize != rect.size() || kept.pictureScale != scale || kept.pictureDark != dark) {
+        QImage picture(pixels, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::transparent);
+        {
+            QPainter q(&picture);
+            q.scale(scale, scale);
+            q.translate(-rect.topLeft());
+            content(q, rect, board, table, chart, kept, dark);
+        }
+        const qsizetype before = kept.picture.sizeInBytes();
+        kept.picture = std::move(picture);
+        kept.pictureSize = rect.size();
+        kept.pictureScale = scale;
+        kept.pictureDark = dark;
+        const qsizetype grown = kept.picture.sizeInBytes() - before;
+        kept.bytes += grown;
+        memo().bytes += grown;
+    }
+    p.drawImage(QRectF(rect.topLeft(), QSizeF(pixels) / scale), kept.picture);
+}
+
+namespace {
+
+void content(QPainter& p, const QRectF& rect, const Board& board, const BoardNode* table, const BoardNode& chart,
+             const Entry& kept, bool dark)
+{
+    p.save();
+    frame(p, rect, dark);
+    const QRectF inside = rect.adjusted(14, 14, -14, -14);
     const ChartData::Kind kind = kept.kind;
     const ChartData::Aggregate aggregate = kept.aggregate;
     const QList<qint64>& values = kept.values;
@@ -525,6 +593,8 @@ void paint(QPainter& p, const QRectF& rect, const Board& board, const BoardNode&
     }
     p.restore();
 }
+
+} // namespace
 
 } // namespace ChartNodeView
 
