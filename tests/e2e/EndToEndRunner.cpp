@@ -926,6 +926,7 @@ int visibleWindowCount()
     if (!search.waitForFinished(10000))
         return -1;
     return int(QString::fromUtf8(search.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts).size());
+}
 
 // ---- structured views: a database card, a table with its chart and a relation
 
