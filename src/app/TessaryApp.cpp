@@ -34,6 +34,7 @@
 #include "ui/settings/SettingsWindow.h"
 
 #include <QtCore/QFile>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QThread>
 #include <QtCore/QTimer>
 #include <QtGui/QWindow>
@@ -46,6 +47,25 @@
 namespace wexly {
 
 namespace {
+
+// The scripted calls of --agent-script, each written to the trace log with the quick start its
+// request begins from, so that scripts see what the agent was asked.
+class LoggedCalls final : public ModelProvider {
+public:
+    explicit LoggedCalls(std::shared_ptr<ModelProvider> calls) : m_calls(std::move(calls)) {}
+    QString name() const override { return m_calls->name(); }
+    std::unique_ptr<ModelStream> stream(const ModelRequest& request) override
+    {
+        static const QRegularExpression begun(QStringLiteral("クイックスタートの「([^」\\n]*)」から始まった"));
+        const QRegularExpressionMatch match = begun.match(request.system);
+        TraceLog::log(QStringLiteral("[agent-call] starter=%1\n")
+                          .arg(match.hasMatch() ? match.captured(1) : QStringLiteral("none")));
+        return m_calls->stream(request);
+    }
+
+private:
+    std::shared_ptr<ModelProvider> m_calls;
+};
 
 TessaryApp* s_instance = nullptr;
 
@@ -164,7 +184,7 @@ void TessaryApp::installAgentScript()
         return;
     }
     // One provider for all projects: the calls are played in the order they are made.
-    const auto provider = std::make_shared<MockProvider>(*scripts);
+    const auto provider = std::make_shared<LoggedCalls>(std::make_shared<MockProvider>(*scripts));
     ProjectRegistry::shared().setOnMade([provider](ProjectModel& model) { model.sessions().setProviderOverride(provider); });
 }
 

@@ -171,6 +171,8 @@ struct Case {
     bool inputMethod = false;
     // A session bus of the case's own with an unlocked keyring's secrets on it.
     bool secrets = false;
+    // After the bus and the keyring are up, before the application starts: what went wrong.
+    std::function<QString(const Work&)> beforeStart = {};
 };
 
 QString unless(bool holds, const QString& message)
@@ -624,6 +626,32 @@ int changedPixels(const QImage& before, const QImage& after)
 }
 
 // ---- the AI panel: a scripted agent, real clicks and keys
+
+// The start panel's state as the harness's watchOrigin step last wrote it, after "[origin] ".
+QString originState(const Work& w)
+{
+    return lastLogLine(w, QStringLiteral("[origin] ")).section(QStringLiteral("[origin] "), 1);
+}
+
+bool originBecomes(const Work& w, const QString& state)
+{
+    return becomes([&] { return originState(w) == state; });
+}
+
+// A made-up API key in the case's keyring, under the account the application reads.
+QString storeFakeKey(const Work&)
+{
+    QProcess store;
+    store.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    store.start(QStringLiteral("secret-tool"), {QStringLiteral("store"), QStringLiteral("--label=e2e"), QStringLiteral("server"),
+                                                QStringLiteral("com.wexly.WexlyBoards"), QStringLiteral("user"),
+                                                QStringLiteral("anthropic-api-key"), QStringLiteral("type"),
+                                                QStringLiteral("plaintext")});
+    store.write("sk-ant-e2e-not-a-real-key");
+    store.closeWriteChannel();
+    return unless(store.waitForFinished(10000) && store.exitStatus() == QProcess::NormalExit && store.exitCode() == 0,
+                  QStringLiteral("secret-tool could not store the key"));
+}
 
 // The agent's calls for a request that places two notes, then says so.
 void writeAgentScript(const Work& w)
@@ -1229,6 +1257,82 @@ const QList<Case>& cases()
                  return failed;
              return unless(becomes([&] { return emptyBoardOnDisk(w); }), "Ctrl+Z did not take the frame away");
          }},
+        {"start-panel-typed-then-arrows-and-escape", {},
+         {"--project", "{project}", "--script", "where:canvas,where:origin.keyLink,where:origin.prompt,watchOrigin"},
+         [](const Work& w) {
+             return unless(emptyBoardOnDisk(w) && whereIs(w, "origin.keyLink") && originState(w).startsWith("shown=true"),
+                           "no start panel with the key hint over the empty first board");
+         },
+         300,
+         [](const Work& w) {
+             QThread::msleep(1200);
+             const std::optional<QRect> prompt = whereIs(w, QStringLiteral("origin.prompt"));
+             if (!prompt || !clickAt(prompt->center()))
+                 return QStringLiteral("could not click the prompt");
+             QThread::msleep(300);
+             if (!runs(QStringLiteral("fcitx5-remote"), {QStringLiteral("-o")}))
+                 return QStringLiteral("fcitx5-remote -o could not switch the input method on");
+             QThread::msleep(300);
+             // Anthy composes the romaji as hiragana; Return commits it unconverted.
+             if (const QString failed = pressKeys(w, typing(QStringLiteral("furikaeri")) << QStringLiteral("Return"));
+                 !failed.isEmpty())
+                 return failed;
+             if (!originBecomes(w, QStringLiteral("shown=true text=ふりかえり lit=0 chip=↩ 札を使う")))
+                 return "the typed word did not light the first card: " + originState(w);
+             (void)runs(QStringLiteral("fcitx5-remote"), {QStringLiteral("-c")});
+             QThread::msleep(200);
+             if (const QString failed = pressKeys(w, {QStringLiteral("Down")}); !failed.isEmpty())
+                 return failed;
+             if (!originBecomes(w, QStringLiteral("shown=true text=ふりかえり lit=1 chip=↩ 札を使う")))
+                 return "Down did not light the second card: " + originState(w);
+             if (const QString failed = pressKeys(w, {QStringLiteral("Up")}); !failed.isEmpty())
+                 return failed;
+             if (!originBecomes(w, QStringLiteral("shown=true text=ふりかえり lit=0 chip=↩ 札を使う")))
+                 return "Up did not light the first card again: " + originState(w);
+             // Escape clears the prompt, a second one dismisses the panel.
+             if (const QString failed = pressKeys(w, {QStringLiteral("Escape")}); !failed.isEmpty())
+                 return failed;
+             if (!originBecomes(w, QStringLiteral("shown=true text= lit=none chip=")))
+                 return "the first Escape did not clear the prompt: " + originState(w);
+             if (const QString failed = pressKeys(w, {QStringLiteral("Escape")}); !failed.isEmpty())
+                 return failed;
+             if (!originBecomes(w, QStringLiteral("shown=false")))
+                 return "the second Escape did not dismiss the panel: " + originState(w);
+             // "クイックスタートを表示" follows the enabled items of the board menu on an empty board.
+             if (const QString failed = pressKeys(w, menuKeys(boardMenu, QStringList(6, QStringLiteral("Down"))));
+                 !failed.isEmpty())
+                 return failed;
+             return unless(becomes([&] { return originState(w).startsWith(QStringLiteral("shown=true")); }),
+                           "クイックスタートを表示 did not bring the panel back: " + originState(w));
+         },
+         {}, {}, true},
+        {"start-panel-starter-starts-the-agent", writeAgentScript,
+         {"--project", "{project}", "--agent-script", "{work}/agent.json", "--script",
+          "where:origin.blueprint,where:origin.start,where:composer.input"},
+         [](const Work& w) {
+             return unless(emptyBoardOnDisk(w) && whereIs(w, "origin.blueprint"), "no starter tile on the start panel");
+         },
+         300,
+         [](const Work& w) {
+             QThread::msleep(1200);
+             const std::optional<QRect> tile = whereIs(w, QStringLiteral("origin.blueprint"));
+             if (!tile || !clickAt(tile->center()))
+                 return QStringLiteral("could not click the starter tile");
+             if (!waitForPlace(w, QStringLiteral("origin.start")))
+                 return QStringLiteral("the starter's brief shows no start button");
+             QThread::msleep(800);
+             const std::optional<QRect> start = whereIs(w, QStringLiteral("origin.start"));
+             if (!start || !clickAt(start->center()))
+                 return QStringLiteral("could not click the start button");
+             // The AI panel opens, the agent's request begins from the starter, and its notes arrive.
+             if (!waitForPlace(w, QStringLiteral("composer.input")))
+                 return QStringLiteral("the start opened no AI panel");
+             if (!becomes([&] { return logCount(w, QStringLiteral("[agent-call] starter=サービスブループリント")) >= 1; }))
+                 return "the agent's request does not carry the starter's playbook: " + lastLogLine(w, "[agent-call] ");
+             return unless(becomes([&] { return boardFileHolds(w, {QStringLiteral("ひとつめの付箋")}); }),
+                           "the agent's notes are not in the board file: " + boardText(w));
+         },
+         {}, {}, false, true, storeFakeKey},
         {"keys-typed-list-start-and-tab", {},
          {"--project", "{project}", "--script", "where:canvas"},
          [](const Work& w) { return unless(emptyBoardOnDisk(w) && whereIs(w, "canvas"), "no empty first board on disk"); },
@@ -1506,6 +1610,48 @@ const QList<Case>& cases()
                  || !waitForPlace(w, QStringLiteral("settings.licenses.アイコン")))
                  return QStringLiteral("the about page shows no library or icon licences");
              return QString();
+         }},
+        {"settings-solid-look-changes-the-open-window", {},
+         {"--project", "{project}", "--script", "where:projectWindowView,where:settingsWindow,where:settings.general.glass"},
+         [](const Work& w) { return unless(emptyBoardOnDisk(w) && whereIs(w, "projectWindowView"), "no project window placed"); },
+         300,
+         [](const Work& w) {
+             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+comma")}); !failed.isEmpty())
+                 return failed;
+             const std::optional<QRect> picker = waitForPlace(w, QStringLiteral("settings.general.glass"));
+             const std::optional<QRect> settingsWindow = waitForPlace(w, QStringLiteral("settingsWindow"));
+             if (!picker || !settingsWindow)
+                 return QStringLiteral("Ctrl+, showed no general page with the glass picker");
+             const std::optional<QRect> project = whereIs(w, QStringLiteral("projectWindowView"));
+             if (!project)
+                 return QStringLiteral("no place of the project window");
+             QThread::msleep(800);
+             // The project window's pixels that the settings window leaves uncovered.
+             const auto uncovered = [&] {
+                 QScreen* screen = QGuiApplication::primaryScreen();
+                 QImage shot = screen ? screen->grabWindow(0).toImage() : QImage();
+                 QList<QRgb> pixels;
+                 for (int y = project->top(); y <= project->bottom(); y += 4)
+                     for (int x = project->left(); x <= project->right(); x += 4)
+                         if (!settingsWindow->adjusted(-4, -4, 4, 4).contains(QPoint(x, y)) && shot.valid(x, y))
+                             pixels.append(shot.pixel(x, y));
+                 return pixels;
+             };
+             const QList<QRgb> before = uncovered();
+             if (before.isEmpty())
+                 return QStringLiteral("the settings window covers the project window");
+             // A still picture, so that a change after the click is the click's.
+             QThread::msleep(300);
+             if (uncovered() != before)
+                 return QStringLiteral("the project window still changes before the click");
+             // "ベタ塗り" is the picker's first segment, where the window has settled.
+             const std::optional<QRect> segments = whereIs(w, QStringLiteral("settings.general.glass"));
+             if (!segments || !clickAt(QPoint(segments->left() + segments->width() / 4, segments->center().y())))
+                 return QStringLiteral("could not click the picker");
+             const QString preferences = w.root + QStringLiteral("/config/Wexly/Wexly/io.wexly.Wexly.json");
+             if (!becomes([&] { return readAll(preferences).contains("solid"); }))
+                 return "the solid look is not in the preferences: " + QString::fromUtf8(readAll(preferences));
+             return unless(becomes([&] { return uncovered() != before; }), QStringLiteral("ベタ塗り left the open project window as it was"));
          }},
         {"crowded-band-keeps-its-controls", {},
          {"--project", "{project}", "--window-frame", "0,0,1040,720", "--script",
@@ -2507,6 +2653,17 @@ int run(const QString& executable, const Case& c)
         qputenv("HOME", QFile::encodeName(work.root + "/home"));
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(work.runtime));
         qputenv("XDG_DATA_HOME", QFile::encodeName(work.root + "/data"));
+    }
+
+    if (c.beforeStart) {
+        if (const QString failed = c.beforeStart(work); !failed.isEmpty()) {
+            std::fprintf(stderr, "%s: %s\n", qPrintable(c.name), qPrintable(failed));
+            if (bus.state() == QProcess::Running) {
+                bus.terminate();
+                bus.waitForFinished(5000);
+            }
+            return 1;
+        }
     }
 
     // The input method in the same session, its Anthy engine in the default group.

@@ -22,6 +22,7 @@
 #include "models/project/WindowLayout.h"
 #include "models/terminals/TerminalsModel.h"
 #include "services/tools/BoardTools.h"
+#include "ui/start/OriginView.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
@@ -372,6 +373,33 @@ void where(const Step& step)
     });
 }
 
+// "[origin] shown=… text=… lit=… chip=…": the start panel's state each time it changes, for a
+// minute; scripts follow its prompt, highlight and return chip this way.
+void watchOrigin(const Step& step)
+{
+    QPointer<ProjectModel> model = &step.model;
+    auto last = std::make_shared<QString>();
+    HarnessTasks::repeat(240, 0, 250, [model, last](int) {
+        if (!model)
+            return;
+        QString line = QStringLiteral("[origin] shown=%1").arg(OriginView::isShown(*model) ? QStringLiteral("true") : QStringLiteral("false"));
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            const OriginView* view = top->isVisible() ? top->findChild<OriginView*>() : nullptr;
+            if (!view || !view->isVisible())
+                continue;
+            const std::optional<int> lit = view->highlighted();
+            line += QStringLiteral(" text=%1 lit=%2 chip=%3")
+                        .arg(view->text(), lit ? QString::number(*lit) : QStringLiteral("none"), view->returnChipText());
+            break;
+        }
+        line += u'\n';
+        if (line != *last) {
+            *last = line;
+            log(line);
+        }
+    });
+}
+
 using Action = void (*)(const Step&);
 
 struct Entry {
@@ -588,6 +616,7 @@ const QList<Entry>& table()
             {"logMenus", logMenus},
             {"clearBoard", clearBoard},
             {"where", where},
+            {"watchOrigin", watchOrigin},
             {"watchWindows", watchWindows},
             {"watchViewport", watchViewport},
         };
