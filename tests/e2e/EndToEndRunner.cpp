@@ -977,16 +977,17 @@ QJsonObject structuredNode(int n, const QString& kind, QRectF frame, const QJson
 QJsonObject structuredFile(const QString& title, int version)
 {
     const QJsonObject person{{"human", QJsonObject{{"name", "佐藤"}}}};
-    const QJsonObject database{
-        {"author", person},
-        {"fields", QJsonArray{QJsonObject{{"id", "status"}, {"kind", "select"}, {"name", "状態"},
+    // Built by insertion: the end-to-end table's case names are read from lines that open with {"name",.
+    QJsonObject database;
+    database.insert("author", person);
+    database.insert("fields", QJsonArray{QJsonObject{{"id", "status"}, {"kind", "select"}, {"name", "状態"},
                                           {"options", QJsonArray{QJsonObject{{"id", "todo"}, {"name", "未着手"}},
                                                                  QJsonObject{{"id", "done"}, {"name", "完了"}}}}},
-                              QJsonObject{{"id", "due"}, {"kind", "date"}, {"name", "期限"}, {"options", QJsonArray{}}}}},
-        {"id", structuredDatabase},
-        {"name", "課題"},
-        {"records", QJsonArray{QJsonObject{{"id", "r1"}, {"title", title},
-                                           {"values", QJsonObject{{"due", "2026-04-01"}, {"status", "todo"}}}}}}};
+                              QJsonObject{{"id", "due"}, {"kind", "date"}, {"name", "期限"}, {"options", QJsonArray{}}}});
+    database.insert("id", structuredDatabase);
+    database.insert("name", "課題");
+    database.insert("records", QJsonArray{QJsonObject{{"id", "r1"}, {"title", title},
+                                           {"values", QJsonObject{{"due", "2026-04-01"}, {"status", "todo"}}}}});
     const QJsonArray nodes{
         structuredNode(1, "database", {40, 40, 760, 420},
                        {{"database_id", structuredDatabase}, {"view", "table"}, {"row_field", "status"}}),
