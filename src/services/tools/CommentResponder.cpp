@@ -268,7 +268,8 @@ Reply parse(const QString& reply)
         const QStringView line = trimBlanks(lines[i]);
         if (!line.startsWith(marker))
             continue;
-        const QString work = trimBlanks(line.mid(marker.size())).toString();
+        // Every kind of space at its ends goes, the carriage return of a CRLF reply too.
+        const QString work = line.mid(marker.size()).trimmed().toString();
         lines.removeAt(i);
         QString answer = lines.join(QLatin1Char('\n')).trimmed();
         if (answer.isEmpty())

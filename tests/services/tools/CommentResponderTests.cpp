@@ -174,6 +174,9 @@ TEST(CommentResponderReplies, theLastMarkerLineIsTheWork)
         {QStringLiteral("  答えだけ \n"), QStringLiteral("答えだけ"), std::nullopt},
         {QStringLiteral("［作業］一つ目\n説明\n\t［作業］二つ目"), QStringLiteral("［作業］一つ目\n説明"), QStringLiteral("二つ目")},
         {QStringLiteral("前\n［作業］ \t\n後"), QStringLiteral("前\n後"), std::nullopt},
+        // A reply with CRLF line ends, and a work line of a carriage return and a space.
+        {QStringLiteral("直せます。\r\n［作業］ 見出しを直す\r\n"), QStringLiteral("直せます。"), QStringLiteral("見出しを直す")},
+        {QStringLiteral("前\n［作業］\r \n後"), QStringLiteral("前\n後"), std::nullopt},
         {QString(), QString(), std::nullopt},
     };
     for (const auto& c : cases) {
