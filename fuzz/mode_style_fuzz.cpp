@@ -21,6 +21,7 @@
 #include "ui/canvas/BoardCanvasView.h"
 #include "ui/modes/EntityTypeChips.h"
 #include "ui/modes/ModeAffordances.h"
+#include "ui/design/PopUpMenu.h"
 #include "ui/style/AppearancePanel.h"
 #include "ui/style/ArrangementControl.h"
 #include "ui/style/IconPicker.h"
