@@ -4,6 +4,7 @@
 #include "ui/design/Appearance.h"
 #include "ui/design/Theme.h"
 
+#include <QtCore/QTimer>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
@@ -86,6 +87,19 @@ QRect Popover::frame(QSize size, const QRect& anchor, Edge edge, const QRect& sc
     if (used)
         *used = side;
     return result;
+}
+
+void PopoverReopenGuard::closed(QObject* context)
+{
+    m_closedJustNow = true;
+    QTimer::singleShot(0, context, [this] { m_closedJustNow = false; });
+}
+
+bool PopoverReopenGuard::swallowsClick()
+{
+    const bool swallow = m_swallow;
+    m_swallow = false;
+    return swallow;
 }
 
 Popover::Popover(QWidget* content, QWidget* parent) : QWidget(parent, Qt::Popup | Qt::FramelessWindowHint), m_content(content)

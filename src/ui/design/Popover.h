@@ -11,6 +11,22 @@
 
 namespace wexly {
 
+// The press that closes a popover from outside also reaches its anchor when it lands there: the
+// anchor's click must then not open the popover again. The anchor reports the close and its
+// presses, and asks before acting on a click.
+class PopoverReopenGuard {
+public:
+    // The popover closed; the mark lasts until the event loop's next turn.
+    void closed(QObject* context);
+    void pressed() { m_swallow = m_closedJustNow; }
+    // Whether this click is the closing press's and must be ignored.
+    bool swallowsClick();
+
+private:
+    bool m_closedJustNow = false;
+    bool m_swallow = false;
+};
+
 class Popover : public QWidget {
     Q_OBJECT
 public:

@@ -12,7 +12,6 @@
 #include "ui/platform/SymbolIcon.h"
 
 #include <QtCore/QEvent>
-#include <QtCore/QTimer>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QFrame>
@@ -229,10 +228,8 @@ ArrangementControl::ArrangementControl(BoardModel& board, QWidget* parent) : But
     setShapeHeight(28);
     HoverName::install(this, QStringLiteral("選択した要素を整列・等間隔に配置"), HoverName::Edge::top);
     connect(this, &QAbstractButton::clicked, this, [this] {
-        if (m_swallowClick) {
-            m_swallowClick = false;
+        if (m_reopen.swallowsClick())
             return;
-        }
         setOpen(!isOpen());
     });
     connect(&board, &BoardModel::selectionChanged, this, [this] {
@@ -292,15 +289,14 @@ void ArrangementControl::setOpen(bool open)
         if (!m_popover)
             return;
         setOpen(false);
-        m_closedJustNow = true;
-        QTimer::singleShot(0, this, [this] { m_closedJustNow = false; });
+        m_reopen.closed(this);
     });
     m_popover->open(this, Popover::Edge::bottom);
 }
 
 void ArrangementControl::mousePressEvent(QMouseEvent* event)
 {
-    m_swallowClick = m_closedJustNow;
+    m_reopen.pressed();
     Button::mousePressEvent(event);
 }
 

@@ -7,6 +7,7 @@
 
 #include "domain/tools/BoardArrangement.h"
 #include "ui/design/Button.h"
+#include "ui/design/Popover.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QPointer>
@@ -18,7 +19,6 @@ class QLabel;
 namespace wexly {
 
 class BoardModel;
-class Popover;
 
 // The popover's content: planned when made and after a board or selection change, never per repaint.
 class ArrangementPanel final : public QWidget {
@@ -77,8 +77,7 @@ private:
 
     QPointer<BoardModel> m_board;
     QPointer<Popover> m_popover;
-    bool m_closedJustNow = false;
-    bool m_swallowClick = false;
+    PopoverReopenGuard m_reopen;
 };
 
 } // namespace wexly

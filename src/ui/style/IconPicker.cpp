@@ -10,7 +10,6 @@
 #include "ui/platform/SymbolIcon.h"
 
 #include <QtCore/QAbstractListModel>
-#include <QtCore/QTimer>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QPixmap>
@@ -220,10 +219,8 @@ IconPickerButton::IconPickerButton(const std::optional<QString>& current, IconPi
     HoverName::install(this, QStringLiteral("アイコン"), HoverName::Edge::top);
     syncLabel();
     connect(this, &QAbstractButton::clicked, this, [this] {
-        if (m_swallowClick) {
-            m_swallowClick = false;
+        if (m_reopen.swallowsClick())
             return;
-        }
         setOpen(!isOpen());
     });
 }
@@ -271,8 +268,7 @@ void IconPickerButton::setOpen(bool open)
         if (!m_popover)
             return;
         setOpen(false);
-        m_closedJustNow = true;
-        QTimer::singleShot(0, this, [this] { m_closedJustNow = false; });
+        m_reopen.closed(this);
     });
     m_popover->open(this, m_edge);
     syncLabel();
@@ -291,7 +287,7 @@ void IconPickerButton::chosen(const std::optional<QString>& name)
 
 void IconPickerButton::mousePressEvent(QMouseEvent* event)
 {
-    m_swallowClick = m_closedJustNow;
+    m_reopen.pressed();
     Button::mousePressEvent(event);
 }
 

@@ -99,10 +99,7 @@ private:
     IconSearch m_search;
     QString m_query;
     QPointer<Popover> m_popover;
-    // The press that closed the panel from outside lands on this button too: its click must
-    // not open the panel again.
-    bool m_closedJustNow = false;
-    bool m_swallowClick = false;
+    PopoverReopenGuard m_reopen;
 };
 
 } // namespace wexly
