@@ -2488,10 +2488,19 @@ const QList<Case>& cases()
              const std::optional<QRect> allow = whereIs(w, QStringLiteral("permission.allow"));
              if (!allow || !clickAt(allow->center()))
                  return QStringLiteral("could not click the allow choice");
-             if (!becomes([&] { return sessionsState(w).contains(QStringLiteral("tabs=[wait a while · 考えています] ")); }))
+             if (!becomes([&] {
+                     const QString state = sessionsState(w);
+                     return state.contains(QStringLiteral("tabs=[wait a while · 考えています] ")) &&
+                            state.contains(QStringLiteral("[コマンド：sleep 40][spinner]"));
+                 }))
                  return "allowing did not start the command: " + sessionsState(w);
-             // Stopped mid-run, the session comes back idle with the stopped row at the end.
-             return restartShows(w, {QStringLiteral("tabs=[wait a while · 待機] "), QStringLiteral("[コマンド：sleep 40][アプリを閉じたので止まりました]")});
+             // Stopped mid-run, the session comes back idle with the stopped row at the end and
+             // its command marked stopped.
+             if (const QString failed = restartShows(w, {QStringLiteral("tabs=[wait a while · 待機] "),
+                                                         QStringLiteral("[コマンド：sleep 40][止めた][アプリを閉じたので止まりました]")});
+                 !failed.isEmpty())
+                 return failed;
+             return unless(!sessionsState(w).contains(QStringLiteral("[spinner]")), "a mark still spins: " + sessionsState(w));
          }},
         {"agent-panel-new-session-buttons-number-the-default-name", writeAgentScript, askedArguments(QStringLiteral("place two notes")),
          [](const Work& w) {

@@ -406,7 +406,8 @@ void watchOrigin(const Step& step)
 
 // The AI panel of the project's window as it reads: each tab's hover name (its session's name
 // and state words), then the transcript's texts top to bottom (the person's requests, the
-// replies, the action rows), each in brackets, line breaks as blanks.
+// replies, the action rows with their status marks, "spinner" for a spinning mark), each in
+// brackets, line breaks as blanks.
 QString sessionsLine(const QString& windowTitle)
 {
     QWidget* window = nullptr;
@@ -433,14 +434,17 @@ QString sessionsLine(const QString& windowTitle)
     QList<QWidget*> texts;
     for (QWidget* widget : window->findChildren<QWidget*>()) {
         const QString name = widget->objectName();
-        if (widget->isVisible() && (qobject_cast<ReplyText*>(widget) || name == u"sessions.userText" || name == u"sessions.actionText"))
+        if (widget->isVisible() && (qobject_cast<ReplyText*>(widget) || name == u"sessions.userText" || name == u"sessions.actionText" ||
+                                    name == u"sessions.statusMark" || name == u"sessions.spinner"))
             texts.append(widget);
     }
     std::sort(texts.begin(), texts.end(), byPlace);
     line += QStringLiteral(" texts=");
     for (const QWidget* widget : std::as_const(texts)) {
         const auto* reply = qobject_cast<const ReplyText*>(widget);
-        line += bracketed(reply ? reply->text() : shownText(widget));
+        line += bracketed(reply                                             ? reply->text()
+                          : widget->objectName() == u"sessions.spinner" ? QStringLiteral("spinner")
+                                                                            : shownText(widget));
     }
     return line + u'\n';
 }
