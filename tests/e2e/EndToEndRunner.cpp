@@ -2,6 +2,8 @@
 // Runs the real application on a fixture project, one case of the table per call: waits for
 // what the case expects (trace lines, board files, a whole PNG), ends the application with
 // SIGTERM and requires exit status 0. The application gets HOME and XDG folders of its own.
+// A case may start it again on the same project and folders, or follow it through its own
+// relaunch (Work::app).
 //
 //   e2e_runner WEXLY --list
 //   e2e_runner WEXLY CASE
