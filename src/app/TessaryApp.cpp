@@ -135,6 +135,7 @@ TessaryApp::TessaryApp(const QStringList& arguments, Options options)
     installAgentScript();
     m_delegate = std::make_unique<AppDelegate>(*this, m_arguments);
     AppRelauncher::setQuitRequest([this] { terminate(); });
+    AppRelauncher::setRelaunchArguments(HarnessOptions::carried(m_arguments));
 
     qApp->installEventFilter(this);
     // The settings window follows the project window activated last.
@@ -164,6 +165,7 @@ TessaryApp::~TessaryApp()
     m_focused = nullptr;
     ProjectRegistry::shared().releaseAll();
     AppRelauncher::setQuitRequest({});
+    AppRelauncher::setRelaunchArguments({});
     if (s_instance == this)
         s_instance = nullptr;
 }

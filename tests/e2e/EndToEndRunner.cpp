@@ -2,6 +2,8 @@
 // Runs the real application on a fixture project, one case of the table per call: waits for
 // what the case expects (trace lines, board files, a whole PNG), ends the application with
 // SIGTERM and requires exit status 0. The application gets HOME and XDG folders of its own.
+// A case may start it again on the same project and folders, or follow it through its own
+// relaunch (Work::app).
 //
 //   e2e_runner WEXLY --list
 //   e2e_runner WEXLY CASE
@@ -11,6 +13,7 @@
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QHash>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
@@ -37,19 +40,27 @@
 #include <QtNetwork/QTcpServer>
 #include <QtNetwork/QTcpSocket>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <csignal>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
+
+class App;
 
 struct Work {
     QString root;     // the temporary folder of the run
     QString project;  // the project folder inside it
     QString runtime;  // XDG_RUNTIME_DIR, 0700
+    App* app = nullptr; // the application under test, while it runs
     QString logPath() const { return runtime + QStringLiteral("/tsry-dev.log"); }
 };
 
@@ -201,6 +212,170 @@ bool becomes(const std::function<bool()>& holds)
     }
     return true;
 }
+
+// The application under test: the process the runner started, or the one that took its place
+// when it relaunched itself. The runner is its processes' subreaper, so the relaunched
+// process, an orphan of the waiting shell, becomes its child and its exit status is read too.
+class App {
+public:
+    App(const Work& work, QString executable, QProcessEnvironment environment)
+        : m_work(work), m_executable(std::move(executable)), m_environment(std::move(environment))
+    {
+    }
+    ~App()
+    {
+        if (running()) {
+            signal(SIGKILL);
+            waitFor(2000);
+        }
+    }
+
+    // Starts the application with these arguments ({project} and {work} replaced).
+    QString start(const QStringList& arguments)
+    {
+        m_arguments = arguments;
+        QStringList expanded;
+        for (QString argument : arguments)
+            expanded.append(argument.replace("{project}", m_work.project).replace("{work}", m_work.root));
+        m_adopted = 0;
+        m_status.reset();
+        m_process = std::make_unique<QProcess>();
+        m_process->setProcessEnvironment(m_environment);
+        m_process->setProcessChannelMode(QProcess::ForwardedChannels);
+        m_process->start(m_executable, expanded);
+        return unless(m_process->waitForStarted(10000), "could not start " + m_executable);
+    }
+
+    bool running()
+    {
+        if (m_process)
+            return m_process->state() == QProcess::Running;
+        return m_adopted > 0 && !reaped(false);
+    }
+
+    // Waits up to `ms` for the process to end; whether it has.
+    bool waitFor(int ms)
+    {
+        if (m_process)
+            return m_process->waitForFinished(ms) || m_process->state() == QProcess::NotRunning;
+        QElapsedTimer elapsed;
+        elapsed.start();
+        while (!reaped(false)) {
+            if (elapsed.elapsed() > ms)
+                return false;
+            QThread::msleep(20);
+        }
+        return true;
+    }
+
+    void signal(int number)
+    {
+        const qint64 pid = m_process ? m_process->processId() : m_adopted;
+        if (pid > 0 && running())
+            ::kill(pid_t(pid), number);
+    }
+
+    // Whether the process ended by itself with status 0 (once it has ended).
+    bool endedWithZero() const
+    {
+        if (m_process)
+            return m_process->exitStatus() == QProcess::NormalExit && m_process->exitCode() == 0;
+        return m_status && WIFEXITED(*m_status) && WEXITSTATUS(*m_status) == 0;
+    }
+
+    QString ending() const
+    {
+        if (m_process)
+            return QStringLiteral("%1 %2")
+                .arg(m_process->exitStatus() == QProcess::NormalExit ? "exit status" : "signal")
+                .arg(m_process->exitCode());
+        if (!m_status)
+            return QStringLiteral("no status");
+        return WIFEXITED(*m_status) ? QStringLiteral("exit status %1").arg(WEXITSTATUS(*m_status))
+                                    : QStringLiteral("signal %1").arg(WTERMSIG(*m_status));
+    }
+
+    // SIGTERM, then the end within 10 s with status 0; what went wrong.
+    QString stop()
+    {
+        signal(SIGTERM);
+        if (!waitFor(10000))
+            return QStringLiteral("did not end within 10 s of SIGTERM");
+        return unless(endedWithZero(), "ended with " + ending());
+    }
+
+    // SIGTERM, then a new start on the same project, HOME and folders, with these arguments
+    // (the first start's without any).
+    QString restart(const std::optional<QStringList>& arguments = std::nullopt)
+    {
+        if (const QString failed = stop(); !failed.isEmpty())
+            return "before the restart the application " + failed;
+        return start(arguments.value_or(m_arguments));
+    }
+
+    // The application relaunched itself: it ends with 0 within 15 s, and the process started in
+    // its place (an executable of the same path adopted by the runner) is followed from then on.
+    QString followRelaunch()
+    {
+        if (!waitFor(15000))
+            return QStringLiteral("the application did not quit for its relaunch");
+        if (!endedWithZero())
+            return "the application quit for its relaunch with " + ending();
+        const qint64 gone = m_process ? m_process->processId() : m_adopted;
+        qint64 found = 0;
+        becomes([&] { return (found = adoptedApplication(gone)) > 0; });
+        if (found <= 0)
+            return QStringLiteral("no relaunched process within 10 s");
+        m_process.reset();
+        m_adopted = found;
+        m_status.reset();
+        return {};
+    }
+
+private:
+    // A child of the runner running the executable, other than `gone`.
+    qint64 adoptedApplication(qint64 gone) const
+    {
+        const QString executable = QFileInfo(m_executable).canonicalFilePath();
+        for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            bool number = false;
+            const qint64 pid = entry.toLongLong(&number);
+            if (!number || pid == gone)
+                continue;
+            // The parent is the fourth field, after the name in parentheses.
+            const QByteArray stat = readAll("/proc/" + entry + "/stat");
+            const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+            if (fields.size() < 2 || fields[1].toLongLong() != qint64(::getpid()))
+                continue;
+            if (QFileInfo("/proc/" + entry + "/exe").canonicalFilePath() == executable)
+                return pid;
+        }
+        return 0;
+    }
+
+    // Whether the adopted process has ended; its status is kept once read.
+    bool reaped(bool wait)
+    {
+        if (m_status)
+            return true;
+        int status = 0;
+        const pid_t result = ::waitpid(pid_t(m_adopted), &status, wait ? 0 : WNOHANG);
+        if (result == pid_t(m_adopted)) {
+            m_status = status;
+            return true;
+        }
+        // Not a child (any more): nothing to wait for.
+        return result < 0;
+    }
+
+    const Work& m_work;
+    QString m_executable;
+    QProcessEnvironment m_environment;
+    QStringList m_arguments;
+    std::unique_ptr<QProcess> m_process;
+    qint64 m_adopted = 0;
+    std::optional<int> m_status;
+};
 
 // The X windows shown under exactly this title.
 QStringList visibleWindows(const QString& title)
@@ -691,6 +866,136 @@ QString sendRequest(const Work& w, const QString& request)
 
 const QStringList agentArguments{"--project", "{project}", "--agent-script", "{work}/agent.json", "--script",
                                  "openPanels,where:composer.input,where:sessions.revert,where:sessions.tab,where:permission.allow"};
+
+// ---- second starts: the application's own relaunch, and SIGTERM then a new start
+
+// The trace log's lines from the `from`th on.
+QStringList logLinesFrom(const Work& w, qsizetype from)
+{
+    QStringList lines;
+    for (const QByteArray& line : readAll(w.logPath()).split('\n'))
+        lines.append(QString::fromUtf8(line));
+    return lines.mid(std::min(from, lines.size()));
+}
+
+qsizetype logLineCount(const Work& w)
+{
+    return readAll(w.logPath()).count('\n');
+}
+
+// The last line from the `from`th on that contains `text`, from its first "[".
+QString lastLineFrom(const Work& w, qsizetype from, const QString& text)
+{
+    QString last;
+    for (const QString& line : logLinesFrom(w, from))
+        if (const qsizetype at = line.indexOf(text); at >= 0)
+            last = line.mid(at);
+    return last;
+}
+
+// The stored preferences before the first start.
+void writePreferences(const Work& w, const QJsonObject& values)
+{
+    QDir().mkpath(w.root + QStringLiteral("/config/Wexly/Wexly"));
+    QFile preferences(w.root + QStringLiteral("/config/Wexly/Wexly/io.wexly.Wexly.json"));
+    if (preferences.open(QIODevice::WriteOnly))
+        preferences.write(QJsonDocument(values).toJson());
+}
+
+// The agent's calls for a request that runs a long command (which asks first), then says so.
+void writeWaitingScript(const Work& w)
+{
+    QFile file(w.root + QStringLiteral("/agent.json"));
+    if (!file.open(QIODevice::WriteOnly))
+        return;
+    file.write(R"([
+  [{"text": "待ちます。"}, {"tool": "run_command", "id": "c1", "input": {"command": "sleep 40"}}],
+  [{"text": "待ちました。"}]
+])");
+}
+
+const QStringList sessionsArguments{"--project", "{project}", "--agent-script", "{work}/agent.json", "--script",
+                                    "where:permission.allow,where:sessions.new,watchSessions"};
+
+QStringList askedArguments(const QString& request)
+{
+    return QStringList{"--ask", request} + sessionsArguments;
+}
+
+// The AI panel's latest line, from "[sessions] ".
+QString sessionsState(const Work& w)
+{
+    return lastLineFrom(w, 0, QStringLiteral("[sessions] "));
+}
+
+// SIGTERM, a new start without the request, and the panel's first line of the new process
+// that holds every one of `wanted`; the message says what it showed instead.
+QString restartShows(const Work& w, const QStringList& wanted)
+{
+    const qsizetype from = logLineCount(w);
+    if (const QString failed = w.app->restart(sessionsArguments); !failed.isEmpty())
+        return failed;
+    QString line;
+    const bool shown = becomes([&] {
+        line = lastLineFrom(w, from, QStringLiteral("[sessions] "));
+        return std::all_of(wanted.begin(), wanted.end(), [&](const QString& text) { return line.contains(text); });
+    });
+    return unless(shown, "after the restart the panel shows " + (line.isEmpty() ? QStringLiteral("nothing") : line));
+}
+
+// The demonstration agent's layered diagram in the board file: the outer frame "構成図", a
+// frame per layer holding its parts as rounded shapes side by side in one row, and the three
+// dependencies between parts; the message says what differs.
+QString layeredDiagramMissing(const Work& w)
+{
+    QJsonObject file;
+    QDirIterator files(w.project + QStringLiteral("/.tessary/boards"), {QStringLiteral("*.json")}, QDir::Files);
+    while (files.hasNext() && file.isEmpty())
+        file = QJsonDocument::fromJson(readAll(files.next())).object();
+    const QJsonArray nodes = file.value("nodes").toArray();
+    QHash<QString, QJsonObject> frames, shapes;
+    for (const QJsonValue& value : nodes) {
+        const QJsonObject node = value.toObject();
+        const QJsonObject props = node.value("props").toObject();
+        if (node.value("kind") == "frame")
+            frames.insert(props.value("title").toString(), node);
+        else if (node.value("kind") == "shape")
+            shapes.insert(props.value("text").toString().section(u'\n', 0, 0), node);
+        else
+            return "the diagram holds a " + node.value("kind").toString();
+    }
+    const QList<QPair<QString, QStringList>> layers{
+        {"アプリ本体", {"DemoApp", "Long", "Brace", "Broken"}}, {"操作", {"CanvasInteraction"}},
+        {"キャンバス", {"EdgeRoute", "NodeState"}}, {"ドメイン", {"MapSession", "Probe"}},
+        {"ウェブ", {"app.tsx", "Emmet"}}, {"再利用", {"Greeter"}}};
+    if (!frames.contains("構成図") || frames.size() != layers.size() + 1 || shapes.size() != 12)
+        return QStringLiteral("%1 frames and %2 shapes, not the outer frame, six layers and twelve parts: %3")
+            .arg(frames.size()).arg(shapes.size()).arg(QStringList(frames.keys()).join(u' '));
+    const auto origin = [](const QJsonObject& node) { return node.value("frame").toArray().at(0).toArray(); };
+    for (const auto& [layer, parts] : layers) {
+        if (!frames.contains(layer))
+            return "no frame for the layer " + layer;
+        double x = -1e9;
+        for (const QString& part : parts) {
+            const QJsonObject shape = shapes.value(part);
+            if (shape.isEmpty() || shape.value("props").toObject().value("shape") != "rounded")
+                return part + " is not a rounded shape";
+            const QJsonArray at = origin(shape);
+            if (at.at(0).toDouble() <= x || at.at(1).toDouble() != origin(shapes.value(parts.first())).at(1).toDouble())
+                return "the parts of " + layer + " are not side by side in one row";
+            x = at.at(0).toDouble();
+        }
+    }
+    QStringList dependencies;
+    for (const QJsonValue& value : file.value("edges").toArray()) {
+        const QJsonObject edge = value.toObject();
+        if (edge.value("kind") == "dependency")
+            dependencies.append(edge.value("label").toString());
+    }
+    dependencies.sort();
+    return unless(dependencies == QStringList{"mutates", "observes", "uses"},
+                  "the dependencies are " + dependencies.join(u' '));
+}
 
 // The window under test has the keyboard.
 bool focusProject(const Work& w)
@@ -1654,6 +1959,41 @@ const QList<Case>& cases()
                  return "the solid look is not in the preferences: " + QString::fromUtf8(readAll(preferences));
              return unless(becomes([&] { return uncovered() != before; }), QStringLiteral("ベタ塗り left the open project window as it was"));
          }},
+        {"settings-language-relaunches-in-english", {},
+         {"--project", "{project}", "--script", "logMenus,where:settings.general.language,where:settings.general.relaunch"},
+         [](const Work& w) { return unless(emptyBoardOnDisk(w) && logCount(w, "[menu] ") == 7, "no board and menus of the first start"); },
+         300,
+         [](const Work& w) {
+             // Ctrl+, opens the general page on a first start; English is the picker's last entry.
+             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+comma")}); !failed.isEmpty())
+                 return failed;
+             const std::optional<QRect> picker = waitForPlace(w, QStringLiteral("settings.general.language"));
+             if (!picker || !clickAt(picker->center()))
+                 return QStringLiteral("no language picker to click");
+             QThread::msleep(500);
+             if (!runs(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("End")})
+                 || !runs(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")}))
+                 return QStringLiteral("xdotool could not choose English");
+             const std::optional<QRect> relaunch = waitForPlace(w, QStringLiteral("settings.general.relaunch"));
+             if (!relaunch || shownBy(w, QStringLiteral("settings.general.relaunch")) != QStringLiteral("再起動"))
+                 return "choosing English showed no 再起動 button: " + shownBy(w, QStringLiteral("settings.general.language")).value_or("");
+             const qsizetype from = logLineCount(w);
+             if (!clickAt(relaunch->center()))
+                 return QStringLiteral("could not click 再起動");
+             if (const QString failed = w.app->followRelaunch(); !failed.isEmpty())
+                 return failed;
+             // The relaunched process runs the same script: its menus, in English.
+             const QStringList wanted{"[menu] Wexly: Check for Updates…() Settings…(⌘,) — Quit Wexly(⌘q)",
+                                      "[menu] Edit: Undo(⌘z) ", "[menu] Board: Place Note(⌘⇧n) "};
+             const auto menus = [&] { return logLinesFrom(w, from).filter(QStringLiteral("[menu] ")); };
+             const bool english = becomes([&] {
+                 const QStringList lines = menus();
+                 return std::all_of(wanted.begin(), wanted.end(), [&](const QString& text) {
+                     return std::any_of(lines.begin(), lines.end(), [&](const QString& line) { return line.contains(text); });
+                 });
+             });
+             return unless(english && menus().size() == 7, "the relaunched menus are not in English: " + menus().join(u'\n'));
+         }},
         {"crowded-band-keeps-its-controls", {},
          {"--project", "{project}", "--window-frame", "0,0,1040,720", "--script",
           "openPanels,where:centerBand,where:boardSegment,where:editorSegment,where:terminalCapsule,where:board.present,"
@@ -2124,6 +2464,75 @@ const QList<Case>& cases()
                  return QStringLiteral("could not click the allow choice");
              return unless(becomes([&] { return boardFileHolds(w, {QStringLiteral("エージェントが変えた文")}); }),
                            "allowing did not let the run change the note");
+         }},
+        {"agent-panel-restart-brings-the-session-back", writeAgentScript, askedArguments(QStringLiteral("place two notes")),
+         [](const Work& w) {
+             return unless(sessionsState(w).contains(QStringLiteral("tabs=[place two notes · 終わりました] ")) &&
+                               boardFileHolds(w, {QStringLiteral("ふたつめの付箋")}),
+                           "no finished session: " + sessionsState(w));
+         },
+         0, {}, {},
+         [](const Work& w, const QString&, const QProcessEnvironment&) {
+             // The tab and every text of its transcript come back as they were.
+             const QString before = sessionsState(w);
+             if (!before.contains(QStringLiteral("[place two notes]")) || !before.contains(QStringLiteral("[置きました。]")))
+                 return "the transcript does not show the request and the reply: " + before;
+             return restartShows(w, {before});
+         }},
+        {"agent-panel-restart-during-a-run-comes-back-waiting", writeWaitingScript, askedArguments(QStringLiteral("wait a while")),
+         [](const Work& w) {
+             return unless(sessionsState(w).contains(QStringLiteral("tabs=[wait a while · 許可を待っています] ")) &&
+                               whereIs(w, QStringLiteral("permission.allow")).has_value(),
+                           "the command's permission card is not shown: " + sessionsState(w));
+         },
+         300,
+         [](const Work& w) {
+             const std::optional<QRect> allow = whereIs(w, QStringLiteral("permission.allow"));
+             if (!allow || !clickAt(allow->center()))
+                 return QStringLiteral("could not click the allow choice");
+             if (!becomes([&] {
+                     const QString state = sessionsState(w);
+                     return state.contains(QStringLiteral("tabs=[wait a while · 考えています] ")) &&
+                            state.contains(QStringLiteral("[コマンド：sleep 40][spinner]"));
+                 }))
+                 return "allowing did not start the command: " + sessionsState(w);
+             // Stopped mid-run, the session comes back idle with the stopped row at the end and
+             // its command marked stopped.
+             if (const QString failed = restartShows(w, {QStringLiteral("tabs=[wait a while · 待機] "),
+                                                         QStringLiteral("[コマンド：sleep 40][止めた][アプリを閉じたので止まりました]")});
+                 !failed.isEmpty())
+                 return failed;
+             return unless(!sessionsState(w).contains(QStringLiteral("[spinner]")), "a mark still spins: " + sessionsState(w));
+         }},
+        {"agent-panel-new-session-buttons-number-the-default-name", writeAgentScript, askedArguments(QStringLiteral("place two notes")),
+         [](const Work& w) {
+             return unless(sessionsState(w).contains(QStringLiteral("tabs=[place two notes · 終わりました] ")) &&
+                               whereIs(w, QStringLiteral("sessions.new")).has_value(),
+                           "no finished session: " + sessionsState(w));
+         },
+         300,
+         [](const Work& w) {
+             const QStringList tabs{"tabs=[place two notes · 終わりました][新しいセッション] ",
+                                    "tabs=[place two notes · 終わりました][新しいセッション][新しいセッション 2] "};
+             for (const QString& wanted : tabs) {
+                 const std::optional<QRect> add = whereIs(w, QStringLiteral("sessions.new"));
+                 if (!add || !clickAt(add->center()))
+                     return QStringLiteral("could not click sessions.new");
+                 if (!becomes([&] { return sessionsState(w).contains(wanted); }))
+                     return "sessions.new did not add the tab: " + sessionsState(w);
+             }
+             return QString();
+         }},
+        {"agent-panel-mock-provider-draws-the-layered-diagram",
+         [](const Work& w) { writePreferences(w, {{QStringLiteral("provider"), QStringLiteral("mock")}}); },
+         {"--project", "{project}", "--ask", "構成を図にして", "--script", "watchSessions"},
+         [](const Work& w) {
+             const QString finished = QStringLiteral("[層ごとにカードで並べ、依存を線にし、つながる層を隣にしました。]");
+             if (!sessionsState(w).contains(finished))
+                 return "the demonstration agent did not finish: " + sessionsState(w);
+             if (const QString missing = layeredDiagramMissing(w); !missing.isEmpty())
+                 return missing + ": " + boardText(w);
+             return QString();
          }},
         {"chrome-tool-pill-lock-and-key-caps", chromeBoard(),
          chromeArguments({QStringLiteral("tool.0"), QStringLiteral("tool.2"), QStringLiteral("toolsBar")}), canvasShown, 300,
@@ -2706,44 +3115,39 @@ int run(const QString& executable, const Case& c)
         }
     }
 
-    QStringList arguments;
-    for (QString argument : c.arguments)
-        arguments.append(argument.replace("{project}", work.project).replace("{work}", work.root));
-
-    QProcess app;
-    app.setProcessEnvironment(environment);
-    app.setProcessChannelMode(QProcess::ForwardedChannels);
-    app.start(executable, arguments);
-    if (!app.waitForStarted(10000)) {
-        std::fprintf(stderr, "%s: could not start %s\n", qPrintable(c.name), qPrintable(executable));
+    App app(work, executable, environment);
+    if (const QString failed = app.start(c.arguments); !failed.isEmpty()) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(c.name), qPrintable(failed));
         return 1;
     }
+    work.app = &app;
 
     QElapsedTimer elapsed;
     elapsed.start();
     QString missing = c.missing(work);
-    while (!missing.isEmpty() && elapsed.elapsed() < 30000 && app.state() == QProcess::Running) {
-        app.waitForFinished(50);
+    while (!missing.isEmpty() && elapsed.elapsed() < 30000 && app.running()) {
+        app.waitFor(50);
         missing = c.missing(work);
     }
     if (missing.isEmpty() && c.settleMs > 0)
-        app.waitForFinished(c.settleMs);
+        app.waitFor(c.settleMs);
     if (missing.isEmpty() && c.secondStart)
         missing = c.secondStart(work, executable, environment);
     if (missing.isEmpty() && c.onX && environment.value("QT_QPA_PLATFORM") == "xcb")
         missing = c.onX(work);
-    const bool stillRunning = app.state() == QProcess::Running;
+    const bool stillRunning = app.running();
     if (inputMethod.state() == QProcess::Running) {
         inputMethod.terminate();
         if (!inputMethod.waitForFinished(5000))
             inputMethod.kill();
     }
-    app.terminate(); // SIGTERM
-    const bool ended = app.waitForFinished(10000);
+    app.signal(SIGTERM);
+    const bool ended = app.waitFor(10000);
     if (!ended) {
-        app.kill();
-        app.waitForFinished(2000);
+        app.signal(SIGKILL);
+        app.waitFor(2000);
     }
+    work.app = nullptr;
     // The keyring leaves with its bus.
     if (bus.state() == QProcess::Running) {
         bus.terminate();
@@ -2759,9 +3163,8 @@ int run(const QString& executable, const Case& c)
                      elapsed.elapsed(), readAll(work.logPath()).constData());
         return 1;
     }
-    if (!stillRunning || app.exitStatus() != QProcess::NormalExit || app.exitCode() != 0) {
-        std::fprintf(stderr, "%s: ended with %s %d\n", qPrintable(c.name),
-                     app.exitStatus() == QProcess::NormalExit ? "exit status" : "signal", app.exitCode());
+    if (!stillRunning || !app.endedWithZero()) {
+        std::fprintf(stderr, "%s: ended with %s\n", qPrintable(c.name), qPrintable(app.ending()));
         return 1;
     }
     if (c.afterExit) {
@@ -2778,6 +3181,8 @@ int run(const QString& executable, const Case& c)
 
 int main(int argc, char* argv[])
 {
+    // A process the application starts in its own place (a relaunch) becomes the runner's child.
+    ::prctl(PR_SET_CHILD_SUBREAPER, 1);
     // On X the runner reads the screen, which takes a GUI application.
     std::unique_ptr<QCoreApplication> runner;
     if (qgetenv("QT_QPA_PLATFORM") == "xcb")

@@ -128,7 +128,7 @@ void runScriptedActions(ProjectModel& model, HarnessHost& host, const QStringLis
         demoSeed(model);
     if (options.ask) {
         model.layout().setRightOpen(true);
-        trace(u"harness", [] { return QStringLiteral("--ask does nothing yet"); });
+        model.sendToAgent(*options.ask);
     }
     if (const std::optional<qint64> count = options.perfCount())
         PerfProbe::run(model.boards(), *count, arguments);

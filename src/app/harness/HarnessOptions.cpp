@@ -40,6 +40,19 @@ HarnessOptions HarnessOptions::read(const QStringList& arguments)
     return options;
 }
 
+QStringList HarnessOptions::carried(const QStringList& arguments)
+{
+    const HarnessOptions options = read(arguments);
+    if (!options.project || !options.script)
+        return {};
+    QStringList kept{QStringLiteral("--project"), *options.project, QStringLiteral("--script"), *options.script};
+    if (options.trace)
+        kept << QStringLiteral("--trace") << *options.trace;
+    if (options.agentScript)
+        kept << QStringLiteral("--agent-script") << *options.agentScript;
+    return kept;
+}
+
 std::optional<qint64> HarnessOptions::perfCount() const
 {
     return perf ? integerFromText(*perf) : std::nullopt;

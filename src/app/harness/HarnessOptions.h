@@ -27,6 +27,12 @@ struct HarnessOptions {
 
     static HarnessOptions read(const QStringList& arguments);
 
+    // The options a relaunched process starts with again, each with its value: --project,
+    // --script, --trace and --agent-script, in that order. Nothing outside a scripted run
+    // (no --project and --script values), so a plain start relaunches plain; options that
+    // act once (--ask, --demo-seed, --perf, --snapshot) are never repeated.
+    static QStringList carried(const QStringList& arguments);
+
     // The value of --perf when it is a whole decimal number.
     std::optional<qint64> perfCount() const;
 };

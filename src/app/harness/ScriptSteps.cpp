@@ -22,6 +22,9 @@
 #include "models/project/WindowLayout.h"
 #include "models/terminals/TerminalsModel.h"
 #include "services/tools/BoardTools.h"
+#include "ui/design/HoverName.h"
+#include "ui/sessions/ReplyText.h"
+#include "ui/sessions/SessionTabs.h"
 #include "ui/start/OriginView.h"
 
 #include <QtCore/QDir>
@@ -35,6 +38,7 @@
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QWidget>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -400,6 +404,64 @@ void watchOrigin(const Step& step)
     });
 }
 
+// The AI panel of the project's window as it reads: each tab's hover name (its session's name
+// and state words), then the transcript's texts top to bottom (the person's requests, the
+// replies, the action rows with their status marks, "spinner" for a spinning mark), each in
+// brackets, line breaks as blanks.
+QString sessionsLine(const QString& windowTitle)
+{
+    QWidget* window = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->isVisible() && top->windowTitle() == windowTitle)
+            window = top;
+    if (!window)
+        return {};
+    const auto byPlace = [window](const QWidget* a, const QWidget* b) {
+        const QPoint p = a->mapTo(window, QPoint(0, 0)), q = b->mapTo(window, QPoint(0, 0));
+        return p.y() != q.y() ? p.y() < q.y() : p.x() < q.x();
+    };
+    const auto bracketed = [](QString text) { return u'[' + text.replace(u'\n', u' ') + u']'; };
+    QList<SessionTab*> tabs;
+    for (SessionTab* tab : window->findChildren<SessionTab*>())
+        if (tab->isVisible())
+            tabs.append(tab);
+    std::sort(tabs.begin(), tabs.end(), byPlace);
+    QString line = QStringLiteral("[sessions] tabs=");
+    for (const SessionTab* tab : std::as_const(tabs)) {
+        const HoverName* hover = HoverName::of(tab);
+        line += bracketed(hover ? hover->name() : tab->title());
+    }
+    QList<QWidget*> texts;
+    for (QWidget* widget : window->findChildren<QWidget*>()) {
+        const QString name = widget->objectName();
+        if (widget->isVisible() && (qobject_cast<ReplyText*>(widget) || name == u"sessions.userText" || name == u"sessions.actionText" ||
+                                    name == u"sessions.statusMark" || name == u"sessions.spinner"))
+            texts.append(widget);
+    }
+    std::sort(texts.begin(), texts.end(), byPlace);
+    line += QStringLiteral(" texts=");
+    for (const QWidget* widget : std::as_const(texts)) {
+        const auto* reply = qobject_cast<const ReplyText*>(widget);
+        line += bracketed(reply                                             ? reply->text()
+                          : widget->objectName() == u"sessions.spinner" ? QStringLiteral("spinner")
+                                                                            : shownText(widget));
+    }
+    return line + u'\n';
+}
+
+// "[sessions] tabs=… texts=…" (see sessionsLine) each time it changes, for a minute.
+void watchSessions(const Step& step)
+{
+    auto last = std::make_shared<QString>();
+    HarnessTasks::repeat(240, 0, 250, [title = step.projectName(), last](int) {
+        const QString line = sessionsLine(title);
+        if (!line.isEmpty() && line != *last) {
+            *last = line;
+            log(line);
+        }
+    });
+}
+
 using Action = void (*)(const Step&);
 
 struct Entry {
@@ -617,6 +679,7 @@ const QList<Entry>& table()
             {"clearBoard", clearBoard},
             {"where", where},
             {"watchOrigin", watchOrigin},
+            {"watchSessions", watchSessions},
             {"watchWindows", watchWindows},
             {"watchViewport", watchViewport},
         };

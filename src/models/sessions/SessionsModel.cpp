@@ -557,9 +557,13 @@ void SessionsModel::restore(const SessionsFile& file)
                 message.append(ActionRow::make(ActionRow::Kind::error,
                                                UIText::l(QStringLiteral("アプリを閉じたので止まりました"))));
             }
-            for (MessagePart& part : message.parts)
+            for (MessagePart& part : message.parts) {
                 if (PermissionAsk* card = part.as<PermissionAsk>(); card && !card->decision)
                     card->decision = PermissionAsk::Decision::deny;
+                // The quit ended every command of the run; none runs on in a restored session.
+                if (ActionRow* row = part.as<ActionRow>(); row && row->status && row->status->kind == CommandStatus::Kind::running)
+                    row->status = CommandStatus::stopped();
+            }
         }
         if (!turns.contains(s.id))
             turns.insert(s.id, AgentRunner::resumableTurns(saved.turns));

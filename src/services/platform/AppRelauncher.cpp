@@ -21,21 +21,29 @@ std::function<void()>& quitRequest()
     return request;
 }
 
+QStringList& relaunchArguments()
+{
+    static QStringList arguments;
+    return arguments;
+}
+
 } // namespace
 
 void setQuitRequest(std::function<void()> request) { quitRequest() = std::move(request); }
 
-QStringList shellArguments(qint64 pid, const QString& executable)
+void setRelaunchArguments(QStringList arguments) { relaunchArguments() = std::move(arguments); }
+
+QStringList shellArguments(qint64 pid, const QString& executable, const QStringList& arguments)
 {
-    const QString script = QStringLiteral("while kill -0 %1 2>/dev/null; do sleep 0.2; done; exec \"$1\"").arg(pid);
-    // "$0" names the shell in messages; "$1" is the path, never read as syntax.
-    return {QStringLiteral("-c"), script, QStringLiteral("wexly-relaunch"), executable};
+    const QString script = QStringLiteral("while kill -0 %1 2>/dev/null; do sleep 0.2; done; exec \"$@\"").arg(pid);
+    // "$0" names the shell in messages; "$@" is the path and its arguments, never read as syntax.
+    return QStringList{QStringLiteral("-c"), script, QStringLiteral("wexly-relaunch"), executable} + arguments;
 }
 
-std::optional<qint64> startWaitingShell(qint64 pid, const QString& executable)
+std::optional<qint64> startWaitingShell(qint64 pid, const QString& executable, const QStringList& arguments)
 {
     qint64 shell = 0;
-    if (!QProcess::startDetached(QStringLiteral("/bin/sh"), shellArguments(pid, executable), QString(), &shell) ||
+    if (!QProcess::startDetached(QStringLiteral("/bin/sh"), shellArguments(pid, executable, arguments), QString(), &shell) ||
         shell <= 0)
         return std::nullopt;
     return shell;
@@ -44,7 +52,7 @@ std::optional<qint64> startWaitingShell(qint64 pid, const QString& executable)
 void relaunch()
 {
     const std::optional<qint64> shell =
-        startWaitingShell(qint64(::getpid()), QCoreApplication::applicationFilePath());
+        startWaitingShell(qint64(::getpid()), QCoreApplication::applicationFilePath(), relaunchArguments());
 
     if (quitRequest())
         quitRequest()();

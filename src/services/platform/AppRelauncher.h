@@ -18,12 +18,16 @@ void relaunch();
 // Without one, the event loop is left.
 void setQuitRequest(std::function<void()> request);
 
+// The arguments the next process starts with; none unless the application sets them (its
+// automation harness keeps its own options across a relaunch).
+void setRelaunchArguments(QStringList arguments);
+
 // The shell's arguments: "-c", the waiting script with `pid` in decimal, then the
-// executable as its own positional argument, so no character of the path is shell syntax.
-QStringList shellArguments(qint64 pid, const QString& executable);
+// executable and `arguments` as positional arguments, so no character of them is shell syntax.
+QStringList shellArguments(qint64 pid, const QString& executable, const QStringList& arguments = {});
 
 // Starts the waiting shell for `pid` and `executable`; its process id, or nothing when it
 // could not be started.
-std::optional<qint64> startWaitingShell(qint64 pid, const QString& executable);
+std::optional<qint64> startWaitingShell(qint64 pid, const QString& executable, const QStringList& arguments = {});
 
 } // namespace wexly::AppRelauncher

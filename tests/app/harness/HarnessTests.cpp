@@ -11,6 +11,8 @@
 #include "models/board/CanvasViewport.h"
 #include "models/project/ProjectBoards.h"
 #include "models/project/WindowLayout.h"
+#include "models/sessions/SessionsModel.h"
+#include "services/ai/MockProvider.h"
 #include "models/terminals/TerminalsModel.h"
 #include "services/platform/FakeClock.h"
 
@@ -124,11 +126,35 @@ TEST(HarnessOptions, NumbersOfOptionsAndSteps)
     EXPECT_FALSE(HarnessOptions::read({"wexly", "--scripts"}).recordsTabFrames);
 }
 
+TEST(HarnessOptions, ARelaunchKeepsOnlyTheScriptedRunsOptions)
+{
+    struct Case {
+        QStringList arguments;
+        QStringList carried;
+    };
+    const Case cases[] = {
+        // A plain start, or one without a scripted run, relaunches plain.
+        {{"wexly"}, {}},
+        {{"wexly", "--project", "/p"}, {}},
+        {{"wexly", "--script", "logMenus"}, {}},
+        {{"wexly", "--project", "/p", "--script"}, {}},
+        {{"wexly", "wexly://auth?code=secret", "--project", "/p", "--trace", "harness"}, {}},
+        {{"wexly", "--project", "/p", "--script", "logMenus"}, {"--project", "/p", "--script", "logMenus"}},
+        // Options that act once are never repeated; the values are kept as they were.
+        {{"wexly", "wexly://auth?code=secret", "--agent-script", "/a b/$(x).json", "--ask", "do it", "--demo-seed",
+          "--perf", "10", "--snapshot", "/s.png", "--script", "where:x,logMenus", "--trace", "harness", "--project",
+          "/p q", "--window-frame", "0,0,10,10"},
+         {"--project", "/p q", "--script", "where:x,logMenus", "--trace", "harness", "--agent-script", "/a b/$(x).json"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(HarnessOptions::carried(c.arguments), c.carried) << c.arguments.join(' ').toStdString();
+}
+
 TEST(HarnessScript, StepNamesAreUniqueAndInTableOrder)
 {
     const QStringList& names = DebugSnapshot::stepNames();
     EXPECT_EQ(QSet<QString>(names.begin(), names.end()).size(), names.size());
-    EXPECT_EQ(names.size(), 111);
+    EXPECT_EQ(names.size(), 112);
     EXPECT_EQ(names.first(), "editor");
     EXPECT_EQ(names.last(), "watchViewport");
     EXPECT_LT(names.indexOf("logMenus"), names.indexOf("clearBoard"));
@@ -250,6 +276,33 @@ TEST_F(HarnessRun, RunsOnceAndOnlyForTheFolderNamed)
     EXPECT_EQ(host.frames, (QList<std::pair<quintptr, QRect>>{{window, QRect(100, 50, 1200, 800)}}));
     run(model, {"--demo-seed"});
     EXPECT_EQ(notes(), 4);
+}
+
+TEST_F(HarnessRun, AskOpensTheRightPanelAndSendsTheTextToTheAgent)
+{
+    ProjectHandle& model = loadedWith({});
+    const auto provider = std::make_shared<MockProvider>(QList<QList<ModelEvent>>{
+        {ModelEvent::textDelta(QStringLiteral("はい")),
+         ModelEvent::turnCompleted({ContentBlock::text(QStringLiteral("はい"))}, QStringLiteral("end_turn"))}});
+    model.root().sessions().setProviderOverride(provider);
+    model.layout().setRightOpen(false);
+    run(model, {"--ask", "place two notes"});
+    EXPECT_TRUE(model.layout().rightOpen());
+    const std::optional<Session> session = model.root().sessions().current();
+    ASSERT_TRUE(session);
+    EXPECT_EQ(session->name, QStringLiteral("place two notes"));
+    ASSERT_FALSE(session->messages.isEmpty());
+    EXPECT_EQ(session->messages.first().text, QStringLiteral("place two notes"));
+    EXPECT_TRUE(waitFor([&] { return provider->calls() == 1; }));
+}
+
+TEST_F(HarnessRun, AnEmptyAskOpensThePanelAndSendsNothing)
+{
+    ProjectHandle& model = loadedWith({});
+    model.layout().setRightOpen(false);
+    run(model, {"--ask", ""});
+    EXPECT_TRUE(model.layout().rightOpen());
+    EXPECT_TRUE(model.root().sessions().sessions().isEmpty());
 }
 
 TEST_F(HarnessRun, PruningKeepsTheFirstProjectWindowAndUntitledOnes)

@@ -481,4 +481,29 @@ TEST(SessionsModel, SnapshotAndRestore)
     EXPECT_TRUE(withShell.snapshot().sessions.isEmpty());
 }
 
+TEST(SessionsModelSave, ACommandRunningAtTheQuitComesBackStopped)
+{
+    ActionRow running = ActionRow::make(ActionRow::Kind::run, QStringLiteral("コマンド：sleep 40"));
+    running.output = QStringLiteral("途中の出力");
+    running.status = CommandStatus::running();
+    ActionRow finished = ActionRow::make(ActionRow::Kind::run, QStringLiteral("コマンド：make"));
+    finished.status = CommandStatus::finished(2);
+    ChatMessage reply = replyWith(finished, true);
+    reply.append(running);
+    Session session(Session::Kind::agent, QStringLiteral("走り"), std::nullopt);
+    session.state = SessionState::running;
+    session.messages = {userMessage(QStringLiteral("a")), reply};
+    SessionsModel restored;
+    restored.restore(SessionsFile{1, std::nullopt, {SavedSession{session, {}}}});
+    ASSERT_EQ(restored.sessions().size(), 1);
+    QList<std::optional<CommandStatus>> statuses;
+    for (const MessagePart& part : restored.sessions()[0].messages.last().parts)
+        if (const ActionRow* row = part.as<ActionRow>())
+            statuses.append(row->status);
+    EXPECT_EQ(statuses, (QList<std::optional<CommandStatus>>{CommandStatus::finished(2), CommandStatus::stopped(), std::nullopt}));
+    const ActionRow* row = restored.sessions()[0].messages.last().parts[1].as<ActionRow>();
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->output, QStringLiteral("途中の出力"));
+}
+
 } // namespace sessions_model_tests

@@ -133,6 +133,42 @@ TEST(AppRelauncher, ThePathIsAnArgumentNeverShellSyntax)
     EXPECT_EQ(arguments[3], QStringLiteral("/x/$(touch y)/a\"b"));
 }
 
+// The arguments follow the path as positional arguments, never read by the shell.
+TEST(AppRelauncher, TheArgumentsFollowThePathWordForWord)
+{
+    const QStringList given{"--script", "where:x,$(touch y)", "a\"b c", ""};
+    const QStringList arguments = AppRelauncher::shellArguments(4242, QStringLiteral("/x/wexly"), given);
+    ASSERT_EQ(arguments.size(), 4 + given.size());
+    EXPECT_FALSE(arguments[1].contains(QStringLiteral("touch")));
+    EXPECT_EQ(arguments.mid(3), QStringList{"/x/wexly"} + given);
+
+    // Started for a process that has already ended, the program gets them unchanged.
+    QTemporaryDir dir;
+    const QString marker = dir.filePath("arguments");
+    const QString program = dir.filePath("echo args");
+    {
+        QFile file(program);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("#!/bin/sh\nfor a in \"$@\"; do printf '%s|' \"$a\"; done > \"" + QFile::encodeName(marker) + ".part\"\n"
+                   "mv \"" + QFile::encodeName(marker) + ".part\" \"" + QFile::encodeName(marker) + "\"\n");
+    }
+    QFile::setPermissions(program, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QProcess ended;
+    ended.start(QStringLiteral("/bin/true"));
+    ASSERT_TRUE(ended.waitForStarted(5000));
+    const qint64 pid = ended.processId();
+    ASSERT_TRUE(ended.waitForFinished(5000));
+    ASSERT_TRUE(AppRelauncher::startWaitingShell(pid, program, given));
+    QByteArray written;
+    for (int i = 0; i < 100 && written.isEmpty(); ++i) {
+        QThread::msleep(50);
+        QFile file(marker);
+        if (file.open(QIODevice::ReadOnly))
+            written = file.readAll();
+    }
+    EXPECT_EQ(written, QByteArray("--script|where:x,$(touch y)|a\"b c||"));
+}
+
 // The waiting shell starts the program once the process it waits for has ended, at a path
 // with spaces, quotes and dollar signs.
 TEST(AppRelauncher, StartsTheProgramOnceTheProcessHasEnded)
