@@ -401,6 +401,72 @@ TEST_F(AppearancePanelTest, AnAgentsEditWhileOpen)
     EXPECT_EQ(o.model->activities().size(), before + 1);
 }
 
+// A board change while the fill well's grid is open: the well and the grid's marks follow it,
+// an undo too; the code field keeps the text it opened with.
+TEST_F(AppearancePanelTest, AnOpenGridFollowsTheBoard)
+{
+    Opened o = open({styled(1, K::note, "{\"fill\":\"#E5484D\"}"), styled(2, K::note, "{\"fill\":\"#E5484D\"}")});
+    StyleColorWell* fill = o.panel->well(QStringLiteral("塗り"));
+    ASSERT_TRUE(fill);
+    fill->setOpen(true);
+    StyleColorGrid* grid = fill->grid();
+    ASSERT_TRUE(grid);
+    const auto marked = [&grid] {
+        QStringList out;
+        for (const QAbstractButton* chip : grid->chips())
+            if (StyleColorGrid::isMarked(chip))
+                out.append(chip->accessibleName());
+        return out.join(u'|');
+    };
+    EXPECT_EQ(marked(), QStringLiteral("#E5484D"));
+
+    const auto restyle = [&](const char* style) {
+        const JSONValue value = *JSONValue::parse(QString::fromUtf8(style));
+        ASSERT_TRUE(o.model->apply({C::update(id(1), JSONObject{{"style", value}}), C::update(id(2), JSONObject{{"style", value}})},
+                                   agent));
+        QCoreApplication::processEvents();
+    };
+    const struct {
+        const char* style;
+        const char* well;
+        const char* marked;
+    } cases[] = {
+        {"{\"fill\":\"#30A46C\"}", "#30A46C", "#30A46C"},
+        {"{\"fill\":\"var(--accent)\"}", "強調", "強調（表示に合わせて変わる）"},
+        {"{\"fill\":\"none\"}", "なし", "なし"},
+        {"{}", "既定", "既定（今までの色）"},
+        {"{\"fill\":\"#123456\"}", "#123456", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.style);
+        restyle(c.style);
+        ASSERT_EQ(fill->grid(), grid);
+        EXPECT_EQ(StyleColorWell::describe(fill->value()), QString::fromUtf8(c.well));
+        EXPECT_EQ(grid->value(), fill->value());
+        EXPECT_EQ(marked(), QString::fromUtf8(c.marked));
+        EXPECT_EQ(grid->codeField()->text(), QStringLiteral("#E5484D"));
+    }
+    // The items disagreeing show as unset; an undo brings the agreed colour back.
+    ASSERT_TRUE(o.model->apply({C::update(id(1), JSONObject{{"style", *JSONValue::parse(QStringLiteral("{\"fill\":\"#FFFFFF\"}"))}})},
+                               agent));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(marked(), QStringLiteral("既定（今までの色）"));
+    o.model->undo();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(marked(), QString());
+    EXPECT_EQ(StyleColorWell::describe(fill->value()), QStringLiteral("#123456"));
+
+    // A chip picked now writes over what the agent set.
+    const qsizetype before = o.model->activities().size();
+    for (QAbstractButton* chip : grid->chips())
+        if (chip->accessibleName() == u"#0090FF")
+            chip->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(o.model->activities().size(), before + 1);
+    EXPECT_EQ(marked(), QStringLiteral("#0090FF"));
+    EXPECT_EQ(styleText(*o.model, id(1)), QStringLiteral("{\"fill\":\"#0090FF\"}"));
+}
+
 // The shelf: made by the chrome under its automation name, opening the panel on the edge its
 // bar asks for, and closing it again.
 TEST_F(AppearancePanelTest, TheShelfOpensThePanel)
