@@ -317,6 +317,52 @@ TEST_F(ModeAffordancesTest, DropHintsPinTheirLabelAndMarker)
     EXPECT_FALSE(ModeAffordances::dropHint(shown(), ModeDrop::treeParent(uid(7))));
 }
 
+// A point drop into a timeline running right pins its label on the column's left edge, 26
+// points above it.
+TEST_F(ModeAffordancesTest, APointDropAcrossPinsItsLabelOverTheColumn)
+{
+    show({timeline(2, {0, 100, 900, 300}, "right")}, CanvasViewport({30, 20}, 0.5));
+    const auto point = ModeAffordances::dropHint(shown(), ModeDrop::point(uid(2), QStringLiteral("時点 3")));
+    ASSERT_TRUE(point);
+    expectNear(point->pill.at, toView(columnRect(2, QStringLiteral("時点 3")).origin) - QPointF(0, 26));
+    EXPECT_FALSE(point->marker);
+    EXPECT_FALSE(ModeAffordances::dropHint(shown(), ModeDrop::point(uid(2), QStringLiteral("時点 9"))));
+}
+
+// The label of a hovered plus port: its top-left corner 15 right of and 10 above a right port's
+// centre, 12 left of and 15 below a bottom port's; a side without a quick-add shows none, nor
+// does a port while nothing is hovered.
+TEST_F(ModeAffordancesTest, APlusPortsLabelSitsBesideIt)
+{
+    show({swimlane(1, {0, 0, 900, 400}), card(3, 1, {200, 100, 120, 80}, {{"lane", QStringLiteral("担当 A")}})},
+         CanvasViewport({30, 20}, 1.5));
+    const struct {
+        EdgeSide side;
+        const char* text; // none: no label
+        QPointF offset;
+    } cases[] = {
+        {EdgeSide::right, "次の工程に足してつなぐ", {15, -10}},
+        {EdgeSide::bottom, "同じ升に足す", {-12, 15}},
+        {EdgeSide::left, nullptr, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.side));
+        interaction().setHoveredID(uid(3));
+        interaction().setHoveredPort(c.side);
+        const std::optional<OverlayPill> label = ModeAffordances::quickAddLabel(shown());
+        if (!c.text) {
+            EXPECT_FALSE(label);
+            continue;
+        }
+        ASSERT_TRUE(label);
+        EXPECT_EQ(label->text, QString::fromUtf8(c.text));
+        const Point port = interaction().plusPoint(c.side, shown().board().node(uid(3))->frame);
+        expectNear(label->at, toView(port) + c.offset);
+    }
+    interaction().setHoveredID(std::nullopt);
+    EXPECT_FALSE(ModeAffordances::quickAddLabel(shown()));
+}
+
 // The layer makes a button only for what the group shows, moves it with the viewport, and a
 // press adds a card to the hovered cell as one step, opened for typing.
 TEST_F(ModeAffordancesTest, ACellButtonAddsACardInOneStep)
