@@ -196,6 +196,33 @@ TEST_F(ModeAffordancesTest, TimePointButtonsAndTheirNames)
     expectNear(buttons[0].at, QPointF(toView(first.origin).x() + 12, shown().state(uid(3))->displayFrame().maxY() + 13));
 }
 
+// A lane with no name reads 「未分類」 in hover names (an empty entry of "lanes" is no lane;
+// cards with no lane make that lane); an item without "when" belongs to no named point, so a
+// point's button ignores it.
+TEST_F(ModeAffordancesTest, EmptyNamesInHoverNames)
+{
+    BoardNode derived = withProps(makeNode(uid(1), NodeKind::frame, {}, {0, 0, 900, 400}),
+                                  {{"mode", QStringLiteral("swimlane")}, {"layout", QStringLiteral("lanes")}});
+    show({derived, card(6, 1, {40, 60, 100, 40}, {{"step", QStringLiteral("設計")}})});
+    const LaneCell unfiled{QStringLiteral("未分類"), QStringLiteral("設計")};
+    ASSERT_EQ(laneCellRects(shown().board(), frame(1)).value(0).cell, unfiled);
+    interaction().setLaneHover(CanvasInteraction::LaneHover{uid(1), unfiled});
+    QList<QuickAdd> buttons = ModeAffordances::quickAdds(shown());
+    ASSERT_EQ(buttons.size(), 1);
+    EXPECT_EQ(buttons[0].hoverName, QStringLiteral("「未分類」×「設計」に足す"));
+
+    // A card without "when" inside the first point's column is none of its items.
+    show({timeline(2, {0, 0, 800, 300}, "right", "時点 1|時点 2")});
+    const Rect first = columnRect(2, QStringLiteral("時点 1"));
+    show({timeline(2, {0, 0, 800, 300}, "right", "時点 1|時点 2"), card(3, 2, {first.minX() + 10, first.minY() + 40, 100, 50}, {})});
+    interaction().setTimeHover(CanvasInteraction::TimeHover{uid(2), QStringLiteral("時点 1")});
+    buttons = ModeAffordances::quickAdds(shown());
+    ASSERT_EQ(buttons.size(), 1);
+    EXPECT_EQ(buttons[0].opacity, 0.45);
+    const Rect column = columnRect(2, QStringLiteral("時点 1"));
+    expectNear(buttons[0].at, QPointF(toView(column.origin).x() + 12, toView({0, column.minY() + 30}).y() + 14));
+}
+
 // The group shows only while the interaction is idle, no header is edited and the zoom is at
 // least 0.35; frames wholly outside the canvas get nothing, even selected.
 TEST_F(ModeAffordancesTest, TheGroupHidesWhileBusyZoomedOutOrOffCanvas)
