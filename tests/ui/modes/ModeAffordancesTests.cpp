@@ -453,6 +453,17 @@ TEST_F(ModeAffordancesTest, TypeChipsAndTheHintShareTheirPlace)
     EXPECT_EQ(state->draft(), QStringLiteral("id boolean?"));
     EXPECT_EQ(shown().board().node(uid(1))->props, entity.props) << "nothing is written until the row is saved";
 
+    // A type part that begins no listed type leaves the reminder alone under the row.
+    state->setDraft(QStringLiteral("id zzz"));
+    turn();
+    ASSERT_TRUE(layer()->typeChips());
+    EXPECT_TRUE(layer()->typeChips()->chips().isEmpty());
+    const QWidget* reminder = layer()->typeChips()->findChild<QWidget*>(QStringLiteral("entity.typeHint"));
+    ASSERT_TRUE(reminder);
+    EXPECT_FALSE(reminder->isHidden());
+    EXPECT_EQ(reminder->accessibleName(), QStringLiteral("? で空を許す"));
+    EXPECT_FALSE(ModeAffordances::keyboardHint(shown()));
+
     state->setEditingType(false);
     turn();
     EXPECT_FALSE(layer()->typeChips());

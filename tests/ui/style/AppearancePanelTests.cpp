@@ -10,9 +10,11 @@
 #include "ui/chrome/ChromeParts.h"
 #include "ui/design/Button.h"
 #include "ui/design/PopUpMenu.h"
+#include "ui/platform/ColorPanelBridge.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QColorDialog>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QSlider>
@@ -337,6 +339,30 @@ TEST_F(AppearancePanelTest, StreamedPicksAreOneStep)
     EXPECT_EQ(summaries(o.model->activities()), QStringList{QStringLiteral("塗りを変える")});
     QCoreApplication::processEvents();
     EXPECT_EQ(StyleColorWell::describe(fill->value()), QStringLiteral("#330000"));
+}
+
+// Through the fill well: "ほかの色…" and a drag in the system panel make one step; the panel
+// keeps applying to the selection after the grid has gone.
+TEST_F(AppearancePanelTest, ADragInTheSystemPanelIsOneStep)
+{
+    test::ClockScope time;
+    Opened o = open({styled(1, K::note), styled(2, K::note)});
+    StyleColorWell* fill = o.panel->well(QStringLiteral("塗り"));
+    fill->setOpen(true);
+    fill->grid()->findChild<QAbstractButton*>(QStringLiteral("style.otherColor"))->click();
+    QCoreApplication::processEvents();
+    QColorDialog* panel = ColorPanelBridge::shared().panel();
+    ASSERT_TRUE(panel);
+    for (const QColor& colour : {QColor(0x11, 0, 0), QColor(0x22, 0, 0), QColor(0x33, 0, 0)}) {
+        time.clock.advance(200);
+        panel->setCurrentColor(colour);
+    }
+    EXPECT_EQ(summaries(o.model->activities()), QStringList{QStringLiteral("塗りを変える")});
+    EXPECT_EQ(styleText(*o.model, id(2)), QStringLiteral(R"j({"fill":"#330000"})j"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(StyleColorWell::describe(fill->value()), QStringLiteral("#330000"));
+    ColorPanelBridge::shared().open(QColor(Qt::white), [](const QString&) {});
+    panel->hide();
 }
 
 // The colour scale: the switch is on only when every table has a scale; turning it on gives
