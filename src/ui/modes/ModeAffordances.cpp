@@ -682,11 +682,42 @@ std::optional<OverlayPill> ModeAffordances::keyboardHint(const BoardModel& board
 }
 EdgeLabelEditor* ModeAffordances::edgeLabelEditor() const { return m_edgeLabel; }
 
+namespace {
+
+// Whether the band a header editor names is still on the board: an edit from elsewhere (an
+// agent's, an undo) may have renamed it or taken its frame away, and a rename of a band that
+// is not there would add one.
+bool headerExists(const Board& board, const HeaderHit& hit)
+{
+    const BoardNode* frame = board.node(hit.frame);
+    if (!frame)
+        return false;
+    if (hit.key == u"when") {
+        const QList<TimePointColumn> columns = timelineColumns(board, *frame);
+        return std::any_of(columns.cbegin(), columns.cend(), [&](const TimePointColumn& c) { return c.label == hit.name; });
+    }
+    if (mode(*frame) != BoardMode::swimlane)
+        return false;
+    const LayoutEngine::LanesGrid grid = LayoutEngine::lanesGrid(*frame, board.children(frame->id));
+    const QList<LayoutEngine::LanesGrid::Band>& bands = hit.key == u"lanes" ? grid.lanes : grid.steps;
+    return std::any_of(bands.cbegin(), bands.cend(), [&](const LayoutEngine::LanesGrid::Band& b) { return b.name == hit.name; });
+}
+
+} // namespace
+
 void ModeAffordances::syncEditors()
 {
     BoardModel& board = m_context.board;
     CanvasInteraction* interaction = board.interaction();
-    const std::optional<HeaderHit> header = interaction ? interaction->editingHeader() : std::nullopt;
+    std::optional<HeaderHit> header = interaction ? interaction->editingHeader() : std::nullopt;
+    if (header && !headerExists(board.board(), *header)) {
+        // Nothing left to rename: the editor goes without saving.
+        if (m_header && HeaderEditor::identity(m_header->hit()) == HeaderEditor::identity(*header))
+            m_header->cancel();
+        else
+            interaction->setEditingHeader(std::nullopt);
+        header.reset();
+    }
     if (m_header && (!header || HeaderEditor::identity(*header) != HeaderEditor::identity(m_header->hit()))) {
         // Another header took its place: what was typed is kept, as when focus moves on. The
         // field cleared from outside (Escape on the canvas) saves nothing.

@@ -52,21 +52,32 @@ void paintSwatch(QPainter& painter, const QRectF& box, const QBrush& fill, bool 
     painter.drawPath(shape);
 }
 
+// Whether a chip is marked for the grid's value.
+using MarkRule = std::function<bool(const std::optional<Paint>&)>;
+
 // One chip of the grid.
 class ColorChip final : public QAbstractButton {
 public:
-    ColorChip(const QString& name, std::function<QBrush(bool dark)> fill, bool marked, QWidget* parent)
-        : QAbstractButton(parent), m_fill(std::move(fill))
+    ColorChip(const QString& name, std::function<QBrush(bool dark)> fill, MarkRule marks, QWidget* parent)
+        : QAbstractButton(parent), m_fill(std::move(fill)), m_marks(std::move(marks))
     {
         setObjectName(QStringLiteral("colorChip.") + name);
         setAccessibleName(name);
         setFocusPolicy(Qt::NoFocus);
         setFixedSize(24, 24);
-        setProperty("marked", marked);
         HoverName::install(this, name);
     }
     bool slash = false;
     QString letter;
+
+    void markFor(const std::optional<Paint>& value)
+    {
+        const bool marked = m_marks(value);
+        if (marked == property("marked").toBool())
+            return;
+        setProperty("marked", marked);
+        update();
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -86,6 +97,7 @@ protected:
 
 private:
     std::function<QBrush(bool)> m_fill;
+    MarkRule m_marks;
 };
 
 QLabel* caption(const char* text, QWidget* parent)
@@ -108,6 +120,12 @@ StyleColorGrid::StyleColorGrid(const std::optional<Paint>& value, bool allowsNon
 {
     setObjectName(QStringLiteral("style.colorGrid"));
     const std::optional<StyleColor> now = current(value);
+    const auto isToken = [](const QString& name) {
+        return [name](const std::optional<Paint>& v) {
+            const std::optional<StyleColor> c = current(v);
+            return c && c->asToken() && c->asToken()->name == name;
+        };
+    };
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(12, 12, 12, 12);
     column->setSpacing(10);
@@ -121,14 +139,15 @@ StyleColorGrid::StyleColorGrid(const std::optional<Paint>& value, bool allowsNon
     auto* special = new QHBoxLayout;
     special->setSpacing(6);
     auto* unset = new ColorChip(UIText::l(QStringLiteral("既定（今までの色）")),
-                                [](bool dark) { return QBrush(Theme::resolve(Theme::surface(), dark)); }, !value, this);
+                                [](bool dark) { return QBrush(Theme::resolve(Theme::surface(), dark)); },
+                                [](const std::optional<Paint>& v) { return !v; }, this);
     unset->letter = UIText::l(QStringLiteral("既"));
     connect(unset, &QAbstractButton::clicked, this, choose(std::nullopt));
     special->addWidget(unset);
     if (allowsNone) {
-        const bool isNone = value && std::holds_alternative<Paint::None>(value->value);
-        auto* none = new ColorChip(UIText::l(QStringLiteral("なし")), [](bool) { return QBrush(Qt::transparent); }, isNone,
-                                   this);
+        auto* none = new ColorChip(
+            UIText::l(QStringLiteral("なし")), [](bool) { return QBrush(Qt::transparent); },
+            [](const std::optional<Paint>& v) { return v && std::holds_alternative<Paint::None>(v->value); }, this);
         none->slash = true;
         connect(none, &QAbstractButton::clicked, this, choose(Paint{Paint::None{}}));
         special->addWidget(none);
@@ -143,10 +162,9 @@ StyleColorGrid::StyleColorGrid(const std::optional<Paint>& value, bool allowsNon
         const std::optional<StyleColor> token = StyleColor::token(row.token);
         if (!token)
             continue;
-        const bool marked = now && now->asToken() && now->asToken()->name == row.token;
         auto* chip = new ColorChip(UIText::l(QStringLiteral("%@（表示に合わせて変わる）"), {row.name}),
                                    [c = *token](bool dark) { return QBrush(NodeStyleRendering::color(c, std::nullopt, dark)); },
-                                   marked, this);
+                                   isToken(row.token), this);
         connect(chip, &QAbstractButton::clicked, this, choose(Paint{Paint::Color{*token}}));
         tokens->addWidget(chip);
     }
@@ -161,9 +179,13 @@ StyleColorGrid::StyleColorGrid(const std::optional<Paint>& value, bool allowsNon
             const std::optional<StyleColor> parsed = StyleColor::fromText(code);
             if (!parsed)
                 continue;
-            const bool marked = now && *now == *parsed;
-            auto* chip = new ColorChip(code, [c = *parsed](bool dark) { return QBrush(NodeStyleRendering::color(c, std::nullopt, dark)); },
-                                       marked, this);
+            auto* chip = new ColorChip(
+                code, [c = *parsed](bool dark) { return QBrush(NodeStyleRendering::color(c, std::nullopt, dark)); },
+                [c = *parsed](const std::optional<Paint>& v) {
+                    const std::optional<StyleColor> now = current(v);
+                    return now && *now == c;
+                },
+                this);
             connect(chip, &QAbstractButton::clicked, this, choose(Paint{Paint::Color{*parsed}}));
             row->addWidget(chip);
         }
@@ -193,7 +215,8 @@ StyleColorGrid::StyleColorGrid(const std::optional<Paint>& value, bool allowsNon
     other->setObjectName(QStringLiteral("style.otherColor"));
     other->setFont(Theme::font(12));
     other->setFlat(true);
-    connect(other, &QPushButton::clicked, this, [this, now] {
+    connect(other, &QPushButton::clicked, this, [this] {
+        const std::optional<StyleColor> now = current(m_value);
         const QColor initial = now ? NodeStyleRendering::color(*now, std::nullopt, darkFor(this)) : Theme::resolve(Theme::text(), this);
         PaintPick pick = m_pick;
         if (m_close)
@@ -205,6 +228,22 @@ StyleColorGrid::StyleColorGrid(const std::optional<Paint>& value, bool allowsNon
     });
     codeRow->addWidget(other);
     column->addLayout(codeRow);
+    markFor();
+}
+
+void StyleColorGrid::setValue(const std::optional<Paint>& value)
+{
+    // The code field keeps what it shows: the person may be typing in it.
+    if (value == m_value)
+        return;
+    m_value = value;
+    markFor();
+}
+
+void StyleColorGrid::markFor()
+{
+    for (QAbstractButton* chip : chips())
+        static_cast<ColorChip*>(chip)->markFor(m_value);
 }
 
 std::optional<StyleColor> StyleColorGrid::current(const std::optional<Paint>& value)
@@ -257,7 +296,11 @@ StyleColorWell::StyleColorWell(const QString& name, const std::optional<Paint>& 
     setFocusPolicy(Qt::NoFocus);
     setAccessibleName(name);
     HoverName::install(this, name);
-    connect(this, &QAbstractButton::clicked, this, [this] { setOpen(!isOpen()); });
+    connect(this, &QAbstractButton::clicked, this, [this] {
+        if (m_reopen.swallowsClick())
+            return;
+        setOpen(!isOpen());
+    });
 }
 
 StyleColorWell::~StyleColorWell() { delete m_popover.data(); }
@@ -281,6 +324,9 @@ void StyleColorWell::setValue(const std::optional<Paint>& value)
     if (value == m_value)
         return;
     m_value = value;
+    // An open grid follows too: the board may change under it (an agent, an undo).
+    if (StyleColorGrid* open = grid())
+        open->setValue(value);
     update();
 }
 
@@ -305,10 +351,18 @@ void StyleColorWell::setOpen(bool open)
     auto* grid = new StyleColorGrid(m_value, m_allowsNone, m_pick, [this] { setOpen(false); });
     m_popover = new Popover(grid, window());
     connect(m_popover, &Popover::closed, this, [this] {
-        if (m_popover)
-            setOpen(false);
+        if (!m_popover)
+            return;
+        setOpen(false);
+        m_reopen.closed(this);
     });
     m_popover->open(this, Popover::Edge::trailing);
+}
+
+void StyleColorWell::mousePressEvent(QMouseEvent* event)
+{
+    m_reopen.pressed();
+    QAbstractButton::mousePressEvent(event);
 }
 
 QSize StyleColorWell::sizeHint() const { return QSize(20 + 6 + 72, 24); }

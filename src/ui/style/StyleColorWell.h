@@ -8,6 +8,7 @@
 // colours streamed from the system panel.
 
 #include "domain/content/NodeStyle.h"
+#include "ui/design/Popover.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QString>
@@ -20,8 +21,6 @@
 class QLineEdit;
 
 namespace wexly {
-
-class Popover;
 
 using PaintPick = std::function<void(const std::optional<NodeStyle::Paint>&, bool continuing)>;
 
@@ -36,6 +35,9 @@ public:
     // What the code field reads as a colour: "#" is put in front of bare digits; words are no codes.
     static std::optional<NodeStyle::StyleColor> parseCode(const QString& typed);
 
+    const std::optional<NodeStyle::Paint>& value() const { return m_value; }
+    // A new current paint: the marks follow; the code field keeps its text.
+    void setValue(const std::optional<NodeStyle::Paint>& value);
     QLineEdit* codeField() const { return m_code; }
     // The chips by name, in order: "既定（今までの色）", "なし", the tokens, the palette codes.
     QList<QAbstractButton*> chips() const;
@@ -44,6 +46,8 @@ public:
     void submitCode();
 
 private:
+    void markFor();
+
     std::optional<NodeStyle::Paint> m_value;
     PaintPick m_pick;
     std::function<void()> m_close;
@@ -70,6 +74,7 @@ public:
     QSize sizeHint() const override;
 
 protected:
+    void mousePressEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
@@ -78,6 +83,7 @@ private:
     bool m_allowsNone;
     PaintPick m_pick;
     QPointer<Popover> m_popover;
+    PopoverReopenGuard m_reopen;
 };
 
 } // namespace wexly

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "models/settings/AppSettings.h"
+#include "services/localization/UIText.h"
 #include "services/platform/Keychain.h"
 #include "services/platform/Preferences.h"
 #include "ui/design/Button.h"
@@ -69,9 +70,14 @@ TEST_F(LanguageMenuTest, ChoosingStoresAtOnceAndOffersARestartWhileItDiffers)
         LanguageMenu menu(settings, [&] { ++relaunches; });
         // At start no restart, whatever is stored.
         EXPECT_TRUE(menu.restartButton()->isHidden());
+        const QString running = UIText::language();
+        const QString you = UIText::l(QStringLiteral("あなた"));
         for (const Step& step : c.steps) {
             SCOPED_TRACE(toString(step.choice).toStdString());
             item(menu, step.choice)->trigger();
+            // The running process keeps its language until the next start.
+            EXPECT_EQ(UIText::language(), running);
+            EXPECT_EQ(UIText::l(QStringLiteral("あなた")), you);
             EXPECT_EQ(settings.language(), step.choice);
             EXPECT_EQ(storedAppLanguage(defaults), step.choice);
             EXPECT_EQ(menu.title(), QString::fromUtf8(step.title));

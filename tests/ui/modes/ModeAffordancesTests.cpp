@@ -196,6 +196,33 @@ TEST_F(ModeAffordancesTest, TimePointButtonsAndTheirNames)
     expectNear(buttons[0].at, QPointF(toView(first.origin).x() + 12, shown().state(uid(3))->displayFrame().maxY() + 13));
 }
 
+// A lane with no name reads 「未分類」 in hover names (an empty entry of "lanes" is no lane;
+// cards with no lane make that lane); an item without "when" belongs to no named point, so a
+// point's button ignores it.
+TEST_F(ModeAffordancesTest, EmptyNamesInHoverNames)
+{
+    BoardNode derived = withProps(makeNode(uid(1), NodeKind::frame, {}, {0, 0, 900, 400}),
+                                  {{"mode", QStringLiteral("swimlane")}, {"layout", QStringLiteral("lanes")}});
+    show({derived, card(6, 1, {40, 60, 100, 40}, {{"step", QStringLiteral("設計")}})});
+    const LaneCell unfiled{QStringLiteral("未分類"), QStringLiteral("設計")};
+    ASSERT_EQ(laneCellRects(shown().board(), frame(1)).value(0).cell, unfiled);
+    interaction().setLaneHover(CanvasInteraction::LaneHover{uid(1), unfiled});
+    QList<QuickAdd> buttons = ModeAffordances::quickAdds(shown());
+    ASSERT_EQ(buttons.size(), 1);
+    EXPECT_EQ(buttons[0].hoverName, QStringLiteral("「未分類」×「設計」に足す"));
+
+    // A card without "when" inside the first point's column is none of its items.
+    show({timeline(2, {0, 0, 800, 300}, "right", "時点 1|時点 2")});
+    const Rect first = columnRect(2, QStringLiteral("時点 1"));
+    show({timeline(2, {0, 0, 800, 300}, "right", "時点 1|時点 2"), card(3, 2, {first.minX() + 10, first.minY() + 40, 100, 50}, {})});
+    interaction().setTimeHover(CanvasInteraction::TimeHover{uid(2), QStringLiteral("時点 1")});
+    buttons = ModeAffordances::quickAdds(shown());
+    ASSERT_EQ(buttons.size(), 1);
+    EXPECT_EQ(buttons[0].opacity, 0.45);
+    const Rect column = columnRect(2, QStringLiteral("時点 1"));
+    expectNear(buttons[0].at, QPointF(toView(column.origin).x() + 12, toView({0, column.minY() + 30}).y() + 14));
+}
+
 // The group shows only while the interaction is idle, no header is edited and the zoom is at
 // least 0.35; frames wholly outside the canvas get nothing, even selected.
 TEST_F(ModeAffordancesTest, TheGroupHidesWhileBusyZoomedOutOrOffCanvas)
@@ -317,6 +344,52 @@ TEST_F(ModeAffordancesTest, DropHintsPinTheirLabelAndMarker)
     EXPECT_FALSE(ModeAffordances::dropHint(shown(), ModeDrop::treeParent(uid(7))));
 }
 
+// A point drop into a timeline running right pins its label on the column's left edge, 26
+// points above it.
+TEST_F(ModeAffordancesTest, APointDropAcrossPinsItsLabelOverTheColumn)
+{
+    show({timeline(2, {0, 100, 900, 300}, "right")}, CanvasViewport({30, 20}, 0.5));
+    const auto point = ModeAffordances::dropHint(shown(), ModeDrop::point(uid(2), QStringLiteral("時点 3")));
+    ASSERT_TRUE(point);
+    expectNear(point->pill.at, toView(columnRect(2, QStringLiteral("時点 3")).origin) - QPointF(0, 26));
+    EXPECT_FALSE(point->marker);
+    EXPECT_FALSE(ModeAffordances::dropHint(shown(), ModeDrop::point(uid(2), QStringLiteral("時点 9"))));
+}
+
+// The label of a hovered plus port: its top-left corner 15 right of and 10 above a right port's
+// centre, 12 left of and 15 below a bottom port's; a side without a quick-add shows none, nor
+// does a port while nothing is hovered.
+TEST_F(ModeAffordancesTest, APlusPortsLabelSitsBesideIt)
+{
+    show({swimlane(1, {0, 0, 900, 400}), card(3, 1, {200, 100, 120, 80}, {{"lane", QStringLiteral("担当 A")}})},
+         CanvasViewport({30, 20}, 1.5));
+    const struct {
+        EdgeSide side;
+        const char* text; // none: no label
+        QPointF offset;
+    } cases[] = {
+        {EdgeSide::right, "次の工程に足してつなぐ", {15, -10}},
+        {EdgeSide::bottom, "同じ升に足す", {-12, 15}},
+        {EdgeSide::left, nullptr, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.side));
+        interaction().setHoveredID(uid(3));
+        interaction().setHoveredPort(c.side);
+        const std::optional<OverlayPill> label = ModeAffordances::quickAddLabel(shown());
+        if (!c.text) {
+            EXPECT_FALSE(label);
+            continue;
+        }
+        ASSERT_TRUE(label);
+        EXPECT_EQ(label->text, QString::fromUtf8(c.text));
+        const Point port = interaction().plusPoint(c.side, shown().board().node(uid(3))->frame);
+        expectNear(label->at, toView(port) + c.offset);
+    }
+    interaction().setHoveredID(std::nullopt);
+    EXPECT_FALSE(ModeAffordances::quickAddLabel(shown()));
+}
+
 // The layer makes a button only for what the group shows, moves it with the viewport, and a
 // press adds a card to the hovered cell as one step, opened for typing.
 TEST_F(ModeAffordancesTest, ACellButtonAddsACardInOneStep)
@@ -379,6 +452,17 @@ TEST_F(ModeAffordancesTest, TypeChipsAndTheHintShareTheirPlace)
     layer()->typeChips()->chips()[1]->click();
     EXPECT_EQ(state->draft(), QStringLiteral("id boolean?"));
     EXPECT_EQ(shown().board().node(uid(1))->props, entity.props) << "nothing is written until the row is saved";
+
+    // A type part that begins no listed type leaves the reminder alone under the row.
+    state->setDraft(QStringLiteral("id zzz"));
+    turn();
+    ASSERT_TRUE(layer()->typeChips());
+    EXPECT_TRUE(layer()->typeChips()->chips().isEmpty());
+    const QWidget* reminder = layer()->typeChips()->findChild<QWidget*>(QStringLiteral("entity.typeHint"));
+    ASSERT_TRUE(reminder);
+    EXPECT_FALSE(reminder->isHidden());
+    EXPECT_EQ(reminder->accessibleName(), QStringLiteral("? で空を許す"));
+    EXPECT_FALSE(ModeAffordances::keyboardHint(shown()));
 
     state->setEditingType(false);
     turn();

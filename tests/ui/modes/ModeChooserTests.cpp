@@ -2,7 +2,9 @@
 #include "ui/modes/ModeChooser.h"
 
 #include "domain/slides/SlideSize.h"
+#include "domain/board/BoardMode.h"
 #include "models/board/BoardModel.h"
+#include "models/board/BoardModelDiagrams.h"
 #include "models/board/CanvasInteraction.h"
 #include "services/localization/UIText.h"
 #include "ui/chrome/ChromeParts.h"
@@ -104,6 +106,63 @@ TEST_F(ModeChooserTest, AChoiceArmsTheToolAndClosesThePalette)
         EXPECT_EQ(interaction().placingSlide(), c.size);
         EXPECT_EQ(interaction().tool(), CanvasTool::mode);
         EXPECT_FALSE(interaction().modeChooserOpen());
+    }
+}
+
+// After a mode row, a press that moves under 6 screen points both ways shows no sketch and
+// places the mode's default frame at the press point; from 6 points either way the sketch
+// shows and the release places the frame fitted to the drawn rectangle. At zoom 2, 6 screen
+// points are 3 board points.
+TEST_F(ModeChooserTest, ThePressOrDragRuleOfSixScreenPoints)
+{
+    const struct {
+        const char* name;
+        Point to;
+        bool sketch;
+    } cases[] = {
+        {"a press", {100, 100}, false},
+        {"5 × 5 screen points", {102.5, 102.5}, false},
+        {"6 screen points wide", {103, 100.5}, true},
+        {"6 screen points high", {100.5, 103}, true},
+        {"a real drag", {400, 300}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto drawn = std::make_unique<BoardModel>(Board{}, Author::human(QStringLiteral("わたし")), QStringLiteral("/tmp/project"),
+                                                  QStringList{});
+        drawn->setViewport(CanvasViewport({0, 0}, 2));
+        CanvasInteraction& gesture = *drawn->interaction();
+        gesture.setModeChooserOpen(true);
+        ModeChooser palette(gesture);
+        palette.findChild<QAbstractButton*>(QStringLiteral("mode.swimlane"))->click();
+        ASSERT_EQ(gesture.placingMode(), BoardMode::swimlane);
+        const Point from{100, 100};
+        gesture.mouseDown({from.x * 2, from.y * 2}, from, 1, false, false);
+        gesture.mouseDragged({c.to.x * 2, c.to.y * 2}, c.to, false);
+        const std::optional<CanvasInteraction::DrawingSkeleton> sketch = gesture.drawingSkeleton();
+        EXPECT_EQ(sketch.has_value(), c.sketch);
+        if (sketch) {
+            EXPECT_EQ(sketch->skeleton, ModeSkeleton::fitting(BoardMode::swimlane, CanvasInteraction::rect(from, c.to).size));
+        }
+        gesture.mouseUp({c.to.x * 2, c.to.y * 2}, c.to, false);
+
+        // The same frame as the model's own placing at the point or in the rectangle.
+        auto expected = std::make_unique<BoardModel>(Board{}, Author::human(QStringLiteral("わたし")),
+                                                     QStringLiteral("/tmp/project"), QStringList{});
+        if (c.sketch)
+            addMode(*expected, BoardMode::swimlane, CanvasInteraction::rect(from, c.to));
+        else
+            addMode(*expected, BoardMode::swimlane, from);
+        const auto frames = [](const BoardModel& m) {
+            QList<Rect> out;
+            for (const BoardNode& n : m.board().nodes)
+                if (n.kind == NodeKind::frame)
+                    out.append(n.frame);
+            return out;
+        };
+        ASSERT_EQ(frames(*drawn).size(), 1);
+        EXPECT_EQ(frames(*drawn), frames(*expected));
+        EXPECT_EQ(drawn->board().nodes.size(), expected->board().nodes.size());
     }
 }
 

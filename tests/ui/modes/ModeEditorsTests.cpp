@@ -8,6 +8,7 @@
 #include "ui/canvas/CanvasTestSupport.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QPointer>
 #include <QtGui/QFocusEvent>
 #include <QtGui/QInputMethodEvent>
 #include <QtGui/QKeyEvent>
@@ -267,6 +268,58 @@ TEST_F(ModeEditorsTest, EdgeLabelsAreTrimmedAndTheFieldStaysOneSize)
     interaction().setEditingEdgeLabel(uid(10));
     turn();
     EXPECT_FALSE(layer().edgeLabelEditor());
+}
+
+// An agent's edit while an editor is open: a lane renamed meanwhile leaves the editor nothing
+// to rename, so it closes unsaved (a rename of a lane that is not there would add one); a frame
+// or an edge deleted meanwhile closes its editor, and nothing is saved.
+TEST_F(ModeEditorsTest, AnAgentsEditWhileAnEditorIsOpen)
+{
+    const Author agent = Author::agent(uid(0x5e5), QStringLiteral("査読"));
+    QPointer<HeaderEditor> field = openHeader(laneA);
+    ASSERT_TRUE(field);
+    field->setText(QStringLiteral("設計"));
+    JSONObject props = shown().board().node(uid(1))->props;
+    props.insert(QStringLiteral("lanes"), QStringLiteral("営業|担当 B"));
+    ASSERT_TRUE(shown().apply({BoardCommand::update(uid(1), props)}, agent));
+    const qsizetype before = shown().activities().size();
+    turn();
+    EXPECT_FALSE(layer().headerEditor());
+    EXPECT_FALSE(interaction().editingHeader());
+    if (field)
+        loseFocus(field);
+    turn();
+    EXPECT_EQ(lanes(), QStringLiteral("営業|担当 B"));
+    EXPECT_EQ(shown().activities().size(), before);
+
+    // The other lane is still there: its editor stays through an edit elsewhere.
+    field = openHeader(laneB);
+    ASSERT_TRUE(field);
+    field->setText(QStringLiteral("設計"));
+    ASSERT_TRUE(shown().apply({BoardCommand::update(uid(6), std::nullopt, Rect(120, 600, 100, 60))}, agent));
+    turn();
+    EXPECT_EQ(layer().headerEditor(), field.data());
+    ASSERT_TRUE(shown().apply({BoardCommand::delete_({uid(1)})}, agent));
+    turn();
+    EXPECT_FALSE(layer().headerEditor());
+    if (field)
+        loseFocus(field);
+    turn();
+    EXPECT_FALSE(shown().board().node(uid(1)));
+    EXPECT_EQ(shown().activities().size(), before + 2);
+
+    interaction().setEditingEdgeLabel(uid(9));
+    turn();
+    QPointer<EdgeLabelEditor> label = layer().edgeLabelEditor();
+    ASSERT_TRUE(label);
+    label->setText(QStringLiteral("後"));
+    ASSERT_TRUE(shown().apply({BoardCommand::disconnect({uid(9)})}, agent));
+    turn();
+    EXPECT_FALSE(layer().edgeLabelEditor());
+    if (label)
+        loseFocus(label);
+    EXPECT_TRUE(shown().board().edges.isEmpty());
+    EXPECT_EQ(shown().activities().size(), before + 3);
 }
 
 } // namespace mode_editors_tests

@@ -10,9 +10,11 @@
 #include "ui/chrome/ChromeParts.h"
 #include "ui/design/Button.h"
 #include "ui/design/PopUpMenu.h"
+#include "ui/platform/ColorPanelBridge.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QColorDialog>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QSlider>
@@ -339,6 +341,30 @@ TEST_F(AppearancePanelTest, StreamedPicksAreOneStep)
     EXPECT_EQ(StyleColorWell::describe(fill->value()), QStringLiteral("#330000"));
 }
 
+// Through the fill well: "ほかの色…" and a drag in the system panel make one step; the panel
+// keeps applying to the selection after the grid has gone.
+TEST_F(AppearancePanelTest, ADragInTheSystemPanelIsOneStep)
+{
+    test::ClockScope time;
+    Opened o = open({styled(1, K::note), styled(2, K::note)});
+    StyleColorWell* fill = o.panel->well(QStringLiteral("塗り"));
+    fill->setOpen(true);
+    fill->grid()->findChild<QAbstractButton*>(QStringLiteral("style.otherColor"))->click();
+    QCoreApplication::processEvents();
+    QColorDialog* panel = ColorPanelBridge::shared().panel();
+    ASSERT_TRUE(panel);
+    for (const QColor& colour : {QColor(0x11, 0, 0), QColor(0x22, 0, 0), QColor(0x33, 0, 0)}) {
+        time.clock.advance(200);
+        panel->setCurrentColor(colour);
+    }
+    EXPECT_EQ(summaries(o.model->activities()), QStringList{QStringLiteral("塗りを変える")});
+    EXPECT_EQ(styleText(*o.model, id(2)), QStringLiteral(R"j({"fill":"#330000"})j"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(StyleColorWell::describe(fill->value()), QStringLiteral("#330000"));
+    ColorPanelBridge::shared().open(QColor(Qt::white), [](const QString&) {});
+    panel->hide();
+}
+
 // The colour scale: the switch is on only when every table has a scale; turning it on gives
 // all the first table's scale, or the standard one; its wells replace one end.
 TEST_F(AppearancePanelTest, TheColourScaleSwitchAndWells)
@@ -399,6 +425,72 @@ TEST_F(AppearancePanelTest, AnAgentsEditWhileOpen)
     choice(*o.panel, Row::shadow, "強い")->click();
     o.panel->resetLink()->click();
     EXPECT_EQ(o.model->activities().size(), before + 1);
+}
+
+// A board change while the fill well's grid is open: the well and the grid's marks follow it,
+// an undo too; the code field keeps the text it opened with.
+TEST_F(AppearancePanelTest, AnOpenGridFollowsTheBoard)
+{
+    Opened o = open({styled(1, K::note, "{\"fill\":\"#E5484D\"}"), styled(2, K::note, "{\"fill\":\"#E5484D\"}")});
+    StyleColorWell* fill = o.panel->well(QStringLiteral("塗り"));
+    ASSERT_TRUE(fill);
+    fill->setOpen(true);
+    StyleColorGrid* grid = fill->grid();
+    ASSERT_TRUE(grid);
+    const auto marked = [&grid] {
+        QStringList out;
+        for (const QAbstractButton* chip : grid->chips())
+            if (StyleColorGrid::isMarked(chip))
+                out.append(chip->accessibleName());
+        return out.join(u'|');
+    };
+    EXPECT_EQ(marked(), QStringLiteral("#E5484D"));
+
+    const auto restyle = [&](const char* style) {
+        const JSONValue value = *JSONValue::parse(QString::fromUtf8(style));
+        ASSERT_TRUE(o.model->apply({C::update(id(1), JSONObject{{"style", value}}), C::update(id(2), JSONObject{{"style", value}})},
+                                   agent));
+        QCoreApplication::processEvents();
+    };
+    const struct {
+        const char* style;
+        const char* well;
+        const char* marked;
+    } cases[] = {
+        {"{\"fill\":\"#30A46C\"}", "#30A46C", "#30A46C"},
+        {"{\"fill\":\"var(--accent)\"}", "強調", "強調（表示に合わせて変わる）"},
+        {"{\"fill\":\"none\"}", "なし", "なし"},
+        {"{}", "既定", "既定（今までの色）"},
+        {"{\"fill\":\"#123456\"}", "#123456", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.style);
+        restyle(c.style);
+        ASSERT_EQ(fill->grid(), grid);
+        EXPECT_EQ(StyleColorWell::describe(fill->value()), QString::fromUtf8(c.well));
+        EXPECT_EQ(grid->value(), fill->value());
+        EXPECT_EQ(marked(), QString::fromUtf8(c.marked));
+        EXPECT_EQ(grid->codeField()->text(), QStringLiteral("#E5484D"));
+    }
+    // The items disagreeing show as unset; an undo brings the agreed colour back.
+    ASSERT_TRUE(o.model->apply({C::update(id(1), JSONObject{{"style", *JSONValue::parse(QStringLiteral("{\"fill\":\"#FFFFFF\"}"))}})},
+                               agent));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(marked(), QStringLiteral("既定（今までの色）"));
+    o.model->undo();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(marked(), QString());
+    EXPECT_EQ(StyleColorWell::describe(fill->value()), QStringLiteral("#123456"));
+
+    // A chip picked now writes over what the agent set.
+    const qsizetype before = o.model->activities().size();
+    for (QAbstractButton* chip : grid->chips())
+        if (chip->accessibleName() == u"#0090FF")
+            chip->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(o.model->activities().size(), before + 1);
+    EXPECT_EQ(marked(), QStringLiteral("#0090FF"));
+    EXPECT_EQ(styleText(*o.model, id(1)), QStringLiteral("{\"fill\":\"#0090FF\"}"));
 }
 
 // The shelf: made by the chrome under its automation name, opening the panel on the edge its

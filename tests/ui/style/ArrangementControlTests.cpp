@@ -158,6 +158,32 @@ TEST_F(ArrangementControlTest, HoverPreviewsAndPressArrangesOnce)
     EXPECT_EQ(shown().activities().size(), before + 1);
 }
 
+// Three notes that overlap across: horizontal spacing is off with its reason, vertical spacing
+// on; leaving a hovered choice, for the divider, empties the preview and brings back the idle
+// caption.
+TEST_F(ArrangementControlTest, OverlapsTurnOneSpacingOffAndLeavingClearsThePreview)
+{
+    setNodes({note(1, {0, 0, 100, 80}), note(2, {60, 150, 100, 80}), note(3, {120, 400, 100, 80})});
+    shown().select(ids({1, 2, 3}));
+    ArrangementControl control(shown());
+    control.setOpen(true);
+    ArrangementPanel* panel = control.panel();
+    ASSERT_TRUE(panel);
+    EXPECT_FALSE(panel->choice(A::horizontalSpacing)->isEnabled());
+    EXPECT_EQ(panel->choice(A::horizontalSpacing)->toolTip(), QStringLiteral("等間隔には、重なりのない3つ以上の要素が必要です"));
+    QAbstractButton* vertical = panel->choice(A::verticalSpacing);
+    ASSERT_TRUE(vertical->isEnabled());
+    enter(vertical);
+    const std::optional<A::Plan> plan = A(A::verticalSpacing).plan(shown().board(), shown().selection(), 24);
+    ASSERT_TRUE(plan);
+    EXPECT_EQ(shown().arrangementPreview(), plan->frames);
+    EXPECT_EQ(panel->caption(), A(A::verticalSpacing).label());
+    leave(vertical);
+    EXPECT_TRUE(shown().arrangementPreview().isEmpty());
+    EXPECT_EQ(panel->caption(), idle);
+    EXPECT_TRUE(control.isOpen());
+}
+
 // An edit while a choice is hovered drops the preview but keeps the popover, its caption, and
 // plans again; a selection change closes it; the control going away takes its preview along.
 TEST_F(ArrangementControlTest, BoardAndSelectionChanges)

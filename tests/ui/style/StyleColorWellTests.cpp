@@ -5,10 +5,14 @@
 #include "services/localization/UIText.h"
 #include "ui/design/Appearance.h"
 #include "ui/design/Theme.h"
+#include "ui/platform/ColorPanelBridge.h"
 
 #include "ui/UiTestSupport.h"
 
+#include <QtCore/QCoreApplication>
+#include <QtWidgets/QColorDialog>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -147,6 +151,44 @@ TEST(StyleColorWell, TheSwatchShowsThePaintInBothAppearances)
         const QImage image = test::grabImage(&host);
         EXPECT_LE(test::distance(test::pixel(image, 10, 20), QColor(0x00, 0x90, 0xFF)), 2);
     }
+}
+
+// "ほかの色…" closes the popover first and starts the system panel at the colour in force when
+// pressed; every colour the panel reports then reaches `pick` as a continuing change, also
+// after the popover has gone.
+TEST(StyleColorWell, TheOtherColourButtonClosesThenStreamsPicks)
+{
+    Picks picks;
+    test::Host host(QColor(250, 250, 250), {200, 60});
+    StyleColorWell well(QStringLiteral("塗り"), colour("#E5484D"), true, picks.pick(), &host);
+    well.setGeometry(10, 10, 98, 24);
+    host.show();
+    well.setOpen(true);
+    ASSERT_TRUE(well.grid());
+    // The value changed while the grid was open: the panel starts from the new one.
+    well.setValue(colour("#0090FF"));
+    auto* other = well.grid()->findChild<QPushButton*>(QStringLiteral("style.otherColor"));
+    ASSERT_TRUE(other);
+    other->click();
+    EXPECT_FALSE(well.isOpen());
+    QColorDialog* panel = ColorPanelBridge::shared().panel();
+    ASSERT_TRUE(panel);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->currentColor(), QColor(0x00, 0x90, 0xFF));
+    EXPECT_TRUE(picks.calls.isEmpty()) << "the starting colour is no pick";
+
+    panel->setCurrentColor(QColor(0x30, 0xA4, 0x6C));
+    QCoreApplication::processEvents(); // the popover is deleted
+    panel->setCurrentColor(QColor(0x12, 0xA5, 0x94));
+    ASSERT_EQ(picks.calls.size(), 2);
+    EXPECT_EQ(picks.calls[0].first, colour("#30A46C"));
+    EXPECT_EQ(picks.calls[1].first, colour("#12A594"));
+    EXPECT_TRUE(picks.calls[0].second);
+    EXPECT_TRUE(picks.calls[1].second);
+    EXPECT_FALSE(well.isOpen());
+    // The bridge keeps its receiver: leave it one that outlives this test.
+    ColorPanelBridge::shared().open(QColor(Qt::white), [](const QString&) {});
+    panel->hide();
 }
 
 } // namespace style_color_well_tests
