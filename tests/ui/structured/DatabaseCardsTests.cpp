@@ -165,4 +165,64 @@ TEST(DatabaseCards, APressOpensOneEditorWhoseReturnCommitsOnce)
     EXPECT_EQ(cards.state(id(1)).error, QStringLiteral("この項目は更新されています。確認してから再編集してください"));
 }
 
+TEST(DatabaseCards, AnEditEndsWithItsEditorAndABoardReadAgainMeetsTheStaleCheck)
+{
+    Scene s;
+    QWidget canvas;
+    canvas.resize(800, 500);
+    canvas.show();
+    QApplication::setActiveWindow(&canvas);
+    DatabaseCards& cards = DatabaseCards::of(*s.model);
+    const DatabaseCardLayout l = *cards.layout(id(1));
+    const Point title{20, l.scrollArea.origin.y + 32 + 10};
+
+    // Return and Escape take the editor away; the card paints the cell again.
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+        cards.press(&canvas, title);
+        QPointer<DatabaseTextCell> cell = cards.editor();
+        ASSERT_TRUE(cell);
+        QTest::keyClick(cell, key);
+        QApplication::processEvents();
+        EXPECT_FALSE(cards.editor());
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(cell);
+    }
+    EXPECT_TRUE(s.model->activities().isEmpty());
+
+    // The file rewritten by another program: the board comes back as a new model whose title
+    // moved on, while the person types in the old one's cell.
+    cards.editState(id(1)).filter = QStringLiteral("項目");
+    cards.press(&canvas, title);
+    ASSERT_TRUE(cards.editor());
+    QTest::keyClicks(cards.editor(), QStringLiteral("!"));
+    Board outside = s.model->board();
+    outside.databases[0].records[0].title = QStringLiteral("外");
+    auto reread = makeModel(outside);
+    DatabaseCards::carry(*s.model, *reread);
+    s.model.reset();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    DatabaseCards& next = DatabaseCards::of(*reread);
+    EXPECT_EQ(next.state(id(1)).filter, QStringLiteral("項目"));
+    ASSERT_TRUE(next.editor());
+    EXPECT_EQ(next.editor()->draft(), QStringLiteral("項目0!"));
+    EXPECT_TRUE(reread->databaseFocused());
+    QTest::keyClick(next.editor(), Qt::Key_Return);
+    EXPECT_EQ(reread->board().database(s.db.id)->records[0].title, QStringLiteral("外"));
+    EXPECT_TRUE(reread->activities().isEmpty());
+    EXPECT_EQ(next.state(id(1)).error, QStringLiteral("この項目は更新されています。確認してから再編集してください"));
+    QApplication::processEvents();
+    EXPECT_FALSE(next.editor());
+    EXPECT_FALSE(reread->databaseFocused());
+
+    // Another board's model takes nothing over.
+    next.press(&canvas, Point{20, next.layout(id(1))->scrollArea.origin.y + 32 + 10});
+    ASSERT_TRUE(next.editor());
+    Board other = reread->board();
+    other.id = id(70);
+    auto elsewhere = makeModel(other);
+    DatabaseCards::carry(*reread, *elsewhere);
+    EXPECT_TRUE(next.editor());
+    EXPECT_FALSE(DatabaseCards::find(elsewhere.get()));
+}
+
 } // namespace database_cards_tests
