@@ -225,4 +225,52 @@ TEST(DatabaseCards, AnEditEndsWithItsEditorAndABoardReadAgainMeetsTheStaleCheck)
     EXPECT_FALSE(DatabaseCards::find(elsewhere.get()));
 }
 
+TEST(DatabaseCards, AHandleCarriedToAnotherViewMovesTheRecordButNotIntoAnotherDatabase)
+{
+    Scene s(1, JSONObject{{"view", "lanes"}});
+    // A second view of the same data below the first, and a card of another database beside it.
+    const BoardDatabase other = BoardDatabase::create(QStringLiteral("別"), person, s.db.fields, {});
+    Board b = s.model->board();
+    b.databases.append(other);
+    b.nodes.append(node(2, NodeKind::database, std::nullopt, {0, 600, 760, 420},
+                        JSONObject{{"database_id", uuidString(s.db.id)}, {"view", "lanes"}, {"row_field", s.state}}));
+    b.nodes.append(node(3, NodeKind::database, std::nullopt, {900, 600, 760, 420},
+                        JSONObject{{"database_id", uuidString(other.id)}, {"view", "lanes"}, {"row_field", s.state}}));
+    auto model = makeModel(b);
+    DatabaseCards& cards = DatabaseCards::of(*model);
+    const DatabaseCardLayout first = *cards.layout(id(1));
+    ASSERT_EQ(first.cells.size(), 1);
+    ASSERT_EQ(first.cells[0].cards.size(), 1);
+    const Rect card = first.cells[0].cards[0].rect;
+    const Point handle{card.origin.x + 20 + first.scrollArea.origin.x, card.origin.y + 22 + first.scrollArea.origin.y};
+    // The rows of the lower cards: "未分類", "未着手", then "完了" below the fold; a point inside a
+    // cell of a row.
+    const auto cellOf = [&](const QUuid& nodeID, qsizetype row, Point origin) {
+        const DatabaseCardLayout l = *cards.layout(nodeID);
+        const Rect r = l.cells[row].rect;
+        return Point{origin.x + l.scrollArea.origin.x + r.origin.x + 100, origin.y + l.scrollArea.origin.y + r.origin.y + 60};
+    };
+    const QString record = s.db.records[0].id;
+    const auto status = [&] { return model->board().database(s.db.id)->record(record)->values.value(s.state); };
+    ASSERT_EQ(status(), s.todo);
+
+    cards.press(nullptr, handle);
+    EXPECT_EQ(cards.draggedRecord(), record);
+    cards.release(cellOf(id(3), 0, {900, 600}));
+    EXPECT_EQ(status(), s.todo);
+    EXPECT_TRUE(model->activities().isEmpty());
+
+    cards.press(nullptr, handle);
+    cards.release(cellOf(id(2), 0, {0, 600}));
+    EXPECT_TRUE(status().isEmpty());
+    EXPECT_EQ(model->activities().size(), 1);
+    EXPECT_EQ(model->activities().last().summary, QStringLiteral("DBの分類を変更"));
+    EXPECT_FALSE(cards.draggedRecord());
+
+    // Let go outside any card: nothing changes.
+    cards.press(nullptr, Point{card.origin.x + 20 + first.scrollArea.origin.x, card.origin.y + 22 + first.scrollArea.origin.y});
+    cards.release(Point{2000, 2000});
+    EXPECT_EQ(model->activities().size(), 1);
+}
+
 } // namespace database_cards_tests
