@@ -145,11 +145,26 @@ TEST(Cardinality, TheListOpensUnderAClickAndItsLabelsFitTheirColumn)
                     last = x;
         EXPECT_GT(last, 48 * scale) << name;
         EXPECT_LT(last, 81 * scale) << name << " reaches the end of its column";
+        // The check marks the end's own multiplicity only: none stored reads as one, whatever
+        // the other end holds.
+        bool checked = false;
+        for (int x = (row->width() - 22) * scale; x < (row->width() - 8) * scale; ++x)
+            for (int y = 0; y < picture.height(); ++y)
+                checked = checked || test::distance(test::pixel(picture, x, y), ground) > 60;
+        EXPECT_EQ(checked, QLatin1String(name) == QLatin1String("cardinality.one")) << name;
     }
     QWidget* zeroOrMany = list->findChild<QWidget*>(QStringLiteral("cardinality.zero_or_many"));
     QTest::mouseClick(zeroOrMany, Qt::LeftButton, {}, zeroOrMany->rect().center());
     EXPECT_EQ(model->board().edges[0].toEnd, Cardinality::zeroOrMany);
     EXPECT_EQ(model->activities().last().summary, QStringLiteral("多重度を0..Nに"));
+    EXPECT_FALSE(end->isOpen());
+
+    // The multiplicity the end holds already: no edit, and the list closes.
+    QTest::mouseClick(end, Qt::LeftButton, {}, end->rect().center());
+    ASSERT_TRUE(end->isOpen());
+    QWidget* same = end->list()->findChild<QWidget*>(QStringLiteral("cardinality.zero_or_many"));
+    QTest::mouseClick(same, Qt::LeftButton, {}, same->rect().center());
+    EXPECT_EQ(model->activities().size(), 1);
     EXPECT_FALSE(end->isOpen());
 }
 
