@@ -44,7 +44,12 @@ DatabaseCards::DatabaseCards(BoardModel& board) : QObject(&board), m_board(board
     connect(&board, &BoardModel::boardChanged, this, &DatabaseCards::boardChanged);
 }
 
-DatabaseCards::~DatabaseCards() { closeEditors(); }
+DatabaseCards::~DatabaseCards()
+{
+    // The model is half gone by now: an open cell goes without committing into it.
+    m_retired = true;
+    closeEditors();
+}
 
 const DatabaseCardState& DatabaseCards::state(const QUuid& nodeID) const
 {
@@ -331,6 +336,8 @@ void DatabaseCards::bindEditor(DatabaseTextCell* editor)
         break;
     }
     editor->rebind(&m_board, [this, commit, nodeID](const QString& d, const QString& o) {
+        if (m_retired)
+            return false;
         const bool ok = commit(d, o);
         emit cardChanged(nodeID);
         return ok;
@@ -388,8 +395,14 @@ void DatabaseCards::bindSearch(QLineEdit* field, const QUuid& nodeID)
 void DatabaseCards::carry(BoardModel& from, BoardModel& to)
 {
     DatabaseCards* old = find(&from);
-    if (!old || &from == &to || from.board().id != to.board().id)
+    if (!old || &from == &to || old->m_retired)
         return;
+    if (from.board().id != to.board().id) {
+        // Another board: the cell being edited goes away, saving into its own board.
+        old->closeEditors();
+        return;
+    }
+    old->m_retired = true;
     DatabaseCards& next = of(to);
     const Board& board = to.board();
     for (auto it = old->m_states.cbegin(); it != old->m_states.cend(); ++it)

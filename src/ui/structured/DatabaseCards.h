@@ -41,7 +41,10 @@ public:
     // A board read again from its file comes as a new model of the same board: the cards'
     // states and the open editor or search field move to its host, so that a draft being typed
     // meets the stale check against the new content instead of going with the old model.
+    // A board shown in place of another saves the other's open cell into it first.
     static void carry(BoardModel& from, BoardModel& to);
+    // Whether another model took this host's place: its cells commit nothing any more.
+    bool retired() const { return m_retired; }
 
     // A card's state; the initial one for a card never touched.
     const DatabaseCardState& state(const QUuid& nodeID) const;
@@ -95,6 +98,7 @@ private:
     std::function<QString()> m_editorValue;
     std::optional<QUuid> m_dragNode;
     std::optional<QString> m_draggedRecord;
+    bool m_retired = false;
 };
 
 } // namespace wexly

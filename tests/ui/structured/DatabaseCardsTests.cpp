@@ -214,15 +214,31 @@ TEST(DatabaseCards, AnEditEndsWithItsEditorAndABoardReadAgainMeetsTheStaleCheck)
     EXPECT_FALSE(next.editor());
     EXPECT_FALSE(reread->databaseFocused());
 
-    // Another board's model takes nothing over.
+    // Another board shown instead takes nothing over: the cell saves into its own board while
+    // that is whole, and goes. (The filter would hide the renamed record.)
+    next.editState(id(1)).filter.clear();
     next.press(&canvas, Point{20, next.layout(id(1))->scrollArea.origin.y + 32 + 10});
     ASSERT_TRUE(next.editor());
+    QTest::keyClicks(next.editor(), QStringLiteral("?"));
+    EXPECT_EQ(next.editor()->draft(), QStringLiteral("外?"));
+    EXPECT_EQ(next.editor()->original(), QStringLiteral("外"));
     Board other = reread->board();
     other.id = id(70);
     auto elsewhere = makeModel(other);
     DatabaseCards::carry(*reread, *elsewhere);
-    EXPECT_TRUE(next.editor());
+    EXPECT_FALSE(next.editor());
+    EXPECT_EQ(next.state(id(1)).error, std::nullopt);
+    EXPECT_EQ(reread->board().database(s.db.id)->records[0].title, QStringLiteral("外?"));
     EXPECT_FALSE(DatabaseCards::find(elsewhere.get()));
+
+    // A host whose model is going commits nothing from a cell still open.
+    next.press(&canvas, Point{20, next.layout(id(1))->scrollArea.origin.y + 32 + 10});
+    ASSERT_TRUE(next.editor());
+    QTest::keyClicks(next.editor(), QStringLiteral("!"));
+    const qsizetype steps = reread->activities().size();
+    delete &next;
+    EXPECT_EQ(reread->activities().size(), steps);
+    EXPECT_EQ(reread->board().database(s.db.id)->records[0].title, QStringLiteral("外?"));
 }
 
 TEST(DatabaseCards, AHandleCarriedToAnotherViewMovesTheRecordButNotIntoAnotherDatabase)
