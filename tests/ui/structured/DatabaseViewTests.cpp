@@ -461,4 +461,37 @@ TEST(DatabaseCard, AnEmptyDatabaseOffersItsFirstRecord)
     EXPECT_TRUE(layoutOf(f).showsNoMatch);
 }
 
+TEST(DatabaseCard, LanesOfFieldsThatGroupNothingAndValuesThatNameNoOption)
+{
+    // Records: xABCx (未着手), 二 (Doing, a memo), 三 (a value naming no option).
+    const struct {
+        const char* name;
+        bool rowIsText;
+        QStringList groups;
+        QList<QList<qsizetype>> cells;
+    } cases[] = {
+        // A text field groups as "すべて" with the empty id: only records without a memo.
+        {"a text field for the rows", true, {QStringLiteral("すべて")}, {{0, 2}}},
+        {"a select field", false, {QStringLiteral("未分類"), QStringLiteral("未着手"), QStringLiteral("Doing")}, {{}, {0}, {1}}},
+    };
+    for (const auto& c : cases) {
+        Fixture f(JSONObject{{"view", "lanes"}});
+        // As a file from outside holds it: the edit checks would refuse the value.
+        Board b = f.model->board();
+        b.databases[0].records[2].values.insert(f.state, QStringLiteral("gone"));
+        b.nodes[0].props.insert("row_field", c.rowIsText ? f.note : f.state);
+        auto model = makeModel(b);
+        const DatabaseCardLayout l = DatabaseCardLayout::make(model->board(), *model->board().node(id(1)), {}, {760, 420});
+        QStringList groups;
+        for (const DatabaseOption& g : l.rowGroups)
+            groups.append(g.name);
+        EXPECT_EQ(groups, c.groups) << c.name;
+        QList<QList<qsizetype>> cells;
+        for (const DatabaseCardLayout::LaneCell& cell : l.cells)
+            cells.append(cell.records);
+        EXPECT_EQ(cells, c.cells) << c.name;
+        EXPECT_FALSE(l.showsLaneHint) << c.name;
+    }
+}
+
 } // namespace database_view_tests
