@@ -1336,6 +1336,21 @@ QString structuredShown(const Work& w)
                   "no [where] canvas, [viewport] and database.add lines");
 }
 
+// The board file replaced as another program would: written aside, then renamed over it.
+bool rewriteOutside(const Work& w, const QJsonObject& file)
+{
+    const QString aside = fixturePath(w) + QStringLiteral(".part");
+    QFile out(aside);
+    if (!out.open(QIODevice::WriteOnly) || out.write(QJsonDocument(file).toJson()) < 0)
+        return false;
+    out.close();
+    return std::rename(QFile::encodeName(aside).constData(), QFile::encodeName(fixturePath(w)).constData()) == 0;
+}
+
+const QStringList relationArguments{"--project", "{project}", "--script",
+                                    "closePanels,where:canvas,watchViewport,where:database.add,where:cardinality.end,"
+                                    "where:cardinality.zero_or_many"};
+
 // Board points of the card (node 1 at 40, 40): the scroll area starts under the strip (28),
 // the header (48 and its divider) and the controls (40); the table's header row is 32 high
 // and its rows 40; the title column is 240 wide after an inset of 14, value columns 180.
@@ -2992,6 +3007,78 @@ const QList<Case>& cases()
              parkPointer(v);
              return unless(becomes([&] { return changedPixels(before, grabScreen(plot)) >= 30; }),
                            "the chart's bars did not change with the value");
+         }},
+        {"database-title-refused-after-an-outside-rewrite", structuredBoard, structuredArguments, structuredShown, 300,
+         [](const Work& w) {
+             const View v = *viewport(w);
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             parkPointer(v);
+             clickWith(cardCell(v, 0, -1));
+             QThread::msleep(300);
+             if (const QString failed = pressKeys(w, QStringList{QStringLiteral("End")} + typing(QStringLiteral("Draft")));
+                 !failed.isEmpty())
+                 return failed;
+             // Another program replaces the file while the title is being typed.
+             if (!rewriteOutside(w, structuredFile(QStringLiteral("外部"), 2)))
+                 return QStringLiteral("could not rewrite the board file");
+             // Time for the watcher to report the file and the board to be read again.
+             QThread::msleep(2500);
+             if (const QString failed = pressKeys(w, {QStringLiteral("Return")}); !failed.isEmpty())
+                 return failed;
+             parkPointer(v);
+             if (!becomes([&] { return waitingPixels(v) >= 20; }))
+                 return QStringLiteral("Return showed no refusal in the banner");
+             QThread::msleep(500);
+             return unless(boardFileHolds(w, {QStringLiteral("\"外部\"")}, {QStringLiteral("Draft")}),
+                           "the outside title did not stay: " + boardText(w));
+         }},
+        {"relation-end-picker-sets-zero-or-many", structuredBoard, relationArguments, structuredShown, 300,
+         [](const Work& w) {
+             const View v = *viewport(w);
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             // The relation's line between the two entities, level with their title rows.
+             clickWith(v.at(360, 536));
+             if (const QString failed = clickPlace(w, QStringLiteral("cardinality.end")); !failed.isEmpty())
+                 return "the relation showed no end picker: " + failed;
+             if (const QString failed = clickPlace(w, QStringLiteral("cardinality.zero_or_many")); !failed.isEmpty())
+                 return "the end picker opened no list: " + failed;
+             if (!becomes([&] { return boardFileHolds(w, {QStringLiteral("\"toEnd\": \"zero_or_many\"")}); }))
+                 return "0..N did not reach the board file: " + boardText(w);
+             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+z")}); !failed.isEmpty())
+                 return failed;
+             return unless(becomes([&] { return boardFileHolds(w, {QStringLiteral("\"toEnd\": \"many\"")}); }),
+                           "Ctrl+Z did not bring the end back: " + boardText(w));
+         }},
+        {"database-lane-drag-moves-a-record-then-undo", structuredBoard, structuredArguments, structuredShown, 300,
+         [](const Work& w) {
+             const View v = *viewport(w);
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             // The view picker's trailing half, "スイムレーン", beside the view menu.
+             clickWith(v.at(40 + 670, 40 + 46));
+             if (!becomes([&] { return propOnDisk(w, 1, "view").toString() == "lanes"; }))
+                 return "スイムレーン did not switch the view: " + boardText(w);
+             parkPointer(v);
+             // Rows by 状態: 未分類, then 未着手 holding the record. Its handle, carried into 未分類.
+             pressAndCarry(v.at(40 + 154, 40 + 291), v.at(40 + 236, 40 + 200));
+             releaseButton();
+             const auto status = [&] {
+                 const QJsonArray records = recordsOnDisk(w);
+                 return records.isEmpty() ? QStringLiteral("?")
+                                          : records.first().toObject().value("values").toObject().value("status").toString();
+             };
+             if (!becomes([&] { return status().isEmpty(); }))
+                 return "the drag did not move the record to 未分類: " + boardText(w);
+             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+z")}); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return status() == "todo"; }))
+                 return "Ctrl+Z did not move the record back: " + boardText(w);
+             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+z")}); !failed.isEmpty())
+                 return failed;
+             return unless(becomes([&] { return propOnDisk(w, 1, "view").toString() == "table"; }),
+                           "Ctrl+Z did not switch the view back: " + boardText(w));
          }},
     };
     return table;

@@ -83,6 +83,9 @@ void CanvasInput::attachBoard()
     // A gesture on the board shown before ends without committing anything.
     if (m_attached && m_attached->board().interaction() == m_attached.data() && !m_attached->isIdle())
         m_attached->cancel();
+    // The same board read again: an open database cell keeps its draft on the new model.
+    if (m_attached && m_view.board())
+        DatabaseCards::carry(m_attached->board(), *m_view.board());
     m_attached = m_view.interaction();
     m_pressed = false;
     m_boardContext = std::make_unique<QObject>();

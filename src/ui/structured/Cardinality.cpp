@@ -130,17 +130,11 @@ protected:
         CardinalityGlyph::paint(p, QPointF(x, (height() - CardinalityGlyph::height) / 2), m_value, m_atLeading,
                                 m_current ? text : text2, Theme::resolve(Theme::canvas(), dark));
         x += CardinalityGlyph::width + 10;
-        QFont mono(QStringLiteral("monospace"));
-        mono.setStyleHint(QFont::Monospace);
-        mono.setPointSizeF(12);
-        mono.setWeight(QFont::Medium);
-        p.setFont(mono);
+        p.setFont(Theme::font(12, QFont::Medium, Theme::FontDesign::monospaced));
         p.setPen(text);
         p.drawText(QRectF(x, 0, 34, height()), Qt::AlignLeft | Qt::AlignVCenter, label(m_value));
         x += 34 + 10;
-        QFont plain = font();
-        plain.setPointSizeF(12);
-        p.setFont(plain);
+        p.setFont(Theme::font(12));
         p.setPen(text2);
         p.drawText(QRectF(x, 0, width() - x - 26, height()), Qt::AlignLeft | Qt::AlignVCenter, UIText::l(meaning(m_value)));
         if (m_current)
@@ -192,10 +186,8 @@ QString CardinalityPicker::hoverText() const
 
 QSize CardinalityPicker::sizeHint() const
 {
-    QFont f = font();
-    f.setPointSizeF(12);
     const QString name = tableName();
-    const double nameWidth = name.isEmpty() ? 0 : QFontMetricsF(f).horizontalAdvance(name) + 6;
+    const double nameWidth = name.isEmpty() ? 0 : QFontMetricsF(Theme::font(12)).horizontalAdvance(name) + 6;
     return QSize(int(std::ceil(8 + nameWidth + CardinalityGlyph::width + 8)), 28);
 }
 
@@ -251,9 +243,7 @@ void CardinalityPicker::paintEvent(QPaintEvent*)
     p.setPen(Qt::NoPen);
     p.setBrush(fill);
     p.drawRoundedRect(QRectF(rect()), 7, 7);
-    QFont f = font();
-    f.setPointSizeF(12);
-    p.setFont(f);
+    p.setFont(Theme::font(12));
     const QString name = tableName();
     const double nameWidth = name.isEmpty() ? 0 : std::max(0.0, width() - 16 - CardinalityGlyph::width - 6);
     double x = 8;

@@ -44,7 +44,12 @@ DatabaseCards::DatabaseCards(BoardModel& board) : QObject(&board), m_board(board
     connect(&board, &BoardModel::boardChanged, this, &DatabaseCards::boardChanged);
 }
 
-DatabaseCards::~DatabaseCards() { closeEditors(); }
+DatabaseCards::~DatabaseCards()
+{
+    // The model is half gone by now: an open cell goes without committing into it.
+    m_retired = true;
+    closeEditors();
+}
 
 const DatabaseCardState& DatabaseCards::state(const QUuid& nodeID) const
 {
@@ -254,52 +259,27 @@ bool DatabaseCards::wheel(Point p, Point delta, bool sideways)
 void DatabaseCards::openEditor(QWidget* canvas, const QUuid& nodeID, const CardHit& hit, const Rect& frame)
 {
     const double scale = m_board.viewport().scale;
-    BoardModel* board = &m_board;
-    const QString record = hit.record;
-    const QString field = hit.field;
-    DatabaseTextCell::Commit commit;
+    m_editorNode = nodeID;
+    m_editorKind = hit.kind;
+    m_editorRecord = hit.record;
+    m_editorField = hit.field;
     QString placeholder;
     double fontSize = 12;
-    auto viewOf = [this, nodeID]() { return DatabaseView(m_board, nodeID, editState(nodeID)); };
     switch (hit.kind) {
     case CardHit::Kind::name:
         placeholder = UIText::l(QStringLiteral("DBの名前"));
         fontSize = 17;
-        commit = [viewOf](const QString& d, const QString& o) { return viewOf().commitName(d, o); };
-        m_editorValue = [viewOf]() {
-            const BoardDatabase* db = viewOf().database();
-            return db ? db->name : QString();
-        };
         break;
-    case CardHit::Kind::title:
-        placeholder = UIText::l(QStringLiteral("無題"));
-        commit = [viewOf, record](const QString& d, const QString& o) { return viewOf().commitTitle(record, d, o); };
-        m_editorValue = [viewOf, record]() {
-            const BoardDatabase* db = viewOf().database();
-            const DatabaseRecord* r = db ? db->record(record) : nullptr;
-            return r ? r->title : QString();
-        };
-        break;
+    case CardHit::Kind::title: placeholder = UIText::l(QStringLiteral("無題")); break;
     default: {
-        const BoardDatabase* db = viewOf().database();
-        const DatabaseField* f = db ? db->field(field) : nullptr;
+        const BoardDatabase* db = DatabaseView(m_board, nodeID, editState(nodeID)).database();
+        const DatabaseField* f = db ? db->field(hit.field) : nullptr;
         placeholder = f && f->kind == DatabaseField::Kind::date ? QStringLiteral("YYYY-MM-DD") : UIText::l(QStringLiteral("空欄"));
-        commit = [viewOf, record, field](const QString& d, const QString& o) {
-            return viewOf().commitValue(record, field, d, o);
-        };
-        m_editorValue = [viewOf, record, field]() {
-            const BoardDatabase* db = viewOf().database();
-            const DatabaseRecord* r = db ? db->record(record) : nullptr;
-            return r ? r->values.value(field) : QString();
-        };
         break;
     }
     }
-    auto* editor = new DatabaseTextCell(board, placeholder, [this, commit, nodeID](const QString& d, const QString& o) {
-        const bool ok = commit(d, o);
-        emit cardChanged(nodeID);
-        return ok;
-    }, canvas);
+    auto* editor = new DatabaseTextCell(&m_board, placeholder, {}, canvas);
+    bindEditor(editor);
     editor->setObjectName(QStringLiteral("database.cell"));
     QFont font = editor->font();
     font.setPointSizeF(std::max(1.0, fontSize * scale));
@@ -313,12 +293,66 @@ void DatabaseCards::openEditor(QWidget* canvas, const QUuid& nodeID, const CardH
     const double height = std::max(cell.size.height * scale, lineHeight * editor->shownLines() + 8);
     editor->setGeometry(int(topLeft.x), int(topLeft.y), int(std::ceil(cell.size.width * scale)), int(std::ceil(height)));
     m_editor = editor;
-    m_editorNode = nodeID;
     editor->show();
     editor->setFocus(Qt::MouseFocusReason);
     connect(editor, &QPlainTextEdit::textChanged, editor, [editor, font, lineHeight, height]() {
         editor->resize(editor->width(), int(std::ceil(std::max(height, lineHeight * editor->shownLines() + 8))));
     });
+}
+
+void DatabaseCards::bindEditor(DatabaseTextCell* editor)
+{
+    const QUuid nodeID = m_editorNode;
+    const QString record = m_editorRecord;
+    const QString field = m_editorField;
+    const CardHit::Kind kind = m_editorKind;
+    auto viewOf = [this, nodeID]() { return DatabaseView(m_board, nodeID, editState(nodeID)); };
+    DatabaseTextCell::Commit commit;
+    switch (kind) {
+    case CardHit::Kind::name:
+        commit = [viewOf](const QString& d, const QString& o) { return viewOf().commitName(d, o); };
+        m_editorValue = [viewOf]() {
+            const BoardDatabase* db = viewOf().database();
+            return db ? db->name : QString();
+        };
+        break;
+    case CardHit::Kind::title:
+        commit = [viewOf, record](const QString& d, const QString& o) { return viewOf().commitTitle(record, d, o); };
+        m_editorValue = [viewOf, record]() {
+            const BoardDatabase* db = viewOf().database();
+            const DatabaseRecord* r = db ? db->record(record) : nullptr;
+            return r ? r->title : QString();
+        };
+        break;
+    default:
+        commit = [viewOf, record, field](const QString& d, const QString& o) {
+            return viewOf().commitValue(record, field, d, o);
+        };
+        m_editorValue = [viewOf, record, field]() {
+            const BoardDatabase* db = viewOf().database();
+            const DatabaseRecord* r = db ? db->record(record) : nullptr;
+            return r ? r->values.value(field) : QString();
+        };
+        break;
+    }
+    editor->rebind(&m_board, [this, commit, nodeID](const QString& d, const QString& o) {
+        if (m_retired)
+            return false;
+        const bool ok = commit(d, o);
+        emit cardChanged(nodeID);
+        return ok;
+    });
+    // Once editing ends the card paints the cell again: an editor left over it would stand
+    // where a banner that came meanwhile has moved the rows.
+    connect(
+        editor, &DatabaseTextCell::ended, this,
+        [this, cell = QPointer<DatabaseTextCell>(editor), nodeID] {
+            if (cell && m_editor == cell.data()) {
+                closeEditors();
+                emit cardChanged(nodeID);
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 void DatabaseCards::openSearch(QWidget* canvas, const QUuid& nodeID, const DatabaseCardLayout& l, const Rect& frame)
@@ -335,21 +369,71 @@ void DatabaseCards::openSearch(QWidget* canvas, const QUuid& nodeID, const Datab
     const Point topLeft = m_board.viewport().toScreen(Point{frame.origin.x + l.searchBox.origin.x, frame.origin.y + l.searchBox.origin.y});
     field->setGeometry(int(topLeft.x), int(topLeft.y), int(std::ceil(l.searchBox.size.width * scale)),
                        int(std::ceil(l.searchBox.size.height * scale)));
+    connect(field, &QLineEdit::returnPressed, field, [field]() { field->clearFocus(); });
+    bindSearch(field, nodeID);
+    field->show();
+    field->setFocus(Qt::MouseFocusReason);
+}
+
+void DatabaseCards::bindSearch(QLineEdit* field, const QUuid& nodeID)
+{
+    m_search = field;
+    m_searchNode = nodeID;
     connect(field, &QLineEdit::textEdited, this, [this, nodeID](const QString& text) {
         DatabaseCardState& st = editState(nodeID);
         st.filter = text;
         st.scroll.y = 0;
         emit cardChanged(nodeID);
     });
-    connect(field, &QLineEdit::returnPressed, field, [field]() { field->clearFocus(); });
-    m_search = field;
-    field->show();
-    field->setFocus(Qt::MouseFocusReason);
     m_board.setDatabaseFocused(true);
     connect(field, &QObject::destroyed, &m_board, [board = QPointer<BoardModel>(&m_board)]() {
         if (board)
             board->setDatabaseFocused(false);
     });
+}
+
+void DatabaseCards::carry(BoardModel& from, BoardModel& to)
+{
+    DatabaseCards* old = find(&from);
+    if (!old || &from == &to || old->m_retired)
+        return;
+    if (from.board().id != to.board().id) {
+        // Another board: the cell being edited goes away, saving into its own board.
+        old->closeEditors();
+        return;
+    }
+    old->m_retired = true;
+    DatabaseCards& next = of(to);
+    const Board& board = to.board();
+    for (auto it = old->m_states.cbegin(); it != old->m_states.cend(); ++it)
+        if (board.node(it.key()))
+            next.m_states.insert(it.key(), it.value());
+    if (DatabaseTextCell* cell = old->editor(); cell && board.node(old->m_editorNode)) {
+        old->m_editor.clear();
+        old->m_editorValue = nullptr;
+        disconnect(cell, nullptr, old, nullptr);
+        next.closeEditors();
+        next.m_editor = cell;
+        next.m_editorNode = old->m_editorNode;
+        next.m_editorKind = old->m_editorKind;
+        next.m_editorRecord = old->m_editorRecord;
+        next.m_editorField = old->m_editorField;
+        next.bindEditor(cell);
+        // Focused, the cell keeps its draft; the stale check meets the new content.
+        next.refreshEditor();
+    }
+    if (QLineEdit* field = old->m_search; field && board.node(old->m_searchNode)) {
+        old->m_search.clear();
+        disconnect(field, nullptr, old, nullptr);
+        disconnect(field, nullptr, &from, nullptr);
+        if (next.m_search && next.m_search != field)
+            next.m_search->deleteLater();
+        next.bindSearch(field, old->m_searchNode);
+        if (!field->hasFocus())
+            to.setDatabaseFocused(false);
+    }
+    for (auto it = next.m_states.cbegin(); it != next.m_states.cend(); ++it)
+        emit next.cardChanged(it.key());
 }
 
 void DatabaseCards::confirmDelete(QWidget* canvas, const QUuid& nodeID)

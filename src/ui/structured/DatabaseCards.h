@@ -38,6 +38,14 @@ public:
     explicit DatabaseCards(BoardModel& board);
     ~DatabaseCards() override;
 
+    // A board read again from its file comes as a new model of the same board: the cards'
+    // states and the open editor or search field move to its host, so that a draft being typed
+    // meets the stale check against the new content instead of going with the old model.
+    // A board shown in place of another saves the other's open cell into it first.
+    static void carry(BoardModel& from, BoardModel& to);
+    // Whether another model took this host's place: its cells commit nothing any more.
+    bool retired() const { return m_retired; }
+
     // A card's state; the initial one for a card never touched.
     const DatabaseCardState& state(const QUuid& nodeID) const;
     DatabaseCardState& editState(const QUuid& nodeID);
@@ -66,7 +74,10 @@ private:
     std::optional<QUuid> cardAt(Point board) const;
     void boardChanged();
     void openEditor(QWidget* canvas, const QUuid& nodeID, const DatabaseCardLayout::Hit& hit, const Rect& frame);
+    // The commit and the stored value of the open editor, through this host.
+    void bindEditor(DatabaseTextCell* editor);
     void openSearch(QWidget* canvas, const QUuid& nodeID, const DatabaseCardLayout& layout, const Rect& frame);
+    void bindSearch(QLineEdit* field, const QUuid& nodeID);
     void closeEditors();
     void confirmDelete(QWidget* canvas, const QUuid& nodeID);
     void showMenu(QWidget* canvas, const QUuid& nodeID, const DatabaseCardLayout::Hit& hit);
@@ -80,9 +91,14 @@ private:
     QPointer<QObject> m_editor; // a DatabaseTextCell
     QPointer<QLineEdit> m_search;
     QUuid m_editorNode;
+    DatabaseCardLayout::Hit::Kind m_editorKind = DatabaseCardLayout::Hit::Kind::none;
+    QString m_editorRecord;
+    QString m_editorField;
+    QUuid m_searchNode;
     std::function<QString()> m_editorValue;
     std::optional<QUuid> m_dragNode;
     std::optional<QString> m_draggedRecord;
+    bool m_retired = false;
 };
 
 } // namespace wexly

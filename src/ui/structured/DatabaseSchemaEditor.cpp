@@ -243,6 +243,8 @@ void DatabaseSchemaEditor::rebuild()
         const QString fieldID = field.id;
         row.name = nameCell(m_board, UIText::l(QStringLiteral("属性名")),
                             [viewOf, cards, nodeID, fieldID](const QString& d, const QString& o) {
+                                if (cards->retired())
+                                    return false;
                                 const bool ok = viewOf().commitFieldName(fieldID, d, o);
                                 emit cards->cardChanged(nodeID);
                                 return ok;
@@ -260,6 +262,8 @@ void DatabaseSchemaEditor::rebuild()
                 const QString optionID = option.id;
                 DatabaseTextCell* cell = nameCell(m_board, UIText::l(QStringLiteral("選択肢")),
                                                   [viewOf, cards, nodeID, fieldID, optionID](const QString& d, const QString& o) {
+                                                      if (cards->retired())
+                                                          return false;
                                                       const bool ok = viewOf().commitOptionName(fieldID, optionID, d, o);
                                                       emit cards->cardChanged(nodeID);
                                                       return ok;

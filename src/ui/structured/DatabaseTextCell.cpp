@@ -83,6 +83,14 @@ int DatabaseTextCell::shownLines() const
     return std::clamp(lines, 1, 4);
 }
 
+void DatabaseTextCell::rebind(BoardModel* board, Commit commit)
+{
+    m_board = board;
+    m_commit = std::move(commit);
+    if (m_board && hasFocus() && !m_finished)
+        m_board->setDatabaseFocused(true);
+}
+
 void DatabaseTextCell::focusInEvent(QFocusEvent* event)
 {
     QPlainTextEdit::focusInEvent(event);
@@ -101,6 +109,9 @@ void DatabaseTextCell::focusOutEvent(QFocusEvent* event)
     if (m_board)
         m_board->setDatabaseFocused(false);
     save();
+    // The window losing the focus or a menu taking it leaves the edit open.
+    if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason)
+        emit ended();
 }
 
 void DatabaseTextCell::keyPressEvent(QKeyEvent* event)
@@ -118,6 +129,7 @@ void DatabaseTextCell::keyPressEvent(QKeyEvent* event)
         save();
         clearFocus();
         event->accept();
+        emit ended();
         return;
     }
     if (key == Qt::Key_Escape) {
@@ -125,6 +137,7 @@ void DatabaseTextCell::keyPressEvent(QKeyEvent* event)
         display(m_value);
         clearFocus();
         event->accept();
+        emit ended();
         return;
     }
     QPlainTextEdit::keyPressEvent(event);

@@ -38,6 +38,14 @@ public:
     void insertFromMimeDataForTest(const QMimeData* source) { insertFromMimeData(source); }
     // The height of the lines shown, one to four.
     int shownLines() const;
+    // Another model of the same board takes the cell over (the board read again from its
+    // file): the focus flag and the commit go to it; the draft and its original stay.
+    void rebind(BoardModel* board, Commit commit);
+
+signals:
+    // Editing ended with Return, Escape or the focus going elsewhere in the window: the
+    // owner may take the cell away, the card shows the stored value.
+    void ended();
 
 protected:
     void focusInEvent(QFocusEvent* event) override;

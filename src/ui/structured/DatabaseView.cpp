@@ -218,6 +218,9 @@ void DatabaseView::makeCopy()
 
 void DatabaseView::removeView()
 {
+    // A pinned view of the same data locks this one: the menu offers nothing then either.
+    if (locked())
+        return;
     (void)act({BoardCommand::delete_({m_nodeID})}, QStringLiteral("DBの表示を外す（データは保持）"));
 }
 

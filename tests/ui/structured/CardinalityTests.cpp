@@ -7,6 +7,7 @@
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
@@ -114,6 +115,57 @@ TEST(Cardinality, ThePickerChangesItsEndOnceAndNamesIt)
     CardinalityPicker end(*model, model->board().edges[0], false);
     EXPECT_EQ(end.tableName(), QStringLiteral("posts"));
     EXPECT_EQ(end.value(), Cardinality::one);
+}
+
+TEST(Cardinality, TheListOpensUnderAClickAndItsLabelsFitTheirColumn)
+{
+    auto model = makeModel(board({entity(1, QStringLiteral("users")), entity(2, QStringLiteral("posts"))},
+                                 {relation(Cardinality::many)}));
+    QWidget bar;
+    auto* end = new CardinalityPicker(*model, model->board().edges[0], false, &bar);
+    end->resize(end->sizeHint());
+    bar.show();
+    QTest::mouseClick(end, Qt::LeftButton, {}, end->rect().center());
+    ASSERT_TRUE(end->isOpen());
+    QWidget* list = end->list();
+    ASSERT_TRUE(list);
+    // Scripts find the rows by the stored names of the multiplicities.
+    for (const char* name : {"cardinality.one", "cardinality.zero_or_one", "cardinality.many", "cardinality.zero_or_many"}) {
+        QWidget* row = list->findChild<QWidget*>(QLatin1String(name));
+        ASSERT_TRUE(row) << name;
+        // The label column is 34 points from x = 48: the widest label ends inside it, so none
+        // is cut (fonts follow the layout's points, not the platform's).
+        const QImage picture = test::grabImage(row);
+        const int scale = picture.width() / row->width();
+        const QColor ground = test::pixel(picture, 46 * scale, picture.height() / 2);
+        int last = -1;
+        for (int x = 48 * scale; x < 82 * scale; ++x)
+            for (int y = 0; y < picture.height(); ++y)
+                if (test::distance(test::pixel(picture, x, y), ground) > 60)
+                    last = x;
+        EXPECT_GT(last, 48 * scale) << name;
+        EXPECT_LT(last, 81 * scale) << name << " reaches the end of its column";
+        // The check marks the end's own multiplicity only: none stored reads as one, whatever
+        // the other end holds.
+        bool checked = false;
+        for (int x = (row->width() - 22) * scale; x < (row->width() - 8) * scale; ++x)
+            for (int y = 0; y < picture.height(); ++y)
+                checked = checked || test::distance(test::pixel(picture, x, y), ground) > 60;
+        EXPECT_EQ(checked, QLatin1String(name) == QLatin1String("cardinality.one")) << name;
+    }
+    QWidget* zeroOrMany = list->findChild<QWidget*>(QStringLiteral("cardinality.zero_or_many"));
+    QTest::mouseClick(zeroOrMany, Qt::LeftButton, {}, zeroOrMany->rect().center());
+    EXPECT_EQ(model->board().edges[0].toEnd, Cardinality::zeroOrMany);
+    EXPECT_EQ(model->activities().last().summary, QStringLiteral("多重度を0..Nに"));
+    EXPECT_FALSE(end->isOpen());
+
+    // The multiplicity the end holds already: no edit, and the list closes.
+    QTest::mouseClick(end, Qt::LeftButton, {}, end->rect().center());
+    ASSERT_TRUE(end->isOpen());
+    QWidget* same = end->list()->findChild<QWidget*>(QStringLiteral("cardinality.zero_or_many"));
+    QTest::mouseClick(same, Qt::LeftButton, {}, same->rect().center());
+    EXPECT_EQ(model->activities().size(), 1);
+    EXPECT_FALSE(end->isOpen());
 }
 
 } // namespace cardinality_tests

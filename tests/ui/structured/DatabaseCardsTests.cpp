@@ -165,4 +165,128 @@ TEST(DatabaseCards, APressOpensOneEditorWhoseReturnCommitsOnce)
     EXPECT_EQ(cards.state(id(1)).error, QStringLiteral("この項目は更新されています。確認してから再編集してください"));
 }
 
+TEST(DatabaseCards, AnEditEndsWithItsEditorAndABoardReadAgainMeetsTheStaleCheck)
+{
+    Scene s;
+    QWidget canvas;
+    canvas.resize(800, 500);
+    canvas.show();
+    QApplication::setActiveWindow(&canvas);
+    DatabaseCards& cards = DatabaseCards::of(*s.model);
+    const DatabaseCardLayout l = *cards.layout(id(1));
+    const Point title{20, l.scrollArea.origin.y + 32 + 10};
+
+    // Return and Escape take the editor away; the card paints the cell again.
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+        cards.press(&canvas, title);
+        QPointer<DatabaseTextCell> cell = cards.editor();
+        ASSERT_TRUE(cell);
+        QTest::keyClick(cell, key);
+        QApplication::processEvents();
+        EXPECT_FALSE(cards.editor());
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(cell);
+    }
+    EXPECT_TRUE(s.model->activities().isEmpty());
+
+    // The file rewritten by another program: the board comes back as a new model whose title
+    // moved on, while the person types in the old one's cell.
+    cards.editState(id(1)).filter = QStringLiteral("項目");
+    cards.press(&canvas, title);
+    ASSERT_TRUE(cards.editor());
+    QTest::keyClicks(cards.editor(), QStringLiteral("!"));
+    Board outside = s.model->board();
+    outside.databases[0].records[0].title = QStringLiteral("外");
+    auto reread = makeModel(outside);
+    DatabaseCards::carry(*s.model, *reread);
+    s.model.reset();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    DatabaseCards& next = DatabaseCards::of(*reread);
+    EXPECT_EQ(next.state(id(1)).filter, QStringLiteral("項目"));
+    ASSERT_TRUE(next.editor());
+    EXPECT_EQ(next.editor()->draft(), QStringLiteral("項目0!"));
+    EXPECT_TRUE(reread->databaseFocused());
+    QTest::keyClick(next.editor(), Qt::Key_Return);
+    EXPECT_EQ(reread->board().database(s.db.id)->records[0].title, QStringLiteral("外"));
+    EXPECT_TRUE(reread->activities().isEmpty());
+    EXPECT_EQ(next.state(id(1)).error, QStringLiteral("この項目は更新されています。確認してから再編集してください"));
+    QApplication::processEvents();
+    EXPECT_FALSE(next.editor());
+    EXPECT_FALSE(reread->databaseFocused());
+
+    // Another board shown instead takes nothing over: the cell saves into its own board while
+    // that is whole, and goes. (The filter would hide the renamed record.)
+    next.editState(id(1)).filter.clear();
+    next.press(&canvas, Point{20, next.layout(id(1))->scrollArea.origin.y + 32 + 10});
+    ASSERT_TRUE(next.editor());
+    QTest::keyClicks(next.editor(), QStringLiteral("?"));
+    EXPECT_EQ(next.editor()->draft(), QStringLiteral("外?"));
+    EXPECT_EQ(next.editor()->original(), QStringLiteral("外"));
+    Board other = reread->board();
+    other.id = id(70);
+    auto elsewhere = makeModel(other);
+    DatabaseCards::carry(*reread, *elsewhere);
+    EXPECT_FALSE(next.editor());
+    EXPECT_EQ(next.state(id(1)).error, std::nullopt);
+    EXPECT_EQ(reread->board().database(s.db.id)->records[0].title, QStringLiteral("外?"));
+    EXPECT_FALSE(DatabaseCards::find(elsewhere.get()));
+
+    // A host whose model is going commits nothing from a cell still open.
+    next.press(&canvas, Point{20, next.layout(id(1))->scrollArea.origin.y + 32 + 10});
+    ASSERT_TRUE(next.editor());
+    QTest::keyClicks(next.editor(), QStringLiteral("!"));
+    const qsizetype steps = reread->activities().size();
+    delete &next;
+    EXPECT_EQ(reread->activities().size(), steps);
+    EXPECT_EQ(reread->board().database(s.db.id)->records[0].title, QStringLiteral("外?"));
+}
+
+TEST(DatabaseCards, AHandleCarriedToAnotherViewMovesTheRecordButNotIntoAnotherDatabase)
+{
+    Scene s(1, JSONObject{{"view", "lanes"}});
+    // A second view of the same data below the first, and a card of another database beside it.
+    const BoardDatabase other = BoardDatabase::create(QStringLiteral("別"), person, s.db.fields, {});
+    Board b = s.model->board();
+    b.databases.append(other);
+    b.nodes.append(node(2, NodeKind::database, std::nullopt, {0, 600, 760, 420},
+                        JSONObject{{"database_id", uuidString(s.db.id)}, {"view", "lanes"}, {"row_field", s.state}}));
+    b.nodes.append(node(3, NodeKind::database, std::nullopt, {900, 600, 760, 420},
+                        JSONObject{{"database_id", uuidString(other.id)}, {"view", "lanes"}, {"row_field", s.state}}));
+    auto model = makeModel(b);
+    DatabaseCards& cards = DatabaseCards::of(*model);
+    const DatabaseCardLayout first = *cards.layout(id(1));
+    ASSERT_EQ(first.cells.size(), 1);
+    ASSERT_EQ(first.cells[0].cards.size(), 1);
+    const Rect card = first.cells[0].cards[0].rect;
+    const Point handle{card.origin.x + 20 + first.scrollArea.origin.x, card.origin.y + 22 + first.scrollArea.origin.y};
+    // The rows of the lower cards: "未分類", "未着手", then "完了" below the fold; a point inside a
+    // cell of a row.
+    const auto cellOf = [&](const QUuid& nodeID, qsizetype row, Point origin) {
+        const DatabaseCardLayout l = *cards.layout(nodeID);
+        const Rect r = l.cells[row].rect;
+        return Point{origin.x + l.scrollArea.origin.x + r.origin.x + 100, origin.y + l.scrollArea.origin.y + r.origin.y + 60};
+    };
+    const QString record = s.db.records[0].id;
+    const auto status = [&] { return model->board().database(s.db.id)->record(record)->values.value(s.state); };
+    ASSERT_EQ(status(), s.todo);
+
+    cards.press(nullptr, handle);
+    EXPECT_EQ(cards.draggedRecord(), record);
+    cards.release(cellOf(id(3), 0, {900, 600}));
+    EXPECT_EQ(status(), s.todo);
+    EXPECT_TRUE(model->activities().isEmpty());
+
+    cards.press(nullptr, handle);
+    cards.release(cellOf(id(2), 0, {0, 600}));
+    EXPECT_TRUE(status().isEmpty());
+    EXPECT_EQ(model->activities().size(), 1);
+    EXPECT_EQ(model->activities().last().summary, QStringLiteral("DBの分類を変更"));
+    EXPECT_FALSE(cards.draggedRecord());
+
+    // Let go outside any card: nothing changes.
+    cards.press(nullptr, Point{card.origin.x + 20 + first.scrollArea.origin.x, card.origin.y + 22 + first.scrollArea.origin.y});
+    cards.release(Point{2000, 2000});
+    EXPECT_EQ(model->activities().size(), 1);
+}
+
 } // namespace database_cards_tests

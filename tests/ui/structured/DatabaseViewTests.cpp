@@ -395,4 +395,103 @@ TEST(DatabaseCard, LanesBucketRecordsAndDropsMoveThem)
     EXPECT_TRUE(f.now().records.last().values.isEmpty());
 }
 
+TEST(DatabaseCard, ViewKindsRepeatedChoicesAndWhatALockedViewKeeps)
+{
+    // Only "lanes" shows the lanes; every other value, or none, the table and its search.
+    const struct {
+        const char* name;
+        std::optional<JSONValue> view;
+        bool lanes;
+    } kinds[] = {
+        {"lanes", JSONValue("lanes"), true}, {"table", JSONValue("table"), false},
+        {"another word", JSONValue("kanban"), false}, {"a number", JSONValue(2.0), false},
+        {"absent", std::nullopt, false},
+    };
+    for (const auto& c : kinds) {
+        Fixture f(c.view ? JSONObject{{"view", *c.view}} : JSONObject{});
+        const DatabaseCardLayout l = layoutOf(f);
+        EXPECT_EQ(l.content == DatabaseCardLayout::Content::lanes, c.lanes) << c.name;
+        EXPECT_EQ(l.searchBox.width() > 0, !c.lanes) << c.name;
+        EXPECT_EQ(l.groupRowsBox.width() > 0, c.lanes) << c.name;
+        EXPECT_EQ(l.footerHint, c.lanes ? QStringLiteral("カードを移動して分類を変更") : QStringLiteral("セルを編集 · Returnで確定"))
+            << c.name;
+    }
+
+    // Choosing the option already chosen still issues the edit; a success of any kind clears
+    // the banner.
+    Fixture f({}, true);
+    const QString rec = f.db.records[0].id;
+    f.view->choose(rec, f.state, f.todo);
+    EXPECT_EQ(f.model->activities().size(), 1);
+    f.card.error = QStringLiteral("前の失敗");
+    f.view->switchView(QStringLiteral("lanes"));
+    EXPECT_FALSE(f.card.error);
+    f.card.error = QStringLiteral("前の失敗");
+    f.view->chooseGrouping(QStringLiteral("row_field"), f.state);
+    EXPECT_FALSE(f.card.error);
+
+    // Neither grouping field set: a drop into "すべて" changes no value.
+    Fixture lanes(JSONObject{{"view", "lanes"}});
+    const BoardDatabase before = lanes.now();
+    const DatabaseCardLayout l = layoutOf(lanes);
+    ASSERT_EQ(l.cells.size(), 1);
+    EXPECT_TRUE(lanes.view->drop({DatabaseView::dragPayload(lanes.db.id, lanes.db.records[0].id)},
+                                 DatabaseView::cellValues(l.rowField, l.rowGroups[0].id, l.columnField, l.columnGroups[0].id)));
+    EXPECT_EQ(lanes.now().records[0].values, before.records[0].values);
+
+    // While another view is pinned, this view cannot be taken off the board.
+    ASSERT_FALSE(f.model->act({BoardCommand::pin({id(2)}, true)}, QStringLiteral("固定")));
+    const qsizetype steps = f.model->activities().size();
+    f.view->removeView();
+    EXPECT_TRUE(f.model->board().node(id(1)));
+    EXPECT_EQ(f.model->activities().size(), steps);
+}
+
+TEST(DatabaseCard, AnEmptyDatabaseOffersItsFirstRecord)
+{
+    Fixture f;
+    f.agentEdits({DatabaseEdit::deleteRecord(f.db.records[0].id), DatabaseEdit::deleteRecord(f.db.records[1].id),
+                  DatabaseEdit::deleteRecord(f.db.records[2].id)});
+    DatabaseCardLayout l = layoutOf(f);
+    EXPECT_TRUE(l.rows.isEmpty());
+    EXPECT_FALSE(l.showsNoMatch);
+    EXPECT_EQ(l.footerCount, QStringLiteral("0 項目"));
+    EXPECT_EQ(l.hit(Point{20, l.scrollArea.origin.y + 32 + 5}, &f.now()).kind, DatabaseCardLayout::Hit::Kind::addRecord);
+    f.card.filter = QStringLiteral("x");
+    EXPECT_TRUE(layoutOf(f).showsNoMatch);
+}
+
+TEST(DatabaseCard, LanesOfFieldsThatGroupNothingAndValuesThatNameNoOption)
+{
+    // Records: xABCx (未着手), 二 (Doing, a memo), 三 (a value naming no option).
+    const struct {
+        const char* name;
+        bool rowIsText;
+        QStringList groups;
+        QList<QList<qsizetype>> cells;
+    } cases[] = {
+        // A text field groups as "すべて" with the empty id: only records without a memo.
+        {"a text field for the rows", true, {QStringLiteral("すべて")}, {{0, 2}}},
+        {"a select field", false, {QStringLiteral("未分類"), QStringLiteral("未着手"), QStringLiteral("Doing")}, {{}, {0}, {1}}},
+    };
+    for (const auto& c : cases) {
+        Fixture f(JSONObject{{"view", "lanes"}});
+        // As a file from outside holds it: the edit checks would refuse the value.
+        Board b = f.model->board();
+        b.databases[0].records[2].values.insert(f.state, QStringLiteral("gone"));
+        b.nodes[0].props.insert("row_field", c.rowIsText ? f.note : f.state);
+        auto model = makeModel(b);
+        const DatabaseCardLayout l = DatabaseCardLayout::make(model->board(), *model->board().node(id(1)), {}, {760, 420});
+        QStringList groups;
+        for (const DatabaseOption& g : l.rowGroups)
+            groups.append(g.name);
+        EXPECT_EQ(groups, c.groups) << c.name;
+        QList<QList<qsizetype>> cells;
+        for (const DatabaseCardLayout::LaneCell& cell : l.cells)
+            cells.append(cell.records);
+        EXPECT_EQ(cells, c.cells) << c.name;
+        EXPECT_FALSE(l.showsLaneHint) << c.name;
+    }
+}
+
 } // namespace database_view_tests
