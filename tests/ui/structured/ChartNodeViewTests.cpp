@@ -189,4 +189,55 @@ TEST(ChartNodeView, PicturesOfEveryKindAndPlaceholder)
     EXPECT_GT(count(far, palette[0]), 100);
 }
 
+TEST(ChartNodeView, KeptPicturesFollowEditsOfTheirTable)
+{
+    ChartNodeView::clearMemo();
+    const QString t = id(2).toString(QUuid::WithoutBraces);
+    const QString u = id(4).toString(QUuid::WithoutBraces);
+    Board b = board({tableNode(2, {{"店", "売上", "客数"}, {"東", "10", "4"}, {"西", "20", "8"}}),
+                     tableNode(4, {{"店", "売上"}, {"北", "5"}})});
+    const BoardNode chart = chartNode(1, JSONObject{{"table", t}, {"values", "1,2"}});
+    const BoardNode other = chartNode(3, JSONObject{{"table", u}, {"values", "1"}});
+    (void)picture(b, other);
+    // Each edit of the table is drawn from its own numbers, labels and ticks, as a first
+    // drawing of the same board would be, though the earlier pictures lend their pixels.
+    const QList<QList<QStringList>> edits = {
+        {{"店", "売上", "客数"}, {"東", "10", "4"}, {"西", "20", "8"}},
+        {{"店", "売上", "客数"}, {"南", "10", "4"}, {"西", "20", "8"}},
+        {{"店", "利益", "客数"}, {"南", "10", "4"}, {"西", "20", "8"}},
+        {{"店", "利益", "客数"}, {"南", "10", "4"}, {"西", "40", "8"}},
+        {{"店", "売上", "客数"}, {"東", "90", "4"}, {"西", "20", "8"}},
+        {{"店", "売上", "客数"}, {"南", "90", "4"}, {"西", "2000", "8"}, {"北", "7", "1"}},
+        {{"店", "売上"}, {"東", "-30"}},
+    };
+    // Drawn first in the other order, so that nothing kept from a neighbour can pass for its own.
+    QList<QImage> firstDrawings(edits.size());
+    for (qsizetype i = edits.size() - 1; i >= 0; --i) {
+        b.nodes[0].props = JSONObject{{"cells", TableMetrics::encode(edits[i])}};
+        ChartNodeView::clearMemo();
+        firstDrawings[i] = picture(b, chart);
+    }
+    ChartNodeView::clearMemo();
+    (void)picture(b, other);
+    for (int round = 0; round < 3; ++round)
+        for (qsizetype i = 0; i < edits.size(); ++i) {
+            b.nodes[0].props = JSONObject{{"cells", TableMetrics::encode(edits[i])}};
+            EXPECT_EQ(picture(b, chart), firstDrawings[i]) << "edit " << i << ", round " << round;
+        }
+    EXPECT_EQ(picture(b, other), picture(b, other));
+
+    // A long run of edits to one table keeps a few of its chart's results, and the other chart's.
+    ChartNodeView::clearMemo();
+    (void)picture(b, other);
+    for (int i = 0; i < 40; ++i) {
+        b.nodes[0].props = JSONObject{{"cells", TableMetrics::encode({{"店", "売上"}, {"東", QString::number(i)}})}};
+        (void)picture(b, chart);
+    }
+    EXPECT_EQ(ChartNodeView::memoEntries(), 9);
+    const qsizetype bytes = ChartNodeView::memoBytes();
+    (void)picture(b, other); // still kept: nothing computed, nothing drawn again
+    EXPECT_EQ(ChartNodeView::memoEntries(), 9);
+    EXPECT_EQ(ChartNodeView::memoBytes(), bytes);
+}
+
 } // namespace chart_node_view_tests
