@@ -189,6 +189,49 @@ TEST(ChartNodeView, PicturesOfEveryKindAndPlaceholder)
     EXPECT_GT(count(far, palette[0]), 100);
 }
 
+TEST(ChartNodeView, WhatEachCardLeavesOut)
+{
+    const QList<QColor> palette = ChartNodeView::palette();
+    const QColor surface = Theme::resolve(Theme::surface(), false);
+    const auto ink = [&](const QImage& image, const QRect& box) {
+        int n = 0;
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x)
+                n += test::distance(test::pixel(image, x, y), surface) > 40;
+        return n;
+    };
+    const auto inColour = [&](const QImage& image, const QRect& box, const QColor& colour) {
+        return count(image.copy(box), colour);
+    };
+    const QString t = id(2).toString(QUuid::WithoutBraces);
+    BoardNode note = node(3, NodeKind::note);
+    Board b = board({tableNode(2, {{"店", "売上", "客数"}, {"東", "10", "4"}, {"西", "20", "8"}}), note});
+
+    // A full id of a node that is no table reads as a missing table.
+    EXPECT_EQ(picture(b, chartNode(1, JSONObject{{"table", id(3).toString(QUuid::WithoutBraces)}})),
+              picture(b, chartNode(1, JSONObject{{"table", id(9).toString(QUuid::WithoutBraces)}})));
+
+    // The legend row under the plot: dots of both series with two, none with one.
+    const QRect legendRow(14, 250, 412, 16);
+    EXPECT_EQ(inColour(picture(b, chartNode(1, JSONObject{{"table", t}, {"values", "1"}})), legendRow, palette[0]), 0);
+    const QImage two = picture(b, chartNode(1, JSONObject{{"table", t}, {"values", "1,2"}}));
+    EXPECT_GT(inColour(two, legendRow, palette[0]), 10);
+    EXPECT_GT(inColour(two, legendRow, palette[1]), 10);
+
+    // A pie draws its first series only; a number card shows no title line.
+    EXPECT_EQ(picture(b, chartNode(1, JSONObject{{"table", t}, {"values", "1,2"}, {"chart", "pie"}, {"title", "店別"}})),
+              picture(b, chartNode(1, JSONObject{{"table", t}, {"values", "1"}, {"chart", "pie"}, {"title", "店別"}})));
+    EXPECT_EQ(picture(b, chartNode(1, JSONObject{{"table", t}, {"values", "1"}, {"chart", "number"}, {"title", "月次"}})),
+              picture(b, chartNode(1, JSONObject{{"table", t}, {"values", "1"}, {"chart", "number"}})));
+
+    // The note of left-out cells shows at the card's foot only when some were left out.
+    const QRect foot(14, 253, 412, 12);
+    const BoardNode number = chartNode(1, JSONObject{{"table", t}, {"values", "1"}, {"chart", "number"}});
+    EXPECT_EQ(ink(picture(b, number), foot), 0);
+    Board skipped = board({tableNode(2, {{"店", "売上"}, {"東", "x"}, {"西", "20"}, {"南", "y"}, {"北", "z"}})});
+    EXPECT_GT(ink(picture(skipped, number), foot), 20);
+}
+
 TEST(ChartNodeView, KeptPicturesFollowEditsOfTheirTable)
 {
     ChartNodeView::clearMemo();
