@@ -224,6 +224,13 @@ TEST(ChartNodeView, WhatEachCardLeavesOut)
     EXPECT_EQ(picture(b, chartNode(1, JSONObject{{"table", t}, {"values", "1"}, {"chart", "number"}, {"title", "月次"}})),
               picture(b, chartNode(1, JSONObject{{"table", t}, {"values", "1"}, {"chart", "number"}})));
 
+    // Past five categories the colours start again: the legend's first and sixth dots match.
+    Board six = board({tableNode(2, {{"店", "売上"}, {"a", "1"}, {"b", "1"}, {"c", "1"}, {"d", "1"}, {"e", "1"}, {"f", "1"}})});
+    const QImage ring = picture(six, chartNode(1, JSONObject{{"table", t}, {"values", "1"}, {"chart", "pie"}}));
+    const double legendLeft = 426 - 412.0 / 3, firstDot = (40 + 266) / 2.0 - 48 + 8;
+    for (int i = 0; i < 6; ++i)
+        EXPECT_LT(test::distance(test::pixel(ring, int(legendLeft + 3.5), int(firstDot + 16 * i)), palette[i % 5]), 10) << i;
+
     // The note of left-out cells shows at the card's foot only when some were left out.
     const QRect foot(14, 253, 412, 12);
     const BoardNode number = chartNode(1, JSONObject{{"table", t}, {"values", "1"}, {"chart", "number"}});
