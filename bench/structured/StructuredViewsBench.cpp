@@ -196,9 +196,17 @@ void BM_ChartCellEdit(benchmark::State& state)
     b.nodes.append(chartOf(b.nodes[0], 0));
     qint64 paintNs = 0, computeNs = 0, n = 0;
     int seed = 0;
+    // The undo history keeps the table's earlier props, as the board model's 200 steps do.
+    QList<JSONObject> history;
     for (auto _ : state) {
         // One edited cell: the table's props change.
+        history.append(b.nodes[0].props);
+        if (history.size() > 200)
+            history.removeFirst();
         b.nodes[0].props = JSONObject{{QStringLiteral("cells"), TableMetrics::encode(tableRows(1000, ++seed))}};
+        // The table's own body reads its cells in the same frame, before the chart: both sides
+        // below find them read, as they would on the canvas.
+        benchmark::DoNotOptimize(TableMetrics::cells(b.nodes[0].props).size());
         qint64 t = threadNs();
         {
             QPainter p(&image);

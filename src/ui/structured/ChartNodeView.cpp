@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <list>
 
 namespace wexly {
@@ -25,6 +26,9 @@ namespace {
 
 // What the kept results and the props they were computed from may hold together.
 constexpr qsizetype memoBudget = 64 * 1024 * 1024;
+// Results one chart keeps for earlier props of its table (an undo finds them): a long run of
+// edits to one table must not push every other chart's result out of the budget.
+constexpr qsizetype chartHistory = 8;
 
 struct Entry {
     JSONObject tableProps;
@@ -43,9 +47,30 @@ struct Entry {
     bool pictureDark = false;
 };
 
+// A strip of texts drawn once (see textStrip).
+struct TextStrip {
+    int kind = 0;
+    QStringList texts;
+    QList<double> figures;
+    QSizeF size;
+    double scale = 0;
+    bool dark = false;
+    QImage image;
+};
+
+// An empty card (see framePicture).
+struct Frame {
+    QImage image;
+    QSizeF size;
+    double scale = 0;
+    bool dark = false;
+};
+
 struct Memo {
     std::list<Entry> entries; // most recent first
     qsizetype bytes = 0;
+    std::list<TextStrip> strips; // most recent first
+    std::list<Frame> frames;     // most recent first
 };
 
 Memo& memo()
@@ -196,6 +221,56 @@ void legend(QPainter& p, const QRectF& box, const QStringList& names, const QLis
     }
 }
 
+// A strip of texts (category labels, the legend, the axis), drawn once for its texts, figures,
+// size and pixel scale, then copied: an edited value mostly leaves them as they were, and
+// shaping tens of texts costs more than the bars.
+template <typename Draw>
+void textStrip(QPainter& p, const QRectF& box, int kind, const QStringList& texts, const QList<double>& figures,
+               bool dark, Draw&& draw)
+{
+    const QTransform t = p.deviceTransform();
+    const double scale = t.m11();
+    const QSize pixels(int(std::ceil(box.width() * scale)), int(std::ceil(box.height() * scale)));
+    if (t.m12() != 0 || t.m21() != 0 || t.m22() != scale || !(scale > 0) || scale > 8 || pixels.isEmpty()) {
+        draw(p, box);
+        return;
+    }
+    std::list<TextStrip>& strips = memo().strips;
+    auto it = std::find_if(strips.begin(), strips.end(), [&](const TextStrip& s) {
+        return s.kind == kind && s.size == box.size() && s.scale == scale && s.dark == dark && s.figures == figures
+               && s.texts == texts;
+    });
+    if (it == strips.end()) {
+        TextStrip strip{kind, texts, figures, box.size(), scale, dark, QImage(pixels, QImage::Format_ARGB32_Premultiplied)};
+        strip.image.fill(Qt::transparent);
+        {
+            QPainter q(&strip.image);
+            q.setRenderHints(p.renderHints());
+            q.scale(scale, scale);
+            draw(q, QRectF(QPointF(0, 0), box.size()));
+        }
+        strips.push_front(std::move(strip));
+        if (strips.size() > 24)
+            strips.pop_back();
+    } else {
+        strips.splice(strips.begin(), strips, it);
+    }
+    p.drawImage(QRectF(box.topLeft(), QSizeF(pixels) / scale), strips.front().image);
+}
+
+enum StripKind { categoryStrip, legendStrip, axisStrip };
+
+void categoryLabels(QPainter& p, const QRectF& box, const QStringList& labels, double slot, bool dark)
+{
+    textStrip(p, box, categoryStrip, labels, {slot}, dark, [&](QPainter& q, const QRectF& b) {
+        const QFont f = font(9.5);
+        const QColor c = Theme::resolve(Theme::text2(), dark);
+        for (qsizetype i = 0; i < labels.size(); ++i)
+            line(q, QRectF(b.left() + slot * double(i), b.top(), slot, b.height()), labels[i], f, c,
+                 Qt::AlignHCenter | Qt::AlignVCenter);
+    });
+}
+
 void bars(QPainter& p, const QRectF& area, const ChartData::Result& r, ChartData::Kind kind, bool dark)
 {
     const QList<QColor> colors = palette();
@@ -219,13 +294,22 @@ void bars(QPainter& p, const QRectF& area, const ChartData::Result& r, ChartData
     plot.low = marks.first();
     plot.high = marks.last();
     const QColor grid = Theme::resolve(Theme::line(), dark);
+    QStringList tickTexts;
+    QList<double> tickRows;
     for (double t : marks) {
         const double y = plot.y(t);
-        p.setPen(QPen(grid, 0.5));
-        p.drawLine(QPointF(plot.area.left(), y), QPointF(plot.area.right(), y));
-        line(p, QRectF(plot.area.right() + 4, y - 7, axisWidth - 4, 14), tickText(t), axisFont,
-             Theme::resolve(Theme::text3(), dark));
+        // A filled hairline: the same half-point line as a stroke, without the stroker's cost.
+        p.fillRect(QRectF(plot.area.left(), y - 0.25, plot.area.width(), 0.5), grid);
+        tickTexts.append(tickText(t));
+        tickRows.append(y - plot.area.top());
     }
+    if (axisWidth > 4)
+        textStrip(p, QRectF(plot.area.right() + 4, plot.area.top() - 7, axisWidth - 4, plot.area.height() + 14), axisStrip,
+                  tickTexts, tickRows, dark, [&](QPainter& q, const QRectF& box) {
+                      for (qsizetype i = 0; i < tickTexts.size(); ++i)
+                          line(q, QRectF(box.left(), box.top() + tickRows[i], box.width(), 14), tickTexts[i], axisFont,
+                               Theme::resolve(Theme::text3(), dark));
+                  });
     const qsizetype slotCount = std::max<qsizetype>(1, r.labels.size());
     const double slot = plot.area.width() / double(slotCount);
     QHash<QString, qsizetype> labelIndex, seriesIndex;
@@ -234,12 +318,10 @@ void bars(QPainter& p, const QRectF& area, const ChartData::Result& r, ChartData
     for (qsizetype i = 0; i < r.series.size(); ++i)
         seriesIndex.insert(r.series[i], i);
     const qsizetype seriesCount = std::max<qsizetype>(1, r.series.size());
-    // Labels under their slotCount, cut to them; a crowd of slotCount shows what fits.
-    const QFont labelFont = font(9.5);
+    // Labels under their slots, cut to them; a crowd of slots shows what fits.
     if (slot >= 6)
-        for (qsizetype i = 0; i < r.labels.size(); ++i)
-            line(p, QRectF(plot.area.left() + slot * double(i), labelsBox.top(), slot, labelsBox.height()), r.labels[i],
-                 labelFont, Theme::resolve(Theme::text2(), dark), Qt::AlignHCenter | Qt::AlignVCenter);
+        categoryLabels(p, QRectF(plot.area.left(), labelsBox.top(), plot.area.width(), labelsBox.height()), r.labels,
+                       slot, dark);
     const double zero = plot.y(0);
     if (kind == ChartData::Kind::bar) {
         const double groupWidth = slot * 0.72;
@@ -283,7 +365,8 @@ void bars(QPainter& p, const QRectF& area, const ChartData::Result& r, ChartData
         }
     }
     if (showLegend)
-        legend(p, legendBox, r.series, colors, dark, false);
+        textStrip(p, legendBox, legendStrip, r.series, {}, dark,
+                  [&](QPainter& q, const QRectF& box) { legend(q, box, r.series, colors, dark, false); });
 }
 
 void ring(QPainter& p, const QRectF& area, const ChartData::Result& r, bool dark)
@@ -393,6 +476,15 @@ const Entry& resolve(const JSONObject& tableProps, const BoardNode& chart)
     e.values = storedValues ? std::move(*storedValues) : fallback->values;
     e.result = ChartData::compute(table, e.kind, e.label, e.values, e.aggregate);
     e.derived = true;
+    qsizetype same = 0;
+    for (auto it = m.entries.begin(); it != m.entries.end();) {
+        if (it->derived && it->chartProps == chart.props && ++same >= chartHistory) {
+            m.bytes -= it->bytes;
+            it = m.entries.erase(it);
+        } else {
+            ++it;
+        }
+    }
     return keep(std::move(e));
 }
 
@@ -424,8 +516,7 @@ qsizetype memoEntries() { return qsizetype(memo().entries.size()); }
 qsizetype memoBytes() { return memo().bytes; }
 void clearMemo()
 {
-    memo().entries.clear();
-    memo().bytes = 0;
+    memo() = Memo();
 }
 
 QList<double> ticks(double low, double high)
@@ -491,7 +582,29 @@ void frame(QPainter& p, const QRectF& rect, bool dark)
 }
 
 void content(QPainter& p, const QRectF& rect, const Board& board, const BoardNode* table, const BoardNode& chart,
-             const Entry& kept, bool dark);
+             const Entry& kept, bool dark, bool framed);
+
+// The empty card at a few pixel sizes: every picture of a chart starts as a copy of it.
+const QImage& framePicture(const QSizeF& size, double scale, const QSize& pixels, bool dark)
+{
+    std::list<Frame>& frames = memo().frames;
+    for (auto it = frames.begin(); it != frames.end(); ++it)
+        if (it->size == size && it->scale == scale && it->dark == dark) {
+            frames.splice(frames.begin(), frames, it);
+            return frames.front().image;
+        }
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter q(&image);
+        q.scale(scale, scale);
+        frame(q, QRectF(QPointF(0, 0), size), dark);
+    }
+    frames.push_front(Frame{std::move(image), size, scale, dark});
+    if (frames.size() > 4)
+        frames.pop_back();
+    return frames.front().image;
+}
 
 // What one kept picture may take; larger ones are drawn each time.
 constexpr qint64 pictureBudget = 8 * 1024 * 1024;
@@ -520,17 +633,34 @@ void paint(QPainter& p, const QRectF& rect, const Board& board, const BoardNode&
                           pixels.width() > 0 && pixels.height() > 0 &&
                           qint64(pixels.width()) * pixels.height() * 4 <= pictureBudget;
     if (!keepable) {
-        content(p, rect, board, table, chart, kept, dark);
+        content(p, rect, board, table, chart, kept, dark, false);
         return;
     }
     if (kept.picture.isNull() || kept.pictureSize != rect.size() || kept.pictureScale != scale || kept.pictureDark != dark) {
-        QImage picture(pixels, QImage::Format_ARGB32_Premultiplied);
-        picture.fill(Qt::transparent);
+        Memo& m = memo();
+        QImage picture;
+        // The chart's picture for its table's earlier props lends its pixels: one picture a
+        // chart, and no fresh allocation for each edit of its table.
+        for (Entry& other : m.entries)
+            if (&other != &kept && other.derived && other.picture.size() == pixels && other.chartProps == chart.props) {
+                picture = std::move(other.picture);
+                other.picture = QImage();
+                other.bytes -= picture.sizeInBytes();
+                m.bytes -= picture.sizeInBytes();
+                break;
+            }
+        const QImage& empty = framePicture(rect.size(), scale, pixels, dark);
+        if (picture.size() != pixels || picture.format() != empty.format()) {
+            picture = empty.copy();
+        } else {
+            uchar* bits = picture.bits(); // detaches a shared picture
+            std::memcpy(bits, empty.constBits(), std::size_t(empty.sizeInBytes()));
+        }
         {
             QPainter q(&picture);
             q.scale(scale, scale);
             q.translate(-rect.topLeft());
-            content(q, rect, board, table, chart, kept, dark);
+            content(q, rect, board, table, chart, kept, dark, true);
         }
         const qsizetype before = kept.picture.sizeInBytes();
         kept.picture = std::move(picture);
@@ -547,10 +677,15 @@ void paint(QPainter& p, const QRectF& rect, const Board& board, const BoardNode&
 namespace {
 
 void content(QPainter& p, const QRectF& rect, const Board& board, const BoardNode* table, const BoardNode& chart,
-             const Entry& kept, bool dark)
+             const Entry& kept, bool dark, bool framed)
 {
     p.save();
-    frame(p, rect, dark);
+    if (framed) {
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setClipRect(rect);
+    } else {
+        frame(p, rect, dark);
+    }
     const QRectF inside = rect.adjusted(14, 14, -14, -14);
     const ChartData::Kind kind = kept.kind;
     const ChartData::Aggregate aggregate = kept.aggregate;

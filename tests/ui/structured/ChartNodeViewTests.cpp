@@ -189,4 +189,105 @@ TEST(ChartNodeView, PicturesOfEveryKindAndPlaceholder)
     EXPECT_GT(count(far, palette[0]), 100);
 }
 
+TEST(ChartNodeView, WhatEachCardLeavesOut)
+{
+    const QList<QColor> palette = ChartNodeView::palette();
+    const QColor surface = Theme::resolve(Theme::surface(), false);
+    const auto ink = [&](const QImage& image, const QRect& box) {
+        int n = 0;
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x)
+                n += test::distance(test::pixel(image, x, y), surface) > 40;
+        return n;
+    };
+    const auto inColour = [&](const QImage& image, const QRect& box, const QColor& colour) {
+        return count(image.copy(box), colour);
+    };
+    const QString t = id(2).toString(QUuid::WithoutBraces);
+    BoardNode note = node(3, NodeKind::note);
+    Board b = board({tableNode(2, {{"店", "売上", "客数"}, {"東", "10", "4"}, {"西", "20", "8"}}), note});
+
+    // A full id of a node that is no table reads as a missing table.
+    EXPECT_EQ(picture(b, chartNode(1, JSONObject{{"table", id(3).toString(QUuid::WithoutBraces)}})),
+              picture(b, chartNode(1, JSONObject{{"table", id(9).toString(QUuid::WithoutBraces)}})));
+
+    // The legend row under the plot: dots of both series with two, none with one.
+    const QRect legendRow(14, 250, 412, 16);
+    EXPECT_EQ(inColour(picture(b, chartNode(1, JSONObject{{"table", t}, {"values", "1"}})), legendRow, palette[0]), 0);
+    const QImage two = picture(b, chartNode(1, JSONObject{{"table", t}, {"values", "1,2"}}));
+    EXPECT_GT(inColour(two, legendRow, palette[0]), 10);
+    EXPECT_GT(inColour(two, legendRow, palette[1]), 10);
+
+    // A pie draws its first series only; a number card shows no title line.
+    EXPECT_EQ(picture(b, chartNode(1, JSONObject{{"table", t}, {"values", "1,2"}, {"chart", "pie"}, {"title", "店別"}})),
+              picture(b, chartNode(1, JSONObject{{"table", t}, {"values", "1"}, {"chart", "pie"}, {"title", "店別"}})));
+    EXPECT_EQ(picture(b, chartNode(1, JSONObject{{"table", t}, {"values", "1"}, {"chart", "number"}, {"title", "月次"}})),
+              picture(b, chartNode(1, JSONObject{{"table", t}, {"values", "1"}, {"chart", "number"}})));
+
+    // Past five categories the colours start again: the legend's first and sixth dots match.
+    Board six = board({tableNode(2, {{"店", "売上"}, {"a", "1"}, {"b", "1"}, {"c", "1"}, {"d", "1"}, {"e", "1"}, {"f", "1"}})});
+    const QImage ring = picture(six, chartNode(1, JSONObject{{"table", t}, {"values", "1"}, {"chart", "pie"}}));
+    const double legendLeft = 426 - 412.0 / 3, firstDot = (40 + 266) / 2.0 - 48 + 8;
+    for (int i = 0; i < 6; ++i)
+        EXPECT_LT(test::distance(test::pixel(ring, int(legendLeft + 3.5), int(firstDot + 16 * i)), palette[i % 5]), 10) << i;
+
+    // The note of left-out cells shows at the card's foot only when some were left out.
+    const QRect foot(14, 253, 412, 12);
+    const BoardNode number = chartNode(1, JSONObject{{"table", t}, {"values", "1"}, {"chart", "number"}});
+    EXPECT_EQ(ink(picture(b, number), foot), 0);
+    Board skipped = board({tableNode(2, {{"店", "売上"}, {"東", "x"}, {"西", "20"}, {"南", "y"}, {"北", "z"}})});
+    EXPECT_GT(ink(picture(skipped, number), foot), 20);
+}
+
+TEST(ChartNodeView, KeptPicturesFollowEditsOfTheirTable)
+{
+    ChartNodeView::clearMemo();
+    const QString t = id(2).toString(QUuid::WithoutBraces);
+    const QString u = id(4).toString(QUuid::WithoutBraces);
+    Board b = board({tableNode(2, {{"店", "売上", "客数"}, {"東", "10", "4"}, {"西", "20", "8"}}),
+                     tableNode(4, {{"店", "売上"}, {"北", "5"}})});
+    const BoardNode chart = chartNode(1, JSONObject{{"table", t}, {"values", "1,2"}});
+    const BoardNode other = chartNode(3, JSONObject{{"table", u}, {"values", "1"}});
+    (void)picture(b, other);
+    // Each edit of the table is drawn from its own numbers, labels and ticks, as a first
+    // drawing of the same board would be, though the earlier pictures lend their pixels.
+    const QList<QList<QStringList>> edits = {
+        {{"店", "売上", "客数"}, {"東", "10", "4"}, {"西", "20", "8"}},
+        {{"店", "売上", "客数"}, {"南", "10", "4"}, {"西", "20", "8"}},
+        {{"店", "利益", "客数"}, {"南", "10", "4"}, {"西", "20", "8"}},
+        {{"店", "利益", "客数"}, {"南", "10", "4"}, {"西", "40", "8"}},
+        {{"店", "売上", "客数"}, {"東", "90", "4"}, {"西", "20", "8"}},
+        {{"店", "売上", "客数"}, {"南", "90", "4"}, {"西", "2000", "8"}, {"北", "7", "1"}},
+        {{"店", "売上"}, {"東", "-30"}},
+    };
+    // Drawn first in the other order, so that nothing kept from a neighbour can pass for its own.
+    QList<QImage> firstDrawings(edits.size());
+    for (qsizetype i = edits.size() - 1; i >= 0; --i) {
+        b.nodes[0].props = JSONObject{{"cells", TableMetrics::encode(edits[i])}};
+        ChartNodeView::clearMemo();
+        firstDrawings[i] = picture(b, chart);
+    }
+    ChartNodeView::clearMemo();
+    (void)picture(b, other);
+    for (int round = 0; round < 3; ++round)
+        for (qsizetype i = 0; i < edits.size(); ++i) {
+            b.nodes[0].props = JSONObject{{"cells", TableMetrics::encode(edits[i])}};
+            EXPECT_EQ(picture(b, chart), firstDrawings[i]) << "edit " << i << ", round " << round;
+        }
+    EXPECT_EQ(picture(b, other), picture(b, other));
+
+    // A long run of edits to one table keeps a few of its chart's results, and the other chart's.
+    ChartNodeView::clearMemo();
+    (void)picture(b, other);
+    for (int i = 0; i < 40; ++i) {
+        b.nodes[0].props = JSONObject{{"cells", TableMetrics::encode({{"店", "売上"}, {"東", QString::number(i)}})}};
+        (void)picture(b, chart);
+    }
+    EXPECT_EQ(ChartNodeView::memoEntries(), 9);
+    const qsizetype bytes = ChartNodeView::memoBytes();
+    (void)picture(b, other); // still kept: nothing computed, nothing drawn again
+    EXPECT_EQ(ChartNodeView::memoEntries(), 9);
+    EXPECT_EQ(ChartNodeView::memoBytes(), bytes);
+}
+
 } // namespace chart_node_view_tests

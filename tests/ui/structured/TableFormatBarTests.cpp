@@ -159,6 +159,8 @@ TEST(TableFormatBar, WithoutARangeEveryControlDoesNothing)
     EXPECT_FALSE(control(bar, "merge"));
     EXPECT_FALSE(control(bar, "split"));
     EXPECT_EQ(TableFormatBar::alignSymbol(std::nullopt), QStringLiteral("text.alignleft"));
+    ASSERT_TRUE(bar.findChild<SwatchPicker*>(QStringLiteral("fillPicker")));
+    EXPECT_EQ(bar.findChild<SwatchPicker*>(QStringLiteral("fillPicker"))->current(), std::nullopt);
     // The header still applies to the selected table.
     model->select({table});
     const QList<PopUpItem> more = TableFormatBar::moreItems(*model, table, TableFormatBar::current(*model, table));
@@ -258,6 +260,62 @@ TEST(TableFormatBar, MergeAndSplitFollowTheRange)
     EXPECT_TRUE(TableMetrics::merges(tableOf(*model).props).isEmpty());
     EXPECT_EQ(gridOf(*model), QStringLiteral("a,b,c/d,e,f")) << "texts stay";
     EXPECT_EQ(summaries(model->activities()), (QStringList{QStringLiteral("セルを結合"), QStringLiteral("結合を解く")}));
+}
+
+TEST(TableFormatBar, ASingleCellInsideABlockSplitsTheWholeBlock)
+{
+    const auto model = tableModel(QStringLiteral("a,b,c/d,e,f/g,h,i"),
+                                  JSONObject{{QStringLiteral("merges"),
+                                              JSONArray{JSONObject{{QStringLiteral("row"), 0.0},
+                                                                   {QStringLiteral("column"), 1.0},
+                                                                   {QStringLiteral("rows"), 2.0},
+                                                                   {QStringLiteral("columns"), 2.0}}}}});
+    tableState(*model).setCellRange(CellRange(Cell{2, 0}, Cell{2, 0}));
+    TableFormatBar bar(*model, table);
+    EXPECT_FALSE(control(bar, "split")) << "a cell outside the block";
+    tableState(*model).setCellRange(CellRange(Cell{1, 2}, Cell{1, 2}));
+    settle(bar);
+    EXPECT_FALSE(control(bar, "merge"));
+    ASSERT_TRUE(control(bar, "split"));
+    control(bar, "split")->click();
+    EXPECT_TRUE(TableMetrics::merges(tableOf(*model).props).isEmpty());
+    EXPECT_EQ(summaries(model->activities()), QStringList{QStringLiteral("結合を解く")});
+}
+
+// A cell editor that takes every face for its selected text.
+class SelectionEditor : public QObject, public TextSelectionFormatting {
+public:
+    QList<TextFace> faces;
+    bool formatSelection(const TextFace& face) override
+    {
+        faces.append(face);
+        return true;
+    }
+};
+
+TEST(TableFormatBar, WhileEditingTheSelectedTextTakesTheLookAndShowsIt)
+{
+    const auto model = tableModel(QStringLiteral("a,b/c,d"));
+    tableState(*model).setCellRange(CellRange(Cell{1, 0}, Cell{1, 1}));
+    model->interaction()->beginEditing(table, Cell{1, 0}); // below the heading row, which is bold
+    SelectionEditor editor;
+    tableState(*model).addTextFormatter(&editor);
+    TableFormatBar bar(*model, table);
+    EXPECT_FALSE(control(bar, "bold")->isChecked());
+    control(bar, "bold")->click();
+    ASSERT_EQ(editor.faces.size(), 1);
+    EXPECT_EQ(editor.faces[0].bold, std::optional(true));
+    EXPECT_TRUE(model->activities().isEmpty()) << "no cell changed as a whole";
+    for (qint64 r = 0; r < 2; ++r)
+        for (qint64 c = 0; c < 2; ++c)
+            EXPECT_EQ(TableMetrics::cellStyle(r, c, tableOf(*model).props).face.bold, std::nullopt);
+    // The editor reports its selection's new face: the bar shows it.
+    TextFace bold;
+    bold.bold = true;
+    tableState(*model).setSelectionFace(bold);
+    settle(bar);
+    EXPECT_TRUE(control(bar, "bold")->isChecked());
+    tableState(*model).removeTextFormatter(&editor);
 }
 
 TEST(TableFormatBar, FillPickerShowsTheTopLeftFillAndClearsTheRange)
