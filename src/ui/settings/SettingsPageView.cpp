@@ -34,6 +34,8 @@ SettingsPageView* SettingsPageView::placedIn(QScrollArea& area, SettingsPage pag
 {
     auto* view = new SettingsPageView(Empty{}, page, settings, project, nullptr);
     area.setWidget(view);
+    // The area fills its background; the view, as wide and at least as high, need not again.
+    view->setAutoFillBackground(false);
     view->setPage(page);
     return view;
 }
