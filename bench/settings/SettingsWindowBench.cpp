@@ -12,7 +12,7 @@
 #include <QtCore/QThreadPool>
 #include <QtGui/QImage>
 #include <QtWidgets/QApplication>
-#include <QtWidgets/QBoxLayout>
+#include <QtWidgets/QGridLayout>
 #include <QtWidgets/QLabel>
 
 // The file's own namespace keeps its names apart in unity batches (see bench/CMakeLists.txt).
@@ -71,18 +71,24 @@ void BM_SettingsWindowFirstFrame(benchmark::State& state)
 }
 BENCHMARK(BM_SettingsWindowFirstFrame)->Unit(benchmark::kMillisecond);
 
-// The anchor: a plain window with as many labelled widgets in one column.
+// The anchor: a plain window of the same size with as many labelled widgets, in columns short
+// enough to fit it (one column of them would grow the window to three times the settings
+// window's height and paint that much more).
 void BM_PlainWindowFirstFrame(benchmark::State& state)
 {
     const int count = settingsWidgetCount();
+    constexpr int columns = 5;
+    int height = 0;
     for (auto _ : state) {
         QWidget window;
-        auto* column = new QVBoxLayout(&window);
+        auto* grid = new QGridLayout(&window);
         for (int i = 1; i < count; ++i)
-            column->addWidget(new QLabel(QStringLiteral("設定 %1").arg(i)));
+            grid->addWidget(new QLabel(QStringLiteral("設定 %1").arg(i)), (i - 1) / columns, (i - 1) % columns);
         firstFrame(window);
+        height = window.height();
     }
     state.counters["widgets"] = count;
+    state.counters["height"] = height;
 }
 BENCHMARK(BM_PlainWindowFirstFrame)->Unit(benchmark::kMillisecond);
 

@@ -323,6 +323,32 @@ std::optional<QString> IconLibrary::outlineData(QByteArrayView json, const QStri
     return QString::fromUtf8(data);
 }
 
+QHash<QByteArrayView, QByteArrayView> IconLibrary::outlines(QByteArrayView json)
+{
+    QHash<QByteArrayView, QByteArrayView> found;
+    static constexpr QByteArrayView marker("\":{\"d\":\"");
+    for (qsizetype at = json.indexOf(marker); at >= 0; at = json.indexOf(marker, at)) {
+        qsizetype nameBegin = at;
+        while (nameBegin > 0 && json[nameBegin - 1] != '"')
+            --nameBegin;
+        const qsizetype begin = at + marker.size();
+        const qsizetype end = json.indexOf('"', begin);
+        if (end < 0)
+            break;
+        const QByteArrayView name = json.sliced(nameBegin, at - nameBegin);
+        const QByteArrayView data = json.sliced(begin, end - begin);
+        // The first key wins, as a search from the start finds it; a name that is not plain
+        // (an escape before it) or data with an escape is left to the decoder.
+        if (nameBegin > 0 && !found.contains(name)) {
+            const bool sure = isPlainName(QString::fromLatin1(name)) && !data.contains('\\');
+            found.insert(name, sure ? data : QByteArrayView());
+        }
+        at = end;
+    }
+    found.removeIf([](const auto& entry) { return entry.value().isNull(); });
+    return found;
+}
+
 std::optional<QPainterPath> IconLibrary::path(const QString& name)
 {
     static QMutex lock;
@@ -335,7 +361,16 @@ std::optional<QPainterPath> IconLibrary::path(const QString& name)
             return *cached;
     }
     // The chrome's few icons are found in the text, so that start decodes no catalogue.
-    std::optional<QString> data = outlineData(shippedText(), key);
+    // One pass over the text finds them all: looking each name up in the whole text scanned it
+    // once per icon drawn.
+    static const QHash<QByteArrayView, QByteArrayView> shipped = outlines(shippedText());
+    std::optional<QString> data;
+    if (isPlainName(key)) {
+        const QByteArray latin = key.toLatin1();
+        const auto found = shipped.constFind(QByteArrayView(latin));
+        if (found != shipped.cend())
+            data = QString::fromUtf8(*found);
+    }
     if (!data) {
         const auto& catalogue = file();
         if (!catalogue)

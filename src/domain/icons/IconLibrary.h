@@ -49,6 +49,9 @@ std::optional<QPainterPath> path(const QString& name);
 // The outline data of one icon read straight from a catalogue's compact text ("name":{"d":"…"),
 // without decoding the rest; nothing when the text holds it in another form or not at all.
 std::optional<QString> outlineData(QByteArrayView json, const QString& name);
+// Every icon's outline data read from such a text in one pass, name → data, both views of the
+// text; what outlineData would not answer is left out.
+QHash<QByteArrayView, QByteArrayView> outlines(QByteArrayView json);
 
 // The same questions asked of a given catalogue.
 QStringList names(const File& file);

@@ -12,15 +12,32 @@
 #include "ui/settings/KeysPage.h"
 
 #include <QtWidgets/QBoxLayout>
+#include <QtWidgets/QScrollArea>
 
 namespace wexly {
 
 SettingsPageView::SettingsPageView(SettingsPage page, AppSettings& settings, ProjectModel* project, QWidget* parent)
+    : SettingsPageView(Empty{}, page, settings, project, parent)
+{
+    setPage(page);
+}
+
+SettingsPageView::SettingsPageView(Empty, SettingsPage page, AppSettings& settings, ProjectModel* project, QWidget* parent)
     : QWidget(parent), m_settings(settings), m_project(project), m_page(page)
 {
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
-    setPage(page);
+}
+
+SettingsPageView* SettingsPageView::placedIn(QScrollArea& area, SettingsPage page, AppSettings& settings,
+                                             ProjectModel* project)
+{
+    auto* view = new SettingsPageView(Empty{}, page, settings, project, nullptr);
+    area.setWidget(view);
+    // The area fills its background; the view, as wide and at least as high, need not again.
+    view->setAutoFillBackground(false);
+    view->setPage(page);
+    return view;
 }
 
 std::function<void()>& SettingsPageView::relaunch()

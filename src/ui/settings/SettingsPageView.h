@@ -11,6 +11,7 @@
 
 #include <functional>
 
+class QScrollArea;
 class QVBoxLayout;
 
 namespace wexly {
@@ -22,6 +23,11 @@ class SettingsPageView : public QWidget {
     Q_OBJECT
 public:
     SettingsPageView(SettingsPage page, AppSettings& settings, ProjectModel* project, QWidget* parent = nullptr);
+    // A view of `page` set in `area` before the page is built: the area measures its widget at
+    // its own size when given it, and before the window's first layout that is a width the
+    // window never shows, each wrapped label shaped for nothing.
+    static SettingsPageView* placedIn(QScrollArea& area, SettingsPage page, AppSettings& settings,
+                                      ProjectModel* project);
 
     SettingsPage page() const { return m_page; }
     // The page's view (AccountPage, GeneralPage, AIPage, IntegrationsPage, EditorPage,
@@ -36,6 +42,9 @@ public:
     static std::function<void()>& relaunch();
 
 private:
+    struct Empty {};
+    SettingsPageView(Empty, SettingsPage page, AppSettings& settings, ProjectModel* project, QWidget* parent);
+
     AppSettings& m_settings;
     ProjectModel* m_project; // not read by any page
     SettingsPage m_page;

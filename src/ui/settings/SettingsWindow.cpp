@@ -325,8 +325,7 @@ SettingsWindow::SettingsWindow(AppSettings& settings, QWidget* parent) : QWidget
     m_detail->viewport()->setAutoFillBackground(true);
     m_detail->viewport()->setPalette(detailPalette);
     m_page = storedPage();
-    m_pageView = new SettingsPageView(m_page, settings, nullptr);
-    m_detail->setWidget(m_pageView);
+    m_pageView = SettingsPageView::placedIn(*m_detail, m_page, settings, nullptr);
     columns->addWidget(m_detail, 1);
 
     connect(m_highlight, &SettingsHighlight::changed, this, [this] {

@@ -64,7 +64,10 @@ OriginLayer::~OriginLayer()
     if (!m_view)
         return;
     QWidget* canvas = m_view->parentWidget();
-    if (canvas && m_view->isVisible() && m_view->width() > 0 && m_view->height() > 0)
+    // Only a panel put away on its own board fades: with another board shown (the first load's
+    // board taking the placeholder's place among them) the new board's layers take its place.
+    const bool boardShown = m_context.view.board() == &m_context.board;
+    if (canvas && boardShown && m_view->isVisible() && m_view->width() > 0 && m_view->height() > 0)
         new FadingPicture(m_view->grab(), m_view->geometry(), canvas);
     // The panel may be inside its own event handler: the press that dismissed it.
     m_view->hide();

@@ -136,8 +136,13 @@ TEST(IconLibraryTests, OutlineDataReadFromTheTextMatchesTheDecodedCatalogue)
     ASSERT_TRUE(resource.open(QIODevice::ReadOnly));
     const QByteArray shipped = resource.readAll();
     ASSERT_TRUE(IconLibrary::file().has_value());
-    for (auto it = IconLibrary::file()->icons.cbegin(); it != IconLibrary::file()->icons.cend(); ++it)
+    const QHash<QByteArrayView, QByteArrayView> all = IconLibrary::outlines(shipped);
+    EXPECT_EQ(all.size(), IconLibrary::file()->icons.size());
+    for (auto it = IconLibrary::file()->icons.cbegin(); it != IconLibrary::file()->icons.cend(); ++it) {
         EXPECT_EQ(IconLibrary::outlineData(shipped, it.key()), it->d) << qPrintable(it.key());
+        const QByteArray name = it.key().toLatin1();
+        EXPECT_EQ(QString::fromUtf8(all.value(QByteArrayView(name))), it->d) << qPrintable(it.key());
+    }
 
     // Text laid out otherwise, or names the quick read cannot be sure of, answer nothing, so
     // that the caller decodes the catalogue instead.
@@ -153,9 +158,19 @@ TEST(IconLibraryTests, OutlineDataReadFromTheTextMatchesTheDecodedCatalogue)
         {R"({"version":"1","icons":{"a":{"d":"M1)", "a", std::nullopt},
         {R"({"version":"1","icons":{"a\"":{"d":"M1","t":[]}}})", "a\"", std::nullopt},
         {R"({"version":"1","icons":{"":{"d":"M1","t":[]}}})", "", std::nullopt},
+        // A repeated name: the first entry holds, also when the quick read cannot be sure of it.
+        {R"({"version":"1","icons":{"a":{"d":"M1","t":[]},"a":{"d":"M2","t":[]}}})", "a", QStringLiteral("M1")},
+        {R"({"version":"1","icons":{"a":{"d":"M\u0031","t":[]},"a":{"d":"M2","t":[]}}})", "a", std::nullopt},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(IconLibrary::outlineData(QByteArrayView(c.json), QString::fromUtf8(c.name)), c.data) << c.json;
+        // The one-pass read answers the same.
+        const QHash<QByteArrayView, QByteArrayView> all = IconLibrary::outlines(QByteArrayView(c.json));
+        const auto found = all.constFind(QByteArrayView(c.name));
+        const std::optional<QString> data =
+            found == all.cend() ? std::nullopt : std::optional<QString>(QString::fromUtf8(*found));
+        EXPECT_EQ(data, c.data) << c.json;
+    }
 }
 
 TEST(IconLibraryTests, OutlinesFitTheIconSquare)

@@ -11,6 +11,8 @@
 #include "ui/canvas/StageLayout.h"
 #include "ui/design/Theme.h"
 
+#include <QtWidgets/QLabel>
+
 // The file's own namespace keeps its names apart in unity batches (see tests/CMakeLists.txt).
 namespace stage_tests {
 
@@ -290,6 +292,32 @@ TEST_F(StageViewTest, StartPanelOnAnEmptyBoardUntilDismissedOrEditing)
     shown().setOriginDismissed(false);
     setNodes({node(1)});
     EXPECT_FALSE(canvas.presentSlots().contains(Slot::startPanel));
+}
+
+TEST_F(StageViewTest, TheStartPanelFadesWhenPutAwayButNotWhenAnotherBoardTakesItsPlace)
+{
+    setNodes({});
+    BoardCanvasView& canvas = makeView({1200, 800});
+    canvas.show();
+    QCoreApplication::processEvents();
+    // The fading picture is a label holding the panel's last picture, straight on the canvas.
+    const auto pictures = [&] {
+        qsizetype count = 0;
+        for (QLabel* label : canvas.findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+            count += label->isVisible() && !label->pixmap().isNull();
+        return count;
+    };
+    ASSERT_TRUE(canvas.presentSlots().contains(Slot::startPanel));
+    ASSERT_EQ(pictures(), 0);
+    shown().setOriginDismissed(true);
+    EXPECT_EQ(pictures(), 1) << "put away on its own board";
+
+    shown().setOriginDismissed(false);
+    ASSERT_TRUE(canvas.presentSlots().contains(Slot::startPanel));
+    model->boards().createBoard(BoardKind::free);
+    settle(*model);
+    ASSERT_TRUE(canvas.presentSlots().contains(Slot::startPanel)) << "the new board is empty too";
+    EXPECT_EQ(pictures(), 1) << "the old board's panel goes with its board";
 }
 
 TEST_F(StageViewTest, BoardSwitchRemakesTheLayers)
