@@ -504,6 +504,11 @@ TEST(TableRowMeasures, EditsMeasureOnlyTheRowsTheyChange)
         EXPECT_LE(measurer->calls, c.calls) << c.name;
         EXPECT_EQ(size.width, before.width) << c.name;
     }
+    // Once the kept measures are let go of, every row is measured again, to the same size.
+    TM::releaseKeptMeasures();
+    measurer->calls = 0;
+    EXPECT_EQ(TM::size(table), before);
+    EXPECT_GE(measurer->calls, 3 * 3000);
 }
 
 // A board holds more tables than the general memo keeps: asked again (as each opening of the
