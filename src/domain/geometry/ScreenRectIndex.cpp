@@ -54,17 +54,18 @@ QList<qint64> ScreenRectIndex::keys(const Rect& rect)
     return out;
 }
 
-ScreenRectIndex::ScreenRectIndex(const QList<Item>& items)
+ScreenRectIndex::ScreenRectIndex(QList<Item> items) : m_items(std::move(items))
 {
-    for (const Item& item : items) {
-        if (!indexable(item.second))
+    for (qsizetype i = 0; i < m_items.size(); ++i) {
+        const Rect& rect = m_items.at(i).second;
+        if (!indexable(rect))
             continue;
-        if (cellCount(item.second) > largeCells) {
-            m_large.append(item);
+        if (cellCount(rect) > largeCells) {
+            m_large.append(i);
             continue;
         }
-        for (qint64 key : keys(item.second))
-            m_buckets[key].append(item);
+        for (qint64 key : keys(rect))
+            m_buckets[key].append(i);
     }
 }
 
@@ -74,7 +75,8 @@ QList<Rect> ScreenRectIndex::rects(const Rect& query, const IdSet& excluding) co
     if (!indexable(query))
         return out;
     IdSet seen;
-    auto take = [&](const Item& item) {
+    auto take = [&](qsizetype i) {
+        const Item& item = m_items.at(i);
         if (excluding.contains(item.first) || !item.second.intersects(query) || seen.contains(item.first))
             return;
         seen.insert(item.first);
@@ -85,8 +87,8 @@ QList<Rect> ScreenRectIndex::rects(const Rect& query, const IdSet& excluding) co
             const auto found = m_buckets.constFind(key);
             if (found == m_buckets.cend())
                 continue;
-            for (const Item& item : *found)
-                take(item);
+            for (qsizetype i : *found)
+                take(i);
         }
     } else {
         // A query box larger than the grid holds: walk the buckets instead of the cells, in
@@ -94,12 +96,12 @@ QList<Rect> ScreenRectIndex::rects(const Rect& query, const IdSet& excluding) co
         QList<qint64> held = m_buckets.keys();
         std::sort(held.begin(), held.end());
         for (qint64 key : held) {
-            for (const Item& item : m_buckets.value(key))
-                take(item);
+            for (qsizetype i : m_buckets.value(key))
+                take(i);
         }
     }
-    for (const Item& item : m_large)
-        take(item);
+    for (qsizetype i : m_large)
+        take(i);
     return out;
 }
 

@@ -4,6 +4,8 @@
 // A grid index of canvas rectangles, in cells of 256 × 256 points, answering which indexed
 // rectangles meet a box with work in proportion to the cells of the box. Items that cover
 // many cells are kept in one list beside the grid instead of being copied into every cell.
+// The cells hold the items' places in one list of the items: a large board's labels look
+// among every node, and a copy of each item per cell was most of a paint's memory.
 
 #include "domain/core/Geometry.h"
 #include "domain/core/IdHash.h"
@@ -27,7 +29,7 @@ public:
     static constexpr qint64 maximumKeys = qint64(1) << 22;
 
     ScreenRectIndex() = default;
-    explicit ScreenRectIndex(const QList<Item>& items);
+    explicit ScreenRectIndex(QList<Item> items);
 
     // Rectangles of indexed items meeting `query`, each id at most once, never an excluded one:
     // bucket order first, then the large list.
@@ -39,12 +41,15 @@ public:
     // the rectangle is not finite or covers more than maximumKeys cells. key = column × 100000 + row.
     static QList<qint64> keys(const Rect& rect);
 
-    const QHash<qint64, QList<Item>>& buckets() const { return m_buckets; }
-    const QList<Item>& large() const { return m_large; }
+    // The places in items() of the items under each cell, and of the large ones.
+    const QHash<qint64, QList<qsizetype>>& buckets() const { return m_buckets; }
+    const QList<qsizetype>& large() const { return m_large; }
+    const QList<Item>& items() const { return m_items; }
 
 private:
-    QHash<qint64, QList<Item>> m_buckets;
-    QList<Item> m_large;
+    QList<Item> m_items;
+    QHash<qint64, QList<qsizetype>> m_buckets;
+    QList<qsizetype> m_large;
 };
 
 } // namespace wexly

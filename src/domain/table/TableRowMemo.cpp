@@ -196,6 +196,14 @@ struct RowMeasures::State {
     }
 };
 
+void releaseKeptRows()
+{
+    rowmemo::Store& store = rowmemo::Store::shared();
+    std::lock_guard guard(store.lock);
+    store.rows = {};
+    store.cells = 0;
+}
+
 RowMeasures::RowMeasures(const JSONObject& props) : d(std::make_unique<State>())
 {
     d->props = props;

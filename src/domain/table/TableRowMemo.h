@@ -16,6 +16,10 @@ namespace wexly::TableMetrics {
 // by the one before are never used again.
 JSONValue measurerGeneration();
 
+// Lets go of every kept row: for a caller that has measured many tables once, as the repairs
+// of a large board's load do, with none of them in hand.
+void releaseKeptRows();
+
 // One measuring of one table: the widths and heights of its cell texts, taken from the kept
 // rows where they were measured before. What it measured is kept when it ends.
 class RowMeasures {

@@ -352,6 +352,13 @@ public:
         return made;
     }
 
+    void release()
+    {
+        std::lock_guard guard(m_lock);
+        m_values = {};
+        m_bytes = 0;
+    }
+
 private:
     // The props of some thousands of ordinary tables; a few huge ones empty it sooner.
     static constexpr qsizetype budget = qsizetype(64) << 20;
@@ -362,6 +369,13 @@ private:
 };
 
 } // namespace
+
+void releaseKeptMeasures()
+{
+    WholeTableValues<QList<double>>::shared().release();
+    WholeTableValues<Size>::shared().release();
+    releaseKeptRows();
+}
 
 QList<double> columnWidths(const JSONObject& props)
 {

@@ -26,6 +26,11 @@ double line(const JSONObject& props);
 // The larger of "rowHeight" and a line plus 16.
 double minRowHeight(const JSONObject& props);
 
+// Lets go of every measure kept for the tables measured so far (whole-table sizes and widths,
+// and rows): for a caller that measured many tables once, as the repairs of a large board's
+// load do, and holds none of them in hand. Later asks measure again.
+void releaseKeptMeasures();
+
 // Stored widths when there is one per column, else widths fitted to the text.
 QList<double> columnWidths(const JSONObject& props);
 // The same, scaled to a frame width that differs from their sum by more than 0.5.

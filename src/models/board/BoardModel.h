@@ -273,6 +273,9 @@ public:
     // Brings the view states of exactly these node ids up to date, then the drawing order and
     // the deck styles. Callers pass every id their change can have created, changed or removed.
     void syncStates(const IdSet& touched);
+    // Points the states of nodes in board chunks that changed since the last pass at the
+    // board's chunks, so that no state keeps an old chunk alive.
+    void followChunks();
     // Drops from the selection, the selected edge and the open ask what no longer exists.
     void pruneSelection();
     // The board by node kind, kept until the board's id, version or node count changes.

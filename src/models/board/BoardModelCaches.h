@@ -40,6 +40,9 @@ struct BoardModelCaches {
 
     // Where every node state of the model also tells of shown changes.
     NodeStateSignals stateSignals;
+    // The data of each board chunk the states were last pointed at: a chunk whose data
+    // differs has been copied or shifted, and its states let go of the old one.
+    QList<const void*> stateChunks;
     std::optional<KindIndexCache> kindIndexCache;
     std::optional<LayerCache> layerCache;
     std::optional<SlideIndexCache> slideIndexCache;

@@ -18,11 +18,28 @@ namespace wexly {
 
 namespace {
 
-std::shared_ptr<NodeState> madeState(const BoardNode& node, NodeStateSignals& hub)
+// The state of the node at `position`, sharing the board's chunk that holds it.
+std::shared_ptr<NodeState> madeState(const NodeList& nodes, qsizetype position, NodeStateSignals& hub)
 {
-    auto state = std::make_shared<NodeState>(node);
+    auto state = std::make_shared<NodeState>(nodes.chunk(position >> NodeList::chunkShift),
+                                             position & NodeList::chunkMask);
     state->relayTo(&hub);
     return state;
+}
+
+// Whether two copies of a node are one node unchanged: the props shared, the rest equal. A
+// chunk copied for an edit holds its other nodes so; comparing the props trees would cost
+// more than the pass saves.
+bool sameNode(const BoardNode& a, const BoardNode& b)
+{
+    return a.props.members().isSharedWith(b.props.members()) && a.id == b.id && a.kind == b.kind
+        && a.frame == b.frame && a.parent == b.parent && a.author == b.author && a.editedBy == b.editedBy
+        && a.pinned == b.pinned && a.createdAt == b.createdAt && a.updatedAt == b.updatedAt;
+}
+
+void showAt(NodeState& state, const NodeList& nodes, qsizetype position)
+{
+    state.setNode(nodes.chunk(position >> NodeList::chunkShift), position & NodeList::chunkMask);
 }
 
 // A node is drawn in the static layer when its frame grown by this much meets the area.
@@ -56,16 +73,22 @@ NodeStateSignals& stateSignals(BoardModel& model)
 void BoardModel::rebuildStates()
 {
     StateMap states;
-    states.reserve(m_board.nodes.size());
-    for (const BoardNode& node : std::as_const(m_board.nodes)) {
-        if (const std::shared_ptr<NodeState> kept = m_states.value(node.id)) {
-            kept->setNode(node);
-            states.insert(node.id, kept);
+    const NodeList& nodes = m_board.nodes;
+    states.reserve(nodes.size());
+    for (qsizetype i = 0; i < nodes.size(); ++i) {
+        const QUuid& id = nodes.at(i).id;
+        if (const std::shared_ptr<NodeState> kept = m_states.value(id)) {
+            showAt(*kept, nodes, i);
+            states.insert(id, kept);
         } else {
-            states.insert(node.id, madeState(node, m_caches->stateSignals));
+            states.insert(id, madeState(nodes, i, m_caches->stateSignals));
         }
     }
     m_states = std::move(states);
+    QList<const void*>& seen = m_caches->stateChunks;
+    seen.resize(nodes.chunkCount());
+    for (qsizetype c = 0; c < seen.size(); ++c)
+        seen[c] = nodes.chunk(c).constData();
     emit statesChanged();
     updateOrder();
     syncPaper();
@@ -174,7 +197,7 @@ void BoardModel::syncStates(const IdSet& touched)
             continue;
         }
         if (found == m_states.cend()) {
-            m_states.insert(id, madeState(*node, m_caches->stateSignals));
+            m_states.insert(id, madeState(nodes, position, m_caches->stateSignals));
             mapChanged = true;
             if (!appendedAt.contains(id)) {
                 orderHolds = paperHolds = false;
@@ -207,7 +230,7 @@ void BoardModel::syncStates(const IdSet& touched)
             if (paperHolds && paperTraits(old) != paperTraits(*node))
                 paperHolds = false;
         }
-        state.setNode(*node);
+        showAt(state, nodes, position);
     }
     if (mapChanged)
         emit statesChanged();
@@ -215,8 +238,35 @@ void BoardModel::syncStates(const IdSet& touched)
         updateOrder();
     else if (!appendedAt.isEmpty())
         extendOrder(known);
+    followChunks();
     if (!paperHolds)
         syncPaper();
+}
+
+void BoardModel::followChunks()
+{
+    // The touched nodes' states are up to date; the others in a chunk the edit copied or
+    // shifted still share the chunk before it, which only they may keep alive. Each moves to
+    // its node's place in the board when that is the same node unchanged.
+    const NodeList& nodes = m_board.nodes;
+    QList<const void*>& seen = m_caches->stateChunks;
+    const qsizetype count = nodes.chunkCount();
+    seen.resize(count);
+    for (qsizetype c = 0; c < count; ++c) {
+        const NodeList::Chunk& chunk = nodes.chunk(c);
+        if (seen[c] == chunk.constData())
+            continue;
+        seen[c] = chunk.constData();
+        for (qsizetype k = 0; k < chunk.size(); ++k) {
+            const BoardNode& node = chunk.at(k);
+            const auto found = m_states.constFind(node.id);
+            if (found == m_states.cend())
+                continue;
+            NodeState& state = **found;
+            if (&state.node() != &node && sameNode(state.node(), node))
+                state.follow(chunk, k);
+        }
+    }
 }
 
 int BoardModel::frameDepth(const BoardNode& frame, IdSet* chain, IdSet* missing) const

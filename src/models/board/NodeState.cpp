@@ -6,7 +6,12 @@
 
 namespace wexly {
 
-NodeState::NodeState(const BoardNode& node, QObject* parent) : QObject(parent), m_id(node.id), m_node(node) {}
+NodeState::NodeState(const BoardNode& node, QObject* parent) : QObject(parent), m_id(node.id), m_chunk{node} {}
+
+NodeState::NodeState(const NodeList::Chunk& chunk, qsizetype at, QObject* parent)
+    : QObject(parent), m_id(chunk.at(at).id), m_chunk(chunk), m_at(at)
+{
+}
 
 NodeState::~NodeState() = default;
 
@@ -40,12 +45,21 @@ NodeState::Editing& NodeState::editingToWrite()
     return *m_editing;
 }
 
-template <typename T>
-bool NodeState::assignEditing(T Editing::*field, const T& value, void (NodeState::*changed)())
+const NodeState::Moving& NodeState::noMoving()
 {
-    if (editing().*field == value)
+    static const Moving none;
+    return none;
+}
+
+template <typename Part, typename T>
+bool NodeState::assignApart(std::unique_ptr<Part>& part, T Part::*field, const T& value, void (NodeState::*changed)())
+{
+    static const Part none;
+    if ((part ? *part : none).*field == value)
         return false;
-    editingToWrite().*field = value;
+    if (!part)
+        part = std::make_unique<Part>();
+    (*part).*field = value;
     tell(changed);
     return true;
 }
@@ -58,8 +72,30 @@ void NodeState::relayShown()
 
 void NodeState::setNode(const BoardNode& value)
 {
-    if (assign(m_node, value, &NodeState::nodeChanged))
-        relayShown();
+    if (node() == value)
+        return;
+    m_chunk = NodeList::Chunk{value};
+    m_at = 0;
+    tell(&NodeState::nodeChanged);
+    relayShown();
+}
+
+void NodeState::setNode(const NodeList::Chunk& chunk, qsizetype at)
+{
+    if (m_at == at && m_chunk.constData() == chunk.constData())
+        return;
+    const bool same = node() == chunk.at(at);
+    follow(chunk, at);
+    if (same)
+        return;
+    tell(&NodeState::nodeChanged);
+    relayShown();
+}
+
+void NodeState::follow(const NodeList::Chunk& chunk, qsizetype at)
+{
+    m_chunk = chunk;
+    m_at = at;
 }
 void NodeState::setIsSelected(bool value) { assign(m_isSelected, value, &NodeState::isSelectedChanged); }
 void NodeState::setIsHovered(bool value) { assign(m_isHovered, value, &NodeState::isHoveredChanged); }
@@ -101,23 +137,23 @@ void NodeState::setSelectionFace(const std::optional<TextFace>& value)
 {
     assignEditing(&Editing::selectionFace, value, &NodeState::selectionFaceChanged);
 }
-void NodeState::setIsLive(bool value) { assign(m_isLive, value, &NodeState::isLiveChanged); }
+void NodeState::setIsLive(bool value) { assignMoving(&Moving::isLive, value, &NodeState::isLiveChanged); }
 void NodeState::setThumbnailStamp(qint64 value)
 {
-    assign(m_thumbnailStamp, value, &NodeState::thumbnailStampChanged);
+    assignMoving(&Moving::thumbnailStamp, value, &NodeState::thumbnailStampChanged);
 }
 void NodeState::setDragOffset(Size value)
 {
-    if (assign(m_dragOffset, value, &NodeState::dragOffsetChanged))
+    if (assignMoving(&Moving::dragOffset, value, &NodeState::dragOffsetChanged))
         relayShown();
 }
 void NodeState::setPreviewFrame(const std::optional<Rect>& value)
 {
-    if (assign(m_previewFrame, value, &NodeState::previewFrameChanged))
+    if (assignMoving(&Moving::previewFrame, value, &NodeState::previewFrameChanged))
         relayShown();
 }
-void NodeState::setIsDropTarget(bool value) { assign(m_isDropTarget, value, &NodeState::isDropTargetChanged); }
-void NodeState::setIsLifted(bool value) { assign(m_isLifted, value, &NodeState::isLiftedChanged); }
+void NodeState::setIsDropTarget(bool value) { assignMoving(&Moving::isDropTarget, value, &NodeState::isDropTargetChanged); }
+void NodeState::setIsLifted(bool value) { assignMoving(&Moving::isLifted, value, &NodeState::isLiftedChanged); }
 void NodeState::setPaper(const std::optional<DeckStyle>& value)
 {
     if (assign(m_paper, value, &NodeState::paperChanged))
@@ -126,11 +162,12 @@ void NodeState::setPaper(const std::optional<DeckStyle>& value)
 
 Rect NodeState::displayFrame() const
 {
-    if (m_previewFrame)
-        return *m_previewFrame;
-    Rect frame = m_node.frame;
-    frame.origin.x += m_dragOffset.width;
-    frame.origin.y += m_dragOffset.height;
+    const Moving& m = moving();
+    if (m.previewFrame)
+        return *m.previewFrame;
+    Rect frame = node().frame;
+    frame.origin.x += m.dragOffset.width;
+    frame.origin.y += m.dragOffset.height;
     return frame;
 }
 

@@ -7,6 +7,7 @@
 // property redraws for that property alone.
 
 #include "domain/board/BoardNode.h"
+#include "domain/board/NodeList.h"
 #include "domain/content/TextFace.h"
 #include "domain/core/Geometry.h"
 #include "domain/slides/DeckStyle.h"
@@ -40,12 +41,20 @@ class NodeState : public QObject {
 
 public:
     explicit NodeState(const BoardNode& node, QObject* parent = nullptr);
+    // Shows the node at `at` of a board's chunk, sharing the chunk rather than copying the node.
+    NodeState(const NodeList::Chunk& chunk, qsizetype at, QObject* parent = nullptr);
     ~NodeState() override;
 
     QUuid id() const { return m_id; }
 
-    const BoardNode& node() const { return m_node; }
+    // Valid until the next setNode or follow.
+    const BoardNode& node() const { return m_chunk.at(m_at); }
     void setNode(const BoardNode& value);
+    // The same from a board's chunk; a node equal to the shown one is shared without a signal.
+    void setNode(const NodeList::Chunk& chunk, qsizetype at);
+    // Shares the chunk's node in place of the shown one without comparing them: for a caller
+    // that knows the two are equal (the same node moved to another chunk of the board).
+    void follow(const NodeList::Chunk& chunk, qsizetype at);
     bool isSelected() const { return m_isSelected; }
     void setIsSelected(bool value);
     bool isHovered() const { return m_isHovered; }
@@ -78,17 +87,17 @@ public:
     void setRichDraft(const std::optional<QList<TextRun>>& value);
     const std::optional<TextFace>& selectionFace() const { return editing().selectionFace; }
     void setSelectionFace(const std::optional<TextFace>& value);
-    bool isLive() const { return m_isLive; }
+    bool isLive() const { return moving().isLive; }
     void setIsLive(bool value);
-    qint64 thumbnailStamp() const { return m_thumbnailStamp; }
+    qint64 thumbnailStamp() const { return moving().thumbnailStamp; }
     void setThumbnailStamp(qint64 value);
-    Size dragOffset() const { return m_dragOffset; }
+    Size dragOffset() const { return moving().dragOffset; }
     void setDragOffset(Size value);
-    const std::optional<Rect>& previewFrame() const { return m_previewFrame; }
+    const std::optional<Rect>& previewFrame() const { return moving().previewFrame; }
     void setPreviewFrame(const std::optional<Rect>& value);
-    bool isDropTarget() const { return m_isDropTarget; }
+    bool isDropTarget() const { return moving().isDropTarget; }
     void setIsDropTarget(bool value);
-    bool isLifted() const { return m_isLifted; }
+    bool isLifted() const { return moving().isLifted; }
     void setIsLifted(bool value);
     // The style of the deck the node lies in; none off slides.
     const std::optional<DeckStyle>& paper() const { return m_paper; }
@@ -168,29 +177,50 @@ private:
     const Editing& editing() const { return m_editing ? *m_editing : noEditing(); }
     Editing& editingToWrite();
 
+    // The drag, preview and live picture fields, held apart for the same reason: only the
+    // nodes in hand or shown live have them.
+    struct Moving {
+        bool isLive = false;
+        qint64 thumbnailStamp = 0;
+        Size dragOffset;
+        std::optional<Rect> previewFrame;
+        bool isDropTarget = false;
+        bool isLifted = false;
+    };
+    static const Moving& noMoving();
+    const Moving& moving() const { return m_moving ? *m_moving : noMoving(); }
+
     // Emits the change signal, and tells the relay when something follows every state.
     void tell(void (NodeState::*changed)());
     // Whether the value changed.
     template <typename T>
     bool assign(T& field, const T& value, void (NodeState::*changed)());
-    // The same for an editing field, made only when the value differs from none.
+    // The same for a field of a part held apart, the part made only when the value differs
+    // from its default.
+    template <typename Part, typename T>
+    bool assignApart(std::unique_ptr<Part>& part, T Part::*field, const T& value, void (NodeState::*changed)());
     template <typename T>
-    bool assignEditing(T Editing::*field, const T& value, void (NodeState::*changed)());
+    bool assignEditing(T Editing::*field, const T& value, void (NodeState::*changed)())
+    {
+        return assignApart(m_editing, field, value, changed);
+    }
+    template <typename T>
+    bool assignMoving(T Moving::*field, const T& value, void (NodeState::*changed)())
+    {
+        return assignApart(m_moving, field, value, changed);
+    }
     void relayShown();
 
     const QUuid m_id;
-    BoardNode m_node;
+    // The shown node: a board's chunk shared with the board, or a chunk of its own.
+    NodeList::Chunk m_chunk;
+    qsizetype m_at = 0;
     bool m_isSelected = false;
     bool m_isHovered = false;
     bool m_isEditing = false;
-    std::unique_ptr<Editing> m_editing;
-    bool m_isLive = false;
-    qint64 m_thumbnailStamp = 0;
-    Size m_dragOffset;
-    std::optional<Rect> m_previewFrame;
-    bool m_isDropTarget = false;
-    bool m_isLifted = false;
     std::optional<DeckStyle> m_paper;
+    std::unique_ptr<Editing> m_editing;
+    std::unique_ptr<Moving> m_moving;
     QPointer<NodeStateSignals> m_relay;
 };
 

@@ -6,6 +6,7 @@
 #include "domain/core/Sha256.h"
 #include "domain/core/Uuid.h"
 #include "domain/edit/BoardMigrations.h"
+#include "domain/table/TableSizing.h"
 #include "services/localization/UIText.h"
 #include "services/project/BoardHistoryStore.h"
 #include "services/platform/HeapSettings.h"
@@ -398,9 +399,12 @@ Expected<LoadedBoards, ProjectStoreError> ProjectStore::loadBoards()
                                                     again ? std::optional<QByteArray>(*again) : std::nullopt))
             loaded.unreadable.append(std::move(*unreadable));
     }
-    // The files, parses and written-back texts of large boards were several times their boards.
-    if (nodes > largeLoadNodes)
+    // The files, parses and written-back texts of large boards were several times their boards,
+    // and their repairs measured every table once.
+    if (nodes > largeLoadNodes) {
+        TableMetrics::releaseKeptMeasures();
         releaseFreeHeap();
+    }
     return loaded;
 }
 

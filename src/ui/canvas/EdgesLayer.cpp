@@ -496,7 +496,7 @@ void EdgesLayer::drawEdges(QPainter& painter, BoardModel& board, bool dark, cons
             if (r.isFinite() && meets(r, reach))
                 items.append({node.id, r});
         }
-        obstacles = ScreenRectIndex(items);
+        obstacles = ScreenRectIndex(std::move(items));
     }
 
     PlacedPlates placed;

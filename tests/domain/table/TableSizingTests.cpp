@@ -504,6 +504,14 @@ TEST(TableRowMeasures, EditsMeasureOnlyTheRowsTheyChange)
         EXPECT_LE(measurer->calls, c.calls) << c.name;
         EXPECT_EQ(size.width, before.width) << c.name;
     }
+    // Once the kept measures are let go of, the sizes come back the same, and an edit of one
+    // cell is still exact.
+    TM::releaseKeptMeasures();
+    EXPECT_EQ(TM::size(table), before);
+    const JSONObject edited = TM::writing(table, 1500, 1, {{QStringLiteral("new")}});
+    const Size size = TM::size(edited);
+    TM::releaseKeptMeasures();
+    EXPECT_EQ(TM::size(edited), size);
 }
 
 // A board holds more tables than the general memo keeps: asked again (as each opening of the

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "BoardViewTestSupport.h"
 
+#include "domain/board/BoardCommand.h"
 #include "domain/slides/SlideSlotCache.h"
 #include "models/board/CanvasInteraction.h"
 #include "models/board/KindIndex.h"
@@ -114,6 +115,39 @@ TEST(BoardModelStatesTests, SyncUpdatesExactlyTheTouchedIdsByEitherLookup)
         model->pruneSelection();
         EXPECT_EQ(log.calls.size(), 1);
     }
+}
+
+TEST(BoardModelStatesTests, StatesShareTheBoardsNodesThroughEditsShiftsAndUndo)
+{
+    // Past one chunk of nodes, so that an edit copies one chunk and a removal shifts the rest:
+    // afterwards every state shows the board's own node, keeping no earlier chunk alive.
+    QList<BoardNode> nodes;
+    for (unsigned n = 1; n <= 300; ++n)
+        nodes.append(note(n, QStringLiteral("n%1").arg(n)));
+    const auto model = openModel(makeBoard(nodes));
+    const auto expectShared = [&] {
+        const NodeList& shown = model->board().nodes;
+        for (qsizetype i = 0; i < shown.size(); ++i) {
+            const NodeState* state = model->state(shown.at(i).id);
+            ASSERT_NE(state, nullptr);
+            EXPECT_EQ(&state->node(), &shown.at(i)) << i;
+        }
+    };
+    expectShared();
+    using C = BoardCommand;
+    const BoardNode moved = model->board().nodes.at(140);
+    ASSERT_FALSE(model->act({C::update(moved.id, std::nullopt, moved.frame.offsetBy(8, 0))}, QStringLiteral("動かす")));
+    EXPECT_EQ(model->state(moved.id)->node().frame, moved.frame.offsetBy(8, 0));
+    expectShared();
+    ASSERT_FALSE(model->act({C::delete_({uid(20)})}, QStringLiteral("消す")));
+    EXPECT_EQ(model->state(uid(20)), nullptr);
+    expectShared();
+    model->undo();
+    model->undo();
+    EXPECT_EQ(model->state(moved.id)->node().frame, moved.frame);
+    ASSERT_NE(model->state(uid(20)), nullptr);
+    expectShared();
+    expectAsRebuilt(*model);
 }
 
 TEST(BoardModelStatesTests, PruningClosesWhatIsGone)

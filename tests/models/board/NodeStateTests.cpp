@@ -241,6 +241,45 @@ TEST(NodeStateTests, FormatSelectionAsksLiveEditorsUntilOneApplies)
     EXPECT_EQ(second.asked.size(), 1);
 }
 
+TEST(NodeStateTests, AStateSharesTheChunkItShowsUntilToldOtherwise)
+{
+    NodeList nodes;
+    for (int i = 0; i < 200; ++i) {
+        BoardNode node = sampleNode();
+        node.id = QUuid::fromString(QStringLiteral("00000000-0000-4000-8000-%1").arg(i, 12, 10, QLatin1Char('0')));
+        nodes.append(node);
+    }
+    NodeState state(nodes.chunk(1), 5);
+    SignalLog log(state);
+    EXPECT_EQ(state.id(), nodes.at(133).id);
+    EXPECT_EQ(&state.node(), &nodes.at(133)) << "the node is the list's, not a copy";
+
+    // A write to the list parts its chunk from the state's: the state still shows what it was given.
+    const NodeList before = nodes;
+    nodes[133].frame = Rect(1, 2, 3, 4);
+    nodes[140].frame = Rect(5, 6, 7, 8);
+    EXPECT_EQ(state.node(), before.at(133));
+    EXPECT_NE(&state.node(), &nodes.at(133));
+
+    // Pointed at an equal node elsewhere: shared, nothing signalled; at another node: signalled.
+    const NodeList::Chunk equal(before.chunk(1).cbegin(), before.chunk(1).cend());
+    state.setNode(before.chunk(1), 5);
+    state.setNode(equal, 5);
+    EXPECT_EQ(&state.node(), &equal.at(5));
+    EXPECT_EQ(log.names, QStringList());
+    state.setNode(nodes.chunk(1), 5);
+    EXPECT_EQ(log.names, QStringList{QStringLiteral("nodeChanged")});
+    EXPECT_EQ(&state.node(), &nodes.at(133));
+    EXPECT_EQ(state.displayFrame(), Rect(1, 2, 3, 4));
+
+    // A node given by value is the state's own, and the list may go.
+    const BoardNode own = nodes.at(7);
+    state.setNode(own);
+    nodes.clear();
+    EXPECT_EQ(state.node(), own);
+    EXPECT_EQ(log.names.size(), 2);
+}
+
 } // namespace node_state_tests
 
 #include "NodeStateTests.moc"
