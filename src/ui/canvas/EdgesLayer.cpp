@@ -74,14 +74,21 @@ QPainterPath shownPart(const QPainter& painter, const QPainterPath& path, const 
 
 // A plain edge of a device pixel or two: one unsmoothed device pixel wide (the rasteriser's
 // fast path takes no wider pen), its ink thinned by the width it stands for below a pixel,
-// the dashes kept in device pixels.
+// the dashes kept in device pixels. The thinned ink is mixed with the canvas colour into an
+// opaque one: over the canvas it is the same colour, and the rasteriser blends a translucent
+// pen pixel by pixel at three times the cost of an opaque one.
 void drawHairline(QPainter& painter, const EdgeRoute& route, const QList<qreal>& dash, EdgeArrow arrows,
                   QColor color, double width, double arrowScale, const std::optional<EdgesLayer::Ends>& ends,
                   const QColor& canvas, double device)
 {
     if (!(width > 0))
         return;
-    color.setAlphaF(color.alphaF() * float(std::clamp(width * device, 0.25, 1.0)));
+    const float ink = color.alphaF() * float(std::clamp(width * device, 0.25, 1.0));
+    const QColor paper = canvas.toRgb();
+    color = color.toRgb();
+    const auto mix = [ink](float a, float b) { return a * ink + b * (1 - ink); };
+    color = QColor::fromRgbF(mix(color.redF(), paper.redF()), mix(color.greenF(), paper.greenF()),
+                             mix(color.blueF(), paper.blueF()), 1.0f);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
     QPen line(color, 0, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
