@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
+#include <utility>
 
 namespace wexly::EdgeRoutePath {
 
@@ -111,6 +113,126 @@ QList<Segment> segments(const QPainterPath& path)
     return out;
 }
 
+// The box of a cubic's control points, which holds the curve.
+QRectF hull(const Cubic& c)
+{
+    double x0 = c[0].x(), x1 = x0, y0 = c[0].y(), y1 = y0;
+    for (const QPointF& p : c) {
+        x0 = std::min(x0, p.x());
+        x1 = std::max(x1, p.x());
+        y0 = std::min(y0, p.y());
+        y1 = std::max(y1, p.y());
+    }
+    return QRectF(QPointF(x0, y0), QPointF(x1, y1));
+}
+
+// Closed overlap, so that a flat box still meets.
+bool meets(const QRectF& a, const QRectF& b)
+{
+    return a.left() <= b.right() && a.right() >= b.left() && a.top() <= b.bottom() && a.bottom() >= b.top();
+}
+
+bool holds(const QRectF& outer, const QRectF& inner)
+{
+    return inner.left() >= outer.left() && inner.right() <= outer.right() && inner.top() >= outer.top() &&
+           inner.bottom() <= outer.bottom();
+}
+
+// Builds the kept parts: a piece that starts where the last kept one ended goes on the same
+// subpath, so its joins stay as they were.
+class Keeper {
+public:
+    explicit Keeper(QPainterPath& out) : m_out(out) {}
+    void gap() { m_open = false; }
+    void startAt(QPointF p)
+    {
+        if (!m_open || m_last != p)
+            m_out.moveTo(p);
+        m_open = true;
+        m_last = p;
+    }
+    void lineTo(QPointF p)
+    {
+        m_out.lineTo(p);
+        m_last = p;
+    }
+    void cubicTo(QPointF c1, QPointF c2, QPointF p)
+    {
+        m_out.cubicTo(c1, c2, p);
+        m_last = p;
+    }
+
+private:
+    QPainterPath& m_out;
+    QPointF m_last;
+    bool m_open = false;
+};
+
+// The part of a segment within a box (Liang-Barsky), as parameters; none when it misses.
+std::optional<std::pair<double, double>> clipped(QPointF a, QPointF b, const QRectF& box)
+{
+    double t0 = 0, t1 = 1;
+    const double dx = b.x() - a.x(), dy = b.y() - a.y();
+    const auto edge = [&](double p, double q) {
+        if (p == 0)
+            return q >= 0;
+        const double t = q / p;
+        if (p < 0) {
+            if (t > t1)
+                return false;
+            t0 = std::max(t0, t);
+        } else {
+            if (t < t0)
+                return false;
+            t1 = std::min(t1, t);
+        }
+        return true;
+    };
+    if (edge(-dx, a.x() - box.left()) && edge(dx, box.right() - a.x()) && edge(-dy, a.y() - box.top()) &&
+        edge(dy, box.bottom() - a.y()))
+        return std::pair{t0, t1};
+    return std::nullopt;
+}
+
+void keepLine(Keeper& keeper, QPointF a, QPointF b, const QRectF& area, double longest)
+{
+    const std::optional<std::pair<double, double>> part = clipped(a, b, area);
+    if (!part) {
+        keeper.gap();
+        return;
+    }
+    const QPointF from = part->first > 0 ? a + (b - a) * part->first : a;
+    const QPointF to = part->second < 1 ? a + (b - a) * part->second : b;
+    keeper.startAt(from);
+    const double length = QLineF(from, to).length();
+    const int pieces = longest > 0 && length > longest ? int(std::min(std::ceil(length / longest), 4096.0)) : 1;
+    for (int i = 1; i < pieces; ++i)
+        keeper.lineTo(from + (to - from) * (double(i) / pieces));
+    keeper.lineTo(to);
+    if (part->second < 1)
+        keeper.gap();
+}
+
+// Halves a cubic until each half lies within the area or misses it; pieces too small to
+// matter are kept as they are.
+void keepCubic(Keeper& keeper, const Cubic& c, const QRectF& area, int depth)
+{
+    const QRectF box = hull(c);
+    if (!meets(box, area)) {
+        keeper.gap();
+        return;
+    }
+    if (depth >= 16 || holds(area, box) || std::max(box.width(), box.height()) < 1) {
+        keeper.startAt(c[0]);
+        keeper.cubicTo(c[1], c[2], c[3]);
+        return;
+    }
+    const QPointF ab = (c[0] + c[1]) / 2, bc = (c[1] + c[2]) / 2, cd = (c[2] + c[3]) / 2;
+    const QPointF abc = (ab + bc) / 2, bcd = (bc + cd) / 2, m = (abc + bcd) / 2;
+    keepCubic(keeper, Cubic{c[0], ab, abc, m}, area, depth + 1);
+    keepCubic(keeper, Cubic{m, bcd, cd, c[3]}, area, depth + 1);
+}
+
 } // namespace
 
 QPainterPath path(const EdgeRoute& route)
@@ -186,6 +308,33 @@ QPainterPath cut(const QPainterPath& source, double from, double to)
                 started = true;
             }
             out.lineTo(q);
+        }
+    }
+    return out;
+}
+
+QPainterPath within(const QPainterPath& source, const QRectF& area, double longest)
+{
+    QPainterPath out;
+    if (!area.isValid())
+        return out;
+    if (!(longest > 0) && holds(area, source.controlPointRect()))
+        return source;
+    Keeper keeper(out);
+    QPointF current;
+    for (int i = 0; i < source.elementCount(); ++i) {
+        const QPainterPath::Element e = source.elementAt(i);
+        if (e.isMoveTo()) {
+            keeper.gap();
+            current = e;
+        } else if (e.isLineTo()) {
+            keepLine(keeper, current, e, area, longest);
+            current = e;
+        } else if (e.isCurveTo() && i + 2 < source.elementCount()) {
+            const Cubic c{current, QPointF(e), QPointF(source.elementAt(i + 1)), QPointF(source.elementAt(i + 2))};
+            keepCubic(keeper, c, area, 0);
+            current = c[3];
+            i += 2;
         }
     }
     return out;

@@ -19,6 +19,11 @@ QPainterPath path(const EdgeRoute& route);
 QPainterPath trimmed(const EdgeRoute& route, double start, double end);
 // A path cut to the part between two fractions of its length (0 ... 1).
 QPainterPath cut(const QPainterPath& path, double from, double to);
+// The parts of a path of lines and cubics that come within `area`, the rest left out (a gap
+// starts a new subpath), and straight parts longer than `longest` cut into pieces of at most
+// that length: the rasteriser's cost follows a wide stroke's whole outline, and a long slanted
+// segment costs it many times what its pieces do. Empty when nothing comes within the area.
+QPainterPath within(const QPainterPath& path, const QRectF& area, double longest);
 
 } // namespace EdgeRoutePath
 } // namespace wexly

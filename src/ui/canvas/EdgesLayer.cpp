@@ -58,16 +58,37 @@ double deviceScale(const QPainter& painter)
 // Beyond this many pixels a side the layer draws its edges straight instead of keeping them.
 constexpr double largestPicture = 16384;
 
+// A wide stroke's path as far as it comes near `shown` (the painter's coordinates; a null
+// rectangle keeps all of it), its straight parts in pieces of 64 device pixels: the
+// rasteriser works through a wide pen's whole outline, also where it lies off the picture,
+// and a long slanted segment costs it several times what its pieces do.
+QPainterPath shownPart(const QPainter& painter, const QPainterPath& path, const QRectF& shown, double width)
+{
+    if (shown.isNull())
+        return path;
+    const double device = deviceScale(painter);
+    // Past the caps and the antialiased rim by a good margin: nothing cut away shows.
+    const double margin = 2 * std::max(width, 0.0) + 4 / device;
+    return EdgeRoutePath::within(path, shown.adjusted(-margin, -margin, margin, margin), 64 / device);
+}
+
 // A plain edge of a device pixel or two: one unsmoothed device pixel wide (the rasteriser's
 // fast path takes no wider pen), its ink thinned by the width it stands for below a pixel,
-// the dashes kept in device pixels.
+// the dashes kept in device pixels. The thinned ink is mixed with the canvas colour into an
+// opaque one: over the canvas it is the same colour, and the rasteriser blends a translucent
+// pen pixel by pixel at three times the cost of an opaque one.
 void drawHairline(QPainter& painter, const EdgeRoute& route, const QList<qreal>& dash, EdgeArrow arrows,
                   QColor color, double width, double arrowScale, const std::optional<EdgesLayer::Ends>& ends,
                   const QColor& canvas, double device)
 {
     if (!(width > 0))
         return;
-    color.setAlphaF(color.alphaF() * float(std::clamp(width * device, 0.25, 1.0)));
+    const float ink = color.alphaF() * float(std::clamp(width * device, 0.25, 1.0));
+    const QColor paper = canvas.toRgb();
+    color = color.toRgb();
+    const auto mix = [ink](float a, float b) { return a * ink + b * (1 - ink); };
+    color = QColor::fromRgbF(mix(color.redF(), paper.redF()), mix(color.greenF(), paper.greenF()),
+                             mix(color.blueF(), paper.blueF()), 1.0f);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
     QPen line(color, 0, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
@@ -212,7 +233,8 @@ void EdgesLayer::paint(QPainter& painter)
         m_routes.update(board);
         const Size canvasSize = board.canvasSize();
         drawEdges(painter, board, dark, m_routes,
-                  m_routes.meeting(Rect(-160, -160, canvasSize.width + 320, canvasSize.height + 320)), ratio);
+                  m_routes.meeting(Rect(-160, -160, canvasSize.width + 320, canvasSize.height + 320)), ratio,
+                  Rect(0, 0, canvasSize.width, canvasSize.height));
         return;
     }
 
@@ -221,8 +243,8 @@ void EdgesLayer::paint(QPainter& painter)
         m_routes.update(board);
         // The area in canvas coordinates, grown so that labels of edges just outside reach in.
         const Point origin = viewport.toScreen(area->origin);
-        const Rect region =
-            Rect(origin, Size{area->width() * s, area->height() * s}).standardized().insetBy(-160, -160);
+        const Rect drawn = Rect(origin, Size{area->width() * s, area->height() * s}).standardized();
+        const Rect region = drawn.insetBy(-160, -160);
         const QList<qsizetype> shown = m_routes.meeting(region);
         // The picture of the same size is cleared in place, as the node layers do.
         const QSize pixels{int(pixelsWide), int(pixelsHigh)};
@@ -240,7 +262,7 @@ void EdgesLayer::paint(QPainter& painter)
             picture.translate(-(viewport.offset.width / s + area->minX()) * r,
                               -(viewport.offset.height / s + area->minY()) * r);
             picture.scale(r / s, r / s);
-            drawEdges(picture, board, dark, m_routes, shown, ratio);
+            drawEdges(picture, board, dark, m_routes, shown, ratio, drawn);
         }
         m_image = std::move(image);
         m_key = key;
@@ -384,7 +406,7 @@ void EdgesLayer::cardinality(QPainter& painter, Cardinality value, const EdgeRou
 
 void EdgesLayer::draw(QPainter& painter, const EdgeRoute& route, const QList<qreal>& dash, EdgeArrow arrows,
                       const QColor& color, double opacity, double width, double arrowScale,
-                      const std::optional<Ends>& ends, const QColor& canvas)
+                      const std::optional<Ends>& ends, const QColor& canvas, const QRectF& shown)
 {
     if (!(width > 0))
         return;
@@ -402,7 +424,8 @@ void EdgesLayer::draw(QPainter& painter, const EdgeRoute& route, const QList<qre
     if (!ends) {
         const bool start = atStart(arrows), end = atEnd(arrows);
         painter.setPen(line);
-        painter.drawPath(EdgeRoutePath::trimmed(route, start ? width / 2 : 0, end ? width / 2 : 0));
+        const QPainterPath path = EdgeRoutePath::trimmed(route, start ? width / 2 : 0, end ? width / 2 : 0);
+        painter.drawPath(dash.isEmpty() ? shownPart(painter, path, shown, width) : path);
         painter.setPen(roundPen(color, width));
         if (end)
             painter.drawPath(arrowhead(qt(route.end), route.endAngle(), arrowScale));
@@ -410,7 +433,8 @@ void EdgesLayer::draw(QPainter& painter, const EdgeRoute& route, const QList<qre
             painter.drawPath(arrowhead(qt(route.start), route.startAngle(), arrowScale));
     } else {
         painter.setPen(line);
-        painter.drawPath(EdgeRoutePath::path(route));
+        const QPainterPath path = EdgeRoutePath::path(route);
+        painter.drawPath(dash.isEmpty() ? shownPart(painter, path, shown, width) : path);
         if (ends->start)
             cardinality(painter, *ends->start, route, false, arrowScale, color, width, canvas);
         if (ends->end)
@@ -442,7 +466,8 @@ void EdgesLayer::paint(QPainter& painter, BoardModel& board, bool dark, const st
     const Size canvasSize = board.canvasSize();
     const double z = zoomFactor(board.viewport().scale);
     drawEdges(painter, board, dark, routes,
-              routes.meeting(Rect(-160, -160, canvasSize.width + 320, canvasSize.height + 320)), deviceScale(painter));
+              routes.meeting(Rect(-160, -160, canvasSize.width + 320, canvasSize.height + 320)), deviceScale(painter),
+              Rect(0, 0, canvasSize.width, canvasSize.height));
 
     // The connection being drawn, over every edge.
     if (connecting) {
@@ -458,7 +483,7 @@ void EdgesLayer::paint(QPainter& painter, BoardModel& board, bool dark, const st
 }
 
 void EdgesLayer::drawEdges(QPainter& painter, BoardModel& board, bool dark, const EdgeRouteCache& routes,
-                           const QList<qsizetype>& shown, double screenRatio)
+                           const QList<qsizetype>& shown, double screenRatio, const Rect& drawn)
 {
     CanvasInteraction* interaction = board.interaction();
     if (!interaction || shown.isEmpty())
@@ -533,7 +558,7 @@ void EdgesLayer::drawEdges(QPainter& painter, BoardModel& board, bool dark, cons
             pen.setMiterLimit(10);
             painter.setPen(pen);
             painter.setBrush(Qt::NoBrush);
-            painter.drawPath(EdgeRoutePath::path(route));
+            painter.drawPath(shownPart(painter, EdgeRoutePath::path(route), qt(drawn), 8));
         }
         std::optional<Ends> ends;
         if (edge.fromEnd || edge.toEnd)
@@ -544,7 +569,8 @@ void EdgesLayer::drawEdges(QPainter& painter, BoardModel& board, bool dark, cons
             drawHairline(painter, route, dashPattern(edge.lineDash(), w), edge.arrows(), stroke, w, z, ends, canvas,
                          pixelScale);
         else
-            draw(painter, route, dashPattern(edge.lineDash(), w), edge.arrows(), stroke, 1, w, z, ends, canvas);
+            draw(painter, route, dashPattern(edge.lineDash(), w), edge.arrows(), stroke, 1, w, z, ends, canvas,
+                 qt(drawn));
 
         if (!labelsShown || !edge.label || edge.label->isEmpty())
             continue;

@@ -86,10 +86,11 @@ public:
     static IdSet allowed(const BoardEdge& edge, const BoardModel& board);
     // An open chevron with its tip at `at`, pointing along `angle`.
     static QPainterPath arrowhead(QPointF at, double angle, double scale);
-    // Strokes one route with its arrowheads or cardinality marks.
+    // Strokes one route with its arrowheads or cardinality marks; a solid line only as far as
+    // it comes near `shown` (the painter's coordinates; a null rectangle for all of it).
     static void draw(QPainter& painter, const EdgeRoute& route, const QList<qreal>& dash, EdgeArrow arrows,
                      const QColor& color, double opacity, double width, double arrowScale,
-                     const std::optional<Ends>& ends, const QColor& canvas);
+                     const std::optional<Ends>& ends, const QColor& canvas, const QRectF& shown = QRectF());
     // One cardinality mark at the start or the end of a route.
     static void cardinality(QPainter& painter, Cardinality value, const EdgeRoute& route, bool atEnd, double scale,
                             const QColor& color, double width, const QColor& canvas);
@@ -112,10 +113,11 @@ public:
 
 private:
     void invalidate();
-    // Draws the drawable edges whose boxes meet `region` (canvas coordinates); `screenRatio`
-    // is the device pixels per canvas point where the result is finally shown.
+    // Draws the edges at `shown` positions of the routes; `screenRatio` is the device pixels per
+    // canvas point where the result is finally shown, `drawn` the canvas rectangle the painter
+    // covers (lines are stroked only as far as they come near it).
     static void drawEdges(QPainter& painter, BoardModel& board, bool dark, const EdgeRouteCache& routes,
-                          const QList<qsizetype>& shown, double screenRatio);
+                          const QList<qsizetype>& shown, double screenRatio, const Rect& drawn);
 
     EdgeRouteCache m_routes;
     std::optional<Key> m_key;

@@ -185,6 +185,85 @@ TEST(EdgesLayerTests, ElbowPathsRoundTheirInnerCorners)
     EXPECT_EQ(QPointF(EdgeRoutePath::path(elbow).elementAt(1)), QPointF(0, 0.8));
 }
 
+TEST(EdgesLayerTests, APathCutToAPictureStrokesThereAsTheWholePathDoes)
+{
+    const QRectF picture(0, 0, 240, 160);
+    const QRectF near = picture.adjusted(-8, -8, 8, 8);
+    const auto curve = [](QPointF a, QPointF c1, QPointF c2, QPointF b) {
+        QPainterPath p(a);
+        p.cubicTo(c1, c2, b);
+        return p;
+    };
+    const auto polyline = [](const QList<QPointF>& points) {
+        QPainterPath p(points.first());
+        for (qsizetype i = 1; i < points.size(); ++i)
+            p.lineTo(points[i]);
+        return p;
+    };
+    const auto both = [](QPainterPath a, const QPainterPath& b) {
+        a.addPath(b);
+        return a;
+    };
+    struct Case {
+        const char* name;
+        QPainterPath path;
+    };
+    const QList<Case> cases{
+        {"a curve from far off", curve({-9000, 3000}, {-4000, 3000}, {-200, 40}, {120, 70})},
+        {"a curve across and out again", curve({-3000, -500}, {100, 400}, {150, -300}, {5000, 900})},
+        {"a slanted line from far off", polyline({{-7000, -2500}, {200, 130}})},
+        {"a line through", polyline({{-500, 20}, {900, 140}})},
+        {"an elbow that leaves and comes back",
+         polyline({{20, 20}, {20, 900}, {60, 900}, {60, 40}, {3000, 40}})},
+        {"two subpaths", both(polyline({{10, 10}, {200, 150}}), polyline({{-900, 150}, {400, 10}}))},
+        {"inside", curve({10, 10}, {100, 140}, {140, 10}, {230, 150})},
+    };
+    const auto stroke = [&](const QPainterPath& path) {
+        QImage image(picture.size().toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(Qt::black, 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.drawPath(path);
+        return image;
+    };
+    for (const Case& c : cases) {
+        const QPainterPath part = EdgeRoutePath::within(c.path, near, 20);
+        ASSERT_FALSE(part.isEmpty()) << c.name;
+        EXPECT_TRUE(near.adjusted(-1, -1, 1, 1).contains(part.controlPointRect()) ||
+                    QString(c.name).startsWith(QStringLiteral("a curve")))
+            << c.name << ": only what comes near is kept";
+        // Straight pieces are at most the longest length.
+        QPointF last;
+        for (int i = 0; i < part.elementCount(); ++i) {
+            const QPainterPath::Element e = part.elementAt(i);
+            if (e.isLineTo()) {
+                EXPECT_LE(QLineF(last, e).length(), 20.001) << c.name;
+            }
+            last = e;
+        }
+        const QImage whole = stroke(c.path), cut = stroke(part);
+        qint64 inkWhole = 0, inkCut = 0;
+        int worst = 0;
+        for (int y = 0; y < whole.height(); ++y) {
+            for (int x = 0; x < whole.width(); ++x) {
+                const int a = qAlpha(whole.pixel(x, y)), b = qAlpha(cut.pixel(x, y));
+                inkWhole += a;
+                inkCut += b;
+                worst = std::max(worst, std::abs(a - b));
+            }
+        }
+        EXPECT_GT(inkWhole, 0) << c.name;
+        EXPECT_LE(worst, 64) << c.name << ": no pixel changes by more than a quarter";
+        // The rasteriser's own stroke of a very long curve is coarser than that of its pieces.
+        EXPECT_NEAR(double(inkCut), double(inkWhole), double(inkWhole) * 0.08) << c.name;
+    }
+    // Nothing near: nothing kept; an empty area keeps nothing.
+    EXPECT_TRUE(EdgeRoutePath::within(polyline({{-900, -900}, {-100, -800}}), near, 20).isEmpty());
+    EXPECT_TRUE(EdgeRoutePath::within(curve({500, 500}, {600, 400}, {700, 900}, {900, 900}), near, 20).isEmpty());
+    EXPECT_TRUE(EdgeRoutePath::within(polyline({{10, 10}, {20, 20}}), QRectF(), 20).isEmpty());
+}
+
 TEST(EdgesLayerTests, LabelsMayLieOnTheFramesAroundTheirEndsOnly)
 {
     const QList<BoardNode> nodes{makeFrame(uid(10)), makeFrame(uid(11), uid(10)), makeFrame(uid(12)),
