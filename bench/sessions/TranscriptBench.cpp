@@ -8,6 +8,7 @@
 #include "models/project/ProjectBoards.h"
 #include "models/project/ProjectModel.h"
 #include "models/sessions/SessionsModel.h"
+#include "models/terminals/TerminalsModel.h"
 #include "models/settings/AppSettings.h"
 #include "services/ai/MockProvider.h"
 #include "services/platform/Preferences.h"
@@ -20,9 +21,10 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QEvent>
+#include <QtCore/QEventLoop>
 #include <QtCore/QTemporaryDir>
-#include <QtGui/QImage>
-#include <QtGui/QPainter>
 #include <QtGui/QTextDocument>
 
 #include <memory>
@@ -82,6 +84,12 @@ struct Bed {
         Project project;
         project.rootURL = QDir(folder.path()).canonicalPath();
         model = std::make_unique<ProjectModel>(project, *settings);
+        // The project model looks for installed agents through login shells in the
+        // background; pinned to one core they would run inside the timed loops.
+        QElapsedTimer probing;
+        probing.start();
+        while (model->terminals().installedAgents().isEmpty() && probing.elapsed() < 30'000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         // Loaded, so that the shown board's model is the runner's host.
         model->boards().load();
         while (model->boards().loadState() == ProjectBoards::LoadState::loading) {
@@ -168,11 +176,22 @@ QByteArray sessionsFile()
     return *sessionsFileText(file);
 }
 
+// Notes when its widget is first painted.
+class FirstPaint final : public QObject {
+public:
+    bool painted = false;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted = true;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 void BM_TranscriptFirstFrame(benchmark::State& state)
 {
     const QByteArray bytes = sessionsFile();
     Bed bed;
-    QImage frame(360, 700, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         state.PauseTiming();
         bed.model->sessions().removeAll();
@@ -180,20 +199,23 @@ void BM_TranscriptFirstFrame(benchmark::State& state)
         state.ResumeTiming();
         const Expected<SessionsFile, DecodingError> file = readSessionsFile(QByteArrayView(bytes));
         bed.model->sessions().restore(*file);
-        SessionsPanelView panel(*bed.model);
-        panel.resize(360, 700);
-        panel.show();
-        QCoreApplication::processEvents();
-        QPainter painter(&frame);
-        panel.render(&painter);
-        painter.end();
-        benchmark::DoNotOptimize(frame.constBits());
+        auto panel = std::make_unique<SessionsPanelView>(*bed.model);
+        FirstPaint paint;
+        panel->installEventFilter(&paint);
+        panel->resize(360, 700);
+        panel->show();
+        // The window's first frame: its exposure paints the panel into the window's store.
+        while (!paint.painted)
+            QCoreApplication::processEvents();
+        benchmark::DoNotOptimize(panel->chatView());
+        // Taking the panel down is no part of its first frame.
         state.PauseTiming();
-        panel.hide();
+        panel->removeEventFilter(&paint);
+        panel.reset();
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_TranscriptFirstFrame)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TranscriptFirstFrame)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 void BM_TranscriptSessionsFileRead(benchmark::State& state)
 {

@@ -50,7 +50,9 @@ public:
     int heightForWidth(int width) const override
     {
         QTextDocument* doc = document();
-        doc->setTextWidth(width);
+        // Setting a width lays the whole document out again, even the same width.
+        if (doc->textWidth() != width)
+            doc->setTextWidth(width);
         return int(std::ceil(doc->size().height()));
     }
     QSize sizeHint() const override
@@ -60,7 +62,8 @@ public:
             doc->setTextWidth(-1);
             return {int(std::ceil(doc->idealWidth())), int(std::ceil(doc->size().height()))};
         }
-        const int w = width() > 0 ? width() : 320;
+        // Until it is placed, the width it was last laid out at.
+        const int w = width() > 0 ? width() : doc->textWidth() > 0 ? int(doc->textWidth()) : 320;
         return {w, heightForWidth(w)};
     }
     void resizeEvent(QResizeEvent* event) override
