@@ -131,29 +131,33 @@ TEST(ClockTest, SystemTimersRunThroughTheEventLoop)
     EXPECT_LT(std::abs(wallDifference), 1000);
 
     int debounced = 0, ticks = 0;
-    auto debounce = clock.makeTimer(30, Clock::TimerKind::singleShot, [&] { ++debounced; });
+    qint64 restartedAt = -1, firedAt = -1;
+    auto debounce = clock.makeTimer(30, Clock::TimerKind::singleShot, [&] {
+        ++debounced;
+        firedAt = clock.monotonicMs();
+    });
     std::unique_ptr<Timer> repeating;
     repeating = clock.makeTimer(5, Clock::TimerKind::repeating, [&] {
-        if (++ticks == 3)
+        // Restarting from the first tick, not from a wall-clock check in the loop, keeps the
+        // case sound when a loaded machine delays the loop past the debounce's own time.
+        if (++ticks == 1) {
+            restartedAt = clock.monotonicMs();
+            debounce->start();
+        }
+        if (ticks == 3)
             repeating.reset(); // a callback may end its own timer
     });
     repeating->start();
-    const qint64 started = clock.monotonicMs();
     debounce->start();
     QElapsedTimer limit;
     limit.start();
-    bool restarted = false;
-    while ((debounced == 0 || repeating) && limit.elapsed() < 5000) {
+    while ((debounced == 0 || repeating) && limit.elapsed() < 5000)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
-        if (!restarted && clock.monotonicMs() - started >= 15) {
-            debounce->start();
-            restarted = true;
-        }
-    }
     EXPECT_EQ(debounced, 1);
     EXPECT_EQ(ticks, 3);
     EXPECT_FALSE(repeating);
-    EXPECT_GE(clock.monotonicMs() - started, 45); // the restart counted again from 15 ms
+    ASSERT_GE(restartedAt, 0);
+    EXPECT_GE(firedAt - restartedAt, 30); // the restart counted again from the first tick
     EXPECT_FALSE(debounce->isActive());
 }
 
