@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "domain/icons/IconLibrary.h"
+#include "models/settings/SettingsPage.h"
 #include "ui/platform/SymbolIcon.h"
 
 #include "support/BuildPaths.h"
@@ -101,6 +102,18 @@ TEST(SymbolNamesInUse, EverySymbolTheInterfaceNamesDrawsAnIconOfTheSet)
         SCOPED_TRACE((it.key() + QStringLiteral(" at ") + it.value().join(QStringLiteral(", "))).toStdString());
         const std::optional<QString> icon = SymbolIcon::iconName(it.key());
         ASSERT_TRUE(icon.has_value()) << "no icon for the symbol: it would draw the fallback glyph";
+        EXPECT_TRUE(IconLibrary::exists(*icon)) << icon->toStdString();
+    }
+}
+
+// The settings sidebar takes its symbols from the page table, which the scan of the interface
+// does not read.
+TEST(SymbolNamesInUse, EverySettingsPageHasAnIconOfTheSet)
+{
+    for (SettingsPage page : allSettingsPages()) {
+        SCOPED_TRACE(toString(page).toStdString());
+        const std::optional<QString> icon = SymbolIcon::iconName(symbol(page));
+        ASSERT_TRUE(icon.has_value()) << symbol(page).toStdString();
         EXPECT_TRUE(IconLibrary::exists(*icon)) << icon->toStdString();
     }
 }
