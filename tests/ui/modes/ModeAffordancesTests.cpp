@@ -425,6 +425,13 @@ TEST_F(ModeAffordancesTest, ACellButtonAddsACardInOneStep)
     ASSERT_EQ(layer()->buttons().size(), 2);
     EXPECT_EQ(layer()->buttons()[0]->text(), QStringLiteral("工程"));
     EXPECT_EQ(layer()->buttons()[1]->text(), QStringLiteral("レーン"));
+
+    // The card is selected, and one undo takes it away.
+    const QUuid card = shown().board().nodes.last().id;
+    EXPECT_EQ(shown().selection(), QList<QUuid>{card});
+    shown().undo();
+    EXPECT_EQ(shown().board().nodes.size(), before);
+    EXPECT_FALSE(shown().board().node(card));
 }
 
 // Under an entity row whose type is typed the chips show, 6 points under the node, and no
