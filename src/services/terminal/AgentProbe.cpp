@@ -3,6 +3,8 @@
 
 #include <QtCore/QProcess>
 
+#include <unistd.h>
+
 namespace wexly::AgentProbe {
 
 QMap<ExternalAgent, bool> installed(const QString& shell,
@@ -16,6 +18,9 @@ QMap<ExternalAgent, bool> installed(const QString& shell,
         process.setStandardInputFile(QProcess::nullDevice());
         process.setStandardOutputFile(QProcess::nullDevice());
         process.setStandardErrorFile(QProcess::nullDevice());
+        // Background work: the login shells yield the processor to the interface, which is
+        // usually drawing its first frame while they run.
+        process.setChildProcessModifier([] { (void)::nice(10); });
         process.start();
         bool ok = process.waitForStarted(timeoutMs) && process.waitForFinished(timeoutMs);
         if (!ok && process.state() != QProcess::NotRunning) {

@@ -12,7 +12,10 @@
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QThreadPool>
 
+#include <algorithm>
+#include <cerrno>
 #include <pwd.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 // The file's own namespace keeps its names apart in unity batches (see tests/CMakeLists.txt).
@@ -102,13 +105,19 @@ TEST(TerminalsAgents, ProbeAsksTheLoginShellForEachTool)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    // A shell that finds claude only, and insists on being started as a login shell.
+    // A shell that finds claude only, and insists on being started as a login shell, away from
+    // the terminal and below the interface's priority.
     const QString shellPath = dir.filePath(QStringLiteral("fakesh"));
     QFile script(shellPath);
     ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    errno = 0;
+    const int ownNice = getpriority(PRIO_PROCESS, 0);
+    ASSERT_EQ(errno, 0);
+    const int probeNice = std::min(19, ownNice + 10);
     script.write("#!/bin/sh\n"
                  "[ \"$1\" = -l ] && [ \"$2\" = -i ] && [ \"$3\" = -c ] || exit 2\n"
                  "[ -t 0 ] && exit 3\n"
+                 "[ \"$(nice)\" -ge " + QByteArray::number(probeNice) + " ] || exit 4\n"
                  "case \"$4\" in \"command -v claude >/dev/null\") exit 0;; *) exit 1;; esac\n");
     script.close();
     script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
