@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstring>
 #include <list>
+#include <optional>
 
 namespace wexly {
 
@@ -192,6 +193,33 @@ QPainterPath monotone(const QList<QPointF>& pts)
     return path;
 }
 
+// Points in order of x as the span they cover in each column of the given width, joined to
+// the column before, widened by the line's half width: the ink of the full line at that
+// density. Stroking a line that turns back on itself in every pixel takes minutes.
+QList<QRectF> columnSpans(const QList<QPointF>& pts, double width, double halfLine)
+{
+    QList<QRectF> out;
+    qsizetype i = 0;
+    std::optional<double> before;
+    while (i < pts.size()) {
+        const double column = std::floor(pts[i].x() / width);
+        double low = pts[i].y(), high = low;
+        qsizetype last = i;
+        for (; last + 1 < pts.size() && std::floor(pts[last + 1].x() / width) == column; ++last) {
+            low = std::min(low, pts[last + 1].y());
+            high = std::max(high, pts[last + 1].y());
+        }
+        if (before) {
+            low = std::min(low, *before);
+            high = std::max(high, *before);
+        }
+        out.append(QRectF(column * width, low - halfLine, width, high - low + 2 * halfLine));
+        before = pts[last].y();
+        i = last + 1;
+    }
+    return out;
+}
+
 struct Plot {
     QRectF area;
     double low = 0, high = 1;
@@ -353,10 +381,22 @@ void bars(QPainter& p, const QRectF& area, const ChartData::Result& r, ChartData
             const qsizetype li = labelIndex.value(pt.label), si = seriesIndex.value(pt.series);
             lines[si].append(QPointF(plot.area.left() + slot * (double(li) + 0.5), plot.y(pt.value)));
         }
+        // Slots narrower than a pixel: each series as the span it covers in every pixel column,
+        // without points, which would only pile up.
+        const double pixel = 1 / std::max(1e-6, std::abs(p.deviceTransform().m11()));
+        const bool dense = slot < pixel;
         for (qsizetype si = 0; si < lines.size(); ++si) {
             const QColor c = colors[si % colors.size()];
             p.setPen(QPen(c, 2));
             p.setBrush(Qt::NoBrush);
+            if (dense) {
+                p.save();
+                p.setRenderHint(QPainter::Antialiasing, false);
+                for (const QRectF& span : columnSpans(lines[si], pixel, 1))
+                    p.fillRect(span, c);
+                p.restore();
+                continue;
+            }
             p.drawPath(monotone(lines[si]));
             p.setPen(Qt::NoPen);
             p.setBrush(c);
@@ -390,9 +430,8 @@ void ring(QPainter& p, const QRectF& area, const ChartData::Result& r, bool dark
     if (total > 0 && d > 2) {
         const double scale = double(std::max<qsizetype>(1, r.points.size()));
         double start = 90;
-        QPainterPath hole;
-        hole.addEllipse(outer.center(), d / 4, d / 4);
-        p.setPen(QPen(Theme::resolve(Theme::surface(), dark), 1.5));
+        const QColor surface = Theme::resolve(Theme::surface(), dark);
+        p.setPen(QPen(surface, 1.5));
         for (qsizetype i = 0; i < sectors.size(); ++i) {
             const double sweep = -360 * (sectors[i].second / scale) / total;
             if (sweep == 0)
@@ -402,9 +441,14 @@ void ring(QPainter& p, const QRectF& area, const ChartData::Result& r, bool dark
             slice.arcTo(outer, start, sweep);
             slice.closeSubpath();
             p.setBrush(colors[i % colors.size()]);
-            p.drawPath(slice.subtracted(hole));
+            p.drawPath(slice);
             start += sweep;
         }
+        // The hole in the card's own colour: cutting it out of every sector took seconds for
+        // thousands of them.
+        p.setPen(Qt::NoPen);
+        p.setBrush(surface);
+        p.drawEllipse(outer.center(), d / 4 + 0.75, d / 4 + 0.75);
     }
     QStringList names;
     for (const auto& s : sectors)

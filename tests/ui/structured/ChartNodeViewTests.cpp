@@ -239,6 +239,37 @@ TEST(ChartNodeView, WhatEachCardLeavesOut)
     EXPECT_GT(ink(picture(skipped, number), foot), 20);
 }
 
+TEST(ChartNodeView, ThousandsOfLabelsDrawEachSeriesAsItsSpan)
+{
+    const QList<QColor> palette = ChartNodeView::palette();
+    QList<QStringList> rows{{"日", "高", "低"}};
+    for (int r = 0; r < 5000; ++r)
+        rows.append({QString::number(r), QString::number(100 + r % 7), QString::number(-20 - r % 5)});
+    const Board b = board({tableNode(2, rows)});
+    const QString t = id(2).toString(QUuid::WithoutBraces);
+    for (const char* kind : {"line", "bar"}) {
+        const QImage image = picture(b, chartNode(1, JSONObject{{"table", t}, {"values", "1,2"}, {"chart", kind}}));
+        EXPECT_GT(count(image, palette[0]), 300) << kind;
+        EXPECT_GT(count(image, palette[1]), 300) << kind;
+        // Nothing past the plot's ends: the left margin and the foot stay the card's.
+        EXPECT_EQ(count(image.copy(0, 0, 13, 280), palette[0]), 0) << kind;
+    }
+    // The high series above the low one across the plot.
+    const QImage line = picture(b, chartNode(1, JSONObject{{"table", t}, {"values", "1,2"}, {"chart", "line"}}));
+    for (int x = 40; x < 360; x += 40) {
+        int top0 = -1, top1 = -1;
+        for (int y = 0; y < 280; ++y) {
+            if (top0 < 0 && test::distance(test::pixel(line, x, y), palette[0]) < 10)
+                top0 = y;
+            if (top1 < 0 && test::distance(test::pixel(line, x, y), palette[1]) < 10)
+                top1 = y;
+        }
+        ASSERT_GE(top0, 0) << x;
+        ASSERT_GE(top1, 0) << x;
+        EXPECT_LT(top0, top1) << x;
+    }
+}
+
 TEST(ChartNodeView, KeptPicturesFollowEditsOfTheirTable)
 {
     ChartNodeView::clearMemo();
