@@ -104,6 +104,7 @@ void BoardModel::setExcludedPatterns(const QStringList& value)
 }
 void BoardModel::setStates(const StateMap& value)
 {
+    m_caches->statesAt.clear();
     for (const std::shared_ptr<NodeState>& state : value) {
         if (state)
             state->relayTo(&m_caches->stateSignals);

@@ -15,6 +15,8 @@
 
 namespace wexly {
 
+class NodeState;
+
 // What a board model keeps beside what it shows: answers to board queries, each valid while
 // its key holds, and the size fits waiting for the next event-loop turn. Nothing here is
 // observed; the model's own files read it, and no view includes this.
@@ -43,6 +45,10 @@ struct BoardModelCaches {
     // The data of each board chunk the states were last pointed at: a chunk whose data
     // differs has been copied or shifted, and its states let go of the old one.
     QList<const void*> stateChunks;
+    // The state each board position showed at the last such pass, so that the pass finds a
+    // chunk's states without looking up every id; checked against the node's id before use,
+    // and emptied whenever a state leaves the model.
+    QList<NodeState*> statesAt;
     std::optional<KindIndexCache> kindIndexCache;
     std::optional<LayerCache> layerCache;
     std::optional<SlideIndexCache> slideIndexCache;

@@ -30,11 +30,22 @@ std::shared_ptr<NodeState> madeState(const NodeList& nodes, qsizetype position, 
 // Whether two copies of a node are one node unchanged: the props shared, the rest equal. A
 // chunk copied for an edit holds its other nodes so; comparing the props trees would cost
 // more than the pass saves.
+bool sameAuthor(const Author& a, const Author& b)
+{
+    const QString& x = a.displayName();
+    const QString& y = b.displayName();
+    // Copies share the name's characters.
+    if (a.isAgent() == b.isAgent() && x.constData() == y.constData() && x.size() == y.size())
+        return !a.isAgent() || a.asAgent()->sessionID == b.asAgent()->sessionID;
+    return a == b;
+}
+
 bool sameNode(const BoardNode& a, const BoardNode& b)
 {
     return a.props.members().isSharedWith(b.props.members()) && a.id == b.id && a.kind == b.kind
-        && a.frame == b.frame && a.parent == b.parent && a.author == b.author && a.editedBy == b.editedBy
-        && a.pinned == b.pinned && a.createdAt == b.createdAt && a.updatedAt == b.updatedAt;
+        && a.frame == b.frame && a.parent == b.parent && a.pinned == b.pinned && a.createdAt == b.createdAt
+        && a.updatedAt == b.updatedAt && sameAuthor(a.author, b.author) && a.editedBy.has_value() == b.editedBy.has_value()
+        && (!a.editedBy || sameAuthor(*a.editedBy, *b.editedBy));
 }
 
 void showAt(NodeState& state, const NodeList& nodes, qsizetype position)
@@ -89,6 +100,7 @@ void BoardModel::rebuildStates()
     seen.resize(nodes.chunkCount());
     for (qsizetype c = 0; c < seen.size(); ++c)
         seen[c] = nodes.chunk(c).constData();
+    m_caches->statesAt.clear();
     emit statesChanged();
     updateOrder();
     syncPaper();
@@ -188,6 +200,7 @@ void BoardModel::syncStates(const IdSet& touched)
         const auto found = m_states.constFind(id);
         if (!node) {
             if (found != m_states.cend()) {
+                m_caches->statesAt.clear();
                 m_states.remove(id);
                 paperHolds = false;
             }
@@ -252,6 +265,8 @@ void BoardModel::followChunks()
     QList<const void*>& seen = m_caches->stateChunks;
     const qsizetype count = nodes.chunkCount();
     seen.resize(count);
+    QList<NodeState*>& at = m_caches->statesAt;
+    at.resize(nodes.size());
     for (qsizetype c = 0; c < count; ++c) {
         const NodeList::Chunk& chunk = nodes.chunk(c);
         if (seen[c] == chunk.constData())
@@ -259,12 +274,15 @@ void BoardModel::followChunks()
         seen[c] = chunk.constData();
         for (qsizetype k = 0; k < chunk.size(); ++k) {
             const BoardNode& node = chunk.at(k);
-            const auto found = m_states.constFind(node.id);
-            if (found == m_states.cend())
-                continue;
-            NodeState& state = **found;
-            if (&state.node() != &node && sameNode(state.node(), node))
-                state.follow(chunk, k);
+            const qsizetype p = (c << NodeList::chunkShift) + k;
+            NodeState* state = at.value(p);
+            if (!state || state->id() != node.id) {
+                const auto found = m_states.constFind(node.id);
+                state = found == m_states.cend() ? nullptr : found->get();
+                at[p] = state;
+            }
+            if (state && &state->node() != &node && sameNode(state->node(), node))
+                state->follow(chunk, k);
         }
     }
 }
