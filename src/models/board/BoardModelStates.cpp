@@ -83,6 +83,7 @@ NodeStateSignals& stateSignals(BoardModel& model)
 
 void BoardModel::rebuildStates()
 {
+    NodeState::releaseRetiredChunks();
     StateMap states;
     const NodeList& nodes = m_board.nodes;
     states.reserve(nodes.size());
@@ -108,6 +109,7 @@ void BoardModel::rebuildStates()
 
 void BoardModel::syncStates(const IdSet& touched)
 {
+    NodeState::releaseRetiredChunks();
     const NodeList& nodes = m_board.nodes;
     const qsizetype known = m_orderPositions.size();
 

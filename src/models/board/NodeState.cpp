@@ -1,10 +1,67 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "models/board/NodeState.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QMetaMethod>
+#include <QtCore/QThread>
 #include <QtGui/QKeyEvent>
 
+#include <utility>
+
 namespace wexly {
+
+namespace {
+
+// Chunks let go of by states, kept one sync or one turn of the event loop longer so that a
+// reference from node() outlives the edit its reader makes.
+struct RetiredChunks {
+    QList<NodeList::Chunk> older;
+    QList<NodeList::Chunk> recent;
+    bool clearPosted = false;
+};
+
+RetiredChunks& retiredChunks()
+{
+    static RetiredChunks retired;
+    return retired;
+}
+
+// Bounds what a loop of edits that never returns to the event loop can hold.
+constexpr qsizetype retiredLimit = 4096;
+
+void retire(NodeList::Chunk&& chunk)
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread())
+        return;
+    RetiredChunks& retired = retiredChunks();
+    // Following a copied chunk moves up to its whole length of states off the same old one.
+    if (!retired.recent.isEmpty() && retired.recent.constLast().constData() == chunk.constData())
+        return;
+    if (retired.recent.size() >= retiredLimit)
+        retired.older = std::exchange(retired.recent, {});
+    retired.recent.append(std::move(chunk));
+    if (!retired.clearPosted) {
+        retired.clearPosted = true;
+        QMetaObject::invokeMethod(
+            app,
+            [] {
+                RetiredChunks& r = retiredChunks();
+                r.older.clear();
+                r.recent.clear();
+                r.clearPosted = false;
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+} // namespace
+
+void NodeState::releaseRetiredChunks()
+{
+    RetiredChunks& retired = retiredChunks();
+    retired.older = std::exchange(retired.recent, {});
+}
 
 NodeState::NodeState(const BoardNode& node, QObject* parent) : QObject(parent), m_id(node.id), m_chunk{node} {}
 
@@ -74,7 +131,8 @@ void NodeState::setNode(const BoardNode& value)
 {
     if (node() == value)
         return;
-    m_chunk = NodeList::Chunk{value};
+    NodeList::Chunk old = std::exchange(m_chunk, NodeList::Chunk{value});
+    retire(std::move(old));
     m_at = 0;
     tell(&NodeState::nodeChanged);
     relayShown();
@@ -94,7 +152,10 @@ void NodeState::setNode(const NodeList::Chunk& chunk, qsizetype at)
 
 void NodeState::follow(const NodeList::Chunk& chunk, qsizetype at)
 {
-    m_chunk = chunk;
+    if (m_chunk.constData() != chunk.constData()) {
+        NodeList::Chunk old = std::exchange(m_chunk, chunk);
+        retire(std::move(old));
+    }
     m_at = at;
 }
 void NodeState::setIsSelected(bool value) { assign(m_isSelected, value, &NodeState::isSelectedChanged); }

@@ -47,7 +47,8 @@ public:
 
     QUuid id() const { return m_id; }
 
-    // Valid until the next setNode or follow.
+    // Valid until the event loop next turns or the board's states are synced twice more: the
+    // chunk a state lets go of is kept until then, so a reader may edit in between.
     const BoardNode& node() const { return m_chunk.at(m_at); }
     void setNode(const BoardNode& value);
     // The same from a board's chunk; a node equal to the shown one is shared without a signal.
@@ -55,6 +56,9 @@ public:
     // Shares the chunk's node in place of the shown one without comparing them: for a caller
     // that knows the two are equal (the same node moved to another chunk of the board).
     void follow(const NodeList::Chunk& chunk, qsizetype at);
+    // Frees the chunks states let go of before the last call; the board model calls it as it
+    // syncs its states.
+    static void releaseRetiredChunks();
     bool isSelected() const { return m_isSelected; }
     void setIsSelected(bool value);
     bool isHovered() const { return m_isHovered; }
