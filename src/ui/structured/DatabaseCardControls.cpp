@@ -30,12 +30,7 @@ namespace {
 // Below this zoom a card is a flat body and shows no controls.
 constexpr double controlsMinScale = 0.2;
 
-QFont pointFont(double size)
-{
-    QFont f;
-    f.setPointSizeF(size);
-    return f;
-}
+QFont pointFont(double size) { return Theme::font(size); }
 
 } // namespace
 

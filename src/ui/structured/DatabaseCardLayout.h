@@ -29,6 +29,18 @@ struct DatabaseCardState {
     std::optional<QString> pendingDelete; // record id waiting for the confirmation
     QString newFieldName;                 // the schema editor's new field
     DatabaseField::Kind newFieldKind = DatabaseField::Kind::text;
+    // The cell under the open text editor, which shows its text instead of the card: the
+    // name (no record), a record's title (no field) or one of its values.
+    struct EditedCell {
+        QString record;
+        QString field;
+        friend bool operator==(const EditedCell&, const EditedCell&) = default;
+    };
+    std::optional<EditedCell> editing;
+    bool edits(const QString& record, const QString& field = {}) const
+    {
+        return editing && editing->record == record && editing->field == field;
+    }
     friend bool operator==(const DatabaseCardState&, const DatabaseCardState&) = default;
 };
 

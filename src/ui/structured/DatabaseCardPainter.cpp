@@ -21,13 +21,8 @@ using Layout = DatabaseCardLayout;
 
 QRectF q(const Rect& r) { return QRectF(r.origin.x, r.origin.y, r.size.width, r.size.height); }
 
-QFont font(double size, QFont::Weight weight = QFont::Normal)
-{
-    QFont f;
-    f.setPointSizeF(size);
-    f.setWeight(weight);
-    return f;
-}
+// Sizes are in the layout's points, as every node's text.
+QFont font(double size, QFont::Weight weight = QFont::Normal) { return Theme::font(size, weight); }
 
 QColor alpha(QColor c, double a)
 {
@@ -106,7 +101,7 @@ void grouping(QPainter& p, const QRectF& box, const QString& title, const QStrin
     glyph(p, QRectF(box.right() - 20, box.top(), 14, box.height()), QStringLiteral("chevron.down"), c.text2, 10);
 }
 
-void table(QPainter& p, const Layout& l, const BoardDatabase& db, const Colors& c)
+void table(QPainter& p, const Layout& l, const BoardDatabase& db, const DatabaseCardState& st, const Colors& c)
 {
     const double width = l.contentSize.width;
     // Header row.
@@ -126,10 +121,15 @@ void table(QPainter& p, const Layout& l, const BoardDatabase& db, const Colors& 
         const DatabaseRecord& record = db.records[row.record];
         double cx = Layout::inset;
         const QString title = record.title;
-        text(p, QRectF(cx, row.y, Layout::titleWidth - 12, Layout::rowHeight),
-             title.isEmpty() ? UIText::l(QStringLiteral("無題")) : title, font(12), title.isEmpty() ? c.text3 : c.text);
+        if (!st.edits(record.id))
+            text(p, QRectF(cx, row.y, Layout::titleWidth - 12, Layout::rowHeight),
+                 title.isEmpty() ? UIText::l(QStringLiteral("無題")) : title, font(12), title.isEmpty() ? c.text3 : c.text);
         cx += Layout::titleWidth;
         for (const DatabaseField& field : db.fields) {
+            if (st.edits(record.id, field.id)) {
+                cx += Layout::valueWidth;
+                continue;
+            }
             QString shown = BoardDatabase::displayValue(record, field);
             QColor color = c.text;
             if (shown.isEmpty()) {
@@ -152,7 +152,7 @@ void table(QPainter& p, const Layout& l, const BoardDatabase& db, const Colors& 
              UIText::l(QStringLiteral("一致する項目はありません")), font(12), c.text3);
 }
 
-void lanes(QPainter& p, const Layout& l, const BoardDatabase& db, const Colors& c)
+void lanes(QPainter& p, const Layout& l, const BoardDatabase& db, const DatabaseCardState& st, const Colors& c)
 {
     double y = 0;
     if (l.showsLaneHint) {
@@ -182,16 +182,18 @@ void lanes(QPainter& p, const Layout& l, const BoardDatabase& db, const Colors& 
             p.drawPath(rounded(cr.adjusted(0.5, 0.5, -0.5, -0.5), 6));
             const DatabaseRecord& record = db.records[card.record];
             glyph(p, QRectF(cr.left() + 12, cr.top() + 12, 16, 20), QStringLiteral("line.3.horizontal"), c.text3, 12);
-            text(p, QRectF(cr.left() + 34, cr.top() + 12, cr.width() - 46, 20),
-                 record.title.isEmpty() ? UIText::l(QStringLiteral("無題")) : record.title, font(12),
-                 record.title.isEmpty() ? c.text3 : c.text);
+            if (!st.edits(record.id))
+                text(p, QRectF(cr.left() + 34, cr.top() + 12, cr.width() - 46, 20),
+                     record.title.isEmpty() ? UIText::l(QStringLiteral("無題")) : record.title, font(12),
+                     record.title.isEmpty() ? c.text3 : c.text);
             double fy = cr.top() + 48;
             for (const DatabaseField& field : db.fields) {
                 if (field.id == l.rowField || field.id == l.columnField)
                     continue;
                 text(p, QRectF(cr.left() + 12, fy, cr.width() - 24, 14), field.name, font(10), c.text3);
-                text(p, QRectF(cr.left() + 12, fy + 17, cr.width() - 24, 22), BoardDatabase::displayValue(record, field),
-                     font(12), c.text);
+                if (!st.edits(record.id, field.id))
+                    text(p, QRectF(cr.left() + 12, fy + 17, cr.width() - 24, 22), BoardDatabase::displayValue(record, field),
+                         font(12), c.text);
                 fy += 47;
             }
         }
@@ -251,8 +253,9 @@ void paint(QPainter& p, const DatabaseCardLayout& l, const BoardDatabase* db, co
         // Header: name, view kind, view menu.
         const QRectF name = q(l.nameBox);
         const bool noName = db->name.isEmpty();
-        text(p, name, noName ? UIText::l(QStringLiteral("DBの名前")) : db->name, font(17, QFont::DemiBold),
-             noName ? c.text3 : (l.locked ? c.text2 : c.text));
+        if (!state.edits(QString()))
+            text(p, name, noName ? UIText::l(QStringLiteral("DBの名前")) : db->name, font(17, QFont::DemiBold),
+                 noName ? c.text3 : (l.locked ? c.text2 : c.text));
         const QRectF picker = q(l.viewPicker);
         p.setPen(QPen(c.line, 1));
         p.setBrush(Qt::NoBrush);
@@ -302,9 +305,9 @@ void paint(QPainter& p, const DatabaseCardLayout& l, const BoardDatabase* db, co
         if (l.locked)
             p.setOpacity(0.6);
         if (l.content == Layout::Content::table)
-            table(p, l, *db, c);
+            table(p, l, *db, state, c);
         else
-            lanes(p, l, *db, c);
+            lanes(p, l, *db, state, c);
         p.restore();
         indicators(p, l, c);
 

@@ -6,6 +6,7 @@
 #include "models/board/NodeState.h"
 #include "services/localization/UIText.h"
 #include "ui/design/PopUpMenu.h"
+#include "ui/design/Theme.h"
 #include "ui/structured/DatabaseTextCell.h"
 #include "ui/structured/DatabaseView.h"
 
@@ -126,6 +127,11 @@ void DatabaseCards::closeEditors()
         m_editor.clear();
         cell->finish();
         cell->deleteLater();
+        if (const auto found = m_states.find(m_editorNode); found != m_states.end() && found->editing) {
+            found->editing.reset();
+            if (!m_retired)
+                emit cardChanged(m_editorNode);
+        }
     }
     if (m_search) {
         m_search->deleteLater();
@@ -278,26 +284,30 @@ void DatabaseCards::openEditor(QWidget* canvas, const QUuid& nodeID, const CardH
         break;
     }
     }
+    editState(nodeID).editing = DatabaseCardState::EditedCell{hit.kind == CardHit::Kind::name ? QString() : hit.record,
+                                                              hit.kind == CardHit::Kind::value ? hit.field : QString()};
     auto* editor = new DatabaseTextCell(&m_board, placeholder, {}, canvas);
     bindEditor(editor);
     editor->setObjectName(QStringLiteral("database.cell"));
-    QFont font = editor->font();
-    font.setPointSizeF(std::max(1.0, fontSize * scale));
-    if (hit.kind == CardHit::Kind::name)
-        font.setWeight(QFont::DemiBold);
+    // The card's own text size at the zoom, so the text stays put when editing starts.
+    QFont font = Theme::font(std::max(1.0, fontSize * scale), hit.kind == CardHit::Kind::name ? QFont::DemiBold : QFont::Normal);
     editor->setFont(font);
     editor->setValue(m_editorValue());
     const Rect cell = hit.rect;
     const Point topLeft = m_board.viewport().toScreen(Point{frame.origin.x + cell.origin.x, frame.origin.y + cell.origin.y});
     const double lineHeight = QFontMetricsF(font).lineSpacing();
-    const double height = std::max(cell.size.height * scale, lineHeight * editor->shownLines() + 8);
-    editor->setGeometry(int(topLeft.x), int(topLeft.y), int(std::ceil(cell.size.width * scale)), int(std::ceil(height)));
+    // The card centres one line in the cell; more lines grow the editor downwards.
+    const double top = std::max(0.0, std::floor((cell.size.height * scale - lineHeight) / 2));
+    editor->setTopInset(int(top));
+    const auto fitted = [cellHeight = cell.size.height * scale, top, lineHeight](int lines) {
+        return int(std::ceil(std::max(cellHeight, 2 * top + lineHeight * lines)));
+    };
+    editor->setGeometry(int(topLeft.x), int(topLeft.y), int(std::ceil(cell.size.width * scale)), fitted(editor->shownLines()));
     m_editor = editor;
     editor->show();
     editor->setFocus(Qt::MouseFocusReason);
-    connect(editor, &QPlainTextEdit::textChanged, editor, [editor, font, lineHeight, height]() {
-        editor->resize(editor->width(), int(std::ceil(std::max(height, lineHeight * editor->shownLines() + 8))));
-    });
+    connect(editor, &QPlainTextEdit::textChanged, editor,
+            [editor, fitted]() { editor->resize(editor->width(), fitted(editor->shownLines())); });
 }
 
 void DatabaseCards::bindEditor(DatabaseTextCell* editor)
@@ -362,9 +372,7 @@ void DatabaseCards::openSearch(QWidget* canvas, const QUuid& nodeID, const Datab
     field->setObjectName(QStringLiteral("database.search"));
     field->setFrame(false);
     field->setPlaceholderText(UIText::l(QStringLiteral("項目を検索")));
-    QFont font = field->font();
-    font.setPointSizeF(std::max(1.0, 12 * scale));
-    field->setFont(font);
+    field->setFont(Theme::font(std::max(1.0, 12 * scale)));
     field->setText(state(nodeID).filter);
     const Point topLeft = m_board.viewport().toScreen(Point{frame.origin.x + l.searchBox.origin.x, frame.origin.y + l.searchBox.origin.y});
     field->setGeometry(int(topLeft.x), int(topLeft.y), int(std::ceil(l.searchBox.size.width * scale)),

@@ -30,10 +30,11 @@ constexpr DatabaseField::Kind kinds[] = {DatabaseField::Kind::text, DatabaseFiel
                                          DatabaseField::Kind::date};
 constexpr int optionIndent = 22;
 
+// In the layout's points, as the card's own text.
 QFont sized(const QFont& base, double points, QFont::Weight weight = QFont::Normal)
 {
     QFont f = base;
-    f.setPointSizeF(points);
+    f.setPointSizeF(points * 0.75);
     f.setWeight(weight);
     return f;
 }

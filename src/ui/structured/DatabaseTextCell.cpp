@@ -23,6 +23,8 @@ DatabaseTextCell::DatabaseTextCell(BoardModel* board, QString placeholder, Commi
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setTabChangesFocus(true);
     viewport()->setAutoFillBackground(false);
+    // The text starts where the card draws it.
+    document()->setDocumentMargin(0);
 }
 
 DatabaseTextCell::~DatabaseTextCell() { finish(); }

@@ -38,6 +38,8 @@ public:
     void insertFromMimeDataForTest(const QMimeData* source) { insertFromMimeData(source); }
     // The height of the lines shown, one to four.
     int shownLines() const;
+    // Room above the first line, so that one line sits where the card draws the cell's text.
+    void setTopInset(int top) { setViewportMargins(0, top, 0, 0); }
     // Another model of the same board takes the cell over (the board read again from its
     // file): the focus flag and the commit go to it; the draft and its original stay.
     void rebind(BoardModel* board, Commit commit);

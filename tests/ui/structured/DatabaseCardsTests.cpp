@@ -176,14 +176,22 @@ TEST(DatabaseCards, AnEditEndsWithItsEditorAndABoardReadAgainMeetsTheStaleCheck)
     const DatabaseCardLayout l = *cards.layout(id(1));
     const Point title{20, l.scrollArea.origin.y + 32 + 10};
 
-    // Return and Escape take the editor away; the card paints the cell again.
+    // While the editor is open the card leaves the cell's text to it; Return and Escape take
+    // the editor away and the card paints the cell again.
+    const QColor text = Theme::resolve(Theme::text(), false);
+    const QRect titleCell(14, 28 + 48 + 1 + 40 + 32, 200, 40);
+    EXPECT_TRUE(hasColor(picture(s, cards.state(id(1))), titleCell, text));
     for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
         cards.press(&canvas, title);
         QPointer<DatabaseTextCell> cell = cards.editor();
         ASSERT_TRUE(cell);
+        EXPECT_TRUE(cards.state(id(1)).edits(s.db.records[0].id));
+        EXPECT_FALSE(hasColor(picture(s, cards.state(id(1))), titleCell, text));
         QTest::keyClick(cell, key);
         QApplication::processEvents();
         EXPECT_FALSE(cards.editor());
+        EXPECT_FALSE(cards.state(id(1)).editing);
+        EXPECT_TRUE(hasColor(picture(s, cards.state(id(1))), titleCell, text));
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_FALSE(cell);
     }
