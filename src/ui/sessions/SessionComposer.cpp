@@ -23,6 +23,7 @@
 #include "ui/sessions/SessionsPieces.h"
 
 #include <QtCore/QFileInfo>
+#include <QtCore/QHash>
 #include <QtCore/QSet>
 #include <QtCore/QVariant>
 #include <QtGui/QMouseEvent>
@@ -374,6 +375,8 @@ void ComposerView::rebuildChips()
     // and pictures still leaving stay where they are.
     QList<std::pair<int, QWidget*>> leaving;
     QSet<QUuid> shownBefore;
+    // How far chips still coming in had come.
+    QHash<QUuid, double> comingIn;
     if (QLayout* old = m_chips->layout())
         for (int i = 0; i < old->count(); ++i) {
             QWidget* widget = old->itemAt(i)->widget();
@@ -387,6 +390,8 @@ void ComposerView::rebuildChips()
             if (!id.isValid())
                 continue;
             shownBefore.insert(id.toUuid());
+            if (SessionMotion::shown(widget) < 1)
+                comingIn.insert(id.toUuid(), SessionMotion::shown(widget));
             if (!mentioned.contains(id.toUuid()))
                 if (QWidget* picture = SessionMotion::leave(widget, m_chips, SessionMotion::chip()))
                     leaving.append({i, picture});
@@ -416,7 +421,7 @@ void ComposerView::rebuildChips()
     else
         row->addWidget(SessionChips::chip(board ? board->board().name : QString(), QStringLiteral("rectangle.on.rectangle"),
                                           false, m_chips));
-    QList<QWidget*> entering;
+    QList<std::pair<QWidget*, double>> entering;
     for (const ProjectModel::Mention& mention : model.mentions()) {
         const QUuid id = mention.id;
         QWidget* chip = SessionChips::mentionChip(mention.name, mention.symbol, [&model, id] {
@@ -428,13 +433,15 @@ void ComposerView::rebuildChips()
         row->addWidget(chip);
         // Those there when the composer was made are simply there.
         if (m_chipsBuilt && !shownBefore.contains(id))
-            entering.append(chip);
+            entering.append({chip, 0.0});
+        else if (comingIn.contains(id))
+            entering.append({chip, comingIn.value(id)});
     }
     row->addStretch(1);
     for (const auto& [index, picture] : leaving)
         row->insertWidget(std::min(index, row->count() - 1), picture);
-    for (QWidget* chip : entering)
-        SessionMotion::enter(chip, SessionMotion::chip());
+    for (const auto& [chip, from] : entering)
+        SessionMotion::enter(chip, SessionMotion::chip(), from);
     m_chipsBuilt = true;
 }
 

@@ -137,12 +137,12 @@ Move list() { return {1, 4, Curve::easeOut(0.12)}; }
 
 bool animates() { return !ReduceMotion::enabled(); }
 
-void enter(QWidget* widget, const Move& move)
+void enter(QWidget* widget, const Move& move, double from)
 {
-    if (!widget || !animates() || move.curve.duration() <= 0)
+    if (!widget || !animates() || move.curve.duration() <= 0 || from >= 1)
         return;
     delete playerOf(widget);
-    new Player(widget, move, 0, 1, false);
+    new Player(widget, move, std::max(0.0, from), 1, false);
 }
 
 QWidget* leave(QWidget* widget, QWidget* parent, const Move& move)

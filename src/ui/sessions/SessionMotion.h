@@ -27,8 +27,9 @@ Move list();
 // Whether pieces move at all (the desktop may ask for reduced motion).
 bool animates();
 
-// Plays the entrance on a widget just added; nothing with reduced motion.
-void enter(QWidget* widget, const Move& move);
+// Plays the entrance on a widget just added, from the share `from` of the way (a widget built
+// again while it came in goes on from where it was); nothing with reduced motion.
+void enter(QWidget* widget, const Move& move, double from = 0);
 // A picture of a shown widget, child of `parent`, that plays the exit from where the widget's
 // entrance is now and then deletes itself: the caller puts it in the widget's place. None with
 // reduced motion, for a hidden widget or for one none of which showed yet. It is named

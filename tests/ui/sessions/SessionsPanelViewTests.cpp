@@ -754,13 +754,14 @@ TEST_P(ComposerMotionTest, AMentionChipGrowsInAndShrinksOutOnTheLift)
         advance(80);
         EXPECT_GT(SessionMotion::shown(chip), 0.2);
         EXPECT_LT(SessionMotion::shown(chip), 1);
-        // Another change of the row leaves a chip that is coming in coming in.
+        const double partway = SessionMotion::shown(chip);
+        // Another change of the row leaves a chip that is coming in coming in, from where it was.
         model().setMentions(model().mentions() + QList<ProjectModel::Mention>{{QUuid::createUuid(), QStringLiteral("図"),
                                                                                QStringLiteral("rectangle.dashed"),
                                                                                std::nullopt, std::nullopt}});
         drain();
         chip = composer().chipRow()->findChildren<QWidget*>(QStringLiteral("composer.mentionChip")).first();
-        EXPECT_GT(SessionMotion::shown(chip), 0);
+        EXPECT_EQ(SessionMotion::shown(chip), partway);
         advance(Motion::lift().duration() * 1000 + 20);
         EXPECT_EQ(SessionMotion::shown(chip), 1);
         EXPECT_FALSE(chip->graphicsEffect()); // at rest it draws itself again
