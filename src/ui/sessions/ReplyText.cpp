@@ -6,95 +6,28 @@
 #include <cmath>
 
 #include <QtCore/QUrl>
-#include <QtGui/QResizeEvent>
+#include <QtGui/QAbstractTextDocumentLayout>
+#include <QtGui/QClipboard>
 #include <QtGui/QDesktopServices>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QKeyEvent>
+#include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
+#include <QtGui/QResizeEvent>
+#include <QtGui/QWheelEvent>
 #include <QtGui/QTextCursor>
 #include <QtGui/QTextDocument>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
-#include <QtWidgets/QScrollBar>
-#include <QtWidgets/QTextBrowser>
 #include <QtWidgets/QVBoxLayout>
 
 namespace wexly {
 
 namespace {
 
-// A selectable text as tall as its content at the width it is given.
-class ReplyTextArea final : public QTextBrowser {
-public:
-    explicit ReplyTextArea(QWidget* parent, bool wraps) : QTextBrowser(parent)
-    {
-        setFrameShape(QFrame::NoFrame);
-        setOpenLinks(false);
-        setOpenExternalLinks(false);
-        setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard | Qt::LinksAccessibleByMouse);
-        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        setHorizontalScrollBarPolicy(wraps ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
-        setLineWrapMode(wraps ? QTextEdit::WidgetWidth : QTextEdit::NoWrap);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        // A clear ground from the palette: a style sheet would polish every area slowly.
-        setAutoFillBackground(false);
-        viewport()->setAutoFillBackground(false);
-        QPalette clear = palette();
-        clear.setColor(QPalette::Base, Qt::transparent);
-        setPalette(clear);
-        document()->setDocumentMargin(0);
-        connect(this, &QTextBrowser::anchorClicked, this, [](const QUrl& url) {
-            if (ReplyText::opensLink(url))
-                QDesktopServices::openUrl(url);
-        });
-    }
-    bool hasHeightForWidth() const override { return lineWrapMode() != QTextEdit::NoWrap; }
-    int heightForWidth(int width) const override
-    {
-        QTextDocument* doc = document();
-        // Setting a width lays the whole document out again, even the same width.
-        if (doc->textWidth() != width)
-            doc->setTextWidth(width);
-        return int(std::ceil(doc->size().height()));
-    }
-    QSize sizeHint() const override
-    {
-        QTextDocument* doc = document();
-        if (lineWrapMode() == QTextEdit::NoWrap) {
-            doc->setTextWidth(-1);
-            return {int(std::ceil(doc->idealWidth())), int(std::ceil(doc->size().height()))};
-        }
-        // Until it is placed, the width it was last laid out at.
-        const int w = width() > 0 ? width() : doc->textWidth() > 0 ? int(doc->textWidth()) : 320;
-        return {w, heightForWidth(w)};
-    }
-    void resizeEvent(QResizeEvent* event) override
-    {
-        QTextBrowser::resizeEvent(event);
-        if (lineWrapMode() != QTextEdit::NoWrap)
-            setFixedHeight(heightForWidth(viewport()->width()));
-    }
-    // A rounded well behind the text (code blocks).
-    void setWell(const QColor& color) { m_well = color; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override
-    {
-        if (m_well.alpha() > 0) {
-            QPainter painter(viewport());
-            painter.setRenderHint(QPainter::Antialiasing);
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(m_well);
-            painter.drawRoundedRect(QRectF(viewport()->rect()), 6, 6);
-        }
-        QTextBrowser::paintEvent(event);
-    }
-
-private:
-    QColor m_well = Qt::transparent;
-};
-
 QWidget* inlineArea(QWidget* parent, const QString& text, const QFont& font, double lineSpacing)
 {
-    auto* area = new ReplyTextArea(parent, true);
+    auto* area = new ReplyTextBlock(true, parent);
     QPalette palette = area->palette();
     palette.setColor(QPalette::Text, Theme::resolve(Theme::text(), parent));
     area->setPalette(palette);
@@ -125,6 +58,231 @@ QLabel* marker(QWidget* parent, const QString& text, int minimumWidth)
 
 } // namespace
 
+namespace {
+
+std::function<void(const QUrl&)>& linkOpener()
+{
+    static std::function<void(const QUrl&)> open;
+    return open;
+}
+
+} // namespace
+
+// ---- one block
+
+ReplyTextBlock::ReplyTextBlock(bool wraps, QWidget* parent) : QWidget(parent), m_document(new QTextDocument(this)), m_wraps(wraps)
+{
+    m_document->setDocumentMargin(0);
+    m_document->setUndoRedoEnabled(false);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setFocusPolicy(Qt::ClickFocus);
+    setCursor(Qt::IBeamCursor);
+    setMouseTracking(true);
+    // The document gets its layout when first measured, after its text is written: a layout
+    // made before would lay the text out again at every insertion.
+}
+
+QString ReplyTextBlock::toPlainText() const { return m_document->toPlainText(); }
+
+QString ReplyTextBlock::selectedText() const
+{
+    // Paragraph separators as line feeds.
+    return m_cursor.selectedText().replace(QChar::ParagraphSeparator, u'\n').replace(QChar::LineSeparator, u'\n');
+}
+
+void ReplyTextBlock::layOutAt(int width) const
+{
+    const qreal wanted = m_wraps ? qreal(std::max(1, width)) : -1;
+    // Setting a width lays the whole document out again, even the same width.
+    if (m_document->textWidth() != wanted)
+        m_document->setTextWidth(wanted);
+}
+
+int ReplyTextBlock::heightForWidth(int width) const
+{
+    if (!m_wraps)
+        return sizeHint().height();
+    layOutAt(width);
+    return int(std::ceil(m_document->size().height()));
+}
+
+QSize ReplyTextBlock::sizeHint() const
+{
+    if (!m_wraps) {
+        layOutAt(0);
+        return {int(std::ceil(m_document->idealWidth())), int(std::ceil(m_document->size().height()))};
+    }
+    // Until it is placed, the width it was last laid out at.
+    const int width = this->width() > 0 ? this->width() : m_document->textWidth() > 0 ? int(m_document->textWidth()) : 320;
+    return {width, heightForWidth(width)};
+}
+
+QSize ReplyTextBlock::minimumSizeHint() const
+{
+    // A code block gives way sideways (its lines scroll); a wrapped text to any width.
+    return {0, m_wraps ? 0 : sizeHint().height()};
+}
+
+void ReplyTextBlock::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (m_wraps) {
+        setFixedHeight(heightForWidth(width()));
+    } else {
+        setMinimumHeight(sizeHint().height());
+        setScroll(m_scroll);
+    }
+}
+
+QPointF ReplyTextBlock::documentPoint(const QPointF& widgetPoint) const { return widgetPoint + QPointF(m_scroll, 0); }
+
+int ReplyTextBlock::positionAt(const QPointF& widgetPoint) const
+{
+    layOutAt(width());
+    return std::max(0, m_document->documentLayout()->hitTest(documentPoint(widgetPoint), Qt::FuzzyHit));
+}
+
+QString ReplyTextBlock::linkAt(const QPointF& widgetPoint) const
+{
+    layOutAt(width());
+    return m_document->documentLayout()->anchorAt(documentPoint(widgetPoint));
+}
+
+void ReplyTextBlock::setScroll(int scroll)
+{
+    const int widest = m_wraps ? 0 : std::max(0, int(std::ceil(m_document->idealWidth())) - width());
+    scroll = std::clamp(scroll, 0, widest);
+    if (scroll == m_scroll)
+        return;
+    m_scroll = scroll;
+    update();
+}
+
+void ReplyTextBlock::paintEvent(QPaintEvent* event)
+{
+    layOutAt(width());
+    QPainter painter(this);
+    if (m_well.alpha() > 0) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(m_well);
+        painter.drawRoundedRect(QRectF(rect()), 6, 6);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+    }
+    painter.translate(-m_scroll, 0);
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.palette = palette();
+    context.clip = QRectF(event->rect()).translated(m_scroll, 0);
+    if (m_cursor.hasSelection()) {
+        QAbstractTextDocumentLayout::Selection selection;
+        selection.cursor = m_cursor;
+        selection.format.setBackground(palette().brush(QPalette::Highlight));
+        selection.format.setForeground(palette().brush(QPalette::HighlightedText));
+        context.selections.append(selection);
+    }
+    painter.setClipRect(context.clip);
+    m_document->documentLayout()->draw(&painter, context);
+}
+
+void ReplyTextBlock::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    m_pressedLink = linkAt(event->position());
+    m_dragged = false;
+    m_cursor = QTextCursor(m_document);
+    m_cursor.setPosition(positionAt(event->position()));
+    update();
+}
+
+void ReplyTextBlock::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    m_cursor = QTextCursor(m_document);
+    m_cursor.setPosition(positionAt(event->position()));
+    m_cursor.select(QTextCursor::WordUnderCursor);
+    m_pressedLink.clear();
+    m_dragged = true;
+    update();
+}
+
+void ReplyTextBlock::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!(event->buttons() & Qt::LeftButton) || m_cursor.isNull()) {
+        setCursor(linkAt(event->position()).isEmpty() ? Qt::IBeamCursor : Qt::PointingHandCursor);
+        return;
+    }
+    const int position = positionAt(event->position());
+    if (position == m_cursor.position())
+        return;
+    m_cursor.setPosition(position, QTextCursor::KeepAnchor);
+    m_dragged = true;
+    update();
+}
+
+void ReplyTextBlock::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    // A link opens on a click on it, never at the end of a selection.
+    const QString link = m_pressedLink;
+    m_pressedLink.clear();
+    if (m_dragged || link.isEmpty() || linkAt(event->position()) != link)
+        return;
+    const QUrl url(link);
+    if (!ReplyText::opensLink(url))
+        return;
+    if (linkOpener())
+        linkOpener()(url);
+    else
+        QDesktopServices::openUrl(url);
+}
+
+void ReplyTextBlock::keyPressEvent(QKeyEvent* event)
+{
+    if (event->matches(QKeySequence::Copy)) {
+        if (m_cursor.hasSelection())
+            QGuiApplication::clipboard()->setText(selectedText());
+        return;
+    }
+    if (event->matches(QKeySequence::SelectAll)) {
+        m_cursor = QTextCursor(m_document);
+        m_cursor.select(QTextCursor::Document);
+        update();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void ReplyTextBlock::wheelEvent(QWheelEvent* event)
+{
+    // Only a code block's wide lines scroll, sideways; the rest is the transcript's.
+    const int before = m_scroll;
+    if (!m_wraps && event->angleDelta().x() != 0)
+        setScroll(m_scroll - event->pixelDelta().x() - (event->pixelDelta().isNull() ? event->angleDelta().x() / 4 : 0));
+    if (m_scroll != before)
+        event->accept();
+    else
+        event->ignore();
+}
+
+void ReplyTextBlock::focusOutEvent(QFocusEvent* event)
+{
+    QWidget::focusOutEvent(event);
+    // A selection elsewhere takes over from this one.
+    if (m_cursor.hasSelection() && event->reason() == Qt::MouseFocusReason) {
+        m_cursor.clearSelection();
+        update();
+    }
+}
+
+// ---- the stack
+
+void ReplyText::setLinkOpener(std::function<void(const QUrl&)> open) { linkOpener() = std::move(open); }
+
 ReplyText::ReplyText(const QString& text, QWidget* parent) : QWidget(parent), m_text(text)
 {
     auto* layout = new QVBoxLayout(this);
@@ -151,6 +309,8 @@ void ReplyText::write(QTextDocument& document, const QList<ReplyMarkdown::Run>& 
 {
     QTextCursor cursor(&document);
     cursor.movePosition(QTextCursor::End);
+    // One change for the layout, not one a run.
+    cursor.beginEditBlock();
     for (const ReplyMarkdown::Run& run : runs) {
         QTextCharFormat format;
         QFont font = base;
@@ -176,6 +336,7 @@ void ReplyText::write(QTextDocument& document, const QList<ReplyMarkdown::Run>& 
         }
         cursor.insertText(run.text, format);
     }
+    cursor.endEditBlock();
 }
 
 void ReplyText::build()
@@ -225,16 +386,14 @@ QWidget* ReplyText::blockView(const ReplyMarkdown::Block& block)
     case ReplyMarkdown::Block::Kind::code:
         break;
     }
-    auto* area = new ReplyTextArea(this, false);
+    auto* area = new ReplyTextBlock(false, this);
     const QFont mono = Theme::font(11.5, QFont::Normal, Theme::FontDesign::monospaced);
     area->document()->setDefaultFont(mono);
     area->document()->setDocumentMargin(8);
-    area->setPlainText(block.text);
+    area->document()->setPlainText(block.text);
     QColor well = Theme::resolve(Theme::ink(), this);
     well.setAlphaF(0.05);
     area->setWell(well);
-    // Wide lines scroll sideways under the wheel; no bar is shown.
-    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     return area;
 }
 

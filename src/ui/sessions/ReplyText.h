@@ -6,13 +6,64 @@
 #include "domain/session/ReplyMarkdown.h"
 
 #include <QtCore/QString>
+#include <QtGui/QColor>
+#include <QtGui/QTextCursor>
 #include <QtWidgets/QWidget>
+
+#include <functional>
 
 class QFont;
 class QTextDocument;
 class QUrl;
 
 namespace wexly {
+
+// One block of a reply: a text document laid out at the block's width (or at its own width,
+// scrolling sideways under the wheel, for code) and painted by itself. It selects with the
+// mouse, copies with the copy key and opens a link on a click on it.
+class ReplyTextBlock final : public QWidget {
+    Q_OBJECT
+public:
+    ReplyTextBlock(bool wraps, QWidget* parent = nullptr);
+
+    QTextDocument* document() const { return m_document; }
+    QString toPlainText() const;
+    QString selectedText() const;
+    // A rounded well behind the text (code blocks).
+    void setWell(const QColor& color) { m_well = color; }
+    int scroll() const { return m_scroll; }
+
+    bool hasHeightForWidth() const override { return m_wraps; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    void layOutAt(int width) const;
+    QPointF documentPoint(const QPointF& widgetPoint) const;
+    int positionAt(const QPointF& widgetPoint) const;
+    QString linkAt(const QPointF& widgetPoint) const;
+    void setScroll(int scroll);
+
+    QTextDocument* m_document;
+    bool m_wraps;
+    QColor m_well = Qt::transparent;
+    int m_scroll = 0;
+    QTextCursor m_cursor;
+    QString m_pressedLink;
+    bool m_dragged = false;
+};
 
 class ReplyText final : public QWidget {
     Q_OBJECT
@@ -27,6 +78,8 @@ public:
     static void write(QTextDocument& document, const QList<ReplyMarkdown::Run>& runs, const QFont& base);
     // Whether a link of a reply may be opened.
     static bool opensLink(const QUrl& url);
+    // Tests see the links a click would open; none puts back the desktop's opener.
+    static void setLinkOpener(std::function<void(const QUrl&)> open);
 
 private:
     void build();

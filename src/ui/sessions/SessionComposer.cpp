@@ -15,12 +15,17 @@
 #include "ui/design/GrowingTextEditor.h"
 #include "ui/design/HoverName.h"
 #include "ui/design/Theme.h"
+#include "ui/design/Transition.h"
 #include "ui/sessions/SessionChips.h"
 #include "ui/sessions/SessionMenus.h"
+#include "ui/sessions/SessionMotion.h"
 #include "ui/sessions/SessionsPanelView.h"
 #include "ui/sessions/SessionsPieces.h"
 
 #include <QtCore/QFileInfo>
+#include <QtCore/QHash>
+#include <QtCore/QSet>
+#include <QtCore/QVariant>
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QLabel>
@@ -62,6 +67,7 @@ ComposerView::ComposerView(SessionsPanelView& panel, QWidget* parent) : QWidget(
     m_card->setFill(Theme::pill());
     m_card->setRadius(10);
     m_card->installEventFilter(this);
+    m_outline = std::make_unique<Transition>(0, [this] { applyOutline(); });
     m_cardColumn = new QVBoxLayout(m_card);
     m_cardColumn->setContentsMargins(0, 0, 0, 0);
     m_cardColumn->setSpacing(0);
@@ -229,8 +235,32 @@ void ComposerView::focusChanged()
 {
     if (m_panel.inputFocused() && !m_input->isFocused())
         m_input->setFocused(true);
-    m_card->setOutline(m_panel.inputFocused() ? Theme::ink().withOpacity(0.22) : Theme::pillLine());
+    const double focused = m_panel.inputFocused() ? 1 : 0;
+    if (m_outlineShown && SessionMotion::animates())
+        m_outline->animateTo(focused, Curve::easeOut(0.12));
+    else
+        m_outline->jumpTo(focused);
+    m_outlineShown = true;
+    applyOutline();
 }
+
+ThemeColor ComposerView::outlineColor(double focused)
+{
+    const ThemeColor from = Theme::pillLine();
+    const ThemeColor to = Theme::ink().withOpacity(0.22);
+    if (focused <= 0)
+        return from;
+    if (focused >= 1)
+        return to;
+    const auto mix = [focused](const QColor& a, const QColor& b) {
+        const auto along = [focused](double x, double y) { return float(x + (y - x) * focused); };
+        return QColor::fromRgbF(along(a.redF(), b.redF()), along(a.greenF(), b.greenF()), along(a.blueF(), b.blueF()),
+                                along(a.alphaF(), b.alphaF()));
+    };
+    return {mix(from.light, to.light), mix(from.dark, to.dark)};
+}
+
+void ComposerView::applyOutline() { m_card->setOutline(outlineColor(m_outline->value())); }
 
 void ComposerView::mentionQueryChanged() { rebuildMentionList(); }
 
@@ -337,9 +367,39 @@ void ComposerView::rebuildNotice()
 
 void ComposerView::rebuildChips()
 {
-    qDeleteAll(m_chips->findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
-    delete m_chips->layout();
     ProjectModel& model = m_panel.model();
+    QSet<QUuid> mentioned;
+    for (const ProjectModel::Mention& mention : model.mentions())
+        mentioned.insert(mention.id);
+    // Out of the old row: the chips of mentions that went leave as pictures in their places,
+    // and pictures still leaving stay where they are.
+    QList<std::pair<int, QWidget*>> leaving;
+    QSet<QUuid> shownBefore;
+    // How far chips still coming in had come.
+    QHash<QUuid, double> comingIn;
+    if (QLayout* old = m_chips->layout())
+        for (int i = 0; i < old->count(); ++i) {
+            QWidget* widget = old->itemAt(i)->widget();
+            if (!widget)
+                continue;
+            if (SessionMotion::isLeaving(widget)) {
+                leaving.append({i, widget});
+                continue;
+            }
+            const QVariant id = widget->property("mentionID");
+            if (!id.isValid())
+                continue;
+            shownBefore.insert(id.toUuid());
+            if (SessionMotion::shown(widget) < 1)
+                comingIn.insert(id.toUuid(), SessionMotion::shown(widget));
+            if (!mentioned.contains(id.toUuid()))
+                if (QWidget* picture = SessionMotion::leave(widget, m_chips, SessionMotion::chip()))
+                    leaving.append({i, picture});
+        }
+    for (QWidget* child : m_chips->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (!SessionMotion::isLeaving(child))
+            delete child;
+    delete m_chips->layout();
     auto* row = new QHBoxLayout(m_chips);
     row->setContentsMargins(10, 10, 10, 6);
     row->setSpacing(6);
@@ -361,25 +421,47 @@ void ComposerView::rebuildChips()
     else
         row->addWidget(SessionChips::chip(board ? board->board().name : QString(), QStringLiteral("rectangle.on.rectangle"),
                                           false, m_chips));
+    QList<std::pair<QWidget*, double>> entering;
     for (const ProjectModel::Mention& mention : model.mentions()) {
         const QUuid id = mention.id;
-        row->addWidget(SessionChips::mentionChip(mention.name, mention.symbol, [&model, id] {
+        QWidget* chip = SessionChips::mentionChip(mention.name, mention.symbol, [&model, id] {
             QList<ProjectModel::Mention> kept = model.mentions();
             kept.removeIf([&](const ProjectModel::Mention& m) { return m.id == id; });
             model.setMentions(kept);
-        }, m_chips));
+        }, m_chips);
+        chip->setProperty("mentionID", id);
+        row->addWidget(chip);
+        // Those there when the composer was made are simply there.
+        if (m_chipsBuilt && !shownBefore.contains(id))
+            entering.append({chip, 0.0});
+        else if (comingIn.contains(id))
+            entering.append({chip, comingIn.value(id)});
     }
     row->addStretch(1);
+    for (const auto& [index, picture] : leaving)
+        row->insertWidget(std::min(index, row->count() - 1), picture);
+    for (const auto& [chip, from] : entering)
+        SessionMotion::enter(chip, SessionMotion::chip(), from);
+    m_chipsBuilt = true;
 }
 
 void ComposerView::rebuildMentionList()
 {
+    const std::optional<QString>& query = m_panel.mentionQuery();
+    const bool wasOpen = m_mentions->isVisibleTo(this);
+    // A closing list leaves as a picture in its place; one reopening replaces that picture.
+    if (wasOpen && !query)
+        if (QWidget* picture = SessionMotion::leave(m_mentions, m_card, SessionMotion::list()))
+            m_cardColumn->insertWidget(m_cardColumn->indexOf(m_mentions), picture);
+    if (!wasOpen && query)
+        delete m_card->findChild<QWidget*>(QStringLiteral("composer.mentions.leaving"), Qt::FindDirectChildrenOnly);
     qDeleteAll(m_mentions->findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
     delete m_mentions->layout();
-    const std::optional<QString>& query = m_panel.mentionQuery();
     m_mentions->setVisible(query.has_value());
     if (!query)
         return;
+    if (!wasOpen)
+        SessionMotion::enter(m_mentions, SessionMotion::list());
     auto* outer = new QVBoxLayout(m_mentions);
     outer->setContentsMargins(10, 0, 10, 6);
     auto* box = new PanelBox(m_mentions);

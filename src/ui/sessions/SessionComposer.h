@@ -4,6 +4,7 @@
 // settings, and the input card with the chips of the next request's context, the mention
 // list while a mention is typed, the growing input, and the bar with the model and
 // permission menus, the key hint and the send or stop button.
+#include "domain/content/ThemeColor.h"
 #include "domain/session/Session.h"
 
 #include <QtCore/QMetaObject>
@@ -11,6 +12,7 @@
 #include <QtWidgets/QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QHBoxLayout;
@@ -24,6 +26,7 @@ class Button;
 class GrowingTextEditor;
 class PanelBox;
 class SessionsPanelView;
+class Transition;
 
 class ComposerView final : public QWidget {
     Q_OBJECT
@@ -44,6 +47,8 @@ public:
     static QString placeholderText(const std::optional<QString>& starterHint, const std::optional<Session>& current,
                                    int selected);
     static bool nothingToSend(const QString& prompt, bool starterAttached);
+    // The input card's outline at a share of the way from unfocused (0) to focused (1).
+    static ThemeColor outlineColor(double focused);
 
     // ---- pieces
     GrowingTextEditor* input() const { return m_input; }
@@ -55,6 +60,7 @@ public:
     QWidget* noticeRow() const { return m_notice; }
     QWidget* chipRow() const { return m_chips; }
     QWidget* mentionList() const { return m_mentions; }
+    PanelBox* card() const { return m_card; }
     QString placeholder() const;
     // The menus as they would open now.
     QMenu* makeModelMenu(QWidget* parent);
@@ -68,6 +74,7 @@ private:
     void rebuildChips();
     void rebuildMentionList();
     void refreshBar();
+    void applyOutline();
     void refreshMenus();
     void refreshPlaceholder();
     void watchBoardModel();
@@ -86,6 +93,9 @@ private:
     QLabel* m_hint = nullptr;
     Button* m_send = nullptr;
     Button* m_stop = nullptr;
+    std::unique_ptr<Transition> m_outline;
+    bool m_outlineShown = false;
+    bool m_chipsBuilt = false;
     bool m_syncing = false;
     QList<QMetaObject::Connection> m_boardConnections;
 };

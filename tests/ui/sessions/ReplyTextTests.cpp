@@ -5,11 +5,19 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <QtCore/QUrl>
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QMouseEvent>
 #include <QtGui/QTextBlock>
+#include <QtGui/QTextCursor>
 #include <QtGui/QTextDocument>
+#include <QtGui/QTextLayout>
+#include <QtGui/QWheelEvent>
+#include <QtTest/QTest>
 #include <QtWidgets/QLabel>
-#include <QtWidgets/QTextBrowser>
 
 // The file's own namespace keeps its names apart in unity batches (see tests/CMakeLists.txt).
 namespace reply_text_tests {
@@ -58,7 +66,7 @@ TEST(ReplyText, OneChildPerBlockWithPositionalMarkers)
 {
     ReplyText view(QStringLiteral("# 見出し\n段落\n\n5. 一\n9. 二\n```\ncode *x*\n```"));
     view.resize(320, 400);
-    const QList<QTextBrowser*> areas = view.findChildren<QTextBrowser*>();
+    const QList<ReplyTextBlock*> areas = view.findChildren<ReplyTextBlock*>();
     ASSERT_EQ(areas.size(), 5); // heading, paragraph, two items, code
     EXPECT_EQ(areas.last()->toPlainText(), QStringLiteral("code *x*"));
     QStringList markers;
@@ -66,7 +74,84 @@ TEST(ReplyText, OneChildPerBlockWithPositionalMarkers)
         markers.append(label->text());
     EXPECT_EQ(markers, (QStringList{QStringLiteral("1."), QStringLiteral("2.")}));
     view.setText(QString());
-    EXPECT_TRUE(view.findChildren<QTextBrowser*>().isEmpty());
+    EXPECT_TRUE(view.findChildren<ReplyTextBlock*>().isEmpty());
+}
+
+// Where the given text of a block lies, in the block's coordinates.
+QPoint pointOf(const ReplyTextBlock& block, const QString& text)
+{
+    QTextCursor at = block.document()->find(text);
+    const QTextBlock line = at.block();
+    const QTextLine row = line.layout()->lineForTextPosition(at.selectionStart() - line.position());
+    const QPointF origin = line.layout()->position();
+    const double x = row.cursorToX(at.selectionStart() - line.position()) + 2;
+    return QPointF(origin.x() + x, origin.y() + row.y() + row.height() / 2).toPoint();
+}
+
+TEST(ReplyText, ABlockIsAsTallAsItsTextAtItsWidth)
+{
+    ReplyText view(QStringLiteral("とても長い段落がここにあります。") .repeated(12) + QStringLiteral("\n\n```\n") +
+                   QStringLiteral("x").repeated(300) + QStringLiteral("\n```"));
+    const QList<ReplyTextBlock*> blocks = view.findChildren<ReplyTextBlock*>();
+    ASSERT_EQ(blocks.size(), 2);
+    ReplyTextBlock* text = blocks.first();
+    const int narrow = text->heightForWidth(120);
+    const int wide = text->heightForWidth(600);
+    EXPECT_GT(narrow, 2 * wide);
+    EXPECT_EQ(text->heightForWidth(120), narrow); // asked again, the same answer
+    view.resize(300, 2000);
+    view.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(text->height(), text->heightForWidth(text->width()));
+    // The code keeps its lines: one line high, scrolled sideways by the wheel, within its ends.
+    ReplyTextBlock* code = blocks.last();
+    EXPECT_FALSE(code->hasHeightForWidth());
+    EXPECT_LT(code->height(), 3 * code->fontMetrics().height() + 16);
+    EXPECT_EQ(code->scroll(), 0);
+    QWheelEvent sideways(QPointF(10, 10), code->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(-480, 0), Qt::NoButton,
+                         Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(code, &sideways);
+    EXPECT_GT(code->scroll(), 0);
+    for (int i = 0; i < 100; ++i)
+        QCoreApplication::sendEvent(code, &sideways);
+    EXPECT_EQ(code->scroll(), int(std::ceil(code->document()->idealWidth())) - code->width());
+    // Up and down is the transcript's.
+    QWheelEvent down(QPointF(10, 10), code->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                     Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(code, &down);
+    EXPECT_FALSE(down.isAccepted());
+}
+
+TEST(ReplyText, ALinkOpensOnAClickAndADragSelectsAndCopies)
+{
+    QList<QUrl> opened;
+    ReplyText::setLinkOpener([&](const QUrl& url) { opened.append(url); });
+    ReplyText view(QStringLiteral("前に [設計](https://example.com/a) と [手元](file:///etc/passwd) の後ろ"));
+    view.resize(400, 200);
+    view.show();
+    QCoreApplication::processEvents();
+    ReplyTextBlock* block = view.findChild<ReplyTextBlock*>();
+    ASSERT_TRUE(block);
+    QTest::mouseClick(block, Qt::LeftButton, {}, pointOf(*block, QStringLiteral("設計")));
+    EXPECT_EQ(opened, QList<QUrl>{QUrl(QStringLiteral("https://example.com/a"))});
+    // A link of another scheme, or a click beside links, opens nothing.
+    QTest::mouseClick(block, Qt::LeftButton, {}, pointOf(*block, QStringLiteral("手元")));
+    QTest::mouseClick(block, Qt::LeftButton, {}, pointOf(*block, QStringLiteral("後ろ")));
+    EXPECT_EQ(opened.size(), 1);
+    // Pressing on a link and dragging off selects; the release opens nothing.
+    QTest::mousePress(block, Qt::LeftButton, {}, pointOf(*block, QStringLiteral("設計")));
+    QMouseEvent move(QEvent::MouseMove, QPointF(pointOf(*block, QStringLiteral("後ろ"))), block->mapToGlobal(QPointF()),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(block, &move);
+    QTest::mouseRelease(block, Qt::LeftButton, {}, pointOf(*block, QStringLiteral("後ろ")));
+    EXPECT_EQ(opened.size(), 1);
+    EXPECT_TRUE(block->selectedText().startsWith(QStringLiteral("設計 と 手元")));
+    block->setFocus();
+    QTest::keySequence(block, QKeySequence::Copy);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), block->selectedText());
+    QTest::keySequence(block, QKeySequence::SelectAll);
+    EXPECT_EQ(block->selectedText(), block->toPlainText());
+    ReplyText::setLinkOpener({});
 }
 
 } // namespace reply_text_tests

@@ -16,18 +16,24 @@
 #include "ui/design/Button.h"
 #include "ui/design/GrowingTextEditor.h"
 #include "ui/design/HoverName.h"
+#include "ui/design/Theme.h"
+#include "ui/platform/ReduceMotion.h"
 #include "ui/project/ProjectWindowParts.h"
 #include "ui/sessions/SessionComposer.h"
 #include "ui/sessions/SessionMenus.h"
+#include "ui/sessions/SessionMotion.h"
+#include "ui/sessions/SessionsPieces.h"
 #include "ui/sessions/SessionTabs.h"
 #include "ui/sessions/SessionsPanelView.h"
 #include "ui/start/StarterDeck.h"
+#include "ui/UiTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <QtCore/QCoreApplication>
 #include <QtTest/QTest>
 #include <QtWidgets/QDialog>
+#include <QtWidgets/QGraphicsEffect>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
@@ -119,6 +125,34 @@ protected:
 
     ProjectHandle* m_handle = nullptr;
     std::unique_ptr<SessionsPanelView> m_panel;
+};
+
+// The composer's pieces on a clock the test moves, with or without reduced motion.
+class ComposerMotionTest : public SessionsPanelTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override
+    {
+        SessionsPanelTest::SetUp();
+        ReduceMotion::setOverride(GetParam());
+    }
+    void TearDown() override
+    {
+        SessionsPanelTest::TearDown();
+        ReduceMotion::setOverride(std::nullopt);
+    }
+    bool reduced() const { return GetParam(); }
+    ComposerView& composer() { return *panel().composer(); }
+    QColor outline() { return Theme::resolve(*composer().card()->outline(), false); }
+    QWidget* named(const QWidget* root, const QString& name) { return root->findChild<QWidget*>(name); }
+    // Moves the clock and lets what finished go.
+    void advance(double ms)
+    {
+        time.clock.advance(qint64(ms));
+        drain();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    test::ClockScope time;
 };
 
 } // namespace
@@ -668,5 +702,141 @@ TEST_F(SessionsPanelTest, TheSeamAnswersWhetherASessionRuns)
     restore({agentSession(QStringLiteral("a"), {said(QStringLiteral("x"))}, SessionState::done)});
     EXPECT_FALSE(model().seams().anySessionRunning());
 }
+
+TEST_P(ComposerMotionTest, TheInputCardsOutlineEasesOutToItsFocusedColour)
+{
+    const QColor unfocused = Theme::resolve(Theme::pillLine(), false);
+    const QColor focused = Theme::resolve(Theme::ink().withOpacity(0.22), false);
+    ASSERT_NE(unfocused, focused);
+    EXPECT_EQ(outline(), unfocused);
+    panel().setInputFocused(true);
+    if (reduced()) {
+        EXPECT_EQ(outline(), focused);
+        return;
+    }
+    EXPECT_EQ(outline(), unfocused); // the way starts where the outline was
+    advance(48);
+    const QColor midway = outline();
+    EXPECT_NE(midway, unfocused);
+    EXPECT_NE(midway, focused);
+    // Ease-out: most of the way is covered early.
+    EXPECT_EQ(midway, Theme::resolve(ComposerView::outlineColor(Curve::easeOut(0.12).progress(0.048)), false));
+    EXPECT_GT(unfocused.alphaF() - midway.alphaF(), 0.6 * (unfocused.alphaF() - focused.alphaF()));
+    advance(100);
+    EXPECT_EQ(outline(), focused);
+    // Back from partway when the focus goes before the way is done.
+    panel().setInputFocused(false);
+    advance(32);
+    panel().setInputFocused(true);
+    EXPECT_NE(outline(), focused);
+    EXPECT_NE(outline(), unfocused);
+    advance(140);
+    EXPECT_EQ(outline(), focused);
+}
+
+TEST_P(ComposerMotionTest, AMentionChipGrowsInAndShrinksOutOnTheLift)
+{
+    composer();
+    drain();
+    const QUuid mention = QUuid::createUuid();
+    model().setMentions({{mention, QStringLiteral("箱"), QStringLiteral("rectangle.dashed"), std::nullopt, std::nullopt}});
+    drain();
+    QWidget* chip = named(composer().chipRow(), QStringLiteral("composer.mentionChip"));
+    ASSERT_TRUE(chip);
+    // The chips always there (the board's) never move.
+    EXPECT_FALSE(named(composer().chipRow(), QStringLiteral("composer.chip"))->graphicsEffect());
+    if (reduced()) {
+        EXPECT_FALSE(chip->graphicsEffect());
+        EXPECT_EQ(SessionMotion::shown(chip), 1);
+    } else {
+        ASSERT_TRUE(chip->graphicsEffect());
+        EXPECT_EQ(SessionMotion::shown(chip), 0);
+        advance(80);
+        EXPECT_GT(SessionMotion::shown(chip), 0.2);
+        EXPECT_LT(SessionMotion::shown(chip), 1);
+        const double partway = SessionMotion::shown(chip);
+        // Another change of the row leaves a chip that is coming in coming in, from where it was.
+        model().setMentions(model().mentions() + QList<ProjectModel::Mention>{{QUuid::createUuid(), QStringLiteral("図"),
+                                                                               QStringLiteral("rectangle.dashed"),
+                                                                               std::nullopt, std::nullopt}});
+        drain();
+        chip = composer().chipRow()->findChildren<QWidget*>(QStringLiteral("composer.mentionChip")).first();
+        EXPECT_EQ(SessionMotion::shown(chip), partway);
+        advance(Motion::lift().duration() * 1000 + 20);
+        EXPECT_EQ(SessionMotion::shown(chip), 1);
+        EXPECT_FALSE(chip->graphicsEffect()); // at rest it draws itself again
+    }
+    model().setMentions({});
+    drain();
+    EXPECT_TRUE(composer().chipRow()->findChildren<QWidget*>(QStringLiteral("composer.mentionChip")).isEmpty());
+    const QList<QWidget*> leaving = composer().chipRow()->findChildren<QWidget*>(QStringLiteral("composer.mentionChip.leaving"));
+    if (reduced()) {
+        EXPECT_TRUE(leaving.isEmpty());
+        return;
+    }
+    ASSERT_EQ(leaving.size(), 2);
+    // Still leaving after the row is built again for another reason.
+    shownBoard(model())->select({});
+    composer().focusChanged();
+    advance(80);
+    const QPointer<QWidget> picture = composer().chipRow()->findChild<QWidget*>(QStringLiteral("composer.mentionChip.leaving"));
+    ASSERT_TRUE(picture);
+    EXPECT_GT(SessionMotion::shown(picture), 0);
+    EXPECT_LT(SessionMotion::shown(picture), 1);
+    advance(Motion::lift().duration() * 1000);
+    EXPECT_FALSE(picture);
+    EXPECT_TRUE(composer().chipRow()->findChildren<QWidget*>(QStringLiteral("composer.mentionChip.leaving")).isEmpty());
+}
+
+TEST_P(ComposerMotionTest, TheMentionListRisesInAndSinksOut)
+{
+    ComposerView* view = &composer();
+    QWidget* list = view->mentionList();
+    typeIn(view, QStringLiteral("@"));
+    drain();
+    ASSERT_TRUE(list->isVisible());
+    if (!reduced()) {
+        EXPECT_EQ(SessionMotion::shown(list), 0);
+        advance(50);
+        EXPECT_GT(SessionMotion::shown(list), 0.5);
+        EXPECT_LT(SessionMotion::shown(list), 1);
+        // Narrowing the query moves nothing.
+        typeIn(view, QStringLiteral("@a"));
+        advance(80);
+        EXPECT_EQ(SessionMotion::shown(list), 1);
+        EXPECT_FALSE(list->graphicsEffect());
+    }
+    // Closed at once (nothing chosen while it sinks), its picture sinking in its place.
+    typeIn(view, QStringLiteral("@a "));
+    EXPECT_FALSE(list->isVisible());
+    QPointer<QWidget> picture = named(view->card(), QStringLiteral("composer.mentions.leaving"));
+    if (reduced()) {
+        EXPECT_FALSE(picture);
+        return;
+    }
+    ASSERT_TRUE(picture);
+    EXPECT_TRUE(picture->testAttribute(Qt::WA_TransparentForMouseEvents));
+    // Opening again while it sinks puts the list back in place of its picture.
+    typeIn(view, QStringLiteral("@a @"));
+    drain();
+    EXPECT_FALSE(picture);
+    EXPECT_TRUE(list->isVisible());
+    // Closed partway in, it leaves from where it was.
+    advance(16);
+    const double partway = SessionMotion::shown(list);
+    typeIn(view, QString());
+    picture = named(view->card(), QStringLiteral("composer.mentions.leaving"));
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(SessionMotion::shown(picture), partway);
+    advance(130);
+    EXPECT_FALSE(picture);
+    // One closed before any of it showed leaves nothing behind.
+    typeIn(view, QStringLiteral("@"));
+    typeIn(view, QString());
+    EXPECT_FALSE(named(view->card(), QStringLiteral("composer.mentions.leaving")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Motion, ComposerMotionTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "reduced" : "moving"; });
 
 } // namespace sessions_panel_view_tests
