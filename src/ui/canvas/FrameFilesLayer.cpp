@@ -50,10 +50,14 @@ QHash<QString, double>& measuredNames()
 FrameFilesLayer::FrameFilesLayer(const CanvasContext& context)
     : CanvasLayer(context),
       m_watch(*this, {&NodeState::nodeChanged, &NodeState::dragOffsetChanged, &NodeState::previewFrameChanged},
-              [this](const QUuid&) { syncLater(); })
+              [this](const QUuid&) {
+                  m_places.reset();
+                  syncLater();
+              })
 {
     BoardModel& board = m_context.board;
     const auto rewatch = [this] {
+        m_places.reset();
         m_watch.watch(m_context.board, m_context.board.frameIDs());
         syncLater();
     };
@@ -194,7 +198,7 @@ void FrameFilesLayer::sync()
     const bool shown = std::isfinite(s) && s >= 0.36 && visible.isFinite() && std::isfinite(viewport.offset.width) &&
                        std::isfinite(viewport.offset.height);
     if (shown) {
-        for (const QUuid& id : board.frameIDs()) {
+        for (const QUuid& id : m_places.meeting(board, visible)) {
             const NodeState* state = board.state(id);
             if (!state || next.contains(id))
                 continue;

@@ -9,6 +9,7 @@
 #include "domain/core/IdHash.h"
 #include "ui/canvas/CanvasLayer.h"
 #include "ui/canvas/FileChip.h"
+#include "ui/canvas/FramePlaces.h"
 #include "ui/canvas/FrameStateWatch.h"
 #include "ui/design/PopUpMenu.h"
 
@@ -66,6 +67,7 @@ private:
     static void dropRow(Row& row);
 
     FrameStateWatch m_watch;
+    FramePlaces m_places;
     IdMap<Row> m_rows;
     QList<QUuid> m_order;
 };

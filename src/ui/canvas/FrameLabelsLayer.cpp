@@ -21,11 +21,15 @@ FrameLabelsLayer::FrameLabelsLayer(const CanvasContext& context)
       m_watch(*this,
               {&NodeState::nodeChanged, &NodeState::isSelectedChanged, &NodeState::isHoveredChanged,
                &NodeState::isDropTargetChanged, &NodeState::dragOffsetChanged, &NodeState::previewFrameChanged},
-              [this](const QUuid&) { schedule(); }),
+              [this](const QUuid&) {
+                  m_places.reset();
+                  schedule();
+              }),
       m_editWatch(*this, {&NodeState::isEditingChanged}, [this](const QUuid& id) { editingChanged(id); })
 {
     BoardModel& board = m_context.board;
     const auto rewatch = [this] {
+        m_places.reset();
         const QList<QUuid> frames = m_context.board.frameIDs();
         m_watch.watch(m_context.board, frames);
         m_editWatch.watch(m_context.board, frames);
@@ -135,7 +139,7 @@ void FrameLabelsLayer::sync()
     QList<QUuid> order;
     IdMap<std::shared_ptr<FrameLabelView>> next;
     if (usable) {
-        const QList<QUuid> frames = board.frameIDs();
+        const QList<QUuid> frames = m_places.meeting(board, visible);
         for (const QUuid& id : frames) {
             NodeState* state = board.state(id);
             if (!state || next.contains(id))

@@ -6,6 +6,7 @@
 #include "domain/core/IdHash.h"
 #include "ui/canvas/CanvasLayer.h"
 #include "ui/canvas/FrameLabelView.h"
+#include "ui/canvas/FramePlaces.h"
 #include "ui/canvas/FrameStateWatch.h"
 
 #include <QtCore/QList>
@@ -44,6 +45,7 @@ private:
 
     FrameStateWatch m_watch;
     FrameStateWatch m_editWatch;
+    FramePlaces m_places;
     IdMap<std::shared_ptr<FrameLabelView>> m_tabs;
     QList<QUuid> m_order;
     IdMap<QString> m_keptDrafts;

@@ -1,0 +1,40 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// The shown frames of a board's frames, kept between viewport moves and found by area: the
+// frame layers look for the frames on screen at every pan, and a pass over every frame's
+// state costs a large board most of a frame. The owner resets it when the frames, their
+// states or what their shown frames read (node, drag offset, resize preview) change.
+
+#include "domain/core/Geometry.h"
+
+#include <QtCore/QList>
+#include <QtCore/QUuid>
+
+namespace wexly {
+
+class BoardModel;
+
+class FramePlaces {
+public:
+    // Forgets the kept places; the next query reads every frame again.
+    void reset() { m_valid = false; }
+    // The board's frame ids in its frame order (repeats kept) whose shown frame is finite and
+    // meets `area` as Rect::intersects has it.
+    QList<QUuid> meeting(BoardModel& board, const Rect& area);
+
+private:
+    struct Place {
+        qsizetype position = 0;
+        Rect shown;
+    };
+    void build(BoardModel& board);
+
+    bool m_valid = false;
+    QList<QUuid> m_frames;
+    QList<Place> m_byLeft; // by left edge
+    double m_widest = 0;
+    QList<Place> m_wide;   // wider than any pan needs to scan past
+};
+
+} // namespace wexly
