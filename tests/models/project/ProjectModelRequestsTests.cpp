@@ -10,9 +10,11 @@
 #include "models/project/EditorTabs.h"
 #include "models/project/ProjectBoards.h"
 #include "models/project/ProjectModel.h"
+#include "models/project/UnsavedBackups.h"
 #include "models/project/WindowLayout.h"
 #include "models/sessions/SessionsModel.h"
 #include "services/ai/MockProvider.h"
+#include "services/platform/FakeClock.h"
 
 #include <QtCore/QDirIterator>
 #include <QtCore/QStandardPaths>
@@ -357,6 +359,61 @@ TEST_F(RequestsTest, AFailedWritePutsBackTheKnownText)
     EXPECT_EQ(model.tabs().editorContents().value(url), QStringLiteral("known"));
     EXPECT_FALSE(model.root().writeFileFromAI(change(QStringLiteral("dir/keep.txt/x"), std::nullopt, QStringLiteral("x"))));
     EXPECT_FALSE(model.tabs().editorContents().contains(inRoot(QStringLiteral("dir/keep.txt/x"))));
+}
+
+// An agent's write over a tab with unsaved text: the tab takes the written text, clean and
+// without its backup, and the watcher's later report of that write reloads nothing more. Typing
+// afterwards, even unsaved, makes the change one that can no longer be reverted.
+TEST_F(RequestsTest, AWriteOverADirtyTabCleansItAndTypingLaterBlocksTheRevert)
+{
+    FakeClock clock;
+    SharedClockScope scope(clock);
+    ProjectHandle& model = loaded();
+    ProjectModel& root = model.root();
+    EditorTabs& tabs = model.tabs();
+    touch(QStringLiteral("a.txt"), "old\n");
+    const QString url = inRoot(QStringLiteral("a.txt"));
+    tabs.openFile(QStringLiteral("a.txt"));
+    tabs.recordEditorContent(url, QStringLiteral("old\n"));
+    tabs.editorTextChanged(QStringLiteral("a.txt"), url, QStringLiteral("typed\n"));
+    clock.advance(EditorTabs::backupDelayMs);
+    ASSERT_TRUE(tabs.isTabDirty(QStringLiteral("a.txt")));
+    ASSERT_EQ(model.backups().load().size(), 1);
+    const auto revision = [&] {
+        for (const EditorTab& tab : tabs.list())
+            if (tab.path == QStringLiteral("a.txt"))
+                return tab.revision;
+        return -1;
+    };
+    const auto before = revision();
+
+    const FileChange rewrite = change(QStringLiteral("a.txt"), QStringLiteral("old\n"), QStringLiteral("ai\n"));
+    ASSERT_TRUE(root.writeFileFromAI(rewrite));
+    EXPECT_EQ(read(QStringLiteral("a.txt")), QStringLiteral("ai\n"));
+    EXPECT_FALSE(tabs.isTabDirty(QStringLiteral("a.txt")));
+    EXPECT_EQ(tabs.currentText(QStringLiteral("a.txt")), QStringLiteral("ai\n"));
+    EXPECT_EQ(tabs.editorContents().value(url), QStringLiteral("ai\n"));
+    EXPECT_TRUE(model.backups().load().isEmpty());
+    const auto reloaded = revision();
+    EXPECT_GT(reloaded, before);
+    tabs.filesChangedExternally({url});
+    EXPECT_EQ(revision(), reloaded);
+
+    tabs.editorTextChanged(QStringLiteral("a.txt"), url, QStringLiteral("mine\n"));
+    EXPECT_FALSE(root.canRevert(rewrite));
+    EXPECT_FALSE(root.revertAIChange(rewrite));
+    EXPECT_EQ(read(QStringLiteral("a.txt")), QStringLiteral("ai\n"));
+    EXPECT_TRUE(tabs.isTabDirty(QStringLiteral("a.txt")));
+    EXPECT_EQ(tabs.currentText(QStringLiteral("a.txt")), QStringLiteral("mine\n"));
+
+    // The editor notice tells only of a change of its text.
+    int notices = 0;
+    QObject::connect(&tabs, &EditorTabs::editorNoticeChanged, [&] { ++notices; });
+    tabs.showEditorNotice(QStringLiteral("書けませんでした"));
+    tabs.showEditorNotice(QStringLiteral("書けませんでした"));
+    EXPECT_EQ(notices, 1);
+    tabs.showEditorNotice(QStringLiteral("別"));
+    EXPECT_EQ(notices, 2);
 }
 
 TEST_F(RequestsTest, ChangesAreFoundAndShown)

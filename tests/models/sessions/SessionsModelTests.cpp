@@ -360,6 +360,54 @@ TEST(SessionsModel, ARequestAnswersTheNewestOpenQuestion)
     EXPECT_EQ(reply.parts[1].as<AgentQuestion>()->answer, QStringLiteral("A にする"));
 }
 
+// A restored session keeps its open questions: a starter's request leaves them, each later
+// request answers the newest still open, and the run goes on from the saved turns.
+TEST(SessionsModel, RestoredQuestionsAreAnsweredNewestFirstAndTheTurnsGoOn)
+{
+    Panel panel({answer(QStringLiteral("始めます")), answer(QStringLiteral("了解")), answer(QStringLiteral("こちらも"))});
+    SessionsFile file;
+    SavedSession saved;
+    saved.session.id = QUuid::createUuid();
+    saved.session.name = QStringLiteral("問い");
+    saved.session.messages.append(userMessage(QStringLiteral("やって")));
+    ChatMessage asked = replyWith(AgentQuestion{QStringLiteral("古い"), {}, std::nullopt});
+    asked.parts.append(MessagePart::make(AgentQuestion{QStringLiteral("新しい"), {}, std::nullopt}));
+    saved.session.messages.append(asked);
+    saved.turns = {ChatTurn{ChatRole::user, {ContentBlock::text(QStringLiteral("やって"))}},
+                   ChatTurn{ChatRole::assistant, {ContentBlock::text(QStringLiteral("どちら？"))}}};
+    file.sessions.append(saved);
+    panel.model.restore(file);
+    const QUuid id = saved.session.id;
+    const auto question = [&](int index) {
+        for (const Session& s : panel.model.sessions())
+            if (s.id == id)
+                return s.messages[1].parts[index].as<AgentQuestion>()->answer;
+        return std::optional<QString>(QStringLiteral("(no session)"));
+    };
+
+    panel.model.setAttached(SessionsModel::AttachedStarter{QUuid::createUuid(), StarterRegistry::all().first(), std::nullopt});
+    panel.send(QString());
+    ASSERT_TRUE(panel.idle());
+    EXPECT_NE(*panel.model.currentSessionID(), id);
+    EXPECT_FALSE(question(0));
+    EXPECT_FALSE(question(1));
+
+    panel.model.setCurrentSessionID(id);
+    panel.send(QStringLiteral("A にする"), id);
+    ASSERT_TRUE(panel.idle());
+    EXPECT_FALSE(question(0));
+    EXPECT_EQ(question(1), QStringLiteral("A にする"));
+    const QStringList sent = panel.requests();
+    ASSERT_EQ(sent.size(), 2);
+    EXPECT_EQ(sent[0], QStringLiteral("やって"));
+    EXPECT_TRUE(sent[1].endsWith(QStringLiteral("A にする"))) << sent[1].toStdString();
+
+    panel.send(QStringLiteral("B にする"), id);
+    ASSERT_TRUE(panel.idle());
+    EXPECT_EQ(question(0), QStringLiteral("B にする"));
+    EXPECT_EQ(question(1), QStringLiteral("A にする"));
+}
+
 TEST(SessionsModel, ADoneRunAnswersTheCommentsHandedToIt)
 {
     Panel panel({answer(QStringLiteral("  直しました  ")), answer(QString())});

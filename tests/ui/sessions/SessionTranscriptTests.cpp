@@ -506,6 +506,9 @@ TEST_F(TranscriptTest, APermissionCardAnsweredInThePanelLetsTheRunGoOn)
     const QWidget* live = card->findChild<QWidget*>(QStringLiteral("sessions.permissionLive"));
     ASSERT_TRUE(live);
     EXPECT_TRUE(card->findChild<Button*>(QStringLiteral("permission.diff")));
+    // A new file has nothing to count against.
+    EXPECT_FALSE(card->findChild<QLabel*>(QStringLiteral("permission.added")));
+    EXPECT_FALSE(card->findChild<QLabel*>(QStringLiteral("permission.removed")));
     EXPECT_TRUE(card->findChild<Button*>(QStringLiteral("permission.allowAlways")));
     EXPECT_FALSE(card->findChild<QWidget*>(QStringLiteral("permission.risks")));
     card->findChild<Button*>(QStringLiteral("permission.allow"))->click();
@@ -520,6 +523,42 @@ TEST_F(TranscriptTest, APermissionCardAnsweredInThePanelLetsTheRunGoOn)
     EXPECT_EQ(last->revertButton()->text(), QStringLiteral("この変更を戻す"));
     last->revert();
     EXPECT_FALSE(QFile::exists(inRoot(QStringLiteral("a.txt"))));
+}
+
+// A rewrite's card counts both sides, a zero included, and its diff button shows the change.
+TEST_F(TranscriptTest, ARewriteAskCountsBothSidesAndShowsItsDiff)
+{
+    {
+        QFile file(inRoot(QStringLiteral("c.txt")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("a\nb\n");
+    }
+    model().settings().setPermissionMode(PermissionMode::confirm);
+    // A file is rewritten only after the agent has read it.
+    sessions().setProviderOverride(std::make_shared<MockProvider>(QList<Script>{
+        toolRound(QStringLiteral("r"), QStringLiteral("read_file"), QStringLiteral("{\"path\": \"c.txt\"}")),
+        toolRound(QStringLiteral("w"), QStringLiteral("write_file"),
+                  QStringLiteral("{\"path\": \"c.txt\", \"content\": \"a\\nb\\nc\\n\"}")),
+        answer(QStringLiteral("やめました"))}));
+    SessionsPanelView& view = panel();
+    view.composer()->input()->editor()->setPlainText(QStringLiteral("c.txt に足して"));
+    view.send();
+    PermissionCard* card = nullptr;
+    ASSERT_TRUE(until([&] {
+        card = view.findChild<PermissionCard*>();
+        return card && card->isLive();
+    }));
+    const auto* added = card->findChild<QLabel*>(QStringLiteral("permission.added"));
+    const auto* removed = card->findChild<QLabel*>(QStringLiteral("permission.removed"));
+    ASSERT_TRUE(added && removed);
+    EXPECT_EQ(added->text(), QStringLiteral("+1"));
+    EXPECT_EQ(removed->text(), QStringLiteral("−0"));
+    card->findChild<Button*>(QStringLiteral("permission.diff"))->click();
+    EXPECT_EQ(model().diffTarget(), QStringLiteral("c.txt"));
+    ASSERT_TRUE(model().shownChange());
+    EXPECT_EQ(model().shownChange()->after, QStringLiteral("a\nb\nc\n"));
+    EXPECT_EQ(read(inRoot(QStringLiteral("c.txt"))), QByteArray("a\nb\n")) << "showing is not allowing";
+    sessions().stop(sessions().current()->id);
 }
 
 TEST_F(TranscriptTest, ADeniedOrStoppedAskIsAnAnsweredLine)

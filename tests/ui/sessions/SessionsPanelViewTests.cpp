@@ -582,7 +582,9 @@ TEST_F(SessionsPanelTest, MentionsOpenNarrowAndAttachOnce)
     typeIn(composer, QStringLiteral("これを @DOCS"));
     EXPECT_EQ(labelTexts(composer->mentionList(), QStringLiteral("composer.mentionName")), QStringList{QStringLiteral("README.md")});
     typeIn(composer, QStringLiteral("これを @zzz"));
-    EXPECT_TRUE(composer->mentionList()->findChild<QLabel*>(QStringLiteral("composer.noMention")));
+    const QLabel* none = composer->mentionList()->findChild<QLabel*>(QStringLiteral("composer.noMention"));
+    ASSERT_TRUE(none);
+    EXPECT_EQ(none->text(), QStringLiteral("呼べるものがありません（名前のあるフレーム・ボードのファイル・開いているタブ）"));
     typeIn(composer, QStringLiteral("これを @設計"));
     auto* row = composer->mentionList()->findChild<Button*>(QStringLiteral("composer.mentionRow"));
     ASSERT_TRUE(row);
