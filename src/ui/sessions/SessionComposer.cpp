@@ -22,12 +22,15 @@
 #include "ui/sessions/SessionsPanelView.h"
 #include "ui/sessions/SessionsPieces.h"
 
+#include <algorithm>
+
 #include <QtCore/QFileInfo>
 #include <QtCore/QHash>
 #include <QtCore/QSet>
 #include <QtCore/QVariant>
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QBoxLayout>
+#include <QtWidgets/QGraphicsEffect>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMenu>
 
@@ -68,6 +71,7 @@ ComposerView::ComposerView(SessionsPanelView& panel, QWidget* parent) : QWidget(
     m_card->setRadius(10);
     m_card->installEventFilter(this);
     m_outline = std::make_unique<Transition>(0, [this] { applyOutline(); });
+    m_ready = std::make_unique<Transition>(0, [this] { applyReadiness(); });
     m_cardColumn = new QVBoxLayout(m_card);
     m_cardColumn->setContentsMargins(0, 0, 0, 0);
     m_cardColumn->setSpacing(0);
@@ -244,21 +248,28 @@ void ComposerView::focusChanged()
     applyOutline();
 }
 
-ThemeColor ComposerView::outlineColor(double focused)
+ThemeColor ComposerView::mixed(const ThemeColor& from, const ThemeColor& to, double share)
 {
-    const ThemeColor from = Theme::pillLine();
-    const ThemeColor to = Theme::ink().withOpacity(0.22);
-    if (focused <= 0)
+    if (share <= 0)
         return from;
-    if (focused >= 1)
+    if (share >= 1)
         return to;
-    const auto mix = [focused](const QColor& a, const QColor& b) {
-        const auto along = [focused](double x, double y) { return float(x + (y - x) * focused); };
+    const auto mix = [share](const QColor& a, const QColor& b) {
+        const auto along = [share](double x, double y) { return float(x + (y - x) * share); };
         return QColor::fromRgbF(along(a.redF(), b.redF()), along(a.greenF(), b.greenF()), along(a.blueF(), b.blueF()),
                                 along(a.alphaF(), b.alphaF()));
     };
     return {mix(from.light, to.light), mix(from.dark, to.dark)};
 }
+
+ThemeColor ComposerView::outlineColor(double focused)
+{
+    return mixed(Theme::pillLine(), Theme::ink().withOpacity(0.22), focused);
+}
+
+ThemeColor ComposerView::sendSymbolColor(double ready) { return mixed(Theme::text3(), ThemeColor::fixed(Qt::black), ready); }
+
+ThemeColor ComposerView::sendFill(double ready) { return mixed(Theme::ink().withOpacity(0.06), Theme::aiFill(), ready); }
 
 void ComposerView::applyOutline() { m_card->setOutline(outlineColor(m_outline->value())); }
 
@@ -315,14 +326,43 @@ void ComposerView::refreshBar()
 {
     const SessionsModel& sessions = m_panel.model().sessions();
     const std::optional<Session> current = sessions.current();
-    const bool running = current && current->state == SessionState::running;
+    m_running = current && current->state == SessionState::running;
     const bool nothing = nothingToSend(m_panel.prompt(), sessions.attached().has_value());
-    m_stop->setVisible(running);
-    m_send->setVisible(!running);
-    m_hint->setVisible(!running && !nothing);
+    m_stop->setVisible(m_running);
+    m_send->setVisible(!m_running);
+    // What a click or a key does changes at once; only the look eases.
     m_send->setEnabled(!nothing);
-    m_send->setLabelColor(nothing ? Theme::text3() : ThemeColor::fixed(Qt::black));
-    m_send->setLabelFill(nothing ? Theme::ink().withOpacity(0.06) : Theme::aiFill(), 12);
+    const double ready = nothing ? 0 : 1;
+    if (ready != m_ready->target()) {
+        if (m_barShown && SessionMotion::animates())
+            m_ready->animateTo(ready, Curve::easeOut(0.12));
+        else
+            m_ready->jumpTo(ready);
+    }
+    m_barShown = true;
+    applyReadiness();
+}
+
+void ComposerView::applyReadiness()
+{
+    const double ready = m_ready->value();
+    m_send->setLabelColor(sendSymbolColor(ready));
+    m_send->setLabelFill(sendFill(ready), 12);
+    // The hint fades in and out with the change and stays while it fades out; a run hides it
+    // at once.
+    const bool hint = !m_running && (m_ready->target() > 0 || ready > 0);
+    m_hint->setVisible(hint);
+    if (hint && ready < 1) {
+        auto* fade = qobject_cast<QGraphicsOpacityEffect*>(m_hint->graphicsEffect());
+        if (!fade) {
+            fade = new QGraphicsOpacityEffect(m_hint);
+            m_hint->setGraphicsEffect(fade);
+        }
+        fade->setOpacity(std::clamp(ready, 0.0, 1.0));
+    } else if (m_hint->graphicsEffect()) {
+        // At rest the hint draws itself again.
+        m_hint->setGraphicsEffect(nullptr);
+    }
 }
 
 void ComposerView::refreshMenus()

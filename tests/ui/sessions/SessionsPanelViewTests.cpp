@@ -736,6 +736,83 @@ TEST_P(ComposerMotionTest, TheInputCardsOutlineEasesOutToItsFocusedColour)
     EXPECT_EQ(outline(), focused);
 }
 
+TEST_P(ComposerMotionTest, TheSendButtonAndTheKeyHintEaseBetweenNothingAndSomethingToSend)
+{
+    ComposerView& view = composer();
+    const auto symbol = [&] { return Theme::resolve(view.sendButton()->labelColor(), false); };
+    const auto fill = [&] { return Theme::resolve(*view.sendButton()->labelFill(), false); };
+    const auto hintOpacity = [&] {
+        const auto* fade = qobject_cast<QGraphicsOpacityEffect*>(view.keyHint()->graphicsEffect());
+        return fade ? fade->opacity() : 1.0;
+    };
+    const QColor idleSymbol = Theme::resolve(Theme::text3(), false);
+    const QColor readySymbol = QColor(Qt::black);
+    const QColor idleFill = Theme::resolve(Theme::ink().withOpacity(0.06), false);
+    const QColor readyFill = Theme::resolve(Theme::aiFill(), false);
+    EXPECT_EQ(symbol(), idleSymbol);
+    EXPECT_EQ(fill(), idleFill);
+    EXPECT_FALSE(view.keyHint()->isVisible());
+
+    typeIn(&view, QStringLiteral("図を描いて"));
+    // What the button does changes at once, whatever its look.
+    EXPECT_TRUE(view.sendButton()->isEnabled());
+    EXPECT_TRUE(view.keyHint()->isVisible());
+    if (reduced()) {
+        EXPECT_EQ(symbol(), readySymbol);
+        EXPECT_EQ(fill(), readyFill);
+        EXPECT_EQ(hintOpacity(), 1);
+        typeIn(&view, QStringLiteral("  "));
+        EXPECT_FALSE(view.sendButton()->isEnabled());
+        EXPECT_FALSE(view.keyHint()->isVisible());
+        EXPECT_EQ(fill(), idleFill);
+        return;
+    }
+    EXPECT_EQ(fill(), idleFill); // the way starts where the look was
+    EXPECT_EQ(hintOpacity(), 0);
+    advance(48);
+    const double share = Curve::easeOut(0.12).progress(0.048);
+    EXPECT_GT(share, 0.5); // ease-out: well past the 0.4 of an even pace
+    EXPECT_LT(share, 1);
+    EXPECT_EQ(symbol(), Theme::resolve(ComposerView::sendSymbolColor(share), false));
+    EXPECT_EQ(fill(), Theme::resolve(ComposerView::sendFill(share), false));
+    EXPECT_NEAR(hintOpacity(), share, 0.01);
+    // More text changes nothing of the way.
+    typeIn(&view, QStringLiteral("図を描いて、色も"));
+    EXPECT_EQ(fill(), Theme::resolve(ComposerView::sendFill(share), false));
+    advance(100);
+    EXPECT_EQ(symbol(), readySymbol);
+    EXPECT_EQ(fill(), readyFill);
+    EXPECT_FALSE(view.keyHint()->graphicsEffect()); // at rest it draws itself again
+
+    // Emptied: disabled at once, the hint fading out in its place and then gone.
+    typeIn(&view, QStringLiteral(" \n"));
+    EXPECT_FALSE(view.sendButton()->isEnabled());
+    advance(32);
+    EXPECT_TRUE(view.keyHint()->isVisible());
+    const double leaving = hintOpacity();
+    EXPECT_GT(leaving, 0);
+    EXPECT_LT(leaving, 1);
+    EXPECT_NE(fill(), idleFill);
+    EXPECT_NE(fill(), readyFill);
+    // Text again before the way is done: back from where it was.
+    typeIn(&view, QStringLiteral("やはり"));
+    EXPECT_NEAR(hintOpacity(), leaving, 0.01);
+    advance(140);
+    EXPECT_EQ(fill(), readyFill);
+    typeIn(&view, QString());
+    advance(140);
+    EXPECT_EQ(fill(), idleFill);
+    EXPECT_EQ(symbol(), idleSymbol);
+    EXPECT_FALSE(view.keyHint()->isVisible());
+
+    // A starter attached is something to send too, and eases the same way.
+    sessions().setAttached(SessionsModel::AttachedStarter{QUuid::createUuid(), StarterRegistry::all().first(), std::nullopt});
+    EXPECT_TRUE(view.sendButton()->isEnabled());
+    EXPECT_EQ(fill(), idleFill);
+    advance(140);
+    EXPECT_EQ(fill(), readyFill);
+}
+
 TEST_P(ComposerMotionTest, AMentionChipGrowsInAndShrinksOutOnTheLift)
 {
     composer();
