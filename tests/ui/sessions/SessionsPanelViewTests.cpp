@@ -40,6 +40,7 @@
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QWidgetAction>
 
 // The file's own namespace keeps its names apart in unity batches (see tests/CMakeLists.txt).
@@ -154,6 +155,9 @@ protected:
 
     test::ClockScope time;
 };
+
+// The panel's other moving pieces on the same clock.
+class PanelMotionTest : public ComposerMotionTest {};
 
 } // namespace
 
@@ -915,7 +919,68 @@ TEST_P(ComposerMotionTest, TheMentionListRisesInAndSinksOut)
     EXPECT_FALSE(named(view->card(), QStringLiteral("composer.mentions.leaving")));
 }
 
+TEST_P(PanelMotionTest, TheStripEasesTheCurrentTabIntoView)
+{
+    QList<Session> list;
+    for (int i = 0; i < 8; ++i)
+        list.append(agentSession(QStringLiteral("セッション番号%1").arg(i), {said(QStringLiteral("a"))}, SessionState::done));
+    restore(list, list.last().id);
+    model();
+    m_panel = std::make_unique<SessionsPanelView>(model());
+    m_panel->resize(300, 700);
+    m_panel->show();
+    drain();
+    SessionTabsRow* row = m_panel->tabsRow();
+    QScrollBar* bar = row->strip()->horizontalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    // Shown with the last one current: brought into view, the tabs before it faded at the left.
+    advance(250);
+    EXPECT_EQ(bar->value(), bar->maximum());
+    EXPECT_EQ(row->currentFades(), (SessionTabsRow::Fades{true, false}));
+
+    // Tabs built again for a change of what they show (a name, a state) keep the strip where it
+    // was, here at its end.
+    sessions().rename(list[2].id, QStringLiteral("別の名前"));
+    drain();
+    EXPECT_EQ(bar->value(), bar->maximum());
+    advance(250);
+    EXPECT_EQ(bar->value(), bar->maximum());
+    const int end = bar->value();
+
+    sessions().setCurrentSessionID(list.first().id);
+    drain();
+    if (reduced()) {
+        EXPECT_EQ(bar->value(), 0);
+    } else {
+        EXPECT_EQ(bar->value(), end); // after the update that made it current
+        advance(80);
+        const int partway = bar->value();
+        EXPECT_GT(partway, 0);
+        EXPECT_LT(partway, end);
+        EXPECT_LT(partway, end / 2); // ease-out: the most of the way early
+        advance(130);
+        EXPECT_EQ(bar->value(), 0);
+    }
+    EXPECT_EQ(row->currentFades(), (SessionTabsRow::Fades{false, true}));
+
+    // Closing the current session scrolls to the one the model makes current.
+    sessions().setCurrentSessionID(list.last().id);
+    drain();
+    advance(250);
+    sessions().close(list.last().id);
+    drain();
+    advance(250);
+    ASSERT_TRUE(sessions().currentSessionID());
+    const auto shown = std::find_if(row->tabs().cbegin(), row->tabs().cend(),
+                                    [&](const SessionTab* tab) { return tab->sessionID() == *sessions().currentSessionID(); });
+    ASSERT_NE(shown, row->tabs().cend());
+    EXPECT_GE((*shown)->x(), bar->value());
+    EXPECT_LE((*shown)->x() + (*shown)->width(), bar->value() + row->strip()->viewport()->width());
+}
+
 INSTANTIATE_TEST_SUITE_P(Motion, ComposerMotionTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "reduced" : "moving"; });
+INSTANTIATE_TEST_SUITE_P(Motion, PanelMotionTest, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "reduced" : "moving"; });
 
 } // namespace sessions_panel_view_tests
