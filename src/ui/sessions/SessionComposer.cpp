@@ -77,6 +77,7 @@ ComposerView::ComposerView(SessionsPanelView& panel, QWidget* parent) : QWidget(
     m_cardColumn->setSpacing(0);
     m_chips = new QWidget(m_card);
     m_chips->setObjectName(QStringLiteral("composer.chips"));
+    m_chips->installEventFilter(this);
     m_cardColumn->addWidget(m_chips);
     m_mentions = new QWidget(m_card);
     m_mentions->setObjectName(QStringLiteral("composer.mentions"));
@@ -279,6 +280,8 @@ bool ComposerView::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_card && event->type() == QEvent::MouseButtonPress)
         m_panel.setInputFocused(true);
+    if (watched == m_chips && event->type() == QEvent::Resize)
+        fitChips();
     return QWidget::eventFilter(watched, event);
 }
 
@@ -483,6 +486,41 @@ void ComposerView::rebuildChips()
     for (const auto& [chip, from] : entering)
         SessionMotion::enter(chip, SessionMotion::chip(), from);
     m_chipsBuilt = true;
+    fitChips();
+}
+
+void ComposerView::fitChips()
+{
+    // Short of room, the context chips share what the others leave: the longest give way
+    // first (the layout alone would take the same from each, cutting a short one to nothing).
+    auto* row = qobject_cast<QBoxLayout*>(m_chips->layout());
+    if (!row)
+        return;
+    QList<QWidget*> shortening;
+    QList<int> wanted;
+    QList<int> least;
+    int taken = 0;
+    int widgets = 0;
+    for (int i = 0; i < row->count(); ++i) {
+        QWidget* chip = row->itemAt(i)->widget();
+        if (!chip)
+            continue;
+        ++widgets;
+        if (SessionChips::givesWay(chip)) {
+            shortening.append(chip);
+            wanted.append(chip->sizeHint().width());
+            least.append(chip->minimumSizeHint().width());
+        } else {
+            taken += chip->sizeHint().width();
+        }
+    }
+    if (shortening.isEmpty())
+        return;
+    const QMargins margins = row->contentsMargins();
+    const int available = m_chips->width() - margins.left() - margins.right() - row->spacing() * std::max(0, widgets - 1) - taken;
+    const QList<int> widths = SessionChips::sharedWidths(wanted, least, available);
+    for (qsizetype i = 0; i < shortening.size(); ++i)
+        shortening[i]->setMaximumWidth(widths[i]);
 }
 
 void ComposerView::rebuildMentionList()

@@ -78,6 +78,7 @@ protected:
 private:
     void rebuildNotice();
     void rebuildChips();
+    void fitChips();
     void rebuildMentionList();
     void refreshBar();
     void applyOutline();

@@ -19,6 +19,7 @@
 #include "ui/design/Theme.h"
 #include "ui/platform/ReduceMotion.h"
 #include "ui/project/ProjectWindowParts.h"
+#include "ui/sessions/SessionChips.h"
 #include "ui/sessions/SessionComposer.h"
 #include "ui/sessions/SessionMenus.h"
 #include "ui/sessions/SessionMotion.h"
@@ -31,6 +32,7 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QFile>
 #include <QtTest/QTest>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QGraphicsEffect>
@@ -200,6 +202,26 @@ TEST(SessionsPanelRules, StripWidthAndFades)
     };
     for (const auto& c : cases)
         EXPECT_EQ(SessionTabsRow::fades(c.content, c.available, c.scroll, c.view), c.fades) << c.content << " " << c.scroll;
+}
+
+TEST(SessionsPanelRules, ChipsShortOfRoomShareItFromTheLongestDown)
+{
+    const struct {
+        QList<int> wanted, least;
+        int available;
+        QList<int> widths;
+    } cases[] = {
+        {{60, 300}, {40, 40}, 500, {60, 300}},        // room for all
+        {{60, 300}, {40, 40}, 200, {60, 140}},        // the short one whole, the long one cut
+        {{60, 300, 200}, {40, 40, 40}, 300, {60, 120, 120}},
+        {{60, 300, 200}, {40, 40, 40}, 301, {60, 121, 120}}, // a point over goes to the first cut
+        {{100, 100}, {40, 40}, 150, {75, 75}},
+        {{60, 300}, {40, 50}, 60, {40, 50}},          // never under the least, even when it overflows
+        {{60, 300}, {40, 50}, -20, {40, 50}},
+        {{}, {}, 100, {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SessionChips::sharedWidths(c.wanted, c.least, c.available), c.widths) << c.available;
 }
 
 TEST(SessionsPanelRules, ChipLabels)
@@ -641,6 +663,58 @@ TEST_F(SessionsPanelTest, AStarterChipDetachesAndLetsAnEmptyRequestGo)
     EXPECT_FALSE(sessions().attached());
     EXPECT_EQ(int(shownBoard(model())->board().nodes.size()), nodes);
     EXPECT_FALSE(composer->sendButton()->isEnabled());
+}
+
+TEST_F(SessionsPanelTest, InANarrowPanelContextChipsGiveWayInTheMiddleAndTheStarterChipKeepsItsWidth)
+{
+    const QString name = QStringLiteral("始まりの部分がここにあって長く長く続いていく名前の終わり.md");
+    QFile file(root + QLatin1Char('/') + name);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("# x\n");
+    file.close();
+    BoardModel& board = *shownBoard(model());
+    ASSERT_TRUE(board.apply({C::create(node(1))}, person));
+    board.select({id(1)});
+    model().tabs().openFile(name);
+    model().layout().setSurface(Surface::editor);
+    const Starter starter = StarterRegistry::all().first();
+    sessions().setAttached(SessionsModel::AttachedStarter{QUuid::createUuid(), starter, std::nullopt});
+    SessionsPanelView& view = panel();
+    QWidget* row = view.composer()->chipRow();
+    const auto fileChip = [&] {
+        for (QLabel* label : row->findChildren<QLabel*>(QStringLiteral("composer.chipText")))
+            if (label->accessibleName() == name)
+                return label;
+        return static_cast<QLabel*>(nullptr);
+    };
+    ASSERT_TRUE(fileChip());
+    QWidget* starterChip = row->findChild<QWidget*>(QStringLiteral("composer.starterChip"));
+    ASSERT_TRUE(starterChip);
+    const int starterWidth = starterChip->sizeHint().width();
+    bool cut = false;
+    for (const int width : {480, 360, 300, 260}) {
+        SCOPED_TRACE(width);
+        view.resize(width, 700);
+        drain();
+        // The starter chip and its badge whole, at every width.
+        EXPECT_EQ(starterChip->width(), starterWidth);
+        EXPECT_EQ(row->findChild<QLabel*>(QStringLiteral("composer.starterBadge"))->text(), starter.displayBadge());
+        // The short selection chip stays whole while the long file chip gives way.
+        EXPECT_EQ(row->findChild<QLabel*>(QStringLiteral("composer.chipText"))->text(), QStringLiteral("選択 1 件"));
+        // The file chip keeps its beginning and its end and drops what lies between.
+        const QString shown = fileChip()->text();
+        if (shown == name)
+            continue;
+        cut = true;
+        EXPECT_TRUE(shown.contains(QStringLiteral("…"))) << shown.toStdString();
+        EXPECT_TRUE(shown.startsWith(name.left(2))) << shown.toStdString();
+        EXPECT_TRUE(shown.endsWith(name.right(4))) << shown.toStdString();
+        EXPECT_LT(shown.size(), name.size());
+        // The chips stay inside the row.
+        const QWidget* chip = fileChip()->parentWidget();
+        EXPECT_LE(chip->geometry().right(), row->width()) << chip->geometry().right() << " " << row->width();
+    }
+    EXPECT_TRUE(cut);
 }
 
 // ---- menus
