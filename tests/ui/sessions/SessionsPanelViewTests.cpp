@@ -649,20 +649,43 @@ TEST_F(SessionsPanelTest, TheNoticeRowLeadsToTheSettings)
 TEST_F(SessionsPanelTest, AStarterChipDetachesAndLetsAnEmptyRequestGo)
 {
     SessionsPanelView& view = panel();
-    const Starter starter = StarterRegistry::all().first();
-    sessions().setAttached(SessionsModel::AttachedStarter{QUuid::createUuid(), starter, std::nullopt});
+    Starter starter;
+    for (const Starter& s : StarterRegistry::all())
+        if (s.skeleton)
+            starter = s;
+    ASSERT_TRUE(starter.skeleton);
+    model().chooseStarter(starter);
+    drain();
+    ASSERT_TRUE(sessions().attached() && sessions().attached()->skeletonID);
+    const QUuid skeleton = *sessions().attached()->skeletonID;
     ComposerView* composer = view.composer();
     EXPECT_TRUE(composer->sendButton()->isEnabled());
     EXPECT_EQ(composer->placeholder(), ComposerView::placeholderText(starter.hint, std::nullopt, 0));
     auto* badge = composer->chipRow()->findChild<QLabel*>(QStringLiteral("composer.starterBadge"));
     ASSERT_TRUE(badge);
     EXPECT_EQ(badge->text(), starter.displayBadge());
-    const int nodes = int(shownBoard(model())->board().nodes.size());
-    composer->chipRow()->findChild<Button*>(QStringLiteral("composer.starterDetach"))->click();
+    auto* detach = composer->chipRow()->findChild<Button*>(QStringLiteral("composer.starterDetach"));
+    ASSERT_TRUE(detach);
+    EXPECT_EQ(HoverName::of(detach)->name(), QStringLiteral("外す"));
+    const Board before = shownBoard(model())->board();
+    detach->click();
     drain();
+    // The chip goes; what the starter placed stays.
     EXPECT_FALSE(sessions().attached());
-    EXPECT_EQ(int(shownBoard(model())->board().nodes.size()), nodes);
+    EXPECT_FALSE(composer->chipRow()->findChild<QWidget*>(QStringLiteral("composer.starterChip")));
+    EXPECT_EQ(shownBoard(model())->board().nodes, before.nodes);
+    EXPECT_TRUE(shownBoard(model())->board().node(skeleton));
     EXPECT_FALSE(composer->sendButton()->isEnabled());
+
+    // In another language a badge without a translation shows as stored.
+    UIText::setLanguage(QStringLiteral("en"));
+    Starter untranslated = starter;
+    untranslated.badge = QStringLiteral("訳のないバッジ");
+    sessions().setAttached(SessionsModel::AttachedStarter{QUuid::createUuid(), untranslated, std::nullopt});
+    badge = composer->chipRow()->findChild<QLabel*>(QStringLiteral("composer.starterBadge"));
+    ASSERT_TRUE(badge);
+    EXPECT_EQ(badge->text(), QStringLiteral("訳のないバッジ"));
+    UIText::setLanguage(QStringLiteral("ja"));
 }
 
 TEST_F(SessionsPanelTest, InANarrowPanelContextChipsGiveWayInTheMiddleAndTheStarterChipKeepsItsWidth)
