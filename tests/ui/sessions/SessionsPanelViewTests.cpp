@@ -401,6 +401,35 @@ TEST_F(SessionsPanelTest, TheWindowsPanelShowsTheStartersDeckAndItsPromptNarrows
     EXPECT_LT(cards(), all);
 }
 
+TEST_F(SessionsPanelTest, TheEmptyStateNamesTheProjectsCodeAndAMissingKeyUntilOneIsThere)
+{
+    AppSettings& s = model().settings();
+    s.setProvider(AppSettings::Provider::anthropic);
+    s.setHasAPIKey(false);
+    SessionsPanelView& view = panel();
+    const auto heading = [&] { return labelTexts(view.emptyState(), QStringLiteral("sessions.emptyHeading")); };
+    const auto notice = [&] { return view.emptyState()->findChild<QWidget*>(QStringLiteral("sessions.keyNotice")); };
+    EXPECT_EQ(heading(), QStringList{QStringLiteral("何をしますか？")});
+    ASSERT_TRUE(notice());
+    EXPECT_TRUE(labelTexts(notice(), QString()).contains(QStringLiteral("API キーが入っていません（設定 Ctrl+,）")));
+    // A key entered in the settings takes the notice away at once; taking it out brings it back.
+    s.setHasAPIKey(true);
+    EXPECT_FALSE(notice());
+    s.setHasAPIKey(false);
+    EXPECT_TRUE(notice());
+    // The test provider needs no key.
+    s.setProvider(AppSettings::Provider::mock);
+    EXPECT_FALSE(notice());
+
+    QFile code(root + QStringLiteral("/main.cpp"));
+    ASSERT_TRUE(code.open(QIODevice::WriteOnly));
+    code.write("int main() {}\n");
+    code.close();
+    model().boards().rescanFacts();
+    ASSERT_TRUE(waitFor([&] { return model().boards().scannedFacts().hasCode(); }));
+    EXPECT_EQ(heading(), QStringList{QStringLiteral("このプロジェクトで、何をしますか？")});
+}
+
 TEST_F(SessionsPanelTest, TheAgentOfferOpensTerminalsForInstalledTools)
 {
     SessionsPanelView& view = panel();
@@ -436,6 +465,14 @@ TEST_F(SessionsPanelTest, RenamingPassesTheFieldAsTypedAndCancelKeepsTheName)
     EXPECT_FALSE(view.renameTarget());
     // The model decides what an empty name becomes; the panel hands it on unchanged.
     EXPECT_NE(sessions().session(s.id)->name, QStringLiteral("元の名前"));
+    // Dismissed any other way (Escape), it closes and renames nothing.
+    const QString named = sessions().session(s.id)->name;
+    view.beginRename(s.id);
+    view.renameDialog()->findChild<QLineEdit*>(QStringLiteral("sessions.renameField"))->setText(QStringLiteral("捨てる名前"));
+    QTest::keyClick(view.renameDialog(), Qt::Key_Escape);
+    drain();
+    EXPECT_FALSE(view.renameTarget());
+    EXPECT_EQ(sessions().session(s.id)->name, named);
     // The session menu: rename, a divider, close.
     std::unique_ptr<QMenu> menu(view.sessionActions(s.id, nullptr));
     EXPECT_EQ(actionTexts(*menu), (QStringList{QStringLiteral("名前を変える…"), QStringLiteral("---"),
