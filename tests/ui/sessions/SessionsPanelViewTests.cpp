@@ -440,8 +440,31 @@ TEST_F(SessionsPanelTest, TheAgentOfferOpensTerminalsForInstalledTools)
     EXPECT_FALSE(view.emptyState()->findChild<Button*>(QStringLiteral("sessions.open.claudeCode")));
     EXPECT_EQ(codex->text(), QStringLiteral("Codex を開く"));
     EXPECT_EQ(HoverName::of(codex)->name(), QStringLiteral("下のターミナルで、ボードに接続して Codex を開く"));
+    EXPECT_EQ(labelTexts(view.emptyState(), QStringLiteral("sessions.offerTitle")), QStringList{QStringLiteral("Codex をお使いなら")});
     codex->click();
     EXPECT_TRUE(model().terminals().isOpen());
+    // One tab per press.
+    ASSERT_TRUE(waitFor([&] { return model().terminals().tabs().size() == 1; }));
+    codex->click();
+    ASSERT_TRUE(waitFor([&] { return model().terminals().tabs().size() == 2; }));
+    EXPECT_EQ(model().terminals().tabs().last().title, QStringLiteral("Codex"));
+    EXPECT_EQ(model().terminals().tabs().last().agent, ExternalAgent::codex);
+
+    // Both: Claude Code first, and the two-agent wording.
+    model().terminals().setInstalledAgents({{ExternalAgent::claudeCode, true}, {ExternalAgent::codex, true}});
+    QStringList buttons;
+    for (const Button* button : view.emptyState()->findChildren<Button*>())
+        if (button->objectName().startsWith(QStringLiteral("sessions.open.")))
+            buttons << button->objectName();
+    EXPECT_EQ(buttons, (QStringList{QStringLiteral("sessions.open.claudeCode"), QStringLiteral("sessions.open.codex")}));
+    EXPECT_EQ(labelTexts(view.emptyState(), QStringLiteral("sessions.offerTitle")),
+              QStringList{QStringLiteral("Claude Code・Codex をお使いなら")});
+    EXPECT_EQ(labelTexts(view.emptyState(), QStringLiteral("sessions.offerDescription")),
+              QStringList{QStringLiteral("下のターミナルで開くと、このボードを操作させられます。どちらもあなたの契約で動きます。")});
+    // It leaves with the empty state once the session holds a message.
+    restore({agentSession(QStringLiteral("話"), {said(QStringLiteral("やあ"))})});
+    EXPECT_FALSE(view.emptyState());
+    EXPECT_FALSE(view.findChild<QWidget*>(QStringLiteral("sessions.agentOffer")));
 }
 
 TEST_F(SessionsPanelTest, RenamingPassesTheFieldAsTypedAndCancelKeepsTheName)
