@@ -33,10 +33,12 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
+#include <QtGui/QEnterEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QGraphicsEffect>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLayout>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMessageBox>
@@ -528,6 +530,100 @@ TEST_F(SessionsPanelTest, TheRowShowsAPlaceholderOneTabOrAListButton)
     EXPECT_EQ(sessions().sessions().last().name, QStringLiteral("新しいセッション 2"));
 }
 
+TEST_F(SessionsPanelTest, TheRowPlacesItsPiecesAfterTabsThatFit)
+{
+    // Shell sessions alone: the placeholder, as with none.
+    restore({Session(Session::Kind::shell, QStringLiteral("端末"), std::nullopt)});
+    SessionsPanelView& view = panel();
+    SessionTabsRow* row = view.tabsRow();
+    EXPECT_TRUE(row->placeholder()->isVisible());
+    EXPECT_FALSE(row->strip()->isVisible());
+    EXPECT_FALSE(row->listButton()->isVisible());
+    EXPECT_TRUE(row->newButton()->isVisible());
+    EXPECT_EQ(HoverName::of(row->newButton())->name(), QStringLiteral("新しいセッション"));
+
+    for (const int count : {1, 2}) {
+        SCOPED_TRACE(count);
+        sessions().newSession(QStringLiteral("短い"));
+        drain();
+        ASSERT_EQ(row->tabs().size(), count);
+        EXPECT_FALSE(row->placeholder()->isVisible());
+        // Tabs that fit: the strip hugs them, nothing fades, the next button follows 2 points on.
+        const SessionTab* last = row->tabs().last();
+        EXPECT_EQ(row->strip()->width(), last->x() + last->width());
+        EXPECT_EQ(row->currentFades(), SessionTabsRow::Fades{});
+        const QWidget* afterStrip = count == 2 ? static_cast<QWidget*>(row->listButton()) : row->newButton();
+        EXPECT_EQ(afterStrip->x(), row->strip()->geometry().right() + 1 + 2);
+        EXPECT_EQ(row->listButton()->isVisible(), count == 2);
+        if (count == 2) {
+            EXPECT_EQ(row->newButton()->x(), row->listButton()->geometry().right() + 1 + 2);
+        }
+    }
+}
+
+TEST_F(SessionsPanelTest, TabsShowADotOnlyWhileBusyAndHandOverTheirHover)
+{
+    const struct {
+        SessionState state;
+        bool dot;
+    } cases[] = {
+        {SessionState::idle, false}, {SessionState::waiting, true}, {SessionState::done, false}, {SessionState::error, false},
+    };
+    QList<Session> list;
+    for (const auto& c : cases)
+        list.append(agentSession(QStringLiteral("s"), {said(QStringLiteral("a"))}, c.state));
+    restore(list, list.first().id);
+    SessionTabsRow* row = panel().tabsRow();
+    ASSERT_EQ(row->tabs().size(), std::size(cases));
+    for (qsizetype i = 0; i < row->tabs().size(); ++i) {
+        const SessionTab* tab = row->tabs()[i];
+        const auto* dot = tab->findChild<PanelBox*>(QStringLiteral("sessions.tabDot"));
+        EXPECT_EQ(tab->isBusy(), cases[i].dot) << i;
+        ASSERT_EQ(dot != nullptr, cases[i].dot) << i;
+        if (dot) {
+            EXPECT_EQ(*dot->fill(), Theme::stateColor(cases[i].state)) << i;
+        }
+        // The close button, with its tighter trailing space, on the current tab only.
+        EXPECT_EQ(tab->closeButton()->isVisible(), i == 0) << i;
+        EXPECT_EQ(tab->layout()->contentsMargins().right(), i == 0 ? 4 : 9) << i;
+        EXPECT_GE(tab->width(), 44);
+    }
+    // Pointer from one tab to the next: the second's enter comes before the first's leave, and
+    // the leave does not take the new hover away.
+    SessionTab* first = row->tabs()[1];
+    SessionTab* second = row->tabs()[2];
+    QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+    QCoreApplication::sendEvent(first, &enter);
+    EXPECT_EQ(row->hoveredTab(), first->sessionID());
+    EXPECT_TRUE(first->closeButton()->isVisible());
+    EXPECT_EQ(first->layout()->contentsMargins().right(), 4);
+    QCoreApplication::sendEvent(second, &enter);
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(first, &leave);
+    EXPECT_EQ(row->hoveredTab(), second->sessionID());
+    EXPECT_FALSE(first->closeButton()->isVisible());
+    EXPECT_TRUE(second->closeButton()->isVisible());
+    QCoreApplication::sendEvent(second, &leave);
+    EXPECT_FALSE(row->hoveredTab());
+    // A double click selects, like a single one.
+    QTest::mouseDClick(second, Qt::LeftButton, {}, QPoint(4, 4));
+    EXPECT_EQ(sessions().currentSessionID(), second->sessionID());
+
+    // A run under way: the dot in the running colour.
+    sessions().setProviderOverride(std::make_shared<MockProvider>(QList<QList<ModelEvent>>{
+        {ModelEvent::textDelta(QStringLiteral("はい")),
+         ModelEvent::turnCompleted({ContentBlock::text(QStringLiteral("はい"))}, QStringLiteral("end_turn"))}}));
+    sessions().setCurrentSessionID(list.first().id);
+    typeIn(panel().composer(), QStringLiteral("続けて"));
+    panel().send();
+    ASSERT_EQ(sessions().current()->state, SessionState::running);
+    const auto* dot = row->tabs().first()->findChild<PanelBox*>(QStringLiteral("sessions.tabDot"));
+    ASSERT_TRUE(dot);
+    EXPECT_EQ(*dot->fill(), Theme::stateColor(SessionState::running));
+    sessions().stop(list.first().id);
+    drain();
+}
+
 TEST_F(SessionsPanelTest, TabsShowDotsCloseButtonsAndFullNamesOnHover)
 {
     const Session a = agentSession(QStringLiteral("十三文字のとても長い名前だ"), {said(QStringLiteral("a"))}, SessionState::done);
@@ -540,6 +636,8 @@ TEST_F(SessionsPanelTest, TabsShowDotsCloseButtonsAndFullNamesOnHover)
     EXPECT_EQ(first->title(), QStringLiteral("十三文字のとても長い名…"));
     EXPECT_EQ(HoverName::of(first)->name(), QStringLiteral("十三文字のとても長い名前だ · 終わりました"));
     EXPECT_EQ(HoverName::of(current)->name(), QStringLiteral("短い")); // idle without messages: no state text
+    std::unique_ptr<QMenu> list(row->makeListMenu(nullptr));
+    EXPECT_EQ(list->actions().first()->text(), QStringLiteral("十三文字のとても長い名前だ · 終わりました"));
     EXPECT_FALSE(first->isBusy());
     EXPECT_TRUE(current->closeButton()->isVisible());
     EXPECT_FALSE(first->closeButton()->isVisible());
@@ -574,7 +672,7 @@ TEST_F(SessionsPanelTest, TheListMenuAndTheDeleteAllConfirmation)
 
     const Session c = agentSession(QStringLiteral("話した"), {said(QStringLiteral("a"))}, SessionState::done);
     sessions().removeAll();
-    restore({a, c}, c.id);
+    restore({a, Session(Session::Kind::shell, QStringLiteral("端末"), std::nullopt), c}, c.id);
     menu.reset(row->makeListMenu(nullptr));
     EXPECT_EQ(menu->actions()[1]->text(), QStringLiteral("話した · 終わりました"));
     ASSERT_TRUE(menu->actions().last()->isEnabled());
@@ -585,7 +683,7 @@ TEST_F(SessionsPanelTest, TheListMenuAndTheDeleteAllConfirmation)
               QStringLiteral("削除したセッションは元に戻せません。ボードとファイルはそのまま残ります。"));
     row->confirmDeleteAll()->button(QMessageBox::Cancel)->click();
     drain();
-    EXPECT_EQ(sessions().sessions().size(), 2);
+    EXPECT_EQ(sessions().sessions().size(), 3);
     row->askDeleteAll();
     row->confirmDeleteAll()->findChild<QPushButton*>(QStringLiteral("sessions.deleteAllConfirm"))->click();
     drain();
