@@ -40,6 +40,7 @@ public:
     void setShapeSize(QSizeF size);
     // The label's own rounded fill and outline (none by default).
     void setLabelFill(std::optional<ThemeColor> fill, double radius);
+    const std::optional<ThemeColor>& labelFill() const { return m_fill; }
     void setLabelOutline(std::optional<ThemeColor> outline, double radius);
 
     // The shape in widget coordinates: the widget less the style's outset.

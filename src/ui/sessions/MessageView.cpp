@@ -12,6 +12,7 @@
 #include "ui/design/Theme.h"
 #include "ui/sessions/ReplyText.h"
 #include "ui/sessions/SessionCards.h"
+#include "ui/sessions/SessionMotion.h"
 #include "ui/sessions/SessionsPanelView.h"
 #include "ui/sessions/SessionsPieces.h"
 
@@ -139,9 +140,13 @@ private:
         auto* row = new QHBoxLayout(button);
         row->setContentsMargins(6, 3, 6, 3);
         row->setSpacing(8);
-        row->addWidget(SessionsPieces::symbol(m_folded ? QStringLiteral("chevron.right") : QStringLiteral("chevron.down"), 9,
-                                              Theme::text3(), button, 16, QFont::Bold),
-                       0, Qt::AlignTop);
+        QWidget* chevron = SessionsPieces::symbol(m_folded ? QStringLiteral("chevron.right") : QStringLiteral("chevron.down"),
+                                                  9, Theme::text3(), button, 16, QFont::Bold);
+        row->addWidget(chevron, 0, Qt::AlignTop);
+        // Folding and opening turn the chevron a quarter from where it pointed.
+        if (m_headerFolded && *m_headerFolded != m_folded)
+            SessionMotion::enter(chevron, SessionMotion::turn(m_folded ? 90 : -90));
+        m_headerFolded = m_folded;
         auto* texts = new QVBoxLayout;
         texts->setSpacing(1);
         QLabel* summary = label(ActionRow::summary(m_rows), 11.5, m_folded ? Theme::text2() : Theme::text3(), button);
@@ -175,6 +180,8 @@ private:
     QList<ActionRow> m_rows;
     bool m_live = false;
     bool m_folded = false;
+    // How the header last showed the group.
+    std::optional<bool> m_headerFolded;
     bool m_built = false;
     QVBoxLayout* m_column = nullptr;
     QWidget* m_headerHolder = nullptr;

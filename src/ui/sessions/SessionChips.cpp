@@ -9,6 +9,8 @@
 #include "ui/design/Theme.h"
 #include "ui/sessions/SessionsPieces.h"
 
+#include <algorithm>
+
 #include <QtCore/QMetaObject>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QLabel>
@@ -98,6 +100,46 @@ QWidget* mentionChip(const QString& name, const QString& symbol, std::function<v
     row->addWidget(close);
     box->setFixedHeight(22);
     return box;
+}
+
+bool givesWay(const QWidget* chip)
+{
+    return chip && (chip->objectName() == QStringLiteral("composer.chip") || chip->objectName() == QStringLiteral("composer.aiChip"));
+}
+
+QList<int> sharedWidths(const QList<int>& wanted, const QList<int>& least, int available)
+{
+    const qsizetype count = std::min(wanted.size(), least.size());
+    const auto width = [&](qsizetype i, int level) { return std::clamp(level, std::min(least[i], wanted[i]), wanted[i]); };
+    const auto total = [&](int level) {
+        qint64 sum = 0;
+        for (qsizetype i = 0; i < count; ++i)
+            sum += width(i, level);
+        return sum;
+    };
+    // The highest level whose widths fit.
+    int low = 0;
+    int high = 0;
+    for (qsizetype i = 0; i < count; ++i)
+        high = std::max(high, wanted[i]);
+    while (low < high) {
+        const int mid = low + (high - low + 1) / 2;
+        if (total(mid) <= available)
+            low = mid;
+        else
+            high = mid - 1;
+    }
+    QList<int> out;
+    for (qsizetype i = 0; i < count; ++i)
+        out.append(width(i, low));
+    // The points left over go one each to chips still cut, in row order.
+    qint64 left = available - total(low);
+    for (qsizetype i = 0; i < count && left > 0; ++i)
+        if (out[i] < wanted[i] && out[i] == low) {
+            ++out[i];
+            --left;
+        }
+    return out;
 }
 
 } // namespace wexly::SessionChips

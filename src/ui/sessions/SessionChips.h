@@ -2,6 +2,7 @@
 #pragma once
 // The chips beside the composer's text: the attached starter with its detach button, context
 // chips in the AI or the plain colours, and the chips of attached mentions.
+#include <QtCore/QList>
 #include <QtCore/QString>
 #include <QtCore/QUuid>
 
@@ -22,6 +23,12 @@ QWidget* starterChip(const Starter& starter, SessionsModel& sessions, QWidget* p
 QWidget* chip(const QString& text, const QString& symbol, bool ai, QWidget* parent);
 // "@" and the name, with a cross that calls `remove`.
 QWidget* mentionChip(const QString& name, const QString& symbol, std::function<void()> remove, QWidget* parent);
+
+// Whether a chip of the row shortens when the row is short of room (a context chip does).
+bool givesWay(const QWidget* chip);
+// The widths of chips that shorten, sharing `available`: each its wanted width up to a common
+// level and never under its least width, so short chips stay whole while long ones are cut.
+QList<int> sharedWidths(const QList<int>& wanted, const QList<int>& least, int available);
 
 } // namespace SessionChips
 

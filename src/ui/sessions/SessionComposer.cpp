@@ -22,12 +22,15 @@
 #include "ui/sessions/SessionsPanelView.h"
 #include "ui/sessions/SessionsPieces.h"
 
+#include <algorithm>
+
 #include <QtCore/QFileInfo>
 #include <QtCore/QHash>
 #include <QtCore/QSet>
 #include <QtCore/QVariant>
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QBoxLayout>
+#include <QtWidgets/QGraphicsEffect>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMenu>
 
@@ -68,11 +71,13 @@ ComposerView::ComposerView(SessionsPanelView& panel, QWidget* parent) : QWidget(
     m_card->setRadius(10);
     m_card->installEventFilter(this);
     m_outline = std::make_unique<Transition>(0, [this] { applyOutline(); });
+    m_ready = std::make_unique<Transition>(0, [this] { applyReadiness(); });
     m_cardColumn = new QVBoxLayout(m_card);
     m_cardColumn->setContentsMargins(0, 0, 0, 0);
     m_cardColumn->setSpacing(0);
     m_chips = new QWidget(m_card);
     m_chips->setObjectName(QStringLiteral("composer.chips"));
+    m_chips->installEventFilter(this);
     m_cardColumn->addWidget(m_chips);
     m_mentions = new QWidget(m_card);
     m_mentions->setObjectName(QStringLiteral("composer.mentions"));
@@ -244,21 +249,28 @@ void ComposerView::focusChanged()
     applyOutline();
 }
 
-ThemeColor ComposerView::outlineColor(double focused)
+ThemeColor ComposerView::mixed(const ThemeColor& from, const ThemeColor& to, double share)
 {
-    const ThemeColor from = Theme::pillLine();
-    const ThemeColor to = Theme::ink().withOpacity(0.22);
-    if (focused <= 0)
+    if (share <= 0)
         return from;
-    if (focused >= 1)
+    if (share >= 1)
         return to;
-    const auto mix = [focused](const QColor& a, const QColor& b) {
-        const auto along = [focused](double x, double y) { return float(x + (y - x) * focused); };
+    const auto mix = [share](const QColor& a, const QColor& b) {
+        const auto along = [share](double x, double y) { return float(x + (y - x) * share); };
         return QColor::fromRgbF(along(a.redF(), b.redF()), along(a.greenF(), b.greenF()), along(a.blueF(), b.blueF()),
                                 along(a.alphaF(), b.alphaF()));
     };
     return {mix(from.light, to.light), mix(from.dark, to.dark)};
 }
+
+ThemeColor ComposerView::outlineColor(double focused)
+{
+    return mixed(Theme::pillLine(), Theme::ink().withOpacity(0.22), focused);
+}
+
+ThemeColor ComposerView::sendSymbolColor(double ready) { return mixed(Theme::text3(), ThemeColor::fixed(Qt::black), ready); }
+
+ThemeColor ComposerView::sendFill(double ready) { return mixed(Theme::ink().withOpacity(0.06), Theme::aiFill(), ready); }
 
 void ComposerView::applyOutline() { m_card->setOutline(outlineColor(m_outline->value())); }
 
@@ -268,6 +280,8 @@ bool ComposerView::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_card && event->type() == QEvent::MouseButtonPress)
         m_panel.setInputFocused(true);
+    if (watched == m_chips && event->type() == QEvent::Resize)
+        fitChips();
     return QWidget::eventFilter(watched, event);
 }
 
@@ -315,14 +329,43 @@ void ComposerView::refreshBar()
 {
     const SessionsModel& sessions = m_panel.model().sessions();
     const std::optional<Session> current = sessions.current();
-    const bool running = current && current->state == SessionState::running;
+    m_running = current && current->state == SessionState::running;
     const bool nothing = nothingToSend(m_panel.prompt(), sessions.attached().has_value());
-    m_stop->setVisible(running);
-    m_send->setVisible(!running);
-    m_hint->setVisible(!running && !nothing);
+    m_stop->setVisible(m_running);
+    m_send->setVisible(!m_running);
+    // What a click or a key does changes at once; only the look eases.
     m_send->setEnabled(!nothing);
-    m_send->setLabelColor(nothing ? Theme::text3() : ThemeColor::fixed(Qt::black));
-    m_send->setLabelFill(nothing ? Theme::ink().withOpacity(0.06) : Theme::aiFill(), 12);
+    const double ready = nothing ? 0 : 1;
+    if (ready != m_ready->target()) {
+        if (m_barShown && SessionMotion::animates())
+            m_ready->animateTo(ready, Curve::easeOut(0.12));
+        else
+            m_ready->jumpTo(ready);
+    }
+    m_barShown = true;
+    applyReadiness();
+}
+
+void ComposerView::applyReadiness()
+{
+    const double ready = m_ready->value();
+    m_send->setLabelColor(sendSymbolColor(ready));
+    m_send->setLabelFill(sendFill(ready), 12);
+    // The hint fades in and out with the change and stays while it fades out; a run hides it
+    // at once.
+    const bool hint = !m_running && (m_ready->target() > 0 || ready > 0);
+    m_hint->setVisible(hint);
+    if (hint && ready < 1) {
+        auto* fade = qobject_cast<QGraphicsOpacityEffect*>(m_hint->graphicsEffect());
+        if (!fade) {
+            fade = new QGraphicsOpacityEffect(m_hint);
+            m_hint->setGraphicsEffect(fade);
+        }
+        fade->setOpacity(std::clamp(ready, 0.0, 1.0));
+    } else if (m_hint->graphicsEffect()) {
+        // At rest the hint draws itself again.
+        m_hint->setGraphicsEffect(nullptr);
+    }
 }
 
 void ComposerView::refreshMenus()
@@ -443,6 +486,41 @@ void ComposerView::rebuildChips()
     for (const auto& [chip, from] : entering)
         SessionMotion::enter(chip, SessionMotion::chip(), from);
     m_chipsBuilt = true;
+    fitChips();
+}
+
+void ComposerView::fitChips()
+{
+    // Short of room, the context chips share what the others leave: the longest give way
+    // first (the layout alone would take the same from each, cutting a short one to nothing).
+    auto* row = qobject_cast<QBoxLayout*>(m_chips->layout());
+    if (!row)
+        return;
+    QList<QWidget*> shortening;
+    QList<int> wanted;
+    QList<int> least;
+    int taken = 0;
+    int widgets = 0;
+    for (int i = 0; i < row->count(); ++i) {
+        QWidget* chip = row->itemAt(i)->widget();
+        if (!chip)
+            continue;
+        ++widgets;
+        if (SessionChips::givesWay(chip)) {
+            shortening.append(chip);
+            wanted.append(chip->sizeHint().width());
+            least.append(chip->minimumSizeHint().width());
+        } else {
+            taken += chip->sizeHint().width();
+        }
+    }
+    if (shortening.isEmpty())
+        return;
+    const QMargins margins = row->contentsMargins();
+    const int available = m_chips->width() - margins.left() - margins.right() - row->spacing() * std::max(0, widgets - 1) - taken;
+    const QList<int> widths = SessionChips::sharedWidths(wanted, least, available);
+    for (qsizetype i = 0; i < shortening.size(); ++i)
+        shortening[i]->setMaximumWidth(widths[i]);
 }
 
 void ComposerView::rebuildMentionList()

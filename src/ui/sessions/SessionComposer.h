@@ -49,6 +49,12 @@ public:
     static bool nothingToSend(const QString& prompt, bool starterAttached);
     // The input card's outline at a share of the way from unfocused (0) to focused (1).
     static ThemeColor outlineColor(double focused);
+    // The send button's symbol and fill at a share of the way from nothing to send (0) to
+    // something to send (1).
+    static ThemeColor sendSymbolColor(double ready);
+    static ThemeColor sendFill(double ready);
+    // The colour a share of the way from one to another, in both appearances.
+    static ThemeColor mixed(const ThemeColor& from, const ThemeColor& to, double share);
 
     // ---- pieces
     GrowingTextEditor* input() const { return m_input; }
@@ -72,9 +78,11 @@ protected:
 private:
     void rebuildNotice();
     void rebuildChips();
+    void fitChips();
     void rebuildMentionList();
     void refreshBar();
     void applyOutline();
+    void applyReadiness();
     void refreshMenus();
     void refreshPlaceholder();
     void watchBoardModel();
@@ -95,6 +103,10 @@ private:
     Button* m_stop = nullptr;
     std::unique_ptr<Transition> m_outline;
     bool m_outlineShown = false;
+    // From nothing to send (0) to something to send (1): the send button's look and the hint.
+    std::unique_ptr<Transition> m_ready;
+    bool m_barShown = false;
+    bool m_running = false;
     bool m_chipsBuilt = false;
     bool m_syncing = false;
     QList<QMetaObject::Connection> m_boardConnections;

@@ -5,6 +5,7 @@
 #include "ui/platform/ReduceMotion.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <QtCore/QMetaObject>
 #include <QtCore/QPointer>
@@ -33,18 +34,29 @@ public:
     }
 
 protected:
-    QRectF boundingRectFor(const QRectF& rect) const override { return rect.adjusted(0, 0, 0, m_move.drop + 1); }
+    QRectF boundingRectFor(const QRectF& rect) const override
+    {
+        QRectF box = rect.adjusted(0, 0, 0, m_move.drop + 1);
+        if (m_move.turn != 0) {
+            // Room for any turn about the centre.
+            const double side = std::hypot(rect.width(), rect.height());
+            box |= QRectF(rect.center() - QPointF(side, side) / 2, QSizeF(side, side));
+        }
+        return box;
+    }
     void draw(QPainter* painter) override
     {
         // A spring passes its target a little: the opacity stays within 0 to 1, the scale may
         // pass 1 for a moment.
         const double amount = m_amount;
         painter->save();
-        painter->setOpacity(painter->opacity() * std::clamp(amount, 0.0, 1.0));
+        if (m_move.fades)
+            painter->setOpacity(painter->opacity() * std::clamp(amount, 0.0, 1.0));
         const QRectF box = sourceBoundingRect(Qt::LogicalCoordinates);
         const double scale = m_move.scale + (1 - m_move.scale) * amount;
         painter->translate(box.center() + QPointF(0, m_move.drop * (1 - amount)));
         painter->scale(scale, scale);
+        painter->rotate(m_move.turn * (1 - amount));
         painter->translate(-box.center());
         drawSource(painter);
         painter->restore();
@@ -134,6 +146,8 @@ Player* playerOf(const QWidget* widget)
 Move chip() { return {0.7, 0, Motion::lift()}; }
 
 Move list() { return {1, 4, Curve::easeOut(0.12)}; }
+
+Move turn(double degrees) { return {1, 0, Curve::easeOut(0.12), degrees, false}; }
 
 bool animates() { return !ReduceMotion::enabled(); }
 

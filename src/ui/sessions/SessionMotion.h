@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// Entrances and exits of the composer's pieces on the shared clock: a widget fades in while it
-// grows from a smaller scale about its centre or rises from a few points lower, and a leaving
-// widget is replaced by a picture of itself that does the reverse and then goes. With reduced
-// motion nothing moves: pieces come and go at once.
+// Entrances and exits of the panel's pieces on the shared clock: a widget fades in while it
+// grows from a smaller scale about its centre, rises from a few points lower or turns into its
+// direction, and a leaving widget is replaced by a picture of itself that does the reverse and
+// then goes. With reduced motion nothing moves: pieces come and go at once.
 #include "ui/design/Motion.h"
 
 class QWidget;
@@ -17,12 +17,20 @@ struct Move {
     // Points below its place it starts from (and sinks to).
     double drop = 0;
     Curve curve;
+    // Degrees it starts turned by (clockwise), about its centre.
+    double turn = 0;
+    // Whether it fades in as it comes.
+    bool fades = true;
 };
 
 // A chip of the composer: a fade with a scale from 0.7, on the shared lift.
 Move chip();
 // The mention list: a fade with a rise from 4 points lower, on the card's ease-out.
 Move list();
+
+// A symbol that shows a new direction turning into it from `degrees` away, on the card's
+// ease-out, without a fade.
+Move turn(double degrees);
 
 // Whether pieces move at all (the desktop may ask for reduced motion).
 bool animates();

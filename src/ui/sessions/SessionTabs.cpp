@@ -10,11 +10,12 @@
 #include "ui/design/Button.h"
 #include "ui/design/HoverName.h"
 #include "ui/design/Theme.h"
+#include "ui/design/Transition.h"
 #include "ui/platform/SymbolIcon.h"
+#include "ui/sessions/SessionMotion.h"
 #include "ui/sessions/SessionsPanelView.h"
 #include "ui/sessions/SessionsPieces.h"
 
-#include <QtCore/QPropertyAnimation>
 #include <QtCore/QTextBoundaryFinder>
 #include <QtCore/QMetaObject>
 #include <QtGui/QContextMenuEvent>
@@ -30,6 +31,7 @@
 #include <QtWidgets/QScrollBar>
 
 #include <algorithm>
+#include <cmath>
 
 namespace wexly {
 
@@ -126,7 +128,8 @@ SessionTabsRow::Fades SessionTabsRow::fades(double contentWidth, double availabl
 
 // ---- the row
 
-SessionTabsRow::SessionTabsRow(SessionsPanelView& panel, QWidget* parent) : QWidget(parent), m_panel(panel)
+SessionTabsRow::SessionTabsRow(SessionsPanelView& panel, QWidget* parent)
+    : QWidget(parent), m_panel(panel), m_scrollMove(std::make_unique<Transition>(1, [this] { scrollFrame(); }))
 {
     setObjectName(QStringLiteral("sessions.tabsRow"));
     m_row = new QHBoxLayout(this);
@@ -227,6 +230,9 @@ void SessionTabsRow::rebuild()
 {
     const SessionsModel& sessions = m_panel.model().sessions();
     const QList<Session> listed = SessionsPanelView::agentSessions(sessions.sessions());
+    // The strip keeps its offset through the rebuild (emptied, it would start over at 0).
+    QScrollBar* bar = m_scroll->horizontalScrollBar();
+    const int offset = bar->value();
     // A tab may be in its own click handler: out of the row now, deleted afterwards.
     for (SessionTab* tab : m_tabViews) {
         m_contentRow->removeWidget(tab);
@@ -238,6 +244,8 @@ void SessionTabsRow::rebuild()
         auto* tab = new SessionTab(session, sessions.currentSessionID() == session.id, m_panel, *this, m_content);
         tab->setHovered(m_hoveredTab == session.id);
         m_contentRow->addWidget(tab);
+        // Shown now, not after this update: the strip's width counts it at once.
+        tab->show();
         m_tabViews.append(tab);
     }
     m_placeholder->setVisible(listed.isEmpty());
@@ -246,6 +254,8 @@ void SessionTabsRow::rebuild()
     HoverName::install(m_listButton, UIText::l(QStringLiteral("すべてのセッション（%lld）"), {qint64(listed.size())}),
                        HoverName::Edge::top);
     m_content->adjustSize();
+    bar->setValue(offset);
+
     measure();
     if (listed.size() != m_lastCount || sessions.currentSessionID() != m_lastCurrent) {
         m_lastCount = listed.size();
@@ -297,6 +307,9 @@ void SessionTabsRow::scrollToCurrent()
         if (tab->sessionID() != *current)
             continue;
         QScrollBar* bar = m_scroll->horizontalScrollBar();
+        // A scroll under way stops where it is.
+        m_scrollFrom = m_scrollTo = bar->value();
+        m_scrollMove->jumpTo(1);
         const int left = tab->x();
         const int right = tab->x() + tab->width();
         int target = bar->value();
@@ -306,13 +319,21 @@ void SessionTabsRow::scrollToCurrent()
             target = right - m_scroll->viewport()->width();
         if (target == bar->value())
             return;
-        auto* animation = new QPropertyAnimation(bar, "value", this);
-        animation->setDuration(200);
-        animation->setEasingCurve(QEasingCurve::OutCubic);
-        animation->setEndValue(target);
-        animation->start(QAbstractAnimation::DeleteWhenStopped);
+        m_scrollTo = target;
+        if (!SessionMotion::animates()) {
+            bar->setValue(target);
+            return;
+        }
+        m_scrollMove->jumpTo(0);
+        m_scrollMove->animateTo(1, Curve::easeOut(0.2));
         return;
     }
+}
+
+void SessionTabsRow::scrollFrame()
+{
+    const double share = m_scrollMove->value();
+    m_scroll->horizontalScrollBar()->setValue(int(std::lround(m_scrollFrom + (m_scrollTo - m_scrollFrom) * share)));
 }
 
 QMenu* SessionTabsRow::makeListMenu(QWidget* parent)

@@ -11,6 +11,7 @@
 #include <QtCore/QUuid>
 #include <QtWidgets/QWidget>
 
+#include <memory>
 #include <optional>
 
 class QHBoxLayout;
@@ -24,6 +25,7 @@ namespace wexly {
 class Button;
 class SessionsPanelView;
 class SessionTab;
+class Transition;
 
 class SessionTabsRow final : public QWidget {
     Q_OBJECT
@@ -74,6 +76,7 @@ private:
     void rebuild();
     void measure();
     void scrollToCurrent();
+    void scrollFrame();
 
     SessionsPanelView& m_panel;
     QHBoxLayout* m_row = nullptr;
@@ -95,6 +98,10 @@ private:
     qsizetype m_lastCount = -1;
     std::optional<QUuid> m_lastCurrent;
     QPointer<QMessageBox> m_confirm;
+    // Bringing the current tab into view: the share of the way from one offset to the other.
+    std::unique_ptr<Transition> m_scrollMove;
+    int m_scrollFrom = 0;
+    int m_scrollTo = 0;
 };
 
 // One tab: the busy dot, the title and, while current or hovered, the close button.

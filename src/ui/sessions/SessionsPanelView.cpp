@@ -5,6 +5,7 @@
 #include "models/project/ProjectBoards.h"
 #include "models/project/ProjectModel.h"
 #include "models/project/WindowLayout.h"
+#include "models/settings/AppSettings.h"
 #include "models/sessions/SessionsModel.h"
 #include "models/terminals/TerminalsModel.h"
 #include "services/localization/UIText.h"
@@ -70,6 +71,9 @@ SessionsPanelView::SessionsPanelView(ProjectModel& model, QWidget* parent) : QWi
     connect(&m_model.layout(), &WindowLayout::surfaceChanged, this, &SessionsPanelView::rebuildEmptyState);
     connect(&m_model.boards(), &ProjectBoards::scannedFactsChanged, this, &SessionsPanelView::rebuildEmptyState);
     connect(&m_model.boards(), &ProjectBoards::boardModelChanged, this, &SessionsPanelView::rebuildEmptyState);
+    // Whether a key is there follows the settings.
+    connect(&m_model.settings(), &AppSettings::hasAPIKeyChanged, this, &SessionsPanelView::rebuildEmptyState);
+    connect(&m_model.settings(), &AppSettings::providerChanged, this, &SessionsPanelView::rebuildEmptyState);
     refreshArea();
 }
 

@@ -12,11 +12,14 @@
 #include "ui/design/Button.h"
 #include "ui/design/GrowingTextEditor.h"
 #include "ui/design/HoverName.h"
+#include "ui/platform/ReduceMotion.h"
 #include "ui/sessions/ChatView.h"
 #include "ui/sessions/MessageView.h"
 #include "ui/sessions/SessionCards.h"
 #include "ui/sessions/SessionComposer.h"
+#include "ui/sessions/SessionMotion.h"
 #include "ui/sessions/SessionsPanelView.h"
+#include "ui/UiTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -351,6 +354,52 @@ TEST_F(TranscriptTest, QuietGroupsFoldByDefaultTogglesAndAltClick)
     live.isStreaming = false;
     liveView.setMessage(live);
     EXPECT_TRUE(labelTexts(&liveView, QStringLiteral("sessions.quietLatest")).isEmpty());
+}
+
+TEST_F(TranscriptTest, AQuietGroupsChevronTurnsAQuarterAsItOpensAndFolds)
+{
+    test::ClockScope time;
+    model().settings().setShowsAllRecords(false);
+    ChatMessage m = reply({row(ActionRow::Kind::read, QStringLiteral("a")), row(ActionRow::Kind::search, QStringLiteral("b"))});
+    const QUuid group = m.replyItems().first().id();
+    const auto advance = [&](qint64 ms) {
+        time.clock.advance(ms);
+        drain();
+    };
+    for (const bool reduced : {false, true}) {
+        SCOPED_TRACE(reduced ? "reduced motion" : "moving");
+        ReduceMotion::setOverride(reduced);
+        MessageView view(m, QUuid::createUuid(), model());
+        const auto chevron = [&](const char* symbol) { return view.findChild<QWidget*>(QString::fromLatin1(symbol)); };
+        // As first shown it simply points right.
+        ASSERT_TRUE(chevron("chevron.right"));
+        EXPECT_FALSE(chevron("chevron.right")->graphicsEffect());
+        for (const char* towards : {"chevron.down", "chevron.right"}) {
+            view.toggleGroup(group, false, view.toggled().contains(group) == model().settings().showsAllRecords());
+            QWidget* turned = chevron(towards);
+            ASSERT_TRUE(turned) << towards;
+            if (reduced) {
+                EXPECT_FALSE(turned->graphicsEffect());
+                continue;
+            }
+            // It starts turned back to where it pointed and eases into its new direction.
+            EXPECT_TRUE(turned->graphicsEffect());
+            EXPECT_EQ(SessionMotion::shown(turned), 0);
+            advance(40);
+            EXPECT_GT(SessionMotion::shown(turned), 0.4);
+            EXPECT_LT(SessionMotion::shown(turned), 1);
+            advance(100);
+            EXPECT_EQ(SessionMotion::shown(turned), 1);
+            EXPECT_FALSE(turned->graphicsEffect());
+        }
+        // A group that grows without folding or opening does not turn.
+        ChatMessage grown = m;
+        grown.parts.append(MessagePart::make(row(ActionRow::Kind::read, QStringLiteral("c"))));
+        view.setMessage(grown);
+        ASSERT_TRUE(chevron("chevron.right"));
+        EXPECT_FALSE(chevron("chevron.right")->graphicsEffect());
+    }
+    ReduceMotion::setOverride(std::nullopt);
 }
 
 TEST_F(TranscriptTest, TheRevertButtonCountsWhatCanStillBeUndoneAndUndoesIt)

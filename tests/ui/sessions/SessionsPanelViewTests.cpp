@@ -19,6 +19,7 @@
 #include "ui/design/Theme.h"
 #include "ui/platform/ReduceMotion.h"
 #include "ui/project/ProjectWindowParts.h"
+#include "ui/sessions/SessionChips.h"
 #include "ui/sessions/SessionComposer.h"
 #include "ui/sessions/SessionMenus.h"
 #include "ui/sessions/SessionMotion.h"
@@ -31,15 +32,19 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QFile>
+#include <QtGui/QEnterEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QGraphicsEffect>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLayout>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QWidgetAction>
 
 // The file's own namespace keeps its names apart in unity batches (see tests/CMakeLists.txt).
@@ -155,6 +160,9 @@ protected:
     test::ClockScope time;
 };
 
+// The panel's other moving pieces on the same clock.
+class PanelMotionTest : public ComposerMotionTest {};
+
 } // namespace
 
 // ---- rules
@@ -196,6 +204,26 @@ TEST(SessionsPanelRules, StripWidthAndFades)
     };
     for (const auto& c : cases)
         EXPECT_EQ(SessionTabsRow::fades(c.content, c.available, c.scroll, c.view), c.fades) << c.content << " " << c.scroll;
+}
+
+TEST(SessionsPanelRules, ChipsShortOfRoomShareItFromTheLongestDown)
+{
+    const struct {
+        QList<int> wanted, least;
+        int available;
+        QList<int> widths;
+    } cases[] = {
+        {{60, 300}, {40, 40}, 500, {60, 300}},        // room for all
+        {{60, 300}, {40, 40}, 200, {60, 140}},        // the short one whole, the long one cut
+        {{60, 300, 200}, {40, 40, 40}, 300, {60, 120, 120}},
+        {{60, 300, 200}, {40, 40, 40}, 301, {60, 121, 120}}, // a point over goes to the first cut
+        {{100, 100}, {40, 40}, 150, {75, 75}},
+        {{60, 300}, {40, 50}, 60, {40, 50}},          // never under the least, even when it overflows
+        {{60, 300}, {40, 50}, -20, {40, 50}},
+        {{}, {}, 100, {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SessionChips::sharedWidths(c.wanted, c.least, c.available), c.widths) << c.available;
 }
 
 TEST(SessionsPanelRules, ChipLabels)
@@ -375,6 +403,35 @@ TEST_F(SessionsPanelTest, TheWindowsPanelShowsTheStartersDeckAndItsPromptNarrows
     EXPECT_LT(cards(), all);
 }
 
+TEST_F(SessionsPanelTest, TheEmptyStateNamesTheProjectsCodeAndAMissingKeyUntilOneIsThere)
+{
+    AppSettings& s = model().settings();
+    s.setProvider(AppSettings::Provider::anthropic);
+    s.setHasAPIKey(false);
+    SessionsPanelView& view = panel();
+    const auto heading = [&] { return labelTexts(view.emptyState(), QStringLiteral("sessions.emptyHeading")); };
+    const auto notice = [&] { return view.emptyState()->findChild<QWidget*>(QStringLiteral("sessions.keyNotice")); };
+    EXPECT_EQ(heading(), QStringList{QStringLiteral("何をしますか？")});
+    ASSERT_TRUE(notice());
+    EXPECT_TRUE(labelTexts(notice(), QString()).contains(QStringLiteral("API キーが入っていません（設定 Ctrl+,）")));
+    // A key entered in the settings takes the notice away at once; taking it out brings it back.
+    s.setHasAPIKey(true);
+    EXPECT_FALSE(notice());
+    s.setHasAPIKey(false);
+    EXPECT_TRUE(notice());
+    // The test provider needs no key.
+    s.setProvider(AppSettings::Provider::mock);
+    EXPECT_FALSE(notice());
+
+    QFile code(root + QStringLiteral("/main.cpp"));
+    ASSERT_TRUE(code.open(QIODevice::WriteOnly));
+    code.write("int main() {}\n");
+    code.close();
+    model().boards().rescanFacts();
+    ASSERT_TRUE(waitFor([&] { return model().boards().scannedFacts().hasCode(); }));
+    EXPECT_EQ(heading(), QStringList{QStringLiteral("このプロジェクトで、何をしますか？")});
+}
+
 TEST_F(SessionsPanelTest, TheAgentOfferOpensTerminalsForInstalledTools)
 {
     SessionsPanelView& view = panel();
@@ -385,8 +442,31 @@ TEST_F(SessionsPanelTest, TheAgentOfferOpensTerminalsForInstalledTools)
     EXPECT_FALSE(view.emptyState()->findChild<Button*>(QStringLiteral("sessions.open.claudeCode")));
     EXPECT_EQ(codex->text(), QStringLiteral("Codex を開く"));
     EXPECT_EQ(HoverName::of(codex)->name(), QStringLiteral("下のターミナルで、ボードに接続して Codex を開く"));
+    EXPECT_EQ(labelTexts(view.emptyState(), QStringLiteral("sessions.offerTitle")), QStringList{QStringLiteral("Codex をお使いなら")});
     codex->click();
     EXPECT_TRUE(model().terminals().isOpen());
+    // One tab per press.
+    ASSERT_TRUE(waitFor([&] { return model().terminals().tabs().size() == 1; }));
+    codex->click();
+    ASSERT_TRUE(waitFor([&] { return model().terminals().tabs().size() == 2; }));
+    EXPECT_EQ(model().terminals().tabs().last().title, QStringLiteral("Codex"));
+    EXPECT_EQ(model().terminals().tabs().last().agent, ExternalAgent::codex);
+
+    // Both: Claude Code first, and the two-agent wording.
+    model().terminals().setInstalledAgents({{ExternalAgent::claudeCode, true}, {ExternalAgent::codex, true}});
+    QStringList buttons;
+    for (const Button* button : view.emptyState()->findChildren<Button*>())
+        if (button->objectName().startsWith(QStringLiteral("sessions.open.")))
+            buttons << button->objectName();
+    EXPECT_EQ(buttons, (QStringList{QStringLiteral("sessions.open.claudeCode"), QStringLiteral("sessions.open.codex")}));
+    EXPECT_EQ(labelTexts(view.emptyState(), QStringLiteral("sessions.offerTitle")),
+              QStringList{QStringLiteral("Claude Code・Codex をお使いなら")});
+    EXPECT_EQ(labelTexts(view.emptyState(), QStringLiteral("sessions.offerDescription")),
+              QStringList{QStringLiteral("下のターミナルで開くと、このボードを操作させられます。どちらもあなたの契約で動きます。")});
+    // It leaves with the empty state once the session holds a message.
+    restore({agentSession(QStringLiteral("話"), {said(QStringLiteral("やあ"))})});
+    EXPECT_FALSE(view.emptyState());
+    EXPECT_FALSE(view.findChild<QWidget*>(QStringLiteral("sessions.agentOffer")));
 }
 
 TEST_F(SessionsPanelTest, RenamingPassesTheFieldAsTypedAndCancelKeepsTheName)
@@ -410,6 +490,14 @@ TEST_F(SessionsPanelTest, RenamingPassesTheFieldAsTypedAndCancelKeepsTheName)
     EXPECT_FALSE(view.renameTarget());
     // The model decides what an empty name becomes; the panel hands it on unchanged.
     EXPECT_NE(sessions().session(s.id)->name, QStringLiteral("元の名前"));
+    // Dismissed any other way (Escape), it closes and renames nothing.
+    const QString named = sessions().session(s.id)->name;
+    view.beginRename(s.id);
+    view.renameDialog()->findChild<QLineEdit*>(QStringLiteral("sessions.renameField"))->setText(QStringLiteral("捨てる名前"));
+    QTest::keyClick(view.renameDialog(), Qt::Key_Escape);
+    drain();
+    EXPECT_FALSE(view.renameTarget());
+    EXPECT_EQ(sessions().session(s.id)->name, named);
     // The session menu: rename, a divider, close.
     std::unique_ptr<QMenu> menu(view.sessionActions(s.id, nullptr));
     EXPECT_EQ(actionTexts(*menu), (QStringList{QStringLiteral("名前を変える…"), QStringLiteral("---"),
@@ -442,6 +530,100 @@ TEST_F(SessionsPanelTest, TheRowShowsAPlaceholderOneTabOrAListButton)
     EXPECT_EQ(sessions().sessions().last().name, QStringLiteral("新しいセッション 2"));
 }
 
+TEST_F(SessionsPanelTest, TheRowPlacesItsPiecesAfterTabsThatFit)
+{
+    // Shell sessions alone: the placeholder, as with none.
+    restore({Session(Session::Kind::shell, QStringLiteral("端末"), std::nullopt)});
+    SessionsPanelView& view = panel();
+    SessionTabsRow* row = view.tabsRow();
+    EXPECT_TRUE(row->placeholder()->isVisible());
+    EXPECT_FALSE(row->strip()->isVisible());
+    EXPECT_FALSE(row->listButton()->isVisible());
+    EXPECT_TRUE(row->newButton()->isVisible());
+    EXPECT_EQ(HoverName::of(row->newButton())->name(), QStringLiteral("新しいセッション"));
+
+    for (const int count : {1, 2}) {
+        SCOPED_TRACE(count);
+        sessions().newSession(QStringLiteral("短い"));
+        drain();
+        ASSERT_EQ(row->tabs().size(), count);
+        EXPECT_FALSE(row->placeholder()->isVisible());
+        // Tabs that fit: the strip hugs them, nothing fades, the next button follows 2 points on.
+        const SessionTab* last = row->tabs().last();
+        EXPECT_EQ(row->strip()->width(), last->x() + last->width());
+        EXPECT_EQ(row->currentFades(), SessionTabsRow::Fades{});
+        const QWidget* afterStrip = count == 2 ? static_cast<QWidget*>(row->listButton()) : row->newButton();
+        EXPECT_EQ(afterStrip->x(), row->strip()->geometry().right() + 1 + 2);
+        EXPECT_EQ(row->listButton()->isVisible(), count == 2);
+        if (count == 2) {
+            EXPECT_EQ(row->newButton()->x(), row->listButton()->geometry().right() + 1 + 2);
+        }
+    }
+}
+
+TEST_F(SessionsPanelTest, TabsShowADotOnlyWhileBusyAndHandOverTheirHover)
+{
+    const struct {
+        SessionState state;
+        bool dot;
+    } cases[] = {
+        {SessionState::idle, false}, {SessionState::waiting, true}, {SessionState::done, false}, {SessionState::error, false},
+    };
+    QList<Session> list;
+    for (const auto& c : cases)
+        list.append(agentSession(QStringLiteral("s"), {said(QStringLiteral("a"))}, c.state));
+    restore(list, list.first().id);
+    SessionTabsRow* row = panel().tabsRow();
+    ASSERT_EQ(row->tabs().size(), std::size(cases));
+    for (qsizetype i = 0; i < row->tabs().size(); ++i) {
+        const SessionTab* tab = row->tabs()[i];
+        const auto* dot = tab->findChild<PanelBox*>(QStringLiteral("sessions.tabDot"));
+        EXPECT_EQ(tab->isBusy(), cases[i].dot) << i;
+        ASSERT_EQ(dot != nullptr, cases[i].dot) << i;
+        if (dot) {
+            EXPECT_EQ(*dot->fill(), Theme::stateColor(cases[i].state)) << i;
+        }
+        // The close button, with its tighter trailing space, on the current tab only.
+        EXPECT_EQ(tab->closeButton()->isVisible(), i == 0) << i;
+        EXPECT_EQ(tab->layout()->contentsMargins().right(), i == 0 ? 4 : 9) << i;
+        EXPECT_GE(tab->width(), 44);
+    }
+    // Pointer from one tab to the next: the second's enter comes before the first's leave, and
+    // the leave does not take the new hover away.
+    SessionTab* first = row->tabs()[1];
+    SessionTab* second = row->tabs()[2];
+    QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+    QCoreApplication::sendEvent(first, &enter);
+    EXPECT_EQ(row->hoveredTab(), first->sessionID());
+    EXPECT_TRUE(first->closeButton()->isVisible());
+    EXPECT_EQ(first->layout()->contentsMargins().right(), 4);
+    QCoreApplication::sendEvent(second, &enter);
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(first, &leave);
+    EXPECT_EQ(row->hoveredTab(), second->sessionID());
+    EXPECT_FALSE(first->closeButton()->isVisible());
+    EXPECT_TRUE(second->closeButton()->isVisible());
+    QCoreApplication::sendEvent(second, &leave);
+    EXPECT_FALSE(row->hoveredTab());
+    // A double click selects, like a single one.
+    QTest::mouseDClick(second, Qt::LeftButton, {}, QPoint(4, 4));
+    EXPECT_EQ(sessions().currentSessionID(), second->sessionID());
+
+    // A run under way: the dot in the running colour.
+    sessions().setProviderOverride(std::make_shared<MockProvider>(QList<QList<ModelEvent>>{
+        {ModelEvent::textDelta(QStringLiteral("はい")),
+         ModelEvent::turnCompleted({ContentBlock::text(QStringLiteral("はい"))}, QStringLiteral("end_turn"))}}));
+    sessions().setCurrentSessionID(list.first().id);
+    typeIn(panel().composer(), QStringLiteral("続けて"));
+    panel().send();
+    ASSERT_EQ(sessions().current()->state, SessionState::running);
+    const auto* dot = row->tabs().first()->findChild<PanelBox*>(QStringLiteral("sessions.tabDot"));
+    ASSERT_TRUE(dot);
+    EXPECT_EQ(*dot->fill(), Theme::stateColor(SessionState::running));
+    sessions().stop(list.first().id);
+    drain();
+}
+
 TEST_F(SessionsPanelTest, TabsShowDotsCloseButtonsAndFullNamesOnHover)
 {
     const Session a = agentSession(QStringLiteral("十三文字のとても長い名前だ"), {said(QStringLiteral("a"))}, SessionState::done);
@@ -454,6 +636,8 @@ TEST_F(SessionsPanelTest, TabsShowDotsCloseButtonsAndFullNamesOnHover)
     EXPECT_EQ(first->title(), QStringLiteral("十三文字のとても長い名…"));
     EXPECT_EQ(HoverName::of(first)->name(), QStringLiteral("十三文字のとても長い名前だ · 終わりました"));
     EXPECT_EQ(HoverName::of(current)->name(), QStringLiteral("短い")); // idle without messages: no state text
+    std::unique_ptr<QMenu> list(row->makeListMenu(nullptr));
+    EXPECT_EQ(list->actions().first()->text(), QStringLiteral("十三文字のとても長い名前だ · 終わりました"));
     EXPECT_FALSE(first->isBusy());
     EXPECT_TRUE(current->closeButton()->isVisible());
     EXPECT_FALSE(first->closeButton()->isVisible());
@@ -488,7 +672,7 @@ TEST_F(SessionsPanelTest, TheListMenuAndTheDeleteAllConfirmation)
 
     const Session c = agentSession(QStringLiteral("話した"), {said(QStringLiteral("a"))}, SessionState::done);
     sessions().removeAll();
-    restore({a, c}, c.id);
+    restore({a, Session(Session::Kind::shell, QStringLiteral("端末"), std::nullopt), c}, c.id);
     menu.reset(row->makeListMenu(nullptr));
     EXPECT_EQ(menu->actions()[1]->text(), QStringLiteral("話した · 終わりました"));
     ASSERT_TRUE(menu->actions().last()->isEnabled());
@@ -499,7 +683,7 @@ TEST_F(SessionsPanelTest, TheListMenuAndTheDeleteAllConfirmation)
               QStringLiteral("削除したセッションは元に戻せません。ボードとファイルはそのまま残ります。"));
     row->confirmDeleteAll()->button(QMessageBox::Cancel)->click();
     drain();
-    EXPECT_EQ(sessions().sessions().size(), 2);
+    EXPECT_EQ(sessions().sessions().size(), 3);
     row->askDeleteAll();
     row->confirmDeleteAll()->findChild<QPushButton*>(QStringLiteral("sessions.deleteAllConfirm"))->click();
     drain();
@@ -623,20 +807,95 @@ TEST_F(SessionsPanelTest, TheNoticeRowLeadsToTheSettings)
 TEST_F(SessionsPanelTest, AStarterChipDetachesAndLetsAnEmptyRequestGo)
 {
     SessionsPanelView& view = panel();
-    const Starter starter = StarterRegistry::all().first();
-    sessions().setAttached(SessionsModel::AttachedStarter{QUuid::createUuid(), starter, std::nullopt});
+    Starter starter;
+    for (const Starter& s : StarterRegistry::all())
+        if (s.skeleton)
+            starter = s;
+    ASSERT_TRUE(starter.skeleton);
+    model().chooseStarter(starter);
+    drain();
+    ASSERT_TRUE(sessions().attached() && sessions().attached()->skeletonID);
+    const QUuid skeleton = *sessions().attached()->skeletonID;
     ComposerView* composer = view.composer();
     EXPECT_TRUE(composer->sendButton()->isEnabled());
     EXPECT_EQ(composer->placeholder(), ComposerView::placeholderText(starter.hint, std::nullopt, 0));
     auto* badge = composer->chipRow()->findChild<QLabel*>(QStringLiteral("composer.starterBadge"));
     ASSERT_TRUE(badge);
     EXPECT_EQ(badge->text(), starter.displayBadge());
-    const int nodes = int(shownBoard(model())->board().nodes.size());
-    composer->chipRow()->findChild<Button*>(QStringLiteral("composer.starterDetach"))->click();
+    auto* detach = composer->chipRow()->findChild<Button*>(QStringLiteral("composer.starterDetach"));
+    ASSERT_TRUE(detach);
+    EXPECT_EQ(HoverName::of(detach)->name(), QStringLiteral("外す"));
+    const Board before = shownBoard(model())->board();
+    detach->click();
     drain();
+    // The chip goes; what the starter placed stays.
     EXPECT_FALSE(sessions().attached());
-    EXPECT_EQ(int(shownBoard(model())->board().nodes.size()), nodes);
+    EXPECT_FALSE(composer->chipRow()->findChild<QWidget*>(QStringLiteral("composer.starterChip")));
+    EXPECT_EQ(shownBoard(model())->board().nodes, before.nodes);
+    EXPECT_TRUE(shownBoard(model())->board().node(skeleton));
     EXPECT_FALSE(composer->sendButton()->isEnabled());
+
+    // In another language a badge without a translation shows as stored.
+    UIText::setLanguage(QStringLiteral("en"));
+    Starter untranslated = starter;
+    untranslated.badge = QStringLiteral("訳のないバッジ");
+    sessions().setAttached(SessionsModel::AttachedStarter{QUuid::createUuid(), untranslated, std::nullopt});
+    badge = composer->chipRow()->findChild<QLabel*>(QStringLiteral("composer.starterBadge"));
+    ASSERT_TRUE(badge);
+    EXPECT_EQ(badge->text(), QStringLiteral("訳のないバッジ"));
+    UIText::setLanguage(QStringLiteral("ja"));
+}
+
+TEST_F(SessionsPanelTest, InANarrowPanelContextChipsGiveWayInTheMiddleAndTheStarterChipKeepsItsWidth)
+{
+    const QString name = QStringLiteral("始まりの部分がここにあって長く長く続いていく名前の終わり.md");
+    QFile file(root + QLatin1Char('/') + name);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("# x\n");
+    file.close();
+    BoardModel& board = *shownBoard(model());
+    ASSERT_TRUE(board.apply({C::create(node(1))}, person));
+    board.select({id(1)});
+    model().tabs().openFile(name);
+    model().layout().setSurface(Surface::editor);
+    const Starter starter = StarterRegistry::all().first();
+    sessions().setAttached(SessionsModel::AttachedStarter{QUuid::createUuid(), starter, std::nullopt});
+    SessionsPanelView& view = panel();
+    QWidget* row = view.composer()->chipRow();
+    const auto fileChip = [&] {
+        for (QLabel* label : row->findChildren<QLabel*>(QStringLiteral("composer.chipText")))
+            if (label->accessibleName() == name)
+                return label;
+        return static_cast<QLabel*>(nullptr);
+    };
+    ASSERT_TRUE(fileChip());
+    QWidget* starterChip = row->findChild<QWidget*>(QStringLiteral("composer.starterChip"));
+    ASSERT_TRUE(starterChip);
+    const int starterWidth = starterChip->sizeHint().width();
+    bool cut = false;
+    for (const int width : {480, 360, 300, 260}) {
+        SCOPED_TRACE(width);
+        view.resize(width, 700);
+        drain();
+        // The starter chip and its badge whole, at every width.
+        EXPECT_EQ(starterChip->width(), starterWidth);
+        EXPECT_EQ(row->findChild<QLabel*>(QStringLiteral("composer.starterBadge"))->text(), starter.displayBadge());
+        // The short selection chip stays whole while the long file chip gives way.
+        EXPECT_EQ(row->findChild<QLabel*>(QStringLiteral("composer.chipText"))->text(), QStringLiteral("選択 1 件"));
+        // The file chip keeps its beginning and its end and drops what lies between.
+        const QString shown = fileChip()->text();
+        if (shown == name)
+            continue;
+        cut = true;
+        EXPECT_TRUE(shown.contains(QStringLiteral("…"))) << shown.toStdString();
+        EXPECT_TRUE(shown.startsWith(name.left(2))) << shown.toStdString();
+        EXPECT_TRUE(shown.endsWith(name.right(4))) << shown.toStdString();
+        EXPECT_LT(shown.size(), name.size());
+        // The chips stay inside the row.
+        const QWidget* chip = fileChip()->parentWidget();
+        EXPECT_LE(chip->geometry().right(), row->width()) << chip->geometry().right() << " " << row->width();
+    }
+    EXPECT_TRUE(cut);
 }
 
 // ---- menus
@@ -734,6 +993,83 @@ TEST_P(ComposerMotionTest, TheInputCardsOutlineEasesOutToItsFocusedColour)
     EXPECT_NE(outline(), unfocused);
     advance(140);
     EXPECT_EQ(outline(), focused);
+}
+
+TEST_P(ComposerMotionTest, TheSendButtonAndTheKeyHintEaseBetweenNothingAndSomethingToSend)
+{
+    ComposerView& view = composer();
+    const auto symbol = [&] { return Theme::resolve(view.sendButton()->labelColor(), false); };
+    const auto fill = [&] { return Theme::resolve(*view.sendButton()->labelFill(), false); };
+    const auto hintOpacity = [&] {
+        const auto* fade = qobject_cast<QGraphicsOpacityEffect*>(view.keyHint()->graphicsEffect());
+        return fade ? fade->opacity() : 1.0;
+    };
+    const QColor idleSymbol = Theme::resolve(Theme::text3(), false);
+    const QColor readySymbol = QColor(Qt::black);
+    const QColor idleFill = Theme::resolve(Theme::ink().withOpacity(0.06), false);
+    const QColor readyFill = Theme::resolve(Theme::aiFill(), false);
+    EXPECT_EQ(symbol(), idleSymbol);
+    EXPECT_EQ(fill(), idleFill);
+    EXPECT_FALSE(view.keyHint()->isVisible());
+
+    typeIn(&view, QStringLiteral("図を描いて"));
+    // What the button does changes at once, whatever its look.
+    EXPECT_TRUE(view.sendButton()->isEnabled());
+    EXPECT_TRUE(view.keyHint()->isVisible());
+    if (reduced()) {
+        EXPECT_EQ(symbol(), readySymbol);
+        EXPECT_EQ(fill(), readyFill);
+        EXPECT_EQ(hintOpacity(), 1);
+        typeIn(&view, QStringLiteral("  "));
+        EXPECT_FALSE(view.sendButton()->isEnabled());
+        EXPECT_FALSE(view.keyHint()->isVisible());
+        EXPECT_EQ(fill(), idleFill);
+        return;
+    }
+    EXPECT_EQ(fill(), idleFill); // the way starts where the look was
+    EXPECT_EQ(hintOpacity(), 0);
+    advance(48);
+    const double share = Curve::easeOut(0.12).progress(0.048);
+    EXPECT_GT(share, 0.5); // ease-out: well past the 0.4 of an even pace
+    EXPECT_LT(share, 1);
+    EXPECT_EQ(symbol(), Theme::resolve(ComposerView::sendSymbolColor(share), false));
+    EXPECT_EQ(fill(), Theme::resolve(ComposerView::sendFill(share), false));
+    EXPECT_NEAR(hintOpacity(), share, 0.01);
+    // More text changes nothing of the way.
+    typeIn(&view, QStringLiteral("図を描いて、色も"));
+    EXPECT_EQ(fill(), Theme::resolve(ComposerView::sendFill(share), false));
+    advance(100);
+    EXPECT_EQ(symbol(), readySymbol);
+    EXPECT_EQ(fill(), readyFill);
+    EXPECT_FALSE(view.keyHint()->graphicsEffect()); // at rest it draws itself again
+
+    // Emptied: disabled at once, the hint fading out in its place and then gone.
+    typeIn(&view, QStringLiteral(" \n"));
+    EXPECT_FALSE(view.sendButton()->isEnabled());
+    advance(32);
+    EXPECT_TRUE(view.keyHint()->isVisible());
+    const double leaving = hintOpacity();
+    EXPECT_GT(leaving, 0);
+    EXPECT_LT(leaving, 1);
+    EXPECT_NE(fill(), idleFill);
+    EXPECT_NE(fill(), readyFill);
+    // Text again before the way is done: back from where it was.
+    typeIn(&view, QStringLiteral("やはり"));
+    EXPECT_NEAR(hintOpacity(), leaving, 0.01);
+    advance(140);
+    EXPECT_EQ(fill(), readyFill);
+    typeIn(&view, QString());
+    advance(140);
+    EXPECT_EQ(fill(), idleFill);
+    EXPECT_EQ(symbol(), idleSymbol);
+    EXPECT_FALSE(view.keyHint()->isVisible());
+
+    // A starter attached is something to send too, and eases the same way.
+    sessions().setAttached(SessionsModel::AttachedStarter{QUuid::createUuid(), StarterRegistry::all().first(), std::nullopt});
+    EXPECT_TRUE(view.sendButton()->isEnabled());
+    EXPECT_EQ(fill(), idleFill);
+    advance(140);
+    EXPECT_EQ(fill(), readyFill);
 }
 
 TEST_P(ComposerMotionTest, AMentionChipGrowsInAndShrinksOutOnTheLift)
@@ -838,7 +1174,68 @@ TEST_P(ComposerMotionTest, TheMentionListRisesInAndSinksOut)
     EXPECT_FALSE(named(view->card(), QStringLiteral("composer.mentions.leaving")));
 }
 
+TEST_P(PanelMotionTest, TheStripEasesTheCurrentTabIntoView)
+{
+    QList<Session> list;
+    for (int i = 0; i < 8; ++i)
+        list.append(agentSession(QStringLiteral("セッション番号%1").arg(i), {said(QStringLiteral("a"))}, SessionState::done));
+    restore(list, list.last().id);
+    model();
+    m_panel = std::make_unique<SessionsPanelView>(model());
+    m_panel->resize(300, 700);
+    m_panel->show();
+    drain();
+    SessionTabsRow* row = m_panel->tabsRow();
+    QScrollBar* bar = row->strip()->horizontalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    // Shown with the last one current: brought into view, the tabs before it faded at the left.
+    advance(250);
+    EXPECT_EQ(bar->value(), bar->maximum());
+    EXPECT_EQ(row->currentFades(), (SessionTabsRow::Fades{true, false}));
+
+    // Tabs built again for a change of what they show (a name, a state) keep the strip where it
+    // was, here at its end.
+    sessions().rename(list[2].id, QStringLiteral("別の名前"));
+    drain();
+    EXPECT_EQ(bar->value(), bar->maximum());
+    advance(250);
+    EXPECT_EQ(bar->value(), bar->maximum());
+    const int end = bar->value();
+
+    sessions().setCurrentSessionID(list.first().id);
+    drain();
+    if (reduced()) {
+        EXPECT_EQ(bar->value(), 0);
+    } else {
+        EXPECT_EQ(bar->value(), end); // after the update that made it current
+        advance(80);
+        const int partway = bar->value();
+        EXPECT_GT(partway, 0);
+        EXPECT_LT(partway, end);
+        EXPECT_LT(partway, end / 2); // ease-out: the most of the way early
+        advance(130);
+        EXPECT_EQ(bar->value(), 0);
+    }
+    EXPECT_EQ(row->currentFades(), (SessionTabsRow::Fades{false, true}));
+
+    // Closing the current session scrolls to the one the model makes current.
+    sessions().setCurrentSessionID(list.last().id);
+    drain();
+    advance(250);
+    sessions().close(list.last().id);
+    drain();
+    advance(250);
+    ASSERT_TRUE(sessions().currentSessionID());
+    const auto shown = std::find_if(row->tabs().cbegin(), row->tabs().cend(),
+                                    [&](const SessionTab* tab) { return tab->sessionID() == *sessions().currentSessionID(); });
+    ASSERT_NE(shown, row->tabs().cend());
+    EXPECT_GE((*shown)->x(), bar->value());
+    EXPECT_LE((*shown)->x() + (*shown)->width(), bar->value() + row->strip()->viewport()->width());
+}
+
 INSTANTIATE_TEST_SUITE_P(Motion, ComposerMotionTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "reduced" : "moving"; });
+INSTANTIATE_TEST_SUITE_P(Motion, PanelMotionTest, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "reduced" : "moving"; });
 
 } // namespace sessions_panel_view_tests
