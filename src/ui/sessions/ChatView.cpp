@@ -76,11 +76,11 @@ int estimatedHeight(const ChatMessage& message, int width)
 
 ChatView::ChatView(ProjectModel& model, QWidget* parent) : QWidget(parent), m_model(model)
 {
-    setObjectName(QStringLiteral("sessions.chat"));
+    // The transcript and its jump button carry no identifiers: automation has nothing to drive
+    // here. The end marker's name is its scroll identity.
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     m_scroll = new QScrollArea(this);
-    m_scroll->setObjectName(QStringLiteral("sessions.transcript"));
     m_scroll->setFrameShape(QFrame::NoFrame);
     // The content's size is set here, from the cached heights at the viewport's width.
     m_scroll->setWidgetResizable(false);
@@ -102,7 +102,6 @@ ChatView::ChatView(ProjectModel& model, QWidget* parent) : QWidget(parent), m_mo
     });
 
     m_jump = new Button(this);
-    m_jump->setObjectName(QStringLiteral("sessions.jumpToNew"));
     m_jump->setText(UIText::l(QStringLiteral("新しい返答")));
     m_jump->setSymbol(QStringLiteral("arrow.down"));
     m_jump->setLabelFont(Theme::font(11, QFont::Medium));
