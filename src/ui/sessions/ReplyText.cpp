@@ -17,6 +17,7 @@
 #include <QtGui/QWheelEvent>
 #include <QtGui/QTextCursor>
 #include <QtGui/QTextDocument>
+#include <QtGui/QTextFrame>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>
@@ -25,7 +26,7 @@ namespace wexly {
 
 namespace {
 
-QWidget* inlineArea(QWidget* parent, const QString& text, const QFont& font, double lineSpacing)
+ReplyTextBlock* inlineArea(QWidget* parent, const QString& text, const QFont& font, double lineSpacing)
 {
     auto* area = new ReplyTextBlock(true, parent);
     QPalette palette = area->palette();
@@ -360,8 +361,11 @@ QWidget* ReplyText::blockView(const ReplyMarkdown::Block& block)
 {
     switch (block.kind) {
     case ReplyMarkdown::Block::Kind::heading: {
-        QWidget* area = inlineArea(this, block.text, Theme::font(block.level <= 2 ? 13.5 : 12.5, QFont::DemiBold), 0);
-        area->setContentsMargins(0, 4, 0, 0);
+        ReplyTextBlock* area = inlineArea(this, block.text, Theme::font(block.level <= 2 ? 13.5 : 12.5, QFont::DemiBold), 0);
+        // The room above a heading is the document's own, so that it is measured and painted.
+        QTextFrameFormat room = area->document()->rootFrame()->frameFormat();
+        room.setTopMargin(4);
+        area->document()->rootFrame()->setFrameFormat(room);
         return area;
     }
     case ReplyMarkdown::Block::Kind::paragraph:
