@@ -487,8 +487,21 @@ private:
             pending += s.mid(i, length);
             return j;
         }
-        const char32_t before = codePointBefore(s, i);
-        const char32_t after = codePointAt(s, j);
+        // Emphasis marks look past a run of tildes beside them to the character beyond, as
+        // GitHub's reader does with strikethrough, so that replies written for it read the same.
+        // An escaped tilde is a character like any other.
+        qsizetype from = i;
+        qsizetype to = j;
+        if (c != u'~') {
+            while (from > 0 && s[from - 1] == u'~')
+                --from;
+            if (from < i && from > 0 && s[from - 1] == u'\\')
+                ++from;
+            while (to < s.size() && s[to] == u'~')
+                ++to;
+        }
+        const char32_t before = codePointBefore(s, from);
+        const char32_t after = codePointAt(s, to);
         const bool left = !isSpace(after) && (!isPunct(after) || isSpace(before) || isPunct(before));
         const bool right = !isSpace(before) && (!isPunct(before) || isSpace(after) || isPunct(after));
         bool canOpen = left;
@@ -532,21 +545,24 @@ private:
             while (j < limit && (s[j] == u' ' || s[j] == u'\t' || s[j] == u'\n'))
                 ++j;
         };
+        // Entities first, then escapes, as GitHub's reader cleans a destination.
         const auto unescaped = [&](qsizetype from, qsizetype to) {
-            QString out;
-            for (qsizetype k = from; k < to; ++k) {
-                if (s[k] == u'\\' && k + 1 < to && isASCIIPunct(s[k + 1])) {
-                    out += s[++k];
-                } else if (s[k] == u'&') {
-                    if (const auto entity = entityAt(s, k); entity && k + entity->second <= to) {
-                        out += entity->first;
-                        k += entity->second - 1;
-                    } else {
-                        out += s[k];
-                    }
+            const QString raw = s.mid(from, to - from);
+            QString decoded;
+            for (qsizetype k = 0; k < raw.size(); ++k) {
+                const auto entity = raw[k] == u'&' ? entityAt(raw, k) : std::nullopt;
+                if (entity) {
+                    decoded += entity->first;
+                    k += entity->second - 1;
                 } else {
-                    out += s[k];
+                    decoded += raw[k];
                 }
+            }
+            QString out;
+            for (qsizetype k = 0; k < decoded.size(); ++k) {
+                if (decoded[k] == u'\\' && k + 1 < decoded.size() && isASCIIPunct(decoded[k + 1]))
+                    ++k;
+                out += decoded[k];
             }
             return out;
         };
@@ -572,8 +588,12 @@ private:
                     j += 2;
                     continue;
                 }
-                if (c.unicode() <= 0x20 || c.unicode() == 0x7F)
+                // A destination that ends at white space may keep an open parenthesis (GitHub's
+                // reading).
+                if (c.unicode() <= 0x20 || c.unicode() == 0x7F) {
+                    depth = 0;
                     break;
+                }
                 if (c == u'(')
                     ++depth;
                 if (c == u')') {
@@ -657,26 +677,26 @@ private:
             }
             int opener = closer.prev;
             bool found = false;
+            bool mismatched = false;
             const int k = key(closer);
             while (opener >= 0 && opener != bottom && opener != openersBottom[size_t(k)]) {
                 const Delimiter& o = delimiters[size_t(opener)];
-                if (o.ch == closer.ch && o.canOpen) {
-                    if (closer.ch == u'~') {
-                        found = o.length == closer.length;
-                    } else {
-                        const bool odd = (closer.canOpen || o.canClose) && (o.original + closer.original) % 3 == 0
-                            && !(o.original % 3 == 0 && closer.original % 3 == 0);
-                        found = !odd;
-                    }
-                    if (found)
-                        break;
+                const bool odd = (closer.canOpen || o.canClose) && (o.original + closer.original) % 3 == 0
+                    && !(o.original % 3 == 0 && closer.original % 3 == 0);
+                if (o.ch == closer.ch && o.canOpen && !odd) {
+                    // Tildes pair with the nearest opening run or none: of another length, the
+                    // closing run is plain text and strikes nothing (GitHub's reading).
+                    found = closer.ch != u'~' || o.length == closer.length;
+                    mismatched = !found;
+                    break;
                 }
                 opener = o.prev;
             }
             if (!found) {
-                openersBottom[size_t(k)] = closer.prev;
                 const int next = closer.next;
-                if (!closer.canOpen)
+                if (!mismatched)
+                    openersBottom[size_t(k)] = closer.prev;
+                if (mismatched || !closer.canOpen)
                     removeDelimiter(current);
                 current = next;
                 continue;

@@ -59,6 +59,13 @@ TEST(ReplyMarkdown, Blocks)
         {"- a\nplain", {Block::bullet({q("a")}), Block::paragraph(q("plain"))}},
         {"plain\n# h\nmore\n- b", {Block::paragraph(q("plain")), Block::heading(1, q("h")), Block::paragraph(q("more")),
                                    Block::bullet({q("b")})}},
+        {"plain\n1. x", {Block::paragraph(q("plain")), Block::numbered({q("x")})}},
+        // Tabs and every space separator are white space, around lines and after markers;
+        // line-break characters are neither.
+        {"  a \t\n\u00A0b\u3000", {Block::paragraph(q("a\nb"))}},
+        {"#\u3000見出し\n-\u3000項目\n\t1.\u00A0一", {Block::heading(1, q("見出し")), Block::bullet({q("項目")}),
+                                                     Block::numbered({q("一")})}},
+        {"a\r\nb\r", {Block::paragraph(q("a\r\nb\r"))}},
         {"```swift\n  indented\n# not\n\n```", {Block::code(q("  indented\n# not\n"))}},
         {"text\n```", {Block::paragraph(q("text")), Block::code(QString())}},
         {"```\nrest\n- still code", {Block::code(q("rest\n- still code"))}},
@@ -92,6 +99,12 @@ TEST(ReplyMarkdown, InlineRuns)
         {"![img](x.png)", {q("![img](x.png)")}},
         {"line\\\nbreak", {q("line\nbreak")}},
         {"日本語の**強調**です", {q("日本語の"), q("s:強調"), q("です")}},
+        // As GitHub reads them: emphasis marks look past tildes beside them, tildes pair with the
+        // nearest opening run or none, a destination ending at white space may keep an open
+        // parenthesis, and a destination's entities are decoded before its escapes.
+        {"b~_a_ <~_a_", {q("b~_a_ <~"), q("e:a")}},
+        {"~x.~~.y~ ~~a ~b~~ c~", {q("x:x.~~.y"), q(" ~~a "), q("x:b~~ c")}},
+        {"[a](b( ) [c](d\\&amp;)", {q("l=b(:a"), q(" "), q("l=d&:c")}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(marks(inlineRuns(q(c.text))), c.runs) << c.text;
