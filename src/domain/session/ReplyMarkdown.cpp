@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "domain/session/ReplyMarkdown.h"
 
+#include "domain/session/NamedEntities.h"
+
 #include <QtCore/QHash>
 
 #include <array>
@@ -178,31 +180,6 @@ char32_t codePointAt(const QString& s, qsizetype i)
     return s[i].unicode();
 }
 
-const QHash<QString, QString>& namedEntities()
-{
-    static const QHash<QString, QString> table{
-        {QStringLiteral("amp"), QStringLiteral("&")},      {QStringLiteral("lt"), QStringLiteral("<")},
-        {QStringLiteral("gt"), QStringLiteral(">")},       {QStringLiteral("quot"), QStringLiteral("\"")},
-        {QStringLiteral("apos"), QStringLiteral("'")},     {QStringLiteral("nbsp"), QStringLiteral("\u00A0")},
-        {QStringLiteral("copy"), QStringLiteral("©")},     {QStringLiteral("reg"), QStringLiteral("®")},
-        {QStringLiteral("trade"), QStringLiteral("™")},    {QStringLiteral("hellip"), QStringLiteral("…")},
-        {QStringLiteral("mdash"), QStringLiteral("—")},    {QStringLiteral("ndash"), QStringLiteral("–")},
-        {QStringLiteral("laquo"), QStringLiteral("«")},    {QStringLiteral("raquo"), QStringLiteral("»")},
-        {QStringLiteral("ldquo"), QStringLiteral("“")},    {QStringLiteral("rdquo"), QStringLiteral("”")},
-        {QStringLiteral("lsquo"), QStringLiteral("‘")},    {QStringLiteral("rsquo"), QStringLiteral("’")},
-        {QStringLiteral("middot"), QStringLiteral("·")},   {QStringLiteral("times"), QStringLiteral("×")},
-        {QStringLiteral("divide"), QStringLiteral("÷")},   {QStringLiteral("deg"), QStringLiteral("°")},
-        {QStringLiteral("larr"), QStringLiteral("←")},     {QStringLiteral("rarr"), QStringLiteral("→")},
-        {QStringLiteral("uarr"), QStringLiteral("↑")},     {QStringLiteral("darr"), QStringLiteral("↓")},
-        {QStringLiteral("euro"), QStringLiteral("€")},     {QStringLiteral("yen"), QStringLiteral("¥")},
-        {QStringLiteral("sect"), QStringLiteral("§")},     {QStringLiteral("para"), QStringLiteral("¶")},
-        {QStringLiteral("bull"), QStringLiteral("•")},     {QStringLiteral("ouml"), QStringLiteral("ö")},
-        {QStringLiteral("auml"), QStringLiteral("ä")},     {QStringLiteral("uuml"), QStringLiteral("ü")},
-        {QStringLiteral("eacute"), QStringLiteral("é")},   {QStringLiteral("frac12"), QStringLiteral("½")},
-    };
-    return table;
-}
-
 // The text of an entity at `i` ("&...;") and its length, or none.
 std::optional<std::pair<QString, qsizetype>> entityAt(const QString& s, qsizetype i)
 {
@@ -239,10 +216,11 @@ std::optional<std::pair<QString, qsizetype>> entityAt(const QString& s, qsizetyp
         ++j;
     if (j == start || j >= s.size() || s[j] != u';')
         return std::nullopt;
-    const auto it = namedEntities().constFind(s.mid(start, j - start));
-    if (it == namedEntities().cend())
+    const QByteArray name = s.mid(start, j - start).toLatin1();
+    std::optional<QString> text = namedEntity(QLatin1StringView(name));
+    if (!text)
         return std::nullopt;
-    return std::pair{*it, j + 1 - i};
+    return std::pair{std::move(*text), j + 1 - i};
 }
 
 enum Style { emphasis = 1, strong = 2, strike = 4, linked = 8 };
@@ -282,6 +260,7 @@ struct Bracket {
     int node = -1;
     int delimiterBottom = -1;
     bool active = true;
+    bool image = false;
 };
 
 class InlineParser {
@@ -312,12 +291,15 @@ public:
             } else if (c == u'*' || c == u'_' || c == u'~') {
                 i = delimiterRun(i);
             } else if (c == u'!' && i + 1 < s.size() && s[i + 1] == u'[') {
-                pending += QStringLiteral("![");
+                // An image stays text, but its bracket still takes the "]" that closes it.
+                flushText();
+                const int node = append(Node::make(Node::Kind::text, QStringLiteral("![")));
+                brackets.push_back(Bracket{node, lastDelimiter, true, true});
                 i += 2;
             } else if (c == u'[') {
                 flushText();
                 const int node = append(Node::make(Node::Kind::text, QStringLiteral("[")));
-                brackets.push_back(Bracket{node, lastDelimiter, true});
+                brackets.push_back(Bracket{node, lastDelimiter, true, false});
                 ++i;
             } else if (c == u']') {
                 i = closeBracket(i);
@@ -635,7 +617,7 @@ private:
         }
         const Bracket bracket = brackets.back();
         brackets.pop_back();
-        if (!bracket.active) {
+        if (!bracket.active || bracket.image) {
             pending += u']';
             return i + 1;
         }
@@ -652,9 +634,10 @@ private:
         open.style = linked;
         open.link = tail->first;
         append(Node::make(Node::Kind::close, QString(), linked));
-        // Links hold no links.
-        for (Bracket& earlier : brackets)
-            earlier.active = false;
+        // Links hold no links. Those below an inactive opening are inactive already, so each
+        // opening is passed over once in all.
+        for (auto earlier = brackets.rbegin(); earlier != brackets.rend() && earlier->active; ++earlier)
+            earlier->active = false;
         return tail->second;
     }
 

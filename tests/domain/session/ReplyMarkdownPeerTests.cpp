@@ -191,7 +191,6 @@ struct Difference {
 };
 
 const Difference specDifferences[] = {
-    {25, "named entities beyond the common ones stay as written"},
     {28, "the reference reader takes eight decimal digits; the current rules allow seven"},
     // A paragraph's lines are trimmed before their inline reading, so the spaces at the end of a
     // line inside a code span are gone.
@@ -203,9 +202,9 @@ const Difference specDifferences[] = {
 
 // Lines of the seeded corpus read otherwise, and why.
 const char* const soupDifferences[] = {
-    // The reference reader bounds its search for openers without regard to whether the closer
-    // can also open (an older rule), so the last underscores find no opener before the first.
-    "語<http://a.b/c>< ``__日本*_~~**____",
+    // Once a run of two backticks found no closer, the reference reader misses the later code
+    // span of one backtick after the first.
+    "語``<`&#42;`__<http://a.b/c>`、`!\\[",
 };
 
 const char* const inlineSections[] = {"Backslash escapes", "Entity and numeric character references", "Code spans",
@@ -268,7 +267,8 @@ TEST(ReplyMarkdownPeer, SeededMarkupSoupReadsAsCmarkReadsIt)
                              QStringLiteral("b"),  QStringLiteral("日本"), QStringLiteral(" "),    QStringLiteral(" "),
                              QStringLiteral("\\"), QStringLiteral("\\*"), QStringLiteral("&amp;"), QStringLiteral("!"),
                              QStringLiteral("\""), QStringLiteral("'"), QStringLiteral("."),      QStringLiteral("、"),
-                             QStringLiteral("<http://a.b/c>"), QStringLiteral("<m@x.y>"), QStringLiteral("(u)")};
+                             QStringLiteral("<http://a.b/c>"), QStringLiteral("<m@x.y>"), QStringLiteral("(u)"),
+                             QStringLiteral("&ouml;"), QStringLiteral("&#42;"), QStringLiteral("](<u v>)")};
     std::mt19937 random(20261220);
     QStringList lines;
     for (int i = 0; i < 100000; ++i) {

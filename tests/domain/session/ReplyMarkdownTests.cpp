@@ -91,12 +91,15 @@ TEST(ReplyMarkdown, InlineRuns)
         {"`a *b*` `` c`d ``", {q("c:a *b*"), q(" "), q("c:c`d")}},
         {"`unclosed *x*", {q("`unclosed "), q("e:x")}},
         {"\\*no\\* &amp; &#65;&#x42; &bogus; &#0;", {q("*no* & AB &bogus; \uFFFD")}},
+        {"&AElig;&ngE;&HilbertSpace; &aelig &Aelig;", {q("Æ≧̸ℋ &aelig &Aelig;")}},
         {"[a *b*](http://x.y \"t\") [c](<d e>)", {q("l=http://x.y:a "), q("el=http://x.y:b"), q(" "), q("l=d e:c")}},
         {"[a](b", {q("[a](b")}},
         {"[a [b](c) d](e)", {q("[a "), q("l=c:b"), q(" d](e)")}},
         {"<https://a.b/c> <me@x.org> <b>html</b>", {q("l=https://a.b/c:https://a.b/c"), q(" "),
                                                    q("l=mailto:me@x.org:me@x.org"), q(" <b>html</b>")}},
         {"![img](x.png)", {q("![img](x.png)")}},
+        // An image's bracket takes its own "]", so an outer link still finds its end.
+        {"[![a](b)](c) [x ![y] z](d)", {q("l=c:![a](b)"), q(" "), q("l=d:x ![y] z")}},
         {"line\\\nbreak", {q("line\nbreak")}},
         {"日本語の**強調**です", {q("日本語の"), q("s:強調"), q("です")}},
         // As GitHub reads them: emphasis marks look past tildes beside them, tildes pair with the
@@ -129,6 +132,14 @@ TEST(ReplyMarkdown, HostileInlineTextStaysPlainText)
     for (const ReplyMarkdown::Run& r : inlineRuns(mixed))
         joined += r.text;
     EXPECT_EQ(joined, mixed);
+
+    // Many openings left open before many links: each link closes out the openings once.
+    const QString links = QStringLiteral("[").repeated(50000) + QStringLiteral("[a](b)").repeated(20000);
+    const QList<ReplyMarkdown::Run> linkRuns = inlineRuns(links);
+    ASSERT_EQ(linkRuns.size(), 2); // the links' texts join: one destination
+    EXPECT_EQ(linkRuns.first().text, QStringLiteral("[").repeated(50000));
+    EXPECT_EQ(linkRuns.last(),
+              (ReplyMarkdown::Run{QStringLiteral("a").repeated(20000), false, false, false, false, QStringLiteral("b")}));
 
     const QString bidi = QString::fromUtf8("\u202Eevil") + QChar(0) + QStringLiteral("*x*");
     EXPECT_EQ(marks(inlineRuns(bidi)), (QStringList{QString::fromUtf8("\u202Eevil") + QChar(0), q("e:x")}));
