@@ -12,11 +12,14 @@
 #include "ui/design/Button.h"
 #include "ui/design/GrowingTextEditor.h"
 #include "ui/design/HoverName.h"
+#include "ui/platform/ReduceMotion.h"
 #include "ui/sessions/ChatView.h"
 #include "ui/sessions/MessageView.h"
 #include "ui/sessions/SessionCards.h"
 #include "ui/sessions/SessionComposer.h"
+#include "ui/sessions/SessionMotion.h"
 #include "ui/sessions/SessionsPanelView.h"
+#include "ui/UiTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -832,6 +835,58 @@ TEST_F(TranscriptTest, AnotherSessionWithMessagesKeepsTheTranscriptAndItsFlags)
     ASSERT_EQ(view.chatView(), chat);
     EXPECT_EQ(chat->messageCount(), 70);
     expectLastInSight(*chat);
+}
+
+TEST_F(TranscriptTest, TheJumpButtonRisesInAndSinksOut)
+{
+    for (const bool reduced : {false, true}) {
+        SCOPED_TRACE(reduced ? "reduced motion" : "motion");
+        ReduceMotion::setOverride(reduced);
+        test::ClockScope time;
+        const auto advance = [&](qint64 ms) {
+            time.clock.advance(ms);
+            drain();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        };
+        m_panel.reset();
+        restore({longSession(QStringLiteral("話"), 40)});
+        sessions().setProviderOverride(std::make_shared<MockProvider>(QList<Script>{answer(QStringLiteral("答え"))}));
+        SessionsPanelView& view = panel();
+        ChatView* chat = view.chatView();
+        ASSERT_TRUE(chat);
+        QScrollBar* bar = chat->scrollArea()->verticalScrollBar();
+        chat->jumpToEnd();
+        bar->setValue(0);
+        drain();
+        view.composer()->input()->editor()->setPlainText(QStringLiteral("続けて"));
+        view.send();
+        Button* jump = chat->jumpButton();
+        ASSERT_TRUE(jump->isVisible());
+        if (!reduced) {
+            EXPECT_EQ(SessionMotion::shown(jump), 0);
+            advance(120);
+            EXPECT_GT(SessionMotion::shown(jump), 0);
+            EXPECT_LT(SessionMotion::shown(jump), 1);
+        }
+        advance(3000);
+        EXPECT_EQ(SessionMotion::shown(jump), 1);
+        ASSERT_TRUE(until([&] { return sessions().current()->state == SessionState::done; }));
+        // Reaching the end by hand: the button goes at once; its picture sinks in its place.
+        bar->setValue(bar->maximum());
+        drain();
+        EXPECT_FALSE(jump->isVisible());
+        QPointer<QWidget> picture = chat->jumpLeaving();
+        if (reduced) {
+            EXPECT_FALSE(picture);
+            continue;
+        }
+        ASSERT_TRUE(picture);
+        EXPECT_EQ(picture->geometry(), jump->geometry());
+        EXPECT_TRUE(picture->testAttribute(Qt::WA_TransparentForMouseEvents));
+        advance(3000);
+        EXPECT_FALSE(picture);
+    }
+    ReduceMotion::setOverride(std::nullopt);
 }
 
 } // namespace session_transcript_tests
