@@ -33,7 +33,7 @@ ReplyTextBlock* inlineArea(QWidget* parent, const QString& text, const QFont& fo
     palette.setColor(QPalette::Text, Theme::resolve(Theme::text(), parent));
     area->setPalette(palette);
     area->document()->setDefaultFont(font);
-    ReplyText::write(*area->document(), ReplyMarkdown::inlineRuns(text), font);
+    ReplyText::write(*area->document(), ReplyText::inlineRuns(text), font);
     if (lineSpacing > 0) {
         QTextCursor all(area->document());
         all.select(QTextCursor::Document);
@@ -342,7 +342,7 @@ void ReplyText::write(QTextDocument& document, const QList<ReplyMarkdown::Run>& 
 
 void ReplyText::build()
 {
-    const QList<ReplyMarkdown::Block> next = ReplyMarkdown::blocks(m_text);
+    const QList<ReplyMarkdown::Block> next = blocks(m_text);
     QLayout* stack = layout();
     qsizetype same = 0;
     while (same < next.size() && same < m_blocks.size() && next[same] == m_blocks[same])

@@ -49,6 +49,12 @@ TEST(ReplyText, RunsBecomeFormatsAndHTMLStaysText)
     EXPECT_TRUE(seen[1].bold);
     EXPECT_EQ(seen[3].href, QStringLiteral("https://e.x"));
     EXPECT_TRUE(seen[5].mono);
+
+    // NUL and bidirectional controls are written as the characters they are.
+    const QString hostile = QStringLiteral("a") + QChar(0) + QStringLiteral("\u202Eb\u2066c");
+    QTextDocument odd;
+    ReplyText::write(odd, ReplyText::inlineRuns(hostile), base);
+    EXPECT_EQ(odd.toPlainText(), hostile);
 }
 
 TEST(ReplyText, OnlyWebAndMailLinksOpen)
