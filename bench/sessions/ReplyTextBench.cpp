@@ -78,6 +78,16 @@ void BM_ReplyInlineOpenBrackets(benchmark::State& state)
 }
 BENCHMARK(BM_ReplyInlineOpenBrackets)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
 
+// Openings before as many destinations that never close, each opening another parenthesis.
+void BM_ReplyInlineFailingDestinations(benchmark::State& state)
+{
+    const qsizetype count = state.range(0);
+    const QString text = QStringLiteral("[").repeated(count) + QStringLiteral("](aaaaaaaaaa").repeated(count);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ReplyMarkdown::inlineRuns(text).size());
+}
+BENCHMARK(BM_ReplyInlineFailingDestinations)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 } // namespace reply_text_bench

@@ -142,6 +142,7 @@ namespace {
 // Links are looked for this far after their closing bracket, so that a text of many
 // unclosed link openings stays linear.
 constexpr qsizetype linkLookahead = 4096;
+constexpr int maxParenthesisDepth = 32;
 
 bool isASCIIPunct(QChar c)
 {
@@ -576,8 +577,10 @@ private:
                     depth = 0;
                     break;
                 }
-                if (c == u'(')
-                    ++depth;
+                // Parentheses nest 32 deep at most, as GitHub's reader has it: a run of
+                // openings then fails at once instead of scanning on to the lookahead's end.
+                if (c == u'(' && ++depth > maxParenthesisDepth)
+                    return std::nullopt;
                 if (c == u')') {
                     if (depth == 0)
                         break;

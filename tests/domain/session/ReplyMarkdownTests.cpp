@@ -141,6 +141,19 @@ TEST(ReplyMarkdown, HostileInlineTextStaysPlainText)
     EXPECT_EQ(linkRuns.last(),
               (ReplyMarkdown::Run{QStringLiteral("a").repeated(20000), false, false, false, false, QStringLiteral("b")}));
 
+    // Link openings before a run of failing destinations: each destination gives up at the
+    // 33rd open parenthesis; 32 nest.
+    const QString tails = QStringLiteral("[").repeated(20000) + QStringLiteral("](aaaaaaaaaa").repeated(20000);
+    QString tailText;
+    for (const ReplyMarkdown::Run& r : inlineRuns(tails))
+        tailText += r.text;
+    EXPECT_EQ(tailText, tails);
+    const QString deep = QStringLiteral("(").repeated(32) + QStringLiteral("b") + QStringLiteral(")").repeated(32);
+    EXPECT_EQ(marks(inlineRuns(QStringLiteral("[a](") + deep + QStringLiteral(")"))), QStringList{QStringLiteral("l=") + deep + QStringLiteral(":a")});
+    const QString deeper = QStringLiteral("(") + deep + QStringLiteral(")");
+    EXPECT_EQ(marks(inlineRuns(QStringLiteral("[a](") + deeper + QStringLiteral(")"))),
+              QStringList{QStringLiteral("[a](") + deeper + QStringLiteral(")")});
+
     const QString bidi = QString::fromUtf8("\u202Eevil") + QChar(0) + QStringLiteral("*x*");
     EXPECT_EQ(marks(inlineRuns(bidi)), (QStringList{QString::fromUtf8("\u202Eevil") + QChar(0), q("e:x")}));
 }
