@@ -67,6 +67,27 @@ void BM_ReplyInlineRuns(benchmark::State& state)
 }
 BENCHMARK(BM_ReplyInlineRuns)->Unit(benchmark::kMicrosecond);
 
+// Openings left open before as many links, at two sizes: four times the text takes about four
+// times as long.
+void BM_ReplyInlineOpenBrackets(benchmark::State& state)
+{
+    const qsizetype count = state.range(0);
+    const QString text = QStringLiteral("[").repeated(count) + QStringLiteral("[a](b)").repeated(count);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ReplyMarkdown::inlineRuns(text).size());
+}
+BENCHMARK(BM_ReplyInlineOpenBrackets)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
+
+// Openings before as many destinations that never close, each opening another parenthesis.
+void BM_ReplyInlineFailingDestinations(benchmark::State& state)
+{
+    const qsizetype count = state.range(0);
+    const QString text = QStringLiteral("[").repeated(count) + QStringLiteral("](aaaaaaaaaa").repeated(count);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ReplyMarkdown::inlineRuns(text).size());
+}
+BENCHMARK(BM_ReplyInlineFailingDestinations)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 } // namespace reply_text_bench

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "domain/session/ReplyMarkdown.h"
 
+#include "domain/session/NamedEntities.h"
+
 #include <QtCore/QHash>
 
 #include <array>
@@ -140,6 +142,7 @@ namespace {
 // Links are looked for this far after their closing bracket, so that a text of many
 // unclosed link openings stays linear.
 constexpr qsizetype linkLookahead = 4096;
+constexpr int maxParenthesisDepth = 32;
 
 bool isASCIIPunct(QChar c)
 {
@@ -178,31 +181,6 @@ char32_t codePointAt(const QString& s, qsizetype i)
     return s[i].unicode();
 }
 
-const QHash<QString, QString>& namedEntities()
-{
-    static const QHash<QString, QString> table{
-        {QStringLiteral("amp"), QStringLiteral("&")},      {QStringLiteral("lt"), QStringLiteral("<")},
-        {QStringLiteral("gt"), QStringLiteral(">")},       {QStringLiteral("quot"), QStringLiteral("\"")},
-        {QStringLiteral("apos"), QStringLiteral("'")},     {QStringLiteral("nbsp"), QStringLiteral("\u00A0")},
-        {QStringLiteral("copy"), QStringLiteral("©")},     {QStringLiteral("reg"), QStringLiteral("®")},
-        {QStringLiteral("trade"), QStringLiteral("™")},    {QStringLiteral("hellip"), QStringLiteral("…")},
-        {QStringLiteral("mdash"), QStringLiteral("—")},    {QStringLiteral("ndash"), QStringLiteral("–")},
-        {QStringLiteral("laquo"), QStringLiteral("«")},    {QStringLiteral("raquo"), QStringLiteral("»")},
-        {QStringLiteral("ldquo"), QStringLiteral("“")},    {QStringLiteral("rdquo"), QStringLiteral("”")},
-        {QStringLiteral("lsquo"), QStringLiteral("‘")},    {QStringLiteral("rsquo"), QStringLiteral("’")},
-        {QStringLiteral("middot"), QStringLiteral("·")},   {QStringLiteral("times"), QStringLiteral("×")},
-        {QStringLiteral("divide"), QStringLiteral("÷")},   {QStringLiteral("deg"), QStringLiteral("°")},
-        {QStringLiteral("larr"), QStringLiteral("←")},     {QStringLiteral("rarr"), QStringLiteral("→")},
-        {QStringLiteral("uarr"), QStringLiteral("↑")},     {QStringLiteral("darr"), QStringLiteral("↓")},
-        {QStringLiteral("euro"), QStringLiteral("€")},     {QStringLiteral("yen"), QStringLiteral("¥")},
-        {QStringLiteral("sect"), QStringLiteral("§")},     {QStringLiteral("para"), QStringLiteral("¶")},
-        {QStringLiteral("bull"), QStringLiteral("•")},     {QStringLiteral("ouml"), QStringLiteral("ö")},
-        {QStringLiteral("auml"), QStringLiteral("ä")},     {QStringLiteral("uuml"), QStringLiteral("ü")},
-        {QStringLiteral("eacute"), QStringLiteral("é")},   {QStringLiteral("frac12"), QStringLiteral("½")},
-    };
-    return table;
-}
-
 // The text of an entity at `i` ("&...;") and its length, or none.
 std::optional<std::pair<QString, qsizetype>> entityAt(const QString& s, qsizetype i)
 {
@@ -239,10 +217,11 @@ std::optional<std::pair<QString, qsizetype>> entityAt(const QString& s, qsizetyp
         ++j;
     if (j == start || j >= s.size() || s[j] != u';')
         return std::nullopt;
-    const auto it = namedEntities().constFind(s.mid(start, j - start));
-    if (it == namedEntities().cend())
+    const QByteArray name = s.mid(start, j - start).toLatin1();
+    std::optional<QString> text = namedEntity(QLatin1StringView(name));
+    if (!text)
         return std::nullopt;
-    return std::pair{*it, j + 1 - i};
+    return std::pair{std::move(*text), j + 1 - i};
 }
 
 enum Style { emphasis = 1, strong = 2, strike = 4, linked = 8 };
@@ -282,6 +261,7 @@ struct Bracket {
     int node = -1;
     int delimiterBottom = -1;
     bool active = true;
+    bool image = false;
 };
 
 class InlineParser {
@@ -312,12 +292,15 @@ public:
             } else if (c == u'*' || c == u'_' || c == u'~') {
                 i = delimiterRun(i);
             } else if (c == u'!' && i + 1 < s.size() && s[i + 1] == u'[') {
-                pending += QStringLiteral("![");
+                // An image stays text, but its bracket still takes the "]" that closes it.
+                flushText();
+                const int node = append(Node::make(Node::Kind::text, QStringLiteral("![")));
+                brackets.push_back(Bracket{node, lastDelimiter, true, true});
                 i += 2;
             } else if (c == u'[') {
                 flushText();
                 const int node = append(Node::make(Node::Kind::text, QStringLiteral("[")));
-                brackets.push_back(Bracket{node, lastDelimiter, true});
+                brackets.push_back(Bracket{node, lastDelimiter, true, false});
                 ++i;
             } else if (c == u']') {
                 i = closeBracket(i);
@@ -487,8 +470,21 @@ private:
             pending += s.mid(i, length);
             return j;
         }
-        const char32_t before = codePointBefore(s, i);
-        const char32_t after = codePointAt(s, j);
+        // Emphasis marks look past a run of tildes beside them to the character beyond, as
+        // GitHub's reader does with strikethrough, so that replies written for it read the same.
+        // An escaped tilde is a character like any other.
+        qsizetype from = i;
+        qsizetype to = j;
+        if (c != u'~') {
+            while (from > 0 && s[from - 1] == u'~')
+                --from;
+            if (from < i && from > 0 && s[from - 1] == u'\\')
+                ++from;
+            while (to < s.size() && s[to] == u'~')
+                ++to;
+        }
+        const char32_t before = codePointBefore(s, from);
+        const char32_t after = codePointAt(s, to);
         const bool left = !isSpace(after) && (!isPunct(after) || isSpace(before) || isPunct(before));
         const bool right = !isSpace(before) && (!isPunct(before) || isSpace(after) || isPunct(after));
         bool canOpen = left;
@@ -532,21 +528,24 @@ private:
             while (j < limit && (s[j] == u' ' || s[j] == u'\t' || s[j] == u'\n'))
                 ++j;
         };
+        // Entities first, then escapes, as GitHub's reader cleans a destination.
         const auto unescaped = [&](qsizetype from, qsizetype to) {
-            QString out;
-            for (qsizetype k = from; k < to; ++k) {
-                if (s[k] == u'\\' && k + 1 < to && isASCIIPunct(s[k + 1])) {
-                    out += s[++k];
-                } else if (s[k] == u'&') {
-                    if (const auto entity = entityAt(s, k); entity && k + entity->second <= to) {
-                        out += entity->first;
-                        k += entity->second - 1;
-                    } else {
-                        out += s[k];
-                    }
+            const QString raw = s.mid(from, to - from);
+            QString decoded;
+            for (qsizetype k = 0; k < raw.size(); ++k) {
+                const auto entity = raw[k] == u'&' ? entityAt(raw, k) : std::nullopt;
+                if (entity) {
+                    decoded += entity->first;
+                    k += entity->second - 1;
                 } else {
-                    out += s[k];
+                    decoded += raw[k];
                 }
+            }
+            QString out;
+            for (qsizetype k = 0; k < decoded.size(); ++k) {
+                if (decoded[k] == u'\\' && k + 1 < decoded.size() && isASCIIPunct(decoded[k + 1]))
+                    ++k;
+                out += decoded[k];
             }
             return out;
         };
@@ -572,10 +571,16 @@ private:
                     j += 2;
                     continue;
                 }
-                if (c.unicode() <= 0x20 || c.unicode() == 0x7F)
+                // A destination that ends at white space may keep an open parenthesis (GitHub's
+                // reading).
+                if (c.unicode() <= 0x20 || c.unicode() == 0x7F) {
+                    depth = 0;
                     break;
-                if (c == u'(')
-                    ++depth;
+                }
+                // Parentheses nest 32 deep at most, as GitHub's reader has it: a run of
+                // openings then fails at once instead of scanning on to the lookahead's end.
+                if (c == u'(' && ++depth > maxParenthesisDepth)
+                    return std::nullopt;
                 if (c == u')') {
                     if (depth == 0)
                         break;
@@ -615,7 +620,7 @@ private:
         }
         const Bracket bracket = brackets.back();
         brackets.pop_back();
-        if (!bracket.active) {
+        if (!bracket.active || bracket.image) {
             pending += u']';
             return i + 1;
         }
@@ -632,9 +637,10 @@ private:
         open.style = linked;
         open.link = tail->first;
         append(Node::make(Node::Kind::close, QString(), linked));
-        // Links hold no links.
-        for (Bracket& earlier : brackets)
-            earlier.active = false;
+        // Links hold no links. Those below an inactive opening are inactive already, so each
+        // opening is passed over once in all.
+        for (auto earlier = brackets.rbegin(); earlier != brackets.rend() && earlier->active; ++earlier)
+            earlier->active = false;
         return tail->second;
     }
 
@@ -657,26 +663,26 @@ private:
             }
             int opener = closer.prev;
             bool found = false;
+            bool mismatched = false;
             const int k = key(closer);
             while (opener >= 0 && opener != bottom && opener != openersBottom[size_t(k)]) {
                 const Delimiter& o = delimiters[size_t(opener)];
-                if (o.ch == closer.ch && o.canOpen) {
-                    if (closer.ch == u'~') {
-                        found = o.length == closer.length;
-                    } else {
-                        const bool odd = (closer.canOpen || o.canClose) && (o.original + closer.original) % 3 == 0
-                            && !(o.original % 3 == 0 && closer.original % 3 == 0);
-                        found = !odd;
-                    }
-                    if (found)
-                        break;
+                const bool odd = (closer.canOpen || o.canClose) && (o.original + closer.original) % 3 == 0
+                    && !(o.original % 3 == 0 && closer.original % 3 == 0);
+                if (o.ch == closer.ch && o.canOpen && !odd) {
+                    // Tildes pair with the nearest opening run or none: of another length, the
+                    // closing run is plain text and strikes nothing (GitHub's reading).
+                    found = closer.ch != u'~' || o.length == closer.length;
+                    mismatched = !found;
+                    break;
                 }
                 opener = o.prev;
             }
             if (!found) {
-                openersBottom[size_t(k)] = closer.prev;
                 const int next = closer.next;
-                if (!closer.canOpen)
+                if (!mismatched)
+                    openersBottom[size_t(k)] = closer.prev;
+                if (mismatched || !closer.canOpen)
                     removeDelimiter(current);
                 current = next;
                 continue;

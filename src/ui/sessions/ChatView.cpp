@@ -11,6 +11,7 @@
 #include "ui/design/Button.h"
 #include "ui/design/Theme.h"
 #include "ui/sessions/MessageView.h"
+#include "ui/sessions/SessionMotion.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEvent>
@@ -31,6 +32,9 @@ namespace {
 // How far below the visible area the end marker still counts as in view (the room after the
 // last message).
 constexpr int markerSlack = 40;
+// The jump button comes in with a fade from 6 points lower, on the default spring.
+SessionMotion::Move jumpMove() { return {1, 6, Curve::spring({0.55, 1.0, 0})}; }
+
 // The column's inset on every side and the room between messages.
 constexpr int inset = 12;
 constexpr int spacing = 14;
@@ -76,11 +80,11 @@ int estimatedHeight(const ChatMessage& message, int width)
 
 ChatView::ChatView(ProjectModel& model, QWidget* parent) : QWidget(parent), m_model(model)
 {
-    setObjectName(QStringLiteral("sessions.chat"));
+    // The transcript and its jump button carry no identifiers: automation has nothing to drive
+    // here. The end marker's name is its scroll identity.
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     m_scroll = new QScrollArea(this);
-    m_scroll->setObjectName(QStringLiteral("sessions.transcript"));
     m_scroll->setFrameShape(QFrame::NoFrame);
     // The content's size is set here, from the cached heights at the viewport's width.
     m_scroll->setWidgetResizable(false);
@@ -102,7 +106,6 @@ ChatView::ChatView(ProjectModel& model, QWidget* parent) : QWidget(parent), m_mo
     });
 
     m_jump = new Button(this);
-    m_jump->setObjectName(QStringLiteral("sessions.jumpToNew"));
     m_jump->setText(UIText::l(QStringLiteral("新しい返答")));
     m_jump->setSymbol(QStringLiteral("arrow.down"));
     m_jump->setLabelFont(Theme::font(11, QFont::Medium));
@@ -436,12 +439,28 @@ void ChatView::checkMarker()
 void ChatView::placeJump()
 {
     const bool shows = m_hasUnread && m_readingAbove;
-    m_jump->setVisible(shows);
-    if (!shows)
+    const bool shown = !m_jump->isHidden();
+    if (!shows) {
+        // It goes as a picture of itself that fades as it sinks.
+        if (shown)
+            if (QWidget* picture = SessionMotion::leave(m_jump, this, jumpMove())) {
+                delete m_jumpLeaving;
+                m_jumpLeaving = picture;
+                picture->setGeometry(m_jump->geometry());
+                picture->show();
+                picture->raise();
+            }
+        m_jump->hide();
         return;
+    }
     m_jump->adjustSize();
     m_jump->move((width() - m_jump->width()) / 2, height() - m_jump->height() - 8);
     m_jump->raise();
+    if (!shown) {
+        delete m_jumpLeaving;
+        m_jump->show();
+        SessionMotion::enter(m_jump, jumpMove());
+    }
 }
 
 void ChatView::resizeEvent(QResizeEvent* event)

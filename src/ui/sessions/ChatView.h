@@ -10,6 +10,7 @@
 #include "domain/session/Session.h"
 
 #include <QtCore/QList>
+#include <QtCore/QPointer>
 #include <QtCore/QUuid>
 #include <QtWidgets/QWidget>
 
@@ -36,6 +37,8 @@ public:
     bool readingAbove() const { return m_readingAbove; }
     bool hasUnread() const { return m_hasUnread; }
     Button* jumpButton() const { return m_jump; }
+    // The picture of the jump button while it leaves; none at rest.
+    QWidget* jumpLeaving() const { return m_jumpLeaving; }
     QScrollArea* scrollArea() const { return m_scroll; }
     QWidget* endMarker() const { return m_marker; }
     // The message views built so far, in transcript order (none for those not yet near).
@@ -86,6 +89,7 @@ private:
     QWidget* m_content = nullptr;
     QWidget* m_marker = nullptr;
     Button* m_jump = nullptr;
+    QPointer<QWidget> m_jumpLeaving;
     QList<Entry> m_entries;
     // The top of every entry in the content, and one more: where the end marker lies.
     QList<int> m_tops{0};

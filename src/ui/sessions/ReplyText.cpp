@@ -17,6 +17,7 @@
 #include <QtGui/QWheelEvent>
 #include <QtGui/QTextCursor>
 #include <QtGui/QTextDocument>
+#include <QtGui/QTextFrame>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>
@@ -25,14 +26,14 @@ namespace wexly {
 
 namespace {
 
-QWidget* inlineArea(QWidget* parent, const QString& text, const QFont& font, double lineSpacing)
+ReplyTextBlock* inlineArea(QWidget* parent, const QString& text, const QFont& font, double lineSpacing)
 {
     auto* area = new ReplyTextBlock(true, parent);
     QPalette palette = area->palette();
     palette.setColor(QPalette::Text, Theme::resolve(Theme::text(), parent));
     area->setPalette(palette);
     area->document()->setDefaultFont(font);
-    ReplyText::write(*area->document(), ReplyMarkdown::inlineRuns(text), font);
+    ReplyText::write(*area->document(), ReplyText::inlineRuns(text), font);
     if (lineSpacing > 0) {
         QTextCursor all(area->document());
         all.select(QTextCursor::Document);
@@ -341,7 +342,7 @@ void ReplyText::write(QTextDocument& document, const QList<ReplyMarkdown::Run>& 
 
 void ReplyText::build()
 {
-    const QList<ReplyMarkdown::Block> next = ReplyMarkdown::blocks(m_text);
+    const QList<ReplyMarkdown::Block> next = blocks(m_text);
     QLayout* stack = layout();
     qsizetype same = 0;
     while (same < next.size() && same < m_blocks.size() && next[same] == m_blocks[same])
@@ -360,8 +361,11 @@ QWidget* ReplyText::blockView(const ReplyMarkdown::Block& block)
 {
     switch (block.kind) {
     case ReplyMarkdown::Block::Kind::heading: {
-        QWidget* area = inlineArea(this, block.text, Theme::font(block.level <= 2 ? 13.5 : 12.5, QFont::DemiBold), 0);
-        area->setContentsMargins(0, 4, 0, 0);
+        ReplyTextBlock* area = inlineArea(this, block.text, Theme::font(block.level <= 2 ? 13.5 : 12.5, QFont::DemiBold), 0);
+        // The room above a heading is the document's own, so that it is measured and painted.
+        QTextFrameFormat room = area->document()->rootFrame()->frameFormat();
+        room.setTopMargin(4);
+        area->document()->rootFrame()->setFrameFormat(room);
         return area;
     }
     case ReplyMarkdown::Block::Kind::paragraph:

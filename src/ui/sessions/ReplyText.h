@@ -74,6 +74,9 @@ public:
     // Replaces the text; only the blocks that differ from those shown are built again.
     void setText(const QString& text);
 
+    // The blocks and inline runs the view shows, as the domain reads them.
+    static QList<ReplyMarkdown::Block> blocks(const QString& text) { return ReplyMarkdown::blocks(text); }
+    static QList<ReplyMarkdown::Run> inlineRuns(const QString& text) { return ReplyMarkdown::inlineRuns(text); }
     // The runs written at the end of a document in the base font, styled by cursor formats.
     static void write(QTextDocument& document, const QList<ReplyMarkdown::Run>& runs, const QFont& base);
     // Whether a link of a reply may be opened.

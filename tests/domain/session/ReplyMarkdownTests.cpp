@@ -59,6 +59,13 @@ TEST(ReplyMarkdown, Blocks)
         {"- a\nplain", {Block::bullet({q("a")}), Block::paragraph(q("plain"))}},
         {"plain\n# h\nmore\n- b", {Block::paragraph(q("plain")), Block::heading(1, q("h")), Block::paragraph(q("more")),
                                    Block::bullet({q("b")})}},
+        {"plain\n1. x", {Block::paragraph(q("plain")), Block::numbered({q("x")})}},
+        // Tabs and every space separator are white space, around lines and after markers;
+        // line-break characters are neither.
+        {"  a \t\n\u00A0b\u3000", {Block::paragraph(q("a\nb"))}},
+        {"#\u3000見出し\n-\u3000項目\n\t1.\u00A0一", {Block::heading(1, q("見出し")), Block::bullet({q("項目")}),
+                                                     Block::numbered({q("一")})}},
+        {"a\r\nb\r", {Block::paragraph(q("a\r\nb\r"))}},
         {"```swift\n  indented\n# not\n\n```", {Block::code(q("  indented\n# not\n"))}},
         {"text\n```", {Block::paragraph(q("text")), Block::code(QString())}},
         {"```\nrest\n- still code", {Block::code(q("rest\n- still code"))}},
@@ -84,14 +91,23 @@ TEST(ReplyMarkdown, InlineRuns)
         {"`a *b*` `` c`d ``", {q("c:a *b*"), q(" "), q("c:c`d")}},
         {"`unclosed *x*", {q("`unclosed "), q("e:x")}},
         {"\\*no\\* &amp; &#65;&#x42; &bogus; &#0;", {q("*no* & AB &bogus; \uFFFD")}},
+        {"&AElig;&ngE;&HilbertSpace; &aelig &Aelig;", {q("Æ≧̸ℋ &aelig &Aelig;")}},
         {"[a *b*](http://x.y \"t\") [c](<d e>)", {q("l=http://x.y:a "), q("el=http://x.y:b"), q(" "), q("l=d e:c")}},
         {"[a](b", {q("[a](b")}},
         {"[a [b](c) d](e)", {q("[a "), q("l=c:b"), q(" d](e)")}},
         {"<https://a.b/c> <me@x.org> <b>html</b>", {q("l=https://a.b/c:https://a.b/c"), q(" "),
                                                    q("l=mailto:me@x.org:me@x.org"), q(" <b>html</b>")}},
         {"![img](x.png)", {q("![img](x.png)")}},
+        // An image's bracket takes its own "]", so an outer link still finds its end.
+        {"[![a](b)](c) [x ![y] z](d)", {q("l=c:![a](b)"), q(" "), q("l=d:x ![y] z")}},
         {"line\\\nbreak", {q("line\nbreak")}},
         {"日本語の**強調**です", {q("日本語の"), q("s:強調"), q("です")}},
+        // As GitHub reads them: emphasis marks look past tildes beside them, tildes pair with the
+        // nearest opening run or none, a destination ending at white space may keep an open
+        // parenthesis, and a destination's entities are decoded before its escapes.
+        {"b~_a_ <~_a_", {q("b~_a_ <~"), q("e:a")}},
+        {"~x.~~.y~ ~~a ~b~~ c~", {q("x:x.~~.y"), q(" ~~a "), q("x:b~~ c")}},
+        {"[a](b( ) [c](d\\&amp;)", {q("l=b(:a"), q(" "), q("l=d&:c")}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(marks(inlineRuns(q(c.text))), c.runs) << c.text;
@@ -116,6 +132,27 @@ TEST(ReplyMarkdown, HostileInlineTextStaysPlainText)
     for (const ReplyMarkdown::Run& r : inlineRuns(mixed))
         joined += r.text;
     EXPECT_EQ(joined, mixed);
+
+    // Many openings left open before many links: each link closes out the openings once.
+    const QString links = QStringLiteral("[").repeated(50000) + QStringLiteral("[a](b)").repeated(20000);
+    const QList<ReplyMarkdown::Run> linkRuns = inlineRuns(links);
+    ASSERT_EQ(linkRuns.size(), 2); // the links' texts join: one destination
+    EXPECT_EQ(linkRuns.first().text, QStringLiteral("[").repeated(50000));
+    EXPECT_EQ(linkRuns.last(),
+              (ReplyMarkdown::Run{QStringLiteral("a").repeated(20000), false, false, false, false, QStringLiteral("b")}));
+
+    // Link openings before a run of failing destinations: each destination gives up at the
+    // 33rd open parenthesis; 32 nest.
+    const QString tails = QStringLiteral("[").repeated(20000) + QStringLiteral("](aaaaaaaaaa").repeated(20000);
+    QString tailText;
+    for (const ReplyMarkdown::Run& r : inlineRuns(tails))
+        tailText += r.text;
+    EXPECT_EQ(tailText, tails);
+    const QString deep = QStringLiteral("(").repeated(32) + QStringLiteral("b") + QStringLiteral(")").repeated(32);
+    EXPECT_EQ(marks(inlineRuns(QStringLiteral("[a](") + deep + QStringLiteral(")"))), QStringList{QStringLiteral("l=") + deep + QStringLiteral(":a")});
+    const QString deeper = QStringLiteral("(") + deep + QStringLiteral(")");
+    EXPECT_EQ(marks(inlineRuns(QStringLiteral("[a](") + deeper + QStringLiteral(")"))),
+              QStringList{QStringLiteral("[a](") + deeper + QStringLiteral(")")});
 
     const QString bidi = QString::fromUtf8("\u202Eevil") + QChar(0) + QStringLiteral("*x*");
     EXPECT_EQ(marks(inlineRuns(bidi)), (QStringList{QString::fromUtf8("\u202Eevil") + QChar(0), q("e:x")}));

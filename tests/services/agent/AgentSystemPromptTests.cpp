@@ -10,6 +10,8 @@
 
 #include <QtCore/QFile>
 
+#include <functional>
+
 // The file's own namespace keeps its names apart in unity batches (see tests/CMakeLists.txt).
 namespace agent_system_prompt_tests {
 
@@ -80,6 +82,38 @@ TEST(AgentSystemPrompt, OptionalPiecesAndTheirPlaces)
     played.playbook = QStringLiteral("最後の行");
     played.projectMap = QStringLiteral("地図");
     EXPECT_TRUE(played.prompt().endsWith(tail + QStringLiteral("\nプロジェクトの地図:\n地図\n\n今回の依頼:\n最後の行")));
+
+    // Each optional piece is tested as it arrives: spaces or line feeds alone count as present,
+    // and nothing is trimmed or shortened. Each adds its lines in its place and nothing else.
+    const QString longFiles = QStringLiteral("指示の行\n").repeated(5000);
+    const QString board = QStringLiteral("\n今のボード");
+    const struct {
+        const char* name;
+        std::function<void(Inputs&)> set;
+        QString added;
+        QString before; // what the added lines follow
+        QString after;  // and what follows them
+    } pieces[] = {
+        {"global", [](Inputs& in) { in.global = QStringLiteral("\n"); },
+         QStringLiteral("人の好み（すべてのプロジェクトへの指示）:\n\n\n"), QStringLiteral("）\n"), board},
+        {"manifest", [](Inputs& in) { in.manifest.instructions = QStringLiteral("  "); },
+         QStringLiteral("プロジェクトへの指示:\n  \n"), QStringLiteral("）\n"), board},
+        {"files", [&](Inputs& in) { in.files = longFiles; },
+         QStringLiteral("プロジェクトの指示のファイル（AGENTS.md・CLAUDE.md。Claude Code・Codex と同じ物）:\n") + longFiles
+             + QStringLiteral("\n"),
+         QStringLiteral("）\n"), board},
+        {"map", [](Inputs& in) { in.projectMap = QStringLiteral(" "); }, QStringLiteral("\nプロジェクトの地図:\n \n"), tail, {}},
+        {"playbook", [](Inputs& in) { in.playbook = QString(); }, QStringLiteral("\n今回の依頼:\n"), tail, {}},
+    };
+    for (const auto& piece : pieces) {
+        Inputs in;
+        piece.set(in);
+        const QString text = in.prompt();
+        const qsizetype at = text.indexOf(piece.before + piece.added + piece.after);
+        ASSERT_GE(at, 0) << piece.name;
+        const qsizetype from = at + piece.before.size();
+        EXPECT_EQ(text.left(from) + text.mid(from + piece.added.size()), bare) << piece.name;
+    }
 
     // The fixed board section carries the shared wording and the slide section after it.
     EXPECT_TRUE(bare.contains(QStringLiteral("\n\n資料（スライド）の作り方:\n- 人に見せる・発表する資料を頼まれたら")));

@@ -11,6 +11,7 @@
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QMouseEvent>
+#include <QtGui/QAbstractTextDocumentLayout>
 #include <QtGui/QTextBlock>
 #include <QtGui/QTextCursor>
 #include <QtGui/QTextDocument>
@@ -48,6 +49,12 @@ TEST(ReplyText, RunsBecomeFormatsAndHTMLStaysText)
     EXPECT_TRUE(seen[1].bold);
     EXPECT_EQ(seen[3].href, QStringLiteral("https://e.x"));
     EXPECT_TRUE(seen[5].mono);
+
+    // NUL and bidirectional controls are written as the characters they are.
+    const QString hostile = QStringLiteral("a") + QChar(0) + QStringLiteral("\u202Eb\u2066c");
+    QTextDocument odd;
+    ReplyText::write(odd, ReplyText::inlineRuns(hostile), base);
+    EXPECT_EQ(odd.toPlainText(), hostile);
 }
 
 TEST(ReplyText, OnlyWebAndMailLinksOpen)
@@ -75,6 +82,55 @@ TEST(ReplyText, OneChildPerBlockWithPositionalMarkers)
     EXPECT_EQ(markers, (QStringList{QStringLiteral("1."), QStringLiteral("2.")}));
     view.setText(QString());
     EXPECT_TRUE(view.findChildren<ReplyTextBlock*>().isEmpty());
+}
+
+// The character format of the fragment holding `text`.
+QTextCharFormat formatOf(const ReplyTextBlock& block, const QString& text)
+{
+    for (QTextBlock line = block.document()->begin(); line.isValid(); line = line.next())
+        for (QTextBlock::iterator it = line.begin(); !it.atEnd(); ++it)
+            if (it.fragment().text().contains(text))
+                return it.fragment().charFormat();
+    ADD_FAILURE() << text.toStdString();
+    return {};
+}
+
+TEST(ReplyText, EachKindOfBlockHasItsLookAndListsCountWithinTheirBlock)
+{
+    ReplyText view(QStringLiteral("# *斜め* 見出し\n段落\n1. a\n\n2. `b`\n- **c**"));
+    view.resize(320, 400);
+    const QList<ReplyTextBlock*> areas = view.findChildren<ReplyTextBlock*>();
+    ASSERT_EQ(areas.size(), 5); // heading, paragraph and the three items
+    QStringList markers;
+    for (const QLabel* label : view.findChildren<QLabel*>())
+        markers.append(label->text());
+    EXPECT_EQ(markers, (QStringList{QStringLiteral("1."), QStringLiteral("1."), QStringLiteral("•")}));
+    // Inline markup in headings and items is styled as in paragraphs.
+    EXPECT_TRUE(formatOf(*areas[0], QStringLiteral("斜め")).font().italic());
+    EXPECT_FALSE(formatOf(*areas[0], QStringLiteral("見出し")).font().italic());
+    EXPECT_TRUE(formatOf(*areas[3], QStringLiteral("b")).font().fixedPitch());
+    EXPECT_GE(formatOf(*areas[4], QStringLiteral("c")).font().weight(), QFont::DemiBold);
+    // A heading has room above it, measured and painted with its text; a paragraph has none.
+    const auto firstLineTop = [](const ReplyTextBlock& block) {
+        block.document()->setTextWidth(300);
+        return block.document()->documentLayout()->blockBoundingRect(block.document()->begin()).top();
+    };
+    EXPECT_EQ(firstLineTop(*areas[0]), 4);
+    EXPECT_EQ(firstLineTop(*areas[1]), 0);
+
+    // Heading sizes by level.
+    const struct {
+        const char* text;
+        double size;
+    } headings[] = {{"# a", 13.5}, {"## a", 13.5}, {"### a", 12.5}, {"###### a", 12.5}};
+    for (const auto& h : headings) {
+        ReplyText heading(QString::fromUtf8(h.text));
+        const ReplyTextBlock* area = heading.findChild<ReplyTextBlock*>();
+        ASSERT_TRUE(area) << h.text;
+        const QFont font = area->document()->defaultFont();
+        EXPECT_EQ(font.pointSizeF(), Theme::font(h.size, QFont::DemiBold).pointSizeF()) << h.text;
+        EXPECT_GE(font.weight(), QFont::DemiBold) << h.text;
+    }
 }
 
 // Where the given text of a block lies, in the block's coordinates.

@@ -783,4 +783,156 @@ TEST_F(TranscriptTest, StreamedTextWhileReadingAboveShowsTheJumpButton)
     EXPECT_EQ(sessions().current()->messages.size(), 62);
 }
 
+// A session of `count` three-line requests, long enough to scroll.
+Session longSession(const QString& name, int count)
+{
+    Session s(Session::Kind::agent, name, std::nullopt);
+    for (int i = 0; i < count; ++i)
+        s.messages.append(ChatMessage(ChatMessage::Role::user, QStringLiteral("%1 %2\n二行目\n三行目").arg(name).arg(i), {},
+                                      std::nullopt, std::nullopt, false));
+    return s;
+}
+
+// The last message's bottom edge at the bottom of the visible area.
+void expectLastInSight(ChatView& chat)
+{
+    const QScrollBar* bar = chat.scrollArea()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    EXPECT_EQ(chat.builtViews().last()->geometry().bottom() + 1, bar->value() + chat.scrollArea()->viewport()->height());
+    EXPECT_FALSE(chat.readingAbove());
+    EXPECT_FALSE(chat.hasUnread());
+    EXPECT_FALSE(chat.jumpButton()->isVisible());
+}
+
+TEST_F(TranscriptTest, TheEndMarkerAloneDecidesWhetherTheTranscriptFollows)
+{
+    const Session s = longSession(QStringLiteral("依頼"), 60);
+    restore({s});
+    sessions().setProviderOverride(std::make_shared<MockProvider>(
+        QList<Script>{answer(QStringLiteral("一つ目")), answer(QStringLiteral("二つ目")), answer(QStringLiteral("三つ目"))}));
+    SessionsPanelView& view = panel();
+    ChatView* chat = view.chatView();
+    ASSERT_TRUE(chat);
+    QScrollBar* bar = chat->scrollArea()->verticalScrollBar();
+    // Opened at its top, the end never seen: the next change scrolls to the newest message
+    // instead of offering the button.
+    ASSERT_EQ(bar->value(), 0);
+    view.composer()->input()->editor()->setPlainText(QStringLiteral("続けて"));
+    view.send();
+    ASSERT_TRUE(until([&] { return sessions().current()->state == SessionState::done; }));
+    ASSERT_EQ(chat->messageCount(), 62);
+    expectLastInSight(*chat);
+
+    // Scrolled away: the button shows from the first change (the request itself) and the
+    // streamed reply never moves the position.
+    bar->setValue(0);
+    drain();
+    ASSERT_TRUE(chat->readingAbove());
+    view.composer()->input()->editor()->setPlainText(QStringLiteral("もう一つ"));
+    view.send();
+    EXPECT_TRUE(chat->hasUnread());
+    EXPECT_TRUE(chat->jumpButton()->isVisible());
+    ASSERT_TRUE(until([&] { return sessions().current()->state == SessionState::done; }));
+    EXPECT_EQ(bar->value(), 0);
+    EXPECT_TRUE(chat->jumpButton()->isVisible());
+    // Scrolling down by hand until the end shows hides the button without pressing it.
+    bar->setValue(bar->maximum());
+    drain();
+    EXPECT_FALSE(chat->readingAbove());
+    EXPECT_FALSE(chat->hasUnread());
+    EXPECT_FALSE(chat->jumpButton()->isVisible());
+    // And the transcript follows again.
+    view.composer()->input()->editor()->setPlainText(QStringLiteral("最後"));
+    view.send();
+    ASSERT_TRUE(until([&] { return sessions().current()->state == SessionState::done; }));
+    expectLastInSight(*chat);
+}
+
+TEST_F(TranscriptTest, AnotherSessionWithMessagesKeepsTheTranscriptAndItsFlags)
+{
+    const Session first = longSession(QStringLiteral("一"), 50);
+    const Session second = longSession(QStringLiteral("二"), 70);
+    restore({first, second});
+    SessionsPanelView& view = panel();
+    ChatView* chat = view.chatView();
+    ASSERT_TRUE(chat);
+    QScrollBar* bar = chat->scrollArea()->verticalScrollBar();
+    // Reading above in one session: the other's messages are new content, shown by the button,
+    // and the position stays.
+    chat->jumpToEnd();
+    bar->setValue(0);
+    drain();
+    ASSERT_TRUE(chat->readingAbove());
+    sessions().setCurrentSessionID(first.id);
+    drain();
+    ASSERT_EQ(view.chatView(), chat);
+    EXPECT_EQ(chat->sessionID(), first.id);
+    EXPECT_EQ(chat->messageCount(), 50);
+    EXPECT_EQ(bar->value(), 0);
+    EXPECT_TRUE(chat->readingAbove());
+    EXPECT_TRUE(chat->hasUnread());
+    EXPECT_TRUE(chat->jumpButton()->isVisible());
+    // Following: the other session opens at its newest message.
+    chat->jumpButton()->click();
+    drain();
+    EXPECT_FALSE(chat->readingAbove());
+    sessions().setCurrentSessionID(second.id);
+    drain();
+    ASSERT_EQ(view.chatView(), chat);
+    EXPECT_EQ(chat->messageCount(), 70);
+    expectLastInSight(*chat);
+}
+
+TEST_F(TranscriptTest, TheJumpButtonRisesInAndSinksOut)
+{
+    for (const bool reduced : {false, true}) {
+        SCOPED_TRACE(reduced ? "reduced motion" : "motion");
+        ReduceMotion::setOverride(reduced);
+        test::ClockScope time;
+        const auto advance = [&](qint64 ms) {
+            time.clock.advance(ms);
+            drain();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        };
+        m_panel.reset();
+        restore({longSession(QStringLiteral("話"), 40)});
+        sessions().setProviderOverride(std::make_shared<MockProvider>(QList<Script>{answer(QStringLiteral("答え"))}));
+        SessionsPanelView& view = panel();
+        ChatView* chat = view.chatView();
+        ASSERT_TRUE(chat);
+        QScrollBar* bar = chat->scrollArea()->verticalScrollBar();
+        chat->jumpToEnd();
+        bar->setValue(0);
+        drain();
+        view.composer()->input()->editor()->setPlainText(QStringLiteral("続けて"));
+        view.send();
+        Button* jump = chat->jumpButton();
+        ASSERT_TRUE(jump->isVisible());
+        if (!reduced) {
+            EXPECT_EQ(SessionMotion::shown(jump), 0);
+            advance(120);
+            EXPECT_GT(SessionMotion::shown(jump), 0);
+            EXPECT_LT(SessionMotion::shown(jump), 1);
+        }
+        advance(3000);
+        EXPECT_EQ(SessionMotion::shown(jump), 1);
+        ASSERT_TRUE(until([&] { return sessions().current()->state == SessionState::done; }));
+        // Reaching the end by hand: the button goes at once; its picture sinks in its place.
+        bar->setValue(bar->maximum());
+        drain();
+        EXPECT_FALSE(jump->isVisible());
+        QPointer<QWidget> picture = chat->jumpLeaving();
+        if (reduced) {
+            EXPECT_FALSE(picture);
+            continue;
+        }
+        ASSERT_TRUE(picture);
+        EXPECT_EQ(picture->geometry(), jump->geometry());
+        EXPECT_TRUE(picture->testAttribute(Qt::WA_TransparentForMouseEvents));
+        advance(3000);
+        EXPECT_FALSE(picture);
+    }
+    ReduceMotion::setOverride(std::nullopt);
+}
+
 } // namespace session_transcript_tests
