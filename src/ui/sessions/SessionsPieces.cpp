@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/sessions/SessionsPieces.h"
 
+#include "ui/design/Appearance.h"
 #include "ui/design/Button.h"
 #include "ui/design/Theme.h"
 #include "ui/platform/SymbolIcon.h"
 
 #include <QtCore/QList>
+#include <QtGui/QImage>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 #include <QtGui/QTextLayout>
@@ -14,6 +16,7 @@
 
 #include <cmath>
 #include <memory>
+#include <tuple>
 
 namespace wexly {
 
@@ -115,12 +118,6 @@ protected:
             const qreal left = align & Qt::AlignRight ? room : align & Qt::AlignHCenter ? room / 2 : 0;
             line.draw(&painter, QPointF(area.left() + left, area.top() + top));
         }
-    }
-    void changeEvent(QEvent* event) override
-    {
-        if (event->type() == QEvent::FontChange)
-            m_layout.reset();
-        QLabel::changeEvent(event);
     }
 
 private:
@@ -311,26 +308,99 @@ QSize RowButton::minimumSizeHint() const { return layout() ? layout()->minimumSi
 
 PanelBox::PanelBox(QWidget* parent) : QWidget(parent) {}
 
-void PanelBox::paintEvent(QPaintEvent*)
+namespace {
+
+// A box's rounded fill and outline.
+void paintBox(QPainter& p, const QRectF& area, const std::optional<QColor>& fill, const std::optional<QColor>& outline, double radius)
 {
-    QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    const double radius = m_capsule ? box.height() / 2 : m_radius;
-    if (m_fill) {
+    const QRectF box = area.adjusted(0.5, 0.5, -0.5, -0.5);
+    if (fill) {
         p.setPen(Qt::NoPen);
-        p.setBrush(Theme::resolve(*m_fill, this));
+        p.setBrush(*fill);
         p.drawRoundedRect(box, radius, radius);
     }
-    if (m_outline) {
-        p.setPen(QPen(Theme::resolve(*m_outline, this), 1));
+    if (outline) {
+        p.setPen(QPen(*outline, 1));
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(box, radius, radius);
     }
+}
+
+// A box drawn once small: its corners are a box's corners, its middle row and column what lies
+// along a box's edges. Antialiased rounded outlines cost much more to draw than images.
+// How far a box's corner reaches in from each side, and a pixel more.
+int patchCorner(double radius) { return int(std::ceil(radius + 0.5)) + 1; }
+
+struct BoxPatch {
+    QImage image;
+    int corner = 0;
+};
+
+const BoxPatch& boxPatch(const std::optional<QColor>& fill, const std::optional<QColor>& outline, double radius, qreal ratio)
+{
+    using Key = std::tuple<QRgb, bool, QRgb, bool, double, qreal>;
+    static QList<std::pair<Key, BoxPatch>> patches;
+    const Key key{fill ? fill->rgba() : 0, bool(fill), outline ? outline->rgba() : 0, bool(outline), radius, ratio};
+    for (const auto& [held, patch] : patches)
+        if (held == key)
+            return patch;
+    if (patches.size() >= 32)
+        patches.removeFirst();
+    BoxPatch patch;
+    patch.corner = patchCorner(radius);
+    const int side = 2 * patch.corner + 1;
+    patch.image = QImage(QSize(side, side) * ratio, QImage::Format_ARGB32_Premultiplied);
+    patch.image.setDevicePixelRatio(ratio);
+    patch.image.fill(Qt::transparent);
+    QPainter p(&patch.image);
+    paintBox(p, QRectF(0, 0, side, side), fill, outline, radius);
+    p.end();
+    patches.append({key, patch});
+    return patches.last().second;
+}
+
+} // namespace
+
+void PanelBox::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    const bool dark = Appearance::isDark(this);
+    const std::optional<QColor> fill = m_fill ? std::optional<QColor>(Theme::resolve(*m_fill, dark)) : std::nullopt;
+    const std::optional<QColor> outline = m_outline ? std::optional<QColor>(Theme::resolve(*m_outline, dark)) : std::nullopt;
+    const double radius = m_capsule ? (height() - 1) / 2.0 : m_radius;
+    if (fill || outline) {
+        const qreal ratio = devicePixelRatioF();
+        const int c = patchCorner(radius);
+        if (width() < 2 * c + 1 || height() < 2 * c + 1) {
+            paintBox(p, QRectF(rect()), fill, outline, radius);
+        } else {
+            const BoxPatch& patch = boxPatch(fill, outline, radius, ratio);
+            // Nine pieces: the corners as they are, the edges and the middle stretched.
+            const int xs[] = {0, c, width() - c, width()};
+            const int ys[] = {0, c, height() - c, height()};
+            const int sourceXs[] = {0, c, c + 1, 2 * c + 1};
+            for (int row = 0; row < 3; ++row)
+                for (int column = 0; column < 3; ++column) {
+                    const QRectF target(xs[column], ys[row], xs[column + 1] - xs[column], ys[row + 1] - ys[row]);
+                    const QRectF source(sourceXs[column] * ratio, sourceXs[row] * ratio, (sourceXs[column + 1] - sourceXs[column]) * ratio,
+                                        (sourceXs[row + 1] - sourceXs[row]) * ratio);
+                    p.drawImage(target, patch.image, source);
+                }
+        }
+    }
     if (m_rule) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(Theme::resolve(Theme::line(), this));
-        p.drawRect(QRectF(0, 0, 1.5, height()));
+        const QColor line = Theme::resolve(Theme::line(), dark);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        if (devicePixelRatioF() == 1) {
+            // 1.5 points: a whole pixel and half of the next, as antialiasing would draw it.
+            p.fillRect(QRect(0, 0, 1, height()), line);
+            QColor half = line;
+            half.setAlphaF(line.alphaF() / 2);
+            p.fillRect(QRect(1, 0, 1, height()), half);
+        } else {
+            p.fillRect(QRectF(0, 0, 1.5, height()), line);
+        }
     }
 }
 
