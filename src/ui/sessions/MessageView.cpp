@@ -20,6 +20,7 @@
 #include <QtCore/QMetaObject>
 #include <QtGui/QContextMenuEvent>
 #include <QtGui/QGuiApplication>
+#include <QtGui/QPainter>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMenu>
@@ -34,18 +35,6 @@ enum ItemKind { textItem, quietItem, rowItem, questionItem, permissionItem };
 
 int kindOf(const ReplyItem& item) { return int(item.value.index()); }
 
-// The content inset 8 points with a rule along the leading edge.
-PanelBox* recordBlock(QWidget* content, QWidget* parent)
-{
-    auto* block = new PanelBox(parent);
-    block->setObjectName(QStringLiteral("sessions.recordBlock"));
-    block->setLeadingRule(true);
-    auto* row = new QHBoxLayout(block);
-    row->setContentsMargins(8, 0, 0, 0);
-    row->addWidget(content);
-    return block;
-}
-
 // A group of rows that only looked: one header line with their summary, folding them away.
 class QuietGroup final : public QWidget {
 public:
@@ -54,7 +43,8 @@ public:
     {
         setObjectName(QStringLiteral("sessions.quietGroup"));
         m_column = new QVBoxLayout(this);
-        m_column->setContentsMargins(0, 0, 0, 0);
+        // A record of the reply: a rule along the leading edge, the rows 8 points in.
+        m_column->setContentsMargins(8, 0, 0, 0);
         m_column->setSpacing(2);
     }
     void show(const QList<ActionRow>& rows, bool live)
@@ -69,7 +59,7 @@ public:
         m_live = live;
         m_folded = folded;
         m_built = true;
-        if (sameRows && (rows.size() < 2) == (m_rowViews.size() < 2)) {
+        if (sameRows && (rows.size() < 2) == (m_rowViews.size() < 2) && (m_rowsBox || rows.size() == m_rowViews.size())) {
             // A growing group keeps its row views (and their open outputs).
             for (qsizetype i = 0; i < m_rowViews.size(); ++i)
                 m_rowViews[i]->setRow(rows[i]);
@@ -87,6 +77,11 @@ public:
     QWidget* header() const { return m_headerButton; }
 
 protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        SessionsPieces::paintLeadingRule(p, this);
+    }
     void contextMenuEvent(QContextMenuEvent* event) override
     {
         if (!m_headerButton || !m_headerButton->geometry().contains(event->pos()))
@@ -116,9 +111,18 @@ private:
             m_column->addWidget(m_headerHolder);
             rebuildHeader();
         }
+        if (m_rows.size() < 2) {
+            // One row never folds: no box to fold it in.
+            for (const ActionRow& row : m_rows) {
+                auto* view = new ActionRowView(row, m_model, this);
+                m_column->addWidget(view);
+                m_rowViews.append(view);
+            }
+            return;
+        }
         m_rowsBox = new QWidget(this);
         m_rowsColumn = new QVBoxLayout(m_rowsBox);
-        m_rowsColumn->setContentsMargins(m_rows.size() >= 2 ? 10 : 0, 0, 0, 0);
+        m_rowsColumn->setContentsMargins(10, 0, 0, 0);
         m_rowsColumn->setSpacing(2);
         for (const ActionRow& row : m_rows) {
             auto* view = new ActionRowView(row, m_model, m_rowsBox);
@@ -356,11 +360,8 @@ void MessageView::rebuildBody()
         break;
     }
     case ChatMessage::Role::assistant: {
-        auto* items = new QWidget(m_body);
-        m_items = new QVBoxLayout(items);
-        m_items->setContentsMargins(0, 0, 0, 0);
-        m_items->setSpacing(8);
-        column->addWidget(items);
+        // The items go in the body's column, above the room and the revert button.
+        m_items = column;
         m_revert = new Button(m_body);
         m_revert->setObjectName(QStringLiteral("sessions.revert"));
         m_revert->setButtonStyle(std::make_shared<HoverButtonStyle>());
@@ -398,7 +399,7 @@ void MessageView::syncItems()
     for (qsizetype i = same; i < items.size(); ++i) {
         QWidget* inner = nullptr;
         QWidget* view = makeItem(items[i], inner);
-        m_items->addWidget(view);
+        m_items->insertWidget(m_items->count() - 2, view);
         m_shown.append({items[i].id(), kindOf(items[i]), view, inner});
         updateItem(m_shown.last(), items[i], i == items.size() - 1);
     }
@@ -408,23 +409,26 @@ void MessageView::syncItems()
 QWidget* MessageView::makeItem(const ReplyItem& item, QWidget*& inner)
 {
     switch (kindOf(item)) {
-    case textItem: return new ReplyText(item.as<ReplyItem::Text>()->text, this);
+    case textItem: return new ReplyText(item.as<ReplyItem::Text>()->text, m_body);
     case quietItem:
-        inner = new QuietGroup(item.id(), *this, m_model, nullptr);
-        return recordBlock(inner, this);
-    case rowItem:
-        inner = new ActionRowView(item.as<ReplyItem::Row>()->row, m_model, nullptr);
-        return recordBlock(inner, this);
+        inner = new QuietGroup(item.id(), *this, m_model, m_body);
+        return inner;
+    case rowItem: {
+        auto* row = new ActionRowView(item.as<ReplyItem::Row>()->row, m_model, m_body);
+        row->setLeadingRule(true);
+        inner = row;
+        return inner;
+    }
     case questionItem: {
         const ReplyItem::Question* question = item.as<ReplyItem::Question>();
-        return new QuestionCard(question->question, question->id, m_model, this);
+        return new QuestionCard(question->question, question->id, m_model, m_body);
     }
     case permissionItem: {
         const ReplyItem::Permission* permission = item.as<ReplyItem::Permission>();
-        return new PermissionCard(permission->ask, permission->id, m_sessionID, m_model, this);
+        return new PermissionCard(permission->ask, permission->id, m_sessionID, m_model, m_body);
     }
     }
-    return new QWidget(this);
+    return new QWidget(m_body);
 }
 
 void MessageView::updateItem(ItemView& shown, const ReplyItem& item, bool last)

@@ -129,6 +129,21 @@ ActionRowView::~ActionRowView()
     }
 }
 
+void ActionRowView::setLeadingRule(bool rule)
+{
+    m_rule = rule;
+    m_column->setContentsMargins(rule ? 8 : 0, 0, 0, 0);
+    update();
+}
+
+void ActionRowView::paintEvent(QPaintEvent*)
+{
+    if (!m_rule)
+        return;
+    QPainter p(this);
+    SessionsPieces::paintLeadingRule(p, this);
+}
+
 void ActionRowView::setRow(const ActionRow& row)
 {
     if (row == m_row)

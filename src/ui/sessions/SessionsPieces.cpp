@@ -285,6 +285,21 @@ QWidget* symbol(const QString& name, double size, const ThemeColor& color, QWidg
     return view;
 }
 
+void paintLeadingRule(QPainter& p, const QWidget* widget)
+{
+    const QColor line = Theme::resolve(Theme::line(), widget);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    if (widget->devicePixelRatioF() == 1) {
+        // A whole pixel and half of the next, as antialiasing draws 1.5 points.
+        p.fillRect(QRect(0, 0, 1, widget->height()), line);
+        QColor half = line;
+        half.setAlphaF(line.alphaF() / 2);
+        p.fillRect(QRect(1, 0, 1, widget->height()), half);
+    } else {
+        p.fillRect(QRectF(0, 0, 1.5, widget->height()), line);
+    }
+}
+
 Button* hoverButton(const QString& text, const QString& symbolName, double size, const ThemeColor& color, QWidget* parent)
 {
     auto* button = new Button(parent);
@@ -389,19 +404,9 @@ void PanelBox::paintEvent(QPaintEvent*)
                 }
         }
     }
-    if (m_rule) {
-        const QColor line = Theme::resolve(Theme::line(), dark);
-        p.setRenderHint(QPainter::Antialiasing, false);
-        if (devicePixelRatioF() == 1) {
-            // 1.5 points: a whole pixel and half of the next, as antialiasing would draw it.
-            p.fillRect(QRect(0, 0, 1, height()), line);
-            QColor half = line;
-            half.setAlphaF(line.alphaF() / 2);
-            p.fillRect(QRect(1, 0, 1, height()), half);
-        } else {
-            p.fillRect(QRectF(0, 0, 1.5, height()), line);
-        }
-    }
+    if (m_rule)
+        SessionsPieces::paintLeadingRule(p, this);
 }
+
 
 } // namespace wexly
