@@ -18,6 +18,7 @@
 #include <QtCore/QDateTime>
 #include <QtCore/QLocale>
 #include <QtCore/QMetaObject>
+#include <QtCore/QPointer>
 #include <QtGui/QContextMenuEvent>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QPainter>
@@ -188,6 +189,73 @@ private:
     QList<ActionRowView*> m_rowViews;
 };
 
+// The header line: the author, and the spinner while a reply streams, at the leading end and
+// the time at the trailing end. Every message has one: placed by hand, with no layout of its own.
+class HeaderRow final : public QWidget {
+public:
+    explicit HeaderRow(QWidget* parent) : QWidget(parent) { setObjectName(QStringLiteral("sessions.messageHeader")); }
+
+    void set(QWidget* author, QWidget* spinner, QWidget* time)
+    {
+        m_author = author;
+        m_spinner = spinner;
+        m_time = time;
+        for (QWidget* child : {author, spinner, time})
+            if (child)
+                child->show();
+        updateGeometry();
+        place();
+    }
+    void clear()
+    {
+        delete m_author;
+        delete m_spinner;
+        delete m_time;
+        m_author = m_spinner = m_time = nullptr;
+    }
+    QSize sizeHint() const override { return measured(&QWidget::sizeHint); }
+    QSize minimumSizeHint() const override { return measured(&QWidget::minimumSizeHint); }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        place();
+    }
+
+private:
+    static constexpr int gap = 6;
+
+    QSize measured(QSize (QWidget::*hint)() const) const
+    {
+        QSize size;
+        for (const QWidget* child : {m_author, m_spinner, m_time})
+            if (child) {
+                const QSize part = (child->*hint)().expandedTo(child->minimumSize());
+                size = {size.width() + (size.width() > 0 ? gap : 0) + part.width(), std::max(size.height(), part.height())};
+            }
+        return size;
+    }
+    void place()
+    {
+        if (!m_author || !m_time)
+            return;
+        const int h = height();
+        const int timeWidth = std::min(m_time->sizeHint().width(), width());
+        m_time->setGeometry(width() - timeWidth, 0, timeWidth, h);
+        const QSize spinner = m_spinner ? m_spinner->minimumSize() : QSize();
+        const int room = width() - timeWidth - gap - (m_spinner ? spinner.width() + gap : 0);
+        const int authorWidth = std::clamp(m_author->sizeHint().width(), 0, std::max(0, room));
+        m_author->setGeometry(0, 0, authorWidth, h);
+        if (m_spinner)
+            m_spinner->setGeometry(authorWidth + gap, (h - spinner.height()) / 2, spinner.width(), spinner.height());
+    }
+
+    QPointer<QWidget> m_author;
+    QPointer<QWidget> m_spinner;
+    QPointer<QWidget> m_time;
+};
+
 } // namespace
 
 MessageView::MessageView(const ChatMessage& message, const QUuid& sessionID, ProjectModel& model, QWidget* parent)
@@ -197,8 +265,7 @@ MessageView::MessageView(const ChatMessage& message, const QUuid& sessionID, Pro
     m_column = new QVBoxLayout(this);
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(6);
-    m_header = new QWidget(this);
-    m_header->setObjectName(QStringLiteral("sessions.messageHeader"));
+    m_header = new HeaderRow(this);
     m_column->addWidget(m_header);
     m_chips = new QWidget(this);
     m_chips->setObjectName(QStringLiteral("sessions.messageChips"));
@@ -259,25 +326,19 @@ void MessageView::rebuildHeader()
     if (key == m_headerKey)
         return;
     m_headerKey = key;
-    qDeleteAll(m_header->findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
-    delete m_header->layout();
+    auto* header = static_cast<HeaderRow*>(m_header);
+    header->clear();
     m_header->setVisible(m_message.role != ChatMessage::Role::system);
     if (m_message.role == ChatMessage::Role::system)
         return;
-    auto* row = new QHBoxLayout(m_header);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(6);
     const bool assistant = m_message.role == ChatMessage::Role::assistant;
     QLabel* name = label(who, 11, assistant ? Theme::text2() : Theme::text3(), m_header, assistant ? QFont::Medium : QFont::Normal);
     name->setObjectName(QStringLiteral("sessions.messageAuthor"));
-    row->addWidget(name);
-    if (assistant && m_message.isStreaming)
-        row->addWidget(new Spinner(11, m_header));
-    row->addStretch(1);
+    Spinner* spinner = assistant && m_message.isStreaming ? new Spinner(11, m_header) : nullptr;
     QLabel* when = label(time, 11, Theme::text3(), m_header);
     when->setObjectName(QStringLiteral("sessions.messageTime"));
     when->setFont(Theme::mono());
-    row->addWidget(when);
+    header->set(name, spinner, when);
 }
 
 void MessageView::rebuildBody()

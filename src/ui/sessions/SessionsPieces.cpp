@@ -58,6 +58,15 @@ class PlainLabel final : public QLabel {
 public:
     explicit PlainLabel(QWidget* parent) : QLabel(parent) {}
 
+    // Its text colour, resolved when painted: a palette of its own costs more to make than the
+    // label's text. A selectable label, drawn by QLabel, gets one when first drawn.
+    void setColor(const ThemeColor& color)
+    {
+        m_color = color;
+        m_paletteHeld = false;
+        update();
+    }
+
     QSize sizeHint() const override
     {
         if (!own())
@@ -83,6 +92,12 @@ protected:
     void paintEvent(QPaintEvent* event) override
     {
         if (!own()) {
+            if (m_color && !m_paletteHeld) {
+                m_paletteHeld = true;
+                QPalette colours = palette();
+                colours.setColor(QPalette::WindowText, Theme::resolve(*m_color, this));
+                setPalette(colours);
+            }
             QLabel::paintEvent(event);
             return;
         }
@@ -111,7 +126,8 @@ protected:
         QPainter painter(this);
         if (height > area.height() || size.width() > area.width())
             painter.setClipRect(area);
-        painter.setPen(palette().color(isEnabled() ? QPalette::Normal : QPalette::Disabled, foregroundRole()));
+        painter.setPen(m_color ? Theme::resolve(*m_color, this)
+                               : palette().color(isEnabled() ? QPalette::Normal : QPalette::Disabled, foregroundRole()));
         for (int i = 0; i < shown; ++i) {
             const QTextLine line = lines.lineAt(i);
             const qreal room = area.width() - line.naturalTextWidth();
@@ -211,6 +227,8 @@ private:
         return (text + QSize(extra + margins.left() + margins.right(), extra + margins.top() + margins.bottom())).expandedTo(minimumSize());
     }
 
+    std::optional<ThemeColor> m_color;
+    bool m_paletteHeld = false;
     mutable std::unique_ptr<QTextLayout> m_layout;
     mutable QString m_text;
     mutable QFont m_font;
@@ -250,6 +268,10 @@ namespace SessionsPieces {
 
 void setLabelColor(QLabel* label, const ThemeColor& color)
 {
+    if (auto* plain = dynamic_cast<PlainLabel*>(label)) {
+        plain->setColor(color);
+        return;
+    }
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, Theme::resolve(color, label));
     label->setPalette(palette);

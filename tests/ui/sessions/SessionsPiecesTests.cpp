@@ -37,6 +37,8 @@ std::unique_ptr<QLabel> reference(const QString& text, bool wraps)
     label->setWordWrap(wraps);
     if (wraps)
         label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::MinimumExpanding);
+    // A QLabel's colour is its palette's.
+    SessionsPieces::setLabelColor(label.get(), Theme::text());
     return label;
 }
 
@@ -87,7 +89,6 @@ TEST(PlainLabels, MeasureAndDrawAsAQLabelOfTheirText)
             l->setAlignment(c.alignment);
             if (c.minimumWidth > 0)
                 l->setMinimumWidth(c.minimumWidth);
-            l->setPalette(plain->palette());
         }
         expectSameAs(*plain, *label, c.name);
     }
@@ -97,7 +98,6 @@ TEST(PlainLabels, FollowChangesOfTextFontAndWrapping)
 {
     std::unique_ptr<QLabel> plain(SessionsPieces::label(QStringLiteral("短い"), 11.5, Theme::text(), nullptr));
     std::unique_ptr<QLabel> label = reference(QStringLiteral("短い"), false);
-    label->setPalette(plain->palette());
     expectSameAs(*plain, *label, "before");
     const QString longer = QStringLiteral("もっと長い文になりました。折り返すと三行ほどになるかもしれません。");
     plain->setText(longer);
@@ -109,14 +109,15 @@ TEST(PlainLabels, FollowChangesOfTextFontAndWrapping)
     plain->setWordWrap(true);
     label->setWordWrap(true);
     expectSameAs(*plain, *label, "wrapping");
+    SessionsPieces::setLabelColor(plain.get(), Theme::error());
+    SessionsPieces::setLabelColor(label.get(), Theme::error());
+    expectSameAs(*plain, *label, "new colour");
 
     // A selectable label is QLabel's own, and so still selects.
     std::unique_ptr<QLabel> selectable(SessionsPieces::label(longer, 11.5, Theme::text(), nullptr, QFont::Normal, true));
     std::unique_ptr<QLabel> selectableLabel = reference(longer, true);
-    for (QLabel* l : {selectable.get(), selectableLabel.get()}) {
+    for (QLabel* l : {selectable.get(), selectableLabel.get()})
         l->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        l->setPalette(plain->palette());
-    }
     expectSameAs(*selectable, *selectableLabel, "selectable");
 }
 
