@@ -58,15 +58,6 @@ class PlainLabel final : public QLabel {
 public:
     explicit PlainLabel(QWidget* parent) : QLabel(parent) {}
 
-    // Its text colour, resolved when painted: a palette of its own costs more to make than the
-    // label's text. A selectable label, drawn by QLabel, gets one when first drawn.
-    void setColor(const ThemeColor& color)
-    {
-        m_color = color;
-        m_paletteHeld = false;
-        update();
-    }
-
     QSize sizeHint() const override
     {
         if (!own())
@@ -85,19 +76,13 @@ public:
     {
         if (!own())
             return QLabel::heightForWidth(width);
-        return sizeForWidth(width).height();
+        return sizeForWidth(width, true).height();
     }
 
 protected:
     void paintEvent(QPaintEvent* event) override
     {
         if (!own()) {
-            if (m_color && !m_paletteHeld) {
-                m_paletteHeld = true;
-                QPalette colours = palette();
-                colours.setColor(QPalette::WindowText, Theme::resolve(*m_color, this));
-                setPalette(colours);
-            }
             QLabel::paintEvent(event);
             return;
         }
@@ -126,8 +111,7 @@ protected:
         QPainter painter(this);
         if (height > area.height() || size.width() > area.width())
             painter.setClipRect(area);
-        painter.setPen(m_color ? Theme::resolve(*m_color, this)
-                               : palette().color(isEnabled() ? QPalette::Normal : QPalette::Disabled, foregroundRole()));
+        painter.setPen(palette().color(isEnabled() ? QPalette::Normal : QPalette::Disabled, foregroundRole()));
         for (int i = 0; i < shown; ++i) {
             const QTextLine line = lines.lineAt(i);
             const qreal room = area.width() - line.naturalTextWidth();
@@ -145,7 +129,7 @@ private:
     }
 
     // The text's size at a line width (wrapping) or on its own lines; laid out once per width.
-    QSizeF layOut(qreal width) const
+    QSizeF layOut(qreal width, bool place = false) const
     {
         const bool wraps = wordWrap();
         if (!m_layout || m_text != text() || m_font != font()) {
@@ -163,9 +147,11 @@ private:
             width = 0x01000000;
         if (width == m_width && wraps == m_wraps)
             return m_size;
-        for (const auto& [at, size] : m_sizes)
-            if (at == width && wraps)
-                return size;
+        // The width a layout finally gives is where the lines are kept, for the paint.
+        if (!place)
+            for (const auto& [at, size] : m_sizes)
+                if (at == width && wraps)
+                    return size;
         return breakLines(width, wraps);
     }
 
@@ -201,7 +187,7 @@ private:
     }
 
     // QLabel's size for a width (margins included): none means its own choice.
-    QSize sizeForWidth(int width) const
+    QSize sizeForWidth(int width, bool place = false) const
     {
         ensurePolished();
         if (minimumWidth() > 0)
@@ -214,8 +200,8 @@ private:
         else if (width < 0)
             width = 2000;
         width -= extra + margins.left() + margins.right();
-        const auto bounds = [this](int at) {
-            const QSizeF size = layOut(at);
+        const auto bounds = [this, place](int at) {
+            const QSizeF size = layOut(at, place);
             return QSize(int(std::ceil(size.width())), int(std::ceil(size.height())));
         };
         QSize text = bounds(width);
@@ -227,8 +213,6 @@ private:
         return (text + QSize(extra + margins.left() + margins.right(), extra + margins.top() + margins.bottom())).expandedTo(minimumSize());
     }
 
-    std::optional<ThemeColor> m_color;
-    bool m_paletteHeld = false;
     mutable std::unique_ptr<QTextLayout> m_layout;
     mutable QString m_text;
     mutable QFont m_font;
@@ -268,10 +252,6 @@ namespace SessionsPieces {
 
 void setLabelColor(QLabel* label, const ThemeColor& color)
 {
-    if (auto* plain = dynamic_cast<PlainLabel*>(label)) {
-        plain->setColor(color);
-        return;
-    }
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, Theme::resolve(color, label));
     label->setPalette(palette);
