@@ -249,8 +249,12 @@ void ChatView::showSession(const Session& session)
         delete m_entries[i].view;
     m_entries.resize(keep);
     const int width = columnWidth();
+    m_entries.reserve(session.messages.size());
     for (qsizetype i = keep; i < session.messages.size(); ++i)
         m_entries.append({session.messages[i], estimatedHeight(session.messages[i], width), nullptr});
+    // Every height is taken at this width already: no need to take them all again.
+    if (keep == 0)
+        m_width = width;
     placeFrom(std::max<qsizetype>(0, keep - 1));
     if (!m_entries.isEmpty() && !(m_entries.last().message == session.messages.last())) {
         Entry& last = m_entries.last();

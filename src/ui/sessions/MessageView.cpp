@@ -19,8 +19,10 @@
 #include <QtCore/QDateTime>
 #include <QtCore/QLocale>
 #include <QtCore/QMetaObject>
+#include <QtCore/QPointer>
 #include <QtGui/QContextMenuEvent>
 #include <QtGui/QGuiApplication>
+#include <QtGui/QPainter>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMenu>
@@ -35,18 +37,6 @@ enum ItemKind { textItem, quietItem, rowItem, questionItem, permissionItem };
 
 int kindOf(const ReplyItem& item) { return int(item.value.index()); }
 
-// The content inset 8 points with a rule along the leading edge.
-PanelBox* recordBlock(QWidget* content, QWidget* parent)
-{
-    auto* block = new PanelBox(parent);
-    block->setObjectName(QStringLiteral("sessions.recordBlock"));
-    block->setLeadingRule(true);
-    auto* row = new QHBoxLayout(block);
-    row->setContentsMargins(8, 0, 0, 0);
-    row->addWidget(content);
-    return block;
-}
-
 // A group of rows that only looked: one header line with their summary, folding them away.
 class QuietGroup final : public QWidget {
 public:
@@ -55,7 +45,8 @@ public:
     {
         setObjectName(QStringLiteral("sessions.quietGroup"));
         m_column = new QVBoxLayout(this);
-        m_column->setContentsMargins(0, 0, 0, 0);
+        // A record of the reply: a rule along the leading edge, the rows 8 points in.
+        m_column->setContentsMargins(8, 0, 0, 0);
         m_column->setSpacing(2);
     }
     void show(const QList<ActionRow>& rows, bool live)
@@ -70,7 +61,7 @@ public:
         m_live = live;
         m_folded = folded;
         m_built = true;
-        if (sameRows && (rows.size() < 2) == (m_rowViews.size() < 2)) {
+        if (sameRows && (rows.size() < 2) == (m_rowViews.size() < 2) && (m_rowsBox || rows.size() == m_rowViews.size())) {
             // A growing group keeps its row views (and their open outputs).
             for (qsizetype i = 0; i < m_rowViews.size(); ++i)
                 m_rowViews[i]->setRow(rows[i]);
@@ -88,6 +79,11 @@ public:
     QWidget* header() const { return m_headerButton; }
 
 protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        SessionsPieces::paintLeadingRule(p, this);
+    }
     void contextMenuEvent(QContextMenuEvent* event) override
     {
         if (!m_headerButton || !m_headerButton->geometry().contains(event->pos()))
@@ -117,9 +113,18 @@ private:
             m_column->addWidget(m_headerHolder);
             rebuildHeader();
         }
+        if (m_rows.size() < 2) {
+            // One row never folds: no box to fold it in.
+            for (const ActionRow& row : m_rows) {
+                auto* view = new ActionRowView(row, m_model, this);
+                m_column->addWidget(view);
+                m_rowViews.append(view);
+            }
+            return;
+        }
         m_rowsBox = new QWidget(this);
         m_rowsColumn = new QVBoxLayout(m_rowsBox);
-        m_rowsColumn->setContentsMargins(m_rows.size() >= 2 ? 10 : 0, 0, 0, 0);
+        m_rowsColumn->setContentsMargins(10, 0, 0, 0);
         m_rowsColumn->setSpacing(2);
         for (const ActionRow& row : m_rows) {
             auto* view = new ActionRowView(row, m_model, m_rowsBox);
@@ -191,6 +196,73 @@ private:
     QList<ActionRowView*> m_rowViews;
 };
 
+// The header line: the author, and the spinner while a reply streams, at the leading end and
+// the time at the trailing end. Every message has one: placed by hand, with no layout of its own.
+class HeaderRow final : public QWidget {
+public:
+    explicit HeaderRow(QWidget* parent) : QWidget(parent) { setObjectName(QStringLiteral("sessions.messageHeader")); }
+
+    void set(QWidget* author, QWidget* spinner, QWidget* time)
+    {
+        m_author = author;
+        m_spinner = spinner;
+        m_time = time;
+        for (QWidget* child : {author, spinner, time})
+            if (child)
+                child->show();
+        updateGeometry();
+        place();
+    }
+    void clear()
+    {
+        delete m_author;
+        delete m_spinner;
+        delete m_time;
+        m_author = m_spinner = m_time = nullptr;
+    }
+    QSize sizeHint() const override { return measured(&QWidget::sizeHint); }
+    QSize minimumSizeHint() const override { return measured(&QWidget::minimumSizeHint); }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        place();
+    }
+
+private:
+    static constexpr int gap = 6;
+
+    QSize measured(QSize (QWidget::*hint)() const) const
+    {
+        QSize size;
+        for (const QWidget* child : {m_author, m_spinner, m_time})
+            if (child) {
+                const QSize part = (child->*hint)().expandedTo(child->minimumSize());
+                size = {size.width() + (size.width() > 0 ? gap : 0) + part.width(), std::max(size.height(), part.height())};
+            }
+        return size;
+    }
+    void place()
+    {
+        if (!m_author || !m_time)
+            return;
+        const int h = height();
+        const int timeWidth = std::min(m_time->sizeHint().width(), width());
+        m_time->setGeometry(width() - timeWidth, 0, timeWidth, h);
+        const QSize spinner = m_spinner ? m_spinner->minimumSize() : QSize();
+        const int room = width() - timeWidth - gap - (m_spinner ? spinner.width() + gap : 0);
+        const int authorWidth = std::clamp(m_author->sizeHint().width(), 0, std::max(0, room));
+        m_author->setGeometry(0, 0, authorWidth, h);
+        if (m_spinner)
+            m_spinner->setGeometry(authorWidth + gap, (h - spinner.height()) / 2, spinner.width(), spinner.height());
+    }
+
+    QPointer<QWidget> m_author;
+    QPointer<QWidget> m_spinner;
+    QPointer<QWidget> m_time;
+};
+
 } // namespace
 
 MessageView::MessageView(const ChatMessage& message, const QUuid& sessionID, ProjectModel& model, QWidget* parent)
@@ -200,8 +272,7 @@ MessageView::MessageView(const ChatMessage& message, const QUuid& sessionID, Pro
     m_column = new QVBoxLayout(this);
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(6);
-    m_header = new QWidget(this);
-    m_header->setObjectName(QStringLiteral("sessions.messageHeader"));
+    m_header = new HeaderRow(this);
     m_column->addWidget(m_header);
     m_chips = new QWidget(this);
     m_chips->setObjectName(QStringLiteral("sessions.messageChips"));
@@ -262,25 +333,19 @@ void MessageView::rebuildHeader()
     if (key == m_headerKey)
         return;
     m_headerKey = key;
-    qDeleteAll(m_header->findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
-    delete m_header->layout();
+    auto* header = static_cast<HeaderRow*>(m_header);
+    header->clear();
     m_header->setVisible(m_message.role != ChatMessage::Role::system);
     if (m_message.role == ChatMessage::Role::system)
         return;
-    auto* row = new QHBoxLayout(m_header);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(6);
     const bool assistant = m_message.role == ChatMessage::Role::assistant;
     QLabel* name = label(who, 11, assistant ? Theme::text2() : Theme::text3(), m_header, assistant ? QFont::Medium : QFont::Normal);
     name->setObjectName(QStringLiteral("sessions.messageAuthor"));
-    row->addWidget(name);
-    if (assistant && m_message.isStreaming)
-        row->addWidget(new Spinner(11, m_header));
-    row->addStretch(1);
+    Spinner* spinner = assistant && m_message.isStreaming ? new Spinner(11, m_header) : nullptr;
     QLabel* when = label(time, 11, Theme::text3(), m_header);
     when->setObjectName(QStringLiteral("sessions.messageTime"));
     when->setFont(Theme::mono());
-    row->addWidget(when);
+    header->set(name, spinner, when);
 }
 
 void MessageView::rebuildBody()
@@ -363,11 +428,8 @@ void MessageView::rebuildBody()
         break;
     }
     case ChatMessage::Role::assistant: {
-        auto* items = new QWidget(m_body);
-        m_items = new QVBoxLayout(items);
-        m_items->setContentsMargins(0, 0, 0, 0);
-        m_items->setSpacing(8);
-        column->addWidget(items);
+        // The items go in the body's column, above the room and the revert button.
+        m_items = column;
         m_revert = new Button(m_body);
         m_revert->setObjectName(QStringLiteral("sessions.revert"));
         m_revert->setButtonStyle(std::make_shared<HoverButtonStyle>());
@@ -405,7 +467,7 @@ void MessageView::syncItems()
     for (qsizetype i = same; i < items.size(); ++i) {
         QWidget* inner = nullptr;
         QWidget* view = makeItem(items[i], inner);
-        m_items->addWidget(view);
+        m_items->insertWidget(m_items->count() - 2, view);
         m_shown.append({items[i].id(), kindOf(items[i]), view, inner});
         updateItem(m_shown.last(), items[i], i == items.size() - 1);
     }
@@ -415,23 +477,26 @@ void MessageView::syncItems()
 QWidget* MessageView::makeItem(const ReplyItem& item, QWidget*& inner)
 {
     switch (kindOf(item)) {
-    case textItem: return new ReplyText(item.as<ReplyItem::Text>()->text, this);
+    case textItem: return new ReplyText(item.as<ReplyItem::Text>()->text, m_body);
     case quietItem:
-        inner = new QuietGroup(item.id(), *this, m_model, nullptr);
-        return recordBlock(inner, this);
-    case rowItem:
-        inner = new ActionRowView(item.as<ReplyItem::Row>()->row, m_model, nullptr);
-        return recordBlock(inner, this);
+        inner = new QuietGroup(item.id(), *this, m_model, m_body);
+        return inner;
+    case rowItem: {
+        auto* row = new ActionRowView(item.as<ReplyItem::Row>()->row, m_model, m_body);
+        row->setLeadingRule(true);
+        inner = row;
+        return inner;
+    }
     case questionItem: {
         const ReplyItem::Question* question = item.as<ReplyItem::Question>();
-        return new QuestionCard(question->question, question->id, m_model, this);
+        return new QuestionCard(question->question, question->id, m_model, m_body);
     }
     case permissionItem: {
         const ReplyItem::Permission* permission = item.as<ReplyItem::Permission>();
-        return new PermissionCard(permission->ask, permission->id, m_sessionID, m_model, this);
+        return new PermissionCard(permission->ask, permission->id, m_sessionID, m_model, m_body);
     }
     }
-    return new QWidget(this);
+    return new QWidget(m_body);
 }
 
 void MessageView::updateItem(ItemView& shown, const ReplyItem& item, bool last)

@@ -113,9 +113,21 @@ QSize ReplyTextBlock::sizeHint() const
         layOutAt(0);
         return {int(std::ceil(m_document->idealWidth())), int(std::ceil(m_document->size().height()))};
     }
-    // Until it is placed, the width it was last laid out at.
-    const int width = this->width() > 0 ? this->width() : m_document->textWidth() > 0 ? int(m_document->textWidth()) : 320;
-    return {width, heightForWidth(width)};
+    return {placedWidth(), heightForWidth(placedWidth())};
+}
+
+int ReplyTextBlock::placedWidth() const
+{
+    if (testAttribute(Qt::WA_Resized))
+        return width();
+    if (m_document->textWidth() > 0)
+        return int(m_document->textWidth());
+    // Not placed yet (a child starts 100 wide): the width of the nearest placed holder, which a
+    // text in a column takes, so that the layout made now is the one kept.
+    for (const QWidget* up = parentWidget(); up; up = up->parentWidget())
+        if (up->testAttribute(Qt::WA_Resized))
+            return std::max(1, up->contentsRect().width());
+    return 320;
 }
 
 QSize ReplyTextBlock::minimumSizeHint() const

@@ -51,6 +51,8 @@ protected:
 
 private:
     void layOutAt(int width) const;
+    // The width it is or will likely be laid out at.
+    int placedWidth() const;
     QPointF documentPoint(const QPointF& widgetPoint) const;
     int positionAt(const QPointF& widgetPoint) const;
     QString linkAt(const QPointF& widgetPoint) const;

@@ -15,6 +15,7 @@
 #include "ui/design/Button.h"
 #include "ui/design/HoverName.h"
 #include "ui/design/Theme.h"
+#include "ui/platform/SymbolIcon.h"
 #include "ui/sessions/SessionsPieces.h"
 
 #include <QtCore/QMetaObject>
@@ -47,6 +48,41 @@ void clearColumn(QVBoxLayout* column)
 
 // A button whose content is a row of children that let clicks through to it.
 Button* rowButton(QWidget* parent) { return new RowButton(parent); }
+
+// A row button that draws the row's symbol in the place its layout keeps for it: every row has
+// one, and a widget for it costs more than its drawing.
+class SymbolRowButton final : public RowButton {
+public:
+    SymbolRowButton(const QString& symbol, const ThemeColor& color, QWidget* parent)
+        : RowButton(parent), m_symbol(symbol), m_color(color)
+    {
+    }
+    // The place, as a symbol of 11 points in a box 16 wide takes it.
+    QSpacerItem* place()
+    {
+        m_place = new QSpacerItem(16, int(11 * 1.3 + 1), QSizePolicy::Fixed, QSizePolicy::Fixed);
+        return m_place;
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        RowButton::paintEvent(event);
+        if (!m_place)
+            return;
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        // At the top of the row, as a symbol beside text that wraps.
+        const QRect place = m_place->geometry();
+        SymbolIcon::paint(p, QRectF(place.x(), place.y(), place.width(), m_place->sizeHint().height()), m_symbol,
+                          Theme::resolve(m_color, this), 11, QFont::Normal);
+    }
+
+private:
+    QString m_symbol;
+    ThemeColor m_color;
+    QSpacerItem* m_place = nullptr;
+};
 
 void passClicks(QWidget* widget)
 {
@@ -127,6 +163,21 @@ ActionRowView::~ActionRowView()
         if (mine && layout.echo() == mine)
             layout.setEcho(std::nullopt);
     }
+}
+
+void ActionRowView::setLeadingRule(bool rule)
+{
+    m_rule = rule;
+    m_column->setContentsMargins(rule ? 8 : 0, 0, 0, 0);
+    update();
+}
+
+void ActionRowView::paintEvent(QPaintEvent*)
+{
+    if (!m_rule)
+        return;
+    QPainter p(this);
+    SessionsPieces::paintLeadingRule(p, this);
 }
 
 void ActionRowView::setRow(const ActionRow& row)
@@ -210,16 +261,16 @@ void ActionRowView::rebuild()
 {
     const bool hovered = m_button && m_button->isHovered();
     clearColumn(m_column);
-    m_button = rowButton(this);
+    const bool isError = m_row.kind == ActionRow::Kind::error;
+    const ThemeColor& symbolColour = isError ? Theme::error() : m_row.changesNothing() ? Theme::text3() : Theme::ai();
+    auto* button = new SymbolRowButton(symbolName(m_row.kind), symbolColour, this);
+    m_button = button;
     m_button->setObjectName(QStringLiteral("sessions.actionRowButton"));
     m_button->installEventFilter(this);
     auto* line = new QHBoxLayout(m_button);
     line->setContentsMargins(6, 3, 6, 3);
     line->setSpacing(8);
-    const bool isError = m_row.kind == ActionRow::Kind::error;
-    const ThemeColor& symbolColour = isError ? Theme::error() : m_row.changesNothing() ? Theme::text3() : Theme::ai();
-    QWidget* symbol = SessionsPieces::symbol(symbolName(m_row.kind), 11, symbolColour, m_button, 16);
-    line->addWidget(symbol, 0, Qt::AlignTop);
+    line->addItem(button->place());
     QLabel* text = label(m_row.text, 11.5, isError ? Theme::error() : Theme::text2(), m_button, QFont::Normal, true);
     text->setObjectName(QStringLiteral("sessions.actionText"));
     text->setMaximumHeight(text->fontMetrics().lineSpacing() * 3 + 2);

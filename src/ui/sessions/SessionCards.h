@@ -52,6 +52,8 @@ public:
     Button* button() const { return m_button; }
     // What the click does: open or close the output, show the change, the nodes or the file.
     void activate();
+    // A record of the reply on its own: a rule along the leading edge, the row 8 points in.
+    void setLeadingRule(bool rule);
 
     // ---- rules
     // The last `count` non-empty lines, joined by line feeds; none without one.
@@ -65,6 +67,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void rebuild();
@@ -73,6 +76,7 @@ private:
     ActionRow m_row;
     ProjectModel& m_model;
     bool m_showsOutput = false;
+    bool m_rule = false;
     QVBoxLayout* m_column = nullptr;
     Button* m_button = nullptr;
 };

@@ -1,14 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/sessions/SessionsPieces.h"
 
+#include "ui/design/Appearance.h"
 #include "ui/design/Button.h"
 #include "ui/design/Theme.h"
 #include "ui/platform/SymbolIcon.h"
 
+#include <QtCore/QList>
+#include <QtGui/QImage>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
+#include <QtGui/QTextLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLayout>
+
+#include <cmath>
+#include <memory>
+#include <tuple>
 
 namespace wexly {
 
@@ -41,6 +49,177 @@ private:
     ThemeColor m_color;
     QFont::Weight m_weight;
     double m_width = 0;
+};
+
+// A plain-text label that shapes its text once and only breaks it into lines again for another
+// width; a QLabel shapes its text anew at every size hint and every paint. Its sizes and
+// drawing follow QLabel's for plain text. A selectable label is QLabel's own.
+class PlainLabel final : public QLabel {
+public:
+    explicit PlainLabel(QWidget* parent) : QLabel(parent) {}
+
+    QSize sizeHint() const override
+    {
+        if (!own())
+            return QLabel::sizeHint();
+        return sizeForWidth(-1);
+    }
+    QSize minimumSizeHint() const override
+    {
+        if (!own())
+            return QLabel::minimumSizeHint();
+        const QSize hint = sizeForWidth(-1);
+        // One line's height; with wrapping the widest word's width.
+        return {sizeForWidth(0).width(), std::min(hint.height(), sizeForWidth(QWIDGETSIZE_MAX).height())};
+    }
+    int heightForWidth(int width) const override
+    {
+        if (!own())
+            return QLabel::heightForWidth(width);
+        return sizeForWidth(width, true).height();
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        if (!own()) {
+            QLabel::paintEvent(event);
+            return;
+        }
+        const QRect area = contentsRect();
+        if (area.isEmpty() || text().isEmpty())
+            return;
+        layOut(area.width());
+        // The lines as placed at this width.
+        const QSizeF size = m_width == area.width() || !wordWrap() ? m_size : breakLines(area.width(), true);
+        const QTextLayout& lines = *m_layout;
+        // As QLabel draws: the lines that reach into the area, aligned in it, clipped to it.
+        qreal height = 0;
+        int shown = 0;
+        for (; shown < lines.lineCount(); ++shown) {
+            const QTextLine line = lines.lineAt(shown);
+            height = line.y() + line.height();
+            if (height >= area.height()) {
+                ++shown;
+                break;
+            }
+        }
+        const Qt::Alignment align = alignment();
+        const qreal top = align & Qt::AlignBottom ? area.height() - height
+                          : align & Qt::AlignTop  ? 0
+                                                  : (area.height() - height) / 2;
+        QPainter painter(this);
+        if (height > area.height() || size.width() > area.width())
+            painter.setClipRect(area);
+        painter.setPen(palette().color(isEnabled() ? QPalette::Normal : QPalette::Disabled, foregroundRole()));
+        for (int i = 0; i < shown; ++i) {
+            const QTextLine line = lines.lineAt(i);
+            const qreal room = area.width() - line.naturalTextWidth();
+            const qreal left = align & Qt::AlignRight ? room : align & Qt::AlignHCenter ? room / 2 : 0;
+            line.draw(&painter, QPointF(area.left() + left, area.top() + top));
+        }
+    }
+
+private:
+    // An empty label is no text label to QLabel: its sizes are QLabel's.
+    bool own() const
+    {
+        return !text().isEmpty() &&
+               !(textInteractionFlags() & (Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard | Qt::TextEditable));
+    }
+
+    // The text's size at a line width (wrapping) or on its own lines; laid out once per width.
+    QSizeF layOut(qreal width, bool place = false) const
+    {
+        const bool wraps = wordWrap();
+        if (!m_layout || m_text != text() || m_font != font()) {
+            m_text = text();
+            m_font = font();
+            QString shown = m_text;
+            shown.replace(u'\n', QChar::LineSeparator);
+            m_layout = std::make_unique<QTextLayout>(shown, m_font, const_cast<PlainLabel*>(this));
+            m_layout->setCacheEnabled(true);
+            m_width = -1;
+            m_wraps = !wraps;
+            m_sizes.clear();
+        }
+        if (!wraps)
+            width = 0x01000000;
+        if (width == m_width && wraps == m_wraps)
+            return m_size;
+        // The width a layout finally gives is where the lines are kept, for the paint.
+        if (!place)
+            for (const auto& [at, size] : m_sizes)
+                if (at == width && wraps)
+                    return size;
+        return breakLines(width, wraps);
+    }
+
+    // Breaks the shaped text into lines at a width (positions kept for painting).
+    QSizeF breakLines(qreal width, bool wraps) const
+    {
+        QTextOption option(Qt::AlignLeft);
+        option.setWrapMode(wraps ? QTextOption::WordWrap : QTextOption::ManualWrap);
+        m_layout->setTextOption(option);
+        const qreal leading = QFontMetricsF(m_font, const_cast<PlainLabel*>(this)).leading();
+        qreal height = -leading;
+        qreal widest = 0;
+        m_layout->beginLayout();
+        for (QTextLine line = m_layout->createLine(); line.isValid(); line = m_layout->createLine()) {
+            line.setLineWidth(std::max<qreal>(0, width));
+            height = std::ceil(height + leading);
+            line.setPosition(QPointF(0, height));
+            height += line.height();
+            widest = std::max(widest, line.naturalTextWidth());
+        }
+        m_layout->endLayout();
+        m_width = width;
+        m_wraps = wraps;
+        m_size = QSizeF(widest, std::max<qreal>(0, height));
+        // A layout asks for a few widths in turn (its own choice, a word's, one line's, the
+        // width given): each is broken once.
+        if (wraps) {
+            if (m_sizes.size() >= 6)
+                m_sizes.removeFirst();
+            m_sizes.append({width, m_size});
+        }
+        return m_size;
+    }
+
+    // QLabel's size for a width (margins included): none means its own choice.
+    QSize sizeForWidth(int width, bool place = false) const
+    {
+        ensurePolished();
+        if (minimumWidth() > 0)
+            width = std::max(width, minimumWidth());
+        const QMargins margins = contentsMargins();
+        const int extra = 2 * margin();
+        const bool tryWidth = width < 0 && wordWrap();
+        if (tryWidth)
+            width = std::min(fontMetrics().averageCharWidth() * 80, maximumSize().width());
+        else if (width < 0)
+            width = 2000;
+        width -= extra + margins.left() + margins.right();
+        const auto bounds = [this, place](int at) {
+            const QSizeF size = layOut(at, place);
+            return QSize(int(std::ceil(size.width())), int(std::ceil(size.height())));
+        };
+        QSize text = bounds(width);
+        const int line = fontMetrics().lineSpacing();
+        if (tryWidth && text.height() < 4 * line && text.width() > width / 2)
+            text = bounds(width / 2);
+        if (tryWidth && text.height() < 2 * line && text.width() > width / 4)
+            text = bounds(width / 4);
+        return (text + QSize(extra + margins.left() + margins.right(), extra + margins.top() + margins.bottom())).expandedTo(minimumSize());
+    }
+
+    mutable std::unique_ptr<QTextLayout> m_layout;
+    mutable QString m_text;
+    mutable QFont m_font;
+    mutable qreal m_width = -1;
+    mutable bool m_wraps = false;
+    mutable QSizeF m_size;
+    mutable QList<std::pair<qreal, QSizeF>> m_sizes;
 };
 
 // Elides its text to its width.
@@ -80,7 +259,7 @@ void setLabelColor(QLabel* label, const ThemeColor& color)
 
 QLabel* label(const QString& text, double size, const ThemeColor& color, QWidget* parent, QFont::Weight weight, bool wraps)
 {
-    auto* view = new QLabel(parent);
+    auto* view = new PlainLabel(parent);
     view->setTextFormat(Qt::PlainText);
     view->setText(text);
     view->setFont(Theme::font(size, weight));
@@ -108,6 +287,21 @@ QWidget* symbol(const QString& name, double size, const ThemeColor& color, QWidg
     return view;
 }
 
+void paintLeadingRule(QPainter& p, const QWidget* widget)
+{
+    const QColor line = Theme::resolve(Theme::line(), widget);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    if (widget->devicePixelRatioF() == 1) {
+        // A whole pixel and half of the next, as antialiasing draws 1.5 points.
+        p.fillRect(QRect(0, 0, 1, widget->height()), line);
+        QColor half = line;
+        half.setAlphaF(line.alphaF() / 2);
+        p.fillRect(QRect(1, 0, 1, widget->height()), half);
+    } else {
+        p.fillRect(QRectF(0, 0, 1.5, widget->height()), line);
+    }
+}
+
 Button* hoverButton(const QString& text, const QString& symbolName, double size, const ThemeColor& color, QWidget* parent)
 {
     auto* button = new Button(parent);
@@ -131,27 +325,90 @@ QSize RowButton::minimumSizeHint() const { return layout() ? layout()->minimumSi
 
 PanelBox::PanelBox(QWidget* parent) : QWidget(parent) {}
 
-void PanelBox::paintEvent(QPaintEvent*)
+namespace {
+
+// A box's rounded fill and outline.
+void paintBox(QPainter& p, const QRectF& area, const std::optional<QColor>& fill, const std::optional<QColor>& outline, double radius)
 {
-    QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    const double radius = m_capsule ? box.height() / 2 : m_radius;
-    if (m_fill) {
+    const QRectF box = area.adjusted(0.5, 0.5, -0.5, -0.5);
+    if (fill) {
         p.setPen(Qt::NoPen);
-        p.setBrush(Theme::resolve(*m_fill, this));
+        p.setBrush(*fill);
         p.drawRoundedRect(box, radius, radius);
     }
-    if (m_outline) {
-        p.setPen(QPen(Theme::resolve(*m_outline, this), 1));
+    if (outline) {
+        p.setPen(QPen(*outline, 1));
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(box, radius, radius);
     }
-    if (m_rule) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(Theme::resolve(Theme::line(), this));
-        p.drawRect(QRectF(0, 0, 1.5, height()));
-    }
 }
+
+// A box drawn once small: its corners are a box's corners, its middle row and column what lies
+// along a box's edges. Antialiased rounded outlines cost much more to draw than images.
+// How far a box's corner reaches in from each side, and a pixel more.
+int patchCorner(double radius) { return int(std::ceil(radius + 0.5)) + 1; }
+
+struct BoxPatch {
+    QImage image;
+    int corner = 0;
+};
+
+const BoxPatch& boxPatch(const std::optional<QColor>& fill, const std::optional<QColor>& outline, double radius, qreal ratio)
+{
+    using Key = std::tuple<QRgb, bool, QRgb, bool, double, qreal>;
+    static QList<std::pair<Key, BoxPatch>> patches;
+    const Key key{fill ? fill->rgba() : 0, bool(fill), outline ? outline->rgba() : 0, bool(outline), radius, ratio};
+    for (const auto& [held, patch] : patches)
+        if (held == key)
+            return patch;
+    if (patches.size() >= 32)
+        patches.removeFirst();
+    BoxPatch patch;
+    patch.corner = patchCorner(radius);
+    const int side = 2 * patch.corner + 1;
+    patch.image = QImage(QSize(side, side) * ratio, QImage::Format_ARGB32_Premultiplied);
+    patch.image.setDevicePixelRatio(ratio);
+    patch.image.fill(Qt::transparent);
+    QPainter p(&patch.image);
+    paintBox(p, QRectF(0, 0, side, side), fill, outline, radius);
+    p.end();
+    patches.append({key, patch});
+    return patches.last().second;
+}
+
+} // namespace
+
+void PanelBox::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    const bool dark = Appearance::isDark(this);
+    const std::optional<QColor> fill = m_fill ? std::optional<QColor>(Theme::resolve(*m_fill, dark)) : std::nullopt;
+    const std::optional<QColor> outline = m_outline ? std::optional<QColor>(Theme::resolve(*m_outline, dark)) : std::nullopt;
+    const double radius = m_capsule ? (height() - 1) / 2.0 : m_radius;
+    if (fill || outline) {
+        const qreal ratio = devicePixelRatioF();
+        const int c = patchCorner(radius);
+        if (width() < 2 * c + 1 || height() < 2 * c + 1) {
+            paintBox(p, QRectF(rect()), fill, outline, radius);
+        } else {
+            const BoxPatch& patch = boxPatch(fill, outline, radius, ratio);
+            // Nine pieces: the corners as they are, the edges and the middle stretched.
+            const int xs[] = {0, c, width() - c, width()};
+            const int ys[] = {0, c, height() - c, height()};
+            const int sourceXs[] = {0, c, c + 1, 2 * c + 1};
+            for (int row = 0; row < 3; ++row)
+                for (int column = 0; column < 3; ++column) {
+                    const QRectF target(xs[column], ys[row], xs[column + 1] - xs[column], ys[row + 1] - ys[row]);
+                    const QRectF source(sourceXs[column] * ratio, sourceXs[row] * ratio, (sourceXs[column + 1] - sourceXs[column]) * ratio,
+                                        (sourceXs[row + 1] - sourceXs[row]) * ratio);
+                    p.drawImage(target, patch.image, source);
+                }
+        }
+    }
+    if (m_rule)
+        SessionsPieces::paintLeadingRule(p, this);
+}
+
 
 } // namespace wexly

@@ -12,6 +12,7 @@
 #include <optional>
 
 class QLabel;
+class QPainter;
 
 namespace wexly {
 
@@ -27,6 +28,8 @@ QLabel* elidedLabel(const QString& text, double size, const ThemeColor& color, Q
 // A symbol drawn as text of `size` would be, in a box `width` wide.
 QWidget* symbol(const QString& name, double size, const ThemeColor& color, QWidget* parent, double width = 0,
                 QFont::Weight weight = QFont::Normal);
+// The rule along a record's leading edge: 1.5 points in the line colour.
+void paintLeadingRule(QPainter& painter, const QWidget* widget);
 // A button in the hover style with a text and, optionally, a symbol.
 Button* hoverButton(const QString& text, const QString& symbol, double size, const ThemeColor& color, QWidget* parent);
 
