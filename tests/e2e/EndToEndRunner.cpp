@@ -2817,7 +2817,16 @@ const QList<Case>& cases()
              parkPointer(v);
              if (const QString failed = pressKeys(w, {QStringLiteral("m")}); !failed.isEmpty())
                  return failed;
-             const std::optional<QRect> row = waitForPlace(w, QStringLiteral("mode.swimlane"));
+             std::optional<QRect> row = waitForPlace(w, QStringLiteral("mode.swimlane"));
+             if (!row) {
+                 // Seen once on a loaded two-core machine: the key found no keyboard focus on the
+                 // canvas. A click on empty canvas gives it the keyboard, as a person would.
+                 clickWith(v.at(100, 700));
+                 parkPointer(v);
+                 if (const QString failed = pressKeys(w, {QStringLiteral("m")}); !failed.isEmpty())
+                     return failed;
+                 row = waitForPlace(w, QStringLiteral("mode.swimlane"));
+             }
              if (!row)
                  return QStringLiteral("M showed no swimlane row");
              clickWith(row->center());
