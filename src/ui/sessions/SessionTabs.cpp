@@ -292,8 +292,8 @@ void SessionTabsRow::resizeEvent(QResizeEvent* event)
 
 void SessionTabsRow::mousePressEvent(QMouseEvent* event)
 {
-    // Empty space of the row moves the window.
-    if (QWindow* handle = window()->windowHandle())
+    // A left press on the row's empty space moves the window; other buttons keep their menus.
+    if (QWindow* handle = event->button() == Qt::LeftButton ? window()->windowHandle() : nullptr)
         handle->startSystemMove();
     QWidget::mousePressEvent(event);
 }
