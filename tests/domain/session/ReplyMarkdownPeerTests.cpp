@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The inline runs of agents' replies beside cmark-gfm's tree (with strikethrough): the inline
-// examples of the CommonMark spec (npm commonmark-spec, installed by scripts/setup into
+// examples of CommonMark's own text (npm commonmark-spec, installed by scripts/setup into
 // third_party/commonmark-spec) and a seeded corpus of markup soup. Our runs keep white space and
 // leave raw HTML and images as text; examples that rest on those, or on block syntax, are left
 // out, and the rest must agree but for the differences listed here.
@@ -26,7 +26,7 @@ using namespace wexly::test;
 
 namespace {
 
-const QString specPath =
+const QString examplesPath =
     build::testData("/../third_party/commonmark-spec/node_modules/commonmark-spec/spec.txt");
 
 struct Example {
@@ -35,9 +35,9 @@ struct Example {
     QString markdown;
 };
 
-// The examples of the spec's text, numbered from 1, with the section each stands in; tabs are
+// The examples of CommonMark's text, numbered from 1, with the section each stands in; tabs are
 // written there as arrows.
-QList<Example> specExamples(const QString& text)
+QList<Example> commonMarkExamples(const QString& text)
 {
     const QString fence(32, u'`');
     QList<Example> examples;
@@ -190,7 +190,7 @@ struct Difference {
     const char* reason;
 };
 
-const Difference specDifferences[] = {
+const Difference exampleDifferences[] = {
     {28, "the reference reader takes eight decimal digits; the current rules allow seven"},
     // A paragraph's lines are trimmed before their inline reading, so the spaces at the end of a
     // line inside a code span are gone.
@@ -213,19 +213,19 @@ const char* const inlineSections[] = {"Backslash escapes", "Entity and numeric c
 
 } // namespace
 
-TEST(ReplyMarkdownPeer, TheSpecsInlineExamplesReadAsCmarkReadsThem)
+TEST(ReplyMarkdownPeer, TheCommonMarkInlineExamplesReadAsCmarkReadsThem)
 {
-    QFile file(specPath);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "commonmark-spec is not installed at " << specPath.toStdString()
+    QFile file(examplesPath);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "commonmark-spec is not installed at " << examplesPath.toStdString()
                                                 << ": run scripts/setup";
-    const QList<Example> examples = specExamples(QString::fromUtf8(file.readAll()));
+    const QList<Example> examples = commonMarkExamples(QString::fromUtf8(file.readAll()));
     // The pinned version has 652 examples; fewer means a broken install or reading.
     ASSERT_EQ(examples.size(), 652);
     QSet<QString> sections;
     for (const char* name : inlineSections)
         sections.insert(QString::fromUtf8(name));
     QSet<int> expected;
-    for (const Difference& d : specDifferences)
+    for (const Difference& d : exampleDifferences)
         if (d.example > 0)
             expected.insert(d.example);
 

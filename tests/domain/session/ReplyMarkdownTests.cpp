@@ -154,6 +154,16 @@ TEST(ReplyMarkdown, HostileInlineTextStaysPlainText)
     EXPECT_EQ(marks(inlineRuns(QStringLiteral("[a](") + deeper + QStringLiteral(")"))),
               QStringList{QStringLiteral("[a](") + deeper + QStringLiteral(")")});
 
+    // A megabyte reply of every kind of block, ended by a fence never closed: one pass, every
+    // block in order, the unclosed fence running to the end.
+    const QString unit = QStringLiteral("# 見出し\n- 項目\n1. 手順\n```\ncode *x*\n```\n段落 *強調*\n\n");
+    const qsizetype repeats = 1024 * 1024 / unit.size() + 1;
+    const QString megabyte = unit.repeated(repeats) + QStringLiteral("```sh\n- a\n# b");
+    const QList<Block> cut = blocks(megabyte);
+    ASSERT_EQ(cut.size(), 5 * repeats + 1);
+    EXPECT_EQ(cut[5 * repeats - 1], Block::paragraph(q("段落 *強調*")));
+    EXPECT_EQ(cut.last(), Block::code(q("- a\n# b")));
+
     const QString bidi = QString::fromUtf8("\u202Eevil") + QChar(0) + QStringLiteral("*x*");
     EXPECT_EQ(marks(inlineRuns(bidi)), (QStringList{QString::fromUtf8("\u202Eevil") + QChar(0), q("e:x")}));
 }

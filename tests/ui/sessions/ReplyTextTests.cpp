@@ -9,6 +9,7 @@
 
 #include <QtCore/QUrl>
 #include <QtGui/QClipboard>
+#include <QtGui/QFontMetricsF>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QAbstractTextDocumentLayout>
@@ -117,6 +118,20 @@ TEST(ReplyText, EachKindOfBlockHasItsLookAndListsCountWithinTheirBlock)
     };
     EXPECT_EQ(firstLineTop(*areas[0]), 4);
     EXPECT_EQ(firstLineTop(*areas[1]), 0);
+    // A paragraph's and an item's lines are 3 points further apart than the font's own lines;
+    // a heading's are not.
+    const auto lineGap = [](const QString& text) {
+        ReplyText two(text);
+        const ReplyTextBlock* block = two.findChildren<ReplyTextBlock*>().last();
+        block->document()->setTextWidth(300);
+        const QTextBlock first = block->document()->begin();
+        const QRectF a = block->document()->documentLayout()->blockBoundingRect(first);
+        const QRectF b = block->document()->documentLayout()->blockBoundingRect(first.next());
+        return (b.top() - a.top()) - QFontMetricsF(block->document()->defaultFont()).lineSpacing();
+    };
+    EXPECT_NEAR(lineGap(QStringLiteral("一\n二")), 3, 0.5);
+    EXPECT_NEAR(lineGap(QStringLiteral("- 一&#10;二")), 3, 0.5);
+    EXPECT_LT(lineGap(QStringLiteral("# 一&#10;二")), 1.5); // the fallback face of its weight may add a little
 
     // Heading sizes by level.
     const struct {
