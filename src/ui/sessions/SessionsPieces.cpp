@@ -55,6 +55,8 @@ private:
 // width; a QLabel shapes its text anew at every size hint and every paint. Its sizes and
 // drawing follow QLabel's for plain text. A selectable label is QLabel's own.
 class PlainLabel final : public QLabel {
+    static constexpr qreal unbounded = 0x01000000;
+
 public:
     explicit PlainLabel(QWidget* parent) : QLabel(parent) {}
 
@@ -89,9 +91,8 @@ protected:
         const QRect area = contentsRect();
         if (area.isEmpty() || text().isEmpty())
             return;
-        layOut(area.width());
         // The lines as placed at this width.
-        const QSizeF size = m_width == area.width() || !wordWrap() ? m_size : breakLines(area.width(), true);
+        const QSizeF size = layOut(area.width(), true);
         const QTextLayout& lines = *m_layout;
         // As QLabel draws: the lines that reach into the area, aligned in it, clipped to it.
         qreal height = 0;
@@ -128,7 +129,9 @@ private:
                !(textInteractionFlags() & (Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard | Qt::TextEditable));
     }
 
-    // The text's size at a line width (wrapping) or on its own lines; laid out once per width.
+    // The text's size at a line width (wrapping) or on its own lines. Breaking lines shapes the
+    // text again, so a text that fits takes its natural lines, other widths are measured once,
+    // and the lines kept for painting are those of the width a layout gives it (`place`).
     QSizeF layOut(qreal width, bool place = false) const
     {
         const bool wraps = wordWrap();
@@ -141,49 +144,63 @@ private:
             m_layout->setCacheEnabled(true);
             m_width = -1;
             m_wraps = !wraps;
+            m_natural.reset();
             m_sizes.clear();
         }
         if (!wraps)
-            width = 0x01000000;
+            width = unbounded;
         if (width == m_width && wraps == m_wraps)
             return m_size;
-        // The width a layout finally gives is where the lines are kept, for the paint.
-        if (!place)
-            for (const auto& [at, size] : m_sizes)
-                if (at == width && wraps)
-                    return size;
-        return breakLines(width, wraps);
+        if (!wraps)
+            return breakLines(*m_layout, width, wraps, true);
+        if (!m_natural)
+            m_natural = breakLines(*m_layout, unbounded, true, true);
+        if (width > m_natural->width()) {
+            if (place && m_width != unbounded)
+                breakLines(*m_layout, unbounded, true, true);
+            return *m_natural;
+        }
+        if (place)
+            return breakLines(*m_layout, width, true, true);
+        for (const auto& [at, size] : m_sizes)
+            if (at == width)
+                return size;
+        // Measured apart, so that the kept lines stay where they are.
+        QTextLayout scratch(m_layout->text(), m_font, const_cast<PlainLabel*>(this));
+        return breakLines(scratch, width, true, false);
     }
 
-    // Breaks the shaped text into lines at a width (positions kept for painting).
-    QSizeF breakLines(qreal width, bool wraps) const
+    // Breaks the text into lines at a width; the label's own layout keeps them for painting.
+    QSizeF breakLines(QTextLayout& layout, qreal width, bool wraps, bool kept) const
     {
         QTextOption option(Qt::AlignLeft);
         option.setWrapMode(wraps ? QTextOption::WordWrap : QTextOption::ManualWrap);
-        m_layout->setTextOption(option);
+        layout.setTextOption(option);
         const qreal leading = QFontMetricsF(m_font, const_cast<PlainLabel*>(this)).leading();
         qreal height = -leading;
         qreal widest = 0;
-        m_layout->beginLayout();
-        for (QTextLine line = m_layout->createLine(); line.isValid(); line = m_layout->createLine()) {
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
             line.setLineWidth(std::max<qreal>(0, width));
             height = std::ceil(height + leading);
             line.setPosition(QPointF(0, height));
             height += line.height();
             widest = std::max(widest, line.naturalTextWidth());
         }
-        m_layout->endLayout();
-        m_width = width;
-        m_wraps = wraps;
-        m_size = QSizeF(widest, std::max<qreal>(0, height));
-        // A layout asks for a few widths in turn (its own choice, a word's, one line's, the
-        // width given): each is broken once.
+        layout.endLayout();
+        const QSizeF size(widest, std::max<qreal>(0, height));
+        if (kept) {
+            m_width = width;
+            m_wraps = wraps;
+            m_size = size;
+        }
+        // A layout asks for a few widths in turn (its own choice, a word's, the width given).
         if (wraps) {
             if (m_sizes.size() >= 6)
                 m_sizes.removeFirst();
-            m_sizes.append({width, m_size});
+            m_sizes.append({width, size});
         }
-        return m_size;
+        return size;
     }
 
     // QLabel's size for a width (margins included): none means its own choice.
@@ -219,6 +236,7 @@ private:
     mutable qreal m_width = -1;
     mutable bool m_wraps = false;
     mutable QSizeF m_size;
+    mutable std::optional<QSizeF> m_natural;
     mutable QList<std::pair<qreal, QSizeF>> m_sizes;
 };
 
