@@ -51,6 +51,61 @@ private:
     double m_width = 0;
 };
 
+constexpr qreal unbounded = 0x01000000;
+
+// Breaks a text into lines at a width as QLabel places them: a line's leading above every line
+// but the first, each line on a whole pixel.
+QSizeF breakLines(QTextLayout& layout, qreal width, bool wraps, const QFont& font, QPaintDevice* device)
+{
+    QTextOption option(Qt::AlignLeft);
+    option.setWrapMode(wraps ? QTextOption::WordWrap : QTextOption::ManualWrap);
+    layout.setTextOption(option);
+    const qreal leading = QFontMetricsF(font, device).leading();
+    qreal height = -leading;
+    qreal widest = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(std::max<qreal>(0, width));
+        height = std::ceil(height + leading);
+        line.setPosition(QPointF(0, height));
+        height += line.height();
+        widest = std::max(widest, line.naturalTextWidth());
+    }
+    layout.endLayout();
+    return {widest, std::max<qreal>(0, height)};
+}
+
+// A label's text shaped and laid out on its own lines, and what was measured of it at other
+// widths. Labels of the same short text in the same font share one: authors, times and rows
+// repeat down a transcript, and shaping is what a label's text costs.
+struct ShapedText {
+    ShapedText(const QString& text, const QFont& font, bool wraps, QPaintDevice* device) : natural(text, font, device)
+    {
+        natural.setCacheEnabled(true);
+        naturalSize = breakLines(natural, unbounded, wraps, font, device);
+    }
+    QTextLayout natural;
+    QSizeF naturalSize;
+    // Sizes at widths where the text wraps.
+    QList<std::pair<qreal, QSizeF>> sizes;
+};
+
+std::shared_ptr<ShapedText> shapedText(const QString& text, const QFont& font, bool wraps, QPaintDevice* device)
+{
+    // Long texts are their label's own.
+    if (text.size() > 256)
+        return std::make_shared<ShapedText>(text, font, wraps, device);
+    static QList<std::pair<QString, std::shared_ptr<ShapedText>>> held;
+    const QString key = text + QChar(0x1f) + font.key() + QChar(0x1f) + QString::number(device->logicalDpiY()) + (wraps ? u'w' : u'm');
+    for (qsizetype i = held.size() - 1; i >= 0; --i)
+        if (held[i].first == key)
+            return held[i].second;
+    if (held.size() >= 128)
+        held.removeFirst();
+    held.append({key, std::make_shared<ShapedText>(text, font, wraps, device)});
+    return held.last().second;
+}
+
 // A plain-text label that shapes its text once and only breaks it into lines again for another
 // width; a QLabel shapes its text anew at every size hint and every paint. Its sizes and
 // drawing follow QLabel's for plain text. A selectable label is QLabel's own.
@@ -89,10 +144,9 @@ protected:
         const QRect area = contentsRect();
         if (area.isEmpty() || text().isEmpty())
             return;
-        layOut(area.width());
         // The lines as placed at this width.
-        const QSizeF size = m_width == area.width() || !wordWrap() ? m_size : breakLines(area.width(), true);
-        const QTextLayout& lines = *m_layout;
+        const QSizeF size = layOut(area.width(), true);
+        const QTextLayout& lines = m_usesOwn ? *m_own : m_shaped->natural;
         // As QLabel draws: the lines that reach into the area, aligned in it, clipped to it.
         qreal height = 0;
         int shown = 0;
@@ -128,62 +182,62 @@ private:
                !(textInteractionFlags() & (Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard | Qt::TextEditable));
     }
 
-    // The text's size at a line width (wrapping) or on its own lines; laid out once per width.
+    // The text's size at a line width (wrapping) or on its own lines. Breaking lines shapes the
+    // text again, so a text that fits takes its natural lines, other widths are measured once,
+    // and a label keeps lines of its own only for the width a layout gives it (`place`).
     QSizeF layOut(qreal width, bool place = false) const
     {
         const bool wraps = wordWrap();
-        if (!m_layout || m_text != text() || m_font != font()) {
+        QPaintDevice* device = const_cast<PlainLabel*>(this);
+        if (!m_shaped || m_text != text() || m_font != font() || m_wraps != wraps) {
             m_text = text();
             m_font = font();
+            m_wraps = wraps;
             QString shown = m_text;
             shown.replace(u'\n', QChar::LineSeparator);
-            m_layout = std::make_unique<QTextLayout>(shown, m_font, const_cast<PlainLabel*>(this));
-            m_layout->setCacheEnabled(true);
-            m_width = -1;
-            m_wraps = !wraps;
-            m_sizes.clear();
+            m_shaped = shapedText(shown, m_font, wraps, device);
+            m_own.reset();
+            m_ownWidth = -1;
+            m_usesOwn = false;
         }
-        if (!wraps)
-            width = 0x01000000;
-        if (width == m_width && wraps == m_wraps)
-            return m_size;
-        // The width a layout finally gives is where the lines are kept, for the paint.
-        if (!place)
-            for (const auto& [at, size] : m_sizes)
-                if (at == width && wraps)
-                    return size;
-        return breakLines(width, wraps);
+        ShapedText& shaped = *m_shaped;
+        if (!wraps || width > shaped.naturalSize.width()) {
+            if (place)
+                m_usesOwn = false;
+            return shaped.naturalSize;
+        }
+        if (place) {
+            m_usesOwn = true;
+            if (m_own && m_ownWidth == width)
+                return m_ownSize;
+            if (!m_own) {
+                m_own = std::make_unique<QTextLayout>(shaped.natural.text(), m_font, device);
+                m_own->setCacheEnabled(true);
+            }
+            m_ownWidth = width;
+            m_ownSize = breakLines(*m_own, width, true, m_font, device);
+            remember(width, m_ownSize);
+            return m_ownSize;
+        }
+        for (const auto& [at, size] : shaped.sizes)
+            if (at == width)
+                return size;
+        // Measured apart, so that the kept lines stay where they are.
+        QTextLayout scratch(shaped.natural.text(), m_font, device);
+        const QSizeF size = breakLines(scratch, width, true, m_font, device);
+        remember(width, size);
+        return size;
     }
-
-    // Breaks the shaped text into lines at a width (positions kept for painting).
-    QSizeF breakLines(qreal width, bool wraps) const
+    // A layout asks for a few widths in turn (its own choice, a word's, the width given).
+    void remember(qreal width, const QSizeF& size) const
     {
-        QTextOption option(Qt::AlignLeft);
-        option.setWrapMode(wraps ? QTextOption::WordWrap : QTextOption::ManualWrap);
-        m_layout->setTextOption(option);
-        const qreal leading = QFontMetricsF(m_font, const_cast<PlainLabel*>(this)).leading();
-        qreal height = -leading;
-        qreal widest = 0;
-        m_layout->beginLayout();
-        for (QTextLine line = m_layout->createLine(); line.isValid(); line = m_layout->createLine()) {
-            line.setLineWidth(std::max<qreal>(0, width));
-            height = std::ceil(height + leading);
-            line.setPosition(QPointF(0, height));
-            height += line.height();
-            widest = std::max(widest, line.naturalTextWidth());
-        }
-        m_layout->endLayout();
-        m_width = width;
-        m_wraps = wraps;
-        m_size = QSizeF(widest, std::max<qreal>(0, height));
-        // A layout asks for a few widths in turn (its own choice, a word's, one line's, the
-        // width given): each is broken once.
-        if (wraps) {
-            if (m_sizes.size() >= 6)
-                m_sizes.removeFirst();
-            m_sizes.append({width, m_size});
-        }
-        return m_size;
+        QList<std::pair<qreal, QSizeF>>& sizes = m_shaped->sizes;
+        for (const auto& [at, held] : sizes)
+            if (at == width)
+                return;
+        if (sizes.size() >= 6)
+            sizes.removeFirst();
+        sizes.append({width, size});
     }
 
     // QLabel's size for a width (margins included): none means its own choice.
@@ -213,13 +267,15 @@ private:
         return (text + QSize(extra + margins.left() + margins.right(), extra + margins.top() + margins.bottom())).expandedTo(minimumSize());
     }
 
-    mutable std::unique_ptr<QTextLayout> m_layout;
+    mutable std::shared_ptr<ShapedText> m_shaped;
     mutable QString m_text;
     mutable QFont m_font;
-    mutable qreal m_width = -1;
     mutable bool m_wraps = false;
-    mutable QSizeF m_size;
-    mutable QList<std::pair<qreal, QSizeF>> m_sizes;
+    // Lines of its own where the text wraps at the width it was given.
+    mutable std::unique_ptr<QTextLayout> m_own;
+    mutable qreal m_ownWidth = -1;
+    mutable QSizeF m_ownSize;
+    mutable bool m_usesOwn = false;
 };
 
 // Elides its text to its width.

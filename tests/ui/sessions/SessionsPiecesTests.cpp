@@ -99,10 +99,17 @@ TEST(PlainLabels, FollowChangesOfTextFontAndWrapping)
     std::unique_ptr<QLabel> plain(SessionsPieces::label(QStringLiteral("短い"), 11.5, Theme::text(), nullptr));
     std::unique_ptr<QLabel> label = reference(QStringLiteral("短い"), false);
     expectSameAs(*plain, *label, "before");
+    // Labels of one text share what was shaped; a change of one leaves the others as they were.
+    std::unique_ptr<QLabel> twin(SessionsPieces::label(QStringLiteral("短い"), 11.5, Theme::text(), nullptr));
+    std::unique_ptr<QLabel> twinLabel = reference(QStringLiteral("短い"), false);
     const QString longer = QStringLiteral("もっと長い文になりました。折り返すと三行ほどになるかもしれません。");
     plain->setText(longer);
     label->setText(longer);
     expectSameAs(*plain, *label, "new text");
+    expectSameAs(*twin, *twinLabel, "the same text beside it");
+    twin->setWordWrap(true);
+    twinLabel->setWordWrap(true);
+    expectSameAs(*twin, *twinLabel, "the same text wrapping");
     plain->setFont(Theme::font(13, QFont::DemiBold));
     label->setFont(Theme::font(13, QFont::DemiBold));
     expectSameAs(*plain, *label, "new font");
