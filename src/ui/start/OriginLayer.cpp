@@ -69,6 +69,11 @@ OriginLayer::~OriginLayer()
     const bool boardShown = m_context.view.board() == &m_context.board;
     if (canvas && boardShown && m_view->isVisible() && m_view->width() > 0 && m_view->height() > 0)
         new FadingPicture(m_view->grab(), m_view->geometry(), canvas);
+    // The panel held the keyboard while shown; the canvas takes it back, as it does whenever it
+    // is shown (hidden, the panel would hand it to whatever comes next in the window).
+    QWidget* focused = m_view->window()->focusWidget();
+    if (canvas && canvas->isVisible() && focused && m_view->isAncestorOf(focused))
+        canvas->setFocus(Qt::OtherFocusReason);
     // The panel may be inside its own event handler: the press that dismissed it.
     m_view->hide();
     m_view->deleteLater();

@@ -11,7 +11,10 @@
 #include "ui/canvas/StageLayout.h"
 #include "ui/design/Theme.h"
 
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
 
 // The file's own namespace keeps its names apart in unity batches (see tests/CMakeLists.txt).
 namespace stage_tests {
@@ -318,6 +321,38 @@ TEST_F(StageViewTest, TheStartPanelFadesWhenPutAwayButNotWhenAnotherBoardTakesIt
     settle(*model);
     ASSERT_TRUE(canvas.presentSlots().contains(Slot::startPanel)) << "the new board is empty too";
     EXPECT_EQ(pictures(), 1) << "the old board's panel goes with its board";
+}
+
+// The start panel's prompt takes the keyboard; when the panel goes, because it was put away or
+// the board it stood on got notes (as when the loaded board takes the empty placeholder's place),
+// the canvas has it again, so the tool keys work.
+TEST_F(StageViewTest, TheCanvasTakesTheKeyboardBackWhenTheStartPanelGoes)
+{
+    for (const bool dismissed : {true, false}) {
+        setNodes({});
+        shown().setOriginDismissed(false);
+        BoardCanvasView& canvas = makeView({1200, 800});
+        // A window with another field, as the project window has many.
+        QWidget window;
+        auto* other = new QLineEdit(&window);
+        canvas.setParent(&window);
+        canvas.move(0, 30);
+        window.resize(1200, 830);
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(canvas.presentSlots().contains(Slot::startPanel));
+        ASSERT_TRUE(qobject_cast<QLineEdit*>(QApplication::focusWidget())) << "the prompt has the keyboard";
+        if (dismissed)
+            shown().setOriginDismissed(true);
+        else
+            setNodes({node(1)});
+        ASSERT_FALSE(canvas.presentSlots().contains(Slot::startPanel));
+        EXPECT_EQ(QApplication::focusWidget(), &canvas) << (dismissed ? "put away" : "a note arrived");
+        EXPECT_FALSE(other->hasFocus());
+        canvas.setParent(nullptr);
+    }
 }
 
 TEST_F(StageViewTest, BoardSwitchRemakesTheLayers)
