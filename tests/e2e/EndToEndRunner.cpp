@@ -2862,7 +2862,8 @@ const QList<Case>& cases()
                  {{"mode", "swimlane"}, {"layout", "lanes"}, {"direction", "right"}, {"lanes", "担当 A|担当 B"},
                   {"steps", "工程 1|工程 2"}, {"laneSizes", QJsonArray{160, 160}}, {"stepSizes", QJsonArray{200, 200}}},
                  QStringLiteral("frame")}}),
-         canvasArguments, canvasShown, 300,
+         {"--project", "{project}", "--script", "closePanels,where:canvas,watchViewport,where:mode.headerEditor"},
+         canvasShown, 300,
          [](const Work& w) {
              const View v = *viewport(w);
              if (!focusProject(w))
@@ -2870,7 +2871,10 @@ const QList<Case>& cases()
              // The left header of the first lane.
              xdotool(QStringList{QStringLiteral("mousemove")} + point(v.at(260, 280)) +
                      QStringList{QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("1")});
-             QThread::msleep(500);
+             // Typing waits for the editor: on a loaded machine it can open well after the click.
+             if (!waitForPlace(w, QStringLiteral("mode.headerEditor")))
+                 return QStringLiteral("a double click on the lane header opened no editor");
+             QThread::msleep(200);
              if (!xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a")}) ||
                  !runs(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("60"),
                                                    QStringLiteral("設計")}) ||
