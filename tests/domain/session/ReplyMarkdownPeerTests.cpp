@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The inline runs of agents' replies beside cmark-gfm's tree (with strikethrough): the inline
-// examples of CommonMark's own text (npm commonmark-spec, installed by scripts/setup into
-// third_party/commonmark-spec) and a seeded corpus of markup soup. Our runs keep white space and
+// examples CommonMark publishes (its npm package, pinned and installed by scripts/setup into
+// third_party/commonmark-examples) and a seeded corpus of markup soup. Our runs keep white space and
 // leave raw HTML and images as text; examples that rest on those, or on block syntax, are left
 // out, and the rest must agree but for the differences listed here.
 #include "domain/session/ReplyMarkdown.h"
@@ -27,7 +27,8 @@ using namespace wexly::test;
 namespace {
 
 const QString examplesPath =
-    build::testData("/../third_party/commonmark-spec/node_modules/commonmark-spec/spec.txt");
+    // The package keeps its examples in one text file.
+    build::testData("/../third_party/commonmark-examples/node_modules/commonmark-spec/spec.txt");
 
 struct Example {
     int number = 0;
@@ -216,7 +217,7 @@ const char* const inlineSections[] = {"Backslash escapes", "Entity and numeric c
 TEST(ReplyMarkdownPeer, TheCommonMarkInlineExamplesReadAsCmarkReadsThem)
 {
     QFile file(examplesPath);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "commonmark-spec is not installed at " << examplesPath.toStdString()
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "CommonMark's examples are not installed at " << examplesPath.toStdString()
                                                 << ": run scripts/setup";
     const QList<Example> examples = commonMarkExamples(QString::fromUtf8(file.readAll()));
     // The pinned version has 652 examples; fewer means a broken install or reading.
