@@ -452,8 +452,10 @@ std::optional<QString> shownBy(const Work& w, const QString& name)
 std::optional<QRect> waitForPlace(const Work& w, const QString& name)
 {
     std::optional<QRect> place;
-    becomes([&] { return bool(place = whereIs(w, name)); });
-    return place;
+    // A control still growing in has no size yet: a click at its centre would miss it.
+    if (becomes([&] { return (place = whereIs(w, name)) && !place->isEmpty(); }))
+        return place;
+    return whereIs(w, name);
 }
 
 // A real click of the X server at a screen point.
