@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/platform/SymbolIcon.h"
 
+#include "domain/content/BoardFont.h"
 #include "domain/icons/IconLibrary.h"
-#include "ui/design/Theme.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QLoggingCategory>
@@ -292,7 +292,11 @@ void SymbolIcon::paint(QPainter& painter, const QRectF& box, const QString& symb
         painter.drawPath(*outline);
     } else {
         painter.setPen(color);
-        painter.setFont(Theme::font(size, weight));
+        // The design system's face at a size in layout pixels, where a point is three
+        // quarters of a pixel; the design system draws its icons through this file.
+        QFont font = systemFont(size, weight);
+        font.setPointSizeF(size * 0.75);
+        painter.setFont(font);
         painter.drawText(box, Qt::AlignCenter, fallbackGlyph());
     }
     painter.restore();
