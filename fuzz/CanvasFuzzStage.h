@@ -10,6 +10,7 @@
 #include "services/platform/Preferences.h"
 #include "services/project/ProjectLocalStore.h"
 #include "ui/canvas/BoardCanvasView.h"
+#include "ui/stage/StageLayers.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QTemporaryDir>
@@ -47,7 +48,7 @@ inline CanvasStage& startCanvasStage(int* argc, char*** argv, int width, int hei
     project.rootURL = stage->folder.path();
     // Never loaded: the model shows its placeholder board, which each input replaces.
     stage->model = std::make_unique<ProjectModel>(project, *stage->settings);
-    stage->view = std::make_unique<BoardCanvasView>(*stage->model);
+    stage->view = std::make_unique<BoardCanvasView>(*stage->model, stageLayers());
     stage->view->resize(width, height);
     return *stage;
 }

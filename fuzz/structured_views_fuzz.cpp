@@ -8,11 +8,11 @@
 #include "domain/board/BoardFile.h"
 #include "domain/board/BoardNode.h"
 #include "domain/chart/ChartProps.h"
+#include "domain/table/TableSizing.h"
+#include "ui/chrome/TableLineHandles.h"
 #include "ui/structured/ChartNodeView.h"
 #include "ui/structured/DatabaseCardLayout.h"
 #include "ui/structured/DatabaseCardPainter.h"
-#include "ui/structured/TableLineHandles.h"
-#include "domain/table/TableSizing.h"
 
 #include <QtCore/QByteArray>
 #include <QtGui/QImage>

@@ -20,10 +20,10 @@
 #include "app/harness/PerfProbe.h"
 #include "domain/board/BoardFile.h"
 #include "domain/geometry/EdgeRoute.h"
-#include "models/board/CanvasInteraction.h"
 #include "models/board/BoardModel.h"
 #include "models/board/BoardModelMoves.h"
 #include "models/board/BoardModelPlacement.h"
+#include "models/board/CanvasInteraction.h"
 #include "models/board/NodeState.h"
 #include "models/project/ProjectBoards.h"
 #include "models/project/ProjectBoards.h"
@@ -34,6 +34,7 @@
 #include "services/project/ProjectStore.h"
 #include "support/BoardJSONGenerator.h"
 #include "ui/canvas/BoardCanvasView.h"
+#include "ui/stage/StageLayers.h"
 
 #include <benchmark/benchmark.h>
 
@@ -94,7 +95,7 @@ public:
         if (seed == Seed::notes)
             (void)b.apply(PerfProbe::seedCommands(count, b.humanAuthor()), b.humanAuthor(), QStringLiteral("計測用"));
         m_ids = b.orderedIDs();
-        m_view = std::make_unique<BoardCanvasView>(*m_model);
+        m_view = std::make_unique<BoardCanvasView>(*m_model, stageLayers());
         m_view->resize(canvasWidth, canvasHeight);
         b.setCanvasSize(Size{canvasWidth, canvasHeight});
         b.setViewport(CanvasViewport(Size{0, 0}, 1));

@@ -17,6 +17,7 @@
 #include "ui/canvas/BoardCanvasView.h"
 #include "ui/chrome/ContextBar.h"
 #include "ui/chrome/SelectionBar.h"
+#include "ui/stage/StageLayers.h"
 
 #include <benchmark/benchmark.h>
 
@@ -51,7 +52,7 @@ public:
         BoardModel& b = board();
         (void)b.apply(PerfProbe::seedCommands(noteCount, b.humanAuthor()), b.humanAuthor(), QStringLiteral("計測用"));
         m_ids = b.orderedIDs();
-        m_view = std::make_unique<BoardCanvasView>(*m_model);
+        m_view = std::make_unique<BoardCanvasView>(*m_model, stageLayers());
         m_view->resize(1280, 800);
         b.setCanvasSize(Size{1280, 800});
         b.setViewport(CanvasViewport(Size{0, 0}, 1));

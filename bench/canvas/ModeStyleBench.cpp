@@ -18,6 +18,7 @@
 #include "ui/style/AppearancePanel.h"
 
 #include "domain/diagrams/DiagramQueries.h"
+#include "ui/stage/StageLayers.h"
 
 #include <benchmark/benchmark.h>
 
@@ -93,7 +94,7 @@ public:
         }
         (void)b.apply(made, me, QStringLiteral("計測用"));
         m_cells = laneCellRects(b.board(), *b.board().node(m_frame));
-        m_view = std::make_unique<BoardCanvasView>(*m_model);
+        m_view = std::make_unique<BoardCanvasView>(*m_model, stageLayers());
         m_view->resize(1280, 800);
         b.setCanvasSize(Size{1280, 800});
         // The frame's top-left corner in view, at a zoom that shows the aids.

@@ -19,13 +19,14 @@
 #include "services/project/ProjectLocalStore.h"
 #include "ui/canvas/BoardCanvasView.h"
 #include "ui/canvas/DebugCounters.h"
-#include "ui/canvas/NodesLayer.h"
 #include "ui/design/Theme.h"
 #include "ui/nodes/BoardTextEditor.h"
 #include "ui/nodes/InPlaceEditorHost.h"
 #include "ui/nodes/NodeView.h"
+#include "ui/nodes/NodesLayer.h"
 #include "ui/nodes/RichCellEditor.h"
 #include "ui/nodes/TableCellsLayer.h"
+#include "ui/stage/StageLayers.h"
 
 #include <benchmark/benchmark.h>
 
@@ -114,7 +115,7 @@ public:
         m_model = std::make_unique<ProjectModel>(project, *m_settings);
         BoardModel& b = board();
         (void)b.apply(PerfProbe::seedCommands(count, b.humanAuthor()), b.humanAuthor(), QStringLiteral("計測用"));
-        m_view = std::make_unique<BoardCanvasView>(*m_model);
+        m_view = std::make_unique<BoardCanvasView>(*m_model, stageLayers());
         m_view->resize(1280, 800);
         b.setCanvasSize(Size{1280, 800});
         b.setViewport(CanvasViewport(Size{0, 0}, 1));

@@ -16,6 +16,7 @@
 #include "ui/canvas/BoardCanvasView.h"
 #include "ui/canvas/BoardImageCapture.h"
 #include "ui/nodes/NodeView.h"
+#include "ui/stage/StageLayers.h"
 
 #include <benchmark/benchmark.h>
 
@@ -64,7 +65,7 @@ void BM_RenderBoardBesideNodeViews(benchmark::State& state)
             states.push_back(std::make_unique<NodeState>(node));
         }
         (void)board.apply(commands, board.humanAuthor(), QStringLiteral("計測用"));
-        BoardCanvasView view(model);
+        BoardCanvasView view(model, stageLayers());
         view.resize(1280, 800);
         board.setCanvasSize(Size{1280, 800});
         view.show();

@@ -14,6 +14,7 @@
 #include "services/project/ProjectLocalStore.h"
 #include "support/BuildPaths.h"
 #include "ui/canvas/BoardCanvasView.h"
+#include "ui/stage/StageLayers.h"
 
 #include <benchmark/benchmark.h>
 
@@ -82,7 +83,7 @@ void BM_PaintWhileAgentsFlood(benchmark::State& state)
         ProjectModel model(project, settings);
         BoardModel& board = *model.boards().boardModel();
         (void)board.apply(PerfProbe::seedCommands(300, board.humanAuthor()), board.humanAuthor(), QStringLiteral("計測用"));
-        BoardCanvasView view(model);
+        BoardCanvasView view(model, stageLayers());
         view.resize(1280, 800);
         QImage image(1280, 800, QImage::Format_ARGB32_Premultiplied);
         std::optional<QString> url;

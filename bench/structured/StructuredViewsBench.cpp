@@ -21,6 +21,7 @@
 #include "services/platform/Preferences.h"
 #include "services/project/ProjectLocalStore.h"
 #include "ui/canvas/BoardCanvasView.h"
+#include "ui/stage/StageLayers.h"
 #include "ui/structured/ChartNodeView.h"
 #include "ui/structured/DatabaseCardLayout.h"
 
@@ -259,7 +260,7 @@ public:
         m_note = note.id;
         commands.append(BoardCommand::create(note));
         (void)b.apply(commands, b.humanAuthor(), QStringLiteral("計測用"));
-        m_view = std::make_unique<BoardCanvasView>(*m_model);
+        m_view = std::make_unique<BoardCanvasView>(*m_model, stageLayers());
         m_view->resize(1280, 800);
         b.setCanvasSize(Size{1280, 800});
         b.setViewport(CanvasViewport(Size{10, 10}, 0.25));

@@ -19,6 +19,7 @@
 #include "services/project/ProjectLocalStore.h"
 #include "ui/canvas/BoardCanvasView.h"
 #include "ui/chrome/ChromeParts.h"
+#include "ui/stage/StageLayers.h"
 
 #include <benchmark/benchmark.h>
 
@@ -59,7 +60,7 @@ public:
         node.frame = Rect(40, 60, 600, 40.0 * rowCount);
         node.props = JSONObject{{QStringLiteral("cells"), TableMetrics::encode(rows)}, {QStringLiteral("rowHeight"), 40.0}};
         (void)b.apply({BoardCommand::create(node)}, b.humanAuthor(), QStringLiteral("計測用"));
-        m_view = std::make_unique<BoardCanvasView>(*m_model);
+        m_view = std::make_unique<BoardCanvasView>(*m_model, stageLayers());
         m_view->resize(1280, 800);
         b.setCanvasSize(Size{1280, 800});
         b.setViewport(CanvasViewport(Size{0, 0}, 1));

@@ -20,19 +20,12 @@
 #include "ui/canvas/GitMarksLayer.h"
 #include "ui/canvas/GridLayer.h"
 #include "ui/canvas/IslandsLayer.h"
-#include "ui/canvas/NodesLayer.h"
 #include "ui/canvas/NoticeLayer.h"
 #include "ui/canvas/PreviewsLayer.h"
 #include "ui/canvas/SelectionOverlay.h"
 #include "ui/canvas/RipplesLayer.h"
 #include "ui/canvas/StageLayout.h"
-#include "ui/chrome/ChromeLayers.h"
-#include "ui/chrome/ContextBar.h"
-#include "ui/chrome/NodeAffordances.h"
-#include "ui/modes/ModeAffordances.h"
 #include "ui/design/PerfFlags.h"
-#include "ui/start/OriginLayer.h"
-#include "ui/start/OriginView.h"
 
 #include <QtGui/QAccessible>
 #include <QtGui/QPainter>
@@ -48,10 +41,7 @@ std::unique_ptr<CanvasLayer> makeLayer(BoardCanvasView::Slot slot, const CanvasC
     using Slot = BoardCanvasView::Slot;
     switch (slot) {
     case Slot::background: return std::make_unique<GridLayer>(context);
-    case Slot::backdropNodes: return std::make_unique<NodesLayer>(context, NodesLayer::Kind::backdrop);
     case Slot::edges: return std::make_unique<EdgesLayer>(context);
-    case Slot::frontNodes: return std::make_unique<NodesLayer>(context, NodesLayer::Kind::front);
-    case Slot::liveNodes: return std::make_unique<NodesLayer>(context, NodesLayer::Kind::live);
     case Slot::accessibility: return std::make_unique<BoardAccessibilityLayer>(context);
     case Slot::frameGuides: return std::make_unique<FrameGuidesLayer>(context);
     case Slot::frameLabels: return std::make_unique<FrameLabelsLayer>(context);
@@ -64,12 +54,6 @@ std::unique_ptr<CanvasLayer> makeLayer(BoardCanvasView::Slot slot, const CanvasC
     case Slot::previews: return std::make_unique<PreviewsLayer>(context);
     case Slot::selection: return std::make_unique<SelectionOverlay>(context);
     case Slot::notice: return std::make_unique<NoticeLayer>(context);
-    case Slot::nodeAffordances: return std::make_unique<NodeAffordances>(context);
-    case Slot::modeAffordances: return std::make_unique<ModeAffordances>(context);
-    case Slot::contextBar: return std::make_unique<ContextBar>(context);
-    case Slot::toolsBar: return std::make_unique<ToolsBarLayer>(context);
-    case Slot::zoomChip: return std::make_unique<ZoomChipLayer>(context);
-    case Slot::startPanel: return std::make_unique<OriginLayer>(context);
     default: return nullptr;
     }
 }
@@ -87,8 +71,8 @@ private:
     BoardCanvasView& m_view;
 };
 
-BoardCanvasView::BoardCanvasView(ProjectModel& model, QWidget* parent)
-    : QWidget(parent), m_model(model)
+BoardCanvasView::BoardCanvasView(ProjectModel& model, Contributions contributions, QWidget* parent)
+    : QWidget(parent), m_model(model), m_contributions(std::move(contributions))
 {
     // Made in the body: setting the input up sends events, which must find no input yet.
     m_input = std::make_unique<CanvasInput>(*this);
@@ -175,7 +159,7 @@ StageState BoardCanvasView::stageState() const
     state.nodeLayerArea = size.width > 0 && size.height > 0 && std::isfinite(size.width) && std::isfinite(size.height);
     state.reviewPending = !shown->review().isEmpty();
     state.sinceLastVisitShown = shown->sinceLastVisitShown();
-    state.originShown = OriginView::isShown(m_model);
+    state.originShown = m_contributions.originShown && m_contributions.originShown(m_model);
     // Only worth listing when the card could be due.
     if (state.sinceLastVisitShown && !state.originShown && !state.receivedBannerShown)
         state.hasUpdatesSinceLastVisit = !shown->updatesSinceLastVisit().isEmpty();
@@ -300,8 +284,11 @@ void BoardCanvasView::refreshSlots()
         // Left out, not hidden: a slot whose condition fails holds no layer at all.
         if (!present)
             held.reset();
-        else if (!held)
+        else if (!held) {
             held = makeLayer(Slot(index), context);
+            if (!held && m_contributions.makeLayer)
+                held = m_contributions.makeLayer(Slot(index), context);
+        }
     }
     update();
 }

@@ -24,6 +24,7 @@ class CanvasInput;
 class CanvasInteraction;
 class CanvasLayer;
 class ProjectModel;
+struct CanvasContext;
 struct ChromePlacement;
 struct Rect;
 struct StageState;
@@ -71,7 +72,16 @@ public:
     };
     static constexpr int slotCount = int(Slot::zoomChip) + 1;
 
-    explicit BoardCanvasView(ProjectModel& model, QWidget* parent = nullptr);
+    // What the folders above the canvas add to the stack (the node layers, the chrome, the
+    // mode aids, the start panel) and answer about it; the stage (ui/stage) knows them all.
+    struct Contributions {
+        // The layer of a slot the canvas has no class of its own for; none leaves it empty.
+        std::function<std::unique_ptr<CanvasLayer>(Slot, const CanvasContext&)> makeLayer;
+        // Whether the empty board's start panel shows; it never does without an answer.
+        std::function<bool(const ProjectModel&)> originShown;
+    };
+
+    BoardCanvasView(ProjectModel& model, Contributions contributions, QWidget* parent = nullptr);
     ~BoardCanvasView() override;
 
     ProjectModel& model() const { return m_model; }
@@ -149,6 +159,7 @@ protected:
 
 private:
     ProjectModel& m_model;
+    Contributions m_contributions;
     double m_renderScale = 1;
     double m_toolbarWidth = 330;
     double m_reviewWidth = 0;

@@ -14,10 +14,9 @@
 #include "services/localization/UIText.h"
 #include "ui/canvas/BoardCanvasView.h"
 #include "ui/canvas/FileChip.h"
+#include "ui/canvas/ShowStarter.h"
 #include "ui/design/HoverName.h"
 #include "ui/design/Theme.h"
-#include "ui/project/ProjectWindowParts.h"
-#include "ui/project/ProjectWindowView.h"
 
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QPainter>
@@ -366,12 +365,8 @@ QList<PopUpItem> FrameLabelView::modeMenuItems() const
 void FrameLabelView::present()
 {
     // The show is started by the window that holds the canvas.
-    for (QWidget* widget = m_view.parentWidget(); widget; widget = widget->parentWidget()) {
-        if (auto* window = dynamic_cast<ProjectWindowView*>(widget)) {
-            window->parts().startPresentation(m_id, ProjectWindowParts::ShowStyle::fullScreen);
-            return;
-        }
-    }
+    if (ShowStarter* starter = ShowStarter::around(m_view.parentWidget()))
+        starter->startFullScreenShow(m_id);
 }
 
 // Seam(slide operations): does nothing until the board model hides and shows a deck's notes.

@@ -7,9 +7,9 @@
 #include "services/localization/UIText.h"
 #include "ui/canvas/BoardCanvasView.h"
 #include "ui/canvas/MarksSupport.h"
+#include "ui/canvas/ModeSkeletonPreview.h"
 #include "ui/design/Appearance.h"
 #include "ui/design/Theme.h"
-#include "ui/modes/ModeSkeletonPreview.h"
 
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QPainter>

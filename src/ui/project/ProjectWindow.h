@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "ui/settings/ProjectFrontmost.h"
+
 #include <QtCore/QPointer>
 #include <QtWidgets/QMainWindow>
 
@@ -18,14 +20,14 @@ class WindowChrome;
 // The window of one project folder, titled with the folder's name. It loads the project
 // when it is first shown; a failed board save shows an alert. Its content is the window's
 // layer stack (which also shows a failed load, with a retry).
-class ProjectWindow : public QMainWindow {
+class ProjectWindow : public QMainWindow, public ProjectFrontmost::Window {
     Q_OBJECT
 public:
     // `parts`: the child views and outside values of the layer stack; the defaults when none.
     explicit ProjectWindow(ProjectModel& model, std::shared_ptr<ProjectWindowParts> parts = {},
                            QWidget* parent = nullptr);
 
-    ProjectModel& model() const { return m_model; }
+    ProjectModel& model() const override { return m_model; }
     const QString& rootPath() const { return m_rootPath; }
 
     // Runs once, after the first load of this window has finished (whether it failed or

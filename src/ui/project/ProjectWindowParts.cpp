@@ -20,6 +20,7 @@
 #include "ui/project/UpdateBand.h"
 #include "ui/project/WorkingDot.h"
 #include "ui/sessions/SessionsPanelView.h"
+#include "ui/stage/StageLayers.h"
 #include "ui/terminal/TerminalPanelView.h"
 #include "ui/terminal/TerminalToggle.h"
 
@@ -132,7 +133,7 @@ QWidget* ProjectWindowParts::makeReal(Piece piece, QWidget* parent, bool waiting
         return nullptr;
     case Piece::settingsSheet: return new ProjectSettingsSheet(model, parent);
     case Piece::canvas: {
-        auto* canvas = new BoardCanvasView(model, parent);
+        auto* canvas = new BoardCanvasView(model, stageLayers(), parent);
         canvas->setOpenSettingsPage([this](const QString& page) { openSettingsPage(page); });
         return canvas;
     }

@@ -6,6 +6,7 @@
 // editor, which stays and is hidden on the board surface. Child views come from
 // ProjectWindowParts, so later work replaces the placeholders.
 
+#include "ui/canvas/ShowStarter.h"
 #include "ui/design/Motion.h"
 #include "ui/design/Transition.h"
 #include "ui/project/ProjectWindowParts.h"
@@ -29,7 +30,7 @@ class FloatingPanel;
 class PanelToggle;
 class ProjectModel;
 
-class ProjectWindowView : public QWidget {
+class ProjectWindowView : public QWidget, public ShowStarter {
 public:
     // Back to front.
     enum class Layer {
@@ -62,6 +63,11 @@ public:
 
     ProjectModel& model() const { return m_model; }
     ProjectWindowParts& parts() const { return *m_parts; }
+    // The canvas's shows go to the parts.
+    void startFullScreenShow(const QUuid& from) override
+    {
+        parts().startPresentation(from, ProjectWindowParts::ShowStyle::fullScreen);
+    }
     // The layer's widget; nullptr while absent.
     QWidget* layer(Layer layer) const;
     QWidget* editor() const { return m_editor; }

@@ -2,21 +2,26 @@
 #include "ui/settings/ProjectFrontmost.h"
 
 #include "models/project/ProjectModel.h"
-#include "ui/project/ProjectWindow.h"
 
 #include <QtCore/QEvent>
 #include <QtCore/QPointer>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QWidget>
 
 namespace wexly::ProjectFrontmost {
 
 namespace {
 
 // Project windows, the most recently activated first.
-QList<QPointer<ProjectWindow>>& order()
+QList<QPointer<QWidget>>& order()
 {
-    static QList<QPointer<ProjectWindow>> windows;
+    static QList<QPointer<QWidget>> windows;
     return windows;
+}
+
+Window* projectWindow(QObject* object)
+{
+    return dynamic_cast<Window*>(object);
 }
 
 class Tracker final : public QObject {
@@ -27,9 +32,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::WindowActivate)
-            if (auto* window = qobject_cast<ProjectWindow*>(watched)) {
-                QList<QPointer<ProjectWindow>>& windows = order();
-                windows.removeIf([window](const QPointer<ProjectWindow>& w) { return !w || w == window; });
+            if (auto* window = qobject_cast<QWidget*>(watched); window && projectWindow(window)) {
+                QList<QPointer<QWidget>>& windows = order();
+                windows.removeIf([window](const QPointer<QWidget>& w) { return !w || w == window; });
                 windows.prepend(window);
             }
         return false;
@@ -50,18 +55,22 @@ void track()
 ProjectModel* frontmost(const ProjectRegistry& registry)
 {
     const QList<ProjectModel*> models = registry.allModels();
-    const auto held = [&models](ProjectWindow* window) {
-        return window && window->isVisible() && models.contains(&window->model());
+    // The window's project, if it is an open project window of a project the registry holds.
+    const auto held = [&models](QWidget* widget) -> ProjectModel* {
+        Window* window = projectWindow(widget);
+        if (!window || !widget->isVisible() || !models.contains(&window->model()))
+            return nullptr;
+        return &window->model();
     };
-    for (const QPointer<ProjectWindow>& window : std::as_const(order()))
-        if (held(window))
-            return &window->model();
+    for (const QPointer<QWidget>& window : std::as_const(order()))
+        if (ProjectModel* model = held(window))
+            return model;
     // A window shown before anyone watched: the active one, else any open one.
-    if (auto* active = qobject_cast<ProjectWindow*>(QApplication::activeWindow()); held(active))
-        return &active->model();
+    if (ProjectModel* model = held(QApplication::activeWindow()))
+        return model;
     for (QWidget* top : QApplication::topLevelWidgets())
-        if (auto* window = qobject_cast<ProjectWindow*>(top); held(window))
-            return &window->model();
+        if (ProjectModel* model = held(top))
+            return model;
     return nullptr;
 }
 

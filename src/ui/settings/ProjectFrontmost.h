@@ -11,6 +11,16 @@ class ProjectRegistry;
 
 namespace ProjectFrontmost {
 
+// What the tracker knows of a project window (it sits below the window): a top-level widget
+// that shows one project's model.
+class Window {
+public:
+    virtual ProjectModel& model() const = 0;
+
+protected:
+    ~Window() = default;
+};
+
 // Starts following window activations (once per process; later calls do nothing).
 void track();
 // The model of the frontmost open project window that the registry holds; null with none.

@@ -8,6 +8,7 @@
 #include "models/project/ProjectBoards.h"
 #include "ui/canvas/BoardAccessibilityLayer.h"
 #include "ui/canvas/BoardCanvasView.h"
+#include "ui/stage/StageLayers.h"
 
 #include <QtGui/QAccessible>
 #include <QtGui/QAccessibleActionInterface>
@@ -31,7 +32,7 @@ protected:
         ASSERT_TRUE(board);
         board->setCanvasSize(Size{800, 600});
         board->setViewport(CanvasViewport(Size{0, 0}, 1));
-        view = std::make_unique<BoardCanvasView>(*model);
+        view = std::make_unique<BoardCanvasView>(*model, stageLayers());
         view->resize(800, 600);
         layer =
             std::make_unique<BoardAccessibilityLayer>(CanvasContext{model->layout(), model->seams(), *board, *view});

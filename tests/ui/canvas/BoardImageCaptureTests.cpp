@@ -6,6 +6,7 @@
 #include "models/project/WindowLayout.h"
 #include "services/platform/FakeClock.h"
 #include "ui/canvas/BoardImageCapture.h"
+#include "ui/stage/StageLayers.h"
 
 #include <gtest/gtest.h>
 
@@ -172,7 +173,7 @@ TEST_F(BoardImageCaptureTest, refusalsLeaveTheCanvasAsItWas)
         EXPECT_FALSE(shown().exporting());
     }
     // A canvas that goes during the wait answers that there is no window.
-    auto doomed = std::make_unique<BoardCanvasView>(*model);
+    auto doomed = std::make_unique<BoardCanvasView>(*model, stageLayers());
     std::optional<RenderResult> answer;
     shown().setCanvasSize({400, 300});
     BoardImageCapture::capture(doomed.get(), {0, 0, 50, 50}, 1, 32, [&](RenderResult result) { answer = result; });

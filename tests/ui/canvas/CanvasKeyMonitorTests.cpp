@@ -11,11 +11,11 @@
 #include "models/board/EditorFocus.h"
 #include "models/board/NodeState.h"
 #include "models/project/WindowLayout.h"
-#include "ui/canvas/NodesLayer.h"
 #include "ui/nodes/BoardTextEditor.h"
 #include "ui/nodes/EntityRowEditor.h"
-#include "ui/nodes/RichCellEditor.h"
 #include "ui/nodes/InPlaceEditorHost.h"
+#include "ui/nodes/NodesLayer.h"
+#include "ui/nodes/RichCellEditor.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtGui/QInputMethodEvent>

@@ -8,6 +8,7 @@
 #include "models/board/NodeState.h"
 #include "ui/canvas/BoardCanvasView.h"
 #include "ui/design/Appearance.h"
+#include "ui/stage/StageLayers.h"
 
 #include <memory>
 
@@ -40,7 +41,7 @@ protected:
     // A canvas of the given size reporting that size to the board, in the light appearance.
     BoardCanvasView& makeView(QSize size = {400, 300})
     {
-        view = std::make_unique<BoardCanvasView>(*model);
+        view = std::make_unique<BoardCanvasView>(*model, stageLayers());
         Appearance::set(view.get(), false);
         view->resize(size);
         shown().setCanvasSize({double(size.width()), double(size.height())});

@@ -11,6 +11,7 @@
 #include "ui/canvas/GridLayer.h"
 #include "ui/canvas/GridTileCache.h"
 #include "ui/design/Theme.h"
+#include "ui/stage/StageLayers.h"
 
 #include <gtest/gtest.h>
 
@@ -122,7 +123,7 @@ TEST_F(GridLayerModelTest, ExportingShowsTheFlatCanvasColour)
 {
     project_test::ProjectHandle& model = loaded();
     ASSERT_TRUE(model.boards().boardModel());
-    BoardCanvasView view(model);
+    BoardCanvasView view(model, stageLayers());
     auto* grid = dynamic_cast<GridLayer*>(view.layer(BoardCanvasView::Slot::background));
     ASSERT_TRUE(grid);
     EXPECT_EQ(grid->look(), GridLayer::Look::grid);

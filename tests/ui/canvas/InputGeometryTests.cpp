@@ -6,6 +6,7 @@
 #include "models/board/CanvasInteraction.h"
 #include "models/project/WindowLayout.h"
 #include "models/terminals/TerminalsModel.h"
+#include "ui/stage/StageLayers.h"
 
 #include <QtCore/QMimeData>
 #include <QtGui/QDropEvent>
@@ -42,7 +43,7 @@ TEST_F(InputGeometryTest, ResizeKeepsTheCentreStillExceptFromNothingOrWhileExpor
     board().setExporting(false);
 
     // A canvas laid out for the first time moves nothing.
-    BoardCanvasView fresh(*model);
+    BoardCanvasView fresh(*model, stageLayers());
     fresh.input().setTarget(&recorder);
     fresh.resize(300, 200);
     fresh.show();

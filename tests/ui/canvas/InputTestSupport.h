@@ -10,6 +10,7 @@
 #include "ui/canvas/BoardCanvasView.h"
 #include "ui/canvas/CanvasInput.h"
 #include "ui/canvas/CanvasInputTarget.h"
+#include "ui/stage/StageLayers.h"
 
 #include <QtCore/QStringList>
 
@@ -89,7 +90,7 @@ protected:
         ASSERT_TRUE(shownBoard(*model));
         // The canvas's own input is under test, not the empty board's start panel over it.
         shownBoard(*model)->dismissOrigin();
-        view = std::make_unique<BoardCanvasView>(*model);
+        view = std::make_unique<BoardCanvasView>(*model, stageLayers());
         view->resize(800, 600);
         view->show();
         QCoreApplication::processEvents();

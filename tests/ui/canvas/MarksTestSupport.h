@@ -14,6 +14,7 @@
 #include "ui/canvas/CanvasLayer.h"
 #include "ui/design/Appearance.h"
 #include "ui/design/Theme.h"
+#include "ui/stage/StageLayers.h"
 
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
@@ -63,7 +64,7 @@ protected:
         wasDark = Appearance::applicationIsDark();
         Appearance::setApplicationDark(false);
         model = &make();
-        view = std::make_unique<BoardCanvasView>(*model);
+        view = std::make_unique<BoardCanvasView>(*model, stageLayers());
         view->resize(400, 300);
         board().setCanvasSize({400, 300});
         board().setViewport(CanvasViewport({0, 0}, 1));

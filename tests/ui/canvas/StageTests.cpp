@@ -6,10 +6,10 @@
 #include "models/board/CanvasInteraction.h"
 #include "models/board/TourPlayer.h"
 #include "models/project/ProjectBoards.h"
-#include "ui/canvas/NodesLayer.h"
 #include "ui/canvas/NoticeLayer.h"
 #include "ui/canvas/StageLayout.h"
 #include "ui/design/Theme.h"
+#include "ui/nodes/NodesLayer.h"
 
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>

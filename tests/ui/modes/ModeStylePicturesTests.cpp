@@ -9,11 +9,11 @@
 
 #include "models/board/CanvasInteraction.h"
 #include "services/localization/UIText.h"
+#include "ui/canvas/ModeSkeletonPreview.h"
 #include "ui/design/Appearance.h"
 #include "ui/design/Theme.h"
 #include "ui/modes/ModeAffordances.h"
 #include "ui/modes/ModeChooser.h"
-#include "ui/modes/ModeSkeletonPreview.h"
 #include "ui/style/AppearancePanel.h"
 #include "ui/style/StyleColorWell.h"
 

@@ -12,11 +12,11 @@
 #include "models/board/CanvasInteraction.h"
 #include "models/project/WindowLayout.h"
 #include "ui/canvas/BoardCanvasView.h"
-#include "ui/canvas/NodesLayer.h"
 #include "ui/nodes/BoardTextEditor.h"
 #include "ui/nodes/EditSession.h"
 #include "ui/nodes/EntityRowEditor.h"
 #include "ui/nodes/InPlaceEditorHost.h"
+#include "ui/nodes/NodesLayer.h"
 #include "ui/nodes/RichCellEditor.h"
 #include "ui/nodes/TextFitter.h"
 

@@ -14,11 +14,12 @@
 #include "models/project/WindowLayout.h"
 #include "models/sessions/SessionsModel.h"
 #include "services/ai/MockProvider.h"
-#include "ui/design/GrowingTextEditor.h"
-#include "ui/design/HoverName.h"
 #include "services/localization/UIText.h"
 #include "ui/canvas/BoardCanvasView.h"
 #include "ui/canvas/StageLayout.h"
+#include "ui/design/GrowingTextEditor.h"
+#include "ui/design/HoverName.h"
+#include "ui/stage/StageLayers.h"
 #include "ui/start/OriginLayer.h"
 #include "ui/start/OriginTile.h"
 #include "ui/start/StarterDeck.h"
@@ -526,7 +527,7 @@ TEST_F(OriginTest, TilesLiftAndTellHighlightFromHover)
 
 TEST_F(OriginTest, TheCanvasHostsThePanelAndTakesThePressesBesideIt)
 {
-    BoardCanvasView canvas(pm());
+    BoardCanvasView canvas(pm(), stageLayers());
     canvas.resize(1000, 800);
     board().setCanvasSize({1000, 800});
     canvas.show();

@@ -3,9 +3,9 @@
 #include "ui/canvas/CanvasTestSupport.h"
 
 #include "models/board/CanvasInteraction.h"
-#include "ui/canvas/NodesLayer.h"
 #include "ui/canvas/StageLayout.h"
 #include "ui/design/Theme.h"
+#include "ui/nodes/NodesLayer.h"
 
 #include <cmath>
 #include <limits>

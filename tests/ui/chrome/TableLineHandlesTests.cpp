@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/structured/TableLineHandles.h"
+#include "ui/chrome/TableLineHandles.h"
 
 #include "domain/board/BoardCommand.h"
 #include "domain/table/TableMetrics.h"

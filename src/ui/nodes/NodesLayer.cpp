@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/canvas/NodesLayer.h"
+#include "ui/nodes/NodesLayer.h"
 
 #include "domain/chart/ChartProps.h"
 #include "models/board/BoardModel.h"

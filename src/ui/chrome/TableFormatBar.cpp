@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/structured/TableFormatBar.h"
+#include "ui/chrome/TableFormatBar.h"
 
 #include "domain/content/BoardText.h"
 #include "models/board/BoardModel.h"

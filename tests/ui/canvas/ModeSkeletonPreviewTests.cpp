@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/modes/ModeSkeletonPreview.h"
+#include "ui/canvas/ModeSkeletonPreview.h"
 
 #include "ui/design/Appearance.h"
 #include "ui/design/Theme.h"

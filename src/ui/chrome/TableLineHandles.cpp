@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/structured/TableLineHandles.h"
+#include "ui/chrome/TableLineHandles.h"
 
 #include "domain/core/IdHash.h"
 #include "models/board/BoardModel.h"

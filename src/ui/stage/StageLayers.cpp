@@ -1,0 +1,41 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/stage/StageLayers.h"
+
+#include "ui/canvas/CanvasLayer.h"
+#include "ui/chrome/ChromeLayers.h"
+#include "ui/chrome/ContextBar.h"
+#include "ui/chrome/NodeAffordances.h"
+#include "ui/modes/ModeAffordances.h"
+#include "ui/nodes/NodesLayer.h"
+#include "ui/start/OriginLayer.h"
+#include "ui/start/OriginView.h"
+
+namespace wexly {
+
+namespace {
+
+std::unique_ptr<CanvasLayer> makeContributedLayer(BoardCanvasView::Slot slot, const CanvasContext& context)
+{
+    using Slot = BoardCanvasView::Slot;
+    switch (slot) {
+    case Slot::backdropNodes: return std::make_unique<NodesLayer>(context, NodesLayer::Kind::backdrop);
+    case Slot::frontNodes: return std::make_unique<NodesLayer>(context, NodesLayer::Kind::front);
+    case Slot::liveNodes: return std::make_unique<NodesLayer>(context, NodesLayer::Kind::live);
+    case Slot::nodeAffordances: return std::make_unique<NodeAffordances>(context);
+    case Slot::modeAffordances: return std::make_unique<ModeAffordances>(context);
+    case Slot::contextBar: return std::make_unique<ContextBar>(context);
+    case Slot::toolsBar: return std::make_unique<ToolsBarLayer>(context);
+    case Slot::zoomChip: return std::make_unique<ZoomChipLayer>(context);
+    case Slot::startPanel: return std::make_unique<OriginLayer>(context);
+    default: return nullptr;
+    }
+}
+
+} // namespace
+
+BoardCanvasView::Contributions stageLayers()
+{
+    return {makeContributedLayer, [](const ProjectModel& model) { return OriginView::isShown(model); }};
+}
+
+} // namespace wexly
