@@ -1,15 +1,18 @@
-# cmake -DSOURCE_DIR=<src> -DDOMAIN_FOLDERS=<a;b;...> -DSTAMP=<file> -P CheckLayers.cmake
+# cmake -DSOURCE_DIR=<src> -DDOMAIN_FOLDERS=<a;b;...> -DUI_FOLDERS=<a;b;...> -DSTAMP=<file> -P CheckLayers.cmake
 #
 # Keeps includes pointing down, read from the path every include starts with (its layer):
 # a layer includes only itself and the layers below it
-# (domain < services < models < ui < app), and inside the domain a folder includes only
-# itself and the folders listed before it (bands lowest first). Fails with every offending
-# line.
+# (domain < services < models < ui < app), and inside the domain and the ui a folder includes
+# only itself and the folders listed before it (lowest first). A listed folder that does not
+# exist yet is a place kept for it. Fails with every offending line.
 cmake_minimum_required(VERSION 3.25)
 
 set(layers domain services models ui app)
+# The layers whose folders are ordered, and their orders.
+set(ordered_layers domain ui)
+set(domain_order ${DOMAIN_FOLDERS})
+set(ui_order ${UI_FOLDERS})
 set(violations "")
-list(JOIN DOMAIN_FOLDERS " < " folder_order)
 
 file(GLOB_RECURSE files RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/*.h ${SOURCE_DIR}/*.cpp)
 foreach(file ${files})
@@ -22,9 +25,9 @@ foreach(file ${files})
   set(folder "")
   set(folder_rank -1)
   list(LENGTH parts depth)
-  if(layer STREQUAL "domain" AND depth GREATER 2)
+  if(layer IN_LIST ordered_layers AND depth GREATER 2)
     list(GET parts 1 folder)
-    list(FIND DOMAIN_FOLDERS ${folder} folder_rank)
+    list(FIND ${layer}_order ${folder} folder_rank)
   endif()
   get_filename_component(file_dir ${SOURCE_DIR}/${file} DIRECTORY)
   file(STRINGS ${SOURCE_DIR}/${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
@@ -43,15 +46,16 @@ foreach(file ${files})
       list(APPEND violations "src/${file}: includes \"${header}\" of ${found}, a layer above ${layer}")
       continue()
     endif()
-    if(layer STREQUAL "domain" AND found STREQUAL "domain")
-      string(REGEX REPLACE "^domain/([^/]+)/.*" "\\1" target_folder "${header}")
+    if(layer IN_LIST ordered_layers AND found STREQUAL layer)
+      string(REGEX REPLACE "^${layer}/([^/]+)/.*" "\\1" target_folder "${header}")
       if(target_folder STREQUAL folder)
         continue()
       endif()
-      list(FIND DOMAIN_FOLDERS ${target_folder} target_rank)
+      list(FIND ${layer}_order ${target_folder} target_rank)
       if(folder_rank LESS 0 OR target_rank LESS 0 OR NOT target_rank LESS folder_rank)
+        list(JOIN ${layer}_order " < " folder_order)
         list(APPEND violations
-             "src/${file}: includes \"${header}\": domain folder ${folder} may include only folders below it (order: ${folder_order})")
+             "src/${file}: includes \"${header}\": ${layer} folder ${folder} may include only folders below it, not ${target_folder} (order: ${folder_order})")
       endif()
     endif()
   endforeach()
