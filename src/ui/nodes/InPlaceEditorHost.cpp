@@ -572,7 +572,8 @@ void InPlaceEditorHost::close()
 
 void InPlaceEditorHost::restyle()
 {
-    if (!m_view || !m_session || !m_id)
+    // The entity's fields are no text view: they are restyled too.
+    if (!shownWidget() || !m_session || !m_id)
         return;
     NodeState* state = m_board.state(*m_id);
     if (!state)

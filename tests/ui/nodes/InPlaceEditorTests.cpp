@@ -13,6 +13,7 @@
 #include "models/project/WindowLayout.h"
 #include "ui/canvas/BoardCanvasView.h"
 #include "ui/canvas/NodesLayer.h"
+#include "ui/design/Theme.h"
 #include "ui/nodes/BoardTextEditor.h"
 #include "ui/nodes/EditSession.h"
 #include "ui/nodes/EntityRowEditor.h"
@@ -606,6 +607,47 @@ TEST_F(EditTest, AnEntityColumnIsEditedInTwoFieldsAndEscapeCommitsTheLine)
     EXPECT_EQ(columns[1].type, QStringLiteral("idbigint"));
     EXPECT_EQ(stored(entity.id).stringProp(u"title"), QStringLiteral("accounts"));
     EXPECT_EQ(host()->entityEditor(), nullptr);
+}
+
+TEST_F(EditTest, AColumnOpenedFirstEditsItsOwnLineInTheCardsLook)
+{
+    BoardNode entity;
+    entity.id = QUuid::createUuid();
+    entity.kind = NodeKind::entity;
+    entity.frame = Rect(100, 300, 240, 100);
+    entity.props = JSONValue::parse(QByteArrayView(
+                                        R"({"title":"cache_messages","columns":[{"name":"id","type":"bigint","key":"pk"},{"name":"uid","type":"integer"}]})"))
+                       ->objectValue()
+                       .value();
+    QList<BoardNode> nodes = shown().board().nodes;
+    nodes.append(entity);
+    setNodes(nodes);
+    Appearance::set(view.get(), true);
+    shown().setViewport(CanvasViewport(Size{0, 0}, 2));
+    settle();
+
+    // Straight onto a column, as a double click on its row does: its own line, not the title.
+    beginEntityEditing(shown(), entity.id, 1, false);
+    settle();
+    ASSERT_TRUE(host()->entityEditor());
+    EntityRowEditor& row = *host()->entityEditor();
+    EXPECT_EQ(row.mode(), EntityRowEditor::Mode::column);
+    EXPECT_EQ(row.nameField()->text(), QStringLiteral("uid"));
+    EXPECT_EQ(row.typeField()->text(), QStringLiteral("integer"));
+    // The dark card's text colours, at the zoom.
+    EXPECT_EQ(row.nameField()->palette().color(QPalette::Text), Theme::resolve(Theme::text(), true));
+    EXPECT_EQ(row.typeField()->palette().color(QPalette::Text), Theme::resolve(Theme::text2(), true));
+    EXPECT_DOUBLE_EQ(row.nameField()->font().pointSizeF(), Theme::font(13).pointSizeF() * 2);
+
+    QTest::keyClick(row.nameField(), Qt::Key_End);
+    QTest::keyClicks(row.nameField(), QStringLiteral("_y"));
+    QTest::keyClick(row.nameField(), Qt::Key_Return);
+    settle();
+    const QList<EntityColumn> columns = EntityMetrics::columns(stored(entity.id).props);
+    ASSERT_EQ(columns.size(), 2);
+    EXPECT_EQ(columns[1].name, QStringLiteral("uid_y"));
+    EXPECT_EQ(columns[1].type, QStringLiteral("integer"));
+    EXPECT_EQ(stored(entity.id).stringProp(u"title"), QStringLiteral("cache_messages"));
 }
 
 TEST(CellEditorArea, ALineToSpareBelowTheCellsTextArea)
