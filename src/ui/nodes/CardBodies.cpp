@@ -274,10 +274,18 @@ void NodeBodies::entity(const NodeBody& body)
         title.align = Qt::AlignLeft | Qt::AlignVCenter;
         title.singleLine = true;
         const bool namingTitle = state.isEditing() && !state.editingRow() && !state.insertingRow();
-        if (!namingTitle)
-            drawText(painter, node.text(), QRectF(body.rect.left() + 12, body.rect.top(), body.rect.width() - 24,
-                                                  EntityMetrics::titleHeight),
-                     title);
+        if (!namingTitle) {
+            // The table's name is its "title"; without one the header names what belongs there.
+            QString name = node.title();
+            TextLook header = title;
+            if (name.isEmpty()) {
+                name = QStringLiteral("テーブル名");
+                header.color = Theme::resolve(Theme::text3(), body.dark);
+            }
+            drawText(painter, name, QRectF(body.rect.left() + 12, body.rect.top(), body.rect.width() - 24,
+                                           EntityMetrics::titleHeight),
+                     header);
+        }
         const QList<std::optional<EntityColumn>> rows = entityRows(state);
         TextLook name = title;
         name.font = Theme::font(12.5);

@@ -120,7 +120,7 @@ QList<Drawn> gallery(const std::optional<DeckStyle>& paper)
     add(NodeKind::table, at(0, 3, 150, 110),
         R"({"cells":[["名前","数"],["a","1"],["b","20"]],"header":"row","colorScale":{"low":"#ffffff","high":"#3355ff"}})");
     nodes.append({make(id++, NodeKind::entity, at(1, 3, 150, 110),
-                       R"({"text":"users","columns":[{"name":"id","type":"bigint","key":"pk"},{"name":"name","type":"text"}]})"),
+                       R"({"title":"users","columns":[{"name":"id","type":"bigint","key":"pk"},{"name":"name","type":"text"}]})"),
                   paper});
     add(NodeKind::fileCard, at(2, 3, 150, 60), R"({"path":"docs/readme.md"})");
     add(NodeKind::image, at(3, 3), R"({"path":"../outside.png"})");
@@ -191,6 +191,35 @@ TEST(NodeViewBodies, EmptyTextsShowTheirPlaceholderFaintly)
         EXPECT_GT(differing(empty, drawOne(make(1, c.kind, Rect(10, 10, 140, 100), R"({"text":"  "})"))), 0.001)
             << c.name;
     }
+}
+
+TEST(NodeViewBodies, AnEntityHeaderShowsItsTitleOrThePlaceholder)
+{
+    // The header's ink: the pixel farthest from the card's surface within the header row.
+    const auto ink = [](const QImage& image) {
+        const QColor ground = pixel(image, 14, 24);
+        QColor farthest = ground;
+        for (int y = 12; y < 44; ++y)
+            for (int x = 22; x < 150; ++x)
+                if (distance(pixel(image, x, y), ground) > distance(farthest, ground))
+                    farthest = pixel(image, x, y);
+        return std::pair{farthest, distance(farthest, ground)};
+    };
+    const Rect frame(10, 10, 140, 100);
+    const char* columns = R"("columns":[{"name":"id","type":"bigint","key":"pk"}])";
+    const QImage users = drawOne(make(1, NodeKind::entity, frame, QByteArray(R"({"title":"users",)").append(columns).append('}')));
+    const QImage orders = drawOne(make(1, NodeKind::entity, frame, QByteArray(R"({"title":"orders",)").append(columns).append('}')));
+    const QImage unnamed = drawOne(make(1, NodeKind::entity, frame, QByteArray("{").append(columns).append('}')));
+    // The name is drawn, and it is the name: two names differ in the header.
+    EXPECT_GT(ink(users).second, 200);
+    EXPECT_GT(differing(users, orders), 0.002);
+    // Without a title the placeholder shows, in the tertiary colour rather than the text's.
+    const auto [placeholder, strength] = ink(unnamed);
+    EXPECT_GT(strength, 60);
+    EXPECT_GT(differing(users, unnamed), 0.002);
+    EXPECT_LT(distance(placeholder, Theme::resolve(Theme::text3(), false)),
+              distance(placeholder, Theme::resolve(Theme::text(), false)));
+    EXPECT_LT(distance(ink(users).first, Theme::resolve(Theme::text(), false)), 40);
 }
 
 TEST(NodeViewBodies, OpacityFadesTheContentButNotThePin)
