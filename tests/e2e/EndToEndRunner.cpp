@@ -3218,6 +3218,39 @@ const QList<Case>& cases()
              return unless(boardFileHolds(w, {QStringLiteral("\"2026-04-01\"")}, {QStringLiteral("2025-02-30")}),
                            "the impossible date reached the board file: " + boardText(w));
          }},
+        {"database-refused-date-leaves-no-ghost", structuredBoard, structuredArguments, structuredShown, 300,
+         [](const Work& w) {
+             const View v = *viewport(w);
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             parkPointer(v);
+             // The date column right of where its text ends, over the header and the rows
+             // below it; the banner moves the rows down under it.
+             const QRect clear = v.rect(40 + 14 + 240 + 180 + 90, 40 + 28 + 49 + 40 + 4, 80, 32 + 40 * 2);
+             const QPoint ground = v.at(40 + 14 + 240 + 180 + 176, 40 + 28 + 49 + 40 + 32 + 6);
+             clickWith(cardCell(v, 0, 1));
+             QThread::msleep(300);
+             QStringList keys{QStringLiteral("ctrl+a")};
+             keys << typing(QStringLiteral("2025-02-30"));
+             if (const QString failed = pressKeys(w, keys); !failed.isEmpty())
+                 return failed;
+             QThread::msleep(400);
+             if (const int ink = inkPixels(clear, ground); ink > 0)
+                 return QStringLiteral("%1 pixels of other cells show beside the typed date").arg(ink);
+             if (const QString failed = pressKeys(w, {QStringLiteral("Return")}); !failed.isEmpty())
+                 return failed;
+             parkPointer(v);
+             if (!becomes([&] { return waitingPixels(v) >= 20; }))
+                 return QStringLiteral("no banner in the colour of waiting after an impossible date");
+             if (const QString failed = pressKeys(w, {QStringLiteral("Escape"), QStringLiteral("a"), QStringLiteral("b")});
+                 !failed.isEmpty())
+                 return failed;
+             QThread::msleep(600);
+             if (const int ink = inkPixels(clear, ground); ink > 0)
+                 return QStringLiteral("%1 pixels of an editor's patch stay after the refusal").arg(ink);
+             return unless(boardFileHolds(w, {QStringLiteral("\"2026-04-01\"")}, {QStringLiteral("2025-02-30")}),
+                           "the impossible date reached the board file: " + boardText(w));
+         }},
         {"chart-bar-follows-an-edited-value", structuredBoard, structuredArguments, structuredShown, 300,
          [](const Work& w) {
              const View v = *viewport(w);
