@@ -2646,6 +2646,79 @@ const QList<Case>& cases()
              QThread::msleep(600);
              return unless(changedPixels(before, grabScreen(tab)) >= 30, QStringLiteral("the new frame shows no title tab"));
          }},
+        {"canvas-auto-text-shows-all-of-itself-at-every-zoom", board({}), canvasArguments, canvasShown, 300,
+         [](const Work& w) {
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             if (const QString failed = dismissStartPanel(w); !failed.isEmpty())
+                 return failed;
+             // The text tool, a click, the words and Escape: a text sized to what was typed.
+             if (const QString failed = pressKeys(w, {QStringLiteral("t")}); !failed.isEmpty())
+                 return failed;
+             const View start = *viewport(w);
+             clickWith(start.at(300, 300));
+             QThread::msleep(400);
+             if (const QString failed = pressKeys(w, typing(QStringLiteral("Label gjpqy A")) << QStringLiteral("Escape"));
+                 !failed.isEmpty())
+                 return failed;
+             const auto texts = [&] { return nodesOnDisk(w, QStringLiteral("text")); };
+             if (!becomes([&] { return texts().size() == 1 && boardFileHolds(w, {QStringLiteral("\"Label gjpqy A\"")}); }))
+                 return "the typed text is not on disk: " + boardText(w);
+             // A click on the empty canvas takes the selection's outline away.
+             clickWith(start.at(700, 640));
+             QThread::msleep(500);
+             const QRectF frame = texts().first().second;
+             QList<QRect> inks;
+             for (int step = 0; step < 2; ++step) {
+                 const View v = *viewport(w);
+                 // Nothing selected or hovered: the text alone shows.
+                 clickWith(v.at(frame.x() + frame.width() / 2, frame.y() + 160));
+                 parkPointer(v);
+                 QThread::msleep(400);
+                 const QRect shown = v.rect(frame.x(), frame.y(), frame.width(), frame.height());
+                 const QPoint ground = v.at(frame.x() - 20, frame.y() + frame.height() / 2);
+                 const QString zoom = QString::number(v.scale, 'f', 2);
+                 // The last letter stands at the end of its measured line, not wrapped away.
+                 const QRect end(shown.right() - shown.width() / 8, shown.top(), shown.width() / 8, shown.height());
+                 if (inkPixels(end, ground) < 4)
+                     return "nothing drawn at the end of the text's frame at " + zoom;
+                 // All of the text lies in its measured frame, give or take the rounding of the view.
+                 const QRect around = shown.adjusted(-12, -12, 12, 12);
+                 const QImage picture = grabScreen(around);
+                 const QColor base = screenPixel(ground);
+                 QRect ink;
+                 for (int y = 0; y < picture.height(); ++y)
+                     for (int x = 0; x < picture.width(); ++x) {
+                         const QColor c = picture.pixelColor(x, y);
+                         if (std::abs(c.red() - base.red()) + std::abs(c.green() - base.green()) + std::abs(c.blue() - base.blue()) > 96)
+                             ink |= QRect(around.x() + x, around.y() + y, 1, 1);
+                     }
+                 if (!shown.adjusted(-2, -2, 2, 2).contains(ink))
+                     return QStringLiteral("the text's ink (%1, %2, %3 × %4) leaves its frame (%5, %6, %7 × %8) at %9")
+                         .arg(ink.x()).arg(ink.y()).arg(ink.width()).arg(ink.height())
+                         .arg(shown.x()).arg(shown.y()).arg(shown.width()).arg(shown.height()).arg(zoom);
+                 inks.append(ink);
+                 if (step == 1)
+                     break;
+                 // Ctrl+wheel at the text zooms in towards twice the size.
+                 moveTo(v.at(frame.x() + frame.width() / 2, frame.y() + frame.height() / 2));
+                 QThread::msleep(200);
+                 for (int i = 0; i < 12 && viewport(w)->scale < 1.9; ++i) {
+                     xdotool({QStringLiteral("keydown"), QStringLiteral("ctrl"), QStringLiteral("click"), QStringLiteral("4"),
+                              QStringLiteral("keyup"), QStringLiteral("ctrl")});
+                     QThread::msleep(250);
+                 }
+                 if (viewport(w)->scale < 1.9)
+                     return QStringLiteral("Ctrl+wheel did not zoom to twice the size");
+                 QThread::msleep(600);
+             }
+             // Zoomed, the same letters twice as large: none cut off at the bottom or the end.
+             const double ratio = viewport(w)->scale;
+             return unless(std::abs(inks[1].height() - inks[0].height() * ratio) <= 3 + ratio &&
+                               std::abs(inks[1].width() - inks[0].width() * ratio) <= 3 + 2 * ratio,
+                           QStringLiteral("the text's ink is %1 × %2 at 1 and %3 × %4 at %5")
+                               .arg(inks[0].width()).arg(inks[0].height()).arg(inks[1].width()).arg(inks[1].height()).arg(ratio));
+         }},
         {"canvas-frame-title-only-in-its-tab",
          // 512 points apart, so the grid's dots fall alike in both.
          board({{1, {96, 160, 320, 224}, {{"title", "見出しの確認"}}, QStringLiteral("frame")},

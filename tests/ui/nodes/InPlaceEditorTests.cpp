@@ -4,6 +4,7 @@
 // typing, and the editor placed over the edited node on the canvas.
 #include "ui/canvas/CanvasTestSupport.h"
 
+#include "domain/content/BoardText.h"
 #include "domain/content/EntityMetrics.h"
 #include "domain/table/TableSizing.h"
 #include "domain/table/TableStyles.h"
@@ -412,6 +413,29 @@ TEST_F(EditTest, AnEmptyPlacedTextShowsItsPlaceholderAndGoesWhenLeftEmpty)
     QTest::keyClick(host()->editor(), Qt::Key_Escape);
     settle();
     EXPECT_EQ(shown().board().node(*placed), nullptr);
+}
+
+TEST_F(EditTest, AnAutoSizedTextsEditorShowsItsPlaceholderWholeAtTheBodysSize)
+{
+    shown().setViewport(CanvasViewport(Size{0, 0}, 2));
+    const std::optional<QUuid> placed = addNode(
+        shown(), NodeKind::text, JSONObject{{QStringLiteral("text"), QString()}, {QStringLiteral("sizing"), QStringLiteral("auto")}},
+        Rect(100, 200, 8, 22), true);
+    ASSERT_TRUE(placed);
+    settle();
+    BoardTextEditor* editor = host() ? host()->editor() : nullptr;
+    ASSERT_TRUE(editor);
+    // The text's board points at the zoom, as the body draws and the measure counts them.
+    const double line = BoardText::lineHeight(15, QFont::Normal, BoardFont::sans);
+    EXPECT_NEAR(QFontMetricsF(editor->font(), editor).lineSpacing(), line * 2, 2.5);
+    // The whole placeholder fits on the editor's first line.
+    const double placeholder = QFontMetricsF(editor->font(), editor).horizontalAdvance(editor->placeholderText());
+    EXPECT_GE(editor->width(), placeholder);
+    QTest::keyClicks(editor, QStringLiteral("Label A"));
+    settle();
+    EXPECT_GE(editor->width(), QFontMetricsF(editor->font(), editor).horizontalAdvance(QStringLiteral("Label A")));
+    QTest::keyClick(editor, Qt::Key_Escape);
+    settle();
 }
 
 TEST_F(EditTest, ATableCellIsEditedInPlaceAndTabAndReturnMoveTheCell)
