@@ -1375,6 +1375,67 @@ int waitingPixels(const View& v)
     return count;
 }
 
+// ---- entities, connections and new frames by hand
+
+// Pixels of a screen rectangle that differ plainly from the colour at `ground`.
+int inkPixels(const QRect& area, const QPoint& ground)
+{
+    const QImage image = grabScreen(area);
+    const QColor base = screenPixel(ground);
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            count += std::abs(c.red() - base.red()) + std::abs(c.green() - base.green()) +
+                             std::abs(c.blue() - base.blue()) > 96;
+        }
+    return count;
+}
+
+// A press on the canvas below an empty board's start panel, clear of the tool bar: the panel
+// goes and the canvas has the keys.
+QString dismissStartPanel(const Work& w)
+{
+    const std::optional<QRect> canvas = waitForPlace(w, QStringLiteral("canvas"));
+    if (!canvas || !clickWith(QPoint(canvas->center().x() - 400, canvas->bottom() - 50)))
+        return QStringLiteral("could not click beside the start panel");
+    QThread::msleep(300);
+    return {};
+}
+
+// The nodes of a kind in the board file: title and frame.
+QList<std::pair<QString, QRectF>> nodesOnDisk(const Work& w, const QString& kind)
+{
+    QList<std::pair<QString, QRectF>> found;
+    for (const QJsonValue& value : boardOnDisk(w).value("nodes").toArray()) {
+        const QJsonObject node = value.toObject();
+        if (node.value("kind").toString() != kind)
+            continue;
+        const QJsonArray frame = node.value("frame").toArray();
+        const QJsonArray origin = frame.at(0).toArray(), size = frame.at(1).toArray();
+        found.append({node.value("props").toObject().value("title").toString(),
+                      QRectF(origin.at(0).toDouble(), origin.at(1).toDouble(), size.at(0).toDouble(), size.at(1).toDouble())});
+    }
+    return found;
+}
+
+// The entity of the column case: a table name and two columns, the second at row 1.
+std::function<void(const Work&)> cacheMessagesBoard()
+{
+    return [](const Work& w) {
+        const auto column = [](const char* key, const char* name, const char* type) {
+            QJsonObject object{{"name", name}, {"type", type}};
+            if (*key)
+                object.insert("key", key);
+            return object;
+        };
+        board({{1, {300, 300, 260, 100},
+                {{"title", "cache_messages"},
+                 {"columns", QJsonArray{column("pk", "id", "bigint"), column("", "uid", "integer")}}},
+                QStringLiteral("entity")}})(w);
+    };
+}
+
 const QList<Case>& cases()
 {
     static const QList<Case> table{
@@ -1555,7 +1616,7 @@ const QList<Case>& cases()
              return unless(becomes([&] { return noteOnDisk(w); }), "the note tool did not place a note");
          }},
         {"start-panel-frame-only-then-undo", {},
-         {"--project", "{project}", "--script", "where:canvas,where:origin.blueprint,where:origin.frameOnly"},
+         {"--project", "{project}", "--script", "where:canvas,watchViewport,where:origin.blueprint,where:origin.frameOnly"},
          [](const Work& w) {
              return unless(emptyBoardOnDisk(w) && whereIs(w, "origin.blueprint"), "no starter tile on the start panel");
          },
@@ -1576,6 +1637,27 @@ const QList<Case>& cases()
                      return boardFileHolds(w, {QStringLiteral("\"kind\": \"frame\""), QStringLiteral("サービスブループリント")});
                  }))
                  return QStringLiteral("the board file holds no frame of the starter");
+             // The frame's title tab shows at once: it is gone with the frame after Ctrl+Z.
+             QThread::msleep(800);
+             std::optional<QRect> tab;
+             QDirIterator files(w.project + QStringLiteral("/.tessary/boards"), {QStringLiteral("*.json")}, QDir::Files);
+             const std::optional<View> v = viewport(w);
+             while (files.hasNext() && v && !tab) {
+                 for (const QJsonValue& value : QJsonDocument::fromJson(readAll(files.next())).object().value("nodes").toArray()) {
+                     const QJsonObject node = value.toObject();
+                     if (node.value("props").toObject().value("title").toString() != QStringLiteral("サービスブループリント"))
+                         continue;
+                     const QJsonArray origin = node.value("frame").toArray().at(0).toArray();
+                     // Clear of the selection's corner handle.
+                     tab = v->rect(origin.at(0).toDouble() + 12, origin.at(1).toDouble() - 20, 100, 14);
+                 }
+             }
+             if (!tab)
+                 return QStringLiteral("no place of the starter's frame");
+             parkPointer(*v);
+             // The tab's title in ink, against the canvas beside it.
+             if (const int ink = inkPixels(*tab, tab->topLeft() - QPoint(12, 0)); ink < 30)
+                 return QStringLiteral("the placed frame shows no title tab (%1 pixels of ink)").arg(ink);
              if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+z")}); !failed.isEmpty())
                  return failed;
              return unless(becomes([&] { return emptyBoardOnDisk(w); }), "Ctrl+Z did not take the frame away");
@@ -2429,6 +2511,214 @@ const QList<Case>& cases()
              return unless(becomes([&] { return parentOf(QStringLiteral("写真を後から一緒に見返したい")); }),
                            "the dropped note is not the row's child on disk: " + boardText(w));
          }},
+        {"er-pasted-schema-shows-every-table-name", board({}), canvasArguments, canvasShown, 300,
+         [](const Work& w) {
+             const View v = *viewport(w);
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             QFile schema(QStringLiteral(WEXLY_SOURCE_DIR "/third_party/debian-schemas/roundcube/mysql.sql"));
+             if (!schema.open(QIODevice::ReadOnly))
+                 return QStringLiteral("no third_party/debian-schemas/roundcube/mysql.sql");
+             QGuiApplication::clipboard()->setText(QString::fromUtf8(schema.readAll()));
+             spinEvents(300);
+             // The canvas takes the keys; Ctrl+V pastes the schema as tables.
+             if (const QString failed = dismissStartPanel(w); !failed.isEmpty())
+                 return failed;
+             xdotool({QStringLiteral("key"), QStringLiteral("ctrl+v")});
+             QElapsedTimer waited;
+             waited.start();
+             while (nodesOnDisk(w, QStringLiteral("entity")).size() < 17 && waited.elapsed() < 15000)
+                 spinEvents(100);
+             const QList<std::pair<QString, QRectF>> tables = nodesOnDisk(w, QStringLiteral("entity"));
+             if (tables.size() != 17)
+                 return QStringLiteral("%1 tables on disk after pasting the schema, not 17").arg(tables.size());
+             xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+             // Every header on screen shows its name: ink between the paddings of the header row.
+             // The hand tool brings the tables above and below into view, a few at a time.
+             QStringList checked;
+             const QList<int> pans{600, 600, -1800, -600, 0};
+             for (const int pan : pans) {
+                 parkPointer(v);
+                 QThread::msleep(600);
+                 const std::optional<View> now = viewport(w);
+                 const std::optional<QRect> canvas = whereIs(w, QStringLiteral("canvas"));
+                 if (!now || !canvas)
+                     return QStringLiteral("no viewport after the paste");
+                 for (const auto& [title, frame] : tables) {
+                     if (title.isEmpty())
+                         return QStringLiteral("a pasted table has no title on disk");
+                     const QRect header =
+                         now->rect(frame.x() + 12, frame.y() + 8, std::min(frame.width() - 24, 80.0), 20);
+                     if (checked.contains(title) || !canvas->adjusted(0, 60, 0, -100).contains(header))
+                         continue;
+                     checked.append(title);
+                     const QPoint ground = now->at(frame.x() + 5, frame.y() + 18);
+                     if (const int ink = inkPixels(header, ground); ink < 12)
+                         return QStringLiteral("the header of %1 shows no name (%2 pixels of ink)").arg(title).arg(ink);
+                 }
+                 if (pan == 0)
+                     break;
+                 if (const QString failed = pressKeys(w, {QStringLiteral("h")}); !failed.isEmpty())
+                     return failed;
+                 const QPoint middle = canvas->center();
+                 pressAndCarry(middle - QPoint(0, pan / 2), middle + QPoint(0, pan / 2));
+                 releaseButton();
+             }
+             return unless(checked.size() >= 12,
+                           QStringLiteral("only %1 pasted tables came on screen: %2").arg(checked.size()).arg(checked.join(u' ')));
+         }},
+        {"er-column-edit-keeps-the-column", cacheMessagesBoard(), canvasArguments, canvasShown, 300,
+         [](const Work& w) {
+             const View v = *viewport(w);
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             // The name of the column "uid integer", row 1 under the 36-point header.
+             xdotool(QStringList{QStringLiteral("mousemove")} + point(v.at(360, 300 + 36 + 26 + 13)) +
+                     QStringList{QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("1")});
+             QThread::msleep(600);
+             if (const QString failed = pressKeys(w, {QStringLiteral("End"), QStringLiteral("underscore"), QStringLiteral("y"),
+                                                      QStringLiteral("Return")});
+                 !failed.isEmpty())
+                 return failed;
+             const auto columns = [&] { return propOnDisk(w, 1, "columns").toArray(); };
+             const auto holds = [&] {
+                 const QJsonObject second = columns().at(1).toObject();
+                 return second.value("name").toString() == "uid_y" && second.value("type").toString() == "integer";
+             };
+             if (!becomes(holds))
+                 return "the column is not uid_y integer on disk: " + propText(w, 1, "columns");
+             return unless(propOnDisk(w, 1, "title").toString() == "cache_messages" && columns().size() == 2,
+                           "the table's name or columns changed: " + boardText(w));
+         }},
+        {"canvas-port-drag-draws-the-line",
+         board({{1, {300, 300, 180, 96}, {{"text", "元"}}}, {2, {640, 300, 180, 96}, {{"text", "先"}}}}),
+         canvasArguments, canvasShown, 300,
+         [](const Work& w) {
+             const View v = *viewport(w);
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             parkPointer(v);
+             // The gap between the notes, where only the connection's line can show.
+             const QRect gap = v.rect(500, 336, 120, 24);
+             const QRect below = v.rect(500, 420, 60, 90);
+             const QImage gapBefore = grabScreen(gap), belowBefore = grabScreen(below);
+             moveTo(v.at(390, 348));
+             moveTo(v.at(470, 348));
+             QThread::msleep(300);
+             // From the right port down into the empty canvas: the line follows the pointer.
+             pressAndCarry(v.at(481, 348), v.at(530, 500));
+             const int loose = changedPixels(belowBefore, grabScreen(below));
+             // On to the second note: the line runs between the two.
+             for (int i = 1; i <= 8; ++i)
+                 moveTo(v.at(530 + (730 - 530) * i / 8, 500 + (348 - 500) * i / 8));
+             QThread::msleep(300);
+             const int joined = changedPixels(gapBefore, grabScreen(gap));
+             releaseButton();
+             if (loose < 20)
+                 return QStringLiteral("no line followed the pointer into the empty canvas (%1 pixels)").arg(loose);
+             if (joined < 40)
+                 return QStringLiteral("no line ran to the note under the pointer (%1 pixels)").arg(joined);
+             return unless(becomes([&] { return countOnDisk(w, "edges") == 1; }),
+                           QStringLiteral("%1 edges on disk after the port drag").arg(countOnDisk(w, "edges")));
+         }},
+        {"canvas-frame-tool-frame-shows-its-tab", board({}), canvasArguments, canvasShown, 300,
+         [](const Work& w) {
+             const View v = *viewport(w);
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             if (const QString failed = dismissStartPanel(w); !failed.isEmpty())
+                 return failed;
+             parkPointer(v);
+             // Above the frame to be drawn, where its title tab goes.
+             const QRect tab = v.rect(320 + 12, 300 - 20, 80, 14);
+             const QImage before = grabScreen(tab);
+             if (const QString failed = pressKeys(w, {QStringLiteral("f")}); !failed.isEmpty())
+                 return failed;
+             pressAndCarry(v.at(320, 300), v.at(640, 520));
+             releaseButton();
+             if (!becomes([&] { return nodesOnDisk(w, QStringLiteral("frame")).size() == 1; }))
+                 return "the frame tool drew no frame: " + boardText(w);
+             const QRectF frame = nodesOnDisk(w, QStringLiteral("frame")).first().second;
+             if (std::abs(frame.x() - 320) > 2 || std::abs(frame.y() - 300) > 2)
+                 return "the frame is not where it was drawn: " + text(frame);
+             xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+             parkPointer(v);
+             QThread::msleep(600);
+             return unless(changedPixels(before, grabScreen(tab)) >= 30, QStringLiteral("the new frame shows no title tab"));
+         }},
+        {"canvas-auto-text-shows-all-of-itself-at-every-zoom", board({}), canvasArguments, canvasShown, 300,
+         [](const Work& w) {
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             if (const QString failed = dismissStartPanel(w); !failed.isEmpty())
+                 return failed;
+             // The text tool, a click, the words and Escape: a text sized to what was typed.
+             if (const QString failed = pressKeys(w, {QStringLiteral("t")}); !failed.isEmpty())
+                 return failed;
+             const View start = *viewport(w);
+             clickWith(start.at(300, 300));
+             QThread::msleep(400);
+             if (const QString failed = pressKeys(w, typing(QStringLiteral("Label gjpqy A")) << QStringLiteral("Escape"));
+                 !failed.isEmpty())
+                 return failed;
+             const auto texts = [&] { return nodesOnDisk(w, QStringLiteral("text")); };
+             if (!becomes([&] { return texts().size() == 1 && boardFileHolds(w, {QStringLiteral("\"Label gjpqy A\"")}); }))
+                 return "the typed text is not on disk: " + boardText(w);
+             // A click on the empty canvas takes the selection's outline away.
+             clickWith(start.at(700, 640));
+             QThread::msleep(500);
+             const QRectF frame = texts().first().second;
+             QList<QRect> inks;
+             for (int step = 0; step < 2; ++step) {
+                 const View v = *viewport(w);
+                 // Nothing selected or hovered: the text alone shows.
+                 clickWith(v.at(frame.x() + frame.width() / 2, frame.y() + 160));
+                 parkPointer(v);
+                 QThread::msleep(400);
+                 const QRect shown = v.rect(frame.x(), frame.y(), frame.width(), frame.height());
+                 const QPoint ground = v.at(frame.x() - 20, frame.y() + frame.height() / 2);
+                 const QString zoom = QString::number(v.scale, 'f', 2);
+                 // The last letter stands at the end of its measured line, not wrapped away.
+                 const QRect end(shown.right() - shown.width() / 8, shown.top(), shown.width() / 8, shown.height());
+                 if (inkPixels(end, ground) < 4)
+                     return "nothing drawn at the end of the text's frame at " + zoom;
+                 // All of the text lies in its measured frame, give or take the rounding of the view.
+                 const QRect around = shown.adjusted(-12, -12, 12, 12);
+                 const QImage picture = grabScreen(around);
+                 const QColor base = screenPixel(ground);
+                 QRect ink;
+                 for (int y = 0; y < picture.height(); ++y)
+                     for (int x = 0; x < picture.width(); ++x) {
+                         const QColor c = picture.pixelColor(x, y);
+                         if (std::abs(c.red() - base.red()) + std::abs(c.green() - base.green()) + std::abs(c.blue() - base.blue()) > 96)
+                             ink |= QRect(around.x() + x, around.y() + y, 1, 1);
+                     }
+                 if (!shown.adjusted(-2, -2, 2, 2).contains(ink))
+                     return QStringLiteral("the text's ink (%1, %2, %3 × %4) leaves its frame (%5, %6, %7 × %8) at %9")
+                         .arg(ink.x()).arg(ink.y()).arg(ink.width()).arg(ink.height())
+                         .arg(shown.x()).arg(shown.y()).arg(shown.width()).arg(shown.height()).arg(zoom);
+                 inks.append(ink);
+                 if (step == 1)
+                     break;
+                 // Ctrl+wheel at the text zooms in towards twice the size.
+                 moveTo(v.at(frame.x() + frame.width() / 2, frame.y() + frame.height() / 2));
+                 QThread::msleep(200);
+                 for (int i = 0; i < 12 && viewport(w)->scale < 1.9; ++i) {
+                     xdotool({QStringLiteral("keydown"), QStringLiteral("ctrl"), QStringLiteral("click"), QStringLiteral("4"),
+                              QStringLiteral("keyup"), QStringLiteral("ctrl")});
+                     QThread::msleep(250);
+                 }
+                 if (viewport(w)->scale < 1.9)
+                     return QStringLiteral("Ctrl+wheel did not zoom to twice the size");
+                 QThread::msleep(600);
+             }
+             // Zoomed, the same letters twice as large: none cut off at the bottom or the end.
+             const double ratio = viewport(w)->scale;
+             return unless(std::abs(inks[1].height() - inks[0].height() * ratio) <= 3 + ratio &&
+                               std::abs(inks[1].width() - inks[0].width() * ratio) <= 3 + 2 * ratio,
+                           QStringLiteral("the text's ink is %1 × %2 at 1 and %3 × %4 at %5")
+                               .arg(inks[0].width()).arg(inks[0].height()).arg(inks[1].width()).arg(inks[1].height()).arg(ratio));
+         }},
         {"canvas-frame-title-only-in-its-tab",
          // 512 points apart, so the grid's dots fall alike in both.
          board({{1, {96, 160, 320, 224}, {{"title", "見出しの確認"}}, QStringLiteral("frame")},
@@ -2998,6 +3288,39 @@ const QList<Case>& cases()
              parkPointer(v);
              if (!becomes([&] { return waitingPixels(v) >= 20; }))
                  return QStringLiteral("no banner in the colour of waiting after an impossible date");
+             return unless(boardFileHolds(w, {QStringLiteral("\"2026-04-01\"")}, {QStringLiteral("2025-02-30")}),
+                           "the impossible date reached the board file: " + boardText(w));
+         }},
+        {"database-refused-date-leaves-no-ghost", structuredBoard, structuredArguments, structuredShown, 300,
+         [](const Work& w) {
+             const View v = *viewport(w);
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             parkPointer(v);
+             // The date column right of where its text ends, over the header and the rows
+             // below it; the banner moves the rows down under it.
+             const QRect clear = v.rect(40 + 14 + 240 + 180 + 90, 40 + 28 + 49 + 40 + 4, 80, 32 + 40 * 2);
+             const QPoint ground = v.at(40 + 14 + 240 + 180 + 176, 40 + 28 + 49 + 40 + 32 + 6);
+             clickWith(cardCell(v, 0, 1));
+             QThread::msleep(300);
+             QStringList keys{QStringLiteral("ctrl+a")};
+             keys << typing(QStringLiteral("2025-02-30"));
+             if (const QString failed = pressKeys(w, keys); !failed.isEmpty())
+                 return failed;
+             QThread::msleep(400);
+             if (const int ink = inkPixels(clear, ground); ink > 0)
+                 return QStringLiteral("%1 pixels of other cells show beside the typed date").arg(ink);
+             if (const QString failed = pressKeys(w, {QStringLiteral("Return")}); !failed.isEmpty())
+                 return failed;
+             parkPointer(v);
+             if (!becomes([&] { return waitingPixels(v) >= 20; }))
+                 return QStringLiteral("no banner in the colour of waiting after an impossible date");
+             if (const QString failed = pressKeys(w, {QStringLiteral("Escape"), QStringLiteral("a"), QStringLiteral("b")});
+                 !failed.isEmpty())
+                 return failed;
+             QThread::msleep(600);
+             if (const int ink = inkPixels(clear, ground); ink > 0)
+                 return QStringLiteral("%1 pixels of an editor's patch stay after the refusal").arg(ink);
              return unless(boardFileHolds(w, {QStringLiteral("\"2026-04-01\"")}, {QStringLiteral("2025-02-30")}),
                            "the impossible date reached the board file: " + boardText(w));
          }},

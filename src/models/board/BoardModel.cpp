@@ -113,6 +113,10 @@ void BoardModel::setStates(const StateMap& value)
 }
 void BoardModel::setOrderedIDs(const QList<QUuid>& value)
 {
+    // The kind index keeps the frames in this order: a new node changes the board first and
+    // the order after, under the same board version.
+    if (value != m_orderedIDs)
+        m_caches->kindIndexCache.reset();
     assign(m_orderedIDs, value, &BoardModel::orderedIDsChanged);
 }
 void BoardModel::setArrangementPreview(const IdMap<Rect>& value)

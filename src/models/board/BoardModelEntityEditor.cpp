@@ -121,9 +121,10 @@ void beginEntityEditing(BoardModel& model, const QUuid& id, std::optional<qint64
     }
     if (model.selection() != QList<QUuid>{id})
         model.select(QList<QUuid>{id});
-    // Opening ends any other edit first, which may change the board; the rows go in after.
+    // Any other edit ends first, which may change the board and its states. The row is set
+    // before the edit opens: the editor seeds its draft from the row once editing starts.
     if (interaction)
-        interaction->beginEditing(id);
+        interaction->endEditing();
     state = model.state(id);
     if (!state)
         return;
@@ -131,6 +132,8 @@ void beginEntityEditing(BoardModel& model, const QUuid& id, std::optional<qint64
     state->setEditingType(false);
     state->setInsertingRow(inserting);
     updateEntityPreview(*state);
+    if (interaction)
+        interaction->beginEditing(id);
 }
 
 QList<std::optional<EntityColumn>> entityRows(const NodeState& state)

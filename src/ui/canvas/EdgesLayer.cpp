@@ -196,6 +196,8 @@ EdgesLayer::EdgesLayer(const CanvasContext& context) : CanvasLayer(context)
     for (auto signal : {&CanvasInteraction::hoveredEdgeIDChanged, &CanvasInteraction::litEdgesChanged,
                         &CanvasInteraction::phaseChanged})
         connect(board.interaction(), signal, this, &EdgesLayer::invalidate);
+    // The connection being drawn is painted over the kept picture.
+    connect(board.interaction(), &CanvasInteraction::connectingChanged, this, &EdgesLayer::changed);
     // New state objects: every route read the old ones.
     connect(&board, &BoardModel::statesChanged, this, [this] { m_routes.reset(); });
     // Display frames follow drags and resize previews: one connection for every state.
@@ -235,6 +237,7 @@ void EdgesLayer::paint(QPainter& painter)
         drawEdges(painter, board, dark, m_routes,
                   m_routes.meeting(Rect(-160, -160, canvasSize.width + 320, canvasSize.height + 320)), ratio,
                   Rect(0, 0, canvasSize.width, canvasSize.height));
+        drawConnection(painter, board, dark, pendingConnection(board));
         return;
     }
 
@@ -269,13 +272,41 @@ void EdgesLayer::paint(QPainter& painter)
         m_stale = false;
         ++m_redraws;
     }
-    if (m_image.isNull())
+    if (!m_image.isNull()) {
+        painter.save();
+        painter.translate(viewport.offset.width + area->minX() * s, viewport.offset.height + area->minY() * s);
+        painter.scale(s / r, s / r);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(QPointF(0, 0), m_image);
+        painter.restore();
+    }
+    // The line being drawn follows the pointer: over the kept picture, never in it.
+    drawConnection(painter, board, dark, pendingConnection(board));
+}
+
+std::optional<EdgesLayer::Connecting> EdgesLayer::pendingConnection(const BoardModel& board)
+{
+    const CanvasInteraction* interaction = board.interaction();
+    const std::optional<CanvasInteraction::Connection> connection =
+        interaction ? interaction->connecting() : std::nullopt;
+    if (!connection)
+        return std::nullopt;
+    return Connecting{connection->from, connection->point, connection->target};
+}
+
+void EdgesLayer::drawConnection(QPainter& painter, const BoardModel& board, bool dark,
+                                const std::optional<Connecting>& connecting)
+{
+    if (!connecting)
         return;
+    const std::optional<EdgeRoute> preview = connectionRoute(board, *connecting);
+    if (!preview || !drawable(bounds(*preview)))
+        return;
+    const double z = zoomFactor(board.viewport().scale);
     painter.save();
-    painter.translate(viewport.offset.width + area->minX() * s, viewport.offset.height + area->minY() * s);
-    painter.scale(s / r, s / r);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(QPointF(0, 0), m_image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    draw(painter, *preview, {}, EdgeArrow::end, Theme::resolve(Theme::ink(), dark), 0.9, 1.5 * z, z, std::nullopt,
+         Theme::resolve(Theme::canvas(), dark));
     painter.restore();
 }
 
@@ -464,22 +495,11 @@ void EdgesLayer::paint(QPainter& painter, BoardModel& board, bool dark, const st
     EdgeRouteCache routes;
     routes.update(board);
     const Size canvasSize = board.canvasSize();
-    const double z = zoomFactor(board.viewport().scale);
     drawEdges(painter, board, dark, routes,
               routes.meeting(Rect(-160, -160, canvasSize.width + 320, canvasSize.height + 320)), deviceScale(painter),
               Rect(0, 0, canvasSize.width, canvasSize.height));
-
     // The connection being drawn, over every edge.
-    if (connecting) {
-        if (const std::optional<EdgeRoute> preview = connectionRoute(board, *connecting);
-            preview && drawable(bounds(*preview))) {
-            painter.save();
-            painter.setRenderHint(QPainter::Antialiasing);
-            draw(painter, *preview, {}, EdgeArrow::end, Theme::resolve(Theme::ink(), dark), 0.9, 1.5 * z, z,
-                 std::nullopt, Theme::resolve(Theme::canvas(), dark));
-            painter.restore();
-        }
-    }
+    drawConnection(painter, board, dark, connecting);
 }
 
 void EdgesLayer::drawEdges(QPainter& painter, BoardModel& board, bool dark, const EdgeRouteCache& routes,

@@ -113,6 +113,11 @@ public:
 
 private:
     void invalidate();
+    // The interaction's connection being drawn, if any.
+    static std::optional<Connecting> pendingConnection(const BoardModel& board);
+    // The rubber band of a connection, over whatever is drawn.
+    static void drawConnection(QPainter& painter, const BoardModel& board, bool dark,
+                               const std::optional<Connecting>& connecting);
     // Draws the edges at `shown` positions of the routes; `screenRatio` is the device pixels per
     // canvas point where the result is finally shown, `drawn` the canvas rectangle the painter
     // covers (lines are stroked only as far as they come near it).

@@ -274,10 +274,18 @@ void NodeBodies::entity(const NodeBody& body)
         title.align = Qt::AlignLeft | Qt::AlignVCenter;
         title.singleLine = true;
         const bool namingTitle = state.isEditing() && !state.editingRow() && !state.insertingRow();
-        if (!namingTitle)
-            drawText(painter, node.text(), QRectF(body.rect.left() + 12, body.rect.top(), body.rect.width() - 24,
-                                                  EntityMetrics::titleHeight),
-                     title);
+        if (!namingTitle) {
+            // The table's name is its "title"; without one the header names what belongs there.
+            QString name = node.title();
+            TextLook header = title;
+            if (name.isEmpty()) {
+                name = QStringLiteral("テーブル名");
+                header.color = Theme::resolve(Theme::text3(), body.dark);
+            }
+            drawText(painter, name, QRectF(body.rect.left() + 12, body.rect.top(), body.rect.width() - 24,
+                                           EntityMetrics::titleHeight),
+                     header);
+        }
         const QList<std::optional<EntityColumn>> rows = entityRows(state);
         TextLook name = title;
         name.font = Theme::font(12.5);
@@ -379,12 +387,21 @@ void NodeBodies::database(const NodeBody& body)
     static const DatabaseCardState fresh;
     const DatabaseCardState& state = cards ? cards->state(body.state.node().id) : fresh;
     const std::optional<QUuid> id = databaseID(body.state.node().props);
-    const Size size{body.rect.width(), body.rect.height()};
+    // The card is laid out on its whole frame even when only a part of it is drawn (a
+    // repaint under an editor): laid out on the part, its rows would land elsewhere.
+    const Rect frame = body.state.displayFrame();
+    constexpr double largestCard = 1e5;
+    if (!frame.isFinite() || frame.width() > largestCard || frame.height() > largestCard) {
+        card(body);
+        return;
+    }
+    const Size size{frame.width(), frame.height()};
     const DatabaseCardLayout layout = DatabaseCardLayout::make(
         board->board(), body.state.node(), state, size,
         cards && id ? std::optional<bool>(cards->locked(*id)) : std::nullopt);
     body.painter.save();
-    body.painter.translate(body.rect.topLeft());
+    body.painter.setClipRect(body.rect, Qt::IntersectClip);
+    body.painter.translate(frame.minX(), frame.minY());
     if (body.context.boardSimple)
         DatabaseCardPainter::paintSimple(body.painter, layout, body.dark);
     else

@@ -20,12 +20,14 @@
 #include "ui/nodes/BoardTextEditor.h"
 #include "ui/nodes/EditSession.h"
 #include "ui/nodes/EntityRowEditor.h"
+#include "ui/nodes/NodeBodies.h"
 #include "ui/nodes/NodeStyleRendering.h"
 #include "ui/nodes/RichCellEditor.h"
 #include "ui/nodes/TextFitter.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QTimer>
+#include <QtGui/QFontMetricsF>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
@@ -363,6 +365,8 @@ void InPlaceEditorHost::open(NodeState& state)
     connect(editor, &BoardTextEditor::textEdited, this, follow);
     connect(session, &EditSession::draftReplaced, editor, follow);
     follow(session->draft());
+    // The room kept for the placeholder goes with the first letter.
+    connect(editor, &BoardTextEditor::textEdited, this, &InPlaceEditorHost::place);
     connect(editor, &BoardTextEditor::listShortcut, this, [this](TextListStyle style) {
         if (m_id)
             setTextList(m_board, style, QList<QUuid>{*m_id});
@@ -572,7 +576,8 @@ void InPlaceEditorHost::close()
 
 void InPlaceEditorHost::restyle()
 {
-    if (!m_view || !m_session || !m_id)
+    // The entity's fields are no text view: they are restyled too.
+    if (!shownWidget() || !m_session || !m_id)
         return;
     NodeState* state = m_board.state(*m_id);
     if (!state)
@@ -595,6 +600,9 @@ void InPlaceEditorHost::restyle()
     if (!m_editor)
         return;
     BoardTextEditor::Look look = lookOf(*state, dark);
+    // A text's editor shows its text at the size the body draws it.
+    if (state->node().kind == NodeKind::text)
+        look.font = NodeBodies::onDevice(look.font, m_canvas.logicalDpiY());
     look.font = scaled(look.font, m_board.viewport().scale);
     m_editor->update(m_session->draft(), look);
 }
@@ -630,6 +638,13 @@ void InPlaceEditorHost::place()
             const double h = std::min(r.height(), *height);
             r = Rect(r.minX(), r.midY() - h / 2, r.width(), h);
         }
+    }
+    if (state->node().kind == NodeKind::text && state->node().textSizing() == TextSizing::auto_ && m_editor &&
+        m_session && m_session->draft().isEmpty() && !m_editor->placeholderText().isEmpty()) {
+        // An empty auto-sized text is a few points wide: its editor makes room for the whole
+        // placeholder, and the caret beside it.
+        const double placeholder = QFontMetricsF(m_editor->font(), m_editor).horizontalAdvance(m_editor->placeholderText());
+        r.size.width = std::max(r.width(), std::ceil(placeholder) + 30 * viewport.scale);
     }
     if (!r.isFinite())
         return;

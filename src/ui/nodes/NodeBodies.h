@@ -57,6 +57,7 @@ struct TextLook {
     QColor color;
     Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop;
     bool singleLine = false;
+    bool wrap = true; // lines wrap at the box's width; else they run past it
     bool underline = false;
     bool strike = false;
     double kerning = 0;
@@ -65,6 +66,9 @@ void drawText(QPainter& painter, const QString& text, const QRectF& box, const T
 // Underline and strike-through from the node's "underline" and "strike" props (JSON true only).
 void decorate(TextLook& look, const BoardNode& node);
 QColor withAlpha(QColor color, double alpha);
+// Board text is sized in board points, one to a canvas pixel at zoom 1, as it is measured;
+// Qt sizes a font's points by the dots per inch of the device it draws on.
+QFont onDevice(QFont font, int dotsPerInch);
 
 // The outline of a shape node by its style: rect and rounded with continuous corners,
 // ellipse inscribed, diamond through the sides' midpoints.

@@ -58,6 +58,13 @@ QColor NodeBodies::withAlpha(QColor color, double alpha)
     return color;
 }
 
+QFont NodeBodies::onDevice(QFont font, int dotsPerInch)
+{
+    if (dotsPerInch > 0 && dotsPerInch != 72 && font.pointSizeF() > 0)
+        font.setPointSizeF(font.pointSizeF() * 72.0 / dotsPerInch);
+    return font;
+}
+
 void NodeBodies::decorate(TextLook& look, const BoardNode& node)
 {
     const auto isTrue = [&](QStringView key) { return node.boolProp(key) == true; };
@@ -83,8 +90,12 @@ void NodeBodies::drawText(QPainter& painter, const QString& text, const QRectF& 
         shown.replace(QLatin1Char('\n'), QLatin1Char(' '));
         shown = QFontMetricsF(font).elidedText(shown, Qt::ElideRight, box.width());
         painter.drawText(box, int(look.align) | Qt::TextSingleLine, shown);
-    } else {
+    } else if (look.wrap) {
         painter.drawText(box, int(look.align) | Qt::TextWordWrap, shown);
+    } else {
+        // Unwrapped: the lines as they are, from the box's corner, past its edges if need be.
+        painter.drawText(QRectF(box.topLeft(), QSizeF(1e6, 1e6)), int(look.align & Qt::AlignHorizontal_Mask) | Qt::AlignTop,
+                         shown);
     }
 }
 
@@ -222,7 +233,8 @@ void NodeBodies::text(const NodeBody& body)
     const NodeStyle style = node.props.contains(QStringLiteral("style")) ? nodeStyle(node) : NodeStyle();
     const BoardText::DrawingStyle drawing = BoardText::style(node);
     TextLook look;
-    look.font = style.hasTextFont() ? style.nsFont(BoardText::editorFont(node)) : drawing.font;
+    look.font = onDevice(style.hasTextFont() ? style.nsFont(BoardText::editorFont(node)) : drawing.font,
+                         painter.device() ? painter.device()->logicalDpiY() : 72);
     look.color = style.color ? NodeStyleRendering::color(*style.color, state.paper(), body.dark)
                              : Theme::resolve(drawing.color, body.dark);
     look.underline = style.underline.value_or(false);
@@ -245,8 +257,13 @@ void NodeBodies::text(const NodeBody& body)
     if (!body.showsText)
         return;
     painter.save();
-    painter.setClipRect(body.rect, Qt::IntersectClip);
+    // An auto-sized text is drawn at its own size, unwrapped and uncut, as it was measured;
+    // other texts keep to their frame.
+    if (!autoSized)
+        painter.setClipRect(body.rect, Qt::IntersectClip);
     const QRectF box = body.rect.adjusted(inset, 0, 0, 0);
+    TextLook unwrapped = look;
+    unwrapped.wrap = !autoSized;
     if (item) {
         TextLook marker = look;
         marker.align = Qt::AlignLeft | vertical;
@@ -256,7 +273,7 @@ void NodeBodies::text(const NodeBody& body)
     if (shown.isEmpty()) {
         // The placeholder also shows in an empty edit of a role's text, where the editor is blank.
         if (!editing || node.role()) {
-            TextLook faint = look;
+            TextLook faint = unwrapped;
             faint.color = withAlpha(look.color, 0.35);
             faint.underline = faint.strike = false;
             const QString text =
@@ -286,7 +303,7 @@ void NodeBodies::text(const NodeBody& body)
                 y += height;
             }
         } else {
-            drawText(painter, shown, box, look);
+            drawText(painter, shown, box, unwrapped);
         }
     }
     painter.restore();

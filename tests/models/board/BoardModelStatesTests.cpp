@@ -4,6 +4,7 @@
 #include "domain/board/BoardCommand.h"
 #include "domain/slides/SlideSlotCache.h"
 #include "models/board/CanvasInteraction.h"
+#include "models/board/BoardModelPlacement.h"
 #include "models/board/KindIndex.h"
 
 #include <gtest/gtest.h>
@@ -420,6 +421,24 @@ TEST(BoardModelStatesTests, KindIndexIsKeptForOneBoardVersion)
     replaceBoard(*model, board, idSet({2}));
     EXPECT_EQ(model->frameIDs().size(), 2);
     EXPECT_TRUE(model->kindIndex().databases.isEmpty());
+}
+
+TEST(BoardModelStatesTests, AFramePlacedInTheSessionJoinsTheFrames)
+{
+    // What the frame layers ask for once the board changed, and again once the drawing
+    // order followed it: the new frame is among the frames either way.
+    const auto model = openModel(makeBoard({makeFrame(uid(1)), note(2, QStringLiteral("付箋"))}));
+    QList<QList<QUuid>> seen;
+    const auto look = [&] { seen.append(model->frameIDs()); };
+    QObject::connect(model.get(), &BoardModel::boardChanged, model.get(), look);
+    QObject::connect(model.get(), &BoardModel::orderedIDsChanged, model.get(), look);
+    const std::optional<QUuid> frame =
+        addNode(*model, NodeKind::frame, JSONObject(), Rect(400, 400, 320, 200), false);
+    ASSERT_TRUE(frame);
+    ASSERT_FALSE(seen.isEmpty());
+    EXPECT_EQ(seen.last(), QList<QUuid>({uid(1), *frame}));
+    EXPECT_EQ(model->frameIDs(), QList<QUuid>({uid(1), *frame}));
+    EXPECT_EQ(model->frameIDs(), openModel(model->board())->frameIDs());
 }
 
 TEST(BoardModelStatesTests, LiveNodesAndTheStaticLayer)

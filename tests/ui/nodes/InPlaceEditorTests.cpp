@@ -4,6 +4,7 @@
 // typing, and the editor placed over the edited node on the canvas.
 #include "ui/canvas/CanvasTestSupport.h"
 
+#include "domain/content/BoardText.h"
 #include "domain/content/EntityMetrics.h"
 #include "domain/table/TableSizing.h"
 #include "domain/table/TableStyles.h"
@@ -12,6 +13,7 @@
 #include "models/board/CanvasInteraction.h"
 #include "models/project/WindowLayout.h"
 #include "ui/canvas/BoardCanvasView.h"
+#include "ui/design/Theme.h"
 #include "ui/nodes/BoardTextEditor.h"
 #include "ui/nodes/EditSession.h"
 #include "ui/nodes/EntityRowEditor.h"
@@ -413,6 +415,29 @@ TEST_F(EditTest, AnEmptyPlacedTextShowsItsPlaceholderAndGoesWhenLeftEmpty)
     EXPECT_EQ(shown().board().node(*placed), nullptr);
 }
 
+TEST_F(EditTest, AnAutoSizedTextsEditorShowsItsPlaceholderWholeAtTheBodysSize)
+{
+    shown().setViewport(CanvasViewport(Size{0, 0}, 2));
+    const std::optional<QUuid> placed = addNode(
+        shown(), NodeKind::text, JSONObject{{QStringLiteral("text"), QString()}, {QStringLiteral("sizing"), QStringLiteral("auto")}},
+        Rect(100, 200, 8, 22), true);
+    ASSERT_TRUE(placed);
+    settle();
+    BoardTextEditor* editor = host() ? host()->editor() : nullptr;
+    ASSERT_TRUE(editor);
+    // The text's board points at the zoom, as the body draws and the measure counts them.
+    const double line = BoardText::lineHeight(15, QFont::Normal, BoardFont::sans);
+    EXPECT_NEAR(QFontMetricsF(editor->font(), editor).lineSpacing(), line * 2, 2.5);
+    // The whole placeholder fits on the editor's first line.
+    const double placeholder = QFontMetricsF(editor->font(), editor).horizontalAdvance(editor->placeholderText());
+    EXPECT_GE(editor->width(), placeholder);
+    QTest::keyClicks(editor, QStringLiteral("Label A"));
+    settle();
+    EXPECT_GE(editor->width(), QFontMetricsF(editor->font(), editor).horizontalAdvance(QStringLiteral("Label A")));
+    QTest::keyClick(editor, Qt::Key_Escape);
+    settle();
+}
+
 TEST_F(EditTest, ATableCellIsEditedInPlaceAndTabAndReturnMoveTheCell)
 {
     CanvasInteraction& interaction = *shown().interaction();
@@ -606,6 +631,47 @@ TEST_F(EditTest, AnEntityColumnIsEditedInTwoFieldsAndEscapeCommitsTheLine)
     EXPECT_EQ(columns[1].type, QStringLiteral("idbigint"));
     EXPECT_EQ(stored(entity.id).stringProp(u"title"), QStringLiteral("accounts"));
     EXPECT_EQ(host()->entityEditor(), nullptr);
+}
+
+TEST_F(EditTest, AColumnOpenedFirstEditsItsOwnLineInTheCardsLook)
+{
+    BoardNode entity;
+    entity.id = QUuid::createUuid();
+    entity.kind = NodeKind::entity;
+    entity.frame = Rect(100, 300, 240, 100);
+    entity.props = JSONValue::parse(QByteArrayView(
+                                        R"({"title":"cache_messages","columns":[{"name":"id","type":"bigint","key":"pk"},{"name":"uid","type":"integer"}]})"))
+                       ->objectValue()
+                       .value();
+    QList<BoardNode> nodes = shown().board().nodes;
+    nodes.append(entity);
+    setNodes(nodes);
+    Appearance::set(view.get(), true);
+    shown().setViewport(CanvasViewport(Size{0, 0}, 2));
+    settle();
+
+    // Straight onto a column, as a double click on its row does: its own line, not the title.
+    beginEntityEditing(shown(), entity.id, 1, false);
+    settle();
+    ASSERT_TRUE(host()->entityEditor());
+    EntityRowEditor& row = *host()->entityEditor();
+    EXPECT_EQ(row.mode(), EntityRowEditor::Mode::column);
+    EXPECT_EQ(row.nameField()->text(), QStringLiteral("uid"));
+    EXPECT_EQ(row.typeField()->text(), QStringLiteral("integer"));
+    // The dark card's text colours, at the zoom.
+    EXPECT_EQ(row.nameField()->palette().color(QPalette::Text), Theme::resolve(Theme::text(), true));
+    EXPECT_EQ(row.typeField()->palette().color(QPalette::Text), Theme::resolve(Theme::text2(), true));
+    EXPECT_DOUBLE_EQ(row.nameField()->font().pointSizeF(), Theme::font(13).pointSizeF() * 2);
+
+    QTest::keyClick(row.nameField(), Qt::Key_End);
+    QTest::keyClicks(row.nameField(), QStringLiteral("_y"));
+    QTest::keyClick(row.nameField(), Qt::Key_Return);
+    settle();
+    const QList<EntityColumn> columns = EntityMetrics::columns(stored(entity.id).props);
+    ASSERT_EQ(columns.size(), 2);
+    EXPECT_EQ(columns[1].name, QStringLiteral("uid_y"));
+    EXPECT_EQ(columns[1].type, QStringLiteral("integer"));
+    EXPECT_EQ(stored(entity.id).stringProp(u"title"), QStringLiteral("cache_messages"));
 }
 
 TEST(CellEditorArea, ALineToSpareBelowTheCellsTextArea)

@@ -6,6 +6,7 @@
 #include "ui/UiTestSupport.h"
 
 #include "domain/json/JSONValue.h"
+#include "domain/content/BoardText.h"
 #include "domain/table/TableSizing.h"
 #include "models/board/NodeState.h"
 #include "ui/design/Theme.h"
@@ -120,7 +121,7 @@ QList<Drawn> gallery(const std::optional<DeckStyle>& paper)
     add(NodeKind::table, at(0, 3, 150, 110),
         R"({"cells":[["名前","数"],["a","1"],["b","20"]],"header":"row","colorScale":{"low":"#ffffff","high":"#3355ff"}})");
     nodes.append({make(id++, NodeKind::entity, at(1, 3, 150, 110),
-                       R"({"text":"users","columns":[{"name":"id","type":"bigint","key":"pk"},{"name":"name","type":"text"}]})"),
+                       R"({"title":"users","columns":[{"name":"id","type":"bigint","key":"pk"},{"name":"name","type":"text"}]})"),
                   paper});
     add(NodeKind::fileCard, at(2, 3, 150, 60), R"({"path":"docs/readme.md"})");
     add(NodeKind::image, at(3, 3), R"({"path":"../outside.png"})");
@@ -190,6 +191,78 @@ TEST(NodeViewBodies, EmptyTextsShowTheirPlaceholderFaintly)
         EXPECT_LE(differing(empty, written), 0.001) << c.name;
         EXPECT_GT(differing(empty, drawOne(make(1, c.kind, Rect(10, 10, 140, 100), R"({"text":"  "})"))), 0.001)
             << c.name;
+    }
+}
+
+TEST(NodeViewBodies, AnEntityHeaderShowsItsTitleOrThePlaceholder)
+{
+    // The header's ink: the pixel farthest from the card's surface within the header row.
+    const auto ink = [](const QImage& image) {
+        const QColor ground = pixel(image, 14, 24);
+        QColor farthest = ground;
+        for (int y = 12; y < 44; ++y)
+            for (int x = 22; x < 150; ++x)
+                if (distance(pixel(image, x, y), ground) > distance(farthest, ground))
+                    farthest = pixel(image, x, y);
+        return std::pair{farthest, distance(farthest, ground)};
+    };
+    const Rect frame(10, 10, 140, 100);
+    const char* columns = R"("columns":[{"name":"id","type":"bigint","key":"pk"}])";
+    const QImage users = drawOne(make(1, NodeKind::entity, frame, QByteArray(R"({"title":"users",)").append(columns).append('}')));
+    const QImage orders = drawOne(make(1, NodeKind::entity, frame, QByteArray(R"({"title":"orders",)").append(columns).append('}')));
+    const QImage unnamed = drawOne(make(1, NodeKind::entity, frame, QByteArray("{").append(columns).append('}')));
+    // The name is drawn, and it is the name: two names differ in the header.
+    EXPECT_GT(ink(users).second, 200);
+    EXPECT_GT(differing(users, orders), 0.002);
+    // Without a title the placeholder shows, in the tertiary colour rather than the text's.
+    const auto [placeholder, strength] = ink(unnamed);
+    EXPECT_GT(strength, 60);
+    EXPECT_GT(differing(users, unnamed), 0.002);
+    EXPECT_LT(distance(placeholder, Theme::resolve(Theme::text3(), false)),
+              distance(placeholder, Theme::resolve(Theme::text(), false)));
+    EXPECT_LT(distance(ink(users).first, Theme::resolve(Theme::text(), false)), 40);
+}
+
+TEST(NodeViewBodies, AnAutoSizedTextShowsAllOfItselfInItsMeasuredFrameAtEveryZoom)
+{
+    // The ink of a picture: the box of the pixels that differ from its corner.
+    const auto inkBox = [](const QImage& image) {
+        const QColor ground = pixel(image, 0, 0);
+        QRect box;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (distance(pixel(image, x, y), ground) > 40)
+                    box |= QRect(x, y, 1, 1);
+        return box;
+    };
+    for (const char* written : {"Label A", "gjpqy", "Hello, world WWW", "見出しの文字", ""}) {
+        BoardNode node = make(1, NodeKind::text, Rect(0, 0, 10, 10), R"({"sizing":"auto"})");
+        node.props.insert(QStringLiteral("text"), QString::fromUtf8(written));
+        const QString measured = *written ? node.text() : QStringLiteral("テキスト");
+        const Size size = BoardText::autoSize(measured, node.props);
+        node.frame = Rect(10, 10, size.width, size.height);
+        // The same text in a frame far wider and taller than it needs: nothing of it is cut.
+        BoardNode roomy = node;
+        roomy.props.insert(QStringLiteral("sizing"), QStringLiteral("fixed"));
+        roomy.props.insert(QStringLiteral("text"), measured);
+        roomy.frame = Rect(10, 10, size.width + 300, size.height + 60);
+        for (const double scale : {0.5, 1.0, 2.0, 3.0}) {
+            const QSize pixels(int((size.width + 340) * scale), int((size.height + 100) * scale));
+            const QRect ink = inkBox(draw({{node}}, scale, false, pixels));
+            const QRect whole = inkBox(draw({{roomy}}, scale, false, pixels));
+            const QRectF frame(10 * scale, 10 * scale, size.width * scale, size.height * scale);
+            const std::string name = std::string(written) + " at " + std::to_string(scale);
+            ASSERT_FALSE(whole.isEmpty()) << name;
+            // Rasterised at another spot of a pixel, an edge may move by one.
+            for (const auto& [drawn, free] : {std::pair{ink.left(), whole.left()}, {ink.right(), whole.right()},
+                                              {ink.top(), whole.top()}, {ink.bottom(), whole.bottom()}})
+                EXPECT_LE(std::abs(drawn - free), 1) << name;
+            // The measured frame holds what is drawn, to a pixel of antialiasing.
+            EXPECT_LE(ink.right(), frame.right() + 1) << name;
+            EXPECT_LE(ink.bottom(), frame.bottom() + 1) << name;
+            EXPECT_GE(ink.left(), frame.left() - 1) << name;
+            EXPECT_GE(ink.top(), frame.top() - 1) << name;
+        }
     }
 }
 

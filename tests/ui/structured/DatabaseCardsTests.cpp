@@ -3,6 +3,10 @@
 #include "ui/structured/DatabaseCards.h"
 #include "ui/structured/DatabaseTextCell.h"
 
+#include "models/board/NodeState.h"
+#include "ui/nodes/NodeView.h"
+#include "ui/nodes/RenderContext.h"
+
 #include "models/board/BoardModelTestSupport.h"
 #include "ui/UiTestSupport.h"
 
@@ -101,6 +105,35 @@ TEST(DatabaseCards, PicturesOfBothViewsTheLockAndTheBanner)
         Scene s(3, JSONObject{{"database_id", uuidString(id(80))}});
         const QImage missing = picture(s, {});
         EXPECT_TRUE(hasColor(missing, QRect(200, 200, 360, 80), Theme::resolve(Theme::text2(), false)));
+    }
+}
+
+TEST(DatabaseCards, APartRepaintedUnderAnEditorMatchesTheWholeCard)
+{
+    // The canvas repaints only the editor's rectangle after a keystroke: what it draws there
+    // is the card's own part, not the card laid out anew on that part.
+    Scene s;
+    const NodeState& state = *s.model->state(id(1));
+    const auto draw = [&](const Rect& visible) {
+        QImage image(800, 460, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setClipRect(QRectF(visible.minX(), visible.minY(), visible.width(), visible.height()));
+        RenderContext context;
+        context.visible = visible;
+        context.board = s.model.get();
+        NodeView::paint(painter, state, context);
+        return image;
+    };
+    const QImage whole = draw(Rect(0, 0, 800, 460));
+    // A value cell of the second row, and a strip across the rows near the bottom.
+    for (const Rect& part : {Rect(474, 240, 180, 40), Rect(20, 300, 700, 24)}) {
+        const QImage drawn = draw(part);
+        int differing = 0;
+        for (int y = int(part.minY()); y < int(part.maxY()); ++y)
+            for (int x = int(part.minX()); x < int(part.maxX()); ++x)
+                differing += test::distance(test::pixel(drawn, x, y), test::pixel(whole, x, y)) > 24 ? 1 : 0;
+        EXPECT_LE(differing, 4) << part.minX() << "," << part.minY();
     }
 }
 
