@@ -5,6 +5,7 @@
 // update_nodes of 500 moves, connect_nodes of 500 lines and edit_table of 100 operations on a
 // 200 × 20 table.
 #include "domain/board/Board.h"
+#include "domain/content/BoardText.h"
 #include "domain/core/Uuid.h"
 #include "services/tools/BoardTools.h"
 #include "services/tools/FakeToolHost.h"
@@ -122,11 +123,16 @@ struct Timed {
     double apply = 0;
 };
 
-Timed timed(const Board& board, const QString& name, const JSONValue& input, int runs)
+Timed timed(const Board& board, const QString& name, const JSONValue& input, int runs, bool unmeasured = false)
 {
     test::FakeToolHost host;
     const double tool = bestSeconds(
-        runs, [&] { host.value = board; },
+        runs,
+        [&] {
+            host.value = board;
+            if (unmeasured)
+                BoardText::clearCaches();
+        },
         [&] {
             BoardTools::Outcome outcome = BoardTools::execute(name, input, host, agent);
             benchmark::DoNotOptimize(outcome);
@@ -136,7 +142,12 @@ Timed timed(const Board& board, const QString& name, const JSONValue& input, int
     const QList<BoardCommand> commands = host.lastCommands;
     Board copy;
     const double apply = bestSeconds(
-        runs, [&] { copy = board; },
+        runs,
+        [&] {
+            copy = board;
+            if (unmeasured)
+                BoardText::clearCaches();
+        },
         [&] {
             auto result = copy.apply(commands, agent, QStringLiteral("s"), std::nullopt);
             benchmark::DoNotOptimize(result);
@@ -165,6 +176,28 @@ BENCHMARK(BM_CreateNodesBeside)
     ->ArgNames({"items", "placement"})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+
+// create_nodes at scale: loose notes, the tool beside applying its commands, and the growth
+// from 2,000 items ("x_2000", linear would be 10 at 20,000 and 50 at 100,000). Both sides
+// start with no text measured, as when an agent sends new texts: each measures every text.
+void BM_CreateNodesScaling(benchmark::State& state)
+{
+    const int count = int(state.range(0));
+    const Board board = startBoard(200);
+    const JSONValue input = *JSONValue::parse(items(count, 0));
+    const int runs = count > 20000 ? 1 : 3;
+    Timed figure;
+    for (auto _ : state)
+        figure = timed(board, QStringLiteral("create_nodes"), input, runs, true);
+    state.counters["x_apply"] = figure.tool / figure.apply;
+    state.counters["tool_ms"] = figure.tool * 1000;
+    state.counters["apply_ms"] = figure.apply * 1000;
+    if (count > 2000) {
+        const Timed small = timed(board, QStringLiteral("create_nodes"), *JSONValue::parse(items(2000, 0)), 3, true);
+        state.counters["x_2000"] = figure.tool / small.tool;
+    }
+}
+BENCHMARK(BM_CreateNodesScaling)->Arg(2000)->Arg(20000)->Arg(100000)->ArgName("items")->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_EditingBeside(benchmark::State& state)
 {
