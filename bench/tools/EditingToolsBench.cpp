@@ -199,6 +199,48 @@ void BM_CreateNodesScaling(benchmark::State& state)
 }
 BENCHMARK(BM_CreateNodesScaling)->Arg(2000)->Arg(20000)->Arg(100000)->ArgName("items")->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// update_nodes (moves), connect_nodes and delete_nodes of `count` items on a board of as many
+// notes, the tool beside applying its commands; at 20,000 also the multiple of the 2,000
+// figure ("x_2000", linear would be 10).
+QString scalingInput(int tool, int count)
+{
+    QStringList parts;
+    for (int i = 0; i < count; ++i) {
+        const QString id = uuidString(nth(100 + unsigned(i)));
+        if (tool == 0)
+            parts.append(QStringLiteral(R"({"id":"%1","x":%2,"y":%3})").arg(id).arg(3000 + 150 * (i % 100)).arg(90000 + 150 * (i / 100)));
+        else if (tool == 1)
+            parts.append(QStringLiteral(R"({"from":"%1","to":"%2","kind":"flow"})").arg(id, uuidString(nth(100 + unsigned((i + 1) % count)))));
+        else
+            parts.append(QStringLiteral(R"("%1")").arg(id));
+    }
+    return tool == 0   ? QStringLiteral(R"({"items":[%1]})").arg(parts.join(u','))
+           : tool == 1 ? QStringLiteral(R"({"edges":[%1]})").arg(parts.join(u','))
+                       : QStringLiteral(R"({"ids":[%1]})").arg(parts.join(u','));
+}
+
+void BM_EditingScaling(benchmark::State& state)
+{
+    const int tool = int(state.range(0)), count = int(state.range(1));
+    const QString name = tool == 0 ? QStringLiteral("update_nodes") : tool == 1 ? QStringLiteral("connect_nodes") : QStringLiteral("delete_nodes");
+    const Board board = startBoard(count);
+    const JSONValue input = *JSONValue::parse(scalingInput(tool, count));
+    Timed figure;
+    for (auto _ : state)
+        figure = timed(board, name, input, count > 2000 ? 1 : 3);
+    state.counters["x_apply"] = figure.tool / figure.apply;
+    state.counters["tool_ms"] = figure.tool * 1000;
+    if (count > 2000) {
+        const Timed small = timed(startBoard(2000), name, *JSONValue::parse(scalingInput(tool, 2000)), 3);
+        state.counters["x_2000"] = figure.tool / small.tool;
+    }
+}
+BENCHMARK(BM_EditingScaling)
+    ->ArgsProduct({{0, 1, 2}, {2000, 20000}})
+    ->ArgNames({"tool", "items"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
 void BM_EditingBeside(benchmark::State& state)
 {
     const int tool = int(state.range(0)); // 0 update_nodes, 1 connect_nodes, 2 edit_table
