@@ -5,6 +5,7 @@
 // update_nodes of 500 moves, connect_nodes of 500 lines and edit_table of 100 operations on a
 // 200 × 20 table.
 #include "domain/board/Board.h"
+#include "domain/content/BoardText.h"
 #include "domain/core/Uuid.h"
 #include "services/tools/BoardTools.h"
 #include "services/tools/FakeToolHost.h"
@@ -122,11 +123,16 @@ struct Timed {
     double apply = 0;
 };
 
-Timed timed(const Board& board, const QString& name, const JSONValue& input, int runs)
+Timed timed(const Board& board, const QString& name, const JSONValue& input, int runs, bool unmeasured = false)
 {
     test::FakeToolHost host;
     const double tool = bestSeconds(
-        runs, [&] { host.value = board; },
+        runs,
+        [&] {
+            host.value = board;
+            if (unmeasured)
+                BoardText::clearCaches();
+        },
         [&] {
             BoardTools::Outcome outcome = BoardTools::execute(name, input, host, agent);
             benchmark::DoNotOptimize(outcome);
@@ -136,7 +142,12 @@ Timed timed(const Board& board, const QString& name, const JSONValue& input, int
     const QList<BoardCommand> commands = host.lastCommands;
     Board copy;
     const double apply = bestSeconds(
-        runs, [&] { copy = board; },
+        runs,
+        [&] {
+            copy = board;
+            if (unmeasured)
+                BoardText::clearCaches();
+        },
         [&] {
             auto result = copy.apply(commands, agent, QStringLiteral("s"), std::nullopt);
             benchmark::DoNotOptimize(result);
@@ -163,6 +174,70 @@ void BM_CreateNodesBeside(benchmark::State& state)
 BENCHMARK(BM_CreateNodesBeside)
     ->ArgsProduct({{200, 1000}, {0, 1, 2, 3}})
     ->ArgNames({"items", "placement"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// create_nodes at scale: loose notes, the tool beside applying its commands, and the growth
+// from 2,000 items ("x_2000", linear would be 10 at 20,000 and 50 at 100,000). Both sides
+// start with no text measured, as when an agent sends new texts: each measures every text.
+void BM_CreateNodesScaling(benchmark::State& state)
+{
+    const int count = int(state.range(0));
+    const Board board = startBoard(200);
+    const JSONValue input = *JSONValue::parse(items(count, 0));
+    const int runs = count > 20000 ? 1 : 3;
+    Timed figure;
+    for (auto _ : state)
+        figure = timed(board, QStringLiteral("create_nodes"), input, runs, true);
+    state.counters["x_apply"] = figure.tool / figure.apply;
+    state.counters["tool_ms"] = figure.tool * 1000;
+    state.counters["apply_ms"] = figure.apply * 1000;
+    if (count > 2000) {
+        const Timed small = timed(board, QStringLiteral("create_nodes"), *JSONValue::parse(items(2000, 0)), 3, true);
+        state.counters["x_2000"] = figure.tool / small.tool;
+    }
+}
+BENCHMARK(BM_CreateNodesScaling)->Arg(2000)->Arg(20000)->Arg(100000)->ArgName("items")->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// update_nodes (moves), connect_nodes and delete_nodes of `count` items on a board of as many
+// notes, the tool beside applying its commands; at 20,000 also the multiple of the 2,000
+// figure ("x_2000", linear would be 10).
+QString scalingInput(int tool, int count)
+{
+    QStringList parts;
+    for (int i = 0; i < count; ++i) {
+        const QString id = uuidString(nth(100 + unsigned(i)));
+        if (tool == 0)
+            parts.append(QStringLiteral(R"({"id":"%1","x":%2,"y":%3})").arg(id).arg(3000 + 150 * (i % 100)).arg(90000 + 150 * (i / 100)));
+        else if (tool == 1)
+            parts.append(QStringLiteral(R"({"from":"%1","to":"%2","kind":"flow"})").arg(id, uuidString(nth(100 + unsigned((i + 1) % count)))));
+        else
+            parts.append(QStringLiteral(R"("%1")").arg(id));
+    }
+    return tool == 0   ? QStringLiteral(R"({"items":[%1]})").arg(parts.join(u','))
+           : tool == 1 ? QStringLiteral(R"({"edges":[%1]})").arg(parts.join(u','))
+                       : QStringLiteral(R"({"ids":[%1]})").arg(parts.join(u','));
+}
+
+void BM_EditingScaling(benchmark::State& state)
+{
+    const int tool = int(state.range(0)), count = int(state.range(1));
+    const QString name = tool == 0 ? QStringLiteral("update_nodes") : tool == 1 ? QStringLiteral("connect_nodes") : QStringLiteral("delete_nodes");
+    const Board board = startBoard(count);
+    const JSONValue input = *JSONValue::parse(scalingInput(tool, count));
+    Timed figure;
+    for (auto _ : state)
+        figure = timed(board, name, input, count > 2000 ? 1 : 3);
+    state.counters["x_apply"] = figure.tool / figure.apply;
+    state.counters["tool_ms"] = figure.tool * 1000;
+    if (count > 2000) {
+        const Timed small = timed(startBoard(2000), name, *JSONValue::parse(scalingInput(tool, 2000)), 3);
+        state.counters["x_2000"] = figure.tool / small.tool;
+    }
+}
+BENCHMARK(BM_EditingScaling)
+    ->ArgsProduct({{0, 1, 2}, {2000, 20000}})
+    ->ArgNames({"tool", "items"})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 

@@ -41,20 +41,14 @@ Size Board::minimumSize(NodeKind kind)
 
 const BoardNode* Board::node(const QUuid& id) const
 {
-    for (const BoardNode& n : nodes) {
-        if (n.id == id)
-            return &n;
-    }
-    return nullptr;
+    const qsizetype i = nodes.position(id);
+    return i < 0 ? nullptr : &nodes.at(i);
 }
 
 std::optional<qsizetype> Board::index(const QUuid& id) const
 {
-    for (qsizetype i = 0; i < nodes.size(); ++i) {
-        if (nodes[i].id == id)
-            return i;
-    }
-    return std::nullopt;
+    const qsizetype i = nodes.position(id);
+    return i < 0 ? std::nullopt : std::optional<qsizetype>(i);
 }
 
 const BoardDatabase* Board::database(const QUuid& id) const

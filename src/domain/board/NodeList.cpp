@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "domain/board/NodeList.h"
+#include "domain/core/IdTable.h"
 #include "domain/json/JSONCoding.h"
 
 namespace wexly {
@@ -27,6 +28,43 @@ NodeList::NodeList(QList<BoardNode>&& nodes)
         append(std::move(n));
 }
 
+struct NodeList::Positions {
+    IdTable<qsizetype> first;
+};
+
+qsizetype NodeList::position(const QUuid& id) const
+{
+    // Short lists, and lookups between writes, read the nodes; a table costs many reads.
+    constexpr qsizetype shortList = 32;
+    constexpr int readsBeforeTable = 16;
+    if (m_size > shortList) {
+        std::shared_ptr<const Positions> table = m_positions.load(std::memory_order_acquire);
+        if (!table && m_scans.fetch_add(1, std::memory_order_relaxed) >= readsBeforeTable) {
+            auto made = std::make_shared<Positions>();
+            made->first.reserve(m_size);
+            // Back to front, so that the first node of a repeated id is the one kept.
+            for (qsizetype i = m_size - 1; i >= 0; --i)
+                made->first.insert(at(i).id, i);
+            table = made;
+            m_positions.store(table, std::memory_order_release);
+            m_indexed.store(true, std::memory_order_relaxed);
+        }
+        if (table) {
+            const auto it = table->first.constFind(id);
+            return it == table->first.cend() ? -1 : *it;
+        }
+    }
+    qsizetype i = 0;
+    for (const Group& group : m_groups)
+        for (const Chunk& chunk : group)
+            for (const BoardNode& n : chunk) {
+                if (n.id == id)
+                    return i;
+                ++i;
+            }
+    return -1;
+}
+
 QList<BoardNode> NodeList::toList() const
 {
     if (m_size <= chunkSize && m_size > 0)
@@ -41,6 +79,7 @@ QList<BoardNode> NodeList::toList() const
 
 void NodeList::appendChunk(Chunk chunk)
 {
+    changed();
     Q_ASSERT((m_size & chunkMask) == 0);
     const qsizetype added = chunk.size();
     if (((m_size >> chunkShift) & groupMask) == 0) {
@@ -56,6 +95,7 @@ void NodeList::appendChunk(Chunk chunk)
 
 void NodeList::removeLastChunk()
 {
+    changed();
     Group& group = m_groups.last();
     m_size -= group.last().size();
     if (group.size() == 1)
@@ -66,6 +106,7 @@ void NodeList::removeLastChunk()
 
 void NodeList::append(BoardNode&& node)
 {
+    changed();
     if ((m_size & chunkMask) == 0) {
         Chunk fresh;
         fresh.reserve(chunkSize);
@@ -79,6 +120,7 @@ void NodeList::append(BoardNode&& node)
 
 void NodeList::append(const NodeList& nodes)
 {
+    changed();
     if (&nodes == this) {
         const NodeList copy = nodes;
         append(copy);
@@ -106,6 +148,7 @@ void NodeList::append(const NodeList& nodes)
 
 void NodeList::append(const QList<BoardNode>& nodes)
 {
+    changed();
     qsizetype from = 0;
     // A short list on a chunk boundary is shared as the chunk itself.
     if ((m_size & chunkMask) == 0 && nodes.size() <= chunkSize && !nodes.isEmpty()) {
@@ -119,6 +162,7 @@ void NodeList::append(const QList<BoardNode>& nodes)
 
 void NodeList::insert(qsizetype i, BoardNode node)
 {
+    changed();
     Q_ASSERT(i >= 0 && i <= m_size);
     if (i >= m_size) {
         append(std::move(node));
@@ -141,6 +185,7 @@ void NodeList::insert(qsizetype i, BoardNode node)
 
 void NodeList::removeAt(qsizetype i)
 {
+    changed();
     Q_ASSERT(i >= 0 && i < m_size);
     if (i == m_size - 1) {
         removeLast();
@@ -163,6 +208,7 @@ void NodeList::removeAt(qsizetype i)
 
 void NodeList::remove(qsizetype i, qsizetype n)
 {
+    changed();
     Q_ASSERT(i >= 0 && n >= 0 && i + n <= m_size);
     if (n == 0)
         return;
@@ -177,6 +223,7 @@ void NodeList::remove(qsizetype i, qsizetype n)
 
 void NodeList::removeLast()
 {
+    changed();
     Q_ASSERT(m_size > 0);
     if ((m_size & chunkMask) == 1) {
         removeLastChunk();
@@ -188,6 +235,7 @@ void NodeList::removeLast()
 
 BoardNode NodeList::takeAt(qsizetype i)
 {
+    changed();
     BoardNode taken = at(i);
     removeAt(i);
     return taken;
@@ -195,6 +243,7 @@ BoardNode NodeList::takeAt(qsizetype i)
 
 BoardNode NodeList::takeLast()
 {
+    changed();
     BoardNode taken = last();
     removeLast();
     return taken;
@@ -202,6 +251,7 @@ BoardNode NodeList::takeLast()
 
 void NodeList::truncate(qsizetype n)
 {
+    changed();
     if (n >= m_size)
         return;
     if (n <= 0) {
@@ -219,6 +269,7 @@ void NodeList::truncate(qsizetype n)
 
 void NodeList::resize(qsizetype n)
 {
+    changed();
     if (n <= m_size) {
         truncate(n);
         return;

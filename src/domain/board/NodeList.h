@@ -5,9 +5,11 @@
 
 #include <QtCore/QList>
 
+#include <atomic>
 #include <compare>
 #include <initializer_list>
 #include <iterator>
+#include <memory>
 
 namespace wexly {
 
@@ -86,6 +88,30 @@ public:
     using const_reverse_iterator = std::reverse_iterator<const_iterator>;
 
     NodeList() = default;
+    // A copy shares the table of positions, which holds for both until either changes.
+    NodeList(const NodeList& other) : m_groups(other.m_groups), m_size(other.m_size) { sharePositions(other); }
+    NodeList(NodeList&& other) noexcept : m_groups(std::move(other.m_groups)), m_size(std::exchange(other.m_size, 0))
+    {
+        movePositions(other);
+    }
+    NodeList& operator=(const NodeList& other)
+    {
+        if (this != &other) {
+            m_groups = other.m_groups;
+            m_size = other.m_size;
+            sharePositions(other);
+        }
+        return *this;
+    }
+    NodeList& operator=(NodeList&& other) noexcept
+    {
+        if (this != &other) {
+            m_groups = std::move(other.m_groups);
+            m_size = std::exchange(other.m_size, 0);
+            movePositions(other);
+        }
+        return *this;
+    }
     NodeList(std::initializer_list<BoardNode> nodes);
     NodeList(const QList<BoardNode>& nodes);
     NodeList(QList<BoardNode>&& nodes);
@@ -116,6 +142,7 @@ public:
     BoardNode& operator[](qsizetype i)
     {
         Q_ASSERT(i >= 0 && i < m_size);
+        changed();
         return m_groups[i >> (chunkShift + groupShift)][(i >> chunkShift) & groupMask][i & chunkMask];
     }
     BoardNode value(qsizetype i) const { return i >= 0 && i < m_size ? at(i) : BoardNode{}; }
@@ -204,6 +231,7 @@ public:
     void resize(qsizetype n);
     void clear()
     {
+        changed();
         m_groups.clear();
         m_size = 0;
     }
@@ -218,9 +246,15 @@ public:
     }
     void swap(NodeList& other) noexcept
     {
+        changed();
+        other.changed();
         m_groups.swap(other.m_groups);
         std::swap(m_size, other.m_size);
     }
+
+    // The position of the first node with the id, or -1. Lookups that come one after another
+    // without a change in between read a table of positions, made once they are many.
+    qsizetype position(const QUuid& id) const;
 
     bool contains(const BoardNode& node) const { return indexOf(node) >= 0; }
     qsizetype indexOf(const BoardNode& node, qsizetype from = 0) const;
@@ -253,13 +287,43 @@ public:
     friend bool operator==(const QList<BoardNode>& a, const NodeList& b) { return b == a; }
 
 private:
-    Chunk& writableChunk(qsizetype c) { return m_groups[c >> groupShift][c & groupMask]; }
+    struct Positions;
+    // Every write may change ids or order: the table goes.
+    void changed()
+    {
+        if (m_indexed.load(std::memory_order_relaxed)) {
+            m_positions.store({});
+            m_indexed.store(false, std::memory_order_relaxed);
+        }
+        m_scans.store(0, std::memory_order_relaxed);
+    }
+    void holdPositions(std::shared_ptr<const Positions> table)
+    {
+        m_indexed.store(bool(table), std::memory_order_relaxed);
+        m_positions.store(std::move(table));
+        m_scans.store(0, std::memory_order_relaxed);
+    }
+    void sharePositions(const NodeList& other) { holdPositions(other.m_positions.load()); }
+    void movePositions(NodeList& other)
+    {
+        holdPositions(other.m_positions.exchange({}));
+        other.m_indexed.store(false, std::memory_order_relaxed);
+    }
+    Chunk& writableChunk(qsizetype c)
+    {
+        changed();
+        return m_groups[c >> groupShift][c & groupMask];
+    }
     // Adds a chunk after the last, which must be full (or the list empty).
     void appendChunk(Chunk chunk);
     void removeLastChunk();
 
     QList<Group> m_groups;
     qsizetype m_size = 0;
+    // Made by readers, so atomic; dropped by writers, who hold the list alone.
+    mutable std::atomic<std::shared_ptr<const Positions>> m_positions;
+    mutable std::atomic<int> m_scans{0};
+    mutable std::atomic<bool> m_indexed{false}; // whether a table may be held
 };
 
 size_t qHash(const NodeList& nodes, size_t seed = 0) noexcept;

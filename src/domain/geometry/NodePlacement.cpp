@@ -139,13 +139,11 @@ Rect obstacle(const BoardNode& n)
 
 } // namespace
 
-Point freeSpot(Size size, Point p, const QList<const BoardNode*>& avoiding, bool labelAbove, double step)
+namespace {
+
+// The spots a search tries, in order: the given one, then outwards along five rays.
+QList<Point> triedSpots(Point p, double step)
 {
-    auto spot = [&](Point q) {
-        return labelAbove ? Rect(q.x, q.y - labelHeight, size.width, size.height + labelHeight)
-                          : Rect(q.x, q.y, size.width, size.height);
-    };
-    // The spots in the order they are tried: the given one, then outwards along five rays.
     QList<Point> tried{p};
     tried.reserve(201);
     for (int j = 1; j <= 40; ++j) {
@@ -154,6 +152,21 @@ Point freeSpot(Size size, Point p, const QList<const BoardNode*>& avoiding, bool
                               Point{p.x, p.y - u}})
             tried.append(q);
     }
+    return tried;
+}
+
+Rect spotRect(Point q, Size size, bool labelAbove)
+{
+    return labelAbove ? Rect(q.x, q.y - labelHeight, size.width, size.height + labelHeight)
+                      : Rect(q.x, q.y, size.width, size.height);
+}
+
+} // namespace
+
+Point freeSpot(Size size, Point p, const QList<const BoardNode*>& avoiding, bool labelAbove, double step)
+{
+    auto spot = [&](Point q) { return spotRect(q, size, labelAbove); };
+    const QList<Point> tried = triedSpots(p, step);
     double x0 = std::numeric_limits<double>::infinity(), y0 = x0, x1 = -x0, y1 = -x0;
     for (const Point q : std::as_const(tried)) {
         const Rect c = spot(q);
@@ -195,6 +208,108 @@ Point freeSpot(Size size, Point p, const QList<const BoardNode*>& avoiding, bool
             std::none_of(unbounded.cbegin(), unbounded.cend(), [&](const Rect& o) { return o.intersects(c); }))
             return q;
     }
+    return {p.x + 41 * step, p.y};
+}
+
+constexpr double fineCell = 256, coarseCell = 8192;
+// A rectangle over more cells than this goes up a level (and past the coarse one, to the list
+// tested always).
+constexpr std::int64_t cellsAtMost = 64;
+// Cell numbers stay within what a key holds; far rectangles share the edge cells.
+constexpr double cellLimit = 1 << 30;
+
+SpotObstacles::Span SpotObstacles::span(const Rect& r, double size)
+{
+    const double scale = 1 / size;
+    auto cell = [&](double v) {
+        const double c = std::floor(v * scale);
+        return std::int64_t(c < -cellLimit ? -cellLimit : c > cellLimit ? cellLimit : c);
+    };
+    return {cell(r.minX()), cell(r.minY()), cell(r.maxX()), cell(r.maxY())};
+}
+
+size_t SpotObstacles::SearchHash::operator()(const Search& s) const
+{
+    size_t h = s.labelAbove;
+    for (const double v : {s.x, s.y, s.width, s.height, s.step})
+        h = h * 0x9E3779B97F4A7C15ULL ^ std::hash<double>{}(v);
+    return h;
+}
+
+void SpotObstacles::add(const BoardNode& node)
+{
+    ++m_count;
+    const Rect o = obstacle(node);
+    if (o.isEmpty())
+        return; // intersects nothing
+    const int at = int(m_rects.size());
+    if (!o.isFinite()) {
+        m_rects.push_back(o);
+        m_always.push_back(at);
+        return;
+    }
+    for (auto [cells, size] : {std::pair{&m_fine, fineCell}, std::pair{&m_coarse, coarseCell}}) {
+        const Span s = span(o, size);
+        if (s.cells() > cellsAtMost)
+            continue;
+        // Inside a kept one, it changes no answer; kept ones inside it change none after it.
+        if (const auto first = cells->find(key(s.left, s.top)); first != cells->end())
+            for (const int i : first->second)
+                if (m_rects[size_t(i)].contains(o))
+                    return;
+        m_rects.push_back(o);
+        for (std::int64_t row = s.top; row <= s.bottom; ++row)
+            for (std::int64_t column = s.left; column <= s.right; ++column) {
+                std::vector<int>& entries = (*cells)[key(column, row)];
+                std::erase_if(entries, [&](int i) { return o.contains(m_rects[size_t(i)]); });
+                entries.push_back(at);
+            }
+        return;
+    }
+    m_rects.push_back(o);
+    m_always.push_back(at);
+}
+
+bool SpotObstacles::hits(const Rect& c) const
+{
+    if (c.isEmpty())
+        return false;
+    for (const int i : m_always)
+        if (m_rects[size_t(i)].intersects(c))
+            return true;
+    for (auto [cells, size] : {std::pair{&m_fine, fineCell}, std::pair{&m_coarse, coarseCell}}) {
+        if (cells->empty())
+            continue;
+        const bool finite = c.isFinite();
+        const Span s = finite ? span(c, size) : Span{};
+        if (!finite || s.cells() > cellsAtMost * cellsAtMost) {
+            // A huge spot: every kept rectangle of the level, once each.
+            for (const auto& [cellKey, entries] : *cells)
+                for (const int i : entries)
+                    if (m_rects[size_t(i)].intersects(c))
+                        return true;
+            continue;
+        }
+        for (std::int64_t row = s.top; row <= s.bottom; ++row)
+            for (std::int64_t column = s.left; column <= s.right; ++column)
+                if (const auto found = cells->find(key(column, row)); found != cells->end())
+                    for (const int i : found->second)
+                        if (m_rects[size_t(i)].intersects(c))
+                            return true;
+    }
+    return false;
+}
+
+Point freeSpot(Size size, Point p, SpotObstacles& avoiding, bool labelAbove, double step)
+{
+    // A few distinct searches are the common case; past many, what was learnt is let go.
+    if (avoiding.searched.size() > 4096)
+        avoiding.searched.clear();
+    int& from = avoiding.searched[{p.x, p.y, size.width, size.height, step, labelAbove}];
+    const QList<Point> tried = triedSpots(p, step);
+    for (; from < tried.size(); ++from)
+        if (!avoiding.hits(spotRect(tried[from], size, labelAbove)))
+            return tried[from];
     return {p.x + 41 * step, p.y};
 }
 

@@ -447,11 +447,24 @@ void applyOneForPlanning(Board& board, const BoardNode& node)
     }
 }
 
+namespace {
+
+Point endStart(Size size, Point visibleCenter)
+{
+    const Point near{visibleCenter.x - size.width * 0.5, visibleCenter.y - size.height * 0.5};
+    return std::isfinite(near.x) && std::isfinite(near.y) ? near : Point{};
+}
+
+} // namespace
+
+Point placeAtEnd(NodePlacement::SpotObstacles& avoiding, Size size, Point visibleCenter, bool labelAbove)
+{
+    return NodePlacement::freeSpot(size, endStart(size, visibleCenter), avoiding, labelAbove, 32);
+}
+
 Point placeAtEnd(const Board& board, Size size, Point visibleCenter, bool labelAbove)
 {
-    Point near{visibleCenter.x - size.width * 0.5, visibleCenter.y - size.height * 0.5};
-    if (!std::isfinite(near.x) || !std::isfinite(near.y))
-        near = {};
+    const Point near = endStart(size, visibleCenter);
     QList<const BoardNode*> avoiding;
     avoiding.reserve(board.nodes.size());
     for (const BoardNode& node : board.nodes)

@@ -20,6 +20,10 @@
 #include <functional>
 #include <optional>
 
+namespace wexly::NodePlacement {
+class SpotObstacles;
+}
+
 namespace wexly::BoardTools {
 
 // The refusal of a builder: the text the model gets back.
@@ -82,6 +86,8 @@ QString changeText(const JSONArray& items, const QList<QUuid>& ids, const Board&
 void applyOneForPlanning(Board& board, const BoardNode& node);
 // Free room for the size near the visible centre, away from every node of the board.
 Point placeAtEnd(const Board& board, Size size, Point visibleCenter, bool labelAbove);
+// The same away from kept obstacles (every node of the board, added as it grows).
+Point placeAtEnd(NodePlacement::SpotObstacles& avoiding, Size size, Point visibleCenter, bool labelAbove);
 // A corner that sorts directly after the node in reading order.
 Point slotAfter(const BoardNode& node);
 // Moves the frames of created nodes and of updates that set one by their offsets.

@@ -6,6 +6,7 @@
 #include "domain/content/BoardText.h"
 #include "domain/content/NoteMetrics.h"
 #include "domain/core/Uuid.h"
+#include "domain/geometry/NodePlacement.h"
 #include "domain/geometry/ShapeReport.h"
 #include "domain/layout/BoardBand.h"
 #include "domain/layout/LayoutEngine.h"
@@ -57,11 +58,25 @@ struct Creation {
     IdSet hugging;
     QHash<QString, QUuid> slotMap;
     IdMap<Point> createdCorners;
+    // Every node of `planned` while it only grows at its end; dropped when a layout moves
+    // what is there, and built again at the next free spot.
+    std::optional<NodePlacement::SpotObstacles> spots;
 
     void plan(const BoardNode& node)
     {
         applyOneForPlanning(planned, node);
         raw.nodes.append(node);
+        if (node.parent)
+            spots.reset();
+    }
+    // Free room at the end of the board for a node of the size.
+    Point atEnd(Size size, bool labelAbove)
+    {
+        if (!spots)
+            spots.emplace();
+        for (qsizetype i = spots->count(); i < planned.nodes.size(); ++i)
+            spots->add(planned.nodes[i]);
+        return placeAtEnd(*spots, size, centre, labelAbove);
     }
     std::optional<QUuid> resolve(const QString& text) const
     {
@@ -180,7 +195,7 @@ QUuid deckFor(Creation& c, Size slideSize)
         return decks.last().id;
     const QString title = SessionText::localized("資料 %lld", {QString::number(decks.size() + 1)});
     const Size size{slideSize.width + 64, slideSize.height + 64};
-    const Point corner = placeAtEnd(c.planned, size, c.centre, true);
+    const Point corner = c.atEnd(size, true);
     BoardNode deck = newNode(NodeKind::frame, Rect(corner, size), std::nullopt, Slides::deckProps(title), c.author);
     c.commands.append(BoardCommand::create(deck));
     c.placed.append({std::nullopt, deck});
@@ -411,10 +426,11 @@ std::optional<QString> createItem(Creation& c, const JSONValue& item)
                 corner = {origin.x + *x, origin.y + *y};
             }
     } else if (!parent) {
-        corner = placeAtEnd(c.planned, size, c.centre, kind == NodeKind::frame);
+        corner = c.atEnd(size, kind == NodeKind::frame);
     } else {
         const BoardNode parentCopy = *parent; // the lookups below may change the boards
         corner = automaticCorner(c, node, parentCopy, index, slotKey);
+        c.spots.reset();
     }
     node.frame.origin = corner;
 
@@ -508,7 +524,7 @@ Outcome create(const JSONValue& input, BoardToolHost& host, const Author& author
     if (!itemsValue || !itemsValue->isArray() || itemsValue->array().isEmpty())
         return refusal(QStringLiteral("items が空です"));
     const Board& live = host.board();
-    Creation c{author, host.visibleCenter(), live, live, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}};
+    Creation c{author, host.visibleCenter(), live, live, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}};
     const JSONValue empty{JSONObject{}};
     for (const JSONValue& item : itemsValue->array())
         if (std::optional<QString> problem = createItem(c, item.isObject() ? item : empty))
@@ -619,8 +635,9 @@ Outcome create(const JSONValue& input, BoardToolHost& host, const Author& author
     if (connected)
         result.insert(QStringLiteral("connected"), JSONValue(*connected));
     QList<BoardNode> placedNodes;
+    const BoardLookup lookup(after);
     for (const QUuid& id : placedIDs)
-        if (const BoardNode* node = after.node(id))
+        if (const BoardNode* node = lookup.node(id))
             placedNodes.append(*node);
     return Outcome{JSONValue(std::move(result)).encodedString(false), false,
                    {ActionRow::make(ActionRow::Kind::put, placedText(placedNodes, after), placedIDs)}, applied->id,

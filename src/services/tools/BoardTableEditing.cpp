@@ -205,6 +205,58 @@ Expected<JSONObject, QString> applyOperation(const QString& op, const JSONValue&
     return unexpected(QStringLiteral("op が不正です"));
 }
 
+QString failedAt(qsizetype i, const QString& op, const QString& problem, Size2 size)
+{
+    return QStringLiteral("ops[") + QString::number(i) + QStringLiteral("]（") + op + QStringLiteral("）：") + problem +
+           QStringLiteral("。表は ") + QString::number(size.rows) + QStringLiteral(" 行 × ") +
+           QString::number(size.columns) + QStringLiteral(" 列（0 から数える）");
+}
+
+// The sizes the operations give, followed without touching the table: an operation that
+// would grow the table past its limits is named before any operation runs, since running
+// thousands of them over a large table takes long. The walk stops, finding nothing, at an
+// operation whose size it cannot follow, and the operations then run and refuse in order.
+std::optional<QString> growsTooLarge(const JSONArray& operations, Size2 size)
+{
+    for (qsizetype i = 0; i < operations.size(); ++i) {
+        const JSONValue& operation = operations[i];
+        const JSONValue* opValue = operation.isObject() ? operation.find(u"op") : nullptr;
+        const QString op = opValue && opValue->isString() ? opValue->string() : QString();
+        auto integer = [&](QStringView key) { return tableInteger(operation, key); };
+        const qint64 count = std::max<qint64>(integer(u"count").value_or(1), 1);
+        Size2 next = size;
+        if (op == u"write") {
+            const std::optional<qint64> row = integer(u"row"), column = integer(u"column");
+            const JSONValue* values = operation.find(u"values");
+            if (!row || !column || *row < 0 || *column < 0 || !values || !values->isArray() || values->array().isEmpty())
+                return std::nullopt;
+            qsizetype longest = 0;
+            for (const JSONValue& element : values->array())
+                longest = std::max(longest, tableRowTexts(element).size());
+            next = {std::max(size.rows, TableMetrics::saturatingAdd(*row, values->array().size())),
+                    std::max(size.columns, TableMetrics::saturatingAdd(*column, longest))};
+        } else if (op == u"insert_rows" || op == u"insert_columns") {
+            const bool byRow = op == u"insert_rows";
+            const qint64 length = byRow ? size.rows : size.columns;
+            const qint64 at = integer(u"at").value_or(length);
+            if (at < 0 || at > length)
+                return std::nullopt;
+            (byRow ? next.rows : next.columns) = TableMetrics::saturatingAdd(length, count);
+        } else if (op == u"delete_rows" || op == u"delete_columns") {
+            const bool byRow = op == u"delete_rows";
+            const qint64 length = byRow ? size.rows : size.columns;
+            const std::optional<qint64> at = integer(u"at");
+            if (!at || *at < 0 || *at >= length || (*at == 0 && count >= length))
+                return std::nullopt;
+            (byRow ? next.rows : next.columns) = length - std::min(count, length - *at);
+        }
+        if (const std::optional<QString> problem = tooLarge(next.rows, next.columns))
+            return failedAt(i, op, *problem, size);
+        size = next;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 Outcome editTable(const JSONValue& input, BoardToolHost& host, const Author& author)
@@ -223,6 +275,8 @@ Outcome editTable(const JSONValue& input, BoardToolHost& host, const Author& aut
 
     JSONObject working = TableMetrics::normalized(table->props);
     const JSONArray& operations = ops->array();
+    if (const std::optional<QString> problem = growsTooLarge(operations, sizeOf(working)))
+        return refused(*problem);
     for (qsizetype i = 0; i < operations.size(); ++i) {
         const JSONValue& operation = operations[i];
         const JSONValue* opValue = operation.isObject() ? operation.find(u"op") : nullptr;
@@ -230,10 +284,7 @@ Outcome editTable(const JSONValue& input, BoardToolHost& host, const Author& aut
         const Size2 size = sizeOf(working);
         Expected<JSONObject, QString> next = applyOperation(op, operation, working, size);
         if (!next)
-            return refused(QStringLiteral("ops[") + QString::number(i) + QStringLiteral("]（") + op +
-                           QStringLiteral("）：") + next.error() + QStringLiteral("。表は ") +
-                           QString::number(size.rows) + QStringLiteral(" 行 × ") + QString::number(size.columns) +
-                           QStringLiteral(" 列（0 から数える）"));
+            return refused(failedAt(i, op, next.error(), size));
         working = std::move(next).value();
     }
     // Keys the edits dropped are written as null, so the update removes them from the node.

@@ -58,6 +58,14 @@ QList<BoardNode> numberedList(int count, int from = 0)
     return ::testing::AssertionSuccess();
 }
 
+qsizetype firstPosition(const QList<BoardNode>& nodes, const QUuid& id)
+{
+    for (qsizetype i = 0; i < nodes.size(); ++i)
+        if (nodes[i].id == id)
+            return i;
+    return -1;
+}
+
 qsizetype sharedChunks(const NodeList& a, const NodeList& b)
 {
     qsizetype shared = 0;
@@ -147,6 +155,12 @@ TEST(NodeList, EveryEditReadsAsOnAPlainListAndLeavesCopiesAlone)
                     const qsizetype i = at();
                     list[i].pinned = !list[i].pinned;
                     plain[i].pinned = !plain[i].pinned;
+                    // An id written in place, sometimes one that is there already.
+                    if (random.bounded(3) == 0) {
+                        const QUuid id = plain[at()].id;
+                        list[i].id = id;
+                        plain[i].id = id;
+                    }
                 }
                 break;
             case 11: {
@@ -162,13 +176,26 @@ TEST(NodeList, EveryEditReadsAsOnAPlainListAndLeavesCopiesAlone)
             }
             if (random.bounded(10) == 0)
                 copies.append({list, plain});
+            if (random.bounded(40) == 0) {
+                NodeList moved = std::move(list);
+                list = std::move(moved);
+            }
             ASSERT_TRUE(wellFormed(list)) << "seed " << seed << " step " << step;
             ASSERT_EQ(list, plain) << "seed " << seed << " step " << step;
+            // Lookups, sometimes enough in a row that a table of positions is made.
+            const int lookups = random.bounded(4) == 0 ? 40 : 2;
+            for (int k = 0; k < lookups; ++k) {
+                const QUuid id = plain.isEmpty() || k % 5 == 4 ? numbered(next + 7).id
+                                                                   : plain[random.bounded(int(plain.size()))].id;
+                ASSERT_EQ(list.position(id), firstPosition(plain, id)) << "seed " << seed << " step " << step;
+            }
         }
         for (const auto& [copy, expected] : std::as_const(copies)) {
             EXPECT_TRUE(wellFormed(copy));
             EXPECT_EQ(copy, expected) << "seed " << seed;
             EXPECT_EQ(copy.toList(), expected);
+            for (const BoardNode& node : expected)
+                ASSERT_EQ(copy.position(node.id), firstPosition(expected, node.id)) << "seed " << seed;
         }
     }
 }

@@ -104,9 +104,43 @@ TEST(NodePlacement, AFreeSpotOnACrowdedBoardIsTheOneEveryObstacleAllows)
         const bool label = round % 2 == 0;
         const Point expected = everyObstacle(size, near, avoiding, label, step);
         EXPECT_EQ(NodePlacement::freeSpot(size, near, avoiding, label, step), expected) << "round " << round;
+        NodePlacement::SpotObstacles kept;
+        for (const BoardNode& node : b.board.nodes)
+            kept.add(node);
+        EXPECT_EQ(NodePlacement::freeSpot(size, near, kept, label, step), expected) << "round " << round;
         searched += expected != near && expected != Point{near.x + 41 * step, near.y};
     }
     EXPECT_GT(searched, 100);
+}
+
+// Nodes placed one after another, each where the search sends it, until the spots run out and
+// they pile up at the last resort: the kept obstacles answer as the whole board does at every
+// step, whatever sizes come and whichever of two piled nodes holds the other.
+TEST(NodePlacement, KeptObstaclesAnswerAsTheGrowingBoardDoes)
+{
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> side(1, 6), far(-300, 300);
+    BoardBuilder b;
+    b.add(1, NodeKind::frame, Rect(-2000, -2000, 30000, 400), std::nullopt, R"({"title":"帯"})");
+    b.add(2, NodeKind::note, Rect(std::numeric_limits<double>::infinity(), 0, 10, 10));
+    NodePlacement::SpotObstacles kept;
+    int piled = 0;
+    for (int i = 0; i < 700; ++i) {
+        while (kept.count() < b.board.nodes.size())
+            kept.add(b.board.nodes[kept.count()]);
+        const Size size{side(random) * 40.0, side(random) * 24.0};
+        const Point near = i % 5 == 4 ? Point{far(random) * 100.0, far(random) * 100.0} : Point{0, 600};
+        const bool label = i % 3 == 0;
+        QList<const BoardNode*> avoiding;
+        for (const BoardNode& node : b.board.nodes)
+            avoiding.append(&node);
+        const Point expected = everyObstacle(size, near, avoiding, label, 32);
+        ASSERT_EQ(NodePlacement::freeSpot(size, near, kept, label, 32), expected) << "placement " << i;
+        piled += expected == Point{near.x + 41 * 32, near.y};
+        b.add(i + 10, label ? NodeKind::frame : NodeKind::note, Rect(expected, size), std::nullopt,
+              label ? R"({"title":"枠"})" : "{}");
+    }
+    EXPECT_GT(piled, 100);
 }
 
 } // namespace

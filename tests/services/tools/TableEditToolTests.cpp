@@ -125,6 +125,46 @@ TEST(EditTableTool, RefusalsNameTheOperationAndChangeNothing)
     }
 }
 
+// Growth past the limits is found from the sizes alone, before any operation runs: so thousands
+// of operations over a large table are refused at once, and it is named even when an earlier
+// operation has another fault.
+TEST(EditTableTool, GrowthPastTheLimitsIsRefusedBeforeAnyOperationRuns)
+{
+    const QString limits = QStringLiteral("表は 10000 行・1000 列・1000000 セルまでです");
+    QStringList inserts;
+    for (int i = 0; i < 10000; ++i)
+        inserts.append(QStringLiteral(R"({"op":"insert_rows","at":1})"));
+    const struct {
+        QString ops;
+        QString message;
+    } cases[] = {
+        {QLatin1Char('[') + inserts.join(u',') + QLatin1Char(']'),
+         QStringLiteral("ops[9996]（insert_rows）：") + limits + QStringLiteral("。表は 10000 行 × 3 列（0 から数える）")},
+        {QStringLiteral(R"([{"op":"write","row":2,"column":500,"values":[["a"]]},{"op":"insert_columns","count":499},)"
+                        R"({"op":"insert_columns","at":0}])"),
+         QStringLiteral("ops[2]（insert_columns）：") + limits + QStringLiteral("。表は 4 行 × 1000 列（0 から数える）")},
+        {QStringLiteral(R"([{"op":"delete_rows","at":1,"count":2},{"op":"insert_rows","count":9998},)"
+                        R"({"op":"write","row":9999,"column":0,"values":[["a"],["b"]]}])"),
+         QStringLiteral("ops[2]（write）：") + limits + QStringLiteral("。表は 10000 行 × 3 列（0 から数える）")},
+        {QStringLiteral(R"([{"op":"insert_columns","count":997},{"op":"insert_rows","count":997}])"),
+         QStringLiteral("ops[1]（insert_rows）：") + limits + QStringLiteral("。表は 4 行 × 1000 列（0 から数える）")},
+        {QStringLiteral(R"([{"op":"fill","row":0,"column":0,"color":"red"},{"op":"insert_rows","count":1e12}])"),
+         QStringLiteral("ops[1]（insert_rows）：") + limits + QStringLiteral("。表は 4 行 × 3 列（0 から数える）")},
+        // A size the walk cannot follow leaves the refusal to the operations in order.
+        {QStringLiteral(R"([{"op":"insert_rows","at":9},{"op":"insert_rows","count":1e12}])"),
+         QStringLiteral("ops[0]（insert_rows）：at は 0〜4。表は 4 行 × 3 列（0 から数える）")},
+    };
+    for (const auto& c : cases) {
+        test::FakeToolHost host;
+        host.value = makeBoard({table4x3()});
+        const Board before = host.value;
+        const BoardTools::Outcome outcome = edit(host, c.ops);
+        EXPECT_TRUE(outcome.isError) << c.message.toStdString();
+        EXPECT_EQ(outcome.result, c.message) << outcome.result.toStdString();
+        EXPECT_EQ(host.value, before);
+    }
+}
+
 TEST(EditTableTool, RefusesWhatIsNoTableOrIsPinned)
 {
     test::FakeToolHost host;
