@@ -58,6 +58,8 @@ public:
     bool typeText(const QString& text);
     void sendAsPaste(const QString& text);
     void setColors(const QColor& background, const QColor& foreground);
+    const QColor& background() const { return m_background; }
+    const QColor& foreground() const { return m_foreground; }
 
     // The selection's text; empty without one.
     QString selectedText() const;
