@@ -386,6 +386,21 @@ void TerminalScreen::feed(const char* bytes, qsizetype size)
                     runStart = i + 1;
                 }
                 escapeAt = -1;
+            } else if (b == '\x1b') {
+                // A new escape cancels this one, which libvterm must not be left holding at
+                // the end of a write.
+                if (escapeAt >= 0)
+                    forward(bytes + runStart, escapeAt - runStart);
+                runStart = i;
+                escapeAt = i;
+            } else if ((uchar(b) < 0x20 || b == '\x7f') && b != '\x18' && b != '\x1a') {
+                // A control inside an escape acts at once and the escape goes on: it goes in
+                // before the escape, which stays whole with what follows.
+                if (escapeAt >= 0)
+                    forward(bytes + runStart, escapeAt - runStart);
+                forward(bytes + i, 1);
+                runStart = i + 1;
+                escapeAt = -1;
             } else {
                 // An escape that came before this chunk goes in with what follows it.
                 if (escapeAt < 0) {

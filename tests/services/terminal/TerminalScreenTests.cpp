@@ -242,6 +242,10 @@ TEST(TerminalScreen, ARepeatBeforeAnyPrintedCharacterChangesNothing)
         {"after a lone combining mark", "\xcc\x81\x1b[3b"},
         {"after a character of no width", "a\xc2\x9b\x1b[4b"},
         {"cut across reads", "\x1b[2"},
+        {"behind a cancelled escape", "\x0e\x1b\x1b["},
+        {"behind a control inside the escape", "\x1b\x01["},
+        {"behind a deleted byte inside the escape", "\x1b\x7f["},
+        {"as an eight-bit introducer", "\x9b"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
