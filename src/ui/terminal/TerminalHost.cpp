@@ -59,6 +59,11 @@ TerminalHost::TerminalHost(const TerminalsModel::Tab& tab, ProjectModel& model, 
     m_launch.environment = TerminalEnvironment::list(app, project, m_terminals.sharedEnvironment(),
                                                      boardToken(model, m_tabID), launch.environment, tab.environment);
     m_launch.directory = project;
+    // The tab still starts; the person learns why claude and codex typed there stay unconnected.
+    if (launch.refused && model.settings().connectsTypedCLI())
+        m_terminals.setNotice(UIText::l(QStringLiteral("ターミナルの起動ファイルを使えないため、新しいタブで打った claude と "
+                                                       "codex はボードにつながりません。リンクか、ほかの人も書ける場所です：%@"),
+                                        {*launch.refused}));
 
     m_surface->onNotification = [this](int code, const QByteArray& data) {
         const auto parsed = AppNotifier::parseOSC(code, data);

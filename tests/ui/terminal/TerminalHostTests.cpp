@@ -169,6 +169,26 @@ TEST_F(TerminalHostTest, ColoursFollowTheAppearanceOfTheAppAndTheWindowAsItChang
     Appearance::setApplicationDark(wasDark);
 }
 
+TEST_F(TerminalHostTest, APlantedLinkInTheStartUpFolderStartsThePlainShellWithANotice)
+{
+    const EnvScope homeScope("HOME", home.path().toUtf8());
+    const EnvScope shell("SHELL", QByteArray("/bin/bash"));
+    ProjectModel& model = make();
+    TerminalsModel& terminals = model.terminals();
+    {
+        TerminalHost host(terminals.newTab(), model);
+        EXPECT_EQ(terminals.notice(), std::nullopt) << "usable start-up files say nothing";
+    }
+    const QString folder = home.path() + QStringLiteral("/data/Tessary/shell");
+    ASSERT_TRUE(QFile::remove(folder + QStringLiteral("/bashrc")));
+    ASSERT_TRUE(QFile::link(home.path() + QStringLiteral("/elsewhere"), folder + QStringLiteral("/bashrc")));
+    TerminalHost host(terminals.newTab(), model);
+    EXPECT_EQ(host.launch().arguments, (QStringList{"-l", "-i"}));
+    ASSERT_TRUE(terminals.notice());
+    EXPECT_TRUE(terminals.notice()->contains(QStringLiteral("claude と codex はボードにつながりません")));
+    EXPECT_TRUE(terminals.notice()->endsWith(folder + QStringLiteral("/bashrc"))) << terminals.notice()->toStdString();
+}
+
 TEST(TerminalSurfaceText, ShellQuotingOfDroppedNamesAndPaths)
 {
     struct Case {
