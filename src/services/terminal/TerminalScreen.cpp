@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace wexly {
@@ -253,10 +254,11 @@ void TerminalScreen::forward(const char* bytes, qsizetype size)
     // buffer when an escape sequence is cut across two writes.
     if (m_escapePending) {
         m_escapePending = false;
-        // An escape followed by another is cancelled by it.
-        if (size == 0)
+        if (size == 0) {
+            m_escape.clear();
             return;
-        QByteArray joined(1, '\x1b');
+        }
+        QByteArray joined = std::exchange(m_escape, QByteArray());
         joined.append(bytes, size);
         vterm_input_write(m_impl->vt, joined.constData(), size_t(joined.size()));
         return;
@@ -362,71 +364,76 @@ void TerminalScreen::feed(const char* bytes, qsizetype size)
             escapeAt = i;
             break;
         }
-        case Scan::escape:
+        case Scan::escape: {
+            // libvterm's reading of an escape: intermediate bytes collect, `[` opens a control
+            // sequence whatever came between, a control acts at once and the escape goes on,
+            // bytes past ASCII are passed over, another ESC starts afresh.
+            const uchar c = uchar(b);
+            // The escape so far is kept aside (not in this chunk's run) from here on.
+            const auto setAside = [&] {
+                if (escapeAt >= 0) {
+                    forward(bytes + runStart, escapeAt - runStart);
+                    m_escape = QByteArray(bytes + escapeAt, i - escapeAt);
+                    escapeAt = -1;
+                }
+            };
             if (b == ']' || b == 'P' || b == '_' || b == '^' || b == 'X') {
                 // Device control and the other string commands are dropped like OSC: none is
                 // ours to answer, and libvterm 0.1.4 overruns its buffer on some of them.
-                if (escapeAt >= 0)
-                    forward(bytes + runStart, escapeAt - runStart);
-                m_escapePending = false;
+                setAside();
+                m_escape.clear();
                 m_scan = Scan::osc;
                 m_osc.clear();
                 m_oscTruncated = b != ']';
                 runStart = i + 1;
             } else if (b == '[') {
                 // A control sequence stays in the run unless it is a repeat; one that began in
-                // an earlier chunk is held until its end.
+                // an earlier chunk, or after intermediate bytes, is held until its end.
                 m_scan = Scan::csi;
-                m_csi.clear();
-                if (escapeAt >= 0) {
+                if (escapeAt >= 0 && escapeAt == i - 1) {
                     csiAt = escapeAt;
                 } else {
+                    setAside();
                     csiAt = -1;
                     m_csi = "\x1b[";
                     runStart = i + 1;
                 }
+                m_escape.clear();
                 escapeAt = -1;
             } else if (b == '\x1b') {
-                // A new escape cancels this one, which libvterm must not be left holding at
-                // the end of a write.
-                if (escapeAt >= 0)
-                    forward(bytes + runStart, escapeAt - runStart);
+                // A new escape cancels this one, which libvterm is never left holding at the
+                // end of a write.
+                setAside();
+                m_escape.clear();
                 runStart = i;
                 escapeAt = i;
-            } else if ((uchar(b) < 0x20 || b == '\x7f') && b != '\x18' && b != '\x1a') {
-                // A control inside an escape acts at once and the escape goes on: it goes in
-                // before the escape, which stays whole with what follows.
-                if (escapeAt >= 0)
-                    forward(bytes + runStart, escapeAt - runStart);
-                forward(bytes + i, 1);
+            } else if (b == '\x18' || b == '\x1a') {
+                setAside();
+                m_escape.clear();
+                m_scan = Scan::text;
                 runStart = i + 1;
-                escapeAt = -1;
+            } else if (c < 0x20 || c >= 0x7f) {
+                // A control goes in ahead of the escape; anything else here libvterm ignores.
+                setAside();
+                if (c < 0x20)
+                    forward(bytes + i, 1);
+                runStart = i + 1;
+            } else if (c <= 0x2f) {
+                if (escapeAt < 0) {
+                    m_escape.append(b);
+                    runStart = i + 1;
+                }
             } else {
-                // An escape that came before this chunk goes in with what follows it.
+                // The final byte: an escape kept aside goes in with what follows it.
                 if (escapeAt < 0) {
                     m_escapePending = true;
                     runStart = i;
                 }
                 escapeAt = -1;
-                if (uchar(b) >= 0x20 && uchar(b) <= 0x2f) {
-                    m_scan = Scan::escapeIntermediate;
-                } else if (uchar(b) >= 0x30 && uchar(b) <= 0x7e) {
-                    m_scan = Scan::text; // the escape's final byte is not text
-                } else {
-                    m_scan = Scan::text;
-                    --i; // this byte again, as text
-                    continue;
-                }
+                m_scan = Scan::text;
             }
             break;
-        case Scan::escapeIntermediate:
-            if (uchar(b) >= 0x20 && uchar(b) <= 0x2f)
-                break;
-            m_scan = Scan::text;
-            if (uchar(b) >= 0x30 && uchar(b) <= 0x7e)
-                break;
-            --i;
-            continue;
+        }
         case Scan::csi: {
             const uchar c = uchar(b);
             const bool final = c >= 0x40 && c <= 0x7e;
@@ -492,6 +499,7 @@ void TerminalScreen::feed(const char* bytes, qsizetype size)
                 // A new escape cut the string short: it is dropped.
                 m_osc.clear();
                 m_scan = Scan::escape;
+                m_escape = "\x1b";
                 escapeAt = -1;
                 --i;
                 continue;
@@ -499,10 +507,12 @@ void TerminalScreen::feed(const char* bytes, qsizetype size)
             break;
         }
     }
-    if (m_scan == Scan::text || m_scan == Scan::escapeIntermediate) {
+    if (m_scan == Scan::text) {
         forward(bytes + runStart, size - runStart);
     } else if (m_scan == Scan::escape && escapeAt >= 0) {
+        // The escape waits for the rest of it.
         forward(bytes + runStart, escapeAt - runStart);
+        m_escape = QByteArray(bytes + escapeAt, size - escapeAt);
     } else if (m_scan == Scan::csi && csiAt >= 0) {
         // The sequence goes on in the next chunk: it is held until its end.
         forward(bytes + runStart, csiAt - runStart);

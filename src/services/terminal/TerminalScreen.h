@@ -115,11 +115,12 @@ private:
     int m_mouseMode = 0;
     bool m_damaged = true;
 
-    // The scanner: outside, after ESC, among an escape's intermediate bytes, inside a control
-    // sequence, inside an OSC, after ESC inside one.
-    enum class Scan { text, escape, escapeIntermediate, csi, osc, oscEscape };
+    // The scanner: outside, inside an escape, inside a control sequence, inside an OSC,
+    // after ESC inside one.
+    enum class Scan { text, escape, csi, osc, oscEscape };
     static constexpr qsizetype csiLimit = 256;
     Scan m_scan = Scan::text;
+    QByteArray m_escape;      // an escape begun in an earlier chunk, or set aside
     QByteArray m_csi;         // a control sequence begun in an earlier chunk
     QByteArray m_lastGraphic; // the last character printed, for a repeat
     QByteArray m_osc;

@@ -246,6 +246,9 @@ TEST(TerminalScreen, ARepeatBeforeAnyPrintedCharacterChangesNothing)
         {"behind a control inside the escape", "\x1b\x01["},
         {"behind a deleted byte inside the escape", "\x1b\x7f["},
         {"as an eight-bit introducer", "\x9b"},
+        {"after intermediate bytes", "\x1b(["},
+        {"behind a byte past ASCII inside the escape", "\x0e\x1b\xff\x8c\xe9\x1b[5b\x01["},
+        {"behind a control among intermediates", "\x1b(\x01["},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -292,6 +295,12 @@ TEST(TerminalScreen, ARepeatPrintsTheLastCharacterUpToTheLineEnd)
     EXPECT_NE(t.screen.line(0)[0].fg, 0u);
     EXPECT_EQ(t.screen.line(1)[2].ch, U'z');
     EXPECT_EQ(t.screen.line(1)[2].fg, 0u);
+    // So do escapes with intermediate bytes, cut or with a control inside.
+    t.screen.feed("\r\n\x1b(");
+    t.screen.feed("0q\x1b(\a");
+    t.screen.feed("Bq");
+    EXPECT_EQ(t.screen.line(2)[0].ch, U'\u2500');
+    EXPECT_EQ(t.screen.line(2)[1].ch, U'q');
 }
 
 TEST(TerminalScreen, ResizesAfterOutputThatCrashedLibvtermStaySound)
