@@ -448,7 +448,27 @@ void TerminalScreen::feed(const char* bytes, qsizetype size)
             }
             m_scan = Scan::text;
             const bool held = csiAt < 0;
-            if (held && c != 0x1b)
+            if (cancel) {
+                // A cancelled sequence goes nowhere, so libvterm is never left inside one at the
+                // end of a write; only the controls in it act.
+                if (!held)
+                    forward(bytes + runStart, csiAt - runStart);
+                const QByteArrayView sequence = held ? QByteArrayView(m_csi) : QByteArrayView(bytes + csiAt, i - csiAt);
+                QByteArray controls;
+                for (const char k : sequence.sliced(2))
+                    if (uchar(k) < 0x20)
+                        controls.append(k);
+                forward(controls.constData(), controls.size());
+                m_csi.clear();
+                csiAt = -1;
+                runStart = c == 0x1b ? i : i + 1;
+                if (c == 0x1b) {
+                    --i; // a new escape
+                    continue;
+                }
+                break;
+            }
+            if (held)
                 m_csi.append(b);
             const QByteArrayView sequence = held ? QByteArrayView(m_csi) : QByteArrayView(bytes + csiAt, i + 1 - csiAt);
             // With a leader or an intermediate byte the final `b` means nothing to libvterm.
@@ -464,14 +484,10 @@ void TerminalScreen::feed(const char* bytes, qsizetype size)
                 runStart = i + 1;
             } else if (held) {
                 forward(m_csi.constData(), m_csi.size());
-                runStart = c == 0x1b ? i : i + 1;
+                runStart = i + 1;
             }
             m_csi.clear();
             csiAt = -1;
-            if (c == 0x1b) {
-                --i; // a new escape
-                continue;
-            }
             break;
         }
         case Scan::osc:

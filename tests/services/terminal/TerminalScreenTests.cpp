@@ -279,6 +279,9 @@ TEST(TerminalScreen, ARepeatPrintsTheLastCharacterUpToTheLineEnd)
         {{"q\x1b[99b"}, "qqqqqqqqqq"},        // never past the line
         {{"ab\x1b[?2b"}, "ab"},              // with a leader it is not a repeat
         {{"\x1b[31mr\x1b[0m\x1b[2b"}, "rrr"},
+        {{"x\x1b[1\x1b[2b"}, "xxx"},                // behind a sequence cut short
+        {{"x\x1b[1", "\x1b[2b"}, "xxx"},
+        {{"x\x1b[1\x18\x1b[b"}, "xx"},
     };
     for (const auto& row : rows) {
         Term t(3, 10);
