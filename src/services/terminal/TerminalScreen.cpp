@@ -448,36 +448,31 @@ void TerminalScreen::feed(const char* bytes, qsizetype size)
             }
             m_scan = Scan::text;
             const bool held = csiAt < 0;
-            if (cancel) {
-                // A cancelled sequence goes nowhere, so libvterm is never left inside one at the
-                // end of a write; only the controls in it act.
+            if (held && final)
+                m_csi.append(b);
+            const QByteArrayView sequence = held ? QByteArrayView(m_csi)
+                                                 : QByteArrayView(bytes + csiAt, i + (final ? 1 : 0) - csiAt);
+            // With a leader or an intermediate byte the final `b` means nothing to libvterm.
+            bool isRepeat = b == 'b';
+            qsizetype separators = 0;
+            for (qsizetype k = 2; k + 1 < sequence.size(); ++k) {
+                const uchar p = uchar(sequence[k]);
+                separators += p == ';' || p == ':';
+                isRepeat = isRepeat && !(p >= 0x20 && p <= 0x2f) && !(k == 2 && p >= 0x3c && p <= 0x3f);
+            }
+            // A cancelled sequence goes nowhere, so libvterm is never left inside one at the end
+            // of a write; nor does one of more arguments than libvterm 0.1.4 keeps (16: past them
+            // it writes over its own memory). Only the controls in such a sequence act.
+            if (cancel || separators >= maxArguments) {
                 if (!held)
                     forward(bytes + runStart, csiAt - runStart);
-                const QByteArrayView sequence = held ? QByteArrayView(m_csi) : QByteArrayView(bytes + csiAt, i - csiAt);
                 QByteArray controls;
                 for (const char k : sequence.sliced(2))
                     if (uchar(k) < 0x20)
                         controls.append(k);
                 forward(controls.constData(), controls.size());
-                m_csi.clear();
-                csiAt = -1;
                 runStart = c == 0x1b ? i : i + 1;
-                if (c == 0x1b) {
-                    --i; // a new escape
-                    continue;
-                }
-                break;
-            }
-            if (held)
-                m_csi.append(b);
-            const QByteArrayView sequence = held ? QByteArrayView(m_csi) : QByteArrayView(bytes + csiAt, i + 1 - csiAt);
-            // With a leader or an intermediate byte the final `b` means nothing to libvterm.
-            bool isRepeat = b == 'b';
-            for (qsizetype k = 2; isRepeat && k + 1 < sequence.size(); ++k) {
-                const uchar p = uchar(sequence[k]);
-                isRepeat = !(p >= 0x20 && p <= 0x2f) && !(k == 2 && p >= 0x3c && p <= 0x3f);
-            }
-            if (isRepeat) {
+            } else if (isRepeat) {
                 if (!held)
                     forward(bytes + runStart, csiAt - runStart);
                 repeat(sequence);
@@ -488,6 +483,10 @@ void TerminalScreen::feed(const char* bytes, qsizetype size)
             }
             m_csi.clear();
             csiAt = -1;
+            if (c == 0x1b) {
+                --i; // a new escape
+                continue;
+            }
             break;
         }
         case Scan::osc:

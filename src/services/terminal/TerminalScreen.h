@@ -119,6 +119,7 @@ private:
     // after ESC inside one.
     enum class Scan { text, escape, csi, osc, oscEscape };
     static constexpr qsizetype csiLimit = 256;
+    static constexpr qsizetype maxArguments = 16;
     Scan m_scan = Scan::text;
     QByteArray m_escape;      // an escape begun in an earlier chunk, or set aside
     QByteArray m_csi;         // a control sequence begun in an earlier chunk

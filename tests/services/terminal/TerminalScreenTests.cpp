@@ -345,4 +345,25 @@ TEST(TerminalScreen, ResizesAfterOutputThatCrashedLibvtermStaySound)
     EXPECT_EQ(t.screen.cursorColumn(), 5);
 }
 
+TEST(TerminalScreen, ASequenceOfMoreArgumentsThanLibvtermKeepsIsDropped)
+{
+    // libvterm 0.1.4 keeps 16 arguments and writes past them over its own memory.
+    EXPECT_ENDS_WELL({
+        for (int run = 0; run < 50; ++run) {
+            TerminalScreen whole(3, 2);
+            whole.feed("\x1b[" + QByteArray(16, ';') + "\n\n\nabc\n");
+            TerminalScreen cut(3, 2);
+            cut.feed("\x1b[");
+            cut.feed(QByteArray(20, ':'));
+            cut.feed("\n\n\nabc\n");
+        }
+    });
+    Term t(3, 20);
+    t.screen.feed("\x1b[" + QByteArray("0;").repeated(15) + "31mR\x1b[0m");
+    t.screen.feed("\x1b[" + QByteArray("0;").repeated(16) + "31m\nX");
+    EXPECT_NE(t.screen.line(0)[0].fg, 0u) << "sixteen arguments still act";
+    EXPECT_EQ(t.screen.line(1)[1].ch, U'X') << "the line feed inside the dropped one still acts";
+    EXPECT_EQ(t.screen.line(1)[1].fg, 0u) << "seventeen are dropped";
+}
+
 } // namespace terminal_screen_tests
