@@ -830,6 +830,27 @@ QString storeFakeKey(const Work&)
                   QStringLiteral("secret-tool could not store the key"));
 }
 
+// bash for the case's terminals, with a start-up file of the person's own that first prints `first`.
+void bashWithProfile(const Work& w, const QByteArray& first)
+{
+    qputenv("SHELL", "/bin/bash");
+    QFile profile(w.root + QStringLiteral("/home/.bash_profile"));
+    if (profile.open(QIODevice::WriteOnly))
+        profile.write(first.isEmpty() ? QByteArray() : "printf '" + first + "'\n");
+}
+
+// Ctrl+J, then a click into the terminal once its shell had a moment to start.
+QString openTerminal(const Work& w)
+{
+    if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+j")}); !failed.isEmpty())
+        return failed;
+    const std::optional<QRect> area = waitForPlace(w, QStringLiteral("terminal.area"));
+    if (!area)
+        return QStringLiteral("Ctrl+J showed no terminal panel");
+    QThread::msleep(1500);
+    return unless(clickAt(area->center()), "no click into the terminal");
+}
+
 // The agent's calls for a request that places two notes, then says so.
 void writeAgentScript(const Work& w)
 {
@@ -2271,6 +2292,60 @@ const QList<Case>& cases()
                              seen.join(QStringLiteral(", ")));
              }
              return done({});
+         }},
+        {"terminal-ctrl-keys-reach-the-program", [](const Work& w) { bashWithProfile(w, {}); },
+         {"--project", "{project}", "--script", "where:terminal.area"},
+         [](const Work& w) { return unless(boardFileHolds(w, {QStringLiteral("はじめてのボード")}), "no board file"); },
+         300,
+         [](const Work& w) {
+             if (const QString failed = openTerminal(w); !failed.isEmpty())
+                 return failed;
+             const auto key = [](const char* chord) {
+                 return runs(QStringLiteral("xdotool"), {QStringLiteral("key"), QLatin1String(chord)});
+             };
+             const auto type = [](const QString& text) {
+                 return runs(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), text});
+             };
+             // Ctrl+C interrupts a running program, which ends with SIGINT's status.
+             if (!typeLine(QStringLiteral("sleep 100")))
+                 return QStringLiteral("xdotool could not type into the terminal");
+             QThread::msleep(800);
+             key("ctrl+c");
+             QThread::msleep(500);
+             if (!typeLine(QStringLiteral("echo $? > rc.txt")) ||
+                 !becomes([&] { return fileText(w.project + QStringLiteral("/rc.txt")) == QStringLiteral("130"); }))
+                 return "Ctrl+C did not end sleep 100 (rc.txt: " + fileText(w.project + QStringLiteral("/rc.txt")) + ")";
+             // The line editor's own chords: Ctrl+W erases a word, Ctrl+T swaps two characters.
+             type(QStringLiteral("echo one two"));
+             key("ctrl+w");
+             type(QStringLiteral("three ab"));
+             key("ctrl+t");
+             if (!typeLine(QStringLiteral(" > keys.txt")) ||
+                 !becomes([&] { return fileText(w.project + QStringLiteral("/keys.txt")) == QStringLiteral("one three ba"); }))
+                 return "Ctrl+W and Ctrl+T did not edit the line (keys.txt: " + fileText(w.project + QStringLiteral("/keys.txt")) + ")";
+             // Ctrl+Q reaches the shell too: it neither quits the app nor closes the window.
+             key("ctrl+q");
+             type(QStringLiteral("x")); // taken literally after Ctrl+Q where that quotes the next key
+             key("ctrl+u");
+             QThread::msleep(500);
+             if (visibleWindows(QFileInfo(w.project).fileName()).isEmpty())
+                 return QStringLiteral("a Ctrl chord typed into the terminal closed the project window");
+             if (!typeLine(QStringLiteral("echo still > still.txt")) ||
+                 !becomes([&] { return fileText(w.project + QStringLiteral("/still.txt")) == QStringLiteral("still"); }))
+                 return QStringLiteral("the shell took no line after Ctrl+Q");
+             return QString();
+         }},
+        {"terminal-repeat-as-first-output-keeps-the-app-going", [](const Work& w) { bashWithProfile(w, "\\033[b\\033[5b"); },
+         {"--project", "{project}", "--script", "where:terminal.area"},
+         [](const Work& w) { return unless(boardFileHolds(w, {QStringLiteral("はじめてのボード")}), "no board file"); },
+         300,
+         [](const Work& w) {
+             if (const QString failed = openTerminal(w); !failed.isEmpty())
+                 return failed;
+             if (!typeLine(QStringLiteral("echo shown > shown.txt")) ||
+                 !becomes([&] { return fileText(w.project + QStringLiteral("/shown.txt")) == QStringLiteral("shown"); }))
+                 return QStringLiteral("after a repeat as the shell's first output the typed line never ran");
+             return unless(!visibleWindows(QFileInfo(w.project).fileName()).isEmpty(), "the project window is gone");
          }},
         {"mcp-outside-token-writes-a-note",
          [](const Work& w) { allowOutsideTerminals(w, casePort() = freeServerPort()); },

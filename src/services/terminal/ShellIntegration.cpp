@@ -93,23 +93,31 @@ const QString& bashRC()
     return text;
 }
 
-bool install()
+bool install(QString* refused)
 {
     const QString base = AppSupport::base();
-    if (!QDir().mkpath(base))
+    const auto fail = [refused](const QString& place) {
+        if (refused)
+            *refused = place;
         return false;
+    };
+    if (!QDir().mkpath(base))
+        return fail(base);
+    const QString folder = directory();
     auto shell = SafeFile::openFolder(base, {QStringLiteral("shell")}, folderMode);
     if (!shell || !ownedAndClosed(shell->get(), true))
-        return false;
+        return fail(folder);
     auto zsh = SafeFile::openFolder(shell->get(), {QStringLiteral("zsh")}, folderMode);
     if (!zsh || !ownedAndClosed(zsh->get(), true))
-        return false;
+        return fail(folder + QStringLiteral("/zsh"));
     const auto& files = zshFiles();
     for (auto it = files.cbegin(); it != files.cend(); ++it) {
         if (!write(zsh->get(), it.key(), (it.value() + QLatin1Char('\n')).toUtf8()))
-            return false;
+            return fail(folder + QStringLiteral("/zsh/") + it.key());
     }
-    return write(shell->get(), QStringLiteral("bashrc"), (bashRC() + QLatin1Char('\n')).toUtf8());
+    if (!write(shell->get(), QStringLiteral("bashrc"), (bashRC() + QLatin1Char('\n')).toUtf8()))
+        return fail(folder + QStringLiteral("/bashrc"));
+    return true;
 }
 
 Launch launch(const QString& shell, const std::optional<QString>& command, bool connect,
@@ -118,7 +126,12 @@ Launch launch(const QString& shell, const std::optional<QString>& command, bool 
     const QString name = QFileInfo(shell).fileName();
     Launch out;
     out.environment.insert(QStringLiteral("TSRY_CONNECT_CLI"), connect ? QStringLiteral("1") : QStringLiteral("0"));
-    if (name == QLatin1String("zsh") && install()) {
+    const bool ours = name == QLatin1String("zsh") || name == QLatin1String("bash");
+    QString refused;
+    const bool installed = ours && install(&refused);
+    if (ours && !installed)
+        out.refused = refused;
+    if (name == QLatin1String("zsh") && installed) {
         QString user = currentEnvironment.value(QStringLiteral("ZDOTDIR"));
         if (!currentEnvironment.contains(QStringLiteral("ZDOTDIR")))
             user = currentEnvironment.contains(QStringLiteral("HOME")) ? currentEnvironment.value(QStringLiteral("HOME"))
@@ -126,7 +139,7 @@ Launch launch(const QString& shell, const std::optional<QString>& command, bool 
         out.environment.insert(QStringLiteral("TSRY_USER_ZDOTDIR"), user);
         out.environment.insert(QStringLiteral("ZDOTDIR"), directory() + QStringLiteral("/zsh"));
         out.args = LoginShell::arguments(command);
-    } else if (name == QLatin1String("bash") && install()) {
+    } else if (name == QLatin1String("bash") && installed) {
         out.args = QStringList{QStringLiteral("--rcfile"), directory() + QStringLiteral("/bashrc"), QStringLiteral("-i")};
         if (command)
             out.args << QStringLiteral("-c") << *command;

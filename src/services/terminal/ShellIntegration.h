@@ -16,6 +16,9 @@ namespace wexly::ShellIntegration {
 struct Launch {
     QStringList args;
     QMap<QString, QString> environment;
+    // For zsh and bash: the place that kept the start-up files from being used, when they
+    // could not be (the shell then starts plainly, without the connection functions).
+    std::optional<QString> refused;
 };
 
 // "shell" in the application's folder.
@@ -25,8 +28,8 @@ const QMap<QString, QString>& zshFiles();
 // The bash file's text, without the final line feed.
 const QString& bashRC();
 // Writes the files that do not hold their texts; whether all four do now. A link or loose
-// modes on the way is refused and nothing is written through it.
-bool install();
+// modes on the way is refused and nothing is written through it; `refused` names that place.
+bool install(QString* refused = nullptr);
 // The arguments and extra environment of a tab's shell; for zsh and bash the start-up files
 // are installed on the way, and when that fails the shell starts plainly.
 Launch launch(const QString& shell, const std::optional<QString>& command, bool connect,

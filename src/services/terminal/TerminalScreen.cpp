@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace wexly {
@@ -203,6 +204,14 @@ struct TerminalScreen::Impl {
                 if (size_t(i) + 1 < line.size() && line[size_t(i) + 1].ch == uint32_t(-1))
                     c.width = 2;
             }
+            // A line kept at another width must not hand libvterm a wide cell cut at the
+            // right edge or a right half without its left: 0.1.4 writes past the row later.
+            if (c.width == 2 && i + 1 >= cols) {
+                c.chars[0] = 0;
+                c.width = 1;
+            }
+            if (c.chars[0] == uint32_t(-1) && (i == 0 || cells[i - 1].width != 2))
+                c.chars[0] = 0;
         }
         return 1;
     }
@@ -245,10 +254,11 @@ void TerminalScreen::forward(const char* bytes, qsizetype size)
     // buffer when an escape sequence is cut across two writes.
     if (m_escapePending) {
         m_escapePending = false;
-        // An escape followed by another is cancelled by it.
-        if (size == 0)
+        if (size == 0) {
+            m_escape.clear();
             return;
-        QByteArray joined(1, '\x1b');
+        }
+        QByteArray joined = std::exchange(m_escape, QByteArray());
         joined.append(bytes, size);
         vterm_input_write(m_impl->vt, joined.constData(), size_t(joined.size()));
         return;
@@ -272,51 +282,213 @@ void TerminalScreen::dispatchOSC()
     m_osc.clear();
 }
 
+void TerminalScreen::noteText(const char* text, qsizetype size)
+{
+    // The last graphic character of a stretch of plain text, for a later repeat; controls
+    // leave the one before them in place.
+    qsizetype at = size - 1;
+    while (at >= 0 && (uchar(text[at]) < 0x20 || uchar(text[at]) == 0x7f))
+        --at;
+    if (at < 0)
+        return;
+    qsizetype lead = at;
+    while (lead > 0 && at - lead < 3 && (uchar(text[lead]) & 0xc0) == 0x80)
+        --lead;
+    const uchar first = uchar(text[lead]);
+    const qsizetype length = first < 0x80 ? 1 : (first & 0xe0) == 0xc0 ? 2 : (first & 0xf0) == 0xe0 ? 3
+                                             : (first & 0xf8) == 0xf0 ? 4 : 0;
+    // Half a character (cut across reads) or broken bytes: nothing to repeat.
+    if (length == 0 || lead + length != at + 1)
+        m_lastGraphic.clear();
+    else
+        m_lastGraphic = QByteArray(text + lead, length);
+}
+
+void TerminalScreen::repeat(QByteArrayView sequence)
+{
+    // REP never reaches libvterm: 0.1.4 loops for ever when nothing printable came before it
+    // (or a character of no width did). It is the last character printed again, at most up to
+    // the end of the line, as libvterm would; controls inside the sequence still act.
+    QByteArray controls;
+    int count = 0;
+    bool inFirst = true;
+    for (qsizetype i = 2; i + 1 < sequence.size(); ++i) {
+        const uchar b = uchar(sequence[i]);
+        if (b < 0x20)
+            controls.append(char(b));
+        else if (inFirst && b >= '0' && b <= '9')
+            count = std::min(count * 10 + (b - '0'), 65535);
+        else
+            inFirst = false;
+    }
+    if (!controls.isEmpty())
+        vterm_input_write(m_impl->vt, controls.constData(), size_t(controls.size()));
+    if (m_lastGraphic.isEmpty())
+        return;
+    count = std::max(count, 1);
+    VTermState* state = vterm_obtain_state(m_impl->vt);
+    VTermPos before, after;
+    vterm_state_get_cursorpos(state, &before);
+    vterm_input_write(m_impl->vt, m_lastGraphic.constData(), size_t(m_lastGraphic.size()));
+    vterm_state_get_cursorpos(state, &after);
+    const int step = after.row == before.row ? after.col - before.col : 0;
+    if (step <= 0 || count <= 1)
+        return;
+    const int more = std::min(count - 1, (m_columns - after.col) / step);
+    if (more > 0)
+        vterm_input_write(m_impl->vt, m_lastGraphic.repeated(more).constData(), size_t(m_lastGraphic.size()) * size_t(more));
+}
+
 void TerminalScreen::feed(const char* bytes, qsizetype size)
 {
     // OSC strings never reach libvterm: its parser keeps a whole string in memory however long
-    // it grows and loses one cut across two writes. Everything else goes in as few writes as
-    // the strings allow.
+    // it grows and loses one cut across two writes. Nor does a repeat (see repeat). Everything
+    // else goes in as few writes as the strings allow.
     qsizetype runStart = 0;  // the first byte not yet written, in text
     qsizetype escapeAt = -1; // the escape being read, when it is in this chunk's run
+    qsizetype csiAt = -1;    // the control sequence being read, when it began in this chunk
     for (qsizetype i = 0; i < size; ++i) {
         const char b = bytes[i];
         switch (m_scan) {
         case Scan::text: {
             // Plain text runs to the next escape.
             const void* next = b == '\x1b' ? bytes + i : std::memchr(bytes + i, '\x1b', size_t(size - i));
+            const qsizetype stop = next ? static_cast<const char*>(next) - bytes : size;
+            noteText(bytes + i, stop - i);
             if (!next) {
                 i = size;
                 continue;
             }
-            i = static_cast<const char*>(next) - bytes;
+            i = stop;
             m_scan = Scan::escape;
             escapeAt = i;
             break;
         }
-        case Scan::escape:
+        case Scan::escape: {
+            // libvterm's reading of an escape: intermediate bytes collect, `[` opens a control
+            // sequence whatever came between, a control acts at once and the escape goes on,
+            // bytes past ASCII are passed over, another ESC starts afresh.
+            const uchar c = uchar(b);
+            // The escape so far is kept aside (not in this chunk's run) from here on.
+            const auto setAside = [&] {
+                if (escapeAt >= 0) {
+                    forward(bytes + runStart, escapeAt - runStart);
+                    m_escape = QByteArray(bytes + escapeAt, i - escapeAt);
+                    escapeAt = -1;
+                }
+            };
             if (b == ']' || b == 'P' || b == '_' || b == '^' || b == 'X') {
                 // Device control and the other string commands are dropped like OSC: none is
                 // ours to answer, and libvterm 0.1.4 overruns its buffer on some of them.
-                if (escapeAt >= 0)
-                    forward(bytes + runStart, escapeAt - runStart);
-                m_escapePending = false;
+                setAside();
+                m_escape.clear();
                 m_scan = Scan::osc;
                 m_osc.clear();
                 m_oscTruncated = b != ']';
                 runStart = i + 1;
+            } else if (b == '[') {
+                // A control sequence stays in the run unless it is a repeat; one that began in
+                // an earlier chunk, or after intermediate bytes, is held until its end.
+                m_scan = Scan::csi;
+                if (escapeAt >= 0 && escapeAt == i - 1) {
+                    csiAt = escapeAt;
+                } else {
+                    setAside();
+                    csiAt = -1;
+                    m_csi = "\x1b[";
+                    runStart = i + 1;
+                }
+                m_escape.clear();
+                escapeAt = -1;
+            } else if (b == '\x1b') {
+                // A new escape cancels this one, which libvterm is never left holding at the
+                // end of a write.
+                setAside();
+                m_escape.clear();
+                runStart = i;
+                escapeAt = i;
+            } else if (b == '\x18' || b == '\x1a') {
+                setAside();
+                m_escape.clear();
+                m_scan = Scan::text;
+                runStart = i + 1;
+            } else if (c < 0x20 || c >= 0x7f) {
+                // A control goes in ahead of the escape; anything else here libvterm ignores.
+                setAside();
+                if (c < 0x20)
+                    forward(bytes + i, 1);
+                runStart = i + 1;
+            } else if (c <= 0x2f) {
+                if (escapeAt < 0) {
+                    m_escape.append(b);
+                    runStart = i + 1;
+                }
             } else {
-                // An escape that came before this chunk goes in with what follows it.
+                // The final byte: an escape kept aside goes in with what follows it.
                 if (escapeAt < 0) {
                     m_escapePending = true;
                     runStart = i;
                 }
                 escapeAt = -1;
                 m_scan = Scan::text;
-                --i; // this byte again, as text
+            }
+            break;
+        }
+        case Scan::csi: {
+            const uchar c = uchar(b);
+            const bool final = c >= 0x40 && c <= 0x7e;
+            const bool cancel = c == 0x18 || c == 0x1a || c == 0x1b;
+            if (!final && !cancel) {
+                if (csiAt < 0) {
+                    if (m_csi.size() < csiLimit)
+                        m_csi.append(b);
+                    runStart = i + 1;
+                }
+                break;
+            }
+            m_scan = Scan::text;
+            const bool held = csiAt < 0;
+            if (held && final)
+                m_csi.append(b);
+            const QByteArrayView sequence = held ? QByteArrayView(m_csi)
+                                                 : QByteArrayView(bytes + csiAt, i + (final ? 1 : 0) - csiAt);
+            // With a leader or an intermediate byte the final `b` means nothing to libvterm.
+            bool isRepeat = b == 'b';
+            qsizetype separators = 0;
+            for (qsizetype k = 2; k + 1 < sequence.size(); ++k) {
+                const uchar p = uchar(sequence[k]);
+                separators += p == ';' || p == ':';
+                isRepeat = isRepeat && !(p >= 0x20 && p <= 0x2f) && !(k == 2 && p >= 0x3c && p <= 0x3f);
+            }
+            // A cancelled sequence goes nowhere, so libvterm is never left inside one at the end
+            // of a write; nor does one of more arguments than libvterm 0.1.4 keeps (16: past them
+            // it writes over its own memory). Only the controls in such a sequence act.
+            if (cancel || separators >= maxArguments) {
+                if (!held)
+                    forward(bytes + runStart, csiAt - runStart);
+                QByteArray controls;
+                for (const char k : sequence.sliced(2))
+                    if (uchar(k) < 0x20)
+                        controls.append(k);
+                forward(controls.constData(), controls.size());
+                runStart = c == 0x1b ? i : i + 1;
+            } else if (isRepeat) {
+                if (!held)
+                    forward(bytes + runStart, csiAt - runStart);
+                repeat(sequence);
+                runStart = i + 1;
+            } else if (held) {
+                forward(m_csi.constData(), m_csi.size());
+                runStart = i + 1;
+            }
+            m_csi.clear();
+            csiAt = -1;
+            if (c == 0x1b) {
+                --i; // a new escape
                 continue;
             }
             break;
+        }
         case Scan::osc:
             if (b == '\a') {
                 dispatchOSC();
@@ -342,6 +514,7 @@ void TerminalScreen::feed(const char* bytes, qsizetype size)
                 // A new escape cut the string short: it is dropped.
                 m_osc.clear();
                 m_scan = Scan::escape;
+                m_escape = "\x1b";
                 escapeAt = -1;
                 --i;
                 continue;
@@ -349,10 +522,17 @@ void TerminalScreen::feed(const char* bytes, qsizetype size)
             break;
         }
     }
-    if (m_scan == Scan::text)
+    if (m_scan == Scan::text) {
         forward(bytes + runStart, size - runStart);
-    else if (m_scan == Scan::escape && escapeAt >= 0)
+    } else if (m_scan == Scan::escape && escapeAt >= 0) {
+        // The escape waits for the rest of it.
         forward(bytes + runStart, escapeAt - runStart);
+        m_escape = QByteArray(bytes + escapeAt, size - escapeAt);
+    } else if (m_scan == Scan::csi && csiAt >= 0) {
+        // The sequence goes on in the next chunk: it is held until its end.
+        forward(bytes + runStart, csiAt - runStart);
+        m_csi = QByteArray(bytes + csiAt, std::min<qsizetype>(size - csiAt, csiLimit));
+    }
     vterm_screen_flush_damage(m_impl->screen);
 }
 
@@ -362,9 +542,19 @@ void TerminalScreen::resize(int rows, int columns)
     columns = clampedColumns(columns);
     if (rows == m_rows && columns == m_columns)
         return;
+    const bool fewerRows = rows < m_rows;
     m_rows = rows;
     m_columns = columns;
     vterm_set_size(m_impl->vt, rows, columns);
+    if (fewerRows) {
+        // libvterm 0.1.4 keeps a scrolling region past the new bottom and later scrolls rows that
+        // are gone: the region goes back to the whole screen (as xterm does) and the cursor stays.
+        VTermPos cursor;
+        vterm_state_get_cursorpos(vterm_obtain_state(m_impl->vt), &cursor);
+        const QByteArray reset = "\x1b[r\x1b[" + QByteArray::number(std::clamp(cursor.row, 0, rows - 1) + 1) + ';' +
+                                 QByteArray::number(std::clamp(cursor.col, 0, columns - 1) + 1) + 'H';
+        vterm_input_write(m_impl->vt, reset.constData(), size_t(reset.size()));
+    }
     vterm_screen_flush_damage(m_impl->screen);
     m_origins = QList<int>(m_rows, -1);
     m_damaged = true;

@@ -9,6 +9,7 @@
 // Keys, mouse and pastes are encoded by libvterm and come back through `onOutput`.
 
 #include <QtCore/QByteArray>
+#include <QtCore/QByteArrayView>
 #include <QtCore/QList>
 #include <QtCore/QString>
 
@@ -102,6 +103,8 @@ private:
     friend struct Impl;
     void forward(const char* bytes, qsizetype size);
     void dispatchOSC();
+    void noteText(const char* text, qsizetype size);
+    void repeat(QByteArrayView sequence);
 
     std::unique_ptr<Impl> m_impl;
     int m_rows;
@@ -112,9 +115,15 @@ private:
     int m_mouseMode = 0;
     bool m_damaged = true;
 
-    // The OSC scanner: outside, after ESC, inside an OSC, after ESC inside one.
-    enum class Scan { text, escape, osc, oscEscape };
+    // The scanner: outside, inside an escape, inside a control sequence, inside an OSC,
+    // after ESC inside one.
+    enum class Scan { text, escape, csi, osc, oscEscape };
+    static constexpr qsizetype csiLimit = 256;
+    static constexpr qsizetype maxArguments = 16;
     Scan m_scan = Scan::text;
+    QByteArray m_escape;      // an escape begun in an earlier chunk, or set aside
+    QByteArray m_csi;         // a control sequence begun in an earlier chunk
+    QByteArray m_lastGraphic; // the last character printed, for a repeat
     QByteArray m_osc;
     bool m_oscTruncated = false;
     bool m_escapePending = false;

@@ -87,8 +87,12 @@ void CommandRun::start()
 {
     m_process = new QProcess(this);
     const QString shell = LoginShell::path();
-    // Only bash prints notes about job control before the command's own output.
-    m_preludeDone = !shell.endsWith(QStringLiteral("bash"));
+    // Only bash prints notes about job control before the command's own output, and a
+    // "logout" as its last words when the line ran `exit`.
+    const bool bash = shell.endsWith(QStringLiteral("bash"));
+    m_preludeDone = !bash;
+    static const QRegularExpression exits(QStringLiteral(R"(\bexit\b)"));
+    m_exitNote = bash && exits.match(m_command).hasMatch();
     m_process->setProgram(shell);
     m_process->setArguments(LoginShell::arguments(m_command));
     m_process->setWorkingDirectory(m_folder);
@@ -159,10 +163,28 @@ void CommandRun::readAvailable()
         onOutput();
 }
 
+void CommandRun::release(QByteArrayView bytes)
+{
+    if (!m_exitNote) {
+        m_output.append(QString(m_decoder.decode(bytes)));
+        return;
+    }
+    // The longest end that is the start of the note stays back until more comes or the run ends.
+    static const QByteArray note("logout\n");
+    m_held += bytes;
+    qsizetype keep = std::min(m_held.size(), note.size());
+    while (keep > 0 && !note.startsWith(QByteArrayView(m_held).last(keep)))
+        --keep;
+    const QByteArrayView out = QByteArrayView(m_held).first(m_held.size() - keep);
+    if (!out.isEmpty())
+        m_output.append(QString(m_decoder.decode(out)));
+    m_held = m_held.last(keep);
+}
+
 void CommandRun::takeBytes(QByteArrayView bytes)
 {
     if (m_preludeDone) {
-        m_output.append(QString(m_decoder.decode(bytes)));
+        release(bytes);
         return;
     }
     m_prelude += bytes;
@@ -180,7 +202,7 @@ void CommandRun::releasePrelude()
     if (secondBreak >= 0 && isJobControlNote(m_prelude.left(secondBreak + 1)))
         rest = m_prelude.mid(secondBreak + 1);
     m_prelude.clear();
-    m_output.append(QString(m_decoder.decode(rest)));
+    release(rest);
 }
 
 void CommandRun::finish(std::optional<qint32> exitCode)
@@ -189,6 +211,10 @@ void CommandRun::finish(std::optional<qint32> exitCode)
         return;
     if (!m_preludeDone)
         releasePrelude();
+    // The shell's own "logout", the very last it wrote, is not the command's output.
+    if (!m_held.isEmpty() && m_held != "logout\n")
+        m_output.append(QString(m_decoder.decode(m_held)));
+    m_held.clear();
     m_output.close();
     m_finished = true;
     m_timer.reset();

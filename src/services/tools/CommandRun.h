@@ -49,6 +49,8 @@ private:
     void readAvailable();
     void takeBytes(QByteArrayView bytes);
     void releasePrelude();
+    // Output after the prelude: a last line that could be bash's own note is held back.
+    void release(QByteArrayView bytes);
     void finish(std::optional<qint32> exitCode);
     void terminate();
 
@@ -61,6 +63,9 @@ private:
     QStringDecoder m_decoder{QStringDecoder::Utf8};
     QByteArray m_prelude; // the first lines, until the shell's job-control notes are ruled out
     bool m_preludeDone = false;
+    // bash's `exit` in an interactive login shell says "logout" as the shell's last line.
+    bool m_exitNote = false;
+    QByteArray m_held;
     CommandOutput m_output;
     bool m_timedOut = false;
     bool m_stopped = false;

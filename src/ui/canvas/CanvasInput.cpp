@@ -4,6 +4,8 @@
 #include "models/board/BoardModel.h"
 #include "models/board/BoardModelDrops.h"
 #include "models/board/BoardModelRestructure.h"
+#include "models/board/CanvasInteraction.h"
+#include "models/board/EditorFocus.h"
 #include "models/board/NodeState.h"
 #include "models/project/ProjectBoards.h"
 #include "models/project/ProjectModel.h"
@@ -29,6 +31,7 @@
 #include <QtGui/QPixmap>
 #include <QtGui/QStyleHints>
 #include <QtGui/QWheelEvent>
+#include <QtGui/QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -663,6 +666,20 @@ bool BoardCanvasView::event(QEvent* event)
     m_input->notice(*event);
     if (event->type() == QEvent::NativeGesture)
         return event->isAccepted() || QWidget::event(event);
+    // A key the board's key monitor takes (Ctrl+I on selected cells) is the canvas's before
+    // any menu's shortcut.
+    if (event->type() == QEvent::ShortcutOverride) {
+        CanvasInteraction* keys = interaction();
+        QWindow* shown = window()->windowHandle();
+        if (keys && keys->slotKeyMonitor() && shown) {
+            const EditorFocus* focus = keys->editorFocus();
+            const bool composing = focus && focus->focus(shown).composing;
+            if (keys->decideKey(shown, CanvasKeyFilter::press(*static_cast<QKeyEvent*>(event), composing)).consume) {
+                event->accept();
+                return true;
+            }
+        }
+    }
     // Tab is the canvas's before it moves the focus.
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);

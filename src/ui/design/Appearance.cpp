@@ -34,8 +34,9 @@ void Appearance::setApplicationDark(bool dark)
 
 void Appearance::set(QWidget* widget, bool dark)
 {
-    widget->setPalette(Theme::palette(dark));
+    // The value first: views read it when the new palette reaches them.
     Environment::setValue(widget, appearanceKey, dark);
+    widget->setPalette(Theme::palette(dark));
 }
 
 void Appearance::installSettingsApplier()

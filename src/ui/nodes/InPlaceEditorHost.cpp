@@ -172,13 +172,20 @@ RichCellEditor::Content cellContent(const NodeState& state, const TableMetrics::
 // parent may see it.
 class KeyFilter final : public QObject {
 public:
-    KeyFilter(BoardEditorTextView& editor, std::function<bool(QKeyEvent&)> handle)
-        : QObject(&editor), m_editor(editor), m_handle(std::move(handle))
+    // `claims` names the chords of `handle` that a menu's shortcut must not take first.
+    KeyFilter(BoardEditorTextView& editor, std::function<bool(QKeyEvent&)> handle,
+              std::function<bool(const QKeyEvent&)> claims = {})
+        : QObject(&editor), m_editor(editor), m_handle(std::move(handle)), m_claims(std::move(claims))
     {
         editor.installEventFilter(this);
     }
     bool eventFilter(QObject*, QEvent* event) override
     {
+        if (event->type() == QEvent::ShortcutOverride && m_claims && !m_editor.composing() &&
+            m_claims(*static_cast<QKeyEvent*>(event))) {
+            event->accept();
+            return true;
+        }
         if (event->type() != QEvent::KeyPress)
             return false;
         auto& key = *static_cast<QKeyEvent*>(event);
@@ -190,7 +197,15 @@ public:
 private:
     BoardEditorTextView& m_editor;
     std::function<bool(QKeyEvent&)> m_handle;
+    std::function<bool(const QKeyEvent&)> m_claims;
 };
+
+// Ctrl+B, Ctrl+I and Ctrl+U: the faces a cell's text toggles.
+bool isFaceChord(const QKeyEvent& key)
+{
+    const Qt::KeyboardModifiers mods = key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    return mods == Qt::ControlModifier && (key.key() == Qt::Key_B || key.key() == Qt::Key_I || key.key() == Qt::Key_U);
+}
 
 // The entity fields' keys: a field is a line edit, so the editor tells about compositions.
 class EntityKeys final : public QObject {
@@ -416,7 +431,7 @@ void InPlaceEditorHost::openCell(NodeState& state)
             return true;
         }
         const Qt::KeyboardModifiers mods = key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-        if (mods == Qt::ControlModifier && (key.key() == Qt::Key_B || key.key() == Qt::Key_I || key.key() == Qt::Key_U)) {
+        if (isFaceChord(key)) {
             // The face at the caret toggled: the selected text takes it, else the whole cell.
             const NodeState* edited = m_board.state(id);
             const std::optional<TextFace> at = edited ? edited->selectionFace() : std::nullopt;
@@ -437,7 +452,7 @@ void InPlaceEditorHost::openCell(NodeState& state)
         if ((key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) && !(key.modifiers() & Qt::ShiftModifier))
             return tableReturn(m_board, id);
         return false;
-    });
+    }, isFaceChord);
     restyle();
     place();
     cell->show();

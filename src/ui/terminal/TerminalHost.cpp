@@ -8,6 +8,7 @@
 #include "services/platform/AppNotifier.h"
 #include "services/terminal/ShellIntegration.h"
 #include "services/terminal/TerminalEnvironment.h"
+#include "ui/design/Appearance.h"
 #include "ui/terminal/TerminalSurface.h"
 
 #include <QtCore/QProcessEnvironment>
@@ -42,6 +43,7 @@ TerminalHost::TerminalHost(const TerminalsModel::Tab& tab, ProjectModel& model, 
     setObjectName(QStringLiteral("terminalHost"));
     m_surface = new TerminalSurface(this);
     setFocusProxy(m_surface);
+    followAppearance();
     const QPointer<TerminalSurface> surface = m_surface;
     m_terminals.registerTyper(m_tabID, [surface](const QString& text) {
         return surface ? surface->typeText(text) : false;
@@ -57,6 +59,11 @@ TerminalHost::TerminalHost(const TerminalsModel::Tab& tab, ProjectModel& model, 
     m_launch.environment = TerminalEnvironment::list(app, project, m_terminals.sharedEnvironment(),
                                                      boardToken(model, m_tabID), launch.environment, tab.environment);
     m_launch.directory = project;
+    // The tab still starts; the person learns why claude and codex typed there stay unconnected.
+    if (launch.refused && model.settings().connectsTypedCLI())
+        m_terminals.setNotice(UIText::l(QStringLiteral("ターミナルの起動ファイルを使えないため、新しいタブで打った claude と "
+                                                       "codex はボードにつながりません。リンクか、ほかの人も書ける場所です：%@"),
+                                        {*launch.refused}));
 
     m_surface->onNotification = [this](int code, const QByteArray& data) {
         const auto parsed = AppNotifier::parseOSC(code, data);
@@ -91,6 +98,32 @@ QString TerminalHost::endLine(std::optional<int> code)
     if (!code)
         return UIText::l(QStringLiteral("終わりました。× で閉じられます"));
     return UIText::l(QStringLiteral("終わりました（終了コード %d）。× で閉じられます"), {*code});
+}
+
+void TerminalHost::applyColors(TerminalSurface& surface, bool dark)
+{
+    if (dark)
+        surface.setColors(QColor::fromRgbF(0.07f, 0.07f, 0.07f), QColor::fromRgbF(0.9f, 0.9f, 0.9f));
+    else
+        surface.setColors(QColor::fromRgbF(0.985f, 0.985f, 0.985f), QColor::fromRgbF(0.12f, 0.12f, 0.12f));
+}
+
+void TerminalHost::followAppearance()
+{
+    const bool dark = Appearance::isDark(this);
+    if (!m_surface || m_isDark == dark)
+        return;
+    m_isDark = dark;
+    applyColors(*m_surface, dark);
+}
+
+void TerminalHost::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // A new appearance arrives with the palette of the application, the window or the panel.
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange ||
+        event->type() == QEvent::ParentChange)
+        followAppearance();
 }
 
 void TerminalHost::resizeEvent(QResizeEvent* event)

@@ -32,6 +32,10 @@ public:
     bool started() const { return m_started; }
 
     static QString endLine(std::optional<int> code);
+    // The surface's own colours for the light or the dark appearance.
+    static void applyColors(TerminalSurface& surface, bool dark);
+    // The appearance last applied; none before the first.
+    std::optional<bool> isDark() const { return m_isDark; }
     // The shell's environment and arguments are taken when the view is made.
     struct Launch {
         QString program;
@@ -43,8 +47,11 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    // Applies the colours when the appearance differs from the one last applied.
+    void followAppearance();
     void startIfRoomy();
     void takeFocusRequest();
 
@@ -54,6 +61,7 @@ private:
     QPointer<TerminalSurface> m_surface;
     Launch m_launch;
     bool m_started = false;
+    std::optional<bool> m_isDark;
 };
 
 } // namespace wexly

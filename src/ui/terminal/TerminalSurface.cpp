@@ -483,6 +483,20 @@ int TerminalSurface::modifiersOf(Qt::KeyboardModifiers modifiers) const
 
 bool TerminalSurface::focusNextPrevChild(bool) { return false; }
 
+bool TerminalSurface::event(QEvent* event)
+{
+    // Every key the program can be sent is the terminal's before any shortcut of the window:
+    // Ctrl+C must interrupt, Ctrl+W erase a word. Only chords with Super stay the app's.
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (!(key->modifiers() & Qt::MetaModifier)) {
+            event->accept();
+            return true;
+        }
+    }
+    return QWidget::event(event);
+}
+
 void TerminalSurface::keyPressEvent(QKeyEvent* event)
 {
     const auto mods = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);

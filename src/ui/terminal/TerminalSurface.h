@@ -2,7 +2,8 @@
 #pragma once
 // One terminal on screen: a program in a pseudo-terminal, its emulated screen drawn in runs of
 // like cells with scroll-back, keys and the mouse passed on, a selection that survives new output,
-// copy and paste (Ctrl+Shift+C and Ctrl+Shift+V; Ctrl+C and Ctrl+V go to the program), drops
+// copy and paste (Ctrl+Shift+C and Ctrl+Shift+V; every other Ctrl chord goes to the program,
+// before any menu's shortcut), drops
 // of files and text turned into shell-quoted text, and a context menu. Repaints are merged to
 // one per frame and skipped while the view is hidden; a frame draws only the rows that changed
 // and moves the drawing of rows that scrolled.
@@ -58,6 +59,8 @@ public:
     bool typeText(const QString& text);
     void sendAsPaste(const QString& text);
     void setColors(const QColor& background, const QColor& foreground);
+    const QColor& background() const { return m_background; }
+    const QColor& foreground() const { return m_foreground; }
 
     // The selection's text; empty without one.
     QString selectedText() const;
@@ -82,6 +85,7 @@ public:
     int rowsDrawnLastPaint() const { return m_rowsDrawn; }
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;

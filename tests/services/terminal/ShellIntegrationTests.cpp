@@ -192,22 +192,26 @@ TEST(ShellIntegration, APlantedLinkOrLooseModesAreNeverUsedOrWrittenThrough)
     struct Case {
         const char* label;
         std::function<void(Fixture&, const QString& victim)> plant;
+        const char* refused; // the place the launch names, inside the shell folder
     } cases[] = {
         {"a file is a link",
          [](Fixture& f, const QString& victim) {
              QFile::link(victim, f.file(QStringLiteral("zsh/.zshrc")));
-         }},
+         },
+         "zsh/.zshrc"},
         {"the bash file is a link",
-         [](Fixture& f, const QString& victim) { QFile::link(victim, f.file(QStringLiteral("bashrc"))); }},
+         [](Fixture& f, const QString& victim) { QFile::link(victim, f.file(QStringLiteral("bashrc"))); }, "bashrc"},
         {"the zsh folder is a link",
          [](Fixture& f, const QString& victim) {
              QDir(f.file(QStringLiteral("zsh"))).removeRecursively();
              QFile::link(QFileInfo(victim).path(), f.file(QStringLiteral("zsh")));
-         }},
+         },
+         "zsh"},
         {"the shell folder is open to others",
-         [](Fixture& f, const QString&) { ::chmod(QFile::encodeName(f.shellDir()).constData(), 0777); }},
+         [](Fixture& f, const QString&) { ::chmod(QFile::encodeName(f.shellDir()).constData(), 0777); }, ""},
         {"the zsh folder is open to the group",
-         [](Fixture& f, const QString&) { ::chmod(QFile::encodeName(f.file(QStringLiteral("zsh"))).constData(), 0770); }},
+         [](Fixture& f, const QString&) { ::chmod(QFile::encodeName(f.file(QStringLiteral("zsh"))).constData(), 0770); },
+         "zsh"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -223,6 +227,10 @@ TEST(ShellIntegration, APlantedLinkOrLooseModesAreNeverUsedOrWrittenThrough)
         const auto launch = ShellIntegration::launch(QStringLiteral("/bin/zsh"), std::nullopt, true, {});
         EXPECT_EQ(launch.args, plainArgs);
         EXPECT_EQ(launch.environment, plainEnv);
+        const QString place = *c.refused ? f.file(QString::fromUtf8(c.refused)) : f.shellDir();
+        EXPECT_EQ(launch.refused, std::optional(place));
+        EXPECT_EQ(ShellIntegration::launch(QStringLiteral("/bin/bash"), std::nullopt, true, {}).refused, std::optional(place));
+        EXPECT_EQ(ShellIntegration::launch(QStringLiteral("/bin/fish"), std::nullopt, true, {}).refused, std::nullopt);
         EXPECT_EQ(readAll(victim), QByteArray("keep me\n"));
         EXPECT_EQ(QDir(QFileInfo(victim).path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                   QStringList{QStringLiteral(".zshrc")});

@@ -6,6 +6,8 @@
 #include <QtCore/QList>
 #include <QtCore/QPair>
 
+#include <unistd.h>
+
 // The file's own namespace keeps its names apart in unity batches (see tests/CMakeLists.txt).
 namespace terminal_screen_tests {
 
@@ -221,6 +223,147 @@ TEST(TerminalScreen, AlternateScreenAndResizeStormsKeepTheScreenSound)
     t.screen.feed(QByteArray(10000, 'q') + "\r\n\xff\xfe" "ok");
     EXPECT_EQ(t.screen.line(-1).size(), 10);
     EXPECT_TRUE(t.screen.text(t.screen.cursorRow()).endsWith(QStringLiteral("ok")));
+}
+
+// Output that once froze or crashed libvterm runs in a child with an alarm, so a hang fails the
+// test (killed by SIGALRM) instead of stopping the run.
+#define EXPECT_ENDS_WELL(statement) EXPECT_EXIT({ ::alarm(5); statement; ::_exit(0); }, ::testing::ExitedWithCode(0), "")
+
+TEST(TerminalScreen, ARepeatBeforeAnyPrintedCharacterChangesNothing)
+{
+    const struct {
+        const char* name;
+        QByteArray first;
+    } rows[] = {
+        {"REP", "\x1b[b"},
+        {"REP with a count", "\x1b[5b"},
+        {"after shift out", "\x0e\x1b[b"},
+        {"after a reset", "\x1b" "c\x1b[b"},
+        {"after a lone combining mark", "\xcc\x81\x1b[3b"},
+        {"after a character of no width", "a\xc2\x9b\x1b[4b"},
+        {"cut across reads", "\x1b[2"},
+        {"behind a cancelled escape", "\x0e\x1b\x1b["},
+        {"behind a control inside the escape", "\x1b\x01["},
+        {"behind a deleted byte inside the escape", "\x1b\x7f["},
+        {"as an eight-bit introducer", "\x9b"},
+        {"after intermediate bytes", "\x1b(["},
+        {"behind a byte past ASCII inside the escape", "\x0e\x1b\xff\x8c\xe9\x1b[5b\x01["},
+        {"behind a control among intermediates", "\x1b(\x01["},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_ENDS_WELL({
+            Term t(4, 20);
+            t.screen.feed(row.first);
+            t.screen.feed("b");
+            t.screen.feed("ok");
+            if (!t.screen.text(0).endsWith(QStringLiteral("ok")))
+                ::_exit(2);
+        });
+    }
+}
+
+TEST(TerminalScreen, ARepeatPrintsTheLastCharacterUpToTheLineEnd)
+{
+    const struct {
+        QList<QByteArray> reads;
+        const char* row0;
+    } rows[] = {
+        {{"ab\x1b[3b"}, "abbbb"},
+        {{"x\x1b[b"}, "xx"},
+        {{"x\x1b[0b"}, "xx"},
+        {{"ab\x1b[", "2b"}, "abbb"},         // the sequence cut across reads
+        {{"ab\x1b", "[2b"}, "abbb"},          // cut after its escape
+        {{"a\r\x1b[2b"}, "aa"},               // a control leaves the last character as it was
+        {{"日\x1b[2b"}, "日日日"},            // wide characters keep their width
+        {{"q\x1b[99b"}, "qqqqqqqqqq"},        // never past the line
+        {{"ab\x1b[?2b"}, "ab"},              // with a leader it is not a repeat
+        {{"\x1b[31mr\x1b[0m\x1b[2b"}, "rrr"},
+        {{"x\x1b[1\x1b[2b"}, "xxx"},                // behind a sequence cut short
+        {{"x\x1b[1", "\x1b[2b"}, "xxx"},
+        {{"x\x1b[1\x18\x1b[b"}, "xx"},
+    };
+    for (const auto& row : rows) {
+        Term t(3, 10);
+        for (const QByteArray& read : row.reads)
+            t.screen.feed(read);
+        EXPECT_EQ(t.screen.text(0), QString::fromUtf8(row.row0)) << row.reads.join("|").toStdString();
+        EXPECT_EQ(t.screen.text(1), QString());
+    }
+    // Ordinary control sequences around still act, whole or cut.
+    Term t(3, 20);
+    t.screen.feed("\x1b[3");
+    t.screen.feed("1mred\x1b[");
+    t.screen.feed("0m\x1b[2;3Hz");
+    EXPECT_NE(t.screen.line(0)[0].fg, 0u);
+    EXPECT_EQ(t.screen.line(1)[2].ch, U'z');
+    EXPECT_EQ(t.screen.line(1)[2].fg, 0u);
+    // So do escapes with intermediate bytes, cut or with a control inside.
+    t.screen.feed("\r\n\x1b(");
+    t.screen.feed("0q\x1b(\a");
+    t.screen.feed("Bq");
+    EXPECT_EQ(t.screen.line(2)[0].ch, U'\u2500');
+    EXPECT_EQ(t.screen.line(2)[1].ch, U'q');
+}
+
+TEST(TerminalScreen, ResizesAfterOutputThatCrashedLibvtermStaySound)
+{
+    // Kept lines at another width coming back with a wide cell cut at the edge.
+    EXPECT_ENDS_WELL({
+        TerminalScreen s(3, 13);
+        s.feed(QByteArray::fromHex("e90caaff8cff0c010c0c0e"));
+        s.resize(13, 2);
+        s.resize(15, 55);
+        s.feed("ok\n\n\n");
+    });
+    EXPECT_ENDS_WELL({
+        TerminalScreen s(9, 8);
+        s.feed("日本日本");
+        s.resize(16, 4);
+        s.feed("日本日本日本日本");
+        s.resize(1, 24);
+        s.feed("日本日本日本日本");
+        s.resize(7, 36);
+        s.feed("\n\n\n\n\n\n\n");
+        s.resize(15, 10);
+        s.feed("\n\n\n\n");
+    });
+    // A scrolling region below the new bottom.
+    EXPECT_ENDS_WELL({
+        TerminalScreen s(9, 8);
+        s.feed("\x1b[3;5r");
+        s.resize(1, 24);
+        s.feed("\n");
+        s.resize(20, 46);
+        s.feed("\n\n\n");
+    });
+    // The cursor stays where it was when the region is given back.
+    Term t(10, 20);
+    t.screen.feed("\x1b[2;8r\x1b[4;6H");
+    t.screen.resize(6, 20);
+    EXPECT_EQ(t.screen.cursorRow(), 3);
+    EXPECT_EQ(t.screen.cursorColumn(), 5);
+}
+
+TEST(TerminalScreen, ASequenceOfMoreArgumentsThanLibvtermKeepsIsDropped)
+{
+    // libvterm 0.1.4 keeps 16 arguments and writes past them over its own memory.
+    EXPECT_ENDS_WELL({
+        for (int run = 0; run < 50; ++run) {
+            TerminalScreen whole(3, 2);
+            whole.feed("\x1b[" + QByteArray(16, ';') + "\n\n\nabc\n");
+            TerminalScreen cut(3, 2);
+            cut.feed("\x1b[");
+            cut.feed(QByteArray(20, ':'));
+            cut.feed("\n\n\nabc\n");
+        }
+    });
+    Term t(3, 20);
+    t.screen.feed("\x1b[" + QByteArray("0;").repeated(15) + "31mR\x1b[0m");
+    t.screen.feed("\x1b[" + QByteArray("0;").repeated(16) + "31m\nX");
+    EXPECT_NE(t.screen.line(0)[0].fg, 0u) << "sixteen arguments still act";
+    EXPECT_EQ(t.screen.line(1)[1].ch, U'X') << "the line feed inside the dropped one still acts";
+    EXPECT_EQ(t.screen.line(1)[1].fg, 0u) << "seventeen are dropped";
 }
 
 } // namespace terminal_screen_tests

@@ -85,6 +85,13 @@ TEST(CommandRun, exitCodesOutputAndInput)
         // Input is the null device: a reader sees its end at once.
         {"cat; echo after", 0, "after\n"},
         {"printf 'a\\xffb'", 0, "a\xef\xbf\xbd" "b"},
+        // bash's note on `exit` in a login shell is the shell's, not the command's.
+        {"exit 3", 3, ""},
+        {"echo a; exit 4", 4, "a\n"},
+        {"echo logout; exit", 0, "logout\n"},
+        {"echo logout", 0, "logout\n"},
+        {"printf 'no break'; exit 5", 5, "no break"},
+        {"printf 'xlog'; exit 0", 0, "xlog"},
     };
     for (const auto& c : cases) {
         const Ran ran = run(QString::fromUtf8(c.command), 10);

@@ -4,6 +4,7 @@
 #include "models/terminals/TerminalsModel.h"
 #include "services/platform/AppSupport.h"
 #include "services/terminal/TerminalScreen.h"
+#include "ui/design/Appearance.h"
 #include "ui/terminal/TerminalHost.h"
 #include "ui/terminal/TerminalSurface.h"
 
@@ -134,6 +135,58 @@ TEST_F(TerminalHostTest, ASmallViewWaitsAndAGoneViewStopsItsShell)
     EXPECT_NE(::kill(pid, 0), 0);
     terminals.type(QStringLiteral("x"), tab.id);
     EXPECT_FALSE(terminals.retractTyped(QStringLiteral("x"), tab.id));
+}
+
+TEST_F(TerminalHostTest, ColoursFollowTheAppearanceOfTheAppAndTheWindowAsItChanges)
+{
+    const EnvScope homeScope("HOME", home.path().toUtf8());
+    ProjectModel& model = make();
+    const bool wasDark = Appearance::applicationIsDark();
+    const QColor darkBackground = QColor::fromRgbF(0.07f, 0.07f, 0.07f);
+    const QColor lightBackground = QColor::fromRgbF(0.985f, 0.985f, 0.985f);
+
+    Appearance::setApplicationDark(true);
+    QWidget window;
+    TerminalHost* host = new TerminalHost(model.terminals().newTab(), model, &window);
+    TerminalSurface& surface = *host->surface();
+    EXPECT_EQ(host->isDark(), std::optional(true));
+    EXPECT_EQ(surface.background(), darkBackground);
+    EXPECT_EQ(surface.foreground(), QColor::fromRgbF(0.9f, 0.9f, 0.9f));
+
+    // The application's appearance, live.
+    Appearance::setApplicationDark(false);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(surface.background(), lightBackground);
+    EXPECT_EQ(surface.foreground(), QColor::fromRgbF(0.12f, 0.12f, 0.12f));
+
+    // A window of its own appearance, and back.
+    Appearance::set(&window, true);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(surface.background(), darkBackground);
+    Appearance::set(&window, false);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(surface.background(), lightBackground);
+    Appearance::setApplicationDark(wasDark);
+}
+
+TEST_F(TerminalHostTest, APlantedLinkInTheStartUpFolderStartsThePlainShellWithANotice)
+{
+    const EnvScope homeScope("HOME", home.path().toUtf8());
+    const EnvScope shell("SHELL", QByteArray("/bin/bash"));
+    ProjectModel& model = make();
+    TerminalsModel& terminals = model.terminals();
+    {
+        TerminalHost host(terminals.newTab(), model);
+        EXPECT_EQ(terminals.notice(), std::nullopt) << "usable start-up files say nothing";
+    }
+    const QString folder = home.path() + QStringLiteral("/data/Tessary/shell");
+    ASSERT_TRUE(QFile::remove(folder + QStringLiteral("/bashrc")));
+    ASSERT_TRUE(QFile::link(home.path() + QStringLiteral("/elsewhere"), folder + QStringLiteral("/bashrc")));
+    TerminalHost host(terminals.newTab(), model);
+    EXPECT_EQ(host.launch().arguments, (QStringList{"-l", "-i"}));
+    ASSERT_TRUE(terminals.notice());
+    EXPECT_TRUE(terminals.notice()->contains(QStringLiteral("claude と codex はボードにつながりません")));
+    EXPECT_TRUE(terminals.notice()->endsWith(folder + QStringLiteral("/bashrc"))) << terminals.notice()->toStdString();
 }
 
 TEST(TerminalSurfaceText, ShellQuotingOfDroppedNamesAndPaths)
