@@ -127,6 +127,28 @@ inline QList<std::pair<qsizetype, QString>> topLevel(const QString& code, qsizet
     return items;
 }
 
+// The statements of `code` (pieces between semicolons and braces outside literals), each with
+// its offset.
+inline QList<std::pair<qsizetype, QString>> statements(const QString& code)
+{
+    QList<std::pair<qsizetype, QString>> items;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < code.size();) {
+        const QChar c = code[i];
+        if (c == u'"' || (c == u'\'' && !(i > 0 && code[i - 1].isDigit()))) {
+            i = pastLiteral(code, i);
+            continue;
+        }
+        if (c == u';' || c == u'{' || c == u'}') {
+            if (!code.mid(start, i - start).trimmed().isEmpty())
+                items.append({start, code.mid(start, i - start)});
+            start = i + 1;
+        }
+        ++i;
+    }
+    return items;
+}
+
 // The text of an item written as a literal: "a", u"a", u8"a", adjacent ones joined, or one
 // of them wrapped in QStringLiteral(...); none when the item is anything else.
 inline std::optional<QString> literalOf(QString item)

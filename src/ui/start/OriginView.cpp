@@ -864,7 +864,7 @@ QWidget* OriginView::buildBrief(const Starter& starter)
     noteRow->setContentsMargins(16, 15, 16, 15);
     noteRow->setSpacing(10);
     noteRow->addWidget(symbolLabel(QStringLiteral("text.bubble"), Theme::text3(), 13, noteBox), 0, Qt::AlignTop);
-    m_noteField = new GrowingTextEditor(UIText::l(QStringLiteral("補足があれば（例：%@）"), {starter.hint}), 1, 4, 14, noteBox);
+    m_noteField = new GrowingTextEditor(UIText::l(QStringLiteral("補足があれば（例：%@）"), {UIText::l(starter.hint)}), 1, 4, 14, noteBox);
     m_noteField->setObjectName(QStringLiteral("origin.note"));
     noteRow->addWidget(m_noteField, 1);
     noteBox->focused = [field = m_noteField] { return field && field->isFocused(); };
@@ -901,7 +901,7 @@ QWidget* OriginView::buildBrief(const Starter& starter)
         frameOnly->setHorizontalPadding(12);
         frameOnly->setShapeHeight(32);
         frameOnly->setFocusPolicy(Qt::NoFocus);
-        HoverName::install(frameOnly, UIText::l(QStringLiteral("AI を使わずに %@の枠を配置"), {starter.skeleton->title}),
+        HoverName::install(frameOnly, UIText::l(QStringLiteral("AI を使わずに %@の枠を配置"), {UIText::l(starter.skeleton->title)}),
                            HoverName::Edge::top);
         const Starter::Skeleton skeleton = *starter.skeleton;
         connect(frameOnly, &QAbstractButton::clicked, this, [this, skeleton] {

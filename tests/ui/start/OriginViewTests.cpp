@@ -30,7 +30,11 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QSet>
 
 #include <algorithm>
 #include <utility>
@@ -488,6 +492,69 @@ TEST_F(OriginTest, ManualToolsDismiss)
     OriginView& v = view();
     button(v, "origin.close")->click();
     EXPECT_FALSE(OriginView::isShown(pm()));
+}
+
+// Under an English interface every goal tab, every card of the catalogue and every brief
+// (name, summary, the note's example, the frame button's hover name) reads in English.
+TEST_F(OriginTest, AnEnglishInterfaceShowsEveryTabCardAndBriefInEnglish)
+{
+    struct JapaneseAfter {
+        ~JapaneseAfter() { UIText::install(QStringLiteral("ja")); }
+    } restore;
+    ASSERT_TRUE(UIText::install(QStringLiteral("en")));
+    scan({QStringLiteral("src/main.cpp"), QStringLiteral("docs/notes.md")});
+    OriginView& v = view();
+    v.resize(1000, 800);
+    v.show();
+    QCoreApplication::processEvents();
+    static const QRegularExpression kanaOrKanji(QStringLiteral("[\\x{3040}-\\x{30ff}\\x{3400}-\\x{9fff}]"));
+    QMap<QString, QString> japanese; // text → where it showed
+    QSet<QString> cards;
+    int checked = 0;
+    const auto collect = [&](const QString& where) {
+        for (QWidget* w : v.findChildren<QWidget*>()) {
+            if (!w->isVisibleTo(&v))
+                continue;
+            QStringList texts{w->accessibleName(), w->accessibleDescription()};
+            if (auto* label = qobject_cast<QLabel*>(w))
+                texts << label->text();
+            if (auto* button = qobject_cast<QAbstractButton*>(w))
+                texts << button->text();
+            if (auto* tile = qobject_cast<OriginTile*>(w)) {
+                texts << tile->secondLine();
+                cards.insert(tile->accessibleName());
+            }
+            if (auto* edit = qobject_cast<QPlainTextEdit*>(w))
+                texts << edit->placeholderText();
+            if (HoverName* hover = HoverName::of(w))
+                texts << HoverName::accessibleName(hover->name()); // as the hover card shows it
+            for (const QString& text : texts) {
+                if (text.isEmpty())
+                    continue;
+                ++checked;
+                if (text.contains(kanaOrKanji))
+                    japanese.insert(text, where);
+            }
+        }
+    };
+    for (int i = 0; i <= int(allCases<Starter::Goal>().size()); ++i) {
+        QAbstractButton* tab = button(v, ("origin.goal." + std::to_string(i)).c_str());
+        ASSERT_TRUE(tab) << i;
+        QTest::mouseClick(tab, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        collect(QStringLiteral("tab ") + tab->text());
+    }
+    EXPECT_EQ(cards.size(), StarterRegistry::all().size()) << "every card shows under one of the tabs";
+    for (const Starter& starter : StarterRegistry::all()) {
+        v.choose(starter);
+        QCoreApplication::processEvents();
+        collect(QStringLiteral("brief ") + starter.id);
+        v.back();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_GT(checked, 200);
+    for (auto it = japanese.cbegin(); it != japanese.cend(); ++it)
+        ADD_FAILURE() << it.value().toStdString() << ": " << it.key().toStdString();
 }
 
 TEST_F(OriginTest, TilesLiftAndTellHighlightFromHover)
