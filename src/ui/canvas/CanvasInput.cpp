@@ -68,11 +68,17 @@ CanvasInput::CanvasInput(BoardCanvasView& view)
             m_view.setRenderScale(board->viewport().scale);
     });
 
+    m_scrollStore = Clock::shared().makeTimer(scrollStoreMs, Clock::TimerKind::singleShot, [this] { storeScrolled(); });
+
     connect(&m_view.model().boards(), &ProjectBoards::boardModelChanged, this, &CanvasInput::attachBoard);
     attachBoard();
 }
 
-CanvasInput::~CanvasInput() = default;
+CanvasInput::~CanvasInput()
+{
+    if (m_scrollStore->isActive())
+        storeScrolled();
+}
 
 void CanvasInput::setTarget(CanvasInputTarget* target) { m_target = target ? target : &m_defaultTarget; }
 
@@ -393,7 +399,20 @@ bool CanvasInput::handleScroll(const ScrollWheelEvent& event)
     }
     board->setViewport(viewport);
     board->noteViewportMoved();
+    // Like a pan's end, the place reached is stored, once the wheel has rested.
+    if (m_scrolled && m_scrolled != board)
+        storeScrolled();
+    m_scrolled = board;
+    m_scrollStore->start();
     return true;
+}
+
+void CanvasInput::storeScrolled()
+{
+    m_scrollStore->stop();
+    if (BoardModel* board = m_scrolled.data())
+        board->persistViewport();
+    m_scrolled = nullptr;
 }
 
 void CanvasInput::magnifyChanged(double magnification, Point start)
