@@ -15,7 +15,9 @@
 #include "models/sessions/SessionsModel.h"
 #include "services/ai/MockProvider.h"
 #include "ui/design/GrowingTextEditor.h"
+#include "ui/design/Appearance.h"
 #include "ui/design/HoverName.h"
+#include "ui/design/Theme.h"
 #include "services/localization/UIText.h"
 #include "ui/canvas/BoardCanvasView.h"
 #include "ui/canvas/StageLayout.h"
@@ -26,6 +28,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtGui/QFontMetricsF>
 #include <QtGui/QInputMethodEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
@@ -555,6 +558,35 @@ TEST_F(OriginTest, AnEnglishInterfaceShowsEveryTabCardAndBriefInEnglish)
     EXPECT_GT(checked, 200);
     for (auto it = japanese.cbegin(); it != japanese.cend(); ++it)
         ADD_FAILURE() << it.value().toStdString() << ": " << it.key().toStdString();
+}
+
+// Whatever its name's length, a card keeps its name and second line inside its content inset:
+// the band between the content and the border stays the card's own fill, at the narrow and
+// wide columns of the grid, lifted or not.
+TEST(OriginTileDrawing, ATwoLineNameKeepsTheSecondLineInsideTheCard)
+{
+    UIText::setLanguage(QStringLiteral("ja"));
+    int wrapped = 0;
+    for (const int column : {150, 190}) {
+        for (const Starter& starter : StarterRegistry::all()) {
+            SCOPED_TRACE(starter.id.toStdString() + " at " + std::to_string(column));
+            OriginTile tile(starter, false);
+            tile.resize(column + 2 * int(OriginTile::horizontalMargin), int(OriginTile::cardHeight) + 2 * int(OriginTile::verticalMargin));
+            const QFontMetricsF name(Theme::font(12.5, QFont::DemiBold));
+            wrapped += name.horizontalAdvance(starter.name) > column - 16;
+            const QImage image = tile.grab().toImage();
+            const QRectF card = tile.cardRect();
+            const QColor fill = Theme::resolve(Theme::card(), Appearance::isDark(&tile));
+            const int top = int(std::ceil(card.bottom() - 8 + 1));
+            const int bottom = int(std::floor(card.bottom() - 3));
+            int inked = 0;
+            for (int y = top; y <= bottom; ++y)
+                for (int x = int(card.left()) + 14; x <= int(card.right()) - 14; ++x)
+                    inked += test::distance(test::pixel(image, x, y), fill) > 60;
+            EXPECT_EQ(inked, 0) << "text drawn in the inset above the border";
+        }
+    }
+    EXPECT_GT(wrapped, 5) << "some names take two lines";
 }
 
 TEST_F(OriginTest, TilesLiftAndTellHighlightFromHover)
