@@ -561,8 +561,8 @@ TEST_F(OriginTest, AnEnglishInterfaceShowsEveryTabCardAndBriefInEnglish)
 }
 
 // Whatever its name's length, a card keeps its name and second line inside its content inset:
-// the band between the content and the border stays the card's own fill, at the narrow and
-// wide columns of the grid, lifted or not.
+// the band between the content and the border stays the card's own fill, at a narrow and a
+// wide column of the grid.
 TEST(OriginTileDrawing, ATwoLineNameKeepsTheSecondLineInsideTheCard)
 {
     UIText::setLanguage(QStringLiteral("ja"));
