@@ -18,6 +18,7 @@
 #include "ui/design/Appearance.h"
 #include "ui/design/HoverName.h"
 #include "ui/design/Theme.h"
+#include "ui/platform/ReduceMotion.h"
 #include "services/localization/UIText.h"
 #include "ui/canvas/BoardCanvasView.h"
 #include "ui/canvas/StageLayout.h"
@@ -468,6 +469,36 @@ TEST_F(OriginTest, TheEntranceRisesInTurnOnTheSharedClock)
     time.clock.advance(3000);
     for (int index : {0, 1, 2, 3, 4, 9, 10})
         EXPECT_EQ(v.riseValue(index), 1) << index;
+}
+
+// The goal underline slides from the tab left to the tab chosen over 0.2 s on the shared
+// clock; under reduced motion it moves at once.
+TEST_F(OriginTest, TheGoalUnderlineSlidesToTheChosenTab)
+{
+    test::ClockScope time;
+    ReduceMotion::setOverride(false);
+    OriginView& v = view();
+    v.resize(600, 800);
+    v.show();
+    QCoreApplication::processEvents();
+    const auto under = [&](int index) {
+        const QRect tab = v.goalTab(index)->geometry();
+        return QRectF(tab.x(), tab.bottom() + 1 - 1.5, tab.width(), 1.5);
+    };
+    EXPECT_EQ(v.goalUnderline(), under(0)) << "first shown under the recommended tab, without a slide";
+    QTest::mouseClick(v.goalTab(3), Qt::LeftButton);
+    EXPECT_EQ(v.goalUnderline(), under(0)) << "it starts where it was";
+    time.clock.advance(100);
+    const QRectF halfway = v.goalUnderline();
+    EXPECT_GT(halfway.x(), under(0).x());
+    EXPECT_LT(halfway.x(), under(3).x());
+    time.clock.advance(101);
+    EXPECT_EQ(v.goalUnderline(), under(3));
+
+    ReduceMotion::setOverride(true);
+    QTest::mouseClick(v.goalTab(1), Qt::LeftButton);
+    EXPECT_EQ(v.goalUnderline(), under(1)) << "no motion when motion is reduced";
+    ReduceMotion::setOverride(std::nullopt);
 }
 
 TEST_F(OriginTest, ManualToolsDismiss)
