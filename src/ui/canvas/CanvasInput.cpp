@@ -74,11 +74,7 @@ CanvasInput::CanvasInput(BoardCanvasView& view)
     attachBoard();
 }
 
-CanvasInput::~CanvasInput()
-{
-    if (m_scrollStore->isActive())
-        storeScrolled();
-}
+CanvasInput::~CanvasInput() = default;
 
 void CanvasInput::setTarget(CanvasInputTarget* target) { m_target = target ? target : &m_defaultTarget; }
 
