@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "domain/database/BoardDatabase.h"
 
+#include "domain/core/EnumNames.h"
 #include "domain/core/Uuid.h"
 #include "domain/json/JSONCoding.h"
 
@@ -208,8 +209,8 @@ QList<DatabaseOption> BoardDatabase::groups(const std::optional<QString>& fieldI
 {
     const DatabaseField* grouping = fieldID ? field(*fieldID) : nullptr;
     if (!grouping || grouping->kind != DatabaseField::Kind::select)
-        return {DatabaseOption{QString(), QStringLiteral("すべて")}};
-    QList<DatabaseOption> result{DatabaseOption{QString(), QStringLiteral("未分類")}};
+        return {DatabaseOption{QString(), localizedText("すべて")}};
+    QList<DatabaseOption> result{DatabaseOption{QString(), localizedText("未分類")}};
     result.append(grouping->options);
     return result;
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "domain/database/DatabaseEdit.h"
 
+#include "domain/core/EnumNames.h"
 #include "domain/json/JSONValue.h"
 
 #include <type_traits>
@@ -9,9 +10,9 @@ namespace wexly {
 
 namespace {
 
-Unexpected<DatabaseError> refuse(const char16_t* message)
+Unexpected<DatabaseError> refuse(const char* message)
 {
-    return unexpected(DatabaseError{QString::fromUtf16(message)});
+    return unexpected(DatabaseError{localizedText(message)});
 }
 
 template <typename T>
@@ -37,7 +38,7 @@ public:
     Expected<void, DatabaseError> operator()(const DatabaseEdit::AddField& edit)
     {
         if (indexOfID(m_db.fields, edit.field.id) >= 0)
-            return refuse(u"属性IDが既にあります");
+            return refuse("属性IDが既にあります");
         m_db.fields.append(edit.field);
         return {};
     }
@@ -46,7 +47,7 @@ public:
     {
         const qsizetype index = indexOfID(m_db.fields, edit.id);
         if (index < 0)
-            return refuse(u"属性が見つかりません");
+            return refuse("属性が見つかりません");
         m_db.fields[index].name = edit.name;
         return {};
     }
@@ -55,7 +56,7 @@ public:
     {
         const qsizetype index = indexOfID(m_db.fields, edit.fieldID);
         if (index < 0 || m_db.fields[index].kind != DatabaseField::Kind::select)
-            return refuse(u"選択属性が見つかりません");
+            return refuse("選択属性が見つかりません");
         // A repeated option id is left to the final validation.
         m_db.fields[index].options.append(edit.option);
         return {};
@@ -66,7 +67,7 @@ public:
         const qsizetype fieldIndex = indexOfID(m_db.fields, edit.fieldID);
         const qsizetype optionIndex = fieldIndex < 0 ? -1 : indexOfID(m_db.fields[fieldIndex].options, edit.optionID);
         if (optionIndex < 0)
-            return refuse(u"選択肢が見つかりません");
+            return refuse("選択肢が見つかりません");
         m_db.fields[fieldIndex].options[optionIndex].name = edit.name;
         return {};
     }
@@ -74,7 +75,7 @@ public:
     Expected<void, DatabaseError> operator()(const DatabaseEdit::AddRecord& edit)
     {
         if (indexOfID(m_db.records, edit.record.id) >= 0)
-            return refuse(u"項目IDが既にあります。追加せず既存項目を更新してください");
+            return refuse("項目IDが既にあります。追加せず既存項目を更新してください");
         m_db.records.append(edit.record);
         return {};
     }
@@ -83,7 +84,7 @@ public:
     {
         const qsizetype index = indexOfID(m_db.records, edit.id);
         if (index < 0)
-            return refuse(u"項目が見つかりません");
+            return refuse("項目が見つかりません");
         DatabaseRecord& record = m_db.records[index];
         if (edit.title)
             record.title = *edit.title;
@@ -101,7 +102,7 @@ public:
         const qsizetype removed =
             m_db.records.removeIf([&](const DatabaseRecord& record) { return canonicallyEqual(record.id, edit.id); });
         if (removed == 0)
-            return refuse(u"項目が見つかりません");
+            return refuse("項目が見つかりません");
         return {};
     }
 

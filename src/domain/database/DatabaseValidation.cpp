@@ -2,6 +2,7 @@
 // The rules every board database and database node satisfies, checked in a fixed order.
 #include "domain/database/BoardDatabase.h"
 
+#include "domain/core/EnumNames.h"
 #include "domain/core/TextTrimming.h"
 #include "domain/json/JSONValue.h"
 
@@ -58,14 +59,14 @@ Expected<void, DatabaseError> checkValues(const BoardDatabase& database, const D
     for (const QString& key : keys) {
         const DatabaseField* field = database.field(key);
         if (!field)
-            return refuse(QStringLiteral("属性が見つかりません: ") + key);
+            return refuse(localizedText("属性が見つかりません: %1").arg(key));
         const QString value = record.values.value(key);
         if (value.isEmpty())
             continue;
         if (field->kind == DatabaseField::Kind::select && !hasOption(*field, value))
-            return refuse(QStringLiteral("「") + field->name + QStringLiteral("」の選択肢が見つかりません"));
+            return refuse(localizedText("「%1」の選択肢が見つかりません").arg(field->name));
         if (field->kind == DatabaseField::Kind::date && !BoardDatabase::isDate(value))
-            return refuse(QStringLiteral("日付は実在する YYYY-MM-DD で入力してください"));
+            return refuse(localizedText("日付は実在する YYYY-MM-DD で入力してください"));
     }
     return {};
 }
@@ -116,14 +117,14 @@ bool BoardDatabase::isDate(QStringView text)
 Expected<void, DatabaseError> BoardDatabase::validate() const
 {
     if (trimmedWhitespace(name).isEmpty())
-        return refuse(QStringLiteral("DBの名前を入力してください"));
+        return refuse(localizedText("DBの名前を入力してください"));
     if (!idsAreUnique(fields) || !idsAreUnique(records))
-        return refuse(QStringLiteral("項目または属性のIDが重複しています"));
+        return refuse(localizedText("項目または属性のIDが重複しています"));
     if (!std::all_of(fields.cbegin(), fields.cend(), fieldIsWellFormed))
-        return refuse(QStringLiteral("属性と選択肢の定義が正しくありません"));
+        return refuse(localizedText("属性と選択肢の定義が正しくありません"));
     for (const DatabaseRecord& record : records) {
         if (record.id.isEmpty())
-            return refuse(QStringLiteral("項目のIDが空です"));
+            return refuse(localizedText("項目のIDが空です"));
         if (auto checked = checkValues(*this, record); !checked)
             return checked;
     }
@@ -133,17 +134,17 @@ Expected<void, DatabaseError> BoardDatabase::validate() const
 Expected<void, DatabaseError> BoardDatabase::validateView(const JSONObject& props) const
 {
     if (const JSONValue* view = props.find(u"view"); view && !view->isString())
-        return refuse(QStringLiteral("DB表示は文字列で指定してください"));
+        return refuse(localizedText("DB表示は文字列で指定してください"));
     const QString view = databaseView(props);
     if (view != u"table" && view != u"lanes")
-        return refuse(QStringLiteral("未対応のDB表示です"));
+        return refuse(localizedText("未対応のDB表示です"));
     if (!groupingIsValid(*this, props, u"row_field") || !groupingIsValid(*this, props, u"column_field"))
-        return refuse(QStringLiteral("行・列の分類には選択属性を指定してください"));
+        return refuse(localizedText("行・列の分類には選択属性を指定してください"));
     const JSONValue* row = props.find(u"row_field");
     const JSONValue* column = props.find(u"column_field");
     if (row && !row->string().isEmpty() && column && column->isString() &&
         canonicallyEqual(row->string(), column->string()))
-        return refuse(QStringLiteral("行と列には別の属性を指定してください"));
+        return refuse(localizedText("行と列には別の属性を指定してください"));
     return {};
 }
 

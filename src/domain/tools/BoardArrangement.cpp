@@ -94,21 +94,21 @@ std::optional<QString> BoardArrangement::unavailableReason(const Board& board, c
 {
     const QList<BoardNode> rs = roots(board, selection);
     if (rs.size() < 2)
-        return QStringLiteral("2つ以上の要素を選択してください");
+        return localizedText("2つ以上の要素を選択してください");
     const std::optional<QUuid> parent = rs.front().parent;
     if (std::any_of(rs.cbegin(), rs.cend(), [&](const BoardNode& r) { return r.parent != parent; }))
-        return QStringLiteral("同じフレーム内の要素を選択してください");
+        return localizedText("同じフレーム内の要素を選択してください");
     const BoardLookup lookup(board);
     for (const BoardNode& r : rs) {
         const QList<const BoardNode*> nested = lookup.descendants(r.id, false);
         if (board.isPinned(r.id) ||
             std::any_of(nested.cbegin(), nested.cend(), [](const BoardNode* n) { return n->pinned; }))
-            return QStringLiteral("固定されている要素を含むため整列できません");
+            return localizedText("固定されている要素を含むため整列できません");
     }
     if (parent) {
         const BoardNode* container = lookup.node(*parent);
         if (!container || container->layout() != FrameLayout::free)
-            return QStringLiteral("モード・資料・スライドの中では、置き場所をその決まりが決めます");
+            return localizedText("モード・資料・スライドの中では、置き場所をその決まりが決めます");
     }
     return std::nullopt;
 }

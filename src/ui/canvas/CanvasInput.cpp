@@ -71,6 +71,8 @@ CanvasInput::CanvasInput(BoardCanvasView& view)
             m_view.setRenderScale(board->viewport().scale);
     });
 
+    m_scrollStore = Clock::shared().makeTimer(scrollStoreMs, Clock::TimerKind::singleShot, [this] { storeScrolled(); });
+
     connect(&m_view.model().boards(), &ProjectBoards::boardModelChanged, this, &CanvasInput::attachBoard);
     attachBoard();
 }
@@ -396,7 +398,20 @@ bool CanvasInput::handleScroll(const ScrollWheelEvent& event)
     }
     board->setViewport(viewport);
     board->noteViewportMoved();
+    // Like a pan's end, the place reached is stored, once the wheel has rested.
+    if (m_scrolled && m_scrolled != board)
+        storeScrolled();
+    m_scrolled = board;
+    m_scrollStore->start();
     return true;
+}
+
+void CanvasInput::storeScrolled()
+{
+    m_scrollStore->stop();
+    if (BoardModel* board = m_scrolled.data())
+        board->persistViewport();
+    m_scrolled = nullptr;
 }
 
 void CanvasInput::magnifyChanged(double magnification, Point start)

@@ -36,6 +36,8 @@ class CanvasInput final : public QObject {
 public:
     // The render scale follows the viewport scale once it has held still this long.
     static constexpr int renderScaleSettleMs = 140;
+    // How long the wheel rests before the view it reached is stored in the board.
+    static constexpr int scrollStoreMs = 500;
 
     explicit CanvasInput(BoardCanvasView& view);
     ~CanvasInput() override;
@@ -57,6 +59,7 @@ public:
     // One step of a pinch: the magnification since its start, about where it began.
     void magnifyChanged(double magnification, Point start);
     void magnifyEnded();
+    void storeScrolled();
 
     // The platform cursor of a controller pointer; none for the comment pointer, whose own
     // cursor stays.
@@ -110,6 +113,9 @@ private:
     std::unique_ptr<CanvasKeyFilter> m_keys;
     QPointer<CanvasInteraction> m_attached; // the controller of the board shown last
     std::unique_ptr<Timer> m_settle;
+    // The board a wheel last moved, stored once the wheel rests.
+    std::unique_ptr<Timer> m_scrollStore;
+    QPointer<BoardModel> m_scrolled;
     double m_seenScale = 1;
 
     bool m_pressed = false;

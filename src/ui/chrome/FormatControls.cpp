@@ -173,7 +173,10 @@ QString FormatControls::colorName(const QString& name)
 
 QFont FormatControls::fontFamilyFaceFont(std::optional<BoardFont> current)
 {
-    return nsFont(current.value_or(BoardFont::sans), 12, QFont::Normal, false);
+    QFont font = nsFont(current.value_or(BoardFont::sans), 12, QFont::Normal, false);
+    // Sized as the bar's other texts are, in layout pixels (a board font's size is in points).
+    font.setPointSizeF(Theme::font(12).pointSizeF());
+    return font;
 }
 
 QList<PopUpItem> FormatControls::fontFamilyItems(std::optional<BoardFont> current, std::function<void(BoardFont)> pick)

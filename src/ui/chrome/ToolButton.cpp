@@ -28,8 +28,7 @@ void ToolButton::setActive(bool active, bool locked, bool highlighted)
         return;
     m_active = active;
     m_locked = locked;
-    // The pill of the active tool.
-    setLabelFill(active ? std::optional(Theme::ink().withOpacity(0.12)) : std::nullopt, 7);
+    // The active tool's pill is the bar's, which slides from button to button.
     setLabelColor(highlighted ? Theme::text() : Theme::toolIcon());
     update();
 }

@@ -12,6 +12,9 @@
 #include "ui/design/HoverName.h"
 #include "ui/design/PopUpMenu.h"
 #include "ui/design/Theme.h"
+#include "ui/platform/ReduceMotion.h"
+#include "ui/design/Transition.h"
+#include "ui/design/Motion.h"
 
 #include <QtGui/QPainter>
 #include <QtGui/QWindow>
@@ -33,12 +36,19 @@ class KeyCaps final : public QWidget {
 public:
     static constexpr int lift = 24;
 
-    KeyCaps(ToolsBar& bar, QWidget* parent) : QWidget(parent), m_bar(bar)
+    KeyCaps(ToolsBar& bar, QWidget* parent) : QWidget(parent), m_bar(bar), m_opacity(0, [this] { update(); })
     {
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setAttribute(Qt::WA_TranslucentBackground);
         setObjectName(QStringLiteral("toolKeyCaps"));
+        // They come in with the shared lift; they go at once (the widget goes).
+        if (ReduceMotion::enabled())
+            m_opacity.jumpTo(1);
+        else
+            m_opacity.animateTo(1, Motion::lift());
     }
+
+    double opacity() const { return std::clamp(m_opacity.value(), 0.0, 1.0); }
 
     // The cap of each button, in this widget's coordinates.
     QList<std::pair<QString, QRectF>> caps() const
@@ -63,6 +73,7 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
+        painter.setOpacity(opacity());
         painter.setFont(Theme::font(10, QFont::DemiBold));
         for (const auto& [key, rect] : caps()) {
             painter.setPen(Qt::NoPen);
@@ -75,9 +86,75 @@ protected:
 
 private:
     ToolsBar& m_bar;
+    Transition m_opacity;
 };
 
 } // namespace
+
+// The active tool's highlight, one for the bar, under the buttons, so that it slides from the
+// old button to the new one.
+class ToolPill final : public QWidget {
+public:
+    explicit ToolPill(QWidget* bar) : QWidget(bar), m_slide(1, [this] { update(); })
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        bar->installEventFilter(this);
+        setGeometry(bar->rect());
+        lower();
+    }
+    void moveTo(ToolButton* button)
+    {
+        if (button == m_button)
+            return;
+        const bool animated = m_button && button && !ReduceMotion::enabled();
+        m_from = animated ? shown() : QRectF();
+        m_button = button;
+        if (animated) {
+            m_slide.jumpTo(0);
+            m_slide.animateTo(1, Motion::lift());
+        } else {
+            m_slide.jumpTo(1);
+        }
+        lower();
+        update();
+    }
+    QRectF shown() const
+    {
+        if (!m_button)
+            return {};
+        const QRectF to = m_button->shapeRect().translated(m_button->pos());
+        const double t = m_slide.value();
+        if (t == 1 || m_from.isNull())
+            return to;
+        const auto mixed = [t](double a, double b) { return a + (b - a) * t; };
+        return QRectF(mixed(m_from.x(), to.x()), mixed(m_from.y(), to.y()), mixed(m_from.width(), to.width()),
+                      mixed(m_from.height(), to.height()));
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == parent() && event->type() == QEvent::Resize)
+            setGeometry(parentWidget()->rect());
+        return false;
+    }
+    void paintEvent(QPaintEvent*) override
+    {
+        const QRectF pill = shown();
+        if (pill.isEmpty())
+            return;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Theme::resolve(Theme::ink().withOpacity(0.12), this));
+        painter.drawRoundedRect(pill, 7, 7);
+    }
+
+private:
+    Transition m_slide;
+    QPointer<ToolButton> m_button;
+    QRectF m_from;
+};
 
 QList<CanvasTool> ToolsBar::tools()
 {
@@ -157,6 +234,7 @@ ToolsBar::ToolsBar(ProjectModel& project, BoardModel& board, QWidget* parent)
         row()->addWidget(button);
         m_buttons.append(button);
     }
+    m_pill = new ToolPill(this);
     CanvasInteraction& watched = interaction();
     for (auto signal : {&CanvasInteraction::toolChanged, &CanvasInteraction::toolLockedChanged,
                         &CanvasInteraction::filePickerOpenChanged, &CanvasInteraction::modeChooserOpenChanged,
@@ -236,9 +314,22 @@ void ToolsBar::press(CanvasTool tool, int clickCount)
     i.setTool(tool, clickCount >= 2 && lockable);
 }
 
+QRectF ToolsBar::pill() const { return m_pill ? m_pill->shown() : QRectF(); }
+
+double ToolsBar::keyCapsOpacity() const
+{
+    const auto* caps = dynamic_cast<const KeyCaps*>(m_caps.data());
+    return caps ? caps->opacity() : 0;
+}
+
 void ToolsBar::refresh()
 {
     const CanvasInteraction& i = interaction();
+    ToolButton* active = nullptr;
+    for (ToolButton* button : m_buttons)
+        if (i.tool() == button->tool())
+            active = button;
+    m_pill->moveTo(active);
     for (ToolButton* button : m_buttons) {
         const CanvasTool tool = button->tool();
         const bool active = i.tool() == tool;

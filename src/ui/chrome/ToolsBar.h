@@ -11,6 +11,7 @@
 
 #include <QtCore/QList>
 #include <QtCore/QPointer>
+#include <QtCore/QRectF>
 
 namespace wexly {
 
@@ -19,6 +20,7 @@ class CanvasInteraction;
 class KeyCapsFilter;
 class ProjectModel;
 class ToolButton;
+class ToolPill;
 
 class ToolsBar final : public ChromeBar {
     Q_OBJECT
@@ -46,6 +48,12 @@ public:
     // Acts as a press of a tool's button with this click count.
     void press(CanvasTool tool, int clickCount);
 
+    // The active tool's pill as drawn now, in the bar's coordinates: it slides from button to
+    // button with the shared lift (at once under reduced motion); empty without an active button.
+    QRectF pill() const;
+    // How far the key caps have faded in (0 to 1); 0 while they are hidden.
+    double keyCapsOpacity() const;
+
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
@@ -59,6 +67,7 @@ private:
     ProjectModel& m_project;
     BoardModel& m_board;
     QList<ToolButton*> m_buttons;
+    ToolPill* m_pill = nullptr;
     KeyCapsFilter* m_keyCaps;
     QPointer<QWidget> m_caps;       // the key caps, over the canvas above the bar
     QPointer<QWidget> m_filePicker; // shown above the bar while open

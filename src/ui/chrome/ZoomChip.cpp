@@ -38,7 +38,7 @@ ZoomChip::ZoomChip(BoardModel& board, QWidget* parent) : ChromeBar(8, parent), m
     HoverName::install(m_face, QStringLiteral("拡大率"), HoverName::Edge::top);
     row()->addWidget(m_face);
     connect(m_face, &QAbstractButton::clicked, this, [this] {
-        PopUpMenu::show(menuItems(), m_face->mapToGlobal(QPoint(0, 0)));
+        PopUpMenu::show(menuItems(), m_face);
     });
     connect(&m_board, &BoardModel::viewportChanged, this, &ZoomChip::refresh);
     refresh();

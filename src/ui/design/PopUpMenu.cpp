@@ -9,6 +9,8 @@
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QStyleOptionMenuItem>
 
+#include <algorithm>
+
 namespace wexly {
 
 namespace {
@@ -107,6 +109,29 @@ void PopUpMenu::show(const QList<PopUpItem>& items, QPoint globalPosition)
 {
     QMenu* menu = build(items);
     menu->exec(globalPosition);
+}
+
+QPoint PopUpMenu::placeBeside(QSize size, const QRect& anchor, const QRect& window)
+{
+    QPoint at(anchor.left(), anchor.bottom() + 1);
+    if (at.y() + size.height() > window.bottom() + 1 && anchor.top() - size.height() >= window.top())
+        at.setY(anchor.top() - size.height());
+    else if (at.y() + size.height() > window.bottom() + 1)
+        at.setY(std::max(window.top(), window.bottom() + 1 - size.height()));
+    at.setX(std::max(window.left(), std::min(at.x(), window.right() + 1 - size.width())));
+    return at;
+}
+
+void PopUpMenu::show(const QList<PopUpItem>& items, const QWidget* anchor)
+{
+    if (!anchor) {
+        show(items);
+        return;
+    }
+    QMenu* menu = build(items);
+    const QWidget* window = anchor->window();
+    const QRect frame(window->mapToGlobal(QPoint(0, 0)), window->size());
+    menu->exec(placeBeside(menu->sizeHint(), QRect(anchor->mapToGlobal(QPoint(0, 0)), anchor->size()), frame));
 }
 
 } // namespace wexly

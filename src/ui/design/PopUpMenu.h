@@ -6,6 +6,7 @@
 
 #include <QtCore/QList>
 #include <QtCore/QPoint>
+#include <QtCore/QRect>
 #include <QtCore/QString>
 #include <QtGui/QIcon>
 
@@ -15,6 +16,7 @@
 
 class QAction;
 class QMenu;
+class QWidget;
 
 namespace wexly {
 
@@ -54,6 +56,12 @@ namespace PopUpMenu {
 void show(const QList<PopUpItem>& items);
 // The same at a point on the screen.
 void show(const QList<PopUpItem>& items, QPoint globalPosition);
+// The same from a control: below it, or above it when below it would pass the bottom of the
+// control's window; kept within the window's sides.
+void show(const QList<PopUpItem>& items, const QWidget* anchor);
+// Where a menu of `size` opens from a control of `anchor` in a window of `window` (all on the
+// screen).
+QPoint placeBeside(QSize size, const QRect& anchor, const QRect& window);
 
 // The menu of the items, kept (with their actions) until the next build or show.
 QMenu* build(const QList<PopUpItem>& items);

@@ -122,7 +122,12 @@ void Popover::open(QWidget* anchor, Edge edge)
 void Popover::open(const QRect& globalAnchor, Edge edge)
 {
     m_anchor = globalAnchor;
-    const QSize size = m_content ? m_content->sizeHint().expandedTo(QSize(1, 1)) : QSize(1, 1);
+    // The content's own bounds win over its hint: a fixed width is the width it gets.
+    const QSize size = m_content ? m_content->sizeHint()
+                                       .expandedTo(m_content->minimumSize())
+                                       .boundedTo(m_content->maximumSize())
+                                       .expandedTo(QSize(1, 1))
+                                 : QSize(1, 1);
     QScreen* screen = QGuiApplication::screenAt(globalAnchor.center());
     if (!screen)
         screen = QGuiApplication::primaryScreen();

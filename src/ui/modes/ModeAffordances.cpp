@@ -645,7 +645,12 @@ QString ModeAffordances::hintText(BoardMode mode, bool editing)
                       : "二度押しで書く · 鍵の欄で主キー・外部キー";
         break;
     }
-    return UIText::shownKeys(localizedText(key));
+    QString text = UIText::shownKeys(localizedText(key));
+#if !defined(Q_OS_MACOS)
+    // The key that deletes an empty row is Backspace here, and is named so.
+    text.replace(QStringLiteral("⌫"), QStringLiteral("Backspace"));
+#endif
+    return text;
 }
 
 std::optional<QUuid> ModeAffordances::typeChipsFor(const BoardModel& board)

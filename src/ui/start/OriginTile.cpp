@@ -13,11 +13,13 @@
 
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QPainter>
+#include <QtGui/QTextLayout>
 #include <QtGui/QPainterPath>
 #include <QtGui/QPixmap>
 #include <QtGui/QPixmapCache>
 
 #include <algorithm>
+#include <cmath>
 
 namespace wexly {
 
@@ -31,6 +33,32 @@ QColor mix(const QColor& a, const QColor& b, double t)
     return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * u), float(a.greenF() + (b.greenF() - a.greenF()) * u),
                             float(a.blueF() + (b.blueF() - a.blueF()) * u),
                             float(a.alphaF() + (b.alphaF() - a.alphaF()) * u));
+}
+
+} // namespace
+
+namespace {
+
+// The lines a name wraps to in `width`, at most `limit`; the last one shown is cut off at
+// the end when the name runs on.
+QStringList nameLines(const QString& name, const QFont& font, double width, int limit)
+{
+    QTextLayout layout(name, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    QStringList rows;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        if (rows.size() + 1 == limit) {
+            rows.append(QFontMetricsF(font).elidedText(name.mid(line.textStart()).simplified(), Qt::ElideRight, width));
+            break;
+        }
+        rows.append(name.mid(line.textStart(), line.textLength()).trimmed());
+    }
+    layout.endLayout();
+    return rows;
 }
 
 } // namespace
@@ -196,21 +224,21 @@ void OriginTile::paintCard(QPainter& painter, bool dark)
 
     const QFont nameFont = Theme::font(12.5, QFont::DemiBold);
     const QFontMetricsF nameMetrics(nameFont);
-    const QString name = UIText::l(m_starter.name);
-    const double nameTop = area.bottom() + 9;
-    const double nameHeight = std::min(
-        nameMetrics.boundingRect(QRectF(0, 0, inner.width(), 1e6), Qt::TextWordWrap, name).height(),
-        2 * nameMetrics.lineSpacing());
-    painter.save();
-    painter.setClipRect(QRectF(inner.left(), nameTop, inner.width(), nameHeight));
-    painter.setFont(nameFont);
-    painter.setPen(Theme::resolve(Theme::text(), dark));
-    painter.drawText(QRectF(inner.left(), nameTop, inner.width(), 1e6), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop,
-                     name);
-    painter.restore();
-
     const QFont lineFont = Theme::font(10.5);
     const QFontMetricsF lineMetrics(lineFont);
+    const double nameTop = area.bottom() + 9;
+    // The second line stays inside the content inset: the name takes the lines (at most two)
+    // that leave room for it, the last one cut off at the end when the name runs on.
+    const double room = inner.bottom() - 3 - lineMetrics.height() - nameTop;
+    const int nameLimit = std::clamp(int(std::floor(room / nameMetrics.lineSpacing() + 1e-6)), 1, 2);
+    const QStringList nameRows = nameLines(UIText::l(m_starter.name), nameFont, inner.width(), nameLimit);
+    const double nameHeight = nameRows.size() * nameMetrics.lineSpacing();
+    painter.setFont(nameFont);
+    painter.setPen(Theme::resolve(Theme::text(), dark));
+    for (qsizetype i = 0; i < nameRows.size(); ++i)
+        painter.drawText(QRectF(inner.left(), nameTop + i * nameMetrics.lineSpacing(), inner.width(), nameMetrics.lineSpacing()),
+                         Qt::AlignLeft | Qt::AlignTop, nameRows[i]);
+
     const QRectF lineBox(inner.left(), nameTop + nameHeight + 3, inner.width(), lineMetrics.height());
     painter.setFont(lineFont);
     const auto drawLine = [&](const QString& text, bool lifted, double opacity) {

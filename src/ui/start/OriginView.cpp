@@ -21,6 +21,7 @@
 #include "ui/design/Theme.h"
 #include "ui/design/Transition.h"
 #include "ui/nodes/NodeStyleRendering.h"
+#include "ui/platform/ReduceMotion.h"
 #include "ui/platform/SymbolIcon.h"
 #include "ui/start/OriginTile.h"
 #include "ui/start/PressSinkStyle.h"
@@ -492,12 +493,77 @@ protected:
         painter.setFont(Theme::font(11.5, selected ? QFont::DemiBold : QFont::Normal));
         painter.setPen(Theme::resolve(selected ? Theme::text() : Theme::text3(), this));
         painter.drawText(QRectF(0, 0, width(), height() - 4), Qt::AlignCenter, text());
-        if (selected)
-            painter.fillPath(StarterGlyph::rounded(QRectF(0, height() - 1.5, width(), 1.5), 0.75), Theme::resolve(Theme::text(), this));
     }
 
 private:
     std::optional<Starter::Goal> m_goal;
+};
+
+// The selected tab's underline, one for the row, so that it slides from the tab left to the
+// tab chosen (at once under reduced motion).
+class OriginView::GoalUnderline final : public QWidget {
+public:
+    static constexpr double thickness = 1.5;
+
+    explicit GoalUnderline(QWidget* row) : QWidget(row), m_slide(1, [this] { update(); })
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        row->installEventFilter(this);
+        setGeometry(row->rect());
+    }
+    // Under `tab` from now on, sliding there from where it is drawn.
+    void moveTo(QWidget* tab)
+    {
+        if (tab == m_tab)
+            return;
+        const bool animated = m_tab && !ReduceMotion::enabled();
+        m_from = animated ? shown() : QRectF();
+        m_tab = tab;
+        if (animated) {
+            m_slide.jumpTo(0);
+            m_slide.animateTo(1, Curve::easeOut(0.2));
+        } else {
+            m_slide.jumpTo(1);
+        }
+        raise();
+        update();
+    }
+    // The line as drawn now; it follows its tab's place once there.
+    QRectF shown() const
+    {
+        if (!m_tab)
+            return {};
+        const QRect at = m_tab->geometry();
+        const QRectF to(at.x(), at.bottom() + 1 - thickness, at.width(), thickness);
+        const double t = m_slide.value();
+        if (t >= 1 || m_from.isNull())
+            return to;
+        const auto mixed = [t](double a, double b) { return a + (b - a) * t; };
+        return QRectF(mixed(m_from.x(), to.x()), mixed(m_from.y(), to.y()), mixed(m_from.width(), to.width()),
+                      mixed(m_from.height(), to.height()));
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == parent() && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest))
+            setGeometry(parentWidget()->rect());
+        return false;
+    }
+    void paintEvent(QPaintEvent*) override
+    {
+        const QRectF line = shown();
+        if (line.isEmpty())
+            return;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.fillPath(StarterGlyph::rounded(line, line.height() / 2), Theme::resolve(Theme::text(), this));
+    }
+
+private:
+    Transition m_slide;
+    QPointer<QWidget> m_tab;
+    QRectF m_from;
 };
 
 // The card grid: tiles in 2 or 3 flexible columns, 10 apart, padded 6 above and below and 4
@@ -743,6 +809,7 @@ QWidget* OriginView::buildMain()
     }
     m_tabs->adjustSize();
     m_tabs->move(0, 0);
+    m_underline = new GoalUnderline(m_tabs);
     m_goalLine = plainLabel(QString(), Theme::font(11.5), Theme::text3(), goalRow);
     m_goalLine->setObjectName(QStringLiteral("origin.goalLine"));
     m_goalLine->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -864,7 +931,7 @@ QWidget* OriginView::buildBrief(const Starter& starter)
     noteRow->setContentsMargins(16, 15, 16, 15);
     noteRow->setSpacing(10);
     noteRow->addWidget(symbolLabel(QStringLiteral("text.bubble"), Theme::text3(), 13, noteBox), 0, Qt::AlignTop);
-    m_noteField = new GrowingTextEditor(UIText::l(QStringLiteral("補足があれば（例：%@）"), {starter.hint}), 1, 4, 14, noteBox);
+    m_noteField = new GrowingTextEditor(UIText::l(QStringLiteral("補足があれば（例：%@）"), {UIText::l(starter.hint)}), 1, 4, 14, noteBox);
     m_noteField->setObjectName(QStringLiteral("origin.note"));
     noteRow->addWidget(m_noteField, 1);
     noteBox->focused = [field = m_noteField] { return field && field->isFocused(); };
@@ -901,7 +968,7 @@ QWidget* OriginView::buildBrief(const Starter& starter)
         frameOnly->setHorizontalPadding(12);
         frameOnly->setShapeHeight(32);
         frameOnly->setFocusPolicy(Qt::NoFocus);
-        HoverName::install(frameOnly, UIText::l(QStringLiteral("AI を使わずに %@の枠を配置"), {starter.skeleton->title}),
+        HoverName::install(frameOnly, UIText::l(QStringLiteral("AI を使わずに %@の枠を配置"), {UIText::l(starter.skeleton->title)}),
                            HoverName::Edge::top);
         const Starter::Skeleton skeleton = *starter.skeleton;
         connect(frameOnly, &QAbstractButton::clicked, this, [this, skeleton] {
@@ -1123,8 +1190,14 @@ void OriginView::refreshGoalRow(const QList<Starter>& cards)
     for (GoalTab* tab : std::as_const(m_goalTabs)) {
         tab->setChecked(tab->goal() == m_goal);
         tab->setAccessibleDescription(tab->isChecked() ? QStringLiteral("selected") : QString());
+        if (tab->isChecked() && m_underline)
+            m_underline->moveTo(tab);
     }
 }
+
+QRectF OriginView::goalUnderline() const { return m_underline ? m_underline->shown() : QRectF(); }
+
+QWidget* OriginView::goalTab(int index) const { return m_goalTabs.value(index); }
 
 void OriginView::refreshTiles(const QList<Starter>& cards)
 {

@@ -11,6 +11,7 @@
 
 #include <QtCore/QHash>
 #include <QtCore/QPointer>
+#include <QtCore/QRectF>
 #include <QtCore/QString>
 #include <QtWidgets/QScrollArea>
 
@@ -75,6 +76,11 @@ public:
     bool keyHintShown() const;
     // How far element `index` of the entrance has risen (0 to 1).
     double riseValue(int index) const;
+    // The selected goal's underline as drawn now, in the tab row's coordinates; it slides
+    // from tab to tab.
+    QRectF goalUnderline() const;
+    // The goal tab at `index` (0 is the recommended one).
+    QWidget* goalTab(int index) const;
 
     // Actions, as the keys and buttons call them.
     void submit();
@@ -95,6 +101,7 @@ private:
     class PromptRow;
     class PromptField;
     class GoalTab;
+    class GoalUnderline;
     class Grid;
 
     BoardModel* board() const;
@@ -132,6 +139,7 @@ private:
     QWidget* m_keyHint = nullptr;
     QWidget* m_tabs = nullptr;
     QList<GoalTab*> m_goalTabs;
+    GoalUnderline* m_underline = nullptr;
     QLabel* m_goalLine = nullptr;
     Grid* m_grid = nullptr;
     QScrollArea* m_gridArea = nullptr;

@@ -4,8 +4,10 @@
 #include "domain/board/Board.h"
 #include "domain/board/BoardNode.h"
 #include "services/localization/UIText.h"
+#include "ui/design/Theme.h"
 
 #include <QtCore/QHash>
+#include <QtGui/QFontMetricsF>
 
 #include <algorithm>
 #include <cmath>
@@ -93,14 +95,27 @@ QList<qsizetype> filteredRecords(const BoardDatabase& database, const QString& f
     return out;
 }
 
+namespace {
+
+// A symbol button of the controls row: its glyph, then its label whole in the language in force.
+double controlButtonWidth(const char* label)
+{
+    const double text = QFontMetricsF(Theme::font(12)).horizontalAdvance(UIText::l(QString::fromUtf8(label)));
+    return std::max(56.0, std::ceil(18 + text + 2));
+}
+
+} // namespace
+
 DatabaseCardLayout::ControlsRow DatabaseCardLayout::controlsRow(double width, bool lanes)
 {
     const double w = std::max(0.0, width);
     const double y = stripHeight + headerHeight + 1; // under the header and its divider
     ControlsRow row;
     row.controls = Rect(0, y, w, controlsHeight);
-    row.add = Rect(w - inset - 56, y + 8, 56, 24);
-    row.fields = Rect(row.add.origin.x - 12 - 56, y + 8, 56, 24);
+    const double addWidth = controlButtonWidth("追加");
+    const double fieldsWidth = controlButtonWidth("属性");
+    row.add = Rect(w - inset - addWidth, y + 8, addWidth, 24);
+    row.fields = Rect(row.add.origin.x - 12 - fieldsWidth, y + 8, fieldsWidth, 24);
     if (lanes) {
         row.rows = Rect(inset, y + 6, groupingWidth, 28);
         row.columns = Rect(inset + groupingWidth + 12, y + 6, groupingWidth, 28);

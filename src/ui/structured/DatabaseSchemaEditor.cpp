@@ -11,6 +11,7 @@
 #include "ui/structured/DatabaseView.h"
 
 #include <QtGui/QFontMetricsF>
+#include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QHBoxLayout>
@@ -108,6 +109,7 @@ DatabaseSchemaEditor::DatabaseSchemaEditor(BoardModel& board, DatabaseCards& car
     m_newName = new QLineEdit(this);
     m_newName->setObjectName(QStringLiteral("database.schema.newName"));
     m_newName->setPlaceholderText(UIText::l(QStringLiteral("新しい属性名")));
+    m_newName->setFont(sized(font(), 12));
     connect(m_newName, &QLineEdit::textEdited, this, [this](const QString& text) {
         m_cards.editState(m_nodeID).newFieldName = text;
         m_addField->setEnabled(!text.trimmed().isEmpty());
@@ -119,16 +121,21 @@ DatabaseSchemaEditor::DatabaseSchemaEditor(BoardModel& board, DatabaseCards& car
     auto* addRow = new QHBoxLayout;
     addRow->setSpacing(8);
     auto* kindTitle = new QLabel(UIText::l(QStringLiteral("種類")), this);
+    kindTitle->setFont(sized(font(), 12));
     addRow->addWidget(kindTitle);
     m_kind = new QComboBox(this);
     m_kind->setObjectName(QStringLiteral("database.schema.kind"));
     m_kind->addItems(kindLabels());
+    // The card's text size, for the pop-up list as well as the box.
+    m_kind->setFont(sized(font(), 12));
+    m_kind->view()->setFont(sized(font(), 12));
     kindTitle->setBuddy(m_kind);
     connect(m_kind, &QComboBox::activated, this,
             [this](int index) { m_cards.editState(m_nodeID).newFieldKind = kinds[std::clamp(index, 0, 2)]; });
     addRow->addWidget(m_kind, 1);
     m_addField = new QPushButton(UIText::l(QStringLiteral("追加")), this);
     m_addField->setObjectName(QStringLiteral("database.schema.addField"));
+    m_addField->setFont(sized(font(), 12));
     connect(m_addField, &QPushButton::clicked, this, [this] {
         DatabaseView view(m_board, m_nodeID, m_cards.editState(m_nodeID));
         if (!view.canAddField())
@@ -280,6 +287,7 @@ void DatabaseSchemaEditor::rebuild()
             }
             auto* add = new QPushButton(UIText::l(QStringLiteral("＋ 選択肢を追加")), block);
             add->setFlat(true);
+            add->setFont(sized(font(), 12));
             add->setCursor(Qt::PointingHandCursor);
             const qsizetype shown = field.options.size();
             connect(add, &QPushButton::clicked, this, [this, viewOf, fieldID, shown] {

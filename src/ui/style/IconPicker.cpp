@@ -127,6 +127,8 @@ IconPickerPanel::IconPickerPanel(const std::optional<QString>& current, const QS
     m_field->setPlaceholderText(UIText::l(QStringLiteral("アイコンを探す")));
     m_field->setFont(Theme::font(12));
     m_field->setMaxLength(longestQuery);
+    // Opened, the picker takes the keys in its search field.
+    setFocusProxy(m_field);
     m_field->setText(query.left(longestQuery));
     column->addWidget(m_field);
 

@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <string_view>
 
 #include "support/BuildPaths.h"
+#include "support/SourceTables.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDirIterator>
@@ -16,11 +19,14 @@
 #include <QtCore/QFile>
 #include <QtCore/QLocale>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QSet>
+#include <QtCore/QTemporaryDir>
 
 // The file's own namespace keeps its names apart in unity batches (see tests/CMakeLists.txt).
 namespace ui_text_tests {
 
 using namespace wexly;
+namespace source = wexly::test::source;
 
 namespace {
 
@@ -214,6 +220,119 @@ QMap<QString, QString> keysInTheCode()
     return keys;
 }
 
+
+// Whether a text is written in Japanese: kana or kanji (punctuation alone is no text).
+bool isJapanese(const QString& text)
+{
+    static const QRegularExpression kanaOrKanji(QStringLiteral("[\\x{3040}-\\x{30ff}\\x{3400}-\\x{9fff}]"));
+    return text.contains(kanaOrKanji);
+}
+
+// A Japanese text that reaches the screen without being looked up, with where it is written.
+struct Unlooked {
+    QString text;
+    QString where;
+};
+
+// Texts that reach the screen through a table rather than a call with a literal, read from the
+// sources under `folder`: the shown fields of every catalogue row (labels, titles, names,
+// summaries, badges, hints), the entries of name and label arrays, the texts returned by a
+// function whose answer is looked up, and the refusals the domain hands to the views. The
+// refusals must be looked up where they are made: one handed on as written is listed in
+// `unlooked` (with an English entry or without, it would show in Japanese).
+QMap<QString, QString> shownTextsIn(const QString& folder, QList<Unlooked>* unlooked)
+{
+    static const QStringList shownFields{QStringLiteral("label"), QStringLiteral("title"), QStringLiteral("name"),
+                                         QStringLiteral("summary"), QStringLiteral("badge"), QStringLiteral("hint")};
+    static const QRegularExpression textArray(
+        QStringLiteral(R"re(\bconst\s+char\s*\*\s*const\s+(\w*(?:Names|Labels|Titles))\s*\[\]\s*=\s*\{)re"));
+    static const QRegularExpression lookedUpCall(QStringLiteral(R"re(\b(?:UIText::l|localizedText)\(\s*(\w+)\()re"));
+    static const QRegularExpression refusal(QStringLiteral(R"re(\b(?:refuse|refusal|unavailable)\w*\()re"));
+    static const QRegularExpression literal(QStringLiteral(R"re((?:QStringLiteral\(\s*)?u?"((?:[^"\\]|\\.)*)")re"));
+    static const QRegularExpression lookup(QStringLiteral(R"re(\b(?:UIText::l|localizedText)\s*\()re"));
+    static const QRegularExpression lookupFunction(QStringLiteral(
+        R"re(\b(\w+)\s*\(\s*(?:const\s+)?(?:QString|char)\s*[&*]?\s*(?:const\s+)?(\w+)\s*\)\s*(?:const\s*)?\{)re"));
+    static const QRegularExpression chosenLookup(QStringLiteral(
+        R"re(\b(?:UIText::l|localizedText)\(\s*[^;()]*\?\s*(?:QStringLiteral\(\s*)?"([^"]*)"\)?\s*:\s*(?:QStringLiteral\(\s*)?"([^"]*)")re"));
+    QMap<QString, QString> texts;
+    source::eachSource(folder, [&](const QString& path, const QString& code) {
+        // What agents are told is written for the model, in Japanese whatever the interface.
+        if (path.startsWith(QStringLiteral("services/agent/")) || path.startsWith(QStringLiteral("services/tools/")) ||
+            path.startsWith(QStringLiteral("services/mcp/")) || path.startsWith(QStringLiteral("domain/tours/")) ||
+            path.startsWith(QStringLiteral("app/harness/")))
+            return;
+        const auto where = [&](qsizetype offset) {
+            return path + u':' + QString::number(QStringView(code).left(offset).count(u'\n') + 1);
+        };
+        const auto shown = [](const QString&, const QString& field) { return shownFields.contains(field); };
+        for (const source::TableText& row : source::tableTexts(code, shown))
+            if (isJapanese(row.text))
+                texts.insert(row.text, path + u':' + QString::number(row.line));
+        for (auto it = textArray.globalMatch(code); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            const qsizetype open = m.capturedEnd() - 1;
+            for (const auto& [at, item] : source::topLevel(code, open + 1, source::closing(code, open), u','))
+                if (const auto text = source::literalOf(item); text && isJapanese(*text))
+                    texts.insert(*text, where(at));
+        }
+        // A function whose answer the same file looks up: the texts it returns.
+        QSet<QString> lookedUp;
+        for (auto it = lookedUpCall.globalMatch(code); it.hasNext();)
+            lookedUp.insert(it.next().captured(1));
+        for (const QString& function : lookedUp) {
+            const QRegularExpression definition(QStringLiteral(R"re(\b%1\s*\([^;{)]*\)\s*(?:const\s*)?\{)re").arg(function));
+            for (auto it = definition.globalMatch(code); it.hasNext();) {
+                const qsizetype open = it.next().capturedEnd() - 1;
+                const QString body = code.mid(open, source::closing(code, open) - open);
+                for (const auto& [at, statement] : source::topLevel(body, 1, body.size(), u';')) {
+                    if (!statement.contains(QStringLiteral("return")))
+                        continue;
+                    for (auto l = literal.globalMatch(statement); l.hasNext();)
+                        if (const QString text = l.next().captured(1); isJapanese(text))
+                            texts.insert(text, where(open + at));
+                }
+            }
+        }
+        // A lookup of one of two texts.
+        for (auto it = chosenLookup.globalMatch(code); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            for (int group = 1; group <= 2; ++group)
+                if (isJapanese(m.captured(group)))
+                    texts.insert(m.captured(group), where(m.capturedStart()));
+        }
+        // The file's functions that look up the text they are handed.
+        QStringList lookingUp;
+        for (auto it = lookupFunction.globalMatch(code); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            const qsizetype open = m.capturedEnd() - 1;
+            const QString body = code.mid(open, source::closing(code, open) - open);
+            if (body.contains(QStringLiteral("UIText::l(") + m.captured(2)) ||
+                body.contains(QStringLiteral("localizedText(") + m.captured(2)))
+                lookingUp.append(m.captured(1));
+        }
+        // The refusals: each Japanese text handed to a refusal is looked up where it is written.
+        for (const auto& [at, statement] : source::statements(code)) {
+            if (!refusal.match(statement).hasMatch() && !(path.endsWith(QStringLiteral("Arrangement.cpp")) &&
+                                                         statement.contains(QStringLiteral("return"))))
+                continue;
+            const bool looked = lookup.match(statement).hasMatch() ||
+                                std::any_of(lookingUp.cbegin(), lookingUp.cend(),
+                                            [&](const QString& f) { return statement.contains(f + u'('); });
+            for (auto l = literal.globalMatch(statement); l.hasNext();) {
+                const QRegularExpressionMatch m = l.next();
+                const QString text = m.captured(1);
+                if (!isJapanese(text))
+                    continue;
+                if (looked)
+                    texts.insert(text, where(at + m.capturedStart()));
+                else if (unlooked)
+                    unlooked->append({text, where(at + m.capturedStart())});
+            }
+        }
+    });
+    return texts;
+}
+
 } // namespace
 
 // Every text the code looks up has its English entry, so that an English interface shows
@@ -228,6 +347,73 @@ TEST(UITextTest, EveryKeyTheCodeLooksUpHasAnEnglishEntry)
     EXPECT_GT(keys.size(), 100) << "the scan finds the lookups";
     for (auto it = keys.constBegin(); it != keys.constEnd(); ++it)
         EXPECT_TRUE(table->object().contains(it.key())) << it.value().toStdString() << ": " << it.key().toStdString();
+}
+
+// The texts that reach the screen through the catalogues (starters, goals, arrangement
+// choices, the palette's commands and sections, settings pages) and the domain's refusals have
+// their English entries too, and every refusal is looked up where it is made.
+TEST(UITextTest, EveryTextShownThroughATableOrARefusalHasAnEnglishEntry)
+{
+    QFile file(":/ui-text/en.json");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const auto table = JSONValue::parse(QByteArrayView(file.readAll()));
+    ASSERT_TRUE(table && table->isObject());
+    QList<Unlooked> unlooked;
+    const QMap<QString, QString> texts = shownTextsIn(build::testData("/../src"), &unlooked);
+    int missing = 0;
+    for (auto it = texts.constBegin(); it != texts.constEnd(); ++it) {
+        missing += !table->object().contains(it.key());
+        EXPECT_TRUE(table->object().contains(it.key())) << it.value().toStdString() << ": " << it.key().toStdString();
+    }
+    for (const Unlooked& u : unlooked)
+        ADD_FAILURE() << u.where.toStdString() << ": shown as written, never looked up: " << u.text.toStdString();
+    const QMap<QString, QString> keys = keysInTheCode();
+    QSet<QString> all(keys.keyBegin(), keys.keyEnd());
+    for (auto it = texts.keyBegin(); it != texts.keyEnd(); ++it)
+        all.insert(*it);
+    std::printf("shown texts checked: %lld (%lld through tables and refusals), missing %d, unlooked %lld\n",
+                qint64(all.size()), qint64(texts.size()), missing, qint64(unlooked.size()));
+}
+
+// Each way a shown text reaches the screen that the check reads, planted in a source with a
+// text the English table lacks, is found; a refusal handed on as written is caught as such.
+TEST(UITextTest, PlantedShownTextsAreFoundInEveryForm)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    ASSERT_TRUE(QDir(root.path()).mkpath(QStringLiteral("domain")));
+    QFile planted(root.path() + QStringLiteral("/domain/Planted.cpp"));
+    ASSERT_TRUE(planted.open(QIODevice::WriteOnly));
+    planted.write(R"(
+struct Row {
+    const char* id;
+    const char* label;
+    const char* grammar;
+};
+constexpr Row rows[] = {
+    {"a", "植えた見出し", "植えた文法"},
+};
+const char* const plantedNames[] = {"植えた名前"};
+QString section(int i) { return i ? QStringLiteral("植えた節") : QString(); }
+QString shown(int i) { return UIText::l(section(i)); }
+QString pick(bool a) { return localizedText(a ? "植えた甲" : "植えた乙"); }
+Unexpected<Error> refuse(QString message) { return unexpected(Error{message}); }
+Expected<void, Error> check(bool a)
+{
+    if (a)
+        return refuse(QStringLiteral("植えた断り"));
+    return refuse(localizedText("植えた訳す断り"));
+}
+)");
+    planted.close();
+    QList<Unlooked> unlooked;
+    const QMap<QString, QString> texts = shownTextsIn(root.path(), &unlooked);
+    for (const char* text : {"植えた見出し", "植えた名前", "植えた節", "植えた甲", "植えた乙", "植えた訳す断り"})
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(text))) << text;
+    EXPECT_FALSE(texts.contains(QStringLiteral("植えた文法"))); // a field no view shows
+    ASSERT_EQ(unlooked.size(), 1);
+    EXPECT_EQ(unlooked.first().text, QStringLiteral("植えた断り"));
+    EXPECT_EQ(unlooked.first().where, QStringLiteral("domain/Planted.cpp:18"));
 }
 
 // A text the table holds whole is looked up whole: built from its pieces around a value, it

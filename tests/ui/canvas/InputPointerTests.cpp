@@ -2,6 +2,7 @@
 // Presses, drags, releases, wheel, pinch and hover of the board canvas, checked against a
 // recording controller.
 #include "InputTestSupport.h"
+#include "domain/board/BoardFile.h"
 #include "models/project/WindowLayout.h"
 
 #include <QtGui/QMouseEvent>
@@ -170,6 +171,38 @@ TEST_F(InputPointerTest, WheelPansByNotchesOrPixelsAndZoomsWithCommand)
     setViewport({5, 5}, 0.05);
     EXPECT_TRUE(wheel({300, 300}, {}, {0, -1200}, Qt::ControlModifier));
     EXPECT_EQ(board().viewport(), CanvasViewport({5, 5}, 0.05));
+}
+
+// A wheel's pans and zooms are stored in the board, and so written to its file, once the wheel
+// has rested, as a pan's end stores the view: a reopened board starts where the wheel left it.
+TEST_F(InputPointerTest, WheelPansAndZoomsAreStoredOnceTheWheelRests)
+{
+    setViewport({10, 20}, 1);
+    board().persistViewport();
+    const QUuid id = board().board().id;
+    EXPECT_TRUE(wheel({200, 200}, {}, {0, -120}));
+    EXPECT_TRUE(wheel({200, 200}, {}, {0, 120}, Qt::ControlModifier));
+    const CanvasViewport reached = board().viewport();
+    ASSERT_NE(reached, CanvasViewport({10, 20}, 1));
+    clock->clock.advance(CanvasInput::scrollStoreMs - 1);
+    EXPECT_EQ(board().board().viewport.offsetY, 20) << "not while the wheel turns";
+    // Another turn starts the wait over.
+    EXPECT_TRUE(wheel({200, 200}, {}, {0, -120}));
+    const CanvasViewport last = board().viewport();
+    clock->clock.advance(CanvasInput::scrollStoreMs - 1);
+    EXPECT_EQ(board().board().viewport.offsetY, 20);
+    clock->clock.advance(1);
+    EXPECT_EQ(board().board().viewport.offsetX, last.offset.width);
+    EXPECT_EQ(board().board().viewport.offsetY, last.offset.height);
+    EXPECT_EQ(board().board().viewport.scale, last.scale);
+    const auto written = [&] {
+        const auto saved = readBoard(fileBytes(id));
+        return saved && saved->viewport.offsetY == last.offset.height && saved->viewport.scale == last.scale;
+    };
+    EXPECT_TRUE(waitFor([&] {
+        clock->clock.advance(100);
+        return written();
+    }));
 }
 
 TEST_F(InputPointerTest, WheelOverExclusionsThePaletteOrDatabaseContentIsLeftAlone)

@@ -126,7 +126,8 @@ TEST_F(FormatControlsTest, FontFamilyFaceShowsTheLabelInTheFamilysOwnFont)
     EXPECT_EQ(mono.family(), monospacedSystemFont(12, QFont::Normal).family());
     EXPECT_NE(mono.family(), sans.family());
     for (const QFont& font : {sans, mono, FormatControls::fontFamilyFaceFont(BoardFont::serif)}) {
-        EXPECT_DOUBLE_EQ(font.pointSizeF(), 12);
+        // As large as the bar's other 12-point texts, not a third larger.
+        EXPECT_DOUBLE_EQ(font.pointSizeF(), Theme::font(12).pointSizeF());
         EXPECT_FALSE(font.italic());
         EXPECT_EQ(font.weight(), QFont::Normal);
     }
@@ -138,6 +139,10 @@ TEST_F(FormatControlsTest, FontFamilyFaceShowsTheLabelInTheFamilysOwnFont)
     // Sized to its label: a longer label gives a wider face, and the row never stretches it.
     std::unique_ptr<QWidget> rounded(FormatControls::fontFamilyMenu(BoardFont::rounded, {}));
     EXPECT_GT(rounded->sizeHint().width(), face->sizeHint().width());
+    // "ゴシック" takes the room of its 12-point label and chevron, and no more.
+    std::unique_ptr<QWidget> sansFace(FormatControls::fontFamilyMenu(BoardFont::sans, {}));
+    const double label = QFontMetricsF(Theme::font(12)).horizontalAdvance(QStringLiteral("ゴシック "));
+    EXPECT_LE(sansFace->sizeHint().width(), std::ceil(7 + label + 8 + 7) + 4);
     EXPECT_EQ(face->sizePolicy().horizontalPolicy(), QSizePolicy::Fixed);
 }
 

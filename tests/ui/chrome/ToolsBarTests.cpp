@@ -7,7 +7,9 @@
 #include "ui/chrome/ToolButton.h"
 #include "ui/chrome/ToolsBar.h"
 #include "ui/design/HoverName.h"
+#include "ui/design/Motion.h"
 #include "ui/design/Theme.h"
+#include "ui/platform/ReduceMotion.h"
 
 #include "ui/canvas/CanvasTestSupport.h"
 #include "ui/canvas/InputTestSupport.h"
@@ -19,6 +21,8 @@
 #include <QtWidgets/QHBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 // The file's own namespace keeps its names apart in unity batches (see tests/CMakeLists.txt).
 namespace tools_bar_tests {
@@ -238,6 +242,63 @@ TEST_F(ToolsBarTest, CtrlHeldAloneShowsTheKeyCapsOnTheSharedClock)
     EXPECT_FALSE(b.showsKeys());
     view->hide();
     EXPECT_FALSE(b.keyCaps().window()) << "a hidden bar watches no window";
+}
+
+// The active tool's pill slides from the old button to the new one with the shared lift, and
+// the key caps fade in with it, on the shared clock; under reduced motion both are there at once.
+TEST_F(ToolsBarTest, ThePillSlidesAndTheKeyCapsFadeInWithTheLift)
+{
+    test::ClockScope time;
+    ReduceMotion::setOverride(false);
+    ToolsBar& b = bar();
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    QCoreApplication::processEvents();
+    const auto under = [&](CanvasTool tool) {
+        ToolButton* button = b.button(tool);
+        return button->shapeRect().translated(button->pos());
+    };
+    EXPECT_EQ(b.pill(), under(CanvasTool::select));
+    QTest::mouseClick(b.button(CanvasTool::text), Qt::LeftButton);
+    ASSERT_EQ(interaction().tool(), CanvasTool::text);
+    EXPECT_EQ(b.pill(), under(CanvasTool::select)) << "it starts where it was";
+    time.clock.advance(60);
+    EXPECT_GT(b.pill().x(), under(CanvasTool::select).x());
+    EXPECT_LT(b.pill().x(), under(CanvasTool::text).x());
+    time.clock.advance(int(std::ceil(Motion::liftSpring.settlingTime() * 1000)));
+    EXPECT_EQ(b.pill(), under(CanvasTool::text));
+    // Drawn once, under the buttons, in the ink at 12 %.
+    const QImage image = test::grabImage(&b);
+    const QPointF corner = under(CanvasTool::text).topLeft() + QPointF(3, 18);
+    const QPointF before = under(CanvasTool::select).topLeft() + QPointF(3, 18);
+    EXPECT_GT(test::distance(test::pixel(image, int(corner.x()), int(corner.y())),
+                             test::pixel(image, int(before.x()), int(before.y()))),
+              3);
+
+    // The key caps come in over the lift.
+    QWindow* window = view->window()->windowHandle();
+    keys = &b.keyCaps();
+    sendKey(window, QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier);
+    time.clock.advance(KeyCapsFilter::delayMs);
+    ASSERT_TRUE(b.showsKeys());
+    EXPECT_EQ(b.keyCapsOpacity(), 0);
+    time.clock.advance(60);
+    EXPECT_GT(b.keyCapsOpacity(), 0);
+    EXPECT_LT(b.keyCapsOpacity(), 1);
+    time.clock.advance(1000);
+    EXPECT_EQ(b.keyCapsOpacity(), 1);
+    sendKey(window, QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier);
+    EXPECT_EQ(b.keyCapsOpacity(), 0) << "they go at once";
+
+    // Nothing moves under reduced motion.
+    ReduceMotion::setOverride(true);
+    QTest::mouseClick(b.button(CanvasTool::note), Qt::LeftButton);
+    EXPECT_EQ(b.pill(), under(CanvasTool::note));
+    sendKey(window, QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier);
+    time.clock.advance(KeyCapsFilter::delayMs);
+    EXPECT_EQ(b.keyCapsOpacity(), 1);
+    sendKey(window, QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier);
+    ReduceMotion::setOverride(std::nullopt);
 }
 
 TEST_F(ToolsBarTest, PressesAndDragsOnTheBarNeverReachTheCanvas)

@@ -10,6 +10,10 @@
 #include "ui/canvas/CanvasTestSupport.h"
 
 #include <QtCore/QRegularExpression>
+#include <QtCore/QTimer>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QMenu>
 
 #include <gtest/gtest.h>
 
@@ -53,6 +57,42 @@ TEST(ZoomChipLabel, WholePercentagesHalvesAwayFromZero)
                  {0.994, "99%"}, {0.995, "100%"}, {std::nan(""), "%"}, {1e300, "%"}};
     for (const auto& c : cases)
         EXPECT_EQ(ZoomChip::label(c.scale), QString::fromUtf8(c.text)) << c.scale;
+}
+
+// Clicked in the window's bottom corner, the chip's menu opens upward inside the window.
+TEST_F(ZoomChipTest, TheMenuOpensInsideTheWindowAboveTheChip)
+{
+    makeView({500, 300});
+    view->move(20, 20);
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    ZoomChip& z = chip();
+    QRect menuFrame;
+    QTimer::singleShot(0, [&menuFrame] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            menuFrame = menu->geometry();
+            menu->close();
+        }
+    });
+    QTest::mouseClick(z.face(), Qt::LeftButton);
+    ASSERT_FALSE(menuFrame.isEmpty()) << "the menu opened";
+    const QRect window(view->mapToGlobal(QPoint(0, 0)), view->size());
+    const QRect face(z.face()->mapToGlobal(QPoint(0, 0)), z.face()->size());
+    EXPECT_LE(menuFrame.bottom(), window.bottom());
+    EXPECT_LE(menuFrame.bottom(), face.top());
+    EXPECT_GE(menuFrame.top(), window.top());
+    EXPECT_LE(menuFrame.right(), window.right());
+}
+
+// Below the control where it fits, above it where it does not, and within the window's sides.
+TEST(PopUpMenuPlacement, BelowAboveAndWithinTheWindow)
+{
+    const QRect window(100, 100, 600, 400); // x 100..699, y 100..499
+    EXPECT_EQ(PopUpMenu::placeBeside({120, 100}, QRect(200, 150, 60, 30), window), QPoint(200, 180));
+    EXPECT_EQ(PopUpMenu::placeBeside({120, 100}, QRect(200, 440, 60, 30), window), QPoint(200, 340));
+    EXPECT_EQ(PopUpMenu::placeBeside({120, 100}, QRect(640, 440, 60, 30), window), QPoint(580, 340));
+    // Too tall for either side: it keeps to the window's bottom.
+    EXPECT_EQ(PopUpMenu::placeBeside({120, 380}, QRect(200, 250, 60, 30), window), QPoint(200, 120));
 }
 
 TEST_F(ZoomChipTest, MenuStepsTheZoomAndTheLabelFollows)

@@ -2,6 +2,7 @@
 #include "ui/modes/EntityTypeChips.h"
 #include "ui/modes/ModeAffordances.h"
 
+#include "domain/board/BoardMode.h"
 #include "services/localization/UIText.h"
 
 #include <gtest/gtest.h>
@@ -63,12 +64,20 @@ TEST(EntityTypeChips, TheTenHintTexts)
         {BoardMode::tree, "Tab 子", "Tab 子 · ↩ 兄弟 · Shift+↩ 改行"},
         {BoardMode::timeline, "Tab 次の時点", "Tab 次の時点 · ↩ 同じ時点に · Shift+↩ 改行"},
         {BoardMode::er, "二度押しで書く · 鍵の欄で主キー・外部キー",
-         "↩ 次の列 · ↑↓ 行を移る · Alt+↑↓ 列を動かす · 空の行で ⌫ 消す"},
+         "↩ 次の列 · ↑↓ 行を移る · Alt+↑↓ 列を動かす · 空の行で Backspace 消す"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ModeAffordances::hintText(c.mode, false), QString::fromUtf8(c.selected));
         EXPECT_EQ(ModeAffordances::hintText(c.mode, true), QString::fromUtf8(c.editing));
     }
+    // In English too the row names the key as the keyboard does.
+    ASSERT_TRUE(UIText::install(QStringLiteral("en")));
+    EXPECT_EQ(ModeAffordances::hintText(BoardMode::er, true),
+              QStringLiteral("↩ next column · ↑↓ move between rows · Alt+↑↓ move the column · Backspace on an empty row deletes it"));
+    for (const BoardMode mode : allCases<BoardMode>())
+        for (const bool editing : {false, true})
+            EXPECT_FALSE(ModeAffordances::hintText(mode, editing).contains(u'⌫'));
+    UIText::install(QStringLiteral("ja"));
 }
 
 } // namespace entity_type_chips_tests

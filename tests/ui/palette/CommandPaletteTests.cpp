@@ -2,6 +2,7 @@
 #include "FakePaletteHost.h"
 
 #include "domain/core/Uuid.h"
+#include "domain/project/Starter.h"
 #include "services/localization/UIText.h"
 #include "ui/design/FileIcon.h"
 #include "ui/design/Theme.h"
@@ -12,6 +13,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QSet>
 #include <QtCore/QTemporaryDir>
 
 #include <limits>
@@ -80,6 +82,38 @@ FlatSymbol symbol(const char* name, int depth = 0, LSPRange range = {}, SymbolKi
 }
 
 } // namespace
+
+// Under an English interface every entry the full palette shows (its title, its second line
+// and its section's heading) reads in English; only the boards' own names stay as written.
+TEST_F(CommandPaletteTest, AnEnglishInterfaceShowsEveryEntryAndHeadingInEnglish)
+{
+    UIText::setLanguage(QStringLiteral("en"));
+    host.selected = 2;
+    host.current = QUuid::createUuid();
+    host.boardList = {board("設計メモ", BoardKind::free, 3)};
+    for (const Starter& s : StarterRegistry::all())
+        host.starterList.append({s.id, s.name, label(s.goal), s.symbol});
+    static const QRegularExpression kanaOrKanji(QStringLiteral("[\\x{3040}-\\x{30ff}\\x{3400}-\\x{9fff}]"));
+    int commands = 0;
+    QSet<Section> sections;
+    for (const Item& item : palette.allItems()) {
+        SCOPED_TRACE(item.id.toStdString());
+        sections.insert(item.section);
+        commands += item.section == Section::commands;
+        if (item.section != Section::boards) {
+            EXPECT_FALSE(UIText::l(item.title).contains(kanaOrKanji)) << UIText::l(item.title).toStdString();
+        }
+        if (item.subtitle) {
+            EXPECT_FALSE(UIText::l(*item.subtitle).contains(kanaOrKanji)) << item.subtitle->toStdString();
+        }
+    }
+    EXPECT_GE(commands, 16);
+    for (const Section section : {Section::ai, Section::boards, Section::files, Section::commands, Section::lines,
+                                  Section::symbols})
+        EXPECT_FALSE(CommandPalette::label(section).contains(kanaOrKanji)) << CommandPalette::label(section).toStdString();
+    EXPECT_EQ(CommandPalette::label(Section::commands), QStringLiteral("Commands"));
+    UIText::setLanguage(QStringLiteral("ja"));
+}
 
 TEST_F(CommandPaletteTest, SelectionRequestsLeadOnlyOnTheBoardSurface)
 {

@@ -14,6 +14,11 @@
 #include "models/project/WindowLayout.h"
 #include "models/sessions/SessionsModel.h"
 #include "services/ai/MockProvider.h"
+#include "ui/design/GrowingTextEditor.h"
+#include "ui/design/Appearance.h"
+#include "ui/design/HoverName.h"
+#include "ui/design/Theme.h"
+#include "ui/platform/ReduceMotion.h"
 #include "services/localization/UIText.h"
 #include "ui/canvas/BoardCanvasView.h"
 #include "ui/canvas/StageLayout.h"
@@ -27,11 +32,16 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtGui/QFontMetricsF>
 #include <QtGui/QInputMethodEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QSet>
 
 #include <algorithm>
 #include <utility>
@@ -464,6 +474,36 @@ TEST_F(OriginTest, TheEntranceRisesInTurnOnTheSharedClock)
         EXPECT_EQ(v.riseValue(index), 1) << index;
 }
 
+// The goal underline slides from the tab left to the tab chosen over 0.2 s on the shared
+// clock; under reduced motion it moves at once.
+TEST_F(OriginTest, TheGoalUnderlineSlidesToTheChosenTab)
+{
+    test::ClockScope time;
+    ReduceMotion::setOverride(false);
+    OriginView& v = view();
+    v.resize(600, 800);
+    v.show();
+    QCoreApplication::processEvents();
+    const auto under = [&](int index) {
+        const QRect tab = v.goalTab(index)->geometry();
+        return QRectF(tab.x(), tab.bottom() + 1 - 1.5, tab.width(), 1.5);
+    };
+    EXPECT_EQ(v.goalUnderline(), under(0)) << "first shown under the recommended tab, without a slide";
+    QTest::mouseClick(v.goalTab(3), Qt::LeftButton);
+    EXPECT_EQ(v.goalUnderline(), under(0)) << "it starts where it was";
+    time.clock.advance(100);
+    const QRectF halfway = v.goalUnderline();
+    EXPECT_GT(halfway.x(), under(0).x());
+    EXPECT_LT(halfway.x(), under(3).x());
+    time.clock.advance(101);
+    EXPECT_EQ(v.goalUnderline(), under(3));
+
+    ReduceMotion::setOverride(true);
+    QTest::mouseClick(v.goalTab(1), Qt::LeftButton);
+    EXPECT_EQ(v.goalUnderline(), under(1)) << "no motion when motion is reduced";
+    ReduceMotion::setOverride(std::nullopt);
+}
+
 TEST_F(OriginTest, ManualToolsDismiss)
 {
     BoardModel& b = board();
@@ -489,6 +529,98 @@ TEST_F(OriginTest, ManualToolsDismiss)
     OriginView& v = view();
     button(v, "origin.close")->click();
     EXPECT_FALSE(OriginView::isShown(pm()));
+}
+
+// Under an English interface every goal tab, every card of the catalogue and every brief
+// (name, summary, the note's example, the frame button's hover name) reads in English.
+TEST_F(OriginTest, AnEnglishInterfaceShowsEveryTabCardAndBriefInEnglish)
+{
+    struct JapaneseAfter {
+        ~JapaneseAfter() { UIText::install(QStringLiteral("ja")); }
+    } restore;
+    ASSERT_TRUE(UIText::install(QStringLiteral("en")));
+    scan({QStringLiteral("src/main.cpp"), QStringLiteral("docs/notes.md")});
+    OriginView& v = view();
+    v.resize(1000, 800);
+    v.show();
+    QCoreApplication::processEvents();
+    static const QRegularExpression kanaOrKanji(QStringLiteral("[\\x{3040}-\\x{30ff}\\x{3400}-\\x{9fff}]"));
+    QMap<QString, QString> japanese; // text → where it showed
+    QSet<QString> cards;
+    int checked = 0;
+    const auto collect = [&](const QString& where) {
+        for (QWidget* w : v.findChildren<QWidget*>()) {
+            if (!w->isVisibleTo(&v))
+                continue;
+            QStringList texts{w->accessibleName(), w->accessibleDescription()};
+            if (auto* label = qobject_cast<QLabel*>(w))
+                texts << label->text();
+            if (auto* button = qobject_cast<QAbstractButton*>(w))
+                texts << button->text();
+            if (auto* tile = qobject_cast<OriginTile*>(w)) {
+                texts << tile->secondLine();
+                cards.insert(tile->accessibleName());
+            }
+            if (auto* edit = qobject_cast<QPlainTextEdit*>(w))
+                texts << edit->placeholderText();
+            if (HoverName* hover = HoverName::of(w))
+                texts << HoverName::accessibleName(hover->name()); // as the hover card shows it
+            for (const QString& text : texts) {
+                if (text.isEmpty())
+                    continue;
+                ++checked;
+                if (text.contains(kanaOrKanji))
+                    japanese.insert(text, where);
+            }
+        }
+    };
+    for (int i = 0; i <= int(allCases<Starter::Goal>().size()); ++i) {
+        QAbstractButton* tab = button(v, ("origin.goal." + std::to_string(i)).c_str());
+        ASSERT_TRUE(tab) << i;
+        QTest::mouseClick(tab, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        collect(QStringLiteral("tab ") + tab->text());
+    }
+    EXPECT_EQ(cards.size(), StarterRegistry::all().size()) << "every card shows under one of the tabs";
+    for (const Starter& starter : StarterRegistry::all()) {
+        v.choose(starter);
+        QCoreApplication::processEvents();
+        collect(QStringLiteral("brief ") + starter.id);
+        v.back();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_GT(checked, 200);
+    for (auto it = japanese.cbegin(); it != japanese.cend(); ++it)
+        ADD_FAILURE() << it.value().toStdString() << ": " << it.key().toStdString();
+}
+
+// Whatever its name's length, a card keeps its name and second line inside its content inset:
+// the band between the content and the border stays the card's own fill, at a narrow and a
+// wide column of the grid.
+TEST(OriginTileDrawing, ATwoLineNameKeepsTheSecondLineInsideTheCard)
+{
+    UIText::setLanguage(QStringLiteral("ja"));
+    int wrapped = 0;
+    for (const int column : {150, 190}) {
+        for (const Starter& starter : StarterRegistry::all()) {
+            SCOPED_TRACE(starter.id.toStdString() + " at " + std::to_string(column));
+            OriginTile tile(starter, false);
+            tile.resize(column + 2 * int(OriginTile::horizontalMargin), int(OriginTile::cardHeight) + 2 * int(OriginTile::verticalMargin));
+            const QFontMetricsF name(Theme::font(12.5, QFont::DemiBold));
+            wrapped += name.horizontalAdvance(starter.name) > column - 16;
+            const QImage image = tile.grab().toImage();
+            const QRectF card = tile.cardRect();
+            const QColor fill = Theme::resolve(Theme::card(), Appearance::isDark(&tile));
+            const int top = int(std::ceil(card.bottom() - 8 + 1));
+            const int bottom = int(std::floor(card.bottom() - 3));
+            int inked = 0;
+            for (int y = top; y <= bottom; ++y)
+                for (int x = int(card.left()) + 14; x <= int(card.right()) - 14; ++x)
+                    inked += test::distance(test::pixel(image, x, y), fill) > 60;
+            EXPECT_EQ(inked, 0) << "text drawn in the inset above the border";
+        }
+    }
+    EXPECT_GT(wrapped, 5) << "some names take two lines";
 }
 
 TEST_F(OriginTest, TilesLiftAndTellHighlightFromHover)

@@ -17,6 +17,8 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 
+#include <QtWidgets/QAbstractItemView>
+#include "ui/design/Theme.h"
 #include <gtest/gtest.h>
 
 // The file's own namespace keeps its names apart in unity batches (see tests/CMakeLists.txt).
@@ -170,6 +172,54 @@ TEST(DatabaseCardControls, TheFieldsButtonOpensTheSchemaEditorAndClosingItEndsCo
     EXPECT_FALSE(s.controls->schemaEditor(id(1)));
     // Pressing "属性" again opens it again.
     ASSERT_TRUE(s.openEditor());
+}
+
+// The schema editor shows whole inside its popover, and every text in it, the lower controls
+// and their pop-up list included, is drawn at the card's text size, not the platform's larger
+// default.
+TEST(DatabaseCardControls, TheSchemaEditorFitsItsPopoverAtTheCardsTextSize)
+{
+    // A desktop whose own text is larger than the card's.
+    struct FontAfter {
+        QFont font = QApplication::font();
+        ~FontAfter() { QApplication::setFont(font); }
+    } restore;
+    QFont large = QApplication::font();
+    large.setPointSizeF(13.5);
+    QApplication::setFont(large);
+    Scene s;
+    DatabaseSchemaEditor* editor = s.openEditor();
+    ASSERT_TRUE(editor);
+    auto* popover = qobject_cast<Popover*>(editor->parentWidget());
+    ASSERT_TRUE(popover);
+    QApplication::processEvents();
+    // Whole: the editor inside the popover, each control inside the editor's margins.
+    EXPECT_TRUE(popover->rect().contains(QRect(editor->mapTo(popover, QPoint(0, 0)), editor->size())));
+    const QRect inner = editor->rect().adjusted(DatabaseSchemaEditor::margin - 1, 0, -DatabaseSchemaEditor::margin + 1, 0);
+    const double cardText = Theme::font(12).pointSizeF();
+    const double titleText = Theme::font(13).pointSizeF(); // the editor's title
+    for (QWidget* w : editor->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(editor) || w->objectName().startsWith(QStringLiteral("qt_")))
+            continue;
+        const QRect frame(w->mapTo(editor, QPoint(0, 0)), w->size());
+        const auto* label = qobject_cast<QLabel*>(w);
+        if (qobject_cast<QLineEdit*>(w) || qobject_cast<QPushButton*>(w) || qobject_cast<QComboBox*>(w) ||
+            (label && !label->text().isEmpty())) {
+            SCOPED_TRACE((w->metaObject()->className() + QStringLiteral(" ") + w->objectName() +
+                          (label ? u' ' + label->text() : QString()))
+                             .toStdString());
+            EXPECT_LE(frame.right(), inner.right());
+            EXPECT_LE(w->font().pointSizeF(), titleText + 0.01);
+        }
+    }
+    auto* kind = editor->findChild<QComboBox*>(QStringLiteral("database.schema.kind"));
+    ASSERT_TRUE(kind);
+    EXPECT_LE(kind->view()->font().pointSizeF(), cardText + 0.01);
+    for (const char* name : {"database.schema.newName", "database.schema.addField"}) {
+        QWidget* w = editor->findChild<QWidget*>(QString::fromLatin1(name));
+        ASSERT_TRUE(w) << name;
+        EXPECT_DOUBLE_EQ(w->font().pointSizeF(), cardText) << name;
+    }
 }
 
 TEST(DatabaseCardControls, SchemaEditorRenamesAddsAndRefusesNamesChangedMeanwhile)

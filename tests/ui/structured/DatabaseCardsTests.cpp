@@ -11,7 +11,10 @@
 #include "ui/UiTestSupport.h"
 
 #include "domain/core/Uuid.h"
+#include "services/localization/UIText.h"
 #include "ui/design/Theme.h"
+
+#include <QtGui/QFontMetricsF>
 
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -135,6 +138,47 @@ TEST(DatabaseCards, APartRepaintedUnderAnEditorMatchesTheWholeCard)
                 differing += test::distance(test::pixel(drawn, x, y), test::pixel(whole, x, y)) > 24 ? 1 : 0;
         EXPECT_LE(differing, 4) << part.minX() << "," << part.minY();
     }
+}
+
+// Under an English interface the card's built-in group names, its refusals and its control
+// labels read in English, and the labels show whole.
+TEST(DatabaseCards, AnEnglishInterfaceShowsGroupsRefusalsAndWholeLabels)
+{
+    struct JapaneseAfter {
+        ~JapaneseAfter() { UIText::install(QStringLiteral("ja")); }
+    } restore;
+    const DatabaseCardLayout japanese = [] {
+        Scene s;
+        return DatabaseCardLayout::make(s.model->board(), *s.model->board().node(id(1)), {}, {760, 420}, false);
+    }();
+    ASSERT_TRUE(UIText::install(QStringLiteral("en")));
+    {
+        Scene s(3, JSONObject{{"view", "lanes"}, {"row_field", QString()}});
+        const DatabaseCardLayout l =
+            DatabaseCardLayout::make(s.model->board(), *s.model->board().node(id(1)), {}, {760, 420}, false);
+        ASSERT_FALSE(l.columnGroups.isEmpty());
+        EXPECT_EQ(l.columnGroups.first().name, QStringLiteral("All"));
+        EXPECT_EQ(s.db.groups(s.state).first().name, QStringLiteral("Uncategorized"));
+    }
+    Scene s;
+    const DatabaseCardLayout l = DatabaseCardLayout::make(s.model->board(), *s.model->board().node(id(1)), {}, {760, 420}, false);
+    // The glyph, then "Properties" whole; the button keeps clear of "Add" and of the card's edge.
+    const double label = QFontMetricsF(Theme::font(12)).horizontalAdvance(QStringLiteral("Properties"));
+    EXPECT_GE(l.fieldsButton.size.width, 18 + label);
+    EXPECT_LE(l.fieldsButton.origin.x + l.fieldsButton.size.width + 12, l.addButton.origin.x + 0.01);
+    EXPECT_LE(l.addButton.origin.x + l.addButton.size.width, 760);
+    EXPECT_GE(l.addButton.size.width, 18 + QFontMetricsF(Theme::font(12)).horizontalAdvance(QStringLiteral("Add")));
+    // Japanese keeps its sizes.
+    EXPECT_EQ(japanese.fieldsButton.size.width, 56);
+    EXPECT_EQ(japanese.addButton.size.width, 56);
+    BoardDatabase broken = s.db;
+    broken.fields.append(broken.fields[0]);
+    const auto refused = broken.validate();
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().message(), QStringLiteral("Two items or properties share an ID"));
+    broken = s.db;
+    broken.name.clear();
+    EXPECT_EQ(broken.validate().error().message(), QStringLiteral("Enter a name for the database"));
 }
 
 TEST(DatabaseCards, WheelScrollsWithinTheContentAndStatesGoWithTheirNodes)

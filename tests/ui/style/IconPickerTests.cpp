@@ -6,6 +6,8 @@
 
 #include "ui/UiTestSupport.h"
 
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListView>
@@ -107,6 +109,29 @@ TEST(IconPicker, PickClosesAndTheQueryStays)
     button.click();
     EXPECT_FALSE(button.isOpen());
     EXPECT_EQ(picks.calls.size(), 3);
+}
+
+// Clicked open, the picker takes the keys in its search field: typing searches at once.
+TEST(IconPicker, OpensWithTheKeysInItsSearchField)
+{
+    QWidget window;
+    window.resize(400, 300);
+    Picks picks;
+    auto* button = new IconPickerButton(std::nullopt, picks.pick(), Popover::Edge::bottom, {}, &window);
+    button->move(20, 20);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_TRUE(button->isOpen());
+    IconPickerPanel* panel = button->panel();
+    ASSERT_TRUE(panel);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(panel->field()->hasFocus());
+    ASSERT_TRUE(QApplication::focusWidget());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("heart"));
+    EXPECT_EQ(panel->field()->text(), QStringLiteral("heart"));
+    EXPECT_TRUE(panel->shown().contains(QStringLiteral("heart")));
+    button->setOpen(false);
 }
 
 // Without an icon in force: the add symbol, no remove button; an unreadable catalogue finds nothing.
