@@ -227,7 +227,7 @@ void BM_EditingScaling(benchmark::State& state)
     const JSONValue input = *JSONValue::parse(scalingInput(tool, count));
     Timed figure;
     for (auto _ : state)
-        figure = timed(board, name, input, count > 2000 ? 1 : 3);
+        figure = timed(board, name, input, count > 2000 ? 2 : 3);
     state.counters["x_apply"] = figure.tool / figure.apply;
     state.counters["tool_ms"] = figure.tool * 1000;
     if (count > 2000) {

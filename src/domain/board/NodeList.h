@@ -226,6 +226,22 @@ public:
         append(rest);
         return before - m_size;
     }
+    // Drops the nodes at the positions, given ascending and each once, in one pass.
+    void removePositions(const QList<qsizetype>& ascending)
+    {
+        if (ascending.isEmpty())
+            return;
+        NodeList rest;
+        qsizetype next = 0;
+        for (qsizetype i = ascending.first(); i < m_size; ++i) {
+            if (next < ascending.size() && ascending[next] == i)
+                ++next;
+            else
+                rest.append(at(i));
+        }
+        truncate(ascending.first());
+        append(rest);
+    }
     // Drops the nodes from position `n` on.
     void truncate(qsizetype n);
     void resize(qsizetype n);

@@ -11,6 +11,7 @@
 #include <QtCore/QUuid>
 
 #include <optional>
+#include <type_traits>
 
 namespace wexly::edit {
 
@@ -61,6 +62,32 @@ public:
         m_steps.append({Step::removed, i, old});
         remember(old.id);
         m_list.removeAt(i);
+        m_recorded.clear(); // later positions have shifted
+    }
+
+    // Removes the elements at the positions (ascending, each once) as removals from the last
+    // down would, in one pass over the list.
+    void removeAll(const QList<qsizetype>& ascending)
+    {
+        for (qsizetype k = ascending.size() - 1; k >= 0; --k) {
+            const T& old = m_list.at(ascending[k]);
+            m_steps.append({Step::removed, ascending[k], old});
+            remember(old.id);
+        }
+        if constexpr (std::is_same_v<List, NodeList>) {
+            m_list.removePositions(ascending);
+        } else if (!ascending.isEmpty()) {
+            List rest;
+            rest.reserve(m_list.size() - ascending.size());
+            qsizetype next = 0;
+            for (qsizetype i = 0; i < m_list.size(); ++i) {
+                if (next < ascending.size() && ascending[next] == i)
+                    ++next;
+                else
+                    rest.append(m_list.at(i));
+            }
+            m_list = std::move(rest);
+        }
         m_recorded.clear(); // later positions have shifted
     }
 

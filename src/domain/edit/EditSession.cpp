@@ -236,10 +236,11 @@ Refusal EditSession::remove(const BoardCommand::Delete& c)
     }
     const IdSet named(c.ids.cbegin(), c.ids.cend());
     IdSet removed;
+    // Each id names its first node; they all go in one pass, as one at a time would take them.
+    QList<qsizetype> positions;
     for (const QUuid& id : std::as_const(removal)) {
         if (const std::optional<qsizetype> at = findNode(id)) {
-            nodes.removeAt(*at);
-            lookup.invalidate();
+            positions.append(*at);
             touchedNodes.insert(id);
             removed.insert(id);
         } else if (named.contains(id)) {
@@ -248,14 +249,21 @@ Refusal EditSession::remove(const BoardCommand::Delete& c)
     }
     if (removed.isEmpty())
         return std::nullopt;
-    for (qsizetype i = m_board.edges.size() - 1; i >= 0; --i) {
+    std::sort(positions.begin(), positions.end());
+    nodes.removeAll(positions);
+    lookup.invalidate();
+    QList<qsizetype> ends;
+    for (qsizetype i = 0; i < m_board.edges.size(); ++i) {
         const BoardEdge& edge = m_board.edges.at(i);
         if (removed.contains(edge.from) || removed.contains(edge.to)) {
             touchedEdges.insert(edge.id);
-            edges.removeAt(i);
-            lookup.edgesRemoved();
-            forgetEdgeWays();
+            ends.append(i);
         }
+    }
+    if (!ends.isEmpty()) {
+        edges.removeAll(ends);
+        lookup.edgesRemoved();
+        forgetEdgeWays();
     }
     return std::nullopt;
 }

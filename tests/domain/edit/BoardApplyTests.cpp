@@ -792,6 +792,55 @@ TEST(EditApply, ABatchWithoutItsActivityEndsAsTheFullEditPath)
     EXPECT_LT(refused, 280);
 }
 
+// One deletion of many nodes (loose ones, frames with what they hold, ids given twice, with
+// edges at both ends) takes them all and their edges, keeping the order of the rest; a batch
+// refused after it leaves the board exactly as it was, order included.
+TEST(EditApply, ADeletionOfManyTakesThemInOnePassAndARefusalPutsThemBack)
+{
+    std::mt19937 random(77);
+    for (int round = 0; round < 200; ++round) {
+        SCOPED_TRACE(round);
+        QList<BoardNode> nodes;
+        for (unsigned k = 1; k <= 3; ++k)
+            nodes.append(frame(k, std::nullopt, {2000.0 * k, 0, 1600, 1200}));
+        for (unsigned k = 10; k < 200; ++k)
+            nodes.append(node(k, NodeKind::note, random() % 3 ? std::nullopt : std::optional<unsigned>(1 + random() % 3),
+                              {2000.0 * (1 + k % 3) + 10 * (k % 50), 40.0 * (k % 20), 120, 96}));
+        QList<BoardEdge> edges;
+        for (unsigned e = 0; e < 150; ++e)
+            edges.append(edge(1000 + e, 10 + random() % 190, 10 + random() % 190));
+        const Board start = board(nodes, edges);
+        QList<QUuid> ids;
+        for (int c = 0, count = 1 + int(random() % 120); c < count; ++c)
+            ids.append(id(random() % 8 == 0 ? 1 + random() % 3 : 10 + random() % 190));
+
+        Board refusedBoard = start;
+        EXPECT_FALSE(refusedBoard.apply({C::delete_(ids), C::delete_({id(999)})}, person, std::nullopt, std::nullopt));
+        EXPECT_EQ(refusedBoard, start);
+
+        Board deleted = start;
+        ASSERT_TRUE(deleted.apply({C::delete_(ids)}, person, std::nullopt, std::nullopt));
+        IdSet gone(ids.cbegin(), ids.cend());
+        for (const BoardNode& n : start.nodes)
+            if (n.parent && gone.contains(*n.parent))
+                gone.insert(n.id);
+        QList<QUuid> kept, keptEdges;
+        for (const BoardNode& n : start.nodes)
+            if (!gone.contains(n.id))
+                kept.append(n.id);
+        for (const BoardEdge& e : start.edges)
+            if (!gone.contains(e.from) && !gone.contains(e.to))
+                keptEdges.append(e.id);
+        QList<QUuid> left, leftEdges;
+        for (const BoardNode& n : deleted.nodes)
+            left.append(n.id);
+        for (const BoardEdge& e : deleted.edges)
+            leftEdges.append(e.id);
+        EXPECT_EQ(left, kept);
+        EXPECT_EQ(leftEdges, keptEdges);
+    }
+}
+
 const Date unstamped{1};
 
 // Every stamp set to a moment no batch takes, keeping the index the last batch kept.
