@@ -389,6 +389,40 @@ Expected<QByteArray, ReadError> readInside(const QString& anchor, const QString&
     return readAt(folder->get(), name, maxBytes, link);
 }
 
+std::optional<QString> openedPath(int fd)
+{
+    if (fd < 0)
+        return std::nullopt;
+    const QByteArray link = "/proc/self/fd/" + QByteArray::number(fd);
+    QByteArray target(4096, Qt::Uninitialized);
+    for (;;) {
+        const ssize_t got = ::readlink(link.constData(), target.data(), size_t(target.size()));
+        if (got < 0)
+            return std::nullopt;
+        if (got < target.size()) {
+            target.truncate(got);
+            break;
+        }
+        if (target.size() > (1 << 20))
+            return std::nullopt;
+        target.resize(target.size() * 2);
+    }
+    // Only an absolute path names a place; anything else ("pipe:[…]") does not. A removed
+    // entry is told by a suffix that cannot be distinguished from a real name's end.
+    if (!target.startsWith('/') || target.endsWith(" (deleted)"))
+        return std::nullopt;
+    return QFile::decodeName(target);
+}
+
+bool liesIn(const QString& path, const QString& folder)
+{
+    if (path == folder)
+        return true;
+    if (folder == u"/")
+        return path.startsWith(u'/');
+    return path.size() > folder.size() && path.startsWith(folder) && path[folder.size()] == u'/';
+}
+
 std::optional<QByteArray> readRegular(const QString& path, qint64 maxBytes)
 {
     if (holdsNul(path))

@@ -78,6 +78,13 @@ Expected<QByteArray, ReadError> readAt(int folder, const QString& name, qint64 m
 Expected<QByteArray, ReadError> readInside(const QString& anchor, const QString& relative, qint64 maxBytes,
                                            Link link = Link::refuse);
 
+// Where the open file or folder lies now, every link resolved, as the kernel tells it; nothing
+// when it cannot be told (the entry was removed meanwhile, or /proc is not there). A check of
+// what was opened, never of a name that may point elsewhere by the next call.
+std::optional<QString> openedPath(int fd);
+// Whether `path` (resolved) is `folder` itself or lies below it.
+bool liesIn(const QString& path, const QString& folder);
+
 // Files larger than this are not read where the caller names no bound of its own.
 inline constexpr qint64 readBound = 1ll << 30;
 
