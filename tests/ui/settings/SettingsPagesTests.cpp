@@ -27,6 +27,7 @@
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QThreadPool>
 #include <QtGui/QAction>
+#include <QtGui/QClipboard>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
@@ -433,6 +434,33 @@ TEST_F(PagesTest, TheKeyGoesToTheSecretStoreOnlyAndIsNeverShown)
     EXPECT_EQ(page.keyMessage(), QStringLiteral("鍵束に保存できませんでした"));
     EXPECT_FALSE(settings->hasAPIKey());
     EXPECT_EQ(page.keyDraft(), QStringLiteral("sk-ant-fake-2")) << "nothing typed is lost";
+}
+
+// A key pasted with a line break (or anything else outside printable ASCII) is refused with
+// its reason and kept in the field; nothing reaches the secret store.
+TEST_F(PagesTest, AKeyWithALineBreakOrOtherStrayCharactersIsRefused)
+{
+    AIPage page(*settings);
+    const QString refused = QStringLiteral("API キーに使えない文字（改行など）が含まれています。キーだけを貼り付けてください");
+    for (const QString& key : {QStringLiteral("sk-ant-x\r\nX-Pasted: 1"), QStringLiteral("sk-ant-x\tb"),
+                               QStringLiteral("sk-ant-\u00e9"), QStringLiteral("sk-ant-\uff58"), QStringLiteral("sk-ant-\x7f")}) {
+        SCOPED_TRACE(key.toStdString());
+        page.keyField()->clear();
+        QGuiApplication::clipboard()->setText(key);
+        page.keyField()->paste();
+        ASSERT_FALSE(page.keyDraft().isEmpty());
+        page.saveKeyButton()->click();
+        settle();
+        EXPECT_EQ(page.keyMessage(), refused);
+        EXPECT_FALSE(Keychain::exists(AppSettings::apiKeyAccount));
+        EXPECT_FALSE(settings->hasAPIKey());
+        EXPECT_EQ(page.keyDraft(), page.keyField()->text()) << "nothing typed is lost";
+    }
+    page.keyField()->setText(QStringLiteral("sk-ant-ok_~!"));
+    page.saveKeyButton()->click();
+    settle();
+    EXPECT_EQ(page.keyMessage(), QStringLiteral("保存しました"));
+    EXPECT_EQ(Keychain::read(AppSettings::apiKeyAccount), QStringLiteral("sk-ant-ok_~!"));
 }
 
 // ---- integrations and editor
