@@ -384,6 +384,15 @@ QList<HTTPRequestReader::Step> HTTPRequestReader::feed(QByteArrayView bytes)
         }
         if (d->parser->is_header_done() && !d->headChecked) {
             d->headChecked = true;
+            // Two Host fields leave the request without one target: refused, never served
+            // with either.
+            if (d->parser->get().count(http::field::host) > 1) {
+                d->closed = true;
+                d->buffer.clear();
+                d->parser.reset();
+                steps.append(Step{Step::Kind::refuse, {}, HTTPReply{"400 Bad Request", parseErrorBody}});
+                break;
+            }
             const auto head = d->head();
             if (!head) {
                 close();

@@ -134,6 +134,15 @@ TEST(HTTPRequestReader, headersAreLowerCasedTrimmedAndTheLastOneWins)
     EXPECT_EQ(out[0].request.header(QStringLiteral("x-thing")), QStringLiteral("two"));
     EXPECT_EQ(out[0].request.header(QStringLiteral("authorization")), QStringLiteral("Bearer  t"));
     EXPECT_FALSE(out[0].request.header(QStringLiteral("AUTHORIZATION")));
+
+    // Two Host fields, whatever their case or values, are one request too many targets.
+    const QString refused = QStringLiteral(R"(refuse 400 Bad Request {"jsonrpc":"2.0","error":{"code":-32700,"message":"parse error"}})");
+    for (const QByteArray& hosts : {QByteArray("Host: evil.example\r\nHost: 127.0.0.1\r\n"),
+                                    QByteArray("host: 127.0.0.1\r\nHOST: 127.0.0.1\r\n")}) {
+        HTTPRequestReader twice;
+        EXPECT_EQ(steps(twice, "POST /mcp HTTP/1.1\r\n" + hosts + "Content-Length: 2\r\n\r\n{}"), QStringList{refused});
+        EXPECT_TRUE(twice.isClosed());
+    }
 }
 
 TEST(HTTPRequestReader, limitsAndBrokenLengthsEndTheConnection)
