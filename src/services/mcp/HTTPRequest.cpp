@@ -152,6 +152,17 @@ bool isTrailerField(std::string_view line)
     return true;
 }
 
+// A chunked body is framed by the reader, not by the parser: each chunk line is judged only
+// once it is whole, so the outcome never depends on where the bytes were cut.
+struct Chunks {
+    enum class Phase { size, data, dataEnd, trailer };
+    Phase phase = Phase::size;
+    qint64 left = 0; // of the current chunk's data
+    std::string body;
+    size_t trailerBytes = 0;
+};
+enum class Progress { more, done, bad };
+
 QString trimmedText(std::string_view bytes)
 {
     return QString::fromUtf8(bytes.data(), qsizetype(bytes.size())).trimmed();
@@ -181,16 +192,6 @@ struct HTTPRequestReader::Impl {
     // A chunk-size line longer than this ends the connection.
     static constexpr size_t chunkLineLimit = 4096;
 
-    // A chunked body is framed here, not by the parser: each chunk line is judged only once
-    // it is whole, so the outcome never depends on where the bytes were cut.
-    struct Chunks {
-        enum class Phase { size, data, dataEnd, trailer };
-        Phase phase = Phase::size;
-        qint64 left = 0; // of the current chunk's data
-        std::string body;
-        size_t trailerBytes = 0;
-    };
-    enum class Progress { more, done, bad };
 
     HeadCheck check;
     std::optional<Chunks> chunks;
@@ -328,10 +329,10 @@ QList<HTTPRequestReader::Step> HTTPRequestReader::feed(QByteArrayView bytes)
     };
     while (!d->closed) {
         if (d->chunks) {
-            const Impl::Progress progress = d->readChunks();
-            if (progress == Impl::Progress::more)
+            const Progress progress = d->readChunks();
+            if (progress == Progress::more)
                 break;
-            auto request = progress == Impl::Progress::done ? d->head() : std::nullopt;
+            auto request = progress == Progress::done ? d->head() : std::nullopt;
             if (!request) {
                 close();
                 break;
