@@ -411,6 +411,17 @@ TEST(ProjectSearch, aPatternThatBacktracksWithoutEndStopsTheSearchAndSaysSo)
     const ProjectSearch::Result some = ProjectSearch::search(query, opts(true, false, true), few.root(), {});
     EXPECT_TRUE(some.truncated);
     EXPECT_EQ(ids(some), QStringList{QStringLiteral("b.txt:1:1")});
+
+    // Stopped before any match: the agent reads that the search stopped, not that nothing is there.
+    TempTree first;
+    first.write(QStringLiteral("a.txt"), hopeless);
+    first.write(QStringLiteral("b.txt"), "aaaa\n");
+    EXPECT_EQ(ProjectReader::search(first.root(), {}, query, true, true, std::nullopt, {}, 80),
+              QStringLiteral("見つかりません: (a+)+$\n（検索は途中で止まりました。照合に時間のかかる行が多く、探していないファイルがあります。"
+                             "パターンを簡単にするか path で絞る）"));
+    // A search that was whole says only that nothing is there.
+    EXPECT_EQ(ProjectReader::search(first.root(), {}, QStringLiteral("zzz"), false, true, std::nullopt, {}, 80),
+              QStringLiteral("見つかりません: zzz"));
 }
 
 // A clock that moves on by a step at every reading, as if each line took that long.
