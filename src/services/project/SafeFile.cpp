@@ -341,8 +341,24 @@ Expected<Descriptor, FolderError> openFolder(int base, const QStringList& folder
     return folder;
 }
 
+Expected<Descriptor, FolderError> openFolderWithin(int base, const QString& name, const QString& within,
+                                                   std::optional<int> makeMode)
+{
+    auto plain = openFolder(base, {name}, makeMode);
+    if (plain || plain.error().code != ELOOP)
+        return plain;
+    Descriptor followed = openAt(base, QFile::encodeName(name), O_RDONLY | O_DIRECTORY);
+    if (!followed.valid())
+        return unexpected(FolderError{ELOOP, 0});
+    // Judged by the folder that was opened: a link changed meanwhile cannot lead elsewhere.
+    const std::optional<QString> real = openedPath(followed.get());
+    if (!real || *real == within || !liesIn(*real, within))
+        return unexpected(FolderError{ELOOP, 0});
+    return followed;
+}
+
 Expected<QByteArray, ReadError> readAt(int folder, const QString& name, qint64 maxBytes, Link link,
-                                       struct stat* status)
+                                       struct stat* status, const std::optional<QString>& within)
 {
     if (!isPlainName(name))
         return unexpected(ReadError{ReadError::Kind::failed, EINVAL});
@@ -355,6 +371,11 @@ Expected<QByteArray, ReadError> readAt(int folder, const QString& name, qint64 m
                                      : code == ELOOP ? ReadError::Kind::link
                                                      : ReadError::Kind::failed;
         return unexpected(ReadError{kind, code});
+    }
+    if (link == Link::follow && within) {
+        const std::optional<QString> real = openedPath(fd.get());
+        if (!real || *real == *within || !liesIn(*real, *within))
+            return unexpected(ReadError{ReadError::Kind::link, ELOOP});
     }
     struct stat info {};
     if (::fstat(fd.get(), &info) != 0)
@@ -372,7 +393,8 @@ Expected<QByteArray, ReadError> readAt(int folder, const QString& name, qint64 m
     return std::move(*bytes);
 }
 
-Expected<QByteArray, ReadError> readInside(const QString& anchor, const QString& relative, qint64 maxBytes, Link link)
+Expected<QByteArray, ReadError> readInside(const QString& anchor, const QString& relative, qint64 maxBytes, Link link,
+                                           const std::optional<QString>& within)
 {
     std::optional<QStringList> pieces = components(relative);
     if (!pieces || pieces->isEmpty())
@@ -386,7 +408,7 @@ Expected<QByteArray, ReadError> readInside(const QString& anchor, const QString&
                                                     : ReadError::Kind::failed,
                                     code});
     }
-    return readAt(folder->get(), name, maxBytes, link);
+    return readAt(folder->get(), name, maxBytes, link, nullptr, within);
 }
 
 std::optional<QString> openedPath(int fd)
