@@ -8,6 +8,8 @@
 #include "services/platform/Keychain.h"
 #include "services/platform/Preferences.h"
 #include "ui/UiTestSupport.h"
+#include "ui/design/Appearance.h"
+#include "ui/design/Theme.h"
 #include "ui/settings/AIPage.h"
 #include "ui/settings/AboutPage.h"
 #include "ui/settings/AccountPage.h"
@@ -24,6 +26,7 @@
 #include "ui/settings/SettingsTextEditor.h"
 #include "ui/settings/UpdateRow.h"
 
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QThreadPool>
 #include <QtGui/QAction>
@@ -461,6 +464,71 @@ TEST_F(PagesTest, AKeyWithALineBreakOrOtherStrayCharactersIsRefused)
     settle();
     EXPECT_EQ(page.keyMessage(), QStringLiteral("保存しました"));
     EXPECT_EQ(Keychain::read(AppSettings::apiKeyAccount), QStringLiteral("sk-ant-ok_~!"));
+}
+
+// Buttons and pop-ups of every page draw in the page's text size, never the platform's
+// larger one, also those a page makes later.
+TEST_F(PagesTest, ButtonsAndPopUpsUseThePageTextSize)
+{
+    const double page = Theme::font(12).pointSizeF();
+    // A desktop whose platform font is larger than the page's, as many are.
+    const QFont platform = QApplication::font();
+    QFont large = platform;
+    large.setPointSizeF(13);
+    QApplication::setFont(large);
+    QApplication::setFont(large, "QPushButton");
+    QApplication::setFont(large, "QComboBox");
+    const auto restore = qScopeGuard([&] {
+        QApplication::setFont(platform, "QPushButton");
+        QApplication::setFont(platform, "QComboBox");
+        QApplication::setFont(platform);
+    });
+    QWidget host;
+    auto* general = new GeneralPage(*settings, {}, &host);
+    auto* ai = new AIPage(*settings, &host);
+    auto* editor = new EditorPage(*settings, &host);
+    host.ensurePolished();
+    int seen = 0;
+    for (QWidget* each : {static_cast<QWidget*>(general), static_cast<QWidget*>(ai), static_cast<QWidget*>(editor)}) {
+        QList<QWidget*> controls;
+        for (QPushButton* button : each->findChildren<QPushButton*>())
+            controls.append(button);
+        for (QComboBox* popUp : each->findChildren<QComboBox*>())
+            controls.append(popUp);
+        for (QWidget* control : controls) {
+            ++seen;
+            EXPECT_LE(control->font().pointSizeF(), page + 0.01)
+                << control->metaObject()->className() << " " << control->objectName().toStdString();
+        }
+    }
+    EXPECT_GT(seen, 8);
+}
+
+// The chosen segment stands out from the others in both schemes, at a place without text.
+TEST_F(PagesTest, TheChosenSegmentIsPlainlyVisible)
+{
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        QWidget host;
+        Appearance::set(&host, dark);
+        QPalette palette = host.palette();
+        palette.setColor(QPalette::Window, Theme::resolve(Theme::canvas(), dark));
+        host.setPalette(palette);
+        host.setAutoFillBackground(true);
+        auto* picker = new SegmentedPicker({QStringLiteral("スペース"), QStringLiteral("タブ")}, &host);
+        picker->setSelected(1);
+        picker->adjustSize();
+        host.resize(picker->size());
+        const QImage shot = test::grabImage(&host);
+        const QAbstractButton* chosen = picker->button(1);
+        const QAbstractButton* other = picker->button(0);
+        const QPoint inChosen = chosen->geometry().topLeft() + QPoint(4, chosen->height() / 2);
+        const QPoint inOther = other->geometry().topLeft() + QPoint(4, other->height() / 2);
+        const QColor a = shot.pixelColor(inChosen);
+        const QColor b = shot.pixelColor(inOther);
+        const int difference = std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+        EXPECT_GE(difference, 240) << a.name().toStdString() << " against " << b.name().toStdString();
+    }
 }
 
 // ---- integrations and editor
