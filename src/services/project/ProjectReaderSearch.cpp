@@ -99,10 +99,7 @@ QString findSymbols(const QString& root, const QStringList& excluded, const QStr
         const FileEntry& entry = file.entry;
         if (!supportsOutline(entry.ext) || entry.size >= outlineSizeLimit)
             continue;
-        const std::optional<QString> location = admittedLocation(file, root, excluded);
-        if (!location)
-            continue;
-        const std::optional<QString> text = readText(*location, outlineSizeLimit);
+        const std::optional<QString> text = readAdmitted(file, root, excluded, outlineSizeLimit);
         if (!text)
             continue;
         for (const Symbol& symbol : outline(*text, entry.ext)) {

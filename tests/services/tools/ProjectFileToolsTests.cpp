@@ -340,6 +340,8 @@ TEST(FileTools, aFolderSwappedForALinkOutNeverLetsTheOutsideFileBeRead)
     test::TempTree outside;
     p.tree.write(QStringLiteral("docs/t.txt"), "inside text");
     outside.write(QStringLiteral("t.txt"), "outside text");
+    p.tree.write(QStringLiteral("docs/h.md"), "# Inside heading\n");
+    outside.write(QStringLiteral("h.md"), "# Outside heading\n");
     const QString refusedOutside = QStringLiteral("docs/t.txt はプロジェクトの外を指しています（シンボリックリンク）。読み書きできません");
     const QString unreadable = QStringLiteral("読めません: docs/t.txt");
     int inside = 0;
@@ -356,6 +358,10 @@ TEST(FileTools, aFolderSwappedForALinkOutNeverLetsTheOutsideFileBeRead)
             inside += read.isError ? 0 : 1;
             const std::optional<QString> current = FileEditTools::currentText(QStringLiteral("docs/t.txt"), p.host);
             ASSERT_TRUE(!current || *current == u"inside text") << current->toStdString();
+            if (i % 5 == 0) {
+                const BoardTools::Outcome symbols = p.tool("find_symbols", QStringLiteral(R"({"query":"heading"})"));
+                ASSERT_FALSE(symbols.result.contains(QStringLiteral("Outside"))) << i;
+            }
         }
         EXPECT_GT(swap.swaps(), 0);
     }
