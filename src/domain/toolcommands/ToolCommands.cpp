@@ -83,6 +83,16 @@ std::optional<double> number(const JSONValue* value)
     return result;
 }
 
+std::optional<QString> coordinateProblem(const JSONValue& item)
+{
+    for (const QStringView key : {u"x", u"y", u"w", u"h"}) {
+        const std::optional<double> value = number(item.find(key));
+        if (value && std::abs(*value) > coordinateLimit)
+            return key.toString() + QStringLiteral(" が大きすぎます。x・y・w・h は −10000000〜10000000 の範囲で渡してください");
+    }
+    return std::nullopt;
+}
+
 std::optional<qint64> wholeNumber(const JSONValue* value)
 {
     const std::optional<double> given = number(value);
@@ -284,6 +294,8 @@ Expected<QList<BoardCommand>, MoveError> moveCommands(const QUuid& id, const QUu
 Expected<QList<BoardCommand>, MoveError> geometryCommands(const BoardNode& node, const JSONValue& item,
                                                           const Board& board, Point origin, const IdSet* parents)
 {
+    if (const std::optional<QString> problem = coordinateProblem(item))
+        return unexpected(MoveError{*problem});
     const std::optional<double> x = number(item.find(u"x"));
     const std::optional<double> y = number(item.find(u"y"));
     // Only sizes above 0 count.

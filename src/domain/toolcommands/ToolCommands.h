@@ -36,6 +36,11 @@ struct MoveError {
 std::optional<double> number(const JSONValue* value);
 // A number read as above and truncated toward zero; nothing beyond the 64-bit range.
 std::optional<qint64> wholeNumber(const JSONValue* value);
+// Positions and sizes the agents give stay this close to the origin: far past it a board has
+// no extent left to show, fit or route, though the numbers are finite.
+inline constexpr double coordinateLimit = 1.0e7;
+// The refusal of an item whose x, y, w or h lies past the limit, or nothing.
+std::optional<QString> coordinateProblem(const JSONValue& item);
 // Full 36-character ids only.
 std::optional<QUuid> fullID(const QString& text);
 

@@ -110,6 +110,12 @@ private:
 
     void send(const QString& secret)
     {
+        if (!AnthropicProvider::isHeaderSafe(secret)) {
+            end(StreamEnd::failedWith(m_auth.kind == AnthropicProvider::Auth::Kind::apiKey
+                                          ? AnthropicProvider::unusableKeyText()
+                                          : QStringLiteral("サインインの情報に使えない文字が含まれています。もう一度サインインしてください。")));
+            return;
+        }
         const std::optional<QByteArray> body = AnthropicProvider::body(m_request).encoded(false);
         if (!body) {
             end(StreamEnd::failedWith(QStringLiteral("依頼を JSON に書けませんでした")));
@@ -452,6 +458,21 @@ JSONValue AnthropicProvider::body(const ModelRequest& request)
         members.append({QStringLiteral("tools"), JSONValue(std::move(tools))});
     }
     return JSONValue(JSONObject::fromMembers(std::move(members)));
+}
+
+bool AnthropicProvider::isHeaderSafe(QStringView secret)
+{
+    if (secret.isEmpty())
+        return false;
+    for (const QChar c : secret)
+        if (c.unicode() < 0x20 || c.unicode() > 0x7E)
+            return false;
+    return true;
+}
+
+QString AnthropicProvider::unusableKeyText()
+{
+    return QStringLiteral("保存されている API キーに使えない文字が含まれています。設定で保存し直してください。");
 }
 
 QList<std::pair<QByteArray, QByteArray>> AnthropicProvider::headers(const ModelRequest& request, Auth::Kind kind,

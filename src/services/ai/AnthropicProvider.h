@@ -66,6 +66,11 @@ public:
     // The headers of a request besides the credential's, and the credential's, in order.
     static QList<std::pair<QByteArray, QByteArray>> headers(const ModelRequest& request, Auth::Kind kind,
                                                              const QString& secret);
+    // Whether a key or token goes into a header as it is: printable ASCII only, so that a line
+    // break pasted with it can never begin a header of its own.
+    static bool isHeaderSafe(QStringView secret);
+    // Why a stored key is refused before any request.
+    static QString unusableKeyText();
     // How long the exchange may stay idle.
     static constexpr int idleLimitMs = 600 * 1000;
     // An error body is read this far.

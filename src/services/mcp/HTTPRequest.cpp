@@ -8,7 +8,9 @@
 #include <boost/beast/http/parser.hpp>
 #include <boost/beast/http/string_body.hpp>
 
+#include <algorithm>
 #include <cctype>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -59,6 +61,108 @@ bool declaresNegativeLength(std::string_view buffer)
     return false;
 }
 
+bool isTokenChar(char c)
+{
+    return std::isalnum(static_cast<unsigned char>(c)) || std::string_view("!#$%&'*+-.^_`|~").find(c) != std::string_view::npos;
+}
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+// The size of a chunk from its whole line (without the CRLF), when the line is well formed:
+// hex digits, then extensions (";" name, optionally "=" token or quoted string), which are
+// read only to be checked. Nothing when it is malformed or larger than `room`.
+std::optional<qint64> chunkSize(std::string_view line, qint64 room)
+{
+    size_t i = 0;
+    qint64 size = 0;
+    for (; i < line.size() && std::isxdigit(static_cast<unsigned char>(line[i])); ++i) {
+        const char c = char(std::tolower(static_cast<unsigned char>(line[i])));
+        size = size * 16 + (c <= '9' ? c - '0' : c - 'a' + 10);
+        if (size > room)
+            return std::nullopt;
+    }
+    if (i == 0)
+        return std::nullopt;
+    const auto skipBlanks = [&] {
+        while (i < line.size() && isBlank(line[i]))
+            ++i;
+    };
+    const auto token = [&] {
+        const size_t start = i;
+        while (i < line.size() && isTokenChar(line[i]))
+            ++i;
+        return i > start;
+    };
+    while (i < line.size()) {
+        skipBlanks();
+        if (i == line.size() || line[i] != ';')
+            return std::nullopt;
+        ++i;
+        skipBlanks();
+        if (!token())
+            return std::nullopt;
+        skipBlanks();
+        if (i == line.size())
+            break;
+        if (line[i] == ';')
+            continue;
+        if (line[i] != '=')
+            return std::nullopt;
+        ++i;
+        skipBlanks();
+        if (i < line.size() && line[i] == '"') {
+            for (++i;; ++i) {
+                if (i == line.size())
+                    return std::nullopt; // the quote never ends on this line
+                const unsigned char c = static_cast<unsigned char>(line[i]);
+                if (c == '"')
+                    break;
+                if (c == '\\') {
+                    if (++i == line.size())
+                        return std::nullopt;
+                    const unsigned char quoted = static_cast<unsigned char>(line[i]);
+                    if (quoted != '\t' && (quoted < 0x20 || quoted == 0x7f))
+                        return std::nullopt;
+                } else if (c != '\t' && (c < 0x20 || c == 0x7f)) {
+                    return std::nullopt;
+                }
+            }
+            ++i;
+        } else if (!token()) {
+            return std::nullopt;
+        }
+    }
+    return size;
+}
+
+// A trailer line: a field name, a colon and a value without control characters.
+bool isTrailerField(std::string_view line)
+{
+    const size_t colon = line.find(':');
+    if (colon == 0 || colon == std::string_view::npos)
+        return false;
+    for (size_t i = 0; i < colon; ++i)
+        if (!isTokenChar(line[i]))
+            return false;
+    for (size_t i = colon + 1; i < line.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(line[i]);
+        if (c != '\t' && (c < 0x20 || c == 0x7f))
+            return false;
+    }
+    return true;
+}
+
+// A chunked body is framed by the reader, not by the parser: each chunk line is judged only
+// once it is whole, so the outcome never depends on where the bytes were cut.
+struct Chunks {
+    enum class Phase { size, data, dataEnd, trailer };
+    Phase phase = Phase::size;
+    qint64 left = 0; // of the current chunk's data
+    std::string body;
+    size_t trailerBytes = 0;
+};
+enum class Progress { more, done, bad };
+
 QString trimmedText(std::string_view bytes)
 {
     return QString::fromUtf8(bytes.data(), qsizetype(bytes.size())).trimmed();
@@ -85,7 +189,12 @@ QByteArray httpReplyBytes(const HTTPReply& reply)
 }
 
 struct HTTPRequestReader::Impl {
+    // A chunk-size line longer than this ends the connection.
+    static constexpr size_t chunkLineLimit = 4096;
+
+
     HeadCheck check;
+    std::optional<Chunks> chunks;
     std::optional<http::request_parser<http::string_body>> parser;
     std::string buffer;
     // How far the search for the end of a new request's header block got.
@@ -101,6 +210,68 @@ struct HTTPRequestReader::Impl {
         // The header block is checked before any body byte is taken.
         parser->eager(false);
         headChecked = false;
+    }
+
+    // Reads what the buffer holds of the chunked body; what it used leaves the buffer.
+    Progress readChunks()
+    {
+        Chunks& c = *chunks;
+        for (;;) {
+            switch (c.phase) {
+            case Chunks::Phase::size: {
+                const size_t eol = buffer.find("\r\n");
+                // A CRLF still to come would start past the limit: judged the same however cut.
+                if (eol == std::string::npos)
+                    return buffer.size() > chunkLineLimit + 1 ? Progress::bad : Progress::more;
+                if (eol > chunkLineLimit)
+                    return Progress::bad;
+                const std::optional<qint64> size =
+                    chunkSize(std::string_view(buffer).substr(0, eol), bodyLimit - qint64(c.body.size()));
+                if (!size)
+                    return Progress::bad;
+                buffer.erase(0, eol + 2);
+                c.left = *size;
+                c.phase = *size == 0 ? Chunks::Phase::trailer : Chunks::Phase::data;
+                break;
+            }
+            case Chunks::Phase::data: {
+                const size_t take = size_t(std::min<qint64>(c.left, qint64(buffer.size())));
+                c.body.append(buffer, 0, take);
+                buffer.erase(0, take);
+                c.left -= qint64(take);
+                if (c.left > 0)
+                    return Progress::more;
+                c.phase = Chunks::Phase::dataEnd;
+                break;
+            }
+            case Chunks::Phase::dataEnd:
+                if (!buffer.empty() && buffer[0] != '\r')
+                    return Progress::bad;
+                if (buffer.size() < 2)
+                    return Progress::more;
+                if (buffer[1] != '\n')
+                    return Progress::bad;
+                buffer.erase(0, 2);
+                c.phase = Chunks::Phase::size;
+                break;
+            case Chunks::Phase::trailer: {
+                const size_t eol = buffer.find("\r\n");
+                if (eol == std::string::npos)
+                    return c.trailerBytes + buffer.size() + 1 > size_t(headerLimit) ? Progress::bad : Progress::more;
+                if (c.trailerBytes + eol + 2 > size_t(headerLimit))
+                    return Progress::bad;
+                if (eol == 0) {
+                    buffer.erase(0, 2);
+                    return Progress::done;
+                }
+                if (!isTrailerField(std::string_view(buffer).substr(0, eol)))
+                    return Progress::bad;
+                c.trailerBytes += eol + 2;
+                buffer.erase(0, eol + 2);
+                break;
+            }
+            }
+        }
     }
 
     std::optional<HTTPRequest> head()
@@ -152,10 +323,29 @@ QList<HTTPRequestReader::Step> HTTPRequestReader::feed(QByteArrayView bytes)
         d->closed = true;
         d->buffer.clear();
         d->parser.reset();
+        d->chunks.reset();
         steps.append(Step{Step::Kind::close, {}, {}});
         d->scanned = 0;
     };
-    while (!d->closed && !d->buffer.empty()) {
+    while (!d->closed) {
+        if (d->chunks) {
+            const Progress progress = d->readChunks();
+            if (progress == Progress::more)
+                break;
+            auto request = progress == Progress::done ? d->head() : std::nullopt;
+            if (!request) {
+                close();
+                break;
+            }
+            if (isUtf8(d->chunks->body))
+                request->body = QByteArray(d->chunks->body.data(), qsizetype(d->chunks->body.size()));
+            steps.append(Step{Step::Kind::request, std::move(*request), {}});
+            d->chunks.reset();
+            d->parser.reset();
+            continue;
+        }
+        if (d->buffer.empty())
+            break;
         if (!d->parser) {
             // The parser gets a header block only once it is complete, so what it makes of
             // one does not depend on how the bytes were split.
@@ -195,6 +385,15 @@ QList<HTTPRequestReader::Step> HTTPRequestReader::feed(QByteArrayView bytes)
         }
         if (d->parser->is_header_done() && !d->headChecked) {
             d->headChecked = true;
+            // Two Host fields leave the request without one target: refused, never served
+            // with either.
+            if (d->parser->get().count(http::field::host) > 1) {
+                d->closed = true;
+                d->buffer.clear();
+                d->parser.reset();
+                steps.append(Step{Step::Kind::refuse, {}, HTTPReply{"400 Bad Request", parseErrorBody}});
+                break;
+            }
             const auto head = d->head();
             if (!head) {
                 close();
@@ -208,6 +407,10 @@ QList<HTTPRequestReader::Step> HTTPRequestReader::feed(QByteArrayView bytes)
                     steps.append(Step{Step::Kind::refuse, {}, std::move(*refusal)});
                     break;
                 }
+            }
+            if (d->parser->chunked()) {
+                d->chunks.emplace();
+                continue;
             }
             d->parser->eager(true);
         }

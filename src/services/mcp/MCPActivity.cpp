@@ -25,6 +25,13 @@ void MCPActivity::noteClient(const QString& name, Origin origin)
     if (it != m_clients.cend() && *it == client)
         return;
     m_clients.insert(key, std::move(client));
+    while (m_clients.size() > maximumClients) {
+        auto oldest = m_clients.end();
+        for (auto each = m_clients.begin(); each != m_clients.end(); ++each)
+            if (each.key() != key && (oldest == m_clients.end() || each->lastSeen.secondsSince2001 < oldest->lastSeen.secondsSince2001))
+                oldest = each;
+        m_clients.erase(oldest);
+    }
     emit clientsChanged();
 }
 

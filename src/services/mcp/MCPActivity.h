@@ -39,6 +39,8 @@ public:
     };
 
     static constexpr qsizetype maximumCalls = 200;
+    // Beyond this many clients the one seen longest ago leaves the list.
+    static constexpr qsizetype maximumClients = 32;
 
     explicit MCPActivity(std::function<Date()> now = {}, QObject* parent = nullptr);
     ~MCPActivity() override;

@@ -299,6 +299,16 @@ void MCPServer::respond(const HTTPRequest& request, QTcpSocket* socket)
         return;
     }
     const Project project = m_project ? m_project() : Project{QStringLiteral("/")};
+    if (body->isArray() && body->array().size() > batchLimit) {
+        send("400 Bad Request",
+             compact(JSONObject{{QStringLiteral("jsonrpc"), QStringLiteral("2.0")},
+                                {QStringLiteral("id"), JSONValue()},
+                                {QStringLiteral("error"),
+                                 JSONObject{{QStringLiteral("code"), -32600},
+                                            {QStringLiteral("message"),
+                                             QStringLiteral("一度に送れる要求は %1 件までです").arg(batchLimit)}}}}));
+        return;
+    }
     if (body->isArray()) {
         JSONArray replies;
         for (const JSONValue& element : body->array()) {

@@ -36,6 +36,8 @@ class MCPServer final : public QObject {
 public:
     static constexpr int maximumConnections = 64;
     static constexpr int headerTimeoutMs = 10000;
+    // A longer batch is refused whole (-32600) before any of it runs.
+    static constexpr qsizetype batchLimit = 100;
 
     MCPServer(MCPService& service, std::function<Project()> project, QObject* parent = nullptr);
     ~MCPServer() override;

@@ -115,9 +115,43 @@ QString MCPService::clientName() const
 
 void MCPService::setClientName(const QString& name)
 {
+    noteName(name);
     m_lastClientName = name;
     if (currentTerminal)
         m_namesByTerminal.insert(*currentTerminal, name);
+}
+
+void MCPService::noteName(const QString& name)
+{
+    const qsizetype at = m_knownClients.indexOf(name);
+    if (at == m_knownClients.size() - 1 && at >= 0)
+        return;
+    if (at >= 0)
+        m_knownClients.removeAt(at);
+    m_knownClients.append(name);
+    while (m_knownClients.size() > clientLimit)
+        forget(m_knownClients.takeFirst());
+}
+
+void MCPService::forget(const QString& name)
+{
+    m_lastBoardID.remove(name);
+    m_noticedComments.remove(name);
+    const QString prefix = name + QLatin1Char('#');
+    for (auto it = m_identities.begin(); it != m_identities.end();) {
+        if (it.key() == name || (it.key().startsWith(prefix) && it.key().size() == prefix.size() + 36)) {
+            m_terminalByIdentity.remove(*it);
+            it = m_identities.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = m_namesByTerminal.begin(); it != m_namesByTerminal.end();) {
+        if (*it == name)
+            it = m_namesByTerminal.erase(it);
+        else
+            ++it;
+    }
 }
 
 QUuid MCPService::identity(const QString& client)
@@ -229,6 +263,11 @@ std::optional<JSONValue> MCPService::answer(const JSONValue& message, const Proj
                           {QStringLiteral("result"), value}};
     };
 
+    // A name is kept in several places for as long as the project is open: bounded here.
+    for (const JSONValue* info : {member(meta, clientInfoKey), member(params, u"clientInfo")}) {
+        if (const auto name = stringMember(info, u"name"); name && name->size() > clientNameLimit)
+            return failure(-32602, QStringLiteral("clientInfo の name が長すぎます（%1 文字まで）").arg(clientNameLimit));
+    }
     if (meta && meta->isObject()) {
         if (const auto version = stringMember(meta, protocolVersionKey)) {
             if (!supportedVersions().contains(*version)) {
@@ -247,6 +286,7 @@ std::optional<JSONValue> MCPService::answer(const JSONValue& message, const Proj
     const JSONValue* clientInfo = member(params, u"clientInfo");
     if (method == QLatin1String("initialize") || method == QLatin1String("server/discover")) {
         const QString name = stringMember(clientInfo, u"name").value_or(clientName());
+        noteName(name);
         if (onClientConnected)
             onClientConnected(name, currentTerminal);
         m_activity->noteClient(name, currentOrigin);

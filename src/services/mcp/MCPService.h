@@ -66,8 +66,15 @@ public:
     // One message at once, with currentTerminal and currentOrigin as the caller set them.
     std::optional<JSONValue> handleRequest(const JSONValue& message, const Project& project);
 
+    // A longer client name is refused (-32602); beyond this many names the least recently
+    // announced one is forgotten with what was kept for it.
+    static constexpr qsizetype clientNameLimit = 256;
+    static constexpr qsizetype clientLimit = 32;
+
     QString clientName() const;
     void setClientName(const QString& name);
+    // Names kept, the least recently announced first.
+    const QStringList& knownClients() const { return m_knownClients; }
     QUuid identity(const QString& client);
     std::optional<QUuid> terminal(const QUuid& identity) const;
 
@@ -107,6 +114,8 @@ private:
     std::optional<JSONValue> answer(const JSONValue& message, const Project& project);
     JSONValue boardToolCall(const QString& name, const JSONValue& input);
     std::optional<QString> boardName(const QUuid& id) const;
+    void noteName(const QString& name);
+    void forget(const QString& name);
 
     Host m_host;
     Policy m_policy;
@@ -119,6 +128,7 @@ private:
     QHash<QString, QUuid> m_identities;
     QHash<QString, QUuid> m_lastBoardID;
     QHash<QString, IdSet> m_noticedComments;
+    QStringList m_knownClients;
     std::optional<JSONArray> m_preparedRender;
     // Pictures answer later: a reply that arrives after the service is gone is dropped.
     std::shared_ptr<char> m_alive = std::make_shared<char>();

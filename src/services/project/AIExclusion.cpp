@@ -7,8 +7,13 @@
 #include "services/project/ProjectPaths.h"
 #include "services/project/SafeFile.h"
 
+#include <QtCore/QFile>
 #include <QtCore/QSet>
 #include <QtCore/QStringConverter>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace wexly::AIExclusion {
 
@@ -100,6 +105,54 @@ std::optional<QString> allowedURL(const QString& path, const QString& root, cons
     if (isExcluded(relative, all))
         return std::nullopt;
     return location;
+}
+
+Expected<OpenedFile, OpenRefusal> openAllowed(const QString& path, const QString& root, const QStringList& patterns)
+{
+    using Kind = OpenRefusal::Kind;
+    std::optional<QString> location = allowedURL(path, root, patterns);
+    if (!location)
+        return unexpected(OpenRefusal{Kind::outside, 0});
+    const std::optional<QStringList> pieces = SafeFile::components(path);
+    if (!pieces)
+        return unexpected(OpenRefusal{Kind::outside, 0});
+    if (pieces->isEmpty())
+        return unexpected(OpenRefusal{Kind::notRegular, EISDIR});
+    const auto folder = SafeFile::openFolder(root, {});
+    if (!folder)
+        return unexpected(OpenRefusal{Kind::failed, folder.error().code});
+    const std::optional<QString> realRoot = SafeFile::openedPath(folder->get());
+    if (!realRoot)
+        return unexpected(OpenRefusal{Kind::failed, 0});
+    const QByteArray relative = QFile::encodeName(pieces->join(u'/'));
+    // O_PATH opens nothing for reading: a device or FIFO out there is never touched.
+    const SafeFile::Descriptor found(::openat(folder->get(), relative.constData(), O_PATH | O_CLOEXEC));
+    if (!found.valid()) {
+        const int code = errno;
+        struct stat own {};
+        const bool something = ::fstatat(folder->get(), relative.constData(), &own, AT_SYMLINK_NOFOLLOW) == 0;
+        return unexpected(OpenRefusal{code == ENOENT && !something ? Kind::missing : Kind::failed, code});
+    }
+    const std::optional<QString> real = SafeFile::openedPath(found.get());
+    if (!real || !SafeFile::liesIn(*real, *realRoot))
+        return unexpected(OpenRefusal{Kind::outside, 0});
+    const QString inside = *real == *realRoot ? QString() : real->mid(realRoot->size() + (*realRoot == u"/" ? 0 : 1));
+    if (isExcluded(inside, builtIn() + patterns))
+        return unexpected(OpenRefusal{Kind::outside, 0});
+    OpenedFile opened;
+    if (::fstat(found.get(), &opened.info) != 0)
+        return unexpected(OpenRefusal{Kind::failed, errno});
+    if (!S_ISREG(opened.info.st_mode))
+        return unexpected(OpenRefusal{Kind::notRegular, 0});
+    // Reopened through the descriptor itself, never through a name: the same file.
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(found.get());
+    opened.fd = SafeFile::Descriptor(::open(self.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat now {};
+    if (!opened.fd.valid() || ::fstat(opened.fd.get(), &now) != 0 || now.st_dev != opened.info.st_dev ||
+        now.st_ino != opened.info.st_ino)
+        return unexpected(OpenRefusal{Kind::failed, errno});
+    opened.location = std::move(*location);
+    return opened;
 }
 
 bool canRender(const Board& board, const QString& root, const QStringList& patterns)

@@ -155,6 +155,23 @@ std::optional<QStringList> checkedComponents(const QString& relative, const QStr
     return relative.split(u'/');
 }
 
+// The folder of an asset, made where missing. The data folder may be a link to a folder
+// inside the project (judged by the folder opened); every folder below it is opened
+// without following a link.
+Expected<Descriptor, SafeFile::FolderError> assetFolder(const QString& root, const QStringList& folders)
+{
+    auto top = SafeFile::openFolder(root, {}, SafeFile::umaskMode);
+    if (!top)
+        return top;
+    const std::optional<QString> realRoot = SafeFile::openedPath(top->get());
+    if (!realRoot || folders.isEmpty())
+        return unexpected(SafeFile::FolderError{EINVAL, 0});
+    auto data = SafeFile::openFolderWithin(top->get(), folders.first(), *realRoot, SafeFile::umaskMode);
+    if (!data)
+        return data;
+    return SafeFile::openFolder(data->get(), folders.mid(1), SafeFile::umaskMode);
+}
+
 } // namespace
 
 QString AssetError::message() const
@@ -200,7 +217,7 @@ Expected<QString, AssetError> storeAsset(const QByteArray& bytes, const QString&
     const std::optional<QStringList> components = checkedComponents(relative, root);
     if (!components || !SafeFile::isPlainName(name))
         return unexpected(failed);
-    const auto folder = SafeFile::openFolder(root, components->mid(0, components->size() - 1), SafeFile::umaskMode);
+    const auto folder = assetFolder(root, components->mid(0, components->size() - 1));
     if (!folder)
         return unexpected(failed);
     const bool stored = storeInFolder(folder->get(), name, [&](int out) {
@@ -234,7 +251,7 @@ Expected<QString, AssetError> storeAttachment(const QString& path, const QString
     const std::optional<QStringList> components = checkedComponents(relative, root);
     if (!components)
         return unexpected(failed);
-    const auto folder = SafeFile::openFolder(root, components->mid(0, components->size() - 1), SafeFile::umaskMode);
+    const auto folder = assetFolder(root, components->mid(0, components->size() - 1));
     if (!folder)
         return unexpected(failed);
     const bool stored = storeInFolder(folder->get(), name, [&](int out) {

@@ -90,9 +90,16 @@ bool ProjectLocalStore::write(const QByteArray& bytes, const QString& base, cons
 
 std::optional<QByteArray> ProjectLocalStore::read(const QString& base, const QString& relative, qint64 maxBytes)
 {
-    // A link in a record's own place is read (never written through); the store's folders are
-    // never passed as links.
-    auto bytes = SafeFile::readInside(base, relative, maxBytes, SafeFile::Link::follow);
+    // A link in a record's own place is read (never written through) when it leads to a file
+    // of the same private folder; the store's folders are never passed as links.
+    const std::optional<QStringList> pieces = SafeFile::components(relative);
+    if (!pieces || pieces->size() < 2)
+        return std::nullopt;
+    const auto own = SafeFile::openFolder(base, {pieces->first()});
+    const std::optional<QString> within = own ? SafeFile::openedPath(own->get()) : std::nullopt;
+    if (!within)
+        return std::nullopt;
+    auto bytes = SafeFile::readInside(base, relative, maxBytes, SafeFile::Link::follow, within);
     if (!bytes)
         return std::nullopt;
     return std::move(*bytes);

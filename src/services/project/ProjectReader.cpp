@@ -12,9 +12,11 @@
 #include <simdjson.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <limits>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace wexly::ProjectReader {
 
@@ -48,6 +50,38 @@ std::optional<QString> readText(const QString& path, qint64 sizeLimit)
     if (!bytes || bytes->size() >= sizeLimit || !simdjson::validate_utf8(bytes->constData(), size_t(bytes->size())))
         return std::nullopt;
     return QString::fromUtf8(*bytes);
+}
+
+std::optional<QString> readAdmitted(const ListedFile& file, const QString& root, const QStringList& excluded,
+                                    qint64 sizeLimit)
+{
+    if (!admittedLocation(file, root, excluded))
+        return std::nullopt;
+    const auto opened = AIExclusion::openAllowed(file.entry.path, root, excluded);
+    if (!opened || opened->info.st_size >= sizeLimit)
+        return std::nullopt;
+    QByteArray bytes(qsizetype(std::max<qint64>(opened->info.st_size, 0)) + 1, Qt::Uninitialized);
+    qsizetype used = 0;
+    for (;;) {
+        if (used == bytes.size()) {
+            if (bytes.size() >= sizeLimit)
+                return std::nullopt;
+            bytes.resize(qsizetype(std::min<qint64>(sizeLimit, qint64(bytes.size()) * 2 + 4096)));
+        }
+        const ssize_t got = ::read(opened->fd.get(), bytes.data() + used, size_t(bytes.size() - used));
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return std::nullopt;
+        }
+        if (got == 0)
+            break;
+        used += got;
+    }
+    bytes.truncate(used);
+    if (bytes.size() >= sizeLimit || !simdjson::validate_utf8(bytes.constData(), size_t(bytes.size())))
+        return std::nullopt;
+    return QString::fromUtf8(bytes);
 }
 
 QList<FileEntry> files(const QString& root, const QStringList& excluded, qint64 limit)

@@ -128,10 +128,7 @@ QString map(const QString& root, const QStringList& excluded, int budget)
             continue;
         if (++candidates > candidateLimit)
             break;
-        const std::optional<QString> location = admittedLocation(candidate, root, excluded);
-        if (!location)
-            continue;
-        const std::optional<QString> text = readText(*location, outlineSizeLimit);
+        const std::optional<QString> text = readAdmitted(candidate, root, excluded, outlineSizeLimit);
         if (!text)
             continue;
         QList<Symbol> symbols = outline(*text, file.ext);

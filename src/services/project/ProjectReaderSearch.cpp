@@ -30,6 +30,8 @@ QString trimmedHorizontally(const QString& text)
 }
 
 const QString moreToSearch = QStringLiteral("（ほかにもあります。語を絞るか path で絞る）");
+const QString stoppedEarly =
+    QStringLiteral("\n（検索は途中で止まりました。照合に時間のかかる行が多く、探していないファイルがあります。パターンを簡単にするか path で絞る）");
 
 } // namespace
 
@@ -80,8 +82,9 @@ QString search(const QString& root, const QStringList& excluded, const QString& 
             break;
         }
     }
+    // Nothing found before the search stopped is not "nothing there": the agent is told.
     if (shownFiles == 0)
-        return QStringLiteral("見つかりません: ") + query;
+        return QStringLiteral("見つかりません: ") + query + (result.truncated ? stoppedEarly : QString());
     // The routine stopped early: more may lie beyond what it saw, even below the limit.
     if (result.truncated && !noted)
         out.append(moreToSearch);
@@ -96,10 +99,7 @@ QString findSymbols(const QString& root, const QStringList& excluded, const QStr
         const FileEntry& entry = file.entry;
         if (!supportsOutline(entry.ext) || entry.size >= outlineSizeLimit)
             continue;
-        const std::optional<QString> location = admittedLocation(file, root, excluded);
-        if (!location)
-            continue;
-        const std::optional<QString> text = readText(*location, outlineSizeLimit);
+        const std::optional<QString> text = readAdmitted(file, root, excluded, outlineSizeLimit);
         if (!text)
             continue;
         for (const Symbol& symbol : outline(*text, entry.ext)) {

@@ -25,6 +25,12 @@ std::optional<QString> admittedLocation(const ListedFile& file, const QString& r
 // for anything else. The descriptor is opened without blocking and checked before reading.
 std::optional<QString> readText(const QString& path, qint64 sizeLimit);
 
+// The text of a listed file the AI path check admits, read as readText reads, from the file
+// opened once below the root and judged by where it lies (never by a second look at a name
+// that a swapped folder may redirect).
+std::optional<QString> readAdmitted(const ListedFile& file, const QString& root, const QStringList& excluded,
+                                    qint64 sizeLimit);
+
 // Files of this size or more are never outlined.
 inline constexpr qint64 outlineSizeLimit = 400000;
 // How many files symbol search and the map walk.

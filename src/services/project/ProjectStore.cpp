@@ -58,13 +58,28 @@ ProjectStoreError readError(const QString& path, const ReadError& error)
     return error.kind == ReadError::Kind::link ? outsideError(path) : fileError(path, error.code);
 }
 
-// The data folder and its boards folder, each opened without following a link.
+// The data folder and its boards folder.
 struct DataFolders {
     Descriptor tessary;
     Descriptor boards;
 };
 
-// A link in the place of either folder leads out of the project and is never passed.
+// The data folder below the project's root. A link in its place (or in the boards folder's)
+// is followed only to a folder inside the project, judged by what was opened.
+Expected<Descriptor, SafeFile::FolderError> openDataFolder(const Project& project, std::optional<int> mode,
+                                                           std::optional<QString>* realRoot = nullptr)
+{
+    auto root = SafeFile::openFolder(project.rootURL, {}, mode);
+    if (!root)
+        return unexpected(SafeFile::FolderError{root.error().code, -1});
+    const std::optional<QString> real = SafeFile::openedPath(root->get());
+    if (!real)
+        return unexpected(SafeFile::FolderError{ENOENT, -1});
+    if (realRoot)
+        *realRoot = real;
+    return SafeFile::openFolderWithin(root->get(), QStringLiteral(".tessary"), *real, mode);
+}
+
 Expected<DataFolders, ProjectStoreError> openDataFolders(const Project& project, bool make, int* code = nullptr)
 {
     const std::optional<int> mode = make ? std::optional<int>(SafeFile::umaskMode) : std::nullopt;
@@ -73,10 +88,11 @@ Expected<DataFolders, ProjectStoreError> openDataFolders(const Project& project,
             *code = error.code;
         return error.code == ELOOP ? outsideError(path) : fileError(path, error.code);
     };
-    auto tessary = SafeFile::openFolder(project.rootURL, {QStringLiteral(".tessary")}, mode);
+    std::optional<QString> realRoot;
+    auto tessary = openDataFolder(project, mode, &realRoot);
     if (!tessary)
         return unexpected(failed(tessary.error(), tessary.error().depth < 0 ? project.rootURL : project.tessaryURL()));
-    auto boards = SafeFile::openFolder(tessary->get(), {QStringLiteral("boards")}, mode);
+    auto boards = SafeFile::openFolderWithin(tessary->get(), QStringLiteral("boards"), *realRoot, mode);
     if (!boards)
         return unexpected(failed(boards.error(), project.boardsURL()));
     return DataFolders{std::move(*tessary), std::move(*boards)};
@@ -232,7 +248,7 @@ Expected<ProjectManifest, ProjectStoreError> ProjectStore::loadManifest()
         // No data folder yet: nothing is created by reading.
         if (code != ENOENT)
             return unexpected(folders.error());
-        auto tessary = SafeFile::openFolder(m_project.rootURL, {QStringLiteral(".tessary")});
+        auto tessary = openDataFolder(m_project, std::nullopt);
         if (!tessary) {
             if (tessary.error().code == ENOENT)
                 return ProjectManifest();

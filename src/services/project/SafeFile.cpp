@@ -341,8 +341,24 @@ Expected<Descriptor, FolderError> openFolder(int base, const QStringList& folder
     return folder;
 }
 
+Expected<Descriptor, FolderError> openFolderWithin(int base, const QString& name, const QString& within,
+                                                   std::optional<int> makeMode)
+{
+    auto plain = openFolder(base, {name}, makeMode);
+    if (plain || plain.error().code != ELOOP)
+        return plain;
+    Descriptor followed = openAt(base, QFile::encodeName(name), O_RDONLY | O_DIRECTORY);
+    if (!followed.valid())
+        return unexpected(FolderError{ELOOP, 0});
+    // Judged by the folder that was opened: a link changed meanwhile cannot lead elsewhere.
+    const std::optional<QString> real = openedPath(followed.get());
+    if (!real || *real == within || !liesIn(*real, within))
+        return unexpected(FolderError{ELOOP, 0});
+    return followed;
+}
+
 Expected<QByteArray, ReadError> readAt(int folder, const QString& name, qint64 maxBytes, Link link,
-                                       struct stat* status)
+                                       struct stat* status, const std::optional<QString>& within)
 {
     if (!isPlainName(name))
         return unexpected(ReadError{ReadError::Kind::failed, EINVAL});
@@ -355,6 +371,11 @@ Expected<QByteArray, ReadError> readAt(int folder, const QString& name, qint64 m
                                      : code == ELOOP ? ReadError::Kind::link
                                                      : ReadError::Kind::failed;
         return unexpected(ReadError{kind, code});
+    }
+    if (link == Link::follow && within) {
+        const std::optional<QString> real = openedPath(fd.get());
+        if (!real || *real == *within || !liesIn(*real, *within))
+            return unexpected(ReadError{ReadError::Kind::link, ELOOP});
     }
     struct stat info {};
     if (::fstat(fd.get(), &info) != 0)
@@ -372,7 +393,8 @@ Expected<QByteArray, ReadError> readAt(int folder, const QString& name, qint64 m
     return std::move(*bytes);
 }
 
-Expected<QByteArray, ReadError> readInside(const QString& anchor, const QString& relative, qint64 maxBytes, Link link)
+Expected<QByteArray, ReadError> readInside(const QString& anchor, const QString& relative, qint64 maxBytes, Link link,
+                                           const std::optional<QString>& within)
 {
     std::optional<QStringList> pieces = components(relative);
     if (!pieces || pieces->isEmpty())
@@ -386,7 +408,41 @@ Expected<QByteArray, ReadError> readInside(const QString& anchor, const QString&
                                                     : ReadError::Kind::failed,
                                     code});
     }
-    return readAt(folder->get(), name, maxBytes, link);
+    return readAt(folder->get(), name, maxBytes, link, nullptr, within);
+}
+
+std::optional<QString> openedPath(int fd)
+{
+    if (fd < 0)
+        return std::nullopt;
+    const QByteArray link = "/proc/self/fd/" + QByteArray::number(fd);
+    QByteArray target(4096, Qt::Uninitialized);
+    for (;;) {
+        const ssize_t got = ::readlink(link.constData(), target.data(), size_t(target.size()));
+        if (got < 0)
+            return std::nullopt;
+        if (got < target.size()) {
+            target.truncate(got);
+            break;
+        }
+        if (target.size() > (1 << 20))
+            return std::nullopt;
+        target.resize(target.size() * 2);
+    }
+    // Only an absolute path names a place; anything else ("pipe:[…]") does not. A removed
+    // entry is told by a suffix that cannot be distinguished from a real name's end.
+    if (!target.startsWith('/') || target.endsWith(" (deleted)"))
+        return std::nullopt;
+    return QFile::decodeName(target);
+}
+
+bool liesIn(const QString& path, const QString& folder)
+{
+    if (path == folder)
+        return true;
+    if (folder == u"/")
+        return path.startsWith(u'/');
+    return path.size() > folder.size() && path.startsWith(folder) && path[folder.size()] == u'/';
 }
 
 std::optional<QByteArray> readRegular(const QString& path, qint64 maxBytes)

@@ -58,6 +58,13 @@ Expected<Descriptor, FolderError> openFolder(const QString& anchor, const QStrin
 Expected<Descriptor, FolderError> openFolder(int base, const QStringList& folders,
                                              std::optional<int> makeMode = std::nullopt);
 
+// Opens the folder `name` below the open `base`. A link in its place is followed once, and
+// the folder it opened is kept only when it lies strictly below `within` (a resolved path):
+// a data folder linked elsewhere inside the project opens, one leading out never does
+// (ELOOP). Nothing is made through a link.
+Expected<Descriptor, FolderError> openFolderWithin(int base, const QString& name, const QString& within,
+                                                   std::optional<int> makeMode = std::nullopt);
+
 struct ReadError {
     enum class Kind { missing, link, notRegular, tooLarge, failed };
     Kind kind = Kind::failed;
@@ -72,11 +79,20 @@ enum class Link { refuse, follow };
 // over `maxBytes` is refused unread; the buffer grows with the bytes read, never with the size
 // the file claims. Room for the JSON parser's padding is left after them. `info`, when given,
 // gets the status of the file read.
+// With `within` (a resolved folder path), a link is followed only to a file that lies below
+// it, judged by the file opened; any other counts as a link (refused).
 Expected<QByteArray, ReadError> readAt(int folder, const QString& name, qint64 maxBytes, Link link = Link::refuse,
-                                       struct stat* info = nullptr);
+                                       struct stat* info = nullptr, const std::optional<QString>& within = std::nullopt);
 // The same below an anchor, every folder of `relative` opened as openFolder does.
 Expected<QByteArray, ReadError> readInside(const QString& anchor, const QString& relative, qint64 maxBytes,
-                                           Link link = Link::refuse);
+                                           Link link = Link::refuse, const std::optional<QString>& within = std::nullopt);
+
+// Where the open file or folder lies now, every link resolved, as the kernel tells it; nothing
+// when it cannot be told (the entry was removed meanwhile, or /proc is not there). A check of
+// what was opened, never of a name that may point elsewhere by the next call.
+std::optional<QString> openedPath(int fd);
+// Whether `path` (resolved) is `folder` itself or lies below it.
+bool liesIn(const QString& path, const QString& folder);
 
 // Files larger than this are not read where the caller names no bound of its own.
 inline constexpr qint64 readBound = 1ll << 30;

@@ -135,7 +135,9 @@ public:
 
     // Whether the search stops here, more unseen: the engine gave up on too many lines or
     // has spent the search's time.
-    bool exhausted() const { return m_givenUp >= givenUpLineLimit || m_spentMs >= matchTimeLimitMs; }
+    bool exhausted() const { return m_givenUp >= givenUpSearchLimit || m_spentMs >= matchTimeLimitMs; }
+    // A new file: its own count of lines given up on starts again.
+    void startFile() const { m_givenUpInFile = 0; }
     // Whether some line was left unsearched or only partly searched: the result is partial.
     bool partial() const { return m_givenUp > 0 || exhausted(); }
 
@@ -146,14 +148,16 @@ public:
         const qint64 started = m_clock.monotonicMs();
         const LineMatcher::Line found = m_matcher.match(line, fileMatchLimit + 1 - out.size(), m_cancelled);
         m_spentMs += m_clock.monotonicMs() - started;
-        if (found.gaveUp)
+        if (found.gaveUp) {
             ++m_givenUp;
+            ++m_givenUpInFile;
+        }
         if (!found.ranges.isEmpty()) {
             const QString text = line.toString();
             for (const TextRange& range : found.ranges)
                 out.append(Match{path, number, int(range.location + 1), text, range});
         }
-        return out.size() <= fileMatchLimit && !exhausted() && !found.cancelled;
+        return out.size() <= fileMatchLimit && m_givenUpInFile < givenUpLineLimit && !exhausted() && !found.cancelled;
     }
 
     void scanText(const QString& path, QStringView text, QList<Match>& out) const
@@ -213,6 +217,7 @@ private:
     const Cancelled& m_cancelled;
     const Clock& m_clock;
     mutable int m_givenUp = 0;
+    mutable int m_givenUpInFile = 0;
     // The time spent in the engine over the whole search: lines that each stay just under
     // the limit of an attempt still add up to a bounded time.
     mutable qint64 m_spentMs = 0;
@@ -322,6 +327,7 @@ Result search(const QString& query, const Options& options, const QString& root,
             return ProjectWalk::Step::skip;
 
         QList<Match> matches;
+        scan.startFile();
         const auto text = unsaved.isEmpty() ? unsaved.constEnd() : unsaved.constFind(canonical);
         if (text != unsaved.constEnd()) {
             scan.scanText(path, *text, matches);

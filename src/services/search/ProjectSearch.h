@@ -66,11 +66,14 @@ struct Result {
 inline constexpr int fileMatchLimit = 200;
 inline constexpr int totalMatchLimit = 2000;
 inline constexpr qint64 sizeLimit = 2000000;
-// The work one match attempt may take (a tenth of the engine's own limit), the lines on
-// which a search lets the engine give up before it stops, and the time a search may spend
-// matching in all: a pattern that backtracks without end costs a bounded time, not an hour.
+// The work one match attempt may take (a tenth of the engine's own limit), the lines of one
+// file on which the engine may give up before the file is left for the next, the lines of
+// the whole search before it stops, and the time a search may spend matching in all: a
+// pattern that backtracks without end costs a bounded time, not an hour, and one file of
+// such lines does not hide the files after it.
 inline constexpr int attemptLimit = 1000000;
 inline constexpr int givenUpLineLimit = 16;
+inline constexpr int givenUpSearchLimit = 64;
 inline constexpr qint64 matchTimeLimitMs = 5000;
 // Only this many leading bytes are looked at for a zero byte.
 inline constexpr qsizetype binaryProbeBytes = 4096;

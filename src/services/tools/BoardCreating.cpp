@@ -293,6 +293,8 @@ Point automaticCorner(Creation& c, const BoardNode& node, const BoardNode& paren
 // One item into the call's commands; the refusal that ends the call, if any.
 std::optional<QString> createItem(Creation& c, const JSONValue& item)
 {
+    if (std::optional<QString> problem = coordinateProblem(item))
+        return problem;
     const JSONValue* kindValue = item.find(u"kind");
     const QString kindText = kindValue && kindValue->isString() ? kindValue->string() : QString();
     if (kindText == u"box" || Preset::named(kindText))

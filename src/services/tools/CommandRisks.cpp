@@ -157,6 +157,36 @@ bool isSecretPath(const QString& word)
     return AIExclusion::isExcluded(parts.isEmpty() ? text : parts.last(), t.secretFiles);
 }
 
+// Whether a word names a place outside the project folder, where the run starts: the home
+// folder, a path climbing out with "..", or an absolute path other than the system's shared
+// folders. Reading there may reach anything the person keeps.
+bool leavesProject(const QString& word)
+{
+    QString text = word;
+    if (text.startsWith(QLatin1Char('-'))) {
+        if (!text.contains(QLatin1Char('=')))
+            return false;
+        text = text.mid(text.indexOf(QLatin1Char('=')) + 1);
+    }
+    if (text.isEmpty() || text.contains(QStringLiteral("://")))
+        return false;
+    if (text.startsWith(QLatin1Char('~')) || text.startsWith(QStringLiteral("$HOME")) ||
+        text.startsWith(QStringLiteral("${HOME}")))
+        return true;
+    if (text.split(QLatin1Char('/')).contains(QStringLiteral("..")))
+        return true;
+    if (!text.startsWith(QLatin1Char('/')))
+        return false;
+    static const QStringList shared{QStringLiteral("/dev"), QStringLiteral("/tmp"), QStringLiteral("/var/tmp"),
+                                    QStringLiteral("/usr"), QStringLiteral("/bin"), QStringLiteral("/sbin"),
+                                    QStringLiteral("/lib"), QStringLiteral("/lib32"), QStringLiteral("/lib64"),
+                                    QStringLiteral("/opt")};
+    for (const QString& folder : shared)
+        if (text == folder || text.startsWith(folder + QLatin1Char('/')))
+            return false;
+    return true;
+}
+
 void classifyGit(QStringList words, Risks& risks)
 {
     while (!words.isEmpty() && words.first().startsWith(QLatin1Char('-'))) {
@@ -329,6 +359,10 @@ void classify(QStringList words, Risks& risks, int depth)
             risks.insert(CommandRisk::secrets);
     }
     if (anyRest(isSecretPath))
+        risks.insert(CommandRisk::secrets);
+    // Arguments of these name settings keys and devices, not files to read.
+    const bool placesAreKeys = name == u"dconf" || name == u"gsettings" || name == u"mount" || name == u"umount";
+    if ((!placesAreKeys && anyRest(leavesProject)) || (name == u"cd" && rest.isEmpty()))
         risks.insert(CommandRisk::secrets);
     if (t.systemTools.contains(name) || starts(line, t.servicePhrases))
         risks.insert(CommandRisk::system);

@@ -9,8 +9,7 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QStringDecoder>
 
-#include <fcntl.h>
-#include <sys/stat.h>
+#include <cerrno>
 #include <unistd.h>
 
 namespace wexly::FileEditTools {
@@ -26,33 +25,31 @@ Unexpected<ProposalError> refuse(QString text) { return unexpected(ProposalError
 
 bool isBlank(QChar c) { return c == QLatin1Char('\t') || (c.category() == QChar::Separator_Space); }
 
-// The text of a regular file that reads as UTF-8; empty when it exists but does not read.
-std::optional<QString> fileText(const QString& path)
+// The text of a regular file that reads as UTF-8; empty when it exists but does not read;
+// nothing when it is missing or lies outside (judged by the file opened, not by its name).
+std::optional<QString> fileText(const QString& path, const BoardToolHost& host)
 {
-    struct stat info {};
-    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
-        return std::nullopt;
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
+    using Kind = AIExclusion::OpenRefusal::Kind;
+    const auto opened = AIExclusion::openAllowed(path, host.projectRoot(), host.excludedPatterns());
+    if (!opened)
+        return opened.error().kind == Kind::outside || opened.error().kind == Kind::missing ? std::nullopt
+                                                                                             : std::optional<QString>(QString());
+    if (opened->info.st_size > textLimit)
         return QString();
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > textLimit) {
-        ::close(fd);
-        return QString();
-    }
+    const int fd = opened->fd.get();
     QByteArray bytes;
     char buffer[65536];
     while (true) {
         const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got <= 0) {
-            ::close(fd);
-            if (got < 0)
-                return QString();
-            break;
-        }
-        if (bytes.size() + got > textLimit) {
-            ::close(fd);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
             return QString();
         }
+        if (got == 0)
+            break;
+        if (bytes.size() + got > textLimit)
+            return QString();
         bytes.append(buffer, got);
     }
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
@@ -123,7 +120,7 @@ std::optional<QString> currentText(const QString& path, const BoardToolHost& hos
         return std::nullopt;
     if (std::optional<QString> unsaved = host.unsavedText(path))
         return unsaved;
-    return fileText(*url);
+    return fileText(path, host);
 }
 
 Expected<FileChange, ProposalError> propose(const QString& name, const JSONValue& input, const BoardToolHost& host,

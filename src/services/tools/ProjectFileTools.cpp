@@ -16,6 +16,8 @@
 #include <QtCore/QStringDecoder>
 #include <QtCore/QThreadPool>
 
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
 
 #include <fcntl.h>
@@ -69,25 +71,18 @@ struct FileText {
     bool cut = false; // the file goes on past the read limit
 };
 
-// Regular files only, never blocking on a FIFO or a device; valid UTF-8 only.
-std::optional<FileText> readText(const QString& path)
+// The opened file's bytes, valid UTF-8 only.
+std::optional<FileText> readText(int fd, qint64 claimed)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return std::nullopt;
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return std::nullopt;
-    }
     QByteArray bytes;
-    bytes.reserve(qsizetype(std::min<qint64>(info.st_size, readLimit)));
+    bytes.reserve(qsizetype(std::clamp<qint64>(claimed, 0, readLimit)));
     char buffer[65536];
     bool cut = false;
     while (true) {
         const ssize_t got = ::read(fd, buffer, sizeof buffer);
         if (got < 0) {
-            ::close(fd);
+            if (errno == EINTR)
+                continue;
             return std::nullopt;
         }
         if (got == 0)
@@ -99,7 +94,6 @@ std::optional<FileText> readText(const QString& path)
         }
         bytes.append(buffer, got);
     }
-    ::close(fd);
     if (cut) {
         // Ends at the last whole line, so that no character is split.
         const qsizetype lastBreak = bytes.lastIndexOf('\n');
@@ -119,23 +113,28 @@ Outcome readFile(const JSONValue& input, const FileToolContext& context)
         return failure(QStringLiteral("path が不正です"));
     if (AIExclusion::isExcluded(*path, context.excluded))
         return failure(QStringLiteral("このパスは AI から除外されています: ") + *path);
-    const std::optional<QString> url = AIExclusion::allowedURL(*path, context.root, context.excluded);
-    if (!url)
-        return failure(*path + QStringLiteral(" はプロジェクトの外を指しています（シンボリックリンク）。読み書きできません"));
+    const QString outside = *path + QStringLiteral(" はプロジェクトの外を指しています（シンボリックリンク）。読み書きできません");
     FileText file;
     QString unsavedNote;
     if (const auto it = context.unsaved.constFind(*path); it != context.unsaved.cend()) {
+        if (!AIExclusion::allowedURL(*path, context.root, context.excluded))
+            return failure(outside);
         file.text = it.value();
         unsavedNote = QStringLiteral("\n（エディタの未保存の変更を含む。ディスク上のファイルとは異なる）");
-    } else if (std::optional<FileText> read = readText(*url)) {
-        file = std::move(*read);
     } else {
-        return failure(QStringLiteral("読めません: ") + *path);
+        // Judged by the file that was opened, never by a second look at the name.
+        const auto opened = AIExclusion::openAllowed(*path, context.root, context.excluded);
+        if (!opened && opened.error().kind == AIExclusion::OpenRefusal::Kind::outside)
+            return failure(outside);
+        std::optional<FileText> read = opened ? readText(opened->fd.get(), opened->info.st_size) : std::nullopt;
+        if (!read)
+            return failure(QStringLiteral("読めません: ") + *path);
+        file = std::move(*read);
     }
     Outcome outcome;
     if (flag(input, u"outline")) {
         const QList<ProjectReader::Symbol> symbols =
-            ProjectReader::outline(file.text, QFileInfo(*url).suffix().toLower());
+            ProjectReader::outline(file.text, QFileInfo(*path).suffix().toLower());
         QStringList lines;
         for (const ProjectReader::Symbol& symbol : symbols)
             lines.append(QString::number(symbol.line) + QLatin1Char(' ') + symbol.kind + QLatin1Char(' ') + symbol.name);

@@ -5,6 +5,7 @@
 #include "domain/session/PermissionMode.h"
 #include "models/settings/AppSettings.h"
 #include "models/settings/SettingsPage.h"
+#include "services/ai/AnthropicProvider.h"
 #include "services/localization/UIText.h"
 #include "services/platform/Keychain.h"
 #include "ui/design/Theme.h"
@@ -181,6 +182,12 @@ void AIPage::saveKey()
     const QString key = m_keyField->text().trimmed();
     if (key.isEmpty() || m_keyBusy)
         return;
+    // A line break pasted with the key would otherwise travel into the request's headers.
+    if (!AnthropicProvider::isHeaderSafe(key)) {
+        m_keyMessage = UIText::l(QStringLiteral("API キーに使えない文字（改行など）が含まれています。キーだけを貼り付けてください"));
+        refreshKey();
+        return;
+    }
     m_keyBusy = true;
     refreshKey();
     QPointer<AIPage> self(this);

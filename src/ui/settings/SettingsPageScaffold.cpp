@@ -6,14 +6,59 @@
 #include "ui/settings/SettingsLabel.h"
 #include "ui/settings/WrappedLabel.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtWidgets/QBoxLayout>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
 
 namespace wexly {
+
+namespace {
+
+const char* const pageMark = "wexly.settingsPage";
+
+// Buttons and pop-ups of a settings page take the page's text size, not the platform's
+// larger one: also those a page makes later. A control that chose its own font keeps it.
+class PageControlFonts final : public QObject {
+public:
+    static void ensureInstalled()
+    {
+        static PageControlFonts* installed = nullptr;
+        if (installed || !QCoreApplication::instance())
+            return;
+        installed = new PageControlFonts(QCoreApplication::instance());
+        QCoreApplication::instance()->installEventFilter(installed);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Polish || !(qobject_cast<QPushButton*>(watched) || qobject_cast<QComboBox*>(watched)))
+            return false;
+        auto* widget = static_cast<QWidget*>(watched);
+        if (widget->testAttribute(Qt::WA_SetFont))
+            return false;
+        for (const QWidget* up = widget->parentWidget(); up; up = up->parentWidget()) {
+            if (up->property(pageMark).toBool()) {
+                widget->setFont(Theme::font(12));
+                break;
+            }
+        }
+        return false;
+    }
+
+private:
+    using QObject::QObject;
+};
+
+} // namespace
 
 SettingsPageScaffold::SettingsPageScaffold(const QString& title, const std::optional<QString>& lead, QWidget* parent)
     : QWidget(parent)
 {
+    setProperty(pageMark, true);
+    PageControlFonts::ensureInstalled();
     auto* outer = new QHBoxLayout(this);
     outer->setContentsMargins(34, 26, 34, 40);
     outer->setSpacing(0);

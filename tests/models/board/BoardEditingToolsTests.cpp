@@ -188,6 +188,11 @@ TEST(UpdateNodesTool, RefusalsInAnyItemChangeNothing)
         {QStringLiteral(R"({"items":[{"id":"#2","props":{"html":"<p>x</p>"}}]})"),
          QStringLiteral("html はスライドにだけ書けます")},
         {QStringLiteral(R"({"items":[{"id":"#1","parent":"#9"}]})"), QStringLiteral("parent がフレームではありません")},
+        // Finite but far past any usable extent of the board.
+        {QStringLiteral(R"({"items":[{"id":"#1","x":1e308}]})"),
+         QStringLiteral("x が大きすぎます。x・y・w・h は −10000000〜10000000 の範囲で渡してください")},
+        {QStringLiteral(R"({"items":[{"id":"#1","w":"10000001"}]})"),
+         QStringLiteral("w が大きすぎます。x・y・w・h は −10000000〜10000000 の範囲で渡してください")},
     };
     for (const auto& row : cases)
         expectRefused(host, "update_nodes", row.text, row.message);
@@ -429,6 +434,10 @@ TEST(CreateNodesTool, RefusalsOfItemsChangeNothing)
          QStringLiteral("このフレームは固定されています（人が固定した。中に足すと伸びるので触らない）")},
         {QStringLiteral(R"({"items":[{"kind":"note","props":{"text":"n"},"key":"a"},{"kind":"note","props":{"text":"n"}}],"edges":[{"from":"a","to":"b"}]})"),
          QStringLiteral("from / to が不正です（a → b）")},
+        {QStringLiteral(R"({"items":[{"kind":"note","props":{"text":"n"},"x":0,"y":-1e308}]})"),
+         QStringLiteral("y が大きすぎます。x・y・w・h は −10000000〜10000000 の範囲で渡してください")},
+        {QStringLiteral(R"({"items":[{"kind":"note","props":{"text":"n"},"h":9e15}]})"),
+         QStringLiteral("h が大きすぎます。x・y・w・h は −10000000〜10000000 の範囲で渡してください")},
         {QStringLiteral(R"({"items":[{"kind":"note","props":{"text":"n"}}],"base_version":"3"})"),
          QStringLiteral("ボードが更新されている（版 3 に対して現在 0）")},
     };

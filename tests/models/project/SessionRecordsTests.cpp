@@ -119,11 +119,23 @@ TEST_F(SessionRecordsTest, AlwaysAllowedMovesToTheEndAndAFailedWriteKeepsTheChan
         EXPECT_EQ(ProjectLocalStore(root).loadAlwaysAllowed(), c.expected);
     }
 
+    // A link in the record's place is read only when it leads to a file of the same private
+    // folder; one leading anywhere else reads as no list at all.
+    const QString directory = ProjectLocalStore(root).directory();
+    const QString away = folder.path() + QStringLiteral("/away.json");
+    QFile::remove(directory + QStringLiteral("/permissions.json"));
+    {
+        QFile kept(away);
+        ASSERT_TRUE(kept.open(QIODevice::WriteOnly));
+        kept.write(R"(["writeFile"])");
+    }
+    ASSERT_TRUE(QFile::link(away, directory + QStringLiteral("/permissions.json")));
+    EXPECT_EQ(ProjectLocalStore(root).loadAlwaysAllowed(), QList<P>{});
+    QFile::remove(directory + QStringLiteral("/permissions.json"));
+
     // The stored list behind a link, which the writer refuses: the switch holds in memory and
     // the person is told.
-    const QString directory = ProjectLocalStore(root).directory();
-    const QString elsewhere = folder.path() + QStringLiteral("/kept.json");
-    QFile::remove(directory + QStringLiteral("/permissions.json"));
+    const QString elsewhere = directory + QStringLiteral("/kept.json");
     {
         QFile kept(elsewhere);
         ASSERT_TRUE(kept.open(QIODevice::WriteOnly));

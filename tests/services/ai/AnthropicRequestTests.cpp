@@ -232,6 +232,24 @@ TEST(AnthropicRequests, noCredentialNoRequest)
     ASSERT_TRUE(noKey.stream.end.has_value());
     EXPECT_EQ(*noKey.stream.end, StreamEnd::provider(ProviderError::missingAPIKey()));
 
+    // A key that would break the header block is refused before anything is sent, given or stored.
+    const QString pasted = u"sk-ant-x\r\nX-Pasted: 1"_qs;
+    const Sent given = send(AnthropicProvider::Auth::apiKey(pasted), goldens()[2].request);
+    EXPECT_TRUE(given.requests.isEmpty());
+    ASSERT_TRUE(given.stream.end.has_value());
+    EXPECT_EQ(*given.stream.end, StreamEnd::failedWith(AnthropicProvider::unusableKeyText()));
+    MemorySecretStore pastedStore;
+    previous = Keychain::setStore(&pastedStore);
+    ASSERT_TRUE(Keychain::write(pasted, u"anthropic-api-key"_qs));
+    const Sent stored = send(AnthropicProvider::Auth::storedAPIKey(u"anthropic-api-key"_qs), goldens()[2].request);
+    Keychain::setStore(previous);
+    EXPECT_TRUE(stored.requests.isEmpty());
+    ASSERT_TRUE(stored.stream.end.has_value());
+    EXPECT_EQ(*stored.stream.end, StreamEnd::failedWith(AnthropicProvider::unusableKeyText()));
+    for (const QString& key : {u"sk-ant-\u00e9"_qs, u"sk-ant-\x01"_qs, QString()})
+        EXPECT_FALSE(AnthropicProvider::isHeaderSafe(key)) << key.toStdString();
+    EXPECT_TRUE(AnthropicProvider::isHeaderSafe(u"sk-ant-api03-AZaz09_-~"_qs));
+
     // Plain HTTP leaves this machine never.
     UsageLedger ledger(std::nullopt);
     AnthropicProvider outside(AnthropicProvider::Auth::apiKey(u"k"_qs), QUrl(u"http://example.com/v1/messages"_qs), &ledger);

@@ -78,6 +78,43 @@ TEST(HTTPRequestReader, aMalformedHeaderBlockIsJudgedWhenCompleteHoweverSplit)
     }
 }
 
+// Whatever one cut (or a cut after every byte) does to the bytes, the steps and the state at
+// the end are those of the bytes fed whole: a chunk line is judged once it is whole.
+TEST(HTTPRequestReader, chunkedBodiesReadTheSameForEveryCut)
+{
+    const QByteArray head = "POST / HTTP/1.1\r\nTransfer-Encoding:chunked\r\n\r\n";
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QStringList expected;
+    } cases[] = {
+        {"an unterminated quote over a large chunk", "T c HTTP/1.1\r\nTransfer-Encoding:chunked\r\n\r\n588888;3=\"\r\nC", {"close"}},
+        {"an unterminated quote over a small chunk", head + "2;a=\"x\r\n{}\r\n0\r\n\r\n", {"close"}},
+        {"quoted and bare extensions", head + "2 ; a=\"x\\\"; y\" ;b=c;d\r\n{}\r\n0;e\r\nX-T: 1\r\n\r\n", {"POST / {}"}},
+        {"a chunk without its CRLF", head + "2\r\n{}xx0\r\n\r\n", {"close"}},
+        {"a size that is not hex", head + "z\r\n{}\r\n0\r\n\r\n", {"close"}},
+        {"a malformed trailer", head + "2\r\n{}\r\n0\r\nno colon\r\n\r\n", {"close"}},
+        {"a chunk over the body limit", head + "800001;x=\"\r\n", {"close"}},
+        {"two chunks, then the next request", head + "1\r\n{\r\n1\r\n}\r\n0\r\n\r\n" + post("[]"), {"POST / {}", "POST /mcp []"}},
+        {"still open", head + "5;a=b\r\n{", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HTTPRequestReader whole;
+        EXPECT_EQ(steps(whole, c.bytes), c.expected);
+        HTTPRequestReader bytewise;
+        EXPECT_EQ(steps(bytewise, c.bytes, 1), c.expected);
+        EXPECT_EQ(bytewise.isClosed(), whole.isClosed());
+        for (qsizetype cut = 1; cut < c.bytes.size(); ++cut) {
+            HTTPRequestReader split;
+            QStringList got = steps(split, c.bytes.left(cut));
+            got += steps(split, c.bytes.mid(cut));
+            ASSERT_EQ(got, c.expected) << "cut at " << cut;
+            ASSERT_EQ(split.isClosed(), whole.isClosed()) << "cut at " << cut;
+        }
+    }
+}
+
 TEST(HTTPRequestReader, halfARequestWaitsForTheRest)
 {
     HTTPRequestReader reader;
@@ -97,6 +134,15 @@ TEST(HTTPRequestReader, headersAreLowerCasedTrimmedAndTheLastOneWins)
     EXPECT_EQ(out[0].request.header(QStringLiteral("x-thing")), QStringLiteral("two"));
     EXPECT_EQ(out[0].request.header(QStringLiteral("authorization")), QStringLiteral("Bearer  t"));
     EXPECT_FALSE(out[0].request.header(QStringLiteral("AUTHORIZATION")));
+
+    // Two Host fields, whatever their case or values, are one request too many targets.
+    const QString refused = QStringLiteral(R"(refuse 400 Bad Request {"jsonrpc":"2.0","error":{"code":-32700,"message":"parse error"}})");
+    for (const QByteArray& hosts : {QByteArray("Host: evil.example\r\nHost: 127.0.0.1\r\n"),
+                                    QByteArray("host: 127.0.0.1\r\nHOST: 127.0.0.1\r\n")}) {
+        HTTPRequestReader twice;
+        EXPECT_EQ(steps(twice, "POST /mcp HTTP/1.1\r\n" + hosts + "Content-Length: 2\r\n\r\n{}"), QStringList{refused});
+        EXPECT_TRUE(twice.isClosed());
+    }
 }
 
 TEST(HTTPRequestReader, limitsAndBrokenLengthsEndTheConnection)

@@ -158,6 +158,57 @@ TEST(MCPServer, answersEachCheckWithItsStatus)
     }
 }
 
+// A flood of clients, long names, huge batches and doubled Host fields: each is bounded or
+// refused with its JSON-RPC error, and what the server keeps stays small.
+TEST(MCPServer, clientsNamesBatchesAndHostsAreBounded)
+{
+    Fixture f;
+    const QByteArray t = f.token();
+    const auto initialize = [&](const QString& name) {
+        const QByteArray body = R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{"clientInfo":{"name":")" +
+                                name.toUtf8() + R"("}}})";
+        Client client(*f.server.port());
+        const auto replies = client.send(request(t, body));
+        return replies.isEmpty() ? Reply{} : replies[0];
+    };
+    for (int i = 0; i < 100; ++i) {
+        const Reply reply = initialize(QString::number(i).rightJustified(MCPService::clientNameLimit, u'n'));
+        ASSERT_EQ(reply.status, "200 OK") << i;
+        ASSERT_FALSE(reply.body.contains("\"error\"")) << i;
+    }
+    EXPECT_EQ(f.service.activity().clients().size(), MCPActivity::maximumClients);
+    ASSERT_EQ(f.service.knownClients().size(), MCPService::clientLimit);
+    EXPECT_EQ(f.service.knownClients().last(), QString::number(99).rightJustified(MCPService::clientNameLimit, u'n'));
+    EXPECT_TRUE(f.service.activity().clients().contains(
+        QStringLiteral("app/") + QString::number(99).rightJustified(MCPService::clientNameLimit, u'n')));
+
+    const Reply tooLong = initialize(QString(MCPService::clientNameLimit + 1, u'x'));
+    EXPECT_EQ(tooLong.status, "200 OK");
+    EXPECT_EQ(tooLong.body, QByteArray(R"({"error":{"code":-32602,"message":"clientInfo の name が長すぎます（256 文字まで）"},"id":1,"jsonrpc":"2.0"})"));
+    EXPECT_FALSE(f.service.knownClients().contains(QString(MCPService::clientNameLimit + 1, u'x')));
+
+    const auto batch = [&](qsizetype count) {
+        QByteArray body = "[";
+        for (qsizetype i = 0; i < count; ++i)
+            body += (i ? "," : "") + QByteArray(R"({"jsonrpc":"2.0","id":)") + QByteArray::number(i) + R"(,"method":"ping"})";
+        Client client(*f.server.port());
+        const auto replies = client.send(request(t, body + "]"));
+        return replies.isEmpty() ? Reply{} : replies[0];
+    };
+    const Reply full = batch(MCPServer::batchLimit);
+    EXPECT_EQ(full.status, "200 OK");
+    EXPECT_EQ(JSONValue::parse(QByteArrayView(full.body))->array().size(), MCPServer::batchLimit);
+    const Reply over = batch(MCPServer::batchLimit + 1);
+    EXPECT_EQ(over.status, "400 Bad Request");
+    EXPECT_EQ(over.body, QByteArray(R"({"error":{"code":-32600,"message":"一度に送れる要求は 100 件までです"},"id":null,"jsonrpc":"2.0"})"));
+
+    Client twice(*f.server.port());
+    const auto hosts = twice.send(request(t, R"({"jsonrpc":"2.0","id":1,"method":"ping"})", "Host: evil.example\r\n"));
+    ASSERT_EQ(hosts.size(), 1);
+    EXPECT_EQ(hosts[0].status, "400 Bad Request");
+    EXPECT_TRUE(twice.endsWithoutReply());
+}
+
 TEST(MCPServer, anUnsupportedVersionInMetaIs400)
 {
     Fixture f;

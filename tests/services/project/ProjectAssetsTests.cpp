@@ -103,6 +103,19 @@ TEST(ProjectAssets, storeAssetWritesEachContentOnceUnderItsDigest)
     EXPECT_EQ(kept.size(), 2) << "no temporary file stays: " << kept.join(u' ').toStdString();
 }
 
+// A data folder linked to another folder of the same project keeps the project's assets.
+TEST(ProjectAssets, aDataFolderLinkedInsideTheProjectTakesTheAssets)
+{
+    TempTree tree;
+    tree.mkdir(QStringLiteral("project/kept/data"));
+    tree.link(QStringLiteral("project/.tessary"), QStringLiteral("kept/data"));
+    const QString root = tree.path(QStringLiteral("project"));
+    const auto asset = ProjectAssets::storeAsset("bytes", QStringLiteral("png"), root);
+    ASSERT_TRUE(asset) << int(asset.error().kind);
+    EXPECT_EQ(tree.read(QStringLiteral("project/") + *asset), QByteArray("bytes"));
+    EXPECT_TRUE(tree.exists(QStringLiteral("project/kept/data/assets/") + asset->section(u'/', -1)));
+}
+
 TEST(ProjectAssets, nothingIsStoredThroughALinkOrOverSomethingElse)
 {
     struct Case {

@@ -235,6 +235,38 @@ TEST_F(ProjectStoreTest, aDataFolderLeadingOutOfTheProjectIsNeverTouched)
     EXPECT_TRUE(QDir(outside.path()).isEmpty());
 }
 
+// A data folder (or boards folder) linked to another folder of the same project is where
+// the project's boards live; a link to the root itself, or out, is refused.
+TEST_F(ProjectStoreTest, aDataFolderLinkedInsideTheProjectOpens)
+{
+    tree.mkdir(QStringLiteral("kept/data"));
+    tree.link(QStringLiteral(".tessary"), QStringLiteral("kept/data"));
+    ProjectStore store(project);
+    ASSERT_TRUE(store.save(plainBoard(1)).hasValue());
+    EXPECT_TRUE(tree.exists(QStringLiteral("kept/data/boards/") + uuidString(plainBoard(1).id) + QStringLiteral(".json")));
+    const auto loaded = store.loadBoards();
+    ASSERT_TRUE(loaded.hasValue());
+    ASSERT_EQ(loaded->boards.size(), 1);
+    EXPECT_EQ(loaded->boards[0].name, QStringLiteral("ボード 1"));
+    EXPECT_TRUE(store.loadManifest().hasValue());
+
+    TempTree second;
+    second.mkdir(QStringLiteral(".tessary"));
+    second.mkdir(QStringLiteral("elsewhere/boards"));
+    second.link(QStringLiteral(".tessary/boards"), second.path(QStringLiteral("elsewhere/boards")));
+    ProjectStore boards(Project{second.root()});
+    ASSERT_TRUE(boards.save(plainBoard(2)).hasValue());
+    EXPECT_TRUE(second.exists(QStringLiteral("elsewhere/boards/") + uuidString(plainBoard(2).id) + QStringLiteral(".json")));
+    ASSERT_TRUE(boards.loadBoards().hasValue());
+    EXPECT_EQ(boards.loadBoards()->boards.size(), 1);
+
+    TempTree third;
+    third.link(QStringLiteral(".tessary"), QStringLiteral("."));
+    const auto itself = ProjectStore(Project{third.root()}).loadBoards();
+    ASSERT_FALSE(itself.hasValue());
+    EXPECT_EQ(itself.error().kind, ProjectStoreError::Kind::outsideProject);
+}
+
 TEST_F(ProjectStoreTest, aFrozenBoardKeepsItsEarlierStateOnceAndIsRewritten)
 {
     QFile fixture(wexly::build::testData("/fixtures/migrations/arranged-frames.json"));

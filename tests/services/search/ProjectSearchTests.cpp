@@ -385,9 +385,10 @@ TEST(ProjectSearch, refusedFilesAreNotReadOrCountedAndRefusedFoldersNotEntered)
 }
 
 // A pattern that backtracks without end, on lines of thirty "a" and a "b": the engine gives
-// up on each line after a bounded work, and after a few such lines the search stops and says
-// that more lies beyond, in the result and in the text the agents read; files past the stop
-// are not searched. A line the engine only gives up on partly keeps the matches before.
+// up on each line after a bounded work; after a few such lines a file is left for the next,
+// and after a few such files the search stops. Either way it says that more lies beyond, in
+// the result and in the text the agents read. A line the engine only gives up on partly
+// keeps the matches before.
 TEST(ProjectSearch, aPatternThatBacktracksWithoutEndStopsTheSearchAndSaysSo)
 {
     TempTree tree;
@@ -399,7 +400,8 @@ TEST(ProjectSearch, aPatternThatBacktracksWithoutEndStopsTheSearchAndSaysSo)
     const QString query = QStringLiteral("(a+)+$");
     const ProjectSearch::Result result = ProjectSearch::search(query, opts(true, false, true), tree.root(), {});
     EXPECT_TRUE(result.truncated);
-    EXPECT_EQ(ids(result), QStringList{QStringLiteral("a.txt:1:1")});
+    // The file after the hopeless one is still reached.
+    EXPECT_EQ(ids(result), (QStringList{QStringLiteral("a.txt:1:1"), QStringLiteral("b.txt:1:1")}));
     const QString told = ProjectReader::search(tree.root(), {}, query, true, true, std::nullopt, {}, 20);
     EXPECT_TRUE(told.endsWith(QStringLiteral("（ほかにもあります。語を絞るか path で絞る）"))) << qPrintable(told);
 
@@ -411,6 +413,17 @@ TEST(ProjectSearch, aPatternThatBacktracksWithoutEndStopsTheSearchAndSaysSo)
     const ProjectSearch::Result some = ProjectSearch::search(query, opts(true, false, true), few.root(), {});
     EXPECT_TRUE(some.truncated);
     EXPECT_EQ(ids(some), QStringList{QStringLiteral("b.txt:1:1")});
+
+    // Stopped before any match: the agent reads that the search stopped, not that nothing is there.
+    TempTree first;
+    for (int i = 0; i < ProjectSearch::givenUpSearchLimit / ProjectSearch::givenUpLineLimit + 1; ++i)
+        first.write(QStringLiteral("h%1.txt").arg(i), hopeless);
+    EXPECT_EQ(ProjectReader::search(first.root(), {}, query, true, true, std::nullopt, {}, 80),
+              QStringLiteral("見つかりません: (a+)+$\n（検索は途中で止まりました。照合に時間のかかる行が多く、探していないファイルがあります。"
+                             "パターンを簡単にするか path で絞る）"));
+    // A search that was whole says only that nothing is there.
+    EXPECT_EQ(ProjectReader::search(first.root(), {}, QStringLiteral("zzz"), false, true, std::nullopt, {}, 80),
+              QStringLiteral("見つかりません: zzz"));
 }
 
 // A clock that moves on by a step at every reading, as if each line took that long.

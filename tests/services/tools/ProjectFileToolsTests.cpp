@@ -4,6 +4,7 @@
 #include "services/tools/BoardTools.h"
 #include "services/tools/FakeToolHost.h"
 #include "services/tools/FileEditTools.h"
+#include "support/LinkSwap.h"
 
 #include <gtest/gtest.h>
 
@@ -328,6 +329,51 @@ TEST(FileEditTools, largeAndOddFilesAreProposedOrRefusedWithoutWaiting)
     const auto fits = propose(QStringLiteral(R"({"path":"many.txt","old_string":"x","new_string":"yy","replace_all":true})"));
     ASSERT_TRUE(fits);
     EXPECT_EQ(fits->after.size(), 2 << 20);
+}
+
+// A second thread keeps exchanging the folder with a link out of the project while the tools
+// read through it: whatever the interleaving, the outside text is never answered, and every
+// answer is the inside text or one of the refusals.
+TEST(FileTools, aFolderSwappedForALinkOutNeverLetsTheOutsideFileBeRead)
+{
+    Project p;
+    test::TempTree outside;
+    p.tree.write(QStringLiteral("docs/t.txt"), "inside text");
+    outside.write(QStringLiteral("t.txt"), "outside text");
+    p.tree.write(QStringLiteral("docs/h.md"), "# Inside heading\n");
+    outside.write(QStringLiteral("h.md"), "# Outside heading\n");
+    const QString refusedOutside = QStringLiteral("docs/t.txt はプロジェクトの外を指しています（シンボリックリンク）。読み書きできません");
+    const QString unreadable = QStringLiteral("読めません: docs/t.txt");
+    int inside = 0;
+    {
+        test::LinkSwap swap(p.tree.path(QStringLiteral("docs")), outside.root());
+        ASSERT_TRUE(swap.ready());
+        for (int i = 0; i < 5000; ++i) {
+            const BoardTools::Outcome read = p.tool("read_file", QStringLiteral(R"({"path":"docs/t.txt"})"));
+            ASSERT_FALSE(read.result.contains(QStringLiteral("outside"))) << i;
+            if (read.isError)
+                ASSERT_TRUE(read.result == refusedOutside || read.result == unreadable) << read.result.toStdString();
+            else
+                ASSERT_EQ(read.result, QStringLiteral("1│inside text")) << i;
+            inside += read.isError ? 0 : 1;
+            const std::optional<QString> current = FileEditTools::currentText(QStringLiteral("docs/t.txt"), p.host);
+            ASSERT_TRUE(!current || *current == u"inside text") << current->toStdString();
+            if (i % 5 == 0) {
+                const BoardTools::Outcome symbols = p.tool("find_symbols", QStringLiteral(R"({"query":"heading"})"));
+                ASSERT_FALSE(symbols.result.contains(QStringLiteral("Outside"))) << i;
+            }
+        }
+        EXPECT_GT(swap.swaps(), 0);
+    }
+    EXPECT_GT(inside, 0);
+    // A link that stays inside is read through; one that leads out is refused by what it opens.
+    p.tree.link(QStringLiteral("alias.txt"), QStringLiteral("docs/t.txt"));
+    p.tree.link(QStringLiteral("away.txt"), outside.path(QStringLiteral("t.txt")));
+    EXPECT_EQ(p.tool("read_file", QStringLiteral(R"({"path":"alias.txt"})")).result, QStringLiteral("1│inside text"));
+    EXPECT_EQ(p.tool("read_file", QStringLiteral(R"({"path":"away.txt"})")).result,
+              QStringLiteral("away.txt はプロジェクトの外を指しています（シンボリックリンク）。読み書きできません"));
+    EXPECT_EQ(FileEditTools::currentText(QStringLiteral("alias.txt"), p.host), QStringLiteral("inside text"));
+    EXPECT_EQ(FileEditTools::currentText(QStringLiteral("away.txt"), p.host), std::nullopt);
 }
 
 } // namespace

@@ -8,6 +8,8 @@
 #include "services/platform/Keychain.h"
 #include "services/platform/Preferences.h"
 #include "ui/UiTestSupport.h"
+#include "ui/design/Appearance.h"
+#include "ui/design/Theme.h"
 #include "ui/settings/AIPage.h"
 #include "ui/settings/AboutPage.h"
 #include "ui/settings/AccountPage.h"
@@ -24,9 +26,11 @@
 #include "ui/settings/SettingsTextEditor.h"
 #include "ui/settings/UpdateRow.h"
 
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QThreadPool>
 #include <QtGui/QAction>
+#include <QtGui/QClipboard>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
@@ -433,6 +437,98 @@ TEST_F(PagesTest, TheKeyGoesToTheSecretStoreOnlyAndIsNeverShown)
     EXPECT_EQ(page.keyMessage(), QStringLiteral("鍵束に保存できませんでした"));
     EXPECT_FALSE(settings->hasAPIKey());
     EXPECT_EQ(page.keyDraft(), QStringLiteral("sk-ant-fake-2")) << "nothing typed is lost";
+}
+
+// A key pasted with a line break (or anything else outside printable ASCII) is refused with
+// its reason and kept in the field; nothing reaches the secret store.
+TEST_F(PagesTest, AKeyWithALineBreakOrOtherStrayCharactersIsRefused)
+{
+    AIPage page(*settings);
+    const QString refused = QStringLiteral("API キーに使えない文字（改行など）が含まれています。キーだけを貼り付けてください");
+    for (const QString& key : {QStringLiteral("sk-ant-x\r\nX-Pasted: 1"), QStringLiteral("sk-ant-x\tb"),
+                               QStringLiteral("sk-ant-\u00e9"), QStringLiteral("sk-ant-\uff58"), QStringLiteral("sk-ant-\x7f")}) {
+        SCOPED_TRACE(key.toStdString());
+        page.keyField()->clear();
+        QGuiApplication::clipboard()->setText(key);
+        page.keyField()->paste();
+        ASSERT_FALSE(page.keyDraft().isEmpty());
+        page.saveKeyButton()->click();
+        settle();
+        EXPECT_EQ(page.keyMessage(), refused);
+        EXPECT_FALSE(Keychain::exists(AppSettings::apiKeyAccount));
+        EXPECT_FALSE(settings->hasAPIKey());
+        EXPECT_EQ(page.keyDraft(), page.keyField()->text()) << "nothing typed is lost";
+    }
+    page.keyField()->setText(QStringLiteral("sk-ant-ok_~!"));
+    page.saveKeyButton()->click();
+    settle();
+    EXPECT_EQ(page.keyMessage(), QStringLiteral("保存しました"));
+    EXPECT_EQ(Keychain::read(AppSettings::apiKeyAccount), QStringLiteral("sk-ant-ok_~!"));
+}
+
+// Buttons and pop-ups of every page draw in the page's text size, never the platform's
+// larger one, also those a page makes later.
+TEST_F(PagesTest, ButtonsAndPopUpsUseThePageTextSize)
+{
+    const double page = Theme::font(12).pointSizeF();
+    // A desktop whose platform font is larger than the page's, as many are.
+    const QFont platform = QApplication::font();
+    QFont large = platform;
+    large.setPointSizeF(13);
+    QApplication::setFont(large);
+    QApplication::setFont(large, "QPushButton");
+    QApplication::setFont(large, "QComboBox");
+    const auto restore = qScopeGuard([&] {
+        QApplication::setFont(platform, "QPushButton");
+        QApplication::setFont(platform, "QComboBox");
+        QApplication::setFont(platform);
+    });
+    QWidget host;
+    auto* general = new GeneralPage(*settings, {}, &host);
+    auto* ai = new AIPage(*settings, &host);
+    auto* editor = new EditorPage(*settings, &host);
+    host.ensurePolished();
+    int seen = 0;
+    for (QWidget* each : {static_cast<QWidget*>(general), static_cast<QWidget*>(ai), static_cast<QWidget*>(editor)}) {
+        QList<QWidget*> controls;
+        for (QPushButton* button : each->findChildren<QPushButton*>())
+            controls.append(button);
+        for (QComboBox* popUp : each->findChildren<QComboBox*>())
+            controls.append(popUp);
+        for (QWidget* control : controls) {
+            ++seen;
+            EXPECT_LE(control->font().pointSizeF(), page + 0.01)
+                << control->metaObject()->className() << " " << control->objectName().toStdString();
+        }
+    }
+    EXPECT_GT(seen, 8);
+}
+
+// The chosen segment stands out from the others in both schemes, at a place without text.
+TEST_F(PagesTest, TheChosenSegmentIsPlainlyVisible)
+{
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        QWidget host;
+        Appearance::set(&host, dark);
+        QPalette palette = host.palette();
+        palette.setColor(QPalette::Window, Theme::resolve(Theme::canvas(), dark));
+        host.setPalette(palette);
+        host.setAutoFillBackground(true);
+        auto* picker = new SegmentedPicker({QStringLiteral("スペース"), QStringLiteral("タブ")}, &host);
+        picker->setSelected(1);
+        picker->adjustSize();
+        host.resize(picker->size());
+        const QImage shot = test::grabImage(&host);
+        const QAbstractButton* chosen = picker->button(1);
+        const QAbstractButton* other = picker->button(0);
+        const QPoint inChosen = chosen->geometry().topLeft() + QPoint(4, chosen->height() / 2);
+        const QPoint inOther = other->geometry().topLeft() + QPoint(4, other->height() / 2);
+        const QColor a = shot.pixelColor(inChosen);
+        const QColor b = shot.pixelColor(inOther);
+        const int difference = std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+        EXPECT_GE(difference, 240) << a.name().toStdString() << " against " << b.name().toStdString();
+    }
 }
 
 // ---- integrations and editor
