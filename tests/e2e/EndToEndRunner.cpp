@@ -1518,7 +1518,7 @@ const QList<Case>& cases()
              return unless(becomes([&] { return boardFileHolds(w, {QStringLiteral("\"z\"")}, {QStringLiteral("abc")}); }),
                            "Ctrl+A and Delete did not act in the new note's editor");
          }},
-        {"menu-place-text-then-escape-leaves-none", {},
+        {"menu-place-text-edits-it-and-escape-leaves-none", {},
          {"--project", "{project}"},
          [](const Work& w) { return unless(emptyBoardOnDisk(w), "no empty first board on disk"); },
          300,
@@ -1526,11 +1526,25 @@ const QList<Case>& cases()
              // "テキストを置く" is the board menu's second item.
              if (const QString failed = pressKeys(w, menuKeys(boardMenu, {QStringLiteral("Down")})); !failed.isEmpty())
                  return failed;
+             if (!becomes([&] { return boardFileHolds(w, {QStringLiteral("\"kind\": \"text\"")}); }))
+                 return "テキストを置く put no text node into the board file: " + boardText(w);
+             // Its editor has the keys: what is typed becomes its text.
+             if (const QString failed = pressKeys(w, typing(QStringLiteral("memo"))); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return boardFileHolds(w, {QStringLiteral("\"kind\": \"text\""), QStringLiteral("\"memo\"")}); }))
+                 return "the placed text was not being edited: " + boardText(w);
+             if (const QString failed = pressKeys(w, {QStringLiteral("Escape")}); !failed.isEmpty())
+                 return failed;
+             // A second text left empty goes with Escape; the typed one stays.
+             if (const QString failed = pressKeys(w, menuKeys(boardMenu, {QStringLiteral("Down")})); !failed.isEmpty())
+                 return failed;
              QThread::msleep(500);
              if (const QString failed = pressKeys(w, {QStringLiteral("Escape")}); !failed.isEmpty())
                  return failed;
              QThread::msleep(1500);
-             return unless(emptyBoardOnDisk(w), "an empty text node was left on the board");
+             const QString saved = boardText(w);
+             return unless(saved.count(QStringLiteral("\"kind\": \"text\"")) == 1 && saved.contains(QStringLiteral("\"memo\"")),
+                           "Escape did not leave just the typed text: " + saved);
          }},
         {"start-panel-manual-note", {},
          {"--project", "{project}", "--script", "where:canvas,where:origin.manual.note"},
