@@ -1263,6 +1263,30 @@ int visibleWindowCount()
     return int(QString::fromUtf8(search.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts).size());
 }
 
+// The application's visible windows smaller than `least` on either side, as "W×H+X+Y".
+QStringList tinyWindows(const QSize& least)
+{
+    QProcess search;
+    search.start(QStringLiteral("xdotool"),
+                 {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--class"), QStringLiteral("wexly")});
+    if (!search.waitForFinished(10000))
+        return {QStringLiteral("xdotool search failed")};
+    QStringList tiny;
+    for (const QString& window : QString::fromUtf8(search.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts)) {
+        const std::optional<QString> shell =
+            outputOf(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window.trimmed()});
+        if (!shell)
+            continue;
+        QHash<QString, int> values;
+        for (const QString& line : shell->split('\n', Qt::SkipEmptyParts))
+            values.insert(line.section(u'=', 0, 0), line.section(u'=', 1).toInt());
+        if (values.value("WIDTH") < least.width() || values.value("HEIGHT") < least.height())
+            tiny.append(QStringLiteral("%1×%2+%3+%4").arg(values.value("WIDTH")).arg(values.value("HEIGHT"))
+                            .arg(values.value("X")).arg(values.value("Y")));
+    }
+    return tiny;
+}
+
 // ---- structured views: a database card, a table with its chart and a relation
 
 // The board of the structured cases: a database card (node 1, table view) of one record "設計"
@@ -2664,6 +2688,28 @@ const QList<Case>& cases()
              }
              return unless(becomes([&] { return boardFileHolds(w, {QStringLiteral("\"dash\": \"dashed\"")}); }),
                            "破線 did not make the edge dashed: " + QString::fromUtf8(QJsonDocument(boardOnDisk(w).value("edges").toArray()).toJson(QJsonDocument::Compact)));
+         }},
+        {"chrome-note-font-size-in-the-shelf-leaves-no-stray-window", chromeBoard(),
+         chromeArguments({QStringLiteral("textShelf"), QStringLiteral("board.fontSizeMenu"), QStringLiteral("board.fontSize")}),
+         canvasShown, 300,
+         [](const Work& w) {
+             const View v = *viewport(w);
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             // A note's text controls sit on the "Aa" shelf; its size field commits with Return.
+             clickWith(v.at(firstNote.x(), firstNote.y()));
+             for (const char* place : {"textShelf", "board.fontSizeMenu", "board.fontSize"}) {
+                 if (const QString failed = clickPlace(w, QString::fromUtf8(place)); !failed.isEmpty())
+                     return failed;
+             }
+             replaceTyped(QStringLiteral("22"));
+             xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+             if (!becomes([&] { return propOnDisk(w, 1, "fontSize") == QJsonValue(22); }))
+                 return "22 and Return left the note's size at " + propText(w, 1, "fontSize");
+             // The shelf, still open, keeps the size of its row: no small window is left over the canvas.
+             QThread::msleep(800);
+             const QStringList tiny = tinyWindows(QSize(40, 20));
+             return unless(tiny.isEmpty(), "small windows stayed after the size was set: " + tiny.join(u' '));
          }},
         {"chrome-entities-copy-as-sql", chromeBoard(), chromeArguments({QStringLiteral("moreMenu"), QStringLiteral("SQL としてコピー")}),
          canvasShown, 300,

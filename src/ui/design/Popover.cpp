@@ -122,19 +122,33 @@ void Popover::open(QWidget* anchor, Edge edge)
 void Popover::open(const QRect& globalAnchor, Edge edge)
 {
     m_anchor = globalAnchor;
-    const QSize size = m_content ? m_content->sizeHint().expandedTo(QSize(1, 1)) : QSize(1, 1);
-    QScreen* screen = QGuiApplication::screenAt(globalAnchor.center());
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
-    const QRect area = screen ? screen->availableGeometry() : QRect();
-    const QRect placedFrame = frame(size, globalAnchor, edge, area, &m_edge);
-    setGeometry(placedFrame);
-    layOut();
+    place(edge);
     show();
     raise();
     if (m_content)
         m_content->setFocus(Qt::PopupFocusReason);
     update();
+}
+
+void Popover::refit()
+{
+    if (!isVisible())
+        return;
+    // The side it first asked for, so that content growing back can return to it.
+    place(m_asked);
+    update();
+}
+
+void Popover::place(Edge edge)
+{
+    m_asked = edge;
+    const QSize size = m_content ? m_content->sizeHint().expandedTo(QSize(1, 1)) : QSize(1, 1);
+    QScreen* screen = QGuiApplication::screenAt(m_anchor.center());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect();
+    setGeometry(frame(size, m_anchor, edge, area, &m_edge));
+    layOut();
 }
 
 void Popover::layOut()
