@@ -3012,6 +3012,37 @@ const QList<Case>& cases()
              return unless(becomes([&] { return count("\"shadow\"") == 0; }),
                            "the third Ctrl+Z did not take back both shadows: " + boardText(w));
          }},
+        {"database-button-places-another-view-and-a-new-database", structuredBoard,
+         {"--project", "{project}", "--script",
+          "closePanels,where:canvas,watchViewport,where:database.add,where:tool.11,where:課題,where:新しいデータベース"},
+         structuredShown, 300,
+         [](const Work& w) {
+             const View v = *viewport(w);
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             const auto views = [&] {
+                 int count = 0;
+                 for (const QJsonValue& node : boardOnDisk(w).value("nodes").toArray())
+                     count += node.toObject().value("kind") == QStringLiteral("database") ? 1 : 0;
+                 return count;
+             };
+             // The button lists the board's database: choosing it places a second view of it.
+             for (const char* place : {"tool.11", "課題"}) {
+                 if (const QString failed = clickPlace(w, QString::fromUtf8(place)); !failed.isEmpty())
+                     return failed;
+             }
+             if (!becomes([&] { return views() == 2 && countOnDisk(w, "databases") == 1; }))
+                 return QStringLiteral("課題 from the database button left %1 views of %2 databases").arg(views()).arg(countOnDisk(w, "databases"));
+             // "新しいデータベース" arms the tool; a press on the board places one there.
+             for (const char* place : {"tool.11", "新しいデータベース"}) {
+                 if (const QString failed = clickPlace(w, QString::fromUtf8(place)); !failed.isEmpty())
+                     return failed;
+             }
+             clickWith(v.at(1250, 700));
+             return unless(becomes([&] { return views() == 3 && countOnDisk(w, "databases") == 2 &&
+                                                boardFileHolds(w, {QStringLiteral("無題のデータベース")}); }),
+                           QStringLiteral("新しいデータベース and a press left %1 views of %2 databases").arg(views()).arg(countOnDisk(w, "databases")));
+         }},
         {"database-add-title-then-undo", structuredBoard, structuredArguments, structuredShown, 300,
          [](const Work& w) {
              const View v = *viewport(w);

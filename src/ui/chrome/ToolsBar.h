@@ -4,7 +4,8 @@
 // The floating row of tool buttons at the bottom of the canvas. Each button chooses a tool of
 // the board's interaction; a double click locks a creation tool; the mode button opens the
 // mode chooser (its context menu places a diagram mode); the active file tool toggles the file
-// palette. While Ctrl is held by itself, each tool's shortcut shows as a key cap above it.
+// palette; the database button places a new database, or another view of one the board holds.
+// While Ctrl is held by itself, each tool's shortcut shows as a key cap above it.
 
 #include "models/board/CanvasTool.h"
 #include "ui/chrome/ChromeBar.h"
@@ -19,6 +20,7 @@ class CanvasInteraction;
 class KeyCapsFilter;
 class ProjectModel;
 class ToolButton;
+struct PopUpItem;
 
 class ToolsBar final : public ChromeBar {
     Q_OBJECT
@@ -43,8 +45,10 @@ public:
     KeyCapsFilter& keyCaps() const { return *m_keyCaps; }
     CanvasInteraction& interaction() const;
 
-    // Acts as a press of a tool's button with this click count.
+    // Acts as a press of a tool's button with this click count. The database button of a
+    // board that holds databases offers a new one or another view of each (databaseMenu).
     void press(CanvasTool tool, int clickCount);
+    QList<PopUpItem> databaseMenu();
 
 protected:
     void showEvent(QShowEvent* event) override;
