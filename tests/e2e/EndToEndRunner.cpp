@@ -3043,6 +3043,38 @@ const QList<Case>& cases()
                                                 boardFileHolds(w, {QStringLiteral("無題のデータベース")}); }),
                            QStringLiteral("新しいデータベース and a press left %1 views of %2 databases").arg(views()).arg(countOnDisk(w, "databases")));
          }},
+        {"board-with-a-stray-select-value-opens-and-stays-the-last-board",
+         [](const Work& w) {
+             // The card's database holds a record whose select value names no option.
+             QJsonObject file = structuredFile(QStringLiteral("設計"), 1);
+             QJsonArray databases = file.value("databases").toArray();
+             QJsonObject database = databases.first().toObject();
+             database.insert("records", QJsonArray{QJsonObject{{"id", "r1"}, {"title", "設計"},
+                                                               {"values", QJsonObject{{"status", "廃止された状態"}}}}});
+             databases[0] = database;
+             file.insert("databases", databases);
+             QDir().mkpath(w.project + QStringLiteral("/.tessary/boards"));
+             QFile board(fixturePath(w));
+             if (board.open(QIODevice::WriteOnly))
+                 board.write(QJsonDocument(file).toJson());
+             QFile manifest(w.project + QStringLiteral("/.tessary/project.json"));
+             if (manifest.open(QIODevice::WriteOnly))
+                 manifest.write(QJsonDocument(QJsonObject{{"boardOrder", QJsonArray{fixtureBoard}}, {"excludedPatterns", QJsonArray{}},
+                                                          {"instructions", ""}, {"lastBoardID", fixtureBoard}})
+                                    .toJson());
+         },
+         structuredArguments, structuredShown, 1500,
+         [](const Work& w) {
+             // The board opened (its card is on screen); the project keeps it as the last board
+             // and no other board was made in its place.
+             const QJsonObject manifest =
+                 QJsonDocument::fromJson(readAll(w.project + QStringLiteral("/.tessary/project.json"))).object();
+             if (manifest.value("lastBoardID").toString() != fixtureBoard)
+                 return "project.json moved lastBoardID to " + manifest.value("lastBoardID").toString();
+             return unless(boardFileCount(w) == 1 && occurrencesOnDisk(w, QStringLiteral("廃止された状態")) >= 1,
+                           QStringLiteral("%1 board files, the stray value kept %2 times").arg(boardFileCount(w))
+                               .arg(occurrencesOnDisk(w, QStringLiteral("廃止された状態"))));
+         }},
         {"database-add-title-then-undo", structuredBoard, structuredArguments, structuredShown, 300,
          [](const Work& w) {
              const View v = *viewport(w);
