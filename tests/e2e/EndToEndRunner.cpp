@@ -1904,14 +1904,16 @@ const QList<Case>& cases()
          [](const Work& w) { return unless(emptyBoardOnDisk(w), "no empty first board on disk"); },
          300,
          [](const Work& w) {
-             // "テキストを置く" is the board menu's second item; Ctrl+, is "設定…", which is built.
-             if (const QString failed = pressKeys(w, menuKeys(boardMenu, {QStringLiteral("Down")})); !failed.isEmpty())
+             // "バージョン履歴…" is the board menu's third enabled item from the end on an empty
+             // board (after "新しいボード" and "書き出す…"); Ctrl+, is "設定…", which is built.
+             const QStringList up{QStringLiteral("Up"), QStringLiteral("Up"), QStringLiteral("Up")};
+             if (const QString failed = pressKeys(w, menuKeys(boardMenu, up)); !failed.isEmpty())
                  return failed;
              if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+comma")}); !failed.isEmpty())
                  return failed;
              QThread::msleep(1500);
-             if (!emptyBoardOnDisk(w))
-                 return QStringLiteral("テキストを置く put a node into the board file");
+             if (!emptyBoardOnDisk(w) || boardFileCount(w) != 1)
+                 return QStringLiteral("バージョン履歴… changed the boards on disk");
              return unless(!visibleWindows(QStringLiteral("設定")).isEmpty(), "Ctrl+, opened no settings window");
          }},
         {"settings-window-by-hand", {},
