@@ -3065,9 +3065,9 @@ const QList<Case>& cases()
                                                           {"instructions", ""}, {"lastBoardID", fixtureBoard}})
                                     .toJson());
          },
-         structuredArguments, structuredShown, 1500,
+         structuredArguments, structuredShown, 1500, {},
          [](const Work& w) {
-             // The board opened (its card is on screen); the project keeps it as the last board
+             // The board opened (its card was on screen); the project keeps it as the last board
              // and no other board was made in its place.
              const QJsonObject manifest =
                  QJsonDocument::fromJson(readAll(w.project + QStringLiteral("/.tessary/project.json"))).object();
