@@ -258,8 +258,7 @@ QList<CommandItem> boardMenu()
     };
     return {
         item("付箋を置く", chord(u'n', true, true), Condition::always, place(NodeKind::note)),
-        // A text node shows nothing until its node view arrives.
-        pending("テキストを置く", std::nullopt, Condition::always),
+        item("テキストを置く", std::nullopt, Condition::always, place(NodeKind::text)),
         item("フレームを置く", std::nullopt, Condition::always, place(NodeKind::frame)),
         separator(),
         item("つなぐ", chord(u'l', true), Condition::always, onBoard([](BoardModel& b) { connectSelection(b); })),

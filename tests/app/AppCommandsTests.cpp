@@ -4,6 +4,8 @@
 #include "app/TessaryApp.h"
 #include "models/board/BoardModel.h"
 #include "models/board/BoardModelPlacement.h"
+#include "models/board/CanvasInteraction.h"
+#include "models/board/NodeState.h"
 #include "models/project/ProjectBoards.h"
 #include "models/project/ProjectModel.h"
 #include "models/project/ProjectModelSupport.h"
@@ -229,6 +231,20 @@ TEST_F(AppCommandsTest, BoardAndViewActions)
     ASSERT_EQ(board.board().nodes.size(), 1);
     EXPECT_EQ(board.board().nodes.first().kind, NodeKind::note);
 
+    // A text lands centred on the middle of the visible canvas, already being edited.
+    model.layout().setSurface(Surface::board);
+    board.setCanvasSize(Size(1000, 800));
+    run("テキストを置く", on(model));
+    ASSERT_EQ(board.board().nodes.size(), 2);
+    const BoardNode& text = board.board().nodes.last();
+    EXPECT_EQ(text.kind, NodeKind::text);
+    EXPECT_NEAR(text.frame.midX(), board.visibleCenter().x, 1e-6);
+    EXPECT_NEAR(text.frame.midY(), board.visibleCenter().y, 1e-6);
+    ASSERT_TRUE(board.state(text.id) && board.interaction());
+    EXPECT_TRUE(board.state(text.id)->isEditing());
+    board.interaction()->endEditing();
+    model.layout().setSurface(Surface::editor);
+
     // The editor's text size moves within 9 ... 24.
     model.settings().setEditorFontSize(23.5);
     run("拡大", on(model));
@@ -269,7 +285,7 @@ TEST_F(AppCommandsTest, ItemsOfFeaturesNotBuiltDoNothing)
 {
     ProjectModel& model = loaded();
     model.layout().setSurface(Surface::editor);
-    for (const char* label : {"バージョン履歴…", "テキストを置く"}) {
+    for (const char* label : {"バージョン履歴…"}) {
         const CommandItem* item = findItem(QString::fromUtf8(label));
         ASSERT_TRUE(item) << label;
         EXPECT_TRUE(item->pending) << label;

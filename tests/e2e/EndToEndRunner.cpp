@@ -1284,6 +1284,30 @@ int visibleWindowCount()
     return int(QString::fromUtf8(search.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts).size());
 }
 
+// The application's visible windows smaller than `least` on either side, as "W×H+X+Y".
+QStringList tinyWindows(const QSize& least)
+{
+    QProcess search;
+    search.start(QStringLiteral("xdotool"),
+                 {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--class"), QStringLiteral("wexly")});
+    if (!search.waitForFinished(10000))
+        return {QStringLiteral("xdotool search failed")};
+    QStringList tiny;
+    for (const QString& window : QString::fromUtf8(search.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts)) {
+        const std::optional<QString> shell =
+            outputOf(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window.trimmed()});
+        if (!shell)
+            continue;
+        QHash<QString, int> values;
+        for (const QString& line : shell->split('\n', Qt::SkipEmptyParts))
+            values.insert(line.section(u'=', 0, 0), line.section(u'=', 1).toInt());
+        if (values.value("WIDTH") < least.width() || values.value("HEIGHT") < least.height())
+            tiny.append(QStringLiteral("%1×%2+%3+%4").arg(values.value("WIDTH")).arg(values.value("HEIGHT"))
+                            .arg(values.value("X")).arg(values.value("Y")));
+    }
+    return tiny;
+}
+
 // ---- structured views: a database card, a table with its chart and a relation
 
 // The board of the structured cases: a database card (node 1, table view) of one record "設計"
@@ -1600,7 +1624,7 @@ const QList<Case>& cases()
              return unless(becomes([&] { return boardFileHolds(w, {QStringLiteral("\"z\"")}, {QStringLiteral("abc")}); }),
                            "Ctrl+A and Delete did not act in the new note's editor");
          }},
-        {"menu-place-text-then-escape-leaves-none", {},
+        {"menu-place-text-edits-it-and-escape-leaves-none", {},
          {"--project", "{project}"},
          [](const Work& w) { return unless(emptyBoardOnDisk(w), "no empty first board on disk"); },
          300,
@@ -1608,11 +1632,25 @@ const QList<Case>& cases()
              // "テキストを置く" is the board menu's second item.
              if (const QString failed = pressKeys(w, menuKeys(boardMenu, {QStringLiteral("Down")})); !failed.isEmpty())
                  return failed;
+             if (!becomes([&] { return boardFileHolds(w, {QStringLiteral("\"kind\": \"text\"")}); }))
+                 return "テキストを置く put no text node into the board file: " + boardText(w);
+             // Its editor has the keys: what is typed becomes its text.
+             if (const QString failed = pressKeys(w, typing(QStringLiteral("memo"))); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return boardFileHolds(w, {QStringLiteral("\"kind\": \"text\""), QStringLiteral("\"memo\"")}); }))
+                 return "the placed text was not being edited: " + boardText(w);
+             if (const QString failed = pressKeys(w, {QStringLiteral("Escape")}); !failed.isEmpty())
+                 return failed;
+             // A second text left empty goes with Escape; the typed one stays.
+             if (const QString failed = pressKeys(w, menuKeys(boardMenu, {QStringLiteral("Down")})); !failed.isEmpty())
+                 return failed;
              QThread::msleep(500);
              if (const QString failed = pressKeys(w, {QStringLiteral("Escape")}); !failed.isEmpty())
                  return failed;
              QThread::msleep(1500);
-             return unless(emptyBoardOnDisk(w), "an empty text node was left on the board");
+             const QString saved = boardText(w);
+             return unless(saved.count(QStringLiteral("\"kind\": \"text\"")) == 1 && saved.contains(QStringLiteral("\"memo\"")),
+                           "Escape did not leave just the typed text: " + saved);
          }},
         {"start-panel-manual-note", {},
          {"--project", "{project}", "--script", "where:canvas,where:origin.manual.note"},
@@ -1969,14 +2007,16 @@ const QList<Case>& cases()
          [](const Work& w) { return unless(emptyBoardOnDisk(w), "no empty first board on disk"); },
          300,
          [](const Work& w) {
-             // "テキストを置く" is the board menu's second item; Ctrl+, is "設定…", which is built.
-             if (const QString failed = pressKeys(w, menuKeys(boardMenu, {QStringLiteral("Down")})); !failed.isEmpty())
+             // "バージョン履歴…" is the board menu's third enabled item from the end on an empty
+             // board (after "新しいボード" and "書き出す…"); Ctrl+, is "設定…", which is built.
+             const QStringList up{QStringLiteral("Up"), QStringLiteral("Up"), QStringLiteral("Up")};
+             if (const QString failed = pressKeys(w, menuKeys(boardMenu, up)); !failed.isEmpty())
                  return failed;
              if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+comma")}); !failed.isEmpty())
                  return failed;
              QThread::msleep(1500);
-             if (!emptyBoardOnDisk(w))
-                 return QStringLiteral("テキストを置く put a node into the board file");
+             if (!emptyBoardOnDisk(w) || boardFileCount(w) != 1)
+                 return QStringLiteral("バージョン履歴… changed the boards on disk");
              return unless(!visibleWindows(QStringLiteral("設定")).isEmpty(), "Ctrl+, opened no settings window");
          }},
         {"settings-window-by-hand", {},
@@ -3016,6 +3056,28 @@ const QList<Case>& cases()
              return unless(becomes([&] { return boardFileHolds(w, {QStringLiteral("\"dash\": \"dashed\"")}); }),
                            "破線 did not make the edge dashed: " + QString::fromUtf8(QJsonDocument(boardOnDisk(w).value("edges").toArray()).toJson(QJsonDocument::Compact)));
          }},
+        {"chrome-note-font-size-in-the-shelf-leaves-no-stray-window", chromeBoard(),
+         chromeArguments({QStringLiteral("textShelf"), QStringLiteral("board.fontSizeMenu"), QStringLiteral("board.fontSize")}),
+         canvasShown, 300,
+         [](const Work& w) {
+             const View v = *viewport(w);
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             // A note's text controls sit on the "Aa" shelf; its size field commits with Return.
+             clickWith(v.at(firstNote.x(), firstNote.y()));
+             for (const char* place : {"textShelf", "board.fontSizeMenu", "board.fontSize"}) {
+                 if (const QString failed = clickPlace(w, QString::fromUtf8(place)); !failed.isEmpty())
+                     return failed;
+             }
+             replaceTyped(QStringLiteral("22"));
+             xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+             if (!becomes([&] { return propOnDisk(w, 1, "fontSize") == QJsonValue(22); }))
+                 return "22 and Return left the note's size at " + propText(w, 1, "fontSize");
+             // The shelf, still open, keeps the size of its row: no small window is left over the canvas.
+             QThread::msleep(800);
+             const QStringList tiny = tinyWindows(QSize(40, 20));
+             return unless(tiny.isEmpty(), "small windows stayed after the size was set: " + tiny.join(u' '));
+         }},
         {"chrome-entities-copy-as-sql", chromeBoard(), chromeArguments({QStringLiteral("moreMenu"), QStringLiteral("SQL としてコピー")}),
          canvasShown, 300,
          [](const Work& w) {
@@ -3316,6 +3378,69 @@ const QList<Case>& cases()
                  return failed;
              return unless(becomes([&] { return count("\"shadow\"") == 0; }),
                            "the third Ctrl+Z did not take back both shadows: " + boardText(w));
+         }},
+        {"database-button-places-another-view-and-a-new-database", structuredBoard,
+         {"--project", "{project}", "--script",
+          "closePanels,where:canvas,watchViewport,where:database.add,where:tool.11,where:課題,where:新しいデータベース"},
+         structuredShown, 300,
+         [](const Work& w) {
+             const View v = *viewport(w);
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             const auto views = [&] {
+                 int count = 0;
+                 for (const QJsonValue& node : boardOnDisk(w).value("nodes").toArray())
+                     count += node.toObject().value("kind") == QStringLiteral("database") ? 1 : 0;
+                 return count;
+             };
+             // The button lists the board's database: choosing it places a second view of it.
+             for (const char* place : {"tool.11", "課題"}) {
+                 if (const QString failed = clickPlace(w, QString::fromUtf8(place)); !failed.isEmpty())
+                     return failed;
+             }
+             if (!becomes([&] { return views() == 2 && countOnDisk(w, "databases") == 1; }))
+                 return QStringLiteral("課題 from the database button left %1 views of %2 databases").arg(views()).arg(countOnDisk(w, "databases"));
+             // "新しいデータベース" arms the tool; a press on the board places one there.
+             for (const char* place : {"tool.11", "新しいデータベース"}) {
+                 if (const QString failed = clickPlace(w, QString::fromUtf8(place)); !failed.isEmpty())
+                     return failed;
+             }
+             clickWith(v.at(1250, 700));
+             return unless(becomes([&] { return views() == 3 && countOnDisk(w, "databases") == 2 &&
+                                                boardFileHolds(w, {QStringLiteral("無題のデータベース")}); }),
+                           QStringLiteral("新しいデータベース and a press left %1 views of %2 databases").arg(views()).arg(countOnDisk(w, "databases")));
+         }},
+        {"board-with-a-stray-select-value-opens-and-stays-the-last-board",
+         [](const Work& w) {
+             // The card's database holds a record whose select value names no option.
+             QJsonObject file = structuredFile(QStringLiteral("設計"), 1);
+             QJsonArray databases = file.value("databases").toArray();
+             QJsonObject database = databases.first().toObject();
+             database.insert("records", QJsonArray{QJsonObject{{"id", "r1"}, {"title", "設計"},
+                                                               {"values", QJsonObject{{"status", "廃止された状態"}}}}});
+             databases[0] = database;
+             file.insert("databases", databases);
+             QDir().mkpath(w.project + QStringLiteral("/.tessary/boards"));
+             QFile board(fixturePath(w));
+             if (board.open(QIODevice::WriteOnly))
+                 board.write(QJsonDocument(file).toJson());
+             QFile manifest(w.project + QStringLiteral("/.tessary/project.json"));
+             if (manifest.open(QIODevice::WriteOnly))
+                 manifest.write(QJsonDocument(QJsonObject{{"boardOrder", QJsonArray{fixtureBoard}}, {"excludedPatterns", QJsonArray{}},
+                                                          {"instructions", ""}, {"lastBoardID", fixtureBoard}})
+                                    .toJson());
+         },
+         structuredArguments, structuredShown, 1500, {},
+         [](const Work& w) {
+             // The board opened (its card was on screen); the project keeps it as the last board
+             // and no other board was made in its place.
+             const QJsonObject manifest =
+                 QJsonDocument::fromJson(readAll(w.project + QStringLiteral("/.tessary/project.json"))).object();
+             if (manifest.value("lastBoardID").toString() != fixtureBoard)
+                 return "project.json moved lastBoardID to " + manifest.value("lastBoardID").toString();
+             return unless(boardFileCount(w) == 1 && occurrencesOnDisk(w, QStringLiteral("廃止された状態")) >= 1,
+                           QStringLiteral("%1 board files, the stray value kept %2 times").arg(boardFileCount(w))
+                               .arg(occurrencesOnDisk(w, QStringLiteral("廃止された状態"))));
          }},
         {"database-add-title-then-undo", structuredBoard, structuredArguments, structuredShown, 300,
          [](const Work& w) {

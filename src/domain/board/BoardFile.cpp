@@ -154,6 +154,8 @@ Expected<Board, BoardReadFailure> readBoard(const JSONValue& json, DateRule rule
         }
         databaseIDs.insert(database.id);
     }
+    for (BoardDatabase& database : board.databases)
+        database.mendForReading();
     for (const BoardDatabase& database : std::as_const(board.databases)) {
         if (const auto valid = database.validate(); !valid)
             return unexpected(BoardReadFailure(BoardError::database(valid.error())));

@@ -560,6 +560,8 @@ std::optional<Board> BoardRecordReader::board(element json)
             return std::nullopt;
         databaseIDs.insert(database.id);
     }
+    for (BoardDatabase& database : board.databases)
+        database.mendForReading();
     for (const BoardDatabase& database : std::as_const(board.databases)) {
         if (!database.validate())
             return std::nullopt;

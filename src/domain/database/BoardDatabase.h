@@ -94,6 +94,11 @@ struct BoardDatabase {
     Expected<void, DatabaseError> validateView(const JSONObject& props) const;
     // A real Gregorian day written "YYYY-MM-DD".
     static bool isDate(QStringView text);
+    // Mends what a board file may hold but an edit never makes, so that one stray value does not
+    // refuse the whole board: a repeated record id stays with the first record and the later
+    // ones take the id with "-2", "-3" ... appended; a select value naming no option of its field
+    // becomes an option of its own, named as written. Whether anything changed.
+    bool mendForReading();
 
     // Applies the edits in order and validates the result. On refusal the value keeps the edits
     // made so far; callers that need it unchanged work on a copy.

@@ -114,6 +114,43 @@ bool BoardDatabase::isDate(QStringView text)
     return QDate(*year, *month, *day).isValid();
 }
 
+bool BoardDatabase::mendForReading()
+{
+    bool mended = false;
+    QSet<QString> seen;
+    seen.reserve(records.size());
+    for (const DatabaseRecord& record : std::as_const(records))
+        seen.insert(record.id.normalized(QString::NormalizationForm_C));
+    QSet<QString> kept;
+    kept.reserve(records.size());
+    for (DatabaseRecord& record : records) {
+        const QString id = record.id.normalized(QString::NormalizationForm_C);
+        if (!kept.contains(id)) {
+            kept.insert(id);
+            continue;
+        }
+        QString fresh;
+        for (qsizetype n = 2; fresh.isEmpty() || seen.contains(fresh); ++n)
+            fresh = id + QLatin1Char('-') + QString::number(n);
+        seen.insert(fresh);
+        kept.insert(fresh);
+        record.id = fresh;
+        mended = true;
+    }
+    for (DatabaseField& field : fields) {
+        if (field.kind != DatabaseField::Kind::select || field.id.isEmpty())
+            continue;
+        for (const DatabaseRecord& record : std::as_const(records)) {
+            const auto value = record.values.constFind(field.id);
+            if (value == record.values.cend() || value->isEmpty() || hasOption(field, *value))
+                continue;
+            field.options.append(DatabaseOption{*value, *value});
+            mended = true;
+        }
+    }
+    return mended;
+}
+
 Expected<void, DatabaseError> BoardDatabase::validate() const
 {
     if (trimmedWhitespace(name).isEmpty())

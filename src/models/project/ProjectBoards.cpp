@@ -255,7 +255,23 @@ void ProjectBoards::finishLoad(Expected<ProjectManifest, ProjectStoreError> mani
                 shown = board.id;
                 break;
             }
+    // The board last shown could not be read: the project still opens on it next time, once
+    // its file is mended, and the person learns why another board shows.
+    std::optional<UnreadableBoard> refused;
+    for (const UnreadableBoard& board : std::as_const(m_unreadableBoards))
+        if (m_manifest.lastBoardID == board.id)
+            refused = board;
     switchBoard(shown);
+    if (refused) {
+        ProjectManifest manifest = m_manifest;
+        manifest.lastBoardID = refused->id;
+        setManifest(manifest);
+        saveManifest();
+        m_boardModel->showNotice(
+            refused->newer ? UIText::l(QStringLiteral("「%@」は新しいバージョンの Wexly で保存されたので、開けませんでした"), {refused->name})
+                           : UIText::l(QStringLiteral("「%@」を読めなかったので開けませんでした。ファイルはそのまま残してあります"),
+                                       {refused->name}));
+    }
     setLoadFailure(std::nullopt);
     RecentProjects::touch(m_defaults, m_project, m_boardModel->board().name);
     m_tabs.restoreBackups();

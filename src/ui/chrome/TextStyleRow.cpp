@@ -220,9 +220,14 @@ public:
         }
         delete m_row.data();
         m_layout->addWidget(m_row = TextStyle::row(*m_board, m_edge));
+        // A widget added to a shown parent shows only on the next turn of the event loop, and
+        // a hidden one takes no room: measured now, the shelf would shrink to its margins.
+        m_row->show();
         adjustSize();
-        if (QWidget* frame = window(); frame != this)
-            frame->adjustSize();
+        if (auto* frame = qobject_cast<Popover*>(window()))
+            frame->refit();
+        else if (QWidget* other = window(); other != this)
+            other->adjustSize();
     }
 
 private:

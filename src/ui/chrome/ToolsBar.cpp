@@ -2,8 +2,10 @@
 #include "ui/chrome/ToolsBar.h"
 
 #include "domain/board/BoardMode.h"
+#include "domain/presets/ComponentRegistry.h"
 #include "domain/slides/SlideSize.h"
 #include "models/board/BoardModel.h"
+#include "models/board/BoardModelDatabases.h"
 #include "models/board/CanvasInteraction.h"
 #include "services/localization/UIText.h"
 #include "ui/chrome/ChromeParts.h"
@@ -16,6 +18,7 @@
 #include "ui/design/Transition.h"
 #include "ui/design/Motion.h"
 
+#include <QtGui/QCursor>
 #include <QtGui/QPainter>
 #include <QtGui/QWindow>
 #include <QtWidgets/QHBoxLayout>
@@ -160,7 +163,7 @@ QList<CanvasTool> ToolsBar::tools()
 {
     QList<CanvasTool> out;
     for (const CanvasTool tool : allTools) {
-        if (tool != CanvasTool::connect && tool != CanvasTool::part && tool != CanvasTool::database)
+        if (tool != CanvasTool::connect && tool != CanvasTool::part)
             out.append(tool);
     }
     return out;
@@ -200,7 +203,7 @@ QString ToolsBar::symbol(CanvasTool tool)
     case CanvasTool::part: return QStringLiteral("square.on.circle");
     case CanvasTool::table: return QStringLiteral("tablecells");
     case CanvasTool::mode: return QStringLiteral("flowchart");
-    case CanvasTool::database: return QStringLiteral("cylinder.split.1x2");
+    case CanvasTool::database: return QStringLiteral("externaldrive");
     case CanvasTool::comment: return QStringLiteral("bubble.left");
     }
     return {};
@@ -303,6 +306,11 @@ void ToolsBar::press(CanvasTool tool, int clickCount)
         i.setModeChooserOpen(!i.modeChooserOpen());
         return;
     }
+    if (tool == CanvasTool::database && !m_board.board().databases.isEmpty()) {
+        ToolButton* face = button(tool);
+        PopUpMenu::show(databaseMenu(), face ? face->mapToGlobal(QPoint(0, 0)) : QCursor::pos());
+        return;
+    }
     if (tool == CanvasTool::file && i.tool() == CanvasTool::file) {
         if (i.filePickerOpen())
             i.closeFilePicker();
@@ -320,6 +328,27 @@ double ToolsBar::keyCapsOpacity() const
 {
     const auto* caps = dynamic_cast<const KeyCaps*>(m_caps.data());
     return caps ? caps->opacity() : 0;
+}
+
+QList<PopUpItem> ToolsBar::databaseMenu()
+{
+    QList<PopUpItem> items{PopUpItem::action(UIText::l(QStringLiteral("新しいデータベース")), [this] {
+        interaction().setTool(CanvasTool::database, false);
+    })};
+    items.append(PopUpItem::section(UIText::l(QStringLiteral("このボードのデータベース"))));
+    const QPointer<BoardModel> board(&m_board);
+    for (const BoardDatabase& database : m_board.board().databases) {
+        const QUuid id = database.id;
+        // Another view of the same records, centred on the middle of what is shown.
+        items.append(PopUpItem::action(database.name, [board, id] {
+            if (!board)
+                return;
+            const Size size = ComponentRegistry::definition(NodeKind::database).defaultSize;
+            const Point centre = board->visibleCenter();
+            addDatabase(*board, {centre.x - size.width / 2, centre.y - size.height / 2}, id);
+        }));
+    }
+    return items;
 }
 
 void ToolsBar::refresh()

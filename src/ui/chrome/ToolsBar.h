@@ -4,7 +4,8 @@
 // The floating row of tool buttons at the bottom of the canvas. Each button chooses a tool of
 // the board's interaction; a double click locks a creation tool; the mode button opens the
 // mode chooser (its context menu places a diagram mode); the active file tool toggles the file
-// palette. While Ctrl is held by itself, each tool's shortcut shows as a key cap above it.
+// palette; the database button places a new database, or another view of one the board holds.
+// While Ctrl is held by itself, each tool's shortcut shows as a key cap above it.
 
 #include "models/board/CanvasTool.h"
 #include "ui/chrome/ChromeBar.h"
@@ -21,6 +22,7 @@ class KeyCapsFilter;
 class ProjectModel;
 class ToolButton;
 class ToolPill;
+struct PopUpItem;
 
 class ToolsBar final : public ChromeBar {
     Q_OBJECT
@@ -45,8 +47,10 @@ public:
     KeyCapsFilter& keyCaps() const { return *m_keyCaps; }
     CanvasInteraction& interaction() const;
 
-    // Acts as a press of a tool's button with this click count.
+    // Acts as a press of a tool's button with this click count. The database button of a
+    // board that holds databases offers a new one or another view of each (databaseMenu).
     void press(CanvasTool tool, int clickCount);
+    QList<PopUpItem> databaseMenu();
 
     // The active tool's pill as drawn now, in the bar's coordinates: it slides from button to
     // button with the shared lift (at once under reduced motion); empty without an active button.

@@ -57,6 +57,7 @@ void fill(QMenu* menu, const QList<PopUpItem>& items)
             action->setChecked(item.checked);
             action->setIcon(item.icon);
             action->setProperty(destructiveKey, item.destructive);
+            action->setEnabled(!item.disabled);
             QObject::connect(action, &QAction::triggered, action, [callback = run->run] {
                 if (callback)
                     callback();
@@ -78,17 +79,24 @@ void fill(QMenu* menu, const QList<PopUpItem>& items)
 
 PopUpItem PopUpItem::action(const QString& title, bool checked, bool destructive, std::function<void()> run)
 {
-    return PopUpItem{title, Action{std::move(run)}, checked, destructive, {}};
+    return PopUpItem{title, Action{std::move(run)}, checked, destructive, {}, false};
+}
+
+PopUpItem PopUpItem::disabledWhen(bool value) const
+{
+    PopUpItem item = *this;
+    item.disabled = value;
+    return item;
 }
 
 PopUpItem PopUpItem::submenu(const QString& title, const QList<PopUpItem>& items)
 {
-    return PopUpItem{title, Submenu{items}, false, false, {}};
+    return PopUpItem{title, Submenu{items}, false, false, {}, false};
 }
 
-PopUpItem PopUpItem::divider() { return PopUpItem{QString(), Divider{}, false, false, {}}; }
+PopUpItem PopUpItem::divider() { return PopUpItem{QString(), Divider{}, false, false, {}, false}; }
 
-PopUpItem PopUpItem::section(const QString& title) { return PopUpItem{title, Section{}, false, false, {}}; }
+PopUpItem PopUpItem::section(const QString& title) { return PopUpItem{title, Section{}, false, false, {}, false}; }
 
 QMenu* PopUpMenu::build(const QList<PopUpItem>& items)
 {

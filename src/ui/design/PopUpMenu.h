@@ -40,9 +40,13 @@ struct PopUpItem {
     // Drawn before the title; a checked entry with an icon shows the icon in place of the
     // check mark.
     QIcon icon;
+    // Shown dimmed, and choosing it does nothing.
+    bool disabled = false;
 
     static PopUpItem action(const QString& title, bool checked, bool destructive, std::function<void()> run);
     static PopUpItem action(const QString& title, std::function<void()> run) { return action(title, false, false, std::move(run)); }
+    // The same entry, dimmed when `disabled`.
+    PopUpItem disabledWhen(bool disabled) const;
     // A submenu shows neither a check mark nor a red title.
     static PopUpItem submenu(const QString& title, const QList<PopUpItem>& items);
     static PopUpItem divider();

@@ -122,24 +122,38 @@ void Popover::open(QWidget* anchor, Edge edge)
 void Popover::open(const QRect& globalAnchor, Edge edge)
 {
     m_anchor = globalAnchor;
+    place(edge);
+    show();
+    raise();
+    if (m_content)
+        m_content->setFocus(Qt::PopupFocusReason);
+    update();
+}
+
+void Popover::refit()
+{
+    if (!isVisible())
+        return;
+    // The side it first asked for, so that content growing back can return to it.
+    place(m_asked);
+    update();
+}
+
+void Popover::place(Edge edge)
+{
+    m_asked = edge;
     // The content's own bounds win over its hint: a fixed width is the width it gets.
     const QSize size = m_content ? m_content->sizeHint()
                                        .expandedTo(m_content->minimumSize())
                                        .boundedTo(m_content->maximumSize())
                                        .expandedTo(QSize(1, 1))
                                  : QSize(1, 1);
-    QScreen* screen = QGuiApplication::screenAt(globalAnchor.center());
+    QScreen* screen = QGuiApplication::screenAt(m_anchor.center());
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->availableGeometry() : QRect();
-    const QRect placedFrame = frame(size, globalAnchor, edge, area, &m_edge);
-    setGeometry(placedFrame);
+    setGeometry(frame(size, m_anchor, edge, area, &m_edge));
     layOut();
-    show();
-    raise();
-    if (m_content)
-        m_content->setFocus(Qt::PopupFocusReason);
-    update();
 }
 
 void Popover::layOut()

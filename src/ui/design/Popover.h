@@ -51,6 +51,8 @@ public:
     void open(const QRect& globalAnchor, Edge edge);
     // The side it opened on last.
     Edge edge() const { return m_edge; }
+    // Fits the frame to content whose size changed, at the same anchor, while open.
+    void refit();
 
 signals:
     void closed();
@@ -61,10 +63,12 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    void place(Edge edge);
     void layOut();
 
     QPointer<QWidget> m_content;
     Edge m_edge = Edge::bottom;
+    Edge m_asked = Edge::bottom;
     QRect m_anchor; // in screen coordinates
 };
 

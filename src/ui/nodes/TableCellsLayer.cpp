@@ -23,6 +23,33 @@ namespace {
 // What a laid-out text costs beyond its characters: glyphs, advances, positions.
 constexpr qsizetype bytesPerCharacter = 64;
 constexpr qsizetype bytesPerCell = 512;
+// A cell shows its text up to this many characters, then an ellipsis: a pasted megabyte costs
+// what a page does. Qt's line breaking scans an unbroken run again from each line's start, so
+// beyond the cut such a cell would grow with the square of its text.
+constexpr qsizetype shownCharacters = 4096;
+
+// Where a text may be cut at or before `at` without splitting a surrogate pair.
+qsizetype cutBefore(QStringView text, qsizetype at)
+{
+    at = std::clamp<qsizetype>(at, 0, text.size());
+    if (at > 0 && at < text.size() && text[at].isLowSurrogate() && text[at - 1].isHighSurrogate())
+        --at;
+    return at;
+}
+
+// Whether the text holds a stretch without a place to break a line: no blank, no wide
+// character, longer than any word a person writes.
+bool hasLongRun(QStringView text)
+{
+    constexpr qsizetype longestWord = 256;
+    qsizetype run = 0;
+    for (const QChar c : text) {
+        run = c.isSpace() || c.unicode() >= 0x2E80 ? 0 : run + 1;
+        if (run > longestWord)
+            return true;
+    }
+    return false;
+}
 
 QList<double> prefix(const QList<double>& sizes)
 {
@@ -132,18 +159,25 @@ struct TableCellsLayer::Entry {
                     mark.setAlphaF(0.35f);
                     format.setBackground(mark);
                 }
-                QString piece = run.text;
+                const qsizetype room = shownCharacters - shown.size();
+                const bool cut = run.text.size() > room;
+                QString piece = cut ? run.text.left(cutBefore(run.text, room)) : run.text;
                 piece.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
                 piece.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+                if (cut)
+                    piece += QChar(0x2026);
                 formats.append({int(shown.size()), int(piece.size()), format});
                 shown += piece;
+                if (cut)
+                    break;
             }
         }
         shown.replace(QLatin1Char('\n'), QChar::LineSeparator);
 
         auto layout = std::make_shared<QTextLayout>(shown, runFont(TextFace(), fontSize));
         QTextOption option(horizontal);
-        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        // Breaking at words would scan a long unbroken run to its end again for every line.
+        option.setWrapMode(hasLongRun(shown) ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere);
         layout->setTextOption(option);
         layout->setFormats(formats);
         layout->setCacheEnabled(true);

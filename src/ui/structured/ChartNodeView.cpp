@@ -361,10 +361,12 @@ void bars(QPainter& p, const QRectF& area, const ChartData::Result& r, ChartData
             const double x = plot.area.left() + slot * double(li) + (slot - groupWidth) / 2 + barWidth * double(si);
             const double y = plot.y(pt.value);
             const QRectF bar(x, std::min(y, zero), std::max(barWidth - 1, 0.5), std::abs(zero - y));
-            // Corners of 2 show only on bars wide and tall enough to hold them.
-            if (bar.width() >= 6 && bar.height() >= 6) {
+            // Corners of 2, or of half the bar where it is narrower or lower than that; a bar
+            // too thin for a rounding to show keeps to whole pixels.
+            const double radius = std::min({2.0, bar.width() / 2, bar.height() / 2});
+            if (radius >= 0.75) {
                 p.setBrush(colors[si % colors.size()]);
-                p.drawRoundedRect(bar, 2, 2);
+                p.drawRoundedRect(bar, radius, radius);
             } else {
                 thin.append({bar, si % colors.size()});
             }

@@ -469,11 +469,20 @@ void DatabaseCards::confirmDelete(QWidget* canvas, const QUuid& nodeID)
 void DatabaseCards::showMenu(QWidget* canvas, const QUuid& nodeID, const CardHit& hit)
 {
     (void)canvas;
+    const QList<PopUpItem> items = menuItems(nodeID, hit);
+    if (items.isEmpty())
+        return;
+    PopUpMenu::show(items);
+    emit cardChanged(nodeID);
+}
+
+QList<PopUpItem> DatabaseCards::menuItems(const QUuid& nodeID, const CardHit& hit)
+{
     DatabaseView view(m_board, nodeID, editState(nodeID));
     const BoardDatabase* db = view.database();
     const BoardNode* node = view.node();
     if (!db || !node)
-        return;
+        return {};
     const bool locked = view.locked();
     QList<PopUpItem> items;
     auto again = [this, nodeID]() { return DatabaseView(m_board, nodeID, editState(nodeID)); };
@@ -482,13 +491,14 @@ void DatabaseCards::showMenu(QWidget* canvas, const QUuid& nodeID, const CardHit
         items.append(PopUpItem::action(UIText::l(QStringLiteral("同じデータの別表示を置く")), [again]() { again().placeAnotherView(); }));
         items.append(PopUpItem::action(UIText::l(QStringLiteral("独立したコピーを作る")), [again]() { again().makeCopy(); }));
         items.append(PopUpItem::divider());
-        if (!locked)
-            items.append(PopUpItem::action(UIText::l(QStringLiteral("この表示をボードから外す")), [again]() { again().removeView(); }));
+        // While a view of the database is pinned the entry shows, dimmed, so the person sees why.
+        items.append(PopUpItem::action(UIText::l(QStringLiteral("この表示をボードから外す")), [again]() { again().removeView(); })
+                         .disabledWhen(locked));
         break;
     case CardHit::Kind::groupRows:
     case CardHit::Kind::groupColumns: {
         if (locked)
-            return;
+            return {};
         const QString key = hit.kind == CardHit::Kind::groupRows ? QStringLiteral("row_field") : QStringLiteral("column_field");
         const QString current = node->stringProp(key).value_or(QString());
         for (const auto& option : DatabaseView::groupingOptions(*db)) {
@@ -500,11 +510,11 @@ void DatabaseCards::showMenu(QWidget* canvas, const QUuid& nodeID, const CardHit
     }
     case CardHit::Kind::value: {
         if (locked)
-            return;
+            return {};
         const DatabaseField* field = db->field(hit.field);
         const DatabaseRecord* record = db->record(hit.record);
         if (!field || !record)
-            return;
+            return {};
         const QString current = record->values.value(field->id);
         const QString recordID = record->id, fieldID = field->id;
         items.append(PopUpItem::action(UIText::l(QStringLiteral("未設定")), current.isEmpty(), false,
@@ -516,10 +526,9 @@ void DatabaseCards::showMenu(QWidget* canvas, const QUuid& nodeID, const CardHit
         }
         break;
     }
-    default: return;
+    default: return {};
     }
-    PopUpMenu::show(items);
-    emit cardChanged(nodeID);
+    return items;
 }
 
 } // namespace wexly

@@ -25,6 +25,7 @@ namespace wexly {
 class BoardModel;
 class DatabaseTextCell;
 class DatabaseView;
+struct PopUpItem;
 
 class DatabaseCards final : public QObject {
     Q_OBJECT
@@ -65,6 +66,8 @@ public:
     const std::optional<QString>& draggedRecord() const { return m_draggedRecord; }
     // The open text editor, if any.
     DatabaseTextCell* editor() const;
+    // The entries of the menu a press on one of a card's menu controls opens; none for others.
+    QList<PopUpItem> menuItems(const QUuid& nodeID, const DatabaseCardLayout::Hit& hit);
 
 signals:
     // A card's own state changed: its node needs painting again.

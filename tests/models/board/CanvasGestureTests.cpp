@@ -319,4 +319,40 @@ TEST(CanvasGestureTests, BadFramesNeverHitNorSnapAndDeepNestingEnds)
     EXPECT_TRUE(i.isIdle());
 }
 
+// A note carried into a row frame: while held the row opens a place for it (the others slide
+// and the insertion rectangle shows), and the release puts it there, overlapping none.
+TEST(CanvasGestureTests, ANoteDroppedIntoARowTakesItsPlaceInTheRow)
+{
+    BoardNode row = makeFrame(uid(1), {}, {320, 140, 640, 180});
+    row.props.insert(QStringLiteral("layout"), QStringLiteral("row"));
+    QList<BoardNode> nodes{row};
+    for (unsigned n = 2; n <= 4; ++n) {
+        BoardNode child = note(n, {340 + 200.0 * (n - 2), 190, 180, 96});
+        child.parent = uid(1);
+        nodes.append(child);
+    }
+    nodes.append(note(5, {420, 420, 180, 96}));
+    auto model = canvas(nodes);
+    CanvasInteraction& i = *model->interaction();
+    const CanvasViewport& v = model->viewport();
+    i.mouseDown(v.toScreen({510, 468}), {510, 468}, 1, false, false);
+    for (int step = 1; step <= 10; ++step) {
+        const Point p{510 + 6.0 * step, 468 - 23.0 * step};
+        i.mouseDragged(v.toScreen(p), p, false);
+    }
+    EXPECT_EQ(i.dropTargetID(), std::optional(uid(1)));
+    ASSERT_TRUE(i.insertionLine());
+    EXPECT_NE(model->state(uid(3))->dragOffset(), Size{}) << "the notes after the place slide aside";
+    i.mouseUp(v.toScreen({570, 238}), {570, 238}, false);
+    EXPECT_EQ(model->board().node(uid(5))->parent, std::optional(uid(1)));
+    QList<Rect> frames;
+    for (unsigned n = 2; n <= 5; ++n)
+        frames.append(frameOf(*model, n));
+    for (qsizetype a = 0; a < frames.size(); ++a)
+        for (qsizetype b = a + 1; b < frames.size(); ++b)
+            EXPECT_FALSE(frames[a].intersects(frames[b])) << a << " " << b;
+    EXPECT_LT(frameOf(*model, 2).minX(), frameOf(*model, 5).minX());
+    EXPECT_LT(frameOf(*model, 5).minX(), frameOf(*model, 3).minX());
+}
+
 } // namespace canvas_gesture_tests

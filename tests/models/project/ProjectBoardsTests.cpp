@@ -107,6 +107,33 @@ TEST_F(ProjectBoardsTest, UnreadableBoardsAreListedAndNoFirstBoardIsWritten)
     EXPECT_EQ(QDir(project.boardsURL()).entryList({QStringLiteral("*.json")}, QDir::Files).size(), 1);
 }
 
+// The board last shown is unreadable: another board shows with a notice naming it, and the
+// manifest keeps naming it, in memory and on disk, so it opens first once mended.
+TEST_F(ProjectBoardsTest, AnUnreadableLastBoardKeepsItsPlaceAndShowsItsNotice)
+{
+    const Board a = namedBoard(QStringLiteral("A"), 10), b = namedBoard(QStringLiteral("B"), 20);
+    writeOutside(a);
+    writeOutside(b);
+    writeBytes(b.id, "not a board");
+    ProjectManifest manifest;
+    manifest.boardOrder = {a.id, b.id};
+    manifest.lastBoardID = b.id;
+    (void)ProjectStore(project).saveManifest(manifest);
+    ProjectHandle& model = loaded();
+    ASSERT_EQ(model.boards().unreadableBoards().size(), 1);
+    EXPECT_EQ(model.boards().boardModel()->board().name, QStringLiteral("A"));
+    EXPECT_EQ(model.boards().manifest().lastBoardID, b.id);
+    const auto stored = ProjectStore(project).loadManifest();
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->lastBoardID, b.id);
+    ASSERT_TRUE(model.boards().boardModel()->notice());
+    EXPECT_TRUE(model.boards().boardModel()->notice()->contains(model.boards().unreadableBoards().first().name));
+
+    // Choosing a board by hand moves the last board as before.
+    model.boards().switchBoard(a.id);
+    EXPECT_EQ(model.boards().manifest().lastBoardID, a.id);
+}
+
 TEST_F(ProjectBoardsTest, BoardFilesThatBlockOrLeadOutReadAsUnreadable)
 {
     const Board a = namedBoard(QStringLiteral("A"), 10);

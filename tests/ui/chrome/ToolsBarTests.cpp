@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "models/board/BoardModel.h"
+#include "models/board/BoardModelDatabases.h"
 #include "models/board/CanvasInteraction.h"
 #include "services/localization/UIText.h"
 #include "ui/canvas/StageLayout.h"
@@ -6,6 +8,7 @@
 #include "ui/chrome/KeyCapsFilter.h"
 #include "ui/chrome/ToolButton.h"
 #include "ui/chrome/ToolsBar.h"
+#include "ui/design/PopUpMenu.h"
 #include "ui/design/HoverName.h"
 #include "ui/design/Motion.h"
 #include "ui/design/Theme.h"
@@ -59,7 +62,7 @@ void sendKey(QWindow* window, QEvent::Type type, Qt::Key key, Qt::KeyboardModifi
 
 } // namespace
 
-TEST_F(ToolsBarTest, TenButtonsInOrderWithTheirSymbolsNamesAndKeyCaps)
+TEST_F(ToolsBarTest, ElevenButtonsInOrderWithTheirSymbolsNamesAndKeyCaps)
 {
     const struct {
         CanvasTool tool;
@@ -76,10 +79,11 @@ TEST_F(ToolsBarTest, TenButtonsInOrderWithTheirSymbolsNamesAndKeyCaps)
         {CanvasTool::file, "doc.badge.plus", "ファイル（D）", "D"},
         {CanvasTool::table, "tablecells", "表（E）", "E"},
         {CanvasTool::mode, "flowchart", "フローチャート・スイムレーン・ツリー・タイムライン（M）", "M"},
+        {CanvasTool::database, "externaldrive", "データベース", ""},
         {CanvasTool::comment, "bubble.left", "コメント（C）", "C"},
     };
     ToolsBar& b = bar();
-    ASSERT_EQ(ToolsBar::tools().size(), 10);
+    ASSERT_EQ(ToolsBar::tools().size(), 11);
     // The row: buttons with dividers before the note and the comment tools.
     QStringList row;
     for (int i = 0; i < b.row()->count(); ++i) {
@@ -99,8 +103,47 @@ TEST_F(ToolsBarTest, TenButtonsInOrderWithTheirSymbolsNamesAndKeyCaps)
         EXPECT_EQ(button->size(), QSize(36, 36));
     }
     EXPECT_EQ(b.height(), 44);
-    for (CanvasTool hidden : {CanvasTool::connect, CanvasTool::part, CanvasTool::database})
+    for (CanvasTool hidden : {CanvasTool::connect, CanvasTool::part})
         EXPECT_FALSE(b.button(hidden));
+}
+
+// The database button arms the database tool; on a board that holds databases it offers a new
+// one or another view of each, placed in the middle of what is shown.
+TEST_F(ToolsBarTest, TheDatabaseButtonPlacesANewDatabaseOrAnotherView)
+{
+    ToolsBar& b = bar();
+    CanvasInteraction& i = interaction();
+    b.press(CanvasTool::database, 1);
+    EXPECT_EQ(i.tool(), CanvasTool::database);
+    i.setTool(CanvasTool::select, false);
+
+    BoardModel& model = shown();
+    const auto first = addDatabase(model, {100, 100});
+    ASSERT_TRUE(first);
+    ASSERT_EQ(model.board().databases.size(), 1);
+    const QList<PopUpItem> items = b.databaseMenu();
+    ASSERT_EQ(items.size(), 3);
+    EXPECT_EQ(items[0].title, UIText::l(QStringLiteral("新しいデータベース")));
+    EXPECT_TRUE(std::holds_alternative<PopUpItem::Section>(items[1].kind));
+    EXPECT_EQ(items[2].title, model.board().databases.first().name);
+    std::get<PopUpItem::Action>(items[0].kind).run();
+    EXPECT_EQ(i.tool(), CanvasTool::database);
+    std::get<PopUpItem::Action>(items[2].kind).run();
+    ASSERT_EQ(model.board().databases.size(), 1) << "a second view, not a second database";
+    qsizetype views = 0;
+    for (const BoardNode& node : model.board().nodes) {
+        if (node.kind != NodeKind::database)
+            continue;
+        ++views;
+        const QString* shows = node.props.findString(u"database_id");
+        ASSERT_TRUE(shows);
+        EXPECT_EQ(*shows, model.board().databases.first().id.toString(QUuid::WithoutBraces).toUpper());
+        if (node.id != *first) {
+            EXPECT_NEAR(node.frame.midX(), model.visibleCenter().x, 1);
+            EXPECT_NEAR(node.frame.midY(), model.visibleCenter().y, 1);
+        }
+    }
+    EXPECT_EQ(views, 2);
 }
 
 TEST_F(ToolsBarTest, PressesChooseLockAndToggle)

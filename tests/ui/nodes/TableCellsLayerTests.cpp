@@ -145,6 +145,27 @@ TEST(TableCellsLayerCache, OnlyWhatMeetsTheAreaIsLaidOutUnderOneBudget)
     EXPECT_EQ(layer.layouts(), before); // the newer table stayed
 }
 
+// A cell of one unbroken text (a pasted minified line) is laid out up to its cut, the same
+// however long the text: its cost stops growing with it.
+TEST(TableCellsLayerCache, ALongUnbrokenCellIsLaidOutUpToItsCut)
+{
+    QList<qsizetype> costs;
+    for (const qsizetype length : {6000, 24000}) {
+        TableCellsLayer layer;
+        TableCellsLayer::Key k;
+        k.props.insert(QStringLiteral("cells"), JSONArray{JSONValue(JSONArray{QString(length, u'x')})});
+        k.props.insert(QStringLiteral("header"), QStringLiteral("none"));
+        k.widths = {160};
+        k.heights = {40};
+        const QImage image = paint(layer, QUuid::createUuid(), k);
+        EXPECT_EQ(layer.layouts(), 1);
+        costs.append(layer.bytes());
+        EXPECT_GT(inkRows(image, QRect(0, 0, 160, 160)).last, 100) << "the cut text still stands out of its cell";
+    }
+    EXPECT_EQ(costs[0], costs[1]);
+    EXPECT_LE(costs[1], 512 + 4097 * 64);
+}
+
 TEST(TableCellsLayerLook, VerticalAlignmentAndInkOnFillsAndScales)
 {
     TableCellsLayer layer;

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 // The file's own namespace keeps its names apart in unity batches (see tests/CMakeLists.txt).
@@ -187,6 +188,44 @@ TEST(ChartNodeView, PicturesOfEveryKindAndPlaceholder)
     Board huge = board({tableNode(2, {{"店", "売上"}, {"東", "1e308"}, {"西", "-1e308"}})});
     const QImage far = picture(huge, chartNode(1, JSONObject{{"table", t}, {"values", "1"}}));
     EXPECT_GT(count(far, palette[0]), 100);
+}
+
+// Bars a few points wide keep rounded tops, of half their width: across one bar the
+// column's first pixel of its colour lies lower at the edges than in the middle.
+TEST(ChartNodeView, NarrowBarsAreRoundedToHalfTheirWidth)
+{
+    QList<QStringList> rows{{"月", "件数"}};
+    for (int i = 0; i < 60; ++i)
+        rows.append({QStringLiteral("m%1").arg(i), QStringLiteral("50")});
+    const Board b = board({tableNode(2, rows)});
+    const QImage image =
+        picture(b, chartNode(1, JSONObject{{"table", id(2).toString(QUuid::WithoutBraces)}, {"values", "1"}, {"chart", "bar"}}));
+    const QColor colour = ChartNodeView::palette().first();
+    // A pixel counts once it is more than half way from the card's white to the bar's colour.
+    const double half = test::distance(colour, QColor(Qt::white)) / 2;
+    int rounded = 0, bars = 0;
+    QList<int> tops;
+    const auto finish = [&] {
+        if (tops.size() >= 3) {
+            ++bars;
+            rounded += *std::max_element(tops.cbegin(), tops.cend()) > *std::min_element(tops.cbegin(), tops.cend()) ? 1 : 0;
+        }
+        tops.clear();
+    };
+    for (int x = 0; x < image.width(); ++x) {
+        int top = -1;
+        for (int y = 0; y < image.height() && top < 0; ++y)
+            if (test::distance(test::pixel(image, x, y), QColor(Qt::white)) > half &&
+                test::distance(test::pixel(image, x, y), colour) < half)
+                top = y;
+        if (top < 0)
+            finish();
+        else
+            tops.append(top);
+    }
+    finish();
+    ASSERT_GE(bars, 40);
+    EXPECT_GE(rounded, bars * 9 / 10) << rounded << " of " << bars << " bars have rounded tops";
 }
 
 TEST(ChartNodeView, WhatEachCardLeavesOut)

@@ -12,12 +12,15 @@
 
 #include "domain/core/Uuid.h"
 #include "services/localization/UIText.h"
+#include "ui/design/PopUpMenu.h"
 #include "ui/design/Theme.h"
 
 #include <QtGui/QFontMetricsF>
 
 #include <QtTest/QTest>
+#include <QtGui/QAction>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QMenu>
 
 #include <gtest/gtest.h>
 
@@ -201,6 +204,35 @@ TEST(DatabaseCards, WheelScrollsWithinTheContentAndStatesGoWithTheirNodes)
 
     ASSERT_FALSE(s.model->act({BoardCommand::delete_({id(1)})}, QStringLiteral("消す")));
     EXPECT_FALSE(cards.hasState(id(1)));
+}
+
+// The view menu of a card whose database is locked (a view of it pinned) still lists
+// "この表示をボードから外す", dimmed, and choosing it removes nothing.
+TEST(DatabaseCards, ALockedViewMenuShowsItsRemoveEntryDisabled)
+{
+    for (const bool pinned : {false, true}) {
+        SCOPED_TRACE(pinned);
+        Scene s;
+        if (pinned) {
+            ASSERT_FALSE(s.model->act({BoardCommand::pin({id(1)}, true)}, QStringLiteral("固定")));
+        }
+        DatabaseCards& cards = DatabaseCards::of(*s.model);
+        DatabaseCardLayout::Hit hit;
+        hit.kind = DatabaseCardLayout::Hit::Kind::viewMenu;
+        const QList<PopUpItem> items = cards.menuItems(id(1), hit);
+        const auto remove = std::find_if(items.cbegin(), items.cend(), [](const PopUpItem& item) {
+            return item.title == UIText::l(QStringLiteral("この表示をボードから外す"));
+        });
+        ASSERT_NE(remove, items.cend());
+        EXPECT_EQ(remove->disabled, pinned);
+        QMenu* menu = PopUpMenu::build(items);
+        const QList<QAction*> actions = menu->actions();
+        const auto shown = std::find_if(actions.cbegin(), actions.cend(), [&](const QAction* a) { return a->text() == remove->title; });
+        ASSERT_NE(shown, actions.cend());
+        EXPECT_EQ((*shown)->isEnabled(), !pinned);
+        (*shown)->trigger();
+        EXPECT_EQ(s.model->board().node(id(1)) != nullptr, pinned) << "a disabled entry removes nothing";
+    }
 }
 
 TEST(DatabaseCards, APressOpensOneEditorWhoseReturnCommitsOnce)
