@@ -625,6 +625,18 @@ bool Highlighter::resume()
     return current_;
 }
 
+QList<InjectedLayer> Highlighter::injections() const
+{
+    QList<InjectedLayer> layers;
+    for (const auto& layer : injections_) {
+        InjectedLayer out{layer->language, layer->depth, {}};
+        for (const TSRange& range : layer->ranges)
+            out.ranges.append({range.start_byte, range.end_byte});
+        layers.append(std::move(out));
+    }
+    return layers;
+}
+
 QList<HighlightCapture> Highlighter::captures(uint32_t start, uint32_t end) const
 {
     QList<HighlightCapture> result;

@@ -56,6 +56,13 @@ struct ByteRange {
     friend bool operator==(const ByteRange&, const ByteRange&) = default;
 };
 
+// A language inside the document, over the byte ranges its host's injection gave it.
+struct InjectedLayer {
+    TreeSitterLanguage language = TreeSitterLanguage::plainText;
+    int depth = 1;
+    QList<ByteRange> ranges;
+};
+
 // The syntax tree of one document and the captures of its highlight query, with the languages
 // its injections name. Edits reparse with the edited old tree. Not thread-safe: one owner.
 class Highlighter {
@@ -85,6 +92,8 @@ public:
     const QByteArray& text() const { return text_; }
     const TSTree* tree() const;
 
+    // The injected languages, shallower first, each in document order.
+    QList<InjectedLayer> injections() const;
     // Captures whose nodes meet [start, end), layer by layer (the document's first, then each
     // injection in document order), each in the query cursor's order, predicates applied.
     QList<HighlightCapture> captures(std::uint32_t start, std::uint32_t end) const;
