@@ -79,6 +79,8 @@ TEST(CodeLanguage, ShebangNames)
         {QStringLiteral(" #!/bin/sh"), std::nullopt},
         {QStringLiteral("plain"), std::nullopt},
         {QStringLiteral("#!perl"), QStringLiteral("perl")},
+        // The text after the last "/" of the first piece, even when empty.
+        {QStringLiteral("#!/usr/bin/"), QString()},
     };
     for (const auto& [text, expected] : cases)
         EXPECT_EQ(CodeLanguage::shebangName(text), expected) << text.toStdString();
