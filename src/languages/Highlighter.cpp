@@ -430,6 +430,28 @@ bool Highlighter::buildInjections()
     ts_query_cursor_set_match_limit(cursor, limits_.matchLimit);
     std::vector<Layer*> pending{root_.get()};
     std::vector<std::unique_ptr<Layer>> made;
+    parsedExtents_.clear();
+    // A tree of the old text serves when its language, depth and ranges are the same and no
+    // byte of it changed.
+    auto takeReusable = [&](TreeSitterLanguage language, int depth, const std::vector<TSRange>& ranges) -> TSTree* {
+        for (auto& old : reusable_) {
+            if (!old->tree || old->language != language || old->depth != depth || old->ranges.size() != ranges.size())
+                continue;
+            bool same = true;
+            for (std::size_t i = 0; i < ranges.size() && same; ++i)
+                same = old->ranges[i].start_byte == ranges[i].start_byte && old->ranges[i].end_byte == ranges[i].end_byte;
+            for (const ByteRange& change : changed_) {
+                for (std::size_t i = 0; i < ranges.size() && same; ++i)
+                    same = change.end < ranges[i].start_byte || change.start > ranges[i].end_byte;
+            }
+            if (!same)
+                continue;
+            TSTree* tree = old->tree;
+            old->tree = nullptr;
+            return tree;
+        }
+        return nullptr;
+    };
     bool complete = true;
     while (!pending.empty()) {
         Layer* host = pending.back();
@@ -508,16 +530,20 @@ bool Highlighter::buildInjections()
                 disjoint.push_back(range);
             }
             LayerQuery* query = queryFor(injection.language);
-            ts_parser_set_language(parser_, query->grammar);
-            if (!ts_parser_set_included_ranges(parser_, disjoint.data(), static_cast<uint32_t>(disjoint.size())))
-                continue;
-            TSInput input{&text_, readText, TSInputEncodingUTF8, nullptr};
-            TSParseOptions options{&deadline, pastDeadline};
-            TSTree* tree = ts_parser_parse_with_options(parser_, nullptr, input, options);
+            TSTree* tree = takeReusable(injection.language, host->depth + 1, disjoint);
             if (!tree) {
-                ts_parser_reset(parser_);
-                complete = false;
-                break;
+                ts_parser_set_language(parser_, query->grammar);
+                if (!ts_parser_set_included_ranges(parser_, disjoint.data(), static_cast<uint32_t>(disjoint.size())))
+                    continue;
+                TSInput input{&text_, readText, TSInputEncodingUTF8, nullptr};
+                TSParseOptions options{&deadline, pastDeadline};
+                tree = ts_parser_parse_with_options(parser_, nullptr, input, options);
+                if (!tree) {
+                    ts_parser_reset(parser_);
+                    complete = false;
+                    break;
+                }
+                mergeInto(parsedExtents_, {disjoint.front().start_byte, disjoint.back().end_byte});
             }
             auto layer = std::make_unique<Layer>();
             layer->language = injection.language;
@@ -577,22 +603,33 @@ QList<ByteRange> Highlighter::edit(uint32_t start, uint32_t oldEnd, QByteArrayVi
         kept = ts_tree_copy(oldTree);
     }
     QList<ByteRange> changed;
-    for (const auto& layer : injections_)
-        mergeInto(changed, {layer->start(), layer->end()});
-    // Extents before the edit, moved as the edit moves them.
-    for (ByteRange& range : changed) {
-        auto moved = [&](uint32_t at) -> uint32_t {
-            if (at <= start)
-                return at;
-            if (at >= oldEnd)
-                return at - oldEnd + change.new_end_byte;
-            return change.new_end_byte;
-        };
-        range = {moved(range.start), moved(range.end)};
+    // Injected trees the edit does not reach move with it and may serve again.
+    reusable_ = std::move(injections_);
+    injections_.clear();
+    const int64_t delta = int64_t(change.new_end_byte) - int64_t(oldEnd);
+    for (auto& layer : reusable_) {
+        bool reached = false;
+        for (TSRange& range : layer->ranges) {
+            if (range.end_byte < start)
+                continue;
+            if (range.start_byte > oldEnd) {
+                range.start_byte = uint32_t(int64_t(range.start_byte) + delta);
+                range.end_byte = uint32_t(int64_t(range.end_byte) + delta);
+            } else {
+                reached = true;
+            }
+        }
+        if (reached) {
+            ts_tree_delete(layer->tree);
+            layer->tree = nullptr;
+        } else {
+            ts_tree_edit(layer->tree, &change);
+        }
     }
     if (!parseRoot(oldTree)) {
         if (kept)
             ts_tree_delete(kept);
+        reusable_.clear();
         current_ = false;
         return {};
     }
@@ -607,9 +644,17 @@ QList<ByteRange> Highlighter::edit(uint32_t start, uint32_t oldEnd, QByteArrayVi
         mergeInto(changed, {0, static_cast<uint32_t>(text_.size())});
     }
     mergeInto(changed, {start, change.new_end_byte});
+    changed_ = normalized(changed);
     current_ = buildInjections();
-    for (const auto& layer : injections_)
-        mergeInto(changed, {layer->start(), layer->end()});
+    // What was injected and is no more, and what was parsed anew.
+    for (const auto& old : reusable_) {
+        if (old->tree && !old->ranges.empty())
+            mergeInto(changed, {old->start(), old->end()});
+    }
+    for (const ByteRange& extent : parsedExtents_)
+        mergeInto(changed, extent);
+    reusable_.clear();
+    changed_.clear();
     if (!current_)
         return {};
     return normalized(changed);

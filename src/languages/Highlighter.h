@@ -106,6 +106,7 @@ public:
 
 private:
     bool parseRoot(TSTree* oldTree);
+    // Reuses the trees of reusable_ whose text did not change (none of changed_ meets them).
     bool buildInjections();
     LayerQuery* queryFor(TreeSitterLanguage language);
 
@@ -117,6 +118,9 @@ private:
     std::unique_ptr<Layer> root_;
     std::vector<std::unique_ptr<Layer>> injections_;
     std::vector<std::unique_ptr<LayerQuery>> queries_;
+    std::vector<std::unique_ptr<Layer>> reusable_;
+    QList<ByteRange> changed_;
+    QList<ByteRange> parsedExtents_;
     bool rootCurrent_ = false;
     bool injectionsCurrent_ = false;
     bool current_ = false;

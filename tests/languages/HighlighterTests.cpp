@@ -185,6 +185,30 @@ TEST(Highlighter, InjectionsHighlightScriptAndStyleInsideHtml)
     EXPECT_TRUE(languages.contains(L::markdownInline));
 }
 
+TEST(Highlighter, AnEditOutsideAnInjectionKeepsItAndReportsOnlyWhatChanged)
+{
+    Highlighter html(CodeLanguage::of(L::html));
+    const QByteArray text = "<script>let a = 1;</script>\n<p>text</p>\n<script>let b = 2;</script>\n";
+    ASSERT_TRUE(html.setText(text));
+    ASSERT_EQ(html.injections().size(), 2);
+    const uint32_t at = uint32_t(text.indexOf("text"));
+    const QList<wexly::ByteRange> changed = html.edit(at, at + 4, "more text");
+    ASSERT_FALSE(changed.isEmpty());
+    for (const wexly::ByteRange& range : changed) {
+        EXPECT_GE(range.start, uint32_t(text.indexOf("</script>")));
+        EXPECT_LE(range.end, uint32_t(html.text().lastIndexOf("<script>")));
+    }
+    ASSERT_EQ(html.injections().size(), 2);
+    // The second script moved with the edit.
+    EXPECT_EQ(html.injections()[1].ranges.front().start, uint32_t(html.text().indexOf("let b")));
+    // An edit inside a script reaches it.
+    const uint32_t inside = uint32_t(html.text().indexOf("1;"));
+    bool reached = false;
+    for (const wexly::ByteRange& range : html.edit(inside, inside + 1, "\"x\""))
+        reached = reached || (range.start <= inside && inside < range.end);
+    EXPECT_TRUE(reached);
+}
+
 TEST(Highlighter, InjectionsStopAtTheDepthLimit)
 {
     wexly::HighlightLimits shallow;
@@ -254,6 +278,8 @@ TEST(Highlighter, IncrementalResultsEqualAFreshParseAfterRandomEdits)
         {L::python, "# c\ndef f(a, b=\"x\"):\n    return a + 1  # t\n\nclass K:\n    pass\n"},
         {L::javascript, "// c\nconst re = /a+b/g;\nfunction f(x) { return `t ${x}`; }\n/** @param x */\nlet y = 1;\n"},
         {L::html, "<html><script>let a = 1;</script><style>a { b: c }</style><p>t &amp; x</p></html>\n"},
+        {L::html, "<script>/** @a */ let r = /x+/;</script>\n<p>a</p>\n<script>`t ${1}`</script>\n<style>a{}</style>\n"},
+        {L::php, "<p>a</p><?php echo \"x\"; ?>\n<b>c</b><?php // c\n$a = 1; ?>\n"},
         {L::cpp, "// c\n#include <x>\nauto s = R\"(raw)\";\nint main() { return 0; }\n"},
         {L::markdown, "# T\n\nsome *em* and `code`\n\n```js\nlet a = 1;\n```\n"},
         {L::rust, "// c\nfn main() { let s = \"x\"; println!(\"{}\", s); }\n"},
@@ -265,7 +291,7 @@ TEST(Highlighter, IncrementalResultsEqualAFreshParseAfterRandomEdits)
         const CodeLanguage& language = CodeLanguage::of(row.language);
         Highlighter incremental(language);
         ASSERT_TRUE(incremental.setText(QByteArray(row.text)));
-        for (int step = 0; step < 60; ++step) {
+        for (int step = 0; step < 120; ++step) {
             const uint32_t size = static_cast<uint32_t>(incremental.text().size());
             const uint32_t start = std::uniform_int_distribution<uint32_t>(0, size)(random);
             const uint32_t length = std::uniform_int_distribution<uint32_t>(0, std::min<uint32_t>(size - start, 6))(random);
