@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A document in any language with a grammar, then a stream of edits: after each edit the
-// incremental captures equal those of a fresh parse of the same text, within the budget.
+// incremental captures equal those of a fresh parse of the same text when neither holds a syntax
+// error (the runtime's error recovery may settle otherwise), within the budget.
 
 #include "languages/Highlighter.h"
 
@@ -84,7 +85,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!fresh.setText(incremental.text()))
             return 0;
         const uint32_t end = uint32_t(fresh.text().size());
-        check(incremental.captures(0, end) == fresh.captures(0, end));
+        if (!incremental.hasErrors() && !fresh.hasErrors())
+            check(incremental.captures(0, end) == fresh.captures(0, end));
         for (const HighlightRun& run : incremental.runs(0, end))
             check(run.start < run.end && run.end <= end);
     }

@@ -670,6 +670,14 @@ bool Highlighter::resume()
     return current_;
 }
 
+bool Highlighter::hasErrors() const
+{
+    if (root_ && root_->tree && ts_node_has_error(ts_tree_root_node(root_->tree)))
+        return true;
+    return std::any_of(injections_.begin(), injections_.end(),
+                       [](const auto& layer) { return ts_node_has_error(ts_tree_root_node(layer->tree)); });
+}
+
 QList<InjectedLayer> Highlighter::injections() const
 {
     QList<InjectedLayer> layers;

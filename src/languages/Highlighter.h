@@ -92,6 +92,9 @@ public:
     const QByteArray& text() const { return text_; }
     const TSTree* tree() const;
 
+    // Whether a tree of the document or of an injection holds a syntax error. Error recovery after
+    // an edit may settle differently from a fresh parse's; error-free trees are the same.
+    bool hasErrors() const;
     // The injected languages, shallower first, each in document order.
     QList<InjectedLayer> injections() const;
     // Captures whose nodes meet [start, end), layer by layer (the document's first, then each
