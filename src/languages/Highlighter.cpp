@@ -25,6 +25,11 @@ bool pastDeadline(TSParseState* state)
     return std::chrono::steady_clock::now() > static_cast<Deadline*>(state->payload)->end;
 }
 
+bool queryPastDeadline(TSQueryCursorState* state)
+{
+    return std::chrono::steady_clock::now() > static_cast<Deadline*>(state->payload)->end;
+}
+
 const char* readText(void* payload, uint32_t byte, TSPoint, uint32_t* bytesRead)
 {
     const auto* text = static_cast<const QByteArray*>(payload);
@@ -466,7 +471,9 @@ bool Highlighter::buildInjections()
             uint32_t pattern;
         };
         std::vector<Found> found;
-        ts_query_cursor_exec(cursor, hostQuery.query, ts_tree_root_node(host->tree));
+        Deadline queryDeadline{std::chrono::steady_clock::now() + limits_.queryBudget};
+        const TSQueryCursorOptions queryOptions{&queryDeadline, queryPastDeadline};
+        ts_query_cursor_exec_with_options(cursor, hostQuery.query, ts_tree_root_node(host->tree), &queryOptions);
         TSQueryMatch match;
         while (ts_query_cursor_next_match(cursor, &match)) {
             const PatternInfo& pattern = hostQuery.patterns[match.pattern_index];
@@ -697,6 +704,8 @@ QList<HighlightCapture> Highlighter::captures(uint32_t start, uint32_t end) cons
         return result;
     TSQueryCursor* cursor = ts_query_cursor_new();
     ts_query_cursor_set_match_limit(cursor, limits_.matchLimit);
+    Deadline queryDeadline{std::chrono::steady_clock::now() + limits_.queryBudget};
+    const TSQueryCursorOptions queryOptions{&queryDeadline, queryPastDeadline};
     auto collect = [&](const Layer& layer) {
         const uint32_t from = std::max(start, layer.start());
         const uint32_t to = std::min(end, layer.end());
@@ -704,7 +713,7 @@ QList<HighlightCapture> Highlighter::captures(uint32_t start, uint32_t end) cons
             return;
         const LayerQuery& query = *layer.query;
         ts_query_cursor_set_byte_range(cursor, from, to);
-        ts_query_cursor_exec(cursor, query.query, ts_tree_root_node(layer.tree));
+        ts_query_cursor_exec_with_options(cursor, query.query, ts_tree_root_node(layer.tree), &queryOptions);
         TSQueryMatch match;
         uint32_t index = 0;
         while (ts_query_cursor_next_capture(cursor, &match, &index)) {

@@ -23,6 +23,9 @@ namespace wexly {
 struct HighlightLimits {
     // Past this much parsing the text stays unstyled until resume() is called again.
     std::chrono::milliseconds parseBudget{400};
+    // Past this much running one query, the rest of the range stays unstyled (a deeply nested
+    // text makes the query cursor slow).
+    std::chrono::milliseconds queryBudget{250};
     // In-progress matches a query cursor keeps; past it, it drops the oldest.
     std::uint32_t matchLimit = 256;
     // Languages inside languages inside languages, and no deeper.

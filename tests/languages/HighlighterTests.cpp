@@ -267,6 +267,33 @@ TEST(Highlighter, APastBudgetLeavesTheTextUnstyledUntilResumed)
     EXPECT_FALSE(c.captures(0, 100).isEmpty());
 }
 
+TEST(Highlighter, HostileTextsStayBoundedAndNeverCrash)
+{
+    const std::vector<std::pair<L, QByteArray>> cases = {
+        {L::json, QByteArray(100000, '[')},
+        {L::javascript, QByteArray(100000, '(') + QByteArray(100000, ')')},
+        {L::c, QByteArray("int a;\0\0\0char* s = \"\0\";\n", 26) + QByteArray(4096, '\0')},
+        {L::python, "\xEF\xBB\xBFx = 1\r\ny = 2\rz = 3\n# \xe6\x97\xa5\xe6\x9c\xac \xf0\x9f\x98\x80\n"},
+        {L::javascript, "let s = \"" + QByteArray(1 << 20, 'a') + "\";"},
+        {L::html, QByteArray("<script>").repeated(2000)},
+        {L::markdown, QByteArray("```js\n`${`").repeated(3000)},
+    };
+    for (const auto& [language, text] : cases) {
+        wexly::HighlightLimits limits;
+        limits.parseBudget = std::chrono::milliseconds(2000);
+        Highlighter highlighter(CodeLanguage::of(language), TreeSitterModel::shared(), limits);
+        if (!highlighter.setText(text))
+            continue;
+        const uint32_t end = uint32_t(highlighter.text().size());
+        const QList<wexly::HighlightRun> runs = highlighter.runs(0, std::min<uint32_t>(end, 65536));
+        ASSERT_FALSE(runs.isEmpty());
+        EXPECT_EQ(runs.front().start, 0u);
+        highlighter.edit(end / 2, end / 2, "\n");
+        highlighter.edit(0, std::min<uint32_t>(end, 3), "");
+
+    }
+}
+
 struct EditCase {
     L language;
     const char* text;
