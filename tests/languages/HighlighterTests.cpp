@@ -82,6 +82,19 @@ QSet<G> groupsOf(const Highlighter& highlighter)
     return groups;
 }
 
+TEST(Highlighter, CapturesTakeTheGroupOfTheirLongestKnownPrefix)
+{
+    const std::vector<std::pair<const char*, std::optional<G>>> cases = {
+        {"function.method", G::commands}, {"function.method.call", G::commands}, {"function", G::commands},
+        {"keyword.function", G::keywords}, {"string.escape", G::characters}, {"string.special", G::strings},
+        {"variable.builtin", G::keywords}, {"variable.parameter", G::variables}, {"constant.numeric.float", G::numbers},
+        {"tag.attribute", G::attributes}, {"punctuation.bracket", G::text}, {"comment.documentation", G::comments},
+        {"spell", std::nullopt}, {"", std::nullopt}, {"functional", std::nullopt},
+    };
+    for (const auto& [name, group] : cases)
+        EXPECT_EQ(wexly::HighlightGroups::forCapture(QString::fromUtf8(name)), group) << name;
+}
+
 TEST(Highlighter, EveryLanguageWithAGrammarHasAQueryThatCompiles)
 {
     QStringList failed;

@@ -8,6 +8,9 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
 
+#include <thread>
+#include <vector>
+
 namespace TreeSitterModelTests {
 
 using wexly::CodeLanguage;
@@ -135,6 +138,22 @@ TEST(TreeSitterModel, NoGrammarOrNoFolderGivesNoneAndNothingStops)
     for (const CodeLanguage& language : CodeLanguage::allLanguages()) {
         EXPECT_EQ(without.query(language.id), nullptr);
         EXPECT_EQ(missing.query(language.id), nullptr);
+    }
+}
+
+TEST(TreeSitterModel, ThreadsRacingForOneLanguageGetOneQuery)
+{
+    const QueryFolder folder;
+    TreeSitterModel model(folder.root());
+    std::vector<const TSQuery*> seen(8, nullptr);
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < seen.size(); ++i)
+        threads.emplace_back([&, i] { seen[i] = model.query(i % 2 ? L::c : L::jsx); });
+    for (std::thread& thread : threads)
+        thread.join();
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        ASSERT_NE(seen[i], nullptr);
+        EXPECT_EQ(seen[i], seen[i % 2]);
     }
 }
 
