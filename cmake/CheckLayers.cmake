@@ -2,12 +2,12 @@
 #
 # Keeps includes pointing down, read from the path every include starts with (its layer):
 # a layer includes only itself and the layers below it
-# (domain < services < models < ui < app), and inside the domain and the ui a folder includes
+# (domain < languages < services < models < ui < app), and inside the domain and the ui a folder includes
 # only itself and the folders listed before it (lowest first). A listed folder that does not
 # exist yet is a place kept for it. Fails with every offending line.
 cmake_minimum_required(VERSION 3.25)
 
-set(layers domain services models ui app)
+set(layers domain languages services models ui app)
 # The layers whose folders are ordered, and their orders.
 set(ordered_layers domain ui)
 set(domain_order ${DOMAIN_FOLDERS})

@@ -94,3 +94,11 @@ check_tree(domain_down PASS
 check_tree(layer_up "includes \"ui/design/Theme.h\" of ui, a layer above models"
   ui/design/Theme.h -
   models/board/Planted.cpp ui/design/Theme.h)
+# The languages sit between the domain and the services.
+check_tree(languages_up "includes \"services/lsp/DocumentLanguage.h\" of services, a layer above languages"
+  services/lsp/DocumentLanguage.h -
+  languages/Planted.cpp services/lsp/DocumentLanguage.h)
+check_tree(languages_down PASS
+  domain/core/Uuid.h -
+  languages/CodeLanguage.h domain/core/Uuid.h
+  services/lsp/DocumentLanguage.h languages/CodeLanguage.h)

@@ -1,0 +1,774 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "languages/Highlighter.h"
+
+#include <QtCore/QRegularExpression>
+
+#include <tree_sitter/api.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <optional>
+
+namespace wexly {
+
+namespace {
+
+// Enough for any real document's fenced blocks and script tags; bounds what a hostile one costs.
+constexpr std::size_t maxInjectionLayers = 4096;
+
+struct Deadline {
+    std::chrono::steady_clock::time_point end;
+};
+
+bool pastDeadline(TSParseState* state)
+{
+    return std::chrono::steady_clock::now() > static_cast<Deadline*>(state->payload)->end;
+}
+
+bool queryPastDeadline(TSQueryCursorState* state)
+{
+    return std::chrono::steady_clock::now() > static_cast<Deadline*>(state->payload)->end;
+}
+
+const char* readText(void* payload, uint32_t byte, TSPoint, uint32_t* bytesRead)
+{
+    const auto* text = static_cast<const QByteArray*>(payload);
+    if (byte >= static_cast<uint32_t>(text->size())) {
+        *bytesRead = 0;
+        return "";
+    }
+    *bytesRead = static_cast<uint32_t>(text->size()) - byte;
+    return text->constData() + byte;
+}
+
+TSPoint pointAt(const QByteArray& text, uint32_t offset)
+{
+    TSPoint point{0, 0};
+    const char* data = text.constData();
+    uint32_t lineStart = 0;
+    const uint32_t limit = std::min<uint32_t>(offset, static_cast<uint32_t>(text.size()));
+    for (uint32_t i = 0; i < limit; ++i) {
+        if (data[i] == '\n') {
+            ++point.row;
+            lineStart = i + 1;
+        }
+    }
+    point.column = offset - lineStart;
+    return point;
+}
+
+QByteArrayView nodeText(const QByteArray& text, TSNode node)
+{
+    const uint32_t start = std::min<uint32_t>(ts_node_start_byte(node), static_cast<uint32_t>(text.size()));
+    const uint32_t end = std::clamp<uint32_t>(ts_node_end_byte(node), start, static_cast<uint32_t>(text.size()));
+    return QByteArrayView(text.constData() + start, end - start);
+}
+
+void mergeInto(QList<ByteRange>& ranges, ByteRange range)
+{
+    if (range.end < range.start)
+        return;
+    ranges.append(range);
+}
+
+QList<ByteRange> normalized(QList<ByteRange> ranges)
+{
+    std::sort(ranges.begin(), ranges.end(), [](ByteRange a, ByteRange b) { return a.start < b.start; });
+    QList<ByteRange> merged;
+    for (const ByteRange& range : ranges) {
+        if (!merged.isEmpty() && range.start <= merged.back().end)
+            merged.back().end = std::max(merged.back().end, range.end);
+        else
+            merged.append(range);
+    }
+    return merged;
+}
+
+} // namespace
+
+// A predicate of a pattern, read once from the query.
+struct Predicate {
+    enum class Kind { eq, match, anyOf, hasAncestor };
+    Kind kind = Kind::eq;
+    bool negate = false;
+    bool any = false;
+    uint32_t capture = 0;
+    std::optional<uint32_t> otherCapture;
+    QByteArray literal;
+    QRegularExpression regex;
+    QList<QByteArray> values;
+};
+
+struct PatternInfo {
+    std::vector<Predicate> predicates;
+    std::optional<QByteArray> injectionLanguage;
+    bool combined = false;
+    bool includeChildren = false;
+};
+
+struct Highlighter::LayerQuery {
+    TreeSitterLanguage language = TreeSitterLanguage::plainText;
+    const TSLanguage* grammar = nullptr;
+    const TSQuery* query = nullptr;
+    std::vector<PatternInfo> patterns;
+    std::vector<QString> captureNames;
+    std::vector<std::optional<HighlightGroup>> groups;
+    std::optional<uint32_t> contentCapture;
+    std::optional<uint32_t> languageCapture;
+    bool hasInjections = false;
+
+    bool passes(const QByteArray& text, const TSQueryMatch& match) const;
+};
+
+struct Highlighter::Layer {
+    TreeSitterLanguage language = TreeSitterLanguage::plainText;
+    TSTree* tree = nullptr;
+    // Empty for the document's own layer, which spans the whole text.
+    std::vector<TSRange> ranges;
+    int depth = 0;
+    LayerQuery* query = nullptr;
+
+    ~Layer()
+    {
+        if (tree)
+            ts_tree_delete(tree);
+    }
+    uint32_t start() const { return ranges.empty() ? 0 : ranges.front().start_byte; }
+    uint32_t end() const { return ranges.empty() ? UINT32_MAX : ranges.back().end_byte; }
+};
+
+namespace {
+
+// The Lua patterns some queries use, as regular expressions: the classes after "%" and the lazy
+// "-"; the rest of their syntax reads the same.
+QString regexFromLuaPattern(const QByteArray& pattern)
+{
+    auto classOf = [](char c, bool inSet) -> QString {
+        QString inner;
+        switch (c) {
+        case 'a': inner = QStringLiteral("A-Za-z"); break;
+        case 'd': inner = QStringLiteral("0-9"); break;
+        case 'l': inner = QStringLiteral("a-z"); break;
+        case 'u': inner = QStringLiteral("A-Z"); break;
+        case 'w': inner = QStringLiteral("A-Za-z0-9"); break;
+        case 'x': inner = QStringLiteral("A-Fa-f0-9"); break;
+        case 's': inner = QStringLiteral("\\s"); break;
+        case 'p': inner = QStringLiteral("\\p{P}\\p{S}"); break;
+        case 'c': inner = QStringLiteral("\\x00-\\x1f"); break;
+        default: return QRegularExpression::escape(QString(QChar::fromLatin1(c)));
+        }
+        return inSet ? inner : u'[' + inner + u']';
+    };
+    QString regex;
+    bool inSet = false;
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+        const char c = pattern[i];
+        if (c == '%' && i + 1 < pattern.size()) {
+            regex += classOf(pattern[++i], inSet);
+        } else if (c == '[' && !inSet) {
+            inSet = true;
+            regex += u'[';
+            if (i + 1 < pattern.size() && pattern[i + 1] == '^')
+                regex += QChar::fromLatin1(pattern[++i]);
+        } else if (c == ']' && inSet) {
+            inSet = false;
+            regex += u']';
+        } else if (c == '-' && !inSet) {
+            regex += QStringLiteral("*?");
+        } else if (!inSet && (c == '{' || c == '}' || c == '|' || c == '\\')) {
+            regex += u'\\';
+            regex += QChar::fromLatin1(c);
+        } else if (inSet && c == '\\') {
+            regex += QStringLiteral("\\\\");
+        } else {
+            regex += QString::fromUtf8(&c, 1);
+        }
+    }
+    return regex;
+}
+
+std::unique_ptr<Highlighter::LayerQuery> readQuery(TreeSitterLanguage language, const TSLanguage* grammar,
+                                                   const TSQuery* query)
+{
+    auto info = std::make_unique<Highlighter::LayerQuery>();
+    info->language = language;
+    info->grammar = grammar;
+    info->query = query;
+    const uint32_t captureCount = ts_query_capture_count(query);
+    for (uint32_t i = 0; i < captureCount; ++i) {
+        uint32_t length = 0;
+        const char* name = ts_query_capture_name_for_id(query, i, &length);
+        const QString text = QString::fromUtf8(name, length);
+        info->captureNames.push_back(text);
+        if (text == u"injection.content")
+            info->contentCapture = i;
+        if (text == u"injection.language")
+            info->languageCapture = i;
+        // Captures of our own conventions ("_name", "injection.*") and names no theme knows
+        // style nothing.
+        if (text.startsWith(u'_') || text.startsWith(u"injection.") || text.startsWith(u"local."))
+            info->groups.push_back(std::nullopt);
+        else
+            info->groups.push_back(HighlightGroups::forCapture(text));
+    }
+    const uint32_t patternCount = ts_query_pattern_count(query);
+    info->patterns.resize(patternCount);
+    for (uint32_t pattern = 0; pattern < patternCount; ++pattern) {
+        PatternInfo& patternInfo = info->patterns[pattern];
+        uint32_t stepCount = 0;
+        const TSQueryPredicateStep* steps = ts_query_predicates_for_pattern(query, pattern, &stepCount);
+        auto stringOf = [&](const TSQueryPredicateStep& step) {
+            uint32_t length = 0;
+            const char* value = ts_query_string_value_for_id(query, step.value_id, &length);
+            return QByteArray(value, length);
+        };
+        uint32_t begin = 0;
+        for (uint32_t i = 0; i <= stepCount; ++i) {
+            if (i < stepCount && steps[i].type != TSQueryPredicateStepTypeDone)
+                continue;
+            const TSQueryPredicateStep* args = steps + begin;
+            const uint32_t count = i - begin;
+            begin = i + 1;
+            if (count == 0 || args[0].type != TSQueryPredicateStepTypeString)
+                continue;
+            QByteArray op = stringOf(args[0]);
+            if (op == "set!") {
+                if (count >= 2 && args[1].type == TSQueryPredicateStepTypeString) {
+                    const QByteArray key = stringOf(args[1]);
+                    if (key == "injection.language" && count >= 3 && args[2].type == TSQueryPredicateStepTypeString)
+                        patternInfo.injectionLanguage = stringOf(args[2]);
+                    else if (key == "injection.combined")
+                        patternInfo.combined = true;
+                    else if (key == "injection.include-children")
+                        patternInfo.includeChildren = true;
+                }
+                continue;
+            }
+            Predicate predicate;
+            if (op.startsWith("any-") && op != "any-of?") {
+                predicate.any = true;
+                op = op.mid(4);
+            }
+            if (op.startsWith("not-")) {
+                predicate.negate = true;
+                op = op.mid(4);
+            }
+            if (count < 3 || args[1].type != TSQueryPredicateStepTypeCapture)
+                continue;
+            predicate.capture = args[1].value_id;
+            if (op == "eq?") {
+                predicate.kind = Predicate::Kind::eq;
+                if (args[2].type == TSQueryPredicateStepTypeCapture)
+                    predicate.otherCapture = args[2].value_id;
+                else
+                    predicate.literal = stringOf(args[2]);
+            } else if (op == "match?" || op == "vim-match?" || op == "lua-match?") {
+                if (args[2].type != TSQueryPredicateStepTypeString)
+                    continue;
+                predicate.kind = Predicate::Kind::match;
+                const QByteArray pattern = stringOf(args[2]);
+                predicate.regex = QRegularExpression(op == "lua-match?" ? regexFromLuaPattern(pattern)
+                                                                       : QString::fromUtf8(pattern));
+            } else if (op == "has-ancestor?") {
+                predicate.kind = Predicate::Kind::hasAncestor;
+                for (uint32_t a = 2; a < count; ++a) {
+                    if (args[a].type == TSQueryPredicateStepTypeString)
+                        predicate.values.append(stringOf(args[a]));
+                }
+            } else if (op == "any-of?") {
+                predicate.kind = Predicate::Kind::anyOf;
+                for (uint32_t a = 2; a < count; ++a) {
+                    if (args[a].type == TSQueryPredicateStepTypeString)
+                        predicate.values.append(stringOf(args[a]));
+                }
+            } else {
+                // Predicates of other editors' conventions do not filter.
+                continue;
+            }
+            patternInfo.predicates.push_back(std::move(predicate));
+        }
+    }
+    return info;
+}
+
+bool holds(const Predicate& predicate, const QByteArray& text, TSNode node, const TSQueryMatch& match)
+{
+    const QByteArrayView value = nodeText(text, node);
+    bool result = false;
+    switch (predicate.kind) {
+    case Predicate::Kind::eq:
+        if (predicate.otherCapture) {
+            result = false;
+            for (uint16_t i = 0; i < match.capture_count; ++i) {
+                if (match.captures[i].index == *predicate.otherCapture) {
+                    result = value == nodeText(text, match.captures[i].node);
+                    break;
+                }
+            }
+        } else {
+            result = value == QByteArrayView(predicate.literal);
+        }
+        break;
+    case Predicate::Kind::match:
+        result = predicate.regex.isValid() && predicate.regex.match(QString::fromUtf8(value)).hasMatch();
+        break;
+    case Predicate::Kind::anyOf:
+        result = std::any_of(predicate.values.begin(), predicate.values.end(),
+                             [&](const QByteArray& candidate) { return value == QByteArrayView(candidate); });
+        break;
+    case Predicate::Kind::hasAncestor:
+        for (TSNode parent = ts_node_parent(node); !ts_node_is_null(parent) && !result; parent = ts_node_parent(parent))
+            result = predicate.values.contains(QByteArray(ts_node_type(parent)));
+        break;
+    }
+    return result != predicate.negate;
+}
+
+} // namespace
+
+bool Highlighter::LayerQuery::passes(const QByteArray& text, const TSQueryMatch& match) const
+{
+    for (const Predicate& predicate : patterns[match.pattern_index].predicates) {
+        bool sawNode = false;
+        bool anyHeld = false;
+        bool allHeld = true;
+        for (uint16_t i = 0; i < match.capture_count; ++i) {
+            if (match.captures[i].index != predicate.capture)
+                continue;
+            sawNode = true;
+            if (holds(predicate, text, match.captures[i].node, match))
+                anyHeld = true;
+            else
+                allHeld = false;
+        }
+        // A capture without nodes (an optional one left out) holds every predicate.
+        if (sawNode && (predicate.any ? !anyHeld : !allHeld))
+            return false;
+    }
+    return true;
+}
+
+Highlighter::Highlighter(const CodeLanguage& language, TreeSitterModel& model, HighlightLimits limits)
+    : language_(language)
+    , model_(model)
+    , limits_(limits)
+    , parser_(ts_parser_new())
+{
+}
+
+Highlighter::~Highlighter()
+{
+    injections_.clear();
+    root_.reset();
+    ts_parser_delete(parser_);
+}
+
+Highlighter::LayerQuery* Highlighter::queryFor(TreeSitterLanguage language)
+{
+    for (const auto& query : queries_) {
+        if (query->language == language)
+            return query->query ? query.get() : nullptr;
+    }
+    const CodeLanguage& entry = CodeLanguage::of(language);
+    const TSLanguage* grammar = entry.id == language ? entry.language() : nullptr;
+    const TSQuery* query = grammar ? model_.query(language) : nullptr;
+    if (!query) {
+        auto none = std::make_unique<LayerQuery>();
+        none->language = language;
+        queries_.push_back(std::move(none));
+        return nullptr;
+    }
+    auto info = readQuery(language, grammar, query);
+    info->hasInjections = info->contentCapture.has_value();
+    queries_.push_back(std::move(info));
+    return queries_.back().get();
+}
+
+const TSTree* Highlighter::tree() const
+{
+    return root_ ? root_->tree : nullptr;
+}
+
+bool Highlighter::canHighlight() const
+{
+    return const_cast<Highlighter*>(this)->queryFor(language_.id) != nullptr;
+}
+
+bool Highlighter::parseRoot(TSTree* oldTree)
+{
+    LayerQuery* query = queryFor(language_.id);
+    if (!query) {
+        root_.reset();
+        rootCurrent_ = false;
+        return false;
+    }
+    Deadline deadline{std::chrono::steady_clock::now() + limits_.parseBudget};
+    ts_parser_set_language(parser_, query->grammar);
+    ts_parser_set_included_ranges(parser_, nullptr, 0);
+    TSInput input{&text_, readText, TSInputEncodingUTF8, nullptr};
+    TSParseOptions options{&deadline, pastDeadline};
+    TSTree* tree = ts_parser_parse_with_options(parser_, oldTree, input, options);
+    if (!tree) {
+        rootCurrent_ = false;
+        return false;
+    }
+    if (!root_) {
+        root_ = std::make_unique<Layer>();
+        root_->language = language_.id;
+        root_->query = query;
+    }
+    if (root_->tree && root_->tree != tree)
+        ts_tree_delete(root_->tree);
+    root_->tree = tree;
+    rootCurrent_ = true;
+    return true;
+}
+
+bool Highlighter::buildInjections()
+{
+    injections_.clear();
+    injectionsCurrent_ = false;
+    if (!root_ || !root_->tree)
+        return false;
+    Deadline deadline{std::chrono::steady_clock::now() + limits_.parseBudget};
+    TSQueryCursor* cursor = ts_query_cursor_new();
+    ts_query_cursor_set_match_limit(cursor, limits_.matchLimit);
+    std::vector<Layer*> pending{root_.get()};
+    std::vector<std::unique_ptr<Layer>> made;
+    parsedExtents_.clear();
+    // A tree of the old text serves when its language, depth and ranges are the same and no
+    // byte of it changed.
+    auto takeReusable = [&](TreeSitterLanguage language, int depth, const std::vector<TSRange>& ranges) -> TSTree* {
+        for (auto& old : reusable_) {
+            if (!old->tree || old->language != language || old->depth != depth || old->ranges.size() != ranges.size())
+                continue;
+            bool same = true;
+            for (std::size_t i = 0; i < ranges.size() && same; ++i)
+                same = old->ranges[i].start_byte == ranges[i].start_byte && old->ranges[i].end_byte == ranges[i].end_byte;
+            for (const ByteRange& change : changed_) {
+                for (std::size_t i = 0; i < ranges.size() && same; ++i)
+                    same = change.end < ranges[i].start_byte || change.start > ranges[i].end_byte;
+            }
+            if (!same)
+                continue;
+            TSTree* tree = old->tree;
+            old->tree = nullptr;
+            return tree;
+        }
+        return nullptr;
+    };
+    bool complete = true;
+    while (!pending.empty()) {
+        Layer* host = pending.back();
+        pending.pop_back();
+        if (host->depth >= limits_.injectionDepth || !host->query || !host->query->hasInjections)
+            continue;
+        LayerQuery& hostQuery = *host->query;
+        struct Found {
+            TreeSitterLanguage language;
+            std::vector<TSRange> ranges;
+            bool combined;
+            uint32_t pattern;
+        };
+        std::vector<Found> found;
+        Deadline queryDeadline{std::chrono::steady_clock::now() + limits_.queryBudget};
+        const TSQueryCursorOptions queryOptions{&queryDeadline, queryPastDeadline};
+        ts_query_cursor_exec_with_options(cursor, hostQuery.query, ts_tree_root_node(host->tree), &queryOptions);
+        TSQueryMatch match;
+        while (ts_query_cursor_next_match(cursor, &match)) {
+            const PatternInfo& pattern = hostQuery.patterns[match.pattern_index];
+            if (!hostQuery.passes(text_, match))
+                continue;
+            std::optional<QByteArray> name = pattern.injectionLanguage;
+            std::vector<TSRange> ranges;
+            for (uint16_t i = 0; i < match.capture_count; ++i) {
+                const TSQueryCapture& capture = match.captures[i];
+                if (hostQuery.languageCapture && capture.index == *hostQuery.languageCapture)
+                    name = nodeText(text_, capture.node).toByteArray().trimmed();
+                if (!hostQuery.contentCapture || capture.index != *hostQuery.contentCapture)
+                    continue;
+                const TSNode node = capture.node;
+                TSRange range{ts_node_start_point(node), ts_node_end_point(node), ts_node_start_byte(node),
+                              ts_node_end_byte(node)};
+                // Named children are the host's own structure (a template's substitutions) and
+                // stay out; anonymous ones are tokens the host saw inside the content (the
+                // backticks of a Markdown paragraph) and stay in.
+                if (!pattern.includeChildren) {
+                    const uint32_t children = ts_node_named_child_count(node);
+                    for (uint32_t c = 0; c < children; ++c) {
+                        const TSNode child = ts_node_named_child(node, c);
+                        if (ts_node_start_byte(child) > range.start_byte)
+                            ranges.push_back({range.start_point, ts_node_start_point(child), range.start_byte,
+                                              ts_node_start_byte(child)});
+                        range.start_byte = std::max(range.start_byte, ts_node_end_byte(child));
+                        range.start_point = ts_node_end_point(child);
+                    }
+                }
+                if (range.end_byte > range.start_byte)
+                    ranges.push_back(range);
+            }
+            if (!name || ranges.empty())
+                continue;
+            const std::optional<TreeSitterLanguage> language =
+                TreeSitterLanguages::fromRawValue(name->constData(), static_cast<std::size_t>(name->size()));
+            if (!language || !queryFor(*language))
+                continue;
+            if (pattern.combined) {
+                auto same = std::find_if(found.begin(), found.end(), [&](const Found& f) {
+                    return f.combined && f.pattern == match.pattern_index && f.language == *language;
+                });
+                if (same != found.end()) {
+                    same->ranges.insert(same->ranges.end(), ranges.begin(), ranges.end());
+                    continue;
+                }
+            }
+            found.push_back({*language, std::move(ranges), pattern.combined, match.pattern_index});
+        }
+        for (Found& injection : found) {
+            if (made.size() >= maxInjectionLayers)
+                break;
+            std::sort(injection.ranges.begin(), injection.ranges.end(),
+                      [](const TSRange& a, const TSRange& b) { return a.start_byte < b.start_byte; });
+            // Included ranges must not overlap.
+            std::vector<TSRange> disjoint;
+            for (const TSRange& range : injection.ranges) {
+                if (!disjoint.empty() && range.start_byte < disjoint.back().end_byte)
+                    continue;
+                disjoint.push_back(range);
+            }
+            LayerQuery* query = queryFor(injection.language);
+            TSTree* tree = takeReusable(injection.language, host->depth + 1, disjoint);
+            if (!tree) {
+                ts_parser_set_language(parser_, query->grammar);
+                if (!ts_parser_set_included_ranges(parser_, disjoint.data(), static_cast<uint32_t>(disjoint.size())))
+                    continue;
+                TSInput input{&text_, readText, TSInputEncodingUTF8, nullptr};
+                TSParseOptions options{&deadline, pastDeadline};
+                tree = ts_parser_parse_with_options(parser_, nullptr, input, options);
+                if (!tree) {
+                    ts_parser_reset(parser_);
+                    complete = false;
+                    break;
+                }
+                mergeInto(parsedExtents_, {disjoint.front().start_byte, disjoint.back().end_byte});
+            }
+            auto layer = std::make_unique<Layer>();
+            layer->language = injection.language;
+            layer->tree = tree;
+            layer->ranges = std::move(disjoint);
+            layer->depth = host->depth + 1;
+            layer->query = query;
+            pending.push_back(layer.get());
+            made.push_back(std::move(layer));
+        }
+        if (!complete)
+            break;
+    }
+    ts_parser_set_included_ranges(parser_, nullptr, 0);
+    ts_query_cursor_delete(cursor);
+    std::stable_sort(made.begin(), made.end(), [](const auto& a, const auto& b) {
+        return a->depth != b->depth ? a->depth < b->depth : a->start() < b->start();
+    });
+    injections_ = std::move(made);
+    injectionsCurrent_ = complete;
+    return complete;
+}
+
+bool Highlighter::setText(QByteArray utf8)
+{
+    text_ = std::move(utf8);
+    ts_parser_reset(parser_);
+    injections_.clear();
+    if (root_ && root_->tree) {
+        ts_tree_delete(root_->tree);
+        root_->tree = nullptr;
+    }
+    current_ = parseRoot(nullptr) && buildInjections();
+    return current_;
+}
+
+QList<ByteRange> Highlighter::edit(uint32_t start, uint32_t oldEnd, QByteArrayView replacement)
+{
+    const uint32_t size = static_cast<uint32_t>(text_.size());
+    start = std::min(start, size);
+    oldEnd = std::clamp(oldEnd, start, size);
+    TSInputEdit change{};
+    change.start_byte = start;
+    change.old_end_byte = oldEnd;
+    change.new_end_byte = start + static_cast<uint32_t>(replacement.size());
+    change.start_point = pointAt(text_, start);
+    change.old_end_point = pointAt(text_, oldEnd);
+    text_.replace(start, oldEnd - start, replacement.toByteArray());
+    change.new_end_point = pointAt(text_, change.new_end_byte);
+
+    // An unfinished parse was of the old text; start it over from the edited tree.
+    ts_parser_reset(parser_);
+    TSTree* oldTree = root_ ? root_->tree : nullptr;
+    TSTree* kept = nullptr;
+    if (oldTree) {
+        ts_tree_edit(oldTree, &change);
+        kept = ts_tree_copy(oldTree);
+    }
+    QList<ByteRange> changed;
+    // Injected trees the edit does not reach move with it and may serve again.
+    reusable_ = std::move(injections_);
+    injections_.clear();
+    const int64_t delta = int64_t(change.new_end_byte) - int64_t(oldEnd);
+    for (auto& layer : reusable_) {
+        bool reached = false;
+        for (TSRange& range : layer->ranges) {
+            if (range.end_byte < start)
+                continue;
+            if (range.start_byte > oldEnd) {
+                range.start_byte = uint32_t(int64_t(range.start_byte) + delta);
+                range.end_byte = uint32_t(int64_t(range.end_byte) + delta);
+            } else {
+                reached = true;
+            }
+        }
+        if (reached) {
+            ts_tree_delete(layer->tree);
+            layer->tree = nullptr;
+        } else {
+            ts_tree_edit(layer->tree, &change);
+        }
+    }
+    if (!parseRoot(oldTree)) {
+        if (kept)
+            ts_tree_delete(kept);
+        reusable_.clear();
+        current_ = false;
+        return {};
+    }
+    if (kept) {
+        uint32_t count = 0;
+        TSRange* ranges = ts_tree_get_changed_ranges(kept, root_->tree, &count);
+        for (uint32_t i = 0; i < count; ++i)
+            mergeInto(changed, {ranges[i].start_byte, ranges[i].end_byte});
+        std::free(ranges);
+        ts_tree_delete(kept);
+    } else {
+        mergeInto(changed, {0, static_cast<uint32_t>(text_.size())});
+    }
+    mergeInto(changed, {start, change.new_end_byte});
+    changed_ = normalized(changed);
+    current_ = buildInjections();
+    // What was injected and is no more, and what was parsed anew.
+    for (const auto& old : reusable_) {
+        if (old->tree && !old->ranges.empty())
+            mergeInto(changed, {old->start(), old->end()});
+    }
+    for (const ByteRange& extent : parsedExtents_)
+        mergeInto(changed, extent);
+    reusable_.clear();
+    changed_.clear();
+    if (!current_)
+        return {};
+    return normalized(changed);
+}
+
+bool Highlighter::resume()
+{
+    if (!rootCurrent_ && !parseRoot(root_ ? root_->tree : nullptr))
+        return false;
+    if (!injectionsCurrent_)
+        buildInjections();
+    current_ = rootCurrent_ && injectionsCurrent_;
+    return current_;
+}
+
+bool Highlighter::hasErrors() const
+{
+    if (root_ && root_->tree && ts_node_has_error(ts_tree_root_node(root_->tree)))
+        return true;
+    return std::any_of(injections_.begin(), injections_.end(),
+                       [](const auto& layer) { return ts_node_has_error(ts_tree_root_node(layer->tree)); });
+}
+
+QList<InjectedLayer> Highlighter::injections() const
+{
+    QList<InjectedLayer> layers;
+    for (const auto& layer : injections_) {
+        InjectedLayer out{layer->language, layer->depth, {}};
+        for (const TSRange& range : layer->ranges)
+            out.ranges.append({range.start_byte, range.end_byte});
+        layers.append(std::move(out));
+    }
+    return layers;
+}
+
+QList<HighlightCapture> Highlighter::captures(uint32_t start, uint32_t end) const
+{
+    QList<HighlightCapture> result;
+    if (!current_ || !root_ || start >= end)
+        return result;
+    TSQueryCursor* cursor = ts_query_cursor_new();
+    ts_query_cursor_set_match_limit(cursor, limits_.matchLimit);
+    Deadline queryDeadline{std::chrono::steady_clock::now() + limits_.queryBudget};
+    const TSQueryCursorOptions queryOptions{&queryDeadline, queryPastDeadline};
+    auto collect = [&](const Layer& layer) {
+        const uint32_t from = std::max(start, layer.start());
+        const uint32_t to = std::min(end, layer.end());
+        if (from >= to || !layer.query)
+            return;
+        const LayerQuery& query = *layer.query;
+        ts_query_cursor_set_byte_range(cursor, from, to);
+        ts_query_cursor_exec_with_options(cursor, query.query, ts_tree_root_node(layer.tree), &queryOptions);
+        TSQueryMatch match;
+        uint32_t index = 0;
+        while (ts_query_cursor_next_capture(cursor, &match, &index)) {
+            const TSQueryCapture& capture = match.captures[index];
+            if (!query.groups[capture.index] || !query.passes(text_, match))
+                continue;
+            const uint32_t captureStart = ts_node_start_byte(capture.node);
+            const uint32_t captureEnd = ts_node_end_byte(capture.node);
+            if (captureEnd <= from || captureStart >= to)
+                continue;
+            result.append({captureStart, captureEnd, query.captureNames[capture.index], layer.language, layer.depth,
+                           match.pattern_index});
+        }
+    };
+    collect(*root_);
+    for (const auto& layer : injections_)
+        collect(*layer);
+    ts_query_cursor_delete(cursor);
+    return result;
+}
+
+QList<HighlightRun> Highlighter::runs(uint32_t start, uint32_t end) const
+{
+    QList<HighlightRun> result;
+    end = std::min<uint32_t>(end, static_cast<uint32_t>(text_.size()));
+    if (start >= end)
+        return result;
+    QList<HighlightCapture> found = captures(start, end);
+    std::stable_sort(found.begin(), found.end(), [](const HighlightCapture& a, const HighlightCapture& b) {
+        if (a.depth != b.depth)
+            return a.depth < b.depth;
+        const uint32_t lengthA = a.end - a.start;
+        const uint32_t lengthB = b.end - b.start;
+        if (lengthA != lengthB)
+            return lengthA > lengthB;
+        return a.pattern > b.pattern;
+    });
+    std::vector<HighlightGroup> painted(end - start, HighlightGroup::text);
+    for (const HighlightCapture& capture : found) {
+        const std::optional<HighlightGroup> group = HighlightGroups::forCapture(capture.name);
+        if (!group)
+            continue;
+        const uint32_t from = std::max(capture.start, start);
+        const uint32_t to = std::min(capture.end, end);
+        for (uint32_t at = from; at < to; ++at)
+            painted[at - start] = *group;
+    }
+    for (uint32_t at = start; at < end; ++at) {
+        const HighlightGroup group = painted[at - start];
+        if (!result.isEmpty() && result.back().group == group && result.back().end == at)
+            result.back().end = at + 1;
+        else
+            result.append({at, at + 1, group});
+    }
+    return result;
+}
+
+} // namespace wexly

@@ -1,0 +1,135 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "languages/CodeLanguage.h"
+#include "languages/HighlightGroup.h"
+#include "languages/TreeSitterModel.h"
+
+#include <QtCore/QByteArray>
+#include <QtCore/QByteArrayView>
+#include <QtCore/QList>
+#include <QtCore/QString>
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+struct TSParser;
+struct TSTree;
+
+namespace wexly {
+
+struct HighlightLimits {
+    // Past this much parsing the text stays unstyled until resume() is called again.
+    std::chrono::milliseconds parseBudget{400};
+    // Past this much running one query, the rest of the range stays unstyled (a deeply nested
+    // text makes the query cursor slow).
+    std::chrono::milliseconds queryBudget{250};
+    // In-progress matches a query cursor keeps; past it, it drops the oldest.
+    std::uint32_t matchLimit = 256;
+    // Languages inside languages inside languages, and no deeper.
+    int injectionDepth = 3;
+};
+
+// One capture of the highlight query, in UTF-8 bytes of the document.
+struct HighlightCapture {
+    std::uint32_t start = 0;
+    std::uint32_t end = 0;
+    QString name;
+    TreeSitterLanguage language = TreeSitterLanguage::plainText;
+    // 0 for the document's own language, then one more for each injection.
+    int depth = 0;
+    // The pattern of the layer's query that made it.
+    std::uint32_t pattern = 0;
+    friend bool operator==(const HighlightCapture&, const HighlightCapture&) = default;
+};
+
+// A stretch of bytes drawn in one theme group.
+struct HighlightRun {
+    std::uint32_t start = 0;
+    std::uint32_t end = 0;
+    HighlightGroup group = HighlightGroup::text;
+    friend bool operator==(const HighlightRun&, const HighlightRun&) = default;
+};
+
+struct ByteRange {
+    std::uint32_t start = 0;
+    std::uint32_t end = 0;
+    friend bool operator==(const ByteRange&, const ByteRange&) = default;
+};
+
+// A language inside the document, over the byte ranges its host's injection gave it.
+struct InjectedLayer {
+    TreeSitterLanguage language = TreeSitterLanguage::plainText;
+    int depth = 1;
+    QList<ByteRange> ranges;
+};
+
+// The syntax tree of one document and the captures of its highlight query, with the languages
+// its injections name. Edits reparse with the edited old tree. Not thread-safe: one owner.
+class Highlighter {
+public:
+    explicit Highlighter(const CodeLanguage& language, TreeSitterModel& model = TreeSitterModel::shared(),
+                         HighlightLimits limits = {});
+    ~Highlighter();
+    Highlighter(const Highlighter&) = delete;
+    Highlighter& operator=(const Highlighter&) = delete;
+
+    const CodeLanguage& language() const { return language_; }
+    // Whether the language has a grammar and a query, so that anything gets styled.
+    bool canHighlight() const;
+
+    // Parses the text afresh. False when the budget ran out before the parse was done.
+    bool setText(QByteArray utf8);
+    // Replaces the bytes [start, oldEnd) by replacement and reparses. Answers the byte ranges whose
+    // styling may have changed, in the new text; empty when the budget ran out.
+    QList<ByteRange> edit(std::uint32_t start, std::uint32_t oldEnd, QByteArrayView replacement);
+    // Goes on with a parse that ran out of budget. True when the tree matches the text.
+    bool resume();
+    // For the next parse on; resume() after a past budget takes the new one.
+    void setParseBudget(std::chrono::milliseconds budget) { limits_.parseBudget = budget; }
+    // The tree matches the text, so captures describe it.
+    bool isCurrent() const { return current_; }
+
+    const QByteArray& text() const { return text_; }
+    const TSTree* tree() const;
+
+    // Whether a tree of the document or of an injection holds a syntax error. Error recovery after
+    // an edit may settle differently from a fresh parse's; error-free trees are the same.
+    bool hasErrors() const;
+    // The injected languages, shallower first, each in document order.
+    QList<InjectedLayer> injections() const;
+    // Captures whose nodes meet [start, end), layer by layer (the document's first, then each
+    // injection in document order), each in the query cursor's order, predicates applied.
+    QList<HighlightCapture> captures(std::uint32_t start, std::uint32_t end) const;
+    // [start, end) split into stretches of one group: a narrower capture wins over a wider
+    // one, the earlier pattern over a later one on the same node, an injection over its host.
+    QList<HighlightRun> runs(std::uint32_t start, std::uint32_t end) const;
+
+    struct LayerQuery;
+    struct Layer;
+
+private:
+    bool parseRoot(TSTree* oldTree);
+    // Reuses the trees of reusable_ whose text did not change (none of changed_ meets them).
+    bool buildInjections();
+    LayerQuery* queryFor(TreeSitterLanguage language);
+
+    const CodeLanguage& language_;
+    TreeSitterModel& model_;
+    HighlightLimits limits_;
+    QByteArray text_;
+    TSParser* parser_ = nullptr;
+    std::unique_ptr<Layer> root_;
+    std::vector<std::unique_ptr<Layer>> injections_;
+    std::vector<std::unique_ptr<LayerQuery>> queries_;
+    std::vector<std::unique_ptr<Layer>> reusable_;
+    QList<ByteRange> changed_;
+    QList<ByteRange> parsedExtents_;
+    bool rootCurrent_ = false;
+    bool injectionsCurrent_ = false;
+    bool current_ = false;
+};
+
+} // namespace wexly
