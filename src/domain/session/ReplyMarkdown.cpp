@@ -4,6 +4,7 @@
 #include "domain/session/NamedEntities.h"
 
 #include <QtCore/QHash>
+#include <QtCore/QStringTokenizer>
 
 #include <array>
 #include <cstring>
@@ -72,7 +73,25 @@ qsizetype numberMarker(const QString& line)
 
 QList<Block> blocks(const QString& text)
 {
+    Resume resume;
+    return blocks(QStringView(text), resume);
+}
 
+QList<Block> blocksAfter(const QList<Block>& before, const Resume& from, const QString& text, Resume& resume)
+{
+    if (from.offset > text.size() || from.blocks > before.size()) {
+        resume = {};
+        return blocks(QStringView(text), resume);
+    }
+    Resume tail;
+    QList<Block> result = before.first(from.blocks);
+    result += blocks(QStringView(text).sliced(from.offset), tail);
+    resume = {from.offset + tail.offset, from.blocks + tail.blocks};
+    return result;
+}
+
+QList<Block> blocks(QStringView text, Resume& resume)
+{
     QList<Block> result;
     QStringList paragraph;
     QStringList bullets;
@@ -89,8 +108,13 @@ QList<Block> blocks(const QString& text)
         bullets.clear();
         numbers.clear();
     };
-    const QStringList lines = text.split(u'\n');
-    for (const QString& line : lines) {
+    resume = {};
+    qsizetype lineStart = 0;
+    for (const QStringView view : text.tokenize(u'\n')) {
+        if (!code && paragraph.isEmpty() && bullets.isEmpty() && numbers.isEmpty())
+            resume = {lineStart, result.size()};
+        lineStart += view.size() + 1;
+        const QString line = view.toString();
         const QString trimmed = trimmedLine(line);
         const bool fence = trimmed.startsWith(QStringLiteral("```"));
         if (code) {

@@ -30,6 +30,19 @@ struct Block {
 
 QList<Block> blocks(const QString& text);
 
+// Where parsing can go on from: the start of a line before which nothing was pending (no open
+// paragraph, list or fence), and the number of blocks before it, which no text after it changes.
+struct Resume {
+    qsizetype offset = 0;
+    qsizetype blocks = 0;
+    friend bool operator==(const Resume&, const Resume&) = default;
+};
+// The blocks, and in `resume` the last such place.
+QList<Block> blocks(QStringView text, Resume& resume);
+// The blocks of `text` where the text before `from.offset` is what was parsed to get `before`
+// (a text that grew at its end): only from there on is it parsed again.
+QList<Block> blocksAfter(const QList<Block>& before, const Resume& from, const QString& text, Resume& resume);
+
 // A piece of text with one style throughout.
 struct Run {
     QString text;

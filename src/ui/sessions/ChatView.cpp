@@ -257,11 +257,16 @@ void ChatView::showSession(const Session& session)
         m_width = width;
     placeFrom(std::max<qsizetype>(0, keep - 1));
     if (!m_entries.isEmpty() && !(m_entries.last().message == session.messages.last())) {
-        Entry& last = m_entries.last();
-        last.message = session.messages.last();
-        if (last.view)
-            last.view->setMessage(last.message);
-        remeasure(m_entries.size() - 1);
+        if (!other && m_entries.size() == oldCount) {
+            // The streamed reply: its pieces of one turn of the event loop make one update.
+            queueLast(session.messages.last());
+        } else {
+            Entry& last = m_entries.last();
+            last.message = session.messages.last();
+            if (last.view)
+                last.view->setMessage(last.message);
+            remeasure(m_entries.size() - 1);
+        }
     }
     // A state change may make a card the one the run waits on; the runner marks it right after
     // it reports.
@@ -290,16 +295,49 @@ void ChatView::messageChanged(const QUuid& session, const QUuid& message)
     const std::optional<Session> shown = m_model.sessions().session(session);
     if (!shown || index >= shown->messages.size() || shown->messages[index].id != message)
         return;
+    if (index == m_entries.size() - 1) {
+        queueLast(shown->messages[index]);
+        return;
+    }
     Entry& entry = m_entries[index];
     entry.message = shown->messages[index];
     if (entry.view)
         entry.view->setMessage(entry.message);
     QMetaObject::invokeMethod(this, &ChatView::refreshCards, Qt::QueuedConnection);
     remeasure(index);
-    if (index == m_entries.size() - 1)
-        follow();
-    else
-        buildNear();
+    buildNear();
+}
+
+void ChatView::queueLast(const ChatMessage& message)
+{
+    // A reply may stream faster than it can be shown: every piece that came since the last
+    // update is shown at once, after the events waiting (keys, the stop button, quitting).
+    m_lastPending = message;
+    if (m_lastQueued)
+        return;
+    m_lastQueued = true;
+    QMetaObject::invokeMethod(this, &ChatView::takeLast, Qt::QueuedConnection);
+}
+
+void ChatView::takeLast()
+{
+    m_lastQueued = false;
+    std::optional<ChatMessage> message = std::exchange(m_lastPending, std::nullopt);
+    if (!message || !m_sessionID || m_entries.isEmpty() || m_entries.last().message.id != message->id)
+        return;
+    // The model's newest value, when the session is the model's.
+    if (const std::optional<Session> shown = m_model.sessions().session(*m_sessionID))
+        if (!shown->messages.isEmpty() && shown->messages.last().id == message->id)
+            message = shown->messages.last();
+    Entry& last = m_entries.last();
+    if (last.message == *message)
+        return;
+    last.message = *message;
+    if (last.view)
+        last.view->setMessage(last.message);
+    QMetaObject::invokeMethod(this, &ChatView::refreshCards, Qt::QueuedConnection);
+    remeasure(m_entries.size() - 1);
+    follow();
 }
 
 void ChatView::follow()

@@ -60,6 +60,8 @@ private:
         MessageView* view = nullptr;
     };
     void messageChanged(const QUuid& session, const QUuid& message);
+    void queueLast(const ChatMessage& message);
+    void takeLast();
     void follow();
     void buildNear();
     // Builds the views within `reach` viewports of the visible area; whether it built any.
@@ -101,6 +103,9 @@ private:
     bool m_hasUnread = false;
     bool m_markerShown = false;
     bool m_settling = false;
+    // The last message's newest value, shown once the events waiting are handled.
+    std::optional<ChatMessage> m_lastPending;
+    bool m_lastQueued = false;
 };
 
 } // namespace wexly

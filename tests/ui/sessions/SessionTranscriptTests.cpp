@@ -15,6 +15,7 @@
 #include "ui/platform/ReduceMotion.h"
 #include "ui/sessions/ChatView.h"
 #include "ui/sessions/MessageView.h"
+#include "ui/sessions/ReplyText.h"
 #include "ui/sessions/SessionCards.h"
 #include "ui/sessions/SessionComposer.h"
 #include "ui/sessions/SessionMotion.h"
@@ -749,6 +750,37 @@ TEST_F(TranscriptTest, TheColumnFollowsItsMessagesHeights)
     EXPECT_EQ(chat->builtViews().last()->geometry().bottom() + 1, bar->value() + viewport);
     EXPECT_EQ(chat->endMarker()->geometry().top() + 1 + 12, chat->scrollArea()->widget()->height());
     EXPECT_FALSE(chat->readingAbove());
+}
+
+TEST_F(TranscriptTest, PiecesThatArriveTogetherAreShownInOneUpdateOfTheLastBlock)
+{
+    // A long reply whose 3,000 pieces come in one turn of the event loop, as a fast stream's
+    // reads bring them: the transcript shows them in one update, laying out what changed.
+    Session s(Session::Kind::agent, QStringLiteral("話"), std::nullopt);
+    s.messages.append(ChatMessage(ChatMessage::Role::user, QStringLiteral("依頼"), {}, std::nullopt, std::nullopt, false));
+    restore({s});
+    SessionsPanelView& view = panel();
+    Script script;
+    QString whole;
+    for (int i = 0; i < 3000; ++i) {
+        const QString piece = i % 3 == 0 ? QStringLiteral("## 節 %1\n").arg(i / 3) : QStringLiteral("本文の一部 %1。\n\n").arg(i);
+        script.append(ModelEvent::textDelta(piece));
+        whole += piece;
+    }
+    script.append(ModelEvent::turnCompleted({ContentBlock::text(whole)}, QStringLiteral("end_turn")));
+    sessions().setProviderOverride(std::make_shared<MockProvider>(QList<Script>{script}));
+    const qint64 before = ReplyTextBlock::layoutCount();
+    view.composer()->input()->editor()->setPlainText(QStringLiteral("書いて"));
+    view.send();
+    ASSERT_TRUE(until([&] { return sessions().current()->state == SessionState::done; }));
+    const qint64 layouts = ReplyTextBlock::layoutCount() - before;
+    // Each block once at the widths asked, never once a piece.
+    EXPECT_LE(layouts, 3 * 2000 + 50);
+    ChatView* chat = view.chatView();
+    ASSERT_TRUE(chat);
+    const QList<ReplyText*> replies = chat->builtViews().last()->findChildren<ReplyText*>();
+    ASSERT_EQ(replies.size(), 1);
+    EXPECT_EQ(replies[0]->text(), whole.trimmed());
 }
 
 TEST_F(TranscriptTest, StreamedTextWhileReadingAboveShowsTheJumpButton)
