@@ -79,15 +79,22 @@ QList<Block> blocks(const QString& text)
 
 QList<Block> blocksAfter(const QList<Block>& before, const Resume& from, const QString& text, Resume& resume)
 {
-    if (from.offset > text.size() || from.blocks > before.size()) {
+    QList<Block> result = before;
+    parseOn(result, from, text, resume);
+    return result;
+}
+
+void parseOn(QList<Block>& result, const Resume& from, QStringView text, Resume& resume)
+{
+    if (from.offset > text.size() || from.blocks > result.size()) {
         resume = {};
-        return blocks(QStringView(text), resume);
+        result = blocks(text, resume);
+        return;
     }
     Resume tail;
-    QList<Block> result = before.first(from.blocks);
-    result += blocks(QStringView(text).sliced(from.offset), tail);
+    result.resize(from.blocks);
+    result += blocks(text.sliced(from.offset), tail);
     resume = {from.offset + tail.offset, from.blocks + tail.blocks};
-    return result;
 }
 
 QList<Block> blocks(QStringView text, Resume& resume)

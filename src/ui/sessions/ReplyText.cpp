@@ -438,38 +438,41 @@ QList<ReplyText::Unit> ReplyText::unitsOf(const ReplyMarkdown::Block& block)
 
 void ReplyText::setText(const QString& text)
 {
-    if (text == m_text && !m_firstUnit.isEmpty())
-        return;
     ReplyMarkdown::Resume resume;
-    QList<ReplyMarkdown::Block> next;
     qsizetype from = 0;
-    // A text that grew at its end is parsed on from its last open block.
+    QList<ReplyMarkdown::Block> before;
+    // A text that grew at its end is parsed on from its last open block; the blocks before it
+    // are kept as they are.
     if (!m_firstUnit.isEmpty() && m_resume.offset <= text.size() &&
         QStringView(text).first(m_resume.offset) == QStringView(m_text).first(m_resume.offset)) {
-        next = ReplyMarkdown::blocksAfter(m_blocks, m_resume, text, resume);
         from = m_resume.blocks;
+        before = m_blocks.sliced(from);
+        ReplyMarkdown::parseOn(m_blocks, m_resume, QStringView(text), resume);
     } else {
-        next = ReplyMarkdown::blocks(QStringView(text), resume);
+        before = std::exchange(m_blocks, ReplyMarkdown::blocks(QStringView(text), resume));
     }
     m_text = text;
     m_resume = resume;
-    apply(next, from);
+    apply(from, before);
 }
 
-void ReplyText::apply(const QList<ReplyMarkdown::Block>& next, qsizetype from)
+void ReplyText::apply(qsizetype from, const QList<ReplyMarkdown::Block>& before)
 {
-    while (from < next.size() && from < m_blocks.size() && next[from] == m_blocks[from])
-        ++from;
+    // `before` were the blocks from `from` on.
+    const QList<ReplyMarkdown::Block>& next = m_blocks;
+    qsizetype same = 0;
+    while (from + same < next.size() && same < before.size() && next[from + same] == before[same])
+        ++same;
+    from += same;
     const qsizetype firstUnit = from < m_firstUnit.size() ? m_firstUnit[from] : m_units.size();
     QList<Unit> fresh;
-    QList<qsizetype> firsts = m_firstUnit.first(std::min(from, m_firstUnit.size()));
+    m_firstUnit.resize(std::min(from, m_firstUnit.size()));
     for (qsizetype i = from; i < next.size(); ++i) {
-        firsts.append(firstUnit + fresh.size());
+        m_firstUnit.append(firstUnit + fresh.size());
         fresh += unitsOf(next[i]);
     }
     qsizetype changed = -1;
-    qsizetype k = 0;
-    for (; k < fresh.size(); ++k) {
+    for (qsizetype k = 0; k < fresh.size(); ++k) {
         const qsizetype index = firstUnit + k;
         if (index < m_units.size()) {
             Unit& shown = m_units[index];
@@ -496,8 +499,6 @@ void ReplyText::apply(const QList<ReplyMarkdown::Block>& next, qsizetype from)
     for (qsizetype i = kept; i < m_units.size(); ++i)
         delete m_units[i].view;
     m_units.resize(kept);
-    m_blocks = next;
-    m_firstUnit = firsts;
     if (changed >= 0)
         changedFrom(changed);
 }

@@ -117,7 +117,7 @@ private:
         QWidget* view = nullptr;
         friend bool sameContent(const Unit& a, const Unit& b) { return a.continued == b.continued && a.block == b.block; }
     };
-    void apply(const QList<ReplyMarkdown::Block>& next, qsizetype from);
+    void apply(qsizetype from, const QList<ReplyMarkdown::Block>& before);
     static QList<Unit> unitsOf(const ReplyMarkdown::Block& block);
     QWidget* makeView(const Unit& unit);
     // Shows the unit's content in the view built for `shown`; false when it needs a new view.
