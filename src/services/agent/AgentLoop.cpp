@@ -681,7 +681,7 @@ void AgentRunner::runCommand(const std::shared_ptr<Run>& run, const JSONValue& i
     card.id = newUuid();
     card.category = PermissionCategory::runCommand;
     card.text = QStringLiteral("コマンドを実行する：") + visibleCommand(command) +
-                (description && description->isString() ? QStringLiteral("（") + description->string() + QStringLiteral("）")
+                (description && description->isString() ? QStringLiteral("（") + visibleCommand(description->string()) + QStringLiteral("）")
                                                          : QString()) +
                 QStringLiteral("\nシェルはAIの除外ファイルやプロジェクト外にもアクセスできます。出力はAIへ送られます。");
     card.dangerous = true;

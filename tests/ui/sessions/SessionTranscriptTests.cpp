@@ -8,6 +8,7 @@
 #include "models/project/ProjectModelSupport.h"
 #include "models/project/WindowLayout.h"
 #include "models/sessions/SessionsModel.h"
+#include "services/agent/AgentRunner.h"
 #include "services/ai/MockProvider.h"
 #include "ui/design/Button.h"
 #include "ui/design/GrowingTextEditor.h"
@@ -525,6 +526,11 @@ TEST(PermissionCardRules, AnsweredLinesAndVisibleEscapes)
     }
     EXPECT_EQ(PermissionCard::shownText(QStringLiteral("rm \u202Etxt.exe\u2066x\u0000")),
               QStringLiteral("rm \\u202Etxt.exe\\u2066x\\u0000"));
+    // The agent's line break in its command is shown as its code, the card's own separator
+    // stays a line break.
+    const QString card = QStringLiteral("コマンドを実行する：") + AgentRunner::visibleCommand(QStringLiteral("ls\nrm -rf x")) +
+                         QStringLiteral("\nシェルはAIの除外ファイルやプロジェクト外にもアクセスできます。");
+    EXPECT_EQ(PermissionCard::shownText(card), QStringLiteral("コマンドを実行する：ls\\u000Arm -rf x\nシェルはAIの除外ファイルやプロジェクト外にもアクセスできます。"));
 }
 
 TEST_F(TranscriptTest, APermissionCardAnsweredInThePanelLetsTheRunGoOn)

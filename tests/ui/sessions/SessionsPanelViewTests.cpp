@@ -31,6 +31,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QtWidgets/QPlainTextEdit>
+
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
 #include <QtGui/QEnterEvent>
@@ -322,6 +324,42 @@ TEST(SessionsPanelRules, AgentOfferWording)
 }
 
 // ---- the frame
+
+namespace {
+
+// Counts the paints of a widget.
+struct PaintCounter : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+} // namespace
+
+TEST_F(SessionsPanelTest, ThePlaceholderOfTheFocusedComposerIsPaintedAgainWhenItChanges)
+{
+    SessionsPanelView& view = panel();
+    QPlainTextEdit* editor = view.composer()->input()->editor();
+    view.setInputFocused(true);
+    drain();
+    const QString before = view.composer()->placeholder();
+    PaintCounter counter;
+    editor->viewport()->installEventFilter(&counter);
+    drain();
+    counter.paints = 0;
+    // A conversation to go on with changes what the empty field invites.
+    Session s(Session::Kind::agent, QStringLiteral("話"), std::nullopt);
+    s.messages.append(ChatMessage(ChatMessage::Role::user, QStringLiteral("依頼"), {}, std::nullopt, std::nullopt, false));
+    restore({s});
+    drain();
+    ASSERT_NE(view.composer()->placeholder(), before);
+    EXPECT_GT(counter.paints, 0);
+    editor->viewport()->removeEventFilter(&counter);
+}
 
 TEST_F(SessionsPanelTest, RequestsMadeBeforeTheComingOnScreenAreHandledThenConsumed)
 {
