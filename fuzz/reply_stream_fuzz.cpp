@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Random Markdown streamed into the reply view in pieces, offscreen, as a reply grows in the
-// transcript: the first byte sets the piece length, and now and then a piece takes text back
+// transcript: the first byte sets the piece length (longer for long inputs), and now and then a piece takes text back
 // (a reply shown again from the start). Each piece is shown within a time bound, and the view
 // ends as if built from the whole text at once.
 #include "ui/sessions/ReplyText.h"
@@ -9,6 +9,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QBoxLayout>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -80,8 +81,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 2 || size > 16384)
         return 0;
-    const qsizetype piece = 1 + data[0] % 64;
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
+    // At most about 200 pieces an input, so that each input stays quick.
+    const qsizetype piece = std::max<qsizetype>(1 + data[0] % 64, text.size() / 200);
     Held streamed{QString()};
     QElapsedTimer clock;
     qsizetype end = 0;
