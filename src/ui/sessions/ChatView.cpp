@@ -10,6 +10,7 @@
 #include "services/localization/UIText.h"
 #include "ui/design/Button.h"
 #include "ui/design/Theme.h"
+#include "ui/design/Transition.h"
 #include "ui/sessions/MessageView.h"
 #include "ui/sessions/SessionMotion.h"
 
@@ -24,6 +25,7 @@
 #include <QtWidgets/QScrollBar>
 
 #include <algorithm>
+#include <cmath>
 
 namespace wexly {
 
@@ -115,7 +117,7 @@ ChatView::ChatView(ProjectModel& model, QWidget* parent) : QWidget(parent), m_mo
     m_jump->setLabelFill(Theme::raised(), 13);
     m_jump->setLabelOutline(Theme::line(), 13);
     m_jump->hide();
-    connect(m_jump, &QAbstractButton::clicked, this, &ChatView::jumpToEnd);
+    connect(m_jump, &QAbstractButton::clicked, this, [this] { jumpToEnd(true); });
 
     SessionsModel& sessions = m_model.sessions();
     connect(&sessions, &SessionsModel::messageChanged, this, &ChatView::messageChanged);
@@ -236,6 +238,8 @@ void ChatView::showSession(const Session& session)
     const bool other = m_sessionID != session.id;
     const qsizetype oldCount = m_entries.size();
     if (other) {
+        // A jump under way belongs to the transcript shown before.
+        m_scrollMotion.reset();
         for (const Entry& entry : std::as_const(m_entries))
             delete entry.view;
         m_entries.clear();
@@ -364,12 +368,35 @@ void ChatView::follow()
     checkMarker();
 }
 
-void ChatView::jumpToEnd()
+void ChatView::jumpToEnd(bool animated)
 {
     if (m_entries.isEmpty())
         return;
     build(m_entries.size() - 1);
     QScrollBar* bar = m_scroll->verticalScrollBar();
+    settleLayout();
+    const int screen = m_scroll->viewport()->height();
+    if (animated && SessionMotion::animates() && bar->maximum() - bar->value() > screen) {
+        // Far away: at once to a screen above the end, then the last screen on the default
+        // spring, ending where the end is by then.
+        const int from = bar->maximum() - screen;
+        {
+            const QSignalBlocker quiet(bar);
+            bar->setValue(from);
+        }
+        settleLayout();
+        m_scrollMotion = std::make_unique<Transition>(from, [this] {
+            QScrollBar* moving = m_scroll->verticalScrollBar();
+            const bool running = m_scrollMotion && m_scrollMotion->isRunning();
+            const int value = running ? int(std::lround(m_scrollMotion->value())) : moving->maximum();
+            moving->setValue(std::min(value, moving->maximum()));
+        });
+        m_scrollMotion->animateTo(bar->maximum(), jumpMove().curve);
+        m_hasUnread = false;
+        checkMarker();
+        placeJump();
+        return;
+    }
     for (int round = 0; round < 4; ++round) {
         settleLayout();
         if (round > 0 && bar->value() == bar->maximum())

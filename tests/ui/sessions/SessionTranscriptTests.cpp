@@ -812,6 +812,8 @@ TEST_F(TranscriptTest, StreamedTextWhileReadingAboveShowsTheJumpButton)
     EXPECT_TRUE(chat->hasUnread());
     EXPECT_TRUE(chat->jumpButton()->isVisible());
     chat->jumpButton()->click();
+    // A screen above the end at once, then the last screen on the spring.
+    EXPECT_TRUE(until([&] { return bar->value() == bar->maximum(); }));
     drain();
     EXPECT_EQ(bar->value(), bar->maximum());
     EXPECT_FALSE(chat->hasUnread());
@@ -912,8 +914,7 @@ TEST_F(TranscriptTest, AnotherSessionWithMessagesKeepsTheTranscriptAndItsFlags)
     EXPECT_TRUE(chat->jumpButton()->isVisible());
     // Following: the other session opens at its newest message.
     chat->jumpButton()->click();
-    drain();
-    EXPECT_FALSE(chat->readingAbove());
+    EXPECT_TRUE(until([&] { return !chat->readingAbove(); }));
     sessions().setCurrentSessionID(second.id);
     drain();
     ASSERT_EQ(view.chatView(), chat);

@@ -25,6 +25,7 @@
 #include "ui/sessions/SessionMotion.h"
 #include "ui/sessions/SessionsPieces.h"
 #include "ui/sessions/SessionTabs.h"
+#include "ui/sessions/ChatView.h"
 #include "ui/sessions/SessionsPanelView.h"
 #include "ui/start/StarterDeck.h"
 #include "ui/UiTestSupport.h"
@@ -1269,6 +1270,36 @@ TEST_P(PanelMotionTest, TheStripEasesTheCurrentTabIntoView)
     ASSERT_NE(shown, row->tabs().cend());
     EXPECT_GE((*shown)->x(), bar->value());
     EXPECT_LE((*shown)->x() + (*shown)->width(), bar->value() + row->strip()->viewport()->width());
+}
+
+TEST_P(PanelMotionTest, TheJumpToTheEndGoesAtOnceToTheLastScreenAndMovesThroughIt)
+{
+    Session s(Session::Kind::agent, QStringLiteral("話"), std::nullopt);
+    for (int i = 0; i < 80; ++i)
+        s.messages.append(ChatMessage(ChatMessage::Role::user, QStringLiteral("依頼 %1\n二行目\n三行目").arg(i), {}, std::nullopt,
+                                      std::nullopt, false));
+    restore({s});
+    ChatView* chat = panel().chatView();
+    ASSERT_TRUE(chat);
+    drain();
+    QScrollBar* bar = chat->scrollArea()->verticalScrollBar();
+    bar->setValue(0);
+    drain();
+    const int screen = chat->scrollArea()->viewport()->height();
+    ASSERT_GT(bar->maximum(), 3 * screen);
+    chat->jumpToEnd(true); // as the jump button does
+    if (reduced()) {
+        EXPECT_EQ(bar->value(), bar->maximum()) << "nothing moves: the end at once";
+        return;
+    }
+    // A screen above the end at once (the views built there may move the end a little).
+    EXPECT_LE(bar->maximum() - bar->value(), screen + 40);
+    EXPECT_GE(bar->maximum() - bar->value(), screen - 40);
+    advance(100);
+    EXPECT_GT(bar->value(), bar->maximum() - screen);
+    EXPECT_LT(bar->value(), bar->maximum());
+    advance(2000);
+    EXPECT_EQ(bar->value(), bar->maximum());
 }
 
 INSTANTIATE_TEST_SUITE_P(Motion, ComposerMotionTest, ::testing::Values(false, true),
