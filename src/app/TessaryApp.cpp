@@ -15,6 +15,7 @@
 #include "models/sessions/SessionsModel.h"
 #include "models/settings/AppSettings.h"
 #include "services/ai/AgentScript.h"
+#include "services/ai/AnthropicProvider.h"
 #include "services/ai/MockProvider.h"
 #include "services/images/BoardImageCache.h"
 #include "services/localization/UIText.h"
@@ -30,6 +31,8 @@
 #include "ui/home/HomeWindow.h"
 #include "ui/project/ProjectWindow.h"
 #include "ui/project/ProjectWindowParts.h"
+
+#include <QtNetwork/QHostAddress>
 #include "ui/settings/ProjectFrontmost.h"
 #include "ui/settings/SettingsWindow.h"
 
@@ -174,7 +177,19 @@ TessaryApp* TessaryApp::instance() { return s_instance; }
 
 void TessaryApp::installAgentScript()
 {
-    const std::optional<QString> path = HarnessOptions::read(m_arguments).agentScript;
+    const HarnessOptions options = HarnessOptions::read(m_arguments);
+    if (options.messagesEndpoint) {
+        // Only this machine: the stored key goes nowhere else in the clear.
+        const QUrl endpoint(*options.messagesEndpoint);
+        if (endpoint.scheme() != u"http" || !QHostAddress(endpoint.host()).isLoopback()) {
+            TraceLog::trace(u"harness", [] { return QStringLiteral("--messages-endpoint takes http on a loopback address"); });
+            return;
+        }
+        const auto provider = std::make_shared<AnthropicProvider>(AnthropicProvider::Auth::storedAPIKey(AppSettings::apiKeyAccount), endpoint);
+        ProjectRegistry::shared().setOnMade([provider](ProjectModel& model) { model.sessions().setProviderOverride(provider); });
+        return;
+    }
+    const std::optional<QString> path = options.agentScript;
     if (!path)
         return;
     QFile file(*path);

@@ -11,6 +11,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QDirIterator>
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QEventLoop>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QHash>
@@ -22,6 +23,7 @@
 #include <QtCore/QProcess>
 #include <QtCore/QRect>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QSemaphore>
 #include <QtCore/QSize>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QThread>
@@ -40,6 +42,8 @@
 #include <QtNetwork/QTcpServer>
 #include <QtNetwork/QTcpSocket>
 
+#include "services/ai/LoopbackHTTPServer.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -55,6 +59,8 @@
 namespace {
 
 class App;
+
+QString messagesURL();
 
 struct Work {
     QString root;     // the temporary folder of the run
@@ -236,7 +242,7 @@ public:
         m_arguments = arguments;
         QStringList expanded;
         for (QString argument : arguments)
-            expanded.append(argument.replace("{project}", m_work.project).replace("{work}", m_work.root));
+            expanded.append(argument.replace("{project}", m_work.project).replace("{work}", m_work.root).replace("{messages}", messagesURL()));
         m_adopted = 0;
         m_status.reset();
         m_process = std::make_unique<QProcess>();
@@ -850,6 +856,122 @@ QString openTerminal(const Work& w)
     QThread::msleep(1500);
     return unless(clickAt(area->center()), "no click into the terminal");
 }
+
+// ---- a Messages API on the loopback, on a thread of its own (the runner's waits block)
+
+QByteArray sseEvent(const char* type, const QByteArray& data)
+{
+    return "event: " + QByteArray(type) + "\ndata: " + data + "\n\n";
+}
+
+QByteArray messageStart()
+{
+    return sseEvent("message_start", R"({"type":"message_start","message":{"id":"msg_e2e","type":"message","role":"assistant","model":"claude-e2e","content":[],"stop_reason":null,"usage":{"input_tokens":10,"output_tokens":1}}})");
+}
+
+QByteArray textBlock(int index, const QStringList& pieces)
+{
+    QByteArray out = sseEvent("content_block_start", QStringLiteral(R"({"type":"content_block_start","index":%1,"content_block":{"type":"text","text":""}})").arg(index).toUtf8());
+    for (const QString& piece : pieces)
+        out += sseEvent("content_block_delta", QJsonDocument(QJsonObject{{"type", "content_block_delta"}, {"index", index},
+                                                                          {"delta", QJsonObject{{"type", "text_delta"}, {"text", piece}}}})
+                                                   .toJson(QJsonDocument::Compact));
+    return out + sseEvent("content_block_stop", QStringLiteral(R"({"type":"content_block_stop","index":%1})").arg(index).toUtf8());
+}
+
+QByteArray messageEnd(const char* reason)
+{
+    return sseEvent("message_delta", QByteArray(R"({"type":"message_delta","delta":{"stop_reason":")") + reason + R"("},"usage":{"output_tokens":5}})") +
+           sseEvent("message_stop", R"({"type":"message_stop"})");
+}
+
+class FakeMessagesAPI {
+public:
+    explicit FakeMessagesAPI(QList<wexly::test::PreparedReply> replies)
+    {
+        QSemaphore ready;
+        m_thread.reset(QThread::create([this, replies, &ready] {
+            wexly::test::LoopbackHTTPServer server;
+            server.setReplies(replies);
+            m_server = &server;
+            m_url = server.url();
+            ready.release();
+            QEventLoop loop;
+            m_loop = &loop;
+            loop.exec();
+            const QMutexLocker lock(&m_mutex);
+            m_requests = server.requests();
+            m_server = nullptr;
+        }));
+        m_thread->start();
+        ready.acquire();
+    }
+    ~FakeMessagesAPI()
+    {
+        if (m_loop)
+            QMetaObject::invokeMethod(m_loop, "quit", Qt::QueuedConnection);
+        m_thread->wait(5000);
+    }
+    QString url() const { return m_url; }
+    // The bodies of the requests so far.
+    QList<QByteArray> bodies()
+    {
+        QList<QByteArray> out;
+        QSemaphore done;
+        QMetaObject::invokeMethod(m_loop, [this, &out, &done] {
+            if (m_server)
+                for (const wexly::test::RecordedRequest& request : m_server->requests())
+                    out.append(request.body);
+            done.release();
+        }, Qt::QueuedConnection);
+        done.tryAcquire(1, 5000);
+        return out;
+    }
+
+private:
+    std::unique_ptr<QThread> m_thread;
+    wexly::test::LoopbackHTTPServer* m_server = nullptr;
+    QEventLoop* m_loop = nullptr;
+    QString m_url;
+    QMutex m_mutex;
+    QList<wexly::test::RecordedRequest> m_requests;
+};
+
+std::unique_ptr<FakeMessagesAPI>& fakeMessages()
+{
+    static std::unique_ptr<FakeMessagesAPI> api;
+    return api;
+}
+
+QString messagesURL() { return fakeMessages() ? fakeMessages()->url() : QString(); }
+
+// Every call of an assistant message answered in the next, every result answering a call of
+// the one before: what the service refuses otherwise.
+QString unpairedCall(const QByteArray& body)
+{
+    const QJsonArray messages = QJsonDocument::fromJson(body).object().value("messages").toArray();
+    const auto ids = [&](qsizetype i, const char* type, const char* key) {
+        QStringList out;
+        if (i < 0 || i >= messages.size())
+            return out;
+        for (const QJsonValue& block : messages[i].toObject().value("content").toArray())
+            if (block.toObject().value("type").toString() == QLatin1StringView(type))
+                out.append(block.toObject().value(key).toString());
+        return out;
+    };
+    for (qsizetype i = 0; i < messages.size(); ++i) {
+        for (const QString& id : ids(i, "tool_use", "id"))
+            if (!ids(i + 1, "tool_result", "tool_use_id").contains(id))
+                return QStringLiteral("the call %1 has no result after it").arg(id);
+        for (const QString& id : ids(i, "tool_result", "tool_use_id"))
+            if (!ids(i - 1, "tool_use", "id").contains(id))
+                return QStringLiteral("the result %1 answers no call before it").arg(id);
+    }
+    return messages.isEmpty() ? QStringLiteral("the request holds no messages") : QString();
+}
+
+const QStringList messagesArguments{"--project", "{project}", "--messages-endpoint", "{messages}", "--script",
+                                    "openPanels,where:composer.input,where:composer.stop,watchSessions"};
 
 // The agent's calls for a request that places two notes, then says so.
 void writeAgentScript(const Work& w)
@@ -2850,6 +2972,68 @@ const QList<Case>& cases()
                  return QStringLiteral("the titled frame's body differs from the untitled one's in %1 pixels").arg(inside);
              const int tabs = changedPixels(grabScreen(v.rect(96, 132, 200, 28)), grabScreen(v.rect(608, 132, 200, 28)));
              return unless(tabs >= 30, QStringLiteral("the title's tab differs from the untitled frame's in %1 pixels").arg(tabs));
+         }},
+        {"agent-panel-long-streamed-reply-finishes", {}, messagesArguments,
+         [](const Work& w) { return unless(whereIs(w, "composer.input").has_value(), "no composer on screen"); },
+         300,
+         [](const Work& w) {
+             if (const QString failed = sendRequest(w, QStringLiteral("a long reply")); !failed.isEmpty())
+                 return failed;
+             // 2,400 short sections: the reply ends and shows its last one, and the app still answers.
+             bool done = false;
+             for (int round = 0; round < 9 && !done; ++round)
+                 done = becomes([&] { return sessionsState(w).contains(QStringLiteral("終わりました")); });
+             if (!done)
+                 return "the long reply never finished: " + sessionsState(w).left(300);
+             return unless(sessionsState(w).contains(QStringLiteral("節 2399 の本文")), "the reply does not show its last section");
+         },
+         {}, {}, false, true,
+         [](const Work& w) {
+             QStringList pieces;
+             for (int i = 0; i < 2400; ++i) {
+                 pieces << QStringLiteral("## 節 %1\n").arg(i) << QStringLiteral("節 %1 の本文、").arg(i)
+                        << QStringLiteral("**強く** と `符号`。\n\n");
+             }
+             wexly::test::PreparedReply reply;
+             reply.body = messageStart() + textBlock(0, pieces) + messageEnd("end_turn");
+             reply.framing = wexly::test::PreparedReply::Framing::chunked;
+             reply.sliceBytes = 700;
+             fakeMessages() = std::make_unique<FakeMessagesAPI>(QList<wexly::test::PreparedReply>{reply});
+             return storeFakeKey(w);
+         }},
+        {"agent-panel-reply-cut-in-a-tool-call-then-continue", {}, messagesArguments,
+         [](const Work& w) { return unless(whereIs(w, "composer.input").has_value(), "no composer on screen"); },
+         300,
+         [](const Work& w) {
+             if (const QString failed = sendRequest(w, QStringLiteral("look at the board")); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return sessionsState(w).contains(QStringLiteral("止まりました")); }))
+                 return "a reply cut inside a tool call did not end as stopped: " + sessionsState(w).left(400);
+             if (!sessionsState(w).contains(QStringLiteral("通信が途中で切れたので")))
+                 return "the cut reply shows no error: " + sessionsState(w).left(400);
+             QThread::msleep(300);
+             if (const QString failed = sendRequest(w, QStringLiteral("continue")); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return sessionsState(w).contains(QStringLiteral("続きを書きます。")); }))
+                 return "「続けて」 brought no reply: " + sessionsState(w).left(400);
+             const QList<QByteArray> bodies = fakeMessages()->bodies();
+             if (bodies.size() != 2)
+                 return QStringLiteral("the service got %1 requests, not 2").arg(bodies.size());
+             if (const QString unpaired = unpairedCall(bodies[1]); !unpaired.isEmpty())
+                 return "「続けて」 sent a conversation the service refuses: " + unpaired;
+             return unless(!bodies[1].contains("toolu_cut"), "the cut call was sent again");
+         },
+         {}, {}, false, true,
+         [](const Work& w) {
+             wexly::test::PreparedReply cut;
+             cut.body = messageStart() + textBlock(0, {QStringLiteral("見てみます。")}) +
+                        sseEvent("content_block_start", R"({"type":"content_block_start","index":1,"content_block":{"type":"tool_use","id":"toolu_cut","name":"describe_board","input":{}}})") +
+                        sseEvent("content_block_delta", R"({"type":"content_block_delta","index":1,"delta":{"type":"input_json_delta","partial_json":"{\"fo"}})");
+             cut.framing = wexly::test::PreparedReply::Framing::close;
+             wexly::test::PreparedReply next;
+             next.body = messageStart() + textBlock(0, {QStringLiteral("続きを書きます。")}) + messageEnd("end_turn");
+             fakeMessages() = std::make_unique<FakeMessagesAPI>(QList<wexly::test::PreparedReply>{cut, next});
+             return storeFakeKey(w);
          }},
         {"agent-panel-request-reply-and-undo", writeAgentScript, agentArguments,
          [](const Work& w) { return unless(emptyBoardOnDisk(w) && whereIs(w, "composer.input"), "no composer on screen"); },

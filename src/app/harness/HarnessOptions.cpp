@@ -35,6 +35,7 @@ HarnessOptions HarnessOptions::read(const QStringList& arguments)
     options.snapshotDelay = valueAfter(arguments, QStringLiteral("--snapshot-delay"));
     options.trace = valueAfter(arguments, QStringLiteral("--trace"));
     options.agentScript = valueAfter(arguments, QStringLiteral("--agent-script"));
+    options.messagesEndpoint = valueAfter(arguments, QStringLiteral("--messages-endpoint"));
     options.recordsTabFrames =
         arguments.contains(QStringLiteral("--script")) || arguments.contains(QStringLiteral("--checks"));
     return options;

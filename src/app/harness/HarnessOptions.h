@@ -22,6 +22,9 @@ struct HarnessOptions {
     std::optional<QString> trace;
     // A file of scripted model calls that every project's agent plays instead of a provider.
     std::optional<QString> agentScript;
+    // A Messages API on this machine (http on a loopback address) that every project's agent
+    // streams from, with the stored API key.
+    std::optional<QString> messagesEndpoint;
     // "--script" or "--checks" among the arguments: editor tab frames are recorded.
     bool recordsTabFrames = false;
 

@@ -35,10 +35,16 @@ bool decode(JSONDecoder& d, const JSONValue& json, SavedTour& out)
 }
 
 namespace {
+// A byte-order mark some editors write first.
+QByteArrayView withoutMark(QByteArrayView utf8)
+{
+    return utf8.startsWith("\xEF\xBB\xBF") ? utf8.sliced(3) : utf8;
+}
+
 template <typename T>
 Expected<T, DecodingError> readRecord(QByteArrayView utf8)
 {
-    const std::optional<JSONValue> json = JSONValue::parse(utf8);
+    const std::optional<JSONValue> json = JSONValue::parse(withoutMark(utf8));
     if (!json)
         return unexpected(DecodingError::dataCorrupted({}, unreadableJSONText()));
     return decodeJSON<T>(*json, DateRule::secondsSince2001);
@@ -114,6 +120,56 @@ std::optional<QByteArray> permissionsText(const QList<PermissionCategory>& categ
 Expected<SessionsFile, DecodingError> readSessionsFile(QByteArrayView utf8)
 {
     return readRecord<SessionsFile>(utf8);
+}
+
+Expected<SessionsFileParts, DecodingError> readSessionsFileParts(QByteArrayView utf8)
+{
+    const std::optional<JSONValue> json = JSONValue::parse(withoutMark(utf8));
+    const JSONValue* list = json && json->isObject() ? json->find(u"sessions") : nullptr;
+    if (!list || !list->isArray())
+        return unexpected(DecodingError::dataCorrupted({}, unreadableJSONText()));
+    SessionsFileParts out;
+    if (const JSONValue* format = json->find(u"format"); format && format->isNumber())
+        out.file.format = int(format->number());
+    if (const JSONValue* current = json->find(u"currentSessionID")) {
+        if (auto id = decodeJSON<QUuid>(*current, DateRule::secondsSince2001))
+            out.file.currentSessionID = *id;
+    }
+    for (const JSONValue& element : list->array()) {
+        if (auto saved = decodeJSON<SavedSession>(element, DateRule::secondsSince2001)) {
+            out.file.sessions.append(std::move(*saved));
+            continue;
+        }
+        // The session without the messages that do not read, and its turns when they do.
+        const JSONValue* session = element.isObject() ? element.find(u"session") : nullptr;
+        const JSONValue* messages = session && session->isObject() ? session->find(u"messages") : nullptr;
+        if (!messages || !messages->isArray()) {
+            ++out.setAside;
+            continue;
+        }
+        QList<ChatMessage> read;
+        for (const JSONValue& message : messages->array()) {
+            if (auto one = decodeJSON<ChatMessage>(message, DateRule::secondsSince2001))
+                read.append(std::move(*one));
+            else
+                ++out.setAside;
+        }
+        JSONObject bare = session->object();
+        bare.insert(QStringLiteral("messages"), JSONValue(JSONArray()));
+        auto rest = decodeJSON<Session>(JSONValue(std::move(bare)), DateRule::secondsSince2001);
+        if (!rest) {
+            ++out.setAside;
+            continue;
+        }
+        SavedSession saved{std::move(*rest), {}};
+        saved.session.messages = std::move(read);
+        if (const JSONValue* turns = element.find(u"turns")) {
+            if (auto t = decodeJSON<QList<ChatTurn>>(*turns, DateRule::secondsSince2001))
+                saved.turns = std::move(*t);
+        }
+        out.file.sessions.append(std::move(saved));
+    }
+    return out;
 }
 
 Expected<QList<SavedTour>, DecodingError> readSavedTours(QByteArrayView utf8)

@@ -14,8 +14,7 @@
 #include <optional>
 
 // Records of the per-project local store. Tours are kept as the JSON objects their own coding
-// gives; sessions and their turns are read and written as typed records, and one fault
-// anywhere makes the whole sessions file unreadable.
+// gives; sessions and their turns are read and written as typed records.
 namespace wexly {
 
 // One saved conversation: the session record and its agent loop's turns.
@@ -48,6 +47,14 @@ std::optional<QByteArray> savedToursText(const QList<SavedTour>& tours);
 std::optional<QByteArray> permissionsText(const QList<PermissionCategory>& categories);
 
 Expected<SessionsFile, DecodingError> readSessionsFile(QByteArrayView utf8);
+// What a sessions file gives when each session and message is read on its own: those that read,
+// and how many were set aside. It fails only when the file is no JSON object with a list of
+// sessions.
+struct SessionsFileParts {
+    SessionsFile file;
+    qsizetype setAside = 0; // sessions and messages that did not read
+};
+Expected<SessionsFileParts, DecodingError> readSessionsFileParts(QByteArrayView utf8);
 Expected<QList<SavedTour>, DecodingError> readSavedTours(QByteArrayView utf8);
 // One unknown category fails the whole list.
 Expected<QList<PermissionCategory>, DecodingError> readPermissions(QByteArrayView utf8);

@@ -4,6 +4,7 @@
 #include "domain/session/NamedEntities.h"
 
 #include <QtCore/QHash>
+#include <QtCore/QStringTokenizer>
 
 #include <array>
 #include <cstring>
@@ -72,7 +73,32 @@ qsizetype numberMarker(const QString& line)
 
 QList<Block> blocks(const QString& text)
 {
+    Resume resume;
+    return blocks(QStringView(text), resume);
+}
 
+QList<Block> blocksAfter(const QList<Block>& before, const Resume& from, const QString& text, Resume& resume)
+{
+    QList<Block> result = before;
+    parseOn(result, from, text, resume);
+    return result;
+}
+
+void parseOn(QList<Block>& result, const Resume& from, QStringView text, Resume& resume)
+{
+    if (from.offset > text.size() || from.blocks > result.size()) {
+        resume = {};
+        result = blocks(text, resume);
+        return;
+    }
+    Resume tail;
+    result.resize(from.blocks);
+    result += blocks(text.sliced(from.offset), tail);
+    resume = {from.offset + tail.offset, from.blocks + tail.blocks};
+}
+
+QList<Block> blocks(QStringView text, Resume& resume)
+{
     QList<Block> result;
     QStringList paragraph;
     QStringList bullets;
@@ -89,8 +115,13 @@ QList<Block> blocks(const QString& text)
         bullets.clear();
         numbers.clear();
     };
-    const QStringList lines = text.split(u'\n');
-    for (const QString& line : lines) {
+    resume = {};
+    qsizetype lineStart = 0;
+    for (const QStringView view : text.tokenize(u'\n')) {
+        if (!code && paragraph.isEmpty() && bullets.isEmpty() && numbers.isEmpty())
+            resume = {lineStart, result.size()};
+        lineStart += view.size() + 1;
+        const QString line = view.toString();
         const QString trimmed = trimmedLine(line);
         const bool fence = trimmed.startsWith(QStringLiteral("```"));
         if (code) {

@@ -30,6 +30,21 @@ struct Block {
 
 QList<Block> blocks(const QString& text);
 
+// Where parsing can go on from: the start of a line before which nothing was pending (no open
+// paragraph, list or fence), and the number of blocks before it, which no text after it changes.
+struct Resume {
+    qsizetype offset = 0;
+    qsizetype blocks = 0;
+    friend bool operator==(const Resume&, const Resume&) = default;
+};
+// The blocks, and in `resume` the last such place.
+QList<Block> blocks(QStringView text, Resume& resume);
+// The blocks of `text` where the text before `from.offset` is what was parsed to get `before`
+// (a text that grew at its end): only from there on is it parsed again.
+QList<Block> blocksAfter(const QList<Block>& before, const Resume& from, const QString& text, Resume& resume);
+// The same in place: `blocks` keeps its first `from.blocks` and takes the rest from the text.
+void parseOn(QList<Block>& blocks, const Resume& from, QStringView text, Resume& resume);
+
 // A piece of text with one style throughout.
 struct Run {
     QString text;
@@ -49,3 +64,5 @@ struct Run {
 QList<Run> inlineRuns(const QString& text);
 
 } // namespace wexly::ReplyMarkdown
+
+Q_DECLARE_TYPEINFO(wexly::ReplyMarkdown::Block, Q_RELOCATABLE_TYPE);

@@ -4,6 +4,7 @@
 #include "domain/core/EnumNames.h"
 #include "domain/core/TextTrimming.h"
 #include "domain/core/Uuid.h"
+#include "domain/session/SessionText.h"
 
 #include <QtCore/QHashFunctions>
 
@@ -117,9 +118,22 @@ QList<ReplyItem> ChatMessage::replyItems() const
                 items.append({ReplyItem::Permission{part.id, ask}});
             break;
         }
+        case MessagePart::Case::unknown: {
+            // Shown as a row of its own that names the kind; the part itself stays as read.
+            ActionRow row = ActionRow::make(ActionRow::Kind::error,
+                                            SessionText::localized("この版では読めない記録です（%@）", {part.as<UnknownPart>()->kind}));
+            row.id = part.id;
+            items.append({ReplyItem::Row{std::move(row)}});
+            break;
+        }
         }
     }
     return items;
+}
+
+size_t qHash(const UnknownPart& part, size_t seed) noexcept
+{
+    return qHashMulti(seed, part.kind, part.content.encoded(false).value_or(QByteArray()));
 }
 
 size_t qHash(const ChatMessage& message, size_t seed) noexcept

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "domain/core/Date.h"
+#include "domain/json/JSONValue.h"
 #include "domain/session/ActionRow.h"
 #include "domain/session/AgentQuestion.h"
 #include "domain/session/FileChange.h"
@@ -20,11 +21,21 @@
 
 namespace wexly {
 
+// A part of a kind this version does not know, read from a file: kept as it was written and
+// written back the same, shown as unknown.
+struct UnknownPart {
+    QString kind;   // its case name
+    JSONValue content; // the whole stored content object
+    friend bool operator==(const UnknownPart&, const UnknownPart&) = default;
+};
+
+size_t qHash(const UnknownPart& part, size_t seed = 0) noexcept;
+
 // One part of an assistant reply.
 struct MessagePart {
-    enum class Case { text, action, question, permission };
+    enum class Case { text, action, question, permission, unknown };
     // Streamed text, an action row, a question or a permission card, in case order.
-    using Content = std::variant<GrowingText, ActionRow, AgentQuestion, PermissionAsk>;
+    using Content = std::variant<GrowingText, ActionRow, AgentQuestion, PermissionAsk, UnknownPart>;
 
     QUuid id;
     Content content;

@@ -3,7 +3,9 @@
 
 #include "domain/json/JSONTextWriter.h"
 
+#include <algorithm>
 #include <initializer_list>
+#include <iterator>
 
 namespace wexly {
 
@@ -152,6 +154,14 @@ bool decode(JSONDecoder& d, const JSONValue& json, MessagePart& out)
 bool decode(JSONDecoder& d, const JSONValue& json, MessagePart::Content& out)
 {
     static constexpr const char16_t* keys[] = {u"text", u"action", u"question", u"permission"};
+    // One case of a name not known here: kept whole, as written.
+    if (json.isObject() && json.object().size() == 1) {
+        const QString kind = json.object().begin()->first;
+        if (std::none_of(std::begin(keys), std::end(keys), [&](const char16_t* key) { return kind == QStringView(key); })) {
+            out = UnknownPart{kind, json};
+            return true;
+        }
+    }
     const int found = caseKey(d, json, {keys[0], keys[1], keys[2], keys[3]});
     if (found < 0)
         return false;
@@ -185,6 +195,8 @@ bool decode(JSONDecoder& d, const JSONValue& json, MessagePart::Content& out)
             out = std::move(ask);
             return true;
         }
+        case MessagePart::Case::unknown:
+            break;
         }
         return false;
     });
@@ -367,6 +379,11 @@ bool write(JSONTextWriter& out, const MessagePart& part)
     out.key(QLatin1StringView("id"));
     out.uuid(part.id);
     out.key(QLatin1StringView("content"));
+    if (const UnknownPart* unknown = part.as<UnknownPart>()) {
+        const bool written = out.value(unknown->content);
+        out.endObject();
+        return written;
+    }
     out.beginObject();
     out.key(QLatin1StringView(keys[part.content.index()]));
     out.beginObject();

@@ -45,8 +45,14 @@ void SessionRecords::restoreSessions()
 {
     if (m_sessionsWired)
         return;
-    if (std::optional<SessionsFile> file = m_localStore.loadSessions())
+    std::optional<QString> aside;
+    const std::optional<SessionsFile> file = m_localStore.loadSessions(&aside);
+    if (file)
         m_model->restore(*file);
+    // What did not read is kept whole aside; the panel says where.
+    if (aside)
+        m_model->setNotice(file ? UIText::l(QStringLiteral("読めないセッションや発言があったので、元の記録を取っておきました: %@"), {*aside})
+                                : UIText::l(QStringLiteral("セッションの記録が読めなかったので、取っておきました: %@"), {*aside}));
     m_sessionsWired = true;
     const QPointer<SessionRecords> self(this);
     m_model->setOnChange([self] {

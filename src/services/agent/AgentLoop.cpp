@@ -20,6 +20,7 @@
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <deque>
 
@@ -49,6 +50,16 @@ QString denied(const QString& what, const char* thing)
 
 namespace {
 void dropStream(AgentRunner::Run& run);
+
+// Whether one of the results answers the call.
+bool answers(const QList<ContentBlock>& results, const QString& id)
+{
+    return std::any_of(results.cbegin(), results.cend(), [&](const ContentBlock& block) {
+        const auto* result = block.as<ContentBlock::ToolResult>();
+        const auto* images = block.as<ContentBlock::ToolResultImages>();
+        return (result && result->toolUseID == id) || (images && images->toolUseID == id);
+    });
+}
 } // namespace
 
 struct AgentRunner::Run {
@@ -227,6 +238,8 @@ void AgentRunner::startRound(const std::shared_ptr<Run>& run)
         return;
     if (run->cancelled || hostGone(*run))
         return unwind(run);
+    // A conversation saved or cut with a call left open would be refused from here on.
+    turns = pairedToolCalls(turns);
     if (estimatedTokens(turns) > compactAbove)
         turns = compacted(turns, keptTurns);
     const ModelRequest request{m_model, run->systemPrompt, turns, run->tools, 16000, QStringLiteral("chat"),
@@ -336,6 +349,11 @@ void AgentRunner::roundEnded(const std::shared_ptr<Run>& run)
         ++run->round;
         return startRound(run);
     }
+    // A call the reply never finished has no result: it is not kept as one.
+    content.removeIf([&](const ContentBlock& block) {
+        const auto* use = block.as<ContentBlock::ToolUse>();
+        return use && !answers(run->results, use->id);
+    });
     if (content.isEmpty() && !run->text.isEmpty())
         content = {ContentBlock::text(run->text)};
     // The service refuses an empty text block: a turn without content is left out.
@@ -438,6 +456,18 @@ void AgentRunner::fail(const std::shared_ptr<Run>& run, const QString& text)
     run->message.append(ActionRow::make(ActionRow::Kind::error, text));
     if (isCurrent(*run) && !turns.isEmpty() && turns.last().role == ChatRole::assistant)
         turns.removeLast();
+    // Calls of the round that ran stay in the conversation with their results, so that the next
+    // request does not do them again; a call without a result is never kept.
+    if (isCurrent(*run) && !run->wrappingUp && !run->results.isEmpty()) {
+        QList<ContentBlock> content;
+        if (!run->text.isEmpty())
+            content.append(ContentBlock::text(run->text));
+        for (const ContentBlock& use : std::as_const(run->toolUses))
+            if (answers(run->results, use.as<ContentBlock::ToolUse>()->id))
+                content.append(use);
+        turns.append(ChatTurn{ChatRole::assistant, content});
+        turns.append(ChatTurn{ChatRole::user, run->results});
+    }
     report(*run);
     setState(*run, SessionState::error);
     if (isCurrent(*run))
@@ -651,7 +681,7 @@ void AgentRunner::runCommand(const std::shared_ptr<Run>& run, const JSONValue& i
     card.id = newUuid();
     card.category = PermissionCategory::runCommand;
     card.text = QStringLiteral("コマンドを実行する：") + visibleCommand(command) +
-                (description && description->isString() ? QStringLiteral("（") + description->string() + QStringLiteral("）")
+                (description && description->isString() ? QStringLiteral("（") + visibleCommand(description->string()) + QStringLiteral("）")
                                                          : QString()) +
                 QStringLiteral("\nシェルはAIの除外ファイルやプロジェクト外にもアクセスできます。出力はAIへ送られます。");
     card.dangerous = true;

@@ -9,6 +9,7 @@
 #include "services/tools/CommentTools.h"
 
 #include <QtCore/QByteArray>
+#include <QtCore/QSet>
 
 #include <algorithm>
 #include <cstring>
@@ -123,6 +124,55 @@ QList<ChatTurn> AgentRunner::resumableTurns(const QList<ChatTurn>& turns)
            std::any_of(out.last().content.cbegin(), out.last().content.cend(),
                        [](const ContentBlock& block) { return block.as<ContentBlock::ToolUse>() != nullptr; }))
         out.removeLast();
+    return pairedToolCalls(out);
+}
+
+namespace {
+
+std::optional<QString> resultID(const ContentBlock& block)
+{
+    if (const auto* result = block.as<ContentBlock::ToolResult>())
+        return result->toolUseID;
+    if (const auto* images = block.as<ContentBlock::ToolResultImages>())
+        return images->toolUseID;
+    return std::nullopt;
+}
+
+} // namespace
+
+QList<ChatTurn> AgentRunner::pairedToolCalls(const QList<ChatTurn>& turns)
+{
+    // The service refuses a call without its result right after it, and a result without its
+    // call right before it.
+    QList<ChatTurn> out;
+    out.reserve(turns.size());
+    for (qsizetype i = 0; i < turns.size(); ++i) {
+        ChatTurn turn = turns[i];
+        QSet<QString> answered;
+        if (turn.role == ChatRole::assistant && i + 1 < turns.size() && turns[i + 1].role == ChatRole::user)
+            for (const ContentBlock& block : turns[i + 1].content)
+                if (const std::optional<QString> id = resultID(block))
+                    answered.insert(*id);
+        QSet<QString> asked;
+        if (turn.role == ChatRole::user && !out.isEmpty() && out.last().role == ChatRole::assistant)
+            for (const ContentBlock& block : out.last().content)
+                if (const auto* use = block.as<ContentBlock::ToolUse>())
+                    asked.insert(use->id);
+        const qsizetype before = turn.content.size();
+        turn.content.removeIf([&](const ContentBlock& block) {
+            if (turn.role == ChatRole::assistant)
+                if (const auto* use = block.as<ContentBlock::ToolUse>())
+                    return i + 1 < turns.size() && !answered.contains(use->id);
+            if (turn.role == ChatRole::user)
+                if (const std::optional<QString> id = resultID(block))
+                    return !asked.contains(*id);
+            return false;
+        });
+        // A turn emptied here is left out; one that was empty as saved stays as it was.
+        if (turn.content.isEmpty() && before > 0)
+            continue;
+        out.append(std::move(turn));
+    }
     return out;
 }
 

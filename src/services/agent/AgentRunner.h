@@ -92,6 +92,9 @@ public:
     static QList<ChatTurn> storableTurns(const QList<ChatTurn>& turns);
     // The turns without trailing assistant turns whose tool calls have no results.
     static QList<ChatTurn> resumableTurns(const QList<ChatTurn>& turns);
+    // The turns without tool calls that have no result in the next turn and results that
+    // answer no call of the turn before (a reply cut inside a call, or a file saved so).
+    static QList<ChatTurn> pairedToolCalls(const QList<ChatTurn>& turns);
     // US dollars of the chat requests recorded at or after `since` (main thread).
     static double spent(const Date& since);
     static double spent(const UsageLedger& ledger, const Date& since);

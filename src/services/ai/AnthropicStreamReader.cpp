@@ -186,6 +186,10 @@ Expected<void, ProviderError> AnthropicStreamReader::finish(QList<ModelEvent>& e
         if (!line(last, events))
             return unexpected(*m_failure);
     }
+    // A reply that began and never said it stopped was cut on the way (a closed connection can
+    // end a body like a whole one): what came is not a turn.
+    if (m_messageStarted && !m_messageStopped)
+        return unexpected(ProviderError::stream(cutType(), QString()));
     QList<ContentBlock> content;
     content.reserve(m_startOrder.size());
     for (const qint64 index : std::as_const(m_startOrder))
@@ -280,6 +284,7 @@ bool AnthropicStreamReader::data(QByteArrayView payload, QList<ModelEvent>& even
         return true;
     }
     if (type == "message_start") {
+        m_messageStarted = true;
         const std::optional<element> message = eventMember(root, "message");
         if (!message || message->type() != element_type::OBJECT)
             return true;
@@ -312,7 +317,9 @@ bool AnthropicStreamReader::data(QByteArrayView payload, QList<ModelEvent>& even
         m_failure = ProviderError::stream(errorType, message ? readerText(*message) : QString::fromUtf8(payload));
         return false;
     }
-    return true; // "message_stop", "ping" and any other type
+    if (type == "message_stop")
+        m_messageStopped = true;
+    return true; // "ping" and any other type
 }
 
 } // namespace wexly

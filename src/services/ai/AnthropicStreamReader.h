@@ -42,6 +42,9 @@ public:
     // refusal when the model stopped for that reason.
     Expected<void, ProviderError> finish(QList<ModelEvent>& events);
 
+    // The error type of a reply whose body ended before its "message_stop".
+    static QString cutType() { return QStringLiteral("wexly_stream_cut"); }
+
     // The call's token counts and model name as they stand, for the usage record.
     const TokenUsage& usage() const { return m_usage; }
     const QString& model() const { return m_model; }
@@ -72,6 +75,8 @@ private:
     StreamingBlock* m_lastBlock = nullptr;
     qint64 m_received = 0;
     bool m_stopped = false;
+    bool m_messageStarted = false;
+    bool m_messageStopped = false;
     QHash<qint64, StreamingBlock> m_blocks;
     QList<qint64> m_startOrder;
     TokenUsage m_usage;

@@ -3,6 +3,7 @@
 
 #include "domain/json/JSONValue.h"
 #include "domain/session/SessionText.h"
+#include "services/ai/AnthropicStreamReader.h"
 #include "services/localization/UIText.h"
 
 #include <optional>
@@ -14,6 +15,8 @@ namespace {
 // The text of an error type, with the status code when the service answered with one.
 QString typeText(const std::optional<QString>& type, std::optional<int> status)
 {
+    if (type == AnthropicStreamReader::cutType())
+        return UIText::l(QStringLiteral("通信が途中で切れたので、ここで止まりました。「続けて」と送ると続きから進めます"));
     if (type == u"rate_limit_error")
         return UIText::l(QStringLiteral("Wexly AI が混み合っています。少し待ってから試してください。"));
     if (type == u"overloaded_error")

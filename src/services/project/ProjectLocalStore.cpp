@@ -11,7 +11,9 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QStandardPaths>
 
+#include <algorithm>
 #include <cerrno>
+#include <limits>
 #include <cmath>
 #include <fcntl.h>
 #include <mutex>
@@ -37,7 +39,8 @@ constexpr int maximumTours = 20;
 
 bool sessionsDecode(const QByteArray& bytes)
 {
-    return readSessionsFile(bytes).hasValue();
+    const auto read = readSessionsFileParts(bytes);
+    return read && read->setAside == 0;
 }
 
 // Removes a file below the base without following a link on the way.
@@ -132,18 +135,71 @@ QString ProjectLocalStore::toursFile(const QUuid& boardID) const
     return m_name + QStringLiteral("/tours/") + uuidString(boardID) + QStringLiteral(".json");
 }
 
-std::optional<SessionsFile> ProjectLocalStore::loadSessions() const
+std::optional<SessionsFile> ProjectLocalStore::loadSessions(std::optional<QString>* keptAside) const
 {
-    const std::optional<QByteArray> bytes = read(m_base, sessionsFile(), maximumSessionsBytes);
-    if (!bytes)
+    const auto bytes = SafeFile::readInside(m_base, sessionsFile(), maximumSessionsBytes, SafeFile::Link::follow);
+    const bool tooLarge = !bytes && bytes.error().kind == SafeFile::ReadError::Kind::tooLarge;
+    if (!bytes && !tooLarge)
         return std::nullopt;
-    auto file = readSessionsFile(*bytes);
-    return file ? std::optional(std::move(*file)) : std::nullopt;
+    std::optional<SessionsFileParts> read;
+    if (bytes)
+        if (auto parts = readSessionsFileParts(*bytes))
+            read = std::move(*parts);
+    if (!read || read->setAside > 0) {
+        // Kept whole where the person can find it, before anything is written over it.
+        std::optional<QStringList> pieces = SafeFile::components(sessionsFile());
+        const QString name = pieces->takeLast();
+        if (const auto folder = SafeFile::openFolder(m_base, *pieces))
+            if (const std::optional<QString> aside =
+                    SafeFile::moveAside(folder->get(), name, name + QStringLiteral(".damaged-%1").arg(unixSecondsNow()));
+                aside && keptAside)
+                *keptAside = directory() + u'/' + *aside;
+    }
+    if (!read)
+        return std::nullopt;
+    return std::move(read->file);
+}
+
+std::optional<QByteArray> ProjectLocalStore::boundedSessionsText(const SessionsFile& file, qint64 maximumBytes, qsizetype* leftOut)
+{
+    if (leftOut)
+        *leftOut = 0;
+    std::optional<QByteArray> text = sessionsFileText(file);
+    if (!text || text->size() <= maximumBytes)
+        return text;
+    // Each session's share of the text, the largest left out first.
+    QList<std::pair<qint64, qsizetype>> sizes;
+    for (qsizetype i = 0; i < file.sessions.size(); ++i) {
+        SessionsFile one;
+        one.sessions = {file.sessions[i]};
+        const std::optional<QByteArray> alone = sessionsFileText(one);
+        sizes.append({alone ? alone->size() : std::numeric_limits<qint64>::max(), i});
+    }
+    std::sort(sizes.begin(), sizes.end(), std::greater<>());
+    qint64 estimate = text->size();
+    QList<bool> dropped(file.sessions.size(), false);
+    for (const auto& [size, index] : sizes) {
+        if (estimate <= maximumBytes)
+            break;
+        dropped[index] = true;
+        estimate -= std::min(size, estimate);
+        if (leftOut)
+            ++*leftOut;
+    }
+    SessionsFile kept = file;
+    kept.sessions.clear();
+    for (qsizetype i = 0; i < file.sessions.size(); ++i)
+        if (!dropped[i])
+            kept.sessions.append(file.sessions[i]);
+    text = sessionsFileText(kept);
+    if (!text || text->size() > maximumBytes)
+        return std::nullopt;
+    return text;
 }
 
 void ProjectLocalStore::saveSessions(const SessionsFile& file, quint64 ticket) const
 {
-    const std::optional<QByteArray> text = sessionsFileText(file);
+    const std::optional<QByteArray> text = boundedSessionsText(file, maximumSessionsBytes);
     if (!text)
         return;
     moveAsideIfDamaged(m_base, sessionsFile(), maximumSessionsBytes, sessionsDecode);

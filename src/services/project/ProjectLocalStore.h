@@ -40,8 +40,14 @@ public:
 
     // Writes take a ticket with the snapshot they write (SafeFile::takeTicket); a write older
     // than one already landed for the same file is dropped.
-    std::optional<SessionsFile> loadSessions() const;
+    // The sessions that read. When a session or message did not read, or none did, the file is
+    // moved aside first and `keptAside` names where it went; a missing file is no fault.
+    std::optional<SessionsFile> loadSessions(std::optional<QString>* keptAside = nullptr) const;
+    // Never more than the reader takes: past the bound, the largest sessions are left out.
     void saveSessions(const SessionsFile& file, quint64 ticket) const;
+    // The text written for the sessions: within `maximumBytes`, the largest sessions left out
+    // until it is; `leftOut` counts them.
+    static std::optional<QByteArray> boundedSessionsText(const SessionsFile& file, qint64 maximumBytes, qsizetype* leftOut = nullptr);
     void saveSessions(const SessionsFile& file) const;
     void removeSessions() const;
 

@@ -10,6 +10,7 @@
 #include "services/localization/UIText.h"
 #include "ui/design/Button.h"
 #include "ui/design/Theme.h"
+#include "ui/design/Transition.h"
 #include "ui/sessions/MessageView.h"
 #include "ui/sessions/SessionMotion.h"
 
@@ -24,6 +25,7 @@
 #include <QtWidgets/QScrollBar>
 
 #include <algorithm>
+#include <cmath>
 
 namespace wexly {
 
@@ -115,7 +117,7 @@ ChatView::ChatView(ProjectModel& model, QWidget* parent) : QWidget(parent), m_mo
     m_jump->setLabelFill(Theme::raised(), 13);
     m_jump->setLabelOutline(Theme::line(), 13);
     m_jump->hide();
-    connect(m_jump, &QAbstractButton::clicked, this, &ChatView::jumpToEnd);
+    connect(m_jump, &QAbstractButton::clicked, this, [this] { jumpToEnd(true); });
 
     SessionsModel& sessions = m_model.sessions();
     connect(&sessions, &SessionsModel::messageChanged, this, &ChatView::messageChanged);
@@ -236,6 +238,8 @@ void ChatView::showSession(const Session& session)
     const bool other = m_sessionID != session.id;
     const qsizetype oldCount = m_entries.size();
     if (other) {
+        // A jump under way belongs to the transcript shown before.
+        m_scrollMotion.reset();
         for (const Entry& entry : std::as_const(m_entries))
             delete entry.view;
         m_entries.clear();
@@ -257,11 +261,16 @@ void ChatView::showSession(const Session& session)
         m_width = width;
     placeFrom(std::max<qsizetype>(0, keep - 1));
     if (!m_entries.isEmpty() && !(m_entries.last().message == session.messages.last())) {
-        Entry& last = m_entries.last();
-        last.message = session.messages.last();
-        if (last.view)
-            last.view->setMessage(last.message);
-        remeasure(m_entries.size() - 1);
+        if (!other && m_entries.size() == oldCount) {
+            // The streamed reply: its pieces of one turn of the event loop make one update.
+            queueLast(session.messages.last());
+        } else {
+            Entry& last = m_entries.last();
+            last.message = session.messages.last();
+            if (last.view)
+                last.view->setMessage(last.message);
+            remeasure(m_entries.size() - 1);
+        }
     }
     // A state change may make a card the one the run waits on; the runner marks it right after
     // it reports.
@@ -290,16 +299,49 @@ void ChatView::messageChanged(const QUuid& session, const QUuid& message)
     const std::optional<Session> shown = m_model.sessions().session(session);
     if (!shown || index >= shown->messages.size() || shown->messages[index].id != message)
         return;
+    if (index == m_entries.size() - 1) {
+        queueLast(shown->messages[index]);
+        return;
+    }
     Entry& entry = m_entries[index];
     entry.message = shown->messages[index];
     if (entry.view)
         entry.view->setMessage(entry.message);
     QMetaObject::invokeMethod(this, &ChatView::refreshCards, Qt::QueuedConnection);
     remeasure(index);
-    if (index == m_entries.size() - 1)
-        follow();
-    else
-        buildNear();
+    buildNear();
+}
+
+void ChatView::queueLast(const ChatMessage& message)
+{
+    // A reply may stream faster than it can be shown: every piece that came since the last
+    // update is shown at once, after the events waiting (keys, the stop button, quitting).
+    m_lastPending = message;
+    if (m_lastQueued)
+        return;
+    m_lastQueued = true;
+    QMetaObject::invokeMethod(this, &ChatView::takeLast, Qt::QueuedConnection);
+}
+
+void ChatView::takeLast()
+{
+    m_lastQueued = false;
+    std::optional<ChatMessage> message = std::exchange(m_lastPending, std::nullopt);
+    if (!message || !m_sessionID || m_entries.isEmpty() || m_entries.last().message.id != message->id)
+        return;
+    // The model's newest value, when the session is the model's.
+    if (const std::optional<Session> shown = m_model.sessions().session(*m_sessionID))
+        if (!shown->messages.isEmpty() && shown->messages.last().id == message->id)
+            message = shown->messages.last();
+    Entry& last = m_entries.last();
+    if (last.message == *message)
+        return;
+    last.message = *message;
+    if (last.view)
+        last.view->setMessage(last.message);
+    QMetaObject::invokeMethod(this, &ChatView::refreshCards, Qt::QueuedConnection);
+    remeasure(m_entries.size() - 1);
+    follow();
 }
 
 void ChatView::follow()
@@ -326,12 +368,35 @@ void ChatView::follow()
     checkMarker();
 }
 
-void ChatView::jumpToEnd()
+void ChatView::jumpToEnd(bool animated)
 {
     if (m_entries.isEmpty())
         return;
     build(m_entries.size() - 1);
     QScrollBar* bar = m_scroll->verticalScrollBar();
+    settleLayout();
+    const int screen = m_scroll->viewport()->height();
+    if (animated && SessionMotion::animates() && bar->maximum() - bar->value() > screen) {
+        // Far away: at once to a screen above the end, then the last screen on the default
+        // spring, ending where the end is by then.
+        const int from = bar->maximum() - screen;
+        {
+            const QSignalBlocker quiet(bar);
+            bar->setValue(from);
+        }
+        settleLayout();
+        m_scrollMotion = std::make_unique<Transition>(from, [this] {
+            QScrollBar* moving = m_scroll->verticalScrollBar();
+            const bool running = m_scrollMotion && m_scrollMotion->isRunning();
+            const int value = running ? int(std::lround(m_scrollMotion->value())) : moving->maximum();
+            moving->setValue(std::min(value, moving->maximum()));
+        });
+        m_scrollMotion->animateTo(bar->maximum(), jumpMove().curve);
+        m_hasUnread = false;
+        checkMarker();
+        placeJump();
+        return;
+    }
     for (int round = 0; round < 4; ++round) {
         settleLayout();
         if (round > 0 && bar->value() == bar->maximum())

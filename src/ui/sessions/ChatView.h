@@ -14,6 +14,7 @@
 #include <QtCore/QUuid>
 #include <QtWidgets/QWidget>
 
+#include <memory>
 #include <optional>
 
 class QScrollArea;
@@ -22,6 +23,7 @@ namespace wexly {
 
 class Button;
 class MessageView;
+class Transition;
 class ProjectModel;
 
 class ChatView final : public QWidget {
@@ -44,8 +46,9 @@ public:
     // The message views built so far, in transcript order (none for those not yet near).
     QList<MessageView*> builtViews() const;
     qsizetype messageCount() const { return m_entries.size(); }
-    // Scrolls to the end marker and clears the unread flag.
-    void jumpToEnd();
+    // Scrolls to the end marker and clears the unread flag; animated (the jump button), from
+    // far away it goes at once to a screen above the end and moves through the last screen.
+    void jumpToEnd(bool animated = false);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -60,6 +63,8 @@ private:
         MessageView* view = nullptr;
     };
     void messageChanged(const QUuid& session, const QUuid& message);
+    void queueLast(const ChatMessage& message);
+    void takeLast();
     void follow();
     void buildNear();
     // Builds the views within `reach` viewports of the visible area; whether it built any.
@@ -101,6 +106,11 @@ private:
     bool m_hasUnread = false;
     bool m_markerShown = false;
     bool m_settling = false;
+    // The last message's newest value, shown once the events waiting are handled.
+    std::optional<ChatMessage> m_lastPending;
+    bool m_lastQueued = false;
+    // The last screen of a jump to the end.
+    std::unique_ptr<Transition> m_scrollMotion;
 };
 
 } // namespace wexly

@@ -588,7 +588,15 @@ void PermissionCard::refresh(const PermissionAsk& ask)
     rebuild();
 }
 
-QString PermissionCard::shownText(const QString& text) { return AgentRunner::visibleCommand(text); }
+QString PermissionCard::shownText(const QString& text)
+{
+    // The line breaks left in a card are the app's own (the agent's parts come escaped); every
+    // other hidden character is shown as its code.
+    QStringList lines = text.split(u'\n');
+    for (QString& line : lines)
+        line = AgentRunner::visibleCommand(line);
+    return lines.join(u'\n');
+}
 
 PermissionCard::Answered PermissionCard::answered(const std::optional<PermissionAsk::Decision>& decision)
 {

@@ -321,8 +321,11 @@ void ComposerView::refreshPlaceholder()
     const std::optional<QString> hint =
         sessions.attached() ? std::optional<QString>(sessions.attached()->starter.hint) : std::nullopt;
     const QString text = placeholderText(hint, sessions.current(), board ? int(board->selection().size()) : 0);
-    if (m_input->editor()->placeholderText() != text)
+    if (m_input->editor()->placeholderText() != text) {
         m_input->editor()->setPlaceholderText(text);
+        // The editor repaints only when the placeholder comes or goes, not when its text changes.
+        m_input->editor()->viewport()->update();
+    }
 }
 
 void ComposerView::refreshBar()

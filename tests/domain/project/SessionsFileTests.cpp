@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The sessions file as the local store keeps it: a hand-written file with every stored case
-// reads and writes back byte for byte, and one fault anywhere makes the whole file unreadable.
+// reads and writes back byte for byte; read whole, one fault anywhere makes it unreadable, read
+// in parts only what does not read is set aside.
 #include "domain/project/LocalRecords.h"
 #include "support/BuildPaths.h"
 
@@ -78,6 +79,77 @@ TEST(SessionsFile, oneFaultAnywhereMakesTheFileUnreadable)
         broken.replace(fault.from, fault.to);
         EXPECT_FALSE(readSessionsFile(broken).hasValue()) << fault.from << " -> " << fault.to;
     }
+}
+
+TEST(SessionsFile, readInPartsWhatDoesNotReadIsSetAsideOnItsOwn)
+{
+    const QByteArray bytes = handWritten();
+    const struct {
+        const char* from;
+        const char* to;
+        qsizetype sessions;
+        qsizetype firstMessages; // of the agent session, when read
+        qsizetype setAside;
+    } faults[] = {
+        // A message that does not read: its session comes with the others.
+        {R"("role":"system")", R"("role":"tool")", 2, 2, 1},
+        {R"("kind":"readBoard")", R"("kind":"look")", 2, 2, 1},
+        {R"("decision":"deny")", R"("decision":"no")", 2, 2, 1},
+        // A session that does not read: the other one comes.
+        {R"("kind":"shell")", R"("kind":"terminal")", 1, 3, 1},
+        {R"(,"unseenPlacements":2)", "", 1, 0, 1},
+        // Turns that do not read: the session comes without them.
+        {R"("isError":true)", R"("isError":"true")", 2, 3, 0},
+        {R"("format":1,)", "", 2, 3, 0},
+    };
+    for (const auto& fault : faults) {
+        QByteArray broken = bytes;
+        ASSERT_TRUE(broken.contains(fault.from)) << fault.from;
+        broken.replace(fault.from, fault.to);
+        const auto read = readSessionsFileParts(broken);
+        ASSERT_TRUE(read.hasValue()) << fault.from;
+        EXPECT_EQ(read->file.sessions.size(), fault.sessions) << fault.from;
+        EXPECT_EQ(read->setAside, fault.setAside) << fault.from;
+        if (fault.firstMessages > 0 && !read->file.sessions.isEmpty()) {
+            EXPECT_EQ(read->file.sessions[0].session.messages.size(), fault.firstMessages) << fault.from;
+        }
+    }
+    // No list of sessions at all: nothing reads.
+    for (const QByteArray& unreadable : {QByteArray("{\"format\":1,\"sess"), QByteArray("[]"), QByteArray("{\"sessions\":{}}")})
+        EXPECT_FALSE(readSessionsFileParts(unreadable).hasValue()) << unreadable.constData();
+    const auto whole = readSessionsFileParts(bytes);
+    ASSERT_TRUE(whole.hasValue());
+    EXPECT_EQ(whole->setAside, 0);
+    EXPECT_EQ(whole->file, *readSessionsFile(bytes));
+}
+
+TEST(SessionsFile, aPartOfAnUnknownKindIsKeptAsWrittenAndShownAsUnknown)
+{
+    QByteArray bytes = handWritten();
+    const QByteArray later = R"({"sketch":{"_0":{"colour":"#fff","strokes":[[1,2],[3,4]]}}})";
+    bytes.replace(R"({"text":{"_0":"まず見ます。\n"}})", later);
+    ASSERT_TRUE(bytes.contains(later));
+    const auto file = readSessionsFile(bytes);
+    ASSERT_TRUE(file.hasValue()) << file.error().detail().toStdString();
+    const ChatMessage& reply = file->sessions[0].session.messages[1];
+    const UnknownPart* unknown = reply.parts[0].as<UnknownPart>();
+    ASSERT_TRUE(unknown);
+    EXPECT_EQ(unknown->kind, QStringLiteral("sketch"));
+    const ReplyItem::Row* shown = reply.replyItems()[0].as<ReplyItem::Row>();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->row.kind, ActionRow::Kind::error);
+    EXPECT_EQ(shown->row.text, QStringLiteral("この版では読めない記録です（sketch）"));
+    EXPECT_EQ(sessionsFileText(*file), bytes);
+}
+
+TEST(SessionsFile, aByteOrderMarkBeforeTheTextIsRead)
+{
+    const QByteArray bytes = handWritten();
+    const QByteArray marked = "\xEF\xBB\xBF" + bytes;
+    ASSERT_TRUE(readSessionsFile(marked).hasValue());
+    EXPECT_EQ(*readSessionsFile(marked), *readSessionsFile(bytes));
+    ASSERT_TRUE(readSessionsFileParts(marked).hasValue());
+    EXPECT_EQ(readSessionsFileParts(marked)->setAside, 0);
 }
 
 } // namespace

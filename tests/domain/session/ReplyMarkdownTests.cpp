@@ -168,4 +168,28 @@ TEST(ReplyMarkdown, HostileInlineTextStaysPlainText)
     EXPECT_EQ(marks(inlineRuns(bidi)), (QStringList{QString::fromUtf8("\u202Eevil") + QChar(0), q("e:x")}));
 }
 
+TEST(ReplyMarkdown, AGrowingTextParsedOnFromItsResumeGivesTheBlocksOfTheWhole)
+{
+    // Streamed piece by piece, each prefix parsed on from where the one before could resume.
+    const QString text = q("# 見出し\n段落の一行目\n二行目\n\n- a\n* b\n1. 一\n2) 二\n```py\n  code\n\n# not\n```\n"
+                           "後の段落\n## 次\n\n\n   \n- 最後");
+    for (const qsizetype step : {1, 3, 7}) {
+        QList<Block> shown;
+        Resume resume;
+        for (qsizetype end = 0; end <= text.size(); end = end == text.size() ? end + 1 : std::min(end + step, text.size())) {
+            const QString prefix = text.left(end);
+            Resume next;
+            const QList<Block> parsed = blocksAfter(shown, resume, prefix, next);
+            ASSERT_EQ(parsed, blocks(prefix)) << end;
+            // The resume never goes back, and what lies before it stays.
+            EXPECT_GE(next.offset, resume.offset);
+            EXPECT_EQ(parsed.first(next.blocks), blocks(prefix).first(next.blocks));
+            shown = parsed;
+            resume = next;
+        }
+        // The last complete block before the open list is where the next piece would start.
+        EXPECT_EQ(resume.offset, text.lastIndexOf(u'\n') + 1);
+    }
+}
+
 } // namespace reply_markdown_tests

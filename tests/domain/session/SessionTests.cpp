@@ -239,11 +239,16 @@ TEST(Sessions, contentObjectsNeedExactlyOneCaseKey)
 {
     const auto content = [](const char* text) { return decodeJSONText<MessagePart::Content>(text); };
     const char* const oneKey = "Invalid number of keys found, expected one.";
-    for (const char* text : {R"({"text":{"_0":"a"},"action":{"_0":{}}})", R"({})", R"({"other":{"_0":"a"}})"}) {
+    for (const char* text : {R"({"text":{"_0":"a"},"action":{"_0":{}}})", R"({})"}) {
         const auto read = content(text);
         ASSERT_FALSE(read.hasValue()) << text;
         EXPECT_EQ(read.error().message(), QString::fromUtf8(oneKey)) << text;
     }
+    // One key of a kind not known here: the part is kept as written, of an unknown kind.
+    const auto later = content(R"({"other":{"_0":"a"}})");
+    ASSERT_TRUE(later.hasValue());
+    ASSERT_TRUE(std::holds_alternative<UnknownPart>(*later));
+    EXPECT_EQ(std::get<UnknownPart>(*later).kind, QStringLiteral("other"));
     const auto text = content(R"({"text":{"_0":"a","x":1},"other":2})");
     ASSERT_TRUE(text.hasValue());
     EXPECT_EQ(std::get<GrowingText>(*text), QStringView(u"a"));

@@ -3,6 +3,7 @@
 #include "services/agent/AgentRunner.h"
 #include "services/ai/AnthropicProvider.h"
 #include "services/ai/LoopbackHTTPServer.h"
+#include "services/ai/MockProvider.h"
 #include "services/ai/UsageLedger.h"
 
 #include <gtest/gtest.h>
@@ -91,6 +92,105 @@ TEST(AgentLoopProvider, theSecondRequestCarriesTheToolResultAndTheReasoningUncha
     EXPECT_EQ(body.find(u"tools")->array().size(), 24);
     EXPECT_EQ(last.replyText(), QStringLiteral("見ました"));
     EXPECT_EQ(last.parts.first().as<ActionRow>()->kind, ActionRow::Kind::readBoard);
+}
+
+// Every call of an assistant message is answered in the next message and every result answers
+// a call of the one before: what the service asks of a conversation.
+void expectPairedCalls(const JSONArray& messages)
+{
+    const auto blocks = [&](qsizetype i, const char* type, const char16_t* key) {
+        QStringList ids;
+        if (i < 0 || i >= messages.size() || !messages[i].find(u"content")->isArray())
+            return ids;
+        for (const JSONValue& block : messages[i].find(u"content")->array())
+            if (block.find(u"type")->string() == QLatin1StringView(type))
+                ids.append(block.find(key)->string());
+        return ids;
+    };
+    for (qsizetype i = 0; i < messages.size(); ++i) {
+        for (const QString& id : blocks(i, "tool_use", u"id"))
+            EXPECT_TRUE(blocks(i + 1, "tool_result", u"tool_use_id").contains(id)) << "call " << id.toStdString();
+        for (const QString& id : blocks(i, "tool_result", u"tool_use_id"))
+            EXPECT_TRUE(blocks(i - 1, "tool_use", u"id").contains(id)) << "result " << id.toStdString();
+    }
+}
+
+TEST(AgentLoopProvider, aReplyCutInsideAToolCallFailsAndTheNextRequestIsWhole)
+{
+    // One call whole, the next cut in its input; the body simply ends, as a closed connection
+    // ends it.
+    const QByteArray whole = toolReply();
+    const QByteArray cut = whole.left(whole.indexOf("event: message_delta")) +
+                           event("content_block_start", R"({"type":"content_block_start","index":2,"content_block":{"type":"tool_use","id":"toolu_2","name":"read_board","input":{}}})") +
+                           event("content_block_delta", R"({"type":"content_block_delta","index":2,"delta":{"type":"input_json_delta","partial_json":"{\"fo"}})");
+    for (const auto framing : {wexly::test::PreparedReply::Framing::close, wexly::test::PreparedReply::Framing::chunked}) {
+        wexly::test::LoopbackHTTPServer server;
+        wexly::test::PreparedReply first;
+        first.body = cut;
+        first.framing = framing;
+        first.sliceBytes = 53;
+        wexly::test::PreparedReply second;
+        second.body = textReply();
+        server.setReplies({first, second});
+        UsageLedger ledger(std::nullopt);
+        auto provider = std::make_shared<AnthropicProvider>(AnthropicProvider::Auth::apiKey(QStringLiteral("sk-test")),
+                                                            QUrl(server.url()), &ledger);
+        model_test::TempProject project;
+        AgentRunner runner(QUuid::createUuid(), provider, QStringLiteral("claude-test"));
+        QList<SessionState> states;
+        ChatMessage last;
+        runner.onStateChange = [&](SessionState state) { states.append(state); };
+        runner.onMessageUpdate = [&](const ChatMessage& message) { last = message; };
+        const auto send = [&](const QString& text) {
+            runner.send(text, {}, project.model.get(), Author::agent(runner.sessionID(), QStringLiteral("AI")), QStringLiteral("system"));
+            QElapsedTimer clock;
+            clock.start();
+            while (runner.isRunning() && clock.elapsed() < 10000)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            ASSERT_FALSE(runner.isRunning());
+        };
+        send(QStringLiteral("ボードを見て"));
+        EXPECT_EQ(states.last(), SessionState::error);
+        ASSERT_FALSE(last.parts.isEmpty());
+        ASSERT_TRUE(last.parts.last().as<ActionRow>());
+        EXPECT_EQ(last.parts.last().as<ActionRow>()->text,
+                  QStringLiteral("通信が途中で切れたので、ここで止まりました。「続けて」と送ると続きから進めます"));
+        // The call that ran is kept with its result; the cut one is nowhere.
+        ASSERT_EQ(runner.turns.size(), 3);
+        EXPECT_EQ(runner.turns[1].content.last(), ContentBlock::toolUse(QStringLiteral("toolu_1"), QStringLiteral("describe_board"),
+                                                                        JSONValue(JSONObject())));
+        ASSERT_EQ(runner.turns[2].content.size(), 1);
+        EXPECT_TRUE(runner.turns[2].content[0].as<ContentBlock::ToolResult>());
+
+        send(QStringLiteral("続けて"));
+        EXPECT_EQ(states.last(), SessionState::done);
+        ASSERT_EQ(server.requests().size(), 2);
+        const JSONValue body = *JSONValue::parse(QByteArrayView(server.requests()[1].body));
+        const JSONArray& messages = body.find(u"messages")->array();
+        expectPairedCalls(messages);
+        EXPECT_TRUE(server.requests()[1].body.contains("toolu_1"));
+        EXPECT_FALSE(server.requests()[1].body.contains("toolu_2"));
+        EXPECT_EQ(last.replyText(), QStringLiteral("見ました"));
+    }
+}
+
+TEST(AgentLoopProvider, aTurnHoldingACallThatNeverCompletedKeepsNoCall)
+{
+    // A provider may close a turn with a call that never completed (no result ran for it).
+    auto provider = std::make_shared<MockProvider>(QList<QList<ModelEvent>>{
+        {ModelEvent::textDelta(QStringLiteral("見ます")), ModelEvent::toolUseStarted(QStringLiteral("t9"), QStringLiteral("read_board")),
+         ModelEvent::turnCompleted({ContentBlock::text(QStringLiteral("見ます")),
+                                    ContentBlock::toolUse(QStringLiteral("t9"), QStringLiteral("read_board"), JSONValue(JSONObject()))},
+                                   std::nullopt)}});
+    model_test::TempProject project;
+    AgentRunner runner(QUuid::createUuid(), provider, QStringLiteral("claude-test"));
+    runner.send(QStringLiteral("見て"), {}, project.model.get(), Author::agent(runner.sessionID(), QStringLiteral("AI")), QString());
+    QElapsedTimer clock;
+    clock.start();
+    while (runner.isRunning() && clock.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_EQ(runner.turns.size(), 2);
+    EXPECT_EQ(runner.turns[1].content, QList<ContentBlock>{ContentBlock::text(QStringLiteral("見ます"))});
 }
 
 } // namespace

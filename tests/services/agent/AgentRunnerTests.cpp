@@ -116,7 +116,9 @@ TEST(AgentRunner, storedAndResumedTurns)
         {{asked, calling, calling}, {asked}},
         {{calling}, {}},
         {{}, {}},
-        {{asked, calling, asked}, {asked, calling, asked}},
+        // A call answered by no result (a reply cut inside it, saved so) is dropped, its text kept.
+        {{asked, calling, asked}, {asked, assistant({ContentBlock::text(QStringLiteral("a"))}), asked}},
+        {{asked, assistant({calling.content[1]}), asked}, {asked, asked}},
     };
     for (const auto& test : cases)
         EXPECT_EQ(AgentRunner::resumableTurns(test.turns), test.resumable);

@@ -98,7 +98,9 @@ TEST(AnthropicStreamReader, edgeCasesOfTheEvents)
             "data: {\"type\":\"message_delta\",\"delta\":{},\"usage\":{\"output_tokens\":\"nan\"}}\n"
             "data: {\"type\":\"message_start\",\"message\":{\"usage\":{\"input_tokens\":1e30,\"output_tokens\":-3,\"cache_read_input_tokens\":5}}}\n"
             "data: {\"type\":\"message_delta\",\"delta\":{\"stop_reason\":\"max_tokens\"}}\n"
-            "data: {\"type\":\"message_delta\",\"delta\":{\"stop_reason\":7}}\n");
+            "data: {\"type\":\"message_delta\",\"delta\":{\"stop_reason\":7}}\n"
+            "data: {\"type\":\"message_stop\"}\n");
+        ASSERT_TRUE(turn(r));
         EXPECT_EQ(turn(r)->stopReason, QStringLiteral("max_tokens"));
         EXPECT_EQ(r.model, QStringLiteral("told"));
         EXPECT_EQ(r.usage, (TokenUsage{0, -3, 0, 5}));
@@ -118,6 +120,47 @@ TEST(AnthropicStreamReader, edgeCasesOfTheEvents)
         EXPECT_EQ(error.events, QList<ModelEvent>{ModelEvent::textDelta(QStringLiteral("a"))});
         EXPECT_EQ(error.error, ProviderError::stream(QStringLiteral("api_error"),
                                                      QStringLiteral("{\"type\":\"error\",\"error\":{\"type\":\"api_error\"}}")));
+    }
+}
+
+TEST(AnthropicStreamReader, aReplyThatBeganAndEndsWithoutItsStopWasCut)
+{
+    const QByteArray start = "data: {\"type\":\"message_start\",\"message\":{\"model\":\"m\"}}\n";
+    const QByteArray text = "data: {\"type\":\"content_block_start\",\"index\":0,\"content_block\":{\"type\":\"text\"}}\n"
+                            "data: {\"type\":\"content_block_delta\",\"index\":0,\"delta\":{\"type\":\"text_delta\",\"text\":\"見ます\"}}\n"
+                            "data: {\"type\":\"content_block_stop\",\"index\":0}\n";
+    const QByteArray call = "data: {\"type\":\"content_block_start\",\"index\":1,\"content_block\":{\"type\":\"tool_use\",\"id\":\"t\",\"name\":\"read_board\",\"input\":{}}}\n"
+                            "data: {\"type\":\"content_block_delta\",\"index\":1,\"delta\":{\"type\":\"input_json_delta\",\"partial_json\":\"{\\\"fo\"}}\n";
+    const QByteArray stop = "data: {\"type\":\"message_delta\",\"delta\":{\"stop_reason\":\"end_turn\"}}\ndata: {\"type\":\"message_stop\"}\n";
+    const ProviderError cut = ProviderError::stream(AnthropicStreamReader::cutType(), QString());
+    const struct {
+        const char* name;
+        QByteArray body;
+        bool whole;
+    } cases[] = {
+        {"cut inside a tool call", start + text + call, false},
+        {"cut after a block", start + text, false},
+        {"cut inside a line", start + text + call.left(40), false},
+        {"whole", start + text + stop, true},
+        // A body with no events at all is an empty turn.
+        {"empty", "", true},
+    };
+    for (const auto& c : cases) {
+        for (const qsizetype slice : {0, 1, 7}) {
+            const Read r = read(c.body, slice);
+            EXPECT_EQ(!r.error, c.whole) << c.name;
+            if (c.whole) {
+                EXPECT_TRUE(turn(r)) << c.name;
+                continue;
+            }
+            EXPECT_EQ(r.error, cut) << c.name;
+            // What came stays delivered; the open call is never completed.
+            EXPECT_EQ(r.events.value(0), ModelEvent::textDelta(QStringLiteral("見ます"))) << c.name;
+            for (const ModelEvent& event : r.events) {
+                EXPECT_FALSE(event.as<ModelEvent::ToolUseCompleted>()) << c.name;
+                EXPECT_FALSE(event.as<ModelEvent::TurnCompleted>()) << c.name;
+            }
+        }
     }
 }
 

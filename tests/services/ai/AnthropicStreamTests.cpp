@@ -2,6 +2,7 @@
 // The provider against a loopback HTTP/1.1 server that replays what the service sends, framed
 // and sliced every way: events, texts, ends and the one usage record of each call.
 #include "services/ai/AnthropicProvider.h"
+#include "services/ai/AnthropicStreamReader.h"
 #include "services/ai/ProviderErrorText.h"
 #include "services/ai/UsageLedger.h"
 #include "services/platform/FakeClock.h"
@@ -149,6 +150,11 @@ TEST(AnthropicStream, failuresEndTheCallWithTheirErrorAndStatusErrorsRecordNothi
     const QByteArray serverError = fixture("server-error.txt");
     const QByteArray text = fixture("text.sse");
     const QByteArray flatText = QByteArray(text).replace("\n", "");
+    const QByteArray tool = fixture("tool.sse");
+    const QByteArray toolCut = tool.left(tool.indexOf("input_json_delta") + 40);
+    const StreamEnd cut = StreamEnd::provider(ProviderError::stream(AnthropicStreamReader::cutType(), QString()));
+    const QString cutText = QStringLiteral("通信が途中で切れたので、ここで止まりました。「続けて」と送ると続きから進めます");
+    const QString placing = QStringLiteral("図を置きます。");
     const struct {
         const char* name;
         PreparedReply reply;
@@ -177,10 +183,16 @@ TEST(AnthropicStream, failuresEndTheCallWithTheirErrorAndStatusErrorsRecordNothi
          QString(), std::nullopt, 0},
         {"redirect", {302, "text/plain", "moved"}, StreamEnd::provider(ProviderError::http(302, QStringLiteral("moved"))),
          QStringLiteral("通信に失敗しました（302）。"), QString(), std::nullopt, 0},
-        {"cut mid-line", {200, "text/event-stream", fixture("cut-mid-line.sse"), Framing::close}, StreamEnd::finished(), QString(),
-         QStringLiteral("切れる前"), QList<ContentBlock>{ContentBlock::text(QStringLiteral("切れる前"))}, 1},
-        {"close after a whole event", {200, "text/event-stream", fixture("close-after-event.sse"), Framing::close},
-         StreamEnd::finished(), QString(), QStringLiteral("一つだけ"), QList<ContentBlock>{ContentBlock::text(QStringLiteral("一つだけ"))}, 1},
+        // A body closed before its "message_stop" reads like a whole one to the transport: it
+        // was cut, and the call fails with what came delivered.
+        {"cut mid-line", {200, "text/event-stream", fixture("cut-mid-line.sse"), Framing::close}, cut, cutText,
+         QStringLiteral("切れる前"), std::nullopt, 1},
+        {"close after a whole event", {200, "text/event-stream", fixture("close-after-event.sse"), Framing::close}, cut, cutText,
+         QStringLiteral("一つだけ"), std::nullopt, 1},
+        {"cut inside a tool call, chunked", {200, "text/event-stream", toolCut, Framing::chunked, 9}, cut, cutText, placing,
+         std::nullopt, 1},
+        {"cut inside a tool call, by the close", {200, "text/event-stream", toolCut, Framing::close, 64, 1}, cut, cutText, placing,
+         std::nullopt, 1},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);

@@ -71,6 +71,75 @@ TEST_F(LocalStoreTest, recordsReadBackAndDamagedFilesReadEmpty)
     EXPECT_FALSE(store.loadSessions().has_value());
 }
 
+TEST_F(LocalStoreTest, theSessionsTextStaysWithinWhatIsReadBackLeavingOutTheLargest)
+{
+    SessionsFile file;
+    for (const int size : {1000, 50000, 4000}) {
+        SavedSession saved;
+        saved.session.id = QUuid::createUuid();
+        saved.session.name = QString(size, u'x');
+        file.sessions.append(saved);
+    }
+    const qsizetype whole = sessionsFileText(file)->size();
+    qsizetype leftOut = -1;
+    EXPECT_EQ(ProjectLocalStore::boundedSessionsText(file, whole, &leftOut), sessionsFileText(file));
+    EXPECT_EQ(leftOut, 0);
+    const std::optional<QByteArray> bounded = ProjectLocalStore::boundedSessionsText(file, 20000, &leftOut);
+    ASSERT_TRUE(bounded.has_value());
+    EXPECT_LE(bounded->size(), 20000);
+    EXPECT_EQ(leftOut, 1);
+    const auto read = readSessionsFile(*bounded);
+    ASSERT_TRUE(read.hasValue());
+    ASSERT_EQ(read->sessions.size(), 2);
+    EXPECT_EQ(read->sessions[0].session.id, file.sessions[0].session.id);
+    EXPECT_EQ(read->sessions[1].session.id, file.sessions[2].session.id);
+    // Nothing fits: nothing is written.
+    EXPECT_FALSE(ProjectLocalStore::boundedSessionsText(file, 10).has_value());
+}
+
+TEST_F(LocalStoreTest, aSessionsFileReadInPartIsKeptAsideWhole)
+{
+    const ProjectLocalStore store(QStringLiteral("/p"));
+    SessionsFile sessions;
+    for (int i = 0; i < 2; ++i) {
+        SavedSession saved;
+        saved.session.id = QUuid::createUuid();
+        saved.session.messages.append(ChatMessage(ChatMessage::Role::user, QStringLiteral("頼み"), {}, std::nullopt, std::nullopt, false));
+        sessions.sessions.append(saved);
+    }
+    store.saveSessions(sessions);
+    const QString path = store.directory() + QStringLiteral("/sessions.json");
+    QFile written(path);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    QByteArray bytes = written.readAll();
+    written.close();
+    // The second session's message of a role this version does not know.
+    const qsizetype second = bytes.lastIndexOf(R"("role":"user")");
+    ASSERT_GT(second, 0);
+    bytes.replace(second, 13, R"("role":"tool")");
+    ASSERT_TRUE(written.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    written.write(bytes);
+    written.close();
+
+    std::optional<QString> aside;
+    const std::optional<SessionsFile> read = store.loadSessions(&aside);
+    ASSERT_TRUE(read.has_value());
+    ASSERT_EQ(read->sessions.size(), 2);
+    EXPECT_EQ(read->sessions[0], sessions.sessions[0]);
+    EXPECT_TRUE(read->sessions[1].session.messages.isEmpty());
+    ASSERT_TRUE(aside.has_value());
+    EXPECT_TRUE(aside->startsWith(store.directory() + QStringLiteral("/sessions.json.damaged-"))) << aside->toStdString();
+    QFile kept(*aside);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), bytes);
+    // A file that reads whole is left where it is.
+    store.saveSessions(sessions);
+    aside.reset();
+    EXPECT_EQ(store.loadSessions(&aside), sessions);
+    EXPECT_FALSE(aside.has_value());
+    EXPECT_TRUE(QFileInfo::exists(path));
+}
+
 TEST_F(LocalStoreTest, aDamagedSessionsFileIsMovedAsideBeforeASaveReplacesIt)
 {
     const ProjectLocalStore store(QStringLiteral("/p"));

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include <QtCore/QUrl>
@@ -19,6 +20,7 @@
 #include <QtGui/QTextLayout>
 #include <QtGui/QWheelEvent>
 #include <QtTest/QTest>
+#include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QLabel>
 
 // The file's own namespace keeps its names apart in unity batches (see tests/CMakeLists.txt).
@@ -223,6 +225,123 @@ TEST(ReplyText, ALinkOpensOnAClickAndADragSelectsAndCopies)
     QTest::keySequence(block, QKeySequence::SelectAll);
     EXPECT_EQ(block->selectedText(), block->toPlainText());
     ReplyText::setLinkOpener({});
+}
+
+namespace {
+
+// Sections of a long reply: a heading, a paragraph, a short list, now and then some code.
+QString sections(int count)
+{
+    QString text;
+    for (int i = 0; i < count; ++i) {
+        text += QStringLiteral("## 節 %1\n認証の流れは **%1** 段目で、`login()` を呼びます。\n\n- 一つ目\n- 二つ目\n\n").arg(i);
+        if (i % 7 == 3)
+            text += QStringLiteral("```\nlet x = %1;\n```\n").arg(i);
+    }
+    return text;
+}
+
+// The children's places, top to bottom.
+QList<QRect> places(const ReplyText& view)
+{
+    QList<QRect> out;
+    for (const QObject* child : view.children())
+        if (const auto* widget = qobject_cast<const QWidget*>(child))
+            out.append(widget->geometry());
+    std::sort(out.begin(), out.end(), [](const QRect& a, const QRect& b) { return a.top() < b.top(); });
+    return out;
+}
+
+} // namespace
+
+TEST(ReplyText, AStreamedReplyLaysOutOnlyItsLastBlocksAndEndsAsIfBuiltWhole)
+{
+    // Held in a column, as a message holds it: the column asks heights at widths and places it.
+    const QString text = sections(120);
+    const auto held = [](QWidget& holder, const QString& start) {
+        auto* column = new QVBoxLayout(&holder);
+        column->setContentsMargins(0, 0, 0, 0);
+        auto* view = new ReplyText(start, &holder);
+        column->addWidget(view);
+        holder.resize(360, 800);
+        holder.show();
+        return view;
+    };
+    const auto settle = [](QWidget& holder) {
+        QCoreApplication::processEvents();
+        QLayout* column = holder.layout();
+        column->invalidate();
+        const int height = column->totalHeightForWidth(360);
+        (void)column->totalHeightForWidth(352);
+        holder.resize(360, height);
+        column->activate();
+    };
+    QWidget holder;
+    ReplyText* view = held(holder, QString());
+    qint64 mostPerPiece = 0;
+    QList<QWidget*> earlier;
+    for (qsizetype end = 0; end <= text.size(); end += 9) {
+        const qint64 before = ReplyTextBlock::layoutCount();
+        view->setText(text.left(end));
+        settle(holder);
+        mostPerPiece = std::max(mostPerPiece, ReplyTextBlock::layoutCount() - before);
+        // The blocks above the last two are the ones shown before, untouched.
+        const QList<QWidget*> now = view->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+        for (qsizetype i = 0; i + 3 < earlier.size(); ++i)
+            ASSERT_TRUE(now.contains(earlier[i])) << end;
+        earlier = now;
+    }
+    view->setText(text);
+    settle(holder);
+    // A piece costs its own block at the widths asked, whatever stands above it.
+    EXPECT_LE(mostPerPiece, 12);
+
+    QWidget wholeHolder;
+    ReplyText* whole = held(wholeHolder, text);
+    settle(wholeHolder);
+    EXPECT_EQ(holder.height(), wholeHolder.height());
+    const QList<QRect> streamed = places(*view);
+    const QList<QRect> built = places(*whole);
+    ASSERT_EQ(streamed.size(), built.size());
+    for (qsizetype i = 0; i < built.size(); ++i)
+        ASSERT_EQ(streamed[i], built[i]) << "block " << i << " of " << built.size();
+}
+
+TEST(ReplyText, ALongParagraphIsShownInPiecesThatALongerTextKeeps)
+{
+    const QString words = QStringLiteral("word ").repeated(5000);
+    const QString lines = QStringLiteral("一行の文。\n").repeated(3000);
+    const QString solid = QStringLiteral("字").repeated(30000) + QString(QChar(0xD83D)) + QString(QChar(0xDE00));
+    const struct {
+        const char* name;
+        QString text;
+        qsizetype atLeast;
+    } cases[] = {
+        {"short", QStringLiteral("短い段落"), 1},
+        {"words", words, 2},
+        {"lines", lines, 2},
+        {"no space at all", solid, 2},
+    };
+    for (const auto& c : cases) {
+        const QStringList pieces = ReplyText::pieces(c.text);
+        EXPECT_GE(pieces.size(), c.atLeast) << c.name;
+        QString joined;
+        for (const QString& piece : pieces) {
+            EXPECT_LE(piece.size(), 3 * 4096) << c.name;
+            EXPECT_FALSE(piece.isEmpty() && pieces.size() > 1) << c.name;
+            EXPECT_FALSE(!piece.isEmpty() && piece.back().isHighSurrogate() && &piece != &pieces.last()) << c.name;
+            joined += piece;
+        }
+        // Only line breaks at a cut are left out.
+        EXPECT_EQ(QString(joined).remove(u'\n'), QString(c.text).remove(u'\n')) << c.name;
+        EXPECT_GE(joined.size(), c.text.size() - (pieces.size() - 1)) << c.name;
+        // A text cut short has the same pieces but its last.
+        for (const qsizetype end : {c.text.size() / 3, c.text.size() / 2, c.text.size() - 1}) {
+            const QStringList shorter = ReplyText::pieces(c.text.left(end));
+            ASSERT_LE(shorter.size(), pieces.size()) << c.name;
+            EXPECT_EQ(shorter.first(shorter.size() - 1), pieces.first(shorter.size() - 1)) << c.name << " " << end;
+        }
+    }
 }
 
 } // namespace reply_text_tests

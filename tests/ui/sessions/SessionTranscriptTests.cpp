@@ -8,6 +8,7 @@
 #include "models/project/ProjectModelSupport.h"
 #include "models/project/WindowLayout.h"
 #include "models/sessions/SessionsModel.h"
+#include "services/agent/AgentRunner.h"
 #include "services/ai/MockProvider.h"
 #include "ui/design/Button.h"
 #include "ui/design/GrowingTextEditor.h"
@@ -15,6 +16,7 @@
 #include "ui/platform/ReduceMotion.h"
 #include "ui/sessions/ChatView.h"
 #include "ui/sessions/MessageView.h"
+#include "ui/sessions/ReplyText.h"
 #include "ui/sessions/SessionCards.h"
 #include "ui/sessions/SessionComposer.h"
 #include "ui/sessions/SessionMotion.h"
@@ -524,6 +526,11 @@ TEST(PermissionCardRules, AnsweredLinesAndVisibleEscapes)
     }
     EXPECT_EQ(PermissionCard::shownText(QStringLiteral("rm \u202Etxt.exe\u2066x\u0000")),
               QStringLiteral("rm \\u202Etxt.exe\\u2066x\\u0000"));
+    // The agent's line break in its command is shown as its code, the card's own separator
+    // stays a line break.
+    const QString card = QStringLiteral("コマンドを実行する：") + AgentRunner::visibleCommand(QStringLiteral("ls\nrm -rf x")) +
+                         QStringLiteral("\nシェルはAIの除外ファイルやプロジェクト外にもアクセスできます。");
+    EXPECT_EQ(PermissionCard::shownText(card), QStringLiteral("コマンドを実行する：ls\\u000Arm -rf x\nシェルはAIの除外ファイルやプロジェクト外にもアクセスできます。"));
 }
 
 TEST_F(TranscriptTest, APermissionCardAnsweredInThePanelLetsTheRunGoOn)
@@ -751,6 +758,37 @@ TEST_F(TranscriptTest, TheColumnFollowsItsMessagesHeights)
     EXPECT_FALSE(chat->readingAbove());
 }
 
+TEST_F(TranscriptTest, PiecesThatArriveTogetherAreShownInOneUpdateOfTheLastBlock)
+{
+    // A long reply whose 3,000 pieces come in one turn of the event loop, as a fast stream's
+    // reads bring them: the transcript shows them in one update, laying out what changed.
+    Session s(Session::Kind::agent, QStringLiteral("話"), std::nullopt);
+    s.messages.append(ChatMessage(ChatMessage::Role::user, QStringLiteral("依頼"), {}, std::nullopt, std::nullopt, false));
+    restore({s});
+    SessionsPanelView& view = panel();
+    Script script;
+    QString whole;
+    for (int i = 0; i < 3000; ++i) {
+        const QString piece = i % 3 == 0 ? QStringLiteral("## 節 %1\n").arg(i / 3) : QStringLiteral("本文の一部 %1。\n\n").arg(i);
+        script.append(ModelEvent::textDelta(piece));
+        whole += piece;
+    }
+    script.append(ModelEvent::turnCompleted({ContentBlock::text(whole)}, QStringLiteral("end_turn")));
+    sessions().setProviderOverride(std::make_shared<MockProvider>(QList<Script>{script}));
+    const qint64 before = ReplyTextBlock::layoutCount();
+    view.composer()->input()->editor()->setPlainText(QStringLiteral("書いて"));
+    view.send();
+    ASSERT_TRUE(until([&] { return sessions().current()->state == SessionState::done; }));
+    const qint64 layouts = ReplyTextBlock::layoutCount() - before;
+    // Each block once at the widths asked, never once a piece.
+    EXPECT_LE(layouts, 3 * 2000 + 50);
+    ChatView* chat = view.chatView();
+    ASSERT_TRUE(chat);
+    const QList<ReplyText*> replies = chat->builtViews().last()->findChildren<ReplyText*>();
+    ASSERT_EQ(replies.size(), 1);
+    EXPECT_EQ(replies[0]->text(), whole.trimmed());
+}
+
 TEST_F(TranscriptTest, StreamedTextWhileReadingAboveShowsTheJumpButton)
 {
     Session s(Session::Kind::agent, QStringLiteral("話"), std::nullopt);
@@ -774,6 +812,8 @@ TEST_F(TranscriptTest, StreamedTextWhileReadingAboveShowsTheJumpButton)
     EXPECT_TRUE(chat->hasUnread());
     EXPECT_TRUE(chat->jumpButton()->isVisible());
     chat->jumpButton()->click();
+    // A screen above the end at once, then the last screen on the spring.
+    EXPECT_TRUE(until([&] { return bar->value() == bar->maximum(); }));
     drain();
     EXPECT_EQ(bar->value(), bar->maximum());
     EXPECT_FALSE(chat->hasUnread());
@@ -874,8 +914,7 @@ TEST_F(TranscriptTest, AnotherSessionWithMessagesKeepsTheTranscriptAndItsFlags)
     EXPECT_TRUE(chat->jumpButton()->isVisible());
     // Following: the other session opens at its newest message.
     chat->jumpButton()->click();
-    drain();
-    EXPECT_FALSE(chat->readingAbove());
+    EXPECT_TRUE(until([&] { return !chat->readingAbove(); }));
     sessions().setCurrentSessionID(second.id);
     drain();
     ASSERT_EQ(view.chatView(), chat);

@@ -25,11 +25,14 @@
 #include "ui/sessions/SessionMotion.h"
 #include "ui/sessions/SessionsPieces.h"
 #include "ui/sessions/SessionTabs.h"
+#include "ui/sessions/ChatView.h"
 #include "ui/sessions/SessionsPanelView.h"
 #include "ui/start/StarterDeck.h"
 #include "ui/UiTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <QtWidgets/QPlainTextEdit>
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
@@ -322,6 +325,42 @@ TEST(SessionsPanelRules, AgentOfferWording)
 }
 
 // ---- the frame
+
+namespace {
+
+// Counts the paints of a widget.
+struct PaintCounter : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+} // namespace
+
+TEST_F(SessionsPanelTest, ThePlaceholderOfTheFocusedComposerIsPaintedAgainWhenItChanges)
+{
+    SessionsPanelView& view = panel();
+    QPlainTextEdit* editor = view.composer()->input()->editor();
+    view.setInputFocused(true);
+    drain();
+    const QString before = view.composer()->placeholder();
+    PaintCounter counter;
+    editor->viewport()->installEventFilter(&counter);
+    drain();
+    counter.paints = 0;
+    // A conversation to go on with changes what the empty field invites.
+    Session s(Session::Kind::agent, QStringLiteral("話"), std::nullopt);
+    s.messages.append(ChatMessage(ChatMessage::Role::user, QStringLiteral("依頼"), {}, std::nullopt, std::nullopt, false));
+    restore({s});
+    drain();
+    ASSERT_NE(view.composer()->placeholder(), before);
+    EXPECT_GT(counter.paints, 0);
+    editor->viewport()->removeEventFilter(&counter);
+}
 
 TEST_F(SessionsPanelTest, RequestsMadeBeforeTheComingOnScreenAreHandledThenConsumed)
 {
@@ -1231,6 +1270,36 @@ TEST_P(PanelMotionTest, TheStripEasesTheCurrentTabIntoView)
     ASSERT_NE(shown, row->tabs().cend());
     EXPECT_GE((*shown)->x(), bar->value());
     EXPECT_LE((*shown)->x() + (*shown)->width(), bar->value() + row->strip()->viewport()->width());
+}
+
+TEST_P(PanelMotionTest, TheJumpToTheEndGoesAtOnceToTheLastScreenAndMovesThroughIt)
+{
+    Session s(Session::Kind::agent, QStringLiteral("話"), std::nullopt);
+    for (int i = 0; i < 80; ++i)
+        s.messages.append(ChatMessage(ChatMessage::Role::user, QStringLiteral("依頼 %1\n二行目\n三行目").arg(i), {}, std::nullopt,
+                                      std::nullopt, false));
+    restore({s});
+    ChatView* chat = panel().chatView();
+    ASSERT_TRUE(chat);
+    drain();
+    QScrollBar* bar = chat->scrollArea()->verticalScrollBar();
+    bar->setValue(0);
+    drain();
+    const int screen = chat->scrollArea()->viewport()->height();
+    ASSERT_GT(bar->maximum(), 3 * screen);
+    chat->jumpToEnd(true); // as the jump button does
+    if (reduced()) {
+        EXPECT_EQ(bar->value(), bar->maximum()) << "nothing moves: the end at once";
+        return;
+    }
+    // A screen above the end at once (the views built there may move the end a little).
+    EXPECT_LE(bar->maximum() - bar->value(), screen + 40);
+    EXPECT_GE(bar->maximum() - bar->value(), screen - 40);
+    advance(100);
+    EXPECT_GT(bar->value(), bar->maximum() - screen);
+    EXPECT_LT(bar->value(), bar->maximum());
+    advance(2000);
+    EXPECT_EQ(bar->value(), bar->maximum());
 }
 
 INSTANTIATE_TEST_SUITE_P(Motion, ComposerMotionTest, ::testing::Values(false, true),
