@@ -195,7 +195,9 @@ private:
             writeValue();
         };
         for (qsizetype i = 0; i < members.size(); ++i) {
-            const auto& [key, element] = members[i];
+            // Not a structured binding: clang 14's lambdas cannot capture one.
+            const auto& key = members[i].first;
+            const auto& element = members[i].second;
             if (i == chosen && m_kind == 0)
                 continue; // dropped
             if (i == chosen && m_kind == 1) {
