@@ -6,7 +6,11 @@ if(WEXLY_SANITIZE)
   if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     message(FATAL_ERROR "WEXLY_SANITIZE needs clang (CC=clang CXX=clang++): the fuzz targets are libFuzzer's")
   endif()
-  set(WEXLY_SANITIZE_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=undefined)
+  # Named relative to the build folder, where every compile runs, so that clones elsewhere hit
+  # the same cache entries.
+  file(RELATIVE_PATH ignorelist ${CMAKE_BINARY_DIR} ${CMAKE_CURRENT_LIST_DIR}/SanitizerIgnorelist.txt)
+  set(WEXLY_SANITIZE_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=undefined
+      -fsanitize-ignorelist=${ignorelist})
 endif()
 
 # The options every instrumented program starts with (tests, the application, helpers, fuzz
@@ -26,6 +30,9 @@ function(wexly_sanitize target)
     target_compile_options(${target} PRIVATE ${WEXLY_SANITIZE_FLAGS})
     target_link_options(${target} PRIVATE -fsanitize=address,undefined)
     target_sources(${target} PRIVATE ${WEXLY_SANITIZER_DEFAULTS})
+    if(target STREQUAL "wexly")
+      target_compile_definitions(${target} PRIVATE WEXLY_SANITIZE_APPLICATION)
+    endif()
     set_source_files_properties(${WEXLY_SANITIZER_DEFAULTS} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
   endif()
 endfunction()
