@@ -2,7 +2,12 @@
 function(wexly_warnings target)
   wexly_autogen_follows_sources(${target})
   wexly_unity(${target})
+  wexly_sanitize(${target})
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unknown-pragmas)
+  # GCC's -Wextra has it, clang's not; CI builds with clang only.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    target_compile_options(${target} PRIVATE -Wimplicit-fallthrough)
+  endif()
   if(WEXLY_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()

@@ -18,9 +18,6 @@
 
 #include <memory>
 
-// The font database's own caches live as long as the process.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
-
 namespace wexly::fuzz {
 
 struct CanvasStage {

@@ -10,9 +10,6 @@
 
 #include <memory>
 
-// The font database's own caches live as long as the process.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
-
 namespace wexly::fuzz {
 
 // An offscreen application for the font database, and fixed text metrics: the fuzzer looks

@@ -16,9 +16,6 @@
 
 using namespace wexly;
 
-// The PDF engine keeps its global state for the life of the process.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libQt6Pdf\n"; }
-
 namespace {
 
 void picture(const QString& file, const QByteArray& bytes)

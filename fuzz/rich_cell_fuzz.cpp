@@ -15,9 +15,6 @@
 #include <cstdlib>
 #include <memory>
 
-// The font database's own caches live as long as the process.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
-
 using namespace wexly;
 
 namespace {

@@ -15,8 +15,6 @@
 
 #include <cstring>
 
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
-
 using namespace wexly;
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)

@@ -19,9 +19,6 @@
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
 
-// The font database's own caches live as long as the process.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
-
 using namespace wexly;
 
 namespace {

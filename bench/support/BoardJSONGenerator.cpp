@@ -64,7 +64,7 @@ const char* const nodeKinds[] = {"note", "text", "frame", "fileCard", "question"
 
 JSONValue frame(QRandomGenerator& random)
 {
-    return JSONArray{JSONArray{random.bounded(20000) - 10000.5, random.bounded(20000) * 0.25},
+    return JSONArray{JSONValue(JSONArray{random.bounded(20000) - 10000.5, random.bounded(20000) * 0.25}),
                      JSONArray{40 + random.bounded(400), 32 + random.bounded(300) * 0.5}};
 }
 
@@ -181,7 +181,7 @@ QByteArray generateBoardJSON(qsizetype targetBytes, unsigned seed)
         const QString kind = kinds[random.bounded(int(std::size(kinds)))];
         JSONObject node{{"id", id},
                         {"kind", kind},
-                        {"frame", JSONArray{JSONArray{random.bounded(20000) - 10000.5, random.bounded(20000) * 0.25},
+                        {"frame", JSONArray{JSONValue(JSONArray{random.bounded(20000) - 10000.5, random.bounded(20000) * 0.25}),
                                             JSONArray{180, 96.5}}},
                         {"props", props(random, kind)},
                         {"author", author(random)},

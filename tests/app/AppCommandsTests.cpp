@@ -256,7 +256,7 @@ TEST_F(AppCommandsTest, BoardAndViewActions)
 
     // On the board, zooming in then out returns to the same view; the centre stays put.
     model.layout().setSurface(Surface::board);
-    board.setCanvasSize(Size(1000, 800));
+    board.setCanvasSize(Size{1000, 800});
     const CanvasViewport before = board.viewport();
     run("拡大", on(model));
     EXPECT_NEAR(board.viewport().scale, before.scale * 1.25, 1e-9);

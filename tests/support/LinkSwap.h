@@ -9,6 +9,7 @@
 #include <QtCore/QString>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <fcntl.h>
 #include <thread>
@@ -18,21 +19,18 @@ namespace wexly::test {
 
 class LinkSwap {
 public:
-    // Exchanges `path` with a link to `target` until destroyed; `path` is then as it was.
+    // Exchanges `path` with a link to `target` until destroyed; `path` is then as it was. Returns
+    // once the first exchange is done, so that however the threads are scheduled the race runs.
     LinkSwap(const QString& path, const QString& target)
         : m_path(QFile::encodeName(path)), m_link(QFile::encodeName(path) + ".swap-link")
     {
         m_ready = ::symlink(QFile::encodeName(target).constData(), m_link.constData()) == 0;
         if (m_ready)
-            m_thread = std::thread([this] { run(); });
+            resume();
     }
     ~LinkSwap()
     {
-        m_stop = true;
-        if (m_thread.joinable())
-            m_thread.join();
-        if (m_swaps % 2 != 0)
-            exchange();
+        pause();
         ::unlink(m_link.constData());
     }
     LinkSwap(const LinkSwap&) = delete;
@@ -40,6 +38,28 @@ public:
 
     bool ready() const { return m_ready; }
     int swaps() const { return m_swaps; }
+
+    // Stops exchanging and leaves `path` as it was at the start, until resume().
+    void pause()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+        if (m_swaps % 2 != 0 && exchange())
+            ++m_swaps;
+    }
+    void resume()
+    {
+        if (!m_ready || m_thread.joinable())
+            return;
+        m_stop = false;
+        const int before = m_swaps;
+        m_thread = std::thread([this] { run(); });
+        // A loaded machine may not run the new thread for a while; a path that cannot be
+        // exchanged at all shows as no swaps.
+        for (int i = 0; i < 10'000 && m_swaps == before; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 
 private:
     bool exchange()

@@ -576,8 +576,10 @@ void ProjectBoards::duplicateBoard(const QUuid& id)
     persist(copy);
 }
 
-void ProjectBoards::deleteBoard(const QUuid& id)
+void ProjectBoards::deleteBoard(const QUuid& target)
 {
+    // A copy: the caller's id may be the one in the list that setBoards() replaces below.
+    const QUuid id = target;
     const qsizetype at = indexOf(id);
     if (m_boards.size() <= 1 || at < 0)
         return;

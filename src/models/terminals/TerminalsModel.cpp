@@ -413,7 +413,10 @@ void TerminalsModel::probeAgents()
                 if (!self)
                     return;
                 self->m_probing = false;
-                self->setInstalledAgents(found);
+                // A result given meanwhile stands: replacing it would rebuild the offers shown
+                // from it, under the pointer of whoever holds them.
+                if (self->m_installedAgents.isEmpty())
+                    self->setInstalledAgents(found);
             },
             Qt::QueuedConnection);
     });

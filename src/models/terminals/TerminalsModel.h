@@ -146,7 +146,7 @@ public:
     const QMap<ExternalAgent, bool>& installedAgents() const { return m_installedAgents; }
     void setInstalledAgents(const QMap<ExternalAgent, bool>& value);
     std::optional<bool> isInstalled(ExternalAgent agent) const;
-    // Probes once, off the main thread, unless a result is in.
+    // Probes once, off the main thread, unless a result is in (before it starts or ends).
     void probeAgents();
     const IdMap<RunningAgent>& runningAgents() const { return m_runningAgents; }
     // Whether an agent tool was last seen running in the tab.

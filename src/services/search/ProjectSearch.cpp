@@ -276,6 +276,9 @@ std::optional<Matcher> makeMatcher(const QString& query, const Options& options)
 
 bool looksBinary(QByteArrayView bytes)
 {
+    // An empty view may hold no data at all, which memchr must not be given.
+    if (bytes.isEmpty())
+        return false;
     return std::memchr(bytes.data(), 0, size_t(std::min<qsizetype>(bytes.size(), binaryProbeBytes))) != nullptr;
 }
 

@@ -209,7 +209,13 @@ TerminalPanelView::TerminalPanelView(ProjectModel& model, QWidget* parent)
     everything();
 }
 
-TerminalPanelView::~TerminalPanelView() = default;
+TerminalPanelView::~TerminalPanelView()
+{
+    // The terminal hosts are children, destroyed after this body: each tells the model its
+    // shell is gone, whose signals must no longer reach this half-destroyed view.
+    disconnect(&m_terminals, nullptr, this, nullptr);
+    disconnect(&m_model.layout(), nullptr, this, nullptr);
+}
 
 TerminalHost* TerminalPanelView::host(const QUuid& tab) const { return m_hosts.value(tab, nullptr); }
 

@@ -82,13 +82,13 @@ TEST(BoardComments, PinsFollowNodesMovedByEdits)
     const BoardComment onNode = *addComment(board, QStringLiteral("a"), person, {150, 25}, uid(1), false);
     const BoardComment free = *addComment(board, QStringLiteral("b"), person, {5, 5}, std::nullopt, false);
     ASSERT_TRUE(board.apply({BoardCommand::update(uid(1), std::nullopt, Rect(40, 10, 200, 100))}, person));
-    EXPECT_EQ(comment(board, onNode.id)->point, Point(190, 35));
-    EXPECT_EQ(comment(board, free.id)->point, Point(5, 5));
+    EXPECT_EQ(comment(board, onNode.id)->point, (Point{190, 35}));
+    EXPECT_EQ(comment(board, free.id)->point, (Point{5, 5}));
 
     // Once the node is deleted, the pin stays where the node was and still lists under it.
     ASSERT_TRUE(board.apply({BoardCommand::delete_({uid(1)})}, person));
     EXPECT_EQ(comment(board, onNode.id)->target, uid(1));
-    EXPECT_EQ(comment(board, onNode.id)->point, Point(190, 35));
+    EXPECT_EQ(comment(board, onNode.id)->point, (Point{190, 35}));
     ASSERT_EQ(comments(board, uid(1)).size(), 1);
     EXPECT_EQ(comments(board, uid(1)).first().id, onNode.id);
 }
@@ -164,17 +164,17 @@ TEST(BoardComments, MovingAndDeleting)
     Board board = boardWithNote();
     const QUuid id = addComment(board, QStringLiteral("a"), person, {50, 50}, uid(1), false)->id;
     const Point anchor = comment(board, id)->anchor;
-    ASSERT_EQ(anchor, Point(0.25, 0.5));
+    ASSERT_EQ(anchor, (Point{0.25, 0.5}));
 
     EXPECT_FALSE(moveComment(board, id, {std::numeric_limits<double>::quiet_NaN(), 0}, uid(1)));
-    EXPECT_EQ(comment(board, id)->point, Point(50, 50));
+    EXPECT_EQ(comment(board, id)->point, (Point{50, 50}));
     EXPECT_TRUE(moveComment(board, id, {300, 300}, uid(9)));
     EXPECT_FALSE(comment(board, id)->target);
     EXPECT_EQ(comment(board, id)->anchor, anchor);
-    EXPECT_EQ(comment(board, id)->point, Point(300, 300));
+    EXPECT_EQ(comment(board, id)->point, (Point{300, 300}));
     EXPECT_TRUE(moveComment(board, id, {200, 0}, uid(1)));
     EXPECT_EQ(comment(board, id)->target, uid(1));
-    EXPECT_EQ(comment(board, id)->anchor, Point(1, 0));
+    EXPECT_EQ(comment(board, id)->anchor, (Point{1, 0}));
 
     ASSERT_TRUE(reply(board, id, QStringLiteral("返事"), person, false));
     const BoardComment thread = *comment(board, id);

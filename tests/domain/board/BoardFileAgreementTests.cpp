@@ -148,8 +148,8 @@ private:
             JSONValue(QStringLiteral("{0B0A4D00-0000-4000-8000-00000000000A}")),
             JSONValue(JSONArray{}),
             JSONValue(JSONArray{1, 2}),
-            JSONValue(JSONArray{JSONArray{1, 2}, JSONArray{3, 4}}),
-            JSONValue(JSONArray{JSONArray{1, 2}, JSONArray{3}}),
+            JSONValue(JSONArray{JSONValue(JSONArray{1, 2}), JSONArray{3, 4}}),
+            JSONValue(JSONArray{JSONValue(JSONArray{1, 2}), JSONArray{3}}),
             JSONValue(JSONObject{}),
             JSONValue(JSONObject{{"human", JSONObject{{"name", "佐藤"}}}}),
             JSONValue(JSONObject{{"human", JSONValue()}}),
@@ -195,7 +195,9 @@ private:
             writeValue();
         };
         for (qsizetype i = 0; i < members.size(); ++i) {
-            const auto& [key, element] = members[i];
+            // Not a structured binding: clang 14's lambdas cannot capture one.
+            const auto& key = members[i].first;
+            const auto& element = members[i].second;
             if (i == chosen && m_kind == 0)
                 continue; // dropped
             if (i == chosen && m_kind == 1) {

@@ -883,7 +883,7 @@ TEST(EditApply, UpdateBatchesWithoutTheirActivityEndAsTheFullEditPath)
             const NodeKind kind = kinds[random() % std::size(kinds)];
             JSONObject props{{"text", QStringLiteral("文字 %1 の説明").arg(k).repeated(1 + int(random() % 6))}};
             if (kind == NodeKind::table)
-                props = JSONObject{{"cells", JSONArray{JSONArray{"a", "bb"}, JSONArray{"ccc", 4}}}};
+                props = JSONObject{{"cells", JSONArray{JSONValue(JSONArray{"a", "bb"}), JSONArray{"ccc", 4}}}};
             BoardNode n = node(k, kind, random() % 3 ? std::nullopt : std::optional<unsigned>(1 + random() % 3),
                                {30.0 * k, 40, 80.0 + random() % 120, 20.0 + random() % 80}, props);
             if (random() % 2)

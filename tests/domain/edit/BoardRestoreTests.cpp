@@ -152,7 +152,8 @@ public:
             if (!frames.isEmpty() && chance(50))
                 parent = frames[pick(0, int(frames.size()) - 1)];
             const NodeKind kinds[] = {NodeKind::note, NodeKind::text, NodeKind::shape, NodeKind::fileCard};
-            BoardNode n = isFrame ? frame(i, parent, randomRect()) : node(i, kinds[pick(0, 3)], parent, randomRect());
+            const Rect rect = randomRect();
+            BoardNode n = isFrame ? frame(i, parent, rect) : node(i, kinds[pick(0, 3)], parent, rect);
             if (isFrame && chance(50))
                 n.props.insert(QStringLiteral("layout"), toString(someLayout()));
             if (chance(20))
@@ -161,8 +162,12 @@ public:
             if (isFrame)
                 frames.append(i);
         }
-        for (int e = 0; e < pick(0, count); ++e)
-            b.edges.append(edge(0x100 + e, pick(1, count), pick(1, count), chance(50) ? EdgeKind::flow : EdgeKind::relation));
+        for (int e = 0; e < pick(0, count); ++e) {
+            const EdgeKind kind = chance(50) ? EdgeKind::flow : EdgeKind::relation;
+            const int to = pick(1, count);
+            const int from = pick(1, count);
+            b.edges.append(edge(0x100 + e, from, to, kind));
+        }
         if (chance(50)) {
             BoardDatabase db;
             db.id = id(0x50);
@@ -204,16 +209,21 @@ private:
     {
         switch (pick(0, 11)) {
         case 0: {
-            BoardNode n = node(0x200 + m_created, chance(30) ? NodeKind::frame : NodeKind::note, std::nullopt, randomRect());
+            const Rect rect = randomRect();
+            BoardNode n = node(0x200 + m_created, chance(30) ? NodeKind::frame : NodeKind::note, std::nullopt, rect);
             if (chance(50))
                 n.parent = someNode();
             ++m_created;
             return C::create(n);
         }
-        case 1:
-            return C::update(someNode(), JSONObject{{"text", chance(50) ? JSONValue("変") : JSONValue()}});
-        case 2:
-            return C::update(someNode(), {}, randomRect());
+        case 1: {
+            const JSONObject props{{"text", chance(50) ? JSONValue("変") : JSONValue()}};
+            return C::update(someNode(), props);
+        }
+        case 2: {
+            const Rect rect = randomRect();
+            return C::update(someNode(), {}, rect);
+        }
         case 3: {
             std::optional<std::optional<QUuid>> parent;
             parent = chance(30) ? std::optional<QUuid>() : std::optional<QUuid>(someNode());
@@ -228,16 +238,24 @@ private:
             e.to = to;
             return C::connect(e);
         }
-        case 6:
-            return C::updateEdge(edge(0x100 + pick(0, 3), pick(1, m_nodeCount), pick(1, m_nodeCount), EdgeKind::flow));
+        case 6: {
+            const int to = pick(1, m_nodeCount);
+            const int from = pick(1, m_nodeCount);
+            const int which = pick(0, 3);
+            return C::updateEdge(edge(0x100 + which, from, to, EdgeKind::flow));
+        }
         case 7:
             return C::disconnect({someEdge()});
-        case 8:
-            return C::arrange(someNode(), someLayout());
+        case 8: {
+            const FrameLayout layout = someLayout();
+            return C::arrange(someNode(), layout);
+        }
         case 9:
             return C::bringToFront(someNode());
-        case 10:
-            return C::pin({someNode()}, chance(50));
+        case 10: {
+            const bool pinned = chance(50);
+            return C::pin({someNode()}, pinned);
+        }
         default:
             return C::editDatabase(id(0x50), {DatabaseEdit::rename(chance(80) ? QStringLiteral("新") : QString())});
         }
@@ -250,7 +268,16 @@ private:
         const int which = pick(0, 2 * int(layouts.size()) - 1);
         return which < layouts.size() ? layouts[which] : FrameLayout::graph;
     }
-    Rect randomRect() { return Rect(pick(-500, 500), pick(-500, 500), pick(1, 400), pick(1, 300)); }
+    // Drawn one by one, last first: the order of a call's arguments is the compiler's, and a
+    // seed must make the same board under every compiler (these are the boards it always made).
+    Rect randomRect()
+    {
+        const int height = pick(1, 300);
+        const int width = pick(1, 400);
+        const int y = pick(-500, 500);
+        const int x = pick(-500, 500);
+        return Rect(x, y, width, height);
+    }
     int pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(m_random); }
     bool chance(int percent) { return pick(1, 100) <= percent; }
 

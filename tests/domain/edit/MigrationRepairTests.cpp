@@ -301,7 +301,7 @@ TEST_F(MigrationRepairs, ShapesGrowToTheirTextButNeverShrink)
 
 TEST_F(MigrationRepairs, TablesAreBroughtToTheirMeasuredSize)
 {
-    const JSONObject props{{"cells", JSONArray{JSONArray{"名前", "数"}, JSONArray{"りんご", "3"}}},
+    const JSONObject props{{"cells", JSONArray{JSONValue(JSONArray{"名前", "数"}), JSONArray{"りんご", "3"}}},
                            {"widths", JSONArray{120, 120}}};
     const Size measured = TableMetrics::size(props);
     ASSERT_EQ(measured.width, 240);
@@ -370,7 +370,7 @@ TEST_F(MigrationRepairs, RepairMarksComeBackAfterBatchesOfUpdates)
             const NodeKind kind = kinds[random() % std::size(kinds)];
             BoardNode n = makeNode(uid(k), kind, random() % 3 ? std::nullopt : std::optional<QUuid>(uid(1 + random() % 3)),
                                    {30.0 * k, 40, 80.0 + random() % 120, 20.0 + random() % 80});
-            n.props = kind == NodeKind::table ? JSONObject{{"cells", JSONArray{JSONArray{"a", "bb"}}}}
+            n.props = kind == NodeKind::table ? JSONObject{{"cells", JSONArray{JSONValue(JSONArray{"a", "bb"})}}}
                                               : JSONObject{{"text", QStringLiteral("文字 %1").arg(k)}};
             if (random() % 2)
                 n.author = agent;

@@ -90,9 +90,9 @@ TEST(ERLayered, OriginAndWidestTableSetTheColumns)
 {
     const IdMap<Size> sizes = sized({{1, {300, 80}}, {2, {120, 40}}, {3, {200, 60}}});
     const IdMap<Point> placed = ERSchema::layered(sizes, refs({{3, 1}}), {-50, 10}, 20, 5);
-    EXPECT_EQ(placed.value(uid(1)), Point(-50, 10));
-    EXPECT_EQ(placed.value(uid(2)), Point(-50, 95));
-    EXPECT_EQ(placed.value(uid(3)), Point(270, 10));
+    EXPECT_EQ(placed.value(uid(1)), (Point{-50, 10}));
+    EXPECT_EQ(placed.value(uid(2)), (Point{-50, 95}));
+    EXPECT_EQ(placed.value(uid(3)), (Point{270, 10}));
     EXPECT_TRUE(ERSchema::layered({}, refs({{1, 2}}), {0, 0}, 140, 48).isEmpty());
 }
 

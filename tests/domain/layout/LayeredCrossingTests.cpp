@@ -37,12 +37,17 @@ Graph load(const char* name)
     if (!doc)
         return g;
     QHash<QString, int> index;
-    for (const JSONValue& n : doc->object().value(u"nodes")->array()) {
+    // value() gives a copy: the lists are held here, not iterated inside a dropped temporary.
+    const std::optional<JSONValue> nodes = doc->object().value(u"nodes");
+    const std::optional<JSONValue> edges = doc->object().value(u"edges");
+    if (!nodes || !edges)
+        return g;
+    for (const JSONValue& n : nodes->array()) {
         const auto num = [&](const char16_t* key) { return n.find(key)->number(); };
         index.insert(n.find(u"id")->string(), int(g.items.size()));
         g.items.push_back({Rect(num(u"x"), num(u"y"), num(u"width"), num(u"height")), false, std::nullopt});
     }
-    for (const JSONValue& e : doc->object().value(u"edges")->array())
+    for (const JSONValue& e : edges->array())
         g.edges.push_back({index.value(e.find(u"from")->string()), index.value(e.find(u"to")->string())});
     return g;
 }

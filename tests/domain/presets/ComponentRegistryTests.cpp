@@ -47,7 +47,9 @@ TEST(ComponentCatalog, EntriesAreFoundByKindWithTheFrameForKindsWithoutOne)
     ASSERT_EQ(ComponentRegistry::all().size(), 12);
     for (const ComponentDefinition& entry : ComponentRegistry::all())
         EXPECT_EQ(entry.canContainChildren, entry.kind == NodeKind::frame) << qPrintable(entry.name);
-    const PropDefinition& tableRows = ComponentRegistry::definition(NodeKind::table).props[1];
+    // The definition is returned by value: a reference into it would outlive it.
+    const ComponentDefinition table = ComponentRegistry::definition(NodeKind::table);
+    const PropDefinition& tableRows = table.props[1];
     EXPECT_EQ(tableRows.type.kind, PropDefinition::PropType::Kind::rows);
 }
 

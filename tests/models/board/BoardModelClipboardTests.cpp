@@ -363,7 +363,7 @@ TEST(BoardModelClipboard, PlainTextByKindAndLinksWithTheirNotice)
     const QList<Case> cases{
         {"an empty note", node(1), std::nullopt},
         {"an empty action takes its line", node(1, NodeKind::action), std::nullopt},
-        {"a table", node(1, NodeKind::table, {}, {0, 0, 200, 100}, {{"cells", JSONArray{JSONArray{"a", "b"}, JSONArray{"c", "d"}}}}),
+        {"a table", node(1, NodeKind::table, {}, {0, 0, 200, 100}, {{"cells", JSONArray{JSONValue(JSONArray{"a", "b"}), JSONArray{"c", "d"}}}}),
          QStringLiteral("a\tb\nc\td")},
         {"a chart without a title", node(1, NodeKind::chart), QStringLiteral("グラフ")},
         {"an image with alt text", node(1, NodeKind::image, {}, {0, 0, 100, 100}, {{"alt", "猫"}, {"path", "a.png"}}),

@@ -171,6 +171,9 @@ TEST(BoardModelFilesTests, WritesStayInsideTheProject)
     EXPECT_FALSE(QFileInfo::exists(base + QStringLiteral("/x.txt")));
 }
 
+// Which writes meet the link depends on the schedule; what holds in every interleaving is
+// checked: nothing lands outside, every refusal says why, and with the swapper paused the
+// folder takes the write.
 TEST(BoardModelFilesTests, AFolderSwappedForALinkMeanwhileNeverTakesTheWrite)
 {
     QTemporaryDir temp;
@@ -180,21 +183,36 @@ TEST(BoardModelFilesTests, AFolderSwappedForALinkMeanwhileNeverTakesTheWrite)
     ASSERT_TRUE(QDir().mkpath(root + QStringLiteral("/docs/deep")));
     ASSERT_TRUE(QDir().mkpath(away.path() + QStringLiteral("/deep")));
     auto model = std::make_unique<BoardModel>(board(), person, root, QStringList{});
+    const auto refusedAsItShould = [](const QString& error) {
+        return error.endsWith(QStringLiteral(" はプロジェクトの外を指しています（シンボリックリンク）。読み書きできません")) ||
+               error.startsWith(QStringLiteral("フォルダではありません"));
+    };
     {
         test::LinkSwap swap(root + QStringLiteral("/docs"), away.path());
         ASSERT_TRUE(swap.ready());
         for (int i = 0; i < 1000; ++i) {
             const auto result = writeProjectFile(*model, change(i % 2 ? QStringLiteral("docs/a.md") : QStringLiteral("docs/deep/b.md")));
-            if (!result.hasValue()) {
-                EXPECT_TRUE(result.error().endsWith(QStringLiteral(" はプロジェクトの外を指しています（シンボリックリンク）。読み書きできません")) ||
-                            result.error().startsWith(QStringLiteral("フォルダではありません")))
-                    << result.error().toStdString();
-            }
+            if (!result.hasValue())
+                EXPECT_TRUE(refusedAsItShould(result.error())) << result.error().toStdString();
         }
         EXPECT_GT(swap.swaps(), 0);
+        EXPECT_EQ(listing(away.path()), QStringList{QStringLiteral("/deep")});
+
+        swap.pause();
+        for (const char* path : {"docs/a.md", "docs/deep/b.md"}) {
+            const auto result = writeProjectFile(*model, change(QString::fromLatin1(path)));
+            EXPECT_TRUE(result.hasValue()) << path << ": " << (result.hasValue() ? std::string() : result.error().toStdString());
+            EXPECT_EQ(readAll(root + u'/' + QString::fromLatin1(path)), QStringLiteral("新しい中身\n")) << path;
+        }
+        swap.resume();
+        for (int i = 0; i < 100; ++i) {
+            const auto result = writeProjectFile(*model, change(QStringLiteral("docs/a.md")));
+            if (!result.hasValue())
+                EXPECT_TRUE(refusedAsItShould(result.error())) << result.error().toStdString();
+        }
     }
     EXPECT_EQ(listing(away.path()), QStringList{QStringLiteral("/deep")});
-    EXPECT_EQ(readAll(root + QStringLiteral("/docs/a.md")), QStringLiteral("新しい中身\n"));
+    EXPECT_FALSE(QFileInfo(root + QStringLiteral("/docs")).isSymLink());
 }
 
 TEST(BoardModelFilesTests, WrittenFilesAndFoldersTakeWhatTheUmaskLeaves)

@@ -216,7 +216,7 @@ TEST(BoardModelPlacementTests, FinalCommitsByKindAndRole)
 
 TEST(BoardModelPlacementTests, TableCellCommitsCompareTextAndRuns)
 {
-    JSONObject props{{"cells", JSONArray{JSONArray{"a", "b"}, JSONArray{"c", "d"}}}};
+    JSONObject props{{"cells", JSONArray{JSONValue(JSONArray{"a", "b"}), JSONArray{"c", "d"}}}};
     struct Case {
         const char* name;
         TableMetrics::Cell cell;

@@ -247,8 +247,8 @@ TEST(BoardModelTableCursorTests, RangeQueries)
 TEST(BoardModelTableCursorTests, FaceAtTheCursorTakesTheMostSpecificSetting)
 {
     const JSONObject cellStyles{{QStringLiteral("cellStyles"),
-                                 JSONArray{JSONArray{JSONObject{{QStringLiteral("italic"), true},
-                                                                {QStringLiteral("color"), QStringLiteral("red")}}}}}};
+                                 JSONArray{JSONValue(JSONArray{JSONObject{{QStringLiteral("italic"), true},
+                                                                {QStringLiteral("color"), QStringLiteral("red")}}})}}};
     const auto model = tableModel(QStringLiteral("a,b"), cellStyles);
     EXPECT_EQ(tableFace(*model, id(1)), std::nullopt);
     tableState(*model).setEditingCell(Cell{0, 0});

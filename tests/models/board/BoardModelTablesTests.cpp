@@ -238,8 +238,8 @@ TEST(BoardModelTablesTests, EditStepRemovesTheDerivedKeysTheResultLacks)
         {QStringLiteral("fills"), fillsJSON(QStringLiteral("red,"))},
         {QStringLiteral("heights"), JSONArray{50.0}},
         {QStringLiteral("merges"), mergesJSON({{0, 0, 1, 2}})},
-        {QStringLiteral("cellStyles"), JSONArray{JSONArray{JSONObject{{QStringLiteral("bold"), true}}}}},
-        {QStringLiteral("runs"), JSONArray{JSONArray{JSONArray{JSONObject{{QStringLiteral("text"), QStringLiteral("a")}}}}}},
+        {QStringLiteral("cellStyles"), JSONArray{JSONValue(JSONArray{JSONObject{{QStringLiteral("bold"), true}}})}},
+        {QStringLiteral("runs"), JSONArray{JSONValue(JSONArray{JSONValue(JSONArray{JSONObject{{QStringLiteral("text"), QStringLiteral("a")}}})})}},
         {QStringLiteral("source"), QStringLiteral("t.csv")},
     };
     const auto model = tableModel(QStringLiteral("a,b"), styled);
@@ -530,11 +530,11 @@ TEST(BoardModelTablesTests, TextLooksOverTheRange)
 {
     const JSONObject styled{
         {QStringLiteral("cellStyles"),
-         JSONArray{JSONArray{JSONObject{{QStringLiteral("italic"), true}, {QStringLiteral("color"), QStringLiteral("red")}},
-                             JSONObject{{QStringLiteral("color"), QStringLiteral("red")}}}}},
+         JSONArray{JSONValue(JSONArray{JSONObject{{QStringLiteral("italic"), true}, {QStringLiteral("color"), QStringLiteral("red")}},
+                             JSONObject{{QStringLiteral("color"), QStringLiteral("red")}}})}},
         {QStringLiteral("runs"),
-         JSONArray{JSONArray{JSONArray{JSONObject{{QStringLiteral("text"), QStringLiteral("a")},
-                                                  {QStringLiteral("color"), QStringLiteral("blue")}}}}}},
+         JSONArray{JSONValue(JSONArray{JSONValue(JSONArray{JSONObject{{QStringLiteral("text"), QStringLiteral("a")},
+                                                  {QStringLiteral("color"), QStringLiteral("blue")}}})})}},
     };
     const auto model = tableModel(QStringLiteral("a,b"), styled);
     tableState(*model).setEditingCell(Cell{0, 0});

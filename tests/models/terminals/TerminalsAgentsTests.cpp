@@ -140,6 +140,38 @@ TEST(TerminalsAgents, ProbeAsksTheLoginShellForEachTool)
     EXPECT_EQ(g.model.isInstalled(ExternalAgent::codex), std::optional(false));
 }
 
+// The probe runs off the main thread for as long as the shells take: a result given while it
+// runs stands, and the probe's late answer changes nothing (it rebuilt the offers under a press).
+TEST(TerminalsAgents, AResultGivenWhileTheProbeRunsStands)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // A shell that finds nothing, slowly.
+    const QString shellPath = dir.filePath(QStringLiteral("slowsh"));
+    QFile script(shellPath);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\nsleep 0.2\nexit 1\n");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const EnvScope shell("SHELL", shellPath.toUtf8());
+
+    Fixture f;
+    int changes = 0;
+    QObject::connect(&f.model, &TerminalsModel::installedAgentsChanged, [&] { ++changes; });
+    f.model.probeAgents();
+    const QMap<ExternalAgent, bool> given{{ExternalAgent::claudeCode, true}, {ExternalAgent::codex, false}};
+    f.model.setInstalledAgents(given);
+    QThreadPool::globalInstance()->waitForDone(30'000);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f.model.installedAgents(), given);
+    EXPECT_EQ(changes, 1);
+    // Asking again once the probe is over starts none.
+    f.model.probeAgents();
+    QThreadPool::globalInstance()->waitForDone(30'000);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f.model.installedAgents(), given);
+}
+
 TEST(TerminalsAgents, PollingFindsAnUnconnectedToolAndAConnectionClearsTheBand)
 {
     Fixture f;

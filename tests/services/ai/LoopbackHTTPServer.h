@@ -116,14 +116,14 @@ private:
         const int slice = reply.sliceBytes > 0 ? reply.sliceBytes : int(std::max<qsizetype>(body.size(), 1));
         auto at = std::make_shared<qsizetype>(0);
         auto step = std::make_shared<std::function<void()>>();
+        const std::weak_ptr<std::function<void()>> weakStep = step;
         const QPointer<QTcpSocket> guarded(socket);
-        // The step holds itself until the reply is out; the loop lets go of it afterwards.
-        const auto release = [step] { QTimer::singleShot(0, [step] { *step = {}; }); };
-        *step = [guarded, body, slice, reply, at, step, release] {
-            if (!guarded) {
-                release();
+        // The socket holds the step until it goes (its connections go with it); the step and its
+        // timers name it only weakly, so a socket closed in the middle of a reply leaves nothing.
+        QObject::connect(socket, &QObject::destroyed, [step] {});
+        *step = [guarded, body, slice, reply, at, weakStep] {
+            if (!guarded)
                 return;
-            }
             if (*at < body.size()) {
                 const QByteArray piece = body.mid(*at, slice);
                 *at += piece.size();
@@ -132,10 +132,12 @@ private:
                 else
                     guarded->write(piece);
                 guarded->flush();
-                QTimer::singleShot(reply.pauseMs, guarded, [step] { (*step)(); });
+                QTimer::singleShot(reply.pauseMs, guarded, [weakStep] {
+                    if (const auto next = weakStep.lock())
+                        (*next)();
+                });
                 return;
             }
-            release();
             if (reply.stallAfter >= 0)
                 return; // silent, the connection kept open
             if (reply.framing == PreparedReply::Framing::chunked)

@@ -54,7 +54,7 @@ protected:
                                           *EntityColumn::fromLine(QStringLiteral("name text"))};
         ASSERT_TRUE(board().apply(
             {C::create(node(1, NodeKind::table, {}, {0, 0, 300, 120},
-                            JSONObject{{"cells", JSONArray{JSONArray{"a", "b"}, JSONArray{"c", "d"}}}})),
+                            JSONObject{{"cells", JSONArray{JSONValue(JSONArray{"a", "b"}), JSONArray{"c", "d"}}}})),
              C::create(node(2, NodeKind::entity, {}, {0, 200, 200, 120},
                             JSONObject{{"columns", EntityMetrics::encode(columns)}})),
              C::create(node(3, NodeKind::frame, {}, {400, 0, 300, 300}, JSONObject{{"preset", "list"}})),

@@ -6,6 +6,7 @@
 #include "models/board/CanvasInteraction.h"
 #include "models/board/TourPlayer.h"
 #include "models/project/ProjectBoards.h"
+#include "services/platform/FakeClock.h"
 #include "ui/canvas/NoticeLayer.h"
 #include "ui/canvas/StageLayout.h"
 #include "ui/design/Theme.h"
@@ -299,6 +300,10 @@ TEST_F(StageViewTest, StartPanelOnAnEmptyBoardUntilDismissedOrEditing)
 
 TEST_F(StageViewTest, TheStartPanelFadesWhenPutAwayButNotWhenAnotherBoardTakesItsPlace)
 {
+    // The fade runs on the shared clock: held still here, it lasts as long as the test looks,
+    // however slowly the machine gets through the board switch below.
+    FakeClock clock;
+    const SharedClockScope scope(clock);
     setNodes({});
     BoardCanvasView& canvas = makeView({1200, 800});
     canvas.show();
@@ -321,6 +326,10 @@ TEST_F(StageViewTest, TheStartPanelFadesWhenPutAwayButNotWhenAnotherBoardTakesIt
     settle(*model);
     ASSERT_TRUE(canvas.presentSlots().contains(Slot::startPanel)) << "the new board is empty too";
     EXPECT_EQ(pictures(), 1) << "the old board's panel goes with its board";
+    // The picture goes once its fade is over.
+    clock.advance(1000);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(pictures(), 0);
 }
 
 // The start panel's prompt takes the keyboard; when the panel goes, because it was put away or

@@ -119,7 +119,7 @@ TEST(TableFormatBar, ARangeWithoutACurrentCellShowsNeutralFacesAndBoldsEveryCell
 {
     const auto model = tableModel(QStringLiteral("a,b/c,d"),
                                   JSONObject{{QStringLiteral("cellStyles"),
-                                              JSONArray{JSONArray{JSONObject{{QStringLiteral("bold"), true}}}}}});
+                                              JSONArray{JSONValue(JSONArray{JSONObject{{QStringLiteral("bold"), true}}})}}});
     tableState(*model).setCellRange(CellRange(Cell{0, 0}, Cell{1, 1}));
     TableFormatBar bar(*model, table);
     const TableFormatBar::Current now = TableFormatBar::current(*model, table);

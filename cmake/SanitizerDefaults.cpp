@@ -1,0 +1,43 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The sanitizers' options for every instrumented executable of the tree, read by their runtimes
+// before main. The environment's ASAN_OPTIONS, UBSAN_OPTIONS and LSAN_OPTIONS come after these
+// and win.
+
+extern "C" {
+
+// Leaks are checked at exit; a report fails the test. The search for a bad initialisation order
+// between our files costs nothing at run time.
+//
+// The application itself, as the end-to-end rows start it, is not checked for leaks: ended by
+// SIGTERM in the middle of its work, with the desktop's keyring and bus clients below it, it
+// leaves blocks whose owners are the platform libraries' (suppressed below) but whose contents
+// were allocated through Qt, whose frames the fast unwinder cannot follow, so no suppression
+// can name them. The same code runs leak-checked in the test binaries.
+const char* __asan_default_options()
+{
+#if defined(WEXLY_SANITIZE_APPLICATION)
+    return "detect_leaks=0:print_suppressions=0:check_initialization_order=1";
+#else
+    return "detect_leaks=1:print_suppressions=0:check_initialization_order=1";
+#endif
+}
+
+// Undefined behaviour ends the program with a stack, as a failed check would.
+const char* __ubsan_default_options() { return "print_stacktrace=1:halt_on_error=1"; }
+
+// Memory the libraries below us keep for the life of the process, named by their modules:
+// fontconfig's caches, the PDF engine's global state, the keyring's client, and the D-Bus, GLib
+// and X clients of Qt's platform plugins. A block we allocate ourselves and lose still shows:
+// its stack runs through none of them.
+const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n"
+           "leak:libsecret-1.so\n"
+           "leak:libQt6Pdf.so\n"
+           "leak:libdbus-1.so\n"
+           "leak:libglib-2.0.so\n"
+           "leak:libxcb.so\n"
+           "leak:libX11.so\n";
+}
+
+} // extern "C"

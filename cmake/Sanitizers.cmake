@@ -1,0 +1,38 @@
+# AddressSanitizer and UndefinedBehaviorSanitizer for our own targets (wexly_sanitize, called by
+# wexly_warnings). Libraries also carry the fuzzer's coverage, so one compile of each serves the
+# tests and the fuzz targets; executables link the sanitizers' runtimes and the options below.
+# Vendored sources (wexly_third_party_library) stay uninstrumented.
+if(WEXLY_SANITIZE)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "WEXLY_SANITIZE needs clang (CC=clang CXX=clang++): the fuzz targets are libFuzzer's")
+  endif()
+  # Named relative to the build folder, where every compile runs, so that clones elsewhere hit
+  # the same cache entries.
+  file(RELATIVE_PATH ignorelist ${CMAKE_BINARY_DIR} ${CMAKE_CURRENT_LIST_DIR}/SanitizerIgnorelist.txt)
+  set(WEXLY_SANITIZE_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=undefined
+      -fsanitize-ignorelist=${ignorelist})
+endif()
+
+# The options every instrumented program starts with (tests, the application, helpers, fuzz
+# targets), and the leaks of the libraries below us that are not ours to mend: one file, compiled
+# into each executable, so ctest, scripts and a person running a binary by hand all get them.
+# ASAN_OPTIONS and friends in the environment still override them.
+set(WEXLY_SANITIZER_DEFAULTS ${CMAKE_CURRENT_LIST_DIR}/SanitizerDefaults.cpp)
+
+function(wexly_sanitize target)
+  if(NOT WEXLY_SANITIZE)
+    return()
+  endif()
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "STATIC_LIBRARY" OR type STREQUAL "OBJECT_LIBRARY")
+    target_compile_options(${target} PRIVATE ${WEXLY_SANITIZE_FLAGS} -fsanitize=fuzzer-no-link)
+  elseif(type STREQUAL "EXECUTABLE")
+    target_compile_options(${target} PRIVATE ${WEXLY_SANITIZE_FLAGS})
+    target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+    target_sources(${target} PRIVATE ${WEXLY_SANITIZER_DEFAULTS})
+    if(target STREQUAL "wexly")
+      target_compile_definitions(${target} PRIVATE WEXLY_SANITIZE_APPLICATION)
+    endif()
+    set_source_files_properties(${WEXLY_SANITIZER_DEFAULTS} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  endif()
+endfunction()
