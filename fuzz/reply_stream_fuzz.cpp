@@ -14,9 +14,6 @@
 #include <cstdint>
 #include <cstdlib>
 
-// The font database's own caches live as long as the process.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
-
 using namespace wexly;
 
 namespace {

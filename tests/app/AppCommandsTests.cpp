@@ -233,7 +233,7 @@ TEST_F(AppCommandsTest, BoardAndViewActions)
 
     // A text lands centred on the middle of the visible canvas, already being edited.
     model.layout().setSurface(Surface::board);
-    board.setCanvasSize(Size(1000, 800));
+    board.setCanvasSize(Size{1000, 800});
     run("テキストを置く", on(model));
     ASSERT_EQ(board.board().nodes.size(), 2);
     const BoardNode& text = board.board().nodes.last();

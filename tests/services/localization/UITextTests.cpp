@@ -311,7 +311,10 @@ QMap<QString, QString> shownTextsIn(const QString& folder, QList<Unlooked>* unlo
                 lookingUp.append(m.captured(1));
         }
         // The refusals: each Japanese text handed to a refusal is looked up where it is written.
-        for (const auto& [at, statement] : source::statements(code)) {
+        for (const auto& piece : source::statements(code)) {
+            // Named apart: clang 14 lambdas cannot capture a structured binding.
+            const auto& at = piece.first;
+            const auto& statement = piece.second;
             if (!refusal.match(statement).hasMatch() && !(path.endsWith(QStringLiteral("Arrangement.cpp")) &&
                                                          statement.contains(QStringLiteral("return"))))
                 continue;
