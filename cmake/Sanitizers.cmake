@@ -30,7 +30,9 @@ function(wexly_sanitize target)
     target_compile_options(${target} PRIVATE ${WEXLY_SANITIZE_FLAGS})
     target_link_options(${target} PRIVATE -fsanitize=address,undefined)
     target_sources(${target} PRIVATE ${WEXLY_SANITIZER_DEFAULTS})
-    if(target STREQUAL "wexly")
+    # The application the end-to-end rows end with SIGTERM, and the runner that drives it
+    # (its loopback servers live on threads it leaves at exit), are not leak-checked.
+    if(target STREQUAL "wexly" OR target STREQUAL "e2e_runner")
       target_compile_definitions(${target} PRIVATE WEXLY_SANITIZE_APPLICATION)
     endif()
     set_source_files_properties(${WEXLY_SANITIZER_DEFAULTS} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)

@@ -285,7 +285,7 @@ TEST(Highlighter, HostileTextsStayBoundedAndNeverCrash)
     const std::vector<std::pair<L, QByteArray>> cases = {
         {L::json, QByteArray(100000, '[')},
         {L::javascript, QByteArray(100000, '(') + QByteArray(100000, ')')},
-        {L::c, QByteArray("int a;\0\0\0char* s = \"\0\";\n", 26) + QByteArray(4096, '\0')},
+        {L::c, QByteArray("int a;\0\0\0char* s = \"\0\";\n", 24) + QByteArray(4096, '\0')},
         {L::python, "\xEF\xBB\xBFx = 1\r\ny = 2\rz = 3\n# \xe6\x97\xa5\xe6\x9c\xac \xf0\x9f\x98\x80\n"},
         {L::javascript, "let s = \"" + QByteArray(1 << 20, 'a') + "\";"},
         {L::html, QByteArray("<script>").repeated(2000)},

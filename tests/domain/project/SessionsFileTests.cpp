@@ -135,7 +135,9 @@ TEST(SessionsFile, aPartOfAnUnknownKindIsKeptAsWrittenAndShownAsUnknown)
     const UnknownPart* unknown = reply.parts[0].as<UnknownPart>();
     ASSERT_TRUE(unknown);
     EXPECT_EQ(unknown->kind, QStringLiteral("sketch"));
-    const ReplyItem::Row* shown = reply.replyItems()[0].as<ReplyItem::Row>();
+    const QList<ReplyItem> items = reply.replyItems(); // kept: the row points into it
+    ASSERT_FALSE(items.isEmpty());
+    const ReplyItem::Row* shown = items[0].as<ReplyItem::Row>();
     ASSERT_TRUE(shown);
     EXPECT_EQ(shown->row.kind, ActionRow::Kind::error);
     EXPECT_EQ(shown->row.text, QStringLiteral("この版では読めない記録です（sketch）"));
