@@ -2985,7 +2985,11 @@ const QList<Case>& cases()
                  done = becomes([&] { return sessionsState(w).contains(QStringLiteral("終わりました")); });
              if (!done)
                  return "the long reply never finished: " + sessionsState(w).left(300);
-             return unless(sessionsState(w).contains(QStringLiteral("節 2399 の本文")), "the reply does not show its last section");
+             // The last pieces are shown in the turn after the state reads finished.
+             bool shown = false;
+             for (int round = 0; round < 3 && !shown; ++round)
+                 shown = becomes([&] { return sessionsState(w).contains(QStringLiteral("節 2399 の本文")); });
+             return unless(shown, "the reply does not show its last section");
          },
          {}, {}, false, true,
          [](const Work& w) {
@@ -3488,10 +3492,16 @@ const QList<Case>& cases()
              if (!waitForPlace(w, QStringLiteral("mode.headerEditor")))
                  return QStringLiteral("a double click on the lane header opened no editor");
              QThread::msleep(200);
-             if (!xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a")}) ||
-                 !runs(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("60"),
-                                                   QStringLiteral("設計")}) ||
-                 !xdotool({QStringLiteral("key"), QStringLiteral("Return")}))
+             if (!xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a")}))
+                 return QStringLiteral("xdotool could not select the name");
+             // One character a call: xdotool types a character outside the keymap by remapping a
+             // key, and on a loaded machine a second remap within one call can overtake the first.
+             for (const QString& character : {QStringLiteral("設"), QStringLiteral("計")}) {
+                 if (!runs(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("60"), character}))
+                     return QStringLiteral("xdotool could not type the name");
+                 QThread::msleep(150);
+             }
+             if (!xdotool({QStringLiteral("key"), QStringLiteral("Return")}))
                  return QStringLiteral("xdotool could not type the name");
              if (!becomes([&] { return boardFileHolds(w, {QStringLiteral("\"設計|担当 B\"")}); }))
                  return "the lane was not renamed on disk: " + boardText(w);
