@@ -192,8 +192,9 @@ TEST(BoardModelFilesTests, AFolderSwappedForALinkMeanwhileNeverTakesTheWrite)
         ASSERT_TRUE(swap.ready());
         for (int i = 0; i < 1000; ++i) {
             const auto result = writeProjectFile(*model, change(i % 2 ? QStringLiteral("docs/a.md") : QStringLiteral("docs/deep/b.md")));
-            if (!result.hasValue())
+            if (!result.hasValue()) {
                 EXPECT_TRUE(refusedAsItShould(result.error())) << result.error().toStdString();
+            }
         }
         EXPECT_GT(swap.swaps(), 0);
         EXPECT_EQ(listing(away.path()), QStringList{QStringLiteral("/deep")});
@@ -207,8 +208,9 @@ TEST(BoardModelFilesTests, AFolderSwappedForALinkMeanwhileNeverTakesTheWrite)
         swap.resume();
         for (int i = 0; i < 100; ++i) {
             const auto result = writeProjectFile(*model, change(QStringLiteral("docs/a.md")));
-            if (!result.hasValue())
+            if (!result.hasValue()) {
                 EXPECT_TRUE(refusedAsItShould(result.error())) << result.error().toStdString();
+            }
         }
     }
     EXPECT_EQ(listing(away.path()), QStringList{QStringLiteral("/deep")});
