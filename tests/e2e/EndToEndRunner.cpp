@@ -3825,6 +3825,13 @@ bool makeFolder(const QString& path, QFile::Permissions permissions = {})
 
 int run(const QString& executable, const Case& c)
 {
+    // What such a case presses and checks needs an X server: without one it would pass having
+    // driven nothing.
+    if (c.onX && qgetenv("QT_QPA_PLATFORM") != "xcb") {
+        std::fprintf(stderr, "%s: this case presses keys and reads the screen through an X server; run it as e2e_xvfb_%s\n",
+                     qPrintable(c.name), qPrintable(c.name));
+        return 1;
+    }
     QTemporaryDir temporary;
     if (!temporary.isValid())
         return 2;
@@ -4016,6 +4023,13 @@ int main(int argc, char* argv[])
     if (arguments[2] == QStringLiteral("--list")) {
         for (const Case& c : cases())
             std::printf("%s\n", qPrintable(c.name));
+        return 0;
+    }
+    // The cases whose checks all run without an X server.
+    if (arguments[2] == QStringLiteral("--list-offscreen")) {
+        for (const Case& c : cases())
+            if (!c.onX)
+                std::printf("%s\n", qPrintable(c.name));
         return 0;
     }
     for (const Case& c : cases()) {
