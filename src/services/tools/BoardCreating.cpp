@@ -637,9 +637,8 @@ Outcome create(const JSONValue& input, BoardToolHost& host, const Author& author
     if (connected)
         result.insert(QStringLiteral("connected"), JSONValue(*connected));
     QList<BoardNode> placedNodes;
-    const BoardLookup lookup(after);
     for (const QUuid& id : placedIDs)
-        if (const BoardNode* node = lookup.node(id))
+        if (const BoardNode* node = after.node(id))
             placedNodes.append(*node);
     return Outcome{JSONValue(std::move(result)).encodedString(false), false,
                    {ActionRow::make(ActionRow::Kind::put, placedText(placedNodes, after), placedIDs)}, applied->id,

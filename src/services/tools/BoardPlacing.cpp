@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "domain/board/Board.h"
-#include "domain/board/BoardLookup.h"
 #include "domain/core/EnumNames.h"
 #include "domain/core/Uuid.h"
 #include "domain/presets/ComponentRegistry.h"
@@ -34,7 +33,6 @@ QString placedGroupName(const BoardNode& node)
 JSONArray placedJSON(const QList<QUuid>& ids, const IdMap<QString>& keys, const Board& board)
 {
     const Board::Index index = board.makeIndex();
-    const BoardLookup lookup(board);
     JSONArray out;
     out.reserve(ids.size());
     for (const QUuid& id : ids) {
@@ -44,7 +42,7 @@ JSONArray placedJSON(const QList<QUuid>& ids, const IdMap<QString>& keys, const 
         const BoardNode& node = board.nodes[at.value()];
         if (isPartText(node))
             continue;
-        JSONObject entry = geometry(node, lookup);
+        JSONObject entry = geometry(node, board);
         entry.insert(QStringLiteral("id"), uuidString(node.id));
         const QString* preset = node.props.findString(u"preset");
         entry.insert(QStringLiteral("kind"), preset ? *preset : toString(node.kind));

@@ -309,15 +309,6 @@ JSONObject geometry(const BoardNode& node, const Board& board)
     return placement(node, origin);
 }
 
-JSONObject geometry(const BoardNode& node, const BoardLookup& lookup)
-{
-    Point origin;
-    if (const BoardNode* first = lookup.node(node.id))
-        if (const BoardNode* slide = lookup.slideContaining(*first))
-            origin = slide->frame.standardized().origin;
-    return placement(node, origin);
-}
-
 JSONValue bandCells(const BoardNode& frame, const Board& board)
 {
     const LayoutEngine::LanesGrid grid = LayoutEngine::lanesGrid(frame, board.children(frame.id));

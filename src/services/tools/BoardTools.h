@@ -32,7 +32,6 @@ namespace wexly {
 
 struct Board;
 struct BoardNode;
-class BoardLookup;
 enum class EdgeKind;
 class BoardToolHost;
 
@@ -95,8 +94,6 @@ JSONArray placedJSON(const QList<QUuid>& ids, const IdMap<QString>& keys, const 
 QString placedText(const QList<BoardNode>& created, const Board& board);
 // x, y, w, h rounded, relative to the slide that holds the node.
 JSONObject geometry(const BoardNode& node, const Board& board);
-// The same through the lookups of one board state.
-JSONObject geometry(const BoardNode& node, const BoardLookup& lookup);
 // The cells of a swimlane or timeline frame as read_board shows them.
 JSONValue bandCells(const BoardNode& frame, const Board& board);
 
