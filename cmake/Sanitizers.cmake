@@ -11,6 +11,8 @@ if(WEXLY_SANITIZE)
   file(RELATIVE_PATH ignorelist ${CMAKE_BINARY_DIR} ${CMAKE_CURRENT_LIST_DIR}/SanitizerIgnorelist.txt)
   set(WEXLY_SANITIZE_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=undefined
       -fsanitize-ignorelist=${ignorelist})
+  set(WEXLY_SANITIZE_EXECUTABLE_OPT "-O0" CACHE STRING
+      "Optimisation of instrumented executables' own files (empty: the tree's level)")
 endif()
 
 # The options every instrumented program starts with (tests, the application, helpers, fuzz
@@ -27,7 +29,10 @@ function(wexly_sanitize target)
   if(type STREQUAL "STATIC_LIBRARY" OR type STREQUAL "OBJECT_LIBRARY")
     target_compile_options(${target} PRIVATE ${WEXLY_SANITIZE_FLAGS} -fsanitize=fuzzer-no-link)
   elseif(type STREQUAL "EXECUTABLE")
-    target_compile_options(${target} PRIVATE ${WEXLY_SANITIZE_FLAGS})
+    # An executable's own files (test bodies, benchmarks, fuzz harnesses) are compiled once and
+    # run briefly: the optimiser took two thirds of their compile under the sanitizers, for
+    # test time spent mostly in the libraries, which keep the tree's level.
+    target_compile_options(${target} PRIVATE ${WEXLY_SANITIZE_FLAGS} ${WEXLY_SANITIZE_EXECUTABLE_OPT})
     target_link_options(${target} PRIVATE -fsanitize=address,undefined)
     target_sources(${target} PRIVATE ${WEXLY_SANITIZER_DEFAULTS})
     # The application the end-to-end rows end with SIGTERM, and the runner that drives it
