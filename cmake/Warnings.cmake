@@ -38,7 +38,7 @@ endfunction()
 # A file whose file-local names clash with a neighbour's goes on its folder's wexly_unity_skip
 # list and compiles on its own.
 option(WEXLY_UNITY "Compile in unity batches" ON)
-set(WEXLY_UNITY_BATCH 8 CACHE STRING "Files in one unity batch")
+set(WEXLY_UNITY_BATCH 16 CACHE STRING "Files in one unity batch")
 function(wexly_unity target)
   if(WEXLY_UNITY)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${WEXLY_UNITY_BATCH})

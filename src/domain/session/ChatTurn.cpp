@@ -8,17 +8,17 @@
 namespace wexly {
 
 namespace {
-const char* const roleNames[] = {"user", "assistant"};
+const char* const turnRoleNames[] = {"user", "assistant"};
 }
 
 QString toString(ChatRole role)
 {
-    return enumName(role, roleNames);
+    return enumName(role, turnRoleNames);
 }
 
 bool fromString(QStringView text, ChatRole& out)
 {
-    return enumFromName(text, out, roleNames);
+    return enumFromName(text, out, turnRoleNames);
 }
 
 size_t qHash(const ContentBlock& block, size_t seed) noexcept

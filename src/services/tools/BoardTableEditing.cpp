@@ -26,13 +26,13 @@ namespace {
 
 using TableMetrics::CellRange;
 
-Outcome refused(QString text) { return Outcome{std::move(text), true, {}, std::nullopt, std::nullopt}; }
+Outcome tableRefusal(QString text) { return Outcome{std::move(text), true, {}, std::nullopt, std::nullopt}; }
 
 const QString rangeOutside = QStringLiteral("row・column（rows・columns）の範囲が表の外です");
 
 QString upTo(qint64 last) { return QStringLiteral("at は 0〜") + QString::number(last); }
 
-QString joined(const QStringList& names) { return names.join(QStringLiteral(" / ")); }
+QString joinedNames(const QStringList& names) { return names.join(QStringLiteral(" / ")); }
 
 const QStringList& fillColors()
 {
@@ -142,15 +142,15 @@ Expected<JSONObject, QString> applyOperation(const QString& op, const JSONValue&
             if (!color || !color->isString())
                 return TableMetrics::filling(props, *range, std::nullopt);
             if (!fillColors().contains(color->string()))
-                return unexpected(QStringLiteral("color は ") + joined(fillColors()));
+                return unexpected(QStringLiteral("color は ") + joinedNames(fillColors()));
             return TableMetrics::filling(props, *range, color->string());
         }
         if (const JSONValue* color = operation.find(u"color");
             color && color->isString() && !TextFace::validColor(color->string()))
-            return unexpected(QStringLiteral("color は ") + joined(TextFace::colorNames()) + QStringLiteral(" か #RRGGBB"));
+            return unexpected(QStringLiteral("color は ") + joinedNames(TextFace::colorNames()) + QStringLiteral(" か #RRGGBB"));
         if (const JSONValue* font = operation.find(u"font");
             font && font->isString() && !boardFontFromString(font->string()))
-            return unexpected(QStringLiteral("font は ") + joined(fontNames()));
+            return unexpected(QStringLiteral("font は ") + joinedNames(fontNames()));
         QSet<QString> unset;
         for (const QString& name : strings(operation.find(u"unset")))
             unset.insert(name);
@@ -266,17 +266,17 @@ Outcome editTable(const JSONValue& input, BoardToolHost& host, const Author& aut
     const std::optional<QUuid> id = idValue && idValue->isString() ? uuidFromString(idValue->string()) : std::nullopt;
     const BoardNode* table = id ? board.node(*id) : nullptr;
     if (!table || table->kind != NodeKind::table)
-        return refused(QStringLiteral("id が表ではありません"));
+        return tableRefusal(QStringLiteral("id が表ではありません"));
     if (board.isPinned(*id))
-        return refused(QStringLiteral("この表は固定されています（人が固定した。触らない）"));
+        return tableRefusal(QStringLiteral("この表は固定されています（人が固定した。触らない）"));
     const JSONValue* ops = input.find(u"ops");
     if (!ops || !ops->isArray() || ops->array().isEmpty())
-        return refused(QStringLiteral("ops が空です"));
+        return tableRefusal(QStringLiteral("ops が空です"));
 
     JSONObject working = TableMetrics::normalized(table->props);
     const JSONArray& operations = ops->array();
     if (const std::optional<QString> problem = growsTooLarge(operations, sizeOf(working)))
-        return refused(*problem);
+        return tableRefusal(*problem);
     for (qsizetype i = 0; i < operations.size(); ++i) {
         const JSONValue& operation = operations[i];
         const JSONValue* opValue = operation.isObject() ? operation.find(u"op") : nullptr;
@@ -284,7 +284,7 @@ Outcome editTable(const JSONValue& input, BoardToolHost& host, const Author& aut
         const Size2 size = sizeOf(working);
         Expected<JSONObject, QString> next = applyOperation(op, operation, working, size);
         if (!next)
-            return refused(failedAt(i, op, next.error(), size));
+            return tableRefusal(failedAt(i, op, next.error(), size));
         working = std::move(next).value();
     }
     // Keys the edits dropped are written as null, so the update removes them from the node.

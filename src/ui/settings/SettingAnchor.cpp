@@ -13,7 +13,7 @@ namespace wexly {
 
 namespace {
 // Fade steps: about one a frame.
-constexpr int frameMs = 16;
+constexpr int anchorFrameMs = 16;
 } // namespace
 
 void SettingsHighlight::setKey(const std::optional<QString>& key)
@@ -104,7 +104,7 @@ void SettingAnchor::startGlow()
     m_glowStart = Clock::shared().monotonicMs();
     target()->update();
     m_timer = Clock::shared().makeTimer(holdMs, Clock::TimerKind::singleShot, [this] {
-        m_timer = Clock::shared().makeTimer(frameMs, Clock::TimerKind::repeating, [this] { tick(); });
+        m_timer = Clock::shared().makeTimer(anchorFrameMs, Clock::TimerKind::repeating, [this] { tick(); });
         m_timer->start();
     });
     m_timer->start();
