@@ -3039,6 +3039,49 @@ const QList<Case>& cases()
              fakeMessages() = std::make_unique<FakeMessagesAPI>(QList<wexly::test::PreparedReply>{cut, next});
              return storeFakeKey(w);
          }},
+        {"composer-tab-from-the-board",
+         [](const Work& w) {
+             board({{1, {300, 300, 180, 96}, QJsonObject{{"text", "人が書いた文"}}}})(w);
+             writeAgentScript(w);
+         },
+         {"--project", "{project}", "--agent-script", "{work}/agent.json", "--script",
+          "openPanels,where:composer.input,watchFocus"},
+         [](const Work& w) {
+             return unless(whereIs(w, "composer.input").has_value() && logCount(w, "[focus] ") > 0, "no composer on screen");
+         },
+         600,
+         [](const Work& w) {
+             const auto focused = [&] { return lastLogLine(w, "[focus] ").section(QStringLiteral("[focus] "), 1); };
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             // The window's first focus is the board's: its select-all and duplicate copy the note.
+             if (!becomes([&] { return focused() == QStringLiteral("canvas"); }))
+                 return "the window's first focus is not the canvas but " + focused();
+             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+a"), QStringLiteral("ctrl+d")}); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return boardText(w).count(QStringLiteral("人が書いた文")) == 2; }))
+                 return "Ctrl+A and Ctrl+D typed at the start did not copy the note; the focus is on " + focused();
+             // Tab moves on through the window's controls to the composer, which takes a request
+             // typed at once.
+             if (const QString failed = pressKeys(w, {QStringLiteral("Escape")}); !failed.isEmpty())
+                 return failed;
+             QStringList passed;
+             for (int press = 0; press < 12 && !focused().startsWith(QStringLiteral("composer")); ++press) {
+                 const QString before = focused();
+                 if (const QString failed = pressKeys(w, {QStringLiteral("Tab")}); !failed.isEmpty())
+                     return failed;
+                 for (int wait = 0; wait < 40 && focused() == before; ++wait)
+                     QThread::msleep(50);
+                 passed << focused();
+             }
+             if (!focused().startsWith(QStringLiteral("composer")))
+                 return "Tab from the board never reached the composer: " + passed.join(QStringLiteral(", "));
+             if (const QString failed = pressKeys(w, typing(QStringLiteral("place two notes")) << QStringLiteral("Return"));
+                 !failed.isEmpty())
+                 return failed;
+             return unless(becomes([&] { return boardFileHolds(w, {QStringLiteral("ひとつめの付箋"), QStringLiteral("ふたつめの付箋")}); }),
+                           "the request typed after Tab put no notes into the board file");
+         }},
         {"agent-panel-request-reply-and-undo", writeAgentScript, agentArguments,
          [](const Work& w) { return unless(emptyBoardOnDisk(w) && whereIs(w, "composer.input"), "no composer on screen"); },
          300,

@@ -119,6 +119,9 @@ protected:
         if (!m_panel) {
             m_panel = std::make_unique<SessionsPanelView>(model());
             m_panel->resize(360, 700);
+            // In a project window the board has the first focus; here the panel itself stands
+            // in for it, so the composer (first in a window of its own) waits for a click or Tab.
+            m_panel->setFocus(Qt::OtherFocusReason);
             m_panel->show();
             drain();
         }
