@@ -16,6 +16,7 @@
 #include "models/project/ProjectBoards.h"
 #include "models/project/ProjectModel.h"
 #include "models/project/ProjectModelSupport.h"
+#include "models/project/WindowLayout.h"
 #include "services/terminal/TerminalScreen.h"
 #include "ui/canvas/BoardCanvasView.h"
 #include "ui/design/GrowingTextEditor.h"
@@ -31,6 +32,7 @@
 #include <QtGui/QGuiApplication>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QTextEdit>
 
 #include <gtest/gtest.h>
@@ -145,6 +147,35 @@ protected:
 };
 
 } // namespace
+
+// The board has the window's first focus; Tab goes on from it through the window's controls
+// and reaches the composer, which then takes what is typed.
+TEST_F(MenuChordTest, TheBoardHasTheFirstFocusAndTabReachesTheComposer)
+{
+    window->model().layout().setRightOpen(true);
+    QWidget* input = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        auto* composer = window->findChild<GrowingTextEditor*>(QStringLiteral("composer.input"));
+        input = composer ? composer->editor() : nullptr;
+        return input && input->isVisible();
+    }));
+    // The empty board's start panel lies on the board and takes it.
+    QWidget* first = QApplication::focusWidget();
+    ASSERT_TRUE(first);
+    const auto* canvas = window->findChild<BoardCanvasView*>();
+    ASSERT_TRUE(canvas);
+    EXPECT_TRUE(first == canvas || first->objectName() == u"origin.prompt") << first->objectName().toStdString();
+    QStringList passed;
+    for (int press = 0; press < 12 && QApplication::focusWidget() != input; ++press) {
+        QWidget* from = QApplication::focusWidget();
+        ASSERT_TRUE(from);
+        QTest::keyClick(from, Qt::Key_Tab);
+        passed << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QStringLiteral("nothing"));
+    }
+    ASSERT_EQ(QApplication::focusWidget(), input) << passed.join(QStringLiteral(", ")).toStdString();
+    QTest::keyClicks(input, QStringLiteral("abc"));
+    EXPECT_EQ(static_cast<QPlainTextEdit*>(input)->toPlainText(), QStringLiteral("abc"));
+}
 
 // The menus take their chords from a widget that has no use for them: the test's own control.
 TEST_F(MenuChordTest, APlainWidgetLeavesTheChordsToTheMenus)

@@ -8,6 +8,7 @@
 //   e2e_runner WEXLY --list
 //   e2e_runner WEXLY CASE
 #include <QtCore/QCoreApplication>
+#include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
 #include <QtCore/QDirIterator>
 #include <QtCore/QElapsedTimer>
@@ -1229,6 +1230,36 @@ bool typeLine(const QString& text)
 }
 
 QString fileText(const QString& path) { return QString::fromUtf8(readAll(path)).trimmed(); }
+
+// The project's own folder of the per-user store, made private as the application makes it.
+QString storeFolder(const Work& w)
+{
+    const QByteArray name = QCryptographicHash::hash(QDir::cleanPath(w.project).toUtf8(), QCryptographicHash::Sha256).toHex();
+    const QString folder = w.root + QStringLiteral("/data/Tessary/Projects/") + QString::fromLatin1(name);
+    QDir().mkpath(folder);
+    for (QString at = folder; at.startsWith(w.root + QStringLiteral("/data")); at = QFileInfo(at).path())
+        QFile::setPermissions(at, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return folder;
+}
+
+// The id of the listed session `n` of sessionsFixture.
+QString listedSessionID(int n) { return QStringLiteral("5e550000-0000-4000-8000-%1").arg(n, 12, 10, QLatin1Char('0')); }
+
+// `count` sessions named "meeting N" without messages, the first current.
+void sessionsFixture(const Work& w, int count)
+{
+    QJsonArray sessions;
+    for (int n = 0; n < count; ++n)
+        sessions.append(QJsonObject{{"session", QJsonObject{{"id", listedSessionID(n)}, {"kind", "agent"},
+                                                            {"name", QStringLiteral("meeting %1").arg(n)}, {"state", "idle"},
+                                                            {"messages", QJsonArray{}}, {"createdAt", n}, {"unseenPlacements", 0}}},
+                                    {"turns", QJsonArray{}}});
+    QFile file(storeFolder(w) + QStringLiteral("/sessions.json"));
+    if (file.open(QIODevice::WriteOnly))
+        file.write(QJsonDocument(QJsonObject{{"format", 1}, {"currentSessionID", listedSessionID(0)}, {"sessions", sessions}})
+                       .toJson(QJsonDocument::Compact));
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
 
 // The desktop's notification server, played by the runner on the case's own session bus: it
 // answers as a server does and keeps the title and body of every Notify call.
@@ -3038,6 +3069,81 @@ const QList<Case>& cases()
              next.body = messageStart() + textBlock(0, {QStringLiteral("続きを書きます。")}) + messageEnd("end_turn");
              fakeMessages() = std::make_unique<FakeMessagesAPI>(QList<wexly::test::PreparedReply>{cut, next});
              return storeFakeKey(w);
+         }},
+        {"composer-tab-from-the-board",
+         [](const Work& w) {
+             board({{1, {300, 300, 180, 96}, QJsonObject{{"text", "人が書いた文"}}}})(w);
+             writeAgentScript(w);
+         },
+         {"--project", "{project}", "--agent-script", "{work}/agent.json", "--script",
+          "openPanels,where:composer.input,watchFocus"},
+         [](const Work& w) {
+             return unless(whereIs(w, "composer.input").has_value() && logCount(w, "[focus] ") > 0, "no composer on screen");
+         },
+         600,
+         [](const Work& w) {
+             const auto focused = [&] { return lastLogLine(w, "[focus] ").section(QStringLiteral("[focus] "), 1); };
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             // The window's first focus is the board's: its select-all and duplicate copy the note.
+             if (!becomes([&] { return focused() == QStringLiteral("canvas"); }))
+                 return "the window's first focus is not the canvas but " + focused();
+             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+a"), QStringLiteral("ctrl+d")}); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return boardText(w).count(QStringLiteral("人が書いた文")) == 2; }))
+                 return "Ctrl+A and Ctrl+D typed at the start did not copy the note; the focus is on " + focused();
+             // Tab moves on through the window's controls to the composer, which takes a request
+             // typed at once.
+             if (const QString failed = pressKeys(w, {QStringLiteral("Escape")}); !failed.isEmpty())
+                 return failed;
+             QStringList passed;
+             for (int press = 0; press < 12 && !focused().startsWith(QStringLiteral("composer")); ++press) {
+                 const QString before = focused();
+                 if (const QString failed = pressKeys(w, {QStringLiteral("Tab")}); !failed.isEmpty())
+                     return failed;
+                 for (int wait = 0; wait < 40 && focused() == before; ++wait)
+                     QThread::msleep(50);
+                 passed << focused();
+             }
+             if (!focused().startsWith(QStringLiteral("composer")))
+                 return "Tab from the board never reached the composer: " + passed.join(QStringLiteral(", "));
+             if (const QString failed = pressKeys(w, typing(QStringLiteral("place two notes")) << QStringLiteral("Return"));
+                 !failed.isEmpty())
+                 return failed;
+             return unless(becomes([&] { return boardFileHolds(w, {QStringLiteral("ひとつめの付箋"), QStringLiteral("ふたつめの付箋")}); }),
+                           "the request typed after Tab put no notes into the board file");
+         }},
+        {"sessions-list-of-500-scrolls-and-is-searched", [](const Work& w) { sessionsFixture(w, 500); },
+         {"--project", "{project}", "--script", "openPanels,where:sessions.list,where:sessions.listRows,where:sessions.listSearch"},
+         [](const Work& w) { return unless(whereIs(w, "sessions.list").has_value(), "no list button in the AI panel"); },
+         300,
+         [](const Work& w) {
+             const std::optional<QRect> button = waitForPlace(w, QStringLiteral("sessions.list"));
+             if (!focusProject(w) || !button || !clickAt(button->center()))
+                 return QStringLiteral("could not click the list button");
+             const std::optional<QRect> rows = waitForPlace(w, QStringLiteral("sessions.listRows"));
+             if (!rows || !waitForPlace(w, QStringLiteral("sessions.listSearch")))
+                 return QStringLiteral("the list button opened no searchable list");
+             const QRect screen = QGuiApplication::primaryScreen()->geometry();
+             if (rows->height() > 400 || !screen.contains(*rows))
+                 return QStringLiteral("the list of 500 sessions is %1 high at (%2, %3), not a dozen rows on the screen")
+                     .arg(rows->height()).arg(rows->x()).arg(rows->y());
+             // Typed at once into the search field; Return chooses the one row left.
+             if (!runs(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"),
+                                                   QStringLiteral("meeting 437")}))
+                 return QStringLiteral("xdotool could not type");
+             QThread::msleep(400);
+             if (!runs(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")}))
+                 return QStringLiteral("xdotool could not press Return");
+             QThread::msleep(300);
+             return unless(!visibleWindows(QFileInfo(w.project).fileName()).isEmpty(), "the project window is gone");
+         },
+         // The current session is written when the application ends.
+         [](const Work& w) {
+             const QString current = QJsonDocument::fromJson(readAll(storeFolder(w) + QStringLiteral("/sessions.json")))
+                                         .object().value(QStringLiteral("currentSessionID")).toString().toLower();
+             return unless(current == listedSessionID(437),
+                           "typing meeting 437 and Return did not make it the current session: " + current);
          }},
         {"agent-panel-request-reply-and-undo", writeAgentScript, agentArguments,
          [](const Work& w) { return unless(emptyBoardOnDisk(w) && whereIs(w, "composer.input"), "no composer on screen"); },

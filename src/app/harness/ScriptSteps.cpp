@@ -462,6 +462,30 @@ void watchSessions(const Step& step)
     });
 }
 
+// "[focus] NAME": the object that holds the keyboard focus, named by the first object name on
+// its way up to the window (with its class when that is its own), each time it changes, for a
+// minute; "[focus] none" while nothing does.
+void watchFocus(const Step&)
+{
+    auto last = std::make_shared<QString>();
+    HarnessTasks::repeat(240, 0, 250, [last](int) {
+        QString line = QStringLiteral("[focus] none\n");
+        if (const QWidget* focus = QApplication::focusWidget()) {
+            const QWidget* named = focus;
+            while (named && named->objectName().isEmpty() && !named->isWindow())
+                named = named->parentWidget();
+            const QString name = named ? named->objectName() : QString();
+            line = QStringLiteral("[focus] %1%2\n")
+                       .arg(name.isEmpty() ? QStringLiteral("?") : name,
+                            named == focus ? QString() : u' ' + QString::fromLatin1(focus->metaObject()->className()));
+        }
+        if (line != *last) {
+            *last = line;
+            log(line);
+        }
+    });
+}
+
 using Action = void (*)(const Step&);
 
 struct Entry {
@@ -680,6 +704,7 @@ const QList<Entry>& table()
             {"where", where},
             {"watchOrigin", watchOrigin},
             {"watchSessions", watchSessions},
+            {"watchFocus", watchFocus},
             {"watchWindows", watchWindows},
             {"watchViewport", watchViewport},
         };

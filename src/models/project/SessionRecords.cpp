@@ -7,6 +7,7 @@
 #include "services/project/ProjectLocalStore.h"
 #include "services/project/SafeFile.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QPointer>
 #include <QtCore/QThreadPool>
 
@@ -77,15 +78,38 @@ void SessionRecords::scheduleSessionsSave()
         const SessionsFile snapshot = self->m_model->snapshot();
         const ProjectLocalStore local = self->m_localStore;
         const quint64 ticket = SafeFile::takeTicket();
-        QThreadPool::globalInstance()->start([local, snapshot, ticket] { local.saveSessions(snapshot, ticket); });
+        const qint64 bound = self->m_sessionsBound;
+        QThreadPool::globalInstance()->start([self, local, snapshot, ticket, bound] {
+            const std::optional<qsizetype> leftOut = local.saveSessions(snapshot, ticket, bound);
+            if (leftOut == qsizetype(0))
+                return;
+            const qsizetype count = snapshot.sessions.size();
+            // The records live on the main thread; the pointer is only read there.
+            QMetaObject::invokeMethod(QCoreApplication::instance(), [self, leftOut, count] {
+                if (self)
+                    self->sessionsSaved(leftOut, count);
+            }, Qt::QueuedConnection);
+        });
     });
 }
 
 void SessionRecords::saveSessionsNow()
 {
     m_sessionsSaveTimer.reset();
-    if (m_sessionsWired)
-        m_localStore.saveSessions(m_model->snapshot(), SafeFile::takeTicket());
+    if (m_sessionsWired) {
+        const SessionsFile snapshot = m_model->snapshot();
+        sessionsSaved(m_localStore.saveSessions(snapshot, SafeFile::takeTicket(), m_sessionsBound), snapshot.sessions.size());
+    }
+}
+
+void SessionRecords::sessionsSaved(std::optional<qsizetype> leftOut, qsizetype sessions)
+{
+    if (leftOut == qsizetype(0) || sessions == 0)
+        return;
+    // Past the reader's bound a whole file would read as nothing at the next start.
+    m_model->setNotice(leftOut ? UIText::l(QStringLiteral("記録が大きくなりすぎたので、大きいセッション %@ 件を保存しませんでした"),
+                                           {QString::number(*leftOut)})
+                               : UIText::l(QStringLiteral("記録が大きくなりすぎたので、セッションを保存できませんでした")));
 }
 
 // ---- always allowed

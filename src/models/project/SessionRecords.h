@@ -6,6 +6,7 @@
 #include "domain/project/LocalRecords.h"
 #include "models/project/ProjectServices.h"
 #include "models/sessions/SessionsModel.h"
+#include "services/project/ProjectLocalStore.h"
 
 #include <QtCore/QList>
 #include <QtCore/QObject>
@@ -38,6 +39,9 @@ public:
     void removeSavedSessions();
     // For the quit: drops the waiting save and writes the sessions at once, once wired.
     void saveSessionsNow();
+    // The most a save writes (the reader's bound); sessions past it are left out with a notice.
+    // Tests lower it rather than build a quarter of a gigabyte.
+    void setSessionsBound(qint64 bytes) { m_sessionsBound = bytes; }
 
     // ---- always allowed (observed)
     const QList<PermissionCategory>& alwaysAllowed() const { return m_alwaysAllowed; }
@@ -52,11 +56,14 @@ signals:
 
 private:
     void scheduleSessionsSave();
+    // Tells the person, on the main thread, what a save left out.
+    void sessionsSaved(std::optional<qsizetype> leftOut, qsizetype sessions);
 
     ProjectLocalStore& m_localStore;
     QList<PermissionCategory> m_alwaysAllowed;
     std::unique_ptr<SessionsModel> m_model;
     bool m_sessionsWired = false;
+    qint64 m_sessionsBound = ProjectLocalStore::maximumSessionsBytes;
     std::unique_ptr<Timer> m_sessionsSaveTimer;
 };
 

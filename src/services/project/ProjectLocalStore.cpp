@@ -91,18 +91,27 @@ bool ProjectLocalStore::write(const QByteArray& bytes, const QString& base, cons
     return SafeFile::writeInside(base, relative, bytes, ticket, privateFileMode, sync, privateFolderMode);
 }
 
-std::optional<QByteArray> ProjectLocalStore::read(const QString& base, const QString& relative, qint64 maxBytes)
+namespace {
+
+// A link in a record's own place is read (never written through) when it leads to a file of
+// the same private folder; the store's folders are never passed as links.
+Expected<QByteArray, SafeFile::ReadError> readStoreRecord(const QString& base, const QString& relative, qint64 maxBytes)
 {
-    // A link in a record's own place is read (never written through) when it leads to a file
-    // of the same private folder; the store's folders are never passed as links.
     const std::optional<QStringList> pieces = SafeFile::components(relative);
     if (!pieces || pieces->size() < 2)
-        return std::nullopt;
+        return unexpected(SafeFile::ReadError{});
     const auto own = SafeFile::openFolder(base, {pieces->first()});
     const std::optional<QString> within = own ? SafeFile::openedPath(own->get()) : std::nullopt;
     if (!within)
-        return std::nullopt;
-    auto bytes = SafeFile::readInside(base, relative, maxBytes, SafeFile::Link::follow, within);
+        return unexpected(SafeFile::ReadError{SafeFile::ReadError::Kind::missing});
+    return SafeFile::readInside(base, relative, maxBytes, SafeFile::Link::follow, within);
+}
+
+} // namespace
+
+std::optional<QByteArray> ProjectLocalStore::read(const QString& base, const QString& relative, qint64 maxBytes)
+{
+    auto bytes = readStoreRecord(base, relative, maxBytes);
     if (!bytes)
         return std::nullopt;
     return std::move(*bytes);
@@ -137,7 +146,7 @@ QString ProjectLocalStore::toursFile(const QUuid& boardID) const
 
 std::optional<SessionsFile> ProjectLocalStore::loadSessions(std::optional<QString>* keptAside) const
 {
-    const auto bytes = SafeFile::readInside(m_base, sessionsFile(), maximumSessionsBytes, SafeFile::Link::follow);
+    const auto bytes = readStoreRecord(m_base, sessionsFile(), maximumSessionsBytes);
     const bool tooLarge = !bytes && bytes.error().kind == SafeFile::ReadError::Kind::tooLarge;
     if (!bytes && !tooLarge)
         return std::nullopt;
@@ -197,18 +206,20 @@ std::optional<QByteArray> ProjectLocalStore::boundedSessionsText(const SessionsF
     return text;
 }
 
-void ProjectLocalStore::saveSessions(const SessionsFile& file, quint64 ticket) const
+std::optional<qsizetype> ProjectLocalStore::saveSessions(const SessionsFile& file, quint64 ticket, qint64 maximumBytes) const
 {
-    const std::optional<QByteArray> text = boundedSessionsText(file, maximumSessionsBytes);
+    qsizetype leftOut = 0;
+    const std::optional<QByteArray> text = boundedSessionsText(file, maximumBytes, &leftOut);
     if (!text)
-        return;
+        return std::nullopt;
     moveAsideIfDamaged(m_base, sessionsFile(), maximumSessionsBytes, sessionsDecode);
     (void)write(*text, m_base, sessionsFile(), ticket);
+    return leftOut;
 }
 
 void ProjectLocalStore::saveSessions(const SessionsFile& file) const
 {
-    saveSessions(file, SafeFile::takeTicket());
+    (void)saveSessions(file, SafeFile::takeTicket());
 }
 
 void ProjectLocalStore::removeSessions() const

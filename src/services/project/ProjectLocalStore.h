@@ -43,8 +43,11 @@ public:
     // The sessions that read. When a session or message did not read, or none did, the file is
     // moved aside first and `keptAside` names where it went; a missing file is no fault.
     std::optional<SessionsFile> loadSessions(std::optional<QString>* keptAside = nullptr) const;
-    // Never more than the reader takes: past the bound, the largest sessions are left out.
-    void saveSessions(const SessionsFile& file, quint64 ticket) const;
+    // Never more than the reader takes: past `maximumBytes`, the largest sessions are left out.
+    // Answers how many were, or nothing when no text within the bound could be made (nothing
+    // is written then).
+    std::optional<qsizetype> saveSessions(const SessionsFile& file, quint64 ticket,
+                                          qint64 maximumBytes = maximumSessionsBytes) const;
     // The text written for the sessions: within `maximumBytes`, the largest sessions left out
     // until it is; `leftOut` counts them.
     static std::optional<QByteArray> boundedSessionsText(const SessionsFile& file, qint64 maximumBytes, qsizetype* leftOut = nullptr);

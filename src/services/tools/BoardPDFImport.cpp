@@ -30,6 +30,8 @@ Outcome importPDF(const JSONValue& input, BoardToolHost& host, const Author& aut
     QString as = QStringLiteral("auto");
     if (asValue && asValue->isString() && (asValue->string() == u"deck" || asValue->string() == u"pages"))
         as = asValue->string();
+    if (const std::optional<QString> problem = coordinateProblem(input))
+        return refused(*problem);
     const Point centre = host.visibleCenter();
     const Point at{number(input.find(u"x")).value_or(centre.x), number(input.find(u"y")).value_or(centre.y)};
 

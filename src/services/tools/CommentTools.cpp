@@ -76,6 +76,8 @@ BoardTools::Outcome execute(const JSONValue& input, BoardToolHost& host, const A
             const std::optional<double> y = BoardTools::number(input.find(u"y"));
             if (!x || !y)
                 return refusal(QStringLiteral("target か x・y を指定してください"));
+            if (const std::optional<QString> problem = BoardTools::coordinateProblem(input))
+                return refusal(*problem);
             point = {*x, *y};
         }
         std::optional<BoardComment> created;

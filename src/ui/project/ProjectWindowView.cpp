@@ -160,6 +160,10 @@ void ProjectWindowView::showEvent(QShowEvent* event)
         board->setContentInsets(WindowGeometry::contentInsets(geometryInputs()));
     WindowGeometry::resolveTerminal(m_model.terminals(), size2(), m_model.layout().current());
     refresh();
+    // The board takes the window's first focus, whatever the Tab order puts before it (the
+    // composer, the chrome's buttons); the window hands it over when it becomes active.
+    if (m_canvas && !window()->focusWidget())
+        m_canvas->setFocus(Qt::OtherFocusReason);
 }
 
 void ProjectWindowView::hideEvent(QHideEvent* event)

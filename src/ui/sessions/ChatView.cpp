@@ -17,7 +17,6 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEvent>
 #include <QtCore/QMetaObject>
-#include <QtCore/QSignalBlocker>
 #include <QtCore/QStringTokenizer>
 #include <QtCore/QTimer>
 #include <QtWidgets/QBoxLayout>
@@ -103,6 +102,8 @@ ChatView::ChatView(ProjectModel& model, QWidget* parent) : QWidget(parent), m_mo
     outer->addWidget(m_scroll);
     placeFrom(0);
     connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        if (m_scrollingQuietly)
+            return;
         buildNear();
         checkMarker();
     });
@@ -145,6 +146,15 @@ QList<MessageView*> ChatView::builtViews() const
         if (entry.view)
             views.append(entry.view);
     return views;
+}
+
+void ChatView::scrollQuietly(int value)
+{
+    // The scroll area moves the content on the bar's signal: only this view's own reaction
+    // waits (blocking the bar would leave the content where it was, out of step with it).
+    m_scrollingQuietly = true;
+    m_scroll->verticalScrollBar()->setValue(value);
+    m_scrollingQuietly = false;
 }
 
 int ChatView::columnWidth() const { return std::max(1, m_scroll->viewport()->width() - 2 * inset); }
@@ -199,8 +209,7 @@ void ChatView::remeasure(qsizetype index)
     entry.height = height;
     placeFrom(index);
     if (above) {
-        const QSignalBlocker quiet(bar);
-        bar->setValue(bar->value() + delta);
+        scrollQuietly(bar->value() + delta);
     }
 }
 
@@ -362,8 +371,7 @@ void ChatView::follow()
         const int target = std::min(std::max(0, bottomOf(last) - m_scroll->viewport()->height()), bar->maximum());
         if (bar->value() == target)
             break;
-        const QSignalBlocker quiet(bar);
-        bar->setValue(target);
+        scrollQuietly(target);
     }
     checkMarker();
 }
@@ -380,10 +388,7 @@ void ChatView::jumpToEnd(bool animated)
         // Far away: at once to a screen above the end, then the last screen on the default
         // spring, ending where the end is by then.
         const int from = bar->maximum() - screen;
-        {
-            const QSignalBlocker quiet(bar);
-            bar->setValue(from);
-        }
+        scrollQuietly(from);
         settleLayout();
         m_scrollMotion = std::make_unique<Transition>(from, [this] {
             QScrollBar* moving = m_scroll->verticalScrollBar();
@@ -401,8 +406,7 @@ void ChatView::jumpToEnd(bool animated)
         settleLayout();
         if (round > 0 && bar->value() == bar->maximum())
             break;
-        const QSignalBlocker quiet(bar);
-        bar->setValue(bar->maximum());
+        scrollQuietly(bar->maximum());
     }
     settleLayout();
     m_hasUnread = false;

@@ -82,6 +82,8 @@ private:
     void placeFrom(qsizetype index);
     void remeasureBuilt();
     int columnWidth() const;
+    // Sets the scroll position without building or checking the end marker on the way.
+    void scrollQuietly(int value);
     int bottomOf(qsizetype index) const { return m_tops[index] + m_entries[index].height; }
     void checkMarker();
     void placeJump();
@@ -106,6 +108,7 @@ private:
     bool m_hasUnread = false;
     bool m_markerShown = false;
     bool m_settling = false;
+    bool m_scrollingQuietly = false;
     // The last message's newest value, shown once the events waiting are handled.
     std::optional<ChatMessage> m_lastPending;
     bool m_lastQueued = false;

@@ -86,9 +86,6 @@ ComposerView::ComposerView(SessionsPanelView& panel, QWidget* parent) : QWidget(
 
     m_input = new GrowingTextEditor(QString(), 2, 8, 13.5, m_card);
     m_input->setObjectName(QStringLiteral("composer.input"));
-    // Taken by a click or a focus request, never as the window's first focus: keys typed on
-    // the board stay the board's.
-    m_input->editor()->setFocusPolicy(Qt::ClickFocus);
     m_input->setOnSubmit([this] { m_panel.send(); });
     auto* inputRow = new QHBoxLayout;
     inputRow->setContentsMargins(12, 0, 12, 6);

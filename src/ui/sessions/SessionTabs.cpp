@@ -18,17 +18,22 @@
 
 #include <QtCore/QTextBoundaryFinder>
 #include <QtCore/QMetaObject>
+#include <QtCore/QPointer>
 #include <QtGui/QContextMenuEvent>
+#include <QtGui/QKeyEvent>
 #include <QtGui/QLinearGradient>
 #include <QtGui/QPainter>
 #include <QtGui/QWindow>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
+#include <QtWidgets/QWidgetAction>
 
 #include <algorithm>
 #include <cmath>
@@ -38,6 +43,37 @@ namespace wexly {
 namespace {
 
 bool busy(SessionState state) { return state == SessionState::running || state == SessionState::waiting; }
+
+// Down and Up in the search field move the marked row among those shown.
+class ListSearchKeys final : public QObject {
+public:
+    ListSearchKeys(QListWidget* rows, QObject* parent) : QObject(parent), m_rows(rows) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return QObject::eventFilter(watched, event);
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key != Qt::Key_Down && key != Qt::Key_Up)
+            return QObject::eventFilter(watched, event);
+        const int step = key == Qt::Key_Down ? 1 : -1;
+        int at = m_rows->currentRow();
+        for (int i = at + step; i >= 0 && i < m_rows->count(); i += step)
+            if (!m_rows->item(i)->isHidden()) {
+                at = i;
+                break;
+            }
+        if (at >= 0 && at < m_rows->count()) {
+            m_rows->setCurrentRow(at);
+            m_rows->scrollToItem(m_rows->item(at));
+        }
+        return true;
+    }
+
+private:
+    QListWidget* m_rows;
+};
 
 // The strip's content reports its width whenever its layout changes it.
 class StripContent : public QWidget {
@@ -343,13 +379,20 @@ QMenu* SessionTabsRow::makeListMenu(QWidget* parent)
     SessionsModel& sessions = m_panel.model().sessions();
     const QList<Session> listed = SessionsPanelView::agentSessions(sessions.sessions());
     bool anyMessage = false;
-    for (const Session& session : listed) {
-        anyMessage = anyMessage || !session.messages.isEmpty();
-        QAction* item = menu->addAction(tabHoverName(session));
-        if (sessions.currentSessionID() == session.id)
-            item->setIcon(SymbolIcon::icon(QStringLiteral("checkmark"), Theme::resolve(Theme::text(), this), 11));
-        const QUuid id = session.id;
-        connect(item, &QAction::triggered, this, [this, id] { m_panel.model().sessions().setCurrentSessionID(id); });
+    const QIcon check = SymbolIcon::icon(QStringLiteral("checkmark"), Theme::resolve(Theme::text(), this), 11);
+    if (listed.size() <= plainListMost) {
+        for (const Session& session : listed) {
+            anyMessage = anyMessage || !session.messages.isEmpty();
+            QAction* item = menu->addAction(tabHoverName(session));
+            if (sessions.currentSessionID() == session.id)
+                item->setIcon(check);
+            const QUuid id = session.id;
+            connect(item, &QAction::triggered, this, [this, id] { m_panel.model().sessions().setCurrentSessionID(id); });
+        }
+    } else {
+        for (const Session& session : listed)
+            anyMessage = anyMessage || !session.messages.isEmpty();
+        menu->addAction(makeListSearch(listed, check, menu));
     }
     menu->addSeparator();
     QAction* removeAll = menu->addAction(UIText::l(QStringLiteral("すべてのセッションを削除…")));
@@ -357,6 +400,80 @@ QMenu* SessionTabsRow::makeListMenu(QWidget* parent)
     removeAll->setEnabled(anyMessage);
     connect(removeAll, &QAction::triggered, this, [this] { QMetaObject::invokeMethod(this, &SessionTabsRow::askDeleteAll, Qt::QueuedConnection); });
     return menu;
+}
+
+QWidgetAction* SessionTabsRow::makeListSearch(const QList<Session>& listed, const QIcon& check, QMenu* menu)
+{
+    auto* box = new QWidget(menu);
+    box->setObjectName(QStringLiteral("sessions.listBox"));
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(6, 4, 6, 4);
+    column->setSpacing(4);
+    auto* field = new QLineEdit(box);
+    field->setObjectName(QStringLiteral("sessions.listSearch"));
+    field->setPlaceholderText(UIText::l(QStringLiteral("セッションを探す")));
+    field->setClearButtonEnabled(true);
+    column->addWidget(field);
+    auto* rows = new QListWidget(box);
+    rows->setObjectName(QStringLiteral("sessions.listRows"));
+    rows->setFrameShape(QFrame::NoFrame);
+    rows->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    rows->setUniformItemSizes(true);
+    rows->setTextElideMode(Qt::ElideRight);
+    const std::optional<QUuid>& current = m_panel.model().sessions().currentSessionID();
+    QListWidgetItem* currentRow = nullptr;
+    for (const Session& session : listed) {
+        auto* row = new QListWidgetItem(tabHoverName(session), rows);
+        row->setData(Qt::UserRole, session.id);
+        if (current == session.id) {
+            row->setIcon(check);
+            currentRow = row;
+        }
+    }
+    // A bounded height whatever the number of sessions; the rest scrolls.
+    const int rowHeight = std::max(18, rows->sizeHintForRow(0));
+    rows->setFixedHeight(rowHeight * listRowsShown + 2 * rows->frameWidth());
+    rows->setMinimumWidth(260);
+    column->addWidget(rows);
+    if (currentRow) {
+        rows->setCurrentItem(currentRow);
+        rows->scrollToItem(currentRow, QAbstractItemView::PositionAtCenter);
+    }
+
+    const QPointer<QMenu> closing(menu);
+    const auto choose = [this, closing](const QListWidgetItem* row) {
+        if (!row || row->isHidden())
+            return;
+        const QUuid id = row->data(Qt::UserRole).toUuid();
+        if (closing)
+            closing->close();
+        m_panel.model().sessions().setCurrentSessionID(id);
+    };
+    connect(rows, &QListWidget::itemClicked, this, choose);
+    connect(rows, &QListWidget::itemActivated, this, choose);
+    connect(field, &QLineEdit::textChanged, rows, [rows](const QString& text) {
+        const QString wanted = text.trimmed();
+        QListWidgetItem* first = nullptr;
+        for (int i = 0; i < rows->count(); ++i) {
+            QListWidgetItem* row = rows->item(i);
+            const bool shown = wanted.isEmpty() || row->text().contains(wanted, Qt::CaseInsensitive);
+            row->setHidden(!shown);
+            if (shown && !first)
+                first = row;
+        }
+        rows->setCurrentItem(first);
+        if (first)
+            rows->scrollToItem(first);
+    });
+    // Return chooses the row marked; Down and Up move the mark without leaving the field.
+    connect(field, &QLineEdit::returnPressed, rows, [rows, choose] { choose(rows->currentItem()); });
+    field->installEventFilter(new ListSearchKeys(rows, field));
+
+    auto* action = new QWidgetAction(menu);
+    action->setDefaultWidget(box);
+    // The field takes the keys as soon as the menu shows.
+    connect(menu, &QMenu::aboutToShow, field, [field] { QMetaObject::invokeMethod(field, [field] { field->setFocus(); }, Qt::QueuedConnection); });
+    return action;
 }
 
 void SessionTabsRow::askDeleteAll()

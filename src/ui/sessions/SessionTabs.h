@@ -15,10 +15,12 @@
 #include <optional>
 
 class QHBoxLayout;
+class QIcon;
 class QLabel;
 class QMenu;
 class QMessageBox;
 class QScrollArea;
+class QWidgetAction;
 
 namespace wexly {
 
@@ -61,8 +63,12 @@ public:
     Button* listButton() const { return m_listButton; }
     QWidget* placeholder() const { return m_placeholder; }
     QScrollArea* strip() const { return m_scroll; }
-    // The list menu as it would open now.
+    // The list menu as it would open now. Past `plainListMost` sessions they are not items of
+    // their own but rows of a list of bounded height under a search field, so that the menu
+    // stays within the screen.
     QMenu* makeListMenu(QWidget* parent);
+    static constexpr qsizetype plainListMost = 12;
+    static constexpr int listRowsShown = 12;
     // The delete-all confirmation while shown.
     QMessageBox* confirmDeleteAll() const;
     void askDeleteAll();
@@ -73,6 +79,8 @@ protected:
 
 private:
     void sync();
+    // The search field over the scrolling rows of a long list.
+    QWidgetAction* makeListSearch(const QList<Session>& listed, const QIcon& check, QMenu* menu);
     void rebuild();
     void measure();
     void scrollToCurrent();

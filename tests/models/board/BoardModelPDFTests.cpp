@@ -270,6 +270,9 @@ TEST(BoardModelPDF, TheImportToolAnswersItsTextsAndItsActivity)
         {R"({"path":"private/hidden.pdf"})", "そのファイルはありません: private/hidden.pdf"},
         {R"({"path":"docs/none.pdf"})", "そのファイルはありません: docs/none.pdf"},
         {R"({"path":"docs/broken.pdf"})", "PDF を置けませんでした（読めない PDF か、ボードを変えられない状態）: docs/broken.pdf"},
+        {R"({"path":"docs/a.PDF","x":1e308})", "x が大きすぎます。x・y・w・h は −10000000〜10000000 の範囲で渡してください"},
+        {R"({"path":"docs/a.PDF","x":0,"y":"-10000001"})",
+         "y が大きすぎます。x・y・w・h は −10000000〜10000000 の範囲で渡してください"},
     };
     for (const auto& row : refusals) {
         const BoardTools::Outcome outcome = call(QString::fromUtf8(row.input));

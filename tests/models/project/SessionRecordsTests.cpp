@@ -97,6 +97,56 @@ TEST_F(SessionRecordsTest, SessionsAreSavedOneSecondAfterABurstAndAtQuit)
     EXPECT_EQ(again.sessionRecords().sessionsSnapshot(), sessions(QStringLiteral("最後")));
 }
 
+TEST_F(SessionRecordsTest, SessionsLeftOutOfASaveAreToldOnTheMainThread)
+{
+    FakeClock clock;
+    SharedClockScope scope(clock);
+    const auto drain = [] {
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+    };
+    ProjectHandle& model = loaded();
+    SessionRecords& records = model.sessionRecords();
+    SessionsModel& live = records.sessions();
+    SessionsFile file = sessions(QStringLiteral("小"));
+    SavedSession large = file.sessions.first();
+    large.session.id = QUuid::createUuid();
+    large.session.name = QString(4000, u'x');
+    file.sessions.append(large);
+    live.restore(file);
+    const qsizetype small = sessionsFileText(sessions(QStringLiteral("小")))->size();
+
+    // Within the bound: everything is written and nothing is said.
+    records.setSessionsBound(1 << 20);
+    live.rename(file.sessions.first().session.id, QStringLiteral("中"));
+    clock.advance(SessionRecords::sessionsSaveDelayMs);
+    drain();
+    EXPECT_EQ(live.notice(), std::nullopt);
+    EXPECT_EQ(ProjectLocalStore(root).loadSessions()->sessions.size(), 2);
+
+    // Past it the largest is left out, and the panel says so once the save is back.
+    records.setSessionsBound(small + 200);
+    live.rename(file.sessions.first().session.id, QStringLiteral("小"));
+    clock.advance(SessionRecords::sessionsSaveDelayMs);
+    QThreadPool::globalInstance()->waitForDone();
+    EXPECT_EQ(live.notice(), std::nullopt) << "told before the main thread ran";
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(live.notice().has_value());
+    EXPECT_EQ(*live.notice(), QStringLiteral("記録が大きくなりすぎたので、大きいセッション 1 件を保存しませんでした"));
+    const std::optional<SessionsFile> saved = ProjectLocalStore(root).loadSessions();
+    ASSERT_TRUE(saved.has_value());
+    ASSERT_EQ(saved->sessions.size(), 1);
+    EXPECT_EQ(saved->sessions.first().session.id, file.sessions.first().session.id);
+
+    // Nothing fits at all: nothing is written over the last file, and the quit says so too.
+    live.setNotice(std::nullopt);
+    records.setSessionsBound(10);
+    model.boards().flushLocalState();
+    ASSERT_TRUE(live.notice().has_value());
+    EXPECT_EQ(*live.notice(), QStringLiteral("記録が大きくなりすぎたので、セッションを保存できませんでした"));
+    EXPECT_EQ(ProjectLocalStore(root).loadSessions(), saved);
+}
+
 TEST_F(SessionRecordsTest, AlwaysAllowedMovesToTheEndAndAFailedWriteKeepsTheChangeWithANotice)
 {
     using P = PermissionCategory;

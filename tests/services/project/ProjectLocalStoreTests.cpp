@@ -140,6 +140,50 @@ TEST_F(LocalStoreTest, aSessionsFileReadInPartIsKeptAsideWhole)
     EXPECT_TRUE(QFileInfo::exists(path));
 }
 
+TEST_F(LocalStoreTest, aSessionsLinkIsReadOnlyIntoTheSameProjectsFolder)
+{
+    const ProjectLocalStore store(QStringLiteral("/p"));
+    const ProjectLocalStore other(QStringLiteral("/q"));
+    SessionsFile own;
+    SavedSession saved;
+    saved.session.name = QStringLiteral("own");
+    own.sessions.append(saved);
+    SessionsFile theirs = own;
+    theirs.sessions[0].session.name = QStringLiteral("theirs");
+    other.saveSessions(theirs);
+    const QString name = store.directory().mid(base.root().size() + 1);
+    const QString text = QString::fromUtf8(*sessionsFileText(theirs));
+    base.write(name + QStringLiteral("/kept.json"), sessionsFileText(own).value());
+    TempTree away;
+    away.write(QStringLiteral("sessions.json"), text.toUtf8());
+    const struct {
+        QString target;
+        bool read;
+    } cases[] = {
+        {QStringLiteral("kept.json"), true},
+        {store.directory() + QStringLiteral("/kept.json"), true},
+        {other.directory() + QStringLiteral("/sessions.json"), false},
+        {QStringLiteral("../") + other.name() + QStringLiteral("/sessions.json"), false},
+        {away.path(QStringLiteral("sessions.json")), false},
+    };
+    for (const auto& c : cases) {
+        QFile::remove(store.directory() + QStringLiteral("/sessions.json"));
+        base.link(name + QStringLiteral("/sessions.json"), c.target);
+        std::optional<QString> aside;
+        const std::optional<SessionsFile> read = store.loadSessions(&aside);
+        if (c.read) {
+            EXPECT_EQ(read, own) << c.target.toStdString();
+        } else {
+            EXPECT_FALSE(read.has_value()) << c.target.toStdString();
+        }
+        // A link refused is neither kept aside nor changed.
+        EXPECT_FALSE(aside.has_value()) << c.target.toStdString();
+        EXPECT_TRUE(QFileInfo(store.directory() + QStringLiteral("/sessions.json")).isSymLink()) << c.target.toStdString();
+    }
+    EXPECT_EQ(other.loadSessions(), theirs);
+    EXPECT_EQ(away.read(QStringLiteral("sessions.json")), text.toUtf8());
+}
+
 TEST_F(LocalStoreTest, aDamagedSessionsFileIsMovedAsideBeforeASaveReplacesIt)
 {
     const ProjectLocalStore store(QStringLiteral("/p"));

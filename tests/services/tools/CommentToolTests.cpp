@@ -72,6 +72,11 @@ TEST(CommentToolCalls, refusalsChangeNothing)
         {QStringLiteral(R"({"action": "add", "text": "a", "x": "inf", "y": 2})"), "target か x・y を指定してください"},
         {QStringLiteral(R"({"action": "add", "text": "a", "x": 1, "y": "-infinity"})"),
          "target か x・y を指定してください"},
+        // Finite but past the board's extent.
+        {QStringLiteral(R"({"action": "add", "text": "a", "x": 1e308, "y": 2})"),
+         "x が大きすぎます。x・y・w・h は −10000000〜10000000 の範囲で渡してください"},
+        {QStringLiteral(R"({"action": "add", "text": "a", "x": 1, "y": "-10000001"})"),
+         "y が大きすぎます。x・y・w・h は −10000000〜10000000 の範囲で渡してください"},
     };
     for (const auto& c : cases) {
         test::FakeToolHost host = hostWithThread();

@@ -888,6 +888,50 @@ TEST_F(TranscriptTest, TheEndMarkerAloneDecidesWhetherTheTranscriptFollows)
     expectLastInSight(*chat);
 }
 
+// The bottom of `widget` lies within the transcript's visible area.
+bool inSight(ChatView& chat, const QWidget* widget)
+{
+    const QWidget* viewport = chat.scrollArea()->viewport();
+    const QRect place(widget->mapTo(viewport, QPoint(0, 0)), widget->size());
+    return place.top() >= 0 && place.bottom() < viewport->height();
+}
+
+TEST_F(TranscriptTest, AGrowingPermissionCardAndTheUndoRowStayInSightAtTheEnd)
+{
+    restore({longSession(QStringLiteral("依頼"), 60)});
+    model().settings().setPermissionMode(PermissionMode::confirm);
+    sessions().setProviderOverride(std::make_shared<MockProvider>(QList<Script>{
+        toolRound(QStringLiteral("w"), QStringLiteral("write_file"), QStringLiteral("{\"path\": \"a.txt\", \"content\": \"x\\n\"}")),
+        answer(QStringLiteral("書きました"))}));
+    SessionsPanelView& view = panel();
+    ChatView* chat = view.chatView();
+    ASSERT_TRUE(chat);
+    chat->jumpToEnd();
+    drain();
+    ASSERT_FALSE(chat->readingAbove());
+    view.composer()->input()->editor()->setPlainText(QStringLiteral("a.txt を書いて"));
+    view.send();
+    PermissionCard* card = nullptr;
+    ASSERT_TRUE(until([&] {
+        card = view.findChild<PermissionCard*>();
+        return card && card->isLive();
+    }));
+    drain();
+    EXPECT_TRUE(inSight(*chat, card)) << "the card that asks is below the visible area";
+    Button* allow = card->findChild<Button*>(QStringLiteral("permission.allow"));
+    ASSERT_TRUE(allow);
+    EXPECT_TRUE(inSight(*chat, allow));
+    allow->click();
+    ASSERT_TRUE(until([&] { return sessions().current() && sessions().current()->state == SessionState::done; }));
+    drain();
+    MessageView* last = chat->builtViews().last();
+    ASSERT_TRUE(last->revertButton());
+    ASSERT_TRUE(until([&] { return last->revertButton()->isVisibleTo(last); }));
+    drain();
+    EXPECT_TRUE(inSight(*chat, last->revertButton())) << "「この変更を戻す」 is below the visible area";
+    EXPECT_FALSE(chat->readingAbove());
+}
+
 TEST_F(TranscriptTest, AnotherSessionWithMessagesKeepsTheTranscriptAndItsFlags)
 {
     const Session first = longSession(QStringLiteral("一"), 50);

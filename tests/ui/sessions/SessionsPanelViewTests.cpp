@@ -37,12 +37,15 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
 #include <QtGui/QEnterEvent>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QScreen>
 #include <QtTest/QTest>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QGraphicsEffect>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLayout>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
@@ -119,6 +122,9 @@ protected:
         if (!m_panel) {
             m_panel = std::make_unique<SessionsPanelView>(model());
             m_panel->resize(360, 700);
+            // In a project window the board has the first focus; here the panel itself stands
+            // in for it, so the composer (first in a window of its own) waits for a click or Tab.
+            m_panel->setFocus(Qt::OtherFocusReason);
             m_panel->show();
             drain();
         }
@@ -692,6 +698,71 @@ TEST_F(SessionsPanelTest, TabsShowDotsCloseButtonsAndFullNamesOnHover)
     ASSERT_EQ(row->tabs().size(), 2);
     QTest::mouseClick(row->tabs()[0], Qt::LeftButton, {}, QPoint(4, 4));
     EXPECT_EQ(sessions().currentSessionID(), b.id);
+}
+
+// Five hundred sessions: the menu stays the height of a dozen rows, scrolls, and a search
+// field narrows the rows; Return or a click chooses one.
+TEST_F(SessionsPanelTest, AListOfManySessionsScrollsAndIsSearched)
+{
+    QList<Session> list;
+    for (int i = 0; i < 500; ++i)
+        list.append(agentSession(QStringLiteral("会議 %1").arg(i), i == 7 ? QList<ChatMessage>{said(QStringLiteral("a"))} : QList<ChatMessage>{},
+                                 i == 7 ? SessionState::done : SessionState::idle));
+    restore(list, list[250].id);
+    SessionTabsRow* row = panel().tabsRow();
+    std::unique_ptr<QMenu> menu(row->makeListMenu(nullptr));
+    // The search box, then the delete-all entry as before, enabled by the one session that talked.
+    EXPECT_EQ(actionTexts(*menu), (QStringList{QString(), QStringLiteral("---"), QStringLiteral("すべてのセッションを削除…")}));
+    EXPECT_TRUE(menu->actions().last()->isEnabled());
+    menu->adjustSize();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_LT(menu->sizeHint().height(), std::min(screen.height(), 480)) << menu->sizeHint().height();
+    auto* field = menu->findChild<QLineEdit*>(QStringLiteral("sessions.listSearch"));
+    auto* rows = menu->findChild<QListWidget*>(QStringLiteral("sessions.listRows"));
+    ASSERT_TRUE(field && rows);
+    EXPECT_EQ(field->placeholderText(), QStringLiteral("セッションを探す"));
+    ASSERT_EQ(rows->count(), 500);
+    EXPECT_EQ(rows->item(7)->text(), QStringLiteral("会議 7 · 終わりました"));
+    // The current one is marked and scrolled to.
+    EXPECT_EQ(rows->currentRow(), 250);
+    EXPECT_FALSE(rows->item(250)->icon().isNull());
+    EXPECT_TRUE(rows->item(0)->icon().isNull());
+    EXPECT_GT(rows->verticalScrollBar()->maximum(), 0);
+
+    const auto shown = [&] {
+        QStringList out;
+        for (int i = 0; i < rows->count(); ++i)
+            if (!rows->item(i)->isHidden())
+                out << rows->item(i)->text();
+        return out;
+    };
+    field->setText(QStringLiteral("会議 49"));
+    EXPECT_EQ(shown(), (QStringList{QStringLiteral("会議 49"), QStringLiteral("会議 490"), QStringLiteral("会議 491"),
+                                    QStringLiteral("会議 492"), QStringLiteral("会議 493"), QStringLiteral("会議 494"),
+                                    QStringLiteral("会議 495"), QStringLiteral("会議 496"), QStringLiteral("会議 497"),
+                                    QStringLiteral("会議 498"), QStringLiteral("会議 499")}));
+    // Down moves the mark to the next row shown; Return chooses it.
+    QTest::keyClick(field, Qt::Key_Down);
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(sessions().currentSessionID(), list[490].id);
+    // Nothing matches: Return chooses nothing.
+    field->setText(QStringLiteral("ない名前"));
+    EXPECT_TRUE(shown().isEmpty());
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(sessions().currentSessionID(), list[490].id);
+    field->clear();
+    EXPECT_EQ(shown().size(), 500);
+    // A click on a row chooses it too.
+    rows->scrollToItem(rows->item(3));
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->visualItemRect(rows->item(3)).center());
+    EXPECT_EQ(sessions().currentSessionID(), list[3].id);
+
+    // A dozen stay items of the menu itself.
+    sessions().removeAll();
+    restore(list.mid(0, SessionTabsRow::plainListMost));
+    menu.reset(row->makeListMenu(nullptr));
+    EXPECT_EQ(menu->actions().size(), SessionTabsRow::plainListMost + 2);
+    EXPECT_FALSE(menu->findChild<QListWidget*>());
 }
 
 TEST_F(SessionsPanelTest, TheListMenuAndTheDeleteAllConfirmation)
