@@ -2956,6 +2956,83 @@ const QList<Case>& cases()
                            QStringLiteral("the text's ink is %1 × %2 at 1 and %3 × %4 at %5")
                                .arg(inks[0].width()).arg(inks[0].height()).arg(inks[1].width()).arg(inks[1].height()).arg(ratio));
          }},
+        {"canvas-note-and-shape-text-at-the-measured-size-at-every-zoom",
+         board({{1, {200, 200, 140, 50}, {{"text", "HHgg"}, {"fontSize", 32}, {"sizing", "auto"}}, QStringLiteral("text")},
+                {2, {200, 320, 220, 120}, {{"text", "HHgg"}, {"fontSize", 32}, {"color", "white"}}},
+                {3, {480, 320, 220, 120}, {{"text", "HHgg"}, {"fontSize", 32}, {"shape", "rect"}}, QStringLiteral("shape")}}),
+         canvasArguments, canvasShown, 300,
+         [](const Work& w) {
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             if (const QString failed = dismissStartPanel(w); !failed.isEmpty())
+                 return failed;
+             // The box of the ink of the board rectangle `area`, against the colour at `ground`.
+             const auto inkOf = [&](const QRectF& area, QPointF ground) {
+                 const View v = *viewport(w);
+                 const QRect shown = v.rect(area.x(), area.y(), area.width(), area.height());
+                 const QImage picture = grabScreen(shown);
+                 const QColor base = screenPixel(v.at(ground.x(), ground.y()));
+                 QRect ink;
+                 for (int y = 0; y < picture.height(); ++y)
+                     for (int x = 0; x < picture.width(); ++x) {
+                         const QColor c = picture.pixelColor(x, y);
+                         if (std::abs(c.red() - base.red()) + std::abs(c.green() - base.green()) + std::abs(c.blue() - base.blue()) > 200)
+                             ink |= QRect(x, y, 1, 1);
+                     }
+                 return ink;
+             };
+             const auto size = [](const QRect& r) { return QStringLiteral("%1 × %2").arg(r.width()).arg(r.height()); };
+             QList<int> noteWidths;
+             for (int step = 0; step < 2; ++step) {
+                 // The pointer left of them all, where nothing is hovered.
+                 moveTo(viewport(w)->at(140, 280));
+                 QThread::msleep(400);
+                 const double scale = viewport(w)->scale;
+                 const QString zoom = QString::number(scale, 'f', 2);
+                 // The same words at the same size: the text's, the note's and the shape's ink alike.
+                 const QRect text = inkOf({190, 190, 260, 80}, {195, 195});
+                 const QRect note = inkOf({206, 326, 208, 108}, {210, 430});
+                 const QRect shape = inkOf({486, 326, 208, 108}, {490, 430});
+                 if (text.isEmpty() || note.isEmpty() || shape.isEmpty())
+                     return "a text, note or shape shows no words at " + zoom;
+                 if (std::abs(note.width() - text.width()) > 2 + scale || std::abs(note.height() - text.height()) > 2 + scale)
+                     return "the note's words are " + size(note) + " where the text's are " + size(text) + " at " + zoom;
+                 if (std::abs(shape.height() - text.height()) > 2 + scale ||
+                     std::abs(shape.width() - text.width()) > 4 + 2 * scale)
+                     return "the shape's words are " + size(shape) + " where the text's are " + size(text) + " at " + zoom;
+                 noteWidths.append(note.width());
+                 // A click on the note and Return: its editor shows the words at the same size.
+                 const View v = *viewport(w);
+                 clickWith(v.at(380, 420));
+                 if (const QString failed = pressKeys(w, {QStringLiteral("Return")}); !failed.isEmpty())
+                     return failed;
+                 moveTo(v.at(140, 280));
+                 QThread::msleep(500);
+                 const QRect edited = inkOf({206, 326, 208, 108}, {210, 430});
+                 // The caret may stand just after the last letter.
+                 if (edited.isEmpty() || std::abs(edited.width() - note.width()) > 4 + 2 * scale)
+                     return "the note's editor shows its words at " + size(edited) + " where the note drew " + size(note) +
+                            " at " + zoom;
+                 if (const QString failed = pressKeys(w, {QStringLiteral("Escape"), QStringLiteral("Escape")}); !failed.isEmpty())
+                     return failed;
+                 if (step == 1)
+                     break;
+                 // Ctrl+wheel on the empty board beside them zooms in towards twice the size.
+                 moveTo(v.at(140, 280));
+                 QThread::msleep(200);
+                 for (int i = 0; i < 12 && viewport(w)->scale < 1.9; ++i) {
+                     xdotool({QStringLiteral("keydown"), QStringLiteral("ctrl"), QStringLiteral("click"), QStringLiteral("4"),
+                              QStringLiteral("keyup"), QStringLiteral("ctrl")});
+                     QThread::msleep(250);
+                 }
+                 if (viewport(w)->scale < 1.9)
+                     return QStringLiteral("Ctrl+wheel did not zoom to twice the size");
+                 QThread::msleep(600);
+             }
+             const double ratio = viewport(w)->scale;
+             return unless(std::abs(noteWidths[1] - noteWidths[0] * ratio) <= 3 + 2 * ratio,
+                           QStringLiteral("the note's words are %1 wide at 1 and %2 at %3").arg(noteWidths[0]).arg(noteWidths[1]).arg(ratio));
+         }},
         {"canvas-frame-title-only-in-its-tab",
          // 512 points apart, so the grid's dots fall alike in both.
          board({{1, {96, 160, 320, 224}, {{"title", "見出しの確認"}}, QStringLiteral("frame")},
