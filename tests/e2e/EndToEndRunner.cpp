@@ -1688,7 +1688,7 @@ const QList<Case>& cases()
              return unless(logCount(w, "[menu] ") == 7
                                && log.contains(QStringLiteral("[menu] Wexly: アップデートを確認…() 設定…(⌘,) — Wexly を終了(⌘q)\n"))
                                && log.contains(QStringLiteral("[menu] 編集: 取り消す(⌘z) やり直す(⌘⇧z) — カット(⌘x) コピー(⌘c) ペースト(⌘v) すべて選択(⌘a) — "))
-                               && log.contains(QStringLiteral("[menu] ボード: 付箋を置く(⌘⇧n) テキストを置く() フレームを置く() — つなぐ(⌘l) "))
+                               && log.contains(QStringLiteral("[menu] ボード: 付箋を置く(⌘⇧n) テキストを置く() フレームを置く() データベースを置く() — つなぐ(⌘l) "))
                                && log.contains(QStringLiteral(" 新しいボード(⌘⌥n)\n")),
                            "seven [menu] lines with the application, edit and board items");
          }},
@@ -1773,6 +1773,23 @@ const QList<Case>& cases()
              const QString saved = boardText(w);
              return unless(saved.count(QStringLiteral("\"kind\": \"text\"")) == 1 && saved.contains(QStringLiteral("\"memo\"")),
                            "Escape did not leave just the typed text: " + saved);
+         }},
+        {"menu-place-database-puts-a-selected-database", {},
+         {"--project", "{project}"},
+         [](const Work& w) { return unless(emptyBoardOnDisk(w), "no empty first board on disk"); },
+         300,
+         [](const Work& w) {
+             // "データベースを置く" is the board menu's fourth item.
+             if (const QString failed = pressKeys(w, menuKeys(boardMenu, {QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down")}));
+                 !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return boardFileHolds(w, {QStringLiteral("\"kind\": \"database\""), QStringLiteral("\"databases\"")}); }))
+                 return "データベースを置く put no database into the board file: " + boardText(w);
+             // The new view is the selection: Delete takes it off the board.
+             if (const QString failed = pressKeys(w, {QStringLiteral("Delete")}); !failed.isEmpty())
+                 return failed;
+             return unless(becomes([&] { return boardFileHolds(w, {}, {QStringLiteral("\"kind\": \"database\"")}); }),
+                           "Delete did not take the placed database off the board: " + boardText(w));
          }},
         {"start-panel-manual-note", {},
          {"--project", "{project}", "--script", "where:canvas,where:origin.manual.note"},
