@@ -598,8 +598,33 @@ public:
         return rows == 0 ? 12 : int(6 + rows * OriginTile::cardHeight + (rows - 1) * 10 + 6);
     }
 
+    // A tile's lift or press moved its shadow.
+    void shadowMoved(OriginTile* tile)
+    {
+        if (tile->isVisibleTo(this))
+            update(QRect(tile->mapTo(this, QPoint(0, 0)), tile->size()).marginsAdded(OriginTile::shadowReach()));
+    }
+
 protected:
     void resizeEvent(QResizeEvent*) override { place(); }
+    // The shadows of lifted cards, behind all cards and whole: a tile's own margin is only
+    // as wide as the grid's padding.
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        const bool dark = Appearance::isDark(this);
+        for (QWidget* item : std::as_const(m_items)) {
+            auto* rise = dynamic_cast<Rise*>(item);
+            auto* tile = rise ? qobject_cast<OriginTile*>(rise->content()) : nullptr;
+            if (!tile || !tile->isVisibleTo(this) || tile->liftAmount() <= 0)
+                continue;
+            painter.save();
+            painter.setOpacity(rise->value());
+            painter.translate(tile->mapTo(this, QPoint(0, 0)));
+            tile->paintShadow(painter, dark);
+            painter.restore();
+        }
+    }
 
 private:
     void place()
@@ -1231,6 +1256,8 @@ void OriginView::refreshTiles(const QList<Starter>& cards, const ProjectFacts& f
                 auto* tile = new OriginTile(cards[i], StarterDeckRules::needsKey(facts, cards[i]), nullptr);
                 connect(tile, &OriginTile::chosen, this, [this](const Starter& s) { choose(s); });
                 connect(tile, &OriginTile::settingsRequested, this, &OriginView::openSettings);
+                tile->setShadowDrawnBehind(true);
+                connect(tile, &OriginTile::shadowMoved, m_grid, [grid = m_grid, tile] { grid->shadowMoved(tile); });
                 r = rise(tile, cardRiseIndex(i));
                 m_tilePool.insert(cards[i].id, r);
             }

@@ -623,6 +623,48 @@ TEST(OriginTileDrawing, ATwoLineNameKeepsTheSecondLineInsideTheCard)
     EXPECT_GT(wrapped, 5) << "some names take two lines";
 }
 
+TEST_F(OriginTest, ALiftedCardsShadowShowsWholeBesideItsNeighbours)
+{
+    settings->setHasAPIKey(true);
+    test::ClockScope time;
+    test::Host host(Theme::resolve(Theme::canvas(), false), QSize(600, 900));
+    OriginView& v = view();
+    v.setParent(&host);
+    v.setGeometry(host.rect());
+    host.show();
+    time.clock.advance(3000);
+    QCoreApplication::processEvents();
+    ASSERT_GE(v.tiles().size(), 4);
+    OriginTile* tile = v.tiles().first();
+    QWidget* grid = tile->parentWidget()->parentWidget();
+    // Below the card, past the tile's own margin and above the next row's card.
+    const QRect card = tile->cardRect().toAlignedRect().translated(tile->mapTo(grid, QPoint(0, 0)));
+    const QRect below(card.left() + 20, card.bottom() + int(OriginTile::verticalMargin) + 2, card.width() - 40, 3);
+    const auto shade = [&] {
+        const QImage image = test::grabImage(&host);
+        const QRect shown = below.translated(grid->mapTo(&host, QPoint(0, 0)));
+        int darkest = 255;
+        for (int y = shown.top(); y <= shown.bottom(); ++y)
+            for (int x = shown.left(); x <= shown.right(); ++x)
+                darkest = std::min(darkest, qGray(image.pixel(x, y)));
+        return darkest;
+    };
+    const int resting = shade();
+    tile->setHighlighted(true);
+    time.clock.advance(1000);
+    QCoreApplication::processEvents();
+    EXPECT_LT(shade(), resting - 2) << "the lifted card's shadow stops at its margin";
+    // The neighbour's card is not covered by it: the tile to its right stays clickable there.
+    OriginTile* next = v.tiles()[1];
+    const QPoint left = next->mapTo(grid, next->cardRect().toAlignedRect().center() - QPoint(next->cardRect().width() / 2 - 3, 0));
+    EXPECT_EQ(grid->childAt(left) ? grid->childAt(left)->parentWidget() : nullptr, next->parentWidget());
+    tile->setHighlighted(false);
+    time.clock.advance(1000);
+    QCoreApplication::processEvents();
+    EXPECT_GE(shade(), resting - 1);
+    v.setParent(nullptr);
+}
+
 TEST_F(OriginTest, TilesLiftAndTellHighlightFromHover)
 {
     const Starter s = starterWith(false);
