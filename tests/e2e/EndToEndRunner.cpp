@@ -1902,7 +1902,7 @@ const QList<Case>& cases()
              if (!originBecomes(w, QStringLiteral("shown=false")))
                  return "the second Escape did not dismiss the panel: " + originState(w);
              // "クイックスタートを表示" follows the enabled items of the board menu on an empty board.
-             if (const QString failed = pressKeys(w, menuKeys(boardMenu, QStringList(6, QStringLiteral("Down"))));
+             if (const QString failed = pressKeys(w, menuKeys(boardMenu, QStringList(7, QStringLiteral("Down"))));
                  !failed.isEmpty())
                  return failed;
              return unless(becomes([&] { return originState(w).startsWith(QStringLiteral("shown=true")); }),

@@ -40,6 +40,8 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QSet>
 
@@ -290,6 +292,37 @@ TEST_F(OriginTest, TheGridShowsTheCardsInOrderAsTypingGoesBackAndForth)
     v.setText(QStringLiteral("ふりかえり"));
     for (OriginTile* tile : v.tiles())
         EXPECT_EQ(tile->needsKey(), StarterDeckRules::needsKey(pm().boards().facts(), tile->starter())) << tile->starter().id.toStdString();
+}
+
+TEST_F(OriginTest, CardsAreBuiltAsTheirRowScrollsIntoView)
+{
+    settings->setHasAPIKey(true);
+    for (const double available : {528.0, 400.0}) {
+        OriginView& v = view(available);
+        v.resize(int(available), 900);
+        v.show();
+        v.setGoal(Starter::Goal::develop);
+        const QList<Starter> cards = v.shown();
+        const int columns = OriginView::columns(OriginView::panelWidth(available));
+        ASSERT_GT(cards.size(), 2 * columns) << available;
+        // Two rows show in the grid's 286 points: only their cards are built.
+        EXPECT_EQ(v.tiles().size(), 2 * columns) << available;
+        auto* area = v.findChild<QScrollArea*>(QStringLiteral("origin.grid"));
+        ASSERT_TRUE(area);
+        // Scrolled to the end, every card is built, in its cell, and chooses its own starter.
+        area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+        ASSERT_EQ(v.tiles().size(), cards.size()) << available;
+        for (qsizetype i = 0; i < cards.size(); ++i) {
+            OriginTile* tile = v.tiles()[i];
+            EXPECT_EQ(tile->starter().id, cards[i].id);
+            EXPECT_TRUE(tile->isVisibleTo(&v));
+            EXPECT_EQ(tile->parentWidget()->y() + int(OriginTile::verticalMargin),
+                      int(6 + (i / columns) * (OriginTile::cardHeight + 10)));
+        }
+        v.tiles().last()->click();
+        ASSERT_TRUE(v.chosen()) << available;
+        EXPECT_EQ(v.chosen()->id, cards.last().id);
+    }
 }
 
 TEST_F(OriginTest, EscapeClearsThenDismissesAndSendingTrims)
@@ -578,6 +611,10 @@ TEST_F(OriginTest, AnEnglishInterfaceShowsEveryTabCardAndBriefInEnglish)
         QAbstractButton* tab = button(v, ("origin.goal." + std::to_string(i)).c_str());
         ASSERT_TRUE(tab) << i;
         QTest::mouseClick(tab, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        // The cards below the fold are built as they scroll into view.
+        if (auto* area = v.findChild<QScrollArea*>(QStringLiteral("origin.grid")))
+            area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
         QCoreApplication::processEvents();
         collect(QStringLiteral("tab ") + tab->text());
     }
