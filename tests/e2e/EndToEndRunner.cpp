@@ -2762,8 +2762,35 @@ const QList<Case>& cases()
                  }
                  return !row.isEmpty() && parent == row;
              };
-             return unless(becomes([&] { return parentOf(QStringLiteral("写真を後から一緒に見返したい")); }),
-                           "the dropped note is not the row's child on disk: " + boardText(w));
+             if (!becomes([&] { return parentOf(QStringLiteral("写真を後から一緒に見返したい")); }))
+                 return "the dropped note is not the row's child on disk: " + boardText(w);
+             // It takes its place in the row where it was dropped, after the first card, and the
+             // row moves the others aside: left to right, none over another.
+             QList<std::pair<double, QString>> cards;
+             QList<QRectF> frames;
+             for (const QJsonValue& value : boardOnDisk(w).value("nodes").toArray()) {
+                 const QJsonObject node = value.toObject();
+                 if (node.value("kind").toString() != "note" || node.value("parent").toString().isEmpty())
+                     continue;
+                 const QJsonArray frame = node.value("frame").toArray();
+                 const QRectF r(frame.at(0).toArray().at(0).toDouble(), frame.at(0).toArray().at(1).toDouble(),
+                                frame.at(1).toArray().at(0).toDouble(), frame.at(1).toArray().at(1).toDouble());
+                 cards.append({r.x(), node.value("props").toObject().value("text").toString()});
+                 frames.append(r);
+             }
+             std::sort(cards.begin(), cards.end());
+             QStringList order;
+             for (const auto& card : cards)
+                 order.append(card.second);
+             const QStringList wanted{QStringLiteral("計画：候補を集める"), QStringLiteral("写真を後から一緒に見返したい"),
+                                      QStringLiteral("当日：集合と共有"), QStringLiteral("あと：見返す")};
+             if (order != wanted)
+                 return "the row holds its cards in the order " + order.join(QStringLiteral(", "));
+             for (qsizetype i = 0; i < frames.size(); ++i)
+                 for (qsizetype j = i + 1; j < frames.size(); ++j)
+                     if (frames[i].intersects(frames[j]))
+                         return "two cards of the row lie over each other: " + text(frames[i]) + " and " + text(frames[j]);
+             return QString();
          }},
         {"er-pasted-schema-shows-every-table-name", board({}), canvasArguments, canvasShown, 300,
          [](const Work& w) {
