@@ -2119,8 +2119,8 @@ const QList<Case>& cases()
                            "no new home window after the home window closed");
          }},
         {"keys-surface-round-trips-keep-the-view", {},
-         {"--project", "{project}", "--script", "watchViewport"},
-         [](const Work& w) { return unless(logCount(w, "[viewport] ") >= 1, "no [viewport] line"); },
+         {"--project", "{project}", "--script", "where:canvas,watchViewport"},
+         [](const Work& w) { return unless(logCount(w, "[viewport] ") >= 1 && whereIs(w, "canvas"), "no [viewport] line"); },
          300,
          [](const Work& w) {
              const auto offset = [&] {
@@ -2128,12 +2128,19 @@ const QList<Case>& cases()
                  return line.section(QStringLiteral("[viewport] "), 1).section(QStringLiteral(" scale="), 0, 0);
              };
              const QString before = offset();
+             // The middle of the canvas, which the editor surface takes over.
+             const QRect canvas = *whereIs(w, QStringLiteral("canvas"));
+             const QRect middle(canvas.center() - QPoint(200, 150), QSize(400, 300));
+             const QImage board = grabScreen(middle);
              // Ctrl+2 shows the editor, Ctrl+1 the board again; twice.
              const QStringList keys{"ctrl+2", "ctrl+1", "ctrl+2", "ctrl+1"};
              for (const QString& key : keys) {
                  if (const QString failed = pressKeys(w, {key}); !failed.isEmpty())
                      return failed;
                  QThread::msleep(600);
+                 const int changed = changedPixels(board, grabScreen(middle));
+                 if (key == QStringLiteral("ctrl+2") && changed < 2000)
+                     return QStringLiteral("Ctrl+2 did not show the editor surface (%1 pixels changed)").arg(changed);
              }
              // Two more lines, so that the last one comes after the last switch.
              const int lines = logCount(w, "[viewport] ");
