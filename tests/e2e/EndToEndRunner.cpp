@@ -2131,6 +2131,8 @@ const QList<Case>& cases()
              // The middle of the canvas, which the editor surface takes over.
              const QRect canvas = *whereIs(w, QStringLiteral("canvas"));
              const QRect middle(canvas.center() - QPoint(200, 150), QSize(400, 300));
+             // Past the start panel's entrance, so that only the switches change the picture.
+             QThread::msleep(1500);
              const QImage board = grabScreen(middle);
              // Ctrl+2 shows the editor, Ctrl+1 the board again; twice.
              const QStringList keys{"ctrl+2", "ctrl+1", "ctrl+2", "ctrl+1"};
@@ -2141,6 +2143,16 @@ const QList<Case>& cases()
                  const int changed = changedPixels(board, grabScreen(middle));
                  if (key == QStringLiteral("ctrl+2") && changed < 2000)
                      return QStringLiteral("Ctrl+2 did not show the editor surface (%1 pixels changed)").arg(changed);
+                 // The board comes back, its start panel rising in again.
+                 if (key == QStringLiteral("ctrl+1") && changed > 200) {
+                     int left = changed;
+                     for (int i = 0; i < 30 && left > 200; ++i) {
+                         QThread::msleep(100);
+                         left = changedPixels(board, grabScreen(middle));
+                     }
+                     if (left > 200)
+                         return QStringLiteral("Ctrl+1 did not bring the board back (%1 pixels differ)").arg(left);
+                 }
              }
              // Two more lines, so that the last one comes after the last switch.
              const int lines = logCount(w, "[viewport] ");
@@ -3487,8 +3499,8 @@ const QList<Case>& cases()
              const std::optional<QRect> button = waitForPlace(w, QStringLiteral("iconPicker"));
              if (!button || !clickAt(button->center()))
                  return QStringLiteral("no icon button in the shape's bar");
-             const std::optional<QRect> field = waitForPlace(w, QStringLiteral("iconPicker.query"));
-             if (!field || !clickAt(field->center()))
+             // The picker opens with the keys in its search field: the word is typed at once.
+             if (!waitForPlace(w, QStringLiteral("iconPicker.query")))
                  return QStringLiteral("the icon picker did not open");
              if (const QString failed = pressKeys(w, typing(QStringLiteral("star"))); !failed.isEmpty())
                  return failed;
