@@ -665,6 +665,8 @@ TEST_F(OriginTest, ALiftedCardsShadowShowsWholeBesideItsNeighbours)
     settings->setHasAPIKey(true);
     test::ClockScope time;
     test::Host host(Theme::resolve(Theme::canvas(), false), QSize(600, 900));
+    // Light, whatever an earlier test left the application in.
+    Appearance::set(&host, false);
     OriginView& v = view();
     v.setParent(&host);
     v.setGeometry(host.rect());
