@@ -150,7 +150,14 @@ void MarqueeStep(benchmark::State& state)
 {
     auto model = notesBoard(int(state.range(0)));
     CanvasInteraction& i = *model->interaction();
-    i.mouseDown({-20, -20}, {-20, -20}, 1, false, false);
+    // Above the frames, which start 100 points above the notes: a press inside one would
+    // carry the frame instead of drawing a marquee.
+    i.mouseDown({-20, -150}, {-20, -150}, 1, false, false);
+    i.mouseDragged({100, 150}, {100, 150}, false);
+    if (!i.brushRect()) {
+        state.SkipWithError("the press did not start a marquee");
+        return;
+    }
     // Over the first row, which every board has: the same notes at every size.
     double x = 100;
     for (auto _ : state) {
@@ -167,7 +174,7 @@ void MarqueeStepByPass(benchmark::State& state)
     double x = 100;
     for (auto _ : state) {
         x = x > 1000 ? 100 : x + 7;
-        const QList<QUuid> hits = model->brushHits(Rect{-20, -20, x + 20, 170});
+        const QList<QUuid> hits = model->brushHits(Rect{-20, -150, x + 20, 300});
         if (hits != model->selection())
             model->select(hits);
     }

@@ -3,9 +3,11 @@
 
 #include "app/AppLinks.h"
 #include "app/TessaryApp.h"
+#include "domain/presets/ComponentRegistry.h"
 #include "domain/slides/BoardSlides.h"
 #include "models/board/BoardModel.h"
 #include "models/board/BoardModelClipboard.h"
+#include "models/board/BoardModelDatabases.h"
 #include "models/board/BoardModelPlacement.h"
 #include "models/board/BoardModelRestructure.h"
 #include "models/board/BoardModelStyles.h"
@@ -260,6 +262,12 @@ QList<CommandItem> boardMenu()
         item("付箋を置く", chord(u'n', true, true), Condition::always, place(NodeKind::note)),
         item("テキストを置く", std::nullopt, Condition::always, place(NodeKind::text)),
         item("フレームを置く", std::nullopt, Condition::always, place(NodeKind::frame)),
+        // A new database's table, centred on the middle of what is shown and selected.
+        item("データベースを置く", std::nullopt, Condition::always, onBoard([](BoardModel& b) {
+                 const Size size = ComponentRegistry::definition(NodeKind::database).defaultSize;
+                 const Point centre = b.visibleCenter();
+                 addDatabase(b, {centre.x - size.width / 2, centre.y - size.height / 2});
+             })),
         separator(),
         item("つなぐ", chord(u'l', true), Condition::always, onBoard([](BoardModel& b) { connectSelection(b); })),
         item("フレームで囲う", chord(u'g', true), Condition::always, onBoard([](BoardModel& b) { groupSelection(b); })),

@@ -120,6 +120,7 @@ TEST_F(AppCommandsTest, ChordsAndConditionsPerSurface)
         {"付箋を置く", "⇧⌘N", true, true, true, true},
         {"テキストを置く", "", true, true, true, true},
         {"フレームを置く", "", true, true, true, true},
+        {"データベースを置く", "", true, true, true, true},
         {"つなぐ", "⌘L", true, true, true, true},
         {"フレームで囲う", "⌘G", true, true, true, true},
         {"枠を外す", "⇧⌘G", false, false, false, false},
@@ -243,6 +244,16 @@ TEST_F(AppCommandsTest, BoardAndViewActions)
     ASSERT_TRUE(board.state(text.id) && board.interaction());
     EXPECT_TRUE(board.state(text.id)->isEditing());
     board.interaction()->endEditing();
+
+    // A database: its records and a view of them centred there, the view alone selected.
+    run("データベースを置く", on(model));
+    ASSERT_EQ(board.board().nodes.size(), 3);
+    ASSERT_EQ(board.board().databases.size(), 1);
+    const BoardNode& database = board.board().nodes.last();
+    EXPECT_EQ(database.kind, NodeKind::database);
+    EXPECT_NEAR(database.frame.midX(), board.visibleCenter().x, 1e-6);
+    EXPECT_NEAR(database.frame.midY(), board.visibleCenter().y, 1e-6);
+    EXPECT_EQ(board.selection(), QList<QUuid>{database.id});
     model.layout().setSurface(Surface::editor);
 
     // The editor's text size moves within 9 ... 24.

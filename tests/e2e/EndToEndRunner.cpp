@@ -1719,7 +1719,7 @@ const QList<Case>& cases()
              return unless(logCount(w, "[menu] ") == 7
                                && log.contains(QStringLiteral("[menu] Wexly: アップデートを確認…() 設定…(⌘,) — Wexly を終了(⌘q)\n"))
                                && log.contains(QStringLiteral("[menu] 編集: 取り消す(⌘z) やり直す(⌘⇧z) — カット(⌘x) コピー(⌘c) ペースト(⌘v) すべて選択(⌘a) — "))
-                               && log.contains(QStringLiteral("[menu] ボード: 付箋を置く(⌘⇧n) テキストを置く() フレームを置く() — つなぐ(⌘l) "))
+                               && log.contains(QStringLiteral("[menu] ボード: 付箋を置く(⌘⇧n) テキストを置く() フレームを置く() データベースを置く() — つなぐ(⌘l) "))
                                && log.contains(QStringLiteral(" 新しいボード(⌘⌥n)\n")),
                            "seven [menu] lines with the application, edit and board items");
          }},
@@ -1804,6 +1804,23 @@ const QList<Case>& cases()
              const QString saved = boardText(w);
              return unless(saved.count(QStringLiteral("\"kind\": \"text\"")) == 1 && saved.contains(QStringLiteral("\"memo\"")),
                            "Escape did not leave just the typed text: " + saved);
+         }},
+        {"menu-place-database-puts-a-selected-database", {},
+         {"--project", "{project}"},
+         [](const Work& w) { return unless(emptyBoardOnDisk(w), "no empty first board on disk"); },
+         300,
+         [](const Work& w) {
+             // "データベースを置く" is the board menu's fourth item.
+             if (const QString failed = pressKeys(w, menuKeys(boardMenu, {QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down")}));
+                 !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return boardFileHolds(w, {QStringLiteral("\"kind\": \"database\""), QStringLiteral("\"databases\"")}); }))
+                 return "データベースを置く put no database into the board file: " + boardText(w);
+             // The new view is the selection: Delete takes it off the board.
+             if (const QString failed = pressKeys(w, {QStringLiteral("Delete")}); !failed.isEmpty())
+                 return failed;
+             return unless(becomes([&] { return boardFileHolds(w, {}, {QStringLiteral("\"kind\": \"database\"")}); }),
+                           "Delete did not take the placed database off the board: " + boardText(w));
          }},
         {"start-panel-manual-note", {},
          {"--project", "{project}", "--script", "where:canvas,where:origin.manual.note"},
@@ -1916,7 +1933,7 @@ const QList<Case>& cases()
              if (!originBecomes(w, QStringLiteral("shown=false")))
                  return "the second Escape did not dismiss the panel: " + originState(w);
              // "クイックスタートを表示" follows the enabled items of the board menu on an empty board.
-             if (const QString failed = pressKeys(w, menuKeys(boardMenu, QStringList(6, QStringLiteral("Down"))));
+             if (const QString failed = pressKeys(w, menuKeys(boardMenu, QStringList(7, QStringLiteral("Down"))));
                  !failed.isEmpty())
                  return failed;
              return unless(becomes([&] { return originState(w).startsWith(QStringLiteral("shown=true")); }),
@@ -2133,8 +2150,8 @@ const QList<Case>& cases()
                            "no new home window after the home window closed");
          }},
         {"keys-surface-round-trips-keep-the-view", {},
-         {"--project", "{project}", "--script", "watchViewport"},
-         [](const Work& w) { return unless(logCount(w, "[viewport] ") >= 1, "no [viewport] line"); },
+         {"--project", "{project}", "--script", "where:canvas,watchViewport"},
+         [](const Work& w) { return unless(logCount(w, "[viewport] ") >= 1 && whereIs(w, "canvas"), "no [viewport] line"); },
          300,
          [](const Work& w) {
              const auto offset = [&] {
@@ -2142,12 +2159,31 @@ const QList<Case>& cases()
                  return line.section(QStringLiteral("[viewport] "), 1).section(QStringLiteral(" scale="), 0, 0);
              };
              const QString before = offset();
+             // The middle of the canvas, which the editor surface takes over.
+             const QRect canvas = *whereIs(w, QStringLiteral("canvas"));
+             const QRect middle(canvas.center() - QPoint(200, 150), QSize(400, 300));
+             // Past the start panel's entrance, so that only the switches change the picture.
+             QThread::msleep(1500);
+             const QImage board = grabScreen(middle);
              // Ctrl+2 shows the editor, Ctrl+1 the board again; twice.
              const QStringList keys{"ctrl+2", "ctrl+1", "ctrl+2", "ctrl+1"};
              for (const QString& key : keys) {
                  if (const QString failed = pressKeys(w, {key}); !failed.isEmpty())
                      return failed;
                  QThread::msleep(600);
+                 const int changed = changedPixels(board, grabScreen(middle));
+                 if (key == QStringLiteral("ctrl+2") && changed < 2000)
+                     return QStringLiteral("Ctrl+2 did not show the editor surface (%1 pixels changed)").arg(changed);
+                 // The board comes back, its start panel rising in again.
+                 if (key == QStringLiteral("ctrl+1") && changed > 200) {
+                     int left = changed;
+                     for (int i = 0; i < 30 && left > 200; ++i) {
+                         QThread::msleep(100);
+                         left = changedPixels(board, grabScreen(middle));
+                     }
+                     if (left > 200)
+                         return QStringLiteral("Ctrl+1 did not bring the board back (%1 pixels differ)").arg(left);
+                 }
              }
              // Two more lines, so that the last one comes after the last switch.
              const int lines = logCount(w, "[viewport] ");
@@ -2776,8 +2812,35 @@ const QList<Case>& cases()
                  }
                  return !row.isEmpty() && parent == row;
              };
-             return unless(becomes([&] { return parentOf(QStringLiteral("写真を後から一緒に見返したい")); }),
-                           "the dropped note is not the row's child on disk: " + boardText(w));
+             if (!becomes([&] { return parentOf(QStringLiteral("写真を後から一緒に見返したい")); }))
+                 return "the dropped note is not the row's child on disk: " + boardText(w);
+             // It takes its place in the row where it was dropped, after the first card, and the
+             // row moves the others aside: left to right, none over another.
+             QList<std::pair<double, QString>> cards;
+             QList<QRectF> frames;
+             for (const QJsonValue& value : boardOnDisk(w).value("nodes").toArray()) {
+                 const QJsonObject node = value.toObject();
+                 if (node.value("kind").toString() != "note" || node.value("parent").toString().isEmpty())
+                     continue;
+                 const QJsonArray frame = node.value("frame").toArray();
+                 const QRectF r(frame.at(0).toArray().at(0).toDouble(), frame.at(0).toArray().at(1).toDouble(),
+                                frame.at(1).toArray().at(0).toDouble(), frame.at(1).toArray().at(1).toDouble());
+                 cards.append({r.x(), node.value("props").toObject().value("text").toString()});
+                 frames.append(r);
+             }
+             std::sort(cards.begin(), cards.end());
+             QStringList order;
+             for (const auto& card : cards)
+                 order.append(card.second);
+             const QStringList wanted{QStringLiteral("計画：候補を集める"), QStringLiteral("写真を後から一緒に見返したい"),
+                                      QStringLiteral("当日：集合と共有"), QStringLiteral("あと：見返す")};
+             if (order != wanted)
+                 return "the row holds its cards in the order " + order.join(QStringLiteral(", "));
+             for (qsizetype i = 0; i < frames.size(); ++i)
+                 for (qsizetype j = i + 1; j < frames.size(); ++j)
+                     if (frames[i].intersects(frames[j]))
+                         return "two cards of the row lie over each other: " + text(frames[i]) + " and " + text(frames[j]);
+             return QString();
          }},
         {"er-pasted-schema-shows-every-table-name", board({}), canvasArguments, canvasShown, 300,
          [](const Work& w) {
@@ -2986,6 +3049,83 @@ const QList<Case>& cases()
                                std::abs(inks[1].width() - inks[0].width() * ratio) <= 3 + 2 * ratio,
                            QStringLiteral("the text's ink is %1 × %2 at 1 and %3 × %4 at %5")
                                .arg(inks[0].width()).arg(inks[0].height()).arg(inks[1].width()).arg(inks[1].height()).arg(ratio));
+         }},
+        {"canvas-note-and-shape-text-at-the-measured-size-at-every-zoom",
+         board({{1, {200, 200, 140, 50}, {{"text", "HHgg"}, {"fontSize", 32}, {"sizing", "auto"}}, QStringLiteral("text")},
+                {2, {200, 320, 220, 120}, {{"text", "HHgg"}, {"fontSize", 32}, {"color", "white"}}},
+                {3, {480, 320, 220, 120}, {{"text", "HHgg"}, {"fontSize", 32}, {"shape", "rect"}}, QStringLiteral("shape")}}),
+         canvasArguments, canvasShown, 300,
+         [](const Work& w) {
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             if (const QString failed = dismissStartPanel(w); !failed.isEmpty())
+                 return failed;
+             // The box of the ink of the board rectangle `area`, against the colour at `ground`.
+             const auto inkOf = [&](const QRectF& area, QPointF ground) {
+                 const View v = *viewport(w);
+                 const QRect shown = v.rect(area.x(), area.y(), area.width(), area.height());
+                 const QImage picture = grabScreen(shown);
+                 const QColor base = screenPixel(v.at(ground.x(), ground.y()));
+                 QRect ink;
+                 for (int y = 0; y < picture.height(); ++y)
+                     for (int x = 0; x < picture.width(); ++x) {
+                         const QColor c = picture.pixelColor(x, y);
+                         if (std::abs(c.red() - base.red()) + std::abs(c.green() - base.green()) + std::abs(c.blue() - base.blue()) > 200)
+                             ink |= QRect(x, y, 1, 1);
+                     }
+                 return ink;
+             };
+             const auto size = [](const QRect& r) { return QStringLiteral("%1 × %2").arg(r.width()).arg(r.height()); };
+             QList<int> noteWidths;
+             for (int step = 0; step < 2; ++step) {
+                 // The pointer left of them all, where nothing is hovered.
+                 moveTo(viewport(w)->at(140, 280));
+                 QThread::msleep(400);
+                 const double scale = viewport(w)->scale;
+                 const QString zoom = QString::number(scale, 'f', 2);
+                 // The same words at the same size: the text's, the note's and the shape's ink alike.
+                 const QRect text = inkOf({190, 190, 260, 80}, {195, 195});
+                 const QRect note = inkOf({206, 326, 208, 108}, {210, 430});
+                 const QRect shape = inkOf({486, 326, 208, 108}, {490, 430});
+                 if (text.isEmpty() || note.isEmpty() || shape.isEmpty())
+                     return "a text, note or shape shows no words at " + zoom;
+                 if (std::abs(note.width() - text.width()) > 2 + scale || std::abs(note.height() - text.height()) > 2 + scale)
+                     return "the note's words are " + size(note) + " where the text's are " + size(text) + " at " + zoom;
+                 if (std::abs(shape.height() - text.height()) > 2 + scale ||
+                     std::abs(shape.width() - text.width()) > 4 + 2 * scale)
+                     return "the shape's words are " + size(shape) + " where the text's are " + size(text) + " at " + zoom;
+                 noteWidths.append(note.width());
+                 // A click on the note and Return: its editor shows the words at the same size.
+                 const View v = *viewport(w);
+                 clickWith(v.at(380, 420));
+                 if (const QString failed = pressKeys(w, {QStringLiteral("Return")}); !failed.isEmpty())
+                     return failed;
+                 moveTo(v.at(140, 280));
+                 QThread::msleep(500);
+                 const QRect edited = inkOf({206, 326, 208, 108}, {210, 430});
+                 // The caret may stand just after the last letter.
+                 if (edited.isEmpty() || std::abs(edited.width() - note.width()) > 4 + 2 * scale)
+                     return "the note's editor shows its words at " + size(edited) + " where the note drew " + size(note) +
+                            " at " + zoom;
+                 if (const QString failed = pressKeys(w, {QStringLiteral("Escape"), QStringLiteral("Escape")}); !failed.isEmpty())
+                     return failed;
+                 if (step == 1)
+                     break;
+                 // Ctrl+wheel on the empty board beside them zooms in towards twice the size.
+                 moveTo(v.at(140, 280));
+                 QThread::msleep(200);
+                 for (int i = 0; i < 12 && viewport(w)->scale < 1.9; ++i) {
+                     xdotool({QStringLiteral("keydown"), QStringLiteral("ctrl"), QStringLiteral("click"), QStringLiteral("4"),
+                              QStringLiteral("keyup"), QStringLiteral("ctrl")});
+                     QThread::msleep(250);
+                 }
+                 if (viewport(w)->scale < 1.9)
+                     return QStringLiteral("Ctrl+wheel did not zoom to twice the size");
+                 QThread::msleep(600);
+             }
+             const double ratio = viewport(w)->scale;
+             return unless(std::abs(noteWidths[1] - noteWidths[0] * ratio) <= 3 + 2 * ratio,
+                           QStringLiteral("the note's words are %1 wide at 1 and %2 at %3").arg(noteWidths[0]).arg(noteWidths[1]).arg(ratio));
          }},
         {"canvas-frame-title-only-in-its-tab",
          // 512 points apart, so the grid's dots fall alike in both.
@@ -3465,8 +3605,8 @@ const QList<Case>& cases()
              const std::optional<QRect> button = waitForPlace(w, QStringLiteral("iconPicker"));
              if (!button || !clickAt(button->center()))
                  return QStringLiteral("no icon button in the shape's bar");
-             const std::optional<QRect> field = waitForPlace(w, QStringLiteral("iconPicker.query"));
-             if (!field || !clickAt(field->center()))
+             // The picker opens with the keys in its search field: the word is typed at once.
+             if (!waitForPlace(w, QStringLiteral("iconPicker.query")))
                  return QStringLiteral("the icon picker did not open");
              if (const QString failed = pressKeys(w, typing(QStringLiteral("star"))); !failed.isEmpty())
                  return failed;

@@ -110,7 +110,7 @@ void seedFrames(BoardModel& model)
     const Author& author = model.humanAuthor();
     const Date now = Clock::shared().now();
     const BoardNode row = seeded(NodeKind::frame, Rect(320, 140, 640, 180), std::nullopt,
-                                 props({{"title", "体験の流れ"}, {"layout", "free"}}), author, now);
+                                 props({{"title", "体験の流れ"}, {"layout", "row"}}), author, now);
     const QList<BoardNode> nodes{
         row,
         seeded(NodeKind::note, Rect(340, 190, 180, 96), row.id, props({{"text", "計画：候補を集める"}}), author, now),

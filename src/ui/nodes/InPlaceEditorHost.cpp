@@ -615,8 +615,8 @@ void InPlaceEditorHost::restyle()
     if (!m_editor)
         return;
     BoardTextEditor::Look look = lookOf(*state, dark);
-    // A text's editor shows its text at the size the body draws it.
-    if (state->node().kind == NodeKind::text)
+    // The editor shows its text at the size the body draws it.
+    if (const NodeKind kind = state->node().kind; kind == NodeKind::text || kind == NodeKind::note || kind == NodeKind::shape)
         look.font = NodeBodies::onDevice(look.font, m_canvas.logicalDpiY());
     look.font = scaled(look.font, m_board.viewport().scale);
     m_editor->update(m_session->draft(), look);

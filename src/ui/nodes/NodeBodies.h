@@ -69,6 +69,7 @@ QColor withAlpha(QColor color, double alpha);
 // Board text is sized in board points, one to a canvas pixel at zoom 1, as it is measured;
 // Qt sizes a font's points by the dots per inch of the device it draws on.
 QFont onDevice(QFont font, int dotsPerInch);
+int deviceDpi(const QPainter& painter);
 
 // The outline of a shape node by its style: rect and rounded with continuous corners,
 // ellipse inscribed, diamond through the sides' midpoints.

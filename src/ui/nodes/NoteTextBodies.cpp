@@ -65,6 +65,11 @@ QFont NodeBodies::onDevice(QFont font, int dotsPerInch)
     return font;
 }
 
+int NodeBodies::deviceDpi(const QPainter& painter)
+{
+    return painter.device() ? painter.device()->logicalDpiY() : 72;
+}
+
 void NodeBodies::decorate(TextLook& look, const BoardNode& node)
 {
     const auto isTrue = [&](QStringView key) { return node.boolProp(key) == true; };
@@ -202,7 +207,8 @@ void NodeBodies::note(const NodeBody& body)
         const BoardText::Alignment align = BoardText::alignment(node.props, TextAlign::left);
         TextLook look;
         const QFont base = BoardText::font(node.props, BoardText::Material::note);
-        look.font = style.hasTextFont() ? style.nsFont(BoardText::nsFont(node.props, BoardText::Material::note)) : base;
+        look.font = onDevice(style.hasTextFont() ? style.nsFont(BoardText::nsFont(node.props, BoardText::Material::note)) : base,
+                             deviceDpi(painter));
         look.color = resolvedTextColor(style, node, state, body.dark, ThemeColor::fixed(Theme::noteText()));
         if (node.emphasis() == TextEmphasis::muted)
             look.color = withAlpha(look.color, 0.6);
@@ -233,8 +239,7 @@ void NodeBodies::text(const NodeBody& body)
     const NodeStyle style = node.props.contains(QStringLiteral("style")) ? nodeStyle(node) : NodeStyle();
     const BoardText::DrawingStyle drawing = BoardText::style(node);
     TextLook look;
-    look.font = onDevice(style.hasTextFont() ? style.nsFont(BoardText::editorFont(node)) : drawing.font,
-                         painter.device() ? painter.device()->logicalDpiY() : 72);
+    look.font = onDevice(style.hasTextFont() ? style.nsFont(BoardText::editorFont(node)) : drawing.font, deviceDpi(painter));
     look.color = style.color ? NodeStyleRendering::color(*style.color, state.paper(), body.dark)
                              : Theme::resolve(drawing.color, body.dark);
     look.underline = style.underline.value_or(false);

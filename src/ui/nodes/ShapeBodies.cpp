@@ -121,7 +121,8 @@ void NodeBodies::shape(const NodeBody& body)
     const double inset = ShapeMetrics::inset(outline, node.frame.size);
     TextLook look;
     const QFont base = BoardText::nsFont(node.props, BoardText::Material::shape);
-    look.font = style.hasTextFont() ? style.nsFont(base) : BoardText::font(node.props, BoardText::Material::shape);
+    look.font = onDevice(style.hasTextFont() ? style.nsFont(base) : BoardText::font(node.props, BoardText::Material::shape),
+                         deviceDpi(painter));
     const std::optional<QString> named = node.stringProp(u"textColor");
     if (style.color) {
         look.color = NodeStyleRendering::color(*style.color, state.paper(), body.dark);
@@ -198,7 +199,7 @@ void NodeBodies::iconTile(const NodeBody& body, const QString& name)
     if (style.hasTextFont())
         font = style.nsFont(font);
     TextLook look;
-    look.font = font;
+    look.font = onDevice(font, deviceDpi(painter));
     look.color = style.color ? NodeStyleRendering::color(*style.color, state.paper(), body.dark)
                              : deckInk("ink", Theme::text());
     look.align = Qt::AlignHCenter | Qt::AlignTop;
@@ -207,7 +208,7 @@ void NodeBodies::iconTile(const NodeBody& body, const QString& name)
     double y = tile.bottom() + spacing;
     const QString text = node.text();
     if (!text.isEmpty()) {
-        const double height = QFontMetricsF(look.font)
+        const double height = QFontMetricsF(look.font, painter.device())
                                   .boundingRect(QRectF(0, 0, body.rect.width(), 1e6),
                                                 int(Qt::AlignHCenter | Qt::TextWordWrap), text)
                                   .height();
@@ -217,7 +218,7 @@ void NodeBodies::iconTile(const NodeBody& body, const QString& name)
     }
     if (subtitle && !subtitle->isEmpty()) {
         TextLook small;
-        small.font = Theme::font(10.5, QFont::Normal, Theme::FontDesign::monospaced);
+        small.font = onDevice(Theme::font(10.5, QFont::Normal, Theme::FontDesign::monospaced), deviceDpi(painter));
         small.color = deckInk("ink3", Theme::text3());
         small.align = Qt::AlignHCenter | Qt::AlignTop;
         drawText(painter, *subtitle, QRectF(body.rect.left(), y, body.rect.width(), std::max(0.0, body.rect.bottom() - y)),

@@ -64,7 +64,7 @@ std::function<void()> choosingTool(PaletteHost* host, QUuid board, CanvasTool to
     return showingBoard(host, [host, board, tool] { host->setTool(board, tool, false); });
 }
 
-const std::array<Command, 16> commands{{
+const std::array<Command, 17> commands{{
     {"新しいボード", "plus.rectangle.on.rectangle", "⌥⌘N",
      [](PaletteHost* host, QUuid) -> std::function<void()> { return [host] { host->createBoard(BoardKind::free); }; }},
     {"クイックスタートを表示", "square.grid.2x2", nullptr,
@@ -88,6 +88,8 @@ const std::array<Command, 16> commands{{
      [](PaletteHost* host, QUuid board) { return choosingTool(host, board, CanvasTool::frame); }},
     {"道具：ファイル", "doc.badge.plus", "D",
      [](PaletteHost* host, QUuid board) { return showingBoard(host, [host, board] { host->openFilePicker(board); }); }},
+    {"道具：データベース", "externaldrive", nullptr,
+     [](PaletteHost* host, QUuid board) { return choosingTool(host, board, CanvasTool::database); }},
     {"新しいセッション", "sparkles", nullptr,
      [](PaletteHost* host, QUuid) -> std::function<void()> {
          return [host] {

@@ -64,8 +64,14 @@ QStringList nameLines(const QString& name, const QFont& font, double width, int 
 } // namespace
 
 OriginTile::OriginTile(const Starter& starter, bool needsKey, QWidget* parent)
-    : QAbstractButton(parent), m_starter(starter), m_needsKey(needsKey), m_lift(0, [this] { update(); }),
-      m_lineFade(1, [this] { update(); }), m_press(0, [this] { update(); })
+    : QAbstractButton(parent), m_starter(starter), m_needsKey(needsKey), m_lift(0, [this] {
+          update();
+          emit shadowMoved();
+      }),
+      m_lineFade(1, [this] { update(); }), m_press(0, [this] {
+          update();
+          emit shadowMoved();
+      })
 {
     setAttribute(Qt::WA_Hover);
     setCursor(Qt::PointingHandCursor);
@@ -89,6 +95,49 @@ OriginTile::~OriginTile() = default;
 QRectF OriginTile::cardRect() const
 {
     return QRectF(rect()).adjusted(horizontalMargin, verticalMargin, -horizontalMargin, -verticalMargin);
+}
+
+namespace {
+
+constexpr double shadowRadius = 10;
+constexpr QPointF shadowOffset(0, 4);
+
+void castShadow(QPainter& painter, const QPainterPath& shape, double settled, bool dark)
+{
+    if (settled <= 0)
+        return;
+    QColor shadow = Theme::resolve(Theme::shadow(), dark);
+    shadow.setAlphaF(float(shadow.alphaF() * settled));
+    wexly::Shadow::paintPath(painter, shape, shadow, shadowRadius, shadowOffset);
+}
+
+} // namespace
+
+void OriginTile::setShadowDrawnBehind(bool behind)
+{
+    if (m_shadowBehind == behind)
+        return;
+    m_shadowBehind = behind;
+    update();
+    emit shadowMoved();
+}
+
+void OriginTile::paintShadow(QPainter& painter, bool dark) const
+{
+    const double lift = m_lift.value();
+    const QRectF card = cardRect().translated(0, -2 * lift);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    PressSinkStyle::apply(painter, card, m_press.value());
+    castShadow(painter, StarterGlyph::rounded(card, 12), std::clamp(lift, 0.0, 1.0), dark);
+    painter.restore();
+}
+
+QMargins OriginTile::shadowReach()
+{
+    // The blur reaches 1.5 radii past the shape, which the lift raises and the offset lowers.
+    const int blur = int(std::ceil(1.5 * shadowRadius));
+    return QMargins(blur, blur - int(shadowOffset.y()) + 2, blur, blur + int(shadowOffset.y()));
 }
 
 QString OriginTile::secondLine() const
@@ -152,9 +201,10 @@ void OriginTile::paintEvent(QPaintEvent*)
     // At rest a card looks the same every time: its picture is kept, so the cards a keystroke
     // brings back cost a copy instead of their drawing and text layout.
     const qreal ratio = devicePixelRatioF();
-    const QString key = QStringLiteral("originTile|%1|%2|%3%4%5%6|%7x%8@%9|%10|%11")
+    const QString key = QStringLiteral("originTile|%1|%2|%3%4%5%6%7|%8x%9@%10|%11|%12")
                             .arg(m_starter.id, UIText::language())
                             .arg(int(m_needsKey))
+                            .arg(int(m_shadowBehind))
                             .arg(int(m_highlighted))
                             .arg(int(m_hovered))
                             .arg(int(dark))
@@ -185,11 +235,8 @@ void OriginTile::paintCard(QPainter& painter, bool dark)
     PressSinkStyle::apply(painter, card, m_press.value());
     const QPainterPath shape = StarterGlyph::rounded(card, 12);
 
-    if (settled > 0) {
-        QColor shadow = Theme::resolve(Theme::shadow(), dark);
-        shadow.setAlphaF(float(shadow.alphaF() * settled));
-        wexly::Shadow::paintPath(painter, shape, shadow, 10, QPointF(0, 4));
-    }
+    if (!m_shadowBehind)
+        castShadow(painter, shape, settled, dark);
     painter.fillPath(shape, Theme::resolve(Theme::card(), dark));
     QColor borderColor;
     double borderWidth = 1;

@@ -8,6 +8,7 @@
 #include "domain/project/Starter.h"
 #include "ui/design/Transition.h"
 
+#include <QtCore/QMargins>
 #include <QtWidgets/QAbstractButton>
 
 class QPainter;
@@ -45,10 +46,18 @@ public:
     QString secondLine() const;
     // The card's rectangle inside the widget, before the lift.
     QRectF cardRect() const;
+    // A tile in the panel's grid leaves its shadow to the grid, which draws it behind every
+    // card and whole, where the tile's margin would cut it off.
+    void setShadowDrawnBehind(bool behind);
+    void paintShadow(QPainter& painter, bool dark) const;
+    // How far the shadow reaches around the widget's rectangle.
+    static QMargins shadowReach();
 
 signals:
     void chosen(const Starter& starter);
     void settingsRequested();
+    // The lift or the press moved, and with them the shadow.
+    void shadowMoved();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -63,6 +72,7 @@ private:
     bool m_needsKey;
     bool m_highlighted = false;
     bool m_hovered = false;
+    bool m_shadowBehind = false;
     Transition m_lift;
     Transition m_lineFade;
     Transition m_press;

@@ -571,9 +571,11 @@ private:
 class OriginView::Grid final : public QWidget {
 public:
     explicit Grid(QWidget* parent) : QWidget(parent) {}
-    void setItems(QList<QWidget*> items, int columns)
+    // The built items of `count` cards: the cards not yet in reach take their room only.
+    void setItems(QList<QWidget*> items, int columns, qsizetype count)
     {
         m_items = std::move(items);
+        m_count = std::max(count, m_items.size());
         m_columns = columns;
         for (QWidget* item : m_items)
             if (item->parentWidget() != this)
@@ -594,12 +596,37 @@ public:
     int columns() const { return m_columns; }
     int contentHeight() const
     {
-        const int rows = (int(m_items.size()) + m_columns - 1) / m_columns;
+        const int rows = (int(m_count) + m_columns - 1) / m_columns;
         return rows == 0 ? 12 : int(6 + rows * OriginTile::cardHeight + (rows - 1) * 10 + 6);
+    }
+
+    // A tile's lift or press moved its shadow.
+    void shadowMoved(OriginTile* tile)
+    {
+        if (tile->isVisibleTo(this))
+            update(QRect(tile->mapTo(this, QPoint(0, 0)), tile->size()).marginsAdded(OriginTile::shadowReach()));
     }
 
 protected:
     void resizeEvent(QResizeEvent*) override { place(); }
+    // The shadows of lifted cards, behind all cards and whole: a tile's own margin is only
+    // as wide as the grid's padding.
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        const bool dark = Appearance::isDark(this);
+        for (QWidget* item : std::as_const(m_items)) {
+            auto* rise = dynamic_cast<Rise*>(item);
+            auto* tile = rise ? qobject_cast<OriginTile*>(rise->content()) : nullptr;
+            if (!tile || !tile->isVisibleTo(this) || tile->liftAmount() <= 0)
+                continue;
+            painter.save();
+            painter.setOpacity(rise->value());
+            painter.translate(tile->mapTo(this, QPoint(0, 0)));
+            tile->paintShadow(painter, dark);
+            painter.restore();
+        }
+    }
 
 private:
     void place()
@@ -617,6 +644,7 @@ private:
         }
     }
     QList<QWidget*> m_items;
+    qsizetype m_count = 0;
     int m_columns = 3;
 };
 
@@ -828,6 +856,8 @@ QWidget* OriginView::buildMain()
     m_grid = new Grid(nullptr);
     m_grid->setAutoFillBackground(false);
     m_gridArea->setWidget(m_grid);
+    m_gridArea->setObjectName(QStringLiteral("origin.grid"));
+    connect(m_gridArea->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { refreshTiles(shown()); });
     column->addWidget(m_gridArea);
 
     column->addSpacing(18);
@@ -1209,7 +1239,12 @@ void OriginView::refreshTiles(const QList<Starter>& cards, const ProjectFacts& f
     QStringList ids;
     for (const Starter& s : cards)
         ids.append(s.id);
-    if (ids != m_tileIDs || facts.hasKey != m_tilesHaveKey) {
+    // Cards are built as their row scrolls into view; the ones scrolled past stay.
+    const int columnCount = columns(panelWidth(m_available));
+    const double row = OriginTile::cardHeight + 10;
+    const double seen = (m_gridArea ? m_gridArea->verticalScrollBar()->value() + m_gridArea->height() : 286) - 6;
+    const qsizetype reach = std::min<qsizetype>(cards.size(), qsizetype(std::ceil(seen / row)) * columnCount);
+    if (ids != m_tileIDs || facts.hasKey != m_tilesHaveKey || reach != m_tileRises.size()) {
         if (facts.hasKey != m_tilesHaveKey) {
             // A tile carries its key mark: none of the kept ones fits any more.
             for (Rise* r : std::as_const(m_tilePool)) {
@@ -1225,12 +1260,14 @@ void OriginView::refreshTiles(const QList<Starter>& cards, const ProjectFacts& f
         // hidden while its card is not shown, and comes back as it was left.
         QList<Rise*> shownRises;
         QList<QWidget*> items;
-        for (int i = 0; i < cards.size(); ++i) {
+        for (int i = 0; i < reach; ++i) {
             Rise* r = m_tilePool.value(cards[i].id);
             if (!r) {
                 auto* tile = new OriginTile(cards[i], StarterDeckRules::needsKey(facts, cards[i]), nullptr);
                 connect(tile, &OriginTile::chosen, this, [this](const Starter& s) { choose(s); });
                 connect(tile, &OriginTile::settingsRequested, this, &OriginView::openSettings);
+                tile->setShadowDrawnBehind(true);
+                connect(tile, &OriginTile::shadowMoved, m_grid, [grid = m_grid, tile] { grid->shadowMoved(tile); });
                 r = rise(tile, cardRiseIndex(i));
                 m_tilePool.insert(cards[i].id, r);
             }
@@ -1244,7 +1281,7 @@ void OriginView::refreshTiles(const QList<Starter>& cards, const ProjectFacts& f
                 r->setProperty("riseIndex", -1);
             }
         m_tileRises = shownRises;
-        m_grid->setItems(items, columns(panelWidth(m_available)));
+        m_grid->setItems(items, columnCount, cards.size());
     }
     const QList<OriginTile*> shownTiles = tiles();
     for (int i = 0; i < shownTiles.size(); ++i)
@@ -1255,8 +1292,11 @@ void OriginView::setAvailable(double available)
 {
     m_available = available;
     m_panel->setFixedWidth(int(panelWidth(available)));
-    if (m_grid)
+    if (m_grid) {
         m_grid->setColumns(columns(panelWidth(available)));
+        // Another number of columns brings another number of cards within reach.
+        refreshTiles(shown());
+    }
     placePanel();
 }
 

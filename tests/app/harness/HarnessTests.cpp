@@ -674,7 +674,9 @@ TEST_F(HarnessRun, DemoFramesSeedOneEditEachTimeAndResetTheView)
     EXPECT_EQ(board.board().children(row->id).size(), 3);
     EXPECT_EQ(VisualProbe::loose(board)->text(), QStringLiteral("写真を後から一緒に見返したい"));
     EXPECT_EQ(VisualProbe::rowFrame(board)->id, row->id);
-    EXPECT_EQ(VisualProbe::firstFreeFrame(board)->id, row->id);
+    // The row arranges its children; the free frame is the other one.
+    EXPECT_EQ(row->layout(), FrameLayout::row);
+    EXPECT_EQ(VisualProbe::firstFreeFrame(board)->stringProp(u"title"), QStringLiteral("メモ"));
 
     script(model, "demoFrames");
     EXPECT_EQ(board.board().nodes.size(), 12);

@@ -438,6 +438,36 @@ TEST_F(EditTest, AnAutoSizedTextsEditorShowsItsPlaceholderWholeAtTheBodysSize)
     settle();
 }
 
+TEST_F(EditTest, NoteAndShapeEditorsShowTheirTextAtTheBodysSizeAtEveryZoom)
+{
+    const std::optional<QUuid> shape = addNode(
+        shown(), NodeKind::shape, JSONObject{{QStringLiteral("text"), QStringLiteral("label")}, {QStringLiteral("shape"), QStringLiteral("rect")}},
+        Rect(100, 300, 160, 80), false);
+    ASSERT_TRUE(shape);
+    struct Case {
+        const char* name;
+        QUuid id;
+        BoardText::Material material;
+    };
+    const QList<Case> cases{{"note", noteID, BoardText::Material::note}, {"shape", *shape, BoardText::Material::shape}};
+    for (const Case& c : cases) {
+        for (const double scale : {1.0, 2.0}) {
+            shown().setViewport(CanvasViewport(Size{0, 0}, scale));
+            shown().interaction()->beginEditing(c.id);
+            settle();
+            BoardTextEditor* editor = host() ? host()->editor() : nullptr;
+            ASSERT_TRUE(editor) << c.name;
+            // The node's board points at the zoom, as the body draws and the measure counts them.
+            const BoardText::Metrics m = BoardText::metrics(stored(c.id).props, c.material);
+            const double line = BoardText::lineHeight(m.pointSize, m.weight, BoardFont::sans);
+            EXPECT_NEAR(QFontMetricsF(editor->font(), editor).lineSpacing(), line * scale, 1.5 * scale)
+                << c.name << " at " << scale;
+            QTest::keyClick(editor, Qt::Key_Escape);
+            settle();
+        }
+    }
+}
+
 TEST_F(EditTest, ATableCellIsEditedInPlaceAndTabAndReturnMoveTheCell)
 {
     CanvasInteraction& interaction = *shown().interaction();

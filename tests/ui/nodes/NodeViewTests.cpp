@@ -7,6 +7,7 @@
 
 #include "domain/json/JSONValue.h"
 #include "domain/content/BoardText.h"
+#include "domain/content/NoteMetrics.h"
 #include "domain/table/TableSizing.h"
 #include "models/board/NodeState.h"
 #include "ui/design/Theme.h"
@@ -262,6 +263,64 @@ TEST(NodeViewBodies, AnAutoSizedTextShowsAllOfItselfInItsMeasuredFrameAtEveryZoo
             EXPECT_LE(ink.bottom(), frame.bottom() + 1) << name;
             EXPECT_GE(ink.left(), frame.left() - 1) << name;
             EXPECT_GE(ink.top(), frame.top() - 1) << name;
+        }
+    }
+}
+
+TEST(NodeViewBodies, NotesAndShapesFittedToTheirTextShowAllOfItAtEveryZoom)
+{
+    // The ink of a picture: the box of the pixels far from the body's colour.
+    const auto inkBox = [](const QImage& image, const QColor& ground) {
+        QRect box;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (distance(pixel(image, x, y), ground) > 120)
+                    box |= QRect(x, y, 1, 1);
+        return box;
+    };
+    struct Case {
+        const char* name;
+        NodeKind kind;
+        const char* props;
+        double inset; // the text's margin inside the frame
+    };
+    const QList<Case> cases{
+        {"note", NodeKind::note, R"({"color":"white"})", 14},
+        {"heading note", NodeKind::note, R"({"color":"white","size":"heading"})", 14},
+        {"shape", NodeKind::shape, R"({"shape":"rect","color":"default"})", 12},
+        {"icon caption", NodeKind::shape, R"({"shape":"rounded","icon":"Lucide:Star ","subtitle":"icon"})", 0},
+    };
+    const QString written = QStringLiteral("Wrapped words gjpqy over several lines 見出しの文字 and Tail");
+    for (const Case& c : cases) {
+        BoardNode node = make(1, c.kind, Rect(10, 10, 170, 40), c.props);
+        node.props.insert(QStringLiteral("text"), written);
+        // The height the board gives the node for its text, as after an edit.
+        const double height = c.kind == NodeKind::note
+                                  ? NoteMetrics::height(written, 170, node.props)
+                                  : ShapeMetrics::fittedHeight(written, node.shapeStyle(), 170, 40, node.props);
+        node.frame = Rect(10, 10, 170, height);
+        // Far taller than it needs: nothing of the text is cut, the icon stays where it is.
+        BoardNode roomy = node;
+        roomy.frame = Rect(10, 10, 170, height + 200);
+        for (const double scale : {0.75, 1.0, 2.0, 3.0}) {
+            const QSize pixels(int(200 * scale), int((height + 240) * scale));
+            const QPoint probe(int(12 * scale), int((height + 4) * scale));
+            const QImage fitted = draw({{node}}, scale, false, pixels);
+            const QImage tall = draw({{roomy}}, scale, false, pixels);
+            // The text's ink: below the tile of an icon, within the frame's margins otherwise.
+            const double from = c.inset > 0 ? 10 + c.inset : 10 + 64 + 4;
+            const auto area = [&](double bottom) {
+                return QRect(int(16 * scale), int(from * scale), int(158 * scale), int((bottom - from - 2) * scale));
+            };
+            const QRect ink = inkBox(fitted.copy(area(10 + height)), pixel(fitted, probe.x(), probe.y()));
+            const QRect whole = inkBox(tall.copy(area(210 + height)), pixel(tall, probe.x(), probe.y()));
+            const std::string name = std::string(c.name) + " at " + std::to_string(scale);
+            ASSERT_FALSE(whole.isEmpty()) << name;
+            // The whole text shows, as tall as where it has room.
+            EXPECT_LE(std::abs(ink.height() - whole.height()), 1) << name;
+            EXPECT_LE(std::abs(ink.width() - whole.width()), 1) << name;
+            // And it keeps to the frame's margins, to a pixel of antialiasing.
+            EXPECT_LE(int(from * scale) + ink.bottom(), (10 + height - c.inset) * scale + 1) << name;
         }
     }
 }

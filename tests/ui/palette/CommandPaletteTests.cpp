@@ -107,7 +107,7 @@ TEST_F(CommandPaletteTest, AnEnglishInterfaceShowsEveryEntryAndHeadingInEnglish)
             EXPECT_FALSE(UIText::l(*item.subtitle).contains(kanaOrKanji)) << item.subtitle->toStdString();
         }
     }
-    EXPECT_GE(commands, 16);
+    EXPECT_GE(commands, 17);
     for (const Section section : {Section::ai, Section::boards, Section::files, Section::commands, Section::lines,
                                   Section::symbols})
         EXPECT_FALSE(CommandPalette::label(section).contains(kanaOrKanji)) << CommandPalette::label(section).toStdString();
@@ -258,6 +258,8 @@ TEST_F(CommandPaletteTest, CommandsRunTheirActions)
         {"道具：テキスト", "textformat", "T", {"setSurface board", QStringLiteral("setTool %1 %2 0").arg(b).arg(int(CanvasTool::text))}},
         {"道具：フレーム", "rectangle.dashed", "F", {"setSurface board", QStringLiteral("setTool %1 %2 0").arg(b).arg(int(CanvasTool::frame))}},
         {"道具：ファイル", "doc.badge.plus", "D", {"setSurface board", "openFilePicker " + b}},
+        {"道具：データベース", "externaldrive", std::nullopt,
+         {"setSurface board", QStringLiteral("setTool %1 %2 0").arg(b).arg(int(CanvasTool::database))}},
         {"新しいセッション", "sparkles", std::nullopt, {"newSession - " + b, "togglePanel right"}},
         {"行へ移動…", "arrow.down.to.line", "⌃G", {}},
         {"記号へ移動…", "number", "⇧⌘O", {}},
@@ -268,8 +270,8 @@ TEST_F(CommandPaletteTest, CommandsRunTheirActions)
     for (const Item& item : items)
         if (item.section == Section::commands)
             commandIDs << item.id;
-    ASSERT_EQ(commandIDs.size(), 16);
-    for (int i = 0; i < 16; ++i) {
+    ASSERT_EQ(size_t(commandIDs.size()), std::size(cases));
+    for (qsizetype i = 0; i < commandIDs.size(); ++i) {
         const auto& c = cases[i];
         const QString title = QString::fromUtf8(c.title);
         EXPECT_EQ(commandIDs[i], "cmd:" + title);

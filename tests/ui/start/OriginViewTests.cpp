@@ -40,6 +40,8 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QSet>
 
@@ -290,6 +292,37 @@ TEST_F(OriginTest, TheGridShowsTheCardsInOrderAsTypingGoesBackAndForth)
     v.setText(QStringLiteral("ふりかえり"));
     for (OriginTile* tile : v.tiles())
         EXPECT_EQ(tile->needsKey(), StarterDeckRules::needsKey(pm().boards().facts(), tile->starter())) << tile->starter().id.toStdString();
+}
+
+TEST_F(OriginTest, CardsAreBuiltAsTheirRowScrollsIntoView)
+{
+    settings->setHasAPIKey(true);
+    for (const double available : {528.0, 400.0}) {
+        OriginView& v = view(available);
+        v.resize(int(available), 900);
+        v.show();
+        v.setGoal(Starter::Goal::develop);
+        const QList<Starter> cards = v.shown();
+        const int columns = OriginView::columns(OriginView::panelWidth(available));
+        ASSERT_GT(cards.size(), 2 * columns) << available;
+        // Two rows show in the grid's 286 points: only their cards are built.
+        EXPECT_EQ(v.tiles().size(), 2 * columns) << available;
+        auto* area = v.findChild<QScrollArea*>(QStringLiteral("origin.grid"));
+        ASSERT_TRUE(area);
+        // Scrolled to the end, every card is built, in its cell, and chooses its own starter.
+        area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+        ASSERT_EQ(v.tiles().size(), cards.size()) << available;
+        for (qsizetype i = 0; i < cards.size(); ++i) {
+            OriginTile* tile = v.tiles()[i];
+            EXPECT_EQ(tile->starter().id, cards[i].id);
+            EXPECT_TRUE(tile->isVisibleTo(&v));
+            EXPECT_EQ(tile->parentWidget()->y() + int(OriginTile::verticalMargin),
+                      int(6 + (i / columns) * (OriginTile::cardHeight + 10)));
+        }
+        v.tiles().last()->click();
+        ASSERT_TRUE(v.chosen()) << available;
+        EXPECT_EQ(v.chosen()->id, cards.last().id);
+    }
 }
 
 TEST_F(OriginTest, EscapeClearsThenDismissesAndSendingTrims)
@@ -579,6 +612,10 @@ TEST_F(OriginTest, AnEnglishInterfaceShowsEveryTabCardAndBriefInEnglish)
         ASSERT_TRUE(tab) << i;
         QTest::mouseClick(tab, Qt::LeftButton);
         QCoreApplication::processEvents();
+        // The cards below the fold are built as they scroll into view.
+        if (auto* area = v.findChild<QScrollArea*>(QStringLiteral("origin.grid")))
+            area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+        QCoreApplication::processEvents();
         collect(QStringLiteral("tab ") + tab->text());
     }
     EXPECT_EQ(cards.size(), StarterRegistry::all().size()) << "every card shows under one of the tabs";
@@ -621,6 +658,50 @@ TEST(OriginTileDrawing, ATwoLineNameKeepsTheSecondLineInsideTheCard)
         }
     }
     EXPECT_GT(wrapped, 5) << "some names take two lines";
+}
+
+TEST_F(OriginTest, ALiftedCardsShadowShowsWholeBesideItsNeighbours)
+{
+    settings->setHasAPIKey(true);
+    test::ClockScope time;
+    test::Host host(Theme::resolve(Theme::canvas(), false), QSize(600, 900));
+    // Light, whatever an earlier test left the application in.
+    Appearance::set(&host, false);
+    OriginView& v = view();
+    v.setParent(&host);
+    v.setGeometry(host.rect());
+    host.show();
+    time.clock.advance(3000);
+    QCoreApplication::processEvents();
+    ASSERT_GE(v.tiles().size(), 4);
+    OriginTile* tile = v.tiles().first();
+    QWidget* grid = tile->parentWidget()->parentWidget();
+    // Below the card, past the tile's own margin and above the next row's card.
+    const QRect card = tile->cardRect().toAlignedRect().translated(tile->mapTo(grid, QPoint(0, 0)));
+    const QRect below(card.left() + 20, card.bottom() + int(OriginTile::verticalMargin) + 2, card.width() - 40, 3);
+    const auto shade = [&] {
+        const QImage image = test::grabImage(&host);
+        const QRect shown = below.translated(grid->mapTo(&host, QPoint(0, 0)));
+        int darkest = 255;
+        for (int y = shown.top(); y <= shown.bottom(); ++y)
+            for (int x = shown.left(); x <= shown.right(); ++x)
+                darkest = std::min(darkest, qGray(image.pixel(x, y)));
+        return darkest;
+    };
+    const int resting = shade();
+    tile->setHighlighted(true);
+    time.clock.advance(1000);
+    QCoreApplication::processEvents();
+    EXPECT_LT(shade(), resting - 2) << "the lifted card's shadow stops at its margin";
+    // The neighbour's card is not covered by it: the tile to its right stays clickable there.
+    OriginTile* next = v.tiles()[1];
+    const QPoint left = next->mapTo(grid, next->cardRect().toAlignedRect().center() - QPoint(next->cardRect().width() / 2 - 3, 0));
+    EXPECT_EQ(grid->childAt(left) ? grid->childAt(left)->parentWidget() : nullptr, next->parentWidget());
+    tile->setHighlighted(false);
+    time.clock.advance(1000);
+    QCoreApplication::processEvents();
+    EXPECT_GE(shade(), resting - 1);
+    v.setParent(nullptr);
 }
 
 TEST_F(OriginTest, TilesLiftAndTellHighlightFromHover)

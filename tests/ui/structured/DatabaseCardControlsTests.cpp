@@ -54,6 +54,9 @@ struct Scene {
         model = makeModel(b);
         canvas.resize(900, 600);
         canvas.show();
+        // Word of an earlier window's activation going may still be on its way from the
+        // window system: taken now, it cannot close the popovers this scene opens.
+        QApplication::processEvents();
         QApplication::setActiveWindow(&canvas);
         controls = std::make_unique<DatabaseCardControls>(*model, canvas);
     }
