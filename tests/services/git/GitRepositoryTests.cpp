@@ -5,8 +5,10 @@
 #include "services/git/GitTestSupport.h"
 #include "services/platform/Trash.h"
 
-#include <QtCore/QDirIterator>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QFileInfo>
+#include <QtNetwork/QTcpServer>
+#include <QtNetwork/QTcpSocket>
 
 namespace wexly::GitRepositoryTests {
 
@@ -301,6 +303,7 @@ TEST(GitRepositoryTest, StashesAreChangedOnlyWhileTheListStillHoldsThem)
     EXPECT_EQ(git(dir, {"stash", "list"}).count('\n'), 3);
 
     const auto again = await<QList<GitRepository::Stash>>([&](auto done) { repo.stashes(nullptr, done); });
+    ASSERT_EQ(again.size(), 3);
     EXPECT_EQ(checkOf([&](auto done) { repo.dropStash(again[2], nullptr, done); }), std::nullopt);
     const QByteArray left = git(dir, {"stash", "list", "--format=%H"});
     EXPECT_TRUE(left.contains(again[0].hash.toUtf8()) && left.contains(again[1].hash.toUtf8()));
@@ -418,6 +421,23 @@ TEST(GitRepositoryTest, RemoteFailuresReadTheSameInAGermanEnvironment)
         // Nothing to commit (row 6).
         EXPECT_EQ(checkOf([&](auto done) { repo.commit(QStringLiteral("empty"), false, nullptr, done); })->message,
                   QStringLiteral("コミットする変更がありません。")) << locale;
+        // A server that wants a password: git may not ask for one (row 1).
+        QTcpServer server;
+        ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+        QObject::connect(&server, &QTcpServer::newConnection, [&server] {
+            while (QTcpSocket* socket = server.nextPendingConnection()) {
+                QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+                    socket->readAll();
+                    socket->write("HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"x\"\r\n"
+                                  "Content-Length: 0\r\nConnection: close\r\n\r\n");
+                    socket->disconnectFromHost();
+                });
+            }
+        });
+        git(dir, {"remote", "set-url", "origin", QStringLiteral("http://127.0.0.1:%1/x.git").arg(server.serverPort())});
+        EXPECT_EQ(checkOf([&](auto done) { repo.fetch(nullptr, done); })->message,
+                  QStringLiteral("認証できませんでした。ターミナルで一度 git push などをして、認証を済ませてください。"))
+            << locale;
         // An unresolvable host (row 8).
         git(dir, {"remote", "set-url", "origin", "https://no-such-host.invalid/x.git"});
         EXPECT_EQ(checkOf([&](auto done) { repo.fetch(nullptr, done); })->message, QStringLiteral("リモートに接続できませんでした。"))
