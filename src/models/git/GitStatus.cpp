@@ -201,9 +201,21 @@ void GitStatus::readFiles(std::function<void()> done)
             QHash<QString, FileState> files;
             QSet<QString> folders;
             const QDir root(*self->m_repoRoot);
+            // Where the project lies in the repository, resolved once rather than per file.
+            const QString repoPath = FileTree::canonicalPath(*self->m_repoRoot);
+            const QString projectPath = FileTree::canonicalPath(self->m_project.rootURL);
+            std::optional<QString> prefix;
+            if (projectPath == repoPath)
+                prefix = QString();
+            else if (projectPath.startsWith(repoPath + u'/'))
+                prefix = projectPath.mid(repoPath.size() + 1) + u'/';
             for (const auto& [raw, state] : parsePorcelain(output.data)) {
-                const std::optional<QString> relative =
-                    FileTree::relativeIfInside(root.filePath(QString::fromUtf8(raw)), self->m_project);
+                const QString path = QString::fromUtf8(raw);
+                std::optional<QString> relative;
+                if (!prefix)
+                    relative = FileTree::relativeIfInside(root.filePath(path), self->m_project);
+                else if (path.startsWith(*prefix))
+                    relative = path.mid(prefix->size());
                 if (!relative || relative->isEmpty())
                     continue;
                 const QStringList parts = relative->split(u'/', Qt::SkipEmptyParts);
