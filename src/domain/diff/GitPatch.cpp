@@ -113,11 +113,8 @@ int GitPatch::removed() const
 
 std::optional<GitPatch> GitPatch::parse(const QByteArray& text)
 {
-    QList<QByteArray> pieces = text.split('\n');
-    if (!pieces.isEmpty() && pieces.last().isEmpty())
-        pieces.removeLast();
     GitPatch patch;
-    for (const QByteArray& raw : pieces) {
+    const auto take = [&patch](const QByteArray& raw) {
         const QString line = QString::fromUtf8(raw);
         if (raw.startsWith("@@")) {
             const auto [old, new_] = starts(line);
@@ -131,6 +128,19 @@ std::optional<GitPatch> GitPatch::parse(const QByteArray& text)
             if (raw.startsWith("Binary files") || raw.startsWith("GIT binary patch"))
                 patch.isBinary = true;
         }
+    };
+    // Every piece between line feeds, empty ones kept; the empty piece after a final line feed
+    // is no line.
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype end = text.indexOf('\n', from);
+        if (end < 0) {
+            if (from < text.size())
+                take(text.mid(from));
+            break;
+        }
+        take(text.mid(from, end - from));
+        from = end + 1;
     }
     if (patch.header.isEmpty() && patch.hunks.isEmpty())
         return std::nullopt;
