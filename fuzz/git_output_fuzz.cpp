@@ -28,7 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (const GitRepository::Change& change : *list)
             check(bytes.contains(change.rawPath));
     }
-    check(status.staged.size() + status.unstaged.size() + status.conflicted.size() <= bytes.count('\0') + 2);
+    // A record lists a file at most twice (staged and unstaged).
+    check(status.staged.size() + status.unstaged.size() + status.conflicted.size() <= 2 * (bytes.count('\0') + 1));
     for (const GitRepository::Change& change : GitRepository::parseNameStatus(bytes))
         check(bytes.contains(change.rawPath));
     check(GitRepository::parseLog(bytes).size() <= bytes.count('\x1e') + 1);
