@@ -7,6 +7,9 @@
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFileInfo>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
 #include <QtNetwork/QTcpServer>
 #include <QtNetwork/QTcpSocket>
 
@@ -166,6 +169,49 @@ TEST(GitRepositoryTest, StatusOfRealRepositories)
     const auto none = await<Expected<GitRepository::Status, GitError>>([&](auto done) { nowhere.status(nullptr, done); });
     ASSERT_FALSE(none.hasValue());
     EXPECT_TRUE(none.error().detail.contains(QStringLiteral("not a git repository"))) << none.error().detail.toStdString();
+}
+
+// The status as libgit2 reads it: a rename as a deletion and a new file.
+QJsonObject secondReader(const QString& dir)
+{
+    QProcess reader;
+    reader.start(QStringLiteral("/usr/bin/python3"), {build::testData("/fixtures/git/second-reader.py"), dir});
+    reader.waitForFinished(60000);
+    EXPECT_EQ(reader.exitCode(), 0) << "python3-pygit2 (scripts/setup): " << reader.readAllStandardError().toStdString();
+    return QJsonDocument::fromJson(reader.readAllStandardOutput()).object();
+}
+
+QJsonObject onTheSameFooting(const GitRepository::Status& status)
+{
+    QJsonObject staged, unstaged;
+    for (const auto& c : status.staged) {
+        if (c.kind == GitRepository::Change::Kind::renamed && c.originalPath) {
+            staged.insert(*c.originalPath, QStringLiteral("D"));
+            staged.insert(c.path, QStringLiteral("A"));
+        } else {
+            staged.insert(c.path, c.kind == GitRepository::Change::Kind::copied ? QStringLiteral("A") : GitRepository::toString(c.kind));
+        }
+    }
+    for (const auto& c : status.unstaged)
+        unstaged.insert(c.path, GitRepository::toString(c.kind));
+    QStringList conflicted;
+    for (const auto& c : status.conflicted)
+        conflicted << c.path;
+    conflicted.sort();
+    return {{"staged", staged}, {"unstaged", unstaged}, {"conflicted", QJsonArray::fromStringList(conflicted)}};
+}
+
+TEST(GitRepositoryTest, StatusAgreesWithASecondReader)
+{
+    GitHome home;
+    const QString top = home.repositories();
+    for (const char* name : {"kinds-utf8", "unborn", "detached", "outer", "above"}) {
+        const QString dir = top + u'/' + QString::fromLatin1(name);
+        const GitRepository repo{gitPath(), dir};
+        const auto status = await<Expected<GitRepository::Status, GitError>>([&](auto done) { repo.status(nullptr, done); });
+        ASSERT_TRUE(status.hasValue()) << name;
+        EXPECT_EQ(onTheSameFooting(*status), secondReader(dir)) << name;
+    }
 }
 
 TEST(GitRepositoryTest, OddNamesAreStagedAndDiscardedAsNamesNeverAsPatterns)
