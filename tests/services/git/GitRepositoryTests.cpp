@@ -428,6 +428,17 @@ TEST(GitRepositoryTest, HistoryRenamesAndBlameOfThisProjectsOwnRepository)
 
     const auto line = await<std::optional<GitRepository::BlameLine>>([&](auto done) { repo.blame(QStringLiteral("README.md"), 1, nullptr, done); });
     ASSERT_TRUE(line);
+    QProcess reader;
+    reader.start(QStringLiteral("/usr/bin/python3"),
+                 {build::testData("/fixtures/git/second-reader.py"), dir, QStringLiteral("blame"), QStringLiteral("README.md"), QStringLiteral("3")});
+    reader.waitForFinished(60000);
+    const QJsonObject second = QJsonDocument::fromJson(reader.readAllStandardOutput()).object();
+    const auto third = await<std::optional<GitRepository::BlameLine>>([&](auto done) { repo.blame(QStringLiteral("README.md"), 3, nullptr, done); });
+    ASSERT_TRUE(third);
+    EXPECT_EQ(third->commit, second.value("commit").toString());
+    EXPECT_EQ(third->author, second.value("author").toString());
+    EXPECT_EQ(third->date, second.value("time").toDouble());
+    EXPECT_EQ(third->summary, second.value("summary").toString());
     const QByteArray porcelain = git(dir, {"blame", "--porcelain", "-L", "1,1", "--", "README.md"});
     EXPECT_TRUE(porcelain.startsWith(line->commit.toUtf8()));
     EXPECT_TRUE(porcelain.contains("author " + line->author.toUtf8() + '\n'));
