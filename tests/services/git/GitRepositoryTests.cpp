@@ -502,6 +502,55 @@ TEST(GitRepositoryTest, RemoteFailuresReadTheSameInAGermanEnvironment)
     }
 }
 
+TEST(GitRepositoryTest, PushPullAndFetchThroughAGitDaemon)
+{
+    GitHome home;
+    const QString top = home.repositories();
+    const QString bare = top + QStringLiteral("/served.git");
+    git(top, {"init", "-q", "--bare", bare});
+    // A free port on the loopback, then the daemon on it, stopped by its own process at the end.
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+    const quint16 port = probe.serverPort();
+    probe.close();
+    QProcess daemon;
+    daemon.start(gitPath(), {"daemon", "--reuseaddr", "--export-all", "--enable=receive-pack", "--listen=127.0.0.1",
+                             QStringLiteral("--port=%1").arg(port), QStringLiteral("--base-path=") + top, top});
+    ASSERT_TRUE(daemon.waitForStarted());
+    const QString url = QStringLiteral("git://127.0.0.1:%1/served.git").arg(port);
+    const QString dir = top + QStringLiteral("/detached");
+    git(dir, {"checkout", "-q", "main"});
+    git(dir, {"remote", "add", "origin", url});
+    const GitRepository repo{gitPath(), dir};
+    Error pushed = GitError{};
+    for (int attempt = 0; attempt < 50 && pushed; ++attempt) { // the daemon takes a moment to listen
+        pushed = checkOf([&](auto done) { repo.push(true, nullptr, done); });
+        if (pushed) {
+            QEventLoop wait;
+            QTimer::singleShot(100, &wait, &QEventLoop::quit);
+            wait.exec();
+        }
+    }
+    EXPECT_EQ(pushed, std::nullopt);
+    EXPECT_EQ(git(bare, {"rev-parse", "main"}), git(dir, {"rev-parse", "HEAD"}));
+
+    const QString other = top + QStringLiteral("/other");
+    git(top, {"clone", "-q", url, other});
+    write(other + QStringLiteral("/x.txt"), "from the other clone\n");
+    git(other, {"commit", "-q", "-am", "other"});
+    git(other, {"push", "-q", "origin", "main"});
+    git(other, {"push", "-q", "origin", "main:gone"});
+    EXPECT_EQ(checkOf([&](auto done) { repo.pull(nullptr, done); }), std::nullopt);
+    EXPECT_EQ(read(dir + QStringLiteral("/x.txt")), QByteArray("from the other clone\n"));
+    EXPECT_EQ(checkOf([&](auto done) { repo.fetch(nullptr, done); }), std::nullopt);
+    EXPECT_TRUE(git(dir, {"branch", "-r"}).contains("origin/gone"));
+    git(other, {"push", "-q", "origin", ":gone"});
+    EXPECT_EQ(checkOf([&](auto done) { repo.fetch(nullptr, done); }), std::nullopt);
+    EXPECT_FALSE(git(dir, {"branch", "-r"}).contains("origin/gone")); // pruned
+    daemon.kill();
+    daemon.waitForFinished();
+}
+
 TEST(GitRepositoryTest, CommitKeepsInnerBlankLinesAndInitMakesARepository)
 {
     GitHome home;
