@@ -513,8 +513,11 @@ TEST(GitRepositoryTest, PushPullAndFetchThroughAGitDaemon)
     ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
     const quint16 port = probe.serverPort();
     probe.close();
+    // The daemon program itself, so that its own pid is the one stopped ("git daemon" would
+    // leave it running as its child).
+    const QString daemonProgram = QString::fromUtf8(git(top, {"--exec-path"}).trimmed()) + QStringLiteral("/git-daemon");
     QProcess daemon;
-    daemon.start(gitPath(), {"daemon", "--reuseaddr", "--export-all", "--enable=receive-pack", "--listen=127.0.0.1",
+    daemon.start(daemonProgram, {"--reuseaddr", "--export-all", "--enable=receive-pack", "--listen=127.0.0.1",
                              QStringLiteral("--port=%1").arg(port), QStringLiteral("--base-path=") + top, top});
     ASSERT_TRUE(daemon.waitForStarted());
     const QString url = QStringLiteral("git://127.0.0.1:%1/served.git").arg(port);
