@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "models/project/ProjectModel.h"
 
+#include "models/git/GitStatus.h"
+#include "models/git/SourceControlModel.h"
 #include "models/navigator/FileTreeModel.h"
 #include "models/project/EditorTabs.h"
 #include "models/project/FileReferences.h"
@@ -20,6 +22,10 @@
 #include "services/platform/Preferences.h"
 #include "services/project/ProjectLocalStore.h"
 #include "services/project/ProjectStore.h"
+#include "services/project/AIExclusion.h"
+#include "services/project/FileTree.h"
+
+#include <QtCore/QDir>
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QPointer>
@@ -43,6 +49,8 @@ ProjectModel::ProjectModel(Project project, AppSettings& settings, QObject* pare
     // that the later one answers.
     const ProjectServices services{m_project,     m_settings,   m_defaults,    *m_store,  *m_localStore,
                                    *m_terminals,  *m_fileTree,  *m_references, *m_backups};
+    m_gitStatus = std::make_unique<GitStatus>(m_project);
+    m_sourceControl = std::make_unique<SourceControlModel>(*m_gitStatus);
     m_seams = std::make_unique<ProjectSeams>();
     m_seams->setModel(this);
     m_sessionRecords = std::make_unique<SessionRecords>(services);
@@ -53,6 +61,29 @@ ProjectModel::ProjectModel(Project project, AppSettings& settings, QObject* pare
     sessions().renderBoard = agentRenderFunction();
 
     const QPointer<ProjectModel> self(this);
+    m_sourceControl->onChanged = [self] {
+        if (self)
+            self->m_boards->rescanFacts();
+    };
+    m_sourceControl->missingProviderNotice = [self] {
+        return self ? self->m_settings.missingProviderNotice(QStringLiteral("Wexly AI")) : QString();
+    };
+    m_sourceControl->suggestProvider = [self]() -> std::optional<SourceControlModel::ProviderChoice> {
+        if (!self)
+            return std::nullopt;
+        return self->m_seams->suggestProvider();
+    };
+    m_sourceControl->excludedFromAI = [self](const QString& repositoryPath) {
+        if (!self)
+            return true;
+        const std::optional<GitRepository> repo = self->m_gitStatus->repository();
+        const std::optional<QString> relative =
+            repo ? FileTree::relativeIfInside(QDir(repo->root).filePath(repositoryPath), self->m_project) : std::nullopt;
+        // What lies outside the project is outside what agents may read.
+        if (!relative || relative->isEmpty())
+            return true;
+        return AIExclusion::isExcluded(*relative, AIExclusion::patterns(self->m_project.rootURL, self->m_boards->manifest()));
+    };
     m_fileTree->onMove = [self](const QString& from, const QString& to) {
         if (!self)
             return;
@@ -105,6 +136,8 @@ ProjectModel::~ProjectModel()
     m_layout.reset();
     m_sessionRecords.reset();
     m_seams.reset();
+    m_sourceControl.reset();
+    m_gitStatus.reset();
     m_store.reset();
 }
 

@@ -37,6 +37,7 @@ class AppSettings;
 class EditorTabs;
 class FileReferences;
 class FileTreeModel;
+class GitStatus;
 class MCPServer;
 class MCPService;
 class Timer;
@@ -47,6 +48,7 @@ class ProjectSeams;
 class ProjectStore;
 class SessionRecords;
 class SessionsModel;
+class SourceControlModel;
 struct Starter;
 class TerminalsModel;
 class UnsavedBackups;
@@ -74,6 +76,9 @@ public:
     WindowLayout& layout() const { return *m_layout; }
     SessionRecords& sessionRecords() const { return *m_sessionRecords; }
     ProjectSeams& seams() const { return *m_seams; }
+    // The project's git state and its source-control model.
+    GitStatus& gitStatus() const { return *m_gitStatus; }
+    SourceControlModel& sourceControl() const { return *m_sourceControl; }
     SessionsModel& sessions() const;
 
     // ---- agent requests (ProjectModelRequests.cpp)
@@ -170,6 +175,8 @@ private:
     std::unique_ptr<UnsavedBackups> m_backups;
     std::unique_ptr<ProjectLocalStore> m_localStore;
 
+    std::unique_ptr<GitStatus> m_gitStatus;
+    std::unique_ptr<SourceControlModel> m_sourceControl;
     std::unique_ptr<ProjectSeams> m_seams;
     std::unique_ptr<SessionRecords> m_sessionRecords;
     std::unique_ptr<WindowLayout> m_layout;

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "models/project/ProjectSeams.h"
 
+#include "models/git/GitStatus.h"
 #include "models/project/ProjectModel.h"
+#include "models/settings/AppSettings.h"
 #include "models/project/WindowLayout.h"
 #include "models/sessions/SessionsModel.h"
 
@@ -19,12 +21,56 @@ bool ProjectSeams::anySessionRunning() const
     const QList<Session>& sessions = m_model->sessions().sessions();
     return std::any_of(sessions.cbegin(), sessions.cend(), [](const Session& s) { return s.state == SessionState::running; });
 }
-bool ProjectSeams::isGitRepository() const { return false; }
-QStringList ProjectSeams::gitChangedPaths() const { return {}; }
-void ProjectSeams::refreshGit() {}
-void ProjectSeams::scheduleGitRefresh(int) {}
-std::optional<ProjectSeams::CommitMessageProvider> ProjectSeams::suggestProvider() const { return std::nullopt; }
-void ProjectSeams::setModel(ProjectModel* model) { m_model = model; }
+bool ProjectSeams::isGitRepository() const { return m_model && m_model->gitStatus().isRepository(); }
+
+QStringList ProjectSeams::gitChangedPaths() const
+{
+    if (!m_model)
+        return {};
+    QStringList paths = m_model->gitStatus().files().keys();
+    std::sort(paths.begin(), paths.end());
+    return paths;
+}
+
+void ProjectSeams::refreshGit()
+{
+    if (!m_model)
+        return;
+    SourceControlModel& sourceControl = m_model->sourceControl();
+    m_model->gitStatus().refresh([source = QPointer<SourceControlModel>(&sourceControl)] {
+        if (source)
+            source->refresh(false);
+    });
+}
+
+void ProjectSeams::scheduleGitRefresh(int afterMs)
+{
+    if (m_model)
+        m_model->gitStatus().scheduleRefresh(afterMs);
+}
+
+std::optional<SourceControlModel::ProviderChoice> ProjectSeams::suggestProvider() const
+{
+    if (!m_model)
+        return std::nullopt;
+    std::shared_ptr<ModelProvider> provider = m_model->settings().makeProvider();
+    if (!provider)
+        return std::nullopt;
+    return SourceControlModel::ProviderChoice{std::move(provider), m_model->settings().model()};
+}
+void ProjectSeams::setModel(ProjectModel* model)
+{
+    m_model = model;
+    if (!model)
+        return;
+    connect(&model->gitStatus(), &GitStatus::isRepositoryChanged, this, &ProjectSeams::gitChanged);
+    connect(&model->gitStatus(), &GitStatus::filesChanged, this, &ProjectSeams::gitChanged);
+}
+
+QHash<QString, GitFileState> ProjectSeams::gitFiles() const
+{
+    return m_model ? m_model->gitStatus().files() : QHash<QString, GitFileState>();
+}
 
 bool ProjectSeams::startMCP()
 {

@@ -10,8 +10,11 @@
 #include "domain/core/Expected.h"
 #include "domain/core/Geometry.h"
 #include "domain/session/FileChange.h"
+#include "models/git/GitFileState.h"
+#include "models/git/SourceControlModel.h"
 #include "services/terminal/ExternalAgent.h"
 
+#include <QtCore/QHash>
 #include <QtCore/QList>
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
@@ -37,21 +40,16 @@ public:
     bool anySessionRunning() const;
 
     // ---- git and source control
-    // Seam(git): no repository until source control arrives.
+    // The project's git state: whether it lies in a working tree, and its changed files.
     bool isGitRepository() const;
-    // Seam(git): no changed paths until source control arrives.
     QStringList gitChangedPaths() const;
-    // Seam(git): nothing to refresh until source control arrives.
+    // Project-relative path → state of every changed file.
+    QHash<QString, GitFileState> gitFiles() const;
     void refreshGit();
-    // Seam(git): nothing to schedule until source control arrives.
     void scheduleGitRefresh(int afterMs);
-    // The provider and model name that suggest commit messages; none without an account.
-    struct CommitMessageProvider {
-        QString provider;
-        QString model;
-    };
-    // Seam(model providers): no provider suggests commit messages until accounts arrive.
-    std::optional<CommitMessageProvider> suggestProvider() const;
+    // The provider and model name that suggest commit messages: the settings' provider and
+    // model; none without one (then the source-control model shows the settings' notice).
+    std::optional<SourceControlModel::ProviderChoice> suggestProvider() const;
 
     // ---- the local MCP server and outside access: the project model's (ProjectModelMCP.cpp)
     void setModel(ProjectModel* model);
@@ -105,6 +103,10 @@ public:
     void startPresentation(const QUuid& from);
     // Opens the export sheet for a whole deck.
     void exportDeck(const QUuid& deck);
+
+signals:
+    // The git state found a repository, lost it or changed its files.
+    void gitChanged();
 
 private:
     QPointer<ProjectModel> m_model;

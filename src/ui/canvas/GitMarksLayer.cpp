@@ -29,6 +29,7 @@ GitMarksLayer::GitMarksLayer(const CanvasContext& context) : CanvasLayer(context
     connect(&board, &BoardModel::viewportChanged, this, repaint);
     connect(&board, &BoardModel::canvasSizeChanged, this, repaint);
     connect(&board, &BoardModel::contentInsetsChanged, this, repaint);
+    connect(&m_context.seams, &ProjectSeams::gitChanged, this, [this] { rewatch(); });
     rewatch();
 }
 
@@ -47,11 +48,12 @@ void GitMarksLayer::rewatch()
     changed();
 }
 
-// Seam(source control): no per-file states until the source-control model arrives.
 GitMarksLayer::Status GitMarksLayer::status(const ProjectSeams& seams)
 {
     Status out;
     out.isRepository = seams.isGitRepository();
+    if (out.isRepository)
+        out.files = seams.gitFiles();
     return out;
 }
 

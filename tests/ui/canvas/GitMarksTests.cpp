@@ -2,6 +2,8 @@
 // Git badges on file cards: which cards get one, where, and how it looks.
 #include "ui/canvas/MarksTestSupport.h"
 
+#include "models/project/ProjectSeams.h"
+#include "services/git/GitTestSupport.h"
 #include "ui/canvas/GitMarksLayer.h"
 
 #include <gtest/gtest.h>
@@ -109,6 +111,26 @@ TEST_F(GitMarksLayerTest, OutsideARepositoryTheLayerPaintsNothing)
     EXPECT_FALSE(GitMarksLayer::status(model->seams()).isRepository);
     const QImage image = paint(Slot::gitMarks);
     EXPECT_EQ(test::pixel(image, 10, 10), QColor(Qt::white));
+}
+
+TEST_F(GitMarksLayerTest, InARepositoryTheStatusHoldsEveryChangedFile)
+{
+    gittest::GitHome home;
+    gittest::git(root, {"init", "-q"});
+    gittest::write(root + QStringLiteral("/f1"), "x\n");
+    gittest::write(root + QStringLiteral("/f2"), "y\n");
+    gittest::git(root, {"add", "f1"});
+    model->seams().refreshGit();
+    for (int i = 0; i < 1000 && GitMarksLayer::status(model->seams()).files.size() < 2; ++i) {
+        QEventLoop loop;
+        QTimer::singleShot(10, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    const GitMarksLayer::Status status = GitMarksLayer::status(model->seams());
+    EXPECT_TRUE(status.isRepository);
+    EXPECT_EQ(status.state(QStringLiteral("f1")), GitFileState::added);
+    EXPECT_EQ(status.state(QStringLiteral("f2")), GitFileState::untracked);
+    EXPECT_EQ(status.state(QStringLiteral("f3")), std::nullopt);
 }
 
 } // namespace git_marks_tests

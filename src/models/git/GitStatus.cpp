@@ -1,0 +1,273 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "models/git/GitStatus.h"
+
+#include "services/platform/Clock.h"
+#include "services/project/FileTree.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+#include <QtCore/QPointer>
+#include <QtCore/QStringDecoder>
+
+namespace wexly {
+
+namespace {
+
+bool isExecutableFile(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.isFile() && info.isExecutable();
+}
+
+// Text only when the bytes are UTF-8.
+std::optional<QString> strictUtf8(const QByteArray& bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
+}
+
+} // namespace
+
+GitStatus::GitStatus(Project project, QObject* parent) : QObject(parent), m_project(std::move(project)) {}
+
+GitStatus::~GitStatus() = default;
+
+std::optional<GitStatus::FileState> GitStatus::state(const QString& path) const
+{
+    const auto it = m_files.constFind(path);
+    return it == m_files.cend() ? std::nullopt : std::optional<FileState>(*it);
+}
+
+std::optional<GitRepository> GitStatus::repository() const
+{
+    if (!m_git || !m_repoRoot)
+        return std::nullopt;
+    return GitRepository{*m_git, *m_repoRoot};
+}
+
+std::optional<QString> GitStatus::findGit()
+{
+    return findGit(qEnvironmentVariable("PATH"), {QStringLiteral("/usr/bin/git"), QStringLiteral("/usr/local/bin/git")});
+}
+
+std::optional<QString> GitStatus::findGit(const QString& pathVariable, const QStringList& fallbacks)
+{
+    for (const QString& folder : pathVariable.split(u':', Qt::SkipEmptyParts)) {
+        if (!QDir::isAbsolutePath(folder))
+            continue; // a relative entry would find a "git" planted in the project
+        const QString candidate = QDir(folder).filePath(QStringLiteral("git"));
+        if (isExecutableFile(candidate))
+            return candidate;
+    }
+    for (const QString& candidate : fallbacks) {
+        if (isExecutableFile(candidate))
+            return candidate;
+    }
+    return std::nullopt;
+}
+
+QList<std::pair<QByteArray, GitStatus::FileState>> GitStatus::parsePorcelain(const QByteArray& data)
+{
+    QList<QByteArray> records;
+    for (const QByteArray& piece : data.split('\0')) {
+        if (!piece.isEmpty())
+            records.append(piece);
+    }
+    QList<std::pair<QByteArray, FileState>> out;
+    static const QByteArrayList conflicts{"DD", "AU", "UD", "UA", "DU", "AA", "UU"};
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        const QByteArray& record = records[i];
+        // At least "XY " and one character of path; the count is of characters, as shown.
+        if (QString::fromUtf8(record).size() < 4)
+            continue;
+        const char x = record[0], y = record[1];
+        const QByteArray xy = record.left(2);
+        const QByteArray path = record.mid(3);
+        FileState state = FileState::modified;
+        if (xy == "??") {
+            state = FileState::untracked;
+        } else if (conflicts.contains(xy)) {
+            state = FileState::conflicted;
+        } else if (x == 'R' || y == 'R') {
+            state = FileState::renamed;
+            ++i; // the name it had before
+        } else if (x == 'A') {
+            state = FileState::added;
+        } else if (x == 'D' || y == 'D') {
+            state = FileState::deleted;
+        }
+        out.append({path, state});
+    }
+    return out;
+}
+
+void GitStatus::setRepository(bool value)
+{
+    if (m_isRepository == value)
+        return;
+    m_isRepository = value;
+    emit isRepositoryChanged();
+}
+
+void GitStatus::bumpVersion()
+{
+    ++m_version;
+    emit versionChanged();
+}
+
+void GitStatus::run(const QStringList& arguments, const QString& dir, std::function<void(GitOutput)> done)
+{
+    GitRepository{*m_git, dir}.run(arguments, {}, this, std::move(done));
+}
+
+void GitStatus::scheduleRefresh(int afterMs)
+{
+    const QPointer<GitStatus> self(this);
+    m_refreshTimer = Clock::shared().startSingleShot(afterMs, [self] {
+        if (self)
+            self->refresh();
+    });
+}
+
+void GitStatus::refresh(std::function<void()> done)
+{
+    if (!done)
+        done = [] {};
+    if (!m_git)
+        m_git = locateGit();
+    if (!m_git) {
+        setRepository(false);
+        return done();
+    }
+    if (!m_repoRoot) {
+        const QPointer<GitStatus> self(this);
+        run({QStringLiteral("rev-parse"), QStringLiteral("--show-toplevel")}, m_project.rootURL,
+            [self, done](const GitOutput& output) {
+                if (!self)
+                    return;
+                const std::optional<QString> text = strictUtf8(output.data);
+                const QString root = text ? text->trimmed() : QString();
+                if (output.status != 0 || root.isEmpty()) {
+                    self->setRepository(false);
+                    return done();
+                }
+                self->m_repoRoot = root;
+                self->refresh(done);
+            });
+        return;
+    }
+    if (!m_isRepository) {
+        setRepository(true);
+        bumpVersion();
+    }
+    const QPointer<GitStatus> self(this);
+    readHead([self, done] {
+        if (self)
+            self->readFiles(done);
+    });
+}
+
+void GitStatus::readHead(std::function<void()> done)
+{
+    const QPointer<GitStatus> self(this);
+    run({QStringLiteral("rev-parse"), QStringLiteral("HEAD")}, m_project.rootURL, [self, done](const GitOutput& output) {
+        if (!self)
+            return;
+        const std::optional<QString> text = output.status == 0 ? strictUtf8(output.data) : std::nullopt;
+        const std::optional<QString> head = text ? std::optional<QString>(text->trimmed()) : std::nullopt;
+        if (head != self->m_head) {
+            self->m_headTexts.clear();
+            self->m_head = head;
+            emit self->headChanged();
+            self->bumpVersion();
+        }
+        done();
+    });
+}
+
+void GitStatus::readFiles(std::function<void()> done)
+{
+    const QPointer<GitStatus> self(this);
+    run({QStringLiteral("status"), QStringLiteral("--porcelain=v1"), QStringLiteral("-z"), QStringLiteral("--untracked-files=all")},
+        m_project.rootURL, [self, done](const GitOutput& output) {
+            if (!self)
+                return;
+            if (output.status != 0 || !self->m_repoRoot)
+                return done();
+            const QSet<QString>& hidden = FileTree::hidden();
+            QHash<QString, FileState> files;
+            QSet<QString> folders;
+            const QDir root(*self->m_repoRoot);
+            // Where the project lies in the repository, resolved once rather than per file.
+            const QString repoPath = FileTree::canonicalPath(*self->m_repoRoot);
+            const QString projectPath = FileTree::canonicalPath(self->m_project.rootURL);
+            std::optional<QString> prefix;
+            if (projectPath == repoPath)
+                prefix = QString();
+            else if (projectPath.startsWith(repoPath + u'/'))
+                prefix = projectPath.mid(repoPath.size() + 1) + u'/';
+            for (const auto& [raw, state] : parsePorcelain(output.data)) {
+                const QString path = QString::fromUtf8(raw);
+                std::optional<QString> relative;
+                if (!prefix)
+                    relative = FileTree::relativeIfInside(root.filePath(path), self->m_project);
+                else if (path.startsWith(*prefix))
+                    relative = path.mid(prefix->size());
+                if (!relative || relative->isEmpty())
+                    continue;
+                const QStringList parts = relative->split(u'/', Qt::SkipEmptyParts);
+                bool skip = false;
+                for (const QString& part : parts)
+                    skip = skip || hidden.contains(part);
+                if (skip)
+                    continue;
+                files.insert(*relative, state);
+                QString parent = *relative;
+                for (qsizetype slash = parent.lastIndexOf(u'/'); slash > 0; slash = parent.lastIndexOf(u'/')) {
+                    parent.truncate(slash);
+                    folders.insert(parent);
+                }
+            }
+            if (files != self->m_files) {
+                self->m_files = std::move(files);
+                emit self->filesChanged();
+                self->bumpVersion();
+            }
+            if (folders != self->m_changedFolders) {
+                self->m_changedFolders = std::move(folders);
+                emit self->changedFoldersChanged();
+            }
+            done();
+        });
+}
+
+void GitStatus::headText(const QString& path, std::function<void(std::optional<QString>)> done)
+{
+    const auto cached = m_headTexts.constFind(path);
+    if (cached != m_headTexts.cend())
+        return done(*cached);
+    if (!m_git || !m_repoRoot)
+        return done(std::nullopt);
+    const QString file = FileTree::canonicalPath(QDir(m_project.rootURL).filePath(path));
+    const QString root = FileTree::canonicalPath(*m_repoRoot);
+    if (!file.startsWith(root + u'/'))
+        return done(std::nullopt);
+    const QString relative = file.mid(root.size() + 1);
+    const QPointer<GitStatus> self(this);
+    const std::optional<QString> headAtAsk = m_head;
+    run({QStringLiteral("show"), QStringLiteral("HEAD:") + relative}, *m_repoRoot,
+        [self, path, headAtAsk, done](const GitOutput& output) {
+            if (!self)
+                return;
+            const std::optional<QString> text = output.status == 0 ? strictUtf8(output.data) : std::nullopt;
+            // A HEAD that moved meanwhile makes the answer stale: it is not kept.
+            if (self->m_head == headAtAsk)
+                self->m_headTexts.insert(path, text);
+            done(text);
+        });
+}
+
+} // namespace wexly

@@ -1,0 +1,89 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// The git state of one open project: whether it lies in a working tree, which files are
+// changed and how, which folders hold changes, HEAD, and files' texts at HEAD. Everything that
+// draws git marks reads it; the source-control model is built on it.
+
+#include "domain/project/Project.h"
+#include "models/git/GitFileState.h"
+#include "services/git/GitRepository.h"
+
+#include <QtCore/QHash>
+#include <QtCore/QObject>
+#include <QtCore/QSet>
+#include <QtCore/QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace wexly {
+
+class Timer;
+
+class GitStatus final : public QObject {
+    Q_OBJECT
+public:
+    using FileState = GitFileState;
+
+    explicit GitStatus(Project project, QObject* parent = nullptr);
+    ~GitStatus() override;
+
+    bool isRepository() const { return m_isRepository; }
+    // Project-relative path ("/"-separated) → state, for every changed file of the project.
+    const QHash<QString, FileState>& files() const { return m_files; }
+    // Every folder that holds, at any depth, a file of files().
+    const QSet<QString>& changedFolders() const { return m_changedFolders; }
+    const std::optional<QString>& head() const { return m_head; }
+    // Raised when the repository is found, HEAD moves or files() changes.
+    int version() const { return m_version; }
+    const Project& project() const { return m_project; }
+
+    std::optional<FileState> state(const QString& path) const;
+    // The runner once git and the repository root are known.
+    std::optional<GitRepository> repository() const;
+
+    // The file's text at HEAD, nothing when HEAD has none (read once per path and HEAD).
+    void headText(const QString& path, std::function<void(std::optional<QString>)> done);
+    // Replaces any pending delayed refresh by one after `afterMs`.
+    void scheduleRefresh(int afterMs);
+    // Brings every field up to date; `done` after the last git answer.
+    void refresh(std::function<void()> done = {});
+
+    // git on PATH, else /usr/bin/git or /usr/local/bin/git when executable.
+    static std::optional<QString> findGit();
+    static std::optional<QString> findGit(const QString& pathVariable, const QStringList& fallbacks);
+    // Where refresh() looks for git; tests replace it.
+    std::function<std::optional<QString>()> locateGit = [] { return findGit(); };
+
+    // (repository-relative path, state) of `status --porcelain=v1 -z` output, in record order.
+    static QList<std::pair<QByteArray, FileState>> parsePorcelain(const QByteArray& data);
+
+signals:
+    void isRepositoryChanged();
+    void filesChanged();
+    void changedFoldersChanged();
+    void headChanged();
+    void versionChanged();
+
+private:
+    void setRepository(bool value);
+    void bumpVersion();
+    void run(const QStringList& arguments, const QString& dir, std::function<void(GitOutput)> done);
+    void readHead(std::function<void()> done);
+    void readFiles(std::function<void()> done);
+
+    Project m_project;
+    bool m_isRepository = false;
+    QHash<QString, FileState> m_files;
+    QSet<QString> m_changedFolders;
+    std::optional<QString> m_head;
+    int m_version = 0;
+    std::optional<QString> m_repoRoot;
+    std::optional<QString> m_git;
+    std::unique_ptr<Timer> m_refreshTimer;
+    QHash<QString, std::optional<QString>> m_headTexts;
+};
+
+} // namespace wexly

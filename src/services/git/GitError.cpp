@@ -1,0 +1,57 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "services/git/GitError.h"
+
+#include "services/localization/UIText.h"
+
+#include <QtCore/QStringList>
+
+#include <array>
+
+namespace wexly {
+
+GitError GitError::from(const GitOutput& output)
+{
+    QString detail = output.error.trimmed();
+    if (detail.isEmpty())
+        detail = QString::fromUtf8(output.data).trimmed();
+    return {humanize(detail), detail};
+}
+
+QString GitError::humanize(const QString& text)
+{
+    struct Row {
+        std::array<const char*, 4> phrases;
+        const char* message;
+    };
+    // Tested in this order on the lowercased text: the first row with any phrase wins.
+    static const Row rows[] = {
+        {{"could not read username", "authentication failed", "permission denied (publickey)", "terminal prompts disabled"},
+         "認証できませんでした。ターミナルで一度 git push などをして、認証を済ませてください。"},
+        {{"no upstream branch", "has no upstream", nullptr, nullptr}, "リモートの追跡ブランチがありません。"},
+        {{"non-fast-forward", "fetch first", "rejected", nullptr}, "リモートに新しい変更があります。先にプルしてください。"},
+        {{"would be overwritten", nullptr, nullptr, nullptr},
+         "まだコミットしていない変更が上書きされるので、止めました。先にコミットするかスタッシュしてください。"},
+        {{"conflict", nullptr, nullptr, nullptr}, "ぶつかりがあります。ぶつかったファイルを直してから続けてください。"},
+        {{"nothing to commit", "no changes added to commit", nullptr, nullptr}, "コミットする変更がありません。"},
+        {{"please tell me who you are", "author identity unknown", nullptr, nullptr},
+         "コミットする人の名前とメールが git に設定されていません（git config --global user.name / user.email）。"},
+        {{"could not resolve host", "unable to access", nullptr, nullptr}, "リモートに接続できませんでした。"},
+        {{"already exists", nullptr, nullptr, nullptr}, "同じ名前のブランチがあります。"},
+    };
+    const QString lower = text.toLower();
+    for (const Row& row : rows) {
+        for (const char* phrase : row.phrases) {
+            if (phrase && lower.contains(QLatin1String(phrase)))
+                return UIText::l(QString::fromUtf8(row.message));
+        }
+    }
+    const QStringList lines = text.split(u'\n', Qt::SkipEmptyParts);
+    if (lines.isEmpty())
+        return UIText::l(QStringLiteral("git が失敗しました。"));
+    QString first = lines.first();
+    first.remove(QStringLiteral("fatal: "));
+    first.remove(QStringLiteral("error: "));
+    return first;
+}
+
+} // namespace wexly

@@ -1,0 +1,182 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "models/git/GitStatus.h"
+
+#include "services/git/GitTestSupport.h"
+#include "services/platform/FakeClock.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
+
+namespace wexly::GitStatusTests {
+
+using namespace gittest;
+using State = GitFileState;
+
+// Runs the event loop until `done` holds, for at most `ms`.
+bool waitUntil(const std::function<bool()>& done, int ms = 10000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < ms) {
+        QEventLoop loop;
+        QTimer::singleShot(10, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return done();
+}
+
+void refreshed(GitStatus& status)
+{
+    await<bool>([&](auto done) { status.refresh([done] { done(true); }); });
+}
+
+std::optional<QString> headOf(GitStatus& status, const QString& path)
+{
+    return await<std::optional<QString>>([&](auto done) { status.headText(path, done); });
+}
+
+// A "git" that logs each run and then runs the real one.
+QString loggingGit(const QString& folder)
+{
+    const QString path = folder + QStringLiteral("/bin/git");
+    QDir().mkpath(folder + QStringLiteral("/bin"));
+    write(path, "#!/bin/sh\necho \"$*\" >> \"" + folder.toUtf8() + "/runs.txt\"\nexec " + gitPath().toUtf8() + " \"$@\"\n");
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path;
+}
+
+TEST(GitStatusTest, PorcelainRecords)
+{
+    QByteArray data;
+    for (const char* record : {"R  new.txt", "old.txt", " M other.txt", "UU u.txt", "AA a.txt", "DU d.txt", "?? n.txt",
+                               "AM am.txt", " D wd.txt", "D  id.txt", "MM mm.txt", "M ", "XY"})
+        data += QByteArray(record) + '\0';
+    const auto parsed = GitStatus::parsePorcelain(data);
+    QStringList got;
+    for (const auto& [path, state] : parsed)
+        got << QString::fromUtf8(path) + u'=' + toString(state);
+    EXPECT_EQ(got.join(u' ').toStdString(), "new.txt=renamed other.txt=modified u.txt=conflicted a.txt=conflicted d.txt=conflicted n.txt=untracked "
+              "am.txt=added wd.txt=deleted id.txt=deleted mm.txt=modified");
+    EXPECT_TRUE(GitStatus::parsePorcelain(QByteArray("R  last", 7)).size() == 1);
+}
+
+TEST(GitStatusTest, FindsGitOnThePathOrInTheFixedPlaces)
+{
+    GitHome home;
+    const QString git = loggingGit(home.path());
+    EXPECT_EQ(GitStatus::findGit(home.path() + QStringLiteral("/bin"), {}), git);
+    EXPECT_EQ(GitStatus::findGit(QStringLiteral("bin:/nonexistent"), {}), std::nullopt); // relative entries are skipped
+    EXPECT_EQ(GitStatus::findGit(QString(), {QStringLiteral("/nonexistent/git"), git}), git);
+    EXPECT_EQ(GitStatus::findGit(QString(), {home.path()}), std::nullopt); // a folder is no program
+}
+
+TEST(GitStatusTest, AProjectBelowItsRepositoryRoot)
+{
+    GitHome home;
+    const QString top = home.repositories();
+    GitStatus status(Project{top + QStringLiteral("/above/proj")});
+    int versions = 0;
+    QObject::connect(&status, &GitStatus::versionChanged, [&] { ++versions; });
+    refreshed(status);
+    EXPECT_TRUE(status.isRepository());
+    ASSERT_TRUE(status.repository());
+    EXPECT_EQ(status.repository()->root, top + QStringLiteral("/above"));
+    // Sibling folders and node_modules stay out; paths are the project's own.
+    EXPECT_EQ(status.files(), (QHash<QString, State>{{"src/a.c", State::modified}, {"top.txt", State::untracked}}));
+    EXPECT_EQ(status.changedFolders(), QSet<QString>{"src"});
+    EXPECT_TRUE(status.head());
+    const int version = status.version();
+    EXPECT_EQ(version, 3); // found, HEAD, files
+    EXPECT_EQ(versions, 3);
+
+    // The same state again changes nothing and tells nobody.
+    int files = 0;
+    QObject::connect(&status, &GitStatus::filesChanged, [&] { ++files; });
+    refreshed(status);
+    EXPECT_EQ(status.version(), version);
+    EXPECT_EQ(files, 0);
+}
+
+TEST(GitStatusTest, HeadTextsAreReadOncePerPathAndHead)
+{
+    GitHome home;
+    const QString top = home.repositories();
+    const QString logger = loggingGit(home.path());
+    const QString dir = top + QStringLiteral("/detached");
+    git(dir, {"checkout", "-q", "main"});
+    GitStatus status(Project{dir});
+    status.locateGit = [logger] { return std::optional<QString>(logger); };
+    refreshed(status);
+    const QString runs = home.path() + QStringLiteral("/runs.txt");
+    const auto shows = [&] { return read(runs).count("show HEAD:"); };
+
+    EXPECT_EQ(headOf(status, QStringLiteral("x.txt")), QStringLiteral("x\ny\n"));
+    EXPECT_EQ(headOf(status, QStringLiteral("x.txt")), QStringLiteral("x\ny\n"));
+    EXPECT_EQ(shows(), 1);
+    write(dir + QStringLiteral("/new.txt"), "n\n");
+    EXPECT_EQ(headOf(status, QStringLiteral("new.txt")), std::nullopt);
+    EXPECT_EQ(headOf(status, QStringLiteral("new.txt")), std::nullopt);
+    EXPECT_EQ(shows(), 2);
+    EXPECT_EQ(headOf(status, QStringLiteral("../outside.txt")), std::nullopt);
+    EXPECT_EQ(shows(), 2);
+
+    // A commit moves HEAD: the texts are read again.
+    git(dir, {"add", "new.txt"});
+    git(dir, {"commit", "-q", "-m", "new"});
+    refreshed(status);
+    EXPECT_EQ(headOf(status, QStringLiteral("new.txt")), QStringLiteral("n\n"));
+    EXPECT_EQ(shows(), 3);
+}
+
+TEST(GitStatusTest, ThreeScheduledRefreshesRunOne)
+{
+    GitHome home;
+    const QString top = home.repositories();
+    const QString logger = loggingGit(home.path());
+    FakeClock clock;
+    SharedClockScope scope(clock);
+    GitStatus status(Project{top + QStringLiteral("/detached")});
+    status.locateGit = [logger] { return std::optional<QString>(logger); };
+    for (int i = 0; i < 3; ++i) {
+        status.scheduleRefresh(400);
+        clock.advance(100);
+    }
+    const QString runs = home.path() + QStringLiteral("/runs.txt");
+    EXPECT_EQ(read(runs).count("status"), 0);
+    clock.advance(299);
+    EXPECT_EQ(read(runs).count("status"), 0);
+    clock.advance(1);
+    ASSERT_TRUE(waitUntil([&] { return read(runs).count("status --porcelain") > 0; }));
+    QEventLoop settle;
+    QTimer::singleShot(500, &settle, &QEventLoop::quit);
+    settle.exec();
+    EXPECT_EQ(read(runs).count("status --porcelain"), 1);
+}
+
+TEST(GitStatusTest, NoGitOrNoRepositoryGivesNoRepository)
+{
+    GitHome home;
+    GitStatus none(Project{home.path()});
+    none.locateGit = [] { return std::optional<QString>(); };
+    refreshed(none);
+    EXPECT_FALSE(none.isRepository());
+    EXPECT_EQ(none.repository(), std::nullopt);
+
+    GitStatus outside(Project{home.path()});
+    refreshed(outside);
+    EXPECT_FALSE(outside.isRepository());
+    EXPECT_EQ(outside.repository(), std::nullopt);
+    EXPECT_EQ(outside.version(), 0);
+
+    // A repository deleted while the project is open keeps its last marks and does not crash.
+    const QString top = home.repositories();
+    GitStatus gone(Project{top + QStringLiteral("/detached")});
+    refreshed(gone);
+    EXPECT_TRUE(gone.isRepository());
+    QDir(top + QStringLiteral("/detached")).removeRecursively();
+    refreshed(gone);
+    EXPECT_EQ(gone.head(), std::nullopt);
+}
+
+} // namespace wexly::GitStatusTests
