@@ -1,0 +1,261 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "domain/board/BoardComments.h"
+#include "models/board/BoardModelComments.h"
+#include "models/board/CanvasInteraction.h"
+#include "models/board/CommentState.h"
+#include "models/project/WindowLayout.h"
+#include "ui/comments/CommentAIStatus.h"
+#include "ui/comments/CommentComposer.h"
+#include "ui/comments/CommentField.h"
+#include "ui/comments/CommentMessageRow.h"
+#include "ui/comments/CommentPin.h"
+#include "ui/comments/CommentThread.h"
+#include "ui/comments/CommentsLayer.h"
+#include "ui/design/Button.h"
+#include "ui/design/ComposerTextView.h"
+#include "ui/design/GrowingTextEditor.h"
+
+#include "ui/canvas/CanvasTestSupport.h"
+
+#include <QtGui/QKeyEvent>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
+
+#include <gtest/gtest.h>
+
+// The file's own namespace keeps its names apart in unity batches (see tests/CMakeLists.txt).
+namespace comments_layer_tests {
+
+using namespace wexly;
+using namespace wexly::canvas_test;
+
+namespace {
+
+// Types text the way an input method commits it, for any script.
+void typeText(QWidget* into, const QString& text)
+{
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(into, &press);
+}
+
+class CommentsLayerTest : public CanvasFixture {
+protected:
+    void SetUp() override
+    {
+        CanvasFixture::SetUp();
+        setNodes({node(1, NodeKind::note, {}, {100, 100, 120, 96}), node(2, NodeKind::note, {}, {400, 100, 120, 96})});
+        makeView({1000, 800});
+        view->show();
+        view->activateWindow();
+        QApplication::setActiveWindow(view.get());
+        shown().setViewport(CanvasViewport({0, 0}, 1));
+        turn();
+    }
+    CommentsLayer& layer() const
+    {
+        auto* found = static_cast<CommentsLayer*>(view->layer(BoardCanvasView::Slot::comments));
+        EXPECT_TRUE(found);
+        return *found;
+    }
+    static void turn()
+    {
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+    }
+    QUuid addThread(Point at, std::optional<unsigned> on = {})
+    {
+        QUuid made;
+        shown().changeComments([&](Board& b) {
+            made = addComment(b, QStringLiteral("見て"), person, at, on ? std::optional(id(*on)) : std::nullopt, false)->id;
+            return true;
+        });
+        turn();
+        return made;
+    }
+    CommentPin* pinOf(const QUuid& t) const
+    {
+        for (CommentPin* pin : layer().pins())
+            if (pin->thread().id == t)
+                return pin;
+        return nullptr;
+    }
+};
+
+} // namespace
+
+TEST_F(CommentsLayerTest, APostedCommentOpensItsCardAndThePinCountsReplies)
+{
+    shown().setSelection({id(1)});
+    beginCommentOnSelection(shown());
+    turn();
+    CommentComposer* composer = layer().composer();
+    ASSERT_TRUE(composer);
+    EXPECT_TRUE(composer->isVisible());
+    EXPECT_EQ(composer->geometry().left() + 14, 220 + 28 + 10) << "the card beside the draft pin";
+    CommentField* field = composer->field();
+    ASSERT_TRUE(field);
+    field->input()->editor()->setFocus();
+    turn();
+    EXPECT_TRUE(shown().comments().commentTyping());
+    EXPECT_TRUE(shown().interaction()->isEditing()) << "canvas keys stay quiet while typing";
+    QTest::keyClicks(field->input()->editor(), QStringLiteral("first"));
+    QTest::keyClick(field->input()->editor(), Qt::Key_Return);
+    turn();
+
+    ASSERT_EQ(shown().board().comments.size(), 1);
+    const BoardComment posted = shown().board().comments.first();
+    EXPECT_EQ(posted.text(), QStringLiteral("first"));
+    EXPECT_EQ(posted.target, id(1));
+    EXPECT_EQ(posted.intent, CommentIntent::comment);
+    EXPECT_FALSE(layer().composer());
+    ASSERT_TRUE(layer().card());
+    EXPECT_EQ(layer().card()->threadID(), posted.id);
+    CommentPin* pin = pinOf(posted.id);
+    ASSERT_TRUE(pin);
+    EXPECT_EQ(pin->shape().count, 0);
+    EXPECT_TRUE(pin->shape().emphasized);
+
+    CommentField* reply = layer().card()->field();
+    reply->input()->editor()->setFocus();
+    QTest::keyClicks(reply->input()->editor(), QStringLiteral("second"));
+    QTest::keyClick(reply->input()->editor(), Qt::Key_Return);
+    turn();
+    ASSERT_EQ(shown().board().comments.first().messages.size(), 2);
+    ASSERT_TRUE(pinOf(posted.id));
+    EXPECT_EQ(pinOf(posted.id)->shape().count, 1);
+    EXPECT_EQ(layer().card()->findChildren<CommentMessageRow*>().size(), 2);
+
+    QTest::mouseClick(layer().card()->resolveButton(), Qt::LeftButton);
+    turn();
+    EXPECT_TRUE(shown().board().comments.first().isResolved());
+    EXPECT_FALSE(layer().card()) << "resolving hides the thread and its card";
+    EXPECT_FALSE(pinOf(posted.id));
+    EXPECT_FALSE(shown().comments().commentTyping()) << "the fields went away with their cards";
+}
+
+TEST_F(CommentsLayerTest, TheFieldTakesItsKeysBeforeTheShortcutsAndCtrlReturnAsksTheAI)
+{
+    shown().setSelection({id(2)});
+    beginCommentOnSelection(shown());
+    turn();
+    CommentField* field = layer().composer()->field();
+    const struct {
+        int key;
+        Qt::KeyboardModifiers mods;
+        bool claimed;
+    } cases[] = {
+        {Qt::Key_A, Qt::NoModifier, true},          {Qt::Key_Delete, Qt::NoModifier, true},
+        {Qt::Key_Return, Qt::ControlModifier, true}, {Qt::Key_Escape, Qt::NoModifier, true},
+        {Qt::Key_Z, Qt::ControlModifier, true},     {Qt::Key_V, Qt::ControlModifier, true},
+        {Qt::Key_N, Qt::ControlModifier, false},    {Qt::Key_Backspace, Qt::NoModifier, true},
+    };
+    for (const auto& c : cases) {
+        QKeyEvent override(QEvent::ShortcutOverride, c.key, c.mods);
+        QCoreApplication::sendEvent(field->input()->editor(), &override);
+        EXPECT_EQ(override.isAccepted(), c.claimed) << c.key;
+    }
+    typeText(field->input()->editor(), QStringLiteral("なぜ？"));
+    QTest::keyClick(field->input()->editor(), Qt::Key_Return, Qt::ControlModifier);
+    turn();
+    ASSERT_EQ(shown().board().comments.size(), 1);
+    EXPECT_EQ(shown().board().comments.first().intent, CommentIntent::question);
+    EXPECT_EQ(shown().board().comments.first().asksAI, true);
+    EXPECT_TRUE(shown().comments().commentAIErrors().contains(shown().board().comments.first().id))
+        << "no provider in tests: the thread says why";
+    ASSERT_TRUE(layer().card());
+    EXPECT_EQ(layer().card()->status()->form(), CommentPlacement::AIStatusForm::failed);
+}
+
+TEST_F(CommentsLayerTest, EscapeCancelsAndABlankTextSendsNothing)
+{
+    beginComment(shown(), {600, 500});
+    turn();
+    CommentField* field = layer().composer()->field();
+    QTest::keyClicks(field->input()->editor(), QStringLiteral("   "));
+    QTest::keyClick(field->input()->editor(), Qt::Key_Return);
+    EXPECT_FALSE(field->sendButton()->isEnabled());
+    EXPECT_EQ(field->input()->text(), QStringLiteral("   ")) << "a blank text stays";
+    QTest::keyClick(field->input()->editor(), Qt::Key_Escape);
+    turn();
+    EXPECT_FALSE(shown().comments().commentDraft());
+    EXPECT_FALSE(layer().composer());
+    EXPECT_TRUE(shown().board().comments.isEmpty());
+}
+
+TEST_F(CommentsLayerTest, ANewDraftPointMakesANewComposerAnotherIntentKeepsIt)
+{
+    beginComment(shown(), {600, 500});
+    turn();
+    QPointer<CommentComposer> first = layer().composer();
+    CommentState::CommentDraft draft = *shown().comments().commentDraft();
+    draft.intent = CommentIntent::task;
+    shown().comments().setCommentDraft(draft);
+    turn();
+    EXPECT_EQ(layer().composer(), first.data());
+    beginComment(shown(), {610, 500});
+    turn();
+    EXPECT_NE(layer().composer(), first.data());
+}
+
+TEST_F(CommentsLayerTest, PinsExistOnlyNearTheVisibleArea)
+{
+    const QUuid near = addThread({1000 + 39, 400});
+    const QUuid far = addThread({1000 + 41, 400});
+    const QUuid on = addThread({150, 150}, 1);
+    EXPECT_TRUE(pinOf(near));
+    EXPECT_FALSE(pinOf(far));
+    ASSERT_TRUE(pinOf(on));
+    EXPECT_EQ(pinOf(on)->geometry().bottomLeft() + QPoint(CommentPin::margin, -CommentPin::margin + 1),
+              QPoint(150, 150));
+    shown().setViewport(CanvasViewport({-10, 0}, 1));
+    turn();
+    EXPECT_TRUE(pinOf(far));
+}
+
+TEST_F(CommentsLayerTest, DraggingAPinMovesTheThreadByTheTranslationOverTheScale)
+{
+    const QUuid t = addThread({150, 150}, 1);
+    shown().setViewport(CanvasViewport({0, 0}, 2));
+    turn();
+    CommentPin* pin = pinOf(t);
+    ASSERT_TRUE(pin);
+    const QPoint start(CommentPin::margin + 10, pin->height() - CommentPin::margin - 10);
+    QTest::mousePress(pin, Qt::LeftButton, Qt::NoModifier, start);
+    QMouseEvent move(QEvent::MouseMove, QPointF(start + QPoint(2, 0)), pin->mapToGlobal(QPointF(start + QPoint(2, 0))),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(pin, &move);
+    QMouseEvent far(QEvent::MouseMove, QPointF(start + QPoint(700, 0)), pin->mapToGlobal(QPointF(start + QPoint(700, 0))),
+                    Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(pin, &far);
+    QTest::mouseRelease(pin, Qt::LeftButton, Qt::NoModifier, start + QPoint(700, 0));
+    turn();
+    const BoardComment moved = *comment(shown().board(), t);
+    EXPECT_EQ(moved.point, (Point{500, 150}));
+    EXPECT_EQ(moved.target, id(2)) << "dropped on the other note";
+    EXPECT_FALSE(shown().comments().openCommentID()) << "a drag opens nothing";
+}
+
+TEST_F(CommentsLayerTest, AThreadCardShowsLongAndHostileTextsAsPlainCutText)
+{
+    QString hostile = QStringLiteral("<b>太字</b>\u202Eabc") + QChar(0) + QString(100000, u'x');
+    shown().changeComments([&](Board& b) {
+        BoardComment c = *addComment(b, QStringLiteral("開始"), person, {150, 150}, id(1), false);
+        b.comments.last().messages.append(BoardComment::Message{QUuid::createUuid(), person, hostile, Date{1}});
+        Q_UNUSED(c);
+        return true;
+    });
+    shown().comments().setOpenCommentID(shown().board().comments.first().id);
+    turn();
+    ASSERT_TRUE(layer().card());
+    const QList<CommentMessageRow*> rows = layer().card()->findChildren<CommentMessageRow*>();
+    ASSERT_EQ(rows.size(), 2);
+    QLabel* text = rows[1]->textLabel();
+    EXPECT_EQ(text->textFormat(), Qt::PlainText);
+    EXPECT_TRUE(text->text().startsWith(QStringLiteral("<b>太字</b>abc")));
+    EXPECT_LE(text->text().size(), CommentMessageRow::shownCharacters + 1);
+    EXPECT_LE(layer().card()->height(), 800);
+    EXPECT_EQ(shown().board().comments.first().messages[1].text, hostile) << "the thread keeps it whole";
+}
+
+} // namespace comments_layer_tests
