@@ -2562,6 +2562,69 @@ const QList<Case>& cases()
              parkPointer(v);
              return unless(changedPixels(single, grabScreen(gap)) >= 15, "a Shift-click drew no bounds around both notes");
          }},
+        {"comment-tool-posts-replies-moves-and-resolves",
+         board({{1, {300, 300, 180, 96}, {{"text", "一"}}}, {2, {700, 300, 180, 96}, {{"text", "二"}}}}),
+         chromeArguments({QStringLiteral("commentInput"), QStringLiteral("commentResolve")}), canvasShown, 300,
+         [](const Work& w) {
+             const View v = *viewport(w);
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             const auto thread = [&] { return boardOnDisk(w).value("comments").toArray().at(0).toObject(); };
+             const auto messages = [&] { return thread().value("messages").toArray(); };
+             if (const QString failed = pressKeys(w, {QStringLiteral("c")}); !failed.isEmpty())
+                 return failed;
+             clickWith(v.at(390, 348));
+             if (!waitForPlace(w, QStringLiteral("commentInput")))
+                 return QStringLiteral("the comment tool's click opened no composer");
+             QThread::msleep(300);
+             if (!runs(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"),
+                                                   QStringLiteral("確認して")}))
+                 return QStringLiteral("xdotool could not type the comment");
+             // The field takes the keys it handles before the menus: Ctrl+A selects its text, not the
+             // board, and BackSpace deletes a character, not the note.
+             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+a"), QStringLiteral("BackSpace")});
+                 !failed.isEmpty())
+                 return failed;
+             if (!runs(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"),
+                                                   QStringLiteral("確認して")}))
+                 return QStringLiteral("xdotool could not type the comment again");
+             // Ctrl+Return posts; a plain comment goes to the AI as a question with it.
+             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+Return")}); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return messages().at(0).toObject().value("text").toString() == QStringLiteral("確認して"); }))
+                 return "no posted thread on disk: " + QString::fromUtf8(QJsonDocument(thread()).toJson(QJsonDocument::Compact));
+             if (countOnDisk(w, "nodes") != 2)
+                 return QStringLiteral("a key typed into the composer deleted a note");
+             if (thread().value("target").toString() != nodeID(1) || thread().value("intent").toString() != u"question")
+                 return "the thread is not a question on the first note: " +
+                        QString::fromUtf8(QJsonDocument(thread()).toJson(QJsonDocument::Compact));
+             // The card opens with its reply field focused.
+             QThread::msleep(500);
+             if (!runs(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"),
+                                                   QStringLiteral("返事です")}))
+                 return QStringLiteral("xdotool could not type the reply");
+             if (const QString failed = pressKeys(w, {QStringLiteral("Return")}); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return messages().size() == 2; }))
+                 return QStringLiteral("the reply did not reach the board file");
+             if (messages().at(1).toObject().value("text").toString() != QStringLiteral("返事です"))
+                 return "the reply reads " + messages().at(1).toObject().value("text").toString();
+             // The pin carried onto the second note re-attaches the thread there.
+             pressAndCarry(v.at(400, 336), v.at(800, 336));
+             releaseButton();
+             if (!becomes([&] { return thread().value("target").toString() == nodeID(2); }))
+                 return "the dragged pin did not move the thread to the second note: " +
+                        QString::fromUtf8(QJsonDocument(thread()).toJson(QJsonDocument::Compact));
+             QThread::msleep(500);
+             const std::optional<QRect> resolve = waitForPlace(w, QStringLiteral("commentResolve"));
+             if (!resolve)
+                 return QStringLiteral("the thread card shows no resolve button");
+             clickAt(resolve->center());
+             if (!becomes([&] { return thread().contains("resolved"); }))
+                 return QStringLiteral("the resolve button did not resolve the thread on disk");
+             return unless(messages().size() == 2 && countOnDisk(w, "comments") == 1,
+                           "resolving changed the thread's messages");
+         }},
         {"canvas-snap-move-then-undo",
          board({{1, {300, 300, 180, 96}, {{"text", "基準"}}},
                 {2, {640, 420, 180, 96}, {{"text", "動かす"}, {"color", "blue"}}},
