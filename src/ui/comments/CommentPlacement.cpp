@@ -2,6 +2,7 @@
 #include "ui/comments/CommentPlacement.h"
 
 #include "domain/board/Board.h"
+#include "domain/asks/AskTexts.h"
 #include "domain/board/BoardComments.h"
 #include "domain/presets/ComponentRegistry.h"
 #include "models/board/BoardModel.h"
@@ -130,6 +131,41 @@ QString targetLabel(const BoardModel& model, const std::optional<QUuid>& target,
     if (shown.isEmpty() || shown == kind)
         return kind;
     return kind + u'「' + shown + u'」';
+}
+
+QList<BoardComment> trayThreads(const BoardModel& model, qsizetype* rest, qsizetype limit)
+{
+    QList<BoardComment> threads = visibleComments(model);
+    std::stable_sort(threads.begin(), threads.end(), [](const BoardComment& a, const BoardComment& b) {
+        return a.lastActivity() > b.lastActivity();
+    });
+    if (rest)
+        *rest = std::max<qsizetype>(0, threads.size() - limit);
+    if (threads.size() > limit)
+        threads.resize(limit);
+    return threads;
+}
+
+QString trayLabel(qsizetype count, bool compact)
+{
+    if (compact)
+        return count == 0 ? QString() : QString::number(count);
+    return count == 0 ? QStringLiteral("コメント") : QStringLiteral("コメント %1").arg(count);
+}
+
+QString trayDetail(const BoardModel& model, const BoardComment& thread, Date now)
+{
+    QStringList parts{thread.author() ? thread.author()->displayName() : QString()};
+    if (thread.target)
+        if (const BoardNode* node = model.board().node(*thread.target)) {
+            const QString shown = model.board().displayName(*thread.target);
+            parts.append(shown.isEmpty() ? UIText::l(ComponentRegistry::definition(node->kind).name)
+                                         : u'「' + shown + u'」');
+        }
+    parts.append(Asks::relative(thread.lastActivity(), now));
+    if (thread.messages.size() >= 2)
+        parts.append(QStringLiteral("返信 %1").arg(thread.messages.size() - 1));
+    return parts.join(QStringLiteral(" · "));
 }
 
 } // namespace wexly::CommentPlacement

@@ -6,6 +6,7 @@
 // initial and the hover footnote. Plain functions, tested as tables.
 
 #include "domain/comments/BoardComment.h"
+#include "domain/core/Date.h"
 #include "domain/core/Geometry.h"
 
 #include <QtCore/QList>
@@ -54,6 +55,15 @@ enum class AIStatusForm { none, answering, failed, session, work, answered };
 AIStatusForm aiStatusForm(const BoardModel& model, const BoardComment& thread, const SessionsModel* sessions);
 // What a chip says a thread is attached to; "ボードの場所" for a place.
 QString targetLabel(const BoardModel& model, const std::optional<QUuid>& target, const QList<QUuid>& additional);
+
+// The tray's threads: those the canvas shows, newest activity first (ties in board order), at
+// most `limit` of them; `rest` gets how many more there are.
+inline constexpr qsizetype trayLimit = 200;
+QList<BoardComment> trayThreads(const BoardModel& model, qsizetype* rest = nullptr, qsizetype limit = trayLimit);
+// The tray button's label for a count of what waits.
+QString trayLabel(qsizetype count, bool compact);
+// The second line of a tray row: author, target, last activity and replies.
+QString trayDetail(const BoardModel& model, const BoardComment& thread, Date now);
 
 } // namespace CommentPlacement
 } // namespace wexly

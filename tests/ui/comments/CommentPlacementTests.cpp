@@ -178,4 +178,40 @@ TEST(CommentPinShape, TheBadgeGrowsLeftFromAFixedRightEdge)
     EXPECT_FALSE(bubble.contains(QPointF(99, 39)));
 }
 
+TEST(CommentPlacement, TheTrayListsNewestActivityFirstAndCountsTheRest)
+{
+    Board b = board({node(1)});
+    for (int i = 0; i < 5; ++i) {
+        BoardComment c = threadOf({person});
+        c.messages[0].at = Date{i == 3 ? 50.0 : 10.0};
+        c.messages[0].text = QString::number(i);
+        b.comments.append(c);
+    }
+    b.comments[4].resolved = BoardComment::Resolution{person, Date{1}};
+    auto model = modelOf(b);
+    qsizetype rest = -1;
+    QStringList order;
+    for (const BoardComment& c : trayThreads(*model, &rest))
+        order.append(c.messages[0].text);
+    EXPECT_EQ(order, (QStringList{"3", "0", "1", "2"})) << "ties keep board order; resolved ones hidden";
+    EXPECT_EQ(rest, 0);
+    model->comments().setShowResolvedComments(true);
+    EXPECT_EQ(trayThreads(*model, &rest, 2).size(), 2);
+    EXPECT_EQ(rest, 3);
+
+    EXPECT_EQ(trayLabel(0, false), QStringLiteral("コメント"));
+    EXPECT_EQ(trayLabel(5, false), QStringLiteral("コメント 5"));
+    EXPECT_EQ(trayLabel(0, true), QString());
+    EXPECT_EQ(trayLabel(5, true), QStringLiteral("5"));
+
+    BoardComment onNode = threadOf({person, agent, person});
+    onNode.target = id(1);
+    const QString detail = trayDetail(*model, onNode, Date{102});
+    EXPECT_TRUE(detail.startsWith(QStringLiteral("佐藤 · "))) << qPrintable(detail);
+    EXPECT_TRUE(detail.endsWith(QStringLiteral(" · たった今 · 返信 2"))) << qPrintable(detail);
+    BoardComment gone = threadOf({person});
+    gone.target = id(9);
+    EXPECT_EQ(trayDetail(*model, gone, Date{100}), QStringLiteral("佐藤 · たった今"));
+}
+
 } // namespace comment_placement_tests

@@ -1,16 +1,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "domain/board/BoardComments.h"
+#include "domain/core/Uuid.h"
 #include "models/board/BoardModelComments.h"
 #include "models/board/CanvasInteraction.h"
 #include "models/board/CommentState.h"
 #include "models/project/WindowLayout.h"
+#include "models/project/ProjectModel.h"
+#include "models/sessions/SessionsModel.h"
+#include "services/agent/AgentRunner.h"
+#include "services/ai/MockProvider.h"
 #include "ui/comments/CommentAIStatus.h"
+#include "ui/comments/CommentWorkCard.h"
 #include "ui/comments/CommentComposer.h"
 #include "ui/comments/CommentField.h"
 #include "ui/comments/CommentMessageRow.h"
 #include "ui/comments/CommentPin.h"
 #include "ui/comments/CommentThread.h"
 #include "ui/comments/CommentsLayer.h"
+#include "ui/comments/CommentsTray.h"
+#include "models/project/ProjectBoards.h"
 #include "ui/design/Button.h"
 #include "ui/design/ComposerTextView.h"
 #include "ui/design/GrowingTextEditor.h"
@@ -256,6 +264,79 @@ TEST_F(CommentsLayerTest, AThreadCardShowsLongAndHostileTextsAsPlainCutText)
     EXPECT_LE(text->text().size(), CommentMessageRow::shownCharacters + 1);
     EXPECT_LE(layer().card()->height(), 800);
     EXPECT_EQ(shown().board().comments.first().messages[1].text, hostile) << "the thread keeps it whole";
+}
+
+TEST_F(CommentsLayerTest, AQuestionGetsTheAIsReplyAndItsWorkGoesToASessionNamingTheNote)
+{
+    const auto reply = [](const QString& text) {
+        return QList<ModelEvent>{ModelEvent::textDelta(text),
+                                 ModelEvent::turnCompleted({ContentBlock::text(text)}, QStringLiteral("end_turn"))};
+    };
+    model->root().setCommentProviderOverride(std::make_shared<MockProvider>(
+        QList<QList<ModelEvent>>{reply(QStringLiteral("付箋の説明です。\n［作業］付箋の横に図を足す"))}));
+    model->root().sessions().setProviderOverride(
+        std::make_shared<MockProvider>(QList<QList<ModelEvent>>{reply(QStringLiteral("足しました"))}));
+    shown().setSelection({id(1)});
+    beginCommentOnSelection(shown());
+    turn();
+    CommentField* field = layer().composer()->field();
+    field->choose(CommentIntent::question);
+    typeText(field->input()->editor(), QStringLiteral("これは何？"));
+    QTest::mouseClick(field->sendButton(), Qt::LeftButton);
+    turn();
+    ASSERT_EQ(shown().board().comments.size(), 1);
+    const QUuid t = shown().board().comments.first().id;
+    ASSERT_TRUE(waitFor([&] { return comment(shown().board(), t)->messages.size() == 2; }));
+    const BoardComment answered = *comment(shown().board(), t);
+    EXPECT_EQ(answered.messages[1].author.displayName(), QStringLiteral("Wexly AI"));
+    EXPECT_EQ(answered.messages[1].text, QStringLiteral("付箋の説明です。"));
+    EXPECT_EQ(answered.work, QStringLiteral("付箋の横に図を足す"));
+    turn();
+    ASSERT_TRUE(layer().card());
+    EXPECT_EQ(layer().card()->status()->form(), CommentPlacement::AIStatusForm::work);
+    auto* work = layer().card()->findChild<CommentWorkCard*>();
+    ASSERT_TRUE(work);
+    EXPECT_EQ(work->header(), QStringLiteral("対応が必要な内容"));
+
+    shown().setSelection({id(2)});
+    QTest::mouseClick(work, Qt::LeftButton);
+    turn();
+    const BoardComment handed = *comment(shown().board(), t);
+    ASSERT_TRUE(handed.sessionID);
+    EXPECT_EQ(handed.handedOff, true);
+    AgentRunner* runner = model->root().sessions().runner(*handed.sessionID);
+    ASSERT_TRUE(runner && !runner->turns.isEmpty());
+    const QString first = runner->turns[0].content[0].as<ContentBlock::Text>()->text;
+    EXPECT_TRUE(first.contains(uuidString(id(1)))) << qPrintable(first);
+    EXPECT_EQ(shown().selection(), QList<QUuid>{id(2)}) << "the person's selection comes back";
+    ASSERT_TRUE(waitFor([&] { return !model->root().sessions().isRunning(*handed.sessionID); }));
+}
+
+TEST_F(CommentsLayerTest, TheTrayCountsOpenThreadsAndRevealsOneFarAway)
+{
+    const QUuid near = addThread({150, 150}, 1);
+    const QUuid far = addThread({5000, 4000});
+    CommentsTray tray(model->boards(), view.get());
+    EXPECT_EQ(tray.button()->text(), QStringLiteral("コメント 2"));
+    setCommentResolved(shown(), near, true);
+    EXPECT_EQ(tray.button()->text(), QStringLiteral("コメント 1"));
+    tray.toggle();
+    turn();
+    ASSERT_TRUE(tray.list());
+    EXPECT_EQ(tray.entries(), QStringList{QStringLiteral("見て")});
+    QList<QAbstractButton*> rows;
+    for (QAbstractButton* row : tray.list()->findChildren<QAbstractButton*>())
+        if (row->objectName() == u"commentsTrayRow")
+            rows.append(row);
+    ASSERT_EQ(rows.size(), 1);
+    QTest::mouseClick(rows.first(), Qt::LeftButton);
+    turn();
+    EXPECT_FALSE(tray.list()) << "a row closes the popover";
+    EXPECT_EQ(shown().comments().openCommentID(), far);
+    EXPECT_EQ(shown().viewport().offset.width, 500 - 5000);
+    EXPECT_EQ(shown().viewport().offset.height, 400 - 4000);
+    turn();
+    EXPECT_TRUE(layer().card());
 }
 
 } // namespace comments_layer_tests
