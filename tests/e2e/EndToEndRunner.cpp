@@ -643,6 +643,30 @@ std::function<void(const Work&)> board(const QList<FixtureNode>& nodes)
     };
 }
 
+// The board of these nodes with one thread by the person on a bare board point far away.
+std::function<void(const Work&)> boardWithFarThread(const QList<FixtureNode>& nodes, QPointF at, const QString& text)
+{
+    return [nodes, at, text](const Work& w) {
+        board(nodes)(w);
+        QFile file(fixturePath(w));
+        if (!file.open(QIODevice::ReadOnly))
+            return;
+        QJsonObject object = QJsonDocument::fromJson(file.readAll()).object();
+        file.close();
+        const QJsonObject message{{"id", "C0000001-0000-4000-8000-000000000000"},
+                                  {"author", QJsonObject{{"human", QJsonObject{{"name", "佐藤"}}}}},
+                                  {"text", text},
+                                  {"at", "2026-03-14T09:30:00Z"}};
+        object.insert("comments", QJsonArray{QJsonObject{{"id", "C0000000-0000-4000-8000-000000000000"},
+                                                         {"anchor", QJsonArray{1, 0}},
+                                                         {"point", QJsonArray{at.x(), at.y()}},
+                                                         {"messages", QJsonArray{message}},
+                                                         {"createdAt", "2026-03-14T09:30:00Z"}}});
+        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            file.write(QJsonDocument(object).toJson());
+    };
+}
+
 QJsonObject boardOnDisk(const Work& w)
 {
     return QJsonDocument::fromJson(readAll(fixturePath(w))).object();
@@ -2624,6 +2648,55 @@ const QList<Case>& cases()
                  return QStringLiteral("the resolve button did not resolve the thread on disk");
              return unless(messages().size() == 2 && countOnDisk(w, "comments") == 1,
                            "resolving changed the thread's messages");
+         }},
+        {"comments-tray-reveals-a-far-thread-and-undo-keeps-the-reply",
+         boardWithFarThread({{1, {300, 300, 180, 96}, {{"text", "一"}}}}, {3000, 2400}, QStringLiteral("遠くの確認")),
+         chromeArguments({QStringLiteral("commentsTrayButton"), QStringLiteral("commentsTrayRow"),
+                          QStringLiteral("commentInput")}),
+         canvasShown, 300,
+         [](const Work& w) {
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             const View v = *viewport(w);
+             const auto messages = [&] {
+                 return boardOnDisk(w).value("comments").toArray().at(0).toObject().value("messages").toArray();
+             };
+             // An undoable edit first: the note moved by a drag.
+             pressAndCarry(v.at(390, 348), v.at(390, 548));
+             releaseButton();
+             if (!becomes([&] { return frameOnDisk(w, 1) && frameOnDisk(w, 1)->y() == 500; }))
+                 return QStringLiteral("the note did not move");
+             const std::optional<QRect> tray = waitForPlace(w, QStringLiteral("commentsTrayButton"));
+             if (!tray)
+                 return QStringLiteral("no comments tray in the band");
+             clickAt(tray->center());
+             const std::optional<QRect> row = waitForPlace(w, QStringLiteral("commentsTrayRow"));
+             if (!row)
+                 return QStringLiteral("the tray lists no thread");
+             clickAt(row->center());
+             // The canvas scrolls the far thread into the middle and opens its card.
+             if (!becomes([&] {
+                     const std::optional<View> now = viewport(w);
+                     return now && now->offset.x() < -2000 && now->offset.y() < -1500;
+                 }))
+                 return QStringLiteral("revealing the thread did not scroll the canvas to it");
+             if (!waitForPlace(w, QStringLiteral("commentInput")))
+                 return QStringLiteral("the revealed thread shows no card");
+             QThread::msleep(400);
+             if (!runs(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"),
+                                                   QStringLiteral("見ました")}))
+                 return QStringLiteral("xdotool could not type the reply");
+             if (const QString failed = pressKeys(w, {QStringLiteral("Return"), QStringLiteral("Escape")}); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return messages().size() == 2; }))
+                 return QStringLiteral("the reply did not reach the board file");
+             // Undo takes back the move, never the reply.
+             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+z")}); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return frameOnDisk(w, 1) && frameOnDisk(w, 1)->y() == 300; }))
+                 return QStringLiteral("Ctrl+Z did not undo the move");
+             return unless(messages().size() == 2 && messages().at(1).toObject().value("text").toString() == u"見ました",
+                           "undo changed the thread");
          }},
         {"canvas-snap-move-then-undo",
          board({{1, {300, 300, 180, 96}, {{"text", "基準"}}},
