@@ -200,7 +200,9 @@ TEST_F(CommentAITest, TheReplyLandsOnTheBoardItWasAskedOnAfterASwitch)
     handle->boards().createBoard(BoardKind::free);
     settle(*handle);
     ASSERT_NE(board().board().id, first);
-    settle(*handle); // the old model goes once nothing shows it
+    // The old model goes once nothing shows it.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(handle->boards().liveModel(first)) << "the model the question was asked on is gone";
     provider->answer(QStringLiteral("別のボードから"));
     settle(*handle);
     EXPECT_TRUE(board().board().comments.isEmpty());
