@@ -14,6 +14,7 @@
 #include <QtCore/QTextBoundaryFinder>
 
 #include <algorithm>
+#include <vector>
 
 namespace wexly::CommentPlacement {
 
@@ -135,14 +136,22 @@ QString targetLabel(const BoardModel& model, const std::optional<QUuid>& target,
 
 QList<BoardComment> trayThreads(const BoardModel& model, qsizetype* rest, qsizetype limit)
 {
-    QList<BoardComment> threads = visibleComments(model);
-    std::stable_sort(threads.begin(), threads.end(), [](const BoardComment& a, const BoardComment& b) {
-        return a.lastActivity() > b.lastActivity();
-    });
+    // Sorted by index, so the threads themselves are copied only when listed.
+    const QList<BoardComment>& all = model.board().comments;
+    const bool resolvedToo = model.comments().showResolvedComments();
+    std::vector<std::pair<double, qsizetype>> order;
+    order.reserve(size_t(all.size()));
+    for (qsizetype i = 0; i < all.size(); ++i)
+        if (resolvedToo || !all[i].isResolved())
+            order.emplace_back(all[i].lastActivity().secondsSince2001, i);
+    std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
     if (rest)
-        *rest = std::max<qsizetype>(0, threads.size() - limit);
-    if (threads.size() > limit)
-        threads.resize(limit);
+        *rest = std::max<qsizetype>(0, qsizetype(order.size()) - limit);
+    QList<BoardComment> threads;
+    const qsizetype kept = std::min<qsizetype>(limit, qsizetype(order.size()));
+    threads.reserve(kept);
+    for (qsizetype i = 0; i < kept; ++i)
+        threads.append(all[order[size_t(i)].second]);
     return threads;
 }
 

@@ -167,7 +167,11 @@ void CommentsLayer::sync()
     SessionsModel* sessions = m_context.seams.sessions();
 
     IdMap<QPointer<CommentPin>> kept;
-    for (const BoardComment& thread : visibleComments(board)) {
+    const bool resolvedToo = board.comments().showResolvedComments();
+    // Every thread's place is worked out; only those near the visible area get a pin.
+    for (const BoardComment& thread : board.board().comments) {
+        if (thread.isResolved() && !resolvedToo)
+            continue;
         const Point s = screen(commentLocation(board, thread));
         if (!std::isfinite(s.x) || !std::isfinite(s.y) || !CommentPlacement::pinShown(s, visible)
             || kept.contains(thread.id))
