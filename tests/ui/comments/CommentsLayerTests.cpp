@@ -339,4 +339,46 @@ TEST_F(CommentsLayerTest, TheTrayCountsOpenThreadsAndRevealsOneFarAway)
     EXPECT_TRUE(layer().card());
 }
 
+TEST_F(CommentsLayerTest, BrokenThreadsFromAFileShowWhatTheyCanAndNothingCrashes)
+{
+    const QUuid twice = QUuid::createUuid();
+    shown().changeComments([&](Board& b) {
+        BoardComment nan = *addComment(b, QStringLiteral("壊れた"), person, {150, 150}, id(1), false);
+        b.comments.last().anchor = {qQNaN(), qInf()};
+        BoardComment nowhere = *addComment(b, QStringLiteral("どこにも"), person, {150, 150}, std::nullopt, false);
+        b.comments.last().point = {qInf(), -qInf()};
+        BoardComment first = *addComment(b, QStringLiteral("一つめ"), person, {600, 600}, std::nullopt, false);
+        b.comments.last().id = twice;
+        BoardComment second = *addComment(b, QStringLiteral("二つめ"), person, {610, 600}, std::nullopt, false);
+        b.comments.last().id = twice;
+        for (int i = 0; i < 5000; ++i)
+            b.comments.last().messages.append(
+                BoardComment::Message{QUuid::createUuid(), agent, QStringLiteral("返 %1").arg(i), Date{double(i)}});
+        Q_UNUSED(nan);
+        Q_UNUSED(nowhere);
+        Q_UNUSED(first);
+        Q_UNUSED(second);
+        return true;
+    });
+    turn();
+    EXPECT_EQ(layer().pins().size(), 1) << "one pin for the repeated id, none for places that are no number";
+    shown().comments().setOpenCommentID(twice);
+    turn();
+    ASSERT_TRUE(layer().card());
+    const QList<CommentMessageRow*> rows = layer().card()->findChildren<CommentMessageRow*>();
+    EXPECT_EQ(rows.size(), 1) << "the first thread of the id is the one opened";
+    revealComment(shown(), shown().board().comments[1].id);
+    turn();
+    EXPECT_TRUE(std::isfinite(shown().viewport().offset.width));
+    shown().comments().setOpenCommentID(std::nullopt);
+    shown().changeComments([&](Board& b) {
+        b.comments.removeAt(2);
+        return true;
+    });
+    shown().comments().setOpenCommentID(twice);
+    turn();
+    ASSERT_TRUE(layer().card());
+    EXPECT_EQ(layer().card()->findChildren<CommentMessageRow*>().size(), 200) << "the newest 200 of 5001 messages";
+}
+
 } // namespace comments_layer_tests
