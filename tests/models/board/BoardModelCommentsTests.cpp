@@ -2,11 +2,14 @@
 #include "BoardModelTestSupport.h"
 
 #include "domain/board/BoardComments.h"
+#include "domain/board/BoardFile.h"
 #include "models/board/BoardModelComments.h"
 #include "models/board/CommentState.h"
 #include "support/TestBoardHost.h"
 
 #include <gtest/gtest.h>
+
+#include <random>
 
 // The file's own namespace keeps its names apart in unity batches (see tests/CMakeLists.txt).
 namespace board_model_comments_tests {
@@ -358,6 +361,82 @@ TEST(BoardModelCommentsTests, UndoingEveryEditLeavesEveryComment)
         r.model->undo();
     EXPECT_EQ(r.model->board().node(id(1))->frame.origin, (Point{0, 0}));
     EXPECT_EQ(r.model->board().comments, before);
+}
+
+TEST(BoardModelCommentsTests, RandomOperationsKeepTheInvariantsAndTheFileReadable)
+{
+    std::mt19937 random(2026);
+    Recorded r(board({node(1), node(2, NodeKind::note, {}, {300, 0, 120, 96}), frame(3, {}, {0, 300, 600, 400})}));
+    const auto pick = [&](int n) { return int(random() % unsigned(n)); };
+    const auto anyThread = [&]() -> QUuid {
+        const QList<BoardComment>& all = r.model->board().comments;
+        if (all.isEmpty() || pick(8) == 0)
+            return QUuid::createUuid();
+        return all[pick(int(all.size()))].id;
+    };
+    const auto anyPoint = [&] {
+        const double x = pick(900) - 100;
+        const double y = pick(900) - 100;
+        return Point{x, y};
+    };
+    const QStringList texts{QStringLiteral("見て"), QStringLiteral("  \n "), QStringLiteral("\u202Eabc"), QString(3000, u'字')};
+    const qint64 version = r.model->board().version;
+    qsizetype most = 0;
+    for (int step = 0; step < 3000; ++step) {
+        const std::optional<QUuid> openBefore = r.state().openCommentID();
+        const auto draftBefore = r.state().commentDraft();
+        r.state().setCommentCardOffset({5, 5});
+        const Size offsetBefore = r.state().commentCardOffset();
+        const qint64 versionBefore = r.model->board().version;
+        const int op = pick(12);
+        switch (op) {
+        case 0: beginComment(*r, anyPoint()); break;
+        case 1:
+            r.model->setSelection({id(unsigned(1 + pick(3)))});
+            beginCommentOnSelection(*r);
+            break;
+        case 2:
+            r.model->setSelection({id(2), id(1)});
+            beginRequestOnSelection(*r);
+            break;
+        case 3: postComment(*r, texts[pick(int(texts.size()))], pick(2) == 0); break;
+        case 4: replyToComment(*r, anyThread(), texts[pick(int(texts.size()))], pick(2) == 0); break;
+        case 5: setCommentResolved(*r, anyThread(), pick(2) == 0); break;
+        case 6: moveComment(*r, anyThread(), anyPoint()); break;
+        case 7: deleteComment(*r, anyThread()); break;
+        case 8: {
+            const std::optional<BoardComment> t = comment(r.model->board(), anyThread());
+            if (t && !t->messages.isEmpty())
+                deleteCommentMessage(*r, t->messages[pick(int(t->messages.size()))].id, t->id);
+            break;
+        }
+        case 9: revealComment(*r, anyThread()); break;
+        case 10: r.state().setShowResolvedComments(pick(2) == 0); break;
+        case 11: {
+            // Elements come and go under the threads.
+            if (r.model->board().node(id(2)))
+                (void)r.model->act({C::delete_({id(2)})}, QStringLiteral("消す"));
+            else
+                (void)r.model->act({C::create(node(2, NodeKind::note, {}, {300, 0, 120, 96}))}, QStringLiteral("置く"));
+            break;
+        }
+        }
+        const bool moved = r.state().openCommentID() != openBefore || r.state().commentDraft() != draftBefore;
+        ASSERT_EQ(r.state().commentCardOffset(), moved ? Size{} : offsetBefore) << "step " << step;
+        for (const BoardComment& t : r.model->board().comments)
+            ASSERT_FALSE(t.messages.isEmpty()) << "step " << step;
+        if (op != 11) {
+            ASSERT_EQ(r.model->board().version, versionBefore) << "comments never change the version";
+        }
+        most = std::max(most, r.model->board().comments.size());
+    }
+    EXPECT_GT(r.model->board().version, version);
+    EXPECT_GE(most, 3) << "the run made threads to work on";
+    const std::optional<QByteArray> file = boardFileText(r.model->board());
+    ASSERT_TRUE(file);
+    const auto read = readBoard(*file);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->comments.size(), r.model->board().comments.size());
 }
 
 } // namespace board_model_comments_tests
