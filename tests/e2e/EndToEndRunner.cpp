@@ -2695,8 +2695,18 @@ const QList<Case>& cases()
                  return failed;
              if (!becomes([&] { return frameOnDisk(w, 1) && frameOnDisk(w, 1)->y() == 300; }))
                  return QStringLiteral("Ctrl+Z did not undo the move");
-             return unless(messages().size() == 2 && messages().at(1).toObject().value("text").toString() == u"見ました",
-                           "undo changed the thread");
+             if (messages().size() != 2 || messages().at(1).toObject().value("text").toString() != u"見ました")
+                 return QStringLiteral("undo changed the thread");
+             // Saved and opened again, the thread is still there and counted.
+             const qsizetype from = logLineCount(w);
+             if (const QString failed = w.app->restart(); !failed.isEmpty())
+                 return failed;
+             QString shown;
+             const bool counted = becomes([&] {
+                 shown = lastLineFrom(w, from, QStringLiteral("[shows] commentsTrayButton "));
+                 return shown.contains(QStringLiteral("コメント 1"));
+             });
+             return unless(counted && messages().size() == 2, "after reopening the tray shows " + shown);
          }},
         {"canvas-snap-move-then-undo",
          board({{1, {300, 300, 180, 96}, {{"text", "基準"}}},
