@@ -40,14 +40,15 @@ QString CommentMessageRow::shownText(const QString& text)
 CommentMessageRow::CommentMessageRow(BoardModel& board, const QUuid& threadID, bool first,
                                      const BoardComment::Message& message, QWidget* parent)
     : QWidget(parent), m_board(board), m_threadID(threadID), m_message(message), m_delete(new Button(this)),
-      m_text(new QLabel(this))
+      m_text(new QLabel(this)), m_age(new QLabel(this))
 {
     setObjectName(QStringLiteral("commentMessage"));
     setAttribute(Qt::WA_Hover);
     auto* name = new QLabel(message.author.displayName(), this);
     name->setTextFormat(Qt::PlainText);
     name->setFont(Theme::font(11.5, QFont::DemiBold));
-    auto* age = new QLabel(Asks::relative(message.at, Clock::shared().now()), this);
+    QLabel* age = m_age;
+    refreshAge();
     age->setFont(Theme::font(10.5));
     QPalette faint = age->palette();
     faint.setColor(QPalette::WindowText, Theme::resolve(Theme::text3(), this));
@@ -89,6 +90,10 @@ CommentMessageRow::CommentMessageRow(BoardModel& board, const QUuid& threadID, b
     row->setContentsMargins(avatarSide + 8, 0, 0, 0);
     row->addLayout(column);
 }
+
+void CommentMessageRow::refreshAge() { m_age->setText(Asks::relative(m_message.at, Clock::shared().now())); }
+
+QString CommentMessageRow::ageText() const { return m_age->text(); }
 
 void CommentMessageRow::paintEvent(QPaintEvent*)
 {

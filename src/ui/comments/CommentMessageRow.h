@@ -28,6 +28,9 @@ public:
     QLabel* textLabel() const { return m_text; }
     // The text shown for a message: cut at the limit, without controls that reorder or hide.
     static QString shownText(const QString& text);
+    // Writes the message's age again from the shared clock.
+    void refreshAge();
+    QString ageText() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -39,6 +42,7 @@ private:
     BoardComment::Message m_message;
     Button* m_delete;
     QLabel* m_text;
+    QLabel* m_age;
 };
 
 } // namespace wexly

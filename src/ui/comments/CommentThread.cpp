@@ -121,7 +121,14 @@ CommentThread::CommentThread(BoardModel& board, ProjectSeams& seams, const Board
     connect(&board, &BoardModel::boardChanged, m_chip, &CommentTargetChip::refresh);
     show(thread);
     markSeen();
+    m_minute = Clock::shared().makeTimer(60000, Clock::TimerKind::repeating, [this] {
+        for (CommentMessageRow* row : m_rows->findChildren<CommentMessageRow*>())
+            row->refreshAge();
+    });
+    m_minute->start();
 }
+
+CommentThread::~CommentThread() = default;
 
 void CommentThread::show(const BoardComment& thread)
 {

@@ -8,6 +8,8 @@
 #include "domain/comments/BoardComment.h"
 #include "ui/comments/CommentCard.h"
 
+#include <memory>
+
 class QScrollArea;
 class QVBoxLayout;
 
@@ -18,11 +20,13 @@ class CommentAIStatus;
 class CommentField;
 class CommentTargetChip;
 class ProjectSeams;
+class Timer;
 
 class CommentThread final : public CommentCard {
     Q_OBJECT
 public:
     CommentThread(BoardModel& board, ProjectSeams& seams, const BoardComment& thread, QWidget* parent);
+    ~CommentThread() override;
 
     const QUuid& threadID() const { return m_thread.id; }
     // The thread as the board holds it now.
@@ -57,6 +61,8 @@ private:
     QVBoxLayout* m_rowsLayout;
     CommentAIStatus* m_status;
     CommentField* m_field;
+    // The messages' ages, written again each minute while the card is open.
+    std::unique_ptr<Timer> m_minute;
 };
 
 } // namespace wexly

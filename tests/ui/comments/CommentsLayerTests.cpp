@@ -381,4 +381,24 @@ TEST_F(CommentsLayerTest, BrokenThreadsFromAFileShowWhatTheyCanAndNothingCrashes
     EXPECT_EQ(layer().card()->findChildren<CommentMessageRow*>().size(), 200) << "the newest 200 of 5001 messages";
 }
 
+TEST_F(CommentsLayerTest, AnOpenCardWritesTheAgesAgainEachMinute)
+{
+    test::ClockScope fake;
+    fake.clock.setNow(Date{1000});
+    const QUuid t = addThread({150, 150}, 1);
+    shown().changeComments([&](Board& b) {
+        b.comments.first().messages.first().at = Date{1000};
+        return true;
+    });
+    shown().comments().setOpenCommentID(t);
+    turn();
+    ASSERT_TRUE(layer().card());
+    CommentMessageRow* row = layer().card()->findChild<CommentMessageRow*>();
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->ageText(), QStringLiteral("たった今"));
+    fake.clock.advance(3 * 60 * 1000);
+    turn();
+    EXPECT_EQ(layer().card()->findChild<CommentMessageRow*>()->ageText(), QStringLiteral("3 分前"));
+}
+
 } // namespace comments_layer_tests
