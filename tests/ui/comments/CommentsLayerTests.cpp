@@ -318,6 +318,9 @@ TEST_F(CommentsLayerTest, TheTrayCountsOpenThreadsAndRevealsOneFarAway)
     const QUuid far = addThread({5000, 4000});
     CommentsTray tray(model->boards(), view.get());
     EXPECT_EQ(tray.button()->text(), QStringLiteral("コメント 2"));
+    tray.setCompact(true);
+    EXPECT_EQ(tray.button()->text(), QStringLiteral("2"));
+    tray.setCompact(false);
     setCommentResolved(shown(), near, true);
     EXPECT_EQ(tray.button()->text(), QStringLiteral("コメント 1"));
     tray.toggle();
