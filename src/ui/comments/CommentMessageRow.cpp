@@ -11,6 +11,7 @@
 #include "ui/design/HoverName.h"
 #include "ui/design/Theme.h"
 
+#include <QtCore/QEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QLabel>

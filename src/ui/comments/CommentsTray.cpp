@@ -4,6 +4,7 @@
 #include "domain/asks/AskTexts.h"
 #include "domain/asks/Asks.h"
 #include "domain/board/Board.h"
+#include "domain/board/BoardComments.h"
 #include "models/board/BoardModel.h"
 #include "models/board/BoardModelAsks.h"
 #include "models/board/BoardModelComments.h"
