@@ -5,6 +5,7 @@
 #include "models/board/CommentState.h"
 #include "models/project/ProjectSeams.h"
 #include "models/sessions/SessionsModel.h"
+#include "services/localization/UIText.h"
 #include "ui/comments/CommentWorkCard.h"
 #include "ui/design/Button.h"
 #include "ui/design/ButtonStyle.h"
@@ -67,7 +68,7 @@ void CommentAIStatus::show(const BoardComment& thread)
     case Form::answering: {
         // The dots are painted by the strip; the row keeps their room.
         m_content->setFixedHeight(18);
-        m_content->setAccessibleName(QStringLiteral("AI が答えています"));
+        m_content->setAccessibleName(UIText::l(QStringLiteral("AI が答えています")));
         break;
     }
     case Form::failed: {
@@ -97,7 +98,7 @@ void CommentAIStatus::show(const BoardComment& thread)
         row->addWidget(status);
         row->addStretch(1);
         if (sessions->isRunning(session.id)) {
-            auto* stop = textButton(QStringLiteral("停止"), QString(), m_content);
+            auto* stop = textButton(UIText::l(QStringLiteral("停止")), QString(), m_content);
             const QUuid sessionID = session.id;
             connect(stop, &QAbstractButton::clicked, this, [sessions, sessionID] { sessions->stop(sessionID); });
             row->addWidget(stop);
@@ -107,7 +108,7 @@ void CommentAIStatus::show(const BoardComment& thread)
     case Form::work: row->addWidget(new CommentWorkCard(seams, thread, *thread.work, m_content), 1); break;
     case Form::answered: {
         row->addStretch(1);
-        auto* handOff = textButton(QStringLiteral("右パネルで依頼"), QStringLiteral("arrow.right"), m_content);
+        auto* handOff = textButton(UIText::l(QStringLiteral("右パネルで依頼")), QStringLiteral("arrow.right"), m_content);
         handOff->setObjectName(QStringLiteral("commentAIHandOff"));
         HoverName::install(handOff, QStringLiteral("この会話を右パネルの AI に依頼"));
         connect(handOff, &QAbstractButton::clicked, this, [&seams, id] { seams.handOffComment(id); });

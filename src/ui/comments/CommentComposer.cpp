@@ -6,6 +6,7 @@
 #include "models/board/BoardModelComments.h"
 #include "models/board/CanvasInteraction.h"
 #include "models/project/ProjectSeams.h"
+#include "services/localization/UIText.h"
 #include "ui/comments/CommentField.h"
 #include "ui/comments/CommentTargetChip.h"
 #include "ui/design/Button.h"
@@ -22,14 +23,14 @@ CommentComposer::CommentComposer(BoardModel& board, ProjectSeams& seams, const C
                                  QWidget* parent)
     : CommentCard(board, parent), m_seams(seams), m_draft(draft),
       m_chip(new CommentTargetChip(board, draft.target, draft.additionalTargets, this)),
-      m_field(new CommentField(board, QStringLiteral("コメントを書く"), draft.intent, true, this))
+      m_field(new CommentField(board, UIText::l(QStringLiteral("コメントを書く")), draft.intent, true, this))
 {
     setObjectName(QStringLiteral("commentComposer"));
     auto* header = new QWidget(this);
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
-    auto* title = new QLabel(QStringLiteral("コメント"), header);
+    auto* title = new QLabel(UIText::l(QStringLiteral("コメント")), header);
     title->setFont(Theme::font(12, QFont::DemiBold));
     row->addWidget(title);
     row->addWidget(m_chip);

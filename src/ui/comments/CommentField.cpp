@@ -4,6 +4,7 @@
 #include "domain/core/TextTrimming.h"
 #include "models/board/BoardModel.h"
 #include "models/board/CommentState.h"
+#include "services/localization/UIText.h"
 #include "ui/design/Button.h"
 #include "ui/design/GrowingTextEditor.h"
 #include "ui/design/HoverName.h"
@@ -183,7 +184,7 @@ void CommentField::refresh()
     m_sendButton->setEnabled(!empty && !(m_busy && ai));
     m_sendButton->setLabelColor(empty ? Theme::text3() : ai ? Theme::onAI() : Theme::canvas());
     m_sendButton->setLabelFill(empty ? Theme::ink() : ai ? Theme::aiFill() : Theme::text(), 11);
-    const QString name = ai ? QStringLiteral("AI に聞く（Enter）") : QStringLiteral("送る（Enter）");
+    const QString name = ai ? QStringLiteral("AI に聞く（↩）") : QStringLiteral("送る（↩）");
     if (!m_sendName)
         m_sendName = HoverName::install(m_sendButton, name);
     else
@@ -219,7 +220,7 @@ void CommentField::openChooser()
         items.append(PopUpItem::action(label(each), each == intent(), false, [this, each] { choose(each); }));
     if (m_offersSaveAction && intent() == CommentIntent::task) {
         items.append(PopUpItem::divider());
-        PopUpItem save = PopUpItem::action(QStringLiteral("この依頼をボードに残す"), [this] {
+        PopUpItem save = PopUpItem::action(UIText::l(QStringLiteral("この依頼をボードに残す")), [this] {
             if (onSaveAction)
                 onSaveAction(m_input->text());
         });

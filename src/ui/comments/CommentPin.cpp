@@ -8,6 +8,7 @@
 #include "models/board/BoardModelComments.h"
 #include "models/board/CommentState.h"
 #include "services/platform/Clock.h"
+#include "services/localization/UIText.h"
 #include "ui/design/AgentIdentity.h"
 #include "ui/design/PopUpMenu.h"
 #include "ui/design/Shadow.h"
@@ -41,7 +42,7 @@ void CommentPin::show(const BoardComment& thread)
 {
     m_thread = thread;
     const QString author = thread.author() ? thread.author()->displayName() : QString();
-    setAccessibleName(author + QStringLiteral(" のコメント：") + thread.text());
+    setAccessibleName(author + UIText::l(QStringLiteral(" のコメント：")) + thread.text());
     update();
 }
 
@@ -205,12 +206,12 @@ void CommentPin::mouseReleaseEvent(QMouseEvent* event)
 
 QStringList CommentPin::menuTitles() const
 {
-    QStringList titles{m_board.comments().openCommentID() == m_thread.id ? QStringLiteral("閉じる") : QStringLiteral("開く"),
-                       m_thread.isResolved() ? QStringLiteral("未解決に戻す") : QStringLiteral("解決")};
+    QStringList titles{m_board.comments().openCommentID() == m_thread.id ? UIText::l(QStringLiteral("閉じる")) : UIText::l(QStringLiteral("開く")),
+                       m_thread.isResolved() ? UIText::l(QStringLiteral("未解決に戻す")) : UIText::l(QStringLiteral("解決"))};
     if (m_thread.target && m_board.board().node(*m_thread.target))
-        titles.append(QStringLiteral("付いている要素を選ぶ"));
+        titles.append(UIText::l(QStringLiteral("付いている要素を選ぶ")));
     titles.append(QString());
-    titles.append(QStringLiteral("コメントを削除"));
+    titles.append(UIText::l(QStringLiteral("コメントを削除")));
     return titles;
 }
 
@@ -221,17 +222,17 @@ void CommentPin::contextMenuEvent(QContextMenuEvent* event)
     const BoardComment thread = m_thread;
     const bool open = board.comments().openCommentID() == thread.id;
     QList<PopUpItem> items;
-    items.append(PopUpItem::action(open ? QStringLiteral("閉じる") : QStringLiteral("開く"), [&board, thread, open] {
+    items.append(PopUpItem::action(open ? UIText::l(QStringLiteral("閉じる")) : UIText::l(QStringLiteral("開く")), [&board, thread, open] {
         board.comments().setOpenCommentID(open ? std::nullopt : std::optional(thread.id));
     }));
-    items.append(PopUpItem::action(thread.isResolved() ? QStringLiteral("未解決に戻す") : QStringLiteral("解決"),
+    items.append(PopUpItem::action(thread.isResolved() ? UIText::l(QStringLiteral("未解決に戻す")) : UIText::l(QStringLiteral("解決")),
                                    [&board, thread] { setCommentResolved(board, thread.id, !thread.isResolved()); }));
     if (thread.target && board.board().node(*thread.target)) {
         const QUuid target = *thread.target;
-        items.append(PopUpItem::action(QStringLiteral("付いている要素を選ぶ"), [&board, target] { board.select(QList<QUuid>{target}); }));
+        items.append(PopUpItem::action(UIText::l(QStringLiteral("付いている要素を選ぶ")), [&board, target] { board.select(QList<QUuid>{target}); }));
     }
     items.append(PopUpItem::divider());
-    items.append(PopUpItem::action(QStringLiteral("コメントを削除"), false, true,
+    items.append(PopUpItem::action(UIText::l(QStringLiteral("コメントを削除")), false, true,
                                    [&board, thread] { deleteComment(board, thread.id); }));
     PopUpMenu::show(items, event->globalPos());
 }

@@ -88,18 +88,18 @@ QString footnote(const BoardComment& thread, const SessionsModel* sessions)
 {
     QStringList parts;
     if (thread.messages.size() >= 2)
-        parts.append(QStringLiteral("返信 %1").arg(thread.messages.size() - 1));
+        parts.append(UIText::l(QStringLiteral("返信 %lld"), {qint64(thread.messages.size() - 1)}));
     std::optional<Session> session;
     if (thread.sessionID && sessions)
         session = sessions->session(*thread.sessionID);
     if (thread.isResolved())
-        parts.append(QStringLiteral("解決済み"));
+        parts.append(UIText::l(QStringLiteral("解決済み")));
     else if (session)
         parts.append(SessionsModel::stateText(*session));
     else if (thread.awaitsAI())
-        parts.append(QStringLiteral("AI に聞いています"));
+        parts.append(UIText::l(QStringLiteral("AI に聞いています")));
     else if (thread.awaitsWork())
-        parts.append(thread.handedOff.value_or(false) ? QStringLiteral("右のパネルで作業中") : QStringLiteral("作業待ち"));
+        parts.append(thread.handedOff.value_or(false) ? UIText::l(QStringLiteral("右のパネルで作業中")) : UIText::l(QStringLiteral("作業待ち")));
     return parts.join(QStringLiteral(" · "));
 }
 
@@ -124,9 +124,9 @@ QString targetLabel(const BoardModel& model, const std::optional<QUuid>& target,
     const Board& board = model.board();
     const BoardNode* node = target ? board.node(*target) : nullptr;
     if (!node)
-        return QStringLiteral("ボードの場所");
+        return UIText::l(QStringLiteral("ボードの場所"));
     if (!additional.isEmpty())
-        return QStringLiteral("選択 %1 件").arg(1 + additional.size());
+        return UIText::l(QStringLiteral("選択 %lld 件"), {qint64(1 + additional.size())});
     const QString kind = UIText::l(ComponentRegistry::definition(node->kind).name);
     const QString shown = board.displayName(*target);
     if (shown.isEmpty() || shown == kind)
@@ -159,7 +159,7 @@ QString trayLabel(qsizetype count, bool compact)
 {
     if (compact)
         return count == 0 ? QString() : QString::number(count);
-    return count == 0 ? QStringLiteral("コメント") : QStringLiteral("コメント %1").arg(count);
+    return count == 0 ? UIText::l(QStringLiteral("コメント")) : UIText::l(QStringLiteral("コメント %lld"), {qint64(count)});
 }
 
 QString trayDetail(const BoardModel& model, const BoardComment& thread, Date now)
@@ -173,7 +173,7 @@ QString trayDetail(const BoardModel& model, const BoardComment& thread, Date now
         }
     parts.append(Asks::relative(thread.lastActivity(), now));
     if (thread.messages.size() >= 2)
-        parts.append(QStringLiteral("返信 %1").arg(thread.messages.size() - 1));
+        parts.append(UIText::l(QStringLiteral("返信 %lld"), {qint64(thread.messages.size() - 1)}));
     return parts.join(QStringLiteral(" · "));
 }
 

@@ -8,6 +8,7 @@
 #include "models/project/ProjectSeams.h"
 #include "models/sessions/SessionsModel.h"
 #include "services/platform/Clock.h"
+#include "services/localization/UIText.h"
 #include "ui/comments/CommentAIStatus.h"
 #include "ui/comments/CommentField.h"
 #include "ui/comments/CommentMessageRow.h"
@@ -64,7 +65,7 @@ CommentThread::CommentThread(BoardModel& board, ProjectSeams& seams, const Board
       m_close(headerButton(QStringLiteral("commentClose"), QStringLiteral("xmark"), 10.5, QFont::DemiBold, this)),
       m_list(new QScrollArea(this)), m_rows(new QWidget), m_rowsLayout(new QVBoxLayout(m_rows)),
       m_status(new CommentAIStatus(board, seams, this)),
-      m_field(new CommentField(board, thread.isResolved() ? QStringLiteral("返信すると未解決に戻ります") : QStringLiteral("返信"),
+      m_field(new CommentField(board, thread.isResolved() ? UIText::l(QStringLiteral("返信すると未解決に戻ります")) : UIText::l(QStringLiteral("返信")),
                                replyIntent(thread), false, this))
 {
     setObjectName(QStringLiteral("commentThread"));
@@ -139,7 +140,7 @@ void CommentThread::show(const BoardComment& thread)
     const bool resolved = thread.isResolved();
     m_resolve->setSymbol(resolved ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("checkmark.circle"));
     m_resolve->setLabelColor(resolved ? Theme::done() : Theme::text2());
-    HoverName::install(m_resolve, resolved ? QStringLiteral("未解決に戻す") : QStringLiteral("解決（ピンを隠す）"));
+    HoverName::install(m_resolve, resolved ? UIText::l(QStringLiteral("未解決に戻す")) : QStringLiteral("解決（ピンを隠す）"));
     m_resolve->update();
     m_status->show(thread);
     SessionsModel* sessions = m_seams.sessions();
@@ -193,11 +194,11 @@ void CommentThread::toggleResolved() { setCommentResolved(m_board, m_thread.id, 
 
 QStringList CommentThread::menuTitles() const
 {
-    QStringList titles{m_thread.isResolved() ? QStringLiteral("未解決に戻す") : QStringLiteral("解決")};
+    QStringList titles{m_thread.isResolved() ? UIText::l(QStringLiteral("未解決に戻す")) : UIText::l(QStringLiteral("解決"))};
     if (m_thread.target && m_board.board().node(*m_thread.target))
-        titles.append(QStringLiteral("付いている要素を選ぶ"));
+        titles.append(UIText::l(QStringLiteral("付いている要素を選ぶ")));
     titles.append(QString());
-    titles.append(QStringLiteral("コメントを削除"));
+    titles.append(UIText::l(QStringLiteral("コメントを削除")));
     return titles;
 }
 
@@ -206,14 +207,14 @@ void CommentThread::openMenu()
     BoardModel& board = m_board;
     const BoardComment thread = m_thread;
     QList<PopUpItem> items;
-    items.append(PopUpItem::action(thread.isResolved() ? QStringLiteral("未解決に戻す") : QStringLiteral("解決"),
+    items.append(PopUpItem::action(thread.isResolved() ? UIText::l(QStringLiteral("未解決に戻す")) : UIText::l(QStringLiteral("解決")),
                                    [&board, thread] { setCommentResolved(board, thread.id, !thread.isResolved()); }));
     if (thread.target && board.board().node(*thread.target)) {
         const QUuid target = *thread.target;
-        items.append(PopUpItem::action(QStringLiteral("付いている要素を選ぶ"), [&board, target] { board.select(QList<QUuid>{target}); }));
+        items.append(PopUpItem::action(UIText::l(QStringLiteral("付いている要素を選ぶ")), [&board, target] { board.select(QList<QUuid>{target}); }));
     }
     items.append(PopUpItem::divider());
-    items.append(PopUpItem::action(QStringLiteral("コメントを削除"), false, true,
+    items.append(PopUpItem::action(UIText::l(QStringLiteral("コメントを削除")), false, true,
                                    [&board, thread] { deleteComment(board, thread.id); }));
     PopUpMenu::show(items, m_more);
 }

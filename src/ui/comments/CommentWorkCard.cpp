@@ -2,6 +2,7 @@
 #include "ui/comments/CommentWorkCard.h"
 
 #include "models/project/ProjectSeams.h"
+#include "services/localization/UIText.h"
 #include "ui/comments/CommentMessageRow.h"
 #include "ui/design/Theme.h"
 #include "ui/platform/SymbolIcon.h"
@@ -45,10 +46,10 @@ CommentWorkCard::CommentWorkCard(ProjectSeams& seams, const BoardComment& thread
 
 QString CommentWorkCard::header() const
 {
-    return m_handed ? QStringLiteral("右パネルで対応中") : QStringLiteral("対応が必要な内容");
+    return m_handed ? UIText::l(QStringLiteral("右パネルで対応中")) : UIText::l(QStringLiteral("対応が必要な内容"));
 }
 
-QString CommentWorkCard::action() const { return m_handed ? QStringLiteral("パネルを表示") : QStringLiteral("右パネルで依頼"); }
+QString CommentWorkCard::action() const { return m_handed ? UIText::l(QStringLiteral("パネルを表示")) : UIText::l(QStringLiteral("右パネルで依頼")); }
 
 QSize CommentWorkCard::sizeHint() const { return {296, heightForWidth(296)}; }
 

@@ -11,6 +11,7 @@
 #include "models/board/CommentState.h"
 #include "models/project/ProjectBoards.h"
 #include "services/platform/Clock.h"
+#include "services/localization/UIText.h"
 #include "ui/comments/CommentMessageRow.h"
 #include "ui/comments/CommentPinShape.h"
 #include "ui/comments/CommentPlacement.h"
@@ -169,11 +170,11 @@ void CommentsTray::toggle()
     column->setSpacing(0);
     auto* header = new QHBoxLayout;
     header->setContentsMargins(12, 10, 12, 6);
-    auto* title = new QLabel(QStringLiteral("コメント"), m_content);
+    auto* title = new QLabel(UIText::l(QStringLiteral("コメント")), m_content);
     title->setFont(Theme::font(12, QFont::DemiBold));
     header->addWidget(title);
     header->addStretch(1);
-    m_showResolved = new QCheckBox(QStringLiteral("解決済みも表示"), m_content);
+    m_showResolved = new QCheckBox(UIText::l(QStringLiteral("解決済みも表示")), m_content);
     m_showResolved->setObjectName(QStringLiteral("commentsTrayShowResolved"));
     m_showResolved->setFont(Theme::font(11));
     connect(m_showResolved, &QCheckBox::toggled, this, [this](bool on) {
@@ -224,7 +225,7 @@ void CommentsTray::rebuildList()
     const QList<BoardNode> questions = waitingQuestions(*shown);
     const Date now = Clock::shared().now();
     if (threads.isEmpty() && questions.isEmpty()) {
-        auto* empty = new QLabel(QStringLiteral("コメントはありません。道具の「コメント」（C）で、要素や場所に書けます"), host);
+        auto* empty = new QLabel(UIText::l(QStringLiteral("コメントはありません。道具の「コメント」（C）で、要素や場所に書けます")), host);
         empty->setWordWrap(true);
         empty->setFont(Theme::font(11.5));
         empty->setContentsMargins(10, 10, 10, 10);
@@ -247,19 +248,19 @@ void CommentsTray::rebuildList()
         m_entries.append(thread.text());
     }
     if (rest > 0) {
-        auto* more = new QLabel(QStringLiteral("ほか %1 件").arg(rest), host);
+        auto* more = new QLabel(UIText::l(QStringLiteral("ほか %lld 件"), {qint64(rest)}), host);
         more->setFont(Theme::font(10.5));
         more->setContentsMargins(8, 4, 8, 4);
         m_rows->addWidget(more);
     }
     if (!questions.isEmpty()) {
-        auto* section = new QLabel(QStringLiteral("AI の問い"), host);
+        auto* section = new QLabel(UIText::l(QStringLiteral("AI の問い")), host);
         section->setFont(Theme::font(10.5, QFont::DemiBold));
         section->setContentsMargins(8, 8, 8, 2);
         m_rows->addWidget(section);
     }
     for (const BoardNode& question : questions) {
-        const QString title = question.text().isEmpty() ? QStringLiteral("問い") : question.text();
+        const QString title = question.text().isEmpty() ? UIText::l(QStringLiteral("問い")) : question.text();
         auto* row = new TrayRow(std::nullopt, true, title,
                                 question.author.displayName() + QStringLiteral(" · ") + Asks::relative(question.createdAt, now),
                                 QString(), host);
