@@ -18,6 +18,7 @@
 #include "ui/comments/CommentThread.h"
 #include "ui/comments/CommentsLayer.h"
 #include "ui/comments/CommentsTray.h"
+#include "ui/comments/CommentTargetChip.h"
 #include "models/project/ProjectBoards.h"
 #include "ui/design/Button.h"
 #include "ui/design/ComposerTextView.h"
@@ -402,6 +403,41 @@ TEST_F(CommentsLayerTest, AnOpenCardWritesTheAgesAgainEachMinute)
     fake.clock.advance(3 * 60 * 1000);
     turn();
     EXPECT_EQ(layer().card()->findChild<CommentMessageRow*>()->ageText(), QStringLiteral("3 分前"));
+}
+
+TEST_F(CommentsLayerTest, ATaskKeptOnTheBoardBecomesAnActionAndTheChipSelectsTheTargets)
+{
+    shown().setSelection({id(2), id(1)});
+    beginRequestOnSelection(shown());
+    turn();
+    CommentComposer* composer = layer().composer();
+    ASSERT_TRUE(composer);
+    EXPECT_EQ(composer->chip()->text(), QStringLiteral("選択 2 件"));
+    EXPECT_TRUE(composer->chip()->isLinked());
+    shown().setSelection({});
+    QTest::mouseClick(composer->chip(), Qt::LeftButton);
+    EXPECT_EQ(shown().selection(), (QList<QUuid>{id(1), id(2)})) << "the target first, then the others";
+
+    shown().setSelection({id(2)});
+    const qsizetype nodes = shown().board().nodes.size();
+    composer->saveAsAction(QStringLiteral("図を足して"));
+    turn();
+    EXPECT_TRUE(shown().board().comments.isEmpty()) << "no thread";
+    EXPECT_EQ(shown().board().nodes.size(), nodes + 1) << "an action card below the targets";
+    EXPECT_EQ(shown().board().nodes.last().kind, NodeKind::action);
+    EXPECT_FALSE(shown().comments().commentDraft());
+    EXPECT_EQ(shown().selection(), QList<QUuid>{id(2)}) << "the selection as it was";
+
+    // On a bare place nothing is selected, so nothing is placed and the text waits.
+    beginComment(shown(), {900, 700});
+    turn();
+    ASSERT_TRUE(layer().composer());
+    EXPECT_FALSE(layer().composer()->chip()->isLinked());
+    EXPECT_EQ(layer().composer()->chip()->text(), QStringLiteral("ボードの場所"));
+    layer().composer()->saveAsAction(QStringLiteral("待つ"));
+    turn();
+    EXPECT_EQ(shown().board().nodes.size(), nodes + 1);
+    EXPECT_EQ(model->root().inlinePrompt(), QStringLiteral("待つ"));
 }
 
 } // namespace comments_layer_tests
