@@ -50,7 +50,7 @@ CommentField::CommentField(BoardModel& board, const QString& placeholder, Commen
     controls->addWidget(m_intentButton);
     controls->addWidget(m_sendButton);
     m_rows = new QVBoxLayout(this);
-    m_rows->setContentsMargins(0, 0, 4, 0);
+    m_rows->setContentsMargins(9, 0, 4, 0);
     m_rows->setSpacing(0);
     m_firstRow = new QHBoxLayout;
     m_firstRow->setSpacing(2);
@@ -180,10 +180,10 @@ void CommentField::refresh()
     m_input->editor()->setPlaceholderText(ai ? label(intent()) : m_placeholder);
     m_intentButton->setText(label(intent()));
     m_intentButton->setSymbol(ai ? QStringLiteral("sparkles") : QStringLiteral("bubble.left"));
-    m_intentButton->setLabelFill(Theme::ink(), 6);
+    m_intentButton->setLabelFill(Theme::ink().withOpacity(0.07), 6);
     m_sendButton->setEnabled(!empty && !(m_busy && ai));
     m_sendButton->setLabelColor(empty ? Theme::text3() : ai ? Theme::onAI() : Theme::canvas());
-    m_sendButton->setLabelFill(empty ? Theme::ink() : ai ? Theme::aiFill() : Theme::text(), 11);
+    m_sendButton->setLabelFill(empty ? Theme::ink().withOpacity(0.08) : ai ? Theme::aiFill() : Theme::text(), 11);
     const QString name = ai ? QStringLiteral("AI に聞く（↩）") : QStringLiteral("送る（↩）");
     if (!m_sendName)
         m_sendName = HoverName::install(m_sendButton, name);

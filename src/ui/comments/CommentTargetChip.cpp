@@ -37,7 +37,7 @@ void CommentTargetChip::refresh()
     setSymbol(m_linked ? QStringLiteral("scope") : QStringLiteral("mappin"));
     setText(CommentPlacement::targetLabel(m_board, m_target, m_additional));
     setLabelColor(m_linked ? Theme::text2() : Theme::text3());
-    setLabelFill(m_linked ? std::optional(Theme::ink()) : std::nullopt, 9);
+    setLabelFill(m_linked ? std::optional(Theme::ink().withOpacity(0.06)) : std::nullopt, 9);
     setEnabled(m_linked);
     updateGeometry();
     update();
