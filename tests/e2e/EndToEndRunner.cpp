@@ -644,6 +644,30 @@ std::function<void(const Work&)> board(const QList<FixtureNode>& nodes)
     };
 }
 
+// The board of these nodes with one thread by the person on a bare board point far away.
+std::function<void(const Work&)> boardWithFarThread(const QList<FixtureNode>& nodes, QPointF at, const QString& text)
+{
+    return [nodes, at, text](const Work& w) {
+        board(nodes)(w);
+        QFile file(fixturePath(w));
+        if (!file.open(QIODevice::ReadOnly))
+            return;
+        QJsonObject object = QJsonDocument::fromJson(file.readAll()).object();
+        file.close();
+        const QJsonObject message{{"id", "C0000001-0000-4000-8000-000000000000"},
+                                  {"author", QJsonObject{{"human", QJsonObject{{"name", "佐藤"}}}}},
+                                  {"text", text},
+                                  {"at", "2026-03-14T09:30:00Z"}};
+        object.insert("comments", QJsonArray{QJsonObject{{"id", "C0000000-0000-4000-8000-000000000000"},
+                                                         {"anchor", QJsonArray{1, 0}},
+                                                         {"point", QJsonArray{at.x(), at.y()}},
+                                                         {"messages", QJsonArray{message}},
+                                                         {"createdAt", "2026-03-14T09:30:00Z"}}});
+        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            file.write(QJsonDocument(object).toJson());
+    };
+}
+
 QJsonObject boardOnDisk(const Work& w)
 {
     return QJsonDocument::fromJson(readAll(fixturePath(w))).object();
@@ -2628,6 +2652,128 @@ const QList<Case>& cases()
              clickWith(v.at(730, 348), {QStringLiteral("shift")});
              parkPointer(v);
              return unless(changedPixels(single, grabScreen(gap)) >= 15, "a Shift-click drew no bounds around both notes");
+         }},
+        {"comment-tool-posts-replies-moves-and-resolves",
+         board({{1, {300, 300, 180, 96}, {{"text", "一"}}}, {2, {700, 300, 180, 96}, {{"text", "二"}}}}),
+         chromeArguments({QStringLiteral("commentInput"), QStringLiteral("commentResolve")}), canvasShown, 300,
+         [](const Work& w) {
+             const View v = *viewport(w);
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             const auto thread = [&] { return boardOnDisk(w).value("comments").toArray().at(0).toObject(); };
+             const auto messages = [&] { return thread().value("messages").toArray(); };
+             if (const QString failed = pressKeys(w, {QStringLiteral("c")}); !failed.isEmpty())
+                 return failed;
+             clickWith(v.at(390, 348));
+             if (!waitForPlace(w, QStringLiteral("commentInput")))
+                 return QStringLiteral("the comment tool's click opened no composer");
+             QThread::msleep(300);
+             if (!runs(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"),
+                                                   QStringLiteral("確認して")}))
+                 return QStringLiteral("xdotool could not type the comment");
+             // The field takes the keys it handles before the menus: Ctrl+A selects its text, not the
+             // board, and BackSpace deletes a character, not the note.
+             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+a"), QStringLiteral("BackSpace")});
+                 !failed.isEmpty())
+                 return failed;
+             if (!runs(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"),
+                                                   QStringLiteral("確認して")}))
+                 return QStringLiteral("xdotool could not type the comment again");
+             // Ctrl+Return posts; a plain comment goes to the AI as a question with it.
+             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+Return")}); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return messages().at(0).toObject().value("text").toString() == QStringLiteral("確認して"); }))
+                 return "no posted thread on disk: " + QString::fromUtf8(QJsonDocument(thread()).toJson(QJsonDocument::Compact));
+             if (countOnDisk(w, "nodes") != 2)
+                 return QStringLiteral("a key typed into the composer deleted a note");
+             if (thread().value("target").toString() != nodeID(1) || thread().value("intent").toString() != u"question")
+                 return "the thread is not a question on the first note: " +
+                        QString::fromUtf8(QJsonDocument(thread()).toJson(QJsonDocument::Compact));
+             // The card opens with its reply field focused.
+             QThread::msleep(500);
+             if (!runs(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"),
+                                                   QStringLiteral("返事です")}))
+                 return QStringLiteral("xdotool could not type the reply");
+             if (const QString failed = pressKeys(w, {QStringLiteral("Return")}); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return messages().size() == 2; }))
+                 return QStringLiteral("the reply did not reach the board file");
+             if (messages().at(1).toObject().value("text").toString() != QStringLiteral("返事です"))
+                 return "the reply reads " + messages().at(1).toObject().value("text").toString();
+             // The pin carried onto the second note re-attaches the thread there.
+             pressAndCarry(v.at(400, 336), v.at(800, 336));
+             releaseButton();
+             if (!becomes([&] { return thread().value("target").toString() == nodeID(2); }))
+                 return "the dragged pin did not move the thread to the second note: " +
+                        QString::fromUtf8(QJsonDocument(thread()).toJson(QJsonDocument::Compact));
+             QThread::msleep(500);
+             const std::optional<QRect> resolve = waitForPlace(w, QStringLiteral("commentResolve"));
+             if (!resolve)
+                 return QStringLiteral("the thread card shows no resolve button");
+             clickAt(resolve->center());
+             if (!becomes([&] { return thread().contains("resolved"); }))
+                 return QStringLiteral("the resolve button did not resolve the thread on disk");
+             return unless(messages().size() == 2 && countOnDisk(w, "comments") == 1,
+                           "resolving changed the thread's messages");
+         }},
+        {"comments-tray-reveals-a-far-thread-and-undo-keeps-the-reply",
+         boardWithFarThread({{1, {300, 300, 180, 96}, {{"text", "一"}}}}, {3000, 2400}, QStringLiteral("遠くの確認")),
+         chromeArguments({QStringLiteral("commentsTrayButton"), QStringLiteral("commentsTrayRow"),
+                          QStringLiteral("commentInput")}),
+         canvasShown, 300,
+         [](const Work& w) {
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             const View v = *viewport(w);
+             const auto messages = [&] {
+                 return boardOnDisk(w).value("comments").toArray().at(0).toObject().value("messages").toArray();
+             };
+             // An undoable edit first: the note moved by a drag.
+             pressAndCarry(v.at(390, 348), v.at(390, 548));
+             releaseButton();
+             if (!becomes([&] { return frameOnDisk(w, 1) && frameOnDisk(w, 1)->y() == 500; }))
+                 return QStringLiteral("the note did not move");
+             const std::optional<QRect> tray = waitForPlace(w, QStringLiteral("commentsTrayButton"));
+             if (!tray)
+                 return QStringLiteral("no comments tray in the band");
+             clickAt(tray->center());
+             const std::optional<QRect> row = waitForPlace(w, QStringLiteral("commentsTrayRow"));
+             if (!row)
+                 return QStringLiteral("the tray lists no thread");
+             clickAt(row->center());
+             // The canvas scrolls the far thread into the middle and opens its card.
+             if (!becomes([&] {
+                     const std::optional<View> now = viewport(w);
+                     return now && now->offset.x() < -2000 && now->offset.y() < -1500;
+                 }))
+                 return QStringLiteral("revealing the thread did not scroll the canvas to it");
+             if (!waitForPlace(w, QStringLiteral("commentInput")))
+                 return QStringLiteral("the revealed thread shows no card");
+             QThread::msleep(400);
+             if (!runs(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"),
+                                                   QStringLiteral("見ました")}))
+                 return QStringLiteral("xdotool could not type the reply");
+             if (const QString failed = pressKeys(w, {QStringLiteral("Return"), QStringLiteral("Escape")}); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return messages().size() == 2; }))
+                 return QStringLiteral("the reply did not reach the board file");
+             // Undo takes back the move, never the reply.
+             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+z")}); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return frameOnDisk(w, 1) && frameOnDisk(w, 1)->y() == 300; }))
+                 return QStringLiteral("Ctrl+Z did not undo the move");
+             if (messages().size() != 2 || messages().at(1).toObject().value("text").toString() != u"見ました")
+                 return QStringLiteral("undo changed the thread");
+             // Saved and opened again, the thread is still there and counted.
+             const qsizetype from = logLineCount(w);
+             if (const QString failed = w.app->restart(); !failed.isEmpty())
+                 return failed;
+             QString shown;
+             const bool counted = becomes([&] {
+                 shown = lastLineFrom(w, from, QStringLiteral("[shows] commentsTrayButton "));
+                 return shown.contains(QStringLiteral("コメント 1"));
+             });
+             return unless(counted && messages().size() == 2, "after reopening the tray shows " + shown);
          }},
         {"canvas-snap-move-then-undo",
          board({{1, {300, 300, 180, 96}, {{"text", "基準"}}},

@@ -14,6 +14,7 @@ public:
     std::function<std::optional<Asks::Delivery>(const BoardNode& ask, const QString& text)> deliver;
     std::function<bool(const BoardNode& ask, const Asks::Delivery& delivery, const QString& text)> retract;
     std::function<void(const QString& path)> openFile;
+    std::function<void(const QUuid& thread)> askAI;
     std::function<std::optional<QString>(Point windowPoint)> treeFolder;
     std::function<QString(const QString& folder)> treeName;
     std::function<void(const std::optional<QString>& folder)> treeHighlight;
@@ -29,6 +30,11 @@ public:
         return retract ? retract(ask, delivery, text) : NoBoardModelHost::onRetract(ask, delivery, text);
     }
     QWindow* windowProvider() const override { return window; }
+    void onAskAI(const QUuid& thread) override
+    {
+        if (askAI)
+            askAI(thread);
+    }
     void onOpenFile(const QString& path) override
     {
         if (openFile)

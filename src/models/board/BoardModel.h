@@ -124,6 +124,8 @@ public:
     // ---- viewport and canvas geometry (observed)
     const CanvasViewport& viewport() const { return m_viewport; }
     void setViewport(const CanvasViewport& value);
+    // The viewport moved with an animation hint for the views.
+    void setViewportAnimated(const CanvasViewport& value, const Animation& animation);
     Size canvasSize() const { return m_canvasSize; }
     void setCanvasSize(Size value);
     const Rect& canvasFrameInWindow() const { return m_canvasFrameInWindow; }

@@ -39,6 +39,4 @@ std::optional<QUuid> placeSkeleton(BoardModel& model, const Starter::Skeleton& s
     return node.id;
 }
 
-void beginRequestOnSelection(BoardModel&) {}
-
 } // namespace wexly

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The empty frame a quick-start starter begins from, placed by the person without the AI, and
-// the request comment the inline ask opens on the selection.
+// The empty frame a quick-start starter begins from, placed by the person without the AI.
 #include "domain/project/Starter.h"
 
 #include <QtCore/QUuid>
@@ -16,8 +15,5 @@ class BoardModel;
 // undoable step, selects it alone and returns its id. A refused edit selects nothing and
 // gives no id: there is no frame to point at.
 std::optional<QUuid> placeSkeleton(BoardModel& model, const Starter::Skeleton& skeleton);
-
-// Seam(comment composing): starts no request comment until the comment composer arrives.
-void beginRequestOnSelection(BoardModel& model);
 
 } // namespace wexly

@@ -68,6 +68,12 @@ void BoardModel::focus(const QList<QUuid>& ids)
     setViewport(next);
 }
 
+void BoardModel::setViewportAnimated(const CanvasViewport& value, const Animation& animation)
+{
+    const AnimationScope scope(*this, animation);
+    setViewport(value);
+}
+
 void BoardModel::fitAll()
 {
     const std::optional<Rect> bounds = m_board.contentBounds();

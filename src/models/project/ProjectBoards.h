@@ -113,6 +113,9 @@ public:
     // ---- the boards and the window
     QString visitKey(const QUuid& boardID) const;
     BoardModel* liveModel(const QUuid& id) const;
+    // Changes the threads of a board: through its live model when it has one, else in the
+    // stored board, which is then saved. Whether anything changed.
+    bool changeComments(const QUuid& boardID, const std::function<bool(Board&)>& edit);
     void rebuildPresence();
     void boardSelectionChanged(const QList<QUuid>& ids);
     // Opens a project-relative path a board refers to: a folder in the file tree, a file in

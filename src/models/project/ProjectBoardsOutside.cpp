@@ -208,4 +208,20 @@ void ProjectBoards::pathMoved(const QString& from, const QString& to)
     }
 }
 
+bool ProjectBoards::changeComments(const QUuid& boardID, const std::function<bool(Board&)>& edit)
+{
+    if (BoardModel* live = liveModel(boardID))
+        return live->changeComments(edit);
+    const qsizetype at = indexOf(boardID);
+    if (at < 0)
+        return false;
+    Board value = m_boards[at];
+    if (!edit(value))
+        return false;
+    m_boards[at] = value;
+    emit boardsChanged();
+    persist(value);
+    return true;
+}
+
 } // namespace wexly

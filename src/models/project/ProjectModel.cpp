@@ -15,6 +15,7 @@
 #include "models/project/WindowLayout.h"
 #include "models/settings/AppSettings.h"
 #include "models/terminals/TerminalsModel.h"
+#include "services/ai/ModelProvider.h"
 #include "services/mcp/MCPServer.h"
 #include "services/mcp/MCPService.h"
 #include "services/platform/Clock.h"

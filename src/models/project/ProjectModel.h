@@ -13,6 +13,7 @@
 //   seams()           ProjectSeams    the places later subsystems fill in
 // Callers reach the area they need (`project.boards().switchBoard(id)`), and a view that needs
 // one area only may take that area. Main thread only.
+#include "domain/core/Author.h"
 #include "domain/core/Expected.h"
 #include "domain/project/Project.h"
 #include "domain/session/FileChange.h"
@@ -39,6 +40,8 @@ class FileReferences;
 class FileTreeModel;
 class GitStatus;
 class MCPServer;
+class ModelProvider;
+class ModelStream;
 class MCPService;
 class Timer;
 class Preferences;
@@ -155,6 +158,23 @@ public:
     // "Claude Code" or "Codex" for names that contain them in any case; others unchanged.
     static QString agentDisplayName(const QString& name);
 
+    // ---- AI answers to board comments (ProjectModelCommentAI.cpp)
+    // The author of every AI answer to a comment.
+    static QUuid commentAgentID();
+    static Author commentAgent();
+    // Used for comment answers instead of the account's provider; none by default.
+    const std::shared_ptr<ModelProvider>& commentProviderOverride() const { return m_commentProviderOverride; }
+    void setCommentProviderOverride(std::shared_ptr<ModelProvider> provider);
+    // Asks the AI about the thread and writes its answer into it once the stream ends; a
+    // task is handed to an agent session instead.
+    void answerComment(const QUuid& id);
+    // Gives the thread's work to an agent session and sends it there.
+    void handOffComment(const QUuid& id);
+    // Brings the session that took the thread's work forward and opens the right panel.
+    void openCommentSession(const QUuid& id);
+    // Types mentions of the selected items into the current terminal tab, without Enter.
+    void sendSelectionToTerminal();
+
 signals:
     void mcpChanged();
     void diffTargetChanged();
@@ -188,6 +208,9 @@ private:
     std::optional<QString> m_diffTarget;
     std::optional<FileChange> m_shownChange;
     QString m_inlinePrompt;
+    std::shared_ptr<ModelProvider> m_commentProviderOverride;
+    // Comment answers under way; dropping one cancels its transfer.
+    std::vector<std::unique_ptr<ModelStream>> m_commentStreams;
     // Last, so they go first: their hooks reach the areas above.
     std::unique_ptr<MCPService> m_mcpService;
     std::unique_ptr<MCPServer> m_mcpServer;

@@ -9,6 +9,7 @@
 #include "domain/project/Starter.h"
 #include "models/board/BoardModel.h"
 #include "models/board/BoardModelAsks.h"
+#include "models/board/BoardModelComments.h"
 #include "models/board/BoardModelPlacement.h"
 #include "models/board/BoardModelSkeleton.h"
 #include "models/project/EditorTabs.h"

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "models/project/ProjectSeams.h"
 
+#include "models/board/BoardModel.h"
+#include "models/board/BoardModelComments.h"
 #include "models/git/GitStatus.h"
+#include "models/project/ProjectBoards.h"
 #include "models/project/ProjectModel.h"
 #include "models/settings/AppSettings.h"
 #include "models/project/WindowLayout.h"
@@ -114,8 +117,18 @@ void ProjectSeams::askInline()
     if (m_model)
         m_model->askInline();
 }
-void ProjectSeams::beginCommentOnSelection(const QList<QUuid>&) {}
-void ProjectSeams::sendSelectionToTerminal(const QList<QUuid>&) {}
+// The callers pass the shown board's selection, which the operations read themselves.
+void ProjectSeams::beginCommentOnSelection(const QList<QUuid>&)
+{
+    if (m_model)
+        if (BoardModel* board = m_model->boards().boardModel())
+            wexly::beginCommentOnSelection(*board);
+}
+void ProjectSeams::sendSelectionToTerminal(const QList<QUuid>&)
+{
+    if (m_model)
+        m_model->sendSelectionToTerminal();
+}
 void ProjectSeams::startTour(const QList<QUuid>&) {}
 void ProjectSeams::startPresentation(const QUuid&) {}
 
@@ -128,6 +141,29 @@ std::optional<QString> ProjectSeams::treeFolder(Point) const { return std::nullo
 void ProjectSeams::saveBoardItems(const QList<QUuid>&, const QString&) {}
 std::optional<Asks::Delivery> ProjectSeams::deliver(const QString&, const BoardNode&) { return std::nullopt; }
 bool ProjectSeams::retract(const QString&, const BoardNode&, const Asks::Delivery&) { return false; }
-void ProjectSeams::answerComment(const QUuid&) {}
+void ProjectSeams::answerComment(const QUuid& thread)
+{
+    if (m_model)
+        m_model->answerComment(thread);
+}
+
+void ProjectSeams::handOffComment(const QUuid& thread)
+{
+    if (m_model)
+        m_model->handOffComment(thread);
+}
+void ProjectSeams::openCommentSession(const QUuid& thread)
+{
+    if (m_model)
+        m_model->openCommentSession(thread);
+}
+void ProjectSeams::placeInlineAsAction(const QString& prompt)
+{
+    if (!m_model)
+        return;
+    m_model->setInlinePrompt(prompt);
+    m_model->placeInlineAsAction();
+}
+SessionsModel* ProjectSeams::sessions() const { return m_model ? &m_model->sessions() : nullptr; }
 
 } // namespace wexly

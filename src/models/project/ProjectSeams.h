@@ -28,6 +28,7 @@
 namespace wexly {
 
 class ProjectModel;
+class SessionsModel;
 
 class ProjectSeams final : public QObject {
     Q_OBJECT
@@ -88,14 +89,21 @@ public:
     std::optional<Asks::Delivery> deliver(const QString& text, const BoardNode& node);
     // Seam(AI sessions and terminals): false until deliveries arrive.
     bool retract(const QString& text, const BoardNode& node, const Asks::Delivery& delivery);
-    // Seam(comment answers): does nothing until the AI answers comment threads.
+    // The AI answers the thread, or takes its task to an agent session.
     void answerComment(const QUuid& thread);
+    // The thread's work goes to an agent session; its session comes forward.
+    void handOffComment(const QUuid& thread);
+    void openCommentSession(const QUuid& thread);
+    // A task kept on the board as an action card below the selection instead of a thread.
+    void placeInlineAsAction(const QString& prompt);
+    // The project's agent sessions; none without a project model.
+    SessionsModel* sessions() const;
     // ---- what the canvas's selection bar hands over
     // Opens the project model's inline request over the selection.
     void askInline();
-    // Seam(comments): opens no thread until comments on the selection arrive.
+    // Opens the selection's open thread or starts a comment on it, on the shown board.
     void beginCommentOnSelection(const QList<QUuid>& ids);
-    // Seam(terminals): types nothing until the terminal takes a board reference.
+    // Types mentions of the selection into the current terminal tab.
     void sendSelectionToTerminal(const QList<QUuid>& ids);
     // Seam(tours): starts nothing until tours of a selection arrive.
     void startTour(const QList<QUuid>& ids);

@@ -56,6 +56,7 @@ constexpr SymbolIcon::Mapping symbolRows[] = {
     {u"arrow.up.left", u"arrow-up-left"},
     {u"arrow.up.left.and.arrow.down.right", u"maximize-2"},
     {u"arrow.up.left.and.down.right.magnifyingglass", u"scan-search"},
+    {u"arrow.up.right", u"arrow-up-right"},
     {u"arrow.up.to.line", u"arrow-up-to-line"},
     {u"arrow.uturn.backward", u"undo-2"},
     {u"arrow.uturn.backward.circle", u"undo-2"},

@@ -3,6 +3,7 @@
 
 #include "models/project/ProjectModel.h"
 #include "models/project/WindowLayout.h"
+#include "ui/comments/CommentsTray.h"
 #include "ui/project/HelpCapsule.h"
 #include "ui/project/LocationButton.h"
 #include "ui/project/PresentButton.h"
@@ -66,6 +67,8 @@ void CenterBand::place(double windowWidth)
     m_compact = extent.compact;
     if (m_present)
         m_present->setCompact(m_compact);
+    if (auto* tray = qobject_cast<CommentsTray*>(m_comments))
+        tray->setCompact(m_compact);
     const QRect frame(int(std::round(extent.frame.origin.x)), int(extent.frame.origin.y), int(std::floor(extent.frame.size.width)),
                       int(extent.frame.size.height));
     if (geometry() == frame)
@@ -75,6 +78,14 @@ void CenterBand::place(double windowWidth)
 }
 
 void CenterBand::resizeEvent(QResizeEvent*) { layoutRow(); }
+
+// A control whose label changed (the tray's count) asks for its new width.
+bool CenterBand::event(QEvent* event)
+{
+    if (event->type() == QEvent::LayoutRequest)
+        layoutRow();
+    return QWidget::event(event);
+}
 
 void CenterBand::layoutRow()
 {

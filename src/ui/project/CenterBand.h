@@ -36,6 +36,7 @@ public:
 protected:
     void mousePressEvent(QMouseEvent*) override;
     void resizeEvent(QResizeEvent*) override;
+    bool event(QEvent* event) override;
 
 private:
     void layoutRow();

@@ -9,6 +9,7 @@
 #include "models/sessions/SessionsModel.h"
 #include "models/terminals/TerminalsModel.h"
 #include "ui/canvas/BoardCanvasView.h"
+#include "ui/comments/CommentsTray.h"
 #include "ui/start/OriginView.h"
 #include "ui/start/StarterDeck.h"
 #include "ui/palette/CommandPaletteView.h"
@@ -132,6 +133,7 @@ QWidget* ProjectWindowParts::makeReal(Piece piece, QWidget* parent, bool waiting
             return new FileDropBadge(*board->fileDropHover(), parent);
         return nullptr;
     case Piece::settingsSheet: return new ProjectSettingsSheet(model, parent);
+    case Piece::commentsTray: return new CommentsTray(model.boards(), parent);
     case Piece::canvas: {
         auto* canvas = new BoardCanvasView(model, stageLayers(), parent);
         canvas->setOpenSettingsPage([this](const QString& page) { openSettingsPage(page); });

@@ -5,6 +5,7 @@
 #include "ui/chrome/ChromeLayers.h"
 #include "ui/chrome/ContextBar.h"
 #include "ui/chrome/NodeAffordances.h"
+#include "ui/comments/CommentsLayer.h"
 #include "ui/modes/ModeAffordances.h"
 #include "ui/nodes/NodesLayer.h"
 #include "ui/start/OriginLayer.h"
@@ -21,6 +22,7 @@ std::unique_ptr<CanvasLayer> makeContributedLayer(BoardCanvasView::Slot slot, co
     case Slot::backdropNodes: return std::make_unique<NodesLayer>(context, NodesLayer::Kind::backdrop);
     case Slot::frontNodes: return std::make_unique<NodesLayer>(context, NodesLayer::Kind::front);
     case Slot::liveNodes: return std::make_unique<NodesLayer>(context, NodesLayer::Kind::live);
+    case Slot::comments: return std::make_unique<CommentsLayer>(context);
     case Slot::nodeAffordances: return std::make_unique<NodeAffordances>(context);
     case Slot::modeAffordances: return std::make_unique<ModeAffordances>(context);
     case Slot::contextBar: return std::make_unique<ContextBar>(context);

@@ -1,0 +1,140 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/comments/CommentAIStatus.h"
+
+#include "models/board/BoardModel.h"
+#include "models/board/CommentState.h"
+#include "models/project/ProjectSeams.h"
+#include "models/sessions/SessionsModel.h"
+#include "services/localization/UIText.h"
+#include "ui/comments/CommentWorkCard.h"
+#include "ui/design/Button.h"
+#include "ui/design/ButtonStyle.h"
+#include "ui/design/HoverName.h"
+#include "ui/design/Theme.h"
+
+#include <QtGui/QPainter>
+#include <QtWidgets/QBoxLayout>
+#include <QtWidgets/QLabel>
+
+namespace wexly {
+
+namespace {
+
+using Form = CommentPlacement::AIStatusForm;
+
+Button* textButton(const QString& text, const QString& symbol, QWidget* parent)
+{
+    auto* button = new Button(parent);
+    button->setText(text);
+    if (!symbol.isEmpty())
+        button->setSymbol(symbol);
+    button->setLabelFont(Theme::font(11, QFont::Medium));
+    button->setLabelColor(Theme::text2());
+    button->setHorizontalPadding(8);
+    button->setShapeHeight(24);
+    button->setButtonStyle(std::make_shared<HoverButtonStyle>());
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
+}
+
+} // namespace
+
+CommentAIStatus::CommentAIStatus(BoardModel& board, ProjectSeams& seams, QWidget* parent)
+    : QWidget(parent), m_board(board), m_seams(seams)
+{
+    setObjectName(QStringLiteral("commentAIStatus"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(12, 0, 12, 8);
+}
+
+void CommentAIStatus::show(const BoardComment& thread)
+{
+    SessionsModel* sessions = m_seams.sessions();
+    m_form = CommentPlacement::aiStatusForm(m_board, thread, sessions);
+    delete m_content;
+    m_content = nullptr;
+    if (m_form == Form::none) {
+        setVisible(false);
+        return;
+    }
+    setVisible(true);
+    m_content = new QWidget(this);
+    auto* row = new QHBoxLayout(m_content);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(6);
+    const QUuid id = thread.id;
+    ProjectSeams& seams = m_seams;
+    switch (m_form) {
+    case Form::answering: {
+        // The dots are painted by the strip; the row keeps their room.
+        m_content->setFixedHeight(18);
+        m_content->setAccessibleName(UIText::l(QStringLiteral("AI が答えています")));
+        break;
+    }
+    case Form::failed: {
+        auto* text = new QLabel(m_board.comments().commentAIErrors().value(id), m_content);
+        text->setObjectName(QStringLiteral("commentAIError"));
+        text->setTextFormat(Qt::PlainText);
+        text->setWordWrap(true);
+        text->setFont(Theme::font(11));
+        text->setMaximumHeight(2 * text->fontMetrics().lineSpacing() + 2);
+        auto* retry = textButton(QString(), QStringLiteral("arrow.clockwise"), m_content);
+        retry->setObjectName(QStringLiteral("commentAIRetry"));
+        retry->setShapeSize({22, 22});
+        HoverName::install(retry, QStringLiteral("もう一度聞く"));
+        connect(retry, &QAbstractButton::clicked, this, [&seams, id] { seams.answerComment(id); });
+        row->addWidget(text, 1);
+        row->addWidget(retry);
+        break;
+    }
+    case Form::session: {
+        const Session session = *sessions->session(*thread.sessionID);
+        auto* status = textButton(SessionsModel::stateText(session),
+                                  session.state == SessionState::error ? QStringLiteral("exclamationmark.triangle")
+                                                                       : QStringLiteral("arrow.up.right"),
+                                  m_content);
+        status->setObjectName(QStringLiteral("commentAISession"));
+        connect(status, &QAbstractButton::clicked, this, [&seams, id] { seams.openCommentSession(id); });
+        row->addWidget(status);
+        row->addStretch(1);
+        if (sessions->isRunning(session.id)) {
+            auto* stop = textButton(UIText::l(QStringLiteral("停止")), QString(), m_content);
+            const QUuid sessionID = session.id;
+            connect(stop, &QAbstractButton::clicked, this, [sessions, sessionID] { sessions->stop(sessionID); });
+            row->addWidget(stop);
+        }
+        break;
+    }
+    case Form::work: row->addWidget(new CommentWorkCard(seams, thread, *thread.work, m_content), 1); break;
+    case Form::answered: {
+        row->addStretch(1);
+        auto* handOff = textButton(UIText::l(QStringLiteral("右パネルで依頼")), QStringLiteral("arrow.right"), m_content);
+        handOff->setObjectName(QStringLiteral("commentAIHandOff"));
+        HoverName::install(handOff, QStringLiteral("この会話を右パネルの AI に依頼"));
+        connect(handOff, &QAbstractButton::clicked, this, [&seams, id] { seams.handOffComment(id); });
+        row->addWidget(handOff);
+        break;
+    }
+    case Form::none: break;
+    }
+    layout()->addWidget(m_content);
+    update();
+}
+
+void CommentAIStatus::paintEvent(QPaintEvent*)
+{
+    if (m_form != Form::answering || !m_content)
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    QColor dot = Theme::resolve(Theme::text2(), this);
+    const double y = m_content->geometry().center().y();
+    for (int i = 0; i < 3; ++i) {
+        dot.setAlphaF(0.25f + 0.2f * float(i));
+        painter.setBrush(dot);
+        painter.drawEllipse(QRectF(12 + 30 + i * 9.0, y - 2.5, 5, 5));
+    }
+}
+
+} // namespace wexly

@@ -1,0 +1,240 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/comments/CommentPin.h"
+
+#include "domain/asks/AskTexts.h"
+#include "domain/board/Board.h"
+#include "models/board/BoardModel.h"
+#include "models/board/BoardModelAsks.h"
+#include "models/board/BoardModelComments.h"
+#include "models/board/CommentState.h"
+#include "services/platform/Clock.h"
+#include "services/localization/UIText.h"
+#include "ui/design/AgentIdentity.h"
+#include "ui/design/PopUpMenu.h"
+#include "ui/design/Shadow.h"
+#include "ui/design/Theme.h"
+
+#include <QtGui/QContextMenuEvent>
+#include <QtGui/QFontMetricsF>
+#include <QtGui/QMouseEvent>
+#include <QtGui/QPainter>
+
+namespace wexly {
+
+namespace {
+
+constexpr double pinSideLength = CommentPlacement::pinSide;
+constexpr double previewWidth = 220;
+
+} // namespace
+
+CommentPin::CommentPin(BoardModel& board, SessionsModel* sessions, QWidget* parent)
+    : QWidget(parent), m_board(board), m_sessions(sessions)
+{
+    setObjectName(QStringLiteral("commentPin"));
+    setAttribute(Qt::WA_Hover);
+    setAttribute(Qt::WA_NoMousePropagation);
+    setMouseTracking(true);
+    setFixedSize(int(pinSideLength) + 2 * margin, int(pinSideLength) + 2 * margin);
+}
+
+void CommentPin::show(const BoardComment& thread)
+{
+    m_thread = thread;
+    const QString author = thread.author() ? thread.author()->displayName() : QString();
+    setAccessibleName(author + UIText::l(QStringLiteral(" のコメント：")) + thread.text());
+    update();
+}
+
+CommentPinShape CommentPin::shape() const
+{
+    CommentPinShape pin;
+    pin.author = m_thread.author();
+    pin.dimmed = m_thread.isResolved();
+    const bool open = m_board.comments().openCommentID() == m_thread.id;
+    const bool selected = m_thread.target && m_board.selection().contains(*m_thread.target);
+    pin.emphasized = open || selected;
+    pin.count = int(std::max<qsizetype>(0, m_thread.messages.size() - 1));
+    pin.state = CommentPlacement::pinState(m_board, m_thread);
+    if (!m_thread.messages.isEmpty())
+        pin.freshColor = AgentIdentity::color(m_thread.messages.last().author);
+    return pin;
+}
+
+bool CommentPin::previewShown() const
+{
+    return m_hovered && m_board.comments().openCommentID() != m_thread.id && m_drag.isNull();
+}
+
+void CommentPin::anchorAt(QPointF tip)
+{
+    m_tip = tip;
+    const QSize size = previewShown() ? QSize(int(previewWidth) + 40 + 2 * margin, 96 + 2 * margin)
+                                      : QSize(int(pinSideLength) + 2 * margin, int(pinSideLength) + 2 * margin);
+    setFixedSize(size);
+    move(int(std::round(tip.x())) - margin, int(std::round(tip.y())) - size.height() + margin);
+}
+
+QRectF CommentPin::pinBox() const { return {double(margin), height() - margin - pinSideLength, pinSideLength, pinSideLength}; }
+
+void CommentPin::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(m_drag);
+    if (!previewShown()) {
+        const CommentPinShape pin = shape();
+        const QRectF box = pinBox();
+        if (pin.emphasized) {
+            // Grown about the tip, so the tip stays on the thread's point.
+            painter.translate(box.bottomLeft());
+            painter.scale(1.08, 1.08);
+            painter.translate(-box.bottomLeft());
+        }
+        pin.paint(painter, box.topLeft(), this);
+        return;
+    }
+    // The preview card: avatar, name and age, two lines of text, the footnote.
+    const QRectF card(margin, margin, width() - 2 * margin, height() - 2 * margin);
+    const QPainterPath outline = CommentBubble::outline(card);
+    Shadow::paintPath(painter, outline, Theme::resolve(Theme::shadowPanel(), this), 10, {0, 4});
+    painter.fillPath(outline, Theme::resolve(Theme::panelSolid(), this));
+    painter.setPen(QPen(Theme::resolve(Theme::line(), this), 1));
+    painter.drawPath(outline);
+    CommentAvatar::paint(painter, QRectF(card.left() + 10, card.top() + 8, 20, 20), m_thread.author(), this);
+    const double x = card.left() + 38;
+    painter.setPen(Theme::resolve(Theme::text(), this));
+    painter.setFont(Theme::font(11.5, QFont::DemiBold));
+    const QString name = m_thread.author() ? m_thread.author()->displayName() : QString();
+    painter.drawText(QRectF(x, card.top() + 8, previewWidth, 16), Qt::AlignVCenter, name);
+    const double nameWidth = QFontMetricsF(painter.font()).horizontalAdvance(name);
+    painter.setPen(Theme::resolve(Theme::text3(), this));
+    painter.setFont(Theme::font(10.5));
+    painter.drawText(QRectF(x + nameWidth + 6, card.top() + 8, previewWidth, 16), Qt::AlignVCenter,
+                     Asks::relative(m_thread.createdAt, Clock::shared().now()));
+    painter.setPen(Theme::resolve(Theme::text(), this));
+    painter.setFont(Theme::font(12));
+    const QFontMetricsF metrics(painter.font());
+    QString text = m_thread.text().left(400);
+    text.replace(u'\n', u' ');
+    painter.drawText(QRectF(x, card.top() + 26, previewWidth, 34), Qt::TextWordWrap,
+                     metrics.elidedText(text, Qt::ElideRight, previewWidth * 2 - 20));
+    const QString foot = CommentPlacement::footnote(m_thread, m_sessions);
+    if (!foot.isEmpty()) {
+        painter.setPen(Theme::resolve(Theme::text3(), this));
+        painter.setFont(Theme::font(10.5));
+        painter.drawText(QRectF(x, card.top() + 62, previewWidth, 16), Qt::AlignVCenter, foot);
+    }
+}
+
+void CommentPin::setHovered(bool hovered)
+{
+    if (m_hovered == hovered)
+        return;
+    m_hovered = hovered;
+    anchorAt(m_tip);
+    update();
+}
+
+bool CommentPin::event(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::HoverEnter:
+        setHovered(true);
+        m_board.comments().setHoveredCommentID(m_thread.id);
+        break;
+    case QEvent::HoverLeave:
+        setHovered(false);
+        if (m_board.comments().hoveredCommentID() == m_thread.id)
+            m_board.comments().setHoveredCommentID(std::nullopt);
+        break;
+    default: break;
+    }
+    return QWidget::event(event);
+}
+
+void CommentPin::mousePressEvent(QMouseEvent* event)
+{
+    event->accept();
+    if (event->button() != Qt::LeftButton)
+        return;
+    m_pressed = true;
+    m_dragging = false;
+    m_pressAt = event->globalPosition();
+}
+
+void CommentPin::mouseMoveEvent(QMouseEvent* event)
+{
+    event->accept();
+    if (!m_pressed)
+        return;
+    const QPointF moved = event->globalPosition() - m_pressAt;
+    if (!m_dragging && std::hypot(moved.x(), moved.y()) < 3)
+        return;
+    m_dragging = true;
+    m_drag = moved;
+    if (m_hovered) {
+        m_hovered = false;
+        anchorAt(m_tip);
+    }
+    update();
+}
+
+void CommentPin::mouseReleaseEvent(QMouseEvent* event)
+{
+    event->accept();
+    if (!m_pressed || event->button() != Qt::LeftButton)
+        return;
+    m_pressed = false;
+    if (m_dragging) {
+        m_dragging = false;
+        const QPointF translation = m_drag;
+        m_drag = {};
+        const double scale = m_board.viewport().scale;
+        const Point at = commentLocation(m_board, m_thread);
+        moveComment(m_board, m_thread.id, {at.x + translation.x() / scale, at.y + translation.y() / scale});
+        update();
+        return;
+    }
+    if (!acceptsPress(m_board))
+        return;
+    CommentState& state = m_board.comments();
+    state.setCommentDraft(std::nullopt);
+    const bool open = state.openCommentID() == m_thread.id;
+    state.setOpenCommentID(open ? std::nullopt : std::optional(m_thread.id));
+}
+
+QStringList CommentPin::menuTitles() const
+{
+    QStringList titles{m_board.comments().openCommentID() == m_thread.id ? UIText::l(QStringLiteral("閉じる")) : UIText::l(QStringLiteral("開く")),
+                       m_thread.isResolved() ? UIText::l(QStringLiteral("未解決に戻す")) : UIText::l(QStringLiteral("解決"))};
+    if (m_thread.target && m_board.board().node(*m_thread.target))
+        titles.append(UIText::l(QStringLiteral("付いている要素を選ぶ")));
+    titles.append(QString());
+    titles.append(UIText::l(QStringLiteral("コメントを削除")));
+    return titles;
+}
+
+void CommentPin::contextMenuEvent(QContextMenuEvent* event)
+{
+    event->accept();
+    BoardModel& board = m_board;
+    const BoardComment thread = m_thread;
+    const bool open = board.comments().openCommentID() == thread.id;
+    QList<PopUpItem> items;
+    items.append(PopUpItem::action(open ? UIText::l(QStringLiteral("閉じる")) : UIText::l(QStringLiteral("開く")), [&board, thread, open] {
+        board.comments().setOpenCommentID(open ? std::nullopt : std::optional(thread.id));
+    }));
+    items.append(PopUpItem::action(thread.isResolved() ? UIText::l(QStringLiteral("未解決に戻す")) : UIText::l(QStringLiteral("解決")),
+                                   [&board, thread] { setCommentResolved(board, thread.id, !thread.isResolved()); }));
+    if (thread.target && board.board().node(*thread.target)) {
+        const QUuid target = *thread.target;
+        items.append(PopUpItem::action(UIText::l(QStringLiteral("付いている要素を選ぶ")), [&board, target] { board.select(QList<QUuid>{target}); }));
+    }
+    items.append(PopUpItem::divider());
+    items.append(PopUpItem::action(UIText::l(QStringLiteral("コメントを削除")), false, true,
+                                   [&board, thread] { deleteComment(board, thread.id); }));
+    PopUpMenu::show(items, event->globalPos());
+}
+
+} // namespace wexly

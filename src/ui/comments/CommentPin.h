@@ -1,0 +1,57 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// The pin of one thread on the canvas: its look from the thread and the board's comment state,
+// a preview card while the pointer rests on it, open and close on a click, a move on a drag,
+// and a context menu.
+
+#include "domain/comments/BoardComment.h"
+#include "ui/comments/CommentPinShape.h"
+
+#include <QtWidgets/QWidget>
+
+namespace wexly {
+
+class BoardModel;
+class SessionsModel;
+
+class CommentPin final : public QWidget {
+    Q_OBJECT
+public:
+    // The room the widget keeps around the 28-point pin for the badge, the dot and the 1.08 growth.
+    static constexpr int margin = 8;
+
+    CommentPin(BoardModel& board, SessionsModel* sessions, QWidget* parent);
+    void show(const BoardComment& thread);
+    const BoardComment& thread() const { return m_thread; }
+    // The pin's look now.
+    CommentPinShape shape() const;
+    bool previewShown() const;
+    // Puts the pin's bottom-left corner (the tip) on the canvas point.
+    void anchorAt(QPointF tip);
+    QStringList menuTitles() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    void setHovered(bool hovered);
+    QRectF pinBox() const;
+
+    BoardModel& m_board;
+    SessionsModel* m_sessions;
+    BoardComment m_thread;
+    QPointF m_tip;
+    bool m_hovered = false;
+    bool m_pressed = false;
+    QPointF m_pressAt;
+    QPointF m_drag;
+    bool m_dragging = false;
+};
+
+} // namespace wexly

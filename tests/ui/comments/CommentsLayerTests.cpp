@@ -1,0 +1,443 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "domain/board/BoardComments.h"
+#include "domain/core/Uuid.h"
+#include "models/board/BoardModelComments.h"
+#include "models/board/CanvasInteraction.h"
+#include "models/board/CommentState.h"
+#include "models/project/WindowLayout.h"
+#include "models/project/ProjectModel.h"
+#include "models/sessions/SessionsModel.h"
+#include "services/agent/AgentRunner.h"
+#include "services/ai/MockProvider.h"
+#include "ui/comments/CommentAIStatus.h"
+#include "ui/comments/CommentWorkCard.h"
+#include "ui/comments/CommentComposer.h"
+#include "ui/comments/CommentField.h"
+#include "ui/comments/CommentMessageRow.h"
+#include "ui/comments/CommentPin.h"
+#include "ui/comments/CommentThread.h"
+#include "ui/comments/CommentsLayer.h"
+#include "ui/comments/CommentsTray.h"
+#include "ui/comments/CommentTargetChip.h"
+#include "models/project/ProjectBoards.h"
+#include "ui/design/Button.h"
+#include "ui/design/ComposerTextView.h"
+#include "ui/design/GrowingTextEditor.h"
+
+#include "ui/canvas/CanvasTestSupport.h"
+
+#include <QtGui/QKeyEvent>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
+
+#include <gtest/gtest.h>
+
+// The file's own namespace keeps its names apart in unity batches (see tests/CMakeLists.txt).
+namespace comments_layer_tests {
+
+using namespace wexly;
+using namespace wexly::canvas_test;
+
+namespace {
+
+// Types text the way an input method commits it, for any script.
+void typeText(QWidget* into, const QString& text)
+{
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(into, &press);
+}
+
+class CommentsLayerTest : public CanvasFixture {
+protected:
+    void SetUp() override
+    {
+        CanvasFixture::SetUp();
+        setNodes({node(1, NodeKind::note, {}, {100, 100, 120, 96}), node(2, NodeKind::note, {}, {400, 100, 120, 96})});
+        makeView({1000, 800});
+        view->show();
+        view->activateWindow();
+        QApplication::setActiveWindow(view.get());
+        shown().setViewport(CanvasViewport({0, 0}, 1));
+        turn();
+    }
+    CommentsLayer& layer() const
+    {
+        auto* found = static_cast<CommentsLayer*>(view->layer(BoardCanvasView::Slot::comments));
+        EXPECT_TRUE(found);
+        return *found;
+    }
+    static void turn()
+    {
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+    }
+    QUuid addThread(Point at, std::optional<unsigned> on = {})
+    {
+        QUuid made;
+        shown().changeComments([&](Board& b) {
+            made = addComment(b, QStringLiteral("見て"), person, at, on ? std::optional(id(*on)) : std::nullopt, false)->id;
+            return true;
+        });
+        turn();
+        return made;
+    }
+    CommentPin* pinOf(const QUuid& t) const
+    {
+        for (CommentPin* pin : layer().pins())
+            if (pin->thread().id == t)
+                return pin;
+        return nullptr;
+    }
+};
+
+} // namespace
+
+TEST_F(CommentsLayerTest, APostedCommentOpensItsCardAndThePinCountsReplies)
+{
+    shown().setSelection({id(1)});
+    beginCommentOnSelection(shown());
+    turn();
+    CommentComposer* composer = layer().composer();
+    ASSERT_TRUE(composer);
+    EXPECT_TRUE(composer->isVisible());
+    EXPECT_EQ(composer->geometry().left() + 14, 220 + 28 + 10) << "the card beside the draft pin";
+    CommentField* field = composer->field();
+    ASSERT_TRUE(field);
+    field->input()->editor()->setFocus();
+    turn();
+    EXPECT_TRUE(shown().comments().commentTyping());
+    EXPECT_TRUE(shown().interaction()->isEditing()) << "canvas keys stay quiet while typing";
+    QTest::keyClicks(field->input()->editor(), QStringLiteral("first"));
+    QTest::keyClick(field->input()->editor(), Qt::Key_Return);
+    turn();
+
+    ASSERT_EQ(shown().board().comments.size(), 1);
+    const BoardComment posted = shown().board().comments.first();
+    EXPECT_EQ(posted.text(), QStringLiteral("first"));
+    EXPECT_EQ(posted.target, id(1));
+    EXPECT_EQ(posted.intent, CommentIntent::comment);
+    EXPECT_FALSE(layer().composer());
+    ASSERT_TRUE(layer().card());
+    EXPECT_EQ(layer().card()->threadID(), posted.id);
+    CommentPin* pin = pinOf(posted.id);
+    ASSERT_TRUE(pin);
+    EXPECT_EQ(pin->shape().count, 0);
+    EXPECT_TRUE(pin->shape().emphasized);
+
+    CommentField* reply = layer().card()->field();
+    reply->input()->editor()->setFocus();
+    QTest::keyClicks(reply->input()->editor(), QStringLiteral("second"));
+    QTest::keyClick(reply->input()->editor(), Qt::Key_Return);
+    turn();
+    ASSERT_EQ(shown().board().comments.first().messages.size(), 2);
+    ASSERT_TRUE(pinOf(posted.id));
+    EXPECT_EQ(pinOf(posted.id)->shape().count, 1);
+    EXPECT_EQ(layer().card()->findChildren<CommentMessageRow*>().size(), 2);
+
+    QTest::mouseClick(layer().card()->resolveButton(), Qt::LeftButton);
+    turn();
+    EXPECT_TRUE(shown().board().comments.first().isResolved());
+    EXPECT_FALSE(layer().card()) << "resolving hides the thread and its card";
+    EXPECT_FALSE(pinOf(posted.id));
+    EXPECT_FALSE(shown().comments().commentTyping()) << "the fields went away with their cards";
+}
+
+TEST_F(CommentsLayerTest, TheFieldTakesItsKeysBeforeTheShortcutsAndCtrlReturnAsksTheAI)
+{
+    shown().setSelection({id(2)});
+    beginCommentOnSelection(shown());
+    turn();
+    CommentField* field = layer().composer()->field();
+    const struct {
+        int key;
+        Qt::KeyboardModifiers mods;
+        bool claimed;
+    } cases[] = {
+        {Qt::Key_A, Qt::NoModifier, true},          {Qt::Key_Delete, Qt::NoModifier, true},
+        {Qt::Key_Return, Qt::ControlModifier, true}, {Qt::Key_Escape, Qt::NoModifier, true},
+        {Qt::Key_Z, Qt::ControlModifier, true},     {Qt::Key_V, Qt::ControlModifier, true},
+        {Qt::Key_N, Qt::ControlModifier, false},    {Qt::Key_Backspace, Qt::NoModifier, true},
+    };
+    for (const auto& c : cases) {
+        QKeyEvent override(QEvent::ShortcutOverride, c.key, c.mods);
+        QCoreApplication::sendEvent(field->input()->editor(), &override);
+        EXPECT_EQ(override.isAccepted(), c.claimed) << c.key;
+    }
+    typeText(field->input()->editor(), QStringLiteral("なぜ？"));
+    QTest::keyClick(field->input()->editor(), Qt::Key_Return, Qt::ControlModifier);
+    turn();
+    ASSERT_EQ(shown().board().comments.size(), 1);
+    EXPECT_EQ(shown().board().comments.first().intent, CommentIntent::question);
+    EXPECT_EQ(shown().board().comments.first().asksAI, true);
+    EXPECT_TRUE(shown().comments().commentAIErrors().contains(shown().board().comments.first().id))
+        << "no provider in tests: the thread says why";
+    ASSERT_TRUE(layer().card());
+    EXPECT_EQ(layer().card()->status()->form(), CommentPlacement::AIStatusForm::failed);
+}
+
+TEST_F(CommentsLayerTest, EscapeCancelsAndABlankTextSendsNothing)
+{
+    beginComment(shown(), {600, 500});
+    turn();
+    CommentField* field = layer().composer()->field();
+    QTest::keyClicks(field->input()->editor(), QStringLiteral("   "));
+    QTest::keyClick(field->input()->editor(), Qt::Key_Return);
+    EXPECT_FALSE(field->sendButton()->isEnabled());
+    EXPECT_EQ(field->input()->text(), QStringLiteral("   ")) << "a blank text stays";
+    QTest::keyClick(field->input()->editor(), Qt::Key_Escape);
+    turn();
+    EXPECT_FALSE(shown().comments().commentDraft());
+    EXPECT_FALSE(layer().composer());
+    EXPECT_TRUE(shown().board().comments.isEmpty());
+}
+
+TEST_F(CommentsLayerTest, ANewDraftPointMakesANewComposerAnotherIntentKeepsIt)
+{
+    beginComment(shown(), {600, 500});
+    turn();
+    QPointer<CommentComposer> first = layer().composer();
+    CommentState::CommentDraft draft = *shown().comments().commentDraft();
+    draft.intent = CommentIntent::task;
+    shown().comments().setCommentDraft(draft);
+    turn();
+    EXPECT_EQ(layer().composer(), first.data());
+    beginComment(shown(), {610, 500});
+    turn();
+    EXPECT_NE(layer().composer(), first.data());
+}
+
+TEST_F(CommentsLayerTest, PinsExistOnlyNearTheVisibleArea)
+{
+    const QUuid near = addThread({1000 + 39, 400});
+    const QUuid far = addThread({1000 + 41, 400});
+    const QUuid on = addThread({150, 150}, 1);
+    EXPECT_TRUE(pinOf(near));
+    EXPECT_FALSE(pinOf(far));
+    ASSERT_TRUE(pinOf(on));
+    EXPECT_EQ(pinOf(on)->geometry().bottomLeft() + QPoint(CommentPin::margin, -CommentPin::margin + 1),
+              QPoint(150, 150));
+    shown().setViewport(CanvasViewport({-10, 0}, 1));
+    turn();
+    EXPECT_TRUE(pinOf(far));
+}
+
+TEST_F(CommentsLayerTest, DraggingAPinMovesTheThreadByTheTranslationOverTheScale)
+{
+    const QUuid t = addThread({150, 150}, 1);
+    shown().setViewport(CanvasViewport({0, 0}, 2));
+    turn();
+    CommentPin* pin = pinOf(t);
+    ASSERT_TRUE(pin);
+    const QPoint start(CommentPin::margin + 10, pin->height() - CommentPin::margin - 10);
+    QTest::mousePress(pin, Qt::LeftButton, Qt::NoModifier, start);
+    QMouseEvent move(QEvent::MouseMove, QPointF(start + QPoint(2, 0)), pin->mapToGlobal(QPointF(start + QPoint(2, 0))),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(pin, &move);
+    QMouseEvent far(QEvent::MouseMove, QPointF(start + QPoint(700, 0)), pin->mapToGlobal(QPointF(start + QPoint(700, 0))),
+                    Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(pin, &far);
+    QTest::mouseRelease(pin, Qt::LeftButton, Qt::NoModifier, start + QPoint(700, 0));
+    turn();
+    const BoardComment moved = *comment(shown().board(), t);
+    EXPECT_EQ(moved.point, (Point{500, 150}));
+    EXPECT_EQ(moved.target, id(2)) << "dropped on the other note";
+    EXPECT_FALSE(shown().comments().openCommentID()) << "a drag opens nothing";
+}
+
+TEST_F(CommentsLayerTest, AThreadCardShowsLongAndHostileTextsAsPlainCutText)
+{
+    QString hostile = QStringLiteral("<b>太字</b>\u202Eabc") + QChar(0) + QString(100000, u'x');
+    shown().changeComments([&](Board& b) {
+        BoardComment c = *addComment(b, QStringLiteral("開始"), person, {150, 150}, id(1), false);
+        b.comments.last().messages.append(BoardComment::Message{QUuid::createUuid(), person, hostile, Date{1}});
+        Q_UNUSED(c);
+        return true;
+    });
+    shown().comments().setOpenCommentID(shown().board().comments.first().id);
+    turn();
+    ASSERT_TRUE(layer().card());
+    const QList<CommentMessageRow*> rows = layer().card()->findChildren<CommentMessageRow*>();
+    ASSERT_EQ(rows.size(), 2);
+    QLabel* text = rows[1]->textLabel();
+    EXPECT_EQ(text->textFormat(), Qt::PlainText);
+    EXPECT_TRUE(text->text().startsWith(QStringLiteral("<b>太字</b>abc")));
+    EXPECT_LE(text->text().size(), CommentMessageRow::shownCharacters + 1);
+    EXPECT_LE(layer().card()->height(), 800);
+    EXPECT_EQ(shown().board().comments.first().messages[1].text, hostile) << "the thread keeps it whole";
+}
+
+TEST_F(CommentsLayerTest, AQuestionGetsTheAIsReplyAndItsWorkGoesToASessionNamingTheNote)
+{
+    const auto reply = [](const QString& text) {
+        return QList<ModelEvent>{ModelEvent::textDelta(text),
+                                 ModelEvent::turnCompleted({ContentBlock::text(text)}, QStringLiteral("end_turn"))};
+    };
+    model->root().setCommentProviderOverride(std::make_shared<MockProvider>(
+        QList<QList<ModelEvent>>{reply(QStringLiteral("付箋の説明です。\n［作業］付箋の横に図を足す"))}));
+    model->root().sessions().setProviderOverride(
+        std::make_shared<MockProvider>(QList<QList<ModelEvent>>{reply(QStringLiteral("足しました"))}));
+    shown().setSelection({id(1)});
+    beginCommentOnSelection(shown());
+    turn();
+    CommentField* field = layer().composer()->field();
+    field->choose(CommentIntent::question);
+    typeText(field->input()->editor(), QStringLiteral("これは何？"));
+    QTest::mouseClick(field->sendButton(), Qt::LeftButton);
+    turn();
+    ASSERT_EQ(shown().board().comments.size(), 1);
+    const QUuid t = shown().board().comments.first().id;
+    ASSERT_TRUE(waitFor([&] { return comment(shown().board(), t)->messages.size() == 2; }));
+    const BoardComment answered = *comment(shown().board(), t);
+    EXPECT_EQ(answered.messages[1].author.displayName(), QStringLiteral("Wexly AI"));
+    EXPECT_EQ(answered.messages[1].text, QStringLiteral("付箋の説明です。"));
+    EXPECT_EQ(answered.work, QStringLiteral("付箋の横に図を足す"));
+    turn();
+    ASSERT_TRUE(layer().card());
+    EXPECT_EQ(layer().card()->status()->form(), CommentPlacement::AIStatusForm::work);
+    auto* work = layer().card()->findChild<CommentWorkCard*>();
+    ASSERT_TRUE(work);
+    EXPECT_EQ(work->header(), QStringLiteral("対応が必要な内容"));
+
+    shown().setSelection({id(2)});
+    QTest::mouseClick(work, Qt::LeftButton);
+    turn();
+    const BoardComment handed = *comment(shown().board(), t);
+    ASSERT_TRUE(handed.sessionID);
+    EXPECT_EQ(handed.handedOff, true);
+    AgentRunner* runner = model->root().sessions().runner(*handed.sessionID);
+    ASSERT_TRUE(runner && !runner->turns.isEmpty());
+    const QString first = runner->turns[0].content[0].as<ContentBlock::Text>()->text;
+    EXPECT_TRUE(first.contains(uuidString(id(1)))) << qPrintable(first);
+    EXPECT_EQ(shown().selection(), QList<QUuid>{id(2)}) << "the person's selection comes back";
+    ASSERT_TRUE(waitFor([&] { return !model->root().sessions().isRunning(*handed.sessionID); }));
+}
+
+TEST_F(CommentsLayerTest, TheTrayCountsOpenThreadsAndRevealsOneFarAway)
+{
+    const QUuid near = addThread({150, 150}, 1);
+    const QUuid far = addThread({5000, 4000});
+    CommentsTray tray(model->boards(), view.get());
+    EXPECT_EQ(tray.button()->text(), QStringLiteral("コメント 2"));
+    tray.setCompact(true);
+    EXPECT_EQ(tray.button()->text(), QStringLiteral("2"));
+    tray.setCompact(false);
+    setCommentResolved(shown(), near, true);
+    EXPECT_EQ(tray.button()->text(), QStringLiteral("コメント 1"));
+    tray.toggle();
+    turn();
+    ASSERT_TRUE(tray.list());
+    EXPECT_EQ(tray.entries(), QStringList{QStringLiteral("見て")});
+    QList<QAbstractButton*> rows;
+    for (QAbstractButton* row : tray.list()->findChildren<QAbstractButton*>())
+        if (row->objectName() == u"commentsTrayRow")
+            rows.append(row);
+    ASSERT_EQ(rows.size(), 1);
+    QTest::mouseClick(rows.first(), Qt::LeftButton);
+    turn();
+    EXPECT_FALSE(tray.list()) << "a row closes the popover";
+    EXPECT_EQ(shown().comments().openCommentID(), far);
+    EXPECT_EQ(shown().viewport().offset.width, 500 - 5000);
+    EXPECT_EQ(shown().viewport().offset.height, 400 - 4000);
+    turn();
+    EXPECT_TRUE(layer().card());
+}
+
+TEST_F(CommentsLayerTest, BrokenThreadsFromAFileShowWhatTheyCanAndNothingCrashes)
+{
+    const QUuid twice = QUuid::createUuid();
+    shown().changeComments([&](Board& b) {
+        BoardComment nan = *addComment(b, QStringLiteral("壊れた"), person, {150, 150}, id(1), false);
+        b.comments.last().anchor = {qQNaN(), qInf()};
+        BoardComment nowhere = *addComment(b, QStringLiteral("どこにも"), person, {150, 150}, std::nullopt, false);
+        b.comments.last().point = {qInf(), -qInf()};
+        BoardComment first = *addComment(b, QStringLiteral("一つめ"), person, {600, 600}, std::nullopt, false);
+        b.comments.last().id = twice;
+        BoardComment second = *addComment(b, QStringLiteral("二つめ"), person, {610, 600}, std::nullopt, false);
+        b.comments.last().id = twice;
+        for (int i = 0; i < 5000; ++i)
+            b.comments.last().messages.append(
+                BoardComment::Message{QUuid::createUuid(), agent, QStringLiteral("返 %1").arg(i), Date{double(i)}});
+        Q_UNUSED(nan);
+        Q_UNUSED(nowhere);
+        Q_UNUSED(first);
+        Q_UNUSED(second);
+        return true;
+    });
+    turn();
+    EXPECT_EQ(layer().pins().size(), 1) << "one pin for the repeated id, none for places that are no number";
+    shown().comments().setOpenCommentID(twice);
+    turn();
+    ASSERT_TRUE(layer().card());
+    const QList<CommentMessageRow*> rows = layer().card()->findChildren<CommentMessageRow*>();
+    EXPECT_EQ(rows.size(), 1) << "the first thread of the id is the one opened";
+    revealComment(shown(), shown().board().comments[1].id);
+    turn();
+    EXPECT_TRUE(std::isfinite(shown().viewport().offset.width));
+    shown().comments().setOpenCommentID(std::nullopt);
+    shown().changeComments([&](Board& b) {
+        b.comments.removeAt(2);
+        return true;
+    });
+    shown().comments().setOpenCommentID(twice);
+    turn();
+    ASSERT_TRUE(layer().card());
+    EXPECT_EQ(layer().card()->findChildren<CommentMessageRow*>().size(), 200) << "the newest 200 of 5001 messages";
+}
+
+TEST_F(CommentsLayerTest, AnOpenCardWritesTheAgesAgainEachMinute)
+{
+    test::ClockScope fake;
+    fake.clock.setNow(Date{1000});
+    const QUuid t = addThread({150, 150}, 1);
+    shown().changeComments([&](Board& b) {
+        b.comments.first().messages.first().at = Date{1000};
+        return true;
+    });
+    shown().comments().setOpenCommentID(t);
+    turn();
+    ASSERT_TRUE(layer().card());
+    CommentMessageRow* row = layer().card()->findChild<CommentMessageRow*>();
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->ageText(), QStringLiteral("たった今"));
+    fake.clock.advance(3 * 60 * 1000);
+    turn();
+    EXPECT_EQ(layer().card()->findChild<CommentMessageRow*>()->ageText(), QStringLiteral("3 分前"));
+}
+
+TEST_F(CommentsLayerTest, ATaskKeptOnTheBoardBecomesAnActionAndTheChipSelectsTheTargets)
+{
+    shown().setSelection({id(2), id(1)});
+    beginRequestOnSelection(shown());
+    turn();
+    CommentComposer* composer = layer().composer();
+    ASSERT_TRUE(composer);
+    EXPECT_EQ(composer->chip()->text(), QStringLiteral("選択 2 件"));
+    EXPECT_TRUE(composer->chip()->isLinked());
+    shown().setSelection({});
+    QTest::mouseClick(composer->chip(), Qt::LeftButton);
+    EXPECT_EQ(shown().selection(), (QList<QUuid>{id(1), id(2)})) << "the target first, then the others";
+
+    shown().setSelection({id(2)});
+    const qsizetype nodes = shown().board().nodes.size();
+    composer->saveAsAction(QStringLiteral("図を足して"));
+    turn();
+    EXPECT_TRUE(shown().board().comments.isEmpty()) << "no thread";
+    EXPECT_EQ(shown().board().nodes.size(), nodes + 1) << "an action card below the targets";
+    EXPECT_EQ(shown().board().nodes.last().kind, NodeKind::action);
+    EXPECT_FALSE(shown().comments().commentDraft());
+    EXPECT_EQ(shown().selection(), QList<QUuid>{id(2)}) << "the selection as it was";
+
+    // On a bare place nothing is selected, so nothing is placed and the text waits.
+    beginComment(shown(), {900, 700});
+    turn();
+    ASSERT_TRUE(layer().composer());
+    EXPECT_FALSE(layer().composer()->chip()->isLinked());
+    EXPECT_EQ(layer().composer()->chip()->text(), QStringLiteral("ボードの場所"));
+    layer().composer()->saveAsAction(QStringLiteral("待つ"));
+    turn();
+    EXPECT_EQ(shown().board().nodes.size(), nodes + 1);
+    EXPECT_EQ(model->root().inlinePrompt(), QStringLiteral("待つ"));
+}
+
+} // namespace comments_layer_tests
