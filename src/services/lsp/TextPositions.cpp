@@ -128,15 +128,10 @@ std::optional<QList<TextEdits::Replacement>> TextEdits::ordered(const QList<Text
     out.reserve(entries.size());
     for (qsizetype i = 0; i < entries.size(); ++i) {
         // Sorted from the end: each range must end at or before the start of the one applied
-        // just before it. Inserts at the start of a replacement touch it without overlapping.
-        if (i > 0) {
-            const TextRange& later = entries[i - 1].range;
-            const TextRange& here = entries[i].range;
-            const bool touching = here.end() <= later.location
-                || (here.location == later.location && (here.length == 0 || later.length == 0));
-            if (!touching)
-                return std::nullopt;
-        }
+        // just before it. An insert listed after a replacement at the same start would be
+        // applied first and then replaced away, so that pair counts as overlapping too.
+        if (i > 0 && entries[i].range.end() > entries[i - 1].range.location)
+            return std::nullopt;
         out.append({entries[i].range, edits[entries[i].index].newText});
     }
     return out;

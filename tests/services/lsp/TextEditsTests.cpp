@@ -84,6 +84,9 @@ TEST(TextEdits, OverlappingRangesAreRefusedWhole)
     const QList<TextEdit> sameStart{{span(0, 1, 0, 2), "A"}, {span(0, 1, 0, 3), "B"}};
     EXPECT_FALSE(TextEdits::apply(sameStart, QStringLiteral("abcdef")));
     EXPECT_FALSE(TextEdits::ordered(overlapping, TextPositions(u"abcdef")));
+    // An insert listed after a replacement that starts where it inserts would be swallowed.
+    const QList<TextEdit> swallowed{{span(0, 0, 0, 2), "Z"}, {span(0, 0, 0, 0), "I"}};
+    EXPECT_FALSE(TextEdits::apply(swallowed, QStringLiteral("ab")));
 }
 
 } // namespace TextEditsTests
