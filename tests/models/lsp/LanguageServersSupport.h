@@ -30,22 +30,22 @@ inline bool spinUntil(Done done, int ms = 20000)
     return done();
 }
 
-// A folder standing in for the application's resources: the Node runtime links to the
-// system's node and the test peers' servers, and "bin" on PATH holds stand-in programs.
+// A folder standing in for the application's resources: the Node runtime links to the one
+// scripts/setup assembles, and "bin" on PATH holds stand-in programs.
 class LanguageServerFolders {
 public:
     LanguageServerFolders()
     {
         EXPECT_TRUE(m_dir.isValid());
-        const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
-        EXPECT_FALSE(node.isEmpty()) << "node is missing (run scripts/setup)";
+        const QString carried = build::testData("/../third_party/node-runtime");
+        EXPECT_TRUE(QFileInfo(carried + QStringLiteral("/runtime/node")).isExecutable())
+            << "the Node runtime is missing (run scripts/setup)";
         QDir().mkpath(runtime() + QStringLiteral("/servers"));
-        QDir().mkpath(bin());
-        QFile::link(node, runtime() + QStringLiteral("/node"));
         QDir().mkpath(runtime() + QStringLiteral("/npm/bin"));
-        QFile::link(QFileInfo(QStandardPaths::findExecutable(QStringLiteral("npm"))).canonicalFilePath(),
-                    runtime() + QStringLiteral("/npm/bin/npm-cli.js"));
-        QFile::link(build::testData("/../third_party/lsp-peers/node_modules"), runtime() + QStringLiteral("/servers/node_modules"));
+        QDir().mkpath(bin());
+        QFile::link(carried + QStringLiteral("/runtime/node"), runtime() + QStringLiteral("/node"));
+        QFile::link(carried + QStringLiteral("/node_modules/npm/bin/npm-cli.js"), runtime() + QStringLiteral("/npm/bin/npm-cli.js"));
+        QFile::link(carried + QStringLiteral("/node_modules"), runtime() + QStringLiteral("/servers/node_modules"));
         LanguageRuntime::setResourceFolderForTesting(m_dir.path());
         m_path = qgetenv("PATH");
         qputenv("PATH", QFile::encodeName(bin()) + ':' + m_path);
@@ -64,9 +64,10 @@ public:
     void standIn(const QString& name) const
     {
         const QString script = build::testData("/fixtures/lsp/hostile-peer.js");
+        const QString node = build::testData("/../third_party/node-runtime/runtime/node");
         QFile file(bin() + u'/' + name);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("#!/bin/sh\nexec '" + QFile::encodeName(QStandardPaths::findExecutable(QStringLiteral("node"))) + "' '"
+        file.write("#!/bin/sh\nexec '" + QFile::encodeName(node) + "' '"
                    + QFile::encodeName(script) + "' \"$@\"\n");
         file.close();
         file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
