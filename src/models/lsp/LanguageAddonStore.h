@@ -60,7 +60,7 @@ signals:
     void fetchingChanged();
     void failuresChanged();
     void versionChanged();
-    // After an install or a removal: the languages its servers serve and its server spec ids.
+    // After an install or a removal: the languages its servers serve and the ids of its server descriptions.
     void addonsChanged(const QSet<QString>& languages, const QStringList& servers);
 
 private:

@@ -78,7 +78,7 @@ private:
     QByteArray m_path;
 };
 
-// An add-on server spec serving `language` through the program `name` with `arguments`.
+// An add-on server description serving `language` through the program `name` with `arguments`.
 inline LanguageServerSpec executableSpec(const QString& id, const QString& language, const QString& name,
                                          const QStringList& arguments)
 {
