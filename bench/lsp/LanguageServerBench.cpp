@@ -88,7 +88,7 @@ void BM_KeystrokeChangeOfALargeDocument(benchmark::State& state)
 {
     const QString before = document();
     QString after = before;
-    after.insert(after.size() / 2, u'x');
+    after[after.size() / 2] = u'x';
     for (auto _ : state)
         benchmark::DoNotOptimize(LanguageServers::minimalEdit(before, after));
 }
@@ -98,7 +98,7 @@ void BM_ComparingTheTwoTexts(benchmark::State& state)
 {
     const QString before = document();
     QString after = before;
-    after.insert(after.size() / 2, u'x');
+    after[after.size() / 2] = u'x'; // same length, so the comparison reads to the change
     for (auto _ : state)
         benchmark::DoNotOptimize(before == after);
 }

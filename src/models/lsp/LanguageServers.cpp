@@ -14,6 +14,8 @@
 #include <QtCore/QPointer>
 #include <QtCore/QUrl>
 
+#include <cstring>
+
 #include <unistd.h>
 
 namespace wexly {
@@ -618,12 +620,22 @@ LanguageServers::MinimalEdit LanguageServers::minimalEdit(const QString& from, c
     const qsizetype newLength = to.size();
     const char16_t* a = reinterpret_cast<const char16_t*>(from.utf16());
     const char16_t* b = reinterpret_cast<const char16_t*>(to.utf16());
+    // Whole blocks compared with memcmp first: a keystroke in a long document is found at
+    // the speed of comparing the two texts.
+    constexpr qsizetype block = 64;
     qsizetype i = 0;
     const qsizetype shorter = std::min(oldLength, newLength);
+    while (i + block <= shorter && std::memcmp(a + i, b + i, block * sizeof(char16_t)) == 0)
+        i += block;
     while (i < shorter && a[i] == b[i])
         ++i;
     qsizetype j = oldLength;
     qsizetype k = newLength;
+    while (j - block >= i && k - block >= i
+           && std::memcmp(a + j - block, b + k - block, block * sizeof(char16_t)) == 0) {
+        j -= block;
+        k -= block;
+    }
     while (j > i && k > i && a[j - 1] == b[k - 1]) {
         --j;
         --k;
@@ -636,9 +648,10 @@ LanguageServers::MinimalEdit LanguageServers::minimalEdit(const QString& from, c
         ++j;
         ++k;
     }
-    const TextPositions positions(from);
+    // One scan up to the edit's end, with no line table of the whole text.
+    const QList<LSPPosition> ends = TextPositions::positionsOf(from, {std::min(i, oldLength), std::min(std::max<qsizetype>(j, 0), oldLength)});
     MinimalEdit edit;
-    edit.range = {positions.position(std::min(i, oldLength)), positions.position(std::min(std::max<qsizetype>(j, 0), oldLength))};
+    edit.range = {ends[0], ends[1]};
     edit.length = j - i;
     edit.text = to.mid(i, k - i);
     return edit;

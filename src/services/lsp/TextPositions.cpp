@@ -89,6 +89,52 @@ TextRange TextPositions::contentRange(qsizetype line) const
     return {starts[n], ends[n] - starts[n]};
 }
 
+QList<LSPPosition> TextPositions::positionsOf(QStringView text, const QList<qsizetype>& ascendingOffsets)
+{
+    QList<LSPPosition> out;
+    const char16_t* data = text.utf16();
+    const qsizetype length = text.size();
+    qint64 line = 0;
+    qsizetype start = 0;
+    qsizetype contentEnd = -1; // the current line's first break, once passed
+    qsizetype k = 0;
+    qsizetype nextCR = -1;
+    qsizetype nextLF = -1;
+    for (const qsizetype wanted : ascendingOffsets) {
+        const qsizetype o = std::clamp<qsizetype>(wanted, 0, length);
+        while (k < o) {
+            // The next break, found with the library's vectorised search.
+            // None left counts as the text's end, so a search is never repeated.
+            if (nextCR < k) {
+                nextCR = text.indexOf(u'\r', k);
+                nextCR = nextCR < 0 ? length : nextCR;
+            }
+            if (nextLF < k) {
+                nextLF = text.indexOf(u'\n', k);
+                nextLF = nextLF < 0 ? length : nextLF;
+            }
+            const qsizetype found = std::min(nextCR, nextLF);
+            if (found >= o) {
+                k = o;
+                break;
+            }
+            k = found;
+            const char16_t c = data[k];
+            if (contentEnd < 0)
+                contentEnd = k;
+            const qsizetype next = c == u'\r' && k + 1 < length && data[k + 1] == u'\n' ? k + 2 : k + 1;
+            if (next > o)
+                break; // o lies inside this break: it belongs to the line the break ends
+            ++line;
+            start = next;
+            contentEnd = -1;
+            k = next;
+        }
+        out.append({line, (contentEnd >= 0 ? std::min(contentEnd, o) : o) - start});
+    }
+    return out;
+}
+
 QList<QStringView> TextPositions::lineContents(QStringView text)
 {
     QList<QStringView> lines;

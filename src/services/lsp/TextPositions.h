@@ -40,6 +40,10 @@ struct TextPositions {
     TextRange clamp(const TextRange& range) const;
     TextRange contentRange(qsizetype line) const;
 
+    // The positions of offsets in ascending order, by one scan that stops at the last of
+    // them, without a table; the same answers as position().
+    static QList<LSPPosition> positionsOf(QStringView text, const QList<qsizetype>& ascendingOffsets);
+
     // The text's lines without their breaks, as views into the text. The piece after the
     // last break always counts: the empty text is one empty line.
     static QList<QStringView> lineContents(QStringView text);

@@ -46,6 +46,21 @@ TEST(TextPositions, LineTablesOfTheBreakKinds)
     EXPECT_EQ(three.lspRange({4, 100}), span(1, 0, 2, 5));
 }
 
+TEST(TextPositions, OneScanGivesTheTablesPositions)
+{
+    for (const QString& text : {QString(), QStringLiteral("a\r\nb"), QStringLiteral("\r\r\n\n"), QStringLiteral("ab\ncd\r\n"),
+                               QStringLiteral("x\ry\r\nz\n")}) {
+        const TextPositions table(text);
+        QList<qsizetype> offsets;
+        QList<LSPPosition> expected;
+        for (qsizetype o = -1; o <= text.size() + 1; ++o) {
+            offsets.append(o);
+            expected.append(table.position(o));
+        }
+        EXPECT_EQ(TextPositions::positionsOf(text, offsets), expected) << text.toStdString();
+    }
+}
+
 TEST(TextPositions, ClampKeepsRangesInsideTheText)
 {
     const TextPositions p(u"abc");
