@@ -45,7 +45,8 @@ JSONObject clientCapabilities()
         {QStringLiteral("applyEdit"), true},
         {QStringLiteral("workspaceEdit"), JSONObject{{QStringLiteral("documentChanges"), true}}},
         {QStringLiteral("didChangeConfiguration"), dyn()},
-        {QStringLiteral("symbol"), dyn()},
+        // "symbol": the project-wide search's method without its "workspace/".
+        {LanguageServers::method(LanguageServers::Feature::workspaceSymbol).section(u'/', 1), dyn()},
         {QStringLiteral("executeCommand"), dyn()},
         {QStringLiteral("workspaceFolders"), true},
         {QStringLiteral("configuration"), true},

@@ -637,8 +637,9 @@ void LanguageServers::workspaceSymbols(const QString& query, std::function<void(
             const QString serverLabel = found->label;
             const QString serverID = handle->spec.id;
             const std::shared_ptr<std::function<void()>> again = weakStep.lock();
+            const JSONValue params = JSONObject{{QStringLiteral("query"), walk->query}};
             handle->connection->request(
-                QStringLiteral("workspace/symbol"), JSONValue(JSONObject{{QStringLiteral("query"), walk->query}}),
+                method(Feature::workspaceSymbol), params,
                 [walk, again, serverLabel, serverID](const RPCReply& reply) {
                     if (!reply.result) {
                         TraceLog::trace(u"lsp", [&] {

@@ -196,6 +196,13 @@ TEST(LanguageServersReal, TypeScriptLanguageServer)
     ASSERT_TRUE(renamed && *renamed);
     EXPECT_EQ((*renamed)->value(LanguageServers::uri(ts)).size(), 2);
 
+    std::optional<QList<ProjectSymbol>> found;
+    project.servers.workspaceSymbols(QStringLiteral("greet"), [&](QList<ProjectSymbol> rows) { found = rows; });
+    const QList<ProjectSymbol> rows = await(found);
+    ASSERT_FALSE(rows.isEmpty());
+    EXPECT_EQ(rows[0].name, QStringLiteral("greet"));
+    EXPECT_EQ(rows[0].server, QStringLiteral("typescript-language-server"));
+
     // Organize imports comes back as a request to apply an edit.
     const QByteArray imports = "import { readFileSync } from \"fs\";\nimport { join } from \"path\";\n\nexport const p = join(\"a\", \"b\");\n";
     project.open("b.ts", imports);
