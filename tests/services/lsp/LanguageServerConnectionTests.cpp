@@ -152,6 +152,18 @@ TEST(LanguageServerConnection, FloodsAndChattyErrorOutputNeverBlock)
     EXPECT_EQ(chatty.connection.standardErrorTail().size(), LanguageServerConnection::stderrTailLimit);
 }
 
+TEST(LanguageServerConnection, AFiftyMegabyteAnswerArrivesWhole)
+{
+    Peer peer("big-completion");
+    ASSERT_TRUE(peer.initialize());
+    std::optional<RPCReply> reply;
+    peer.connection.request(QStringLiteral("textDocument/hover"), JSONObject{}, [&reply](const RPCReply& r) { reply = r; });
+    ASSERT_TRUE(waitFor([&] { return reply.has_value(); }, 60000));
+    ASSERT_TRUE(reply->result);
+    EXPECT_EQ(reply->result->find(u"items")->array().size(), 400000);
+    EXPECT_TRUE(peer.errors.isEmpty());
+}
+
 TEST(LanguageServerConnection, CancelForgetsTheRequestAndTellsThePeer)
 {
     Peer peer("polite");
