@@ -302,6 +302,10 @@ void LanguageServerConnection::onFinished()
         receiveBytes(m_process->readAllStandardOutput());
     if (!self)
         return;
+    TraceLog::trace(u"wire", [&] {
+        const QByteArrayView tail(m_stderrTail);
+        return m_label + QStringLiteral(" stderr ") + chunkText(tail.last(std::min(tail.size(), wireTraceBytes)));
+    });
     failAll(UIText::l(QStringLiteral("サーバが終了しました")));
     if (self)
         emit finished();
