@@ -233,7 +233,7 @@ LanguageServers::Ticket LanguageServers::completionList(const QString& path, con
                        list.items.reserve(array.size());
                        LSPDecoder decoder;
                        for (qsizetype i = 0; i < array.size(); ++i) {
-                           LSPDecoder::Step step(decoder, QString::number(i));
+                           LSPDecoder::Step step(decoder, i);
                            list.items.append(decoder.completionItem(array[i]));
                            if (decoder.failure())
                                break;
@@ -284,7 +284,7 @@ LanguageServers::Ticket LanguageServers::hover(const QString& path, const Docume
                    const JSONValue* contents = decoder.require(*answer, "contents", "MarkupContent");
                    QString text;
                    if (contents) {
-                       LSPDecoder::Step step(decoder, QStringLiteral("contents"));
+                       LSPDecoder::Step step(decoder, "contents");
                        text = decoder.markup(*contents);
                    }
                    if (decoder.failure()) {
@@ -447,7 +447,7 @@ Expected<LanguageServers::FixAction, QString> LanguageServers::decodeFixAction(c
     action.kind = decoder.optionalString(value, "kind");
     action.isPreferred = decoder.optionalBool(value, "isPreferred");
     if (const JSONValue* disabled = decoder.optional(value, "disabled")) {
-        LSPDecoder::Step step(decoder, QStringLiteral("disabled"));
+        LSPDecoder::Step step(decoder, "disabled");
         action.disabledReason = decoder.string(*disabled, "reason");
     }
     if (const JSONValue* edit = decoder.optional(value, "edit")) {
@@ -465,7 +465,7 @@ Expected<LanguageServers::FixAction, QString> LanguageServers::decodeFixAction(c
             }
             action.command = bare;
         } else {
-            LSPDecoder::Step step(decoder, QStringLiteral("command"));
+            LSPDecoder::Step step(decoder, "command");
             action.command = decoder.command(*command);
         }
     }
@@ -580,7 +580,7 @@ QList<FlatSymbol> LanguageServers::flattenSymbols(const JSONValue& answer)
                     FlatSymbol row{decoder.string(item, "name"), std::nullopt, kindOf(decoder, item),
                                    decoder.optionalString(item, "containerName"), {}, 0};
                     if (const JSONValue* location = decoder.require(item, "location", "Location")) {
-                        LSPDecoder::Step step(decoder, QStringLiteral("location"));
+                        LSPDecoder::Step step(decoder, "location");
                         row.range = decoder.range(*location, "range");
                     }
                     if (!decoder.failure())

@@ -23,7 +23,29 @@ const char* kindName(const JSONValue& value)
     return "a value";
 }
 
+// A key literal as UTF-16 on the stack, for look-ups that allocate nothing.
+class Key {
+public:
+    explicit Key(const char* key)
+    {
+        for (const char* c = key; *c; ++c)
+            m_units.append(char16_t(*c));
+    }
+    QStringView view() const { return QStringView(m_units.constData(), m_units.size()); }
+
+private:
+    QVarLengthArray<char16_t, 48> m_units;
+};
+
 } // namespace
+
+QString LSPDecoder::path() const
+{
+    QStringList parts;
+    for (const PathPart& part : m_path)
+        parts.append(part.key ? QString::fromLatin1(part.key) : QString::number(part.index));
+    return parts.join(u'.');
+}
 
 void LSPDecoder::fail(QString text)
 {
@@ -58,13 +80,13 @@ const JSONValue* LSPDecoder::require(const JSONValue& object, const char* key, c
 {
     if (m_failure || !isObject(object))
         return nullptr;
-    const JSONValue* value = object.find(QString::fromLatin1(key));
+    const JSONValue* value = object.find(Key(key).view());
     if (!value) {
         fail(UIText::l(QStringLiteral("応答に %@ がない"), {path() + u'.' + QString::fromLatin1(key)}));
         return nullptr;
     }
     if (value->isNull()) {
-        Step step(*this, QString::fromLatin1(key));
+        Step step(*this, key);
         fail(UIText::l(QStringLiteral("応答の %@ が空（%@）"), {path(), QString::fromLatin1(type)}));
         return nullptr;
     }
@@ -75,7 +97,7 @@ const JSONValue* LSPDecoder::optional(const JSONValue& object, const char* key)
 {
     if (m_failure || !isObject(object))
         return nullptr;
-    const JSONValue* value = object.find(QString::fromLatin1(key));
+    const JSONValue* value = object.find(Key(key).view());
     return value && !value->isNull() ? value : nullptr;
 }
 
@@ -85,7 +107,7 @@ QString LSPDecoder::string(const JSONValue& object, const char* key)
     if (!value)
         return {};
     if (!value->isString()) {
-        Step step(*this, QString::fromLatin1(key));
+        Step step(*this, key);
         typeMismatch("String", *value);
         return {};
     }
@@ -98,7 +120,7 @@ std::optional<QString> LSPDecoder::optionalString(const JSONValue& object, const
     if (!value)
         return std::nullopt;
     if (!value->isString()) {
-        Step step(*this, QString::fromLatin1(key));
+        Step step(*this, key);
         typeMismatch("String", *value);
         return std::nullopt;
     }
@@ -126,7 +148,7 @@ qint64 LSPDecoder::integer(const JSONValue& object, const char* key)
         return 0;
     const std::optional<qint64> number = wholeNumber(*value);
     if (!number) {
-        Step step(*this, QString::fromLatin1(key));
+        Step step(*this, key);
         typeMismatch("Int", *value);
         return 0;
     }
@@ -140,7 +162,7 @@ std::optional<qint64> LSPDecoder::optionalInteger(const JSONValue& object, const
         return std::nullopt;
     const std::optional<qint64> number = wholeNumber(*value);
     if (!number) {
-        Step step(*this, QString::fromLatin1(key));
+        Step step(*this, key);
         typeMismatch("Int", *value);
     }
     return number;
@@ -152,7 +174,7 @@ std::optional<bool> LSPDecoder::optionalBool(const JSONValue& object, const char
     if (!value)
         return std::nullopt;
     if (!value->isBool()) {
-        Step step(*this, QString::fromLatin1(key));
+        Step step(*this, key);
         typeMismatch("Bool", *value);
         return std::nullopt;
     }
@@ -168,11 +190,11 @@ LSPRange LSPDecoder::range(const JSONValue& value)
 {
     LSPRange range;
     if (const JSONValue* start = require(value, "start", "Position")) {
-        Step step(*this, QStringLiteral("start"));
+        Step step(*this, "start");
         range.start = position(*start);
     }
     if (const JSONValue* end = require(value, "end", "Position")) {
-        Step step(*this, QStringLiteral("end"));
+        Step step(*this, "end");
         range.end = position(*end);
     }
     return range;
@@ -183,7 +205,7 @@ LSPRange LSPDecoder::range(const JSONValue& object, const char* key)
     const JSONValue* value = require(object, key, "Range");
     if (!value)
         return {};
-    Step step(*this, QString::fromLatin1(key));
+    Step step(*this, key);
     return range(*value);
 }
 
@@ -207,7 +229,7 @@ QList<TextEdit> LSPDecoder::textEdits(const JSONValue& value)
     const JSONArray& items = value.array();
     edits.reserve(items.size());
     for (qsizetype i = 0; i < items.size() && !m_failure; ++i) {
-        Step step(*this, QString::number(i));
+        Step step(*this, i);
         edits.append(textEdit(items[i]));
     }
     return edits;
@@ -240,7 +262,7 @@ QString LSPDecoder::markup(const JSONValue& value)
         QStringList parts;
         const JSONArray& items = value.array();
         for (qsizetype i = 0; i < items.size() && !m_failure; ++i) {
-            Step step(*this, QString::number(i));
+            Step step(*this, i);
             parts.append(markup(items[i]));
         }
         return parts.join(QStringLiteral("\n\n"));
@@ -256,7 +278,7 @@ LSPCompletionItem LSPDecoder::completionItem(const JSONValue& value)
         item.kind = int(std::clamp<qint64>(*kind, -1, 1000));
     item.detail = optionalString(value, "detail");
     if (const JSONValue* documentation = optional(value, "documentation")) {
-        Step step(*this, QStringLiteral("documentation"));
+        Step step(*this, "documentation");
         item.documentation = markup(*documentation);
     }
     item.sortText = optionalString(value, "sortText");
@@ -265,11 +287,11 @@ LSPCompletionItem LSPDecoder::completionItem(const JSONValue& value)
     if (const std::optional<qint64> format = optionalInteger(value, "insertTextFormat"))
         item.insertTextFormat = int(std::clamp<qint64>(*format, -1, 100));
     if (const JSONValue* edit = optional(value, "textEdit")) {
-        Step step(*this, QStringLiteral("textEdit"));
+        Step step(*this, "textEdit");
         item.textEdit = textEdit(*edit);
     }
     if (const JSONValue* additional = optional(value, "additionalTextEdits")) {
-        Step step(*this, QStringLiteral("additionalTextEdits"));
+        Step step(*this, "additionalTextEdits");
         item.additionalTextEdits = textEdits(*additional);
     }
     item.preselect = optionalBool(value, "preselect").value_or(false);
@@ -284,7 +306,7 @@ LSPCommand LSPDecoder::command(const JSONValue& value)
     command.title = string(value, "title");
     command.command = string(value, "command");
     if (const JSONValue* arguments = optional(value, "arguments")) {
-        Step step(*this, QStringLiteral("arguments"));
+        Step step(*this, "arguments");
         if (isArray(*arguments))
             command.arguments = arguments->array();
     }

@@ -14,6 +14,7 @@
 #include <QtCore/QMap>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
+#include <QtCore/QVarLengthArray>
 
 #include <optional>
 
@@ -93,7 +94,9 @@ public:
 
     // Walks into a member or element for the paths of later failures.
     struct Step {
-        Step(LSPDecoder& decoder, QString name) : m_decoder(decoder) { decoder.m_path.append(std::move(name)); }
+        // Keys are literals and indexes numbers: the path's text is made only on a failure.
+        Step(LSPDecoder& decoder, const char* key) : m_decoder(decoder) { decoder.m_path.append({key, 0}); }
+        Step(LSPDecoder& decoder, qsizetype index) : m_decoder(decoder) { decoder.m_path.append({nullptr, index}); }
         ~Step() { m_decoder.m_path.removeLast(); }
         Step(const Step&) = delete;
         Step& operator=(const Step&) = delete;
@@ -107,10 +110,14 @@ public:
     bool isArray(const JSONValue& value);
 
 private:
-    QString path() const { return m_path.join(u'.'); }
+    struct PathPart {
+        const char* key;
+        qsizetype index;
+    };
+    QString path() const;
     void fail(QString text);
 
-    QStringList m_path;
+    QList<PathPart> m_path;
     std::optional<QString> m_failure;
 };
 
