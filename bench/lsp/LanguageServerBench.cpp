@@ -76,6 +76,16 @@ void BM_SimdjsonParseOfTheSameBodies(benchmark::State& state)
 }
 BENCHMARK(BM_SimdjsonParseOfTheSameBodies)->Unit(benchmark::kMillisecond);
 
+void BM_ValueTreeOfTheSameBodies(benchmark::State& state)
+{
+    const QList<QByteArray> bodies = completionBodies();
+    for (auto _ : state) {
+        for (const QByteArray& body : bodies)
+            benchmark::DoNotOptimize(JSONValue::parse(QByteArrayView(body)));
+    }
+}
+BENCHMARK(BM_ValueTreeOfTheSameBodies)->Unit(benchmark::kMillisecond);
+
 QString document()
 {
     QString text;
