@@ -2,6 +2,10 @@
 #include "services/lsp/LanguageAddonRegistry.h"
 
 #include "languages/CodeLanguage.h"
+#include "services/localization/UIText.h"
+#include "services/lsp/LanguageAddonCatalog.h"
+#include "services/lsp/LanguageAddonFiles.h"
+#include "services/lsp/LanguageRuntime.h"
 
 #include <mutex>
 
@@ -33,6 +37,45 @@ void LanguageAddonRegistry::replace(Snapshot snapshot)
 {
     std::lock_guard guard(registryLock());
     std::swap(current(), snapshot);
+}
+
+JSONObject LanguageAddonRegistry::expand(const JSONObject& options, const QString& folder)
+{
+    return LanguageRuntime::replacing(options, QStringLiteral("$ADDON"), folder).object();
+}
+
+void LanguageAddonRegistry::update(const QList<LanguageAddon>& addons)
+{
+    Snapshot built;
+    for (const LanguageAddon& addon : addons) {
+        if (addon.languages)
+            built.languages.append(*addon.languages);
+        const bool installed = LanguageAddonFiles::isInstalled(addon);
+        const QString folder = LanguageAddonFiles::folder(addon.id);
+        for (const LanguageAddon::Server& server : addon.servers.value_or(QList<LanguageAddon::Server>{})) {
+            LanguageServerSpec spec;
+            if (server.npm) {
+                if (!installed)
+                    continue;
+                spec.launch.recipe = LanguageServerSpec::Launch::AddonNode{folder, server.npm->script, server.arguments};
+                spec.installHint = UIText::l(
+                    QStringLiteral("%@ を起動できません。設定の「エディタ」の「言語サポート」で再試行してください"),
+                    {server.label});
+            } else if (server.executable) {
+                spec.launch.recipe = LanguageServerSpec::Launch::Executable{server.executable->name, server.arguments};
+                spec.installHint = UIText::l(QStringLiteral("%@ が見つかりません：%@"),
+                                             {server.executable->name, server.executable->install});
+            } else {
+                continue;
+            }
+            spec.id = addon.serverSpecID(server);
+            spec.label = server.label;
+            spec.languageIDs = QSet<QString>(server.languages.begin(), server.languages.end());
+            spec.initializationOptions = expand(server.initializationOptions.value_or(JSONObject{}), folder);
+            built.servers.append(spec);
+        }
+    }
+    replace(std::move(built));
 }
 
 std::optional<LanguageAddonLanguage> LanguageAddonRegistry::language(const QString& path)

@@ -70,7 +70,7 @@ struct ProjectSymbol {
     std::optional<QString> container;
     QString uri;
     LSPRange range;
-    QString server; // the id of the answering server
+    QString server; // the label of the answering server
     friend bool operator==(const ProjectSymbol&, const ProjectSymbol&) = default;
 };
 

@@ -31,7 +31,7 @@ void expectRows(const std::vector<Row>& rows)
 
 class AddonScope {
 public:
-    explicit AddonScope(QList<LanguageAddonLanguage> languages) { LanguageAddonRegistry::replace({std::move(languages)}); }
+    explicit AddonScope(QList<LanguageAddonLanguage> languages) { LanguageAddonRegistry::replace({std::move(languages), {}}); }
     ~AddonScope() { LanguageAddonRegistry::replace({}); }
 };
 

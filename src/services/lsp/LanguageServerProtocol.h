@@ -1,0 +1,135 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// The protocol records the client reads from servers, decoded from the parsed message into
+// typed values. Failures name the path of the member that was wrong, in the texts the
+// request helper shows ("応答に " + path + "." + key + " がない" and its kin).
+
+#include "domain/core/Expected.h"
+#include "domain/json/JSONValue.h"
+#include "services/lsp/LanguageServerSymbols.h"
+#include "services/lsp/TextPositions.h"
+
+#include <QtCore/QList>
+#include <QtCore/QMap>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <QtCore/QVarLengthArray>
+
+#include <optional>
+
+namespace wexly {
+
+struct LSPLocation {
+    QString uri;
+    LSPRange range;
+    friend bool operator==(const LSPLocation&, const LSPLocation&) = default;
+};
+
+struct LSPDiagnostic {
+    LSPRange range;
+    std::optional<int> severity; // 1 error, 2 warning, 3 information, 4 hint
+    std::optional<JSONValue> code;
+    std::optional<QString> source;
+    QString message;
+    // The element as the server sent it, handed back in code-action requests.
+    JSONValue raw;
+    friend bool operator==(const LSPDiagnostic&, const LSPDiagnostic&) = default;
+};
+
+struct LSPCompletionItem {
+    QString label;
+    std::optional<int> kind;
+    std::optional<QString> detail;
+    // Plain text or Markdown, as the server sent it.
+    std::optional<QString> documentation;
+    std::optional<QString> sortText;
+    std::optional<QString> filterText;
+    std::optional<QString> insertText;
+    std::optional<int> insertTextFormat; // 2 is a snippet
+    std::optional<TextEdit> textEdit;   // the insert range of an insert-replace edit
+    QList<TextEdit> additionalTextEdits;
+    bool preselect = false;
+    bool deprecated = false;
+    // The item as sent: resolve requests send it back unchanged.
+    JSONValue raw;
+    friend bool operator==(const LSPCompletionItem&, const LSPCompletionItem&) = default;
+};
+
+struct LSPCommand {
+    QString title;
+    QString command;
+    std::optional<JSONArray> arguments;
+    friend bool operator==(const LSPCommand&, const LSPCommand&) = default;
+};
+
+// Reads protocol values out of a parsed message, remembering the first failure with the
+// path to it. Every read after a failure answers an empty value.
+class LSPDecoder {
+public:
+    const std::optional<QString>& failure() const { return m_failure; }
+
+    // A required member: missing or null fails.
+    const JSONValue* require(const JSONValue& object, const char* key, const char* type);
+    // An optional member: missing and null give null; the wrong type fails.
+    const JSONValue* optional(const JSONValue& object, const char* key);
+
+    QString string(const JSONValue& object, const char* key);
+    std::optional<QString> optionalString(const JSONValue& object, const char* key);
+    qint64 integer(const JSONValue& object, const char* key);
+    std::optional<qint64> optionalInteger(const JSONValue& object, const char* key);
+    std::optional<bool> optionalBool(const JSONValue& object, const char* key);
+
+    LSPPosition position(const JSONValue& value);
+    LSPRange range(const JSONValue& value);
+    LSPRange range(const JSONValue& object, const char* key);
+    TextEdit textEdit(const JSONValue& value);
+    QList<TextEdit> textEdits(const JSONValue& value);
+    LSPLocation location(const JSONValue& value);
+    LSPDiagnostic diagnostic(const JSONValue& value);
+    LSPCompletionItem completionItem(const JSONValue& value);
+    LSPCommand command(const JSONValue& value);
+    // Markup, a marked string or a list of them, as text.
+    QString markup(const JSONValue& value);
+
+    // Walks into a member or element for the paths of later failures.
+    struct Step {
+        // Keys are literals and indexes numbers: the path's text is made only on a failure.
+        Step(LSPDecoder& decoder, const char* key) : m_decoder(decoder) { decoder.m_path.append({key, 0}); }
+        Step(LSPDecoder& decoder, qsizetype index) : m_decoder(decoder) { decoder.m_path.append({nullptr, index}); }
+        ~Step() { m_decoder.m_path.removeLast(); }
+        Step(const Step&) = delete;
+        Step& operator=(const Step&) = delete;
+
+    private:
+        LSPDecoder& m_decoder;
+    };
+
+    void typeMismatch(const char* type, const JSONValue& found);
+    bool isObject(const JSONValue& value);
+    bool isArray(const JSONValue& value);
+
+private:
+    struct PathPart {
+        const char* key;
+        qsizetype index;
+    };
+    QString path() const;
+    void fail(QString text);
+
+    QList<PathPart> m_path;
+    std::optional<QString> m_failure;
+};
+
+// Decodes with a fresh decoder: the value or the failure's text.
+template <class T, class Read>
+Expected<T, QString> decodeLSP(Read read)
+{
+    LSPDecoder decoder;
+    T value = read(decoder);
+    if (decoder.failure())
+        return unexpected(*decoder.failure());
+    return value;
+}
+
+} // namespace wexly
