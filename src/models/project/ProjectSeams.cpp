@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "models/project/ProjectSeams.h"
 
+#include "models/navigator/FileTreeModel.h"
 #include "models/project/ProjectModel.h"
 #include "models/project/WindowLayout.h"
 #include "models/sessions/SessionsModel.h"
@@ -78,7 +79,10 @@ void ProjectSeams::exportDeck(const QUuid& deck)
     if (m_model)
         m_model->layout().setExportSheet(WindowLayout::ExportRequest{QUuid::createUuid(), false, deck});
 }
-std::optional<QString> ProjectSeams::treeFolder(Point) const { return std::nullopt; }
+std::optional<QString> ProjectSeams::treeFolder(Point windowPoint) const
+{
+    return m_model ? m_model->fileTree().folder(windowPoint) : std::nullopt;
+}
 void ProjectSeams::saveBoardItems(const QList<QUuid>&, const QString&) {}
 std::optional<Asks::Delivery> ProjectSeams::deliver(const QString&, const BoardNode&) { return std::nullopt; }
 bool ProjectSeams::retract(const QString&, const BoardNode&, const Asks::Delivery&) { return false; }
