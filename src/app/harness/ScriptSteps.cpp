@@ -16,6 +16,7 @@
 #include "models/board/BoardModelStyles.h"
 #include "models/board/CanvasInteraction.h"
 #include "models/navigator/FileTreeModel.h"
+#include "ui/navigator/FileListView.h"
 #include "models/project/EditorTabs.h"
 #include "models/project/ProjectBoards.h"
 #include "models/project/ProjectModel.h"
@@ -322,6 +323,17 @@ std::optional<Place> placeOf(const QString& name)
             continue;
         if (QWidget* widget = shownNamed(top, name))
             return Place{onScreen(widget), shownText(widget)};
+    }
+    // Rows of the file tree are painted, not widgets: the list answers for their names.
+    if (name.startsWith(QStringLiteral("navigator."))) {
+        for (QWidget* top : tops) {
+            if (!top->isVisible())
+                continue;
+            for (const FileListView* list : top->findChildren<FileListView*>()) {
+                if (const std::optional<QRect> rect = list->placeOnScreen(name))
+                    return Place{*rect, QString()};
+            }
+        }
     }
     for (QWidget* top : tops) {
         auto* menu = qobject_cast<QMenu*>(top);
