@@ -521,7 +521,7 @@ void FileListView::mousePressEvent(QMouseEvent* event)
         return;
     }
     m_pressed = index;
-    m_pressClicks = 1;
+    m_pressedPath = m_rows[*index].node.url;
     m_pressAt = event->position().toPoint();
 }
 
@@ -530,12 +530,10 @@ void FileListView::mouseDoubleClickEvent(QMouseEvent* event)
     if (event->button() != Qt::LeftButton)
         return;
     event->accept();
-    const std::optional<int> index = rowAt(event->position().toPoint());
-    if (!index)
-        return;
-    m_pressed = index;
-    m_pressClicks = 2;
-    m_pressAt = event->position().toPoint();
+    // The second tap of a double click acts at once; its release has nothing left to do.
+    m_pressed.reset();
+    if (const std::optional<int> index = rowAt(event->position().toPoint()))
+        press(*index, 2);
 }
 
 void FileListView::mouseMoveEvent(QMouseEvent* event)
@@ -556,10 +554,16 @@ void FileListView::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton || !m_pressed)
         return;
-    const int index = *m_pressed;
+    // The rows may have changed since the press (a name entry ended): the row is found again.
+    const int pressedAt = *m_pressed;
     m_pressed.reset();
-    if (index < m_rows.size() && rowAt(event->position().toPoint()) == index)
-        press(index, m_pressClicks);
+    const std::optional<int> index = rowAt(event->position().toPoint());
+    if (!index)
+        return;
+    const Row& row = m_rows[*index];
+    const bool same = row.kind == Row::Kind::node ? row.node.url == m_pressedPath : *index == pressedAt;
+    if (same)
+        press(*index, 1);
 }
 
 void FileListView::leaveEvent(QEvent* event)

@@ -90,7 +90,7 @@ private:
     std::optional<QString> m_dragTarget;
     // A press waiting for its release (or for a drag to start).
     std::optional<int> m_pressed;
-    int m_pressClicks = 0;
+    QString m_pressedPath;
     QPoint m_pressAt;
     bool m_rebuildQueued = false;
 };
