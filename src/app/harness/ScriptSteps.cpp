@@ -330,8 +330,8 @@ std::optional<Place> placeOf(const QString& name)
             if (!top->isVisible())
                 continue;
             for (const FileListView* list : top->findChildren<FileListView*>()) {
-                if (const std::optional<QRect> rect = list->placeOnScreen(name))
-                    return Place{*rect, QString()};
+                if (const auto place = list->placeOnScreen(name))
+                    return Place{place->first, place->second};
             }
         }
     }
@@ -564,6 +564,11 @@ const QList<Entry>& table()
              [](const Step& s) {
                  for (const char* folder : {"Sources", "Sources/App", "Sources/Domain", "web"})
                      s.model.fileTree().expand(s.model.project().rootURL + u'/' + QString::fromUtf8(folder));
+             }},
+            {"expand",
+             [](const Step& s) {
+                 if (const auto folder = s.argument())
+                     s.model.fileTree().expand(s.model.project().rootURL + u'/' + *folder);
              }},
             {"newFile", later},
             {"peekLeft",

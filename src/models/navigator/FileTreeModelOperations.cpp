@@ -110,7 +110,10 @@ void FileTreeModel::commitRename(const QString& path, const QString& name)
         setErrorMessage(message);
         return;
     }
-    moveItem(path, parent + u'/' + trimmed);
+    // A press that ended the entry may have selected another item first: that one stays.
+    const std::optional<QString> pressed = m_selectedPath != path ? m_selectedPath : std::nullopt;
+    if (moveItem(path, parent + u'/' + trimmed) && pressed)
+        setSelectedPath(pressed);
     setRenamingPath(std::nullopt);
 }
 

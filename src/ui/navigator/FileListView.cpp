@@ -245,11 +245,12 @@ std::optional<QRect> FileListView::rowRect(const QString& path) const
     return rowRectAt(*found);
 }
 
-std::optional<QRect> FileListView::placeOnScreen(const QString& name) const
+std::optional<QPair<QRect, QString>> FileListView::placeOnScreen(const QString& name) const
 {
     if (!isVisible())
         return std::nullopt;
     std::optional<QRect> local;
+    QStringList shows;
     if (name == u"navigator.files") {
         local = rowRectAt(1);
     } else if (name == u"navigator.creating") {
@@ -259,11 +260,18 @@ std::optional<QRect> FileListView::placeOnScreen(const QString& name) const
         }
     } else if (name.startsWith(u"navigator.row.")) {
         const QString rel = name.mid(14);
-        local = rowRect(rel.isEmpty() ? m_context.tree.root() : m_context.tree.root() + u'/' + rel);
+        const QString path = m_context.tree.root() + u'/' + rel;
+        local = rowRect(path);
+        if (m_context.tree.selectedPath() == path)
+            shows.append(QStringLiteral("selected"));
+        if (m_context.tabs.activeTabPath() == rel)
+            shows.append(QStringLiteral("tab"));
+        if (m_context.tree.isExpanded(path))
+            shows.append(QStringLiteral("open"));
     }
     if (!local || !viewport()->rect().intersects(*local))
         return std::nullopt;
-    return QRect(viewport()->mapToGlobal(local->topLeft()), local->size());
+    return QPair<QRect, QString>{QRect(viewport()->mapToGlobal(local->topLeft()), local->size()), shows.join(u' ')};
 }
 
 void FileListView::relayout()
@@ -554,16 +562,17 @@ void FileListView::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton || !m_pressed)
         return;
-    // The rows may have changed since the press (a name entry ended): the row is found again.
+    // The rows may have moved since the press (a name entry ended and the list changed): the
+    // pressed row is found again by its path.
     const int pressedAt = *m_pressed;
     m_pressed.reset();
-    const std::optional<int> index = rowAt(event->position().toPoint());
-    if (!index)
+    if (!m_pressedPath.isEmpty()) {
+        if (const auto found = m_index.constFind(m_pressedPath); found != m_index.constEnd())
+            press(*found, 1);
         return;
-    const Row& row = m_rows[*index];
-    const bool same = row.kind == Row::Kind::node ? row.node.url == m_pressedPath : *index == pressedAt;
-    if (same)
-        press(*index, 1);
+    }
+    if (pressedAt < m_rows.size() && rowAt(event->position().toPoint()) == pressedAt)
+        press(pressedAt, 1);
 }
 
 void FileListView::leaveEvent(QEvent* event)

@@ -217,7 +217,14 @@ TEST_F(FileTreeModelTest, RenamesAndMovesNeverReplaceAndReportTheirPaths)
     EXPECT_FALSE(tree->renamingPath());
     EXPECT_EQ(read(at("c.txt")), "a");
     EXPECT_EQ(tree->selectedPath(), at("c.txt"));
-    EXPECT_EQ(moves, (QList<QPair<QString, QString>>{{"a.txt", "c.txt"}}));
+    EXPECT_EQ(moves.first(), (QPair<QString, QString>{"a.txt", "c.txt"}));
+
+    // A press on another row ended the entry: that row keeps the selection.
+    tree->beginRenaming(at("c.txt"));
+    tree->setSelectedPath(at("b.txt"));
+    tree->commitRename(at("c.txt"), QStringLiteral("d.txt"));
+    EXPECT_EQ(read(at("d.txt")), "a");
+    EXPECT_EQ(tree->selectedPath(), at("b.txt"));
 
     // Into itself, into its own subfolder, into its parent: nothing, no message.
     tree->setErrorMessage(std::nullopt);

@@ -299,7 +299,7 @@ TEST_F(NavigatorViewTest, WindowPointsMapToTheHeaderRowsAndTheSpaceBelow)
         return Point{double(p.x()), double(p.y())};
     };
     ProjectSeams& seams = handle->seams();
-    const QRect header = *list().placeOnScreen("navigator.files");
+    const QRect header = list().placeOnScreen("navigator.files")->first;
     const QPoint headerInViewport = list().viewport()->mapFromGlobal(header.center());
     EXPECT_EQ(seams.treeFolder(windowPoint(headerInViewport)), root);
     EXPECT_EQ(seams.treeFolder(windowPoint(centreOf(root + "/docs/sub"))), root + "/docs/sub");
