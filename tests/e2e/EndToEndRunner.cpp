@@ -27,6 +27,7 @@
 #include <QtCore/QSize>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QThread>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QUrl>
 #include <QtGui/QClipboard>
 #include <QtGui/QColor>
@@ -1663,9 +1664,70 @@ std::optional<QString> clipboardOf(const QString& type)
                                              QStringLiteral("-t"), type});
 }
 
+
+// Drags, from the outside window of the drag source, the files it holds onto a point.
+QString dragFromOutside(const QPoint& to)
+{
+    const QStringList windows = visibleWindows(QStringLiteral("drag-source"));
+    if (windows.isEmpty())
+        return QStringLiteral("the drag source shows no window");
+    const QPoint from(1520, 260);
+    xdotool({QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y())});
+    QThread::msleep(100);
+    xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
+    glideTo(from, from - QPoint(30, 0));
+    glideTo(from - QPoint(30, 0), to);
+    QThread::msleep(400);
+    xdotool({QStringLiteral("mousemove"), QString::number(to.x() + 2), QString::number(to.y())});
+    QThread::msleep(200);
+    xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+    QThread::msleep(300);
+    return {};
+}
+
 const QList<Case>& cases()
 {
     static const QList<Case> table{
+        {"tree-outside-files-dropped-over-xdnd-are-copied-in",
+         [](const Work& w) {
+             writeTreeFile(w.project + "/docs/keep.md");
+             writeTreeFile(w.root + "/drop/a.txt", "a\n");
+             writeTreeFile(w.root + "/drop/b.txt", "b\n");
+         },
+         treeArguments({"where:" + treeRow("docs"), "where:" + treeRow("docs/a.txt"), "where:navigator.conflict.keepBoth"}),
+         [](const Work& w) { return unless(whereIs(w, treeRow("docs")).has_value(), "no docs row"); }, 300,
+         [](const Work& w) {
+             QProcess source;
+             source.start(QStringLiteral(WEXLY_DRAG_SOURCE), {w.root + "/drop/a.txt", w.root + "/drop/b.txt"});
+             if (!source.waitForStarted(5000))
+                 return QStringLiteral("the drag source did not start");
+             const auto stop = qScopeGuard([&] {
+                 source.kill();
+                 source.waitForFinished(2000);
+             });
+             if (!becomes([] { return !visibleWindows(QStringLiteral("drag-source")).isEmpty(); }))
+                 return QStringLiteral("the drag source shows no window");
+             const std::optional<QRect> docs = waitForPlace(w, treeRow("docs"));
+             if (!docs)
+                 return QStringLiteral("no docs row on the screen");
+             if (const QString failed = dragFromOutside(docs->center()); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return readAll(w.project + "/docs/a.txt") == "a\n" && readAll(w.project + "/docs/b.txt") == "b\n"; }))
+                 return QStringLiteral("the dropped files were not copied into docs");
+             if (readAll(w.root + "/drop/a.txt") != "a\n")
+                 return QStringLiteral("the outside file was touched");
+             if (!becomes([&] { return rowShows(w, "docs", "open") && rowShows(w, "docs/a.txt", "selected"); }))
+                 return "docs shows " + shownBy(w, treeRow("docs")).value_or("nothing") + " and a.txt " +
+                        shownBy(w, treeRow("docs/a.txt")).value_or("nothing");
+             // Again onto the open folder's row: the names clash.
+             const std::optional<QRect> again = waitForPlace(w, treeRow("docs"));
+             if (const QString failed = dragFromOutside(again->center()); !failed.isEmpty())
+                 return failed;
+             if (const QString failed = clickPlace(w, QStringLiteral("navigator.conflict.keepBoth")); !failed.isEmpty())
+                 return failed;
+             return unless(becomes([&] { return readAll(w.project + "/docs/a 2.txt") == "a\n" && readAll(w.project + "/docs/b 2.txt") == "b\n"; }),
+                           QStringLiteral("keeping both did not copy a 2.txt and b 2.txt"));
+         }},
         {"tree-create-file-from-the-row-menu",
          [](const Work& w) { QDir().mkpath(w.project + "/docs"); },
          treeArguments({"where:" + treeRow("docs"), "where:新しいファイル", "where:" + treeRow("docs/report.md")}),
