@@ -3,6 +3,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QStandardPaths>
 
 #include <cerrno>
 #include <cstdio>
@@ -16,9 +17,21 @@ class SystemTrash final : public Trash {
 public:
     Expected<void, QString> moveToTrash(const QString& path) override
     {
+        // The home trash made first: without it Qt takes a trash relative to the working folder.
+        const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+        if (!data.isEmpty()) {
+            QDir().mkpath(data + QStringLiteral("/Trash/files"));
+            QDir().mkpath(data + QStringLiteral("/Trash/info"));
+        }
         QFile file(path);
-        if (file.moveToTrash())
-            return {};
+        if (file.moveToTrash()) {
+            const QString landed = file.fileName();
+            if (QDir::isAbsolutePath(landed))
+                return {};
+            // Not a trash at all: the item goes back where it was.
+            std::rename(QFile::encodeName(landed).constData(), QFile::encodeName(path).constData());
+            return unexpected(QStringLiteral("ゴミ箱が見つかりません"));
+        }
         QString reason = file.errorString();
         if (reason.isEmpty())
             reason = QStringLiteral("このボリュームにはゴミ箱がありません");
