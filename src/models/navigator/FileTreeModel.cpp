@@ -88,7 +88,7 @@ void FileTreeModel::toggle(const QString& folder)
     emit expandedChanged();
 }
 
-const QList<FileNode>& FileTreeModel::children(const QString& folder) const
+QList<FileNode> FileTreeModel::children(const QString& folder) const
 {
     auto found = m_cache.constFind(folder);
     if (found == m_cache.constEnd())

@@ -83,8 +83,8 @@ public:
     void toggle(const QString& folder);
     bool isExpanded(const QString& folder) const { return m_expanded.contains(folder); }
     const QSet<QString>& expanded() const { return m_expanded; }
-    // The folder's entries, from the cache or read once.
-    const QList<FileNode>& children(const QString& folder) const;
+    // The folder's entries, from the cache or read once (a shared copy: the cache may change).
+    QList<FileNode> children(const QString& folder) const;
     // Drops the cached listings and raises the revision once.
     void invalidate(const QStringList& folders);
     // Raised whenever cached listings were dropped, so views list their folders again.

@@ -271,10 +271,10 @@ QString FileTreeModel::lastVisiblePath(const QString& folder) const
 {
     QString current = folder;
     while (isExpanded(current)) {
-        const QList<FileNode>& listed = children(current);
+        const QList<FileNode> listed = children(current);
         if (listed.isEmpty())
             break;
-        const FileNode& last = listed.last();
+        const FileNode last = listed.last();
         if (!last.isDirectory)
             return last.url;
         current = last.url;

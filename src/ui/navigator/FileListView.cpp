@@ -105,7 +105,7 @@ void FileListView::rebuild()
     m_rows.append({Row::Kind::filesHeader, {}, 1});
     const std::optional<FileTreeModel::Creating>& creating = tree.creating();
     struct Level {
-        const QList<FileNode>* nodes;
+        QList<FileNode> nodes;
         qsizetype at;
         int depth;
     };
@@ -114,16 +114,17 @@ void FileListView::rebuild()
     const auto open = [&](const QString& folder, int depth) {
         if (creating && creating->parent == folder)
             m_rows.append({Row::Kind::creating, {}, depth});
-        stack.append({&tree.children(folder), 0, depth});
+        stack.append({tree.children(folder), 0, depth});
     };
     open(tree.root(), 1);
     while (!stack.isEmpty()) {
         Level& level = stack.last();
-        if (level.at >= level.nodes->size()) {
+        if (level.at >= level.nodes.size()) {
             stack.removeLast();
             continue;
         }
-        const FileNode& node = (*level.nodes)[level.at++];
+        // Copies: opening a folder below grows the work list and the tree's cache.
+        const FileNode node = level.nodes[level.at++];
         const int depth = level.depth;
         m_index.insert(node.url, int(m_rows.size()));
         m_rows.append({Row::Kind::node, node, depth});

@@ -331,6 +331,28 @@ TEST_F(NavigatorViewTest, RowsSelectToggleAndRecordThePress)
     EXPECT_EQ(handle->tabs().activeTabPath(), QStringLiteral("docs/a.md"));
 }
 
+TEST_F(NavigatorViewTest, ManyOpenFoldersAreListedInOrder)
+{
+    // Each open folder is read while the list is built: the cache grows under the walk.
+    for (int i = 0; i < 300; ++i) {
+        const QString folder = root + QStringLiteral("/many/f%1").arg(i, 3, 10, QLatin1Char('0'));
+        QDir().mkpath(folder + "/inner");
+        tree().expand(folder);
+    }
+    tree().expand(root + "/many");
+    settleList();
+    const QVector<FileListView::Row>& rows = list().rows();
+    QStringList listed;
+    for (const FileListView::Row& row : rows) {
+        if (row.kind == FileListView::Row::Kind::node && row.node.url.startsWith(root + "/many/"))
+            listed.append(row.node.url.mid(root.size() + 6));
+    }
+    ASSERT_EQ(listed.size(), 600);
+    EXPECT_EQ(listed[0], QStringLiteral("f000"));
+    EXPECT_EQ(listed[1], QStringLiteral("f000/inner"));
+    EXPECT_EQ(listed[599], QStringLiteral("f299/inner"));
+}
+
 TEST_F(NavigatorViewTest, TheRowMenuStartsTheTreesOperations)
 {
     tree().expand(root + "/docs");
