@@ -7,6 +7,7 @@
 #include "services/platform/Trash.h"
 #include "services/project/ProjectPaths.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QMimeData>
