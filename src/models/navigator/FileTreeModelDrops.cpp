@@ -33,15 +33,30 @@ constexpr int springLoadDelayMs = 700;
 
 QList<DroppedItem> FileTreeModel::droppedItems(const QMimeData& data)
 {
+    // In order of preference: files by reference, a picture handed over as bytes (kept in the
+    // drop folder), text, web addresses.
     QList<DroppedItem> items;
-    for (const QUrl& url : data.urls()) {
+    const QList<QUrl> urls = data.urls();
+    for (const QUrl& url : urls) {
         if (url.isLocalFile())
             items.append(DroppedItem::fromFile(url.toLocalFile()));
-        else if (url.isValid())
+    }
+    if (!items.isEmpty())
+        return items;
+    for (const char* type : {"image/png", "image/jpeg", "image/gif", "image/webp"}) {
+        const QString format = QString::fromLatin1(type);
+        if (!data.hasFormat(format))
+            continue;
+        const QString name = QStringLiteral("dropped.") + format.mid(6);
+        if (const auto kept = DroppedItem::keep(data.data(format), name))
+            return {*kept};
+    }
+    if (data.hasText() && !data.hasUrls())
+        return {DroppedItem::fromText(data.text())};
+    for (const QUrl& url : urls) {
+        if (url.isValid())
             items.append(DroppedItem::fromWeb(url));
     }
-    if (items.isEmpty() && data.hasText())
-        items.append(DroppedItem::fromText(data.text()));
     return items;
 }
 

@@ -725,7 +725,8 @@ void FileListView::setDragTarget(const std::optional<QString>& folder)
 
 void FileListView::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (!event->mimeData()->hasUrls() && !event->mimeData()->hasText()) {
+    const QMimeData* data = event->mimeData();
+    if (!data->hasUrls() && !data->hasText() && !data->hasImage()) {
         event->ignore();
         return;
     }

@@ -454,6 +454,32 @@ TEST_F(FileTreeModelTest, ReceivedFilesKeepReadableNamesAndLeaveTheDropFolder)
     EXPECT_FALSE(QFileInfo::exists(kept->path)) << "discarded once copied in";
 }
 
+TEST_F(FileTreeModelTest, DraggedDataBecomesItemsInOrderOfPreference)
+{
+    write(outside + QStringLiteral("/f.txt"));
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(outside + QStringLiteral("/f.txt")), QUrl(QStringLiteral("https://example.com/"))});
+    files.setText(QStringLiteral("ignored"));
+    EXPECT_EQ(FileTreeModel::droppedItems(files), QList<DroppedItem>{DroppedItem::fromFile(outside + QStringLiteral("/f.txt"))});
+
+    QMimeData picture;
+    picture.setData(QStringLiteral("image/png"), "png-bytes");
+    const QList<DroppedItem> kept = FileTreeModel::droppedItems(picture);
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(kept[0].kind, DroppedItem::Kind::received);
+    EXPECT_TRUE(tree->receiveDropped(kept, root));
+    settleCopies();
+    EXPECT_EQ(read(at("dropped.png")), "png-bytes");
+    EXPECT_FALSE(QFileInfo::exists(kept[0].path));
+
+    QMimeData text;
+    text.setText(QStringLiteral("a.md"));
+    EXPECT_EQ(FileTreeModel::droppedItems(text), QList<DroppedItem>{DroppedItem::fromText(QStringLiteral("a.md"))});
+    QMimeData web;
+    web.setUrls({QUrl(QStringLiteral("https://example.com/"))});
+    EXPECT_EQ(FileTreeModel::droppedItems(web), QList<DroppedItem>{DroppedItem::fromWeb(QUrl(QStringLiteral("https://example.com/")))});
+}
+
 TEST_F(FileTreeModelTest, TheCopyFlagRisesOnlyAfterPointFourSeconds)
 {
     write(outside + QStringLiteral("/slow.txt"), "s");
