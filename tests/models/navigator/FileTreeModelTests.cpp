@@ -494,6 +494,23 @@ TEST_F(FileTreeModelTest, TheCopyFlagRisesOnlyAfterPointFourSeconds)
     EXPECT_TRUE(QFileInfo::exists(at("slow.txt")));
 }
 
+TEST_F(FileTreeModelTest, ACopyCutShortByClosingLeavesNoHalfFile)
+{
+    // A large sparse file: reading it takes a while, so the model goes first.
+    const QString big = outside + QStringLiteral("/big.bin");
+    {
+        QFile file(big);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(qint64(512) << 20));
+    }
+    EXPECT_TRUE(tree->receiveDropped({DroppedItem::fromFile(big)}, root));
+    tree.reset();
+    QThreadPool::globalInstance()->waitForDone(60000);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QDir(root).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{});
+    EXPECT_EQ(QFileInfo(big).size(), qint64(512) << 20);
+}
+
 TEST_F(FileTreeModelTest, PastesCopyBesideTheSourceOrIntoTheFolder)
 {
     write(at("src/a.txt"), "a");
