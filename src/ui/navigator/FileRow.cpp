@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/navigator/FileRow.h"
 
+#include "services/localization/UIText.h"
 #include "ui/design/Theme.h"
 #include "ui/platform/SymbolIcon.h"
 
@@ -52,11 +53,11 @@ std::optional<Marks> marks(const MarkInputs& in)
         out.referencesHere = in.count >= 1;
         out.references = out.referencesHere ? QString::number(in.count) : QStringLiteral("他");
         if (in.count < 1) {
-            out.referencesHelp = QStringLiteral("他の ") + QString::number(in.others) + QStringLiteral(" 枚のボードにある");
+            out.referencesHelp = UIText::l(QStringLiteral("他の %lld 枚のボードにある"), {in.others});
         } else {
-            out.referencesHelp = QStringLiteral("このボードに ") + QString::number(in.count) + QStringLiteral(" 枚");
+            out.referencesHelp = UIText::l(QStringLiteral("このボードに %lld 枚"), {in.count});
             if (in.others >= 1)
-                out.referencesHelp += QStringLiteral("、他の ") + QString::number(in.others) + QStringLiteral(" 枚のボードにもある");
+                out.referencesHelp += UIText::l(QStringLiteral("、他の %lld 枚のボードにもある"), {in.others});
         }
     }
     return out;

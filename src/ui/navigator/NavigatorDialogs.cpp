@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/navigator/NavigatorDialogs.h"
 
+#include "services/localization/UIText.h"
 #include "ui/navigator/NavRow.h"
 
 #include <QtCore/QFileInfo>
@@ -16,7 +17,7 @@ QString conflictMessage(const FileTreeModel::IncomingFiles& incoming)
 {
     const QString subject = incoming.conflicts.size() == 1
                                 ? QStringLiteral("「") + shownName(incoming.conflicts.first()) + QStringLiteral("」")
-                                : QString::number(incoming.conflicts.size()) + QStringLiteral(" 件");
+                                : UIText::l(QStringLiteral("%lld 件"), {int(incoming.conflicts.size())});
     return subject + QStringLiteral("はこの場所にすでにあります。置き換えると、今の物はゴミ箱に入ります。");
 }
 

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -248,6 +249,28 @@ TEST_F(FileTreeModelTest, RenamesAndMovesNeverReplaceAndReportTheirPaths)
     EXPECT_TRUE(tree->isExpanded(at("dst/src")));
     EXPECT_TRUE(QFileInfo::exists(at("dst/src/inner/x.txt")));
     EXPECT_EQ(moves.last(), (QPair<QString, QString>{"src", "dst/src"}));
+}
+
+TEST_F(FileTreeModelTest, NamesThatAreNotUTF8AreNeverActedOn)
+{
+    // "bad\xff.txt" would read as "bad\uFFFD.txt", the name of the other file: the listing
+    // leaves it out, and what is done to its neighbour leaves it alone.
+    const QByteArray raw = QFile::encodeName(root) + "/bad\xff.txt";
+    const int fd = ::open(raw.constData(), O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    const QString other = at(QString::fromUtf16(u"bad\uFFFD.txt"));
+    write(other, "other");
+    const QList<FileNode> listed = tree->children(root);
+    ASSERT_EQ(listed.size(), 1);
+    EXPECT_EQ(listed[0].url, other);
+    tree->beginRenaming(other);
+    tree->commitRename(other, QStringLiteral("renamed.txt"));
+    EXPECT_EQ(read(at("renamed.txt")), "other");
+    tree->confirmTrash(at("renamed.txt"));
+    tree->trash();
+    EXPECT_EQ(bin.trashed(), QStringList{at("renamed.txt")});
+    EXPECT_EQ(::access(raw.constData(), F_OK), 0);
 }
 
 TEST_F(FileTreeModelTest, FreeNamesCountFromTwo)
