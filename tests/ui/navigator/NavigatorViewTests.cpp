@@ -6,6 +6,7 @@
 #include "models/project/ProjectSeams.h"
 #include "models/project/WindowLayout.h"
 #include "models/project/ProjectModelSupport.h"
+#include "services/platform/FakeClock.h"
 #include "ui/design/Theme.h"
 #include "ui/navigator/FileListView.h"
 #include "ui/navigator/FileRow.h"
@@ -20,7 +21,9 @@
 #include <QtGui/QPainter>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QToolButton>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
@@ -393,6 +396,37 @@ TEST_F(NavigatorViewTest, TheRowMenuStartsTheTreesOperations)
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("docs/a.md"));
     ASSERT_TRUE(trigger("パスをコピー"));
     EXPECT_EQ(QApplication::clipboard()->text(), root + "/docs/a.md");
+}
+
+TEST_F(NavigatorViewTest, TheBandsFollowTheCopyTheBoardWriterAndTheLastError)
+{
+    FakeClock clock;
+    SharedClockScope scope(clock);
+    QTemporaryDir outside;
+    QFile in(outside.path() + "/in.md");
+    ASSERT_TRUE(in.open(QIODevice::WriteOnly));
+    in.close();
+    // Under another page too: the bands belong to the column.
+    handle->layout().toggleNavigator(NavigatorMode::search);
+    ASSERT_TRUE(tree().receiveDropped({DroppedItem::fromFile(in.fileName())}, root));
+    clock.advance(400);
+    EXPECT_TRUE(tree().isCopyingIn());
+    EXPECT_FALSE(view->progressBand()->isHidden());
+    EXPECT_TRUE(project_test::waitFor([&] { return !tree().isCopyingIn(); }));
+    EXPECT_TRUE(view->progressBand()->isHidden());
+    tree().setWritingBoardFiles(true);
+    EXPECT_FALSE(view->progressBand()->isHidden());
+    auto* text = view->progressBand()->findChild<QLabel*>();
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->text(), QStringLiteral("保存しています…"));
+    tree().setWritingBoardFiles(false);
+
+    tree().setErrorMessage(QStringLiteral("移動できませんでした: 理由"));
+    EXPECT_FALSE(view->errorBand()->isHidden());
+    EXPECT_EQ(view->errorText(), QStringLiteral("移動できませんでした: 理由"));
+    view->errorBand()->findChild<QToolButton*>("navigator.errorClose")->click();
+    EXPECT_FALSE(tree().errorMessage());
+    EXPECT_TRUE(view->errorBand()->isHidden());
 }
 
 TEST_F(NavigatorViewTest, TheConflictQuestionAnswersOnceHoweverItCloses)
