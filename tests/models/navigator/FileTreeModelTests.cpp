@@ -130,6 +130,32 @@ TEST_F(FileTreeModelTest, ReportsReachTheirCallbacksAndDropOnlyTheListingsTheyNa
     EXPECT_EQ(names(tree->children(at("docs"))), QStringList{"b.txt"}) << "other folders keep their lists";
 }
 
+TEST_F(FileTreeModelTest, LargeFoldersAndReportBurstsCostOneRevision)
+{
+    QDir().mkpath(at("big"));
+    for (int i = 0; i < 10000; ++i) {
+        const int fd = ::open(QFile::encodeName(at(QStringLiteral("big/f%1").arg(i))).constData(), O_WRONLY | O_CREAT, 0644);
+        ASSERT_GE(fd, 0);
+        ::close(fd);
+    }
+    EXPECT_EQ(tree->children(at("big")).size(), 10000);
+    EXPECT_EQ(tree->children(at("big"))[9].name, QStringLiteral("f9"));
+    EXPECT_EQ(tree->children(at("big"))[10].name, QStringLiteral("f10"));
+    QStringList burst;
+    for (int i = 0; i < 10000; ++i)
+        burst.append(at(QStringLiteral("big/f%1").arg(i)));
+    int reports = 0;
+    tree->onExternalChange = [&](const QStringList& paths) { reports += int(paths.size()); };
+    const qint64 before = tree->revision();
+    tree->handleReport(burst);
+    EXPECT_EQ(tree->revision(), before + 1);
+    EXPECT_EQ(reports, 10000);
+    // A removed root lists nothing.
+    QDir(root).removeRecursively();
+    tree->handleReport({at("big")});
+    EXPECT_TRUE(tree->children(root).isEmpty());
+}
+
 TEST_F(FileTreeModelTest, OpenFoldersAreRememberedPerRoot)
 {
     QDir().mkpath(at("a"));
