@@ -17,7 +17,10 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QMimeData>
+#include <QtCore/QUrl>
 #include <QtGui/QClipboard>
+#include <QtGui/QDragEnterEvent>
 #include <QtGui/QPainter>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -427,6 +430,33 @@ TEST_F(NavigatorViewTest, TheBandsFollowTheCopyTheBoardWriterAndTheLastError)
     view->errorBand()->findChild<QToolButton*>("navigator.errorClose")->click();
     EXPECT_FALSE(tree().errorMessage());
     EXPECT_TRUE(view->errorBand()->isHidden());
+}
+
+TEST_F(NavigatorViewTest, DropsOnTheTopRowAndBelowTheRowsGoIntoTheRoot)
+{
+    QTemporaryDir outside;
+    for (const char* name : {"top.md", "below.md"}) {
+        QFile file(outside.path() + u'/' + QString::fromLatin1(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    const auto drop = [&](QWidget* target, QPoint at, const QString& name) {
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(outside.path() + u'/' + name)});
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &enter);
+        QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &move);
+        const bool rootLit = tree().isRootDropTarget();
+        QDropEvent dropped(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &dropped);
+        return rootLit && dropped.isAccepted();
+    };
+    QWidget* top = view->findChild<QWidget*>("navigator.topRow");
+    ASSERT_TRUE(top);
+    EXPECT_TRUE(drop(top, QPoint(20, 20), "top.md"));
+    EXPECT_TRUE(drop(list().viewport(), QPoint(20, list().viewport()->height() - 20), "below.md"));
+    EXPECT_FALSE(tree().dropTargetPath()) << "the drop ends the highlight";
+    EXPECT_TRUE(project_test::waitFor([&] { return QFileInfo::exists(root + "/top.md") && QFileInfo::exists(root + "/below.md"); }));
 }
 
 TEST_F(NavigatorViewTest, TheConflictQuestionAnswersOnceHoweverItCloses)
