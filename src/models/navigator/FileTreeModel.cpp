@@ -20,13 +20,19 @@ FileTreeModel::FileTreeModel(QString root, QObject* parent)
 }
 
 FileTreeModel::FileTreeModel(QString root, Preferences& defaults, Trash& trash, QObject* parent)
+    : FileTreeModel(std::move(root), defaults, trash,
+                    QCoreApplication::arguments().contains(QStringLiteral("--fresh-layout")), parent)
+{
+}
+
+FileTreeModel::FileTreeModel(QString root, Preferences& defaults, Trash& trash, bool freshLayout, QObject* parent)
     : QObject(parent),
       m_root(std::move(root)),
       m_defaultsKey(QStringLiteral("tree.expanded.") + m_root),
       m_defaults(defaults),
       m_trash(trash)
 {
-    if (!QCoreApplication::arguments().contains(QStringLiteral("--fresh-layout"))) {
+    if (!freshLayout) {
         if (const std::optional<QStringList> stored = m_defaults.stringArray(m_defaultsKey))
             m_expanded = QSet<QString>(stored->begin(), stored->end());
     }

@@ -63,6 +63,9 @@ public:
 
     // `defaults` keeps the open folders; `trash` takes what goes to the trash.
     FileTreeModel(QString root, Preferences& defaults, Trash& trash, QObject* parent = nullptr);
+    // `freshLayout`: every folder starts closed and the stored set is not read (the process's
+    // "--fresh-layout"); the first change stores the new set.
+    FileTreeModel(QString root, Preferences& defaults, Trash& trash, bool freshLayout, QObject* parent = nullptr);
     explicit FileTreeModel(QString root, QObject* parent = nullptr);
     ~FileTreeModel() override;
 

@@ -171,6 +171,12 @@ TEST_F(FileTreeModelTest, OpenFoldersAreRememberedPerRoot)
     tree->toggle(at("b"));
     FileTreeModel again(root, defaults, bin);
     EXPECT_TRUE(again.isExpanded(at("b")));
+    // A fresh layout starts closed and keeps the stored set until the first change.
+    FileTreeModel fresh(root, defaults, bin, true);
+    EXPECT_TRUE(fresh.expanded().isEmpty());
+    EXPECT_EQ(defaults.stringArray(fresh.defaultsKey()), QStringList{at("b")});
+    fresh.toggle(at("c"));
+    EXPECT_EQ(defaults.stringArray(fresh.defaultsKey()), QStringList{at("c")});
     defaults.setString(again.defaultsKey(), QStringLiteral("not a list"));
     FileTreeModel wrong(root, defaults, bin);
     EXPECT_TRUE(wrong.expanded().isEmpty());
