@@ -11,6 +11,7 @@
 #include "models/board/BoardModelPlacement.h"
 #include "models/board/BoardModelRestructure.h"
 #include "models/board/BoardModelStyles.h"
+#include "models/navigator/FileTreeModel.h"
 #include "models/project/EditorTabs.h"
 #include "models/project/ProjectBoards.h"
 #include "models/project/ProjectModel.h"
@@ -19,6 +20,8 @@
 #include "services/localization/UIText.h"
 #include "services/platform/NotificationCenter.h"
 
+#include <QtCore/QMimeData>
+#include <QtGui/QClipboard>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
@@ -471,6 +474,17 @@ void AppCommands::edit(EditAction action, const CommandContext& c)
             return;
         if (BoardModel* board = boardOnSurface(c))
             redo ? board->redo() : board->undo();
+        return;
+    }
+    // After a press in the file tree, copy and paste act on its files.
+    if (c.model && (action == EditAction::copy || action == EditAction::paste) &&
+        c.model->fileTree().receivesClipboardCommands(responder)) {
+        FileTreeModel& tree = c.model->fileTree();
+        // The list itself takes no text: what the tree cannot use goes nowhere.
+        if (action == EditAction::copy)
+            tree.copySelectedFile();
+        else if (const QMimeData* data = QGuiApplication::clipboard()->mimeData())
+            tree.pasteFiles(*data);
         return;
     }
     if (isTextInput(responder)) {

@@ -28,6 +28,8 @@
 #include <QtCore/QSize>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QThread>
+#include <QtCore/QScopeGuard>
+#include <QtCore/QUrl>
 #include <QtGui/QClipboard>
 #include <QtGui/QColor>
 #include <QtGui/QGuiApplication>
@@ -1658,9 +1660,274 @@ std::function<void(const Work&)> cacheMessagesBoard()
     };
 }
 
+
+// ---- the file tree: rows are found as "navigator.row.<relative path>"; a row shows
+// "selected", "tab" and "open" as they hold.
+QString treeRow(const QString& relative) { return QStringLiteral("navigator.row.") + relative; }
+
+QStringList treeArguments(const QStringList& steps)
+{
+    return {QStringLiteral("--project"), QStringLiteral("{project}"), QStringLiteral("--script"),
+            (QStringList{QStringLiteral("openPanels")} + steps).join(u',')};
+}
+
+void writeTreeFile(const QString& path, const QByteArray& bytes = "x\n")
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(bytes);
+}
+
+bool rowShows(const Work& w, const QString& relative, const QString& state)
+{
+    return shownBy(w, treeRow(relative)).value_or(QString()).split(u' ').contains(state);
+}
+
+// A real click of a mouse button on a row's middle.
+QString clickRow(const Work& w, const QString& relative, int button = 1)
+{
+    const std::optional<QRect> row = waitForPlace(w, treeRow(relative));
+    if (!row)
+        return "no row " + relative + " in the tree";
+    if (!xdotool({QStringLiteral("mousemove"), QString::number(row->center().x()), QString::number(row->center().y()),
+                  QStringLiteral("click"), QString::number(button)}))
+        return "xdotool could not click the row " + relative;
+    QThread::msleep(300);
+    return {};
+}
+
+QString typeIntoFocus(const QString& text)
+{
+    return unless(xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("60"), text}),
+                  "xdotool could not type " + text);
+}
+
+// Moves the pointer there in small steps, as a hand does during a drag.
+void glideTo(QPoint from, QPoint to)
+{
+    for (int i = 1; i <= 8; ++i) {
+        const QPoint p = from + (to - from) * i / 8;
+        xdotool({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())});
+        QThread::msleep(40);
+    }
+}
+
+std::optional<QString> clipboardOf(const QString& type)
+{
+    return outputOf(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard"),
+                                             QStringLiteral("-t"), type});
+}
+
+
+// Drags, from the outside window of the drag source, the files it holds onto a point.
+QString dragFromOutside(const QPoint& to)
+{
+    const QStringList windows = visibleWindows(QStringLiteral("drag-source"));
+    if (windows.isEmpty())
+        return QStringLiteral("the drag source shows no window");
+    const QPoint from(1520, 260);
+    xdotool({QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y())});
+    QThread::msleep(100);
+    xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
+    glideTo(from, from - QPoint(30, 0));
+    glideTo(from - QPoint(30, 0), to);
+    QThread::msleep(400);
+    xdotool({QStringLiteral("mousemove"), QString::number(to.x() + 2), QString::number(to.y())});
+    QThread::msleep(200);
+    xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+    QThread::msleep(300);
+    return {};
+}
+
 const QList<Case>& cases()
 {
     static const QList<Case> table{
+        {"tree-outside-files-dropped-over-xdnd-are-copied-in",
+         [](const Work& w) {
+             writeTreeFile(w.project + "/docs/keep.md");
+             writeTreeFile(w.root + "/drop/a.txt", "a\n");
+             writeTreeFile(w.root + "/drop/b.txt", "b\n");
+         },
+         treeArguments({"where:" + treeRow("docs"), "where:" + treeRow("docs/a.txt"), "where:navigator.conflict.keepBoth"}),
+         [](const Work& w) { return unless(whereIs(w, treeRow("docs")).has_value(), "no docs row"); }, 300,
+         [](const Work& w) {
+             QProcess source;
+             source.start(QStringLiteral(WEXLY_DRAG_SOURCE), {w.root + "/drop/a.txt", w.root + "/drop/b.txt"});
+             if (!source.waitForStarted(5000))
+                 return QStringLiteral("the drag source did not start");
+             const auto stop = qScopeGuard([&] {
+                 source.kill();
+                 source.waitForFinished(2000);
+             });
+             if (!becomes([] { return !visibleWindows(QStringLiteral("drag-source")).isEmpty(); }))
+                 return QStringLiteral("the drag source shows no window");
+             const std::optional<QRect> docs = waitForPlace(w, treeRow("docs"));
+             if (!docs)
+                 return QStringLiteral("no docs row on the screen");
+             if (const QString failed = dragFromOutside(docs->center()); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return readAll(w.project + "/docs/a.txt") == "a\n" && readAll(w.project + "/docs/b.txt") == "b\n"; }))
+                 return QStringLiteral("the dropped files were not copied into docs");
+             if (readAll(w.root + "/drop/a.txt") != "a\n")
+                 return QStringLiteral("the outside file was touched");
+             if (!becomes([&] { return rowShows(w, "docs", "open") && rowShows(w, "docs/a.txt", "selected"); }))
+                 return "docs shows " + shownBy(w, treeRow("docs")).value_or("nothing") + " and a.txt " +
+                        shownBy(w, treeRow("docs/a.txt")).value_or("nothing");
+             // Again onto the open folder's row: the names clash.
+             const std::optional<QRect> again = waitForPlace(w, treeRow("docs"));
+             if (const QString failed = dragFromOutside(again->center()); !failed.isEmpty())
+                 return failed;
+             if (const QString failed = clickPlace(w, QStringLiteral("navigator.conflict.keepBoth")); !failed.isEmpty())
+                 return failed;
+             return unless(becomes([&] { return readAll(w.project + "/docs/a 2.txt") == "a\n" && readAll(w.project + "/docs/b 2.txt") == "b\n"; }),
+                           QStringLiteral("keeping both did not copy a 2.txt and b 2.txt"));
+         }},
+        {"tree-create-file-from-the-row-menu",
+         [](const Work& w) { QDir().mkpath(w.project + "/docs"); },
+         treeArguments({"where:" + treeRow("docs"), "where:新しいファイル", "where:" + treeRow("docs/report.md")}),
+         [](const Work& w) { return unless(whereIs(w, treeRow("docs")).has_value(), "the tree shows no docs row"); }, 300,
+         [](const Work& w) {
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             if (const QString failed = clickRow(w, "docs", 3); !failed.isEmpty())
+                 return failed;
+             if (const QString failed = clickPlace(w, QStringLiteral("新しいファイル")); !failed.isEmpty())
+                 return failed;
+             if (const QString failed = typeIntoFocus("report.md"); !failed.isEmpty())
+                 return failed;
+             xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+             if (!becomes([&] { return QFileInfo(w.project + "/docs/report.md").isFile(); }))
+                 return QStringLiteral("no docs/report.md on disk");
+             return unless(becomes([&] { return rowShows(w, "docs/report.md", "selected") && rowShows(w, "docs/report.md", "tab"); }),
+                           "the new row shows " + shownBy(w, treeRow("docs/report.md")).value_or("nothing") +
+                               ", not selected with its tab");
+         }},
+        {"tree-rename-inline-then-press-another-row",
+         [](const Work& w) {
+             writeTreeFile(w.project + "/docs/other.md");
+             writeTreeFile(w.project + "/docs/report.md", "kept\n");
+         },
+         treeArguments({"expand:docs", "where:" + treeRow("docs/report.md"), "where:" + treeRow("docs/other.md"),
+                        "where:名前を変更"}),
+         [](const Work& w) { return unless(whereIs(w, treeRow("docs/report.md")).has_value(), "no report.md row"); }, 300,
+         [](const Work& w) {
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             if (const QString failed = clickRow(w, "docs/report.md", 3); !failed.isEmpty())
+                 return failed;
+             if (const QString failed = clickPlace(w, QStringLiteral("名前を変更")); !failed.isEmpty())
+                 return failed;
+             xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a")});
+             if (const QString failed = typeIntoFocus("notes.md"); !failed.isEmpty())
+                 return failed;
+             // The other row, where it was before the rename moved it.
+             if (const QString failed = clickRow(w, "docs/other.md"); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return readAll(w.project + "/docs/notes.md") == "kept\n"; }))
+                 return QStringLiteral("docs/report.md was not renamed to notes.md");
+             if (QFileInfo::exists(w.project + "/docs/report.md"))
+                 return QStringLiteral("docs/report.md is still there");
+             return unless(becomes([&] { return rowShows(w, "docs/other.md", "selected"); }),
+                           "the pressed row shows " + shownBy(w, treeRow("docs/other.md")).value_or("nothing"));
+         }},
+        {"tree-drag-springs-a-folder-open-and-moves-the-file",
+         [](const Work& w) {
+             writeTreeFile(w.project + "/a.md", "moved\n");
+             writeTreeFile(w.project + "/docs/sub/keep.txt");
+         },
+         treeArguments({"openFile:a.md", "where:" + treeRow("a.md"), "where:" + treeRow("docs"),
+                        "where:" + treeRow("docs/sub"), "where:" + treeRow("docs/sub/a.md")}),
+         [](const Work& w) { return unless(whereIs(w, treeRow("a.md")).has_value(), "no a.md row"); }, 300,
+         [](const Work& w) {
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             const std::optional<QRect> file = waitForPlace(w, treeRow("a.md"));
+             const std::optional<QRect> docs = waitForPlace(w, treeRow("docs"));
+             if (!file || !docs)
+                 return QStringLiteral("the rows are not on the screen");
+             xdotool({QStringLiteral("mousemove"), QString::number(file->center().x()), QString::number(file->center().y())});
+             xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
+             glideTo(file->center(), docs->center());
+             // Held over the closed folder: it opens after 0.7 s.
+             QThread::msleep(300);
+             const bool openEarly = rowShows(w, "docs", "open");
+             const bool opened = becomes([&] { return rowShows(w, "docs", "open"); });
+             const std::optional<QRect> sub = opened ? waitForPlace(w, treeRow("docs/sub")) : std::nullopt;
+             if (sub)
+                 glideTo(docs->center(), sub->center());
+             QThread::msleep(200);
+             xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+             if (openEarly)
+                 return QStringLiteral("docs opened before 0.7 s");
+             if (!opened || !sub)
+                 return QStringLiteral("docs did not spring open under the held drag");
+             if (!becomes([&] { return readAll(w.project + "/docs/sub/a.md") == "moved\n"; }))
+                 return QStringLiteral("a.md was not moved into docs/sub");
+             if (QFileInfo::exists(w.project + "/a.md"))
+                 return QStringLiteral("a.md is still at the root");
+             return unless(becomes([&] { return rowShows(w, "docs/sub/a.md", "tab"); }),
+                           "the open tab did not follow the move: the row shows " +
+                               shownBy(w, treeRow("docs/sub/a.md")).value_or("nothing"));
+         }},
+        {"tree-trash-from-the-row-menu",
+         [](const Work& w) { writeTreeFile(w.project + "/docs/gone.md", "bye\n"); },
+         treeArguments({"expand:docs", "where:" + treeRow("docs/gone.md"), "where:ゴミ箱に入れる",
+                        "where:navigator.trash.confirm"}),
+         [](const Work& w) { return unless(whereIs(w, treeRow("docs/gone.md")).has_value(), "no gone.md row"); }, 300,
+         [](const Work& w) {
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             if (const QString failed = clickRow(w, "docs/gone.md"); !failed.isEmpty())
+                 return failed;
+             if (const QString failed = clickRow(w, "docs/gone.md", 3); !failed.isEmpty())
+                 return failed;
+             if (const QString failed = clickPlace(w, QStringLiteral("ゴミ箱に入れる")); !failed.isEmpty())
+                 return failed;
+             if (QFileInfo::exists(w.project + "/docs/gone.md") == false)
+                 return QStringLiteral("the file went before the question was answered");
+             if (const QString failed = clickPlace(w, QStringLiteral("navigator.trash.confirm")); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return !QFileInfo::exists(w.project + "/docs/gone.md"); }))
+                 return QStringLiteral("docs/gone.md is still in the project");
+             const std::optional<QString> listed = outputOf(QStringLiteral("gio"), {QStringLiteral("list"), QStringLiteral("trash://")});
+             const bool inTrash = readAll(w.root + "/data/Trash/files/gone.md") == "bye\n";
+             if (!inTrash)
+                 return "gone.md is not in the test home's trash; gio lists " + listed.value_or("nothing");
+             return unless(!rowShows(w, "docs", "selected"), "the folder took the selection");
+         }},
+        {"tree-copy-and-paste-files-through-the-clipboard",
+         [](const Work& w) {
+             writeTreeFile(w.project + "/docs/a.md", "a\n");
+             QDir().mkpath(w.project + "/in");
+             writeTreeFile(w.root + "/outside.txt", "outside\n");
+         },
+         treeArguments({"expand:docs", "where:" + treeRow("docs/a.md"), "where:" + treeRow("in")}),
+         [](const Work& w) { return unless(whereIs(w, treeRow("docs/a.md")).has_value(), "no a.md row"); }, 300,
+         [](const Work& w) {
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             if (const QString failed = clickRow(w, "docs/a.md"); !failed.isEmpty())
+                 return failed;
+             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+c")}); !failed.isEmpty())
+                 return failed;
+             const QString url = QUrl::fromLocalFile(w.project + "/docs/a.md").toString();
+             if (!becomes([&] { return clipboardOf(QStringLiteral("text/uri-list")).value_or(QString()).trimmed() == url; }))
+                 return "the clipboard holds " + clipboardOf(QStringLiteral("text/uri-list")).value_or("nothing") + ", not " + url;
+             QProcess put;
+             put.start(QStringLiteral("xclip"), {QStringLiteral("-i"), QStringLiteral("-selection"), QStringLiteral("clipboard"),
+                                                 QStringLiteral("-t"), QStringLiteral("text/uri-list")});
+             put.write(QUrl::fromLocalFile(w.root + "/outside.txt").toString().toUtf8() + "\r\n");
+             put.closeWriteChannel();
+             if (!put.waitForFinished(10000))
+                 return QStringLiteral("xclip did not take the outside file");
+             if (const QString failed = clickRow(w, "in"); !failed.isEmpty())
+                 return failed;
+             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+v")}); !failed.isEmpty())
+                 return failed;
+             return unless(becomes([&] { return readAll(w.project + "/in/outside.txt") == "outside\n"; }),
+                           "the outside file was not pasted into the folder");
+         }},
         {"snapshot-whole-png", {},
          {"--project", "{project}", "--snapshot", "{work}/shot.png", "--snapshot-delay", "0"},
          [](const Work& w) { return unless(wholePNG(w.root + "/shot.png"), "no whole PNG at shot.png"); }},

@@ -16,6 +16,7 @@
 #include "models/board/BoardModelStyles.h"
 #include "models/board/CanvasInteraction.h"
 #include "models/navigator/FileTreeModel.h"
+#include "ui/navigator/FileListView.h"
 #include "models/project/EditorTabs.h"
 #include "models/project/ProjectBoards.h"
 #include "models/project/ProjectModel.h"
@@ -323,6 +324,17 @@ std::optional<Place> placeOf(const QString& name)
         if (QWidget* widget = shownNamed(top, name))
             return Place{onScreen(widget), shownText(widget)};
     }
+    // Rows of the file tree are painted, not widgets: the list answers for their names.
+    if (name.startsWith(QStringLiteral("navigator."))) {
+        for (QWidget* top : tops) {
+            if (!top->isVisible())
+                continue;
+            for (const FileListView* list : top->findChildren<FileListView*>()) {
+                if (const auto place = list->placeOnScreen(name))
+                    return Place{place->first, place->second};
+            }
+        }
+    }
     for (QWidget* top : tops) {
         auto* menu = qobject_cast<QMenu*>(top);
         if (!menu || !menu->isVisible())
@@ -576,6 +588,11 @@ const QList<Entry>& table()
              [](const Step& s) {
                  for (const char* folder : {"Sources", "Sources/App", "Sources/Domain", "web"})
                      s.model.fileTree().expand(s.model.project().rootURL + u'/' + QString::fromUtf8(folder));
+             }},
+            {"expand",
+             [](const Step& s) {
+                 if (const auto folder = s.argument())
+                     s.model.fileTree().expand(s.model.project().rootURL + u'/' + *folder);
              }},
             {"newFile", later},
             {"peekLeft",

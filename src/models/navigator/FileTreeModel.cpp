@@ -1,21 +1,45 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "models/navigator/FileTreeModel.h"
 
+#include "services/platform/Clock.h"
+#include "services/platform/Preferences.h"
+#include "services/platform/Trash.h"
 #include "services/project/FileTree.h"
 #include "services/project/FileWatcher.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QFileInfo>
 
 #include <vector>
 
 namespace wexly {
 
-FileTreeModel::FileTreeModel(QString root, QObject* parent) : QObject(parent), m_root(std::move(root))
+FileTreeModel::FileTreeModel(QString root, QObject* parent)
+    : FileTreeModel(std::move(root), Preferences::standard(), Trash::standard(), parent)
 {
+}
+
+FileTreeModel::FileTreeModel(QString root, Preferences& defaults, Trash& trash, QObject* parent)
+    : FileTreeModel(std::move(root), defaults, trash,
+                    QCoreApplication::arguments().contains(QStringLiteral("--fresh-layout")), parent)
+{
+}
+
+FileTreeModel::FileTreeModel(QString root, Preferences& defaults, Trash& trash, bool freshLayout, QObject* parent)
+    : QObject(parent),
+      m_root(std::move(root)),
+      m_defaultsKey(QStringLiteral("tree.expanded.") + m_root),
+      m_defaults(defaults),
+      m_trash(trash)
+{
+    if (!freshLayout) {
+        if (const std::optional<QStringList> stored = m_defaults.stringArray(m_defaultsKey))
+            m_expanded = QSet<QString>(stored->begin(), stored->end());
+    }
     m_watcher = std::make_unique<FileWatcher>(m_root, [this](const QStringList& paths) { handleReport(paths); });
 }
 
-FileTreeModel::~FileTreeModel() = default;
+FileTreeModel::~FileTreeModel() { m_closed->store(true); }
 
 void FileTreeModel::handleReport(const QStringList& paths)
 {
@@ -38,13 +62,67 @@ void FileTreeModel::handleReport(const QStringList& paths)
     if (!boardFiles.isEmpty() && onBoardFilesChange)
         onBoardFilesChange(boardFiles);
     if (!outside.isEmpty()) {
-        for (const QString& path : outside)
-            m_staleFolders.insert(QFileInfo(path).path());
+        for (const QString& path : outside) {
+            m_cache.remove(path);
+            m_cache.remove(QFileInfo(path).path());
+        }
         ++m_revision;
         emit revisionChanged();
         if (onExternalChange)
             onExternalChange(outside);
     }
+}
+
+// ---- open folders and listings
+
+void FileTreeModel::storeExpanded() { m_defaults.setStringArray(m_defaultsKey, QStringList(m_expanded.begin(), m_expanded.end())); }
+
+void FileTreeModel::expand(const QString& folder)
+{
+    if (m_expanded.contains(folder))
+        return;
+    m_expanded.insert(folder);
+    storeExpanded();
+    emit expandedChanged();
+}
+
+void FileTreeModel::toggle(const QString& folder)
+{
+    if (!m_expanded.remove(folder))
+        m_expanded.insert(folder);
+    storeExpanded();
+    emit expandedChanged();
+}
+
+QList<FileNode> FileTreeModel::children(const QString& folder) const
+{
+    auto found = m_cache.constFind(folder);
+    if (found == m_cache.constEnd())
+        found = m_cache.insert(folder, FileTree::children(folder));
+    return *found;
+}
+
+void FileTreeModel::invalidate(const QStringList& folders)
+{
+    for (const QString& folder : folders)
+        m_cache.remove(folder);
+    ++m_revision;
+    emit revisionChanged();
+}
+
+QString FileTreeModel::relative(const QString& path) const
+{
+    if (path == m_root)
+        return {};
+    if (path.startsWith(m_root) && path.size() > m_root.size() && path[m_root.size()] == u'/')
+        return path.mid(m_root.size() + 1);
+    const QString canonicalRoot = FileTree::canonicalPath(m_root);
+    const QString canonical = FileTree::canonicalPath(path);
+    if (canonical == canonicalRoot)
+        return {};
+    if (canonical.startsWith(canonicalRoot + u'/'))
+        return canonical.mid(canonicalRoot.size() + 1);
+    return path;
 }
 
 QStringList FileTreeModel::allFiles(qsizetype limit) const
@@ -80,13 +158,7 @@ QStringList FileTreeModel::allFiles(qsizetype limit) const
     return paths;
 }
 
-void FileTreeModel::expand(const QString& folder)
-{
-    if (m_expanded.contains(folder))
-        return;
-    m_expanded.insert(folder);
-    emit expandedChanged();
-}
+// ---- observed state
 
 void FileTreeModel::setSelectedPath(const std::optional<QString>& value)
 {
@@ -96,12 +168,68 @@ void FileTreeModel::setSelectedPath(const std::optional<QString>& value)
     emit selectedPathChanged();
 }
 
-void FileTreeModel::setBoardDragTarget(const std::optional<QString>& folder)
+void FileTreeModel::setRenamingPath(const std::optional<QString>& value)
 {
-    if (m_boardDragTarget == folder)
+    if (m_renamingPath == value)
         return;
-    m_boardDragTarget = folder;
-    emit boardDragTargetChanged();
+    m_renamingPath = value;
+    emit renamingPathChanged();
+}
+
+void FileTreeModel::setCreating(const std::optional<Creating>& value)
+{
+    if (m_creating == value)
+        return;
+    m_creating = value;
+    emit creatingChanged();
+}
+
+void FileTreeModel::setErrorMessage(const std::optional<QString>& value)
+{
+    if (m_errorMessage == value)
+        return;
+    m_errorMessage = value;
+    emit errorMessageChanged();
+}
+
+void FileTreeModel::setPendingTrash(const std::optional<QString>& value)
+{
+    if (m_pendingTrash == value)
+        return;
+    m_pendingTrash = value;
+    emit pendingTrashChanged();
+}
+
+void FileTreeModel::setPendingIncoming(const std::optional<IncomingFiles>& value)
+{
+    if (m_pendingIncoming == value)
+        return;
+    m_pendingIncoming = value;
+    emit pendingIncomingChanged();
+}
+
+void FileTreeModel::setCopyingIn(bool value)
+{
+    if (m_isCopyingIn == value)
+        return;
+    m_isCopyingIn = value;
+    emit isCopyingInChanged();
+}
+
+void FileTreeModel::setWritingBoardFiles(bool value)
+{
+    if (m_isWritingBoardFiles == value)
+        return;
+    m_isWritingBoardFiles = value;
+    emit isWritingBoardFilesChanged();
+}
+
+void FileTreeModel::setDropTargetPath(const std::optional<QString>& value)
+{
+    if (m_dropTargetPath == value)
+        return;
+    m_dropTargetPath = value;
+    emit dropTargetPathChanged();
 }
 
 } // namespace wexly

@@ -21,6 +21,7 @@
 #include "services/platform/Clock.h"
 #include "services/platform/NotificationCenter.h"
 #include "services/platform/Preferences.h"
+#include "services/platform/Trash.h"
 #include "services/project/ProjectLocalStore.h"
 #include "services/project/ProjectStore.h"
 #include "services/project/AIExclusion.h"
@@ -40,7 +41,7 @@ ProjectModel::ProjectModel(Project project, AppSettings& settings, QObject* pare
     const QString root = m_project.rootURL;
     m_store = std::make_unique<ProjectStore>(m_project);
     m_terminals = std::make_unique<TerminalsModel>(root, m_defaults);
-    m_fileTree = std::make_unique<FileTreeModel>(root);
+    m_fileTree = std::make_unique<FileTreeModel>(root, m_defaults, Trash::standard());
     m_references = std::make_unique<FileReferences>(root);
     m_backups = std::make_unique<UnsavedBackups>(root);
     m_localStore = std::make_unique<ProjectLocalStore>(root);

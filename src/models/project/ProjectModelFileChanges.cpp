@@ -10,6 +10,7 @@
 #include "models/project/ProjectSeams.h"
 #include "models/project/WindowLayout.h"
 #include "models/sessions/SessionsModel.h"
+#include "services/platform/Trash.h"
 #include "services/project/AIExclusion.h"
 #include "services/project/ProjectFiles.h"
 #include "services/project/ProjectPaths.h"
@@ -111,7 +112,7 @@ bool ProjectModel::revertAIChange(const FileChange& change)
         const QList<EditorTab>& open = m_tabs->list();
         if (std::any_of(open.begin(), open.end(), [&](const EditorTab& tab) { return tab.path == change.path; }))
             m_tabs->closeTab(change.path);
-        if (!QFile::moveToTrash(place->path()))
+        if (!Trash::standard().moveToTrash(place->path()))
             return false;
     }
     m_references->invalidate({url});

@@ -4,6 +4,7 @@
 #include "models/board/BoardModel.h"
 #include "models/board/BoardModelComments.h"
 #include "models/git/GitStatus.h"
+#include "models/navigator/FileTreeModel.h"
 #include "models/project/ProjectBoards.h"
 #include "models/project/ProjectModel.h"
 #include "models/settings/AppSettings.h"
@@ -137,7 +138,10 @@ void ProjectSeams::exportDeck(const QUuid& deck)
     if (m_model)
         m_model->layout().setExportSheet(WindowLayout::ExportRequest{QUuid::createUuid(), false, deck});
 }
-std::optional<QString> ProjectSeams::treeFolder(Point) const { return std::nullopt; }
+std::optional<QString> ProjectSeams::treeFolder(Point windowPoint) const
+{
+    return m_model ? m_model->fileTree().folder(windowPoint) : std::nullopt;
+}
 void ProjectSeams::saveBoardItems(const QList<QUuid>&, const QString&) {}
 std::optional<Asks::Delivery> ProjectSeams::deliver(const QString&, const BoardNode&) { return std::nullopt; }
 bool ProjectSeams::retract(const QString&, const BoardNode&, const Asks::Delivery&) { return false; }

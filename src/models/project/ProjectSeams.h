@@ -79,7 +79,7 @@ public:
     void reloadSnippets();
 
     // ---- dragging board items onto the file tree
-    // Seam(file tree view): no folder lies under any window point until the tree view arrives.
+    // The tree's folder under a window point (top-left origin), from the rows it shows.
     std::optional<QString> treeFolder(Point windowPoint) const;
     // Seam(file tree view): writes nothing until board items can be dropped into the tree.
     void saveBoardItems(const QList<QUuid>& ids, const QString& folder);

@@ -237,7 +237,7 @@ void GitRepository::discard(const QList<Change>& changes, QObject* context, Done
         if (error)
             return done(std::move(error));
         for (const QString& path : untracked)
-            Trash::shared().moveToTrash(path); // one that stays is no reason to stop the next
+            (void)Trash::standard().moveToTrash(path); // one that stays is no reason to stop the next
         done(std::nullopt);
     };
     if (tracked.isEmpty())

@@ -3,7 +3,11 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
-#include <QtCore/QFileInfo>
+#include <QtCore/QStandardPaths>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 namespace wexly {
 
@@ -11,32 +15,56 @@ namespace {
 
 class SystemTrash final : public Trash {
 public:
-    bool moveToTrash(const QString& path) override { return QFile::moveToTrash(path); }
+    Expected<void, QString> moveToTrash(const QString& path) override
+    {
+        // The home trash made first: without it Qt takes a trash relative to the working folder.
+        const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+        if (!data.isEmpty()) {
+            QDir().mkpath(data + QStringLiteral("/Trash/files"));
+            QDir().mkpath(data + QStringLiteral("/Trash/info"));
+        }
+        QFile file(path);
+        if (file.moveToTrash()) {
+            const QString landed = file.fileName();
+            if (QDir::isAbsolutePath(landed))
+                return {};
+            // Not a trash at all: the item goes back where it was.
+            std::rename(QFile::encodeName(landed).constData(), QFile::encodeName(path).constData());
+            return unexpected(QStringLiteral("ゴミ箱が見つかりません"));
+        }
+        QString reason = file.errorString();
+        if (reason.isEmpty())
+            reason = QStringLiteral("このボリュームにはゴミ箱がありません");
+        return unexpected(reason);
+    }
 };
 
-Trash* sharedTrash = nullptr;
+Trash* g_trash = nullptr;
 
 } // namespace
 
 Trash::~Trash() = default;
 
-Trash& Trash::shared()
+Trash& Trash::standard()
 {
     static SystemTrash system;
-    return sharedTrash ? *sharedTrash : system;
+    return g_trash ? *g_trash : system;
 }
 
-void Trash::setShared(Trash* trash) { sharedTrash = trash; }
+void Trash::setStandard(Trash* trash) { g_trash = trash; }
 
-bool FakeTrash::moveToTrash(const QString& path)
+Expected<void, QString> FakeTrash::moveToTrash(const QString& path)
 {
-    if (refuse)
-        return false;
-    const QFileInfo info(path);
-    const bool removed = info.isDir() && !info.isSymLink() ? QDir(path).removeRecursively() : QFile::remove(path);
-    if (removed)
-        moved.append(path);
-    return removed;
+    if (!failWith.isEmpty())
+        return unexpected(failWith);
+    QDir().mkpath(m_folder);
+    const QString place = m_folder + u'/' + QString::number(m_trashed.size());
+    if (std::rename(QFile::encodeName(path).constData(), QFile::encodeName(place).constData()) != 0)
+        return unexpected(QString::fromLocal8Bit(std::strerror(errno)));
+    m_trashed.append(path);
+    return {};
 }
+
+QString FakeTrash::placeOf(qsizetype index) const { return m_folder + u'/' + QString::number(index); }
 
 } // namespace wexly

@@ -4,6 +4,9 @@
 #include "models/board/BoardModel.h"
 #include "models/project/ProjectBoards.h"
 #include "models/project/ProjectModel.h"
+#include "models/project/ProjectSeams.h"
+#include "models/project/EditorTabs.h"
+#include "models/navigator/FileTreeModel.h"
 #include "models/project/WindowLayout.h"
 #include "models/settings/SettingsPage.h"
 #include "models/sessions/SessionsModel.h"
@@ -12,6 +15,7 @@
 #include "ui/comments/CommentsTray.h"
 #include "ui/start/OriginView.h"
 #include "ui/start/StarterDeck.h"
+#include "ui/navigator/NavigatorView.h"
 #include "ui/palette/CommandPaletteView.h"
 #include "ui/palette/ProjectPaletteHost.h"
 #include "ui/project/AIWorkingEdge.h"
@@ -27,6 +31,7 @@
 
 #include <QtWidgets/QWidget>
 
+#include <algorithm>
 #include <limits>
 
 namespace wexly {
@@ -145,6 +150,23 @@ QWidget* ProjectWindowParts::makeReal(Piece piece, QWidget* parent, bool waiting
         return panel;
     }
     case Piece::terminalToggle: return new TerminalToggle(model, parent);
+    case Piece::navigator: {
+        ProjectModel* owner = &model;
+        NavigatorContext context{model.fileTree(), model.tabs(), model.layout(), model.boards(), model.references(),
+                                 // Seam(git model): no file states until the source-control model answers them.
+                                 [](const QString&) { return std::optional<GitFileState>(); },
+                                 [owner](const QString& folder) {
+                                     const QString inside = folder + u'/';
+                                     const QStringList changed = owner->seams().gitChangedPaths();
+                                     return std::any_of(changed.cbegin(), changed.cend(),
+                                                        [&](const QString& path) { return path.startsWith(inside); });
+                                 },
+                                 [owner](const QString& path) {
+                                     owner->tabs().openFile(path);
+                                     owner->setDiffTarget(path);
+                                 }};
+        return new NavigatorView(std::move(context), parent);
+    }
     case Piece::sessionsPanel: {
         SessionsPanelView::setStarterDeckMaker(sessionsStarterDeck);
         auto* panel = new SessionsPanelView(model, parent);

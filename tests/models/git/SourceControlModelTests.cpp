@@ -203,8 +203,9 @@ TEST(SourceControlModelTest, StageIncludeCommitAndAmendOnARealRepository)
 TEST(SourceControlModelTest, DiscardHunksAndConflicts)
 {
     GitHome home;
-    FakeTrash trash;
-    Trash::setShared(&trash);
+    QTemporaryDir bin;
+    FakeTrash trash(bin.path());
+    Trash::setStandard(&trash);
     const QString dir = home.repositories() + QStringLiteral("/kinds");
     Project_ p(dir);
     Model& model = p.model;
@@ -224,8 +225,8 @@ TEST(SourceControlModelTest, DiscardHunksAndConflicts)
     expected.remove(QStringLiteral(" M :!x\n"));
     expected.remove(QStringLiteral("?? \"new file.txt\"\n"));
     EXPECT_EQ(plainStatus(dir).toStdString(), expected.toStdString());
-    EXPECT_EQ(trash.moved, QStringList{dir + QStringLiteral("/new file.txt")});
-    Trash::setShared(nullptr);
+    EXPECT_EQ(trash.trashed(), QStringList{dir + QStringLiteral("/new file.txt")});
+    Trash::setStandard(nullptr);
 
     // The conflict: the change for the project's path, one side taken and staged.
     const std::optional<Change> conflict = model.conflictedChange(QStringLiteral("conflict.txt"));

@@ -217,8 +217,9 @@ TEST(GitRepositoryTest, StatusAgreesWithASecondReader)
 TEST(GitRepositoryTest, OddNamesAreStagedAndDiscardedAsNamesNeverAsPatterns)
 {
     GitHome home;
-    FakeTrash trash;
-    Trash::setShared(&trash);
+    QTemporaryDir bin;
+    FakeTrash trash(bin.path());
+    Trash::setStandard(&trash);
     const QString dir = home.repositories() + QStringLiteral("/kinds");
     const GitRepository repo{gitPath(), dir};
     const auto status = await<Expected<GitRepository::Status, GitError>>([&](auto done) { repo.status(nullptr, done); });
@@ -251,19 +252,19 @@ TEST(GitRepositoryTest, OddNamesAreStagedAndDiscardedAsNamesNeverAsPatterns)
     EXPECT_EQ(checkOf([&](auto done) { repo.discard({magic, untracked}, nullptr, done); }), std::nullopt);
     EXPECT_EQ(read(dir + QStringLiteral("/:!x")), QByteArray("magic\n"));
     EXPECT_EQ(read(dir + QStringLiteral("/with space.txt")), QByteArray("plain\nchanged\n"));
-    EXPECT_EQ(trash.moved, QStringList{dir + QStringLiteral("/new file.txt")});
+    EXPECT_EQ(trash.trashed(), QStringList{dir + QStringLiteral("/new file.txt")});
     EXPECT_FALSE(QFileInfo::exists(dir + QStringLiteral("/new file.txt")));
-    Trash::setShared(nullptr);
+    Trash::setStandard(nullptr);
 
     // A failed restore moves nothing to the trash.
-    FakeTrash second;
-    Trash::setShared(&second);
+    FakeTrash second(bin.path() + QStringLiteral("/second"));
+    Trash::setStandard(&second);
     GitRepository::Change unknown{QStringLiteral("no such file"), std::nullopt, GitRepository::Change::Kind::modified, {}};
     GitRepository::Change loose{QStringLiteral("new folder/a.txt"), std::nullopt, GitRepository::Change::Kind::untracked, {}};
     EXPECT_NE(checkOf([&](auto done) { repo.discard({unknown, loose}, nullptr, done); }), std::nullopt);
-    EXPECT_TRUE(second.moved.isEmpty());
+    EXPECT_TRUE(second.trashed().isEmpty());
     EXPECT_TRUE(QFileInfo::exists(dir + QStringLiteral("/new folder/a.txt")));
-    Trash::setShared(nullptr);
+    Trash::setStandard(nullptr);
 }
 
 TEST(GitRepositoryTest, TheSystemTrashKeepsTheFileWithItsRecord)

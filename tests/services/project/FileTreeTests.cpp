@@ -72,6 +72,23 @@ TEST(FileTree, childrenListFoldersFirstInNaturalOrderWithoutHiddenNames)
     EXPECT_TRUE(FileTree::children(tree.path(QStringLiteral("A.txt"))).isEmpty());
 }
 
+TEST(FileTree, childrenSortAsTheNaturalComparisonDoes)
+{
+    TempTree tree;
+    const QStringList names{"a10b", "a9b", "A9c", "a009b", "10", "9", "x1y22", "x1y3", "Äpfel", "apfel", "Zebra", "zebra2",
+                            "b 2.txt", "b 10.txt", "b.txt", "名前2", "名前10", "1a", "a1", "__init__", "~tmp", "007", "7"};
+    for (const QString& name : names)
+        tree.write(name, "x");
+    QStringList listed;
+    for (const FileNode& node : FileTree::children(tree.root()))
+        listed.append(node.name);
+    QStringList expected = listed;
+    std::stable_sort(expected.begin(), expected.end(),
+                     [](const QString& a, const QString& b) { return FileTree::naturalCompare(a, b) < 0; });
+    EXPECT_EQ(listed, expected);
+    EXPECT_EQ(listed.size(), names.size());
+}
+
 TEST(ProjectInstructionFiles, sectionsOfTheFilesWithContent)
 {
     TempTree tree;

@@ -1,0 +1,222 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "models/navigator/TreeFiles.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QUuid>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace wexly::TreeFiles {
+
+namespace {
+
+QString reason(int code) { return QString::fromLocal8Bit(std::strerror(code)); }
+QString taken() { return QStringLiteral("同じ名前があります"); }
+
+Expected<void, QString> failure(int code)
+{
+    if (code == EEXIST)
+        return unexpected(taken());
+    return unexpected(reason(code));
+}
+
+class Fd {
+public:
+    explicit Fd(int fd) : m_fd(fd) {}
+    ~Fd()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+bool cancelledNow(const std::atomic_bool* cancelled) { return cancelled && cancelled->load(); }
+
+Expected<void, QString> copyFile(int from, int folder, const char* name, mode_t mode, const std::atomic_bool* cancelled)
+{
+    Fd out(::openat(folder, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode & 07777));
+    if (out.get() < 0)
+        return failure(errno);
+    std::vector<char> buffer(1 << 20);
+    for (;;) {
+        if (cancelledNow(cancelled))
+            return unexpected(reason(ECANCELED));
+        const ssize_t n = ::read(from, buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return failure(errno);
+        if (n == 0)
+            return {};
+        for (ssize_t done = 0; done < n;) {
+            const ssize_t w = ::write(out.get(), buffer.data() + done, size_t(n - done));
+            if (w < 0 && errno == EINTR)
+                continue;
+            if (w < 0)
+                return failure(errno);
+            done += w;
+        }
+    }
+}
+
+// Copies the entry `name` of the open folder `source` to `name` of the open folder `target`.
+// `shown` names the entry in skip reports.
+Expected<void, QString> copyEntry(int source, const QByteArray& name, int target, const QByteArray& as,
+                                  const QString& shown, CopyReport& report, const std::atomic_bool* cancelled, int depth)
+{
+    if (cancelledNow(cancelled))
+        return unexpected(reason(ECANCELED));
+    struct stat info {};
+    if (::fstatat(source, name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+        return failure(errno);
+    if (S_ISLNK(info.st_mode)) {
+        std::vector<char> link(size_t(info.st_size > 0 ? info.st_size : 4096) + 1);
+        const ssize_t n = ::readlinkat(source, name.constData(), link.data(), link.size() - 1);
+        if (n < 0)
+            return failure(errno);
+        link[size_t(n)] = 0;
+        if (::symlinkat(link.data(), target, as.constData()) != 0)
+            return failure(errno);
+        return {};
+    }
+    if (S_ISREG(info.st_mode)) {
+        Fd in(::openat(source, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        if (in.get() < 0)
+            return failure(errno);
+        return copyFile(in.get(), target, as.constData(), info.st_mode, cancelled);
+    }
+    if (S_ISDIR(info.st_mode)) {
+        if (depth > 4096)
+            return failure(ELOOP);
+        Fd in(::openat(source, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (in.get() < 0)
+            return failure(errno);
+        if (::mkdirat(target, as.constData(), (info.st_mode & 07777) | S_IRWXU) != 0)
+            return failure(errno);
+        Fd out(::openat(target, as.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (out.get() < 0)
+            return failure(errno);
+        DIR* listing = ::fdopendir(::dup(in.get()));
+        if (!listing)
+            return failure(errno);
+        std::vector<QByteArray> names;
+        while (dirent* entry = ::readdir(listing)) {
+            const QByteArray entryName(entry->d_name);
+            if (entryName != "." && entryName != "..")
+                names.push_back(entryName);
+        }
+        ::closedir(listing);
+        for (const QByteArray& entry : names) {
+            auto copied = copyEntry(in.get(), entry, out.get(), entry, shown + u'/' + QFile::decodeName(entry), report,
+                                    cancelled, depth + 1);
+            if (!copied)
+                return copied;
+        }
+        ::fchmod(out.get(), info.st_mode & 07777);
+        return {};
+    }
+    report.skipped.append(shown + QStringLiteral(": 特殊なファイルはコピーしません"));
+    return {};
+}
+
+} // namespace
+
+bool exists(const QString& path)
+{
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0;
+}
+
+bool isFolder(const QString& path)
+{
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+Expected<void, QString> makeFolder(const QString& path)
+{
+    if (::mkdir(QFile::encodeName(path).constData(), 0777) != 0)
+        return failure(errno);
+    return {};
+}
+
+Expected<void, QString> makeEmptyFile(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return failure(errno);
+    ::close(fd);
+    return {};
+}
+
+Expected<void, QString> moveNoReplace(const QString& from, const QString& to)
+{
+    const QByteArray a = QFile::encodeName(from);
+    const QByteArray b = QFile::encodeName(to);
+    if (::renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_NOREPLACE) == 0)
+        return {};
+    if (errno != EINVAL && errno != ENOSYS)
+        return failure(errno);
+    // A file system without exclusive rename: a hard link never replaces a name either.
+    struct stat info {};
+    if (::lstat(a.constData(), &info) != 0)
+        return failure(errno);
+    if (S_ISDIR(info.st_mode))
+        return failure(EINVAL);
+    if (::link(a.constData(), b.constData()) != 0)
+        return failure(errno);
+    ::unlink(a.constData());
+    return {};
+}
+
+Expected<void, QString> copyItem(const QString& from, const QString& to, CopyReport& report,
+                                 const std::atomic_bool* cancelled)
+{
+    const QFileInfo source(from);
+    const QFileInfo target(to);
+    Fd sourceFolder(::open(QFile::encodeName(source.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (sourceFolder.get() < 0)
+        return failure(errno);
+    Fd targetFolder(::open(QFile::encodeName(target.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (targetFolder.get() < 0)
+        return failure(errno);
+    const QByteArray name = QFile::encodeName(source.fileName());
+    const QByteArray finalName = QFile::encodeName(target.fileName());
+    const QByteArray building = ".wexly-copy-" + QUuid::createUuid().toByteArray(QUuid::WithoutBraces);
+    auto copied = copyEntry(sourceFolder.get(), name, targetFolder.get(), building, source.fileName(), report,
+                            cancelled, 0);
+    if (copied && !cancelledNow(cancelled)) {
+        if (::renameat2(targetFolder.get(), building.constData(), targetFolder.get(), finalName.constData(),
+                        RENAME_NOREPLACE) == 0)
+            return {};
+        copied = failure(errno);
+    } else if (copied) {
+        copied = unexpected(reason(ECANCELED));
+    }
+    const QString left = target.path() + u'/' + QFile::decodeName(building);
+    struct stat info {};
+    if (::lstat(QFile::encodeName(left).constData(), &info) == 0) {
+        if (S_ISDIR(info.st_mode))
+            QDir(left).removeRecursively();
+        else
+            ::unlinkat(targetFolder.get(), building.constData(), 0);
+    }
+    return copied;
+}
+
+} // namespace wexly::TreeFiles

@@ -1,0 +1,763 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/navigator/FileListView.h"
+
+#include "models/board/BoardModel.h"
+#include "models/board/BoardModelPlacement.h"
+#include "models/navigator/FileTreeModel.h"
+#include "models/project/EditorTabs.h"
+#include "models/project/FileReferences.h"
+#include "models/project/ProjectBoards.h"
+#include "models/project/WindowLayout.h"
+#include "ui/design/Theme.h"
+#include "ui/navigator/FileRow.h"
+#include "ui/navigator/NameEntryRow.h"
+#include "ui/navigator/NavRow.h"
+
+#include <QtCore/QFileInfo>
+#include <QtCore/QMimeData>
+#include <QtCore/QTimer>
+#include <QtGui/QDrag>
+#include <QtGui/QImage>
+#include <QtGui/QMouseEvent>
+#include <QtGui/QPainter>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QScrollBar>
+#include <QtWidgets/QToolTip>
+
+namespace wexly {
+
+namespace {
+
+constexpr int topInset = 6;
+constexpr int bottomInset = 160;
+constexpr int headerPitch = int(SectionRow::height + SectionRow::topPadding);
+constexpr int rowPitch = int(NavRow::height + NavRow::spacing);
+constexpr int headerRows = 2;
+
+bool isDark(const QWidget* widget) { return widget->palette().color(QPalette::Window).lightness() < 128; }
+
+} // namespace
+
+FileListView::FileListView(NavigatorContext context, QWidget* parent)
+    : QAbstractScrollArea(parent), m_context(std::move(context))
+{
+    setObjectName(QStringLiteral("navigator.list"));
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setFocusPolicy(Qt::ClickFocus);
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
+    viewport()->setMouseTracking(true);
+    viewport()->setAutoFillBackground(false);
+    verticalScrollBar()->setSingleStep(rowPitch);
+
+    FileTreeModel& tree = m_context.tree;
+    const auto later = [this] {
+        if (m_rebuildQueued)
+            return;
+        m_rebuildQueued = true;
+        QMetaObject::invokeMethod(this, [this] { rebuild(); }, Qt::QueuedConnection);
+    };
+    const auto repaint = [this] { viewport()->update(); };
+    connect(&tree, &FileTreeModel::revisionChanged, this, later);
+    connect(&tree, &FileTreeModel::expandedChanged, this, later);
+    connect(&tree, &FileTreeModel::creatingChanged, this, later);
+    connect(&tree, &FileTreeModel::renamingPathChanged, this, later);
+    connect(&tree, &FileTreeModel::selectedPathChanged, this, repaint);
+    connect(&tree, &FileTreeModel::dropTargetPathChanged, this, repaint);
+    connect(&m_context.tabs, &EditorTabs::activeTabPathChanged, this, repaint);
+    connect(&m_context.tabs, &EditorTabs::dirtyTabsChanged, this, repaint);
+    connect(&m_context.layout, &WindowLayout::boardEchoPathsChanged, this, repaint);
+    connect(&m_context.layout, &WindowLayout::surfaceChanged, this, repaint);
+    connect(&m_context.references, &FileReferences::presenceChanged, this, repaint);
+    rebuild();
+}
+
+FileListView::~FileListView()
+{
+    FileTreeModel& tree = m_context.tree;
+    tree.rowAnchors.clear();
+    tree.listAnchor = nullptr;
+    tree.filesHeaderAnchor = nullptr;
+    if (m_dragTarget)
+        tree.setDropTarget(*m_dragTarget, false);
+}
+
+QString FileListView::relative(const QString& path) const { return m_context.tree.relative(path); }
+
+QString FileListView::folderOf(const FileNode& node) const
+{
+    return node.isDirectory ? node.url : QFileInfo(node.url).path();
+}
+
+// ---- rows
+
+void FileListView::rebuild()
+{
+    m_rebuildQueued = false;
+    FileTreeModel& tree = m_context.tree;
+    m_rows.clear();
+    m_index.clear();
+    m_rows.append({Row::Kind::boardsHeader, {}, 1});
+    m_rows.append({Row::Kind::filesHeader, {}, 1});
+    const std::optional<FileTreeModel::Creating>& creating = tree.creating();
+    struct Level {
+        QList<FileNode> nodes;
+        qsizetype at;
+        int depth;
+    };
+    // A work list, so deep nesting costs no stack; listings come from the tree's cache.
+    QList<Level> stack;
+    const auto open = [&](const QString& folder, int depth) {
+        if (creating && creating->parent == folder)
+            m_rows.append({Row::Kind::creating, {}, depth});
+        stack.append({tree.children(folder), 0, depth});
+    };
+    open(tree.root(), 1);
+    while (!stack.isEmpty()) {
+        Level& level = stack.last();
+        if (level.at >= level.nodes.size()) {
+            stack.removeLast();
+            continue;
+        }
+        // Copies: opening a folder below grows the work list and the tree's cache.
+        const FileNode node = level.nodes[level.at++];
+        const int depth = level.depth;
+        m_index.insert(node.url, int(m_rows.size()));
+        m_rows.append({Row::Kind::node, node, depth});
+        if (node.isDirectory && tree.isExpanded(node.url))
+            open(node.url, depth + 1);
+    }
+
+    // The name entry: the creation row or the row being renamed.
+    QString wanted;
+    int depth = 1;
+    QString symbol;
+    QString initial;
+    QString placeholder;
+    if (creating) {
+        wanted = QStringLiteral("create:") + creating->parent + (creating->kind == FileTreeModel::Creation::folder ? u'/' : u'*');
+        for (const Row& row : std::as_const(m_rows)) {
+            if (row.kind == Row::Kind::creating)
+                depth = row.depth;
+        }
+        const bool folder = creating->kind == FileTreeModel::Creation::folder;
+        symbol = folder ? QStringLiteral("folder") : QStringLiteral("doc");
+        placeholder = folder ? QStringLiteral("フォルダ名") : QStringLiteral("ファイル名");
+    } else if (tree.renamingPath() && m_index.contains(*tree.renamingPath())) {
+        const Row& row = m_rows[m_index.value(*tree.renamingPath())];
+        wanted = QStringLiteral("rename:") + row.node.url;
+        depth = row.depth;
+        symbol = row.node.isDirectory ? QStringLiteral("folder") : QStringLiteral("doc");
+        initial = row.node.name;
+        placeholder = QStringLiteral("名前");
+    }
+    if (wanted != m_entryFor) {
+        const bool hadFocus = m_entry && m_entry->field()->hasFocus();
+        if (m_entry) {
+            m_entry->hide();
+            m_entry->deleteLater();
+            m_entry = nullptr;
+        }
+        m_entryFor = wanted;
+        if (!wanted.isEmpty()) {
+            auto* entry = new NameEntryRow(depth, symbol, initial, placeholder, viewport());
+            m_entry = entry;
+            if (creating) {
+                const FileTreeModel::Creation kind = creating->kind;
+                entry->onCommit = [this, kind](const QString& text) {
+                    const std::optional<QString> made = m_context.tree.commitCreate(text);
+                    if (made && kind == FileTreeModel::Creation::file)
+                        m_context.tabs.openFile(relative(*made));
+                };
+                entry->onCancel = [this] {
+                    m_context.tree.setCreating(std::nullopt);
+                    m_context.tree.setErrorMessage(std::nullopt);
+                };
+            } else {
+                const QString path = *tree.renamingPath();
+                entry->onCommit = [this, path](const QString& text) { m_context.tree.commitRename(path, text); };
+                entry->onCancel = [this] {
+                    m_context.tree.setRenamingPath(std::nullopt);
+                    m_context.tree.setErrorMessage(std::nullopt);
+                };
+            }
+            entry->show();
+        } else if (hadFocus) {
+            setFocus(Qt::OtherFocusReason);
+        }
+    }
+    relayout();
+    // A new creation row comes into view.
+    if (creating && m_entry) {
+        for (int i = 0; i < m_rows.size(); ++i) {
+            if (m_rows[i].kind != Row::Kind::creating)
+                continue;
+            const QRect r = rowRectAt(i);
+            if (r.top() < 0 || r.bottom() > viewport()->height())
+                verticalScrollBar()->setValue(verticalScrollBar()->value() + r.center().y() - viewport()->height() / 2);
+            break;
+        }
+    }
+    viewport()->update();
+}
+
+int FileListView::contentHeight() const
+{
+    const int n = int(m_rows.size());
+    return topInset + headerPitch * std::min(n, headerRows) + rowPitch * std::max(0, n - headerRows) + bottomInset;
+}
+
+QRect FileListView::rowRectAt(int i) const
+{
+    const int y = topInset + headerPitch * std::min(i, headerRows) + rowPitch * std::max(0, i - headerRows) -
+                  verticalScrollBar()->value();
+    const int h = i < headerRows ? headerPitch : int(NavRow::height);
+    return QRect(0, y, viewport()->width(), h);
+}
+
+std::optional<int> FileListView::rowAt(QPoint point) const
+{
+    const int y = point.y() + verticalScrollBar()->value() - topInset;
+    if (y < 0)
+        return std::nullopt;
+    int index;
+    if (y < headerPitch * headerRows) {
+        index = y / headerPitch;
+    } else {
+        const int rest = y - headerPitch * headerRows;
+        if (rest % rowPitch >= int(NavRow::height))
+            return std::nullopt; // the point between two rows
+        index = headerRows + rest / rowPitch;
+    }
+    if (index >= m_rows.size())
+        return std::nullopt;
+    return index;
+}
+
+std::optional<QRect> FileListView::rowRect(const QString& path) const
+{
+    const auto found = m_index.constFind(path);
+    if (found == m_index.constEnd())
+        return std::nullopt;
+    return rowRectAt(*found);
+}
+
+std::optional<QPair<QRect, QString>> FileListView::placeOnScreen(const QString& name) const
+{
+    if (!isVisible())
+        return std::nullopt;
+    std::optional<QRect> local;
+    QStringList shows;
+    if (name == u"navigator.files") {
+        local = rowRectAt(1);
+    } else if (name == u"navigator.creating") {
+        for (int i = 0; i < m_rows.size(); ++i) {
+            if (m_rows[i].kind == Row::Kind::creating)
+                local = rowRectAt(i);
+        }
+    } else if (name.startsWith(u"navigator.row.")) {
+        const QString rel = name.mid(14);
+        const QString path = m_context.tree.root() + u'/' + rel;
+        local = rowRect(path);
+        if (m_context.tree.selectedPath() == path)
+            shows.append(QStringLiteral("selected"));
+        if (m_context.tabs.activeTabPath() == rel)
+            shows.append(QStringLiteral("tab"));
+        if (m_context.tree.isExpanded(path))
+            shows.append(QStringLiteral("open"));
+    }
+    if (!local || !viewport()->rect().intersects(*local))
+        return std::nullopt;
+    return QPair<QRect, QString>{QRect(viewport()->mapToGlobal(local->topLeft()), local->size()), shows.join(u' ')};
+}
+
+void FileListView::relayout()
+{
+    verticalScrollBar()->setPageStep(viewport()->height());
+    verticalScrollBar()->setRange(0, std::max(0, contentHeight() - viewport()->height()));
+    placeEntry();
+    registerAnchors();
+}
+
+void FileListView::placeEntry()
+{
+    if (!m_entry)
+        return;
+    for (int i = 0; i < m_rows.size(); ++i) {
+        const Row& row = m_rows[i];
+        const bool here = m_entryFor.startsWith(u"create:") ? row.kind == Row::Kind::creating
+                                                             : row.kind == Row::Kind::node &&
+                                                                   m_entryFor == QStringLiteral("rename:") + row.node.url;
+        if (here) {
+            m_entry->setGeometry(rowRectAt(i));
+            return;
+        }
+    }
+}
+
+void FileListView::registerAnchors()
+{
+    FileTreeModel& tree = m_context.tree;
+    const QPointer<FileListView> self(this);
+    const auto inWindow = [self](const QRect& local) -> std::optional<Rect> {
+        if (!self || !self->isVisible() || !self->window())
+            return std::nullopt;
+        const QPoint origin = self->viewport()->mapTo(self->window(), local.topLeft());
+        return Rect{double(origin.x()), double(origin.y()), double(local.width()), double(local.height())};
+    };
+    tree.listAnchor = [self, inWindow]() -> std::optional<Rect> {
+        return self ? inWindow(self->viewport()->rect()) : std::nullopt;
+    };
+    tree.filesHeaderAnchor = [self, inWindow]() -> std::optional<Rect> {
+        if (!self)
+            return std::nullopt;
+        const QRect header = self->rowRectAt(1);
+        if (!self->viewport()->rect().intersects(header))
+            return std::nullopt;
+        return inWindow(header);
+    };
+    tree.rowAnchors.clear();
+    const std::optional<int> first = rowAt(QPoint(0, 0));
+    const int from = first ? *first : 0;
+    for (int i = from; i < m_rows.size(); ++i) {
+        if (rowRectAt(i).top() > viewport()->height())
+            break;
+        const Row& row = m_rows[i];
+        if (row.kind != Row::Kind::node)
+            continue;
+        const QString path = row.node.url;
+        tree.rowAnchors.insert(path, {[self, inWindow, path]() -> std::optional<Rect> {
+                                          if (!self)
+                                              return std::nullopt;
+                                          const std::optional<QRect> r = self->rowRect(path);
+                                          return r ? inWindow(*r) : std::nullopt;
+                                      },
+                                      folderOf(row.node)});
+    }
+}
+
+void FileListView::resizeEvent(QResizeEvent* event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    relayout();
+}
+
+void FileListView::scrollContentsBy(int, int)
+{
+    placeEntry();
+    registerAnchors();
+    viewport()->update();
+}
+
+// ---- painting
+
+void FileListView::paintEvent(QPaintEvent*)
+{
+    QPainter p(viewport());
+    const bool dark = isDark(this);
+    FileTreeModel& tree = m_context.tree;
+    if (tree.isRootDropTarget()) {
+        QColor fill = Theme::resolve(Theme::ink(), dark);
+        fill.setAlphaF(0.08);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(fill);
+        const double top = std::max(0.0, tree.rootHighlightTop());
+        p.drawRoundedRect(QRectF(6, top, viewport()->width() - 12, viewport()->height() - top), 6, 6);
+    }
+    const bool editor = m_context.layout.surface() == Surface::editor;
+    const std::optional<QString>& active = m_context.tabs.activeTabPath();
+    const BoardModel* board = m_context.boards.boardModel();
+    const QUuid current = board ? board->board().id : QUuid();
+    const std::optional<int> first = rowAt(QPoint(0, 0));
+    int from = first ? *first : 0;
+    if (!first) {
+        // The point lies between rows or above them: start from the nearest row above.
+        while (from + 1 < m_rows.size() && rowRectAt(from + 1).bottom() < 0)
+            ++from;
+    }
+    for (int i = from; i < m_rows.size(); ++i) {
+        const QRect r = rowRectAt(i);
+        if (r.top() > viewport()->height())
+            break;
+        if (r.bottom() < 0)
+            continue;
+        const Row& row = m_rows[i];
+        const bool hovered = m_hovered == i;
+        switch (row.kind) {
+        case Row::Kind::boardsHeader:
+            SectionRow{QStringLiteral("ボード"), m_boardsExpanded, true}.paint(p, r, dark, hovered);
+            break;
+        case Row::Kind::filesHeader: SectionRow{QStringLiteral("ファイル"), true, false}.paint(p, r, dark, hovered); break;
+        case Row::Kind::creating: break;
+        case Row::Kind::node: {
+            if (m_entry && m_entryFor == QStringLiteral("rename:") + row.node.url)
+                break;
+            const QString rel = relative(row.node.url);
+            NavRow nav;
+            nav.depth = row.depth;
+            nav.symbol = QStringLiteral("folder");
+            nav.title = row.node.name;
+            if (!row.node.isDirectory)
+                nav.fileName = row.node.name;
+            nav.isSelected = tree.selectedPath() == row.node.url || (editor && active == rel);
+            nav.expandable = row.node.isDirectory;
+            nav.expanded = row.node.isDirectory && tree.isExpanded(row.node.url);
+            nav.dropBlock = tree.dropBlock(row.node.url);
+            const std::optional<GitFileState> git =
+                !row.node.isDirectory && m_context.gitState ? m_context.gitState(rel) : std::nullopt;
+            if (git)
+                nav.titleColor = Theme::gitColor(git);
+            nav.echoed = !row.node.isDirectory && m_context.layout.boardEchoPaths().contains(rel);
+            FileRow::MarkInputs in;
+            in.isFolder = row.node.isDirectory;
+            in.unsaved = m_context.tabs.dirtyTabs().contains(rel);
+            in.git = git;
+            if (row.node.isDirectory) {
+                in.changedFolder = m_context.changedFolder && m_context.changedFolder(rel);
+            } else {
+                in.count = current.isNull() ? 0 : m_context.references.count(rel, current);
+                const IdMap<int> on = m_context.references.boards(rel);
+                for (auto it = on.cbegin(); it != on.cend(); ++it) {
+                    if (QUuid(it.key()) != current)
+                        ++in.others;
+                }
+            }
+            if (const std::optional<FileRow::Marks> marks = FileRow::marks(in)) {
+                nav.trailing = [marks](QPainter& painter, const QRectF& box, bool d) {
+                    return FileRow::paintMarks(painter, *marks, box, d);
+                };
+            }
+            nav.paint(p, r, dark, hovered);
+            break;
+        }
+        }
+    }
+}
+
+bool FileListView::viewportEvent(QEvent* event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QAbstractScrollArea::viewportEvent(event);
+    auto* help = static_cast<QHelpEvent*>(event);
+    const std::optional<int> index = rowAt(help->pos());
+    QString text;
+    if (index && m_rows[*index].kind == Row::Kind::node) {
+        const Row& row = m_rows[*index];
+        const QString rel = relative(row.node.url);
+        FileRow::MarkInputs in;
+        in.isFolder = row.node.isDirectory;
+        in.unsaved = m_context.tabs.dirtyTabs().contains(rel);
+        const BoardModel* board = m_context.boards.boardModel();
+        const QUuid current = board ? board->board().id : QUuid();
+        if (row.node.isDirectory) {
+            in.changedFolder = m_context.changedFolder && m_context.changedFolder(rel);
+        } else {
+            in.git = m_context.gitState ? m_context.gitState(rel) : std::nullopt;
+            in.count = current.isNull() ? 0 : m_context.references.count(rel, current);
+            const IdMap<int> on = m_context.references.boards(rel);
+            for (auto it = on.cbegin(); it != on.cend(); ++it) {
+                if (QUuid(it.key()) != current)
+                    ++in.others;
+            }
+        }
+        if (const std::optional<FileRow::Marks> marks = FileRow::marks(in)) {
+            QImage scratch(1, 1, QImage::Format_ARGB32);
+            QPainter p(&scratch);
+            QList<QPair<QRectF, QString>> helps;
+            const QRect r = rowRectAt(*index);
+            FileRow::paintMarks(p, *marks, QRectF(0, r.top(), r.right() - NavRow::outerPadding - 8, r.height()),
+                                false, &helps);
+            for (const auto& at : helps) {
+                if (at.first.contains(help->pos()))
+                    text = at.second;
+            }
+        }
+    }
+    if (text.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(help->globalPos(), text, viewport());
+    return true;
+}
+
+// ---- presses
+
+void FileListView::press(int index, int clicks)
+{
+    FileTreeModel& tree = m_context.tree;
+    const Row& row = m_rows[index];
+    switch (row.kind) {
+    case Row::Kind::boardsHeader:
+        m_boardsExpanded = !m_boardsExpanded;
+        viewport()->update();
+        return;
+    case Row::Kind::filesHeader:
+    case Row::Kind::creating: return;
+    case Row::Kind::node: break;
+    }
+    const FileNode node = row.node;
+    tree.setSelectedPath(node.url);
+    tree.rowWasPressed(QApplication::focusWidget());
+    if (node.isDirectory) {
+        tree.toggle(node.url);
+        return;
+    }
+    const QString rel = relative(node.url);
+    if (m_context.layout.surface() != Surface::editor && clicks < 2)
+        m_context.boards.revealFileOnBoard(rel);
+    else
+        m_context.tabs.openFile(rel);
+}
+
+void FileListView::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QAbstractScrollArea::mousePressEvent(event);
+        return;
+    }
+    const std::optional<int> index = rowAt(event->position().toPoint());
+    event->accept();
+    if (!index || m_rows[*index].kind == Row::Kind::creating) {
+        if (!index || rowRectAt(1).bottom() < event->position().y()) {
+            m_context.tree.setSelectedPath(std::nullopt);
+            m_context.tree.rowWasPressed(QApplication::focusWidget());
+        }
+        return;
+    }
+    m_pressed = index;
+    m_pressedPath = m_rows[*index].node.url;
+    m_pressAt = event->position().toPoint();
+}
+
+void FileListView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    event->accept();
+    // The second tap of a double click acts at once; its release has nothing left to do.
+    m_pressed.reset();
+    if (const std::optional<int> index = rowAt(event->position().toPoint()))
+        press(*index, 2);
+}
+
+void FileListView::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPoint at = event->position().toPoint();
+    if ((event->buttons() & Qt::LeftButton) && m_pressed &&
+        (at - m_pressAt).manhattanLength() >= QApplication::startDragDistance()) {
+        const int index = *m_pressed;
+        m_pressed.reset();
+        if (m_rows[index].kind == Row::Kind::node)
+            startDrag(index);
+        return;
+    }
+    setHovered(rowAt(at));
+}
+
+void FileListView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || !m_pressed)
+        return;
+    // The rows may have moved since the press (a name entry ended and the list changed): the
+    // pressed row is found again by its path.
+    const int pressedAt = *m_pressed;
+    m_pressed.reset();
+    if (!m_pressedPath.isEmpty()) {
+        if (const auto found = m_index.constFind(m_pressedPath); found != m_index.constEnd())
+            press(*found, 1);
+        return;
+    }
+    if (pressedAt < m_rows.size() && rowAt(event->position().toPoint()) == pressedAt)
+        press(pressedAt, 1);
+}
+
+void FileListView::leaveEvent(QEvent* event)
+{
+    setHovered(std::nullopt);
+    QAbstractScrollArea::leaveEvent(event);
+}
+
+void FileListView::setHovered(std::optional<int> index)
+{
+    if (index == m_hovered)
+        return;
+    WindowLayout& layout = m_context.layout;
+    const auto fileAt = [this](std::optional<int> i) -> std::optional<QString> {
+        if (!i || *i >= m_rows.size() || m_rows[*i].kind != Row::Kind::node || m_rows[*i].node.isDirectory)
+            return std::nullopt;
+        return relative(m_rows[*i].node.url);
+    };
+    if (const std::optional<QString> left = fileAt(m_hovered)) {
+        if (layout.echo() && layout.echo()->path == left)
+            layout.setEcho(std::nullopt);
+    }
+    m_hovered = index;
+    if (const std::optional<QString> entered = fileAt(index))
+        layout.setEcho(WindowLayout::Echo{entered, {}});
+    viewport()->update();
+}
+
+void FileListView::startDrag(int index)
+{
+    const FileNode node = m_rows[index].node;
+    auto* drag = new QDrag(this);
+    auto* data = new QMimeData;
+    data->setText(relative(node.url));
+    drag->setMimeData(data);
+    drag->exec(Qt::MoveAction | Qt::CopyAction, Qt::MoveAction);
+}
+
+// ---- menus
+
+QMenu* FileListView::menuFor(const FileNode& node, QWidget* parent)
+{
+    auto* menu = new QMenu(parent);
+    menu->setObjectName(QStringLiteral("navigator.rowMenu"));
+    const QString rel = relative(node.url);
+    const std::optional<GitFileState> git = !node.isDirectory && m_context.gitState ? m_context.gitState(rel) : std::nullopt;
+    FileTreeModel& tree = m_context.tree;
+    const QString path = node.url;
+    const QString folder = folderOf(node);
+    const QPointer<FileListView> self(this);
+    for (const QString& text : FileRow::menuItems(node.isDirectory, git)) {
+        if (text.isEmpty()) {
+            menu->addSeparator();
+            continue;
+        }
+        std::function<void()> act;
+        if (text == u"新しいファイル" || text == u"同じフォルダに新しいファイル")
+            act = [&tree, folder] { tree.beginCreating(FileTreeModel::Creation::file, folder); };
+        else if (text == u"新しいフォルダ" || text == u"同じフォルダに新しいフォルダ")
+            act = [&tree, folder] { tree.beginCreating(FileTreeModel::Creation::folder, folder); };
+        else if (text == u"エディタで開く")
+            act = [this, rel] { m_context.tabs.openFile(rel); };
+        else if (text == u"変更を見る（HEAD との差分）")
+            act = [this, rel] {
+                if (m_context.showDiff)
+                    m_context.showDiff(rel);
+            };
+        else if (text == u"ボードに置く")
+            act = [this, rel] {
+                m_context.layout.setSurface(Surface::board);
+                if (BoardModel* board = m_context.boards.boardModel())
+                    addFileCard(*board, rel, board->visibleCenter());
+            };
+        else if (text == u"名前を変更")
+            act = [&tree, path] { tree.beginRenaming(path); };
+        else if (text == u"複製")
+            act = [&tree, path] { tree.duplicate(path); };
+        else if (text == u"ファイルマネージャで表示")
+            act = [&tree, path] { tree.revealInFinder(path); };
+        else if (text == u"パスをコピー")
+            act = [&tree, path] { tree.copyPath(path, false); };
+        else if (text == u"相対パスをコピー")
+            act = [&tree, path] { tree.copyPath(path, true); };
+        else if (text == u"ゴミ箱に入れる")
+            act = [&tree, path] { tree.confirmTrash(path); };
+        QAction* action = menu->addAction(text);
+        connect(action, &QAction::triggered, this, [self, act] {
+            if (self && act)
+                act();
+        });
+    }
+    return menu;
+}
+
+void FileListView::emptyAreaMenu(QMenu& menu)
+{
+    FileTreeModel& tree = m_context.tree;
+    const QString root = tree.root();
+    connect(menu.addAction(QStringLiteral("新しいファイル")), &QAction::triggered, this,
+            [&tree, root] { tree.beginCreating(FileTreeModel::Creation::file, root); });
+    connect(menu.addAction(QStringLiteral("新しいフォルダ")), &QAction::triggered, this,
+            [&tree, root] { tree.beginCreating(FileTreeModel::Creation::folder, root); });
+}
+
+void FileListView::contextMenuEvent(QContextMenuEvent* event)
+{
+    const std::optional<int> index = rowAt(event->pos());
+    QMenu* menu = nullptr;
+    if (index && m_rows[*index].kind == Row::Kind::node) {
+        if (m_entryFor == QStringLiteral("rename:") + m_rows[*index].node.url)
+            return;
+        menu = menuFor(m_rows[*index].node, this);
+    } else if (!index || m_rows[*index].kind != Row::Kind::boardsHeader) {
+        menu = new QMenu(this);
+        menu->setObjectName(QStringLiteral("navigator.emptyMenu"));
+        emptyAreaMenu(*menu);
+    }
+    if (!menu)
+        return;
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+}
+
+// ---- drops
+
+std::optional<QString> FileListView::dropFolderAt(QPoint point) const
+{
+    const std::optional<int> index = rowAt(point);
+    if (index && m_rows[*index].kind == Row::Kind::node)
+        return folderOf(m_rows[*index].node);
+    // Above the file section's header: among the boards.
+    if (point.y() < rowRectAt(1).top())
+        return std::nullopt;
+    return m_context.tree.root();
+}
+
+void FileListView::setDragTarget(const std::optional<QString>& folder)
+{
+    if (folder == m_dragTarget)
+        return;
+    FileTreeModel& tree = m_context.tree;
+    const std::optional<QString> old = m_dragTarget;
+    m_dragTarget = folder;
+    if (folder)
+        tree.setDropTarget(*folder, true);
+    if (old)
+        tree.setDropTarget(*old, false);
+}
+
+void FileListView::dragEnterEvent(QDragEnterEvent* event)
+{
+    const QMimeData* data = event->mimeData();
+    if (!data->hasUrls() && !data->hasText() && !data->hasImage()) {
+        event->ignore();
+        return;
+    }
+    dragMoveEvent(event);
+}
+
+void FileListView::dragMoveEvent(QDragMoveEvent* event)
+{
+    const std::optional<QString> folder = dropFolderAt(event->position().toPoint());
+    setDragTarget(folder);
+    if (!folder) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(event->source() == this ? Qt::MoveAction : Qt::CopyAction);
+    event->accept();
+}
+
+void FileListView::dragLeaveEvent(QDragLeaveEvent*) { setDragTarget(std::nullopt); }
+
+void FileListView::dropEvent(QDropEvent* event)
+{
+    const std::optional<QString> folder = dropFolderAt(event->position().toPoint());
+    setDragTarget(std::nullopt);
+    if (!folder) {
+        event->ignore();
+        return;
+    }
+    const bool accepted = m_context.tree.receiveDropped(FileTreeModel::droppedItems(*event->mimeData()), *folder);
+    event->setDropAction(event->source() == this ? Qt::MoveAction : Qt::CopyAction);
+    event->setAccepted(accepted);
+}
+
+} // namespace wexly

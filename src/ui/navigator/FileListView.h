@@ -1,0 +1,99 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "services/project/FileTree.h"
+#include "ui/navigator/NameEntryRow.h"
+#include "ui/navigator/NavigatorContext.h"
+
+#include <QtCore/QHash>
+#include <QtCore/QPointer>
+#include <QtCore/QVector>
+#include <QtWidgets/QAbstractScrollArea>
+
+#include <optional>
+
+class QMenu;
+
+namespace wexly {
+
+class NameEntryRow;
+
+// The file tree page's list: the boards and files sections and the rows of every open folder,
+// one painted list that draws only the rows in view. Drops go to the folder under the pointer
+// (the root below the rows), with the tree's highlight and spring-loading.
+class FileListView final : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    explicit FileListView(NavigatorContext context, QWidget* parent = nullptr);
+    ~FileListView() override;
+
+    struct Row {
+        enum class Kind { boardsHeader, filesHeader, creating, node };
+        Kind kind = Kind::node;
+        FileNode node;
+        int depth = 1;
+    };
+    const QVector<Row>& rows() const { return m_rows; }
+    // The row of a path, in viewport coordinates; nothing when it is not listed.
+    std::optional<QRect> rowRect(const QString& path) const;
+    // The screen rectangle of "navigator.row.<relative path>", "navigator.files" and
+    // "navigator.creating", for scripts, with what a row shows: "selected", "tab" (the active
+    // editor tab's file), "open" (an open folder), blank-separated.
+    std::optional<QPair<QRect, QString>> placeOnScreen(const QString& name) const;
+    // The row under a viewport point.
+    std::optional<int> rowAt(QPoint point) const;
+    // The folder a drop at a viewport point goes to; none above the files section.
+    std::optional<QString> dropFolderAt(QPoint point) const;
+    NameEntryRow* nameEntry() const { return m_entry; }
+    // The menu of a row, built when it opens.
+    QMenu* menuFor(const FileNode& node, QWidget* parent);
+    void emptyAreaMenu(QMenu& menu);
+
+    bool boardsExpanded() const { return m_boardsExpanded; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+
+private:
+    void rebuild();
+    void relayout();
+    void placeEntry();
+    void registerAnchors();
+    QRect rowRectAt(int index) const;
+    int contentHeight() const;
+    void press(int index, int clicks);
+    void setHovered(std::optional<int> index);
+    void setDragTarget(const std::optional<QString>& folder);
+    void startDrag(int index);
+    QString relative(const QString& path) const;
+    QString folderOf(const FileNode& node) const;
+
+    NavigatorContext m_context;
+    QVector<Row> m_rows;
+    QHash<QString, int> m_index;
+    std::optional<int> m_hovered;
+    bool m_boardsExpanded = true;
+    QPointer<NameEntryRow> m_entry;
+    QString m_entryFor;
+    std::optional<QString> m_dragTarget;
+    // A press waiting for its release (or for a drag to start).
+    std::optional<int> m_pressed;
+    QString m_pressedPath;
+    QPoint m_pressAt;
+    bool m_rebuildQueued = false;
+};
+
+} // namespace wexly

@@ -1,0 +1,32 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "models/git/GitFileState.h"
+
+#include <QtCore/QString>
+
+#include <functional>
+#include <optional>
+
+namespace wexly {
+
+class EditorTabs;
+class FileReferences;
+class FileTreeModel;
+class ProjectBoards;
+class WindowLayout;
+
+// What the navigator reads and drives: the areas of the project window it works with, and the
+// git state of paths, which the source-control model answers.
+struct NavigatorContext {
+    FileTreeModel& tree;
+    EditorTabs& tabs;
+    WindowLayout& layout;
+    ProjectBoards& boards;
+    FileReferences& references;
+    std::function<std::optional<GitFileState>(const QString& relative)> gitState;
+    std::function<bool(const QString& relative)> changedFolder;
+    std::function<void(const QString& relative)> showDiff;
+};
+
+} // namespace wexly

@@ -1,0 +1,489 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/navigator/NavigatorView.h"
+
+#include "models/navigator/FileTreeModel.h"
+#include "models/project/EditorTabs.h"
+#include "models/project/ProjectSeams.h"
+#include "models/project/WindowLayout.h"
+#include "models/project/ProjectModelSupport.h"
+#include "services/platform/FakeClock.h"
+#include "ui/design/Theme.h"
+#include "ui/navigator/FileListView.h"
+#include "ui/navigator/FileRow.h"
+#include "ui/navigator/NameEntryRow.h"
+#include "ui/navigator/NavRow.h"
+#include "ui/navigator/NavigatorDialogs.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QMimeData>
+#include <QtCore/QUrl>
+#include <QtGui/QClipboard>
+#include <QtGui/QDragEnterEvent>
+#include <QtGui/QPainter>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QToolButton>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QMessageBox>
+#include <QtWidgets/QPushButton>
+
+#include <gtest/gtest.h>
+
+namespace wexly::navigator_view_tests {
+
+TEST(FileRowMarks, GitHelpAndTheMenuFollowTheStateAndKind)
+{
+    const QList<QPair<GitFileState, QString>> help{
+        {GitFileState::modified, "変更（HEAD から）"}, {GitFileState::added, "追加（stage 済み）"},
+        {GitFileState::untracked, "Git の外（未追跡）"}, {GitFileState::deleted, "削除"},
+        {GitFileState::renamed, "名前の変更"},          {GitFileState::conflicted, "衝突"},
+    };
+    for (const auto& row : help)
+        EXPECT_EQ(FileRow::gitHelp(row.first), row.second);
+
+    const QStringList folder = FileRow::menuItems(true, std::nullopt);
+    EXPECT_EQ(folder.mid(0, 3), (QStringList{"新しいファイル", "新しいフォルダ", ""}));
+    EXPECT_FALSE(folder.contains("エディタで開く"));
+    EXPECT_FALSE(folder.contains("ボードに置く"));
+    const QString diff = QStringLiteral("変更を見る（HEAD との差分）");
+    for (const std::optional<GitFileState> state :
+         {std::optional<GitFileState>(), std::optional(GitFileState::added), std::optional(GitFileState::untracked),
+          std::optional(GitFileState::conflicted)})
+        EXPECT_FALSE(FileRow::menuItems(false, state).contains(diff));
+    for (const GitFileState state : {GitFileState::modified, GitFileState::renamed}) {
+        const QStringList items = FileRow::menuItems(false, state);
+        const qsizetype at = items.indexOf(diff);
+        ASSERT_GT(at, 0);
+        EXPECT_EQ(items[at - 1], "エディタで開く");
+        EXPECT_EQ(items[at + 1], "ボードに置く");
+    }
+    EXPECT_EQ(FileRow::menuItems(false, std::nullopt).last(), "ゴミ箱に入れる");
+    EXPECT_TRUE(FileRow::menuItems(false, std::nullopt).contains("ファイルマネージャで表示"));
+}
+
+TEST(FileRowMarks, ReferencesUnsavedAndGitMarks)
+{
+    using In = FileRow::MarkInputs;
+    EXPECT_FALSE(FileRow::marks(In{}));
+    EXPECT_FALSE(FileRow::marks(In{true, false, false, std::nullopt, 3, 2})) << "folders show no references";
+
+    const auto both = FileRow::marks(In{false, false, false, std::nullopt, 2, 2});
+    ASSERT_TRUE(both);
+    EXPECT_EQ(both->references, QStringLiteral("2"));
+    EXPECT_TRUE(both->referencesHere);
+    EXPECT_EQ(both->referencesHelp, QStringLiteral("このボードに 2 枚、他の 2 枚のボードにもある"));
+    const auto others = FileRow::marks(In{false, false, false, std::nullopt, 0, 3});
+    ASSERT_TRUE(others);
+    EXPECT_EQ(others->references, QStringLiteral("他"));
+    EXPECT_FALSE(others->referencesHere);
+    EXPECT_EQ(others->referencesHelp, QStringLiteral("他の 3 枚のボードにある"));
+
+    const auto folder = FileRow::marks(In{true, false, true, std::nullopt, 0, 0});
+    ASSERT_TRUE(folder);
+    EXPECT_TRUE(folder->changedInside);
+    EXPECT_FALSE(folder->references);
+    EXPECT_FALSE(folder->git);
+
+    const auto conflicted = FileRow::marks(In{false, true, false, GitFileState::conflicted, 0, 0});
+    ASSERT_TRUE(conflicted);
+    EXPECT_EQ(FileRow::gitLetter(*conflicted->git), QStringLiteral("!"));
+    EXPECT_EQ(Theme::gitColor(GitFileState::conflicted), std::optional(Theme::gitDeletedColor()));
+    EXPECT_TRUE(conflicted->unsaved);
+
+    // The help texts are found where the marks are drawn.
+    QImage image(300, 24, QImage::Format_ARGB32);
+    QPainter painter(&image);
+    QList<QPair<QRectF, QString>> helps;
+    FileRow::paintMarks(painter, *folder, QRectF(0, 0, 300, 24), false, &helps);
+    ASSERT_EQ(helps.size(), 1);
+    EXPECT_EQ(helps[0].second, QStringLiteral("中に変更がある"));
+    helps.clear();
+    FileRow::paintMarks(painter, *conflicted, QRectF(0, 0, 300, 24), false, &helps);
+    ASSERT_EQ(helps.size(), 1);
+    EXPECT_EQ(helps[0].second, QStringLiteral("衝突"));
+}
+
+TEST(FileRowMarks, NamesShowAsOneLineOfPlainText)
+{
+    const QChar r(QChar::ReplacementCharacter);
+    EXPECT_EQ(shownName(QStringLiteral("a\nb\tc")), QStringLiteral("a") + r + u'b' + r + u'c');
+    EXPECT_EQ(shownName(QString::fromUtf16(u"evil\u202Etxt.exe")), QStringLiteral("evil") + r + QStringLiteral("txt.exe"));
+    EXPECT_EQ(shownName(QStringLiteral("\"quoted\" 名前")), QStringLiteral("\"quoted\" 名前"));
+}
+
+TEST(NavigatorDialogs, MessagesNameOneItemOrCountThem)
+{
+    FileTreeModel::IncomingFiles one{{"/x/a.txt"}, "/p", {"a.txt"}};
+    EXPECT_EQ(NavigatorDialogs::conflictMessage(one),
+              QStringLiteral("「a.txt」はこの場所にすでにあります。置き換えると、今の物はゴミ箱に入ります。"));
+    FileTreeModel::IncomingFiles two{{"/x/a.txt", "/x/b.txt"}, "/p", {"a.txt", "b.txt"}};
+    EXPECT_EQ(NavigatorDialogs::conflictMessage(two),
+              QStringLiteral("2 件はこの場所にすでにあります。置き換えると、今の物はゴミ箱に入ります。"));
+    EXPECT_EQ(NavigatorDialogs::trashMessage("/p/deep/in/side/a.txt"),
+              QStringLiteral("「a.txt」をゴミ箱に入れます。ファイルマネージャのゴミ箱から戻せます。"));
+}
+
+// One entry in a window beside another widget to press.
+class NameEntryTest : public ::testing::Test {
+public:
+    QWidget window;
+    QWidget* other = new QWidget(&window);
+    NameEntryRow* entry = nullptr;
+    QStringList commits;
+    int cancels = 0;
+
+    void make(const QString& initial)
+    {
+        delete entry;
+        commits.clear();
+        cancels = 0;
+        entry = new NameEntryRow(1, "doc", initial, "名前", &window);
+        entry->setGeometry(0, 0, 240, 24);
+        other->setGeometry(0, 100, 240, 24);
+        entry->onCommit = [this](const QString& text) { commits.append(text); };
+        entry->onCancel = [this] { ++cancels; };
+        entry->show();
+        window.resize(240, 200);
+        window.show();
+        QCoreApplication::processEvents();
+    }
+    void type(const QString& text)
+    {
+        entry->field()->selectAll();
+        QTest::keyClicks(entry->field(), text);
+    }
+    void pressOutside(Qt::MouseButton button)
+    {
+        QTest::mousePress(other, button, {}, QPoint(10, 10));
+        QTest::mouseRelease(other, button, {}, QPoint(10, 10));
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    }
+};
+
+TEST_F(NameEntryTest, EditingEndsOnceAndOnlyOutsideTheEntry)
+{
+    struct Row {
+        QString initial;
+        std::optional<QString> typed;
+        std::function<void(NameEntryTest&)> end;
+        QStringList commits;
+        int cancels;
+    };
+    const auto returnKey = [](NameEntryTest& t) { QTest::keyClick(t.entry->field(), Qt::Key_Return); };
+    const auto escape = [](NameEntryTest& t) { QTest::keyClick(t.entry->field(), Qt::Key_Escape); };
+    const auto left = [](NameEntryTest& t) { t.pressOutside(Qt::LeftButton); };
+    const auto right = [](NameEntryTest& t) { t.pressOutside(Qt::RightButton); };
+    const auto middle = [](NameEntryTest& t) { t.pressOutside(Qt::MiddleButton); };
+    const QList<Row> rows{
+        {"a.txt", std::nullopt, returnKey, {"a.txt"}, 0},
+        {"a.txt", "   ", returnKey, {"   "}, 0},
+        {"a.txt", "   ", left, {}, 1},
+        {"a.txt", std::nullopt, left, {}, 1},
+        {"a.txt", " b.txt ", left, {" b.txt "}, 0},
+        {"a.txt", "b.txt", escape, {}, 1},
+        {"a.txt", "b.txt", right, {"b.txt"}, 0},
+        {"a.txt", "b.txt", middle, {"b.txt"}, 0},
+    };
+    for (const Row& row : rows) {
+        make(row.initial);
+        if (row.typed)
+            type(*row.typed);
+        row.end(*this);
+        EXPECT_EQ(commits, row.commits) << row.typed.value_or("(unchanged)").toStdString();
+        EXPECT_EQ(cancels, row.cancels) << row.typed.value_or("(unchanged)").toStdString();
+    }
+
+    // A press inside the field leaves the entry open; after a cancel nothing more happens.
+    make("a.txt");
+    type("c.txt");
+    QTest::mouseClick(entry->field(), Qt::LeftButton, {}, QPoint(5, 5));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(commits.isEmpty());
+    EXPECT_EQ(cancels, 0);
+    QTest::keyClick(entry->field(), Qt::Key_Escape);
+    pressOutside(Qt::LeftButton);
+    EXPECT_EQ(cancels, 1);
+    EXPECT_TRUE(commits.isEmpty());
+}
+
+// The navigator of a real project model on a real folder.
+class NavigatorViewTest : public project_test::ProjectFixture {
+protected:
+    void SetUp() override
+    {
+        ProjectFixture::SetUp();
+        QDir().mkpath(root + "/docs/sub");
+        QFile file(root + "/docs/a.md");
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.close();
+        handle = &make();
+        NavigatorContext context{handle->fileTree(), handle->tabs(), handle->layout(), handle->boards(),
+                                 handle->references(), {}, {}, {}};
+        view = new NavigatorView(std::move(context), &window);
+        window.resize(260, 700);
+        view->resize(260, 700);
+        window.show();
+        QCoreApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        delete view;
+        ProjectFixture::TearDown();
+    }
+    FileTreeModel& tree() const { return handle->fileTree(); }
+    FileListView& list() const { return *view->fileList(); }
+    void settleList()
+    {
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+    }
+    QPoint centreOf(const QString& path) const { return list().rowRect(path)->center(); }
+
+    project_test::ProjectHandle* handle = nullptr;
+    QWidget window;
+    NavigatorView* view = nullptr;
+};
+
+TEST_F(NavigatorViewTest, TheCreationRowMakesTheFileSelectsItAndOpensIt)
+{
+    tree().beginCreating(FileTreeModel::Creation::file, root + "/docs");
+    settleList();
+    NameEntryRow* entry = list().nameEntry();
+    ASSERT_TRUE(entry);
+    // Above the folder's first child, one level deeper than the folder.
+    EXPECT_LT(entry->geometry().top(), list().rowRect(root + "/docs/sub")->top());
+    EXPECT_GT(entry->geometry().top(), list().rowRect(root + "/docs")->top());
+
+    QTest::keyClicks(entry->field(), "a/b");
+    QTest::keyClick(entry->field(), Qt::Key_Return);
+    settleList();
+    EXPECT_EQ(view->errorText(), QStringLiteral("「/」「:」は使えません"));
+    EXPECT_FALSE(view->errorBand()->isHidden());
+    ASSERT_TRUE(list().nameEntry()) << "kept for correction";
+
+    list().nameEntry()->field()->setText("report.md");
+    QTest::keyClick(list().nameEntry()->field(), Qt::Key_Return);
+    settleList();
+    EXPECT_TRUE(QFileInfo(root + "/docs/report.md").isFile());
+    EXPECT_EQ(tree().selectedPath(), root + "/docs/report.md");
+    EXPECT_EQ(handle->tabs().activeTabPath(), QStringLiteral("docs/report.md"));
+    EXPECT_TRUE(view->errorBand()->isHidden());
+    EXPECT_FALSE(list().nameEntry());
+}
+
+TEST_F(NavigatorViewTest, RenamingInlineEndsWithAPressOnAnotherRow)
+{
+    tree().expand(root + "/docs");
+    settleList();
+    tree().beginRenaming(root + "/docs/a.md");
+    settleList();
+    ASSERT_TRUE(list().nameEntry());
+    list().nameEntry()->field()->selectAll();
+    QTest::keyClicks(list().nameEntry()->field(), "notes.md");
+    const QPoint other = centreOf(root + "/docs/sub");
+    // As from X: the entry ends between the press and its release.
+    QTest::mousePress(list().viewport(), Qt::LeftButton, {}, other);
+    settleList();
+    QTest::mouseRelease(list().viewport(), Qt::LeftButton, {}, other);
+    settleList();
+    EXPECT_TRUE(QFileInfo::exists(root + "/docs/notes.md"));
+    EXPECT_FALSE(QFileInfo::exists(root + "/docs/a.md"));
+    EXPECT_EQ(tree().selectedPath(), root + "/docs/sub") << "the pressed row, though the move selected the file";
+    EXPECT_FALSE(list().nameEntry());
+}
+
+TEST_F(NavigatorViewTest, WindowPointsMapToTheHeaderRowsAndTheSpaceBelow)
+{
+    tree().expand(root + "/docs");
+    settleList();
+    const auto windowPoint = [&](QPoint inViewport) {
+        const QPoint p = list().viewport()->mapTo(&window, inViewport);
+        return Point{double(p.x()), double(p.y())};
+    };
+    ProjectSeams& seams = handle->seams();
+    const QRect header = list().placeOnScreen("navigator.files")->first;
+    const QPoint headerInViewport = list().viewport()->mapFromGlobal(header.center());
+    EXPECT_EQ(seams.treeFolder(windowPoint(headerInViewport)), root);
+    EXPECT_EQ(seams.treeFolder(windowPoint(centreOf(root + "/docs/sub"))), root + "/docs/sub");
+    EXPECT_EQ(seams.treeFolder(windowPoint(centreOf(root + "/docs/a.md"))), root + "/docs") << "a file's folder";
+    EXPECT_EQ(seams.treeFolder(windowPoint(QPoint(20, list().viewport()->height() - 10))), root);
+    EXPECT_FALSE(seams.treeFolder(windowPoint(QPoint(20, 10)))) << "the boards section";
+    EXPECT_FALSE(seams.treeFolder(Point{2000, 10}));
+}
+
+TEST_F(NavigatorViewTest, RowsSelectToggleAndRecordThePress)
+{
+    const QPoint docs = centreOf(root + "/docs");
+    QTest::mouseClick(list().viewport(), Qt::LeftButton, {}, docs);
+    settleList();
+    EXPECT_EQ(tree().selectedPath(), root + "/docs");
+    EXPECT_TRUE(tree().isExpanded(root + "/docs"));
+    EXPECT_TRUE(tree().receivesClipboardCommands(QApplication::focusWidget()));
+    ASSERT_TRUE(list().rowRect(root + "/docs/a.md"));
+
+    // Empty space deselects; the press is still the tree's.
+    QTest::mouseClick(list().viewport(), Qt::LeftButton, {}, QPoint(20, list().viewport()->height() - 10));
+    EXPECT_FALSE(tree().selectedPath());
+    EXPECT_TRUE(tree().receivesClipboardCommands(QApplication::focusWidget()));
+
+    // A double click on a file opens it on the board surface.
+    const QPoint file = centreOf(root + "/docs/a.md");
+    QTest::mouseDClick(list().viewport(), Qt::LeftButton, {}, file);
+    settleList();
+    EXPECT_EQ(handle->tabs().activeTabPath(), QStringLiteral("docs/a.md"));
+}
+
+TEST_F(NavigatorViewTest, ManyOpenFoldersAreListedInOrder)
+{
+    // Each open folder is read while the list is built: the cache grows under the walk.
+    for (int i = 0; i < 300; ++i) {
+        const QString folder = root + QStringLiteral("/many/f%1").arg(i, 3, 10, QLatin1Char('0'));
+        QDir().mkpath(folder + "/inner");
+        tree().expand(folder);
+    }
+    tree().expand(root + "/many");
+    settleList();
+    const QVector<FileListView::Row>& rows = list().rows();
+    QStringList listed;
+    for (const FileListView::Row& row : rows) {
+        if (row.kind == FileListView::Row::Kind::node && row.node.url.startsWith(root + "/many/"))
+            listed.append(row.node.url.mid(root.size() + 6));
+    }
+    ASSERT_EQ(listed.size(), 600);
+    EXPECT_EQ(listed[0], QStringLiteral("f000"));
+    EXPECT_EQ(listed[1], QStringLiteral("f000/inner"));
+    EXPECT_EQ(listed[599], QStringLiteral("f299/inner"));
+}
+
+TEST_F(NavigatorViewTest, TheRowMenuStartsTheTreesOperations)
+{
+    tree().expand(root + "/docs");
+    settleList();
+    FileNode node;
+    for (const FileListView::Row& row : list().rows()) {
+        if (row.node.url == root + "/docs/a.md")
+            node = row.node;
+    }
+    ASSERT_FALSE(node.url.isEmpty());
+    std::unique_ptr<QMenu> menu(list().menuFor(node, nullptr));
+    const auto trigger = [&](const QString& text) {
+        for (QAction* action : menu->actions()) {
+            if (action->text() == text) {
+                action->trigger();
+                return true;
+            }
+        }
+        return false;
+    };
+    ASSERT_TRUE(trigger("ゴミ箱に入れる"));
+    EXPECT_EQ(tree().pendingTrash(), root + "/docs/a.md");
+    settleList();
+    auto* dialog = view->findChild<QMessageBox*>("navigator.trashDialog");
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->text(), QStringLiteral("「a.md」をゴミ箱に入れます。ファイルマネージャのゴミ箱から戻せます。"));
+    dialog->findChild<QPushButton*>("navigator.trash.cancel")->click();
+    settleList();
+    EXPECT_FALSE(tree().pendingTrash());
+    EXPECT_TRUE(QFileInfo::exists(root + "/docs/a.md"));
+
+    ASSERT_TRUE(trigger("複製"));
+    EXPECT_TRUE(QFileInfo::exists(root + "/docs/a 2.md"));
+    ASSERT_TRUE(trigger("同じフォルダに新しいフォルダ"));
+    EXPECT_EQ(tree().creating(), (FileTreeModel::Creating{root + "/docs", FileTreeModel::Creation::folder}));
+    ASSERT_TRUE(trigger("相対パスをコピー"));
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("docs/a.md"));
+    ASSERT_TRUE(trigger("パスをコピー"));
+    EXPECT_EQ(QApplication::clipboard()->text(), root + "/docs/a.md");
+}
+
+TEST_F(NavigatorViewTest, TheBandsFollowTheCopyTheBoardWriterAndTheLastError)
+{
+    FakeClock clock;
+    SharedClockScope scope(clock);
+    QTemporaryDir outside;
+    QFile in(outside.path() + "/in.md");
+    ASSERT_TRUE(in.open(QIODevice::WriteOnly));
+    in.close();
+    // Under another page too: the bands belong to the column.
+    handle->layout().toggleNavigator(NavigatorMode::search);
+    ASSERT_TRUE(tree().receiveDropped({DroppedItem::fromFile(in.fileName())}, root));
+    clock.advance(400);
+    EXPECT_TRUE(tree().isCopyingIn());
+    EXPECT_FALSE(view->progressBand()->isHidden());
+    EXPECT_TRUE(project_test::waitFor([&] { return !tree().isCopyingIn(); }));
+    EXPECT_TRUE(view->progressBand()->isHidden());
+    tree().setWritingBoardFiles(true);
+    EXPECT_FALSE(view->progressBand()->isHidden());
+    auto* text = view->progressBand()->findChild<QLabel*>();
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->text(), QStringLiteral("保存しています…"));
+    tree().setWritingBoardFiles(false);
+
+    tree().setErrorMessage(QStringLiteral("移動できませんでした: 理由"));
+    EXPECT_FALSE(view->errorBand()->isHidden());
+    EXPECT_EQ(view->errorText(), QStringLiteral("移動できませんでした: 理由"));
+    view->errorBand()->findChild<QToolButton*>("navigator.errorClose")->click();
+    EXPECT_FALSE(tree().errorMessage());
+    EXPECT_TRUE(view->errorBand()->isHidden());
+}
+
+TEST_F(NavigatorViewTest, DropsOnTheTopRowAndBelowTheRowsGoIntoTheRoot)
+{
+    QTemporaryDir outside;
+    for (const char* name : {"top.md", "below.md"}) {
+        QFile file(outside.path() + u'/' + QString::fromLatin1(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    const auto drop = [&](QWidget* target, QPoint at, const QString& name) {
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(outside.path() + u'/' + name)});
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &enter);
+        QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &move);
+        const bool rootLit = tree().isRootDropTarget();
+        QDropEvent dropped(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &dropped);
+        return rootLit && dropped.isAccepted();
+    };
+    QWidget* top = view->findChild<QWidget*>("navigator.topRow");
+    ASSERT_TRUE(top);
+    EXPECT_TRUE(drop(top, QPoint(20, 20), "top.md"));
+    EXPECT_TRUE(drop(list().viewport(), QPoint(20, list().viewport()->height() - 20), "below.md"));
+    EXPECT_FALSE(tree().dropTargetPath()) << "the drop ends the highlight";
+    EXPECT_TRUE(project_test::waitFor([&] { return QFileInfo::exists(root + "/top.md") && QFileInfo::exists(root + "/below.md"); }));
+}
+
+TEST_F(NavigatorViewTest, TheConflictQuestionAnswersOnceHoweverItCloses)
+{
+    QTemporaryDir outside;
+    QFile in(outside.path() + "/a.md");
+    ASSERT_TRUE(in.open(QIODevice::WriteOnly));
+    in.write("new");
+    in.close();
+    ASSERT_TRUE(tree().receiveDropped({DroppedItem::fromFile(in.fileName())}, root + "/docs"));
+    settleList();
+    auto* dialog = view->findChild<QMessageBox*>("navigator.conflictDialog");
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("同じ名前の項目がすでにあります"));
+    EXPECT_TRUE(dialog->text().startsWith(QStringLiteral("「a.md」")));
+    dialog->findChild<QPushButton*>("navigator.conflict.keepBoth")->click();
+    EXPECT_TRUE(project_test::waitFor([&] { return QFileInfo::exists(root + "/docs/a 2.md"); }));
+    EXPECT_FALSE(tree().pendingIncoming());
+
+    ASSERT_TRUE(tree().receiveDropped({DroppedItem::fromFile(in.fileName())}, root + "/docs"));
+    settleList();
+    dialog = view->findChild<QMessageBox*>("navigator.conflictDialog");
+    ASSERT_TRUE(dialog);
+    dialog->reject();
+    settleList();
+    EXPECT_FALSE(tree().pendingIncoming());
+    EXPECT_FALSE(QFileInfo::exists(root + "/docs/a 3.md"));
+}
+
+} // namespace wexly::navigator_view_tests
