@@ -10,8 +10,9 @@
 // - BM_OpenedBoardPan: the wheel pans by 8 points a frame, always the same way, crossing tile
 //   borders as a person's pan does (goals: 10 000 within 2×, 100 000 within 3×; the frames
 //   that cross a border show in "mean_ms" and "max_ms");
-// - BM_OpenedBoardZoomStep: fitted on screen, the wheel zooms by 2 % about the pointer, in and
-//   out in turn (goal: 10 000 within 3×);
+// - BM_OpenedBoardZoomStep: fitted on screen and at rest, then zoomed by 2 % about the
+//   pointer, in and out in turn, the render scale left to settle by itself (goal: 10 000
+//   within 3×); "settled_ms" is the frame after the render scale settles at 2 % out;
 // - BM_OpenedBoardFitted: fitted on screen, a frame with nothing changed.
 // BM_OpenedBoardFirstFrame times the project model's load of the board, the canvas made and
 // shown and its first frame, beside an empty project's same start plus reading the board file
@@ -126,14 +127,20 @@ public:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         m_view->repaint();
     }
+    // Fitted on screen, and left there until the render scale settles, as when a person stops.
     void fit()
     {
         board().fitAll();
         frame();
+        QElapsedTimer rest;
+        rest.start();
+        while (rest.elapsed() < 400)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         frame();
     }
 
     BoardModel& board() const { return *m_model->boards().boardModel(); }
+    void setRenderScale(double scale) { m_view->setRenderScale(scale); }
 
 private:
     QTemporaryDir m_folder;
@@ -231,6 +238,16 @@ void BM_OpenedBoardZoomStep(benchmark::State& state)
         });
         inwards = !inwards;
     }
+    // At rest after a step out: the pictures drawn anew at the zoom.
+    CanvasViewport v = opened.board().viewport();
+    v.zoomBy(1 / 1.02, Point{pointer.x(), pointer.y()});
+    opened.board().setViewport(v);
+    opened.frame();
+    QElapsedTimer timer;
+    opened.setRenderScale(v.scale);
+    timer.start();
+    opened.frame();
+    state.counters["settled_ms"] = double(timer.nsecsElapsed()) / 1e6;
 }
 BENCHMARK(BM_OpenedBoardZoomStep)->Apply(boards)->Iterations(20);
 
