@@ -109,6 +109,7 @@ void BoardModel::setStates(const StateMap& value)
         if (state)
             state->relayTo(&m_caches->stateSignals);
     }
+    ++m_caches->stateSignals.liveGeneration;
     assign(m_states, value, &BoardModel::statesChanged);
 }
 void BoardModel::setOrderedIDs(const QList<QUuid>& value)

@@ -52,6 +52,20 @@ struct BoardModelCaches {
     std::optional<KindIndexCache> kindIndexCache;
     std::optional<LayerCache> layerCache;
     std::optional<SlideIndexCache> slideIndexCache;
+    // The board's content bounds, which every pan step reads.
+    struct ContentBoundsCache {
+        SlideIndexKey key;
+        std::optional<Rect> bounds;
+    };
+    std::optional<ContentBoundsCache> contentBoundsCache;
+    // The live ids, with what they were read from.
+    struct LiveCache {
+        SlideIndexKey key;
+        quint64 generation = 0;
+        std::optional<QUuid> editing;
+        IdSet live;
+    };
+    std::optional<LiveCache> liveCache;
     // The sizes node contents asked for, applied together once per turn (BoardModelPlacement.h).
     IdMap<Size> pendingFits;
 };

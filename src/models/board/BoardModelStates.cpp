@@ -102,6 +102,7 @@ void BoardModel::rebuildStates()
     for (qsizetype c = 0; c < seen.size(); ++c)
         seen[c] = nodes.chunk(c).constData();
     m_caches->statesAt.clear();
+    ++m_caches->stateSignals.liveGeneration;
     emit statesChanged();
     updateOrder();
     syncPaper();
@@ -247,8 +248,10 @@ void BoardModel::syncStates(const IdSet& touched)
         }
         showAt(state, nodes, position);
     }
-    if (mapChanged)
+    if (mapChanged) {
+        ++m_caches->stateSignals.liveGeneration;
         emit statesChanged();
+    }
     if (!orderHolds)
         updateOrder();
     else if (!appendedAt.isEmpty())
@@ -471,6 +474,14 @@ bool BoardModel::hasLiveInput()
 IdSet BoardModel::liveIDs()
 {
     const KindIndex& index = kindIndex();
+    // Asked several times a frame; kept while the board, the states' liveness and the edited
+    // id hold.
+    const std::optional<QUuid> editingID = m_interaction ? m_interaction->editingID() : std::nullopt;
+    const SlideIndexKey boardKey{m_board.id, m_board.version, m_board.nodes.size()};
+    std::optional<BoardModelCaches::LiveCache>& cache = m_caches->liveCache;
+    if (cache && cache->key == boardKey && cache->generation == m_caches->stateSignals.liveGeneration &&
+        cache->editing == editingID)
+        return cache->live;
     IdSet live;
     for (const QUuid& id : index.databases)
         live.insert(id);
@@ -483,6 +494,7 @@ IdSet BoardModel::liveIDs()
         if (!s || s->node().kind != NodeKind::frame)
             live.insert(*editing);
     }
+    cache = BoardModelCaches::LiveCache{boardKey, m_caches->stateSignals.liveGeneration, editingID, live};
     return live;
 }
 

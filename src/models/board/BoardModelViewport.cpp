@@ -2,6 +2,8 @@
 // What the person sees of the board: the visible area, moving the view to items or to all
 // content, keeping content within reach, the start panel flags and short notices.
 #include "models/board/BoardModel.h"
+#include "models/board/BoardModelCaches.h"
+#include "models/board/KindIndex.h"
 
 #include "models/board/NodeState.h"
 #include "services/platform/Clock.h"
@@ -97,7 +99,12 @@ void BoardModel::persistViewport()
 
 void BoardModel::keepContentInReach()
 {
-    const std::optional<Rect> bounds = m_board.contentBounds();
+    // A pass over every node, asked at every pan step: kept while the board is the same.
+    const SlideIndexKey key{m_board.id, m_board.version, m_board.nodes.size()};
+    std::optional<BoardModelCaches::ContentBoundsCache>& cache = m_caches->contentBoundsCache;
+    if (!cache || !(cache->key == key))
+        cache = BoardModelCaches::ContentBoundsCache{key, m_board.contentBounds()};
+    const std::optional<Rect> bounds = cache->bounds;
     if (!bounds || m_canvasSize.width <= 0 || m_canvasSize.height <= 0)
         return;
     const Rect canvas = canvasBoardRect();
@@ -122,11 +129,10 @@ void BoardModel::keepContentInReach()
 
 bool BoardModel::databaseContentContains(Point point) const
 {
-    for (qsizetype i = m_board.nodes.size() - 1; i >= 0; --i) {
-        const BoardNode& node = m_board.nodes.at(i);
-        if (node.kind != NodeKind::database)
-            continue;
-        const NodeState* s = state(node.id);
+    // Through the kind index, not a pass over every node: the wheel asks at every step. The
+    // index is a cache of the board, which this query leaves as it is.
+    for (const QUuid& id : const_cast<BoardModel*>(this)->kindIndex().databases) {
+        const NodeState* s = state(id);
         if (!s)
             continue;
         const Rect frame = s->displayFrame().standardized();

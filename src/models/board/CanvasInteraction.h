@@ -33,6 +33,7 @@ namespace wexly {
 class BoardModel;
 class EditorFocus;
 class SlideElementSource;
+struct CanvasViewport;
 struct CanvasBrushBuckets;
 struct CanvasEntityBuckets;
 struct CanvasHitBuckets;
@@ -446,6 +447,10 @@ public:
     // A route given the board's edges that leave the edge's source node (the edge itself
     // among them), for callers that route many edges at once.
     std::optional<EdgeRoute> route(const BoardEdge& edge, const QList<const BoardEdge*>& sameSource) const;
+    // The same at another viewport than the board's (at the board's scale with no offset, the
+    // route in board coordinates times the scale: one route serves every pan).
+    std::optional<EdgeRoute> route(const BoardEdge& edge, const QList<const BoardEdge*>& sameSource,
+                                   const CanvasViewport& at) const;
     // The sides an edge leaves and enters its nodes by; none when an end has no view state.
     std::optional<std::pair<EdgeRoute::Side, EdgeRoute::Side>> sides(const BoardEdge& edge) const;
     // The displayed route of an edge; none when an end has no view state, so a dangling edge
@@ -453,11 +458,12 @@ public:
     std::optional<EdgeRoute> route(const BoardEdge& edge) const;
     // The same route with every edge and entity looked at, which `route` answers exactly as.
     std::optional<EdgeRoute> routeByPass(const BoardEdge& edge) const;
-    // The elbow of a relationship between two entities, in canvas points; none for other edges.
-    // The marks at its ends and the entities in its way come through buckets unless `indexed`
-    // is false.
+    // The elbow of a relationship between two entities, in canvas points (of `at`, or the
+    // board's viewport); none for other edges. The marks at its ends and the entities in its
+    // way come through buckets unless `indexed` is false.
     std::optional<EdgeRoute> entityRoute(const BoardEdge& edge, const NodeState& a, const NodeState& b,
-                                         const Rect& ra, const Rect& rb, bool indexed = true) const;
+                                         const Rect& ra, const Rect& rb, bool indexed = true,
+                                         const CanvasViewport* at = nullptr) const;
 
 signals:
     void phaseChanged();
@@ -541,7 +547,7 @@ private:
     const CanvasBrushBuckets& brushBuckets() const;
     const CanvasEntityBuckets& entityBuckets() const;
     std::optional<EdgeRoute> routeWith(const BoardEdge& edge, const QList<const BoardEdge*>& sameSource,
-                                       bool indexed) const;
+                                       bool indexed, const CanvasViewport& viewport) const;
     void dropHitBuckets();
 
     BoardModel& m_board;

@@ -108,8 +108,24 @@ const CanvasHitBuckets& CanvasInteraction::hitBuckets() const
             buckets->nodes.add(i, state->displayFrame());
     }
     const QList<BoardEdge>& edges = m_board.board().edges;
+    // The edges leaving each source, gathered once: a right-angled route reads its siblings.
+    IdMap<QList<const BoardEdge*>> bySource;
+    for (const BoardEdge& edge : edges) {
+        if (edge.routeStyle() == EdgeRouteStyle::orthogonal)
+            bySource[edge.from];
+    }
+    if (!bySource.isEmpty()) {
+        for (const BoardEdge& edge : edges) {
+            if (const auto found = bySource.find(edge.from); found != bySource.end())
+                found->append(&edge);
+        }
+    }
     for (qsizetype i = 0; i < edges.size(); ++i) {
-        const std::optional<EdgeRoute> r = route(edges.at(i));
+        const BoardEdge& edge = edges.at(i);
+        const auto siblings =
+            edge.routeStyle() == EdgeRouteStyle::orthogonal ? bySource.constFind(edge.from) : bySource.constEnd();
+        const std::optional<EdgeRoute> r =
+            route(edge, siblings != bySource.constEnd() ? *siblings : QList<const BoardEdge*>{});
         if (!r)
             continue;
         // A curve lies inside the hull of its control points, an elbow on its corners.

@@ -27,10 +27,10 @@ Rect toCanvas(const CanvasViewport& viewport, const Rect& frame)
 
 // The shared turning line of orthogonal edges leaving one side of a node, so that siblings
 // branch like a tree; none with fewer than two candidates.
-std::optional<double> trunk(const BoardModel& board, const BoardEdge& edge, EdgeSide startSide, const Rect& source,
-                            const Rect& sourceFrame, const QList<const BoardEdge*>& sameSource)
+std::optional<double> trunk(const BoardModel& board, const CanvasViewport& viewport, const BoardEdge& edge,
+                            EdgeSide startSide, const Rect& source, const Rect& sourceFrame,
+                            const QList<const BoardEdge*>& sameSource)
 {
-    const CanvasViewport& viewport = board.viewport();
     const bool vertical = isVertical(startSide);
     const Point n = normal(startSide);
     const double outward = vertical ? n.y : n.x;
@@ -82,7 +82,7 @@ std::optional<EdgeRoute> CanvasInteraction::route(const BoardEdge& edge) const
                 sameSource.append(&other);
         }
     }
-    return routeWith(edge, sameSource, true);
+    return routeWith(edge, sameSource, true, m_board.viewport());
 }
 
 std::optional<EdgeRoute> CanvasInteraction::routeByPass(const BoardEdge& edge) const
@@ -94,13 +94,19 @@ std::optional<EdgeRoute> CanvasInteraction::routeByPass(const BoardEdge& edge) c
                 sameSource.append(&other);
         }
     }
-    return routeWith(edge, sameSource, false);
+    return routeWith(edge, sameSource, false, m_board.viewport());
 }
 
 std::optional<EdgeRoute> CanvasInteraction::route(const BoardEdge& edge,
                                                   const QList<const BoardEdge*>& sameSource) const
 {
-    return routeWith(edge, sameSource, true);
+    return routeWith(edge, sameSource, true, m_board.viewport());
+}
+
+std::optional<EdgeRoute> CanvasInteraction::route(const BoardEdge& edge, const QList<const BoardEdge*>& sameSource,
+                                                  const CanvasViewport& at) const
+{
+    return routeWith(edge, sameSource, true, at);
 }
 
 const CanvasEntityBuckets& CanvasInteraction::entityBuckets() const
@@ -150,7 +156,7 @@ const CanvasEntityBuckets& CanvasInteraction::entityBuckets() const
 }
 
 std::optional<EdgeRoute> CanvasInteraction::routeWith(const BoardEdge& edge, const QList<const BoardEdge*>& sameSource,
-                                                      bool indexed) const
+                                                      bool indexed, const CanvasViewport& viewport) const
 {
     const NodeState* from = m_board.state(edge.from);
     const NodeState* to = m_board.state(edge.to);
@@ -158,15 +164,14 @@ std::optional<EdgeRoute> CanvasInteraction::routeWith(const BoardEdge& edge, con
         return std::nullopt;
     const Rect fromFrame = from->displayFrame(), toFrame = to->displayFrame();
     const auto [startSide, endSide] = EdgeRoute::sides(edge, fromFrame, toFrame);
-    const CanvasViewport& viewport = m_board.viewport();
     const Rect a = toCanvas(viewport, fromFrame), b = toCanvas(viewport, toFrame);
     const EdgeRouteStyle style = edge.routeStyle();
 
     std::optional<double> bend;
     if (style == EdgeRouteStyle::orthogonal)
-        bend = trunk(m_board, edge, startSide, a, fromFrame, sameSource);
+        bend = trunk(m_board, viewport, edge, startSide, a, fromFrame, sameSource);
 
-    if (std::optional<EdgeRoute> entity = entityRoute(edge, *from, *to, a, b, indexed))
+    if (std::optional<EdgeRoute> entity = entityRoute(edge, *from, *to, a, b, indexed, &viewport))
         return entity;
 
     const Rect ca = ShapeMetrics::connectionRect(from->node(), a, startSide);
@@ -178,12 +183,14 @@ std::optional<EdgeRoute> CanvasInteraction::routeWith(const BoardEdge& edge, con
 }
 
 std::optional<EdgeRoute> CanvasInteraction::entityRoute(const BoardEdge& edge, const NodeState& a, const NodeState& b,
-                                                        const Rect& ra, const Rect& rb, bool indexed) const
+                                                        const Rect& ra, const Rect& rb, bool indexed,
+                                                        const CanvasViewport* at) const
 {
+    const CanvasViewport& viewport = at ? *at : m_board.viewport();
     using Side = EdgeRoute::Side;
     if (a.node().kind != NodeKind::entity && b.node().kind != NodeKind::entity)
         return std::nullopt;
-    const double scale = m_board.viewport().scale;
+    const double scale = viewport.scale;
     Side startSide = Side::right, endSide = Side::right;
     if (!(rb.minX() < ra.maxX() + 24 && rb.maxX() > ra.minX() - 24)) {
         const bool leftToRight = ra.midX() <= rb.midX();
@@ -278,7 +285,6 @@ std::optional<EdgeRoute> CanvasInteraction::entityRoute(const BoardEdge& edge, c
 
     // The entities in the way, grown by 6 points; through the buckets only those whose board
     // frames meet `near` (canvas points), which holds everything the caller tests them against.
-    const CanvasViewport& viewport = m_board.viewport();
     // Hands `visit` the entities in the way, grown by 6 points, until it answers false: through
     // the buckets those whose board frames meet `near` (canvas points), some maybe twice.
     const auto visitNear = [&](const Rect& near, auto&& visit) {

@@ -198,7 +198,11 @@ void NodeState::setSelectionFace(const std::optional<TextFace>& value)
 {
     assignEditing(&Editing::selectionFace, value, &NodeState::selectionFaceChanged);
 }
-void NodeState::setIsLive(bool value) { assignMoving(&Moving::isLive, value, &NodeState::isLiveChanged); }
+void NodeState::setIsLive(bool value)
+{
+    if (assignMoving(&Moving::isLive, value, &NodeState::isLiveChanged) && m_relay)
+        ++m_relay->liveGeneration;
+}
 void NodeState::setThumbnailStamp(qint64 value)
 {
     assignMoving(&Moving::thumbnailStamp, value, &NodeState::thumbnailStampChanged);

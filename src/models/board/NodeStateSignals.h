@@ -23,6 +23,10 @@ public:
         return isSignalConnected(followed);
     }
 
+    // Counts changes of which states are live (a state's liveness, the states replaced), so
+    // that the model's set of live ids is kept between them.
+    quint64 liveGeneration = 0;
+
 signals:
     // A state's node, drag offset, preview frame or paper changed.
     void shownChanged();

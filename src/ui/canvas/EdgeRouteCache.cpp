@@ -47,7 +47,8 @@ qsizetype EdgeRouteCache::update(BoardModel& board)
         return 0;
     }
     const QList<BoardEdge>& edges = board.board().edges;
-    const CanvasViewport& viewport = board.viewport();
+    // Routes at the zoom with the board's origin at the canvas's: a pan moves them all alike.
+    const CanvasViewport viewport(Size{0, 0}, board.viewport().scale);
     const bool all = !m_valid || !m_viewport || !(*m_viewport == viewport) || m_interaction != interaction;
     // The board's very list: an edge at its old position is the same edge.
     const bool sameList = edges.constData() == m_edges.constData() && edges.size() == m_edges.size();
@@ -155,7 +156,7 @@ qsizetype EdgeRouteCache::update(BoardModel& board)
         Entry& entry = next[i];
         const auto siblings = bySource.constFind(edge.from);
         entry.route = interaction->route(
-            edge, orthogonal && siblings != bySource.cend() ? *siblings : QList<const BoardEdge*>{});
+            edge, orthogonal && siblings != bySource.cend() ? *siblings : QList<const BoardEdge*>{}, viewport);
         entry.box = entry.route ? EdgesLayer::bounds(*entry.route) : Rect{};
         entry.shown = entry.route && drawable(entry.box);
         ++routed;

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// The routes of a board's edges at the board's viewport, kept between drawing passes: an
-// edge is routed again only when something its route reads has changed (the edge, its end
+// The routes of a board's edges at the board's zoom, kept between drawing passes: an edge
+// is routed again only when something its route reads has changed (the edge, its end
 // nodes' states, frames and shapes, its spread offsets, for right-angled edges the other
-// edges leaving its source), and every route is routed again when the viewport moves or
-// the node states are replaced. The boxes of the routes are indexed, so that the edges
+// edges leaving its source), and every route is routed again when the zoom changes or the
+// node states are replaced. Routes are in the canvas points of the zoom with the board's
+// origin at the canvas origin (board coordinates times the scale): a pan routes nothing,
+// the viewport's offset moves them onto the canvas. The boxes of the routes are indexed, so that the edges
 // meeting an area are found without a pass over every edge.
 
 #include "domain/board/BoardEdge.h"
@@ -44,7 +46,7 @@ public:
         JSONObject toShape;
         EdgeAnchors::Offsets offsets;
         std::optional<EdgeRoute> route;
-        Rect box;          // the route's box, in canvas coordinates
+        Rect box;          // the route's box, in the routes' coordinates
         bool shown = false; // a route whose box can be drawn
     };
 

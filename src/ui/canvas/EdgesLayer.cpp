@@ -56,7 +56,7 @@ double deviceScale(const QPainter& painter)
 }
 
 // Beyond this many pixels a side the layer draws its edges straight instead of keeping them.
-constexpr double largestPicture = 16384;
+constexpr int largestPicture = 16384;
 
 // A wide stroke's path as far as it comes near `shown` (the painter's coordinates; a null
 // rectangle keeps all of it), its straight parts in pieces of 64 device pixels: the
@@ -221,67 +221,104 @@ void EdgesLayer::paint(QPainter& painter)
     const bool dark = Appearance::isDark(&view);
     const CanvasViewport& viewport = board.viewport();
     const double s = viewport.scale;
-    const double r = std::min(s, view.renderScale());
+    const double r = layerRenderScale(s, view.renderScale());
     const double ratio = deviceScale(painter);
-    const std::optional<Rect> area = nodeLayerArea(board.canvasSize(), board.canvasBoardRect(), r);
+    const std::optional<Rect> area = nodeLayerArea(board.canvasSize(), board.canvasBoardRect(), r, ratio);
     const bool sharp = levelOfDetail(s, board.exporting(), view.off()).sharp;
-    const double pixelsWide = area ? std::ceil(area->width() * r * ratio) : 0;
-    const double pixelsHigh = area ? std::ceil(area->height() * r * ratio) : 0;
-    const bool kept = area && sharp && s > 0 && std::isfinite(s) && pixelsWide >= 1 && pixelsHigh >= 1 &&
-                      pixelsWide <= largestPicture && pixelsHigh <= largestPicture;
+    const TilePicture::Layout layout{area.value_or(Rect{}), nodeLayerTile(board.canvasSize(), r, ratio), r, ratio};
+    const QSize pixels = area ? TilePicture::pixels(layout) : QSize();
+    const bool kept = area && sharp && s > 0 && std::isfinite(s) && pixels.width() >= 1 && pixels.height() >= 1 &&
+                      pixels.width() <= largestPicture && pixels.height() <= largestPicture;
     if (!kept) {
-        m_image = QImage();
+        m_picture.clear();
         m_key.reset();
+        m_labels.clear();
         m_routes.update(board);
-        const Size canvasSize = board.canvasSize();
-        drawEdges(painter, board, dark, m_routes,
-                  m_routes.meeting(Rect(-160, -160, canvasSize.width + 320, canvasSize.height + 320)), ratio,
-                  Rect(0, 0, canvasSize.width, canvasSize.height));
+        drawOnCanvas(painter, board, dark, m_routes, ratio);
         drawConnection(painter, board, dark, pendingConnection(board));
         return;
     }
 
     Key key{*area, r, s, dark, ratio};
-    if (m_stale || !m_key || !(*m_key == key)) {
-        m_routes.update(board);
-        // The area in canvas coordinates, grown so that labels of edges just outside reach in.
-        const Point origin = viewport.toScreen(area->origin);
-        const Rect drawn = Rect(origin, Size{area->width() * s, area->height() * s}).standardized();
-        const Rect region = drawn.insetBy(-160, -160);
-        const QList<qsizetype> shown = m_routes.meeting(region);
-        // The picture of the same size is cleared in place, as the node layers do.
-        const QSize pixels{int(pixelsWide), int(pixelsHigh)};
-        QImage image;
-        if (!shown.isEmpty() && m_image.size() == pixels && m_image.isDetached())
-            image = std::move(m_image);
-        else if (!shown.isEmpty())
-            image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-        m_image = QImage();
-        if (!shown.isEmpty()) {
-            image.setDevicePixelRatio(ratio);
-            image.fill(Qt::transparent);
-            QPainter picture(&image);
-            // Canvas coordinates at the zoom onto the area's picture at the render scale.
-            picture.translate(-(viewport.offset.width / s + area->minX()) * r,
-                              -(viewport.offset.height / s + area->minY()) * r);
-            picture.scale(r / s, r / s);
-            drawEdges(picture, board, dark, m_routes, shown, ratio, drawn);
+    // While the zoom moves away from the render scale the picture is stretched as it was
+    // drawn, tiles coming into view drawn at its zoom too; at the render scale it is exact.
+    Key moved = key;
+    if (m_key) {
+        moved.area = m_key->area;
+        if (r != s)
+            moved.scale = m_key->scale;
+    }
+    const bool fresh = m_stale || !m_key || !(*m_key == moved);
+    if (!fresh)
+        key.scale = m_key->scale;
+    const double drawnScale = key.scale;
+    if (fresh || !(*m_key == key)) {
+        // A pan reads no route: the routes are kept at the zoom, whatever the offset.
+        if (fresh) {
+            m_routes.update(board);
+            m_labels = s >= labelScale ? placeLabels(board, m_routes, m_routes.meeting(everywhere()), s) : Labels{};
         }
-        m_image = std::move(image);
+        // Edges reach this far past a part of the picture: strokes, arrowheads, label plates.
+        const double z = drawnScale;
+        const double margin = 160 + 130 * z;
+        const Rect all(area->minX() * z, area->minY() * z, area->width() * z, area->height() * z);
+        if (m_routes.meeting(all.insetBy(-margin, -margin)).isEmpty()) {
+            m_picture.clear();
+        } else {
+            m_picture.update(layout, fresh || m_picture.image().isNull(),
+                             [&](QPainter& picture, const Rect& part) {
+                                 // The routes' coordinates: board points times the zoom.
+                                 const auto atZoom = [z](const Rect& b) {
+                                     return Rect(b.minX() * z, b.minY() * z, b.width() * z, b.height() * z);
+                                 };
+                                 const QList<qsizetype> shown =
+                                     m_routes.meeting(atZoom(part).insetBy(-margin, -margin));
+                                 if (shown.isEmpty())
+                                     return;
+                                 picture.scale(1 / z, 1 / z);
+                                 drawEdges(picture, board, dark, m_routes, shown, ratio, atZoom(part), m_labels,
+                                           z);
+                             });
+        }
         m_key = key;
         m_stale = false;
         ++m_redraws;
     }
-    if (!m_image.isNull()) {
+    const QImage& image = m_picture.image();
+    if (!image.isNull()) {
         painter.save();
         painter.translate(viewport.offset.width + area->minX() * s, viewport.offset.height + area->minY() * s);
         painter.scale(s / r, s / r);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(QPointF(0, 0), m_image);
+        painter.drawImage(QPointF(0, 0), image);
         painter.restore();
     }
     // The line being drawn follows the pointer: over the kept picture, never in it.
     drawConnection(painter, board, dark, pendingConnection(board));
+}
+
+Rect EdgesLayer::everywhere()
+{
+    return Rect(-EdgeRouteCache::farthest, -EdgeRouteCache::farthest, 2 * EdgeRouteCache::farthest,
+                2 * EdgeRouteCache::farthest);
+}
+
+void EdgesLayer::drawOnCanvas(QPainter& painter, BoardModel& board, bool dark, const EdgeRouteCache& routes,
+                              double screenRatio)
+{
+    // The routes lie at the zoom with the board's origin at the canvas's; the offset moves them.
+    const Size canvasSize = board.canvasSize();
+    const Size offset = board.viewport().offset;
+    const Rect drawn(-offset.width, -offset.height, canvasSize.width, canvasSize.height);
+    const QList<qsizetype> shown = routes.meeting(drawn.insetBy(-160, -160));
+    if (shown.isEmpty())
+        return;
+    const double scale = board.viewport().scale;
+    const Labels labels = scale >= labelScale ? placeLabels(board, routes, shown, scale) : Labels{};
+    painter.save();
+    painter.translate(offset.width, offset.height);
+    drawEdges(painter, board, dark, routes, shown, screenRatio, drawn, labels, scale);
+    painter.restore();
 }
 
 std::optional<EdgesLayer::Connecting> EdgesLayer::pendingConnection(const BoardModel& board)
@@ -494,59 +531,98 @@ void EdgesLayer::paint(QPainter& painter, BoardModel& board, bool dark, const st
         return;
     EdgeRouteCache routes;
     routes.update(board);
-    const Size canvasSize = board.canvasSize();
-    drawEdges(painter, board, dark, routes,
-              routes.meeting(Rect(-160, -160, canvasSize.width + 320, canvasSize.height + 320)), deviceScale(painter),
-              Rect(0, 0, canvasSize.width, canvasSize.height));
+    drawOnCanvas(painter, board, dark, routes, deviceScale(painter));
     // The connection being drawn, over every edge.
     drawConnection(painter, board, dark, connecting);
 }
 
+EdgesLayer::Labels EdgesLayer::placeLabels(BoardModel& board, const EdgeRouteCache& routes,
+                                           const QList<qsizetype>& among, double scale)
+{
+    const QList<EdgeRouteCache::Entry>& entries = routes.entries();
+    bool anyLabel = false;
+    for (qsizetype i : among) {
+        const BoardEdge& edge = routes.edges()[i];
+        anyLabel = anyLabel || (edge.label && !edge.label->isEmpty());
+    }
+    if (!anyLabel)
+        return {};
+    // The routes' coordinates: the zoom with the board's origin at the canvas's.
+    const CanvasViewport viewport(Size{0, 0}, scale);
+
+    // Label obstacles: the nodes near any of the routes.
+    Rect reach = entries[among.first()].box;
+    for (qsizetype i : among)
+        reach = reach.united(entries[i].box);
+    reach = reach.insetBy(-160, -160);
+    QList<ScreenRectIndex::Item> items;
+    for (const BoardNode& node : board.board().nodes) {
+        const NodeState* state = board.state(node.id);
+        if (!state)
+            continue;
+        const Rect r = toCanvas(viewport, state->displayFrame());
+        if (r.isFinite() && meets(r, reach))
+            items.append({node.id, r});
+    }
+    const ScreenRectIndex obstacles(std::move(items));
+
+    Labels out(entries.size());
+    PlacedPlates placed;
+    const QFont font = Theme::font(std::clamp(11 * scale, 0.5, 64.0), QFont::Medium);
+    const QFontMetricsF metrics(font);
+    for (qsizetype i : among) {
+        const BoardEdge& edge = routes.edges()[i];
+        if (!edge.label || edge.label->isEmpty())
+            continue;
+        const EdgeRoute& route = *entries[i].route;
+        const QString text = edge.label->left(labelCharacters);
+        const QRectF box(0, 0, 240 * scale, 60 * scale);
+        const QSizeF size =
+            metrics.boundingRect(box, Qt::TextWordWrap | Qt::AlignCenter, text).size().boundedTo(box.size());
+        // The nodes near the route, asked plate by plate: a long route's whole box holds
+        // thousands of nodes that no plate comes near.
+        const Rect near = labelBox(route);
+        const IdSet mayLieOn = allowed(edge, board);
+        auto plateAt = [&](double t) {
+            const QRectF r = labelPlate(qt(route.point(t)), size, scale);
+            return Rect(r.x(), r.y(), r.width(), r.height());
+        };
+        std::optional<Rect> chosen;
+        for (double t : {0.5, 0.4, 0.6, 0.3, 0.7, 0.2, 0.8}) {
+            const Rect plate = plateAt(t);
+            const QList<Rect> under = obstacles.rects(plate, mayLieOn);
+            const bool onNode =
+                std::any_of(under.cbegin(), under.cend(), [&](const Rect& r) { return r.intersects(near); });
+            if (!onNode && !placed.collides(plate)) {
+                chosen = plate;
+                break;
+            }
+        }
+        const Rect plate = chosen ? *chosen : plateAt(0.5);
+        if (!drawable(plate))
+            continue;
+        placed.add(plate.insetBy(-4, -3));
+        out[i] = Label{plate, size};
+    }
+    return out;
+}
+
 void EdgesLayer::drawEdges(QPainter& painter, BoardModel& board, bool dark, const EdgeRouteCache& routes,
-                           const QList<qsizetype>& shown, double screenRatio, const Rect& drawn)
+                           const QList<qsizetype>& shown, double screenRatio, const Rect& drawn, const Labels& labels,
+                           double scale)
 {
     CanvasInteraction* interaction = board.interaction();
     if (!interaction || shown.isEmpty())
         return;
     const QList<EdgeRouteCache::Entry>& entries = routes.entries();
-    const CanvasViewport& viewport = board.viewport();
-    bool anyLabel = false;
-    for (qsizetype i : shown) {
-        const BoardEdge& edge = routes.edges()[i];
-        anyLabel = anyLabel || (edge.label && !edge.label->isEmpty());
-    }
-    const Size canvasSize = board.canvasSize();
-    const Rect grown(-160, -160, canvasSize.width + 320, canvasSize.height + 320);
-    const double scale = viewport.scale;
     const double z = zoomFactor(scale);
-    const bool labelsShown = scale >= labelScale;
     const std::optional<QUuid>& selectedID = board.selectedEdgeID();
     const std::optional<QUuid>& hoveredID = interaction->hoveredEdgeID();
     const IdSet& lit = interaction->litEdges();
     const IdSet review = board.exporting() ? IdSet{} : board.review().edges;
     const QColor canvas = Theme::resolve(Theme::canvas(), dark);
 
-    // Label obstacles come from the shown area: the canvas, or the picture's area.
-    Rect reach = grown;
-    for (qsizetype i : shown)
-        reach = reach.united(entries[i].box);
-    ScreenRectIndex obstacles;
-    if (labelsShown && anyLabel) {
-        QList<ScreenRectIndex::Item> items;
-        for (const BoardNode& node : board.board().nodes) {
-            const NodeState* state = board.state(node.id);
-            if (!state)
-                continue;
-            const Rect r = toCanvas(viewport, state->displayFrame());
-            if (r.isFinite() && meets(r, reach))
-                items.append({node.id, r});
-        }
-        obstacles = ScreenRectIndex(std::move(items));
-    }
-
-    PlacedPlates placed;
     const QFont font = Theme::font(std::clamp(11 * scale, 0.5, 64.0), QFont::Medium);
-    const QFontMetricsF metrics(font);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     const double pixelScale = deviceScale(painter);
@@ -592,36 +668,10 @@ void EdgesLayer::drawEdges(QPainter& painter, BoardModel& board, bool dark, cons
             draw(painter, route, dashPattern(edge.lineDash(), w), edge.arrows(), stroke, 1, w, z, ends, canvas,
                  qt(drawn));
 
-        if (!labelsShown || !edge.label || edge.label->isEmpty())
+        if (i >= labels.size() || !labels[i] || !edge.label)
             continue;
-        const QString text = edge.label->left(labelCharacters);
-        const QRectF box(0, 0, 240 * scale, 60 * scale);
-        const QSizeF size =
-            metrics.boundingRect(box, Qt::TextWordWrap | Qt::AlignCenter, text).size().boundedTo(box.size());
-        // The nodes near the route, asked plate by plate: a long route's whole box holds
-        // thousands of nodes that no plate comes near.
-        const Rect near = labelBox(route);
-        const IdSet mayLieOn = allowed(edge, board);
-        auto plateAt = [&](double t) {
-            const QRectF r = labelPlate(qt(route.point(t)), size, scale);
-            return Rect(r.x(), r.y(), r.width(), r.height());
-        };
-        std::optional<Rect> chosen;
-        for (double t : {0.5, 0.4, 0.6, 0.3, 0.7, 0.2, 0.8}) {
-            const Rect plate = plateAt(t);
-            const QList<Rect> under = obstacles.rects(plate, mayLieOn);
-            const bool onNode =
-                std::any_of(under.cbegin(), under.cend(), [&](const Rect& r) { return r.intersects(near); });
-            if (!onNode && !placed.collides(plate)) {
-                chosen = plate;
-                break;
-            }
-        }
-        const Rect plate = chosen ? *chosen : plateAt(0.5);
-        if (!drawable(plate))
-            continue;
-        placed.add(plate.insetBy(-4, -3));
-        const QRectF plateRect = qt(plate);
+        const Label& label = *labels[i];
+        const QRectF plateRect = qt(label.plate);
         painter.setPen(Qt::NoPen);
         painter.setBrush(canvas);
         painter.drawRoundedRect(plateRect, 3, 3);
@@ -631,9 +681,10 @@ void EdgesLayer::drawEdges(QPainter& painter, BoardModel& board, bool dark, cons
         painter.setPen(ink);
         painter.setFont(font);
         const QPointF centre = plateRect.center();
+        const QSizeF size = label.text;
         painter.drawText(QRectF(centre.x() - size.width() / 2, centre.y() - size.height() / 2, size.width(),
                                 size.height()),
-                         Qt::TextWordWrap | Qt::AlignCenter, text);
+                         Qt::TextWordWrap | Qt::AlignCenter, edge.label->left(labelCharacters));
     }
 
     painter.restore();

@@ -6,13 +6,17 @@
 // off each other, and the looks of the selected, hovered, lit and agent-changed edges.
 // The layer takes no input: edges are hit geometrically from the same routes.
 //
-// The layer keeps its routes between passes (EdgeRouteCache) and draws the edges over the
-// node layers' area into a kept picture at their render scale, so that a pan within the
-// area draws no edge and a zoom step draws them once. Thin edges, and at low zoom edges of
+// The layer keeps its routes between passes (EdgeRouteCache, at the zoom whatever the pan)
+// and draws the edges over the node layers' area into a kept picture of tiles at their
+// render scale (TilePicture): a pan within the area draws no edge, a pan across a tile
+// border draws only the tiles coming into view, and a zoom step draws them all once. Each
+// tile is drawn on its own, so a tile kept from before is the tile a whole redraw makes;
+// for that, label plates are placed once over every edge, not per drawing. Thin edges, and at low zoom edges of
 // two device pixels, are drawn unsmoothed, with the ink thinned by the width they stand for.
 
 #include "ui/canvas/CanvasLayer.h"
 #include "ui/canvas/EdgeRouteCache.h"
+#include "ui/canvas/TilePicture.h"
 
 #include "domain/board/EdgeStyle.h"
 #include "domain/core/Geometry.h"
@@ -68,6 +72,8 @@ public:
     // How often the kept picture was drawn anew.
     int redraws() const { return m_redraws; }
     const EdgeRouteCache& routes() const { return m_routes; }
+    // The kept picture and what its last update drew.
+    const TilePicture& picture() const { return m_picture; }
 
     // The whole pass for a board model on a canvas of the model's canvas size. Also rewrites
     // the interaction's spread offsets of edge ends.
@@ -111,22 +117,42 @@ public:
     static constexpr double hairline = 2;
     static constexpr double lowZoom = 0.2;
 
+    // A placed label: its plate and the size of its text, in the routes' coordinates.
+    struct Label {
+        Rect plate;
+        QSizeF text;
+    };
+    // Per route entry; none for edges without a shown label.
+    using Labels = QList<std::optional<Label>>;
+    // Places the labels of `among` (ascending entry positions) in that order at the routes'
+    // zoom, each plate off the nodes near its route and off the plates placed before it.
+    static Labels placeLabels(BoardModel& board, const EdgeRouteCache& routes, const QList<qsizetype>& among,
+                              double scale);
+
 private:
     void invalidate();
+    // Every route's box meets this.
+    static Rect everywhere();
+    // The edges on the canvas, straight: routes and labels for what it shows.
+    static void drawOnCanvas(QPainter& painter, BoardModel& board, bool dark, const EdgeRouteCache& routes,
+                             double screenRatio);
     // The interaction's connection being drawn, if any.
     static std::optional<Connecting> pendingConnection(const BoardModel& board);
     // The rubber band of a connection, over whatever is drawn.
     static void drawConnection(QPainter& painter, const BoardModel& board, bool dark,
                                const std::optional<Connecting>& connecting);
-    // Draws the edges at `shown` positions of the routes; `screenRatio` is the device pixels per
-    // canvas point where the result is finally shown, `drawn` the canvas rectangle the painter
-    // covers (lines are stroked only as far as they come near it).
+    // Draws the edges at `shown` positions of the routes, in the painter's routes' coordinates
+    // at the routes' zoom `scale`, with their placed labels; `screenRatio` is the device pixels per canvas point where the
+    // result is finally shown, `drawn` the rectangle the painter covers (lines are stroked only
+    // as far as they come near it).
     static void drawEdges(QPainter& painter, BoardModel& board, bool dark, const EdgeRouteCache& routes,
-                          const QList<qsizetype>& shown, double screenRatio, const Rect& drawn);
+                          const QList<qsizetype>& shown, double screenRatio, const Rect& drawn,
+                          const Labels& labels, double scale);
 
     EdgeRouteCache m_routes;
     std::optional<Key> m_key;
-    QImage m_image;
+    TilePicture m_picture;
+    Labels m_labels;
     bool m_stale = true;
     int m_redraws = 0;
 };

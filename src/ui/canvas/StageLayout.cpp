@@ -105,14 +105,24 @@ ChromePlacement chromePlacement(const StageState& s, const ChromeGeometry& g)
     return out;
 }
 
-std::optional<Rect> nodeLayerArea(Size canvasSize, const Rect& canvasBoardRect, double r)
+Size nodeLayerTile(Size canvasSize, double r, double pixelRatio)
+{
+    const double ratio = std::isfinite(pixelRatio) && pixelRatio > 0 ? pixelRatio : 1;
+    const auto side = [&](double length) { return std::ceil(length * ratio / 4 - 1e-9) / (ratio * r); };
+    return {side(canvasSize.width), side(canvasSize.height)};
+}
+
+std::optional<Rect> nodeLayerArea(Size canvasSize, const Rect& canvasBoardRect, double r, double pixelRatio)
 {
     const double W = canvasSize.width, H = canvasSize.height;
     if (!(W > 0) || !(H > 0) || !std::isfinite(W) || !std::isfinite(H) || !(r > 0) || !std::isfinite(r))
         return std::nullopt;
     const Point c = canvasBoardRect.center();
     const double w = W / r, h = H / r;
-    const double tw = w * 0.25, th = h * 0.25;
+    const Size tile = nodeLayerTile(canvasSize, r, pixelRatio);
+    const double tw = tile.width, th = tile.height;
+    if (!(tw > 0) || !(th > 0) || !std::isfinite(tw) || !std::isfinite(th))
+        return std::nullopt;
     const double minX = c.x - w / 2 - tw, maxX = c.x + w / 2 + tw;
     const double minY = c.y - h / 2 - th, maxY = c.y + h / 2 + th;
     const double x0 = tw * std::floor(minX / tw), x1 = tw * std::ceil(maxX / tw);
@@ -121,6 +131,13 @@ std::optional<Rect> nodeLayerArea(Size canvasSize, const Rect& canvasBoardRect, 
     if (!area.isFinite() || area.isEmpty())
         return std::nullopt;
     return area;
+}
+
+double layerRenderScale(double scale, double settled)
+{
+    if (!(settled > 0) || !std::isfinite(settled) || !(scale >= settled / keptZoomOut))
+        return scale;
+    return settled;
 }
 
 bool picturesActive(double scale, bool exporting, const QSet<QString>& off)

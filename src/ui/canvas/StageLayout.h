@@ -83,9 +83,20 @@ double reviewBarCenterX(double preferred, double width, double canvasWidth, doub
                         double margin);
 
 // The board area a rasterised node layer covers: the canvas at render scale r grown by a
-// quarter on every side and snapped outwards to quarter-canvas tiles; none without a
-// positive, finite canvas or scale.
-std::optional<Rect> nodeLayerArea(Size canvasSize, const Rect& canvasBoardRect, double renderScale);
+// quarter on every side and snapped outwards to quarter-canvas tiles (nodeLayerTile); none
+// without a positive, finite canvas or scale.
+std::optional<Rect> nodeLayerArea(Size canvasSize, const Rect& canvasBoardRect, double renderScale,
+                                  double pixelRatio = 1);
+// The tile of those areas in board units: a quarter of the canvas, rounded up to whole
+// device pixels at render scale r, so that a picture of the area shifts by whole pixels.
+Size nodeLayerTile(Size canvasSize, double renderScale, double pixelRatio = 1);
+
+// The render scale of the rasterised layers at zoom `scale`, the render scale having settled
+// at `settled`: the settled one while the zoom is above it (the pictures are stretched until
+// it settles again) or below it by less than the area's margin covers; the zoom otherwise.
+double layerRenderScale(double scale, double settled);
+// How far below the settled render scale the zoom may go with the pictures kept.
+constexpr double keptZoomOut = 1.25;
 
 // The level of detail handed to node drawing.
 struct LevelOfDetail {

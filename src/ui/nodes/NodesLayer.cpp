@@ -29,7 +29,7 @@ namespace wexly {
 namespace {
 
 // Beyond this many pixels a side the layer paints its nodes straight instead of caching.
-constexpr double largestPicture = 16384;
+constexpr int largestPicture = 16384;
 
 // Device pixels per canvas point where the stage paints: the screen's density, also when
 // the canvas is rendered into another device.
@@ -213,8 +213,9 @@ void NodesLayer::paintLayer(QPainter& painter)
     BoardCanvasView& view = m_context.view;
     const CanvasViewport& viewport = board.viewport();
     const double s = viewport.scale;
-    const double r = std::min(s, view.renderScale());
-    const std::optional<Rect> area = nodeLayerArea(board.canvasSize(), board.canvasBoardRect(), r);
+    const double r = layerRenderScale(s, view.renderScale());
+    const double ratio = pixelRatio(painter);
+    const std::optional<Rect> area = nodeLayerArea(board.canvasSize(), board.canvasBoardRect(), r, ratio);
     if (!area)
         return;
     const bool backdrop = m_kind == Kind::backdrop;
@@ -222,7 +223,6 @@ void NodesLayer::paintLayer(QPainter& painter)
     watch(key.ids);
 
     const bool dark = Appearance::isDark(&view);
-    const double ratio = pixelRatio(painter);
     RenderContext detail;
     detail.boardSimple = key.detail.simple;
     detail.boardPictures = key.detail.pictures;
@@ -233,12 +233,12 @@ void NodesLayer::paintLayer(QPainter& painter)
     detail.visible = *area;
     detail.board = &board;
 
-    const double pixelsWide = std::ceil(area->width() * r * ratio);
-    const double pixelsHigh = std::ceil(area->height() * r * ratio);
-    const bool cached = key.detail.sharp && pixelsWide >= 1 && pixelsHigh >= 1 && pixelsWide <= largestPicture &&
-                        pixelsHigh <= largestPicture;
+    const TilePicture::Layout layout{*area, nodeLayerTile(board.canvasSize(), r, ratio), r, ratio};
+    const QSize pixels = TilePicture::pixels(layout);
+    const bool cached = key.detail.sharp && pixels.width() >= 1 && pixels.height() >= 1 &&
+                        pixels.width() <= largestPicture && pixels.height() <= largestPicture;
     if (!cached) {
-        m_image = QImage();
+        m_picture.clear();
         m_key.reset();
         painter.translate(viewport.offset.width, viewport.offset.height);
         painter.scale(s, s);
@@ -249,45 +249,84 @@ void NodesLayer::paintLayer(QPainter& painter)
         return;
     }
 
-    if (m_stale || !m_key || !(*m_key == key) || dark != m_dark || ratio != m_pixelRatio ||
-        (m_image.isNull() && !key.ids.isEmpty())) {
-        // A layer without nodes keeps no picture: clearing and stretching one would be all
-        // its cost.
-        const bool empty = key.ids.isEmpty();
-        // The picture of the same size is cleared in place: a new one of some megabytes per
-        // redraw costs more in fresh pages than the nodes cost to draw.
-        const QSize pixels{int(pixelsWide), int(pixelsHigh)};
-        QImage image;
-        if (!empty && m_image.size() == pixels && m_image.isDetached())
-            image = std::move(m_image);
-        else if (!empty)
-            image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-        m_image = QImage();
-        if (!empty) {
-            image.setDevicePixelRatio(ratio);
-            image.fill(Qt::transparent);
-            QPainter picture(&image);
-            picture.scale(r, r);
-            picture.translate(-area->minX(), -area->minY());
-            for (const QUuid& id : std::as_const(key.ids)) {
-                if (const NodeState* state = board.state(id))
-                    NodeView::paint(picture, *state, detail);
-            }
+    const bool same = m_key && m_key->renderScale == key.renderScale && m_key->detail == key.detail &&
+                      dark == m_dark && ratio == m_pixelRatio;
+    if (!same || m_stale || !(*m_key == key) || (m_picture.image().isNull() && !key.ids.isEmpty())) {
+        if (key.ids.isEmpty()) {
+            // A layer without nodes keeps no picture: clearing and stretching one would be all
+            // its cost.
+            m_picture.clear();
+        } else {
+            const bool fresh = !same || m_stale || m_picture.image().isNull() || !movedOnly(*m_key, key);
+            m_picture.update(layout, fresh, [&](QPainter& picture, const Rect& part) {
+                for (const QUuid& id : std::as_const(key.ids)) {
+                    const NodeState* state = board.state(id);
+                    if (state && (part == *area || meetsPart(*state, part)))
+                        NodeView::paint(picture, *state, detail);
+                }
+            });
         }
-        m_image = std::move(image);
         m_key = std::move(key);
         m_dark = dark;
         m_pixelRatio = ratio;
         m_stale = false;
         ++m_redraws;
     }
-    if (m_image.isNull())
+    const QImage& image = m_picture.image();
+    if (image.isNull())
         return;
     // Stretched from the render scale to the zoom, its origin at the area's screen point.
     painter.translate(viewport.offset.width + area->minX() * s, viewport.offset.height + area->minY() * s);
     painter.scale(s / r, s / r);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(QPointF(0, 0), m_image);
+    painter.drawImage(QPointF(0, 0), image);
+}
+
+bool NodesLayer::meetsPart(const NodeState& state, const Rect& part)
+{
+    // As far out as the layers' ids are taken: shadows and outlines reach past the frame.
+    const Rect grown = state.displayFrame().insetBy(-layerReach, -layerReach);
+    return grown.isFinite() && grown.intersects(part);
+}
+
+bool NodesLayer::movedOnly(const Key& was, const Key& now) const
+{
+    // The ids of the old area's part that is still shown must be what they were, in their
+    // order; the others must lie wholly in what came into view.
+    QHash<QUuid, qsizetype> before;
+    before.reserve(was.ids.size());
+    for (qsizetype i = 0; i < was.ids.size(); ++i)
+        before.insert(was.ids[i], i);
+    const std::optional<Rect> overlap = was.area.intersection(now.area);
+    if (!overlap)
+        return false;
+    const BoardModel& board = m_context.board;
+    qsizetype last = -1;
+    qsizetype common = 0;
+    for (const QUuid& id : now.ids) {
+        const auto found = before.constFind(id);
+        if (found == before.cend()) {
+            const NodeState* state = board.state(id);
+            if (state && meetsPart(*state, was.area))
+                return false;
+            continue;
+        }
+        if (*found < last)
+            return false;
+        last = *found;
+        ++common;
+    }
+    if (common == qsizetype(before.size()))
+        return true;
+    const IdSet shown(now.ids.cbegin(), now.ids.cend());
+    for (const QUuid& id : was.ids) {
+        if (!shown.contains(id)) {
+            const NodeState* state = board.state(id);
+            if (state && meetsPart(*state, *overlap))
+                return false;
+        }
+    }
+    return true;
 }
 
 } // namespace wexly

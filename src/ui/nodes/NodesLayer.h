@@ -2,13 +2,16 @@
 #pragma once
 
 // The node layers: the backdrop and front layers draw their nodes into one cached picture
-// of a snapped board area at the settled render scale and stretch it to the zoom; the live
-// layer draws its few nodes straight at the viewport, in full detail.
+// of a snapped board area at the settled render scale and stretch it to the zoom; a pan
+// that moves the area by whole tiles keeps the pixels of the tiles still shown and draws
+// only the nodes of those coming into view. The live layer draws its few nodes straight at
+// the viewport, in full detail.
 
 #include "domain/core/Geometry.h"
 #include "domain/core/IdHash.h"
 #include "ui/canvas/CanvasLayer.h"
 #include "ui/canvas/StageLayout.h"
+#include "ui/canvas/TilePicture.h"
 
 #include <QtCore/QList>
 #include <QtCore/QMetaObject>
@@ -45,6 +48,8 @@ public:
     Kind kind() const { return m_kind; }
     // How often the cached picture was drawn anew.
     int redraws() const { return m_redraws; }
+    // The kept picture and what its last update drew.
+    const TilePicture& picture() const { return m_picture; }
     // The inputs of the last picture; none before the first.
     const std::optional<Key>& key() const { return m_key; }
     // The live layer's in-place editor of the edited node; none for the other layers.
@@ -59,10 +64,17 @@ private:
     void watch(const QList<QUuid>& ids);
     void relayed(NodeState* state, int signal);
     void stateChanged();
+    // Whether the picture of `was` may be shifted to `now`: the ids differ only by the nodes
+    // of the area left and the area come into view.
+    bool movedOnly(const Key& was, const Key& now) const;
+    // Whether a node's drawing may reach into a part of the area.
+    static bool meetsPart(const NodeState& state, const Rect& part);
+    // How far past its frame a node is taken into an area (as the board model's layer ids).
+    static constexpr double layerReach = 24;
 
     Kind m_kind;
     std::optional<Key> m_key;
-    QImage m_image;
+    TilePicture m_picture;
     bool m_stale = true;
     bool m_dark = false;
     double m_pixelRatio = 0;

@@ -470,6 +470,14 @@ TEST(BoardModelStatesTests, LiveNodesAndTheStaticLayer)
     EXPECT_EQ(model->layerIDs(all), QList<QUuid>({uid(2), uid(1), uid(5)})) << "wherever the frame lies";
     interaction.setEditingID(uid(77));
     EXPECT_TRUE(model->liveIDs().contains(uid(77))) << "an edited id without a state counts as live";
+
+    // Kept between questions, the set follows the states' liveness.
+    interaction.setEditingID(std::nullopt);
+    EXPECT_EQ(model->liveIDs(), idSet({3, 4}));
+    model->state(uid(4))->setIsLive(false);
+    EXPECT_EQ(model->liveIDs(), idSet({3}));
+    model->state(uid(4))->setIsLive(true);
+    EXPECT_EQ(model->liveIDs(), idSet({3, 4}));
 }
 
 TEST(BoardModelStatesTests, StaticLayerMarginAndCache)

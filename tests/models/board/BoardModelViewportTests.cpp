@@ -160,6 +160,18 @@ TEST(BoardModelViewportTests, ContentStaysWithinHalfACanvas)
     }
 
     EXPECT_NO_FATAL_FAILURE(modelOnCanvas({}, {400, 300}, {{9000, 0}, 1})->keepContentInReach());
+
+    // The reach follows the board through its edits: kept between pan steps, not past them.
+    const auto model = modelOnCanvas({node}, {400, 300}, {{0, 0}, 1});
+    model->keepContentInReach();
+    EXPECT_EQ(model->viewport(), (CanvasViewport{{0, 0}, 1}));
+    Board moved = model->board();
+    moved.nodes[0].frame.origin = Point{5000, 0};
+    moved.version += 1;
+    replaceBoard(*model, moved, IdSet{uid(1)});
+    model->keepContentInReach();
+    // The canvas centre (200, 150) moves onto the new reach, which starts at x = 4800.
+    EXPECT_EQ(model->viewport(), (CanvasViewport{{-4600, 0}, 1}));
 }
 
 TEST(BoardModelViewportTests, DatabaseContentArea)

@@ -2,7 +2,7 @@
 // The kept edge routes: after every kind of change they equal a fresh computation, only the
 // edges a change reaches are routed again, and the box index finds what a pass over every
 // edge finds. The edges layer's kept picture: pans within a tile draw nothing, a zoom step
-// draws once, and thin edges still show.
+// draws once its render scale settles, and thin edges still show.
 #include "models/board/BoardViewTestSupport.h"
 #include "ui/canvas/CanvasTestSupport.h"
 
@@ -51,10 +51,13 @@ Board connectedBoard()
     return b;
 }
 
-// What every route reads, computed afresh without any kept state.
+// What every route reads, computed afresh without any kept state, at the routes' viewport:
+// the board's zoom with no offset.
 void expectFresh(BoardModel& model, const EdgeRouteCache& cache, const char* step)
 {
     CanvasInteraction& interaction = *model.interaction();
+    const CanvasViewport shownViewport = model.viewport();
+    model.setViewport(CanvasViewport(Size{0, 0}, shownViewport.scale));
     const CanvasViewport& viewport = model.viewport();
     const auto rectOf = [&](const QUuid& id) -> std::optional<Rect> {
         const NodeState* state = model.state(id);
@@ -75,6 +78,7 @@ void expectFresh(BoardModel& model, const EdgeRouteCache& cache, const char* ste
         EXPECT_EQ(cache.edges()[i], edges[i]) << step;
         EXPECT_EQ(cache.entries()[i].route, interaction.route(edges[i])) << step << " edge " << i;
     }
+    model.setViewport(shownViewport);
 }
 
 } // namespace
@@ -107,7 +111,7 @@ TEST(EdgeRouteCacheTests, KeptRoutesEqualAFreshComputationAfterEveryChange)
     struct Step {
         const char* name;
         std::function<void()> change;
-        qsizetype mostRouted; // routes made again at most; -1 for all of them
+        qsizetype mostRouted; // routes made again at most; -1 for all of them, 0 for none
     };
     const QList<Step> steps{
         {"drag a lone end", [&] { model->state(test::uid(3))->setDragOffset(Size{0, 30}); }, 4},
@@ -128,7 +132,7 @@ TEST(EdgeRouteCacheTests, KeptRoutesEqualAFreshComputationAfterEveryChange)
         {"add an edge", [&] { editEdges([](QList<BoardEdge>& e) { e.append(edge(58, 2, 6, EdgeRouteStyle::orthogonal)); }); },
          8},
         {"remove an edge of the bend", [&] { editEdges([](QList<BoardEdge>& e) { e.removeAt(3); }); }, 8},
-        {"pan", [&] { model->setViewport(CanvasViewport(Size{-35, 12}, 1)); }, -1},
+        {"pan", [&] { model->setViewport(CanvasViewport(Size{-35, 12}, 1)); }, 0},
         {"zoom", [&] { model->setViewport(CanvasViewport(Size{-35, 12}, 0.37)); }, -1},
         {"new states", [&] { model->rebuildStates(); }, -1},
     };
@@ -141,7 +145,9 @@ TEST(EdgeRouteCacheTests, KeptRoutesEqualAFreshComputationAfterEveryChange)
             EXPECT_LE(routed, step.mostRouted) << step.name;
         else
             EXPECT_EQ(routed, model->board().edges.size()) << step.name;
-        EXPECT_GT(routed, 0) << step.name;
+        if (step.mostRouted != 0) {
+            EXPECT_GT(routed, 0) << step.name;
+        }
         expectFresh(*model, cache, step.name);
         EXPECT_EQ(cache.update(*model), 0) << step.name << ": kept until the next change";
     }
@@ -195,7 +201,7 @@ protected:
 
 } // namespace
 
-TEST_F(EdgesLayerPictureTest, PansWithinATileDrawNothingAndAZoomStepDrawsOnce)
+TEST_F(EdgesLayerPictureTest, PansWithinATileDrawNothingAndAZoomDrawsOnceSettled)
 {
     prepare();
     viewport(-30, -20, 1);
@@ -210,19 +216,29 @@ TEST_F(EdgesLayerPictureTest, PansWithinATileDrawNothingAndAZoomStepDrawsOnce)
     viewport(-500, -50, 1); // across a tile border
     (void)grab();
     EXPECT_EQ(edges()->redraws(), 2);
+    EXPECT_FALSE(edges()->picture().wasWhole()) << "only the tiles coming into view";
 
     viewport(-500, -50, 0.9);
     (void)grab();
+    EXPECT_FALSE(edges()->redraws() > 2 && edges()->picture().wasWhole())
+        << "a zoom step stretches the picture, drawing at most the tiles coming into view";
+    const int stretched = edges()->redraws();
+    view->setRenderScale(0.9);
     (void)grab();
-    EXPECT_EQ(edges()->redraws(), 3) << "once per zoom step";
+    (void)grab();
+    EXPECT_EQ(edges()->redraws(), stretched + 1) << "drawn once when the render scale settles";
+    EXPECT_TRUE(edges()->picture().wasWhole());
 
     shown().setSelectedEdgeID(test::uid(50));
     (void)grab();
-    EXPECT_EQ(edges()->redraws(), 4) << "the selected edge's look";
+    EXPECT_EQ(edges()->redraws(), stretched + 2) << "the selected edge's look";
 
     shown().state(test::uid(3))->setDragOffset(Size{0, 40});
     (void)grab();
-    EXPECT_EQ(edges()->redraws(), 5) << "a dragged end";
+    EXPECT_EQ(edges()->redraws(), stretched + 3) << "a dragged end";
+    // The kept route lies at the zoom with no offset.
+    const CanvasViewport shownViewport = shown().viewport();
+    shown().setViewport(CanvasViewport(Size{0, 0}, shownViewport.scale));
     EXPECT_EQ(edges()->routes().entries()[0].route, shown().interaction()->route(shown().board().edges[0]));
 }
 

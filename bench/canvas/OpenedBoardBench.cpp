@@ -1,0 +1,300 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The board as the app opens it: a generated board file of 1 000, 10 000 or 100 000 nodes of
+// every kind (nested frames, about two edges for three nodes) written into a project folder,
+// loaded through the project model and shown in the canvas at the view it opens with, in a
+// shown window of 1440 × 900 with the pointer resting over the canvas, each frame painted
+// into the window with repaint().
+//
+// Each frame family reports beside its anchor, the same family at 1 000 nodes earlier in the
+// same run ("vs1k" for the median, "p90_vs1k" for the 90th percentile):
+// - BM_OpenedBoardPan: the wheel pans by 8 points a frame, always the same way, crossing tile
+//   borders as a person's pan does (goals: 10 000 within 2×, 100 000 within 3×; the frames
+//   that cross a border show in "mean_ms" and "max_ms");
+// - BM_OpenedBoardZoomStep: fitted on screen and at rest, then zoomed by 2 % about the
+//   pointer, in and out in turn, the render scale left to settle by itself (goal: 10 000
+//   within 3×); "settled_ms" is the frame after the render scale settles at 2 % out;
+// - BM_OpenedBoardFitted: fitted on screen, a frame with nothing changed.
+// BM_OpenedBoardFirstFrame times the project model's load of the board, the canvas made and
+// shown and its first frame, beside an empty project's same start plus reading the board file
+// ("anchor_ms"; goal at 100 000: at most 3×).
+#include "domain/board/BoardFile.h"
+#include "models/board/BoardModel.h"
+#include "models/project/ProjectBoards.h"
+#include "models/project/ProjectModel.h"
+#include "models/settings/AppSettings.h"
+#include "services/platform/Preferences.h"
+#include "services/project/ProjectLocalStore.h"
+#include "services/project/ProjectStore.h"
+#include "support/BoardJSONGenerator.h"
+#include "ui/canvas/BoardCanvasView.h"
+#include "ui/stage/StageLayers.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QEnterEvent>
+#include <QtGui/QMouseEvent>
+#include <QtGui/QWheelEvent>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+// The file's own namespace keeps its names apart in unity batches (see bench/CMakeLists.txt).
+namespace opened_board_bench {
+
+using namespace wexly;
+
+namespace {
+
+constexpr int width = 1440;
+constexpr int height = 900;
+const QPointF pointer(width * 0.55, height * 0.45);
+
+// The generated board files, made once per size.
+const QByteArray& boardFile(int nodes)
+{
+    static std::map<int, QByteArray> files;
+    auto found = files.find(nodes);
+    if (found == files.end())
+        found = files.emplace(nodes, bench::generateBoardFile(nodes)).first;
+    return found->second;
+}
+
+// A project folder holding the board file (or none), opened as the app opens it.
+class OpenedBoard {
+public:
+    explicit OpenedBoard(int nodes)
+    {
+        Preferences::setStandard(&m_preferences);
+        ProjectLocalStore::useFreshRootOverride();
+        m_settings = std::make_unique<AppSettings>(m_preferences);
+        m_project.rootURL = QDir(m_folder.path()).canonicalPath();
+        if (nodes > 0) {
+            if (const auto read = readBoard(QByteArrayView(boardFile(nodes))))
+                (void)ProjectStore::saveNow(*read, m_project);
+        }
+    }
+    ~OpenedBoard()
+    {
+        m_view.reset();
+        m_model.reset();
+        Preferences::setStandard(nullptr);
+        ProjectLocalStore::setRootOverride(std::nullopt);
+    }
+
+    // Loads the project, shows the canvas and paints its first frame.
+    void open()
+    {
+        m_model = std::make_unique<ProjectModel>(m_project, *m_settings);
+        m_model->boards().load();
+        while (m_model->boards().loadState() == ProjectBoards::LoadState::loading) {
+            m_model->store().waitForPosted();
+            QCoreApplication::processEvents();
+        }
+        m_view = std::make_unique<BoardCanvasView>(*m_model, stageLayers());
+        m_view->resize(width, height);
+        m_view->show();
+        QCoreApplication::processEvents();
+        frame();
+    }
+    // The pointer comes in over the canvas and rests there.
+    void pointerIn()
+    {
+        QEnterEvent enter(pointer, pointer, m_view->mapToGlobal(pointer));
+        QCoreApplication::sendEvent(m_view.get(), &enter);
+        QMouseEvent move(QEvent::MouseMove, pointer, m_view->mapToGlobal(pointer), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(m_view.get(), &move);
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+        frame();
+    }
+    void wheel(QPoint pixels)
+    {
+        QWheelEvent event(pointer, m_view->mapToGlobal(pointer), pixels, pixels, Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(m_view.get(), &event);
+    }
+    // The frame on screen now: layout, then a synchronous paint into the backing store.
+    void frame()
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        m_view->repaint();
+    }
+    // Fitted on screen, and left there until the render scale settles, as when a person stops.
+    void fit()
+    {
+        board().fitAll();
+        frame();
+        QElapsedTimer rest;
+        rest.start();
+        while (rest.elapsed() < 400)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        frame();
+    }
+
+    BoardModel& board() const { return *m_model->boards().boardModel(); }
+    void setRenderScale(double scale) { m_view->setRenderScale(scale); }
+
+private:
+    QTemporaryDir m_folder;
+    MemoryPreferences m_preferences;
+    std::unique_ptr<AppSettings> m_settings;
+    Project m_project;
+    std::unique_ptr<ProjectModel> m_model;
+    std::unique_ptr<BoardCanvasView> m_view;
+};
+
+void boards(benchmark::internal::Benchmark* b)
+{
+    b->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime();
+}
+
+// Frame times of one family: median and 90th percentile, each over those of 1 000 nodes run
+// earlier in this process.
+class FrameTimes {
+public:
+    FrameTimes(benchmark::State& state, std::string family) : m_state(state), m_family(std::move(family)) {}
+    ~FrameTimes()
+    {
+        if (m_ns.empty())
+            return;
+        std::sort(m_ns.begin(), m_ns.end());
+        const double median = m_ns[m_ns.size() / 2] / 1e6;
+        const double p90 = m_ns[std::min(m_ns.size() - 1, m_ns.size() * 9 / 10)] / 1e6;
+        static std::map<std::string, std::pair<double, double>> anchors;
+        if (m_state.range(0) == 1000)
+            anchors[m_family] = {median, p90};
+        double sum = 0;
+        for (double ns : m_ns)
+            sum += ns;
+        // A frame that crosses a tile border shows in the mean and the worst, not the median.
+        m_state.counters["mean_ms"] = sum / double(m_ns.size()) / 1e6;
+        m_state.counters["max_ms"] = m_ns.back() / 1e6;
+        m_state.counters["median_ms"] = median;
+        m_state.counters["p90_ms"] = p90;
+        if (const auto found = anchors.find(m_family); found != anchors.end() && found->second.first > 0) {
+            m_state.counters["vs1k"] = median / found->second.first;
+            m_state.counters["p90_vs1k"] = p90 / found->second.second;
+        }
+    }
+    template<typename Step>
+    void time(Step&& step)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        step();
+        const qint64 ns = timer.nsecsElapsed();
+        m_ns.push_back(double(ns));
+        m_state.SetIterationTime(double(ns) / 1e9);
+    }
+
+private:
+    benchmark::State& m_state;
+    std::string m_family;
+    std::vector<double> m_ns;
+};
+
+void BM_OpenedBoardPan(benchmark::State& state)
+{
+    OpenedBoard opened(int(state.range(0)));
+    opened.open();
+    opened.pointerIn();
+    state.counters["zoom_percent"] = opened.board().viewport().scale * 100;
+    FrameTimes times(state, "pan");
+    for (auto _ : state) {
+        times.time([&] {
+            opened.wheel(QPoint(-8, 0));
+            opened.frame();
+        });
+    }
+}
+// 100 frames: 800 points, across two tile borders at 100 %.
+BENCHMARK(BM_OpenedBoardPan)->Apply(boards)->Iterations(100);
+
+void BM_OpenedBoardZoomStep(benchmark::State& state)
+{
+    OpenedBoard opened(int(state.range(0)));
+    opened.open();
+    opened.pointerIn();
+    opened.fit();
+    state.counters["zoom_percent"] = opened.board().viewport().scale * 100;
+    // 2 % in, then back out, about the pointer, as the wheel's zoom does.
+    bool inwards = true;
+    FrameTimes times(state, "zoom");
+    for (auto _ : state) {
+        times.time([&] {
+            CanvasViewport v = opened.board().viewport();
+            v.zoomBy(inwards ? 1.02 : 1 / 1.02, Point{pointer.x(), pointer.y()});
+            opened.board().setViewport(v);
+            opened.board().noteViewportMoved();
+            opened.frame();
+        });
+        inwards = !inwards;
+    }
+    // At rest after a step out: the pictures drawn anew at the zoom.
+    CanvasViewport v = opened.board().viewport();
+    v.zoomBy(1 / 1.02, Point{pointer.x(), pointer.y()});
+    opened.board().setViewport(v);
+    opened.frame();
+    QElapsedTimer timer;
+    opened.setRenderScale(v.scale);
+    timer.start();
+    opened.frame();
+    state.counters["settled_ms"] = double(timer.nsecsElapsed()) / 1e6;
+}
+BENCHMARK(BM_OpenedBoardZoomStep)->Apply(boards)->Iterations(20);
+
+void BM_OpenedBoardFitted(benchmark::State& state)
+{
+    OpenedBoard opened(int(state.range(0)));
+    opened.open();
+    opened.pointerIn();
+    opened.fit();
+    state.counters["zoom_percent"] = opened.board().viewport().scale * 100;
+    FrameTimes times(state, "fitted");
+    for (auto _ : state)
+        times.time([&] { opened.frame(); });
+}
+BENCHMARK(BM_OpenedBoardFitted)->Apply(boards)->Iterations(50);
+
+void BM_OpenedBoardFirstFrame(benchmark::State& state)
+{
+    const int nodes = int(state.range(0));
+    double emptyNs = 0, readNs = 0, firstNs = 0;
+    QElapsedTimer timer;
+    for (auto _ : state) {
+        {
+            OpenedBoard empty(0);
+            timer.start();
+            empty.open();
+            emptyNs += double(timer.nsecsElapsed());
+        }
+        timer.start();
+        benchmark::DoNotOptimize(readBoard(QByteArrayView(boardFile(nodes))));
+        readNs += double(timer.nsecsElapsed());
+        OpenedBoard opened(nodes);
+        timer.start();
+        opened.open();
+        const qint64 ns = timer.nsecsElapsed();
+        firstNs += double(ns);
+        state.SetIterationTime(double(ns) / 1e9);
+    }
+    const double n = double(state.iterations());
+    state.counters["first_ms"] = firstNs / n / 1e6;
+    state.counters["empty_ms"] = emptyNs / n / 1e6;
+    state.counters["read_ms"] = readNs / n / 1e6;
+    state.counters["anchor_ms"] = (emptyNs + readNs) / n / 1e6;
+    state.counters["ratio"] = emptyNs + readNs > 0 ? firstNs / (emptyNs + readNs) : 0;
+}
+BENCHMARK(BM_OpenedBoardFirstFrame)->Apply(boards)->Iterations(2);
+
+} // namespace
+
+} // namespace opened_board_bench

@@ -1,0 +1,211 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/canvas/TilePicture.h"
+
+#include <QtGui/QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace wexly {
+
+namespace {
+
+// A count that is whole within rounding, or none.
+std::optional<qint64> whole(double value)
+{
+    if (!std::isfinite(value) || std::abs(value) > 1e12)
+        return std::nullopt;
+    const double rounded = std::round(value);
+    if (std::abs(value - rounded) > 1e-6)
+        return std::nullopt;
+    return qint64(rounded);
+}
+
+// Tiles in global indices: columns [x0, x1), rows [y0, y1).
+struct TileSpan {
+    qint64 x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    bool empty() const { return x1 <= x0 || y1 <= y0; }
+};
+
+std::optional<TileSpan> spanOf(const TilePicture::Layout& layout)
+{
+    const auto x0 = whole(layout.area.minX() / layout.tile.width);
+    const auto y0 = whole(layout.area.minY() / layout.tile.height);
+    const auto nx = whole(layout.area.width() / layout.tile.width);
+    const auto ny = whole(layout.area.height() / layout.tile.height);
+    if (!x0 || !y0 || !nx || !ny || *nx < 1 || *ny < 1)
+        return std::nullopt;
+    return TileSpan{*x0, *x0 + *nx, *y0, *y0 + *ny};
+}
+
+Rect boardRect(const TilePicture::Layout& layout, const TileSpan& tiles)
+{
+    return Rect(tiles.x0 * layout.tile.width, tiles.y0 * layout.tile.height,
+                double(tiles.x1 - tiles.x0) * layout.tile.width, double(tiles.y1 - tiles.y0) * layout.tile.height);
+}
+
+} // namespace
+
+std::optional<QSize> TilePicture::tilePixels(const Layout& layout)
+{
+    const double scale = layout.renderScale * layout.pixelRatio;
+    const auto w = whole(layout.tile.width * scale);
+    const auto h = whole(layout.tile.height * scale);
+    if (!w || !h || *w < 1 || *h < 1 || *w > 1 << 20 || *h > 1 << 20)
+        return std::nullopt;
+    return QSize(int(*w), int(*h));
+}
+
+QSize TilePicture::pixels(const Layout& layout)
+{
+    const std::optional<QSize> tile = tilePixels(layout);
+    const std::optional<TileSpan> span = spanOf(layout);
+    if (tile && span)
+        return {int(span->x1 - span->x0) * tile->width(), int(span->y1 - span->y0) * tile->height()};
+    const double scale = layout.renderScale * layout.pixelRatio;
+    return {int(std::ceil(layout.area.width() * scale)), int(std::ceil(layout.area.height() * scale))};
+}
+
+void TilePicture::clear()
+{
+    m_image = QImage();
+    m_layout.reset();
+}
+
+void TilePicture::update(const Layout& layout, bool fresh, const Draw& draw)
+{
+    m_partsDrawn = 0;
+    m_whole = false;
+    const QSize size = pixels(layout);
+    if (size.isEmpty()) {
+        clear();
+        return;
+    }
+    const std::optional<QSize> tile = tilePixels(layout);
+    const std::optional<TileSpan> now = spanOf(layout);
+    std::optional<TileSpan> was;
+    if (!fresh && m_layout && !m_image.isNull() && tile && now && m_layout->tile == layout.tile &&
+        m_layout->renderScale == layout.renderScale && m_layout->pixelRatio == layout.pixelRatio)
+        was = spanOf(*m_layout);
+    // The tiles both pictures hold.
+    TileSpan kept;
+    if (was) {
+        kept = {std::max(was->x0, now->x0), std::min(was->x1, now->x1), std::max(was->y0, now->y0),
+                std::min(was->y1, now->y1)};
+    }
+    const bool shifting = was && !kept.empty();
+
+    QImage image;
+    if (shifting && m_image.size() == size && m_image.isDetached()) {
+        // In place: rows move towards their new places in the order that reads each before
+        // it is written.
+        image = std::move(m_image);
+        const int tw = tile->width(), th = tile->height();
+        const qsizetype bytes = image.depth() / 8;
+        const int fromX = int(kept.x0 - was->x0) * tw, toX = int(kept.x0 - now->x0) * tw;
+        const int fromY = int(kept.y0 - was->y0) * th, toY = int(kept.y0 - now->y0) * th;
+        const int rows = int(kept.y1 - kept.y0) * th;
+        const size_t length = size_t(kept.x1 - kept.x0) * size_t(tw) * size_t(bytes);
+        const bool down = toY > fromY;
+        for (int i = 0; i < rows; ++i) {
+            const int row = down ? rows - 1 - i : i;
+            uchar* line = image.bits();
+            std::memmove(line + qsizetype(toY + row) * image.bytesPerLine() + toX * bytes,
+                         line + qsizetype(fromY + row) * image.bytesPerLine() + fromX * bytes, length);
+        }
+    } else if (shifting) {
+        image = QImage(size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        const int tw = tile->width(), th = tile->height();
+        const qsizetype bytes = image.depth() / 8;
+        const int fromX = int(kept.x0 - was->x0) * tw, toX = int(kept.x0 - now->x0) * tw;
+        const int fromY = int(kept.y0 - was->y0) * th, toY = int(kept.y0 - now->y0) * th;
+        const size_t length = size_t(kept.x1 - kept.x0) * size_t(tw) * size_t(bytes);
+        for (int row = 0; row < int(kept.y1 - kept.y0) * th; ++row)
+            std::memcpy(image.scanLine(toY + row) + toX * bytes, m_image.constScanLine(fromY + row) + fromX * bytes,
+                        length);
+    } else if (m_image.size() == size && m_image.isDetached()) {
+        // The picture of the same size is cleared in place: a new one of some megabytes per
+        // redraw costs more in fresh pages than what it shows costs to draw.
+        image = std::move(m_image);
+    } else {
+        image = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    }
+    m_image = QImage();
+    image.setDevicePixelRatio(layout.pixelRatio);
+
+    QList<Rect> parts;
+    if (!shifting) {
+        // Tiles clear their own pixels.
+        if (!tile || !now)
+            image.fill(Qt::transparent);
+        parts.append(layout.area);
+        m_whole = true;
+    } else {
+        // What came into view: whole columns beside the kept ones, then the rest of the rows.
+        const auto add = [&](TileSpan s) {
+            if (!s.empty())
+                parts.append(boardRect(layout, s));
+        };
+        add({now->x0, kept.x0, now->y0, now->y1});
+        add({kept.x1, now->x1, now->y0, now->y1});
+        add({kept.x0, kept.x1, now->y0, kept.y0});
+        add({kept.x0, kept.x1, kept.y1, now->y1});
+    }
+    if (!parts.isEmpty()) {
+        if (tile && now) {
+            drawParts(nullptr, image, layout, parts, draw);
+        } else {
+            QPainter painter(&image);
+            drawParts(&painter, image, layout, parts, draw);
+        }
+    }
+    m_image = std::move(image);
+    m_layout = layout;
+}
+
+void TilePicture::drawParts(QPainter* plain, QImage& image, const Layout& layout, const QList<Rect>& parts,
+                            const Draw& draw)
+{
+    const std::optional<QSize> tile = tilePixels(layout);
+    const std::optional<TileSpan> span = spanOf(layout);
+    const double r = layout.renderScale;
+    if (!tile || !span) {
+        // Tiles of no whole size: one drawing over the whole picture, which nothing keeps.
+        plain->scale(r, r);
+        plain->translate(-layout.area.minX(), -layout.area.minY());
+        draw(*plain, layout.area);
+        ++m_partsDrawn;
+        return;
+    }
+    const int tw = tile->width(), th = tile->height();
+    const qsizetype bytes = image.depth() / 8;
+    for (const Rect& part : parts) {
+        const auto x0 = whole(part.minX() / layout.tile.width), y0 = whole(part.minY() / layout.tile.height);
+        const auto nx = whole(part.width() / layout.tile.width), ny = whole(part.height() / layout.tile.height);
+        if (!x0 || !y0 || !nx || !ny)
+            continue;
+        for (qint64 y = *y0; y < *y0 + *ny; ++y) {
+            for (qint64 x = *x0; x < *x0 + *nx; ++x) {
+                // The tile as a picture of its own over the picture's pixels: every tile is
+                // drawn onto a device of its size with the same transform, whatever else is
+                // drawn, so that a tile kept from before is the tile drawn now.
+                const int px = int(x - span->x0) * tw, py = int(y - span->y0) * th;
+                uchar* first = image.bits() + qsizetype(py) * image.bytesPerLine() + px * bytes;
+                for (int row = 0; row < th; ++row)
+                    std::memset(first + qsizetype(row) * image.bytesPerLine(), 0, size_t(tw) * size_t(bytes));
+                QImage piece(first, tw, th, image.bytesPerLine(), image.format());
+                piece.setDevicePixelRatio(layout.pixelRatio);
+                const Rect at = boardRect(layout, TileSpan{x, x + 1, y, y + 1});
+                QPainter painter(&piece);
+                painter.scale(r, r);
+                painter.translate(-at.minX(), -at.minY());
+                draw(painter, at);
+                ++m_partsDrawn;
+            }
+        }
+    }
+}
+
+} // namespace wexly

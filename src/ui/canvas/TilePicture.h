@@ -1,0 +1,64 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// A kept picture of a board area at a render scale, laid out in tiles of whole device pixels.
+// When the area moves by whole tiles at the same scale, the kept pixels are shifted by those
+// tiles and only the tiles coming into view are drawn; anything else draws the whole area.
+// Each tile is drawn onto a device of its own size over the picture's pixels, so that what a
+// tile shows depends on the tile alone: the kept pixels are those a whole redraw makes.
+
+#include "domain/core/Geometry.h"
+
+#include <QtGui/QImage>
+
+#include <functional>
+#include <optional>
+
+class QPainter;
+
+namespace wexly {
+
+class TilePicture {
+public:
+    // Draws what meets `part` (board coordinates): one tile, whose pixels the painter covers,
+    // cleared, or the whole area when tiles are not whole pixels. The painter maps board
+    // points onto them.
+    using Draw = std::function<void(QPainter& painter, const Rect& part)>;
+
+    // How the picture is laid out: the board area, its tile size in board units, the render
+    // scale and the device pixels per point.
+    struct Layout {
+        Rect area;
+        Size tile;
+        double renderScale = 1;
+        double pixelRatio = 1;
+    };
+
+    // Brings the picture to `layout`. With `fresh`, or when the kept pixels cannot be shifted
+    // into it, the whole area is drawn; otherwise only the tiles that came into view. Each
+    // tile is drawn on its own.
+    void update(const Layout& layout, bool fresh, const Draw& draw);
+    void clear();
+
+    const QImage& image() const { return m_image; }
+    // How many parts the last update drew, and whether it drew the whole area.
+    qsizetype partsDrawn() const { return m_partsDrawn; }
+    bool wasWhole() const { return m_whole; }
+
+    // The picture's size in device pixels for a layout: whole tiles when they are whole
+    // pixels, the area rounded up otherwise.
+    static QSize pixels(const Layout& layout);
+    // A tile's size in device pixels, when it is a whole number of them.
+    static std::optional<QSize> tilePixels(const Layout& layout);
+
+private:
+    // The tiles of `parts` into `image`, or with no whole tiles the whole area through `whole`.
+    void drawParts(QPainter* plain, QImage& image, const Layout& layout, const QList<Rect>& parts, const Draw& draw);
+
+    QImage m_image;
+    std::optional<Layout> m_layout;
+    qsizetype m_partsDrawn = 0;
+    bool m_whole = false;
+};
+
+} // namespace wexly

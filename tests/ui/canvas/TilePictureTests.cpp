@@ -1,0 +1,188 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The kept tile pictures of the node and edge layers: a canvas panned across tile borders,
+// which keeps the tiles still shown and draws only those coming into view, shows at rest
+// exactly the pixels of a canvas that drew the same view whole.
+#include "models/board/BoardViewTestSupport.h"
+#include "ui/canvas/CanvasTestSupport.h"
+
+#include "models/board/CanvasViewport.h"
+#include "ui/canvas/EdgesLayer.h"
+#include "ui/design/Appearance.h"
+#include "ui/nodes/NodesLayer.h"
+#include "ui/stage/StageLayers.h"
+
+#include <QtCore/QRandomGenerator>
+
+#include <gtest/gtest.h>
+
+// The file's own namespace keeps its names apart in unity batches (see tests/CMakeLists.txt).
+namespace tile_picture_tests {
+
+using namespace wexly;
+using Slot = BoardCanvasView::Slot;
+
+namespace {
+
+// Nodes of several kinds scattered over 3000 × 2000 points, frames holding some, and edges
+// of every route style between them: dashed, wide, with arrows and labels, one selected.
+Board scattered(unsigned seed, int count)
+{
+    QRandomGenerator random(seed);
+    const NodeKind kinds[] = {NodeKind::note, NodeKind::text, NodeKind::shape, NodeKind::frame, NodeKind::note};
+    QList<BoardNode> nodes;
+    for (int i = 0; i < count; ++i) {
+        const NodeKind kind = kinds[random.bounded(5)];
+        const Rect frame(random.bounded(3000) - 1000.5, random.bounded(2000) - 700.25, 60 + random.bounded(300),
+                         40 + random.bounded(200));
+        BoardNode node = test::makeNode(test::uid(unsigned(i + 1)), kind, std::nullopt, frame);
+        if (kind == NodeKind::note || kind == NodeKind::text)
+            node.props.insert(QStringLiteral("text"), QStringLiteral("付箋 %1 tile").arg(i));
+        if (kind == NodeKind::shape)
+            node.props.insert(QStringLiteral("icon"), QStringLiteral("star"));
+        nodes.append(node);
+    }
+    Board b = test::makeBoard(nodes);
+    const EdgeRouteStyle styles[] = {EdgeRouteStyle::curve, EdgeRouteStyle::orthogonal, EdgeRouteStyle::straight};
+    const EdgeDash dashes[] = {EdgeDash::solid, EdgeDash::dashed, EdgeDash::dotted};
+    for (int i = 0; i < count; ++i) {
+        BoardEdge e = test::makeEdge(test::uid(unsigned(1000 + i)), test::uid(unsigned(random.bounded(count) + 1)),
+                                     test::uid(unsigned(random.bounded(count) + 1)));
+        e.route = styles[random.bounded(3)];
+        if (random.bounded(3) == 0)
+            e.dash = dashes[random.bounded(3)];
+        if (random.bounded(4) == 0)
+            e.width = 1 + random.bounded(6);
+        if (random.bounded(2) == 0)
+            e.label = QStringLiteral("ラベル %1").arg(i);
+        if (random.bounded(3) == 0)
+            e.arrow = EdgeArrow::both;
+        b.edges.append(e);
+    }
+    return b;
+}
+
+class TilePictureTest : public canvas_test::CanvasFixture {
+protected:
+    void prepare(const Board& board, QSize size)
+    {
+        Board b = shown().board();
+        b.nodes = board.nodes;
+        b.edges = board.edges;
+        b.version += 1;
+        shown().setBoard(b);
+        shown().rebuildStates();
+        if (!board.edges.isEmpty())
+            shown().setSelectedEdgeID(board.edges.first().id);
+        makeView(size);
+    }
+    void viewport(Size offset, double scale)
+    {
+        shown().setViewport(CanvasViewport(offset, scale));
+        view->setRenderScale(scale);
+    }
+    const TilePicture* edgeTiles() const
+    {
+        const auto* layer = dynamic_cast<EdgesLayer*>(view->layer(Slot::edges));
+        return layer ? &layer->picture() : nullptr;
+    }
+    const TilePicture* nodeTiles() const
+    {
+        const auto* layer = dynamic_cast<NodesLayer*>(view->layer(Slot::frontNodes));
+        return layer ? &layer->picture() : nullptr;
+    }
+};
+
+// Pixels that differ between two pictures of one size.
+qsizetype differing(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return std::max<qsizetype>(qsizetype(a.width()) * a.height(), 1);
+    qsizetype out = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto* p = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        const auto* q = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x)
+            out += p[x] != q[x];
+    }
+    return out;
+}
+
+} // namespace
+
+TEST_F(TilePictureTest, APanAcrossTileBordersShowsAtRestWhatAWholeRedrawShows)
+{
+    struct Case {
+        const char* name;
+        unsigned seed;
+        QSize canvas;
+        double scale;
+        Size step; // the pan of each frame
+        int frames;
+        // The zoom while panning over the first one, the render scale left as it was until
+        // the end (a zoom gesture that stretches the pictures), then settled there.
+        double gesture = 1;
+    };
+    const QList<Case> cases{
+        {"sideways at 100 %", 1, {400, 300}, 1, {-37, 0}, 9},
+        {"downwards at 100 %", 2, {400, 300}, 1, {0, -29}, 9},
+        {"diagonally back at 100 %", 3, {400, 300}, 1, {41, 23}, 8},
+        {"an odd canvas size", 4, {397, 281}, 1, {-53, -17}, 8},
+        {"zoomed in", 5, {400, 300}, 1.7, {-61, 13}, 7},
+        {"zoomed out, labels drawn", 6, {400, 300}, 0.55, {-33, -21}, 8},
+        {"far out, hairlines", 7, {400, 300}, 0.12, {-47, 9}, 8},
+        {"zooming out while panning, then at rest", 8, {400, 300}, 1, {-43, -11}, 8, 0.9},
+        {"zooming in while panning, then at rest", 9, {400, 300}, 0.6, {-39, 17}, 8, 1.3},
+    };
+    for (const Case& c : cases) {
+        prepare(scattered(c.seed, 90), c.canvas);
+        Size offset{120.5, 90.25};
+        viewport(offset, c.scale);
+        (void)grab();
+        bool shifted = false;
+        for (int i = 0; i < c.frames; ++i) {
+            offset.width += c.step.width;
+            offset.height += c.step.height;
+            shown().setViewport(CanvasViewport(offset, c.scale * c.gesture));
+            (void)grab();
+            ASSERT_TRUE(edgeTiles() && nodeTiles()) << c.name;
+            shifted = shifted || (edgeTiles()->partsDrawn() > 0 && !edgeTiles()->wasWhole()) ||
+                      (nodeTiles()->partsDrawn() > 0 && !nodeTiles()->wasWhole());
+        }
+        EXPECT_TRUE(shifted) << c.name << ": some pan kept tiles";
+        view->setRenderScale(c.scale * c.gesture);
+        const QImage panned = grab();
+
+        BoardCanvasView whole(*model, stageLayers());
+        Appearance::set(&whole, false);
+        whole.resize(c.canvas);
+        whole.setRenderScale(c.scale * c.gesture);
+        const QImage fresh = test::grabImage(&whole);
+        EXPECT_EQ(differing(panned, fresh), 0) << c.name;
+    }
+}
+
+TEST_F(TilePictureTest, APanAcrossOneBorderDrawsOnlyTheTilesComingIntoView)
+{
+    prepare(scattered(11, 60), {400, 300});
+    viewport(Size{-30, -20}, 1);
+    (void)grab();
+    ASSERT_TRUE(edgeTiles() && nodeTiles());
+    EXPECT_TRUE(edgeTiles()->wasWhole());
+    EXPECT_TRUE(nodeTiles()->wasWhole());
+    // A tile is a quarter of the canvas, 100 × 75 points: one tile to the side.
+    viewport(Size{-130, -20}, 1);
+    (void)grab();
+    const auto* layer = dynamic_cast<NodesLayer*>(view->layer(Slot::frontNodes));
+    ASSERT_TRUE(layer && layer->key());
+    const qsizetype rows = qsizetype(std::lround(layer->key()->area.height() / 75));
+    EXPECT_FALSE(nodeTiles()->wasWhole());
+    EXPECT_EQ(nodeTiles()->partsDrawn(), rows) << "one column of tiles";
+    EXPECT_FALSE(edgeTiles()->wasWhole());
+    EXPECT_EQ(edgeTiles()->partsDrawn(), rows) << "one column of tiles";
+    // Within the tiles nothing is drawn.
+    viewport(Size{-150, -30}, 1);
+    (void)grab();
+    EXPECT_EQ(nodeTiles()->partsDrawn(), rows) << "no update";
+}
+
+} // namespace tile_picture_tests
