@@ -26,6 +26,7 @@
 #include <QtCore/QUuid>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -34,6 +35,7 @@ namespace wexly {
 
 enum class ExternalAgent;
 class AppSettings;
+class EditorHandle;
 class EditorTabs;
 class FileReferences;
 class FileTreeModel;
@@ -75,6 +77,8 @@ public:
     SessionRecords& sessionRecords() const { return *m_sessionRecords; }
     ProjectSeams& seams() const { return *m_seams; }
     SessionsModel& sessions() const;
+    // The live editors by tab path; the editor views register and remove them.
+    std::map<QString, std::weak_ptr<EditorHandle>>& editors() { return m_editors; }
 
     // ---- agent requests (ProjectModelRequests.cpp)
     // A board frame or a project file mentioned for the next request.
@@ -177,6 +181,7 @@ private:
     std::unique_ptr<ProjectBoards> m_boards;
     BoardCapture m_boardCapture;
 
+    std::map<QString, std::weak_ptr<EditorHandle>> m_editors;
     QList<Mention> m_mentions;
     std::optional<QString> m_diffTarget;
     std::optional<FileChange> m_shownChange;
