@@ -8,6 +8,7 @@
 #include "ui/editor/SourceEditorView.h"
 
 #include <Qsci/qscidocument.h>
+#include <Qsci/qsciscintillabase.h>
 
 #include <QtCore/QElapsedTimer>
 #include <QtGui/QKeyEvent>
@@ -49,7 +50,14 @@ EditorLanguageSupport::EditorLanguageSupport(const QString& url, const DocumentL
     });
 }
 
-EditorLanguageSupport::~EditorLanguageSupport() { detach(); }
+EditorLanguageSupport::~EditorLanguageSupport()
+{
+    detach();
+    // The component releases a document's last reference through any live view of its own and
+    // reads past the end of its empty list of views when there is none: one answers for it here.
+    const QsciScintillaBase keeper;
+    m_scintillaDocument.reset();
+}
 
 const CodeLanguage& EditorLanguageSupport::language() const { return m_highlighting->language(); }
 
@@ -335,7 +343,11 @@ bool EditorLanguageSupport::routeKey(QKeyEvent* event)
 {
     if (!m_controller)
         return false;
-    return EditorKeyRouting::route(keyPress(*event, hasMarkedText()), keyHandlers);
+    const EditorKeyPress press = keyPress(*event, hasMarkedText());
+    TraceLog::trace(u"editor", [&] {
+        return QStringLiteral("key %1 %2").arg(event->key(), 0, 16).arg(press.composing ? u"composing" : u"routed");
+    });
+    return EditorKeyRouting::route(press, keyHandlers);
 }
 
 } // namespace wexly

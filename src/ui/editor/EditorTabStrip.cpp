@@ -84,7 +84,7 @@ private:
 EditorTabView::EditorTabView(const EditorTab& tab, const EditorTabContext& context, QWidget* parent)
     : QWidget(parent), m_tab(tab), m_context(context)
 {
-    setObjectName(QStringLiteral("editor.tab"));
+    setObjectName(QStringLiteral("editor.tab.") + tab.path);
     setAcceptDrops(true);
     setFixedHeight(tabHeight);
     setAttribute(Qt::WA_Hover);
@@ -98,7 +98,7 @@ EditorTabView::EditorTabView(const EditorTab& tab, const EditorTabContext& conte
     m_hint->setTextFormat(Qt::PlainText);
     m_hint->setFont(Theme::font(11));
     m_chip = new QToolButton(this);
-    m_chip->setObjectName(QStringLiteral("editor.tab.cards"));
+    m_chip->setObjectName(QStringLiteral("editor.tabCards"));
     m_chip->setAutoRaise(true);
     m_chip->setFixedHeight(16);
     m_chip->setFont(Theme::mono());
@@ -106,7 +106,7 @@ EditorTabView::EditorTabView(const EditorTab& tab, const EditorTabContext& conte
     m_accessory = new QWidget(this);
     m_accessory->setFixedSize(18, 18);
     m_close = new QToolButton(m_accessory);
-    m_close->setObjectName(QStringLiteral("editor.tab.close"));
+    m_close->setObjectName(QStringLiteral("editor.tabClose"));
     m_close->setAutoRaise(true);
     m_close->setText(QStringLiteral("×"));
     m_close->setFixedSize(18, 18);

@@ -38,6 +38,8 @@ QLabel* label(const QString& text, double size, const ThemeColor& colour, QWidge
 }
 
 constexpr int fullScreenToggleTrailing = 42;
+// The left panel's toggle is this wide; the row starts clear of it.
+constexpr int leftToggleWidth = 28;
 
 } // namespace
 
@@ -150,7 +152,7 @@ EditorView::Overlay EditorView::overlay(bool hasActiveTab, bool diffOnActive, bo
 
 EditorView::Insets EditorView::topRowInsets(bool leftOpen, bool rightOpen, bool fullScreen)
 {
-    return {leftOpen ? 0 : int(Shell::leftToggleX(fullScreen)), rightOpen ? 0 : fullScreenToggleTrailing};
+    return {leftOpen ? 0 : int(Shell::leftToggleX(fullScreen)) + leftToggleWidth, rightOpen ? 0 : fullScreenToggleTrailing};
 }
 
 EditorView::Insets EditorView::shownInsets() const
