@@ -273,8 +273,13 @@ void logMenus(const Step& step)
 QWidget* shownNamed(QWidget* top, const QString& name)
 {
     if (!name.endsWith(u'*')) {
-        QWidget* widget = top->objectName() == name ? top : top->findChild<QWidget*>(name);
-        return widget && widget->isVisible() ? widget : nullptr;
+        if (top->objectName() == name)
+            return top->isVisible() ? top : nullptr;
+        // Several may share the name (the live editors, one shown): the shown one counts.
+        for (QWidget* widget : top->findChildren<QWidget*>(name))
+            if (widget->isVisible())
+                return widget;
+        return nullptr;
     }
     const QString prefix = name.chopped(1);
     for (QWidget* widget : top->findChildren<QWidget*>()) {
