@@ -7,7 +7,10 @@
 #include "ui/editor/EditorLanguageSupport.h"
 #include "ui/editor/SourceEditorView.h"
 
+#include <Qsci/qsciscintilla.h>
+
 #include <QtGui/QKeyEvent>
+#include <QtGui/QMouseEvent>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
@@ -91,8 +94,13 @@ SourceEditorPane::SourceEditorPane(const AppSettings& settings, EditorLanguageSu
     bar->addWidget(m_replaceRow);
     layout->addWidget(m_findBar);
 
-    m_view = new SourceEditorView(this);
-    layout->addWidget(m_view, 1);
+    m_body = new QWidget(this);
+    auto* body = new QHBoxLayout(m_body);
+    body->setContentsMargins(0, 0, 0, 0);
+    body->setSpacing(0);
+    m_view = new SourceEditorView(m_body);
+    body->addWidget(m_view, 1);
+    layout->addWidget(m_body, 1);
     connect(m_view, &SourceEditorView::findRequested, this, &SourceEditorPane::showFind);
     connect(m_find, &QLineEdit::textChanged, this, [this](const QString& text) { m_support.editorState.findText = text; });
     connect(m_replace, &QLineEdit::textChanged, this,
@@ -115,14 +123,54 @@ SourceEditorPane::SourceEditorPane(const AppSettings& settings, EditorLanguageSu
 
 SourceEditorPane::~SourceEditorPane()
 {
+    // The minimap lets go of the document before the editor does.
+    delete m_minimap;
+    m_minimap = nullptr;
     if (m_support.controller() == m_view)
         m_support.detach();
 }
 
 void SourceEditorPane::reconfigure()
 {
-    m_view->applyConfiguration(
-        EditorAppearance::configuration(m_support.language(), m_settings, m_support.indent, Appearance::isDark(this)));
+    const EditorConfiguration configuration =
+        EditorAppearance::configuration(m_support.language(), m_settings, m_support.indent, Appearance::isDark(this));
+    m_view->applyConfiguration(configuration);
+    showMinimap(configuration.showsMinimap);
+    if (m_minimap) {
+        SourceEditorView::applyStyles(*m_minimap, configuration);
+        m_minimap->setPaper(configuration.theme.background);
+    }
+}
+
+void SourceEditorPane::showMinimap(bool shown)
+{
+    if (!shown) {
+        delete m_minimap;
+        m_minimap = nullptr;
+        return;
+    }
+    if (m_minimap)
+        return;
+    m_minimap = new QsciScintilla(m_body);
+    m_minimap->setObjectName(QStringLiteral("editor.minimap"));
+    // The same document: Scintilla counts the reference; styling stays with the editor.
+    m_minimap->SendScintilla(QsciScintillaBase::SCI_SETDOCPOINTER, 0UL,
+                             m_view->SendScintilla(QsciScintillaBase::SCI_GETDOCPOINTER));
+    // Read-only belongs to the document in Scintilla: the minimap is kept out of typing by
+    // taking neither the focus nor the input method, and its presses only scroll the editor.
+    m_minimap->setFocusPolicy(Qt::NoFocus);
+    m_minimap->setAttribute(Qt::WA_InputMethodEnabled, false);
+    m_minimap->setMarginWidth(0, 0);
+    m_minimap->setMarginWidth(1, 0);
+    m_minimap->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_minimap->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_minimap->setFrameShape(QFrame::NoFrame);
+    m_minimap->SendScintilla(QsciScintillaBase::SCI_SETZOOM, static_cast<unsigned long>(-10));
+    m_minimap->setFixedWidth(100);
+    connect(m_minimap, &QsciScintillaBase::SCN_STYLENEEDED, m_view, [this](int position) { m_view->styleUpTo(position); });
+    m_minimap->viewport()->installEventFilter(this);
+    static_cast<QHBoxLayout*>(m_body->layout())->addWidget(m_minimap);
+    m_minimap->show();
 }
 
 void SourceEditorPane::changeEvent(QEvent* event)
@@ -130,6 +178,21 @@ void SourceEditorPane::changeEvent(QEvent* event)
     if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
         reconfigure();
     QWidget::changeEvent(event);
+}
+
+bool SourceEditorPane::eventFilter(QObject* watched, QEvent* event)
+{
+    // A press in the minimap centres the editor on that line and goes no further.
+    if (m_minimap && watched == m_minimap->viewport() && event->type() == QEvent::MouseButtonPress) {
+        const int line = m_minimap->lineAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+        if (line >= 0) {
+            const long shown = m_view->SendScintilla(QsciScintillaBase::SCI_LINESONSCREEN);
+            m_view->SendScintilla(QsciScintillaBase::SCI_SETFIRSTVISIBLELINE,
+                                  static_cast<unsigned long>(std::max<long>(0, line - shown / 2)));
+        }
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void SourceEditorPane::showFind(bool replace)

@@ -10,6 +10,7 @@
 #include <optional>
 
 class QLineEdit;
+class QsciScintilla;
 
 namespace wexly {
 
@@ -34,6 +35,8 @@ public:
     ~SourceEditorPane() override;
 
     SourceEditorView& view() const { return *m_view; }
+    // The minimap: a second, read-only view of the same document, shown by the setting.
+    QsciScintilla* minimap() const { return m_minimap; }
     EditorLanguageSupport& support() const { return m_support; }
     // Builds the configuration afresh (settings, indentation, appearance) and hands it over.
     void reconfigure();
@@ -42,15 +45,19 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void findNext(bool backwards);
     void replaceOne();
     void replaceAll();
+    void showMinimap(bool shown);
 
     const AppSettings& m_settings;
     EditorLanguageSupport& m_support;
     SourceEditorView* m_view = nullptr;
+    QsciScintilla* m_minimap = nullptr;
+    QWidget* m_body = nullptr;
     QWidget* m_findBar = nullptr;
     QLineEdit* m_find = nullptr;
     QLineEdit* m_replace = nullptr;

@@ -81,29 +81,36 @@ QByteArray SourceEditorView::utf8Text() const
     return data ? QByteArray(data, qsizetype(length)) : QByteArray();
 }
 
+void SourceEditorView::applyStyles(QsciScintillaBase& target, const EditorConfiguration& c)
+{
+    const EditorTheme& t = c.theme;
+    const QFont& font = c.font;
+    target.setFont(font);
+    target.SendScintilla(SCI_STYLESETFONT, static_cast<unsigned long>(STYLE_DEFAULT), font.family().toUtf8().constData());
+    target.SendScintilla(SCI_STYLESETSIZEFRACTIONAL, static_cast<unsigned long>(STYLE_DEFAULT),
+                         long(std::lround(font.pixelSize() > 0 ? font.pixelSize() * 100.0 * 72 / 96 : font.pointSizeF() * 100)));
+    target.SendScintilla(SCI_STYLESETFORE, static_cast<unsigned long>(STYLE_DEFAULT), t.text);
+    target.SendScintilla(SCI_STYLESETBACK, static_cast<unsigned long>(STYLE_DEFAULT), t.background);
+    target.SendScintilla(SCI_STYLECLEARALL);
+    for (std::size_t group = 0; group < t.syntax.size(); ++group) {
+        const EditorSyntaxStyle& style = t.syntax[group];
+        const auto id = static_cast<unsigned long>(firstGroupStyle + int(group));
+        target.SendScintilla(SCI_STYLESETFORE, id, style.colour);
+        target.SendScintilla(SCI_STYLESETITALIC, id, long(style.italic));
+        target.SendScintilla(SCI_STYLESETBOLD, id, long(style.bold));
+    }
+    target.SendScintilla(SCI_STYLESETFORE, static_cast<unsigned long>(STYLE_LINENUMBER), t.invisibles);
+    target.SendScintilla(SCI_STYLESETBACK, static_cast<unsigned long>(STYLE_LINENUMBER), t.background);
+}
+
 void SourceEditorView::applyConfiguration(const EditorConfiguration& c)
 {
     if (m_configuration == c)
         return;
     m_configuration = c;
+    applyStyles(*this, c);
     const EditorTheme& t = c.theme;
     const QFont& font = c.font;
-    setFont(font);
-    SendScintilla(SCI_STYLESETFONT, static_cast<unsigned long>(STYLE_DEFAULT), font.family().toUtf8().constData());
-    SendScintilla(SCI_STYLESETSIZEFRACTIONAL, static_cast<unsigned long>(STYLE_DEFAULT),
-                  long(std::lround(font.pixelSize() > 0 ? font.pixelSize() * 100.0 * 72 / 96 : font.pointSizeF() * 100)));
-    SendScintilla(SCI_STYLESETFORE, static_cast<unsigned long>(STYLE_DEFAULT), t.text);
-    SendScintilla(SCI_STYLESETBACK, static_cast<unsigned long>(STYLE_DEFAULT), t.background);
-    SendScintilla(SCI_STYLECLEARALL);
-    for (std::size_t group = 0; group < t.syntax.size(); ++group) {
-        const EditorSyntaxStyle& style = t.syntax[group];
-        const auto id = static_cast<unsigned long>(firstGroupStyle + int(group));
-        SendScintilla(SCI_STYLESETFORE, id, style.colour);
-        SendScintilla(SCI_STYLESETITALIC, id, long(style.italic));
-        SendScintilla(SCI_STYLESETBOLD, id, long(style.bold));
-    }
-    SendScintilla(SCI_STYLESETFORE, static_cast<unsigned long>(STYLE_LINENUMBER), t.invisibles);
-    SendScintilla(SCI_STYLESETBACK, static_cast<unsigned long>(STYLE_LINENUMBER), t.background);
     setMarginsBackgroundColor(t.background);
     setMarginsForegroundColor(t.invisibles);
     setPaper(t.background);

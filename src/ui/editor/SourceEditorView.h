@@ -25,6 +25,8 @@ public:
     void setHighlighting(DocumentHighlighting* highlighting);
     void applyConfiguration(const EditorConfiguration& configuration);
     const std::optional<EditorConfiguration>& configuration() const { return m_configuration; }
+    // The font and the styles of the highlight groups, for another view of the same document.
+    static void applyStyles(QsciScintillaBase& target, const EditorConfiguration& configuration);
 
     // Replaces the whole text without an undo step, keeping NUL bytes; the highlighting is
     // not told (it was given the same text).

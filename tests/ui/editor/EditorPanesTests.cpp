@@ -8,6 +8,8 @@
 #include "ui/editor/EditorPanesHost.h"
 #include "ui/editor/SourceEditorView.h"
 
+#include <Qsci/qsciscintilla.h>
+
 #include <gtest/gtest.h>
 
 #include <QtCore/QElapsedTimer>
@@ -156,6 +158,26 @@ TEST_F(PanesTest, AnIndentationChangeReresolvesEveryDocumentButTheFirstApplyDoes
     EXPECT_EQ(active()->indent, (IndentStyle{false, 4}));
     ASSERT_TRUE(active()->controller());
     EXPECT_EQ(active()->controller()->tabWidth(), 4);
+}
+
+TEST_F(PanesTest, TheMinimapShowsTheSameDocumentAndComesAndGoesWithTheSetting)
+{
+    write("m.py", "one\n");
+    handle->tabs().openFile("m.py");
+    apply();
+    SourceEditorPane* pane = host->activePane();
+    ASSERT_TRUE(pane);
+    EXPECT_FALSE(pane->minimap());
+    handle->settings().setEditorShowsMinimap(true);
+    ASSERT_TRUE(pane->minimap());
+    active()->applyEdits({EditorTextEdit{0, 3, 0, 3, " two"}});
+    EXPECT_EQ(pane->minimap()->text(), "one two\n");
+    // Read-only would be the shared document's: the editor must stay editable.
+    EXPECT_FALSE(active()->controller()->isReadOnly());
+    EXPECT_EQ(pane->minimap()->focusPolicy(), Qt::NoFocus);
+    handle->settings().setEditorShowsMinimap(false);
+    EXPECT_FALSE(pane->minimap());
+    EXPECT_EQ(active()->text(), "one two\n");
 }
 
 TEST_F(PanesTest, EditsApplyAsOneUndoStepFromTheEndBackwards)
