@@ -121,9 +121,12 @@ QList<CommandItem> fileMenu()
 {
     return {
         // Without editor tabs, closing the active tab or the window closes the window.
+        // On the editor with a tab open, the tab closes (asking about unsaved changes first).
         item("閉じる", chord(u'w', true), Condition::always,
              [](const CommandContext& c) {
-                 if (c.window)
+                 if (c.model && c.model->layout().surface() == Surface::editor && c.model->tabs().activeTabPath())
+                     c.model->tabs().closeActiveTabOrWindow();
+                 else if (c.window)
                      c.window->close();
              }),
         pending("閉じたタブを開く", chord(u't', true, true), Condition::always),

@@ -1717,7 +1717,7 @@ const QList<Case>& cases()
                            "Ctrl+S did not write the typed text: " + QString::fromUtf8(projectFile(w, "src/app.py")));
          }},
         {"editor-takes-its-keys-before-the-menus", projectFiles({{"src/app.py", "x = 1\n"}}),
-         {"--project", "{project}", "--script", "editor,openFile:src/app.py,where:editor.text"},
+         {"--project", "{project}", "--script", "editor,openFile:src/app.py,where:editor.text,where:editor.empty"},
          [](const Work& w) { return unless(whereIs(w, "editor.text").has_value(), "the editor never showed src/app.py"); },
          300,
          [](const Work& w) {
@@ -1733,8 +1733,13 @@ const QList<Case>& cases()
              if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+a"), QStringLiteral("z"), QStringLiteral("ctrl+s")});
                  !failed.isEmpty())
                  return failed;
-             return unless(becomes([&] { return projectFile(w, "src/app.py") == "z"; }),
-                           "Ctrl+A did not select the editor's text: " + QString::fromUtf8(projectFile(w, "src/app.py")));
+             if (!becomes([&] { return projectFile(w, "src/app.py") == "z"; }))
+                 return "Ctrl+A did not select the editor's text: " + QString::fromUtf8(projectFile(w, "src/app.py"));
+             // Ctrl+W closes the tab and leaves the window with the empty editor.
+             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+w")}); !failed.isEmpty())
+                 return failed;
+             return unless(becomes([&] { return whereIs(w, "editor.empty").has_value(); }),
+                           "Ctrl+W did not close the tab into the empty editor");
          }},
         {"editor-tabs-keep-caret-and-scroll",
          [](const Work& w) {
