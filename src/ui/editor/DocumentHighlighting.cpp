@@ -153,6 +153,11 @@ std::optional<std::uint32_t> DocumentHighlighting::edit(std::uint32_t start, std
 
 bool DocumentHighlighting::ready() const { return m_highlighter && !m_job && m_highlighter->isCurrent(); }
 
+QList<LineSpan> DocumentHighlighting::foldSpans() const
+{
+    return ready() ? m_highlighter->foldSpans() : QList<LineSpan>();
+}
+
 QList<HighlightRun> DocumentHighlighting::runs(std::uint32_t start, std::uint32_t end) const
 {
     if (!ready())

@@ -35,6 +35,8 @@ public:
     // Whether the document is highlighted at all (a grammar and a query, under the size limit).
     bool highlights() const { return m_highlights; }
     QList<HighlightRun> runs(std::uint32_t start, std::uint32_t end) const;
+    // The line spans to fold; none while no current tree.
+    QList<LineSpan> foldSpans() const;
     // Waits for a parse on the pool to come back (benchmarks and tests).
     void waitForParse();
     const Highlighter* highlighter() const { return m_highlighter.get(); }

@@ -45,6 +45,10 @@ SourceEditorView::SourceEditorView(QWidget* parent) : QsciScintilla(parent)
     setMarginLineNumbers(0, true);
     setMarginWidth(1, 0);
     setFrameShape(QFrame::NoFrame);
+    m_folds = new QTimer(this);
+    m_folds->setSingleShot(true);
+    m_folds->setInterval(250);
+    connect(m_folds, &QTimer::timeout, this, &SourceEditorView::applyFolds);
     connect(this, &QsciScintillaBase::SCN_STYLENEEDED, this, &SourceEditorView::styleNeeded);
     connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
             [this](int position, int type, const char* text, int length, int, int, int, int, int, int) {
@@ -132,6 +136,10 @@ void SourceEditorView::applyConfiguration(const EditorConfiguration& c)
     setIndentationsUseTabs(c.usesTabs);
     setIndentationWidth(c.usesTabs ? 0 : c.tabWidth);
     setMarginWidth(0, c.showsGutter ? QStringLiteral("00000") : QString());
+    setFolding(c.showsFolding ? PlainFoldStyle : NoFoldStyle, 2);
+    setFoldMarginColors(t.background, t.background);
+    setMarkerBackgroundColor(t.invisibles);
+    setMarkerForegroundColor(t.background);
     restyleFrom(0);
 }
 
@@ -218,8 +226,34 @@ void SourceEditorView::styleNeeded(int position)
         SendScintilla(SCI_SETSTYLING, static_cast<unsigned long>(end - at), long(firstGroupStyle));
 }
 
+void SourceEditorView::applyFolds()
+{
+    if (!m_highlighting || !m_highlighting->ready() || SendScintilla(SCI_GETLENGTH) > foldLimit)
+        return;
+    const int lines = int(SendScintilla(SCI_GETLINECOUNT));
+    std::vector<int> depth(std::size_t(lines) + 2, 0);
+    std::vector<bool> header(std::size_t(lines) + 1, false);
+    for (const LineSpan& span : m_highlighting->foldSpans()) {
+        if (int(span.first) >= lines)
+            continue;
+        const int last = std::min(int(span.last), lines - 1);
+        header[span.first] = true;
+        ++depth[span.first + 1];
+        --depth[std::size_t(last) + 1];
+    }
+    int level = 0;
+    for (int line = 0; line < lines; ++line) {
+        level += depth[std::size_t(line)];
+        const int value = SC_FOLDLEVELBASE + level + (header[std::size_t(line)] ? SC_FOLDLEVELHEADERFLAG : 0);
+        if (SendScintilla(SCI_GETFOLDLEVEL, static_cast<unsigned long>(line)) != value)
+            SendScintilla(SCI_SETFOLDLEVEL, static_cast<unsigned long>(line), long(value));
+    }
+}
+
 void SourceEditorView::restyleFrom(std::uint32_t from)
 {
+    if (m_folds)
+        m_folds->start();
     if (long(from) < SendScintilla(SCI_GETENDSTYLED))
         SendScintilla(SCI_STARTSTYLING, static_cast<unsigned long>(from), 0L);
     viewport()->update();
@@ -246,6 +280,7 @@ void SourceEditorView::modified(int position, int type, const char* text, int le
         if (first && long(*first) < SendScintilla(SCI_GETENDSTYLED))
             SendScintilla(SCI_STARTSTYLING, static_cast<unsigned long>(*first), 0L);
     }
+    m_folds->start();
     if (inserted)
         emit replaced(EditorOffsets::toUtf16(*this, position), 0, QString::fromUtf8(text, length));
     else

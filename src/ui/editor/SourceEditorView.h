@@ -8,6 +8,8 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include <QtCore/QTimer>
+
 #include <functional>
 #include <optional>
 
@@ -44,6 +46,10 @@ public:
     int styleAt(int bytePosition) const;
     // Styles everything up to the byte position now (tests and benchmarks).
     void styleUpTo(int bytePosition);
+    // Sets the fold levels from the syntax tree now (done 0.25 s after the last change).
+    void applyFolds();
+    // Folding follows the tree only up to this size; larger documents do not fold.
+    static constexpr int foldLimit = 1 << 20;
 
     static constexpr int firstGroupStyle = 0;
 
@@ -66,6 +72,7 @@ private:
     DocumentHighlighting* m_highlighting = nullptr;
     QMetaObject::Connection m_restyleConnection;
     std::optional<EditorConfiguration> m_configuration;
+    QTimer* m_folds = nullptr;
     bool m_loading = false;
     bool m_composing = false;
     // The UTF-16 start and length of a deletion, taken before it happens.

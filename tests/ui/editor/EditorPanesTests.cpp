@@ -284,6 +284,28 @@ TEST(SourceEditorView, TypedKeywordsTakeTheKeywordStyleAndEditsMatchAFreshStylin
     EXPECT_EQ(incremental, styles(other));
 }
 
+TEST(SourceEditorView, BlocksOfTheTreeFoldAndTheirLinesHide)
+{
+    const QByteArray text = "def f():\n    if x:\n        return 1\n\ny = 2\n";
+    DocumentHighlighting highlighting(CodeLanguage::of(TreeSitterLanguage::python));
+    highlighting.setText(text);
+    SourceEditorView view;
+    view.loadText(text);
+    view.setHighlighting(&highlighting);
+    view.applyFolds();
+    const auto level = [&](int line) {
+        return int(view.SendScintilla(QsciScintillaBase::SCI_GETFOLDLEVEL, static_cast<unsigned long>(line)));
+    };
+    const int base = QsciScintillaBase::SC_FOLDLEVELBASE, header = QsciScintillaBase::SC_FOLDLEVELHEADERFLAG;
+    EXPECT_EQ(level(0), base | header);
+    EXPECT_EQ(level(1), (base + 1) | header);
+    EXPECT_EQ(level(2), base + 2);
+    EXPECT_EQ(level(4), base);
+    view.SendScintilla(QsciScintillaBase::SCI_TOGGLEFOLD, 0UL);
+    EXPECT_FALSE(view.SendScintilla(QsciScintillaBase::SCI_GETLINEVISIBLE, 2UL));
+    EXPECT_TRUE(view.SendScintilla(QsciScintillaBase::SCI_GETLINEVISIBLE, 4UL));
+}
+
 TEST(SourceEditorView, OffsetsLeavingTheViewCountUTF16)
 {
     SourceEditorView view;
