@@ -55,6 +55,11 @@ EditorLanguageSupport::~EditorLanguageSupport()
     detach();
     // The component releases a document's last reference through any live view of its own and
     // reads past the end of its empty list of views when there is none: one answers for it here.
+    // While the application itself goes, no widget may be made: the document goes with the process.
+    if (!QCoreApplication::instance() || QCoreApplication::closingDown()) {
+        (void)m_scintillaDocument.release();
+        return;
+    }
     const QsciScintillaBase keeper;
     m_scintillaDocument.reset();
 }

@@ -79,6 +79,22 @@ bool EditorPanesHost::isActive(const EditorTab& tab, const std::optional<QString
 void EditorPanesHost::apply(const QList<LivePane>& panes, const std::optional<QString>& activePath, bool editorShown,
                             const std::optional<QString>& diffTarget, int indentVersion)
 {
+    // Making an editor tells the model things (a notice, a baseline) whose observers may ask
+    // again: such a call waits for this one and then runs with the latest inputs.
+    if (m_applying) {
+        m_pending = Inputs{panes, activePath, editorShown, diffTarget, indentVersion};
+        return;
+    }
+    m_applying = true;
+    applyNow(panes, activePath, editorShown, diffTarget, indentVersion);
+    while (std::optional<Inputs> next = std::exchange(m_pending, std::nullopt))
+        applyNow(next->panes, next->activePath, next->editorShown, next->diffTarget, next->indentVersion);
+    m_applying = false;
+}
+
+void EditorPanesHost::applyNow(const QList<LivePane>& panes, const std::optional<QString>& activePath, bool editorShown,
+                               const std::optional<QString>& diffTarget, int indentVersion)
+{
     bool reindented = false;
     if (indentVersion != m_lastIndent) {
         const int old = std::exchange(m_lastIndent, indentVersion);

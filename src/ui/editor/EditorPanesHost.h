@@ -66,6 +66,15 @@ private:
         std::optional<CursorRequest> request;
         bool active = false;
     };
+    struct Inputs {
+        QList<LivePane> panes;
+        std::optional<QString> activePath;
+        bool editorShown = false;
+        std::optional<QString> diffTarget;
+        int indentVersion = 0;
+    };
+    void applyNow(const QList<LivePane>& panes, const std::optional<QString>& activePath, bool editorShown,
+                  const std::optional<QString>& diffTarget, int indentVersion);
     Live makeLive(const EditorTab& tab, const std::optional<CursorRequest>& request, bool active);
     void tearDown(const QString& key);
 
@@ -77,6 +86,8 @@ private:
     int m_lastFocus = -1;
     int m_lastIndent = -1;
     int m_reconfigurations = 0;
+    bool m_applying = false;
+    std::optional<Inputs> m_pending;
 };
 
 } // namespace wexly

@@ -144,6 +144,21 @@ TEST_F(PanesTest, AFileThatIsNoUTF8TextOpensReadOnlyWithTheNoticeAndIsNeverWritt
     EXPECT_EQ(onDisk("blob.txt"), bytes);
 }
 
+TEST_F(PanesTest, AnApplyAskedForWhileAnEditorIsMadeWaitsAndMakesNoSecondEditor)
+{
+    // The editor area applies again on every notice, and making this editor shows one.
+    write("blob.txt", QByteArray("\xff\x00", 2));
+    QObject::connect(&handle->tabs(), &EditorTabs::editorNoticeChanged, host.get(), [this] { apply(); });
+    handle->tabs().openFile("blob.txt");
+    apply();
+    EXPECT_EQ(events, QStringList{"open blob.txt"});
+    EXPECT_EQ(host->keys().size(), 1);
+    ASSERT_TRUE(active());
+    EXPECT_EQ(host->pane(host->keys().first())->findChildren<SourceEditorView*>().size(), 1);
+    EXPECT_EQ(host->findChildren<SourceEditorPane*>().size(), 1);
+    host.reset();
+}
+
 TEST_F(PanesTest, AnIndentationChangeReresolvesEveryDocumentButTheFirstApplyDoesNot)
 {
     write("two.py", "def f():\n  return 1\n");
