@@ -19,6 +19,7 @@
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QGraphicsOpacityEffect>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QScrollArea>
@@ -46,7 +47,7 @@ void report(const QString& key, const QWidget* widget)
     if (!frameReporter() || !widget->window())
         return;
     const QPoint origin = widget->mapTo(widget->window(), QPoint(0, 0));
-    frameReporter()(key, Rect(Point(origin.x(), origin.y()), Size(widget->width(), widget->height())));
+    frameReporter()(key, Rect(origin.x(), origin.y(), widget->width(), widget->height()));
 }
 
 constexpr int tabHeight = 28;
@@ -410,6 +411,17 @@ void EditorTabStrip::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     m_scroll->setGeometry(rect());
+    // The strip's trailing 18 points fade out.
+    auto* fade = qobject_cast<QGraphicsOpacityEffect*>(m_scroll->graphicsEffect());
+    if (!fade) {
+        fade = new QGraphicsOpacityEffect(m_scroll);
+        fade->setOpacity(1);
+        m_scroll->setGraphicsEffect(fade);
+    }
+    QLinearGradient gradient(QPointF(std::max(0, width() - fadeWidth), 0), QPointF(width(), 0));
+    gradient.setColorAt(0, Qt::black);
+    gradient.setColorAt(1, Qt::transparent);
+    fade->setOpacityMask(QBrush(gradient));
     reportFrames();
 }
 
