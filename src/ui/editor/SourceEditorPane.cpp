@@ -106,8 +106,9 @@ SourceEditorPane::SourceEditorPane(const AppSettings& settings, EditorLanguageSu
     connect(m_replace, &QLineEdit::textChanged, this,
             [this](const QString& text) { m_support.editorState.replaceText = text; });
 
-    reconfigure();
+    // The document first, unwrapped, so that a large one is never laid out whole to wrap.
     m_support.attach(m_view);
+    reconfigure();
     const EditorState& state = m_support.editorState;
     m_find->setText(state.findText);
     m_replace->setText(state.replaceText);
@@ -132,8 +133,11 @@ SourceEditorPane::~SourceEditorPane()
 
 void SourceEditorPane::reconfigure()
 {
-    const EditorConfiguration configuration =
+    EditorConfiguration configuration =
         EditorAppearance::configuration(m_support.language(), m_settings, m_support.indent, Appearance::isDark(this));
+    // Wrapping lays out every line of the document: a large one does not wrap.
+    if (m_view->SendScintilla(QsciScintillaBase::SCI_GETLENGTH) > wrapLimit)
+        configuration.wrapLines = false;
     m_view->applyConfiguration(configuration);
     showMinimap(configuration.showsMinimap);
     if (m_minimap) {

@@ -41,6 +41,8 @@ public:
     // Builds the configuration afresh (settings, indentation, appearance) and hands it over.
     void reconfigure();
     void showFind(bool replace);
+    // Documents larger than this many bytes never wrap.
+    static constexpr long wrapLimit = 1L << 20;
     void hideFind();
 
 protected:

@@ -195,6 +195,26 @@ TEST_F(PanesTest, TheMinimapShowsTheSameDocumentAndComesAndGoesWithTheSetting)
     EXPECT_EQ(active()->text(), "one two\n");
 }
 
+TEST_F(PanesTest, PlainTextWrapsUnlessTheDocumentIsLarge)
+{
+    write("small.log", "one line\n");
+    QByteArray large;
+    while (large.size() <= SourceEditorPane::wrapLimit)
+        large += "2026-12-27 12:00:00 INFO request served\n";
+    write("large.log", large);
+    handle->tabs().openFile("small.log");
+    handle->tabs().openFile("large.log");
+    apply();
+    const auto wraps = [this](const QString& path) {
+        for (const QString& key : host->keys())
+            if (key.startsWith(path + u'#'))
+                return host->pane(key)->view().wrapMode() != QsciScintilla::WrapNone;
+        return false;
+    };
+    EXPECT_TRUE(wraps("small.log"));
+    EXPECT_FALSE(wraps("large.log"));
+}
+
 TEST_F(PanesTest, EditsApplyAsOneUndoStepFromTheEndBackwards)
 {
     write("e.py", "one two three\n");
