@@ -40,6 +40,29 @@ DiskText readDisk(const QString& path)
     return {std::move(text), false};
 }
 
+// The text with every line longer than the limit cut there and marked; none when no line is.
+std::optional<QString> cutLongLines(const QString& text, qsizetype limit)
+{
+    std::optional<QString> cut;
+    qsizetype start = 0;
+    while (start <= text.size()) {
+        qsizetype end = text.indexOf(u'\n', start);
+        if (end < 0)
+            end = text.size();
+        const qsizetype length = end - start;
+        if (length > limit && !cut) {
+            cut = text.left(start);
+        }
+        if (cut) {
+            *cut += length > limit ? text.mid(start, limit) + QStringLiteral("…") : text.mid(start, length);
+            if (end < text.size())
+                *cut += u'\n';
+        }
+        start = end + 1;
+    }
+    return cut;
+}
+
 IndentSettings indentSettingsOf(const AppSettings& settings)
 {
     return {settings.editorIndentUsesTabs(), settings.editorTabWidth(), settings.editorDetectIndentation()};
@@ -154,9 +177,14 @@ EditorPanesHost::Live EditorPanesHost::makeLive(const EditorTab& tab, const std:
     const std::optional<QString> buffer =
         m_tabs.buffers().contains(tab.path) ? std::optional(m_tabs.buffers().value(tab.path)) : std::nullopt;
     const DocumentLanguage language = DocumentLanguage::detect(tab.url);
-    const QString text = disk.unreadable ? QString() : buffer.value_or(disk.text);
+    QString text = disk.unreadable ? QString() : buffer.value_or(disk.text);
+    // The editor lays out a whole line at a time: lines past the limit are shown cut, read-only.
+    const std::optional<QString> cut = cutLongLines(text, longLineLimit);
+    if (cut)
+        text = *cut;
+    const bool readOnly = disk.unreadable || cut;
     auto support = std::make_shared<EditorLanguageSupport>(tab.url, language, text, m_settings);
-    support->readOnly = disk.unreadable;
+    support->readOnly = readOnly;
     if (request)
         support->initialCursor = request->position();
     const QString path = tab.path, url = tab.url;
@@ -167,7 +195,7 @@ EditorPanesHost::Live EditorPanesHost::makeLive(const EditorTab& tab, const std:
         const QString relative = FileTree::relativeIfInside(target, self->m_project).value_or(target);
         self->m_tabs.openFile(relative, position.line, position.column);
     };
-    if (!disk.unreadable) {
+    if (!readOnly) {
         support->onTextChange = [self, path, url](const QString& changed) {
             if (self)
                 self->m_tabs.editorTextChanged(path, url, changed);
@@ -184,6 +212,8 @@ EditorPanesHost::Live EditorPanesHost::makeLive(const EditorTab& tab, const std:
         didOpen(tab.url, text, language);
     if (disk.unreadable)
         m_tabs.showEditorNotice(QString::fromUtf8(unreadableNotice));
+    else if (cut)
+        m_tabs.showEditorNotice(QString::fromUtf8(longLinesNotice));
 
     support->setActive(active);
     if (active)

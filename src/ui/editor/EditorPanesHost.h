@@ -55,6 +55,9 @@ public:
     static bool isActive(const EditorTab& tab, const std::optional<QString>& activePath, bool editorShown,
                          const std::optional<QString>& diffTarget);
     static constexpr const char* unreadableNotice = "UTF-8 のテキストとして読めないため、編集できません";
+    // Lines longer than this many UTF-16 units are shown cut, and the document read-only.
+    static constexpr qsizetype longLineLimit = 65536;
+    static constexpr const char* longLinesNotice = "とても長い行を途中までしか表示していないため、編集できません";
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -159,6 +159,23 @@ TEST_F(PanesTest, AnApplyAskedForWhileAnEditorIsMadeWaitsAndMakesNoSecondEditor)
     host.reset();
 }
 
+TEST_F(PanesTest, LinesPastTheLimitShowCutReadOnlyAndTheFileStaysWhole)
+{
+    const QByteArray longLine(EditorPanesHost::longLineLimit + 10, 'x');
+    const QByteArray bytes = "first\n" + longLine + "\nlast\n";
+    write("min.js", bytes);
+    handle->tabs().openFile("min.js");
+    apply();
+    ASSERT_TRUE(active());
+    EXPECT_TRUE(active()->readOnly);
+    EXPECT_EQ(handle->tabs().editorNotice(), QString::fromUtf8(EditorPanesHost::longLinesNotice));
+    const QString shown = active()->text();
+    EXPECT_EQ(shown, "first\n" + QString(EditorPanesHost::longLineLimit, u'x') + QStringLiteral("…\nlast\n"));
+    handle->tabs().saveActiveFile();
+    EXPECT_FALSE(handle->tabs().isTabDirty("min.js"));
+    EXPECT_EQ(onDisk("min.js"), bytes);
+}
+
 TEST_F(PanesTest, AnIndentationChangeReresolvesEveryDocumentButTheFirstApplyDoesNot)
 {
     write("two.py", "def f():\n  return 1\n");
