@@ -126,15 +126,26 @@ QList<CommandItem> fileMenu()
 {
     return {
         // Without editor tabs, closing the active tab or the window closes the window.
+        // On the editor with a tab open, the tab closes (asking about unsaved changes first).
         item("閉じる", chord(u'w', true), Condition::always,
              [](const CommandContext& c) {
-                 if (c.window)
+                 if (c.model && c.model->layout().surface() == Surface::editor && c.model->tabs().activeTabPath())
+                     c.model->tabs().closeActiveTabOrWindow();
+                 else if (c.window)
                      c.window->close();
              }),
         pending("閉じたタブを開く", chord(u't', true, true), Condition::always),
         separator(),
-        pending("保存", chord(u's', true), Condition::canSave),
-        pending("すべて保存", chord(u's', true, false, true), Condition::anyDirty),
+        item("保存", chord(u's', true), Condition::canSave,
+             [](const CommandContext& c) {
+                 if (c.model)
+                     c.model->tabs().saveActiveFile();
+             }),
+        item("すべて保存", chord(u's', true, false, true), Condition::anyDirty,
+             [](const CommandContext& c) {
+                 if (c.model)
+                     (void)c.model->tabs().saveAll();
+             }),
         pending("変更を破棄", std::nullopt, Condition::canSave),
     };
 }
@@ -396,10 +407,16 @@ bool AppCommands::enabled(CommandCondition condition, const CommandContext& c)
         return true;
     case Condition::project:
         return m != nullptr;
-    // Seam(the editor): false until editor tabs arrive (no live editor, no active tab).
-    case Condition::editorReady:
-    case Condition::lineHistory:
     case Condition::canSave:
+        return m && m->layout().surface() == Surface::editor && m->tabs().activeTab().has_value();
+    case Condition::editorReady: {
+        if (!m || m->layout().surface() != Surface::editor || !m->tabs().activeTabPath())
+            return false;
+        const auto live = m->editors().find(*m->tabs().activeTabPath());
+        return live != m->editors().end() && !live->second.expired();
+    }
+    // Seam(git): false until source control arrives (no repository).
+    case Condition::lineHistory:
         return false;
     case Condition::boardSelection:
         return onBoardSurface && board && !board->selection().isEmpty();

@@ -3,6 +3,7 @@
 
 #include "app/TessaryApp.h"
 #include "app/harness/DebugSnapshot.h"
+#include "app/harness/DebugTabFrames.h"
 #include "models/project/EditorTabs.h"
 #include "models/project/ProjectBoards.h"
 #include "models/project/ProjectModel.h"
@@ -10,6 +11,7 @@
 #include "services/platform/Preferences.h"
 #include "services/project/ProjectStore.h"
 #include "ui/design/Appearance.h"
+#include "ui/editor/EditorTabStrip.h"
 
 #include <QtGui/QWindow>
 #include <QtGui/QGuiApplication>
@@ -59,6 +61,10 @@ void AppDelegate::applicationWillFinishLaunching()
 {
     // The first-run introduction's bookkeeping arrives with the introduction.
     Appearance::installSettingsApplier();
+    // Views cannot see the harness: the tab strip reports its frames through this hook.
+    if (DebugTabFrames::enabledFor(m_arguments))
+        EditorTabStrip::setFrameReporter(
+            [](const QString& key, const Rect& frame) { DebugTabFrames::record(key, frame); });
     const QString stored = Preferences::standard().stringValue(QStringLiteral("appearance")).value_or(QString());
     apply(appAppearanceFromString(stored).value_or(AppAppearance::dark));
 

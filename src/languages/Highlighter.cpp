@@ -389,6 +389,31 @@ const TSTree* Highlighter::tree() const
     return root_ ? root_->tree : nullptr;
 }
 
+QList<LineSpan> Highlighter::foldSpans() const
+{
+    QList<LineSpan> spans;
+    if (!current_ || !root_ || !root_->tree)
+        return spans;
+    TSTreeCursor cursor = ts_tree_cursor_new(ts_tree_root_node(root_->tree));
+    // Depth first, into nodes that span lines only: one-line nodes hold nothing to fold.
+    bool descend = ts_tree_cursor_goto_first_child(&cursor);
+    while (descend || ts_tree_cursor_goto_next_sibling(&cursor) || [&] {
+        while (ts_tree_cursor_goto_parent(&cursor))
+            if (ts_tree_cursor_goto_next_sibling(&cursor))
+                return true;
+        return false;
+    }()) {
+        const TSNode node = ts_tree_cursor_current_node(&cursor);
+        const uint32_t first = ts_node_start_point(node).row, last = ts_node_end_point(node).row;
+        const bool spansLines = last > first;
+        if (spansLines && ts_node_is_named(node) && (spans.isEmpty() || spans.back() != LineSpan{first, last}))
+            spans.append({first, last});
+        descend = spansLines && ts_tree_cursor_goto_first_child(&cursor);
+    }
+    ts_tree_cursor_delete(&cursor);
+    return spans;
+}
+
 bool Highlighter::canHighlight() const
 {
     return const_cast<Highlighter*>(this)->queryFor(language_.id) != nullptr;

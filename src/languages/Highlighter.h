@@ -59,6 +59,13 @@ struct ByteRange {
     friend bool operator==(const ByteRange&, const ByteRange&) = default;
 };
 
+// The first and the last line (0-based) of a syntax node.
+struct LineSpan {
+    std::uint32_t first = 0;
+    std::uint32_t last = 0;
+    friend bool operator==(const LineSpan&, const LineSpan&) = default;
+};
+
 // A language inside the document, over the byte ranges its host's injection gave it.
 struct InjectedLayer {
     TreeSitterLanguage language = TreeSitterLanguage::plainText;
@@ -98,6 +105,9 @@ public:
     // Whether a tree of the document or of an injection holds a syntax error. Error recovery after
     // an edit may settle differently from a fresh parse's; error-free trees are the same.
     bool hasErrors() const;
+    // The named nodes of the document's own tree that span more than one line, outer before
+    // inner, each once: what the editor folds. Empty while the tree is not current.
+    QList<LineSpan> foldSpans() const;
     // The injected languages, shallower first, each in document order.
     QList<InjectedLayer> injections() const;
     // Captures whose nodes meet [start, end), layer by layer (the document's first, then each

@@ -1740,6 +1740,95 @@ QString dragFromOutside(const QPoint& to)
     return {};
 }
 
+// ---- the code editor
+
+// Files of the project folder before the start, by relative path.
+std::function<void(const Work&)> projectFiles(const QList<std::pair<QString, QByteArray>>& files)
+{
+    return [files](const Work& w) {
+        for (const auto& [path, bytes] : files) {
+            const QString full = w.project + u'/' + path;
+            QDir().mkpath(QFileInfo(full).absolutePath());
+            QFile file(full);
+            if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                file.write(bytes);
+        }
+    };
+}
+
+QByteArray projectFile(const Work& w, const QString& path) { return readAll(w.project + u'/' + path); }
+
+// A real click into the editor's first line, then the caret to the document's start.
+QString clickIntoEditor(const Work& w)
+{
+    const std::optional<QRect> text = waitForPlace(w, QStringLiteral("editor.text"));
+    if (!text)
+        return QStringLiteral("the editor's text view was never placed");
+    if (!clickWith(QPoint(text->x() + text->width() / 2, text->y() + 12)))
+        return QStringLiteral("xdotool could not click into the editor");
+    return pressKeys(w, {QStringLiteral("ctrl+Home")});
+}
+
+// Pixels of the area within a small distance of either colour.
+int pixelsNear(const QRect& area, const QList<QColor>& colours)
+{
+    const QImage image = grabScreen(area);
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            for (const QColor& wanted : colours)
+                if (std::abs(c.red() - wanted.red()) + std::abs(c.green() - wanted.green()) +
+                        std::abs(c.blue() - wanted.blue()) < 40) {
+                    ++count;
+                    break;
+                }
+        }
+    return count;
+}
+
+// The keyword colours of the dark and the light theme.
+const QList<QColor>& keywordColours()
+{
+    static const QList<QColor> colours{QColor::fromRgbF(0.80f, 0.73f, 0.95f), QColor::fromRgbF(0.47f, 0.25f, 0.70f)};
+    return colours;
+}
+
+// Pixels that differ between two pictures of the same size.
+int differingPixels(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return a.width() * a.height();
+    int count = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            count += a.pixel(x, y) != b.pixel(x, y);
+    return count;
+}
+
+QString clickTab(const Work& w, const QString& path)
+{
+    const std::optional<QRect> tab = waitForPlace(w, "editor.tab." + path);
+    if (!tab)
+        return "the tab of " + path + " was never placed";
+    return unless(clickWith(tab->center()), "xdotool could not click the tab of " + path);
+}
+
+QStringList keysOf(const QString& text)
+{
+    QStringList keys;
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case u' ': keys << QStringLiteral("space"); break;
+        case u'(': keys << QStringLiteral("parenleft"); break;
+        case u')': keys << QStringLiteral("parenright"); break;
+        case u':': keys << QStringLiteral("colon"); break;
+        default: keys << QString(c);
+        }
+    }
+    return keys;
+}
+
 const QList<Case>& cases()
 {
     static const QList<Case> table{
@@ -1927,6 +2016,182 @@ const QList<Case>& cases()
                  return failed;
              return unless(becomes([&] { return readAll(w.project + "/in/outside.txt") == "outside\n"; }),
                            "the outside file was not pasted into the folder");
+         }},
+        {"editor-typing-shows-the-keyword-colour-and-saves", projectFiles({{"src/app.py", "x = 1\n"}}),
+         {"--project", "{project}", "--script", "editor,openFile:src/app.py,where:editor.text"},
+         [](const Work& w) { return unless(whereIs(w, "editor.text").has_value(), "the editor never showed src/app.py"); },
+         300,
+         [](const Work& w) {
+             if (const QString failed = clickIntoEditor(w); !failed.isEmpty())
+                 return failed;
+             const QRect text = *whereIs(w, QStringLiteral("editor.text"));
+             // The first line, from the margin to a few characters in.
+             const QRect typedPlace(text.x(), text.y(), 160, 26);
+             if (pixelsNear(typedPlace, keywordColours()) > 0)
+                 return QStringLiteral("the first line shows the keyword colour before anything was typed");
+             if (const QString failed = pressKeys(w, keysOf(QStringLiteral("def f(): "))); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return pixelsNear(typedPlace, keywordColours()) >= 5; }))
+                 return QStringLiteral("the typed def shows no keyword colour");
+             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+s")}); !failed.isEmpty())
+                 return failed;
+             return unless(becomes([&] { return projectFile(w, "src/app.py") == "def f(): x = 1\n"; }),
+                           "Ctrl+S did not write the typed text: " + QString::fromUtf8(projectFile(w, "src/app.py")));
+         }},
+        {"editor-takes-its-keys-before-the-menus", projectFiles({{"src/app.py", "x = 1\n"}}),
+         {"--project", "{project}", "--script", "editor,openFile:src/app.py,where:editor.text,where:editor.empty"},
+         [](const Work& w) { return unless(whereIs(w, "editor.text").has_value(), "the editor never showed src/app.py"); },
+         300,
+         [](const Work& w) {
+             if (const QString failed = clickIntoEditor(w); !failed.isEmpty())
+                 return failed;
+             // Ctrl+Z undoes the typing in the editor, not on the board; Ctrl+A selects the text.
+             QStringList keys = keysOf(QStringLiteral("abc"));
+             keys << QStringLiteral("ctrl+z") << QStringLiteral("q") << QStringLiteral("ctrl+s");
+             if (const QString failed = pressKeys(w, keys); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return projectFile(w, "src/app.py") == "qx = 1\n"; }))
+                 return "Ctrl+Z did not undo the typing in the editor: " + QString::fromUtf8(projectFile(w, "src/app.py"));
+             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+a"), QStringLiteral("z"), QStringLiteral("ctrl+s")});
+                 !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return projectFile(w, "src/app.py") == "z"; }))
+                 return "Ctrl+A did not select the editor's text: " + QString::fromUtf8(projectFile(w, "src/app.py"));
+             // Ctrl+W closes the tab and leaves the window with the empty editor.
+             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+w")}); !failed.isEmpty())
+                 return failed;
+             return unless(becomes([&] { return whereIs(w, "editor.empty").has_value(); }),
+                           "Ctrl+W did not close the tab into the empty editor");
+         }},
+        {"editor-tabs-keep-caret-and-scroll",
+         [](const Work& w) {
+             QByteArray lines;
+             for (int i = 1; i <= 300; ++i)
+                 lines += "line " + QByteArray::number(i) + '\n';
+             projectFiles({{"a.py", lines}, {"b.py", "b\n"}})(w);
+         },
+         {"--project", "{project}", "--script",
+          "editor,openFile:a.py,openFile:b.py,where:editor.text,where:editor.tab.a.py,where:editor.tab.b.py"},
+         [](const Work& w) {
+             return unless(whereIs(w, "editor.text") && whereIs(w, "editor.tab.a.py") && whereIs(w, "editor.tab.b.py"),
+                           "the two tabs never showed");
+         },
+         300,
+         [](const Work& w) {
+             if (const QString failed = clickTab(w, QStringLiteral("a.py")); !failed.isEmpty())
+                 return failed;
+             if (const QString failed = clickIntoEditor(w); !failed.isEmpty())
+                 return failed;
+             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+End"), QStringLiteral("Z")}); !failed.isEmpty())
+                 return failed;
+             QThread::msleep(500);
+             const QRect text = *whereIs(w, QStringLiteral("editor.text"));
+             const QImage before = grabScreen(text);
+             if (const QString failed = clickTab(w, QStringLiteral("b.py")); !failed.isEmpty())
+                 return failed;
+             if (const QString failed = pressKeys(w, {QStringLiteral("Y"), QStringLiteral("ctrl+s")}); !failed.isEmpty())
+                 return failed;
+             if (const QString failed = clickTab(w, QStringLiteral("a.py")); !failed.isEmpty())
+                 return failed;
+             QThread::msleep(500);
+             // The caret blinks; a scroll back to the top changes most of the text.
+             const int changed = differingPixels(before, grabScreen(text));
+             if (changed > before.width() * before.height() / 50)
+                 return QStringLiteral("a.py came back scrolled elsewhere: %1 pixels differ").arg(changed);
+             if (const QString failed = pressKeys(w, {QStringLiteral("W"), QStringLiteral("ctrl+s")}); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return projectFile(w, "a.py").endsWith("line 300\nZW"); }))
+                 return "a.py lost its caret across the switch: " + QString::fromUtf8(projectFile(w, "a.py").right(30));
+             return unless(projectFile(w, "b.py") == "Yb\n", "b.py did not take its key: " + QString::fromUtf8(projectFile(w, "b.py")));
+         }},
+        {"editor-tab-dropped-on-another-lands-before-it", projectFiles({{"a.py", "a\n"}, {"b.py", "b\n"}, {"c.py", "c\n"}}),
+         {"--project", "{project}", "--script",
+          "editor,openFile:a.py,openFile:b.py,openFile:c.py,where:editor.tab.a.py,where:editor.tab.c.py"},
+         [](const Work& w) {
+             return unless(whereIs(w, "editor.tab.a.py") && whereIs(w, "editor.tab.c.py"), "the tabs never showed");
+         },
+         300,
+         [](const Work& w) {
+             const QRect a = *waitForPlace(w, QStringLiteral("editor.tab.a.py"));
+             const QRect c = *waitForPlace(w, QStringLiteral("editor.tab.c.py"));
+             if (!pressAndCarry(c.center(), a.center() + QPoint(4, 0)) || !releaseButton())
+                 return QStringLiteral("xdotool could not drag the tab");
+             return unless(becomes([&] {
+                               const std::optional<QRect> na = whereIs(w, "editor.tab.a.py"), nc = whereIs(w, "editor.tab.c.py");
+                               return na && nc && nc->x() < na->x();
+                           }),
+                           "the dragged tab did not land before the one it was dropped on");
+         }},
+        {"editor-input-method-composes-japanese", projectFiles({{"src/app.py", "x = 1\n"}}),
+         {"--project", "{project}", "--script", "editor,openFile:src/app.py,where:editor.text", "--trace", "editor"},
+         [](const Work& w) { return unless(whereIs(w, "editor.text").has_value(), "the editor never showed src/app.py"); },
+         300,
+         [](const Work& w) {
+             if (const QString failed = clickIntoEditor(w); !failed.isEmpty())
+                 return failed;
+             QThread::msleep(300);
+             const int routedBefore = logCount(w, "[trace:editor] key");
+             if (!runs(QStringLiteral("fcitx5-remote"), {QStringLiteral("-o")}))
+                 return QStringLiteral("fcitx5-remote -o could not switch the input method on");
+             QThread::msleep(300);
+             QStringList keys = typing(QStringLiteral("nihongo"));
+             keys << QStringLiteral("space") << QStringLiteral("Return");
+             if (const QString failed = pressKeys(w, keys); !failed.isEmpty())
+                 return failed;
+             QThread::msleep(500);
+             const int routedDuring = logCount(w, "[trace:editor] key") - routedBefore;
+             (void)runs(QStringLiteral("fcitx5-remote"), {QStringLiteral("-c")});
+             QThread::msleep(200);
+             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+s")}); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return projectFile(w, "src/app.py") == QByteArray("日本語x = 1\n"); }))
+                 return "the converted text did not reach the file: " + QString::fromUtf8(projectFile(w, "src/app.py"));
+             return unless(routedDuring == 0, QStringLiteral("%1 keys reached the routing while composing").arg(routedDuring));
+         },
+         {}, {}, true},
+        {"editor-unreadable-file-stays-unchanged", projectFiles({{"blob.txt", QByteArray("\xff\xfe\x00\x41 bytes\x80\n", 11)}}),
+         {"--project", "{project}", "--script", "editor,openFile:blob.txt,where:editor.text,where:editor.notice"},
+         [](const Work& w) {
+             return unless(shownBy(w, "editor.notice") == QStringLiteral("UTF-8 のテキストとして読めないため、編集できません"),
+                           "the editor never showed the notice of a file that is no text");
+         },
+         300,
+         [](const Work& w) {
+             if (const QString failed = clickIntoEditor(w); !failed.isEmpty())
+                 return failed;
+             QStringList keys = keysOf(QStringLiteral("abc"));
+             keys << QStringLiteral("ctrl+s");
+             if (const QString failed = pressKeys(w, keys); !failed.isEmpty())
+                 return failed;
+             QThread::msleep(1000);
+             return unless(projectFile(w, "blob.txt") == QByteArray("\xff\xfe\x00\x41 bytes\x80\n", 11),
+                           "the file that is no text was written");
+         }},
+        {"editor-steps-type-save-click-and-close", projectFiles({{"src/app.py", "first\n"}, {"b.py", "b\n"}}),
+         {"--project", "{project}", "--script",
+          "editor,openFile:b.py,openFile:src/app.py,typeCode,pressReturnAt:0,clickTabs,saveLater:4,closeActiveLater:7,"
+          "saveLater:8"},
+         [](const Work& w) {
+             return unless(logCount(w, "[typeCode] 3 秒後のフォーカス=") == 1 && logCount(w, "[save] ") == 2,
+                           "the editor steps did not write all their lines");
+         },
+         0, {},
+         [](const Work& w) {
+             const QStringList wanted{
+                 "[typeCode] 入れた。未保存=[\"src/app.py\"]",
+                 "[typeCode] 1.5 秒後のディスクの先頭行=first 未保存=[\"src/app.py\"]",
+                 "[return] 本文=\"\\n// typed\\nfirst\\n\" カーソル=1",
+                 "[tabs] b.py x=",
+                 "[tabs] app.py x=",
+                 "[save] ⌘S 後のディスクの先頭行=// typed 未保存=[]",
+                 "[save] ⌘S 後のディスクの先頭行=b 未保存=[]",
+             };
+             for (const QString& line : wanted)
+                 if (logCount(w, line) != 1)
+                     return "no trace line " + line;
+             if (logCount(w, " OK hit=") != 2)
+                 return QStringLiteral("a click on a tab did not activate it");
+             return unless(projectFile(w, "src/app.py") == "\n// typed\nfirst\n", "the typed text was not saved");
          }},
         {"snapshot-whole-png", {},
          {"--project", "{project}", "--snapshot", "{work}/shot.png", "--snapshot-delay", "0"},

@@ -64,6 +64,20 @@ QStringList menuLines(const QList<HarnessMenu>& menus);
 QString menuItemText(const HarnessMenuItem& item);
 // "[windows] " line of the host's windows.
 QString windowsLine(HarnessHost& host);
+// Entries in double quotes (quotes, backslashes and line feeds escaped), in brackets.
+QString printedEntries(const QStringList& entries);
+
+// The editor's steps: typing, keys, tab clicks, saving and closing (EditorSteps.cpp).
+void typeCode(ProjectModel& model, const std::optional<QString>& argument);
+void typeKeys(ProjectModel& model, const std::optional<QString>& argument);
+void pressReturnAt(ProjectModel& model, const std::optional<QString>& argument);
+void clickTabs(ProjectModel& model);
+void saveLater(ProjectModel& model, const std::optional<QString>& argument);
+void closeActiveLater(ProjectModel& model, const std::optional<QString>& argument);
+// A step's delay in seconds: 7 without one or when it reads as no finite number; negative: 0.
+double stepDelay(const std::optional<QString>& argument);
+// A text on one line in double quotes: quotes, backslashes, line feeds, returns, tabs escaped.
+QString quotedText(const QString& text);
 // "[viewport] " line of the board shown and the window's panel areas.
 QString viewportLine(const ProjectBoards& boards, const WindowLayout& layout);
 

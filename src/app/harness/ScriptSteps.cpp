@@ -274,8 +274,13 @@ void logMenus(const Step& step)
 QWidget* shownNamed(QWidget* top, const QString& name)
 {
     if (!name.endsWith(u'*')) {
-        QWidget* widget = top->objectName() == name ? top : top->findChild<QWidget*>(name);
-        return widget && widget->isVisible() ? widget : nullptr;
+        if (top->objectName() == name)
+            return top->isVisible() ? top : nullptr;
+        // Several may share the name (the live editors, one shown): the shown one counts.
+        for (QWidget* widget : top->findChildren<QWidget*>(name))
+            if (widget->isVisible())
+                return widget;
+        return nullptr;
     }
     const QString prefix = name.chopped(1);
     for (QWidget* widget : top->findChildren<QWidget*>()) {
@@ -686,7 +691,7 @@ const QList<Entry>& table()
             {"sideResize", later},
             {"portClick", later},
             {"typePrompt", later},
-            {"typeCode", later},
+            {"typeCode", [](const Step& s) { typeCode(s.model, s.argument()); }},
             {"lspComplete", later},
             {"pressTab", later},
             {"hoverAt", later},
@@ -699,11 +704,11 @@ const QList<Entry>& table()
                      s.model.tabs().openFile(QString::fromUtf8(path));
                  notYet(s);
              }},
-            {"clickTabs", later},
-            {"saveLater", later},
-            {"closeActiveLater", later},
-            {"typeKeys", later},
-            {"pressReturnAt", later},
+            {"clickTabs", [](const Step& s) { clickTabs(s.model); }},
+            {"saveLater", [](const Step& s) { saveLater(s.model, s.argument()); }},
+            {"closeActiveLater", [](const Step& s) { closeActiveLater(s.model, s.argument()); }},
+            {"typeKeys", [](const Step& s) { typeKeys(s.model, s.argument()); }},
+            {"pressReturnAt", [](const Step& s) { pressReturnAt(s.model, s.argument()); }},
             {"lspStatus", later},
             {"lspProbe", later},
             {"paletteLine", later},

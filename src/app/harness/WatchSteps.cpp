@@ -89,6 +89,8 @@ QStringList menuLines(const QList<HarnessMenu>& menus)
     return lines;
 }
 
+QString printedEntries(const QStringList& entries) { return printedList(entries); }
+
 QString windowsLine(HarnessHost& host)
 {
     QStringList entries;

@@ -27,6 +27,7 @@
 #include <QtCore/QUuid>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -35,6 +36,7 @@ namespace wexly {
 
 enum class ExternalAgent;
 class AppSettings;
+class EditorHandle;
 class EditorTabs;
 class FileReferences;
 class FileTreeModel;
@@ -83,6 +85,8 @@ public:
     GitStatus& gitStatus() const { return *m_gitStatus; }
     SourceControlModel& sourceControl() const { return *m_sourceControl; }
     SessionsModel& sessions() const;
+    // The live editors by tab path; the editor views register and remove them.
+    std::map<QString, std::weak_ptr<EditorHandle>>& editors() { return m_editors; }
 
     // ---- agent requests (ProjectModelRequests.cpp)
     // A board frame or a project file mentioned for the next request.
@@ -204,6 +208,7 @@ private:
     std::unique_ptr<ProjectBoards> m_boards;
     BoardCapture m_boardCapture;
 
+    std::map<QString, std::weak_ptr<EditorHandle>> m_editors;
     QList<Mention> m_mentions;
     std::optional<QString> m_diffTarget;
     std::optional<FileChange> m_shownChange;

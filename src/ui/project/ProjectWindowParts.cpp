@@ -13,6 +13,7 @@
 #include "models/terminals/TerminalsModel.h"
 #include "ui/canvas/BoardCanvasView.h"
 #include "ui/comments/CommentsTray.h"
+#include "ui/editor/EditorView.h"
 #include "ui/start/OriginView.h"
 #include "ui/start/StarterDeck.h"
 #include "ui/navigator/NavigatorView.h"
@@ -20,8 +21,11 @@
 #include "ui/palette/ProjectPaletteHost.h"
 #include "ui/project/AIWorkingEdge.h"
 #include "ui/project/FileDropBadge.h"
+#include "ui/project/HelpCapsule.h"
 #include "ui/project/MorphGhost.h"
 #include "ui/project/ProjectSettingsSheet.h"
+#include "ui/project/SurfaceToggle.h"
+#include "ui/project/TerminalCapsule.h"
 #include "ui/project/UpdateBand.h"
 #include "ui/project/WorkingDot.h"
 #include "ui/sessions/SessionsPanelView.h"
@@ -166,6 +170,12 @@ QWidget* ProjectWindowParts::makeReal(Piece piece, QWidget* parent, bool waiting
                                      owner->setDiffTarget(path);
                                  }};
         return new NavigatorView(std::move(context), parent);
+    }
+    case Piece::editor: {
+        auto* editor = new EditorView(model, parent);
+        editor->setTopRowControls({new HelpCapsule(*this), new SurfaceToggle(model.layout(), *this),
+                                   new TerminalCapsule(model, *this)});
+        return editor;
     }
     case Piece::sessionsPanel: {
         SessionsPanelView::setStarterDeckMaker(sessionsStarterDeck);

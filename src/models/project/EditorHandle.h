@@ -1,0 +1,55 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// What the editor commands reach of a tab's live editor without seeing its widgets: its text,
+// its selections and the edits they apply. The editor views implement it; the project model
+// keeps weak references by tab path. Main thread only.
+#include <QtCore/QList>
+#include <QtCore/QString>
+
+#include <optional>
+
+namespace wexly {
+
+// A replacement of the text between two positions (0-based lines, UTF-16 characters within
+// the line), as language servers send them.
+struct EditorTextEdit {
+    int startLine = 0;
+    int startCharacter = 0;
+    int endLine = 0;
+    int endCharacter = 0;
+    QString newText;
+    friend bool operator==(const EditorTextEdit&, const EditorTextEdit&) = default;
+};
+
+// A selection in UTF-16 offsets of the document; `anchor == caret` is a bare caret.
+struct EditorSelection {
+    int anchor = 0;
+    int caret = 0;
+    friend bool operator==(const EditorSelection&, const EditorSelection&) = default;
+};
+
+// A cursor placement: 1-based line and column, and how many characters after it to select.
+struct EditorPosition {
+    int line = 1;
+    int column = 1;
+    int length = 0;
+    friend bool operator==(const EditorPosition&, const EditorPosition&) = default;
+};
+
+class EditorHandle {
+public:
+    virtual ~EditorHandle();
+    virtual QString text() const = 0;
+    // The first is the main selection; empty when no view is bound.
+    virtual QList<EditorSelection> selections() const = 0;
+    // Applies the edits as one undo step, from the end of the text backwards; how many applied.
+    virtual int applyEdits(const QList<EditorTextEdit>& edits) = 0;
+    virtual void moveCursor(const EditorPosition& position) = 0;
+    // The identifier under the main caret; none when there is none.
+    virtual std::optional<QString> identifierAtCursor() const = 0;
+    // Seam(rename and fixes): the rename field and the fix menu come with the language features.
+    virtual bool showRenameField() { return false; }
+    virtual bool showFixMenu() { return false; }
+};
+
+} // namespace wexly

@@ -1,0 +1,168 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/editor/DocumentHighlighting.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QMetaObject>
+#include <QtCore/QThreadPool>
+
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
+
+namespace wexly {
+
+namespace {
+
+// Slices of a parse that ran out of budget, between turns of the event loop.
+constexpr std::chrono::milliseconds resumeSliceBudget{40};
+// On the pool nothing waits for the parse but the document itself.
+constexpr std::chrono::milliseconds poolBudget{60000};
+
+} // namespace
+
+struct DocumentHighlighting::Job {
+    std::mutex mutex;
+    std::condition_variable finished;
+    std::unique_ptr<Highlighter> result;
+    bool done = false;
+};
+
+DocumentHighlighting::DocumentHighlighting(const CodeLanguage& language, QObject* parent)
+    : QObject(parent), m_language(language)
+{
+    m_resume.setSingleShot(true);
+    m_resume.setInterval(0);
+    connect(&m_resume, &QTimer::timeout, this, &DocumentHighlighting::resumeSlice);
+}
+
+// A parse still on the pool keeps its job alive and finds nobody to hand its tree to.
+DocumentHighlighting::~DocumentHighlighting() = default;
+
+void DocumentHighlighting::setText(QByteArray utf8)
+{
+    m_job.reset();
+    m_pending.clear();
+    m_resume.stop();
+    m_highlighter.reset();
+    m_highlights = false;
+    if (utf8.size() > sizeLimit)
+        return;
+    auto highlighter = std::make_unique<Highlighter>(m_language);
+    if (!highlighter->canHighlight())
+        return;
+    m_highlights = true;
+    if (utf8.size() <= poolThreshold) {
+        if (!highlighter->setText(std::move(utf8)))
+            m_resume.start();
+        m_highlighter = std::move(highlighter);
+        return;
+    }
+    auto job = std::make_shared<Job>();
+    job->result = std::move(highlighter);
+    m_job = job;
+    QPointer<DocumentHighlighting> self(this);
+    QThreadPool::globalInstance()->start([text = std::move(utf8), job, self]() mutable {
+        {
+            std::lock_guard lock(job->mutex);
+            job->result->setParseBudget(poolBudget);
+            job->result->setText(std::move(text));
+            job->done = true;
+        }
+        job->finished.notify_all();
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [job, self] {
+                if (self && self->m_job == job) {
+                    std::unique_ptr<Highlighter> parsed;
+                    {
+                        std::lock_guard lock(job->mutex);
+                        parsed = std::move(job->result);
+                    }
+                    self->adopt(std::move(parsed));
+                }
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void DocumentHighlighting::waitForParse()
+{
+    const std::shared_ptr<Job> job = m_job;
+    if (!job)
+        return;
+    std::unique_ptr<Highlighter> parsed;
+    {
+        std::unique_lock lock(job->mutex);
+        job->finished.wait(lock, [&] { return job->done; });
+        parsed = std::move(job->result);
+    }
+    adopt(std::move(parsed));
+}
+
+void DocumentHighlighting::adopt(std::unique_ptr<Highlighter> highlighter)
+{
+    m_job.reset();
+    if (!highlighter)
+        return;
+    highlighter->setParseBudget(HighlightLimits{}.parseBudget);
+    // The edits made while it parsed, in order, through the old tree's edit.
+    for (const Edit& e : m_pending)
+        highlighter->edit(e.start, e.oldEnd, e.replacement);
+    m_pending.clear();
+    m_highlighter = std::move(highlighter);
+    if (!m_highlighter->isCurrent())
+        m_resume.start();
+    else
+        emit restyle(0);
+}
+
+void DocumentHighlighting::resumeSlice()
+{
+    if (!m_highlighter)
+        return;
+    m_highlighter->setParseBudget(resumeSliceBudget);
+    const bool done = m_highlighter->resume();
+    m_highlighter->setParseBudget(HighlightLimits{}.parseBudget);
+    if (done)
+        emit restyle(0);
+    else
+        m_resume.start();
+}
+
+std::optional<std::uint32_t> DocumentHighlighting::edit(std::uint32_t start, std::uint32_t oldEnd,
+                                                        QByteArrayView replacement)
+{
+    if (!m_highlights)
+        return std::nullopt;
+    if (m_job) {
+        m_pending.push_back({start, oldEnd, replacement.toByteArray()});
+        return std::nullopt;
+    }
+    if (!m_highlighter)
+        return std::nullopt;
+    const QList<ByteRange> changed = m_highlighter->edit(start, oldEnd, replacement);
+    if (!m_highlighter->isCurrent()) {
+        m_resume.start();
+        return std::nullopt;
+    }
+    std::uint32_t first = start;
+    for (const ByteRange& range : changed)
+        first = std::min(first, range.start);
+    return first;
+}
+
+bool DocumentHighlighting::ready() const { return m_highlighter && !m_job && m_highlighter->isCurrent(); }
+
+QList<LineSpan> DocumentHighlighting::foldSpans() const
+{
+    return ready() ? m_highlighter->foldSpans() : QList<LineSpan>();
+}
+
+QList<HighlightRun> DocumentHighlighting::runs(std::uint32_t start, std::uint32_t end) const
+{
+    if (!ready())
+        return {};
+    return m_highlighter->runs(start, end);
+}
+
+} // namespace wexly

@@ -1,0 +1,66 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The highlighting of one open document: its syntax tree, kept in step with every edit, and
+// the theme groups of byte ranges. A text over 1 MiB gets its first parse on the thread pool
+// over a snapshot (edits made meanwhile reach the returned tree before it is used); a text
+// over 16 MiB is not highlighted. A parse past its budget goes on in slices when the event
+// loop is idle. Main thread only.
+#include "languages/Highlighter.h"
+
+#include <QtCore/QObject>
+#include <QtCore/QPointer>
+#include <QtCore/QTimer>
+
+#include <memory>
+#include <optional>
+
+namespace wexly {
+
+class DocumentHighlighting : public QObject {
+    Q_OBJECT
+public:
+    explicit DocumentHighlighting(const CodeLanguage& language, QObject* parent = nullptr);
+    ~DocumentHighlighting() override;
+
+    static constexpr qsizetype poolThreshold = qsizetype(1) << 20;
+    static constexpr qsizetype sizeLimit = qsizetype(16) << 20;
+
+    const CodeLanguage& language() const { return m_language; }
+    void setText(QByteArray utf8);
+    // The bytes [start, oldEnd) became replacement. Answers the first byte whose styling may
+    // have changed, or none when nothing can be told yet (a parse still running).
+    std::optional<std::uint32_t> edit(std::uint32_t start, std::uint32_t oldEnd, QByteArrayView replacement);
+    // Whether runs() describes the text.
+    bool ready() const;
+    // Whether the document is highlighted at all (a grammar and a query, under the size limit).
+    bool highlights() const { return m_highlights; }
+    QList<HighlightRun> runs(std::uint32_t start, std::uint32_t end) const;
+    // The line spans to fold; none while no current tree.
+    QList<LineSpan> foldSpans() const;
+    // Waits for a parse on the pool to come back (benchmarks and tests).
+    void waitForParse();
+    const Highlighter* highlighter() const { return m_highlighter.get(); }
+
+signals:
+    // A parse finished after the text was shown: everything from this byte on may look new.
+    void restyle(std::uint32_t from);
+
+private:
+    struct Edit {
+        std::uint32_t start;
+        std::uint32_t oldEnd;
+        QByteArray replacement;
+    };
+    struct Job;
+    void adopt(std::unique_ptr<Highlighter> highlighter);
+    void resumeSlice();
+
+    const CodeLanguage& m_language;
+    bool m_highlights = false;
+    std::unique_ptr<Highlighter> m_highlighter;
+    std::shared_ptr<Job> m_job;
+    std::vector<Edit> m_pending;
+    QTimer m_resume;
+};
+
+} // namespace wexly

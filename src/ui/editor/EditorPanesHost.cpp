@@ -1,0 +1,303 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/editor/EditorPanesHost.h"
+
+#include "domain/project/Project.h"
+#include "models/project/EditorTabs.h"
+#include "models/settings/AppSettings.h"
+#include "services/project/FileTree.h"
+#include "ui/editor/EditorLanguageSupport.h"
+#include "ui/editor/SourceEditorView.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QStringDecoder>
+
+#include <QtCore/QSet>
+
+namespace wexly {
+
+namespace {
+
+struct DiskText {
+    QString text;
+    // The file is there but is no UTF-8 text.
+    bool unreadable = false;
+};
+
+DiskText readDisk(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists() || !info.isFile())
+        return {};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {{}, true};
+    const QByteArray bytes = file.readAll();
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        return {{}, true};
+    return {std::move(text), false};
+}
+
+// The text with every line longer than the limit cut there and marked; none when no line is.
+std::optional<QString> cutLongLines(const QString& text, qsizetype limit)
+{
+    std::optional<QString> cut;
+    qsizetype start = 0;
+    while (start <= text.size()) {
+        qsizetype end = text.indexOf(u'\n', start);
+        if (end < 0)
+            end = text.size();
+        const qsizetype length = end - start;
+        if (length > limit && !cut) {
+            cut = text.left(start);
+        }
+        if (cut) {
+            *cut += length > limit ? text.mid(start, limit) + QStringLiteral("…") : text.mid(start, length);
+            if (end < text.size())
+                *cut += u'\n';
+        }
+        start = end + 1;
+    }
+    return cut;
+}
+
+IndentSettings indentSettingsOf(const AppSettings& settings)
+{
+    return {settings.editorIndentUsesTabs(), settings.editorTabWidth(), settings.editorDetectIndentation()};
+}
+
+} // namespace
+
+EditorPanesHost::EditorPanesHost(EditorTabs& tabs, const AppSettings& settings, Registry& editors,
+                                 const Project& project, QWidget* parent)
+    : QWidget(parent), m_tabs(tabs), m_settings(settings), m_editors(editors), m_project(project)
+{
+    setObjectName(QStringLiteral("editor.panes"));
+}
+
+EditorPanesHost::~EditorPanesHost()
+{
+    // Released with the area; nobody is told of a close.
+    for (auto& [key, live] : m_live) {
+        delete live.pane;
+        live.pane = nullptr;
+    }
+}
+
+std::optional<CursorRequest> EditorPanesHost::cursorRequest(const EditorTab& tab)
+{
+    if (!tab.pendingLine)
+        return std::nullopt;
+    return CursorRequest{tab.navigation, *tab.pendingLine, tab.pendingColumn.value_or(1), tab.pendingLength.value_or(0)};
+}
+
+bool EditorPanesHost::isActive(const EditorTab& tab, const std::optional<QString>& activePath, bool editorShown,
+                               const std::optional<QString>& diffTarget)
+{
+    return activePath && *activePath == tab.path && editorShown && (!diffTarget || *diffTarget != tab.path);
+}
+
+void EditorPanesHost::apply(const QList<LivePane>& panes, const std::optional<QString>& activePath, bool editorShown,
+                            const std::optional<QString>& diffTarget, int indentVersion)
+{
+    // Making an editor tells the model things (a notice, a baseline) whose observers may ask
+    // again: such a call waits for this one and then runs with the latest inputs.
+    if (m_applying) {
+        m_pending = Inputs{panes, activePath, editorShown, diffTarget, indentVersion};
+        return;
+    }
+    m_applying = true;
+    applyNow(panes, activePath, editorShown, diffTarget, indentVersion);
+    while (std::optional<Inputs> next = std::exchange(m_pending, std::nullopt))
+        applyNow(next->panes, next->activePath, next->editorShown, next->diffTarget, next->indentVersion);
+    m_applying = false;
+}
+
+void EditorPanesHost::applyNow(const QList<LivePane>& panes, const std::optional<QString>& activePath, bool editorShown,
+                               const std::optional<QString>& diffTarget, int indentVersion)
+{
+    bool reindented = false;
+    if (indentVersion != m_lastIndent) {
+        const int old = std::exchange(m_lastIndent, indentVersion);
+        if (old >= 0) {
+            for (auto& [key, live] : m_live)
+                live.support->indent = IndentStyle::resolve(live.support->text(), indentSettingsOf(m_settings));
+            reindented = true;
+        }
+    }
+    QSet<QString> wanted;
+    for (const LivePane& pane : panes)
+        wanted.insert(pane.key());
+    QStringList gone;
+    for (const auto& [key, live] : m_live)
+        if (!wanted.contains(key))
+            gone.append(key);
+    for (const QString& key : gone)
+        tearDown(key);
+
+    for (const LivePane& pane : panes) {
+        const EditorTab& tab = pane.tab;
+        const QString key = pane.key();
+        const bool active = isActive(tab, activePath, editorShown, diffTarget);
+        const std::optional<CursorRequest> request = cursorRequest(tab);
+        auto found = m_live.find(key);
+        if (found != m_live.end()) {
+            Live& live = found->second;
+            const bool replaced = reindented || live.active != active || live.request != request;
+            if (reindented) {
+                live.pane->reconfigure();
+                ++m_reconfigurations;
+            }
+            if (replaced && request && request != live.request)
+                live.support->moveCursor(request->position());
+            live.request = request;
+            const bool wasActive = std::exchange(live.active, active);
+            live.support->setActive(active);
+            if (active)
+                m_editors[tab.path] = live.support;
+            live.pane->setVisible(active);
+            if (active != wasActive) {
+                if (active)
+                    live.support->focus(true, 0);
+                else
+                    live.support->resignFocus();
+            }
+            continue;
+        }
+        m_live.emplace(key, makeLive(tab, request, active));
+    }
+}
+
+EditorPanesHost::Live EditorPanesHost::makeLive(const EditorTab& tab, const std::optional<CursorRequest>& request,
+                                                bool active)
+{
+    const DiskText disk = readDisk(tab.url);
+    const std::optional<QString> buffer =
+        m_tabs.buffers().contains(tab.path) ? std::optional(m_tabs.buffers().value(tab.path)) : std::nullopt;
+    const DocumentLanguage language = DocumentLanguage::detect(tab.url);
+    QString text = disk.unreadable ? QString() : buffer.value_or(disk.text);
+    // The editor lays out a whole line at a time: lines past the limit are shown cut, read-only.
+    const std::optional<QString> cut = cutLongLines(text, longLineLimit);
+    if (cut)
+        text = *cut;
+    const bool readOnly = disk.unreadable || cut;
+    auto support = std::make_shared<EditorLanguageSupport>(tab.url, language, text, m_settings);
+    support->readOnly = readOnly;
+    if (request)
+        support->initialCursor = request->position();
+    const QString path = tab.path, url = tab.url;
+    QPointer<EditorPanesHost> self(this);
+    support->openFile = [self](const QString& target, const EditorPosition& position) {
+        if (!self)
+            return;
+        const QString relative = FileTree::relativeIfInside(target, self->m_project).value_or(target);
+        self->m_tabs.openFile(relative, position.line, position.column);
+    };
+    if (!readOnly) {
+        support->onTextChange = [self, path, url](const QString& changed) {
+            if (self)
+                self->m_tabs.editorTextChanged(path, url, changed);
+        };
+    }
+    support->reportChange = [self](const QString& document, const QString& changed, const DocumentLanguage& lang) {
+        if (self && self->didChange)
+            self->didChange(document, changed, lang);
+    };
+    if (!(buffer && m_tabs.editorContents().contains(tab.url)))
+        m_tabs.recordEditorContent(tab.url, disk.unreadable ? QString() : disk.text);
+    m_editors[tab.path] = support;
+    if (didOpen)
+        didOpen(tab.url, text, language);
+    if (disk.unreadable)
+        m_tabs.showEditorNotice(QString::fromUtf8(unreadableNotice));
+    else if (cut)
+        m_tabs.showEditorNotice(QString::fromUtf8(longLinesNotice));
+
+    support->setActive(active);
+    if (active)
+        support->focus(true, 0);
+    auto* pane = new SourceEditorPane(m_settings, *support, this);
+    pane->setGeometry(rect());
+    pane->setVisible(active);
+    pane->raise();
+    return Live{std::move(support), pane, request, active};
+}
+
+void EditorPanesHost::tearDown(const QString& key)
+{
+    auto found = m_live.find(key);
+    if (found == m_live.end())
+        return;
+    Live live = std::move(found->second);
+    m_live.erase(found);
+    if (live.support) {
+        if (didClose)
+            didClose(live.support->url(), live.support->document());
+        for (auto entry = m_editors.begin(); entry != m_editors.end(); ++entry) {
+            if (entry->second.lock().get() == live.support.get()) {
+                m_editors.erase(entry);
+                break;
+            }
+        }
+        live.support->detach();
+    }
+    delete live.pane;
+}
+
+void EditorPanesHost::distribute(int focusRequest)
+{
+    if (focusRequest == m_lastFocus)
+        return;
+    const int old = std::exchange(m_lastFocus, focusRequest);
+    if (old < 0)
+        return;
+    if (EditorLanguageSupport* support = activeSupport())
+        support->focus(false, 0);
+}
+
+void EditorPanesHost::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    for (auto& [key, live] : m_live)
+        live.pane->setGeometry(rect());
+}
+
+QStringList EditorPanesHost::keys() const
+{
+    QStringList list;
+    for (const auto& [key, live] : m_live)
+        list.append(key);
+    return list;
+}
+
+EditorLanguageSupport* EditorPanesHost::support(const QString& key) const
+{
+    const auto found = m_live.find(key);
+    return found == m_live.end() ? nullptr : found->second.support.get();
+}
+
+SourceEditorPane* EditorPanesHost::pane(const QString& key) const
+{
+    const auto found = m_live.find(key);
+    return found == m_live.end() ? nullptr : found->second.pane;
+}
+
+EditorLanguageSupport* EditorPanesHost::activeSupport() const
+{
+    for (const auto& [key, live] : m_live)
+        if (live.active)
+            return live.support.get();
+    return nullptr;
+}
+
+SourceEditorPane* EditorPanesHost::activePane() const
+{
+    for (const auto& [key, live] : m_live)
+        if (live.active)
+            return live.pane;
+    return nullptr;
+}
+
+} // namespace wexly

@@ -1,0 +1,96 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The live editors of the editor area: one support and pane for each live tab, all stacked,
+// only the active one shown. Switching tabs shows and hides; a new generation or revision
+// of a tab replaces its editor. Keeps the project's registry of live editors. The language
+// servers hear of the documents through the three hooks. Main thread only.
+#include "models/project/WindowState.h"
+#include "services/lsp/DocumentLanguage.h"
+#include "ui/editor/SourceEditorPane.h"
+
+#include <QtWidgets/QWidget>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+
+namespace wexly {
+
+class AppSettings;
+class EditorHandle;
+class EditorLanguageSupport;
+class EditorTabs;
+struct Project;
+
+class EditorPanesHost : public QWidget {
+    Q_OBJECT
+public:
+    using Registry = std::map<QString, std::weak_ptr<EditorHandle>>;
+    EditorPanesHost(EditorTabs& tabs, const AppSettings& settings, Registry& editors, const Project& project,
+                    QWidget* parent = nullptr);
+    ~EditorPanesHost() override;
+
+    // Seams(language servers): a document opened with its text, a document closed, and its
+    // text 0.15 s after the last change of a burst. None send anything until they are set.
+    std::function<void(const QString& url, const QString& text, const DocumentLanguage& language)> didOpen;
+    std::function<void(const QString& url, const DocumentLanguage& language)> didClose;
+    std::function<void(const QString& url, const QString& text, const DocumentLanguage& language)> didChange;
+
+    void apply(const QList<LivePane>& panes, const std::optional<QString>& activePath, bool editorShown,
+               const std::optional<QString>& diffTarget, int indentVersion);
+    // Forwards a changed focus request to the active editor; the first one seen is only noted.
+    void distribute(int focusRequest);
+
+    // The live editors' keys, in no order.
+    QStringList keys() const;
+    EditorLanguageSupport* support(const QString& key) const;
+    SourceEditorPane* pane(const QString& key) const;
+    EditorLanguageSupport* activeSupport() const;
+    SourceEditorPane* activePane() const;
+    // How many times a pane's configuration was rebuilt by an indentation change (tests).
+    int reconfigurations() const { return m_reconfigurations; }
+
+    static std::optional<CursorRequest> cursorRequest(const EditorTab& tab);
+    static bool isActive(const EditorTab& tab, const std::optional<QString>& activePath, bool editorShown,
+                         const std::optional<QString>& diffTarget);
+    static constexpr const char* unreadableNotice = "UTF-8 のテキストとして読めないため、編集できません";
+    // Lines longer than this many UTF-16 units are shown cut, and the document read-only.
+    static constexpr qsizetype longLineLimit = 65536;
+    static constexpr const char* longLinesNotice = "とても長い行を途中までしか表示していないため、編集できません";
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    struct Live {
+        std::shared_ptr<EditorLanguageSupport> support;
+        SourceEditorPane* pane = nullptr;
+        std::optional<CursorRequest> request;
+        bool active = false;
+    };
+    struct Inputs {
+        QList<LivePane> panes;
+        std::optional<QString> activePath;
+        bool editorShown = false;
+        std::optional<QString> diffTarget;
+        int indentVersion = 0;
+    };
+    void applyNow(const QList<LivePane>& panes, const std::optional<QString>& activePath, bool editorShown,
+                  const std::optional<QString>& diffTarget, int indentVersion);
+    Live makeLive(const EditorTab& tab, const std::optional<CursorRequest>& request, bool active);
+    void tearDown(const QString& key);
+
+    EditorTabs& m_tabs;
+    const AppSettings& m_settings;
+    Registry& m_editors;
+    const Project& m_project;
+    std::map<QString, Live> m_live;
+    int m_lastFocus = -1;
+    int m_lastIndent = -1;
+    int m_reconfigurations = 0;
+    bool m_applying = false;
+    std::optional<Inputs> m_pending;
+};
+
+} // namespace wexly

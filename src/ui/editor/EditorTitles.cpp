@@ -1,0 +1,57 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/editor/EditorTitles.h"
+
+namespace wexly::EditorTitles {
+
+namespace {
+
+QString lastComponent(const QString& path)
+{
+    QString trimmed = path;
+    while (trimmed.size() > 1 && trimmed.endsWith(u'/'))
+        trimmed.chop(1);
+    const qsizetype slash = trimmed.lastIndexOf(u'/');
+    return slash < 0 ? trimmed : trimmed.mid(slash + 1);
+}
+
+QString folderOf(const QString& path)
+{
+    const qsizetype slash = path.lastIndexOf(u'/');
+    return slash <= 0 ? QString() : path.left(slash);
+}
+
+bool escaped(char32_t c)
+{
+    return c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0) || (c >= 0x202A && c <= 0x202E) ||
+           (c >= 0x2066 && c <= 0x2069);
+}
+
+} // namespace
+
+TabTitle tabTitle(const EditorTab& tab, const QList<EditorTab>& tabs)
+{
+    TabTitle title{lastComponent(tab.url), std::nullopt};
+    qsizetype same = 0;
+    for (const EditorTab& other : tabs)
+        same += lastComponent(other.url) == title.name;
+    if (same >= 2)
+        title.hint = lastComponent(folderOf(tab.url));
+    return title;
+}
+
+QStringList segments(const QString& path) { return path.split(u'/', Qt::SkipEmptyParts); }
+
+QString plain(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const char32_t c : text.toUcs4()) {
+        if (escaped(c))
+            out += QStringLiteral("\\u") + QStringLiteral("%1").arg(uint(c), 4, 16, QLatin1Char('0')).toUpper();
+        else
+            out += QString::fromUcs4(&c, 1);
+    }
+    return out;
+}
+
+} // namespace wexly::EditorTitles

@@ -1,0 +1,290 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/editor/SourceEditorView.h"
+
+#include "ui/editor/DocumentHighlighting.h"
+#include "ui/editor/EditorOffsets.h"
+
+#include <Qsci/qscicommand.h>
+#include <Qsci/qscicommandset.h>
+
+#include <QtGui/QFontMetrics>
+#include <QtGui/QKeyEvent>
+
+#include <algorithm>
+#include <cmath>
+
+namespace wexly {
+
+namespace {
+
+constexpr int braceIndicator = 8;
+
+QColor over(const QColor& top, const QColor& base)
+{
+    const double a = top.alphaF();
+    return QColor::fromRgbF(float(top.redF() * a + base.redF() * (1 - a)), float(top.greenF() * a + base.greenF() * (1 - a)),
+                            float(top.blueF() * a + base.blueF() * (1 - a)));
+}
+
+} // namespace
+
+SourceEditorView::SourceEditorView(QWidget* parent) : QsciScintilla(parent)
+{
+    setObjectName(QStringLiteral("editor.text"));
+    setUtf8(true);
+    setLexer(nullptr);
+    EditorOffsets::allocateIndex(*this);
+    SendScintilla(SCI_SETENDATLASTLINE, 0L);
+    SendScintilla(SCI_SETSCROLLWIDTHTRACKING, 1L);
+    SendScintilla(SCI_SETSCROLLWIDTH, 1L);
+    setBraceMatching(SloppyBraceMatch);
+    SendScintilla(SCI_BRACEHIGHLIGHTINDICATOR, 1UL, long(braceIndicator));
+    SendScintilla(SCI_INDICSETSTYLE, static_cast<unsigned long>(braceIndicator), long(INDIC_PLAIN));
+    setCaretLineVisible(true);
+    setAutoIndent(true);
+    setMarginLineNumbers(0, true);
+    setMarginWidth(1, 0);
+    setFrameShape(QFrame::NoFrame);
+    m_folds = new QTimer(this);
+    m_folds->setSingleShot(true);
+    m_folds->setInterval(250);
+    connect(m_folds, &QTimer::timeout, this, &SourceEditorView::applyFolds);
+    connect(this, &QsciScintillaBase::SCN_STYLENEEDED, this, &SourceEditorView::styleNeeded);
+    connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
+            [this](int position, int type, const char* text, int length, int, int, int, int, int, int) {
+                modified(position, type, text, length);
+            });
+}
+
+SourceEditorView::~SourceEditorView() = default;
+
+void SourceEditorView::setHighlighting(DocumentHighlighting* highlighting)
+{
+    disconnect(m_restyleConnection);
+    m_highlighting = highlighting;
+    if (highlighting)
+        m_restyleConnection = connect(highlighting, &DocumentHighlighting::restyle, this, &SourceEditorView::restyleFrom);
+    restyleFrom(0);
+}
+
+void SourceEditorView::loadText(const QByteArray& utf8)
+{
+    m_loading = true;
+    SendScintilla(SCI_CLEARALL);
+    SendScintilla(SCI_APPENDTEXT, static_cast<unsigned long>(utf8.size()), utf8.constData());
+    SendScintilla(SCI_EMPTYUNDOBUFFER);
+    SendScintilla(SCI_SETSAVEPOINT);
+    SendScintilla(SCI_GOTOPOS, 0UL);
+    m_loading = false;
+}
+
+QByteArray SourceEditorView::utf8Text() const
+{
+    const long length = SendScintilla(SCI_GETLENGTH);
+    const auto* data = reinterpret_cast<const char*>(SendScintilla(SCI_GETCHARACTERPOINTER));
+    return data ? QByteArray(data, qsizetype(length)) : QByteArray();
+}
+
+void SourceEditorView::applyStyles(QsciScintillaBase& target, const EditorConfiguration& c)
+{
+    const EditorTheme& t = c.theme;
+    const QFont& font = c.font;
+    target.setFont(font);
+    target.SendScintilla(SCI_STYLESETFONT, static_cast<unsigned long>(STYLE_DEFAULT), font.family().toUtf8().constData());
+    target.SendScintilla(SCI_STYLESETSIZEFRACTIONAL, static_cast<unsigned long>(STYLE_DEFAULT),
+                         long(std::lround(font.pixelSize() > 0 ? font.pixelSize() * 100.0 * 72 / 96 : font.pointSizeF() * 100)));
+    target.SendScintilla(SCI_STYLESETFORE, static_cast<unsigned long>(STYLE_DEFAULT), t.text);
+    target.SendScintilla(SCI_STYLESETBACK, static_cast<unsigned long>(STYLE_DEFAULT), t.background);
+    target.SendScintilla(SCI_STYLECLEARALL);
+    for (std::size_t group = 0; group < t.syntax.size(); ++group) {
+        const EditorSyntaxStyle& style = t.syntax[group];
+        const auto id = static_cast<unsigned long>(firstGroupStyle + int(group));
+        target.SendScintilla(SCI_STYLESETFORE, id, style.colour);
+        target.SendScintilla(SCI_STYLESETITALIC, id, long(style.italic));
+        target.SendScintilla(SCI_STYLESETBOLD, id, long(style.bold));
+    }
+    target.SendScintilla(SCI_STYLESETFORE, static_cast<unsigned long>(STYLE_LINENUMBER), t.invisibles);
+    target.SendScintilla(SCI_STYLESETBACK, static_cast<unsigned long>(STYLE_LINENUMBER), t.background);
+}
+
+void SourceEditorView::applyConfiguration(const EditorConfiguration& c)
+{
+    if (m_configuration == c)
+        return;
+    m_configuration = c;
+    applyStyles(*this, c);
+    const EditorTheme& t = c.theme;
+    const QFont& font = c.font;
+    setMarginsBackgroundColor(t.background);
+    setMarginsForegroundColor(t.invisibles);
+    setPaper(t.background);
+    setColor(t.text);
+    setCaretForegroundColor(t.insertionPoint);
+    setCaretLineBackgroundColor(over(t.lineHighlight, t.background));
+    setSelectionBackgroundColor(over(t.selection, t.background));
+    setSelectionForegroundColor(t.text);
+    SendScintilla(SCI_SETSELFORE, 0UL, 0L);
+    SendScintilla(SCI_INDICSETFORE, static_cast<unsigned long>(braceIndicator), over(c.bracketEmphasis, t.background));
+    setMatchedBraceBackgroundColor(t.background);
+    setMatchedBraceForegroundColor(t.text);
+    // A line height of 1.3 through the space above and below the glyphs.
+    const int extra = int(std::lround(QFontMetrics(font).height() * (c.lineHeightMultiple - 1) / 2));
+    SendScintilla(SCI_SETEXTRAASCENT, long(extra));
+    SendScintilla(SCI_SETEXTRADESCENT, long(extra));
+    setWrapMode(c.wrapLines ? WrapWord : WrapNone);
+    setTabWidth(c.tabWidth);
+    setIndentationsUseTabs(c.usesTabs);
+    setIndentationWidth(c.usesTabs ? 0 : c.tabWidth);
+    setMarginWidth(0, c.showsGutter ? QStringLiteral("00000") : QString());
+    setFolding(c.showsFolding ? PlainFoldStyle : NoFoldStyle, 2);
+    setFoldMarginColors(t.background, t.background);
+    setMarkerBackgroundColor(t.invisibles);
+    setMarkerForegroundColor(t.background);
+    restyleFrom(0);
+}
+
+bool SourceEditorView::handlesChord(const QKeyEvent& event) const
+{
+    if (isReadOnly() && !event.text().isEmpty() && !(event.modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+        return true;
+    const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
+    if (!(modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+        return event.key() != 0 && event.key() != Qt::Key_unknown;
+    const int chord = event.key() | int(modifiers);
+    if (event.key() == Qt::Key_F && modifiers == Qt::ControlModifier)
+        return true;
+    if (event.key() == Qt::Key_H && modifiers == Qt::ControlModifier)
+        return true;
+    return const_cast<SourceEditorView*>(this)->standardCommands()->boundTo(chord) != nullptr;
+}
+
+bool SourceEditorView::event(QEvent* e)
+{
+    if (e->type() == QEvent::ShortcutOverride) {
+        auto* key = static_cast<QKeyEvent*>(e);
+        if (handlesChord(*key)) {
+            key->accept();
+            return true;
+        }
+    }
+    return QsciScintilla::event(e);
+}
+
+void SourceEditorView::keyPressEvent(QKeyEvent* e)
+{
+    if (keyDownHook && keyDownHook(e)) {
+        e->accept();
+        return;
+    }
+    const Qt::KeyboardModifiers modifiers = e->modifiers() & ~Qt::KeypadModifier;
+    if (modifiers == Qt::ControlModifier && (e->key() == Qt::Key_F || e->key() == Qt::Key_H)) {
+        emit findRequested(e->key() == Qt::Key_H);
+        e->accept();
+        return;
+    }
+    QsciScintilla::keyPressEvent(e);
+}
+
+void SourceEditorView::inputMethodEvent(QInputMethodEvent* e)
+{
+    m_composing = !e->preeditString().isEmpty();
+    QsciScintilla::inputMethodEvent(e);
+}
+
+int SourceEditorView::styleAt(int bytePosition) const
+{
+    return int(SendScintilla(SCI_GETSTYLEAT, static_cast<unsigned long>(bytePosition)));
+}
+
+void SourceEditorView::styleUpTo(int bytePosition)
+{
+    if (SendScintilla(SCI_GETENDSTYLED) < bytePosition)
+        styleNeeded(bytePosition);
+}
+
+void SourceEditorView::styleNeeded(int position)
+{
+    const long length = SendScintilla(SCI_GETLENGTH);
+    const long endStyled = SendScintilla(SCI_GETENDSTYLED);
+    const long start = SendScintilla(SCI_POSITIONFROMLINE, SendScintilla(SCI_LINEFROMPOSITION, endStyled));
+    const long end = std::clamp<long>(position, start, length);
+    SendScintilla(SCI_STARTSTYLING, static_cast<unsigned long>(start), 0L);
+    long at = start;
+    if (m_highlighting && m_highlighting->ready()) {
+        for (const HighlightRun& run : m_highlighting->runs(std::uint32_t(start), std::uint32_t(end))) {
+            const long from = std::max<long>(run.start, at);
+            const long to = std::min<long>(run.end, end);
+            if (to <= from)
+                continue;
+            if (from > at)
+                SendScintilla(SCI_SETSTYLING, static_cast<unsigned long>(from - at), long(firstGroupStyle));
+            SendScintilla(SCI_SETSTYLING, static_cast<unsigned long>(to - from), long(firstGroupStyle + int(run.group)));
+            at = to;
+        }
+    }
+    if (end > at)
+        SendScintilla(SCI_SETSTYLING, static_cast<unsigned long>(end - at), long(firstGroupStyle));
+}
+
+void SourceEditorView::applyFolds()
+{
+    if (!m_highlighting || !m_highlighting->ready() || SendScintilla(SCI_GETLENGTH) > foldLimit)
+        return;
+    const int lines = int(SendScintilla(SCI_GETLINECOUNT));
+    std::vector<int> depth(std::size_t(lines) + 2, 0);
+    std::vector<bool> header(std::size_t(lines) + 1, false);
+    for (const LineSpan& span : m_highlighting->foldSpans()) {
+        if (int(span.first) >= lines)
+            continue;
+        const int last = std::min(int(span.last), lines - 1);
+        header[span.first] = true;
+        ++depth[span.first + 1];
+        --depth[std::size_t(last) + 1];
+    }
+    int level = 0;
+    for (int line = 0; line < lines; ++line) {
+        level += depth[std::size_t(line)];
+        const int value = SC_FOLDLEVELBASE + level + (header[std::size_t(line)] ? SC_FOLDLEVELHEADERFLAG : 0);
+        if (SendScintilla(SCI_GETFOLDLEVEL, static_cast<unsigned long>(line)) != value)
+            SendScintilla(SCI_SETFOLDLEVEL, static_cast<unsigned long>(line), long(value));
+    }
+}
+
+void SourceEditorView::restyleFrom(std::uint32_t from)
+{
+    if (m_folds)
+        m_folds->start();
+    if (long(from) < SendScintilla(SCI_GETENDSTYLED))
+        SendScintilla(SCI_STARTSTYLING, static_cast<unsigned long>(from), 0L);
+    viewport()->update();
+}
+
+void SourceEditorView::modified(int position, int type, const char* text, int length)
+{
+    if (type & SC_MOD_BEFOREDELETE) {
+        m_deletingStart = EditorOffsets::toUtf16(*this, position);
+        m_deletingLength = EditorOffsets::toUtf16(*this, position + length) - m_deletingStart;
+        return;
+    }
+    const bool inserted = type & SC_MOD_INSERTTEXT;
+    const bool deleted = type & SC_MOD_DELETETEXT;
+    if (!inserted && !deleted)
+        return;
+    if (m_loading)
+        return;
+    if (m_highlighting) {
+        const auto start = std::uint32_t(position);
+        const std::optional<std::uint32_t> first =
+            inserted ? m_highlighting->edit(start, start, QByteArrayView(text, length))
+                     : m_highlighting->edit(start, start + std::uint32_t(length), {});
+        if (first && long(*first) < SendScintilla(SCI_GETENDSTYLED))
+            SendScintilla(SCI_STARTSTYLING, static_cast<unsigned long>(*first), 0L);
+    }
+    m_folds->start();
+    if (inserted)
+        emit replaced(EditorOffsets::toUtf16(*this, position), 0, QString::fromUtf8(text, length));
+    else
+        emit replaced(m_deletingStart, m_deletingLength, QString());
+}
+
+} // namespace wexly

@@ -1,0 +1,402 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "models/project/EditorTabs.h"
+#include "models/project/ProjectModel.h"
+#include "models/project/ProjectModelSupport.h"
+#include "ui/editor/DocumentHighlighting.h"
+#include "ui/editor/EditorLanguageSupport.h"
+#include "ui/editor/EditorOffsets.h"
+#include "ui/editor/EditorPanesHost.h"
+#include "ui/editor/SourceEditorView.h"
+
+#include <Qsci/qsciscintilla.h>
+
+#include <gtest/gtest.h>
+
+#include <QtCore/QElapsedTimer>
+#include <QtGui/QInputMethodEvent>
+#include <QtTest/QTest>
+
+namespace editor_panes_tests {
+
+using namespace wexly;
+using namespace wexly::project_test;
+
+class PanesTest : public ProjectFixture {
+protected:
+    void SetUp() override
+    {
+        ProjectFixture::SetUp();
+        handle = &make();
+        host = std::make_unique<EditorPanesHost>(handle->tabs(), handle->settings(), handle->root().editors(),
+                                                 handle->project());
+        host->resize(800, 600);
+        host->didOpen = [this](const QString& url, const QString&, const DocumentLanguage&) {
+            events.append("open " + QFileInfo(url).fileName());
+        };
+        host->didClose = [this](const QString& url, const DocumentLanguage&) {
+            events.append("close " + QFileInfo(url).fileName());
+        };
+    }
+    void TearDown() override
+    {
+        host.reset();
+        ProjectFixture::TearDown();
+    }
+    void write(const QString& path, const QByteArray& bytes) const
+    {
+        QDir().mkpath(QFileInfo(root + u'/' + path).absolutePath());
+        QFile file(root + u'/' + path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+    }
+    QByteArray onDisk(const QString& path) const
+    {
+        QFile file(root + u'/' + path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    void apply()
+    {
+        EditorTabs& tabs = handle->tabs();
+        host->apply(tabs.livePanes(), tabs.activeTabPath(), true, std::nullopt, handle->settings().indentVersion());
+        QCoreApplication::processEvents();
+    }
+    EditorLanguageSupport* active() const { return host->activeSupport(); }
+
+    ProjectHandle* handle = nullptr;
+    std::unique_ptr<EditorPanesHost> host;
+    QStringList events;
+};
+
+TEST_F(PanesTest, ThirteenTabsKeepTwelveEditorsAndTheOldestComesBackFresh)
+{
+    for (int i = 0; i < 13; ++i) {
+        write(QStringLiteral("f%1.py").arg(i), "x = 1\n");
+        handle->tabs().openFile(QStringLiteral("f%1.py").arg(i));
+        apply();
+    }
+    EXPECT_EQ(host->keys().size(), 12);
+    EXPECT_EQ(events.count(u"close f0.py"_qs), 1);
+    EXPECT_EQ(events.filter(u"close"_qs).size(), 1);
+    EXPECT_FALSE(handle->root().editors().contains("f0.py"));
+    events.clear();
+    handle->tabs().openFile(QStringLiteral("f0.py"));
+    apply();
+    EXPECT_EQ(events, (QStringList{"close f1.py", "open f0.py"}));
+    ASSERT_TRUE(active());
+    EXPECT_EQ(active()->text(), "x = 1\n");
+}
+
+TEST_F(PanesTest, ARevertReplacesTheEditorWithOneCloseThenOneOpen)
+{
+    write("a.py", "a = 1\n");
+    handle->tabs().openFile("a.py");
+    apply();
+    ASSERT_TRUE(active());
+    active()->applyEdits({EditorTextEdit{0, 0, 0, 0, "b = 2\n"}});
+    EXPECT_TRUE(handle->tabs().isTabDirty("a.py"));
+    events.clear();
+    handle->tabs().revertFile("a.py");
+    apply();
+    EXPECT_EQ(events, (QStringList{"close a.py", "open a.py"}));
+    EXPECT_EQ(active()->text(), "a = 1\n");
+    events.clear();
+    handle->tabs().closeTab("a.py");
+    apply();
+    EXPECT_EQ(events, QStringList{"close a.py"});
+    EXPECT_TRUE(handle->root().editors().empty());
+}
+
+TEST_F(PanesTest, ANavigationMovesTheCursorOnceAndANewOneMovesItAgain)
+{
+    write("lines.py", "a\nbb\nccc hello\nd\n");
+    handle->tabs().openFile("lines.py", 3, 5, 5);
+    apply();
+    host->show();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(active());
+    ASSERT_FALSE(active()->selections().isEmpty());
+    EXPECT_EQ(active()->selections().first(), (EditorSelection{9, 14}));
+    active()->moveCursor({1, 1, 0});
+    apply();
+    EXPECT_EQ(active()->selections().first(), (EditorSelection{0, 0}));
+    handle->tabs().openFile("lines.py", 3, 5, 5);
+    apply();
+    EXPECT_EQ(active()->selections().first(), (EditorSelection{9, 14}));
+}
+
+TEST_F(PanesTest, AFileThatIsNoUTF8TextOpensReadOnlyWithTheNoticeAndIsNeverWritten)
+{
+    const QByteArray bytes("\xff\xfe\x00\x01 not text \x80", 15);
+    write("blob.txt", bytes);
+    handle->tabs().openFile("blob.txt");
+    apply();
+    ASSERT_TRUE(active());
+    EXPECT_TRUE(active()->readOnly);
+    EXPECT_EQ(handle->tabs().editorNotice(), QString::fromUtf8(EditorPanesHost::unreadableNotice));
+    EXPECT_EQ(handle->tabs().editorContents().value(root + "/blob.txt", "unset"), QString());
+    host->show();
+    SourceEditorView* view = active()->controller();
+    ASSERT_TRUE(view);
+    QTest::keyClicks(view, "typed");
+    EXPECT_EQ(active()->applyEdits({EditorTextEdit{0, 0, 0, 0, "x"}}), 0);
+    EXPECT_FALSE(handle->tabs().isTabDirty("blob.txt"));
+    handle->tabs().saveActiveFile();
+    EXPECT_EQ(onDisk("blob.txt"), bytes);
+}
+
+TEST_F(PanesTest, AnApplyAskedForWhileAnEditorIsMadeWaitsAndMakesNoSecondEditor)
+{
+    // The editor area applies again on every notice, and making this editor shows one.
+    write("blob.txt", QByteArray("\xff\x00", 2));
+    QObject::connect(&handle->tabs(), &EditorTabs::editorNoticeChanged, host.get(), [this] { apply(); });
+    handle->tabs().openFile("blob.txt");
+    apply();
+    EXPECT_EQ(events, QStringList{"open blob.txt"});
+    EXPECT_EQ(host->keys().size(), 1);
+    ASSERT_TRUE(active());
+    EXPECT_EQ(host->pane(host->keys().first())->findChildren<SourceEditorView*>().size(), 1);
+    EXPECT_EQ(host->findChildren<SourceEditorPane*>().size(), 1);
+    host.reset();
+}
+
+TEST_F(PanesTest, LinesPastTheLimitShowCutReadOnlyAndTheFileStaysWhole)
+{
+    const QByteArray longLine(EditorPanesHost::longLineLimit + 10, 'x');
+    const QByteArray bytes = "first\n" + longLine + "\nlast\n";
+    write("min.js", bytes);
+    handle->tabs().openFile("min.js");
+    apply();
+    ASSERT_TRUE(active());
+    EXPECT_TRUE(active()->readOnly);
+    EXPECT_EQ(handle->tabs().editorNotice(), QString::fromUtf8(EditorPanesHost::longLinesNotice));
+    const QString shown = active()->text();
+    EXPECT_EQ(shown, "first\n" + QString(EditorPanesHost::longLineLimit, u'x') + QStringLiteral("…\nlast\n"));
+    handle->tabs().saveActiveFile();
+    EXPECT_FALSE(handle->tabs().isTabDirty("min.js"));
+    EXPECT_EQ(onDisk("min.js"), bytes);
+}
+
+TEST_F(PanesTest, AnIndentationChangeReresolvesEveryDocumentButTheFirstApplyDoesNot)
+{
+    write("two.py", "def f():\n  return 1\n");
+    handle->tabs().openFile("two.py");
+    apply();
+    EXPECT_EQ(host->reconfigurations(), 0);
+    ASSERT_TRUE(active());
+    EXPECT_EQ(active()->indent, (IndentStyle{false, 2}));
+    handle->settings().setEditorDetectIndentation(false);
+    apply();
+    EXPECT_EQ(host->reconfigurations(), 1);
+    EXPECT_EQ(active()->indent, (IndentStyle{false, 4}));
+    ASSERT_TRUE(active()->controller());
+    EXPECT_EQ(active()->controller()->tabWidth(), 4);
+}
+
+TEST_F(PanesTest, TheMinimapShowsTheSameDocumentAndComesAndGoesWithTheSetting)
+{
+    write("m.py", "one\n");
+    handle->tabs().openFile("m.py");
+    apply();
+    SourceEditorPane* pane = host->activePane();
+    ASSERT_TRUE(pane);
+    EXPECT_FALSE(pane->minimap());
+    handle->settings().setEditorShowsMinimap(true);
+    ASSERT_TRUE(pane->minimap());
+    active()->applyEdits({EditorTextEdit{0, 3, 0, 3, " two"}});
+    EXPECT_EQ(pane->minimap()->text(), "one two\n");
+    // Read-only would be the shared document's: the editor must stay editable.
+    EXPECT_FALSE(active()->controller()->isReadOnly());
+    EXPECT_EQ(pane->minimap()->focusPolicy(), Qt::NoFocus);
+    handle->settings().setEditorShowsMinimap(false);
+    EXPECT_FALSE(pane->minimap());
+    EXPECT_EQ(active()->text(), "one two\n");
+}
+
+TEST_F(PanesTest, PlainTextWrapsUnlessTheDocumentIsLarge)
+{
+    write("small.log", "one line\n");
+    QByteArray large;
+    while (large.size() <= SourceEditorPane::wrapLimit)
+        large += "2026-12-27 12:00:00 INFO request served\n";
+    write("large.log", large);
+    handle->tabs().openFile("small.log");
+    handle->tabs().openFile("large.log");
+    apply();
+    const auto wraps = [this](const QString& path) {
+        for (const QString& key : host->keys())
+            if (key.startsWith(path + u'#'))
+                return host->pane(key)->view().wrapMode() != QsciScintilla::WrapNone;
+        return false;
+    };
+    EXPECT_TRUE(wraps("small.log"));
+    EXPECT_FALSE(wraps("large.log"));
+}
+
+TEST_F(PanesTest, EditsApplyAsOneUndoStepFromTheEndBackwards)
+{
+    write("e.py", "one two three\n");
+    handle->tabs().openFile("e.py");
+    apply();
+    ASSERT_TRUE(active());
+    EXPECT_EQ(active()->applyEdits({}), 0);
+    EXPECT_EQ(active()->applyEdits({EditorTextEdit{0, 0, 0, 3, "1"}, EditorTextEdit{0, 8, 0, 13, "3"},
+                                    EditorTextEdit{0, 4, 0, 7, "2"}}),
+              3);
+    EXPECT_EQ(active()->text(), "1 2 3\n");
+    active()->controller()->undo();
+    EXPECT_EQ(active()->text(), "one two three\n");
+}
+
+TEST_F(PanesTest, TheReportsOfABurstReachTheServerOnceAndTheShellEveryTime)
+{
+    write("r.py", "\n");
+    handle->tabs().openFile("r.py");
+    QStringList reports;
+    host->didChange = [&](const QString&, const QString& text, const DocumentLanguage&) { reports.append(text); };
+    apply();
+    host->show();
+    ASSERT_TRUE(active());
+    QTest::keyClicks(active()->controller(), "abc");
+    EXPECT_TRUE(reports.isEmpty());
+    EXPECT_EQ(handle->tabs().buffers().value("r.py"), "abc\n");
+    QTest::qWait(EditorLanguageSupport::reportDelayMs + 150);
+    EXPECT_EQ(reports, QStringList{"abc\n"});
+}
+
+TEST_F(PanesTest, TwoReplacementsInOneTurnMakeOneReaction)
+{
+    write("t.py", "0123456789\n");
+    handle->tabs().openFile("t.py");
+    apply();
+    ASSERT_TRUE(active());
+    const int before = active()->reactions();
+    active()->textReplaced(2, 1, "A");
+    active()->textReplaced(7, 2, "B");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(active()->reactions(), before + 1);
+    const auto reaction = active()->lastReaction();
+    ASSERT_TRUE(reaction);
+    EXPECT_EQ(reaction->first, (std::pair{2, 1}));
+    EXPECT_EQ(reaction->second, "B");
+}
+
+TEST(EditorLanguageSupport, FocusWithoutAWindowGivesUpAfterTheTenthRetry)
+{
+    MemoryPreferences preferences;
+    AppSettings settings(preferences);
+    EditorLanguageSupport support("/nowhere/x.py", DocumentLanguage::detect("/nowhere/x.py"), "x\n", settings);
+    SourceEditorView view;
+    support.attach(&view);
+    support.focus(true, 0);
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 1600)
+        QTest::qWait(50);
+    EXPECT_EQ(support.focusAttempts(), 11);
+}
+
+// ---- highlighting in the view
+
+QList<int> styles(SourceEditorView& view)
+{
+    const int length = int(view.SendScintilla(QsciScintillaBase::SCI_GETLENGTH));
+    view.styleUpTo(length);
+    QList<int> list;
+    for (int i = 0; i < length; ++i)
+        list.append(view.styleAt(i));
+    return list;
+}
+
+int keyword() { return SourceEditorView::firstGroupStyle + int(HighlightGroup::keywords); }
+
+TEST(SourceEditorView, TypedKeywordsTakeTheKeywordStyleAndEditsMatchAFreshStyling)
+{
+    DocumentHighlighting highlighting(CodeLanguage::of(TreeSitterLanguage::python));
+    const QByteArray start = "x = 1\n";
+    highlighting.setText(start);
+    SourceEditorView view;
+    view.loadText(start);
+    view.setHighlighting(&highlighting);
+    EXPECT_FALSE(styles(view).contains(keyword()));
+    view.SendScintilla(QsciScintillaBase::SCI_GOTOPOS, 0UL);
+    QTest::keyClicks(&view, "def f():");
+    QTest::keyClick(&view, Qt::Key_Return);
+    QTest::keyClicks(&view, "return ");
+    QInputMethodEvent typed;
+    typed.setCommitString(QString::fromUtf8("\"日本😀\" # note"));
+    QCoreApplication::sendEvent(&view, &typed);
+    const QList<int> incremental = styles(view);
+    EXPECT_EQ(incremental.mid(0, 3), (QList<int>{keyword(), keyword(), keyword()}));
+
+    DocumentHighlighting fresh(CodeLanguage::of(TreeSitterLanguage::python));
+    fresh.setText(view.utf8Text());
+    SourceEditorView other;
+    other.loadText(view.utf8Text());
+    other.setHighlighting(&fresh);
+    EXPECT_EQ(incremental, styles(other));
+}
+
+TEST(SourceEditorView, BlocksOfTheTreeFoldAndTheirLinesHide)
+{
+    const QByteArray text = "def f():\n    if x:\n        return 1\n\ny = 2\n";
+    DocumentHighlighting highlighting(CodeLanguage::of(TreeSitterLanguage::python));
+    highlighting.setText(text);
+    SourceEditorView view;
+    view.loadText(text);
+    view.setHighlighting(&highlighting);
+    view.applyFolds();
+    const auto level = [&](int line) {
+        return int(view.SendScintilla(QsciScintillaBase::SCI_GETFOLDLEVEL, static_cast<unsigned long>(line)));
+    };
+    const int base = QsciScintillaBase::SC_FOLDLEVELBASE, header = QsciScintillaBase::SC_FOLDLEVELHEADERFLAG;
+    EXPECT_EQ(level(0), base | header);
+    EXPECT_EQ(level(1), (base + 1) | header);
+    EXPECT_EQ(level(2), base + 2);
+    EXPECT_EQ(level(4), base);
+    view.SendScintilla(QsciScintillaBase::SCI_TOGGLEFOLD, 0UL);
+    EXPECT_FALSE(view.SendScintilla(QsciScintillaBase::SCI_GETLINEVISIBLE, 2UL));
+    EXPECT_TRUE(view.SendScintilla(QsciScintillaBase::SCI_GETLINEVISIBLE, 4UL));
+}
+
+TEST(SourceEditorView, OffsetsLeavingTheViewCountUTF16)
+{
+    SourceEditorView view;
+    view.loadText(QString::fromUtf8("日本\n😀x\r\nz").toUtf8());
+    // 日本 are three bytes each, 😀 four bytes and two UTF-16 units.
+    EXPECT_EQ(EditorOffsets::toUtf16(view, 6), 2);
+    EXPECT_EQ(EditorOffsets::toUtf16(view, 11), 5);
+    EXPECT_EQ(EditorOffsets::toBytes(view, 5), 11);
+    EXPECT_EQ(EditorOffsets::bytesAt(view, 1, 2), 11);
+    EXPECT_EQ(EditorOffsets::bytesAt(view, 1, 99), 12);
+    EXPECT_EQ(EditorOffsets::utf16Length(view), 9);
+}
+
+TEST(DocumentHighlighting, ALargeTextParsesOnThePoolAndTakesTheEditsMadeMeanwhile)
+{
+    QByteArray text;
+    while (text.size() <= DocumentHighlighting::poolThreshold)
+        text += "def f(x):\n    return x + 1  # done\n";
+    DocumentHighlighting highlighting(CodeLanguage::of(TreeSitterLanguage::python));
+    highlighting.setText(text);
+    EXPECT_FALSE(highlighting.ready());
+    EXPECT_FALSE(highlighting.edit(0, 0, "class C: pass\n"));
+    highlighting.edit(4, 5, "g");
+    highlighting.waitForParse();
+    ASSERT_TRUE(highlighting.ready());
+    QByteArray edited = "class C: pass\n" + text;
+    edited.replace(4, 1, "g");
+    Highlighter fresh(CodeLanguage::of(TreeSitterLanguage::python));
+    fresh.setText(edited);
+    EXPECT_EQ(highlighting.runs(0, 4096), fresh.runs(0, 4096));
+}
+
+TEST(DocumentHighlighting, TextsOverSixteenMebibytesAreNotHighlighted)
+{
+    DocumentHighlighting highlighting(CodeLanguage::of(TreeSitterLanguage::c));
+    highlighting.setText(QByteArray(DocumentHighlighting::sizeLimit + 1, 'x'));
+    EXPECT_FALSE(highlighting.highlights());
+    EXPECT_FALSE(highlighting.edit(0, 0, "int"));
+    EXPECT_TRUE(highlighting.runs(0, 100).isEmpty());
+}
+
+} // namespace editor_panes_tests
