@@ -14,6 +14,7 @@
 #include "ui/start/StarterDeck.h"
 #include "ui/start/StarterGlyph.h"
 
+#include <QtWidgets/QLineEdit>
 #include <QtCore/QDir>
 #include <QtGui/QPainter>
 #include <QtTest/QTest>
