@@ -23,12 +23,6 @@ constexpr int swatchSide = 23; // a 19-point ring and 2 points around it
 constexpr int swatchSpacing = 5;
 constexpr int rowPadding = 6;
 
-std::shared_ptr<const ButtonStyle> hoverStyle()
-{
-    static const auto style = std::make_shared<HoverButtonStyle>();
-    return style;
-}
-
 } // namespace
 
 const QStringList& BarControls::palette()
@@ -41,7 +35,7 @@ const QStringList& BarControls::palette()
 Button* BarControls::barButton(const QString& symbol, const QString& title, std::function<void()> action)
 {
     auto* button = new Button;
-    button->setButtonStyle(hoverStyle());
+    button->setButtonStyle(HoverButtonStyle::shared());
     button->setSymbol(symbol);
     button->setText(UIText::l(title));
     button->setLabelFont(Theme::font(12));
@@ -59,7 +53,7 @@ Button* BarControls::barButton(const QString& symbol, const QString& title, std:
 Button* BarControls::toggle(const QString& symbol, bool on, const QString& name, std::function<void()> action)
 {
     auto* button = new Button;
-    button->setButtonStyle(hoverStyle());
+    button->setButtonStyle(HoverButtonStyle::shared());
     button->setSymbol(symbol);
     button->setLabelFont(Theme::font(12, on ? QFont::DemiBold : QFont::Normal));
     button->setLabelColor(on ? Theme::text() : Theme::text2());
@@ -81,7 +75,7 @@ Button* BarControls::toggle(const QString& symbol, bool on, const QString& name,
 Button* BarControls::symbolFace(const QString& symbol, const QString& name)
 {
     auto* button = new Button;
-    button->setButtonStyle(hoverStyle());
+    button->setButtonStyle(HoverButtonStyle::shared());
     button->setSymbol(symbol);
     button->setLabelFont(Theme::font(12));
     button->setLabelColor(Theme::text());

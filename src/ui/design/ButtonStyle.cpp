@@ -32,6 +32,12 @@ ButtonStyle::~ButtonStyle() = default;
 void ButtonStyle::paintBehind(QPainter&, const QRectF&, const QWidget*, const ButtonLook&) const {}
 void ButtonStyle::paintOver(QPainter&, const QRectF&, const QWidget*, const ButtonLook&) const {}
 
+std::shared_ptr<const ButtonStyle> HoverButtonStyle::shared()
+{
+    static const auto style = std::make_shared<HoverButtonStyle>();
+    return style;
+}
+
 void HoverButtonStyle::paintBehind(QPainter& painter, const QRectF& shape, const QWidget* button,
                                    const ButtonLook& look) const
 {

@@ -47,6 +47,8 @@ public:
     static constexpr double radius = 7;
     void paintBehind(QPainter& painter, const QRectF& shape, const QWidget* button, const ButtonLook& look) const override;
     Curve hoverCurve() const override { return Curve::easeOut(0.12); }
+    // One style shared by every button that has it; it holds no state.
+    static std::shared_ptr<const ButtonStyle> shared();
 };
 
 // A raised rounded button: a filled shape with a hairline border and, while hovered and not

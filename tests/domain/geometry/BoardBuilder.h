@@ -8,6 +8,7 @@
 #include "domain/content/ContentTestSupport.h"
 #include "domain/core/IdHash.h"
 #include "domain/json/JSONValue.h"
+#include "domain/geometry/RectPrinting.h"
 
 #include <QtCore/QSet>
 #include <QtCore/QString>
@@ -16,13 +17,6 @@
 
 #include <optional>
 #include <ostream>
-
-namespace wexly {
-inline void PrintTo(const Rect& r, std::ostream* out)
-{
-    *out << '(' << r.origin.x << ", " << r.origin.y << ", " << r.size.width << ", " << r.size.height << ')';
-}
-} // namespace wexly
 
 namespace wexly::test {
 

@@ -6,6 +6,7 @@
 #include "domain/core/Overloaded.h"
 #include "domain/slides/SlideLayout.h"
 #include "domain/slides/SlideLayoutResult.h"
+#include "domain/geometry/RectPrinting.h"
 
 #include <QtCore/QMap>
 #include <QtCore/QStringList>
@@ -108,7 +109,6 @@ inline QString dump(const SlideLayoutResult& result)
 namespace wexly {
 
 // Readable failure messages.
-inline void PrintTo(const Rect& r, std::ostream* out) { *out << test::rectText(r).toStdString(); }
 inline void PrintTo(const SlideRun& run, std::ostream* out) { *out << test::runText(run).trimmed().toStdString(); }
 inline void PrintTo(const SlideLayoutResult& r, std::ostream* out) { *out << '\n' << test::dump(r).toStdString(); }
 
