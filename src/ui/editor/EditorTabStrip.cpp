@@ -359,7 +359,7 @@ void EditorTabStrip::rebuild()
         delete view;
     m_views = std::move(kept);
     while (m_rowLayout->count() > 0)
-        m_rowLayout->takeAt(0);
+        delete m_rowLayout->takeAt(0);
     for (const EditorTab& each : tabs) {
         EditorTabView* view = m_views[each.path];
         view->show(each, EditorTitles::tabTitle(each, tabs));
