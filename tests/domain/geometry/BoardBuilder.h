@@ -7,6 +7,7 @@
 #include "domain/board/BoardCommand.h"
 #include "domain/content/ContentTestSupport.h"
 #include "domain/core/IdHash.h"
+#include "domain/geometry/RectPrint.h"
 #include "domain/json/JSONValue.h"
 
 #include <QtCore/QSet>
@@ -16,13 +17,6 @@
 
 #include <optional>
 #include <ostream>
-
-namespace wexly {
-inline void PrintTo(const Rect& r, std::ostream* out)
-{
-    *out << '(' << r.origin.x << ", " << r.origin.y << ", " << r.size.width << ", " << r.size.height << ')';
-}
-} // namespace wexly
 
 namespace wexly::test {
 

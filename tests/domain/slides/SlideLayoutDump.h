@@ -4,6 +4,7 @@
 // A readable dump of a slide layout, one box per line, for golden files and failure output.
 
 #include "domain/core/Overloaded.h"
+#include "domain/geometry/RectPrint.h"
 #include "domain/slides/SlideLayout.h"
 #include "domain/slides/SlideLayoutResult.h"
 
@@ -108,7 +109,6 @@ inline QString dump(const SlideLayoutResult& result)
 namespace wexly {
 
 // Readable failure messages.
-inline void PrintTo(const Rect& r, std::ostream* out) { *out << test::rectText(r).toStdString(); }
 inline void PrintTo(const SlideRun& run, std::ostream* out) { *out << test::runText(run).trimmed().toStdString(); }
 inline void PrintTo(const SlideLayoutResult& r, std::ostream* out) { *out << '\n' << test::dump(r).toStdString(); }
 
