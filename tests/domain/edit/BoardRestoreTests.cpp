@@ -370,12 +370,16 @@ TEST(EditRestoreProperty, UndoOfAnyAppliedBatchGivesTheContentBackAndRefusalsCha
     EXPECT_GT(counts.refused, 300);
 }
 
-// The same property on the boards the other draw order makes; left off while one fault stands:
-// at seed 337 the second batch leaves nodes 0x0A and 0x0F where laying out again moves them,
-// which replaying the seed's batches outside this loop has not shown yet (kept lookups?).
-TEST(EditRestoreProperty, DISABLED_TheSameHoldsForTheBoardsOfTheOtherDrawOrder)
+// The same property on the boards the other draw order makes, and on more seeds of both; left
+// off while one fault stands: laying out again moves nodes 0x0A and 0x0F after the second batch
+// of seed 337 drawn first argument first, and 0x0B and 0x11 after the third of seed 2999 drawn
+// last first. Replaying those batches outside this loop has not shown it yet (kept lookups?).
+TEST(EditRestoreProperty, DISABLED_TheSameHoldsForTheBoardsOfTheOtherDrawOrderAndMoreSeeds)
 {
-    const PropertyCounts counts = checkUndoOfRandomBatches(RandomBatches::Order::firstFirst, 1, 400);
+    PropertyCounts counts = checkUndoOfRandomBatches(RandomBatches::Order::firstFirst, 1, 400);
+    EXPECT_GT(counts.applied, 200);
+    EXPECT_GT(counts.refused, 300);
+    counts = checkUndoOfRandomBatches(RandomBatches::Order::lastFirst, 401, 5000);
     EXPECT_GT(counts.applied, 200);
     EXPECT_GT(counts.refused, 300);
 }
