@@ -386,7 +386,9 @@ TEST(DocumentHighlighting, ALargeTextParsesOnThePoolAndTakesTheEditsMadeMeanwhil
     QByteArray edited = "class C: pass\n" + text;
     edited.replace(4, 1, "g");
     Highlighter fresh(CodeLanguage::of(TreeSitterLanguage::python));
-    fresh.setText(edited);
+    // The reference must not run out of its budget on a busy machine.
+    fresh.setParseBudget(std::chrono::seconds(60));
+    ASSERT_TRUE(fresh.setText(edited));
     EXPECT_EQ(highlighting.runs(0, 4096), fresh.runs(0, 4096));
 }
 
