@@ -4,7 +4,8 @@
 // - opening to the first highlighted screen, beside ts_parser_parse of the whole text alone
 //   ("x_parse") and beside the component's own C++ lexer styling the same screen;
 // - one keystroke mid-file (insert, reparse, restyle, repaint), beside the same keystroke
-//   restyled by the C++ lexer; the 100k case reports its multiple of the 1k case ("x_1k");
+//   restyled by the C++ lexer; the 100k case reports its multiple of the 1k case ("x_1k"), and
+//   "settled_ms" the keystroke until its reparse (off the main thread past a size) is shown;
 // - the whole file highlighted, beside kate-syntax-highlighter writing ANSI for it;
 // - a switch between two live editors of 100k lines, beside one of 100 lines ("x_100").
 // Times are wall times; the multiples compare the fastest iterations.
@@ -186,6 +187,9 @@ void BM_EditorKeystrokeMidFile(benchmark::State& state)
     keystrokes()[lines] = fastest;
     if (lines > 1000 && keystrokes().contains(1000))
         state.counters["x_1k"] = fastest / keystrokes()[1000];
+    // Until the keystroke's own highlighting shows: a reparse that runs off the main thread
+    // is waited for here.
+    state.counters["settled_ms"] = keystroke(*view, 10, [&] { highlighting.waitForParse(); }) * 1000;
 
     QsciScintilla other;
     QsciLexerCPP cpp;

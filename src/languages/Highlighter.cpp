@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
+#include <utility>
 
 namespace wexly {
 
@@ -41,20 +43,12 @@ const char* readText(void* payload, uint32_t byte, TSPoint, uint32_t* bytesRead)
     return text->constData() + byte;
 }
 
-TSPoint pointAt(const QByteArray& text, uint32_t offset)
+void appendLineStarts(std::vector<uint32_t>& starts, const char* data, uint32_t size, uint32_t base)
 {
-    TSPoint point{0, 0};
-    const char* data = text.constData();
-    uint32_t lineStart = 0;
-    const uint32_t limit = std::min<uint32_t>(offset, static_cast<uint32_t>(text.size()));
-    for (uint32_t i = 0; i < limit; ++i) {
-        if (data[i] == '\n') {
-            ++point.row;
-            lineStart = i + 1;
-        }
-    }
-    point.column = offset - lineStart;
-    return point;
+    if (size == 0)
+        return;
+    for (const char* at = data; (at = static_cast<const char*>(std::memchr(at, '\n', data + size - at))); ++at)
+        starts.push_back(base + uint32_t(at - data) + 1);
 }
 
 QByteArrayView nodeText(const QByteArray& text, TSNode node)
@@ -384,6 +378,12 @@ Highlighter::LayerQuery* Highlighter::queryFor(TreeSitterLanguage language)
     return queries_.back().get();
 }
 
+TSPoint Highlighter::pointOf(uint32_t offset) const
+{
+    const auto line = std::upper_bound(lineStarts_.begin(), lineStarts_.end(), offset) - 1;
+    return {uint32_t(line - lineStarts_.begin()), offset - *line};
+}
+
 const TSTree* Highlighter::tree() const
 {
     return root_ ? root_->tree : nullptr;
@@ -602,6 +602,10 @@ bool Highlighter::buildInjections()
 bool Highlighter::setText(QByteArray utf8)
 {
     text_ = std::move(utf8);
+    lineStarts_.assign(1, 0);
+    edited_.clear();
+    reusable_.clear();
+    appendLineStarts(lineStarts_, text_.constData(), uint32_t(text_.size()), 0);
     ts_parser_reset(parser_);
     injections_.clear();
     if (root_ && root_->tree) {
@@ -614,6 +618,12 @@ bool Highlighter::setText(QByteArray utf8)
 
 QList<ByteRange> Highlighter::edit(uint32_t start, uint32_t oldEnd, QByteArrayView replacement)
 {
+    applyEdit(start, oldEnd, replacement);
+    return reparse();
+}
+
+void Highlighter::applyEdit(uint32_t start, uint32_t oldEnd, QByteArrayView replacement)
+{
     const uint32_t size = static_cast<uint32_t>(text_.size());
     start = std::min(start, size);
     oldEnd = std::clamp(oldEnd, start, size);
@@ -621,25 +631,41 @@ QList<ByteRange> Highlighter::edit(uint32_t start, uint32_t oldEnd, QByteArrayVi
     change.start_byte = start;
     change.old_end_byte = oldEnd;
     change.new_end_byte = start + static_cast<uint32_t>(replacement.size());
-    change.start_point = pointAt(text_, start);
-    change.old_end_point = pointAt(text_, oldEnd);
+    change.start_point = pointOf(start);
+    change.old_end_point = pointOf(oldEnd);
     text_.replace(start, oldEnd - start, replacement.toByteArray());
-    change.new_end_point = pointAt(text_, change.new_end_byte);
-
-    // An unfinished parse was of the old text; start it over from the edited tree.
-    ts_parser_reset(parser_);
-    TSTree* oldTree = root_ ? root_->tree : nullptr;
-    TSTree* kept = nullptr;
-    if (oldTree) {
-        ts_tree_edit(oldTree, &change);
-        kept = ts_tree_copy(oldTree);
-    }
-    QList<ByteRange> changed;
-    // Injected trees the edit does not reach move with it and may serve again.
-    reusable_ = std::move(injections_);
-    injections_.clear();
     const int64_t delta = int64_t(change.new_end_byte) - int64_t(oldEnd);
+    {
+        // The lines that began inside the replaced bytes go, those after them move, and the
+        // replacement's own follow its start.
+        const auto first = std::upper_bound(lineStarts_.begin(), lineStarts_.end(), start);
+        const auto last = std::upper_bound(first, lineStarts_.end(), oldEnd);
+        for (auto at = last; at != lineStarts_.end(); ++at)
+            *at = uint32_t(int64_t(*at) + delta);
+        std::vector<uint32_t> added;
+        appendLineStarts(added, replacement.data(), uint32_t(replacement.size()), start);
+        const auto from = lineStarts_.erase(first, last);
+        lineStarts_.insert(from, added.begin(), added.end());
+    }
+    change.new_end_point = pointOf(change.new_end_byte);
+
+    // An unfinished parse was of the old text; the next starts over from the edited tree.
+    ts_parser_reset(parser_);
+    if (root_ && root_->tree)
+        ts_tree_edit(root_->tree, &change);
+    // The edits not parsed yet move with this one.
+    for (ByteRange& range : edited_) {
+        range.start = range.start <= start ? range.start : range.start >= oldEnd ? uint32_t(range.start + delta) : start;
+        range.end = range.end < start ? range.end : range.end >= oldEnd ? uint32_t(range.end + delta) : change.new_end_byte;
+    }
+    edited_.append({start, change.new_end_byte});
+    // Injected trees the edit does not reach move with it and may serve again.
+    for (auto& layer : injections_)
+        reusable_.push_back(std::move(layer));
+    injections_.clear();
     for (auto& layer : reusable_) {
+        if (!layer->tree)
+            continue;
         bool reached = false;
         for (TSRange& range : layer->ranges) {
             if (range.end_byte < start)
@@ -658,6 +684,22 @@ QList<ByteRange> Highlighter::edit(uint32_t start, uint32_t oldEnd, QByteArrayVi
             ts_tree_edit(layer->tree, &change);
         }
     }
+    injectionsCurrent_ = false;
+    current_ = false;
+}
+
+void Highlighter::carryChanged(const QList<ByteRange>& ranges)
+{
+    const uint32_t size = static_cast<uint32_t>(text_.size());
+    for (const ByteRange& range : ranges)
+        edited_.append({std::min(range.start, size), std::min(range.end, size)});
+}
+
+QList<ByteRange> Highlighter::reparse()
+{
+    TSTree* oldTree = root_ ? root_->tree : nullptr;
+    TSTree* kept = oldTree ? ts_tree_copy(oldTree) : nullptr;
+    QList<ByteRange> changed = std::exchange(edited_, {});
     if (!parseRoot(oldTree)) {
         if (kept)
             ts_tree_delete(kept);
@@ -675,7 +717,6 @@ QList<ByteRange> Highlighter::edit(uint32_t start, uint32_t oldEnd, QByteArrayVi
     } else {
         mergeInto(changed, {0, static_cast<uint32_t>(text_.size())});
     }
-    mergeInto(changed, {start, change.new_end_byte});
     changed_ = normalized(changed);
     current_ = buildInjections();
     // What was injected and is no more, and what was parsed anew.
@@ -694,6 +735,10 @@ QList<ByteRange> Highlighter::edit(uint32_t start, uint32_t oldEnd, QByteArrayVi
 
 bool Highlighter::resume()
 {
+    if (!edited_.isEmpty()) {
+        reparse();
+        return current_;
+    }
     if (!rootCurrent_ && !parseRoot(root_ ? root_->tree : nullptr))
         return false;
     if (!injectionsCurrent_)
@@ -722,11 +767,11 @@ QList<InjectedLayer> Highlighter::injections() const
     return layers;
 }
 
-QList<HighlightCapture> Highlighter::captures(uint32_t start, uint32_t end) const
+template <typename Found>
+void Highlighter::eachCapture(uint32_t start, uint32_t end, Found found) const
 {
-    QList<HighlightCapture> result;
     if (!current_ || !root_ || start >= end)
-        return result;
+        return;
     TSQueryCursor* cursor = ts_query_cursor_new();
     ts_query_cursor_set_match_limit(cursor, limits_.matchLimit);
     Deadline queryDeadline{std::chrono::steady_clock::now() + limits_.queryBudget};
@@ -749,14 +794,21 @@ QList<HighlightCapture> Highlighter::captures(uint32_t start, uint32_t end) cons
             const uint32_t captureEnd = ts_node_end_byte(capture.node);
             if (captureEnd <= from || captureStart >= to)
                 continue;
-            result.append({captureStart, captureEnd, query.captureNames[capture.index], layer.language, layer.depth,
-                           match.pattern_index});
+            found(layer, query, capture.index, captureStart, captureEnd, match.pattern_index);
         }
     };
     collect(*root_);
     for (const auto& layer : injections_)
         collect(*layer);
     ts_query_cursor_delete(cursor);
+}
+
+QList<HighlightCapture> Highlighter::captures(uint32_t start, uint32_t end) const
+{
+    QList<HighlightCapture> result;
+    eachCapture(start, end, [&](const Layer& layer, const LayerQuery& query, uint32_t capture, uint32_t from, uint32_t to, uint32_t pattern) {
+        result.append({from, to, query.captureNames[capture], layer.language, layer.depth, pattern});
+    });
     return result;
 }
 
@@ -766,8 +818,19 @@ QList<HighlightRun> Highlighter::runs(uint32_t start, uint32_t end) const
     end = std::min<uint32_t>(end, static_cast<uint32_t>(text_.size()));
     if (start >= end)
         return result;
-    QList<HighlightCapture> found = captures(start, end);
-    std::stable_sort(found.begin(), found.end(), [](const HighlightCapture& a, const HighlightCapture& b) {
+    // What captures() gives, with the group read once per capture name rather than per capture.
+    struct Painted {
+        uint32_t start;
+        uint32_t end;
+        int depth;
+        uint32_t pattern;
+        HighlightGroup group;
+    };
+    std::vector<Painted> found;
+    eachCapture(start, end, [&](const Layer& layer, const LayerQuery& query, uint32_t capture, uint32_t from, uint32_t to, uint32_t pattern) {
+        found.push_back({from, to, layer.depth, pattern, *query.groups[capture]});
+    });
+    std::stable_sort(found.begin(), found.end(), [](const Painted& a, const Painted& b) {
         if (a.depth != b.depth)
             return a.depth < b.depth;
         const uint32_t lengthA = a.end - a.start;
@@ -777,21 +840,18 @@ QList<HighlightRun> Highlighter::runs(uint32_t start, uint32_t end) const
         return a.pattern > b.pattern;
     });
     std::vector<HighlightGroup> painted(end - start, HighlightGroup::text);
-    for (const HighlightCapture& capture : found) {
-        const std::optional<HighlightGroup> group = HighlightGroups::forCapture(capture.name);
-        if (!group)
-            continue;
+    for (const Painted& capture : found) {
         const uint32_t from = std::max(capture.start, start);
         const uint32_t to = std::min(capture.end, end);
-        for (uint32_t at = from; at < to; ++at)
-            painted[at - start] = *group;
+        std::fill(painted.begin() + (from - start), painted.begin() + (to - start), capture.group);
     }
-    for (uint32_t at = start; at < end; ++at) {
+    for (uint32_t at = start; at < end;) {
         const HighlightGroup group = painted[at - start];
-        if (!result.isEmpty() && result.back().group == group && result.back().end == at)
-            result.back().end = at + 1;
-        else
-            result.append({at, at + 1, group});
+        uint32_t next = at + 1;
+        while (next < end && painted[next - start] == group)
+            ++next;
+        result.append({at, next, group});
+        at = next;
     }
     return result;
 }

@@ -17,6 +17,7 @@
 
 struct TSParser;
 struct TSTree;
+struct TSPoint;
 
 namespace wexly {
 
@@ -92,6 +93,14 @@ public:
     // Replaces the bytes [start, oldEnd) by replacement and reparses. Answers the byte ranges whose
     // styling may have changed, in the new text; empty when the budget ran out.
     QList<ByteRange> edit(std::uint32_t start, std::uint32_t oldEnd, QByteArrayView replacement);
+    // The edit's first half: the text, its lines and the trees move, nothing is parsed (cheap),
+    // and the highlighter is not current until reparse(). Several may come before one reparse.
+    void applyEdit(std::uint32_t start, std::uint32_t oldEnd, QByteArrayView replacement);
+    // Parses the edited text from the edited tree; answers as edit() does, for all the edits
+    // applied since the last parse.
+    QList<ByteRange> reparse();
+    // Ranges the next reparse answers besides its own (a result that was never shown).
+    void carryChanged(const QList<ByteRange>& ranges);
     // Goes on with a parse that ran out of budget. True when the tree matches the text.
     bool resume();
     // For the next parse on; resume() after a past budget takes the new one.
@@ -125,17 +134,27 @@ private:
     // Reuses the trees of reusable_ whose text did not change (none of changed_ meets them).
     bool buildInjections();
     LayerQuery* queryFor(TreeSitterLanguage language);
+    // Calls found(layer, query, capture, start, end, pattern) in the order captures() answers.
+    template <typename Found>
+    void eachCapture(std::uint32_t start, std::uint32_t end, Found found) const;
+    // Row and byte column of a byte offset, through lineStarts_.
+    TSPoint pointOf(std::uint32_t offset) const;
 
     const CodeLanguage& language_;
     TreeSitterModel& model_;
     HighlightLimits limits_;
     QByteArray text_;
+    // The byte offset of each line's start (the first is 0), kept in step with edits so that an
+    // edit's points cost a search, not a scan of the text before it.
+    std::vector<std::uint32_t> lineStarts_{0};
     TSParser* parser_ = nullptr;
     std::unique_ptr<Layer> root_;
     std::vector<std::unique_ptr<Layer>> injections_;
     std::vector<std::unique_ptr<LayerQuery>> queries_;
     std::vector<std::unique_ptr<Layer>> reusable_;
     QList<ByteRange> changed_;
+    // The edited bytes since the last parse, in the current text.
+    QList<ByteRange> edited_;
     QList<ByteRange> parsedExtents_;
     bool rootCurrent_ = false;
     bool injectionsCurrent_ = false;

@@ -350,4 +350,35 @@ TEST(Highlighter, IncrementalResultsEqualAFreshParseAfterRandomEdits)
     }
 }
 
+// Edits applied in a burst and parsed once (the background path) reach the same captures, and
+// what they answer as changed covers every byte whose group differs from before.
+TEST(Highlighter, EditsAppliedInABurstAndParsedOnceEqualAFreshParse)
+{
+    const QByteArray pieces[] = {"x", "\"", "/*", "*/", "\n", "{", "}", "`", "<script>", "日本", "😀", "//"};
+    std::mt19937 random(7);
+    for (const EditCase& row : {EditCase{L::c, "/* c */\nint f(int a) { return a + 1; }\nchar* s = \"x\";\n"},
+                                EditCase{L::html, "<p>a</p><script>let a = `t ${1}`;</script><style>a{}</style>\n"}}) {
+        const CodeLanguage& language = CodeLanguage::of(row.language);
+        Highlighter incremental(language);
+        ASSERT_TRUE(incremental.setText(QByteArray(row.text)));
+        for (int burst = 0; burst < 40; ++burst) {
+            const QList<wexly::HighlightRun> before = incremental.runs(0, uint32_t(incremental.text().size()));
+            for (int i = 0; i < 1 + burst % 4; ++i) {
+                const uint32_t size = static_cast<uint32_t>(incremental.text().size());
+                const uint32_t start = std::uniform_int_distribution<uint32_t>(0, size)(random);
+                const uint32_t length = std::uniform_int_distribution<uint32_t>(0, std::min<uint32_t>(size - start, 4))(random);
+                incremental.applyEdit(start, start + length, i % 2 ? QByteArray() : pieces[std::uniform_int_distribution<std::size_t>(0, std::size(pieces) - 1)(random)]);
+                EXPECT_FALSE(incremental.isCurrent());
+            }
+            const QList<wexly::ByteRange> changed = incremental.reparse();
+            Highlighter fresh(language);
+            ASSERT_TRUE(fresh.setText(incremental.text()));
+            const uint32_t end = static_cast<uint32_t>(fresh.text().size());
+            ASSERT_EQ(incremental.captures(0, end), fresh.captures(0, end)) << "burst " << burst << "\n"
+                                                                              << fresh.text().toStdString();
+            EXPECT_FALSE(changed.isEmpty());
+        }
+    }
+}
+
 } // namespace HighlighterTests

@@ -24,8 +24,15 @@ struct DocumentHighlighting::Job {
     std::mutex mutex;
     std::condition_variable finished;
     std::unique_ptr<Highlighter> result;
+    QList<ByteRange> changed;
     bool done = false;
 };
+
+namespace {
+
+const QList<ByteRange> everything{{0, UINT32_MAX}};
+
+} // namespace
 
 DocumentHighlighting::DocumentHighlighting(const CodeLanguage& language, QObject* parent)
     : QObject(parent), m_language(language)
@@ -57,63 +64,85 @@ void DocumentHighlighting::setText(QByteArray utf8)
         m_highlighter = std::move(highlighter);
         return;
     }
+    startJob(std::move(highlighter), std::move(utf8));
+}
+
+void DocumentHighlighting::startJob(std::unique_ptr<Highlighter> highlighter, std::optional<QByteArray> text)
+{
     auto job = std::make_shared<Job>();
     job->result = std::move(highlighter);
     m_job = job;
     QPointer<DocumentHighlighting> self(this);
-    QThreadPool::globalInstance()->start([text = std::move(utf8), job, self]() mutable {
+    // The highlighter is the job's alone until it comes back; nothing else reads its text.
+    QThreadPool::globalInstance()->start([text = std::move(text), job, self]() mutable {
         {
             std::lock_guard lock(job->mutex);
             job->result->setParseBudget(poolBudget);
-            job->result->setText(std::move(text));
+            if (text) {
+                job->result->setText(std::move(*text));
+                job->changed = everything;
+            } else {
+                job->changed = job->result->reparse();
+            }
             job->done = true;
         }
         job->finished.notify_all();
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
             [job, self] {
-                if (self && self->m_job == job) {
-                    std::unique_ptr<Highlighter> parsed;
-                    {
-                        std::lock_guard lock(job->mutex);
-                        parsed = std::move(job->result);
-                    }
-                    self->adopt(std::move(parsed));
-                }
+                if (self && self->m_job == job)
+                    self->finish(job);
             },
             Qt::QueuedConnection);
     });
 }
 
-void DocumentHighlighting::waitForParse()
+void DocumentHighlighting::finish(const std::shared_ptr<Job>& job)
 {
-    const std::shared_ptr<Job> job = m_job;
-    if (!job)
-        return;
     std::unique_ptr<Highlighter> parsed;
+    QList<ByteRange> changed;
     {
         std::unique_lock lock(job->mutex);
         job->finished.wait(lock, [&] { return job->done; });
         parsed = std::move(job->result);
+        changed = std::move(job->changed);
     }
-    adopt(std::move(parsed));
+    m_job.reset();
+    adopt(std::move(parsed), std::move(changed));
 }
 
-void DocumentHighlighting::adopt(std::unique_ptr<Highlighter> highlighter)
+void DocumentHighlighting::waitForParse()
 {
-    m_job.reset();
+    while (const std::shared_ptr<Job> job = m_job)
+        finish(job);
+}
+
+void DocumentHighlighting::adopt(std::unique_ptr<Highlighter> highlighter, QList<ByteRange> changed)
+{
     if (!highlighter)
         return;
     highlighter->setParseBudget(HighlightLimits{}.parseBudget);
+    if (!m_pending.empty() && highlighter->text().size() > backgroundThreshold) {
+        // The text changed meanwhile: the tree goes back for the edits, and what it changed
+        // stays to be restyled with theirs.
+        highlighter->carryChanged(changed);
+        for (const Edit& e : m_pending)
+            highlighter->applyEdit(e.start, e.oldEnd, e.replacement);
+        m_pending.clear();
+        startJob(std::move(highlighter), std::nullopt);
+        return;
+    }
     // The edits made while it parsed, in order, through the old tree's edit.
     for (const Edit& e : m_pending)
         highlighter->edit(e.start, e.oldEnd, e.replacement);
+    if (!m_pending.empty())
+        changed = everything;
     m_pending.clear();
     m_highlighter = std::move(highlighter);
     if (!m_highlighter->isCurrent())
         m_resume.start();
     else
-        emit restyle(0);
+        emit restyle(changed);
 }
 
 void DocumentHighlighting::resumeSlice()
@@ -124,7 +153,7 @@ void DocumentHighlighting::resumeSlice()
     const bool done = m_highlighter->resume();
     m_highlighter->setParseBudget(HighlightLimits{}.parseBudget);
     if (done)
-        emit restyle(0);
+        emit restyle(everything);
     else
         m_resume.start();
 }
@@ -140,6 +169,11 @@ std::optional<std::uint32_t> DocumentHighlighting::edit(std::uint32_t start, std
     }
     if (!m_highlighter)
         return std::nullopt;
+    if (m_highlighter->text().size() > backgroundThreshold && m_highlighter->isCurrent()) {
+        m_highlighter->applyEdit(start, oldEnd, replacement);
+        startJob(std::move(m_highlighter), std::nullopt);
+        return std::nullopt;
+    }
     const QList<ByteRange> changed = m_highlighter->edit(start, oldEnd, replacement);
     if (!m_highlighter->isCurrent()) {
         m_resume.start();

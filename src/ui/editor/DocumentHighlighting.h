@@ -24,6 +24,9 @@ public:
 
     static constexpr qsizetype poolThreshold = qsizetype(1) << 20;
     static constexpr qsizetype sizeLimit = qsizetype(16) << 20;
+    // Past this size an edit's reparse (about 25 ms a MiB) runs on the thread pool: the edit
+    // answers at once, and restyle() follows when the tree of the latest text is back.
+    static constexpr qsizetype backgroundThreshold = qsizetype(256) << 10;
 
     const CodeLanguage& language() const { return m_language; }
     void setText(QByteArray utf8);
@@ -42,8 +45,9 @@ public:
     const Highlighter* highlighter() const { return m_highlighter.get(); }
 
 signals:
-    // A parse finished after the text was shown: everything from this byte on may look new.
-    void restyle(std::uint32_t from);
+    // A parse finished after the text was shown: these byte ranges of the current text may
+    // look new ({0, UINT32_MAX} for all of it).
+    void restyle(const QList<wexly::ByteRange>& ranges);
 
 private:
     struct Edit {
@@ -52,7 +56,10 @@ private:
         QByteArray replacement;
     };
     struct Job;
-    void adopt(std::unique_ptr<Highlighter> highlighter);
+    // Parses on the pool: the text afresh when given, else the edits applied to the highlighter.
+    void startJob(std::unique_ptr<Highlighter> highlighter, std::optional<QByteArray> text);
+    void finish(const std::shared_ptr<Job>& job);
+    void adopt(std::unique_ptr<Highlighter> highlighter, QList<ByteRange> changed);
     void resumeSlice();
 
     const CodeLanguage& m_language;

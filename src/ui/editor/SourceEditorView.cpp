@@ -63,7 +63,7 @@ void SourceEditorView::setHighlighting(DocumentHighlighting* highlighting)
     disconnect(m_restyleConnection);
     m_highlighting = highlighting;
     if (highlighting)
-        m_restyleConnection = connect(highlighting, &DocumentHighlighting::restyle, this, &SourceEditorView::restyleFrom);
+        m_restyleConnection = connect(highlighting, &DocumentHighlighting::restyle, this, &SourceEditorView::restyleRanges);
     restyleFrom(0);
 }
 
@@ -204,10 +204,17 @@ void SourceEditorView::styleUpTo(int bytePosition)
 
 void SourceEditorView::styleNeeded(int position)
 {
+    // While a reparse is out, the styles Scintilla moved with the text stay; its result restyles.
+    if (m_highlighting && m_highlighting->highlights() && !m_highlighting->ready())
+        return;
     const long length = SendScintilla(SCI_GETLENGTH);
     const long endStyled = SendScintilla(SCI_GETENDSTYLED);
     const long start = SendScintilla(SCI_POSITIONFROMLINE, SendScintilla(SCI_LINEFROMPOSITION, endStyled));
-    const long end = std::clamp<long>(position, start, length);
+    styleRange(start, std::clamp<long>(position, start, length));
+}
+
+void SourceEditorView::styleRange(long start, long end)
+{
     SendScintilla(SCI_STARTSTYLING, static_cast<unsigned long>(start), 0L);
     long at = start;
     if (m_highlighting && m_highlighting->ready()) {
@@ -256,6 +263,32 @@ void SourceEditorView::restyleFrom(std::uint32_t from)
         m_folds->start();
     if (long(from) < SendScintilla(SCI_GETENDSTYLED))
         SendScintilla(SCI_STARTSTYLING, static_cast<unsigned long>(from), 0L);
+    viewport()->update();
+}
+
+void SourceEditorView::restyleRanges(const QList<ByteRange>& ranges)
+{
+    // Small ranges above the styled mark are restyled in place and the mark stays; past this
+    // much the mark moves back and styling follows what comes into view.
+    constexpr long inPlaceLimit = 64 << 10;
+    const long endStyled = SendScintilla(SCI_GETENDSTYLED);
+    long inPlace = 0;
+    long mark = endStyled;
+    for (const ByteRange& range : ranges) {
+        const long start = SendScintilla(SCI_POSITIONFROMLINE, SendScintilla(SCI_LINEFROMPOSITION, long(range.start)));
+        const long end = std::min<long>(range.end, endStyled);
+        if (start >= end)
+            continue;
+        if (inPlace + (end - start) > inPlaceLimit) {
+            mark = std::min(mark, start);
+            continue;
+        }
+        inPlace += end - start;
+        styleRange(start, end);
+    }
+    SendScintilla(SCI_STARTSTYLING, static_cast<unsigned long>(mark), 0L);
+    if (m_folds)
+        m_folds->start();
     viewport()->update();
 }
 

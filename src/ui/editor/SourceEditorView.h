@@ -4,6 +4,7 @@
 // syntax tree as it comes into view, with line numbers, folding, bracket emphasis and the
 // theme. Its key-down hook gets every key first; keys it handles are taken before the
 // window's menu shortcuts. Offsets leaving the view are UTF-16 (EditorOffsets).
+#include "languages/Highlighter.h"
 #include "ui/editor/EditorAppearance.h"
 
 #include <Qsci/qsciscintilla.h>
@@ -68,6 +69,9 @@ private:
     void styleNeeded(int position);
     void modified(int position, int type, const char* text, int length);
     void restyleFrom(std::uint32_t from);
+    void restyleRanges(const QList<ByteRange>& ranges);
+    // Styles [start, end) from the highlighting; Scintilla's styled mark ends at end.
+    void styleRange(long start, long end);
 
     DocumentHighlighting* m_highlighting = nullptr;
     QMetaObject::Connection m_restyleConnection;

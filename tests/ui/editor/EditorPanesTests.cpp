@@ -386,7 +386,54 @@ TEST(DocumentHighlighting, ALargeTextParsesOnThePoolAndTakesTheEditsMadeMeanwhil
     QByteArray edited = "class C: pass\n" + text;
     edited.replace(4, 1, "g");
     Highlighter fresh(CodeLanguage::of(TreeSitterLanguage::python));
-    fresh.setText(edited);
+    // The reference must not run out of its budget on a busy machine.
+    fresh.setParseBudget(std::chrono::seconds(60));
+    ASSERT_TRUE(fresh.setText(edited));
+    EXPECT_EQ(highlighting.runs(0, 4096), fresh.runs(0, 4096));
+}
+
+// Past the background size an edit answers at once and the reparse runs on the pool; edits
+// made while it runs send the tree back, and the shown styles end equal to a fresh styling.
+TEST(DocumentHighlighting, EditsOfALargeTextReparseOffTheMainThreadAndEndEqualAFreshStyling)
+{
+    QByteArray text;
+    while (text.size() <= DocumentHighlighting::backgroundThreshold)
+        text += "def f(x):\n    return x + 1  # done\n";
+    ASSERT_LT(text.size(), DocumentHighlighting::poolThreshold);
+    DocumentHighlighting highlighting(CodeLanguage::of(TreeSitterLanguage::python));
+    highlighting.setText(text);
+    ASSERT_TRUE(highlighting.ready());
+    SourceEditorView view;
+    view.loadText(text);
+    view.setHighlighting(&highlighting);
+    view.styleUpTo(4096);
+    QList<QList<wexly::ByteRange>> restyled;
+    QObject::connect(&highlighting, &DocumentHighlighting::restyle, [&](const QList<wexly::ByteRange>& ranges) { restyled.append(ranges); });
+    // Three keystrokes, the last two while the first reparse is out: a string opens and closes.
+    view.SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, 14UL, "\"");
+    EXPECT_FALSE(highlighting.ready());
+    view.SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, 15UL, "s");
+    view.SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, 16UL, "\"");
+    highlighting.waitForParse();
+    ASSERT_TRUE(highlighting.ready());
+    ASSERT_EQ(restyled.size(), 1);
+    ASSERT_FALSE(restyled.front().isEmpty());
+    EXPECT_LE(restyled.front().front().start, 14u);
+    EXPECT_GE(restyled.front().back().end, 17u);
+
+    DocumentHighlighting fresh(CodeLanguage::of(TreeSitterLanguage::python));
+    fresh.setText(view.utf8Text());
+    SourceEditorView other;
+    other.loadText(view.utf8Text());
+    other.setHighlighting(&fresh);
+    const auto firstScreen = [](SourceEditorView& v) {
+        v.styleUpTo(4096);
+        QList<int> list;
+        for (int i = 0; i < 4096; ++i)
+            list.append(v.styleAt(i));
+        return list;
+    };
+    EXPECT_EQ(firstScreen(view), firstScreen(other));
     EXPECT_EQ(highlighting.runs(0, 4096), fresh.runs(0, 4096));
 }
 
