@@ -154,7 +154,7 @@ TEST(HarnessScript, StepNamesAreUniqueAndInTableOrder)
 {
     const QStringList& names = DebugSnapshot::stepNames();
     EXPECT_EQ(QSet<QString>(names.begin(), names.end()).size(), names.size());
-    EXPECT_EQ(names.size(), 113);
+    EXPECT_EQ(names.size(), 114);
     EXPECT_EQ(names.first(), "editor");
     EXPECT_EQ(names.last(), "watchViewport");
     EXPECT_LT(names.indexOf("logMenus"), names.indexOf("clearBoard"));
