@@ -171,8 +171,13 @@ TEST_F(TilePictureTest, APanAcrossOneBorderDrawsOnlyTheTilesComingIntoView)
     ASSERT_TRUE(edgeTiles() && nodeTiles());
     EXPECT_TRUE(edgeTiles()->wasWhole());
     EXPECT_TRUE(nodeTiles()->wasWhole());
-    // The margin is drawn once the frame is shown.
-    QCoreApplication::processEvents();
+    // The margin is drawn once the frame is shown (after the text nodes are fitted, which
+    // redraws the pictures).
+    for (int i = 0; i < 3 && (nodeTiles()->hasPending() || edgeTiles()->hasPending()); ++i) {
+        QCoreApplication::processEvents();
+        (void)grab();
+        QCoreApplication::processEvents();
+    }
     EXPECT_FALSE(nodeTiles()->hasPending());
     EXPECT_FALSE(edgeTiles()->hasPending());
     // A tile is a quarter of the canvas, 100 × 75 points: one tile to the side.
