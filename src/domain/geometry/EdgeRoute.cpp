@@ -264,7 +264,7 @@ double EdgeRoute::startAngle() const
 
 double EdgeRoute::distance(Point q) const
 {
-    constexpr int chords = 24;
+    constexpr int chords = distanceChords;
     double best = std::numeric_limits<double>::infinity();
     Point u = point(0);
     for (int i = 1; i <= chords; ++i) {

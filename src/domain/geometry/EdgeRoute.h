@@ -55,7 +55,9 @@ struct EdgeRoute {
     QList<Point> elbowPoints() const;
     double startAngle() const;
     double endAngle() const;
+    // The distance to the polyline through distanceChords + 1 samples of the route.
     double distance(Point q) const;
+    static constexpr int distanceChords = 24;
 };
 
 size_t qHash(const EdgeRoute& route, size_t seed = 0) noexcept;

@@ -26,6 +26,9 @@ public:
 
     // Lists item `index` under the cells `box` touches; a box that is not finite is left out.
     void add(qsizetype index, const Rect& box);
+    // Lists item `index` under the cells within `reach` of the polyline through `points`: a
+    // long edge sits in the cells it crosses, not in every cell of its box.
+    void addPath(qsizetype index, const QList<Point>& points, double reach);
     // The items whose boxes may hold the point, in no order, possibly twice.
     QList<qsizetype> near(Point p) const;
     // The items whose boxes may meet `box`, in no order, possibly twice; none when the box

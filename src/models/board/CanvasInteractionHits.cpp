@@ -128,21 +128,12 @@ const CanvasHitBuckets& CanvasInteraction::hitBuckets() const
             route(edge, siblings != bySource.constEnd() ? *siblings : QList<const BoardEdge*>{});
         if (!r)
             continue;
-        // A curve lies inside the hull of its control points, an elbow on its corners.
-        double x0 = r->start.x, x1 = x0, y0 = r->start.y, y1 = y0;
-        const auto take = [&](Point q) {
-            x0 = std::min(x0, q.x);
-            x1 = std::max(x1, q.x);
-            y0 = std::min(y0, q.y);
-            y1 = std::max(y1, q.y);
-        };
-        for (Point q : {r->control1, r->control2, r->end})
-            take(q);
-        for (Point q : r->waypoints)
-            take(q);
-        const double reach = edgeReach + 1;
-        buckets->edges.add(i, Rect{x0 - viewport.offset.width - reach, y0 - viewport.offset.height - reach,
-                                   x1 - x0 + 2 * reach, y1 - y0 + 2 * reach});
+        // The chords the hit test measures, each in the cells it crosses: a long edge's box
+        // would span hundreds of cells.
+        QList<Point> chords = r->sampled(EdgeRoute::distanceChords);
+        for (Point& q : chords)
+            q = Point{q.x - viewport.offset.width, q.y - viewport.offset.height};
+        buckets->edges.addPath(i, chords, edgeReach + 1);
     }
     m_hitBuckets = std::move(buckets);
     return *m_hitBuckets;

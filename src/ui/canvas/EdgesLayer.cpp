@@ -17,6 +17,7 @@
 #include "ui/design/Theme.h"
 
 #include <QtCore/QHash>
+#include <QtCore/QTimer>
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QPainter>
 #include <QtGui/QPen>
@@ -258,31 +259,24 @@ void EdgesLayer::paint(QPainter& painter)
             m_routes.update(board);
             m_labels = s >= labelScale ? placeLabels(board, m_routes, m_routes.meeting(everywhere()), s) : Labels{};
         }
-        // Edges reach this far past a part of the picture: strokes, arrowheads, label plates.
-        const double z = drawnScale;
-        const double margin = 160 + 130 * z;
-        const Rect all(area->minX() * z, area->minY() * z, area->width() * z, area->height() * z);
-        if (m_routes.meeting(all.insetBy(-margin, -margin)).isEmpty()) {
+        const Rect all(area->minX() * drawnScale, area->minY() * drawnScale, area->width() * drawnScale,
+                       area->height() * drawnScale);
+        if (m_routes.meeting(all.insetBy(-reachPast(drawnScale), -reachPast(drawnScale))).isEmpty()) {
             m_picture.clear();
         } else {
-            m_picture.update(layout, fresh || m_picture.image().isNull(),
-                             [&](QPainter& picture, const Rect& part) {
-                                 // The routes' coordinates: board points times the zoom.
-                                 const auto atZoom = [z](const Rect& b) {
-                                     return Rect(b.minX() * z, b.minY() * z, b.width() * z, b.height() * z);
-                                 };
-                                 const QList<qsizetype> shown =
-                                     m_routes.meeting(atZoom(part).insetBy(-margin, -margin));
-                                 if (shown.isEmpty())
-                                     return;
-                                 picture.scale(1 / z, 1 / z);
-                                 drawEdges(picture, board, dark, m_routes, shown, ratio, atZoom(part), m_labels,
-                                           z);
-                             });
+            m_picture.update(layout, fresh || m_picture.image().isNull(), tileDraw(dark, ratio, drawnScale),
+                             onScreen());
         }
         m_key = key;
         m_stale = false;
         ++m_redraws;
+    }
+    if (m_picture.hasPending()) {
+        // Tiles that a move within the picture brought on screen are drawn now, the rest of
+        // the margin once the frame is shown.
+        if (const std::optional<Rect> part = onScreen())
+            m_picture.drawPending(tileDraw(m_key->dark, m_key->pixelRatio, m_key->scale), part);
+        owePending();
     }
     const QImage& image = m_picture.image();
     if (!image.isNull()) {
@@ -295,6 +289,50 @@ void EdgesLayer::paint(QPainter& painter)
     }
     // The line being drawn follows the pointer: over the kept picture, never in it.
     drawConnection(painter, board, dark, pendingConnection(board));
+}
+
+double EdgesLayer::reachPast(double z)
+{
+    // Edges reach this far past a part of the picture: strokes, arrowheads, label plates.
+    return 160 + 130 * z;
+}
+
+TilePicture::Draw EdgesLayer::tileDraw(bool dark, double ratio, double z)
+{
+    return [this, dark, ratio, z](QPainter& picture, const Rect& part) {
+        // The routes' coordinates: board points times the zoom.
+        const auto atZoom = [z](const Rect& b) { return Rect(b.minX() * z, b.minY() * z, b.width() * z, b.height() * z); };
+        const double margin = reachPast(z);
+        const QList<qsizetype> shown = m_routes.meeting(atZoom(part).insetBy(-margin, -margin));
+        if (shown.isEmpty())
+            return;
+        picture.scale(1 / z, 1 / z);
+        drawEdges(picture, m_context.board, dark, m_routes, shown, ratio, atZoom(part), m_labels, z);
+    };
+}
+
+std::optional<Rect> EdgesLayer::onScreen() const
+{
+    const BoardModel& board = m_context.board;
+    if (board.exporting())
+        return std::nullopt;
+    // A pixel past the screen's edge too: the picture is drawn smoothly at fractional places.
+    const Rect shown = board.canvasBoardRect().insetBy(-2 / board.viewport().scale, -2 / board.viewport().scale);
+    return shown.isFinite() ? std::optional<Rect>(shown) : std::nullopt;
+}
+
+void EdgesLayer::owePending()
+{
+    if (m_owing || !m_picture.hasPending())
+        return;
+    m_owing = true;
+    QTimer::singleShot(0, this, [this] {
+        m_owing = false;
+        // A change since the frame redraws the picture anyway.
+        if (m_stale || !m_key)
+            return;
+        m_picture.drawPending(tileDraw(m_key->dark, m_key->pixelRatio, m_key->scale));
+    });
 }
 
 Rect EdgesLayer::everywhere()
@@ -570,15 +608,21 @@ EdgesLayer::Labels EdgesLayer::placeLabels(BoardModel& board, const EdgeRouteCac
     PlacedPlates placed;
     const QFont font = Theme::font(std::clamp(11 * scale, 0.5, 64.0), QFont::Medium);
     const QFontMetricsF metrics(font);
+    QHash<QString, QSizeF> sizes;
     for (qsizetype i : among) {
         const BoardEdge& edge = routes.edges()[i];
         if (!edge.label || edge.label->isEmpty())
             continue;
         const EdgeRoute& route = *entries[i].route;
         const QString text = edge.label->left(labelCharacters);
-        const QRectF box(0, 0, 240 * scale, 60 * scale);
-        const QSizeF size =
-            metrics.boundingRect(box, Qt::TextWordWrap | Qt::AlignCenter, text).size().boundedTo(box.size());
+        // Boards repeat their labels: each text is laid out once.
+        auto measured = sizes.constFind(text);
+        if (measured == sizes.constEnd()) {
+            const QRectF box(0, 0, 240 * scale, 60 * scale);
+            measured = sizes.insert(
+                text, metrics.boundingRect(box, Qt::TextWordWrap | Qt::AlignCenter, text).size().boundedTo(box.size()));
+        }
+        const QSizeF size = *measured;
         // The nodes near the route, asked plate by plate: a long route's whole box holds
         // thousands of nodes that no plate comes near.
         const Rect near = labelBox(route);

@@ -420,7 +420,11 @@ void FrameLabelView::paint(QPainter& painter) const
         const QFont font = titleFont();
         painter.setFont(font);
         painter.setPen(titleColor());
-        const QString line = QFontMetricsF(font).elidedText(shownTitle(), Qt::ElideRight, m_titleWidth + 0.5);
+        const QString title = shownTitle();
+        if (!m_elided || m_elided->width != m_titleWidth || m_elided->title != title || m_elided->font != font)
+            m_elided = Elided{title, m_titleWidth, font,
+                              QFontMetricsF(font).elidedText(title, Qt::ElideRight, m_titleWidth + 0.5)};
+        const QString& line = m_elided->line;
         painter.drawText(QRectF(m_titleX, 0, m_titleWidth + 1, tabHeight), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
                          line);
     }

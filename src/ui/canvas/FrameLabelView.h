@@ -16,6 +16,7 @@
 #include <QtCore/QRectF>
 #include <QtCore/QString>
 #include <QtCore/QUuid>
+#include <QtGui/QFont>
 #include <QtWidgets/QLineEdit>
 
 #include <optional>
@@ -112,6 +113,15 @@ private:
     double m_numberX = 0, m_numberWidth = 0;
     double m_titleX = 0, m_titleWidth = 0;
     double m_countX = 0, m_countWidth = 0;
+    // The title as last elided, with what it was elided from: a steady frame paints every
+    // tab on screen and measures none.
+    struct Elided {
+        QString title;
+        double width = 0;
+        QFont font;
+        QString line;
+    };
+    mutable std::optional<Elided> m_elided;
 
     // How far the title shows its lit colour (selected, hovered or a drop target).
     Transition m_lit;

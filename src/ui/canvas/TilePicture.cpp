@@ -71,11 +71,13 @@ void TilePicture::clear()
 {
     m_image = QImage();
     m_layout.reset();
+    m_pending.clear();
 }
 
-void TilePicture::update(const Layout& layout, bool fresh, const Draw& draw)
+void TilePicture::update(const Layout& layout, bool fresh, const Draw& draw, const std::optional<Rect>& shown)
 {
     m_partsDrawn = 0;
+    m_partsOwed = 0;
     m_whole = false;
     const QSize size = pixels(layout);
     if (size.isEmpty()) {
@@ -95,6 +97,15 @@ void TilePicture::update(const Layout& layout, bool fresh, const Draw& draw)
                 std::min(was->y1, now->y1)};
     }
     const bool shifting = was && !kept.empty();
+    // Owed tiles still in the picture stay owed; the others are gone with their place.
+    QList<Tile> owed;
+    if (shifting) {
+        for (const Tile& t : std::as_const(m_pending)) {
+            if (t.x >= now->x0 && t.x < now->x1 && t.y >= now->y0 && t.y < now->y1)
+                owed.append(t);
+        }
+    }
+    m_pending.clear();
 
     QImage image;
     if (shifting && m_image.size() == size && m_image.isDetached()) {
@@ -155,18 +166,40 @@ void TilePicture::update(const Layout& layout, bool fresh, const Draw& draw)
     }
     if (!parts.isEmpty()) {
         if (tile && now) {
-            drawParts(nullptr, image, layout, parts, draw);
+            drawParts(nullptr, image, layout, parts, draw, shown);
         } else {
             QPainter painter(&image);
-            drawParts(&painter, image, layout, parts, draw);
+            drawParts(&painter, image, layout, parts, draw, shown);
         }
     }
+    m_pending.append(owed);
     m_image = std::move(image);
     m_layout = layout;
+    if (!owed.isEmpty())
+        drawPending(draw, shown);
+}
+
+bool TilePicture::drawPending(const Draw& draw, const std::optional<Rect>& shown)
+{
+    if (m_pending.isEmpty() || !m_layout || m_image.isNull())
+        return false;
+    QList<Tile> left;
+    bool drew = false;
+    for (const Tile& t : std::as_const(m_pending)) {
+        const Rect at = boardRect(*m_layout, TileSpan{t.x, t.x + 1, t.y, t.y + 1});
+        if (shown && !shown->intersects(at)) {
+            left.append(t);
+            continue;
+        }
+        drawTile(m_image, *m_layout, t.x, t.y, draw);
+        drew = true;
+    }
+    m_pending = std::move(left);
+    return drew;
 }
 
 void TilePicture::drawParts(QPainter* plain, QImage& image, const Layout& layout, const QList<Rect>& parts,
-                            const Draw& draw)
+                            const Draw& draw, const std::optional<Rect>& shown)
 {
     const std::optional<QSize> tile = tilePixels(layout);
     const std::optional<TileSpan> span = spanOf(layout);
@@ -188,24 +221,46 @@ void TilePicture::drawParts(QPainter* plain, QImage& image, const Layout& layout
             continue;
         for (qint64 y = *y0; y < *y0 + *ny; ++y) {
             for (qint64 x = *x0; x < *x0 + *nx; ++x) {
-                // The tile as a picture of its own over the picture's pixels: every tile is
-                // drawn onto a device of its size with the same transform, whatever else is
-                // drawn, so that a tile kept from before is the tile drawn now.
-                const int px = int(x - span->x0) * tw, py = int(y - span->y0) * th;
-                uchar* first = image.bits() + qsizetype(py) * image.bytesPerLine() + px * bytes;
-                for (int row = 0; row < th; ++row)
-                    std::memset(first + qsizetype(row) * image.bytesPerLine(), 0, size_t(tw) * size_t(bytes));
-                QImage piece(first, tw, th, image.bytesPerLine(), image.format());
-                piece.setDevicePixelRatio(layout.pixelRatio);
-                const Rect at = boardRect(layout, TileSpan{x, x + 1, y, y + 1});
-                QPainter painter(&piece);
-                painter.scale(r, r);
-                painter.translate(-at.minX(), -at.minY());
-                draw(painter, at);
-                ++m_partsDrawn;
+                if (shown && !shown->intersects(boardRect(layout, TileSpan{x, x + 1, y, y + 1}))) {
+                    // Owed: cleared now, so that no stale pixels show before it is drawn.
+                    const int px = int(x - span->x0) * tw, py = int(y - span->y0) * th;
+                    uchar* first = image.bits() + qsizetype(py) * image.bytesPerLine() + px * bytes;
+                    for (int row = 0; row < th; ++row)
+                        std::memset(first + qsizetype(row) * image.bytesPerLine(), 0, size_t(tw) * size_t(bytes));
+                    m_pending.append(Tile{x, y});
+                    ++m_partsOwed;
+                    continue;
+                }
+                drawTile(image, layout, x, y, draw);
             }
         }
     }
+}
+
+void TilePicture::drawTile(QImage& image, const Layout& layout, qint64 x, qint64 y, const Draw& draw)
+{
+    const std::optional<QSize> tile = tilePixels(layout);
+    const std::optional<TileSpan> span = spanOf(layout);
+    if (!tile || !span)
+        return;
+    const int tw = tile->width(), th = tile->height();
+    const qsizetype bytes = image.depth() / 8;
+    // The tile as a picture of its own over the picture's pixels: every tile is drawn onto a
+    // device of its size with the same transform, whatever else is drawn, so that a tile kept
+    // from before is the tile drawn now.
+    const int px = int(x - span->x0) * tw, py = int(y - span->y0) * th;
+    uchar* first = image.bits() + qsizetype(py) * image.bytesPerLine() + px * bytes;
+    for (int row = 0; row < th; ++row)
+        std::memset(first + qsizetype(row) * image.bytesPerLine(), 0, size_t(tw) * size_t(bytes));
+    QImage piece(first, tw, th, image.bytesPerLine(), image.format());
+    piece.setDevicePixelRatio(layout.pixelRatio);
+    const Rect at = boardRect(layout, TileSpan{x, x + 1, y, y + 1});
+    const double r = layout.renderScale;
+    QPainter painter(&piece);
+    painter.scale(r, r);
+    painter.translate(-at.minX(), -at.minY());
+    draw(painter, at);
+    ++m_partsDrawn;
 }
 
 } // namespace wexly

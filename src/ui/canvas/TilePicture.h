@@ -9,6 +9,7 @@
 
 #include "domain/core/Geometry.h"
 
+#include <QtCore/QList>
 #include <QtGui/QImage>
 
 #include <functional>
@@ -36,13 +37,19 @@ public:
 
     // Brings the picture to `layout`. With `fresh`, or when the kept pixels cannot be shifted
     // into it, the whole area is drawn; otherwise only the tiles that came into view. Each
-    // tile is drawn on its own.
-    void update(const Layout& layout, bool fresh, const Draw& draw);
+    // tile is drawn on its own. With `shown`, only the tiles meeting it are drawn now and the
+    // others are left cleared and owed, for drawPending: what is on screen comes first.
+    void update(const Layout& layout, bool fresh, const Draw& draw, const std::optional<Rect>& shown = std::nullopt);
+    // Draws the owed tiles, those meeting `shown` only when given; whether any were drawn.
+    bool drawPending(const Draw& draw, const std::optional<Rect>& shown = std::nullopt);
+    bool hasPending() const { return !m_pending.isEmpty(); }
     void clear();
 
     const QImage& image() const { return m_image; }
     // How many parts the last update drew, and whether it drew the whole area.
     qsizetype partsDrawn() const { return m_partsDrawn; }
+    // How many tiles the last update left owed.
+    qsizetype partsOwed() const { return m_partsOwed; }
     bool wasWhole() const { return m_whole; }
 
     // The picture's size in device pixels for a layout: whole tiles when they are whole
@@ -53,11 +60,19 @@ public:
 
 private:
     // The tiles of `parts` into `image`, or with no whole tiles the whole area through `whole`.
-    void drawParts(QPainter* plain, QImage& image, const Layout& layout, const QList<Rect>& parts, const Draw& draw);
+    void drawParts(QPainter* plain, QImage& image, const Layout& layout, const QList<Rect>& parts, const Draw& draw,
+                   const std::optional<Rect>& shown);
+    void drawTile(QImage& image, const Layout& layout, qint64 x, qint64 y, const Draw& draw);
+
+    struct Tile {
+        qint64 x = 0, y = 0;
+    };
 
     QImage m_image;
     std::optional<Layout> m_layout;
+    QList<Tile> m_pending; // tiles cleared but not drawn yet, by global index
     qsizetype m_partsDrawn = 0;
+    qsizetype m_partsOwed = 0;
     bool m_whole = false;
 };
 

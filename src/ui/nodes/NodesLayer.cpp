@@ -18,6 +18,7 @@
 #include <QtCore/QHash>
 #include <QtCore/QMetaMethod>
 #include <QtCore/QSize>
+#include <QtCore/QTimer>
 #include <QtGui/QTransform>
 #include <QtGui/QPaintEngine>
 #include <QtGui/QPainter>
@@ -258,19 +259,21 @@ void NodesLayer::paintLayer(QPainter& painter)
             m_picture.clear();
         } else {
             const bool fresh = !same || m_stale || m_picture.image().isNull() || !movedOnly(*m_key, key);
-            m_picture.update(layout, fresh, [&](QPainter& picture, const Rect& part) {
-                for (const QUuid& id : std::as_const(key.ids)) {
-                    const NodeState* state = board.state(id);
-                    if (state && (part == *area || meetsPart(*state, part)))
-                        NodeView::paint(picture, *state, detail);
-                }
-            });
+            m_picture.update(layout, fresh, tileDraw(key.ids, *area, detail), onScreen());
         }
         m_key = std::move(key);
         m_dark = dark;
         m_pixelRatio = ratio;
         m_stale = false;
+        m_detail = detail;
         ++m_redraws;
+    }
+    if (m_picture.hasPending()) {
+        // Tiles that a move within the picture brought on screen are drawn now, the rest of
+        // the margin once the frame is shown.
+        if (const std::optional<Rect> part = onScreen())
+            m_picture.drawPending(tileDraw(m_key->ids, m_key->area, m_detail), part);
+        owePending();
     }
     const QImage& image = m_picture.image();
     if (image.isNull())
@@ -280,6 +283,41 @@ void NodesLayer::paintLayer(QPainter& painter)
     painter.scale(s / r, s / r);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(QPointF(0, 0), image);
+}
+
+TilePicture::Draw NodesLayer::tileDraw(const QList<QUuid>& ids, const Rect& area, const RenderContext& detail) const
+{
+    return [this, &ids, area, &detail](QPainter& picture, const Rect& part) {
+        for (const QUuid& id : ids) {
+            const NodeState* state = m_context.board.state(id);
+            if (state && (part == area || meetsPart(*state, part)))
+                NodeView::paint(picture, *state, detail);
+        }
+    };
+}
+
+std::optional<Rect> NodesLayer::onScreen() const
+{
+    const BoardModel& board = m_context.board;
+    if (board.exporting())
+        return std::nullopt;
+    // A pixel past the screen's edge too: the picture is drawn smoothly at fractional places.
+    const Rect shown = board.canvasBoardRect().insetBy(-2 / board.viewport().scale, -2 / board.viewport().scale);
+    return shown.isFinite() ? std::optional<Rect>(shown) : std::nullopt;
+}
+
+void NodesLayer::owePending()
+{
+    if (m_owing || !m_picture.hasPending())
+        return;
+    m_owing = true;
+    QTimer::singleShot(0, this, [this] {
+        m_owing = false;
+        // A change since the frame redraws the picture anyway.
+        if (m_stale || !m_key)
+            return;
+        m_picture.drawPending(tileDraw(m_key->ids, m_key->area, m_detail));
+    });
 }
 
 bool NodesLayer::meetsPart(const NodeState& state, const Rect& part)

@@ -12,6 +12,7 @@
 #include "ui/canvas/CanvasLayer.h"
 #include "ui/canvas/StageLayout.h"
 #include "ui/canvas/TilePicture.h"
+#include "ui/nodes/RenderContext.h"
 
 #include <QtCore/QList>
 #include <QtCore/QMetaObject>
@@ -67,6 +68,12 @@ private:
     // Whether the picture of `was` may be shifted to `now`: the ids differ only by the nodes
     // of the area left and the area come into view.
     bool movedOnly(const Key& was, const Key& now) const;
+    // Draws the tiles of the picture from `ids`, which must outlive the call.
+    TilePicture::Draw tileDraw(const QList<QUuid>& ids, const Rect& area, const RenderContext& detail) const;
+    // The board part on screen, drawn before the picture's margin; none when all is drawn at once.
+    std::optional<Rect> onScreen() const;
+    // Draws the margin the last frame left owed once the event loop is idle.
+    void owePending();
     // Whether a node's drawing may reach into a part of the area.
     static bool meetsPart(const NodeState& state, const Rect& part);
     // How far past its frame a node is taken into an area (as the board model's layer ids).
@@ -76,6 +83,8 @@ private:
     std::optional<Key> m_key;
     TilePicture m_picture;
     bool m_stale = true;
+    bool m_owing = false;
+    RenderContext m_detail; // what the kept picture was drawn with
     bool m_dark = false;
     double m_pixelRatio = 0;
     int m_redraws = 0;

@@ -97,9 +97,27 @@ void TextFitter::fitShown()
     const Rect shown = m_board.canvasBoardRect();
     if (!shown.isFinite() || shown.isEmpty())
         return;
-    for (const BoardNode& node : m_board.board().nodes) {
-        if (node.kind != NodeKind::text || !node.frame.isFinite() || !node.frame.intersects(shown))
+    const Board& board = m_board.board();
+    const SlideIndexKey key{board.id, board.version, board.nodes.size()};
+    if (!(m_textsKey == key)) {
+        // The text nodes' places, found once per board version: a move of the view looks
+        // at them only, and at each of them once.
+        m_textsKey = key;
+        m_texts.clear();
+        for (qsizetype i = 0; i < board.nodes.size(); ++i) {
+            if (board.nodes.at(i).kind == NodeKind::text)
+                m_texts.append(i);
+        }
+        m_looked.assign(size_t(m_texts.size()), false);
+    }
+    QList<std::pair<QUuid, Size>> fits;
+    for (qsizetype k = 0; k < m_texts.size(); ++k) {
+        if (m_looked[size_t(k)])
             continue;
+        const BoardNode& node = board.nodes.at(m_texts.at(k));
+        if (!node.frame.isFinite() || !node.frame.intersects(shown))
+            continue;
+        m_looked[size_t(k)] = true;
         const size_t seen = qHashMulti(0, node.text(), qHash(node.props, 0), node.frame.size.width);
         const auto found = m_seen.constFind(node.id);
         if (found != m_seen.constEnd() && *found == seen)
@@ -113,8 +131,11 @@ void TextFitter::fitShown()
         if (std::abs(frame.width() - node.frame.size.width) <= 0.5 &&
             std::abs(frame.height() - node.frame.size.height) <= 0.5)
             continue;
-        fitSize(m_board, node.id, frame.size);
+        fits.append({node.id, frame.size});
     }
+    // Resized after the pass: each resize changes the board the pass reads.
+    for (const auto& [id, size] : std::as_const(fits))
+        fitSize(m_board, id, size);
 }
 
 } // namespace wexly

@@ -8,11 +8,14 @@
 
 #include "domain/core/Geometry.h"
 #include "domain/core/IdHash.h"
+#include "models/board/SlideIndexKey.h"
 
+#include <QtCore/QList>
 #include <QtCore/QObject>
 #include <QtCore/QString>
 
 #include <optional>
+#include <vector>
 
 namespace wexly {
 
@@ -41,6 +44,9 @@ public:
 private:
     BoardModel& m_board;
     IdMap<size_t> m_seen; // node → what its text, props and width were when last fitted
+    SlideIndexKey m_textsKey{QUuid(), -1, -1};
+    QList<qsizetype> m_texts;  // the text nodes' places in the board
+    std::vector<bool> m_looked; // per text node: looked at for this board version
 };
 
 } // namespace wexly

@@ -11,7 +11,9 @@
 #include "ui/nodes/NodesLayer.h"
 #include "ui/stage/StageLayers.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QRandomGenerator>
+#include <QtGui/QPainter>
 
 #include <gtest/gtest.h>
 
@@ -169,6 +171,15 @@ TEST_F(TilePictureTest, APanAcrossOneBorderDrawsOnlyTheTilesComingIntoView)
     ASSERT_TRUE(edgeTiles() && nodeTiles());
     EXPECT_TRUE(edgeTiles()->wasWhole());
     EXPECT_TRUE(nodeTiles()->wasWhole());
+    // The margin is drawn once the frame is shown (after the text nodes are fitted, which
+    // redraws the pictures).
+    for (int i = 0; i < 3 && (nodeTiles()->hasPending() || edgeTiles()->hasPending()); ++i) {
+        QCoreApplication::processEvents();
+        (void)grab();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_FALSE(nodeTiles()->hasPending());
+    EXPECT_FALSE(edgeTiles()->hasPending());
     // A tile is a quarter of the canvas, 100 × 75 points: one tile to the side.
     viewport(Size{-130, -20}, 1);
     (void)grab();
@@ -176,13 +187,61 @@ TEST_F(TilePictureTest, APanAcrossOneBorderDrawsOnlyTheTilesComingIntoView)
     ASSERT_TRUE(layer && layer->key());
     const qsizetype rows = qsizetype(std::lround(layer->key()->area.height() / 75));
     EXPECT_FALSE(nodeTiles()->wasWhole());
-    EXPECT_EQ(nodeTiles()->partsDrawn(), rows) << "one column of tiles";
+    EXPECT_EQ(nodeTiles()->partsDrawn() + nodeTiles()->partsOwed(), rows) << "one column of tiles";
     EXPECT_FALSE(edgeTiles()->wasWhole());
-    EXPECT_EQ(edgeTiles()->partsDrawn(), rows) << "one column of tiles";
+    EXPECT_EQ(edgeTiles()->partsDrawn() + edgeTiles()->partsOwed(), rows) << "one column of tiles";
     // Within the tiles nothing is drawn.
     viewport(Size{-150, -30}, 1);
     (void)grab();
-    EXPECT_EQ(nodeTiles()->partsDrawn(), rows) << "no update";
+    EXPECT_EQ(nodeTiles()->partsDrawn() + nodeTiles()->partsOwed(), rows) << "no update";
+}
+
+// Shapes across tile borders, drawn through whatever part is asked for.
+void drawShapes(QPainter& painter, const Rect&)
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(Qt::darkBlue, 3.5));
+    painter.setBrush(QColor(200, 40, 90, 160));
+    for (int i = 0; i < 12; ++i)
+        painter.drawEllipse(QRectF(-310 + 97.3 * i, -170 + 41.7 * i, 130 + 11 * i, 90));
+    painter.drawLine(QPointF(-400, 500), QPointF(900, -300));
+}
+
+TEST(TilePictureOwingTest, TilesOffScreenAreOwedAndThenDrawnAsAWholeRedrawDrawsThem)
+{
+    struct Case {
+        const char* name;
+        Rect shown;        // the part on screen at the first layout
+        Size pan;          // then the area moves by this many tiles
+        Rect shownAfter;   // the part on screen after the move
+        double scale;
+    };
+    const QList<Case> cases{
+        {"fresh, then drawn at rest", {-100, -75, 400, 300}, {0, 0}, {-100, -75, 400, 300}, 1},
+        {"owed tiles carried through a pan", {-100, -75, 400, 300}, {1, 0}, {0, -75, 400, 300}, 1},
+        {"a pan back and down", {-100, -75, 400, 300}, {-1, 1}, {-200, 0, 400, 300}, 1},
+        {"zoomed in", {-60, -40, 200, 150}, {0, -1}, {-60, -115, 200, 150}, 2},
+        {"nothing on screen", {5000, 5000, 10, 10}, {1, 1}, {5000, 5000, 10, 10}, 1},
+    };
+    const Size tile{100, 75};
+    for (const Case& c : cases) {
+        const TilePicture::Layout first{{-200, -150, 600, 450}, tile, c.scale, 1};
+        TilePicture owing;
+        owing.update(first, true, drawShapes, c.shown);
+        const qsizetype all = 6 * 6;
+        EXPECT_EQ(owing.partsDrawn() + owing.partsOwed(), all) << c.name;
+        EXPECT_EQ(owing.hasPending(), owing.partsOwed() > 0) << c.name;
+        EXPECT_TRUE(owing.partsOwed() > 0) << c.name << ": the margin is owed";
+        TilePicture::Layout now = first;
+        now.area = first.area.offsetBy(c.pan.width * tile.width, c.pan.height * tile.height);
+        owing.update(now, false, drawShapes, c.shownAfter);
+        owing.drawPending(drawShapes);
+        EXPECT_FALSE(owing.hasPending()) << c.name;
+        TilePicture whole;
+        whole.update(now, true, drawShapes);
+        ASSERT_EQ(owing.image().size(), whole.image().size()) << c.name;
+        EXPECT_EQ(differing(owing.image(), whole.image()), 0) << c.name;
+    }
 }
 
 } // namespace tile_picture_tests
