@@ -167,6 +167,11 @@ WebSlideRenderer::~WebSlideRenderer()
 
 const SlideRenderOutputs& WebSlideRenderer::outputs() const { return *m_outputsView; }
 
+void WebSlideRenderer::watch(QObject* context, std::function<void()> changed)
+{
+    connect(this, &WebSlideRenderer::outputsChanged, context, std::move(changed));
+}
+
 qint64 WebSlideRenderer::renderProcessPid() const { return m_page ? m_page->renderProcessPid() : 0; }
 
 void WebSlideRenderer::makePage()

@@ -44,7 +44,9 @@ public:
     bool has(const SlideRenderKey& key) const { return m_outputs.contains(key); }
     // Among finished outputs of these fields, the one of the largest scale.
     std::optional<SlideWebOutput> anyOutput(const QString& html, int width, int height, DeckTheme theme,
-                                            DeckAccent accent) const;
+                                            DeckAccent accent) const override;
+    const SlideRenderOutputs* renderOutputs() const override { return &outputs(); }
+    void watch(QObject* context, std::function<void()> changed) override;
     // A one-page PDF of the slide at its design size; nothing when drawing fails.
     void pdf(const SlideRenderKey& key, std::function<void(std::optional<QByteArray>)> done);
 

@@ -4,6 +4,7 @@
 #include "domain/content/NodeStyle.h"
 #include "domain/presets/Preset.h"
 #include "domain/slides/BoardSlides.h"
+#include "domain/slides/SlideRenderOutputs.h"
 #include "models/board/BoardModel.h"
 #include "models/board/NodeState.h"
 #include "ui/design/Theme.h"
@@ -166,6 +167,18 @@ void surfaceLook(const NodeBody& body, const NodeStyle& style)
     // HTML slide's picture is the slide renderer's.
     if (slide && body.context.boardPictures && !slideHTML(node) && body.context.board) {
         const QImage picture = slideThumbnail(*body.context.board, node.id);
+        if (!picture.isNull()) {
+            painter.save();
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.setClipPath(path, Qt::IntersectClip);
+            painter.drawImage(body.rect, picture);
+            painter.restore();
+        }
+    }
+    if (const std::optional<QString> html = slide && body.context.board ? slideHTML(node) : std::nullopt) {
+        const SlideRenderKey key = slideRenderKey(*html, node.frame.size,
+                                                  body.state.paper().value_or(DeckStyle{}), body.context.boardPixelScale);
+        const QImage picture = body.context.board->slideWebPicture(key);
         if (!picture.isNull()) {
             painter.save();
             painter.setRenderHint(QPainter::SmoothPixmapTransform);
