@@ -175,18 +175,6 @@ void surfaceLook(const NodeBody& body, const NodeStyle& style)
             painter.restore();
         }
     }
-    if (const std::optional<QString> html = slide && body.context.board ? slideHTML(node) : std::nullopt) {
-        const SlideRenderKey key = slideRenderKey(*html, node.frame.size,
-                                                  body.state.paper().value_or(DeckStyle{}), body.context.boardPixelScale);
-        const QImage picture = body.context.board->slideWebPicture(key);
-        if (!picture.isNull()) {
-            painter.save();
-            painter.setRenderHint(QPainter::SmoothPixmapTransform);
-            painter.setClipPath(path, Qt::IntersectClip);
-            painter.drawImage(body.rect, picture);
-            painter.restore();
-        }
-    }
     if (slide && slideImage(node))
         NodeBodies::image(body);
 
@@ -196,6 +184,27 @@ void surfaceLook(const NodeBody& body, const NodeStyle& style)
                    : hidden                     ? QColor(Qt::transparent)
                                                 : Theme::resolve(Theme::cardLine(), body.dark);
     strokeAndFill(painter, path, QBrush(), line(outline, target ? 1.5 : 1));
+}
+
+// An HTML slide shows the web renderer's picture of it: the exact key, else any scale of
+// it while that one renders.
+void htmlPicture(const NodeBody& body)
+{
+    const BoardNode& node = body.state.node();
+    const std::optional<QString> html = body.context.board ? slideHTML(node) : std::nullopt;
+    if (!html)
+        return;
+    const SlideRenderKey key = slideRenderKey(*html, node.frame.size, body.state.paper().value_or(DeckStyle{}),
+                                              body.context.boardPixelScale);
+    const QImage picture = body.context.board->slideWebPicture(key);
+    if (picture.isNull())
+        return;
+    QPainter& painter = body.painter;
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setClipPath(NodeStyleRendering::roundedRect(body.rect, NodeStyle::Radius(2)), Qt::IntersectClip);
+    painter.drawImage(body.rect, picture);
+    painter.restore();
 }
 
 } // namespace
@@ -211,6 +220,7 @@ void NodeBodies::frame(const NodeBody& body)
         listLook(body);
     else if (!node.isPresetPart())
         plainFrame(body);
+    htmlPicture(body);
     body.painter.restore();
 }
 
