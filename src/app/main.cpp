@@ -2,10 +2,12 @@
 #include "app/TessaryApp.h"
 #include "app/harness/DebugSnapshot.h"
 #include "app/harness/WidgetHarnessHost.h"
+#include "models/board/SlideSlotsSignal.h"
 #include "models/settings/AppLanguage.h"
 #include "services/localization/UIText.h"
 #include "services/platform/HeapSettings.h"
 #include "services/platform/Preferences.h"
+#include "services/slides/WebSlideRenderer.h"
 #include "ui/project/ProjectWindow.h"
 
 #include <QtCore/QLocale>
@@ -17,6 +19,7 @@ using namespace wexly;
 int main(int argc, char* argv[])
 {
     keepLargeBlocksInHeap();
+    WebSlideRenderer::prepareProcess();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Wexly"));
     QApplication::setOrganizationName(QStringLiteral("Wexly"));
@@ -25,6 +28,12 @@ int main(int argc, char* argv[])
     UIText::install(UIText::languageInForce(toString(storedAppLanguage(Preferences::standard())),
                                             QLocale::system().uiLanguages()));
     QApplication::setFont(QFont(QStringLiteral("Noto Sans CJK JP"), 13));
+
+    // The one web renderer of slides, for every board and agent of the process.
+    WebSlideRenderer slideRenderer;
+    setSharedSlideRenderer(&slideRenderer);
+    QObject::connect(&slideRenderer, &WebSlideRenderer::slotsChanged, &SlideSlotsSignal::shared(),
+                     [](const QString& html) { SlideSlotsSignal::shared().post(html); });
 
     // Made before any window so the harness sees windows in the order they were created.
     WidgetHarnessHost harnessHost;

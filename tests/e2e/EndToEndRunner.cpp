@@ -3363,6 +3363,34 @@ const QList<Case>& cases()
              return unless(becomes([&] { return frameOnDisk(w, 1) == QRectF(400, 400, 40, 32); }),
                            "the note did not stop at 40 × 32: " + text(frameOnDisk(w, 1).value_or(QRectF())));
          }},
+        {"canvas-html-slide-shows-its-picture",
+         board({{1,
+                 {240, 200, 480, 270},
+                 {{"slide", "16:9"},
+                  {"html", "<div style=\"width:960px;height:540px;background:rgb(0,160,0)\">"
+                           "<img src=\"http://127.0.0.1:9/x.png\"></div>"}},
+                 QStringLiteral("frame")}}),
+         canvasArguments, canvasShown, 300,
+         [](const Work& w) {
+             const View v = *viewport(w);
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             parkPointer(v);
+             // Well inside the slide, clear of its title tab and outline.
+             const QRect inside = v.rect(240 + 60, 200 + 60, 360, 150);
+             const auto green = [&] {
+                 const QImage shot = grabScreen(inside);
+                 int count = 0;
+                 for (int y = 0; y < shot.height(); y += 3)
+                     for (int x = 0; x < shot.width(); x += 3) {
+                         const QColor c = shot.pixelColor(x, y);
+                         count += std::abs(c.red()) < 30 && std::abs(c.green() - 160) < 30 && c.blue() < 30 ? 1 : 0;
+                     }
+                 return shot.isNull() ? 0 : count * 9 * 100 / std::max(1, shot.width() * shot.height());
+             };
+             return unless(becomes([&] { return green() >= 90; }),
+                           QStringLiteral("the slide shows no picture of its HTML (%1% green)").arg(green()));
+         }},
         {"table-bar-bolds-and-a-row-grip-moves-the-row",
          board({{1,
                  {300, 300, 300, 160},

@@ -8,6 +8,10 @@
 #include "services/platform/Keychain.h"
 #endif
 
+#if defined(WEXLY_TEST_WEB_ENGINE)
+#include "services/slides/WebSlideRenderer.h"
+#endif
+
 #if defined(WEXLY_TEST_APP_WIDGETS)
 #include <QtWidgets/QApplication>
 using TestApplication = QApplication;
@@ -30,6 +34,9 @@ int main(int argc, char** argv)
     // What the app checks to tell a test run (no start-up prompts, no one-time settings copy).
     qputenv("XCTestConfigurationFilePath", "wexly-tests");
     ::testing::InitGoogleTest(&argc, argv);
+#if defined(WEXLY_TEST_WEB_ENGINE)
+    wexly::WebSlideRenderer::prepareProcess();
+#endif
     TestApplication app(argc, argv);
 #if defined(WEXLY_TEST_SECRETS)
     // The settings check for the key on a pool thread whenever they are made; the desktop's

@@ -10,6 +10,7 @@
 #include "models/board/SlidePictures.h"
 #include "models/board/SlideSlotsSignal.h"
 #include "models/board/TourPlayer.h"
+#include "services/tools/SlideWebRenderer.h"
 #include "services/platform/Clock.h"
 
 namespace wexly {
@@ -34,6 +35,7 @@ BoardModel::BoardModel(Board board, Author humanAuthor, QString projectRoot, QSt
             refreshSlideSlots(object.typeId() == QMetaType::QString ? object.toString() : QString());
         },
         Qt::QueuedConnection);
+    setSlideRenderer(sharedSlideRenderer());
 }
 
 BoardModel::~BoardModel() = default;

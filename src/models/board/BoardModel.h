@@ -45,6 +45,7 @@ class CommentState;
 struct KindIndex;
 class NodeState;
 class SlidePictures;
+class SlideWebRenderer;
 class Timer;
 class TourPlayer;
 
@@ -184,6 +185,12 @@ public:
     // ---- slide pictures: thumbnails, their queue and version (SlidePictures.h)
     // Made at construction; lives exactly as long as the model.
     SlidePictures& slidePictures() const { return *m_slidePictures; }
+    // The web renderer of HTML slides: the process's own unless one is set (tests).
+    SlideWebRenderer* slideRenderer() const;
+    void setSlideRenderer(SlideWebRenderer* renderer);
+    // The picture of an HTML slide for this key: the exact one, else any scale of it while the
+    // exact one renders (queued by asking); null while there is none.
+    QImage slideWebPicture(const SlideRenderKey& key) const;
 
     // ---- callbacks (plain: assigning one signals nothing)
     const ChangeCallback& onChange() const { return m_onChange; }
@@ -488,6 +495,7 @@ private:
     std::optional<FileDropHover> m_fileDropHover;
     std::unique_ptr<CanvasInteraction> m_interaction;
     std::unique_ptr<SlidePictures> m_slidePictures;
+    SlideWebRenderer* m_slideRenderer = nullptr;
     ChangeCallback m_onChange;
     ChangeCallback m_willApplyAgentChange;
     SelectionCallback m_onSelectionChange;

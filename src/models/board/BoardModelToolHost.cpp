@@ -3,6 +3,8 @@
 
 #include "models/board/BoardModelFiles.h"
 #include "models/board/BoardModelPDF.h"
+#include "models/board/SlidePictures.h"
+#include "services/tools/SlideWebRenderer.h"
 
 namespace wexly {
 
@@ -36,10 +38,42 @@ std::optional<PlacedPDF> BoardModel::placePDF(const QString& path, const QString
     return PlacedPDF{*id, activity};
 }
 
-// Seam(slide renderer): no finished slide pictures until the web renderer of slides arrives.
-const SlideRenderOutputs* BoardModel::slideRenderOutputs() const { return nullptr; }
+const SlideRenderOutputs* BoardModel::slideRenderOutputs() const
+{
+    return m_slideRenderer ? m_slideRenderer->renderOutputs() : nullptr;
+}
 
-// Seam(slide renderer): nothing is queued until the web renderer of slides arrives.
-void BoardModel::queueSlideRender(const SlideRenderKey&) {}
+void BoardModel::queueSlideRender(const SlideRenderKey& key)
+{
+    // Asking for a missing output queues it.
+    if (m_slideRenderer)
+        m_slideRenderer->output(key);
+}
+
+SlideWebRenderer* BoardModel::slideRenderer() const { return m_slideRenderer; }
+
+void BoardModel::setSlideRenderer(SlideWebRenderer* renderer)
+{
+    if (renderer == m_slideRenderer)
+        return;
+    m_slideRenderer = renderer;
+    // A stored picture moves the version the node layers redraw on.
+    if (renderer)
+        renderer->watch(m_slidePictures.get(), [pictures = m_slidePictures.get()] {
+            pictures->setSlideThumbVersion(pictures->slideThumbVersion() + 1);
+        });
+}
+
+QImage BoardModel::slideWebPicture(const SlideRenderKey& key) const
+{
+    if (!m_slideRenderer)
+        return {};
+    if (const std::optional<SlideWebOutput> exact = m_slideRenderer->output(key))
+        return exact->image;
+    if (const std::optional<SlideWebOutput> any =
+            m_slideRenderer->anyOutput(key.html, key.width, key.height, key.theme, key.accent))
+        return any->image;
+    return {};
+}
 
 } // namespace wexly

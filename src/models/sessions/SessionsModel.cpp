@@ -5,6 +5,7 @@
 #include "domain/core/TextTrimming.h"
 #include "models/board/BoardModel.h"
 #include "models/settings/AppSettings.h"
+#include "services/tools/SlideWebRenderer.h"
 #include "services/agent/AgentRunner.h"
 #include "services/ai/ModelProvider.h"
 #include "services/localization/UIText.h"
@@ -334,6 +335,7 @@ void SessionsModel::send(const QString& prompt, const QStringList& contextChips,
         emit runnersChanged();
     }
     runner->renderBoard = renderBoard;
+    runner->slideRenderer = sharedSlideRenderer();
     if (runner->isRunning())
         return;
 

@@ -8,6 +8,7 @@
 #include "domain/slides/SlideRenderOutputs.h"
 
 #include <QtCore/QHash>
+#include <QtCore/QObject>
 #include <QtCore/QString>
 #include <QtGui/QImage>
 
@@ -34,6 +35,19 @@ public:
     // The finished output, or the key drawn now; `done` runs once on the main thread, with
     // nothing when drawing fails.
     virtual void render(const SlideRenderKey& key, std::function<void(std::optional<SlideWebOutput>)> done) = 0;
+    // Among finished outputs of these fields, the one of the largest scale; queues nothing.
+    virtual std::optional<SlideWebOutput> anyOutput(const QString&, int, int, DeckTheme, DeckAccent) const
+    {
+        return std::nullopt;
+    }
+    // The finished outputs as the domain reads them, when the renderer keeps any.
+    virtual const SlideRenderOutputs* renderOutputs() const { return nullptr; }
+    // Runs `changed` in the context's thread whenever an output is stored, while the context lives.
+    virtual void watch(QObject*, std::function<void()>) {}
 };
+
+// The one renderer of the process, once the application has made it; none in bare tests.
+SlideWebRenderer* sharedSlideRenderer();
+void setSharedSlideRenderer(SlideWebRenderer* renderer);
 
 } // namespace wexly

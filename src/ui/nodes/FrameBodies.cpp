@@ -4,6 +4,7 @@
 #include "domain/content/NodeStyle.h"
 #include "domain/presets/Preset.h"
 #include "domain/slides/BoardSlides.h"
+#include "domain/slides/SlideRenderOutputs.h"
 #include "models/board/BoardModel.h"
 #include "models/board/NodeState.h"
 #include "ui/design/Theme.h"
@@ -185,6 +186,27 @@ void surfaceLook(const NodeBody& body, const NodeStyle& style)
     strokeAndFill(painter, path, QBrush(), line(outline, target ? 1.5 : 1));
 }
 
+// An HTML slide shows the web renderer's picture of it: the exact key, else any scale of
+// it while that one renders.
+void htmlPicture(const NodeBody& body)
+{
+    const BoardNode& node = body.state.node();
+    const std::optional<QString> html = body.context.board ? slideHTML(node) : std::nullopt;
+    if (!html)
+        return;
+    const SlideRenderKey key = slideRenderKey(*html, node.frame.size, body.state.paper().value_or(DeckStyle{}),
+                                              body.context.boardPixelScale);
+    const QImage picture = body.context.board->slideWebPicture(key);
+    if (picture.isNull())
+        return;
+    QPainter& painter = body.painter;
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setClipPath(NodeStyleRendering::roundedRect(body.rect, NodeStyle::Radius(2)), Qt::IntersectClip);
+    painter.drawImage(body.rect, picture);
+    painter.restore();
+}
+
 } // namespace
 
 void NodeBodies::frame(const NodeBody& body)
@@ -198,6 +220,7 @@ void NodeBodies::frame(const NodeBody& body)
         listLook(body);
     else if (!node.isPresetPart())
         plainFrame(body);
+    htmlPicture(body);
     body.painter.restore();
 }
 

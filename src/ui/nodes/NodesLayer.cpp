@@ -49,7 +49,8 @@ NodesLayer::NodesLayer(const CanvasContext& context, Kind kind) : CanvasLayer(co
     for (auto signal : {&BoardModel::boardChanged, &BoardModel::orderedIDsChanged, &BoardModel::viewportChanged,
                         &BoardModel::canvasSizeChanged, &BoardModel::exportingChanged})
         connect(&board, signal, this, repaint);
-    connect(&board.slidePictures(), &SlidePictures::slideThumbVersionChanged, this, repaint);
+    // A new picture changes what the cached drawing of its slide shows.
+    connect(&board.slidePictures(), &SlidePictures::slideThumbVersionChanged, this, &NodesLayer::stateChanged);
     // New state objects: whatever was drawn from the old ones is void.
     connect(&board, &BoardModel::statesChanged, this, [this] {
         m_stale = true;

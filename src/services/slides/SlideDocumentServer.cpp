@@ -1,0 +1,39 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "services/slides/SlideDocumentServer.h"
+
+#include <QtCore/QBuffer>
+#include <QtWebEngineCore/QWebEngineUrlRequestJob>
+#include <QtWebEngineCore/QWebEngineUrlScheme>
+
+namespace wexly {
+
+void SlideDocumentServer::registerScheme()
+{
+    if (QWebEngineUrlScheme::schemeByName(scheme).name() == scheme)
+        return;
+    QWebEngineUrlScheme entry(scheme);
+    entry.setSyntax(QWebEngineUrlScheme::Syntax::Path);
+    // Not LocalAccessAllowed: a document of this scheme reaches no file.
+    entry.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::NoAccessAllowed);
+    QWebEngineUrlScheme::registerScheme(entry);
+}
+
+void SlideDocumentServer::serve(const QUrl& url, const QString& document)
+{
+    m_url = url;
+    m_document = document.toUtf8();
+}
+
+void SlideDocumentServer::requestStarted(QWebEngineUrlRequestJob* job)
+{
+    if (job->requestUrl() != m_url || job->requestMethod() != "GET") {
+        job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+        return;
+    }
+    auto* body = new QBuffer(job);
+    body->setData(m_document);
+    body->open(QIODevice::ReadOnly);
+    job->reply("text/html;charset=utf-8", body);
+}
+
+} // namespace wexly

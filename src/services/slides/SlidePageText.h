@@ -1,0 +1,25 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// The texts the renderer's page runs on: the document a fragment is shown in, and the
+// scripts that measure it and fit it to its printed page.
+
+#include "domain/slides/DeckStyle.h"
+
+#include <QtCore/QString>
+
+namespace wexly::SlidePageText {
+
+// The fragment without scripts, event handler attributes, embedding elements and script URLs.
+// The page runs no script and loads nothing from outside anyway; this keeps it so if either
+// guard ever slips.
+QString sanitize(const QString& fragment);
+QString css(int width, int height, DeckStyle style);
+QString document(const QString& fragment, int width, int height, DeckStyle style);
+// One JSON text: "bottom" and "right" of the flowing content and "slots", each slot's
+// rectangle as [x, y, width, height].
+const QString& measureScript();
+// Zooms the root by 4/3 so a page of width × height points holds the slide edge to edge.
+const QString& printZoomScript();
+
+} // namespace wexly::SlidePageText

@@ -1,0 +1,446 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "services/slides/WebSlideRenderer.h"
+
+#include "services/slides/SlideDocumentServer.h"
+#include "services/slides/SlidePageText.h"
+#include "domain/slides/SlideSlotCache.h"
+
+#include <QtConcurrent/QtConcurrentRun>
+#include <QtCore/QBuffer>
+#include <QtCore/QCoreApplication>
+#include <QtCore/QFile>
+#include <QtCore/QFutureWatcher>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+#include <QtCore/QTimer>
+#include <QtGui/QPageLayout>
+#include <QtGui/QPageSize>
+#include <QtPdf/QPdfDocument>
+#include <QtWebEngineCore/QWebEngineProfile>
+#include <QtWebEngineCore/QWebEngineSettings>
+#include <QtWebEngineCore/QWebEngineUrlRequestInterceptor>
+#include <QtWebEngineCore/QWebEngineUrlScheme>
+#include <QtWebEngineCore/QWebEnginePage>
+#include <QtWebEngineCore/QWebEngineDownloadRequest>
+#include <QtWebEngineCore/QWebEngineScript>
+
+#include <unistd.h>
+
+#include <cmath>
+
+namespace wexly {
+
+namespace {
+
+// Only what a slide document may hold inline, and the document itself.
+class OfflineInterceptor final : public QWebEngineUrlRequestInterceptor {
+public:
+    using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
+    void interceptRequest(QWebEngineUrlRequestInfo& info) override
+    {
+        const QString scheme = info.requestUrl().scheme().toLower();
+        const bool allowed = scheme == u"data" || scheme == u"blob" || scheme == u"about" ||
+                             scheme == QLatin1String(SlideDocumentServer::scheme);
+        if (!allowed)
+            info.block(true);
+    }
+};
+
+// A page that opens nothing and goes nowhere after its document.
+class SlidePage final : public QWebEnginePage {
+public:
+    SlidePage(QWebEngineProfile* profile, QObject* parent) : QWebEnginePage(profile, parent) {}
+    QUrl allowed;
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) override
+    {
+        return isMainFrame && url == allowed;
+    }
+    QWebEnginePage* createWindow(WebWindowType) override { return nullptr; }
+};
+
+// Script results larger than this are not read.
+constexpr qsizetype maxResultBytes = 4 * 1024 * 1024;
+
+std::optional<Rect> rectOf(const QJsonValue& value)
+{
+    const QJsonArray list = value.toArray();
+    if (list.size() != 4)
+        return std::nullopt;
+    for (const QJsonValue& item : list)
+        if (!item.isDouble() || !std::isfinite(item.toDouble()))
+            return std::nullopt;
+    return Rect{list[0].toDouble(), list[1].toDouble(), list[2].toDouble(), list[3].toDouble()};
+}
+
+double finiteOrZero(const QJsonValue& value)
+{
+    const double number = value.toDouble();
+    return value.isDouble() && std::isfinite(number) ? number : 0.0;
+}
+
+} // namespace
+
+struct WebSlideRenderer::Measured {
+    double bottom = 0;
+    double right = 0;
+    QHash<QString, Rect> slotRects;
+};
+
+class WebSlideRenderer::OutputsView final : public SlideRenderOutputs {
+public:
+    explicit OutputsView(const WebSlideRenderer& renderer) : m_renderer(renderer) {}
+    std::optional<SlideRenderOutput> output(const SlideRenderKey& key) const override
+    {
+        const auto found = m_renderer.m_outputs.constFind(key);
+        if (found == m_renderer.m_outputs.constEnd()) {
+            const_cast<WebSlideRenderer&>(m_renderer).request(key, false);
+            return std::nullopt;
+        }
+        return SlideRenderOutput{found->overflowY, found->overflowX};
+    }
+    std::optional<SlideRenderOutput> anyOutput(const QString& html, int width, int height, DeckTheme theme,
+                                               DeckAccent accent) const override
+    {
+        const auto found = m_renderer.anyOutput(html, width, height, theme, accent);
+        if (!found)
+            return std::nullopt;
+        return SlideRenderOutput{found->overflowY, found->overflowX};
+    }
+
+private:
+    const WebSlideRenderer& m_renderer;
+};
+
+void WebSlideRenderer::prepareProcess()
+{
+    if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    SlideDocumentServer::registerScheme();
+}
+
+WebSlideRenderer::WebSlideRenderer(QObject* parent)
+    : QObject(parent), m_outputsView(std::make_unique<OutputsView>(*this))
+{
+    // No storage name: the profile is off the record and keeps nothing on disk.
+    m_profile = new QWebEngineProfile(this);
+    m_profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
+    m_profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
+    m_profile->setSpellCheckEnabled(false);
+    m_profile->setUrlRequestInterceptor(new OfflineInterceptor(m_profile));
+    m_server = new SlideDocumentServer(m_profile);
+    m_profile->installUrlSchemeHandler(SlideDocumentServer::scheme, m_server);
+    connect(m_profile, &QWebEngineProfile::downloadRequested, this,
+            [](QWebEngineDownloadRequest* download) { download->cancel(); });
+    QWebEngineSettings* settings = m_profile->settings();
+    settings->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
+    settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+    settings->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
+    settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+    settings->setAttribute(QWebEngineSettings::LocalStorageEnabled, false);
+    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+    settings->setAttribute(QWebEngineSettings::PdfViewerEnabled, false);
+    settings->setAttribute(QWebEngineSettings::DnsPrefetchEnabled, false);
+    settings->setAttribute(QWebEngineSettings::NavigateOnDropEnabled, false);
+    settings->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
+    settings->setAttribute(QWebEngineSettings::WebGLEnabled, false);
+
+    m_limitTimer = new QTimer(this);
+    m_limitTimer->setSingleShot(true);
+    connect(m_limitTimer, &QTimer::timeout, this, [this] { fail(m_generation); });
+    m_memoryTimer = new QTimer(this);
+    m_memoryTimer->setInterval(250);
+    connect(m_memoryTimer, &QTimer::timeout, this, &WebSlideRenderer::checkMemory);
+}
+
+WebSlideRenderer::~WebSlideRenderer()
+{
+    // Callbacks of the page still in flight find a newer generation and do nothing.
+    ++m_generation;
+    delete m_page;
+    m_page = nullptr;
+}
+
+const SlideRenderOutputs& WebSlideRenderer::outputs() const { return *m_outputsView; }
+
+void WebSlideRenderer::watch(QObject* context, std::function<void()> changed)
+{
+    connect(this, &WebSlideRenderer::outputsChanged, context, std::move(changed));
+}
+
+qint64 WebSlideRenderer::renderProcessPid() const { return m_page ? m_page->renderProcessPid() : 0; }
+
+void WebSlideRenderer::makePage()
+{
+    delete m_page;
+    auto* page = new SlidePage(m_profile, this);
+    page->setBackgroundColor(Qt::transparent);
+    connect(page, &QWebEnginePage::featurePermissionRequested, page,
+            [page](const QUrl& origin, QWebEnginePage::Feature feature) {
+                page->setFeaturePermission(origin, feature, QWebEnginePage::PermissionDeniedByUser);
+            });
+    connect(page, &QWebEnginePage::renderProcessTerminated, this,
+            [this](QWebEnginePage::RenderProcessTerminationStatus, int) { fail(m_generation); });
+    m_page = page;
+}
+
+std::optional<SlideWebOutput> WebSlideRenderer::output(const SlideRenderKey& key)
+{
+    const auto found = m_outputs.constFind(key);
+    if (found != m_outputs.constEnd())
+        return *found;
+    request(key, false);
+    return std::nullopt;
+}
+
+std::optional<SlideWebOutput> WebSlideRenderer::anyOutput(const QString& html, int width, int height,
+                                                          DeckTheme theme, DeckAccent accent) const
+{
+    std::optional<SlideWebOutput> best;
+    int bestScale = 0;
+    for (const int scale : {8, 4, 2, 1}) {
+        const auto found = m_outputs.constFind(SlideRenderKey{html, width, height, theme, accent, scale});
+        if (found != m_outputs.constEnd() && scale > bestScale) {
+            best = *found;
+            bestScale = scale;
+        }
+    }
+    return best;
+}
+
+void WebSlideRenderer::request(const SlideRenderKey& key, bool urgent)
+{
+    if (m_outputs.contains(key))
+        return;
+    const qsizetype at = m_queue.indexOf(key);
+    if (at >= 0) {
+        if (urgent && at > 0)
+            m_queue.move(at, 0);
+        return;
+    }
+    if (urgent)
+        m_queue.prepend(key);
+    else
+        m_queue.append(key);
+    QTimer::singleShot(0, this, &WebSlideRenderer::pump);
+}
+
+void WebSlideRenderer::render(const SlideRenderKey& key, std::function<void(std::optional<SlideWebOutput>)> done)
+{
+    const auto found = m_outputs.constFind(key);
+    if (found != m_outputs.constEnd()) {
+        const SlideWebOutput output = *found;
+        QTimer::singleShot(0, this, [done = std::move(done), output] { done(output); });
+        return;
+    }
+    m_direct.append(Job{key, false, std::move(done), {}});
+    QTimer::singleShot(0, this, &WebSlideRenderer::pump);
+}
+
+void WebSlideRenderer::pdf(const SlideRenderKey& key, std::function<void(std::optional<QByteArray>)> done)
+{
+    m_direct.append(Job{key, true, {}, std::move(done)});
+    QTimer::singleShot(0, this, &WebSlideRenderer::pump);
+}
+
+// Direct jobs go before the queue; queued keys drawn meanwhile are skipped.
+void WebSlideRenderer::pump()
+{
+    if (m_current)
+        return;
+    if (!m_direct.isEmpty()) {
+        Job job = m_direct.takeFirst();
+        if (!job.pdfOnly && m_outputs.contains(job.key)) {
+            const SlideWebOutput output = m_outputs.value(job.key);
+            job.picture(output);
+            QTimer::singleShot(0, this, &WebSlideRenderer::pump);
+            return;
+        }
+        start(std::move(job));
+        return;
+    }
+    while (!m_queue.isEmpty()) {
+        const SlideRenderKey key = m_queue.takeFirst();
+        if (m_outputs.contains(key))
+            continue;
+        start(Job{key, false, {}, {}});
+        return;
+    }
+}
+
+void WebSlideRenderer::start(Job job)
+{
+    if (!m_page)
+        makePage();
+    const quint64 generation = ++m_generation;
+    m_current = std::move(job);
+    m_measured.reset();
+    const SlideRenderKey& key = m_current->key;
+    const QUrl url(QStringLiteral("%1:/slide/%2").arg(QLatin1String(SlideDocumentServer::scheme)).arg(++m_documents));
+    m_server->serve(url, SlidePageText::document(key.html, key.width, key.height, DeckStyle{key.theme, key.accent}));
+    static_cast<SlidePage*>(m_page)->allowed = url;
+    m_limitTimer->start(m_jobLimit);
+    m_memoryTimer->start();
+    QWebEnginePage* page = m_page;
+    connect(page, &QWebEnginePage::loadFinished, this, [this, generation, page](bool ok) {
+        if (generation != m_generation || page != m_page)
+            return;
+        disconnect(page, &QWebEnginePage::loadFinished, this, nullptr);
+        if (!ok) {
+            fail(generation);
+            return;
+        }
+        page->runJavaScript(SlidePageText::measureScript(), QWebEngineScript::ApplicationWorld,
+                            [this, generation](const QVariant& result) { measured(generation, result); });
+    });
+    page->load(url);
+}
+
+void WebSlideRenderer::measured(quint64 generation, const QVariant& result)
+{
+    if (generation != m_generation || !m_current)
+        return;
+    auto measure = std::make_unique<Measured>();
+    const QString text = result.typeId() == QMetaType::QString ? result.toString() : QString();
+    if (!text.isEmpty() && text.size() <= maxResultBytes) {
+        const QJsonObject object = QJsonDocument::fromJson(text.toUtf8()).object();
+        measure->bottom = finiteOrZero(object.value(u"bottom"));
+        measure->right = finiteOrZero(object.value(u"right"));
+        const QJsonObject slotsObject = object.value(u"slots").toObject();
+        for (auto it = slotsObject.begin(); it != slotsObject.end(); ++it)
+            if (const auto rect = rectOf(it.value()))
+                measure->slotRects.insert(it.key(), *rect);
+    }
+    m_measured = std::move(measure);
+    const SlideRenderKey key = m_current->key;
+    // Chromium prints 0.75 pt per CSS pixel; the zoom makes the slide fill its page.
+    m_page->runJavaScript(SlidePageText::printZoomScript(), QWebEngineScript::ApplicationWorld,
+                          [this, generation, key](const QVariant&) {
+                              if (generation != m_generation || !m_current)
+                                  return;
+                              const QPageLayout layout(QPageSize(QSizeF(key.width, key.height), QPageSize::Point),
+                                                       QPageLayout::Portrait, QMarginsF());
+                              m_page->printToPdf(
+                                  [this, generation](const QByteArray& pdf) { printed(generation, pdf); }, layout);
+                          });
+}
+
+void WebSlideRenderer::printed(quint64 generation, const QByteArray& pdf)
+{
+    if (generation != m_generation || !m_current)
+        return;
+    if (pdf.isEmpty()) {
+        fail(generation);
+        return;
+    }
+    if (m_current->pdfOnly) {
+        finish(generation, std::nullopt, pdf);
+        return;
+    }
+    const SlideRenderKey key = m_current->key;
+    const QSize pixels(key.width * key.scale, key.height * key.scale);
+    auto* watcher = new QFutureWatcher<QImage>(this);
+    connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, watcher, generation, key] {
+        watcher->deleteLater();
+        if (generation != m_generation || !m_current)
+            return;
+        const QImage image = watcher->result();
+        if (image.isNull()) {
+            fail(generation);
+            return;
+        }
+        SlideWebOutput output;
+        output.image = image;
+        output.width = key.width;
+        output.height = key.height;
+        if (m_measured) {
+            output.overflowY = std::max(0.0, m_measured->bottom - key.height);
+            output.overflowX = std::max(0.0, m_measured->right - key.width);
+            output.slotRects = m_measured->slotRects;
+        }
+        finish(generation, output, std::nullopt);
+    });
+    watcher->setFuture(QtConcurrent::run([pdf, pixels] {
+        QBuffer buffer;
+        buffer.setData(pdf);
+        buffer.open(QIODevice::ReadOnly);
+        QPdfDocument document;
+        document.load(&buffer);
+        if (document.status() != QPdfDocument::Status::Ready || document.pageCount() < 1)
+            return QImage();
+        QPdfDocumentRenderOptions options;
+        options.setRenderFlags(QPdfDocumentRenderOptions::RenderFlag::Annotations);
+        QImage image = document.render(0, pixels, options);
+        return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    }));
+}
+
+void WebSlideRenderer::finish(quint64 generation, std::optional<SlideWebOutput> output, std::optional<QByteArray> pdf)
+{
+    if (generation != m_generation || !m_current)
+        return;
+    m_limitTimer->stop();
+    m_memoryTimer->stop();
+    Job job = std::move(*m_current);
+    m_current.reset();
+    m_measured.reset();
+    ++m_generation;
+    if (output)
+        store(job.key, *output);
+    if (job.picture)
+        job.picture(output);
+    if (job.pdf)
+        job.pdf(pdf);
+    QTimer::singleShot(0, this, &WebSlideRenderer::pump);
+}
+
+// A failed job leaves no output; the page is made anew for the next one, since a stalled or
+// dead render process cannot be trusted with it.
+void WebSlideRenderer::fail(quint64 generation)
+{
+    if (generation != m_generation || !m_current)
+        return;
+    QWebEnginePage* page = m_page;
+    m_page = nullptr;
+    if (page) {
+        disconnect(page, nullptr, this, nullptr);
+        page->deleteLater();
+    }
+    finish(generation, std::nullopt, std::nullopt);
+}
+
+void WebSlideRenderer::checkMemory()
+{
+    const qint64 pid = renderProcessPid();
+    if (!m_current || pid <= 0)
+        return;
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (!line.startsWith("VmRSS:"))
+            continue;
+        const qint64 kib = line.mid(6).trimmed().split(' ').value(0).toLongLong();
+        if (kib * 1024 > m_memoryLimit)
+            fail(m_generation);
+        return;
+    }
+}
+
+void WebSlideRenderer::store(const SlideRenderKey& key, const SlideWebOutput& output)
+{
+    m_outputs.insert(key, output);
+    m_order.removeAll(key);
+    m_order.append(key);
+    while (m_order.size() > cacheSize)
+        m_outputs.remove(m_order.takeFirst());
+    if (!output.slotRects.isEmpty() && SlideSlotCache::set(output.slotRects, key.html, key.width, key.height))
+        emit slotsChanged(key.html);
+    emit outputsChanged();
+}
+
+} // namespace wexly

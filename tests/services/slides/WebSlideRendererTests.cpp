@@ -1,0 +1,216 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "services/slides/WebSlideRenderer.h"
+
+#include <gtest/gtest.h>
+
+#include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QEventLoop>
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QTimer>
+#include <QtGui/QColor>
+#include <QtGui/QImage>
+#include <QtNetwork/QHostAddress>
+#include <QtNetwork/QTcpServer>
+#include <QtNetwork/QTcpSocket>
+
+#include <csignal>
+
+namespace WebSlideRendererTests {
+
+using namespace wexly;
+
+// Runs the event loop until `done` holds or the time is up.
+template <typename Done>
+bool spinUntil(Done done, int ms = 30000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < ms) {
+        QEventLoop loop;
+        QTimer::singleShot(10, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return done();
+}
+
+struct Result {
+    bool answered = false;
+    std::optional<SlideWebOutput> output;
+};
+
+Result renderNow(WebSlideRenderer& renderer, const SlideRenderKey& key, int ms = 30000)
+{
+    auto result = std::make_shared<Result>();
+    renderer.render(key, [result](std::optional<SlideWebOutput> output) {
+        result->answered = true;
+        result->output = std::move(output);
+    });
+    spinUntil([&] { return result->answered; }, ms);
+    return *result;
+}
+
+SlideRenderKey keyOf(const QString& html, int scale = 1)
+{
+    SlideRenderKey key;
+    key.html = html;
+    key.scale = scale;
+    return key;
+}
+
+bool near(QColor a, QColor b, int tolerance = 12)
+{
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
+           std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+int countNear(const QImage& image, QColor color, int tolerance = 40)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); y += 2)
+        for (int x = 0; x < image.width(); x += 2)
+            count += near(image.pixelColor(x, y), color, tolerance) ? 1 : 0;
+    return count;
+}
+
+// The slide fills its picture edge to edge at the key's size times its scale.
+TEST(WebSlideRendererTests, PictureFillsTheKeySizeAtItsScale)
+{
+    WebSlideRenderer renderer;
+    const QString green = QStringLiteral("<div style=\"width:960px;height:540px;background:rgb(0,160,0)\"></div>");
+    for (const int scale : {1, 2}) {
+        const auto result = renderNow(renderer, keyOf(green, scale));
+        ASSERT_TRUE(result.output) << scale;
+        const QImage& image = result.output->image;
+        ASSERT_EQ(image.size(), QSize(960 * scale, 540 * scale));
+        for (const QPoint at : {QPoint(4, 4), QPoint(image.width() - 4, image.height() - 4),
+                                QPoint(image.width() / 2, image.height() / 2)})
+            EXPECT_TRUE(near(image.pixelColor(at), QColor(0, 160, 0))) << scale << " " << at.x() << "," << at.y()
+                                                                       << " " << image.pixelColor(at).name().toStdString();
+        EXPECT_TRUE(renderer.has(keyOf(green, scale)));
+    }
+}
+
+// A fragment that names a loopback server in every way a page could fetch it: the server
+// sees no connection, no page script paints, and the slide still renders.
+TEST(WebSlideRendererTests, HostileFragmentsNeverReachTheNetworkNorRunScripts)
+{
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    int connections = 0;
+    QObject::connect(&server, &QTcpServer::newConnection, [&] {
+        while (QTcpSocket* socket = server.nextPendingConnection()) {
+            ++connections;
+            socket->close();
+        }
+    });
+    const QString base = QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort());
+    QTemporaryDir outside;
+    ASSERT_TRUE(outside.isValid());
+    const QString picture = outside.filePath(QStringLiteral("magenta.png"));
+    QImage magenta(64, 64, QImage::Format_RGB32);
+    magenta.fill(QColor(255, 0, 255));
+    ASSERT_TRUE(magenta.save(picture));
+
+    const QStringList fragments = {
+        QStringLiteral("<img src=\"%1/img.png\">"),
+        QStringLiteral("<link rel=\"stylesheet\" href=\"%1/a.css\"><p>x</p>"),
+        QStringLiteral("<style>@import url(\"%1/b.css\"); p { background: url(%1/c.png); }</style><p>x</p>"),
+        QStringLiteral("<style>@font-face { font-family: X; src: url(%1/f.woff); } p { font-family: X; }</style><p>x</p>"),
+        QStringLiteral("<iframe src=\"%1/frame\"></iframe><iframe srcdoc=\"<img src=%1/in>\"></iframe>"),
+        QStringLiteral("<object data=\"%1/o\"></object><embed src=\"%1/e\"><video src=\"%1/v.mp4\" autoplay></video>"),
+        QStringLiteral("<meta http-equiv=\"refresh\" content=\"0; url=%1/r\"><base href=\"%1/\"><img src=\"rel.png\">"),
+        QStringLiteral("<form action=\"%1/f\"><input type=\"image\" src=\"%1/i.png\"></form>"),
+        QStringLiteral("<script>document.body.style.background='red';new Image().src='%1/s'</script>"),
+        QStringLiteral("<img src=x onerror=\"document.body.style.background='red';fetch('%1/h')\">"),
+        QStringLiteral("<svg><script>document.body.style.background='red'</script></svg>"),
+        QStringLiteral("<svg/onload=\"document.body.style.background='red'\"></svg>"),
+        QStringLiteral("<a href=\"&#106;avascript:document.body.style.background='red'\">a</a>"),
+        QStringLiteral("<img src=\"file://") + picture + QStringLiteral("\" style=\"width:900px;height:500px\">"),
+        QStringLiteral("<div style=\"width:900px;height:500px;background:url(file://") + picture + QStringLiteral(")\"></div>"),
+    };
+    WebSlideRenderer renderer;
+    for (const QString& pattern : fragments) {
+        const QString fragment = pattern.contains(u"%1") ? pattern.arg(base) : pattern;
+        const auto result = renderNow(renderer, keyOf(fragment));
+        ASSERT_TRUE(result.output) << fragment.toStdString();
+        EXPECT_EQ(countNear(result.output->image, QColor(255, 0, 0)), 0) << fragment.toStdString();
+        EXPECT_EQ(countNear(result.output->image, QColor(255, 0, 255)), 0) << fragment.toStdString();
+    }
+    // Late fetches would arrive after the pictures.
+    spinUntil([] { return false; }, 500);
+    EXPECT_EQ(connections, 0);
+}
+
+// A job that passes its time limit or whose render process dies answers with nothing, and
+// the next slide renders.
+TEST(WebSlideRendererTests, ABrokenJobFailsAndTheNextRenders)
+{
+    WebSlideRenderer renderer;
+    const SlideRenderKey plain = keyOf(QStringLiteral("<p>ok</p>"));
+    ASSERT_TRUE(renderNow(renderer, plain).output);
+
+    renderer.setJobLimit(std::chrono::milliseconds(1));
+    const auto stalled = renderNow(renderer, keyOf(QStringLiteral("<p>late</p>")), 5000);
+    EXPECT_TRUE(stalled.answered);
+    EXPECT_FALSE(stalled.output);
+    renderer.setJobLimit(std::chrono::milliseconds(10000));
+
+    // Deep nesting keeps the page busy long enough to kill its process in the middle.
+    QString deep;
+    for (int i = 0; i < 20000; ++i)
+        deep += QStringLiteral("<div style=\"padding-left:1px\">");
+    auto killed = std::make_shared<Result>();
+    renderer.render(keyOf(deep), [killed](std::optional<SlideWebOutput> output) {
+        killed->answered = true;
+        killed->output = std::move(output);
+    });
+    ASSERT_TRUE(spinUntil([&] { return renderer.renderProcessPid() > 0 || killed->answered; }));
+    if (!killed->answered)
+        ::kill(static_cast<pid_t>(renderer.renderProcessPid()), SIGKILL);
+    EXPECT_TRUE(spinUntil([&] { return killed->answered; }, 15000));
+
+    const auto after = renderNow(renderer, keyOf(QStringLiteral("<p>after</p>")));
+    ASSERT_TRUE(after.output);
+    EXPECT_EQ(after.output->image.size(), QSize(960, 540));
+}
+
+// Overflow and slots come from the same load as the picture.
+TEST(WebSlideRendererTests, MeasuresOverflowAndSlots)
+{
+    WebSlideRenderer renderer;
+    const auto result = renderNow(
+        renderer, keyOf(QStringLiteral("<div style=\"height:570px\"></div>"
+                                       "<div style=\"position:absolute;left:2000px;top:2000px;width:10px;height:10px\"></div>"
+                                       "<wexly-frame ref=\"a\" style=\"position:absolute;left:10px;top:20px;"
+                                       "width:100px;height:50px\"></wexly-frame>")));
+    ASSERT_TRUE(result.output);
+    EXPECT_DOUBLE_EQ(result.output->overflowY, 30);
+    EXPECT_DOUBLE_EQ(result.output->overflowX, 0);
+    ASSERT_TRUE(result.output->slotRects.contains(QStringLiteral("a")));
+    EXPECT_EQ(result.output->slotRects.value(QStringLiteral("a")), (Rect{10, 20, 100, 50}));
+}
+
+// Queued keys are drawn one at a time, urgent ones first, each stored once.
+TEST(WebSlideRendererTests, QueuedKeysAreDrawnAndStored)
+{
+    WebSlideRenderer renderer;
+    QList<QString> stored;
+    const SlideRenderKey a = keyOf(QStringLiteral("<p>a</p>"));
+    const SlideRenderKey b = keyOf(QStringLiteral("<p>b</p>"));
+    const SlideRenderKey c = keyOf(QStringLiteral("<p>c</p>"));
+    QObject::connect(&renderer, &WebSlideRenderer::outputsChanged, [&] {
+        for (const SlideRenderKey& key : {a, b, c})
+            if (renderer.has(key) && !stored.contains(key.html))
+                stored.append(key.html);
+    });
+    EXPECT_FALSE(renderer.output(a));
+    renderer.request(b, true);
+    renderer.request(c, true);
+    ASSERT_TRUE(spinUntil([&] { return stored.size() == 3; }));
+    EXPECT_EQ(stored, (QList<QString>{c.html, b.html, a.html}));
+    EXPECT_TRUE(renderer.outputs().output(a));
+    EXPECT_TRUE(renderer.anyOutput(a.html, 960, 540, DeckTheme::light, DeckAccent::indigo));
+}
+
+} // namespace WebSlideRendererTests
