@@ -1865,7 +1865,7 @@ const QList<Case>& cases()
          [](const Work& w) {
              if (!focusProject(w))
                  return QStringLiteral("xdotool could not focus the window");
-             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+shift+g")}); !failed.isEmpty())
+             if (const QString failed = pressKeys(w, {QStringLiteral("super+shift+g")}); !failed.isEmpty())
                  return failed;
              for (const QString& path : {QStringLiteral("a.txt"), QStringLiteral("c.txt")}) {
                  if (const QString failed = clickPlace(w, "scm.include." + path); !failed.isEmpty())
@@ -1886,7 +1886,9 @@ const QList<Case>& cases()
              const std::optional<QString> files = gitIn(w.project, {"show", "--name-only", "--format=", "HEAD"});
              if (files != u"a.txt\nc.txt\n")
                  return "the commit holds " + files.value_or("nothing");
-             return unless(gitIn(w.project, {"status", "--porcelain"}) == QStringLiteral(" M b.txt\n"), "b.txt did not stay changed outside the commit");
+             // The project's own files come in untracked beside it.
+             return unless(gitIn(w.project, {"status", "--porcelain"}).value_or(QString()).contains(QStringLiteral(" M b.txt\n")),
+                           "b.txt did not stay changed outside the commit");
          }},
         {"tree-outside-files-dropped-over-xdnd-are-copied-in",
          [](const Work& w) {
