@@ -278,7 +278,10 @@ TEST_F(SourceControlPageTest, DiscardAsksFirstAndOnlyTheConfirmationDiscards)
     box->findChild<QPushButton*>(QStringLiteral("scm.discard.confirm"))->click();
     ASSERT_TRUE(project_test::waitFor([&] { return gittest::read(root + "/b.txt") == "b\n"; }, 20000));
 
-    // Staging from the section's accessory moves every change into the staged section.
+    // Staging from the section's accessory moves every change into the staged section (once
+    // the discard's refresh is over: the model takes one operation at a time).
+    ASSERT_TRUE(project_test::waitFor([&] { return !sc().isBusy() && sc().status() && sc().status()->unstaged.size() == 2; }, 20000));
+    QCoreApplication::processEvents();
     QTest::mouseClick(page->list()->viewport(), Qt::LeftButton, {}, local(QStringLiteral("scm.stageAll")));
     ASSERT_TRUE(project_test::waitFor([&] { return gittest::git(root, {"diff", "--cached", "--name-only"}) == "a.txt\nc.txt\n"; }, 20000));
     ASSERT_TRUE(project_test::waitFor([&] { return page->list()->rows().first().title == u"ステージ済み  2"; }, 20000));
