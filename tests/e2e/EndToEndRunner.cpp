@@ -1829,9 +1829,67 @@ QStringList keysOf(const QString& text)
     return keys;
 }
 
+// Plain git in a folder, with the identity the application's git finds in the test HOME.
+std::optional<QString> gitIn(const QString& dir, const QStringList& arguments)
+{
+    return outputOf(QStringLiteral("git"), QStringList{QStringLiteral("-C"), dir} + arguments);
+}
+
+// A repository of three committed files, each changed since, and a git identity in the HOME.
+void changedRepository(const Work& w)
+{
+    QDir().mkpath(w.root + "/home");
+    QFile config(w.root + "/home/.gitconfig");
+    if (config.open(QIODevice::WriteOnly))
+        config.write("[user]\n\tname = Tester\n\temail = tester@example.com\n[init]\n\tdefaultBranch = main\n");
+    config.close();
+    QDir().mkpath(w.project);
+    const QStringList identity{"-c", "user.name=Tester", "-c", "user.email=tester@example.com"};
+    gitIn(w.project, {"init", "-q", "-b", "main"});
+    for (const char* name : {"a.txt", "b.txt", "c.txt"})
+        writeTreeFile(w.project + "/" + name, QByteArray(name) + "\n");
+    gitIn(w.project, {"add", "-A"});
+    gitIn(w.project, identity + QStringList{"commit", "-q", "-m", "first"});
+    for (const char* name : {"a.txt", "b.txt", "c.txt"})
+        writeTreeFile(w.project + "/" + name, QByteArray(name) + " changed\n");
+}
+
 const QList<Case>& cases()
 {
     static const QList<Case> table{
+        {"scm-tick-two-of-three-type-a-message-and-commit-with-ctrl-return",
+         changedRepository,
+         treeArguments({"where:" + treeRow("a.txt"), "where:scm.include.a.txt", "where:scm.include.c.txt",
+                        "where:scm.message", "where:scm.commit"}),
+         [](const Work& w) { return unless(whereIs(w, treeRow("a.txt")).has_value(), "the tree shows no a.txt row"); }, 300,
+         [](const Work& w) {
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             if (const QString failed = pressKeys(w, {QStringLiteral("super+shift+g")}); !failed.isEmpty())
+                 return failed;
+             for (const QString& path : {QStringLiteral("a.txt"), QStringLiteral("c.txt")}) {
+                 if (const QString failed = clickPlace(w, "scm.include." + path); !failed.isEmpty())
+                     return failed;
+                 if (!becomes([&] { return shownBy(w, "scm.include." + path) == QStringLiteral("included"); }))
+                     return "the box of " + path + " shows " + shownBy(w, "scm.include." + path).value_or("nothing");
+             }
+             if (!becomes([&] { return shownBy(w, QStringLiteral("scm.commit")) == QStringLiteral("2 件をコミット"); }))
+                 return "the commit button reads " + shownBy(w, QStringLiteral("scm.commit")).value_or("nothing");
+             if (const QString failed = clickPlace(w, QStringLiteral("scm.message")); !failed.isEmpty())
+                 return failed;
+             if (const QString failed = typeIntoFocus("Two of three"); !failed.isEmpty())
+                 return failed;
+             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+Return")}); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return gitIn(w.project, {"log", "-1", "--format=%s"}) == QStringLiteral("Two of three\n"); }))
+                 return "the last commit is " + gitIn(w.project, {"log", "-1", "--format=%s"}).value_or("unreadable");
+             const std::optional<QString> files = gitIn(w.project, {"show", "--name-only", "--format=", "HEAD"});
+             if (files != u"a.txt\nc.txt\n")
+                 return "the commit holds " + files.value_or("nothing");
+             // The project's own files come in untracked beside it.
+             return unless(gitIn(w.project, {"status", "--porcelain"}).value_or(QString()).contains(QStringLiteral(" M b.txt\n")),
+                           "b.txt did not stay changed outside the commit");
+         }},
         {"tree-outside-files-dropped-over-xdnd-are-copied-in",
          [](const Work& w) {
              writeTreeFile(w.project + "/docs/keep.md");

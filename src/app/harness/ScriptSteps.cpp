@@ -17,6 +17,7 @@
 #include "models/board/CanvasInteraction.h"
 #include "models/navigator/FileTreeModel.h"
 #include "ui/navigator/FileListView.h"
+#include "ui/scm/ChangeListView.h"
 #include "models/project/EditorTabs.h"
 #include "models/project/ProjectBoards.h"
 #include "models/project/ProjectModel.h"
@@ -335,6 +336,17 @@ std::optional<Place> placeOf(const QString& name)
             if (!top->isVisible())
                 continue;
             for (const FileListView* list : top->findChildren<FileListView*>()) {
+                if (const auto place = list->placeOnScreen(name))
+                    return Place{place->first, place->second};
+            }
+        }
+    }
+    // So are the source-control page's rows and their buttons.
+    if (name.startsWith(QStringLiteral("scm."))) {
+        for (QWidget* top : tops) {
+            if (!top->isVisible())
+                continue;
+            for (const ChangeListView* list : top->findChildren<ChangeListView*>()) {
                 if (const auto place = list->placeOnScreen(name))
                     return Place{place->first, place->second};
             }

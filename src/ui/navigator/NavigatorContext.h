@@ -5,6 +5,8 @@
 
 #include <QtCore/QString>
 
+class QWidget;
+
 #include <functional>
 #include <optional>
 
@@ -27,6 +29,8 @@ struct NavigatorContext {
     std::function<std::optional<GitFileState>(const QString& relative)> gitState;
     std::function<bool(const QString& relative)> changedFolder;
     std::function<void(const QString& relative)> showDiff;
+    // Makes the source-control page, afresh each time its mode is entered.
+    std::function<QWidget*(QWidget* parent)> sourceControlPage;
 };
 
 } // namespace wexly

@@ -164,8 +164,21 @@ void NavigatorView::showPage()
     case NavigatorMode::search: m_pages->setCurrentIndex(1); break;
     case NavigatorMode::references: m_pages->setCurrentIndex(2); break;
     case NavigatorMode::problems: m_pages->setCurrentIndex(3); break;
-    case NavigatorMode::sourceControl: m_pages->setCurrentIndex(4); break;
+    case NavigatorMode::sourceControl: showSourceControl(); break;
     }
+}
+
+void NavigatorView::showSourceControl()
+{
+    const int index = 4;
+    if (m_context.sourceControlPage && m_pages->currentIndex() != index) {
+        QWidget* old = m_pages->widget(index);
+        QWidget* page = m_context.sourceControlPage(m_pages);
+        m_pages->insertWidget(index, page);
+        m_pages->removeWidget(old);
+        old->deleteLater();
+    }
+    m_pages->setCurrentIndex(index);
 }
 
 void NavigatorView::refreshBands()

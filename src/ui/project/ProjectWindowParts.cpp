@@ -2,6 +2,7 @@
 #include "ui/project/ProjectWindowParts.h"
 
 #include "models/board/BoardModel.h"
+#include "models/git/GitStatus.h"
 #include "models/project/ProjectBoards.h"
 #include "models/project/ProjectModel.h"
 #include "models/project/ProjectSeams.h"
@@ -16,6 +17,7 @@
 #include "ui/editor/EditorView.h"
 #include "ui/start/OriginView.h"
 #include "ui/start/StarterDeck.h"
+#include "ui/navigator/FileListView.h"
 #include "ui/navigator/NavigatorView.h"
 #include "ui/palette/CommandPaletteView.h"
 #include "ui/palette/ProjectPaletteHost.h"
@@ -28,6 +30,7 @@
 #include "ui/project/TerminalCapsule.h"
 #include "ui/project/UpdateBand.h"
 #include "ui/project/WorkingDot.h"
+#include "ui/scm/SourceControlView.h"
 #include "ui/sessions/SessionsPanelView.h"
 #include "ui/stage/StageLayers.h"
 #include "ui/terminal/TerminalPanelView.h"
@@ -157,19 +160,20 @@ QWidget* ProjectWindowParts::makeReal(Piece piece, QWidget* parent, bool waiting
     case Piece::navigator: {
         ProjectModel* owner = &model;
         NavigatorContext context{model.fileTree(), model.tabs(), model.layout(), model.boards(), model.references(),
-                                 // Seam(git model): no file states until the source-control model answers them.
-                                 [](const QString&) { return std::optional<GitFileState>(); },
-                                 [owner](const QString& folder) {
-                                     const QString inside = folder + u'/';
-                                     const QStringList changed = owner->seams().gitChangedPaths();
-                                     return std::any_of(changed.cbegin(), changed.cend(),
-                                                        [&](const QString& path) { return path.startsWith(inside); });
-                                 },
+                                 [owner](const QString& path) { return owner->gitStatus().state(path); },
+                                 [owner](const QString& folder) { return owner->gitStatus().changedFolders().contains(folder); },
                                  [owner](const QString& path) {
                                      owner->tabs().openFile(path);
                                      owner->setDiffTarget(path);
-                                 }};
-        return new NavigatorView(std::move(context), parent);
+                                 },
+                                 [owner](QWidget* page) -> QWidget* { return new SourceControlView(*owner, page); }};
+        auto* navigator = new NavigatorView(std::move(context), parent);
+        // The tree's marks follow git's answers.
+        const auto repaint = [list = navigator->fileList()] { list->viewport()->update(); };
+        QObject::connect(&model.gitStatus(), &GitStatus::filesChanged, navigator, repaint);
+        QObject::connect(&model.gitStatus(), &GitStatus::changedFoldersChanged, navigator, repaint);
+        QObject::connect(&model.gitStatus(), &GitStatus::isRepositoryChanged, navigator, repaint);
+        return navigator;
     }
     case Piece::editor: {
         auto* editor = new EditorView(model, parent);

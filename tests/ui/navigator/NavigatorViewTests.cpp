@@ -223,7 +223,7 @@ protected:
         file.close();
         handle = &make();
         NavigatorContext context{handle->fileTree(), handle->tabs(), handle->layout(), handle->boards(),
-                                 handle->references(), {}, {}, {}};
+                                 handle->references(), {}, {}, {}, {}};
         view = new NavigatorView(std::move(context), &window);
         window.resize(260, 700);
         view->resize(260, 700);

@@ -1,0 +1,389 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/scm/ChangeListView.h"
+
+#include "ui/design/FileIcon.h"
+#include "ui/design/Theme.h"
+#include "ui/platform/SymbolIcon.h"
+#include "ui/scm/ScmTexts.h"
+
+#include <QtGui/QMouseEvent>
+
+#include <algorithm>
+#include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
+#include <QtWidgets/QScrollBar>
+#include <QtWidgets/QToolTip>
+
+namespace wexly {
+
+namespace {
+
+constexpr int changeHeight = 26;
+constexpr int sectionHeight = 30;
+constexpr int emptyHeight = 96;
+constexpr int bottomSpace = 120;
+
+QString symbolOf(ChangeListView::Button button)
+{
+    using B = ChangeListView::Button;
+    switch (button) {
+    case B::discardAll:
+    case B::discard: return QStringLiteral("arrow.uturn.backward");
+    case B::stageAll:
+    case B::stage: return QStringLiteral("plus");
+    case B::unstageAll:
+    case B::unstage: return QStringLiteral("minus");
+    case B::includeAll:
+    case B::include: break;
+    }
+    return {};
+}
+
+QString helpOf(ChangeListView::Button button)
+{
+    using B = ChangeListView::Button;
+    switch (button) {
+    case B::discardAll: return QStringLiteral("すべての変更を破棄");
+    case B::discard: return QStringLiteral("変更を破棄");
+    case B::stageAll: return QStringLiteral("すべてステージ");
+    case B::stage: return QStringLiteral("ステージする");
+    case B::unstageAll: return QStringLiteral("すべて外す");
+    case B::unstage: return QStringLiteral("ステージから外す");
+    case B::includeAll:
+    case B::include: break;
+    }
+    return {};
+}
+
+QString inclusionName(ChangeListView::Inclusion inclusion)
+{
+    switch (inclusion) {
+    case ChangeListView::Inclusion::included: return QStringLiteral("included");
+    case ChangeListView::Inclusion::partly: return QStringLiteral("partly");
+    case ChangeListView::Inclusion::excluded: break;
+    }
+    return QStringLiteral("excluded");
+}
+
+void paintBox(QPainter& painter, const QRect& cell, ChangeListView::Inclusion inclusion, const QWidget* widget)
+{
+    const QRectF box(cell.center().x() - 6.5, cell.center().y() - 6.5, 13, 13);
+    const bool on = inclusion != ChangeListView::Inclusion::excluded;
+    const QColor fill = Theme::resolve(Theme::aiFill(), widget);
+    painter.setPen(QPen(on ? fill : Theme::resolve(Theme::text3(), widget), 1.5));
+    painter.setBrush(on ? QBrush(fill) : Qt::NoBrush);
+    painter.drawRoundedRect(box, 4, 4);
+    if (!on)
+        return;
+    const QString mark = inclusion == ChangeListView::Inclusion::included ? QStringLiteral("checkmark") : QStringLiteral("minus");
+    SymbolIcon::icon(mark, Theme::resolve(Theme::onAI(), widget), 8.5).paint(&painter, box.toAlignedRect().adjusted(2, 2, -2, -2));
+}
+
+} // namespace
+
+ChangeListView::ChangeListView(QWidget* parent) : QAbstractScrollArea(parent)
+{
+    setObjectName(QStringLiteral("scm.list"));
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    viewport()->setMouseTracking(true);
+    verticalScrollBar()->setSingleStep(changeHeight);
+}
+
+QString ChangeListView::buttonName(Button button)
+{
+    switch (button) {
+    case Button::includeAll: return QStringLiteral("scm.includeAll");
+    case Button::discardAll: return QStringLiteral("scm.discardAll");
+    case Button::stageAll: return QStringLiteral("scm.stageAll");
+    case Button::unstageAll: return QStringLiteral("scm.unstageAll");
+    case Button::include: return QStringLiteral("scm.include.");
+    case Button::discard: return QStringLiteral("scm.discard.");
+    case Button::stage: return QStringLiteral("scm.stage.");
+    case Button::unstage: return QStringLiteral("scm.unstage.");
+    }
+    return {};
+}
+
+void ChangeListView::setRows(QVector<Row> rows)
+{
+    m_rows = std::move(rows);
+    if (m_hovered && *m_hovered >= m_rows.size())
+        m_hovered.reset();
+    relayout();
+}
+
+void ChangeListView::setBusy(bool busy)
+{
+    if (m_busy == busy)
+        return;
+    m_busy = busy;
+    viewport()->update();
+}
+
+int ChangeListView::heightOf(const Row& row) const
+{
+    switch (row.kind) {
+    case Row::Kind::section: return sectionHeight;
+    case Row::Kind::noChanges: return emptyHeight;
+    case Row::Kind::change:
+    case Row::Kind::text: break;
+    }
+    return changeHeight;
+}
+
+void ChangeListView::relayout()
+{
+    m_tops.resize(m_rows.size() + 1);
+    int y = 0;
+    for (int i = 0; i < m_rows.size(); ++i) {
+        m_tops[i] = y;
+        y += heightOf(m_rows[i]);
+    }
+    m_tops[m_rows.size()] = y;
+    verticalScrollBar()->setPageStep(viewport()->height());
+    verticalScrollBar()->setRange(0, std::max(0, y + bottomSpace - viewport()->height()));
+    viewport()->update();
+}
+
+int ChangeListView::topOf(int index) const { return m_tops.value(index); }
+
+QRect ChangeListView::rowRect(int index) const
+{
+    return QRect(0, topOf(index) - verticalScrollBar()->value(), viewport()->width(), heightOf(m_rows[index]));
+}
+
+std::optional<int> ChangeListView::rowAt(QPoint point) const
+{
+    const int y = point.y() + verticalScrollBar()->value();
+    const auto at = std::upper_bound(m_tops.cbegin(), m_tops.cend(), y);
+    const int index = int(at - m_tops.cbegin()) - 1;
+    if (index < 0 || index >= m_rows.size())
+        return std::nullopt;
+    return index;
+}
+
+QRect ChangeListView::boxRect(int index) const
+{
+    const QRect row = rowRect(index);
+    const int left = m_rows[index].kind == Row::Kind::section ? 8 : 4;
+    return QRect(row.left() + left, row.center().y() - 11, 22, 22);
+}
+
+QRect ChangeListView::buttonRect(int index, int slot) const
+{
+    const QRect row = rowRect(index);
+    const int right = m_rows[index].kind == Row::Kind::section ? row.right() - 10 : row.right() - 10 - 12 - 6;
+    const int count = int(m_rows[index].buttons.size());
+    return QRect(right - (count - slot) * 22 + 2, row.center().y() - 10, 20, 20);
+}
+
+bool ChangeListView::buttonsShown(int index) const
+{
+    const Row& row = m_rows[index];
+    return row.kind == Row::Kind::section || (m_hovered == index && !m_busy);
+}
+
+std::optional<ChangeListView::Button> ChangeListView::buttonAt(int index, QPoint point) const
+{
+    const Row& row = m_rows[index];
+    if (row.inclusion && boxRect(index).contains(point))
+        return row.kind == Row::Kind::section ? Button::includeAll : Button::include;
+    if (!buttonsShown(index))
+        return std::nullopt;
+    for (int slot = 0; slot < row.buttons.size(); ++slot)
+        if (buttonRect(index, slot).contains(point))
+            return row.buttons[slot];
+    return std::nullopt;
+}
+
+void ChangeListView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(viewport());
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QWidget* w = this;
+    const std::optional<int> first = rowAt(QPoint(0, 0));
+    if (!first)
+        return;
+    for (int i = *first; i < m_rows.size(); ++i) {
+        const QRect rect = rowRect(i);
+        if (rect.top() > viewport()->height())
+            break;
+        const Row& row = m_rows[i];
+        painter.setPen(Qt::NoPen);
+        if (row.kind == Row::Kind::noChanges) {
+            painter.setPen(Theme::resolve(Theme::text2(), w));
+            painter.setFont(Theme::font(12, QFont::Medium));
+            painter.drawText(rect.adjusted(0, 24, 0, -40), Qt::AlignHCenter | Qt::AlignBottom, QStringLiteral("変更はありません"));
+            painter.setPen(Theme::resolve(Theme::text3(), w));
+            painter.setFont(Theme::font(11));
+            painter.drawText(rect.adjusted(0, 58, 0, -20), Qt::AlignHCenter | Qt::AlignTop, QStringLiteral("最後のコミットと同じです"));
+            continue;
+        }
+        if (row.kind == Row::Kind::section || row.kind == Row::Kind::text) {
+            int left = row.kind == Row::Kind::text ? 14 : 12;
+            if (row.inclusion) {
+                paintBox(painter, boxRect(i), *row.inclusion, w);
+                left = boxRect(i).right() + 8;
+            }
+            painter.setPen(Theme::resolve(Theme::text3(), w));
+            painter.setFont(row.kind == Row::Kind::section ? Theme::sectionLabel() : Theme::font(11.5));
+            const QRect text = rect.adjusted(left, 0, -10 - 24 * int(row.buttons.size()), 0);
+            painter.drawText(text, Qt::AlignVCenter | Qt::AlignLeft,
+                             painter.fontMetrics().elidedText(row.title, Qt::ElideMiddle, text.width()));
+            for (int slot = 0; slot < row.buttons.size(); ++slot)
+                SymbolIcon::icon(symbolOf(row.buttons[slot]), Theme::resolve(Theme::text2(), w), 11)
+                    .paint(&painter, buttonRect(i, slot).adjusted(3, 3, -3, -3));
+            continue;
+        }
+        const bool hovered = m_hovered == i;
+        if (row.selected || hovered) {
+            QColor fill = Theme::resolve(Theme::ink(), w);
+            fill.setAlphaF(row.selected ? 0.09 : 0.045);
+            painter.setBrush(fill);
+            painter.drawRoundedRect(QRectF(rect.adjusted(4, 0, -4, 0)), 5, 5);
+        }
+        int x = rect.left() + (row.inclusion ? 8 : 14);
+        if (row.inclusion) {
+            paintBox(painter, boxRect(i), *row.inclusion, w);
+            x = boxRect(i).right() + 6;
+        }
+        const QString fileName = row.change.fileName();
+        if (const std::optional<FileIconImage> icon = FileIcon::image(fileName))
+            icon->paint(painter, QRectF(x, rect.center().y() - 6.5, 13, 13));
+        x += 13 + 6;
+        const int letterLeft = rect.right() - 10 - 12;
+        int right = letterLeft - 6;
+        if (buttonsShown(i)) {
+            for (int slot = 0; slot < row.buttons.size(); ++slot)
+                SymbolIcon::icon(symbolOf(row.buttons[slot]), Theme::resolve(Theme::text2(), w), 11)
+                    .paint(&painter, buttonRect(i, slot).adjusted(3, 3, -3, -3));
+            if (!row.buttons.isEmpty())
+                right = buttonRect(i, 0).left() - 4;
+        }
+        const bool deleted = row.change.kind == Change::Kind::deleted;
+        QFont nameFont = Theme::font(12);
+        nameFont.setStrikeOut(deleted);
+        painter.setFont(nameFont);
+        painter.setPen(Theme::resolve(deleted ? Theme::text3() : Theme::text(), w));
+        const QString name = ScmTexts::plain(fileName);
+        const int nameWidth = std::min(painter.fontMetrics().horizontalAdvance(name), std::max(0, right - x));
+        painter.drawText(QRect(x, rect.top(), nameWidth, rect.height()), Qt::AlignVCenter | Qt::AlignLeft,
+                         painter.fontMetrics().elidedText(name, Qt::ElideMiddle, nameWidth));
+        x += nameWidth + 6;
+        if (right - x > 8) {
+            painter.setFont(Theme::font(10.5));
+            painter.setPen(Theme::resolve(Theme::text3(), w));
+            painter.drawText(QRect(x, rect.top(), right - x, rect.height()), Qt::AlignVCenter | Qt::AlignLeft,
+                             painter.fontMetrics().elidedText(ScmTexts::plain(row.change.directory()), Qt::ElideLeft, right - x));
+        }
+        painter.setFont(Theme::font(10.5, QFont::Bold, Theme::FontDesign::monospaced));
+        painter.setPen(Theme::resolve(ScmTexts::kindColor(row.change.kind), w));
+        painter.drawText(QRect(letterLeft, rect.top(), 12, rect.height()), Qt::AlignCenter, ScmTexts::kindLetter(row.change.kind));
+    }
+}
+
+void ChangeListView::resizeEvent(QResizeEvent* event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    relayout();
+}
+
+void ChangeListView::mouseMoveEvent(QMouseEvent* event)
+{
+    const std::optional<int> at = rowAt(event->position().toPoint());
+    const std::optional<int> hovered = at && m_rows[*at].kind == Row::Kind::change ? at : std::nullopt;
+    if (hovered != m_hovered) {
+        m_hovered = hovered;
+        viewport()->update();
+    }
+}
+
+void ChangeListView::leaveEvent(QEvent* event)
+{
+    QAbstractScrollArea::leaveEvent(event);
+    m_hovered.reset();
+    viewport()->update();
+}
+
+void ChangeListView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    const QPoint point = event->position().toPoint();
+    const std::optional<int> at = rowAt(point);
+    if (!at || !onClick)
+        return;
+    const Row row = m_rows[*at];
+    const std::optional<Button> button = buttonAt(*at, point);
+    if (row.kind == Row::Kind::change || button)
+        onClick(row, button);
+}
+
+void ChangeListView::contextMenuEvent(QContextMenuEvent* event)
+{
+    const std::optional<int> at = rowAt(event->pos());
+    if (at && m_rows[*at].kind == Row::Kind::change && onMenu)
+        onMenu(m_rows[*at], event->globalPos());
+}
+
+bool ChangeListView::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        const QPoint point = static_cast<QHelpEvent*>(event)->pos();
+        const auto* help = static_cast<QHelpEvent*>(event);
+        if (const std::optional<int> at = rowAt(point)) {
+            const Row& row = m_rows[*at];
+            QString text;
+            if (const std::optional<Button> button = buttonAt(*at, point)) {
+                if (*button == Button::include)
+                    text = ScmTexts::includeHelp(*row.inclusion);
+                else if (*button == Button::includeAll)
+                    text = *row.inclusion == Inclusion::included ? QStringLiteral("すべて外す") : QStringLiteral("すべて入れる");
+                else
+                    text = helpOf(*button);
+            } else if (row.kind == Row::Kind::change) {
+                text = point.x() > rowRect(*at).right() - 24 ? ScmTexts::kindHelp(row.change.kind) : ScmTexts::rowHelp(row.change);
+            }
+            if (!text.isEmpty()) {
+                QToolTip::showText(help->globalPos(), text, this);
+                return true;
+            }
+        }
+        QToolTip::hideText();
+        return true;
+    }
+    return QAbstractScrollArea::viewportEvent(event);
+}
+
+std::optional<QPair<QRect, QString>> ChangeListView::placeOnScreen(const QString& name) const
+{
+    if (!isVisible())
+        return std::nullopt;
+    for (int i = 0; i < m_rows.size(); ++i) {
+        const Row& row = m_rows[i];
+        std::optional<QRect> local;
+        if (row.name == name) {
+            local = rowRect(i);
+        } else if (row.inclusion && name == (row.kind == Row::Kind::section ? buttonName(Button::includeAll)
+                                                                             : buttonName(Button::include) + row.change.path)) {
+            local = boxRect(i);
+        } else {
+            for (int slot = 0; slot < row.buttons.size() && !local; ++slot) {
+                const QString button = buttonName(row.buttons[slot]);
+                if (name == (row.kind == Row::Kind::section ? button : button + row.change.path))
+                    local = buttonRect(i, slot);
+            }
+        }
+        if (!local)
+            continue;
+        if (!viewport()->rect().intersects(*local))
+            return std::nullopt;
+        return QPair<QRect, QString>(QRect(viewport()->mapToGlobal(local->topLeft()), local->size()),
+                                     row.inclusion ? inclusionName(*row.inclusion) : QString());
+    }
+    return std::nullopt;
+}
+
+} // namespace wexly

@@ -1,0 +1,78 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "models/git/SourceControlModel.h"
+
+#include <QtCore/QVector>
+#include <QtWidgets/QAbstractScrollArea>
+
+#include <functional>
+#include <optional>
+
+namespace wexly {
+
+// The source-control page's scrolling column: section rows and change rows, painted, only
+// the rows in view drawn. The hover buttons belong to the row under the pointer; every click
+// goes back to the page as an action on a row.
+class ChangeListView final : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    using Change = GitRepository::Change;
+    using Inclusion = SourceControlModel::Item::Inclusion;
+
+    enum class Button { includeAll, discardAll, stageAll, unstageAll, include, discard, stage, unstage };
+    struct Row {
+        enum class Kind { section, change, noChanges, text };
+        Kind kind = Kind::change;
+        QString title;                       // a section's title, a text row's text
+        QList<Button> buttons;               // a section's accessories; a change row's hover buttons
+        std::optional<Inclusion> inclusion;  // the box of a checkbox row, the overall box of its header
+        Change change;
+        bool stagedSide = false;
+        bool selected = false;
+        QString name;                        // the row's object name for scripts and readers
+    };
+
+    explicit ChangeListView(QWidget* parent = nullptr);
+
+    void setRows(QVector<Row> rows);
+    const QVector<Row>& rows() const { return m_rows; }
+    void setBusy(bool busy);
+
+    // A click on a row (no button: the row itself), and a secondary click.
+    std::function<void(const Row&, std::optional<Button>)> onClick;
+    std::function<void(const Row&, QPoint global)> onMenu;
+
+    // The screen rectangle of a row's name ("scm.item.PATH", "scm.change.staged.PATH"), of a
+    // box ("scm.include.PATH", "scm.includeAll") or of a button ("scm.discard.PATH",
+    // "scm.stage.PATH", "scm.stageAll", …), with the row's inclusion as its text.
+    std::optional<QPair<QRect, QString>> placeOnScreen(const QString& name) const;
+    static QString buttonName(Button button);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+
+private:
+    int heightOf(const Row& row) const;
+    int topOf(int index) const;
+    QRect rowRect(int index) const;
+    std::optional<int> rowAt(QPoint point) const;
+    QRect boxRect(int index) const;
+    QRect buttonRect(int index, int slot) const;
+    std::optional<Button> buttonAt(int index, QPoint point) const;
+    bool buttonsShown(int index) const;
+    void relayout();
+
+    QVector<Row> m_rows;
+    QVector<int> m_tops;
+    std::optional<int> m_hovered;
+    bool m_busy = false;
+};
+
+} // namespace wexly

@@ -1,0 +1,685 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/scm/SourceControlView.h"
+
+#include "models/git/GitStatus.h"
+#include "models/navigator/FileTreeModel.h"
+#include "models/project/EditorTabs.h"
+#include "models/project/ProjectModel.h"
+#include "models/project/WindowLayout.h"
+#include "models/settings/AppSettings.h"
+#include "services/project/FileTree.h"
+#include "ui/design/Theme.h"
+#include "ui/platform/SymbolIcon.h"
+#include "ui/scm/BranchPicker.h"
+#include "ui/scm/ChangeListView.h"
+#include "ui/scm/ScmTexts.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QPointer>
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QGridLayout>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QMessageBox>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QProgressBar>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QStackedWidget>
+#include <QtWidgets/QToolButton>
+#include <QtWidgets/QVBoxLayout>
+
+namespace wexly {
+
+namespace {
+
+using Row = ChangeListView::Row;
+using ListButton = ChangeListView::Button;
+using Kind = GitRepository::Change::Kind;
+
+// The commit message: Ctrl+Return (Shift allowed) commits, plain Return is a new line.
+class MessageEdit final : public QPlainTextEdit {
+public:
+    MessageEdit(std::function<void()> commit, QWidget* parent) : QPlainTextEdit(parent), m_commit(std::move(commit)) {}
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && (event->modifiers() & Qt::ControlModifier)) {
+            m_commit();
+            event->accept();
+            return;
+        }
+        QPlainTextEdit::keyPressEvent(event);
+    }
+    bool event(QEvent* event) override
+    {
+        // The window's menus never take Ctrl+Return from the message.
+        if (event->type() == QEvent::ShortcutOverride) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && (key->modifiers() & Qt::ControlModifier)) {
+                event->accept();
+                return true;
+            }
+        }
+        return QPlainTextEdit::event(event);
+    }
+
+private:
+    std::function<void()> m_commit;
+};
+
+QToolButton* iconButton(const QString& name, const QString& symbol, const QString& help, QWidget* parent)
+{
+    auto* button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setAutoRaise(true);
+    button->setToolTip(help);
+    button->setIcon(SymbolIcon::icon(symbol, Theme::resolve(Theme::text2(), parent), 11));
+    button->setFixedSize(22, 22);
+    return button;
+}
+
+QLabel* textLabel(const QString& text, double size, const ThemeColor& colour, QWidget* parent, bool wrap = true)
+{
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(wrap);
+    label->setFont(Theme::font(size));
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, Theme::resolve(colour, parent));
+    label->setPalette(palette);
+    return label;
+}
+
+} // namespace
+
+SourceControlView::SourceControlView(ProjectModel& model, QWidget* parent)
+    : QWidget(parent), m_model(model), m_sc(model.sourceControl())
+{
+    setObjectName(QStringLiteral("scm.page"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    // ---- header
+    auto* header = new QWidget(this);
+    header->setFixedHeight(34);
+    auto* headerRow = new QHBoxLayout(header);
+    headerRow->setContentsMargins(6, 0, 10, 0);
+    headerRow->setSpacing(4);
+    m_branch = new QToolButton(header);
+    m_branch->setObjectName(QStringLiteral("scm.branch"));
+    m_branch->setAutoRaise(true);
+    m_branch->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_branch->setIcon(SymbolIcon::icon(QStringLiteral("arrow.triangle.branch"), Theme::resolve(Theme::text2(), this), 10.5));
+    m_branch->setFont(Theme::font(12, QFont::DemiBold));
+    m_branch->setToolTip(QStringLiteral("ブランチを切り替える・作る"));
+    m_branch->setFixedHeight(24);
+    connect(m_branch, &QToolButton::clicked, this, [this] { openBranchPicker(); });
+    headerRow->addWidget(m_branch, 0);
+    headerRow->addStretch(1);
+    m_sync = new QToolButton(header);
+    m_sync->setObjectName(QStringLiteral("scm.sync"));
+    m_sync->setAutoRaise(true);
+    m_sync->setFont(Theme::font(11, QFont::Medium));
+    m_sync->setFixedHeight(22);
+    connect(m_sync, &QToolButton::clicked, this, [this] {
+        const QPointer<SourceControlModel> sc(&m_sc);
+        guardPush([sc] {
+            if (sc)
+                sc->sync();
+        });
+    });
+    headerRow->addWidget(m_sync);
+    m_more = iconButton(QStringLiteral("scm.more"), QStringLiteral("ellipsis"), QString(), header);
+    m_more->setPopupMode(QToolButton::InstantPopup);
+    m_more->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
+    m_moreMenu = new QMenu(m_more);
+    m_moreMenu->setObjectName(QStringLiteral("scm.moreMenu"));
+    connect(m_moreMenu, &QMenu::aboutToShow, this, &SourceControlView::fillMoreMenu);
+    m_more->setMenu(m_moreMenu);
+    headerRow->addWidget(m_more);
+    column->addWidget(header);
+
+    m_body = new QStackedWidget(this);
+    column->addWidget(m_body, 1);
+
+    // ---- not a repository
+    auto* start = new QWidget(m_body);
+    start->setObjectName(QStringLiteral("scm.notARepository"));
+    auto* startColumn = new QVBoxLayout(start);
+    startColumn->setContentsMargins(16, 16, 16, 16);
+    startColumn->setSpacing(10);
+    auto* startTitle = textLabel(QStringLiteral("変更の記録を始める"), 13, Theme::text(), start);
+    startTitle->setFont(Theme::font(13, QFont::DemiBold));
+    startColumn->addWidget(startTitle);
+    startColumn->addWidget(textLabel(QStringLiteral("このフォルダはまだ Git で記録していません。始めると、いつ何を変えたかを残して、前の状態に戻れるようになります。"),
+                                     12, Theme::text2(), start));
+    m_init = new QPushButton(QStringLiteral("Git を始める"), start);
+    m_init->setObjectName(QStringLiteral("scm.init"));
+    connect(m_init, &QPushButton::clicked, this, [this] { m_sc.initRepository(m_model.project().rootURL); });
+    startColumn->addWidget(m_init, 0, Qt::AlignLeft);
+    startColumn->addStretch(1);
+    m_body->addWidget(start);
+
+    // ---- loading
+    auto* loading = new QWidget(m_body);
+    loading->setObjectName(QStringLiteral("scm.loading"));
+    auto* loadingColumn = new QVBoxLayout(loading);
+    loadingColumn->setContentsMargins(0, 20, 0, 0);
+    auto* spinner = new QProgressBar(loading);
+    spinner->setRange(0, 0);
+    spinner->setTextVisible(false);
+    spinner->setFixedSize(40, 6);
+    loadingColumn->addWidget(spinner, 0, Qt::AlignHCenter);
+    loadingColumn->addStretch(1);
+    m_body->addWidget(loading);
+
+    // ---- ready
+    auto* ready = new QWidget(m_body);
+    ready->setObjectName(QStringLiteral("scm.ready"));
+    auto* readyColumn = new QVBoxLayout(ready);
+    readyColumn->setContentsMargins(0, 0, 0, 0);
+    readyColumn->setSpacing(0);
+    auto* area = new QWidget(ready);
+    auto* areaColumn = new QVBoxLayout(area);
+    areaColumn->setContentsMargins(10, 2, 10, 10);
+    areaColumn->setSpacing(6);
+    auto* messageBlock = new QWidget(area);
+    auto* messageGrid = new QGridLayout(messageBlock);
+    messageGrid->setContentsMargins(0, 0, 0, 0);
+    m_message = new MessageEdit([this] { commitNow(); }, messageBlock);
+    m_message->setObjectName(QStringLiteral("scm.message"));
+    m_message->setFont(Theme::font(12.5));
+    m_message->setTabChangesFocus(true);
+    m_message->setFixedHeight(int(QFontMetrics(m_message->font()).lineSpacing() * 2.6 + 16));
+    messageGrid->addWidget(m_message, 0, 0);
+    m_suggest = iconButton(QStringLiteral("scm.suggest"), QStringLiteral("sparkles"), QString(), messageBlock);
+    connect(m_suggest, &QToolButton::clicked, this, [this] { m_sc.suggestMessage(); });
+    messageGrid->addWidget(m_suggest, 0, 0, Qt::AlignTop | Qt::AlignRight);
+    areaColumn->addWidget(messageBlock);
+    connect(m_message, &QPlainTextEdit::textChanged, this, [this] {
+        if (m_writingMessage)
+            return;
+        m_writingMessage = true;
+        m_sc.setMessage(m_message->toPlainText());
+        m_writingMessage = false;
+    });
+
+    auto* commitRow = new QHBoxLayout;
+    commitRow->setSpacing(4);
+    m_commit = new QPushButton(area);
+    m_commit->setObjectName(QStringLiteral("scm.commit"));
+    m_commit->setFont(Theme::font(12.5, QFont::DemiBold));
+    m_commit->setFixedHeight(28);
+    connect(m_commit, &QPushButton::clicked, this, [this] { commitNow(); });
+    commitRow->addWidget(m_commit, 1);
+    m_commitMore = iconButton(QStringLiteral("scm.commitMenu"), QStringLiteral("chevron.down"),
+                              QStringLiteral("ほかのコミットのしかた"), area);
+    m_commitMore->setFixedSize(24, 28);
+    m_commitMore->setPopupMode(QToolButton::InstantPopup);
+    m_commitMore->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
+    m_commitMenu = new QMenu(m_commitMore);
+    connect(m_commitMenu, &QMenu::aboutToShow, this, &SourceControlView::fillCommitMenu);
+    m_commitMore->setMenu(m_commitMenu);
+    commitRow->addWidget(m_commitMore);
+    areaColumn->addLayout(commitRow);
+    m_hint = textLabel(QString(), 11, Theme::text3(), area);
+    m_hint->setObjectName(QStringLiteral("scm.hint"));
+    areaColumn->addWidget(m_hint);
+    readyColumn->addWidget(area);
+
+    m_banner = new QWidget(ready);
+    m_banner->setObjectName(QStringLiteral("scm.banner"));
+    auto* bannerRow = new QHBoxLayout(m_banner);
+    bannerRow->setContentsMargins(14, 0, 10, 8);
+    bannerRow->setSpacing(6);
+    auto* bannerTexts = new QVBoxLayout;
+    bannerTexts->setSpacing(3);
+    m_bannerText = textLabel(QString(), 11.5, Theme::text(), m_banner);
+    m_bannerText->setObjectName(QStringLiteral("scm.bannerText"));
+    bannerTexts->addWidget(m_bannerText);
+    m_bannerDetail = textLabel(QString(), 10.5, Theme::text3(), m_banner);
+    m_bannerDetail->setObjectName(QStringLiteral("scm.bannerDetail"));
+    m_bannerDetail->setFont(Theme::font(10.5, QFont::Normal, Theme::FontDesign::monospaced));
+    m_bannerDetail->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    bannerTexts->addWidget(m_bannerDetail);
+    bannerRow->addLayout(bannerTexts, 1);
+    m_bannerClose = iconButton(QStringLiteral("scm.bannerClose"), QStringLiteral("xmark"), QString(), m_banner);
+    connect(m_bannerClose, &QToolButton::clicked, this, [this] { m_sc.clearError(); });
+    bannerRow->addWidget(m_bannerClose, 0, Qt::AlignTop);
+    readyColumn->addWidget(m_banner);
+    auto* rule = new QFrame(ready);
+    rule->setFrameShape(QFrame::HLine);
+    rule->setFixedHeight(1);
+    readyColumn->addWidget(rule);
+
+    m_list = new ChangeListView(ready);
+    m_list->onClick = [this](const Row& row, std::optional<ListButton> button) {
+        if (!button) {
+            open(row.change);
+            return;
+        }
+        const QList<SourceControlModel::Item> items = m_sc.items();
+        switch (*button) {
+        case ListButton::includeAll:
+            m_sc.setIncluded(items, ScmTexts::overall(items) != SourceControlModel::Item::Inclusion::included);
+            break;
+        case ListButton::include:
+            for (const SourceControlModel::Item& item : items)
+                if (item.change.path == row.change.path)
+                    m_sc.setIncluded({item}, item.inclusion != SourceControlModel::Item::Inclusion::included);
+            break;
+        case ListButton::discardAll:
+            if (m_sc.status())
+                askDiscard(m_sc.status()->unstaged);
+            break;
+        case ListButton::discard:
+            if (row.inclusion) {
+                for (const SourceControlModel::Item& item : items)
+                    if (item.change.path == row.change.path && item.unstaged)
+                        askDiscard({*item.unstaged});
+            } else {
+                askDiscard({row.change});
+            }
+            break;
+        case ListButton::stageAll: m_sc.stageAll(); break;
+        case ListButton::unstageAll: m_sc.unstageAll(); break;
+        case ListButton::stage: m_sc.stage({row.change}); break;
+        case ListButton::unstage: m_sc.unstage({row.change}); break;
+        }
+    };
+    m_list->onMenu = [this](const Row& row, QPoint global) {
+        std::optional<Change> discardable;
+        if (row.inclusion) {
+            for (const SourceControlModel::Item& item : m_sc.items())
+                if (item.change.path == row.change.path)
+                    discardable = item.unstaged;
+        } else if (!row.stagedSide && row.change.kind != Kind::conflicted) {
+            discardable = row.change;
+        }
+        rowMenu(row.change, discardable, global);
+    };
+    readyColumn->addWidget(m_list, 1);
+    m_body->addWidget(ready);
+
+    for (auto signal : {&SourceControlModel::statusChanged, &SourceControlModel::busyChanged, &SourceControlModel::amendChanged,
+                        &SourceControlModel::hasRemoteChanged, &SourceControlModel::suggestingChanged})
+        connect(&m_sc, signal, this, &SourceControlView::refresh);
+    connect(&m_sc, &SourceControlModel::messageChanged, this, [this] {
+        if (!m_writingMessage && m_message->toPlainText() != m_sc.message()) {
+            m_writingMessage = true;
+            m_message->setPlainText(m_sc.message());
+            m_message->moveCursor(QTextCursor::End);
+            m_writingMessage = false;
+        }
+        refreshCommitArea();
+    });
+    connect(&m_sc, &SourceControlModel::errorChanged, this, &SourceControlView::refreshBanner);
+    connect(&m_sc, &SourceControlModel::doneChanged, this, &SourceControlView::refreshBanner);
+    connect(&m_sc.git(), &GitStatus::isRepositoryChanged, this, &SourceControlView::refresh);
+    connect(&m_model.settings(), &AppSettings::scmListStyleChanged, this, &SourceControlView::refresh);
+    connect(&m_model.settings(), &AppSettings::scmSuggestsMessagesChanged, this, &SourceControlView::refresh);
+    connect(&m_model, &ProjectModel::diffTargetChanged, this, &SourceControlView::refreshList);
+    connect(&m_model.tabs(), &EditorTabs::activeTabPathChanged, this, &SourceControlView::refreshList);
+
+    m_message->setPlainText(m_sc.message());
+    refresh();
+    m_sc.refresh(true);
+}
+
+SourceControlView::~SourceControlView() = default;
+
+QString SourceControlView::pageState() const
+{
+    if (!m_sc.git().isRepository())
+        return QStringLiteral("notARepository");
+    return m_sc.status() ? QStringLiteral("ready") : QStringLiteral("loading");
+}
+
+void SourceControlView::refresh()
+{
+    const QString state = pageState();
+    m_body->setCurrentIndex(state == u"notARepository" ? 0 : state == u"loading" ? 1 : 2);
+    m_init->setEnabled(!m_sc.isBusy());
+    refreshHeader();
+    if (state == u"ready") {
+        refreshCommitArea();
+        refreshBanner();
+        refreshList();
+    }
+}
+
+void SourceControlView::refreshHeader()
+{
+    const bool repository = m_sc.git().isRepository();
+    const QString label = ScmTexts::plain(m_sc.branchLabel());
+    m_branch->setText(m_branch->fontMetrics().elidedText(label, Qt::ElideMiddle, std::max(60, width() - 120)) + QStringLiteral(" ⌄"));
+    m_branch->setAccessibleName(m_sc.branchLabel());
+    m_branch->setEnabled(repository && !m_sc.isBusy());
+    m_more->setEnabled(repository && !m_sc.isBusy());
+    const std::optional<GitRepository::Status>& status = m_sc.status();
+    m_sync->setVisible(status && m_sc.hasRemote());
+    if (status) {
+        m_sync->setText(ScmTexts::syncTexts(*status).join(u' '));
+        m_sync->setToolTip(ScmTexts::syncHelp(*status));
+        m_sync->setIcon(SymbolIcon::icon(status->upstream ? QStringLiteral("arrow.triangle.2.circlepath")
+                                                          : QStringLiteral("icloud.and.arrow.up"),
+                                         Theme::resolve(Theme::text2(), this), 11));
+        m_sync->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    }
+    m_sync->setEnabled(!m_sc.isBusy());
+}
+
+void SourceControlView::refreshCommitArea()
+{
+    const std::optional<GitRepository::Status>& status = m_sc.status();
+    if (!status)
+        return;
+    const ScmTexts::CommitState state{*status,      m_sc.items(), m_sc.message(), m_sc.amend(),
+                                      m_sc.busy(),  m_sc.canCommit(), m_model.settings().scmListStyle()};
+    m_message->setPlaceholderText(ScmTexts::messagePlaceholder(m_sc.amend()));
+    m_commit->setText(ScmTexts::commitTitle(state));
+    m_commit->setEnabled(ScmTexts::commitEnabled(state));
+    const std::optional<QString> hint = ScmTexts::commitHint(state);
+    m_hint->setText(hint.value_or(QString()));
+    m_hint->setVisible(hint.has_value());
+    m_suggest->setVisible(m_model.settings().scmSuggestsMessages());
+    m_suggest->setEnabled(status->hasChanges() && !m_sc.suggesting() && !m_sc.isBusy());
+    m_suggest->setIcon(SymbolIcon::icon(QStringLiteral("sparkles"),
+                                        Theme::resolve(status->hasChanges() ? Theme::ai() : Theme::text3(), this), 11));
+    m_suggest->setToolTip(status->hasChanges()
+                              ? QStringLiteral("AI にメッセージの案を書いてもらう（コミットに入る差分を送ります。コミットはしません）")
+                              : QStringLiteral("変更があると、AI がメッセージの案を書けます"));
+}
+
+void SourceControlView::refreshBanner()
+{
+    const ScmTexts::Banner kind = ScmTexts::banner(m_sc.error(), m_sc.busy(), m_sc.done());
+    m_banner->setVisible(kind != ScmTexts::Banner::none);
+    m_bannerClose->setVisible(kind == ScmTexts::Banner::error);
+    m_bannerDetail->setVisible(false);
+    switch (kind) {
+    case ScmTexts::Banner::none: break;
+    case ScmTexts::Banner::error: {
+        m_bannerText->setText(ScmTexts::plain(m_sc.error()->message));
+        const std::optional<QString> detail = ScmTexts::errorDetail(*m_sc.error());
+        m_bannerDetail->setText(detail.value_or(QString()));
+        m_bannerDetail->setVisible(detail.has_value());
+        break;
+    }
+    case ScmTexts::Banner::progress: m_bannerText->setText(*m_sc.busy()); break;
+    case ScmTexts::Banner::done: m_bannerText->setText(*m_sc.done()); break;
+    }
+}
+
+void SourceControlView::refreshList()
+{
+    const std::optional<GitRepository::Status>& status = m_sc.status();
+    m_list->setBusy(m_sc.isBusy());
+    if (!status)
+        return;
+    QVector<Row> rows;
+    const auto changeRow = [this](const Change& change, const QString& name) {
+        Row row;
+        row.kind = Row::Kind::change;
+        row.change = change;
+        row.selected = isShown(change);
+        row.name = name + change.path;
+        return row;
+    };
+    if (!status->conflicted.isEmpty()) {
+        Row section;
+        section.kind = Row::Kind::section;
+        section.title = QStringLiteral("ぶつかり  %1").arg(status->conflicted.size());
+        rows.append(section);
+        for (const Change& change : status->conflicted) {
+            Row row = changeRow(change, QStringLiteral("scm.change.unstaged."));
+            row.buttons = {ListButton::stage};
+            rows.append(row);
+        }
+    }
+    if (m_model.settings().scmListStyle() == SCMListStyle::checkboxes) {
+        const QList<SourceControlModel::Item> items = m_sc.items();
+        Row header;
+        header.kind = Row::Kind::section;
+        header.name = QStringLiteral("scm.changes");
+        header.title = QStringLiteral("変更  %1").arg(items.size());
+        if (!items.isEmpty())
+            header.inclusion = ScmTexts::overall(items);
+        if (!status->unstaged.isEmpty())
+            header.buttons = {ListButton::discardAll};
+        rows.append(header);
+        if (items.isEmpty() && status->conflicted.isEmpty())
+            rows.append(Row{Row::Kind::noChanges, {}, {}, {}, {}, false, false, QStringLiteral("scm.noChanges")});
+        for (const SourceControlModel::Item& item : items) {
+            Row row = changeRow(item.change, QStringLiteral("scm.item."));
+            row.inclusion = item.inclusion;
+            if (item.unstaged)
+                row.buttons = {ListButton::discard};
+            rows.append(row);
+        }
+    } else {
+        if (!status->staged.isEmpty()) {
+            Row staged;
+            staged.kind = Row::Kind::section;
+            staged.name = QStringLiteral("scm.staged");
+            staged.title = QStringLiteral("ステージ済み  %1").arg(status->staged.size());
+            staged.buttons = {ListButton::unstageAll};
+            rows.append(staged);
+            if (m_stagedOpen)
+                for (const Change& change : status->staged) {
+                    Row row = changeRow(change, QStringLiteral("scm.change.staged."));
+                    row.stagedSide = true;
+                    row.buttons = {ListButton::unstage};
+                    rows.append(row);
+                }
+        }
+        Row changes;
+        changes.kind = Row::Kind::section;
+        changes.name = QStringLiteral("scm.changes");
+        changes.title = QStringLiteral("変更  %1").arg(status->unstaged.size());
+        if (!status->unstaged.isEmpty())
+            changes.buttons = {ListButton::discardAll, ListButton::stageAll};
+        rows.append(changes);
+        if (m_changesOpen) {
+            if (!status->hasChanges())
+                rows.append(Row{Row::Kind::noChanges, {}, {}, {}, {}, false, false, QStringLiteral("scm.noChanges")});
+            for (const Change& change : status->unstaged) {
+                Row row = changeRow(change, QStringLiteral("scm.change.unstaged."));
+                row.buttons = {ListButton::discard, ListButton::stage};
+                rows.append(row);
+            }
+        }
+    }
+    if (!m_sc.stashes().isEmpty()) {
+        Row section;
+        section.kind = Row::Kind::section;
+        section.title = QStringLiteral("スタッシュ  %1").arg(m_sc.stashes().size());
+        rows.append(section);
+        for (const GitRepository::Stash& stash : m_sc.stashes())
+            rows.append(Row{Row::Kind::text, ScmTexts::plain(stash.message), {}, {}, {}, false, false,
+                            QStringLiteral("scm.stash.%1").arg(stash.index)});
+    }
+    m_list->setRows(std::move(rows));
+}
+
+std::optional<QString> SourceControlView::projectPath(const QString& repositoryPath) const
+{
+    const std::optional<GitRepository> repo = m_sc.repository();
+    if (!repo)
+        return std::nullopt;
+    const std::optional<QString> relative = FileTree::relativeIfInside(QDir(repo->root).filePath(repositoryPath), m_model.project());
+    if (!relative || relative->isEmpty())
+        return std::nullopt;
+    return relative;
+}
+
+void SourceControlView::open(const Change& change)
+{
+    if (change.kind == Kind::deleted)
+        return;
+    const std::optional<QString> path = projectPath(change.path);
+    if (!path)
+        return;
+    m_model.tabs().openFile(*path);
+    if (change.kind != Kind::added && change.kind != Kind::untracked)
+        m_model.setDiffTarget(*path);
+}
+
+bool SourceControlView::isShown(const Change& change) const
+{
+    const std::optional<QString> path = projectPath(change.path);
+    if (!path)
+        return false;
+    if (change.kind == Kind::added || change.kind == Kind::untracked)
+        return m_model.tabs().activeTabPath() == *path && m_model.layout().surface() == Surface::editor && !m_model.diffTarget();
+    return m_model.diffTarget() == *path;
+}
+
+void SourceControlView::rowMenu(const Change& change, const std::optional<Change>& discardable, QPoint global)
+{
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("scm.rowMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    if (change.kind != Kind::deleted) {
+        menu->addAction(QStringLiteral("変わった所を見る"), this, [this, change] { open(change); });
+        if (const std::optional<QString> path = projectPath(change.path))
+            menu->addAction(QStringLiteral("ファイルを開く"), this, [this, p = *path] { m_model.tabs().openFile(p); });
+    }
+    if (discardable) {
+        menu->addSeparator();
+        menu->addAction(QStringLiteral("変更を破棄…"), this, [this, d = *discardable] { askDiscard({d}); });
+    }
+    menu->addSeparator();
+    if (const std::optional<GitRepository> repo = m_sc.repository()) {
+        const QString absolute = QDir(repo->root).filePath(change.path);
+        FileTreeModel* tree = &m_model.fileTree();
+        menu->addAction(QStringLiteral("ファイルマネージャで表示"), this, [tree, absolute] { tree->revealInFinder(absolute); });
+        menu->addAction(QStringLiteral("パスをコピー"), this, [tree, absolute] { tree->copyPath(absolute, false); });
+    }
+    menu->popup(global);
+}
+
+void SourceControlView::askDiscard(const QList<Change>& changes)
+{
+    if (changes.isEmpty())
+        return;
+    m_pendingDiscard = changes;
+    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("変更を破棄しますか？"),
+                                ScmTexts::discardMessage(m_pendingDiscard), QMessageBox::NoButton, this);
+    box->setObjectName(QStringLiteral("scm.discardDialog"));
+    box->setTextFormat(Qt::PlainText);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    QPushButton* discard = box->addButton(QStringLiteral("捨てる"), QMessageBox::DestructiveRole);
+    QPushButton* cancel = box->addButton(QStringLiteral("キャンセル"), QMessageBox::RejectRole);
+    discard->setObjectName(QStringLiteral("scm.discard.confirm"));
+    cancel->setObjectName(QStringLiteral("scm.discard.cancel"));
+    box->setEscapeButton(cancel);
+    box->setDefaultButton(cancel);
+    connect(box, &QMessageBox::finished, this, [this, box, discard] {
+        const QList<Change> pending = m_pendingDiscard.value_or(QList<Change>());
+        m_pendingDiscard.reset();
+        if (box->clickedButton() == discard)
+            m_sc.discard(pending);
+    });
+    box->open();
+}
+
+void SourceControlView::guardPush(std::function<void()> action)
+{
+    if (!m_model.settings().scmConfirmsPush()) {
+        action();
+        return;
+    }
+    auto* box = new QMessageBox(QMessageBox::Question, QStringLiteral("プッシュしますか？"), ScmTexts::pushMessage(m_sc.status()),
+                                QMessageBox::NoButton, this);
+    box->setObjectName(QStringLiteral("scm.pushDialog"));
+    box->setTextFormat(Qt::PlainText);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    QPushButton* push = box->addButton(QStringLiteral("プッシュする"), QMessageBox::AcceptRole);
+    QPushButton* cancel = box->addButton(QStringLiteral("キャンセル"), QMessageBox::RejectRole);
+    push->setObjectName(QStringLiteral("scm.push.confirm"));
+    cancel->setObjectName(QStringLiteral("scm.push.cancel"));
+    box->setDefaultButton(push);
+    box->setEscapeButton(cancel);
+    connect(box, &QMessageBox::finished, this, [box, push, action = std::move(action)] {
+        if (box->clickedButton() == push)
+            action();
+    });
+    box->open();
+}
+
+void SourceControlView::commitNow()
+{
+    const QPointer<SourceControlView> self(this);
+    m_sc.settleIndex([self] {
+        if (!self)
+            return;
+        SourceControlModel& sc = self->m_sc;
+        if (!sc.status())
+            return;
+        const ScmTexts::CommitState state{*sc.status(), sc.items(), sc.message(), sc.amend(),
+                                          sc.busy(), sc.canCommit(), self->m_model.settings().scmListStyle()};
+        if (!ScmTexts::commitEnabled(state))
+            return;
+        if (ScmTexts::commitsAll(state))
+            sc.stageAllAndCommit();
+        else
+            sc.commit();
+    });
+}
+
+BranchPicker* SourceControlView::openBranchPicker()
+{
+    if (!m_branch->isEnabled())
+        return nullptr;
+    auto* picker = new BranchPicker(m_sc, {}, this);
+    picker->move(m_branch->mapToGlobal(QPoint(0, m_branch->height())));
+    picker->show();
+    return picker;
+}
+
+void SourceControlView::fillMoreMenu()
+{
+    m_moreMenu->clear();
+    const bool remote = m_sc.hasRemote();
+    const QPointer<SourceControlModel> sc(&m_sc);
+    m_moreMenu->addAction(QStringLiteral("プル"), this, [this] { m_sc.pull(); })->setEnabled(remote);
+    m_moreMenu->addAction(QStringLiteral("プッシュ"), this, [this, sc] {
+        guardPush([sc] {
+            if (sc)
+                sc->push();
+        });
+    })->setEnabled(remote);
+    m_moreMenu->addAction(QStringLiteral("フェッチ"), this, [this] { m_sc.fetch(); })->setEnabled(remote);
+    m_moreMenu->addSeparator();
+    m_moreMenu->addAction(QStringLiteral("変更をスタッシュ"), this, [this] { m_sc.stash(); })
+        ->setEnabled(m_sc.status() && m_sc.status()->hasChanges());
+    m_moreMenu->addSeparator();
+    QMenu* styles = m_moreMenu->addMenu(QStringLiteral("一覧の形"));
+    for (const SCMListStyle style : allSCMListStyles()) {
+        QAction* choice = styles->addAction(label(style), this, [this, style] { m_model.settings().setScmListStyle(style); });
+        choice->setCheckable(true);
+        choice->setChecked(m_model.settings().scmListStyle() == style);
+    }
+    m_moreMenu->addAction(QStringLiteral("読み直す"), this, [this] { m_sc.refresh(true); });
+}
+
+void SourceControlView::fillCommitMenu()
+{
+    m_commitMenu->clear();
+    QAction* amend = m_commitMenu->addAction(QStringLiteral("直前のコミットを直す（amend）"));
+    amend->setCheckable(true);
+    amend->setChecked(m_sc.amend());
+    amend->setEnabled(m_sc.status() && !m_sc.status()->noCommits);
+    connect(amend, &QAction::toggled, this, [this](bool on) { m_sc.setAmend(on); });
+    if (m_model.settings().scmListStyle() == SCMListStyle::stagedSections) {
+        m_commitMenu->addSeparator();
+        m_commitMenu->addAction(QStringLiteral("すべてステージしてコミット"), this, [this] { m_sc.stageAllAndCommit(); })
+            ->setEnabled(m_sc.status() && !m_sc.status()->unstaged.isEmpty() && !m_sc.message().trimmed().isEmpty());
+    }
+}
+
+} // namespace wexly

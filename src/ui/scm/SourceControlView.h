@@ -1,0 +1,90 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "models/git/SourceControlModel.h"
+
+#include <QtWidgets/QWidget>
+
+#include <functional>
+#include <optional>
+
+class QLabel;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QStackedWidget;
+class QToolButton;
+
+namespace wexly {
+
+class BranchPicker;
+class ChangeListView;
+class ProjectModel;
+
+// The navigator's source-control page: the header with the branch, sync and more menu; the
+// start view outside a repository; the commit area, the banner and the change column over a
+// status. It runs no git itself: every control calls one operation of the source-control
+// model and the page follows the model's signals.
+class SourceControlView final : public QWidget {
+    Q_OBJECT
+public:
+    using Change = GitRepository::Change;
+
+    explicit SourceControlView(ProjectModel& model, QWidget* parent = nullptr);
+    ~SourceControlView() override;
+
+    ChangeListView* list() const { return m_list; }
+    QPlainTextEdit* messageEditor() const { return m_message; }
+    const std::optional<QList<Change>>& pendingDiscard() const { return m_pendingDiscard; }
+    // Asks before discarding; the answer runs the discard.
+    void askDiscard(const QList<Change>& changes);
+    // Runs a push-carrying action, after the push confirmation when the settings want one.
+    void guardPush(std::function<void()> action);
+    // Commits as the button would, on the model's state once the index has settled.
+    void commitNow();
+    BranchPicker* openBranchPicker();
+
+    // The repository-relative path as a project-relative one; none outside the project.
+    std::optional<QString> projectPath(const QString& repositoryPath) const;
+
+    // Which view the page shows: "notARepository", "loading" or "ready".
+    QString pageState() const;
+
+private:
+    void refresh();
+    void refreshHeader();
+    void refreshCommitArea();
+    void refreshBanner();
+    void refreshList();
+    void open(const Change& change);
+    bool isShown(const Change& change) const;
+    void rowMenu(const Change& change, const std::optional<Change>& discardable, QPoint global);
+    void fillMoreMenu();
+    void fillCommitMenu();
+
+    ProjectModel& m_model;
+    SourceControlModel& m_sc;
+    QToolButton* m_branch = nullptr;
+    QToolButton* m_sync = nullptr;
+    QToolButton* m_more = nullptr;
+    QMenu* m_moreMenu = nullptr;
+    QStackedWidget* m_body = nullptr;
+    QPushButton* m_init = nullptr;
+    QPlainTextEdit* m_message = nullptr;
+    QToolButton* m_suggest = nullptr;
+    QPushButton* m_commit = nullptr;
+    QToolButton* m_commitMore = nullptr;
+    QMenu* m_commitMenu = nullptr;
+    QLabel* m_hint = nullptr;
+    QWidget* m_banner = nullptr;
+    QLabel* m_bannerText = nullptr;
+    QLabel* m_bannerDetail = nullptr;
+    QToolButton* m_bannerClose = nullptr;
+    ChangeListView* m_list = nullptr;
+    std::optional<QList<Change>> m_pendingDiscard;
+    bool m_stagedOpen = true;
+    bool m_changesOpen = true;
+    bool m_writingMessage = false;
+};
+
+} // namespace wexly

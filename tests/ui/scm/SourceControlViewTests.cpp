@@ -1,0 +1,307 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/scm/SourceControlView.h"
+
+#include "models/git/GitStatus.h"
+#include "models/project/ProjectModel.h"
+#include "models/project/ProjectModelSupport.h"
+#include "models/settings/AppSettings.h"
+#include "services/git/GitTestSupport.h"
+#include "ui/scm/BranchPicker.h"
+#include "ui/scm/ChangeListView.h"
+#include "ui/scm/ScmTexts.h"
+
+#include <QtCore/QPointer>
+#include <QtGui/QMouseEvent>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMessageBox>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace wexly::source_control_view_tests {
+
+using Change = GitRepository::Change;
+using Kind = Change::Kind;
+using Item = SourceControlModel::Item;
+using Inclusion = Item::Inclusion;
+
+Change change(const QString& path, Kind kind = Kind::modified) { return Change{path, std::nullopt, kind, path.toUtf8()}; }
+
+// What the texts read once the isolating marks around names are taken off.
+QString bare(QString text) { return text.remove(QChar(0x2068)).remove(QChar(0x2069)); }
+
+TEST(ScmTexts, TheDiscardMessageNamesUpToThreeFilesAndSaysWhatCanComeBack)
+{
+    const QString tail = QStringLiteral(" の変更を破棄して、最後のコミットの内容に戻します。");
+    const QString lost = QStringLiteral("破棄した変更は元に戻せません。");
+    const QString trash = QStringLiteral("新しいファイルはゴミ箱に入れます（ファイルマネージャから戻せます）。");
+    const struct {
+        QList<Change> pending;
+        QString message;
+    } rows[] = {
+        {{change("a.txt"), change("d/b.txt"), change("c.txt")}, "a.txt、b.txt、c.txt" + tail + lost},
+        {{change("a.txt"), change("b.txt"), change("c.txt"), change("e.txt")}, "a.txt、b.txt、c.txt ほか 1 件" + tail + lost},
+        {{change("a.txt"), change("b.txt"), change("c.txt"), change("d.txt"), change("e.txt")},
+         "a.txt、b.txt、c.txt ほか 2 件" + tail + lost},
+        {{change("a.txt"), change("new.txt", Kind::untracked)}, "a.txt、new.txt" + tail + trash},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(bare(ScmTexts::discardMessage(row.pending)), row.message);
+    EXPECT_EQ(ScmTexts::discardMessage(std::nullopt), QString());
+}
+
+TEST(ScmTexts, PushTargetSyncLabelAndBanner)
+{
+    GitRepository::Status status;
+    status.branch = QStringLiteral("feature/x");
+    status.ahead = 2;
+    EXPECT_EQ(bare(ScmTexts::pushMessage(status)), QStringLiteral("origin/feature/x へ 2 件のコミットを送ります。"));
+    EXPECT_EQ(ScmTexts::syncTexts(status), QStringList{"公開"});
+    EXPECT_EQ(ScmTexts::syncHelp(status), QStringLiteral("ブランチを公開"));
+    status.upstream = QStringLiteral("origin/main");
+    EXPECT_EQ(bare(ScmTexts::pushMessage(status)), QStringLiteral("origin/main へ 2 件のコミットを送ります。"));
+    status.behind = 3;
+    EXPECT_EQ(ScmTexts::syncTexts(status), (QStringList{"↓3", "↑2"}));
+    EXPECT_EQ(ScmTexts::syncHelp(status), QStringLiteral("プルしてからプッシュ（同期）"));
+    status.ahead = status.behind = 0;
+    EXPECT_EQ(ScmTexts::syncTexts(status), QStringList{"同期"});
+    EXPECT_EQ(ScmTexts::pushMessage(std::nullopt), QString());
+
+    using B = ScmTexts::Banner;
+    const GitError error{QStringLiteral("失敗"), QString()};
+    EXPECT_EQ(ScmTexts::banner(error, QStringLiteral("プルしています…"), QStringLiteral("済")), B::error);
+    EXPECT_EQ(ScmTexts::banner(std::nullopt, QString(), QStringLiteral("済")), B::done) << "an empty busy text shows nothing";
+    EXPECT_EQ(ScmTexts::banner(std::nullopt, QString(), std::nullopt), B::none);
+    EXPECT_EQ(ScmTexts::banner(std::nullopt, QStringLiteral("x"), QStringLiteral("済")), B::progress);
+
+    EXPECT_FALSE(ScmTexts::errorDetail(error));
+    EXPECT_FALSE(ScmTexts::errorDetail(GitError{"same", "same"}));
+    EXPECT_EQ(bare(*ScmTexts::errorDetail(GitError{"m", "1\n2\n3\n4\n5\n6"})), QStringLiteral("1\n2\n3\n4"));
+}
+
+TEST(ScmTexts, CommitTitleHintAndReadinessInBothStyles)
+{
+    GitRepository::Status unstagedOnly;
+    unstagedOnly.unstaged = {change("a.txt"), change("b.txt")};
+    GitRepository::Status mixed;
+    mixed.staged = {change("a.txt"), change("b.txt"), change("b.txt")};
+    mixed.unstaged = {change("b.txt"), change("c.txt")};
+    GitRepository::Status none;
+    const QList<Item> mixedItems = SourceControlModel::items(mixed);
+    const struct {
+        const char* name;
+        GitRepository::Status status;
+        const char* message;
+        bool amend;
+        std::optional<QString> busy;
+        SCMListStyle style;
+        const char* title;
+        std::optional<QString> hint;
+        bool enabled;
+    } rows[] = {
+        {"all, checkboxes", unstagedOnly, "m", false, {}, SCMListStyle::checkboxes, "すべてコミット（2 件）",
+         QStringLiteral("チェックしていないので、すべての変更が入ります"), true},
+        {"all, sections", unstagedOnly, "m", false, {}, SCMListStyle::stagedSections, "すべてステージしてコミット", {}, true},
+        {"some, a path twice counts once", mixed, "m", false, {}, SCMListStyle::checkboxes, "2 件をコミット",
+         QStringLiteral("チェックしていない 2 件は、このまま残ります"), true},
+        {"some, sections", mixed, "m", false, {}, SCMListStyle::stagedSections, "コミット", {}, true},
+        {"blank message", mixed, " \n ", false, {}, SCMListStyle::checkboxes, "2 件をコミット",
+         QStringLiteral("何を変えたかを一行で書くと、コミットできます"), false},
+        {"amend, nothing changed", none, "m", true, {}, SCMListStyle::checkboxes, "直前のコミットを直す", {}, true},
+        {"nothing", none, "m", false, {}, SCMListStyle::checkboxes, "コミット", {}, false},
+        {"busy with no text", mixed, "m", false, QString(), SCMListStyle::checkboxes, "2 件をコミット",
+         QStringLiteral("チェックしていない 2 件は、このまま残ります"), false},
+    };
+    for (const auto& row : rows) {
+        const QString message = QString::fromUtf8(row.message);
+        const ScmTexts::CommitState state{row.status, SourceControlModel::items(row.status), message, row.amend, row.busy,
+                                          SourceControlModel::canCommit(row.status, row.busy, message, row.amend), row.style};
+        EXPECT_EQ(ScmTexts::commitTitle(state), QString::fromUtf8(row.title)) << row.name;
+        EXPECT_EQ(ScmTexts::commitHint(state), row.hint) << row.name;
+        EXPECT_EQ(ScmTexts::commitEnabled(state), row.enabled) << row.name;
+    }
+    EXPECT_EQ(ScmTexts::messagePlaceholder(true), QStringLiteral("直前のコミットのメッセージ"));
+    EXPECT_EQ(ScmTexts::overall(mixedItems), Inclusion::partly);
+    EXPECT_EQ(ScmTexts::overall({}), Inclusion::included);
+    EXPECT_EQ(ScmTexts::overall(SourceControlModel::items(unstagedOnly)), Inclusion::excluded);
+}
+
+TEST(ScmTexts, NamesFromGitAreDrawnAsInertText)
+{
+    const QString shown = ScmTexts::plain(QStringLiteral("a\nb\tc\u202Egnp.exe"));
+    EXPECT_EQ(shown, QStringLiteral("\u2068a\uFFFDb\uFFFDc\uFFFDgnp.exe\u2069"));
+    const struct {
+        Kind kind;
+        const char* letter;
+        const char* help;
+    } kinds[] = {{Kind::modified, "M", "変えた"},         {Kind::added, "A", "新しいファイル"}, {Kind::deleted, "D", "消した"},
+                 {Kind::renamed, "R", "名前を変えた"},     {Kind::copied, "C", "写した"},       {Kind::untracked, "U", "新しいファイル"},
+                 {Kind::conflicted, "!", "ぶつかっている"}, {Kind::typeChanged, "T", "変えた"}};
+    for (const auto& row : kinds) {
+        EXPECT_EQ(ScmTexts::kindLetter(row.kind), QString::fromUtf8(row.letter));
+        EXPECT_EQ(ScmTexts::kindHelp(row.kind), QString::fromUtf8(row.help));
+    }
+    Change renamed = change("new.txt", Kind::renamed);
+    renamed.originalPath = QStringLiteral("old.txt");
+    EXPECT_EQ(bare(ScmTexts::rowHelp(renamed)), QStringLiteral("old.txt から名前を変えた"));
+}
+
+TEST(BranchPickerRows, LocalThenRemoteWithoutTwinsAndACaseSensitiveCreateRow)
+{
+    using Branch = GitRepository::Branch;
+    const QList<Branch> branches{{"main", false, true}, {"dev", false, false}, {"origin/main", true, false},
+                                 {"origin/topic", true, false}};
+    const auto ids = [&](const QString& query) {
+        QStringList out;
+        for (const BranchPicker::Row& row : BranchPicker::rows(branches, query))
+            out << row.id();
+        return out;
+    };
+    EXPECT_EQ(ids(""), (QStringList{"l/main", "l/dev", "r/origin/topic"}));
+    EXPECT_EQ(ids("Main"), (QStringList{"create/Main", "l/main"}));
+    EXPECT_EQ(ids("  topic\t"), (QStringList{"create/topic", "r/origin/topic"}));
+    EXPECT_EQ(ids("origin/topic"), (QStringList{"r/origin/topic"}));
+    EXPECT_EQ(ids("feature/x"), (QStringList{"create/feature/x"}));
+    EXPECT_TRUE(BranchPicker::rows({}, "").isEmpty());
+    EXPECT_EQ(BranchPicker::title(BranchPicker::Kind::remote), QStringLiteral("リモートのブランチ"));
+    EXPECT_EQ(bare(BranchPicker::rowText({QStringLiteral("x"), {}})), QStringLiteral("「x」を作って切り替える"));
+}
+
+// The page of a real project model over a real repository with one commit.
+class SourceControlPageTest : public project_test::ProjectFixture {
+protected:
+    void SetUp() override
+    {
+        ProjectFixture::SetUp();
+        using gittest::git;
+        git(root, {"init", "-q"});
+        gittest::write(root + "/a.txt", "a\n");
+        gittest::write(root + "/b.txt", "b\n");
+        gittest::write(root + "/c.txt", "c\n");
+        git(root, {"add", "-A"});
+        git(root, {"commit", "-q", "-m", "first"});
+        gittest::write(root + "/a.txt", "a2\n");
+        gittest::write(root + "/b.txt", "b2\n");
+        gittest::write(root + "/c.txt", "c2\n");
+        handle = &make();
+        ProjectModel& model = *handle;
+        gittest::await<bool>([&](auto done) { model.gitStatus().refresh([done] { done(true); }); });
+        page = new SourceControlView(model, &window);
+        window.resize(300, 700);
+        page->resize(300, 700);
+        window.show();
+        ASSERT_TRUE(project_test::waitFor([&] { return model.sourceControl().status().has_value(); }, 20000));
+        QCoreApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        delete page;
+        ProjectFixture::TearDown();
+    }
+    QPoint local(const QString& name) const
+    {
+        const auto place = page->list()->placeOnScreen(name);
+        EXPECT_TRUE(place) << name.toStdString();
+        return place ? page->list()->viewport()->mapFromGlobal(place->first.center()) : QPoint();
+    }
+    QString shows(const QString& name) const
+    {
+        const auto place = page->list()->placeOnScreen(name);
+        return place ? place->second : QString();
+    }
+    SourceControlModel& sc() const { return handle->root().sourceControl(); }
+    void hover(QPoint point) const
+    {
+        QMouseEvent move(QEvent::MouseMove, point, page->list()->viewport()->mapToGlobal(point), Qt::NoButton, Qt::NoButton, {});
+        QApplication::sendEvent(page->list()->viewport(), &move);
+    }
+
+    gittest::GitHome home;
+    project_test::ProjectHandle* handle = nullptr;
+    QWidget window;
+    SourceControlView* page = nullptr;
+};
+
+TEST_F(SourceControlPageTest, TickingTwoBoxesAndCtrlReturnCommitsExactlyThoseFiles)
+{
+    EXPECT_EQ(page->pageState(), QStringLiteral("ready"));
+    auto* commit = page->findChild<QPushButton*>(QStringLiteral("scm.commit"));
+    ASSERT_TRUE(commit);
+    EXPECT_EQ(commit->text(), QStringLiteral("すべてコミット（3 件）"));
+    for (const char* path : {"a.txt", "c.txt"}) {
+        QTest::mouseClick(page->list()->viewport(), Qt::LeftButton, {}, local(QStringLiteral("scm.include.") + path));
+        ASSERT_TRUE(project_test::waitFor([&] { return shows(QStringLiteral("scm.include.") + path) == u"included"; }, 20000))
+            << path;
+    }
+    EXPECT_EQ(shows(QStringLiteral("scm.includeAll")), QStringLiteral("partly"));
+    EXPECT_EQ(commit->text(), QStringLiteral("2 件をコミット"));
+    QPlainTextEdit* message = page->messageEditor();
+    message->setFocus();
+    QTest::keyClicks(message, "Two of three");
+    QTest::keyClick(message, Qt::Key_Return);
+    EXPECT_EQ(sc().message(), QStringLiteral("Two of three\n")) << "plain Return is a new line";
+    QTest::keyClick(message, Qt::Key_Backspace);
+    QTest::keyClick(message, Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(project_test::waitFor([&] { return gittest::git(root, {"log", "-1", "--format=%s"}) == "Two of three\n"; }, 20000));
+    EXPECT_EQ(gittest::git(root, {"show", "--name-only", "--format=", "HEAD"}), QByteArray("a.txt\nc.txt\n"));
+    EXPECT_EQ(gittest::git(root, {"status", "--porcelain"}), QByteArray(" M b.txt\n"));
+    ASSERT_TRUE(project_test::waitFor([&] { return message->toPlainText().isEmpty(); }, 20000));
+}
+
+TEST_F(SourceControlPageTest, DiscardAsksFirstAndOnlyTheConfirmationDiscards)
+{
+    handle->settings().setScmListStyle(SCMListStyle::stagedSections);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(page->list()->rows().first().title, QStringLiteral("変更  3"));
+    // The hover buttons belong to the row under the pointer.
+    const QPoint row = local(QStringLiteral("scm.change.unstaged.b.txt"));
+    hover(row);
+    QTest::mouseClick(page->list()->viewport(), Qt::LeftButton, {}, local(QStringLiteral("scm.discard.b.txt")));
+    ASSERT_TRUE(page->pendingDiscard());
+    auto* box = page->findChild<QMessageBox*>(QStringLiteral("scm.discardDialog"));
+    ASSERT_TRUE(box);
+    EXPECT_EQ(bare(box->text()), QStringLiteral("b.txt の変更を破棄して、最後のコミットの内容に戻します。破棄した変更は元に戻せません。"));
+    box->findChild<QPushButton*>(QStringLiteral("scm.discard.cancel"))->click();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(page->pendingDiscard());
+    EXPECT_EQ(gittest::read(root + "/b.txt"), QByteArray("b2\n"));
+
+    hover(row);
+    QTest::mouseClick(page->list()->viewport(), Qt::LeftButton, {}, local(QStringLiteral("scm.discard.b.txt")));
+    box = page->findChild<QMessageBox*>(QStringLiteral("scm.discardDialog"));
+    ASSERT_TRUE(box);
+    box->findChild<QPushButton*>(QStringLiteral("scm.discard.confirm"))->click();
+    ASSERT_TRUE(project_test::waitFor([&] { return gittest::read(root + "/b.txt") == "b\n"; }, 20000));
+
+    // Staging from the section's accessory moves every change into the staged section (once
+    // the discard's refresh is over: the model takes one operation at a time).
+    ASSERT_TRUE(project_test::waitFor([&] { return !sc().isBusy() && sc().status() && sc().status()->unstaged.size() == 2; }, 20000));
+    QCoreApplication::processEvents();
+    QTest::mouseClick(page->list()->viewport(), Qt::LeftButton, {}, local(QStringLiteral("scm.stageAll")));
+    ASSERT_TRUE(project_test::waitFor([&] { return gittest::git(root, {"diff", "--cached", "--name-only"}) == "a.txt\nc.txt\n"; }, 20000));
+    ASSERT_TRUE(project_test::waitFor([&] { return page->list()->rows().first().title == u"ステージ済み  2"; }, 20000));
+    EXPECT_EQ(page->findChild<QPushButton*>(QStringLiteral("scm.commit"))->text(), QStringLiteral("コミット"));
+}
+
+TEST_F(SourceControlPageTest, TheBranchPickerCreatesTheTypedBranchOnReturn)
+{
+    auto* label = page->findChild<QToolButton*>(QStringLiteral("scm.branch"));
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->accessibleName(), QStringLiteral("main"));
+    ASSERT_TRUE(project_test::waitFor([&] { return !sc().branches().isEmpty(); }, 20000));
+    const QPointer<BranchPicker> picker = page->openBranchPicker();
+    ASSERT_TRUE(picker);
+    QTest::keyClicks(picker->field(), "feature/x");
+    ASSERT_EQ(picker->currentRows().size(), 1);
+    QTest::keyClick(picker->field(), Qt::Key_Return);
+    ASSERT_TRUE(project_test::waitFor([&] { return gittest::git(root, {"branch", "--show-current"}) == "feature/x\n"; }, 20000));
+    ASSERT_TRUE(project_test::waitFor([&] { return label->accessibleName() == u"feature/x"; }, 20000));
+    EXPECT_TRUE(project_test::waitFor([&] { return !picker || !picker->isVisible(); }, 20000)) << "closed once the branch was made";
+}
+
+} // namespace wexly::source_control_view_tests
