@@ -27,7 +27,7 @@ constexpr double below = 8;
 constexpr double plusOffset = 16;
 constexpr double plusSide = 20;
 
-std::shared_ptr<const ButtonStyle> hoverStyle()
+std::shared_ptr<const ButtonStyle> affordanceHoverStyle()
 {
     static const auto style = std::make_shared<HoverButtonStyle>();
     return style;
@@ -118,7 +118,7 @@ void NodeAffordances::sync()
     if (const std::optional<Preset> preset = presetOf(node)) {
         for (const Preset::Slot& slot : missingSlots(board, id, *preset)) {
             auto* chip = new Button(canvas);
-            chip->setButtonStyle(hoverStyle());
+            chip->setButtonStyle(affordanceHoverStyle());
             chip->setText(QStringLiteral("＋ ") + UIText::l(slot.placeholder));
             chip->setLabelFont(Theme::font(11));
             chip->setLabelColor(Theme::text2());
@@ -141,7 +141,7 @@ void NodeAffordances::sync()
         m_table = true;
         for (const auto& [name, column] : {std::pair{"列を足す", true}, std::pair{"行を足す", false}}) {
             auto* plus = new Button(canvas);
-            plus->setButtonStyle(hoverStyle());
+            plus->setButtonStyle(affordanceHoverStyle());
             plus->setSymbol(QStringLiteral("plus"));
             plus->setLabelFont(Theme::font(10, QFont::DemiBold));
             plus->setLabelColor(Theme::text());
