@@ -1847,10 +1847,11 @@ bool becomesWithin(int seconds, const std::function<bool()>& holds)
     return false;
 }
 
-// The chip shows its text on the screen: the label's place holds more than one colour.
+// The chip shows a text that starts with `text` (a server names its version after its name)
+// on the screen: the label's place holds more than one colour.
 QString chipShows(const Work& w, const QString& text)
 {
-    if (!becomesWithin(40, [&] { return shownBy(w, "languageStatusText") == text; }))
+    if (!becomesWithin(40, [&] { return shownBy(w, "languageStatusText").value_or(QString()).startsWith(text); }))
         return "the status chip never showed " + text + ", only " + shownBy(w, "languageStatusText").value_or("nothing");
     const std::optional<QRect> place = waitForPlace(w, QStringLiteral("languageStatusText"));
     if (!place)
@@ -2055,9 +2056,9 @@ const QList<Case>& cases()
          {"--project", "{project}", "--script",
           "editor,openFile:src/main.c,lspStatus,lspProbe:1-5,where:languageStatusText,where:languageStatusErrors"},
          [](const Work& w) {
-             if (logCount(w, "\"clangd\": ready(\"clangd\")") == 0)
+             if (logCount(w, "\"addon.clangd.clangd\": ready(\"clangd") == 0)
                  return QStringLiteral("the status lines never showed clangd ready");
-             if (logCount(w, "main.c: 1件 L3 use of undeclared identifier 'missing'") == 0)
+             if (logCount(w, "main.c: 1件 L3 Use of undeclared identifier 'missing'") == 0)
                  return QStringLiteral("the status lines never showed the undeclared identifier on line 3");
              return unless(logCount(w, "[lsp-probe] 記号 1: [\"main(function)\"]") == 1,
                            "clangd never answered the symbols of main.c");
