@@ -10,6 +10,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
+#include <QtCore/QSet>
 #include <QtCore/QDirIterator>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QEventLoop>
@@ -1854,6 +1855,40 @@ void changedRepository(const Work& w)
         writeTreeFile(w.project + "/" + name, QByteArray(name) + " changed\n");
 }
 
+// ---- the language servers
+
+// A C file with its compiler flags, so clangd reads it as the project's.
+std::function<void(const Work&)> cProject(const QByteArray& source)
+{
+    return projectFiles({{QStringLiteral("src/main.c"), source}, {QStringLiteral("compile_flags.txt"), "-std=c11\n"}});
+}
+
+// Waits up to `seconds` (a server's start under load takes longer than a widget's).
+bool becomesWithin(int seconds, const std::function<bool()>& holds)
+{
+    for (int i = 0; i < (seconds + 9) / 10; ++i)
+        if (becomes(holds))
+            return true;
+    return false;
+}
+
+// The chip shows a text that starts with `text` (a server names its version after its name)
+// on the screen: the label's place holds more than one colour.
+QString chipShows(const Work& w, const QString& text)
+{
+    if (!becomesWithin(40, [&] { return shownBy(w, "languageStatusText").value_or(QString()).startsWith(text); }))
+        return "the status chip never showed " + text + ", only " + shownBy(w, "languageStatusText").value_or("nothing");
+    const std::optional<QRect> place = waitForPlace(w, QStringLiteral("languageStatusText"));
+    if (!place)
+        return QStringLiteral("the status chip's text was never placed");
+    const QImage image = grabScreen(*place);
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            colours.insert(image.pixel(x, y));
+    return unless(colours.size() > 1, QStringLiteral("the status chip's place on the screen is blank"));
+}
+
 const QList<Case>& cases()
 {
     static const QList<Case> table{
@@ -2074,6 +2109,45 @@ const QList<Case>& cases()
                  return failed;
              return unless(becomes([&] { return readAll(w.project + "/in/outside.txt") == "outside\n"; }),
                            "the outside file was not pasted into the folder");
+         }},
+        {"lsp-c-file-reaches-clangd-and-shows-its-error", cProject("int main(void)\n{\n    return missing;\n}\n"),
+         {"--project", "{project}", "--script",
+          "editor,openFile:src/main.c,lspStatus,lspProbe:1-5,where:languageStatusText,where:languageStatusErrors"},
+         [](const Work& w) {
+             if (logCount(w, "\"addon.clangd.clangd\": ready(\"clangd") == 0)
+                 return QStringLiteral("the status lines never showed clangd ready");
+             if (logCount(w, "main.c: 1件 L3 Use of undeclared identifier 'missing'") == 0)
+                 return QStringLiteral("the status lines never showed the undeclared identifier on line 3");
+             return unless(logCount(w, "[lsp-probe] 記号 1: [\"main(function)\"]") == 1,
+                           "clangd never answered the symbols of main.c");
+         },
+         0,
+         [](const Work& w) {
+             if (const QString failed = chipShows(w, QStringLiteral("clangd")); !failed.isEmpty())
+                 return failed;
+             return unless(becomesWithin(20, [&] { return shownBy(w, "languageStatusErrors") == QStringLiteral("1"); }),
+                           "the status chip never showed one error");
+         }},
+        {"lsp-typed-error-shows-in-the-chip-and-saves", cProject("int main(void)\n{\n    return 0;\n}\n"),
+         {"--project", "{project}", "--script",
+          "editor,openFile:src/main.c,where:editor.text,where:languageStatusText,where:languageStatusErrors"},
+         [](const Work& w) { return unless(whereIs(w, "editor.text").has_value(), "the editor never showed src/main.c"); },
+         300,
+         [](const Work& w) {
+             if (const QString failed = chipShows(w, QStringLiteral("clangd")); !failed.isEmpty())
+                 return failed;
+             if (shownBy(w, "languageStatusErrors"))
+                 return QStringLiteral("the chip counted errors before anything was typed");
+             if (const QString failed = clickIntoEditor(w); !failed.isEmpty())
+                 return failed;
+             if (const QString failed = pressKeys(w, keysOf(QStringLiteral("zz "))); !failed.isEmpty())
+                 return failed;
+             if (!becomesWithin(30, [&] { return shownBy(w, "languageStatusErrors").value_or("0").toInt() >= 1; }))
+                 return QStringLiteral("the typed error never reached the chip");
+             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+s")}); !failed.isEmpty())
+                 return failed;
+             return unless(becomes([&] { return projectFile(w, "src/main.c") == "zz int main(void)\n{\n    return 0;\n}\n"; }),
+                           "Ctrl+S did not write the typed text: " + QString::fromUtf8(projectFile(w, "src/main.c")));
          }},
         {"editor-typing-shows-the-keyword-colour-and-saves", projectFiles({{"src/app.py", "x = 1\n"}}),
          {"--project", "{project}", "--script", "editor,openFile:src/app.py,where:editor.text"},

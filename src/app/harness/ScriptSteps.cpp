@@ -15,6 +15,7 @@
 #include "models/board/BoardModelPlacement.h"
 #include "models/board/BoardModelStyles.h"
 #include "models/board/CanvasInteraction.h"
+#include "models/lsp/LanguageServerProbes.h"
 #include "models/navigator/FileTreeModel.h"
 #include "ui/navigator/FileListView.h"
 #include "ui/scm/ChangeListView.h"
@@ -58,6 +59,15 @@ struct Step {
     BoardModel* board() const { return model.boards().boardModel(); }
     QString projectName() const { return QFileInfo(QDir::cleanPath(model.project().rootURL)).fileName(); }
 };
+
+// The active tab's file when the probe reads it; none once the model is gone.
+LanguageServerProbes::ActivePath activeDocument(ProjectModel& model)
+{
+    return [owner = QPointer<ProjectModel>(&model)]() -> std::optional<QString> {
+        const std::optional<EditorTab> active = owner ? owner->tabs().activeTab() : std::nullopt;
+        return active ? std::optional(active->url) : std::nullopt;
+    };
+}
 
 // A step that acts on the shown board, when there is one.
 template <void (*probe)(BoardModel&)>
@@ -704,7 +714,7 @@ const QList<Entry>& table()
             {"portClick", later},
             {"typePrompt", later},
             {"typeCode", [](const Step& s) { typeCode(s.model, s.argument()); }},
-            {"lspComplete", later},
+            {"lspComplete", [](const Step& s) { LanguageServerProbes::lspComplete(s.model.languageServers(), activeDocument(s.model), s.argument()); }},
             {"pressTab", later},
             {"hoverAt", later},
             {"search", search},
@@ -721,8 +731,8 @@ const QList<Entry>& table()
             {"closeActiveLater", [](const Step& s) { closeActiveLater(s.model, s.argument()); }},
             {"typeKeys", [](const Step& s) { typeKeys(s.model, s.argument()); }},
             {"pressReturnAt", [](const Step& s) { pressReturnAt(s.model, s.argument()); }},
-            {"lspStatus", later},
-            {"lspProbe", later},
+            {"lspStatus", [](const Step& s) { LanguageServerProbes::lspStatus(s.model.languageServers()); }},
+            {"lspProbe", [](const Step& s) { LanguageServerProbes::lspProbe(s.model.languageServers(), activeDocument(s.model), s.argument()); }},
             {"paletteLine", later},
             {"paletteSymbols", later},
             {"problems", later},

@@ -3,6 +3,9 @@
 
 #include "models/git/GitStatus.h"
 #include "models/git/SourceControlModel.h"
+#include "models/lsp/LanguageAddonStore.h"
+#include "models/lsp/LanguageServers.h"
+#include "models/project/EditorHandle.h"
 #include "models/navigator/FileTreeModel.h"
 #include "models/project/EditorTabs.h"
 #include "models/project/FileReferences.h"
@@ -28,6 +31,7 @@
 #include "services/project/FileTree.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QUrl>
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QPointer>
@@ -124,6 +128,62 @@ ProjectModel::ProjectModel(Project project, AppSettings& settings, QObject* pare
         });
     }
     m_terminals->probeAgents();
+    makeLanguageServers();
+}
+
+void ProjectModel::makeLanguageServers()
+{
+    m_languageServers = std::make_unique<LanguageServers>(m_project.rootURL);
+    const QPointer<ProjectModel> self(this);
+    m_languageServers->onApplyEdit = [self](const JSONValue& edit) { return self && self->applyServerEdit(edit); };
+    m_languageServers->onShowDocument = [self](const QString& url, const std::optional<LSPRange>& selection) {
+        if (!self)
+            return false;
+        std::optional<std::pair<int, int>> start;
+        if (selection)
+            start = std::pair{int(selection->start.line), int(selection->start.character)};
+        return self->m_tabs->showDocument(QUrl(url), start);
+    };
+    m_languageServers->onMessage = [self](const QString& label, const QString& message) {
+        if (self)
+            self->m_tabs->languageServerMessage(label, message);
+    };
+    LanguageAddonStore& store = LanguageAddonStore::shared();
+    // The store is the process's; the settings it reads are too.
+    store.automaticEnabled = [settings = QPointer<AppSettings>(&m_settings)] {
+        return settings && settings->languagesFetchAutomatically();
+    };
+    connect(&store, &LanguageAddonStore::addonsChanged, this,
+            [this](const QSet<QString>& languages, const QStringList& servers) {
+                m_seams->languageAddonsChanged(languages, servers);
+            });
+}
+
+bool ProjectModel::applyServerEdit(const JSONValue& edit)
+{
+    struct Target {
+        std::shared_ptr<EditorHandle> editor;
+        QList<EditorTextEdit> edits;
+    };
+    QList<Target> targets;
+    const LanguageServers::WorkspaceEdits files = LanguageServers::flatten(edit);
+    for (auto file = files.cbegin(); file != files.cend(); ++file) {
+        const std::optional<QString> relative = FileTree::relativeIfInside(LanguageServers::pathOf(file.key()), m_project);
+        if (!relative || relative->isEmpty())
+            return false;
+        const auto found = m_editors.find(*relative);
+        std::shared_ptr<EditorHandle> editor = found == m_editors.end() ? nullptr : found->second.lock();
+        if (!editor)
+            return false;
+        Target target{std::move(editor), {}};
+        for (const TextEdit& e : file.value())
+            target.edits.append(EditorTextEdit{int(e.range.start.line), int(e.range.start.character),
+                                               int(e.range.end.line), int(e.range.end.character), e.newText});
+        targets.append(std::move(target));
+    }
+    for (const Target& target : targets)
+        target.editor->applyEdits(target.edits);
+    return !targets.isEmpty();
 }
 
 ProjectModel::~ProjectModel()
@@ -133,6 +193,9 @@ ProjectModel::~ProjectModel()
     m_mcpWaits.clear();
     m_mcpServer.reset();
     m_mcpService.reset();
+    // The servers' hooks reach the tabs.
+    m_languageServers->stopAll();
+    m_languageServers.reset();
     m_boards.reset();
     m_tabs.reset();
     m_layout.reset();

@@ -41,6 +41,8 @@ class EditorTabs;
 class FileReferences;
 class FileTreeModel;
 class GitStatus;
+class JSONValue;
+class LanguageServers;
 class MCPServer;
 class ModelProvider;
 class ModelStream;
@@ -87,6 +89,12 @@ public:
     SessionsModel& sessions() const;
     // The live editors by tab path; the editor views register and remove them.
     std::map<QString, std::weak_ptr<EditorHandle>>& editors() { return m_editors; }
+    // The window's language servers; documents are named by absolute path.
+    LanguageServers& languageServers() const { return *m_languageServers; }
+    // A server's WorkspaceEdit, applied to the live editors of the files it names as one undo
+    // step each. Refused whole (nothing applied) when a file lies outside the project or has
+    // no live editor.
+    bool applyServerEdit(const JSONValue& edit);
 
     // ---- agent requests (ProjectModelRequests.cpp)
     // A board frame or a project file mentioned for the next request.
@@ -188,6 +196,7 @@ signals:
 
 private:
     void makeMCP();
+    void makeLanguageServers();
 
     Project m_project;
     AppSettings& m_settings;
@@ -206,6 +215,7 @@ private:
     std::unique_ptr<WindowLayout> m_layout;
     std::unique_ptr<EditorTabs> m_tabs;
     std::unique_ptr<ProjectBoards> m_boards;
+    std::unique_ptr<LanguageServers> m_languageServers;
     BoardCapture m_boardCapture;
 
     std::map<QString, std::weak_ptr<EditorHandle>> m_editors;

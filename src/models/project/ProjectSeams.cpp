@@ -4,6 +4,7 @@
 #include "models/board/BoardModel.h"
 #include "models/board/BoardModelComments.h"
 #include "models/git/GitStatus.h"
+#include "models/lsp/LanguageServers.h"
 #include "models/navigator/FileTreeModel.h"
 #include "models/project/ProjectBoards.h"
 #include "models/project/ProjectModel.h"
@@ -110,8 +111,22 @@ void ProjectSeams::typeAgentCommand(ExternalAgent agent)
 }
 
 void ProjectSeams::formatBeforeSave(const QString&) {}
-void ProjectSeams::languageServerDidSave(const QString&, const QString&) {}
-void ProjectSeams::languageAddonsChanged(const QSet<QString>&, const QStringList&) {}
+void ProjectSeams::languageServerDidSave(const QString& url, const QString& text)
+{
+    if (m_model)
+        m_model->languageServers().didSave(url, text, DocumentLanguage::detect(url));
+}
+
+// The next document of those languages starts the new servers; the highlighting stays.
+void ProjectSeams::languageAddonsChanged(const QSet<QString>&, const QStringList& servers)
+{
+    if (!m_model)
+        return;
+    LanguageServers& languageServers = m_model->languageServers();
+    for (const QString& id : servers)
+        languageServers.stop(id);
+    languageServers.forget(servers);
+}
 void ProjectSeams::reloadSnippets() {}
 void ProjectSeams::askInline()
 {

@@ -69,9 +69,9 @@ public:
     // ---- language servers and language add-ons
     // Seam(language servers): formats nothing until language servers arrive.
     void formatBeforeSave(const QString& path);
-    // Seam(language servers): tells no server until language servers arrive.
+    // The file was written: its server hears of it.
     void languageServerDidSave(const QString& url, const QString& text);
-    // Seam(language servers): stops no server and re-highlights no tab until they arrive.
+    // An add-on was installed or removed: its servers stop and their states are forgotten.
     void languageAddonsChanged(const QSet<QString>& languages, const QStringList& servers);
 
     // ---- snippets

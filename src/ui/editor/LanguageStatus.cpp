@@ -162,7 +162,7 @@ void LanguageStatus::refresh()
         return;
     }
     const QColor text3 = Theme::resolve(Theme::text3(), this);
-    const auto countLabel = [this](int count, const char* symbol, const QColor& color) {
+    const auto countLabel = [this](int count, const char* symbol, const char* name, const QColor& color) {
         auto* box = new QWidget(this);
         auto* layout = new QHBoxLayout(box);
         layout->setContentsMargins(0, 0, 0, 0);
@@ -170,14 +170,16 @@ void LanguageStatus::refresh()
         auto* icon = new QLabel(box);
         icon->setPixmap(SymbolIcon::icon(QString::fromLatin1(symbol), color, 11).pixmap(11, 11));
         layout->addWidget(icon);
-        layout->addWidget(plainLabel(QString::number(count), color, box));
+        QLabel* number = plainLabel(QString::number(count), color, box);
+        number->setObjectName(QString::fromLatin1(name));
+        layout->addWidget(number);
         box->setObjectName(QString::fromLatin1(symbol));
         m_row->addWidget(box);
     };
     if (m_look.errors > 0)
-        countLabel(m_look.errors, "xmark.circle.fill", Theme::resolve(Theme::error(), this));
+        countLabel(m_look.errors, "xmark.circle.fill", "languageStatusErrors", Theme::resolve(Theme::error(), this));
     if (m_look.warnings > 0)
-        countLabel(m_look.warnings, "exclamationmark.triangle.fill", Theme::resolve(Theme::waiting(), this));
+        countLabel(m_look.warnings, "exclamationmark.triangle.fill", "languageStatusWarnings", Theme::resolve(Theme::waiting(), this));
     auto* state = new QWidget(this);
     auto* stateRow = new QHBoxLayout(state);
     stateRow->setContentsMargins(0, 0, 0, 0);

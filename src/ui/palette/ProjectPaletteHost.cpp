@@ -2,6 +2,7 @@
 #include "ui/palette/ProjectPaletteHost.h"
 
 #include "models/board/BoardModel.h"
+#include "models/lsp/LanguageServers.h"
 #include "models/navigator/FileTreeModel.h"
 #include "models/project/EditorTabs.h"
 #include "models/project/ProjectBoards.h"
@@ -60,6 +61,40 @@ void ProjectPaletteHost::watchEntries(QObject* context, std::function<void()> ch
 std::optional<QString> ProjectPaletteHost::activeTabPath() const
 {
     return m_model ? m_model->tabs().activeTabPath() : std::nullopt;
+}
+
+bool ProjectPaletteHost::activeLanguageHasServer() const
+{
+    const std::optional<EditorTab> active = m_model ? m_model->tabs().activeTab() : std::nullopt;
+    if (!active)
+        return false;
+    const std::optional<LanguageServers::State> state =
+        m_model->languageServers().state(DocumentLanguage::detect(active->url));
+    return state && state->kind != LanguageServers::State::Kind::unavailable;
+}
+
+bool ProjectPaletteHost::languageServersStarted() const
+{
+    return m_model && !m_model->languageServers().states().isEmpty();
+}
+
+void ProjectPaletteHost::activeDocumentSymbols(std::function<void(QList<FlatSymbol>)> reply)
+{
+    const std::optional<EditorTab> active = m_model ? m_model->tabs().activeTab() : std::nullopt;
+    if (!active || !m_model->editors().count(active->path)) {
+        reply({});
+        return;
+    }
+    m_model->languageServers().documentSymbols(active->url, DocumentLanguage::detect(active->url), std::move(reply));
+}
+
+void ProjectPaletteHost::workspaceSymbols(const QString& query, std::function<void(QList<ProjectSymbol>)> reply)
+{
+    if (!m_model) {
+        reply({});
+        return;
+    }
+    m_model->languageServers().workspaceSymbols(query, std::move(reply));
 }
 
 void ProjectPaletteHost::togglePanel(PanelSide side)

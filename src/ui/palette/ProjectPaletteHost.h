@@ -25,6 +25,10 @@ public:
     Project project() const override;
     void watchEntries(QObject* context, std::function<void()> changed) override;
     std::optional<QString> activeTabPath() const override;
+    bool activeLanguageHasServer() const override;
+    bool languageServersStarted() const override;
+    void activeDocumentSymbols(std::function<void(QList<FlatSymbol>)> reply) override;
+    void workspaceSymbols(const QString& query, std::function<void(QList<ProjectSymbol>)> reply) override;
 
     void togglePanel(PanelSide side) override;
     void toggleFocusMode() override;

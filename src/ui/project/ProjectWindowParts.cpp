@@ -3,6 +3,8 @@
 
 #include "models/board/BoardModel.h"
 #include "models/git/GitStatus.h"
+#include "models/lsp/LanguageAddonStore.h"
+#include "models/lsp/LanguageServers.h"
 #include "models/project/ProjectBoards.h"
 #include "models/project/ProjectModel.h"
 #include "models/project/ProjectSeams.h"
@@ -14,7 +16,9 @@
 #include "models/terminals/TerminalsModel.h"
 #include "ui/canvas/BoardCanvasView.h"
 #include "ui/comments/CommentsTray.h"
+#include "ui/editor/EditorPanesHost.h"
 #include "ui/editor/EditorView.h"
+#include "ui/editor/LanguageStatus.h"
 #include "ui/start/OriginView.h"
 #include "ui/start/StarterDeck.h"
 #include "ui/navigator/FileListView.h"
@@ -36,12 +40,50 @@
 #include "ui/terminal/TerminalPanelView.h"
 #include "ui/terminal/TerminalToggle.h"
 
+#include <QtCore/QPointer>
 #include <QtWidgets/QWidget>
 
 #include <algorithm>
 #include <limits>
 
 namespace wexly {
+
+namespace {
+
+// The live panes tell the window's servers of their documents; the chip follows the active tab.
+void connectLanguageServers(ProjectModel& model, EditorView& editor)
+{
+    LanguageServers& servers = model.languageServers();
+    const QPointer<LanguageServers> client(&servers);
+    EditorPanesHost& panes = editor.panes();
+    panes.didOpen = [client](const QString& url, const QString& text, const DocumentLanguage& language) {
+        if (!client)
+            return;
+        client->didOpen(url, text, language);
+        LanguageAddonStore::shared().ensure(language);
+    };
+    panes.didChange = [client](const QString& url, const QString& text, const DocumentLanguage& language) {
+        if (client)
+            client->didChange(url, text, language);
+    };
+    panes.didClose = [client](const QString& url, const DocumentLanguage& language) {
+        if (client)
+            client->didClose(url, language);
+    };
+    auto* chip = new LanguageStatus(servers, LanguageAddonStore::shared());
+    chip->setObjectName(QStringLiteral("editor.languageStatus"));
+    editor.setStatusChip(chip);
+    EditorTabs& tabs = model.tabs();
+    const auto follow = [chip, &tabs] {
+        const std::optional<EditorTab> active = tabs.activeTab();
+        chip->setPath(active ? std::optional(active->url) : std::nullopt);
+    };
+    QObject::connect(&tabs, &EditorTabs::activeTabPathChanged, chip, follow);
+    QObject::connect(&tabs, &EditorTabs::tabsChanged, chip, follow);
+    follow();
+}
+
+} // namespace
 
 ProjectWindowParts::ProjectWindowParts() = default;
 ProjectWindowParts::~ProjectWindowParts() = default;
@@ -179,6 +221,7 @@ QWidget* ProjectWindowParts::makeReal(Piece piece, QWidget* parent, bool waiting
         auto* editor = new EditorView(model, parent);
         editor->setTopRowControls({new HelpCapsule(*this), new SurfaceToggle(model.layout(), *this),
                                    new TerminalCapsule(model, *this)});
+        connectLanguageServers(model, *editor);
         return editor;
     }
     case Piece::sessionsPanel: {

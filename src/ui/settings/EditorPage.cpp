@@ -6,6 +6,7 @@
 #include "services/localization/UIText.h"
 #include "ui/design/Theme.h"
 #include "ui/platform/KeyChord.h"
+#include "ui/settings/LanguagesSettingsSection.h"
 #include "ui/settings/SettingAnchor.h"
 #include "ui/settings/SettingsControls.h"
 #include "ui/settings/SettingsLabel.h"
@@ -47,7 +48,7 @@ std::optional<bool> wrapOf(int index)
 
 LanguageSettingsSections::Languages& LanguageSettingsSections::languages()
 {
-    static Languages make = [](AppSettings&) -> QWidget* { return nullptr; };
+    static Languages make = [](AppSettings& settings) -> QWidget* { return new LanguagesSettingsSection(settings); };
     return make;
 }
 

@@ -25,7 +25,7 @@ class SettingsPageScaffold;
 struct LanguageSettingsSections {
     using Languages = std::function<QWidget*(AppSettings& settings)>;
     using Snippets = std::function<QWidget*()>;
-    // Seam(the languages feature): no add-ons section until language add-ons arrive.
+    // The language add-ons' section by default.
     static Languages& languages();
     // Seam(the languages feature): no snippets section until user snippets arrive.
     static Snippets& snippets();

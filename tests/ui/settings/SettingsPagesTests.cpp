@@ -17,6 +17,7 @@
 #include "ui/settings/GeneralPage.h"
 #include "ui/settings/IntegrationsPage.h"
 #include "ui/settings/KeysPage.h"
+#include "ui/settings/LanguagesSettingsSection.h"
 #include "ui/settings/SettingAnchor.h"
 #include "ui/settings/SettingsControls.h"
 #include "ui/settings/SettingsPageView.h"
@@ -588,11 +589,16 @@ TEST_F(PagesTest, EditorFontSizeResetAndStoredValues)
 
 TEST_F(PagesTest, LanguageSectionsComeFromTheirFactoriesInPlaceAndAfreshPerPage)
 {
-    // Empty until the languages feature fills them; then add-ons and snippets, in that order,
-    // before source control, each made anew for every page built.
+    // Add-ons and snippets, in that order, before source control, each made anew for every
+    // page built; a page without them has neither.
+    const LanguageSettingsSections::Languages savedLanguages = LanguageSettingsSections::languages();
+    LanguageSettingsSections::languages() = [](AppSettings&) -> QWidget* { return nullptr; };
     EditorPage plain(*settings);
     const int plainSections = int(plain.findChildren<SettingsSection*>().size());
-    const LanguageSettingsSections::Languages savedLanguages = LanguageSettingsSections::languages();
+    LanguageSettingsSections::languages() = savedLanguages;
+    // The page's own languages section by default.
+    EditorPage standard(*settings);
+    EXPECT_TRUE(standard.findChild<LanguagesSettingsSection*>());
     const LanguageSettingsSections::Snippets savedSnippets = LanguageSettingsSections::snippets();
     QList<AppSettings*> given;
     int snippetsMade = 0;
