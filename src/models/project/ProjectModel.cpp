@@ -4,6 +4,7 @@
 #include "models/git/GitStatus.h"
 #include "models/git/SourceControlModel.h"
 #include "models/navigator/FileTreeModel.h"
+#include "models/navigator/ProjectSearchModel.h"
 #include "models/project/EditorTabs.h"
 #include "models/project/FileReferences.h"
 #include "models/project/ProjectBoards.h"
@@ -61,6 +62,11 @@ ProjectModel::ProjectModel(Project project, AppSettings& settings, QObject* pare
     m_boards = std::make_unique<ProjectBoards>(services, *m_layout, *m_tabs, *m_sessionRecords, *m_seams);
     m_boards->aiFileWriter = [this](const FileChange& change) { return writeFileFromAI(change); };
     sessions().renderBoard = agentRenderFunction();
+    m_search = std::make_unique<ProjectSearchModel>(root);
+    {
+        const QPointer<EditorTabs> tabs(m_tabs.get());
+        m_search->unsavedTexts = [tabs] { return tabs ? tabs->unsavedTextsByAbsolutePath() : QHash<QString, QString>(); };
+    }
 
     const QPointer<ProjectModel> self(this);
     m_sourceControl->onChanged = [self] {
@@ -133,6 +139,7 @@ ProjectModel::~ProjectModel()
     m_mcpWaits.clear();
     m_mcpServer.reset();
     m_mcpService.reset();
+    m_search.reset();
     m_boards.reset();
     m_tabs.reset();
     m_layout.reset();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "models/git/GitFileState.h"
+#include "services/search/ProjectSearch.h"
 
 #include <QtCore/QString>
 
@@ -14,6 +15,7 @@ class EditorTabs;
 class FileReferences;
 class FileTreeModel;
 class ProjectBoards;
+class ProjectSearchModel;
 class WindowLayout;
 
 // What the navigator reads and drives: the areas of the project window it works with, and the
@@ -27,6 +29,9 @@ struct NavigatorContext {
     std::function<std::optional<GitFileState>(const QString& relative)> gitState;
     std::function<bool(const QString& relative)> changedFolder;
     std::function<void(const QString& relative)> showDiff;
+    // The search page's model and its replace; without a model the page stays empty.
+    ProjectSearchModel* search = nullptr;
+    std::function<void(const QList<ProjectSearch::Match>&)> replaceMatches = {};
 };
 
 } // namespace wexly

@@ -34,6 +34,7 @@ protected:
 
 private:
     void showPage();
+    void showSearchPage();
     void refreshBands();
 
     NavigatorContext m_context;

@@ -16,6 +16,8 @@
 #include "ui/editor/EditorView.h"
 #include "ui/start/OriginView.h"
 #include "ui/start/StarterDeck.h"
+#include "models/navigator/ProjectSearchModel.h"
+#include "models/project/ProjectModelReplace.h"
 #include "ui/navigator/NavigatorView.h"
 #include "ui/palette/CommandPaletteView.h"
 #include "ui/palette/ProjectPaletteHost.h"
@@ -168,7 +170,9 @@ QWidget* ProjectWindowParts::makeReal(Piece piece, QWidget* parent, bool waiting
                                  [owner](const QString& path) {
                                      owner->tabs().openFile(path);
                                      owner->setDiffTarget(path);
-                                 }};
+                                 },
+                                 &model.search(),
+                                 [owner](const QList<ProjectSearch::Match>& matches) { replaceMatches(*owner, matches); }};
         return new NavigatorView(std::move(context), parent);
     }
     case Piece::editor: {
