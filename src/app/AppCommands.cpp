@@ -15,6 +15,7 @@
 #include "models/project/EditorTabs.h"
 #include "models/project/ProjectBoards.h"
 #include "models/project/ProjectModel.h"
+#include "models/project/ProjectModelReplace.h"
 #include "models/project/WindowLayout.h"
 #include "models/settings/AppSettings.h"
 #include "services/localization/UIText.h"
@@ -215,7 +216,8 @@ QList<CommandItem> viewMenu()
              onModel([](ProjectModel& m) { m.layout().toggleProjectSearch(); })),
         item("ソース管理", chord(u'g', false, true, false, true), Condition::always,
              onModel([](ProjectModel& m) { m.layout().toggleSourceControl(); })),
-        pending("プロジェクトで置換", chord(u'h', true, true), Condition::always),
+        item("プロジェクトで置換", chord(u'h', true, true), Condition::always,
+             onModel([](ProjectModel& m) { showReplace(m); })),
         separator(),
         zoomItem("拡大", "文字を大きく", chord(u'=', true), onModel([](ProjectModel& m) {
                      if (m.layout().surface() == Surface::editor)

@@ -2149,6 +2149,46 @@ const QList<Case>& cases()
              return unless(becomes([&] { return projectFile(w, "src/main.c") == "zz int main(void)\n{\n    return 0;\n}\n"; }),
                            "Ctrl+S did not write the typed text: " + QString::fromUtf8(projectFile(w, "src/main.c")));
          }},
+        {"search-typed-query-lists-files-and-return-opens-the-match",
+         projectFiles({{"src/calc.py", "def total(xs):\n    return compute(xs)\n"},
+                       {"lib/util.py", "x = 1\nresult = compute(2)\n"},
+                       {"notes.txt", "nothing here\n"}}),
+         treeArguments({"where:" + treeRow("src"), "where:navigator.search.field", "where:navigator.search.status",
+                        "where:editor.text"}),
+         [](const Work& w) { return unless(whereIs(w, treeRow("src")).has_value(), "the tree shows no src row"); }, 300,
+         [](const Work& w) {
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             // Ctrl+Shift+F shows the search page with its field focused: the typed query goes there.
+             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+shift+f")}); !failed.isEmpty())
+                 return failed;
+             if (!waitForPlace(w, QStringLiteral("navigator.search.field")))
+                 return QStringLiteral("Ctrl+Shift+F showed no search field");
+             if (const QString failed = typeIntoFocus(QStringLiteral("compute")); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return shownBy(w, QStringLiteral("navigator.search.field")) == u"compute"; }))
+                 return "the search field shows " + shownBy(w, QStringLiteral("navigator.search.field")).value_or("nothing");
+             if (!becomes([&] { return shownBy(w, QStringLiteral("navigator.search.status")) == u"2 件 / 2 ファイル"; }))
+                 return "the status reads " + shownBy(w, QStringLiteral("navigator.search.status")).value_or("nothing") +
+                        ", not 2 件 / 2 ファイル";
+             // Down into the list (lib/util.py's match), past src/calc.py's file row to its match.
+             if (const QString failed = pressKeys(w, {QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down"),
+                                                      QStringLiteral("Return")});
+                 !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return whereIs(w, QStringLiteral("editor.text")).has_value(); }))
+                 return QStringLiteral("Return on the match opened no editor");
+             // The editor holds the matched span selected: typing replaces it on its line.
+             QThread::msleep(500);
+             if (const QString failed = pressKeys(w, {QStringLiteral("s"), QStringLiteral("u"), QStringLiteral("m"),
+                                                      QStringLiteral("ctrl+s")});
+                 !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return projectFile(w, "src/calc.py") == "def total(xs):\n    return sum(xs)\n"; }))
+                 return "the editor did not take the match's span: src/calc.py is " +
+                        QString::fromUtf8(projectFile(w, "src/calc.py"));
+             return unless(projectFile(w, "lib/util.py") == "x = 1\nresult = compute(2)\n", "lib/util.py changed");
+         }},
         {"editor-typing-shows-the-keyword-colour-and-saves", projectFiles({{"src/app.py", "x = 1\n"}}),
          {"--project", "{project}", "--script", "editor,openFile:src/app.py,where:editor.text"},
          [](const Work& w) { return unless(whereIs(w, "editor.text").has_value(), "the editor never showed src/app.py"); },

@@ -7,6 +7,7 @@
 #include "models/lsp/LanguageServers.h"
 #include "models/project/EditorHandle.h"
 #include "models/navigator/FileTreeModel.h"
+#include "models/navigator/ProjectSearchModel.h"
 #include "models/project/EditorTabs.h"
 #include "models/project/FileReferences.h"
 #include "models/project/ProjectBoards.h"
@@ -65,6 +66,11 @@ ProjectModel::ProjectModel(Project project, AppSettings& settings, QObject* pare
     m_boards = std::make_unique<ProjectBoards>(services, *m_layout, *m_tabs, *m_sessionRecords, *m_seams);
     m_boards->aiFileWriter = [this](const FileChange& change) { return writeFileFromAI(change); };
     sessions().renderBoard = agentRenderFunction();
+    m_search = std::make_unique<ProjectSearchModel>(root);
+    {
+        const QPointer<EditorTabs> tabs(m_tabs.get());
+        m_search->unsavedTexts = [tabs] { return tabs ? tabs->unsavedTextsByAbsolutePath() : QHash<QString, QString>(); };
+    }
 
     const QPointer<ProjectModel> self(this);
     m_sourceControl->onChanged = [self] {
@@ -196,6 +202,7 @@ ProjectModel::~ProjectModel()
     // The servers' hooks reach the tabs.
     m_languageServers->stopAll();
     m_languageServers.reset();
+    m_search.reset();
     m_boards.reset();
     m_tabs.reset();
     m_layout.reset();

@@ -51,6 +51,7 @@ class Timer;
 class Preferences;
 class ProjectBoards;
 class ProjectLocalStore;
+class ProjectSearchModel;
 class ProjectSeams;
 class ProjectStore;
 class SessionRecords;
@@ -86,6 +87,8 @@ public:
     // The project's git state and its source-control model.
     GitStatus& gitStatus() const { return *m_gitStatus; }
     SourceControlModel& sourceControl() const { return *m_sourceControl; }
+    // The project-wide search of the navigator's search page.
+    ProjectSearchModel& search() const { return *m_search; }
     SessionsModel& sessions() const;
     // The live editors by tab path; the editor views register and remove them.
     std::map<QString, std::weak_ptr<EditorHandle>>& editors() { return m_editors; }
@@ -216,6 +219,7 @@ private:
     std::unique_ptr<EditorTabs> m_tabs;
     std::unique_ptr<ProjectBoards> m_boards;
     std::unique_ptr<LanguageServers> m_languageServers;
+    std::unique_ptr<ProjectSearchModel> m_search;
     BoardCapture m_boardCapture;
 
     std::map<QString, std::weak_ptr<EditorHandle>> m_editors;

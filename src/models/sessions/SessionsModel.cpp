@@ -2,6 +2,7 @@
 #include "models/sessions/SessionsModel.h"
 
 #include "domain/board/BoardComments.h"
+#include "domain/project/Project.h"
 #include "domain/core/TextTrimming.h"
 #include "models/board/BoardModel.h"
 #include "models/settings/AppSettings.h"

@@ -98,6 +98,12 @@ using Cancelled = std::function<bool()>;
 // are neither read nor counted toward the limits.
 using Admit = std::function<bool(const QString& path, bool isFolder)>;
 
+// The text that replaces one match: with `regex` on, `replacement` is a template whose "$"
+// followed by digits names the longest existing group ("$0" the whole match), "${name}" a named
+// group and "\" takes the next character literally; any other "$" stays. With `regex` off, or
+// when the match's range no longer matches exactly on its own, `replacement` is used as it is.
+QString replacementText(const Match& match, const QString& query, const Options& options, const QString& replacement);
+
 // Every match in the files below `root`. `unsaved` maps canonical absolute paths to editor
 // texts that replace their files' contents.
 Result search(const QString& query, const Options& options, const QString& root,

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "models/git/GitFileState.h"
+#include "services/search/ProjectSearch.h"
 
 #include <QtCore/QString>
 
@@ -16,6 +17,7 @@ class EditorTabs;
 class FileReferences;
 class FileTreeModel;
 class ProjectBoards;
+class ProjectSearchModel;
 class WindowLayout;
 
 // What the navigator reads and drives: the areas of the project window it works with, and the
@@ -31,6 +33,9 @@ struct NavigatorContext {
     std::function<void(const QString& relative)> showDiff;
     // Makes the source-control page, afresh each time its mode is entered.
     std::function<QWidget*(QWidget* parent)> sourceControlPage;
+    // The search page's model and its replace; without a model the page stays empty.
+    ProjectSearchModel* search = nullptr;
+    std::function<void(const QList<ProjectSearch::Match>&)> replaceMatches = {};
 };
 
 } // namespace wexly

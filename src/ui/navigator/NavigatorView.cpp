@@ -6,6 +6,7 @@
 #include "ui/design/Theme.h"
 #include "ui/navigator/FileListView.h"
 #include "ui/navigator/NavigatorDialogs.h"
+#include "ui/navigator/SearchView.h"
 #include "ui/platform/SymbolIcon.h"
 
 #include <QtCore/QMimeData>
@@ -161,7 +162,7 @@ void NavigatorView::showPage()
 {
     switch (m_context.layout.navigatorMode()) {
     case NavigatorMode::tree: m_pages->setCurrentIndex(0); break;
-    case NavigatorMode::search: m_pages->setCurrentIndex(1); break;
+    case NavigatorMode::search: showSearchPage(); break;
     case NavigatorMode::references: m_pages->setCurrentIndex(2); break;
     case NavigatorMode::problems: m_pages->setCurrentIndex(3); break;
     case NavigatorMode::sourceControl: showSourceControl(); break;
@@ -179,6 +180,24 @@ void NavigatorView::showSourceControl()
         old->deleteLater();
     }
     m_pages->setCurrentIndex(index);
+}
+
+// A new panel each time the page shows, so its folded files and focus start fresh.
+void NavigatorView::showSearchPage()
+{
+    QWidget* old = m_pages->widget(1);
+    QWidget* page = nullptr;
+    if (m_context.search) {
+        auto* search = new SearchView(*m_context.search, m_context.tabs, m_context.layout, m_pages);
+        search->replaceMatches = m_context.replaceMatches;
+        page = search;
+    } else {
+        page = placeholder(QStringLiteral("navigator.page.search"), m_pages);
+    }
+    m_pages->insertWidget(1, page);
+    m_pages->removeWidget(old);
+    old->deleteLater();
+    m_pages->setCurrentIndex(1);
 }
 
 void NavigatorView::refreshBands()

@@ -35,6 +35,7 @@ protected:
 private:
     void showPage();
     void showSourceControl();
+    void showSearchPage();
     void refreshBands();
 
     NavigatorContext m_context;

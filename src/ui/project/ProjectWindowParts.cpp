@@ -22,6 +22,8 @@
 #include "ui/start/OriginView.h"
 #include "ui/start/StarterDeck.h"
 #include "ui/navigator/FileListView.h"
+#include "models/navigator/ProjectSearchModel.h"
+#include "models/project/ProjectModelReplace.h"
 #include "ui/navigator/NavigatorView.h"
 #include "ui/palette/CommandPaletteView.h"
 #include "ui/palette/ProjectPaletteHost.h"
@@ -208,7 +210,9 @@ QWidget* ProjectWindowParts::makeReal(Piece piece, QWidget* parent, bool waiting
                                      owner->tabs().openFile(path);
                                      owner->setDiffTarget(path);
                                  },
-                                 [owner](QWidget* page) -> QWidget* { return new SourceControlView(*owner, page); }};
+                                 [owner](QWidget* page) -> QWidget* { return new SourceControlView(*owner, page); },
+                                 &model.search(),
+                                 [owner](const QList<ProjectSearch::Match>& matches) { replaceMatches(*owner, matches); }};
         auto* navigator = new NavigatorView(std::move(context), parent);
         // The tree's marks follow git's answers.
         const auto repaint = [list = navigator->fileList()] { list->viewport()->update(); };

@@ -1,0 +1,68 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "services/search/ProjectSearch.h"
+
+#include <QtWidgets/QWidget>
+
+#include <functional>
+#include <optional>
+
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QToolButton;
+
+namespace wexly {
+
+class EditorTabs;
+class ProjectSearchModel;
+class SearchResultsView;
+class WindowLayout;
+
+// The search page of the navigator: the query field with the replace toggle, the replace row,
+// the three options with the status, and the results. It shows the search model's state and
+// keeps none of its own but the folded files, so a page made anew starts with every file open.
+class SearchView final : public QWidget {
+    Q_OBJECT
+public:
+    SearchView(ProjectSearchModel& search, EditorTabs& tabs, WindowLayout& layout, QWidget* parent = nullptr);
+
+    // Replaces the given matches in the editors; the window installs it.
+    std::function<void(const QList<ProjectSearch::Match>&)> replaceMatches;
+
+    // The status line's text; none while a run is pending (a progress indicator shows then).
+    static std::optional<QString> statusText(const ProjectSearchModel& search, bool boardHitsEmpty);
+
+    QLineEdit* field() const { return m_field; }
+    QLineEdit* replaceField() const { return m_replaceField; }
+    QWidget* replaceRow() const { return m_replaceRow; }
+    QToolButton* replaceAllButton() const { return m_replaceAll; }
+    QToolButton* optionButton(int index) const { return m_optionButtons[index]; }
+    QLabel* status() const { return m_status; }
+    SearchResultsView* results() const { return m_results; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void refresh();
+    void replaceAll();
+
+    ProjectSearchModel& m_search;
+    EditorTabs& m_tabs;
+    WindowLayout& m_layout;
+    QToolButton* m_replaceToggle = nullptr;
+    QLineEdit* m_field = nullptr;
+    QToolButton* m_clear = nullptr;
+    QWidget* m_replaceRow = nullptr;
+    QLineEdit* m_replaceField = nullptr;
+    QToolButton* m_replaceAll = nullptr;
+    QToolButton* m_optionButtons[3] = {};
+    QLabel* m_status = nullptr;
+    QProgressBar* m_busy = nullptr;
+    SearchResultsView* m_results = nullptr;
+};
+
+} // namespace wexly

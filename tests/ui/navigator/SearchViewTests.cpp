@@ -1,0 +1,273 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/navigator/SearchView.h"
+
+#include "models/navigator/ProjectSearchModel.h"
+#include "models/project/EditorTabs.h"
+#include "models/project/ProjectModel.h"
+#include "models/project/ProjectModelSupport.h"
+#include "models/project/WindowLayout.h"
+#include "services/platform/FakeClock.h"
+#include "ui/navigator/SearchResultsView.h"
+
+#include <QtCore/QDeadlineTimer>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace wexly::search_view_tests {
+
+using ProjectSearch::FileMatches;
+using ProjectSearch::Match;
+using ProjectSearch::Options;
+using Style = ExcerptRun::Style;
+
+Match matchIn(const QString& line, const QString& word, const QString& path = QStringLiteral("a.txt"), int lineNumber = 1)
+{
+    const qsizetype at = line.indexOf(word);
+    return Match{path, lineNumber, int(at) + 1, line, {at, word.size()}};
+}
+
+// Runs the model's pending run through to its result.
+void runOut(FakeClock& clock, ProjectSearchModel& search)
+{
+    clock.advance(ProjectSearchModel::pauseMs);
+    const QDeadlineTimer deadline(10000);
+    while (search.isSearching() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QCoreApplication::processEvents();
+}
+
+TEST(SearchExcerpt, CutsTheLineAtTheMatch)
+{
+    struct Case {
+        const char* line;
+        const char* word;
+        bool showsReplace;
+        const char* replacement;
+        bool regex;
+        QList<ExcerptRun> runs;
+    };
+    const QList<Case> cases{
+        {"\t\tresult = compute(total)", "compute", false, "", false,
+         {{"result = ", Style::before}, {"compute", Style::match}, {"(total)", Style::after}}},
+        {"\t\tresult = compute(total)", "compute", true, "sum", false,
+         {{"result = ", Style::before}, {"compute", Style::struck}, {"sum", Style::added}, {"(total)", Style::after}}},
+        // The replace row alone shows no preview; the regular expression option does.
+        {"x = compute", "compute", true, "", false, {{"x = ", Style::before}, {"compute", Style::match}, {"", Style::after}}},
+        {"x = compute", "compute", true, "", true,
+         {{"x = ", Style::before}, {"compute", Style::struck}, {"", Style::added}, {"", Style::after}}},
+        {"0abcdefghijklmnopqrstuvwxyz1234X", "X", false, "", false,
+         {{"…ghijklmnopqrstuvwxyz1234", Style::before}, {"X", Style::match}, {"", Style::after}}},
+        {"ghijklmnopqrstuvwxyz1234X", "X", false, "", false,
+         {{"ghijklmnopqrstuvwxyz1234", Style::before}, {"X", Style::match}, {"", Style::after}}},
+        {"X at the start", "X", false, "", false, {{"", Style::before}, {"X", Style::match}, {" at the start", Style::after}}},
+        // An ideographic space stays; tabs and controls inside go, and so do direction marks.
+        {"\u3000 foo", "foo", false, "", false, {{"\u3000 ", Style::before}, {"foo", Style::match}, {"", Style::after}}},
+        {"a\tb\u202Ec\u0007 foo\u202Dz", "foo", false, "", false,
+         {{"abc ", Style::before}, {"foo", Style::match}, {"z", Style::after}}},
+        // Letters as the person sees them: an emoji is one of the 24.
+        {"🙂🙂🙂🙂🙂🙂🙂🙂🙂🙂🙂🙂🙂🙂🙂🙂🙂🙂🙂🙂🙂🙂🙂🙂🙂X", "X", false, "", false,
+         {{"…🙂🙂🙂🙂🙂🙂🙂🙂🙂🙂🙂🙂🙂🙂🙂🙂🙂🙂🙂🙂🙂🙂🙂🙂", Style::before}, {"X", Style::match}, {"", Style::after}}},
+    };
+    for (const Case& c : cases) {
+        ProjectSearchModel search(QStringLiteral("/nowhere"));
+        search.setQuery(QString::fromUtf8(c.word));
+        search.setOptions(Options{false, false, c.regex});
+        search.setShowsReplace(c.showsReplace);
+        search.setReplacement(QString::fromUtf8(c.replacement));
+        const QList<ExcerptRun> runs =
+            SearchResultsView::highlighted(matchIn(QString::fromUtf8(c.line), QString::fromUtf8(c.word)), search);
+        ASSERT_EQ(runs.size(), c.runs.size()) << c.line;
+        for (qsizetype i = 0; i < runs.size(); ++i) {
+            EXPECT_EQ(runs[i].text, QString(c.runs[i].text)) << c.line << " run " << i;
+            EXPECT_EQ(runs[i].style, c.runs[i].style) << c.line << " run " << i;
+        }
+    }
+}
+
+TEST(SearchExcerpt, ARegexPreviewExpandsEachRowsOwnGroups)
+{
+    ProjectSearchModel search(QStringLiteral("/nowhere"));
+    search.setQuery(QStringLiteral("(\\w+)="));
+    search.setOptions(Options{false, false, true});
+    search.setShowsReplace(true);
+    search.setReplacement(QStringLiteral("$1 is"));
+    const QList<ExcerptRun> runs = SearchResultsView::highlighted(matchIn(QStringLiteral("let size=3"), QStringLiteral("size=")), search);
+    ASSERT_EQ(runs.size(), 4);
+    EXPECT_EQ(runs[2].text, QStringLiteral("size is"));
+}
+
+class SearchViewTest : public project_test::ProjectFixture {
+protected:
+    void SetUp() override
+    {
+        ProjectFixture::SetUp();
+        handle = &make();
+        search().setRoutine([this](const QString& query, const Options&, const QString&, const QHash<QString, QString>&,
+                                   const ProjectSearch::Cancelled&) {
+            return routineResult ? routineResult(query) : ProjectSearch::Result{};
+        });
+        handle->layout().setNavigatorMode(NavigatorMode::search);
+        view = new SearchView(search(), handle->tabs(), handle->layout(), &window);
+        view->replaceMatches = [this](const QList<Match>& matches) { replaced.append(matches); };
+        window.resize(280, 600);
+        view->resize(280, 600);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QCoreApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        delete view;
+        ProjectFixture::TearDown();
+    }
+    ProjectSearchModel& search() const { return handle->root().search(); }
+
+    FakeClock clock;
+    SharedClockScope scope{clock};
+    project_test::ProjectHandle* handle = nullptr;
+    QWidget window;
+    SearchView* view = nullptr;
+    std::function<ProjectSearch::Result(const QString&)> routineResult;
+    QList<Match> replaced;
+};
+
+TEST_F(SearchViewTest, TheStatusLine)
+{
+    EXPECT_EQ(view->status()->isVisible(), false);
+    routineResult = [](const QString& query) {
+        ProjectSearch::Result result;
+        if (query == u"many") {
+            for (int f = 0; f < 11; ++f) {
+                const Match match = matchIn(QStringLiteral("many"), QStringLiteral("many"), QStringLiteral("f%1.txt").arg(f));
+                result.files.append(FileMatches{match.path, {match}});
+            }
+            result.total = 2090;
+            result.truncated = true;
+        }
+        return result;
+    };
+    struct Case {
+        const char* query;
+        bool regex;
+        const char* status;
+    };
+    const Case cases[] = {{"many", false, "2090 件 / 11 ファイル+"}, {"m", false, "なし"}, {"zz", false, "なし"}, {"", false, ""}};
+    for (const Case& c : cases) {
+        QTest::keyClick(view->field(), Qt::Key_A, Qt::ControlModifier);
+        if (*c.query)
+            QTest::keyClicks(view->field(), QString::fromUtf8(c.query));
+        else
+            QTest::keyClick(view->field(), Qt::Key_Backspace);
+        EXPECT_EQ(search().query(), QString::fromUtf8(c.query));
+        if (search().isSearching()) {
+            // A progress indicator stands in for the counts while the run is pending.
+            EXPECT_FALSE(SearchView::statusText(search(), true).has_value());
+            EXPECT_TRUE(view->findChild<QWidget*>(QStringLiteral("navigator.search.busy"))->isVisible());
+            EXPECT_FALSE(view->status()->isVisible());
+        }
+        runOut(clock, search());
+        EXPECT_EQ(view->status()->text(), QString::fromUtf8(c.status)) << c.query;
+        EXPECT_EQ(view->status()->isVisible(), *c.status != 0) << c.query;
+    }
+    search().setQuery(QStringLiteral("zz"));
+    search().schedule();
+    runOut(clock, search());
+    EXPECT_EQ(SearchView::statusText(search(), false), QStringLiteral("ファイルの中はなし"));
+}
+
+TEST_F(SearchViewTest, ReturnOnAResultOpensItsFileAtTheMatchAndEscapeGoesBackToTheTree)
+{
+    routineResult = [](const QString&) {
+        const Match first = matchIn(QStringLiteral("x = compute(1)"), QStringLiteral("compute"), QStringLiteral("src/a.py"), 3);
+        const Match second = matchIn(QStringLiteral("  y = compute(2)"), QStringLiteral("compute"), QStringLiteral("src/a.py"), 9);
+        const Match other = matchIn(QStringLiteral("compute"), QStringLiteral("compute"), QStringLiteral("b.py"), 1);
+        return ProjectSearch::Result{{FileMatches{QStringLiteral("b.py"), {other}}, FileMatches{QStringLiteral("src/a.py"), {first, second}}},
+                                     3, false};
+    };
+    EXPECT_TRUE(view->field()->hasFocus());
+    QTest::keyClicks(view->field(), QStringLiteral("compute"));
+    runOut(clock, search());
+    EXPECT_EQ(view->status()->text(), QStringLiteral("3 件 / 2 ファイル"));
+    SearchResultsView* results = view->results();
+    EXPECT_EQ(results->rowNames(), (QStringList{"file b.py", "match b.py:1:1", "file src/a.py", "match src/a.py:3:5",
+                                                "match src/a.py:9:7"}));
+    // Down leaves the field for the first match; Down again and Return open the next one.
+    QTest::keyClick(view->field(), Qt::Key_Down);
+    EXPECT_TRUE(results->hasFocus());
+    QTest::keyClick(results, Qt::Key_Down);
+    QTest::keyClick(results, Qt::Key_Down);
+    QTest::keyClick(results, Qt::Key_Return);
+    ASSERT_EQ(handle->tabs().activeTabPath(), QStringLiteral("src/a.py"));
+    const std::optional<EditorTab> tab = handle->tabs().activeTab();
+    ASSERT_TRUE(tab);
+    EXPECT_EQ(tab->pendingLine, 3);
+    EXPECT_EQ(tab->pendingColumn, 5);
+    EXPECT_EQ(tab->pendingLength, 7);
+    ASSERT_TRUE(search().selected());
+    EXPECT_EQ(search().selected()->id(), QStringLiteral("src/a.py:3:5"));
+
+    // A click on a file row folds it; its row stays and a new run keeps it folded.
+    QTest::mouseClick(results->viewport(), Qt::LeftButton, {}, results->rowRect(QStringLiteral("file src/a.py"))->center());
+    EXPECT_EQ(results->rowNames(), (QStringList{"file b.py", "match b.py:1:1", "file src/a.py"}));
+    search().schedule();
+    runOut(clock, search());
+    EXPECT_EQ(results->rowNames().size(), 3);
+    QTest::mouseClick(results->viewport(), Qt::LeftButton, {}, results->rowRect(QStringLiteral("file src/a.py"))->center());
+    EXPECT_EQ(results->rowNames().size(), 5);
+    // A click on a match row opens it too.
+    QTest::mouseClick(results->viewport(), Qt::LeftButton, {}, results->rowRect(QStringLiteral("match b.py:1:1"))->center());
+    EXPECT_EQ(handle->tabs().activeTabPath(), QStringLiteral("b.py"));
+
+    view->field()->setFocus();
+    QTest::keyClick(view->field(), Qt::Key_Escape);
+    EXPECT_EQ(handle->layout().navigatorMode(), NavigatorMode::tree);
+    // Escape in the tree's mode is still taken by the field.
+    QTest::keyClick(view->field(), Qt::Key_Escape);
+    EXPECT_EQ(handle->layout().navigatorMode(), NavigatorMode::tree);
+}
+
+TEST_F(SearchViewTest, TogglesAndTheReplaceRow)
+{
+    int runs = 0;
+    routineResult = [&runs](const QString&) {
+        ++runs;
+        return ProjectSearch::Result{};
+    };
+    QTest::keyClicks(view->field(), QStringLiteral("ab"));
+    runOut(clock, search());
+    runs = 0;
+    // Two toggles in quick succession start one run with the same query.
+    QTest::mouseClick(view->optionButton(0), Qt::LeftButton);
+    QTest::mouseClick(view->optionButton(2), Qt::LeftButton);
+    EXPECT_EQ(search().options(), (Options{true, false, true}));
+    EXPECT_TRUE(view->optionButton(0)->isChecked());
+    runOut(clock, search());
+    EXPECT_EQ(runs, 1);
+
+    EXPECT_FALSE(view->replaceRow()->isVisible());
+    QTest::mouseClick(view->findChild<QToolButton*>(QStringLiteral("navigator.search.replaceToggle")), Qt::LeftButton);
+    EXPECT_TRUE(search().showsReplace());
+    EXPECT_TRUE(view->replaceRow()->isVisible());
+    EXPECT_FALSE(view->replaceAllButton()->isEnabled());
+    EXPECT_EQ(view->replaceAllButton()->toolTip(), QStringLiteral("すべて置換（0 か所。未保存のまま変える）"));
+    QTest::keyClicks(view->replaceField(), QStringLiteral("sum"));
+    EXPECT_EQ(search().replacement(), QStringLiteral("sum"));
+    // Return in the replace field replaces all, which with no matches replaces nothing.
+    QTest::keyClick(view->replaceField(), Qt::Key_Return);
+    EXPECT_TRUE(replaced.isEmpty());
+    QTest::mouseClick(view->findChild<QToolButton*>(QStringLiteral("navigator.search.replaceToggle")), Qt::LeftButton);
+    EXPECT_FALSE(view->replaceRow()->isVisible());
+
+    // The clear button empties the query and the results.
+    QTest::mouseClick(view->findChild<QToolButton*>(QStringLiteral("navigator.search.clear")), Qt::LeftButton);
+    EXPECT_TRUE(search().query().isEmpty());
+    EXPECT_TRUE(view->field()->text().isEmpty());
+    EXPECT_FALSE(search().isSearching());
+}
+
+} // namespace wexly::search_view_tests
