@@ -11,7 +11,7 @@
 namespace wexly {
 
 namespace {
-const char* const kindNames[] = {"agent", "shell"};
+const char* const sessionKindNames[] = {"agent", "shell"};
 const char* const roleNames[] = {"user", "assistant", "system"};
 
 QString trimmedText(QStringView text)
@@ -157,12 +157,12 @@ size_t qHash(const Session& session, size_t seed) noexcept
 
 QString toString(Session::Kind kind)
 {
-    return enumName(kind, kindNames);
+    return enumName(kind, sessionKindNames);
 }
 
 bool fromString(QStringView text, Session::Kind& out)
 {
-    return enumFromName(text, out, kindNames);
+    return enumFromName(text, out, sessionKindNames);
 }
 
 QString toString(ChatMessage::Role role)
