@@ -218,8 +218,9 @@ TEST(BoardModelRevertTests, RandomSequencesPlanAsTakingTheBeforesBackOneByOne)
         const bool planned = clean && found > 0;
         EXPECT_EQ(m.revertPlan(listed).has_value(), planned);
         m.revertReview();
-        if (planned)
+        if (planned) {
             EXPECT_EQ(m.board().nodes, copy.nodes);
+        }
     }
 }
 

@@ -6,9 +6,13 @@
 
 #include "ui/canvas/CanvasTestSupport.h"
 
+#include <QtCore/QtNumeric>
 #include <QtWidgets/QApplication>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
 
 // The file's own namespace keeps its names apart in unity batches (see tests/CMakeLists.txt).
 namespace ask_pins_tests {
@@ -31,7 +35,7 @@ BoardNode ask(unsigned n, NodeKind kind, Rect frame, double createdAt, JSONObjec
     BoardNode out = node(n, kind, {}, frame);
     out.props.insert(QStringLiteral("text"), QStringLiteral("どうする %1").arg(n));
     for (auto it = extra.begin(); it != extra.end(); ++it)
-        out.props.insert(it->key, it->value);
+        out.props.insert(it->first, it->second);
     out.createdAt = Date{createdAt};
     return out;
 }

@@ -8,6 +8,7 @@
 
 #include "ui/canvas/CanvasTestSupport.h"
 
+#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
 
 #include <gtest/gtest.h>
