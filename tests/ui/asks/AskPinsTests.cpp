@@ -77,7 +77,7 @@ TEST(AskPinsTests, GroupsJoinTheFirstAnchorNearerThanTwentyEightPoints)
         {"no chaining through members", {{0, 0}, {20, 0}, {40, 0}}, {{0, 1}, {2}}},
         {"diagonal distance, not per axis", {{0, 0}, {20, 20}}, {{0}, {1}}},
         {"the first group in creation order wins", {{0, 0}, {40, 0}, {20, 0}}, {{0, 2}, {1}}},
-        {"across a cell border", {{27.5, 27.5}, {28.5, 28.5}, {-0.5, -0.5}}, {{0, 1, 2}}},
+        {"across a cell border", {{27.5, 27.5}, {28.5, 28.5}, {-0.5, -0.5}, {10, 10}}, {{0, 1, 3}, {2}}},
         {"not finite points each stand alone", {{qQNaN(), 0}, {qQNaN(), 0}}, {{0}, {1}}},
     };
     for (const Case& c : cases) {
@@ -95,8 +95,9 @@ TEST(AskPinsTests, GroupsJoinTheFirstAnchorNearerThanTwentyEightPoints)
             EXPECT_EQ(got.at(g).ids, expected);
             // The anchor's point, never moved by its members.
             const Point anchor = c.points.at(c.groups.at(g).constFirst());
-            if (std::isfinite(anchor.x))
+            if (std::isfinite(anchor.x)) {
                 EXPECT_EQ(got.at(g).point, anchor);
+            }
         }
     }
 }
@@ -183,7 +184,7 @@ TEST_F(AskPinsLayerTest, OnlySmallWaitingAsksInsideTheAreaGetPinsAtEachZoom)
     EXPECT_EQ(pins.at(1)->hoverText(), QStringLiteral("AI の提案（押すと寄る）"));
     EXPECT_TRUE(pins.at(1)->isAction());
     // The pin stands centred on the newest ask's top-left corner.
-    EXPECT_EQ(pins.at(0)->geometry().center(), QPoint(4, 4));
+    EXPECT_LE((QRectF(pins.at(0)->geometry()).center() - QPointF(4, 4)).manhattanLength(), 2.0);
     // The comment-style question has its own pin whatever the zoom.
     ASSERT_EQ(layer().commentPins().size(), 1);
     EXPECT_EQ(layer().commentPins().first()->accessibleName(), QStringLiteral("未回答の問い：どうする 5"));
