@@ -96,7 +96,7 @@ void AskGroupPin::paintEvent(QPaintEvent*)
     painter.setPen(QPen(outline, 1));
     painter.drawRoundedRect(capsule, radius, radius);
     const QColor ink = resolved(Theme::onAI(), this);
-    const QString symbol = m_action ? QStringLiteral("sparkles") : QStringLiteral("questionmark");
+    const QString symbol = m_action ? QStringLiteral("sparkles") : QStringLiteral("questionmark.circle");
     if (m_group.ids.size() < 2) {
         SymbolIcon::paint(painter, capsule, symbol, ink, 9, QFont::Black);
         return;
@@ -150,7 +150,7 @@ void AskCommentPin::paintEvent(QPaintEvent*)
     painter.setBrush(resolved(m_hovered ? Theme::card() : Theme::panel(), this));
     painter.setPen(QPen(resolved(state && state->isSelected() ? Theme::ai() : Theme::line(), this), 1));
     painter.drawRoundedRect(box, 11, 11);
-    SymbolIcon::paint(painter, box, m_waiting ? QStringLiteral("text.bubble") : QStringLiteral("checkmark.bubble"),
+    SymbolIcon::paint(painter, box, m_waiting ? QStringLiteral("text.bubble") : QStringLiteral("bubble.left"),
                       resolved(m_waiting ? Theme::ai() : Theme::text2(), this), 14, QFont::Medium);
 }
 
