@@ -377,6 +377,13 @@ public:
     void acknowledgeReview();
     // Who placed a node, for the badge of the context bar; none for the person's nodes.
     std::optional<AIReview::Provenance> provenance(const QUuid& id) const;
+    // Whether every listed change can be taken back: nothing it wrote was touched since.
+    bool canRevertReview() const;
+    // Takes every listed change back at once, or none of them.
+    void revertReview();
+    // The listed activities to take back, newest first; none when any item they wrote was
+    // changed since, or when none of them is still in the history.
+    std::optional<QList<QUuid>> revertPlan(const QList<QUuid>& ids) const;
 
 signals:
     void boardChanged();

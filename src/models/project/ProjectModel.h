@@ -13,6 +13,8 @@
 //   seams()           ProjectSeams    the places later subsystems fill in
 // Callers reach the area they need (`project.boards().switchBoard(id)`), and a view that needs
 // one area only may take that area. Main thread only.
+#include "domain/asks/Asks.h"
+#include "domain/board/BoardNode.h"
 #include "domain/core/Author.h"
 #include "domain/core/Expected.h"
 #include "domain/project/Project.h"
@@ -190,6 +192,13 @@ public:
     // Types mentions of the selected items into the current terminal tab, without Enter.
     void sendSelectionToTerminal();
 
+    // ---- answers to asks (ProjectModelAsks.cpp), the board models' delivery hooks
+    // Sends an answered question or a pressed action to whoever asked; none when nothing
+    // went out (the answer then stays on the board for the agent to read).
+    std::optional<Asks::Delivery> deliver(const QString& text, const BoardNode& node);
+    // Takes a terminal answer back while it is still the tab's last typed text.
+    bool retract(const QString& text, const BoardNode& node, const Asks::Delivery& delivery);
+
 signals:
     void mcpChanged();
     void diffTargetChanged();
@@ -200,6 +209,9 @@ signals:
 private:
     void makeMCP();
     void makeLanguageServers();
+    void openAIPanel();
+    // The terminal tab an outside agent's connection runs in, by the service's own record.
+    std::optional<QUuid> agentTerminal(const QUuid& identity) const;
 
     Project m_project;
     AppSettings& m_settings;

@@ -158,8 +158,14 @@ std::optional<QString> ProjectSeams::treeFolder(Point windowPoint) const
     return m_model ? m_model->fileTree().folder(windowPoint) : std::nullopt;
 }
 void ProjectSeams::saveBoardItems(const QList<QUuid>&, const QString&) {}
-std::optional<Asks::Delivery> ProjectSeams::deliver(const QString&, const BoardNode&) { return std::nullopt; }
-bool ProjectSeams::retract(const QString&, const BoardNode&, const Asks::Delivery&) { return false; }
+std::optional<Asks::Delivery> ProjectSeams::deliver(const QString& text, const BoardNode& node)
+{
+    return m_model ? m_model->deliver(text, node) : std::nullopt;
+}
+bool ProjectSeams::retract(const QString& text, const BoardNode& node, const Asks::Delivery& delivery)
+{
+    return m_model && m_model->retract(text, node, delivery);
+}
 void ProjectSeams::answerComment(const QUuid& thread)
 {
     if (m_model)

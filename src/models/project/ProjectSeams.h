@@ -85,9 +85,9 @@ public:
     void saveBoardItems(const QList<QUuid>& ids, const QString& folder);
 
     // ---- what board models hand over
-    // Seam(AI sessions and terminals): none (the board keeps the answer) until deliveries arrive.
+    // The project model's delivery of an answer; none (the board keeps it) without one.
     std::optional<Asks::Delivery> deliver(const QString& text, const BoardNode& node);
-    // Seam(AI sessions and terminals): false until deliveries arrive.
+    // The project model's retraction; false without one.
     bool retract(const QString& text, const BoardNode& node, const Asks::Delivery& delivery);
     // The AI answers the thread, or takes its task to an agent session.
     void answerComment(const QUuid& thread);

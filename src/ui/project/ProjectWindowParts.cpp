@@ -115,14 +115,7 @@ SessionState ProjectWindowParts::currentSessionState() const
     return current ? current->state : SessionState::idle;
 }
 
-int ProjectWindowParts::unseenPlacements() const
-{
-    qint64 count = 0;
-    if (m_model)
-        for (const Session& session : m_model->sessions().sessions())
-            count += std::max<qint64>(0, session.unseenPlacements);
-    return int(std::min<qint64>(count, std::numeric_limits<int>::max()));
-}
+int ProjectWindowParts::unseenPlacements() const { return m_model ? m_model->boards().unseenPlacements() : 0; }
 
 void ProjectWindowParts::prefillComposer(const QString& text)
 {

@@ -68,7 +68,7 @@ public:
     virtual QList<SessionState> sessionStates() const;
     // The current AI session's state; idle without one.
     virtual SessionState currentSessionState() const;
-    // The items agents placed that the person has not looked at, over all sessions.
+    // The agents' changes on the board since the person entered the editor; 0 on the board.
     virtual int unseenPlacements() const;
     // Whether the shared updater has a version whose band was not closed.
     virtual bool updatePending() const;

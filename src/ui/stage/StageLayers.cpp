@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/stage/StageLayers.h"
 
+#include "ui/asks/AskPinsLayer.h"
 #include "ui/canvas/CanvasLayer.h"
 #include "ui/chrome/ChromeLayers.h"
 #include "ui/chrome/ContextBar.h"
@@ -8,6 +9,8 @@
 #include "ui/comments/CommentsLayer.h"
 #include "ui/modes/ModeAffordances.h"
 #include "ui/nodes/NodesLayer.h"
+#include "ui/review/ReviewBar.h"
+#include "ui/review/ReviewLayer.h"
 #include "ui/start/OriginLayer.h"
 #include "ui/start/OriginView.h"
 
@@ -23,6 +26,9 @@ std::unique_ptr<CanvasLayer> makeContributedLayer(BoardCanvasView::Slot slot, co
     case Slot::frontNodes: return std::make_unique<NodesLayer>(context, NodesLayer::Kind::front);
     case Slot::liveNodes: return std::make_unique<NodesLayer>(context, NodesLayer::Kind::live);
     case Slot::comments: return std::make_unique<CommentsLayer>(context);
+    case Slot::askPins: return std::make_unique<AskPinsLayer>(context);
+    case Slot::review: return std::make_unique<ReviewLayer>(context);
+    case Slot::reviewBar: return std::make_unique<ReviewBarLayer>(context);
     case Slot::nodeAffordances: return std::make_unique<NodeAffordances>(context);
     case Slot::modeAffordances: return std::make_unique<ModeAffordances>(context);
     case Slot::contextBar: return std::make_unique<ContextBar>(context);

@@ -238,7 +238,7 @@ TEST_F(StageViewTest, LayersFollowTheObservedState)
     const QList<Slot> normal = base() + overlayGroup + chromeGroup;
     EXPECT_EQ(canvas.presentSlots(), normal);
     EXPECT_TRUE(dynamic_cast<NodesLayer*>(canvas.layer(Slot::frontNodes)));
-    EXPECT_EQ(canvas.layer(Slot::askPins), nullptr) << "a slot without its view yet holds no layer";
+    EXPECT_EQ(canvas.layer(Slot::placementGhost), nullptr) << "a slot without its view yet holds no layer";
 
     shown().setExporting(true);
     const QList<Slot> exportingSet = base() + QList<Slot>{Slot::frameLabels, Slot::frameFiles};
