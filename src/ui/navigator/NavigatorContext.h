@@ -32,7 +32,7 @@ struct NavigatorContext {
     std::function<bool(const QString& relative)> changedFolder;
     std::function<void(const QString& relative)> showDiff;
     // Makes the source-control page, afresh each time its mode is entered.
-    std::function<QWidget*(QWidget* parent)> sourceControlPage;
+    std::function<QWidget*(QWidget* parent)> sourceControlPage = {};
     // The search page's model and its replace; without a model the page stays empty.
     ProjectSearchModel* search = nullptr;
     std::function<void(const QList<ProjectSearch::Match>&)> replaceMatches = {};
