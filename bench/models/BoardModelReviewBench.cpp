@@ -65,7 +65,7 @@ void restoreOfTheSameNotes(benchmark::State& state)
     const std::unique_ptr<BoardModel> model = listedBoard();
     IdMap<std::optional<BoardNode>> removed;
     for (quint32 n = 1; n <= quint32(listed); ++n)
-        removed.insert(numbered(n), std::nullopt);
+        removed[numbered(n)]; // no node before: restoring takes each note out
     for (auto _ : state) {
         Board copy = model->board();
         copy.restore(removed, {}, {});
