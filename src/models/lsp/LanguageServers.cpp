@@ -14,6 +14,7 @@
 #include <QtCore/QPointer>
 #include <QtCore/QUrl>
 
+#include <cmath>
 #include <cstring>
 
 #include <unistd.h>
@@ -808,8 +809,12 @@ QString LanguageServers::progressKey(const JSONValue& token)
 {
     if (token.isString())
         return token.string();
-    if (token.isNumber())
-        return QString::number(qint64(token.number()));
+    if (token.isNumber()) {
+        // A token past qint64 or with a fraction keeps its JSON spelling: the cast is undefined there.
+        const double n = token.number();
+        if (std::isfinite(n) && n == std::floor(n) && std::abs(n) < 9.2e18)
+            return QString::number(qint64(n));
+    }
     return token.encodedString();
 }
 

@@ -5,6 +5,7 @@
 #include "services/localization/UIText.h"
 #include "services/platform/Trash.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QProcess>
 
@@ -14,12 +15,13 @@ namespace wexly {
 
 namespace {
 
-// One git process from start to its reply. It lives on its own (no parent), reads both pipes
-// as they fill and deletes itself after the reply.
+// One git process from start to its reply. It reads both pipes as they fill and deletes itself
+// after the reply; the application holds it, so a run still going at exit is ended and freed.
 class GitRun final : public QObject {
 public:
     GitRun(QObject* context, bool readOnly, qint64 maxBytes, GitRepository::Reply<GitOutput> done)
-        : m_context(context), m_hasContext(context != nullptr), m_maxBytes(maxBytes), m_done(std::move(done))
+        : QObject(QCoreApplication::instance()), m_context(context), m_hasContext(context != nullptr),
+          m_maxBytes(maxBytes), m_done(std::move(done))
     {
         connect(&m_process, &QProcess::readyReadStandardOutput, this, [this] { readOut(); });
         connect(&m_process, &QProcess::readyReadStandardError, this, [this] { m_error += m_process.readAllStandardError(); });
@@ -40,6 +42,9 @@ public:
             connect(context, &QObject::destroyed, this, [this] { m_process.kill(); });
         }
     }
+
+    // A run the application frees at exit must not hear its own process end while it goes.
+    ~GitRun() override { m_process.disconnect(this); }
 
     QProcess& process() { return m_process; }
 
