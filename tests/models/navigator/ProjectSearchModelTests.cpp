@@ -55,7 +55,7 @@ protected:
             if (queries.size() >= runs)
                 break;
         }
-        for (int i = 0; i < 50; ++i)
+        for (int i = 0; i < 400; ++i) // the result comes back through the event loop, later under load
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
     QStringList seen()
