@@ -13,12 +13,21 @@ extern "C" {
 // leaves blocks whose owners are the platform libraries' (suppressed below) but whose contents
 // were allocated through Qt, whose frames the fast unwinder cannot follow, so no suppression
 // can name them. The same code runs leak-checked in the test binaries.
+//
+// Programs that hold the web engine (the application, the slide renderer's tests) do not check
+// that sizes of deletes match: the engine's own allocator frees with sized deletes of another
+// size, inside code that is not ours.
+#if defined(WEXLY_SANITIZE_WEB_ENGINE)
+#define WEXLY_WEB_ENGINE_OPTIONS ":new_delete_type_mismatch=0"
+#else
+#define WEXLY_WEB_ENGINE_OPTIONS ""
+#endif
 const char* __asan_default_options()
 {
 #if defined(WEXLY_SANITIZE_APPLICATION)
-    return "detect_leaks=0:print_suppressions=0:check_initialization_order=1";
+    return "detect_leaks=0:print_suppressions=0:check_initialization_order=1" WEXLY_WEB_ENGINE_OPTIONS;
 #else
-    return "detect_leaks=1:print_suppressions=0:check_initialization_order=1";
+    return "detect_leaks=1:print_suppressions=0:check_initialization_order=1" WEXLY_WEB_ENGINE_OPTIONS;
 #endif
 }
 
@@ -34,6 +43,7 @@ const char* __lsan_default_suppressions()
     return "leak:libfontconfig.so\n"
            "leak:libsecret-1.so\n"
            "leak:libQt6Pdf.so\n"
+           "leak:libQt6WebEngineCore.so\n"
            "leak:libdbus-1.so\n"
            "leak:libglib-2.0.so\n"
            "leak:libxcb.so\n"

@@ -55,12 +55,11 @@ bool LanguageServerFraming::readHeader()
             continue;
         const QByteArrayView value = line.sliced(colon + 1).trimmed();
         qint64 length = 0;
+        // At most ten digits are read, so the number never overflows.
         bool digits = !value.isEmpty() && value.size() <= 10;
-        for (const char c : value) {
-            if (c < '0' || c > '9') {
-                digits = false;
-                break;
-            }
+        for (qsizetype i = 0; digits && i < value.size(); ++i) {
+            const char c = value[i];
+            digits = c >= '0' && c <= '9';
             length = length * 10 + (c - '0');
         }
         if (!digits || length > maxContentLength) {

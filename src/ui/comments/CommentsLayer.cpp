@@ -20,6 +20,8 @@
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 
+#include <cmath>
+
 namespace wexly {
 
 namespace {
@@ -140,6 +142,9 @@ void CommentsLayer::paint(QPainter& painter)
 void CommentsLayer::placeCard(QWidget* card, Point pin)
 {
     BoardModel& board = m_context.board;
+    // A thread read from a damaged file may stand at no finite place: its card opens mid-canvas.
+    if (!std::isfinite(pin.x) || !std::isfinite(pin.y))
+        pin = board.visibleScreenRect().center();
     const CommentPlacement::CardPlace place = CommentPlacement::cardNextToPin(pin, board.visibleScreenRect());
     if (auto* chrome = qobject_cast<CommentCard*>(card))
         chrome->setLimit(place.limit);

@@ -16,6 +16,8 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 
+#include <utility>
+
 namespace wexly {
 
 namespace {
@@ -149,8 +151,8 @@ void SourceEditorPane::reconfigure()
 void SourceEditorPane::showMinimap(bool shown)
 {
     if (!shown) {
-        delete m_minimap;
-        m_minimap = nullptr;
+        // Cleared first: the viewport's last events reach the filter while the minimap goes.
+        delete std::exchange(m_minimap, nullptr);
         return;
     }
     if (m_minimap)

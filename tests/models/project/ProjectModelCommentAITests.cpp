@@ -230,7 +230,8 @@ TEST_F(CommentAITest, ATaskIsHandedOffKeepingTheSelectionAndTheStarter)
 
     handle->root().answerComment(t);
     EXPECT_TRUE(provider->requests.isEmpty()) << "a task goes to an agent, not to the answer";
-    const BoardComment& handed = stored(t);
+    // A copy: the board is written again while the agent runs.
+    const BoardComment handed = stored(t);
     ASSERT_TRUE(handed.sessionID);
     EXPECT_EQ(handed.intent, CommentIntent::task);
     EXPECT_EQ(handed.handedOff, true);
