@@ -125,30 +125,6 @@ void WebSlideRenderer::prepareProcess()
 WebSlideRenderer::WebSlideRenderer(QObject* parent)
     : QObject(parent), m_outputsView(std::make_unique<OutputsView>(*this))
 {
-    // No storage name: the profile is off the record and keeps nothing on disk.
-    m_profile = new QWebEngineProfile(this);
-    m_profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
-    m_profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
-    m_profile->setSpellCheckEnabled(false);
-    m_profile->setUrlRequestInterceptor(new OfflineInterceptor(m_profile));
-    m_server = new SlideDocumentServer(m_profile);
-    m_profile->installUrlSchemeHandler(SlideDocumentServer::scheme, m_server);
-    connect(m_profile, &QWebEngineProfile::downloadRequested, this,
-            [](QWebEngineDownloadRequest* download) { download->cancel(); });
-    QWebEngineSettings* settings = m_profile->settings();
-    settings->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
-    settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
-    settings->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
-    settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
-    settings->setAttribute(QWebEngineSettings::LocalStorageEnabled, false);
-    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
-    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
-    settings->setAttribute(QWebEngineSettings::PdfViewerEnabled, false);
-    settings->setAttribute(QWebEngineSettings::DnsPrefetchEnabled, false);
-    settings->setAttribute(QWebEngineSettings::NavigateOnDropEnabled, false);
-    settings->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
-    settings->setAttribute(QWebEngineSettings::WebGLEnabled, false);
-
     m_limitTimer = new QTimer(this);
     m_limitTimer->setSingleShot(true);
     connect(m_limitTimer, &QTimer::timeout, this, [this] { fail(m_generation); });
@@ -174,8 +150,38 @@ void WebSlideRenderer::watch(QObject* context, std::function<void()> changed)
 
 qint64 WebSlideRenderer::renderProcessPid() const { return m_page ? m_page->renderProcessPid() : 0; }
 
+// Made with the first page, so that a start that draws no slide never starts the web engine.
+void WebSlideRenderer::makeProfile()
+{
+    // No storage name: the profile is off the record and keeps nothing on disk.
+    m_profile = new QWebEngineProfile(this);
+    m_profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
+    m_profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
+    m_profile->setSpellCheckEnabled(false);
+    m_profile->setUrlRequestInterceptor(new OfflineInterceptor(m_profile));
+    m_server = new SlideDocumentServer(m_profile);
+    m_profile->installUrlSchemeHandler(SlideDocumentServer::scheme, m_server);
+    connect(m_profile, &QWebEngineProfile::downloadRequested, this,
+            [](QWebEngineDownloadRequest* download) { download->cancel(); });
+    QWebEngineSettings* settings = m_profile->settings();
+    settings->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
+    settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+    settings->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
+    settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+    settings->setAttribute(QWebEngineSettings::LocalStorageEnabled, false);
+    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+    settings->setAttribute(QWebEngineSettings::PdfViewerEnabled, false);
+    settings->setAttribute(QWebEngineSettings::DnsPrefetchEnabled, false);
+    settings->setAttribute(QWebEngineSettings::NavigateOnDropEnabled, false);
+    settings->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
+    settings->setAttribute(QWebEngineSettings::WebGLEnabled, false);
+}
+
 void WebSlideRenderer::makePage()
 {
+    if (!m_profile)
+        makeProfile();
     delete m_page;
     auto* page = new SlidePage(m_profile, this);
     page->setBackgroundColor(Qt::transparent);

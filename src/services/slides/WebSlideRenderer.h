@@ -77,6 +77,7 @@ private:
     };
     struct Measured;
 
+    void makeProfile();
     void makePage();
     void pump();
     void start(Job job);

@@ -265,7 +265,7 @@ void EdgesLayer::paint(QPainter& painter)
             m_picture.clear();
         } else {
             m_picture.update(layout, fresh || m_picture.image().isNull(), tileDraw(dark, ratio, drawnScale),
-                             onScreen());
+                             TilePicture::firstArea(m_context.board));
         }
         m_key = key;
         m_stale = false;
@@ -274,7 +274,7 @@ void EdgesLayer::paint(QPainter& painter)
     if (m_picture.hasPending()) {
         // Tiles that a move within the picture brought on screen are drawn now, the rest of
         // the margin once the frame is shown.
-        if (const std::optional<Rect> part = onScreen())
+        if (const std::optional<Rect> part = TilePicture::firstArea(m_context.board))
             m_picture.drawPending(tileDraw(m_key->dark, m_key->pixelRatio, m_key->scale), part);
         owePending();
     }
@@ -311,27 +311,13 @@ TilePicture::Draw EdgesLayer::tileDraw(bool dark, double ratio, double z)
     };
 }
 
-std::optional<Rect> EdgesLayer::onScreen() const
-{
-    const BoardModel& board = m_context.board;
-    if (board.exporting())
-        return std::nullopt;
-    // A pixel past the screen's edge too: the picture is drawn smoothly at fractional places.
-    const Rect shown = board.canvasBoardRect().insetBy(-2 / board.viewport().scale, -2 / board.viewport().scale);
-    return shown.isFinite() ? std::optional<Rect>(shown) : std::nullopt;
-}
-
 void EdgesLayer::owePending()
 {
-    if (m_owing || !m_picture.hasPending())
-        return;
-    m_owing = true;
-    QTimer::singleShot(0, this, [this] {
-        m_owing = false;
+    m_picture.drawPendingLater(*this, [this]() -> std::optional<TilePicture::Draw> {
         // A change since the frame redraws the picture anyway.
         if (m_stale || !m_key)
-            return;
-        m_picture.drawPending(tileDraw(m_key->dark, m_key->pixelRatio, m_key->scale));
+            return std::nullopt;
+        return tileDraw(m_key->dark, m_key->pixelRatio, m_key->scale);
     });
 }
 

@@ -135,8 +135,6 @@ private:
     static double reachPast(double z);
     // Draws the picture's tiles from the kept routes and labels at zoom `z`.
     TilePicture::Draw tileDraw(bool dark, double ratio, double z);
-    // The board part on screen, drawn before the picture's margin; none when all is drawn at once.
-    std::optional<Rect> onScreen() const;
     // Draws the margin the last frame left owed once the event loop is idle.
     void owePending();
     // Every route's box meets this.
@@ -162,7 +160,6 @@ private:
     TilePicture m_picture;
     Labels m_labels;
     bool m_stale = true;
-    bool m_owing = false;
     int m_redraws = 0;
 };
 

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/canvas/TilePicture.h"
 
+#include "models/board/BoardModel.h"
+
+#include <QtCore/QTimer>
 #include <QtGui/QPainter>
 
 #include <algorithm>
@@ -177,6 +180,26 @@ void TilePicture::update(const Layout& layout, bool fresh, const Draw& draw, con
     m_layout = layout;
     if (!owed.isEmpty())
         drawPending(draw, shown);
+}
+
+void TilePicture::drawPendingLater(QObject& owner, std::function<std::optional<Draw>()> current)
+{
+    if (m_owing || !hasPending())
+        return;
+    m_owing = true;
+    QTimer::singleShot(0, &owner, [this, current = std::move(current)] {
+        m_owing = false;
+        if (const std::optional<Draw> draw = current())
+            drawPending(*draw);
+    });
+}
+
+std::optional<Rect> TilePicture::firstArea(const BoardModel& board)
+{
+    if (board.exporting())
+        return std::nullopt;
+    const Rect shown = board.canvasBoardRect().insetBy(-2 / board.viewport().scale, -2 / board.viewport().scale);
+    return shown.isFinite() ? std::optional<Rect>(shown) : std::nullopt;
 }
 
 bool TilePicture::drawPending(const Draw& draw, const std::optional<Rect>& shown)

@@ -15,9 +15,12 @@
 #include <functional>
 #include <optional>
 
+class QObject;
 class QPainter;
 
 namespace wexly {
+
+class BoardModel;
 
 class TilePicture {
 public:
@@ -43,7 +46,16 @@ public:
     // Draws the owed tiles, those meeting `shown` only when given; whether any were drawn.
     bool drawPending(const Draw& draw, const std::optional<Rect>& shown = std::nullopt);
     bool hasPending() const { return !m_pending.isEmpty(); }
+    // Draws the owed tiles at the next turn of the event loop, once the frame is shown, with
+    // the draw `current` gives then (nothing when the picture will be redrawn anyway). `owner`
+    // holds the picture; asked again before then, it waits for the same turn.
+    void drawPendingLater(QObject& owner, std::function<std::optional<Draw>()> current);
     void clear();
+
+    // The board area a layer's picture draws first: what the canvas shows, a pixel past its
+    // edge, since the picture is drawn smoothly at fractional places; none while exporting,
+    // which draws everything at once.
+    static std::optional<Rect> firstArea(const BoardModel& board);
 
     const QImage& image() const { return m_image; }
     // How many parts the last update drew, and whether it drew the whole area.
@@ -74,6 +86,7 @@ private:
     qsizetype m_partsDrawn = 0;
     qsizetype m_partsOwed = 0;
     bool m_whole = false;
+    bool m_owing = false;
 };
 
 } // namespace wexly

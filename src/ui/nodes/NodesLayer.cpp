@@ -260,7 +260,7 @@ void NodesLayer::paintLayer(QPainter& painter)
             m_picture.clear();
         } else {
             const bool fresh = !same || m_stale || m_picture.image().isNull() || !movedOnly(*m_key, key);
-            m_picture.update(layout, fresh, tileDraw(key.ids, *area, detail), onScreen());
+            m_picture.update(layout, fresh, tileDraw(key.ids, *area, detail), TilePicture::firstArea(m_context.board));
         }
         m_key = std::move(key);
         m_dark = dark;
@@ -272,7 +272,7 @@ void NodesLayer::paintLayer(QPainter& painter)
     if (m_picture.hasPending()) {
         // Tiles that a move within the picture brought on screen are drawn now, the rest of
         // the margin once the frame is shown.
-        if (const std::optional<Rect> part = onScreen())
+        if (const std::optional<Rect> part = TilePicture::firstArea(m_context.board))
             m_picture.drawPending(tileDraw(m_key->ids, m_key->area, m_detail), part);
         owePending();
     }
@@ -297,27 +297,13 @@ TilePicture::Draw NodesLayer::tileDraw(const QList<QUuid>& ids, const Rect& area
     };
 }
 
-std::optional<Rect> NodesLayer::onScreen() const
-{
-    const BoardModel& board = m_context.board;
-    if (board.exporting())
-        return std::nullopt;
-    // A pixel past the screen's edge too: the picture is drawn smoothly at fractional places.
-    const Rect shown = board.canvasBoardRect().insetBy(-2 / board.viewport().scale, -2 / board.viewport().scale);
-    return shown.isFinite() ? std::optional<Rect>(shown) : std::nullopt;
-}
-
 void NodesLayer::owePending()
 {
-    if (m_owing || !m_picture.hasPending())
-        return;
-    m_owing = true;
-    QTimer::singleShot(0, this, [this] {
-        m_owing = false;
+    m_picture.drawPendingLater(*this, [this]() -> std::optional<TilePicture::Draw> {
         // A change since the frame redraws the picture anyway.
         if (m_stale || !m_key)
-            return;
-        m_picture.drawPending(tileDraw(m_key->ids, m_key->area, m_detail));
+            return std::nullopt;
+        return tileDraw(m_key->ids, m_key->area, m_detail);
     });
 }
 

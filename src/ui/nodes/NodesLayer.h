@@ -70,8 +70,6 @@ private:
     bool movedOnly(const Key& was, const Key& now) const;
     // Draws the tiles of the picture from `ids`, which must outlive the call.
     TilePicture::Draw tileDraw(const QList<QUuid>& ids, const Rect& area, const RenderContext& detail) const;
-    // The board part on screen, drawn before the picture's margin; none when all is drawn at once.
-    std::optional<Rect> onScreen() const;
     // Draws the margin the last frame left owed once the event loop is idle.
     void owePending();
     // Whether a node's drawing may reach into a part of the area.
@@ -83,7 +81,6 @@ private:
     std::optional<Key> m_key;
     TilePicture m_picture;
     bool m_stale = true;
-    bool m_owing = false;
     RenderContext m_detail; // what the kept picture was drawn with
     bool m_dark = false;
     double m_pixelRatio = 0;
