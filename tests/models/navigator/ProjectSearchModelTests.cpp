@@ -8,6 +8,8 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QThread>
+#include <QtCore/QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -40,8 +42,11 @@ protected:
                 queries.append(query);
                 unsavedSeen = unsaved;
             }
-            if (query == blockingQuery)
+            if (query == blockingQuery) {
+                ++blocked;
                 release.get_future().wait();
+                --blocked;
+            }
             return resultFor(query);
         });
     }
@@ -55,8 +60,11 @@ protected:
             if (queries.size() >= runs)
                 break;
         }
-        for (int i = 0; i < 400; ++i) // the result comes back through the event loop, later under load
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        // A run's result is set when its pool thread ends, then comes back through the event loop.
+        while (!deadline.hasExpired() && QThreadPool::globalInstance()->activeThreadCount() > blocked.load())
+            QThread::msleep(1);
+        for (int i = 0; i < 20; ++i)
+            QCoreApplication::processEvents();
     }
     QStringList seen()
     {
@@ -77,6 +85,7 @@ protected:
     QHash<QString, QString> unsavedSeen;
     QString blockingQuery;
     std::promise<void> release;
+    std::atomic<int> blocked{0};
 };
 
 TEST_F(ProjectSearchModelTest, ShortQueriesClearWithoutSearching)
