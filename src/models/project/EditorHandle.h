@@ -3,9 +3,12 @@
 // What the editor commands reach of a tab's live editor without seeing its widgets: its text,
 // its selections and the edits they apply. The editor views implement it; the project model
 // keeps weak references by tab path. Main thread only.
+#include "models/lsp/LanguageServers.h"
+
 #include <QtCore/QList>
 #include <QtCore/QString>
 
+#include <functional>
 #include <optional>
 
 namespace wexly {
@@ -47,9 +50,23 @@ public:
     virtual void moveCursor(const EditorPosition& position) = 0;
     // The identifier under the main caret; none when there is none.
     virtual std::optional<QString> identifierAtCursor() const = 0;
-    // Seam(rename and fixes): the rename field and the fix menu come with the language features.
-    virtual bool showRenameField() { return false; }
-    virtual bool showFixMenu() { return false; }
+    // The inline rename field over the identifier at the cursor, filled with `initial`; false
+    // when none could be shown.
+    virtual bool showRenameField(const QString& initial, std::function<void(const QString& name)> onSubmit)
+    {
+        (void)initial;
+        (void)onSubmit;
+        return false;
+    }
+    // The fix menu at a UTF-16 offset, listing the actions in order; false when none could be shown.
+    virtual bool showFixMenu(const QList<LanguageServers::FixAction>& actions, int offset,
+                             std::function<void(const LanguageServers::FixAction& action)> onPick)
+    {
+        (void)actions;
+        (void)offset;
+        (void)onPick;
+        return false;
+    }
 };
 
 } // namespace wexly

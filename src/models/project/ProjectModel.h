@@ -19,6 +19,7 @@
 #include "domain/core/Expected.h"
 #include "domain/project/Project.h"
 #include "domain/session/FileChange.h"
+#include "models/project/ReferenceResults.h"
 #include "services/tools/RenderFunction.h"
 
 #include <QtCore/QHash>
@@ -100,6 +101,9 @@ public:
     // step each. Refused whole (nothing applied) when a file lies outside the project or has
     // no live editor.
     bool applyServerEdit(const JSONValue& edit);
+    // Observed: what the navigator's references page lists; set by the find-references command.
+    const std::optional<ReferenceResults>& referenceResults() const { return m_referenceResults; }
+    void setReferenceResults(const std::optional<ReferenceResults>& value);
 
     // ---- agent requests (ProjectModelRequests.cpp)
     // A board frame or a project file mentioned for the next request.
@@ -205,6 +209,7 @@ signals:
     void shownChangeChanged();
     void mentionsChanged();
     void inlinePromptChanged();
+    void referenceResultsChanged();
 
 private:
     void makeMCP();
@@ -238,6 +243,7 @@ private:
     QList<Mention> m_mentions;
     std::optional<QString> m_diffTarget;
     std::optional<FileChange> m_shownChange;
+    std::optional<ReferenceResults> m_referenceResults;
     QString m_inlinePrompt;
     std::shared_ptr<ModelProvider> m_commentProviderOverride;
     // Comment answers under way; dropping one cancels its transfer.

@@ -144,6 +144,14 @@ std::optional<FileChange> ProjectModel::fileChange(const QUuid& id) const
     return std::nullopt;
 }
 
+void ProjectModel::setReferenceResults(const std::optional<ReferenceResults>& value)
+{
+    if (m_referenceResults == value)
+        return;
+    m_referenceResults = value;
+    emit referenceResultsChanged();
+}
+
 void ProjectModel::setDiffTarget(const std::optional<QString>& path)
 {
     if (m_diffTarget != path) {

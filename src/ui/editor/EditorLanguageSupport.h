@@ -9,6 +9,7 @@
 #include "models/project/EditorHandle.h"
 #include "models/project/EditorKeyRouting.h"
 #include "services/lsp/DocumentLanguage.h"
+#include "services/lsp/TextPositions.h"
 
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
@@ -99,6 +100,13 @@ public:
     int applyEdits(const QList<EditorTextEdit>& edits) override;
     void moveCursor(const EditorPosition& position) override;
     std::optional<QString> identifierAtCursor() const override;
+
+    // ---- insertion (EditorInsertion.cpp)
+    // An accepted completion: replaces `range` (UTF-16) with `text` in one undo step. `fields`
+    // are UTF-16 ranges relative to the start of `text`; without fields the cursor goes to
+    // the range start plus `cursorOffset`. `additionalEdits` are the item's protocol edits.
+    void applyCompletion(const QString& text, const TextRange& range, const QList<TextRange>& fields,
+                         qsizetype cursorOffset, const QList<TextEdit>& additionalEdits);
 
     // ---- cursor and focus
     int lineCount() const;
