@@ -8,7 +8,6 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
-#include <QtCore/QThread>
 #include <QtCore/QThreadPool>
 
 #include <gtest/gtest.h>
@@ -42,16 +41,13 @@ protected:
                 queries.append(query);
                 unsavedSeen = unsaved;
             }
-            if (query == blockingQuery) {
-                ++blocked;
+            if (query == blockingQuery)
                 release.get_future().wait();
-                --blocked;
-            }
             return resultFor(query);
         });
     }
-    // Lets the pool's runs finish and their results come back.
-    void settle(int runs)
+    // Lets the pool's runs start and, unless one is held, their results come back.
+    void settle(int runs, bool untilIdle = true)
     {
         const QDeadlineTimer deadline(10000);
         while (!deadline.hasExpired()) {
@@ -60,9 +56,8 @@ protected:
             if (queries.size() >= runs)
                 break;
         }
-        // A run's result is set when its pool thread ends, then comes back through the event loop.
-        while (!deadline.hasExpired() && QThreadPool::globalInstance()->activeThreadCount() > blocked.load())
-            QThread::msleep(1);
+        while (untilIdle && model.isSearching() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         for (int i = 0; i < 20; ++i)
             QCoreApplication::processEvents();
     }
@@ -85,7 +80,6 @@ protected:
     QHash<QString, QString> unsavedSeen;
     QString blockingQuery;
     std::promise<void> release;
-    std::atomic<int> blocked{0};
 };
 
 TEST_F(ProjectSearchModelTest, ShortQueriesClearWithoutSearching)
@@ -149,7 +143,7 @@ TEST_F(ProjectSearchModelTest, AStaleRunPublishesNothing)
     blockingQuery = QStringLiteral("old");
     typeAndSchedule(QStringLiteral("old"));
     clock.advance(ProjectSearchModel::pauseMs);
-    settle(1);
+    settle(1, false);
     ASSERT_EQ(seen(), QStringList{QStringLiteral("old")});
     typeAndSchedule(QStringLiteral("new"));
     clock.advance(ProjectSearchModel::pauseMs);
