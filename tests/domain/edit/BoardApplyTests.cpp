@@ -401,6 +401,24 @@ TEST(EditLayout, AHuggingColumnHoldsTheChildrenItLeavesAtTheirOwnWidth)
     EXPECT_EQ(childrenOutsideTheirFrames(b), QList<QUuid>());
 }
 
+// Shapes 4 high stacked with the gap of 16 have tops 20 apart, within one row of the reading
+// order, at the same left edge. Listed A, B, C with A below the others, they are placed B, C, A;
+// laying them out again must keep that order rather than fall back to the list's.
+TEST(EditLayout, ThinChildrenStackedWithinOneRowKeepTheOrderTheyWerePlacedIn)
+{
+    for (const char* layout : {"column", "graph"}) {
+        SCOPED_TRACE(layout);
+        Board b = board({node(1, NodeKind::frame, {}, {0, 0, 400, 300}, JSONObject{{"layout", layout}}),
+                         node(2, NodeKind::shape, 1, {20, 100, 40, 4}), node(3, NodeKind::shape, 1, {20, 0, 40, 4}),
+                         node(4, NodeKind::shape, 1, {20, 0, 40, 4})});
+        layOut(b);
+        EXPECT_EQ(b.node(id(3))->frame, Rect(20, 20, 40, 4));
+        EXPECT_EQ(b.node(id(4))->frame, Rect(20, 40, 40, 4));
+        EXPECT_EQ(b.node(id(2))->frame, Rect(20, 60, 40, 4));
+        EXPECT_EQ(changedByLayingOutAgain(b), QList<QUuid>());
+    }
+}
+
 // A node with many edges (a schema's table referenced by every column of another): each
 // connect is checked against the edges already there, in the batch as on the board, and one
 // joining the same ends the same way does nothing. Batches mix connects with disconnects and
