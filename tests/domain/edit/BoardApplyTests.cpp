@@ -419,6 +419,37 @@ TEST(EditLayout, ThinChildrenStackedWithinOneRowKeepTheOrderTheyWerePlacedIn)
     }
 }
 
+// An edge that joined two children of a graph frame is given other ends: the frame lays its
+// children out again without it, in the same edit, whether the new ends lie outside every
+// frame or in another frame.
+TEST(EditLayout, AnEdgeGivenOtherEndsLaysOutTheFrameItLeft)
+{
+    const struct {
+        const char* name;
+        unsigned from, to;
+    } cases[] = {
+        {"loose notes", 5, 6},
+        {"a note in a free frame", 5, 8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Board b = board({node(1, NodeKind::frame, {}, {0, 0, 400, 300}, JSONObject{{"layout", "graph"}}),
+                         node(2, NodeKind::note, 1), node(3, NodeKind::note, 1), node(5, NodeKind::note, {}, {900, 0, 120, 96}),
+                         node(6, NodeKind::note, {}, {900, 200, 120, 96}), frame(7, {}, {1200, 0, 400, 300}),
+                         node(8, NodeKind::note, 7, {1220, 20, 120, 96})},
+                        {edge(10, 2, 3, EdgeKind::flow)});
+        layOut(b);
+        // Two layers side by side, 72 apart.
+        ASSERT_EQ(b.node(id(3))->frame.minX(), b.node(id(2))->frame.maxX() + 72);
+        const auto moved = b.apply({C::updateEdge(edge(10, c.from, c.to, EdgeKind::flow))}, person);
+        ASSERT_TRUE(moved);
+        // One layer: note 3 under note 2.
+        EXPECT_EQ(b.node(id(3))->frame, Rect(20, 132, 120, 96));
+        EXPECT_TRUE(moved->nodesAfter.contains(id(3)));
+        EXPECT_EQ(changedByLayingOutAgain(b), QList<QUuid>());
+    }
+}
+
 // A node with many edges (a schema's table referenced by every column of another): each
 // connect is checked against the edges already there, in the batch as on the board, and one
 // joining the same ends the same way does nothing. Batches mix connects with disconnects and
