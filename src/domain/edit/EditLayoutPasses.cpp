@@ -228,6 +228,17 @@ void layOutFrames(Board& board, EditSession& session, const Board::Index& index)
                 first.push(*parentBefore);
         }
     }
+    for (const QUuid& id : std::as_const(session.formerEdgeEnds)) {
+        if (session.touchedNodes.contains(id))
+            continue;
+        const BoardNode* now = lookup.newNode(id);
+        const BoardNode* old = lookup.oldNode(id, now);
+        IdSet around;
+        lookup.addNewAncestors(now ? now->parent : std::nullopt, around);
+        lookup.addOldAncestors(old ? old->parent : std::nullopt, around);
+        for (const QUuid& frame : std::as_const(around))
+            first.push(frame);
+    }
     IdSet laidOut;
     FrameQueue second(board, index, false, depths);
     while (const std::optional<Queued> next = first.pop()) {
@@ -316,7 +327,7 @@ void layOutFrames(Board& board, EditSession& session, const Board::Index& index)
     }
 }
 
-bool needsLayout(const Board& board, const EditSession& session, const IdTable<qsizetype>& positions)
+bool needsLayout(const Board& board, EditSession& session, const IdTable<qsizetype>& positions)
 {
     for (const QUuid& id : session.touchedNodes) {
         const auto at = positions.constFind(id);
@@ -325,6 +336,13 @@ bool needsLayout(const Board& board, const EditSession& session, const IdTable<q
             return true;
         const BoardNode* old = session.nodes.beforeValue(id, now);
         if (old && old->parent)
+            return true;
+    }
+    for (const QUuid& id : std::as_const(session.formerEdgeEnds)) {
+        const std::optional<qsizetype> at = session.findNode(id);
+        const BoardNode* now = at ? &board.nodes[*at] : nullptr;
+        const BoardNode* old = session.nodes.beforeValue(id, now);
+        if ((now && now->parent) || (old && old->parent))
             return true;
     }
     return false;

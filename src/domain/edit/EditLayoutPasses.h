@@ -14,9 +14,10 @@
 
 namespace wexly::edit {
 
-// Whether any touched node sits in a frame or is one, now or before the batch: only then
-// do frames need laying out, and only then is the whole-board index built.
-bool needsLayout(const Board& board, const EditSession& session, const IdTable<qsizetype>& positions);
+// Whether any touched node sits in a frame or is one, now or before the batch, or a node an
+// updated edge left sits in one: only then do frames need laying out, and only then is the
+// whole-board index built.
+bool needsLayout(const Board& board, EditSession& session, const IdTable<qsizetype>& positions);
 // The three layout passes after the commands: deepest first, widths handed down, growing
 // ancestors. Lays out only the frames whose contents may have changed, and their ancestors
 // as far as each changes. Adds every node a layout moved to the touched nodes.

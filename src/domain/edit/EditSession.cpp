@@ -344,6 +344,10 @@ Refusal EditSession::updateEdge(const BoardCommand::UpdateEdge& c)
     touchedEdges.insert(c.edge.id);
     touchedNodes.insert(c.edge.from);
     touchedNodes.insert(c.edge.to);
+    for (const QUuid& end : {old.from, old.to}) {
+        if (end != c.edge.from && end != c.edge.to)
+            formerEdgeEnds.insert(end);
+    }
     return std::nullopt;
 }
 

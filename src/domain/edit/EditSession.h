@@ -53,6 +53,9 @@ public:
     IdSet touchedNodes;
     IdSet touchedEdges;
     IdSet touchedDatabases;
+    // Nodes an updated edge no longer joins. They are not touched, but the links between the
+    // children of the frames around them changed, so those frames lay out again.
+    IdSet formerEdgeEnds;
 
 private:
     Refusal createDatabase(const BoardCommand::CreateDatabase& c);

@@ -279,7 +279,11 @@ bool readingOrder(const OrderKey& a, const OrderKey& b)
         return *a.order < *b.order;
     if (std::abs(a.minY - b.minY) > rowTolerance)
         return a.minY < b.minY;
-    return a.minX < b.minX;
+    // Within a row, a stack at one left edge (items shorter than the tolerance less the gap)
+    // reads from the top: left to the list order, laying it out again would reorder it.
+    if (a.minX != b.minX)
+        return a.minX < b.minX;
+    return a.minY < b.minY;
 }
 
 bool columnOrder(const OrderKey& a, const OrderKey& b)
@@ -288,7 +292,9 @@ bool columnOrder(const OrderKey& a, const OrderKey& b)
         return *a.order < *b.order;
     if (std::abs(a.minX - b.minX) > rowTolerance)
         return a.minX < b.minX;
-    return a.minY < b.minY;
+    if (a.minY != b.minY)
+        return a.minY < b.minY;
+    return a.minX < b.minX;
 }
 
 Rect transpose(const Rect& rect, Point o)

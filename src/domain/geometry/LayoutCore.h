@@ -21,9 +21,11 @@ struct OrderKey {
     std::optional<double> order;
 };
 
-// Rows top to bottom (tops more than 24 apart), then left to right; "order" first.
+// Rows top to bottom (tops more than 24 apart), then left to right, then (at one left edge)
+// top to bottom; "order" first.
 bool readingOrder(const OrderKey& a, const OrderKey& b);
-// Columns left to right (left edges more than 24 apart), then top to bottom; "order" first.
+// Columns left to right (left edges more than 24 apart), then top to bottom, then (at one
+// top) left to right; "order" first.
 bool columnOrder(const OrderKey& a, const OrderKey& b);
 
 // Mirrors a rectangle across the diagonal through a point; twice gives it back.

@@ -148,9 +148,11 @@ bool hasLabel(const BoardNode& node);
 // Where that label lies: the 28 points above the frame, at most 200 wide.
 std::optional<Rect> labelRect(const BoardNode& node);
 
-// Rows top to bottom (tops more than 24 apart), then left to right; "order" first.
+// Rows top to bottom (tops more than 24 apart), then left to right, then (at one left edge)
+// top to bottom; "order" first.
 bool readingOrder(const BoardNode& a, const BoardNode& b);
-// Columns left to right (left edges more than 24 apart), then top to bottom; "order" first.
+// Columns left to right (left edges more than 24 apart), then top to bottom, then (at one
+// top) left to right; "order" first.
 bool columnOrder(const BoardNode& a, const BoardNode& b);
 using Comparator = bool (*)(const BoardNode&, const BoardNode&);
 // The order of a frame's children: columns for a `columns` frame, else reading order.

@@ -401,6 +401,55 @@ TEST(EditLayout, AHuggingColumnHoldsTheChildrenItLeavesAtTheirOwnWidth)
     EXPECT_EQ(childrenOutsideTheirFrames(b), QList<QUuid>());
 }
 
+// Shapes 4 high stacked with the gap of 16 have tops 20 apart, within one row of the reading
+// order, at the same left edge. Listed A, B, C with A below the others, they are placed B, C, A;
+// laying them out again must keep that order rather than fall back to the list's.
+TEST(EditLayout, ThinChildrenStackedWithinOneRowKeepTheOrderTheyWerePlacedIn)
+{
+    for (const char* layout : {"column", "graph"}) {
+        SCOPED_TRACE(layout);
+        Board b = board({node(1, NodeKind::frame, {}, {0, 0, 400, 300}, JSONObject{{"layout", layout}}),
+                         node(2, NodeKind::shape, 1, {20, 100, 40, 4}), node(3, NodeKind::shape, 1, {20, 0, 40, 4}),
+                         node(4, NodeKind::shape, 1, {20, 0, 40, 4})});
+        layOut(b);
+        EXPECT_EQ(b.node(id(3))->frame, Rect(20, 20, 40, 4));
+        EXPECT_EQ(b.node(id(4))->frame, Rect(20, 40, 40, 4));
+        EXPECT_EQ(b.node(id(2))->frame, Rect(20, 60, 40, 4));
+        EXPECT_EQ(changedByLayingOutAgain(b), QList<QUuid>());
+    }
+}
+
+// An edge that joined two children of a graph frame is given other ends: the frame lays its
+// children out again without it, in the same edit, whether the new ends lie outside every
+// frame or in another frame.
+TEST(EditLayout, AnEdgeGivenOtherEndsLaysOutTheFrameItLeft)
+{
+    const struct {
+        const char* name;
+        unsigned from, to;
+    } cases[] = {
+        {"loose notes", 5, 6},
+        {"a note in a free frame", 5, 8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Board b = board({node(1, NodeKind::frame, {}, {0, 0, 400, 300}, JSONObject{{"layout", "graph"}}),
+                         node(2, NodeKind::note, 1), node(3, NodeKind::note, 1), node(5, NodeKind::note, {}, {900, 0, 120, 96}),
+                         node(6, NodeKind::note, {}, {900, 200, 120, 96}), frame(7, {}, {1200, 0, 400, 300}),
+                         node(8, NodeKind::note, 7, {1220, 20, 120, 96})},
+                        {edge(10, 2, 3, EdgeKind::flow)});
+        layOut(b);
+        // Two layers side by side, 72 apart.
+        ASSERT_EQ(b.node(id(3))->frame.minX(), b.node(id(2))->frame.maxX() + 72);
+        const auto moved = b.apply({C::updateEdge(edge(10, c.from, c.to, EdgeKind::flow))}, person);
+        ASSERT_TRUE(moved);
+        // One layer: note 3 under note 2.
+        EXPECT_EQ(b.node(id(3))->frame, Rect(20, 132, 120, 96));
+        EXPECT_TRUE(moved->nodesAfter.contains(id(3)));
+        EXPECT_EQ(changedByLayingOutAgain(b), QList<QUuid>());
+    }
+}
+
 // A node with many edges (a schema's table referenced by every column of another): each
 // connect is checked against the edges already there, in the batch as on the board, and one
 // joining the same ends the same way does nothing. Batches mix connects with disconnects and

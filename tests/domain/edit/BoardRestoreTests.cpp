@@ -370,11 +370,8 @@ TEST(EditRestoreProperty, UndoOfAnyAppliedBatchGivesTheContentBackAndRefusalsCha
     EXPECT_GT(counts.refused, 300);
 }
 
-// The same property on the boards the other draw order makes, and on more seeds of both; left
-// off while one fault stands: laying out again moves nodes 0x0A and 0x0F after the second batch
-// of seed 337 drawn first argument first, and 0x0B and 0x11 after the third of seed 2999 drawn
-// last first. Replaying those batches outside this loop has not shown it yet (kept lookups?).
-TEST(EditRestoreProperty, DISABLED_TheSameHoldsForTheBoardsOfTheOtherDrawOrderAndMoreSeeds)
+// The same property on the boards the other draw order makes, and on more seeds of both.
+TEST(EditRestoreProperty, TheSameHoldsForTheBoardsOfTheOtherDrawOrderAndMoreSeeds)
 {
     PropertyCounts counts = checkUndoOfRandomBatches(RandomBatches::Order::firstFirst, 1, 400);
     EXPECT_GT(counts.applied, 200);

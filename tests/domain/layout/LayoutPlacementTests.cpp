@@ -41,6 +41,11 @@ TEST(LayoutPlacement, ReadingAndColumnOrder)
              Case{noteAt(1, 10, 10, 0, 100, R"({"order":1})"), noteAt(2, 10, 10, 0, 0), false, false},
              Case{noteAt(1, 10, 10, 0, 0, R"({"order":1})"), noteAt(2, 10, 10, 30, 0, R"({"order":1})"), true, true},
              Case{noteAt(1, 10, 10, 0, 0), noteAt(2, 10, 10, 0, 0), false, false},
+             // One row and one column, at one left edge or top: the higher, or the left one, first.
+             Case{noteAt(1, 10, 10, 0, 0), noteAt(2, 10, 10, 0, 20), true, true},
+             Case{noteAt(1, 10, 10, 0, 20), noteAt(2, 10, 10, 0, 0), false, false},
+             Case{noteAt(1, 10, 10, 0, 0), noteAt(2, 10, 10, 20, 0), true, true},
+             Case{noteAt(1, 10, 10, 20, 0), noteAt(2, 10, 10, 0, 0), false, false},
          }) {
         EXPECT_EQ(readingOrder(c.a, c.b), c.reading);
         EXPECT_EQ(columnOrder(c.a, c.b), c.column);
