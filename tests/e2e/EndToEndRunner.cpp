@@ -1249,11 +1249,29 @@ void spinEvents(int ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
 }
 
+// Text typed by the X server's keyboard. xdotool types a character outside the keymap by
+// remapping a key, and on a loaded machine a second remap within one call can overtake the
+// first, so such text goes one character a call.
+bool typeText(const QString& text, int delayMs = 40)
+{
+    const QStringList options{QStringLiteral("type"), QStringLiteral("--delay"), QString::number(delayMs)};
+    const bool plain = std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
+    if (plain)
+        return runs(QStringLiteral("xdotool"), options + QStringList{text});
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype length = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        if (!runs(QStringLiteral("xdotool"), options + QStringList{text.mid(i, length)}))
+            return false;
+        i += length - 1;
+        QThread::msleep(100);
+    }
+    return true;
+}
+
 // Text typed by the X server's keyboard, then Return.
 bool typeLine(const QString& text)
 {
-    return runs(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), text}) &&
-           runs(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
+    return typeText(text, 30) && runs(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
 }
 
 QString fileText(const QString& path) { return QString::fromUtf8(readAll(path)).trimmed(); }
@@ -1451,8 +1469,7 @@ int changedRuns(const QImage& before, const QImage& after, int least)
 // Types text into whatever has the keyboard, replacing what a field holds.
 bool replaceTyped(const QString& text)
 {
-    return xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a")}) &&
-           xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("150"), text});
+    return xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a")}) && typeText(text, 150);
 }
 
 int visibleWindowCount()
@@ -1700,8 +1717,7 @@ QString clickRow(const Work& w, const QString& relative, int button = 1)
 
 QString typeIntoFocus(const QString& text)
 {
-    return unless(xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("60"), text}),
-                  "xdotool could not type " + text);
+    return unless(typeText(text, 60), "xdotool could not type " + text);
 }
 
 // Moves the pointer there in small steps, as a hand does during a drag.
@@ -3261,7 +3277,7 @@ const QList<Case>& cases()
                  return runs(QStringLiteral("xdotool"), {QStringLiteral("key"), QLatin1String(chord)});
              };
              const auto type = [](const QString& text) {
-                 return runs(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), text});
+                 return typeText(text, 30);
              };
              // Ctrl+C interrupts a running program, which ends with SIGINT's status.
              if (!typeLine(QStringLiteral("sleep 100")))
@@ -3372,16 +3388,14 @@ const QList<Case>& cases()
              if (!waitForPlace(w, QStringLiteral("commentInput")))
                  return QStringLiteral("the comment tool's click opened no composer");
              QThread::msleep(300);
-             if (!runs(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"),
-                                                   QStringLiteral("確認して")}))
+             if (!typeText(QStringLiteral("確認して")))
                  return QStringLiteral("xdotool could not type the comment");
              // The field takes the keys it handles before the menus: Ctrl+A selects its text, not the
              // board, and BackSpace deletes a character, not the note.
              if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+a"), QStringLiteral("BackSpace")});
                  !failed.isEmpty())
                  return failed;
-             if (!runs(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"),
-                                                   QStringLiteral("確認して")}))
+             if (!typeText(QStringLiteral("確認して")))
                  return QStringLiteral("xdotool could not type the comment again");
              // Ctrl+Return posts; a plain comment goes to the AI as a question with it.
              if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+Return")}); !failed.isEmpty())
@@ -3395,8 +3409,7 @@ const QList<Case>& cases()
                         QString::fromUtf8(QJsonDocument(thread()).toJson(QJsonDocument::Compact));
              // The card opens with its reply field focused.
              QThread::msleep(500);
-             if (!runs(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"),
-                                                   QStringLiteral("返事です")}))
+             if (!typeText(QStringLiteral("返事です")))
                  return QStringLiteral("xdotool could not type the reply");
              if (const QString failed = pressKeys(w, {QStringLiteral("Return")}); !failed.isEmpty())
                  return failed;
@@ -3454,8 +3467,7 @@ const QList<Case>& cases()
              if (!waitForPlace(w, QStringLiteral("commentInput")))
                  return QStringLiteral("the revealed thread shows no card");
              QThread::msleep(400);
-             if (!runs(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"),
-                                                   QStringLiteral("見ました")}))
+             if (!typeText(QStringLiteral("見ました")))
                  return QStringLiteral("xdotool could not type the reply");
              if (const QString failed = pressKeys(w, {QStringLiteral("Return"), QStringLiteral("Escape")}); !failed.isEmpty())
                  return failed;
@@ -4207,9 +4219,14 @@ const QList<Case>& cases()
          },
          0, {}, {},
          [](const Work& w, const QString&, const QProcessEnvironment&) {
-             // The tab and every text of its transcript come back as they were.
-             const QString before = sessionsState(w);
-             if (!before.contains(QStringLiteral("[place two notes]")) || !before.contains(QStringLiteral("[置きました。]")))
+             // The tab and every text of its transcript come back as they were. The transcript
+             // can show the reply a little after the tab says the run ended.
+             QString before;
+             if (!becomes([&] {
+                     before = sessionsState(w);
+                     return before.contains(QStringLiteral("[place two notes]")) &&
+                            before.contains(QStringLiteral("[置きました。]"));
+                 }))
                  return "the transcript does not show the request and the reply: " + before;
              return restartShows(w, {before});
          }},
@@ -4618,13 +4635,8 @@ const QList<Case>& cases()
              QThread::msleep(200);
              if (!xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a")}))
                  return QStringLiteral("xdotool could not select the name");
-             // One character a call: xdotool types a character outside the keymap by remapping a
-             // key, and on a loaded machine a second remap within one call can overtake the first.
-             for (const QString& character : {QStringLiteral("設"), QStringLiteral("計")}) {
-                 if (!runs(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("60"), character}))
-                     return QStringLiteral("xdotool could not type the name");
-                 QThread::msleep(150);
-             }
+             if (!typeText(QStringLiteral("設計"), 60))
+                 return QStringLiteral("xdotool could not type the name");
              if (!xdotool({QStringLiteral("key"), QStringLiteral("Return")}))
                  return QStringLiteral("xdotool could not type the name");
              if (!becomes([&] { return boardFileHolds(w, {QStringLiteral("\"設計|担当 B\"")}); }))
