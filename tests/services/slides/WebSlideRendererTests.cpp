@@ -183,12 +183,12 @@ TEST(WebSlideRendererTests, MeasuresOverflowAndSlots)
         renderer, keyOf(QStringLiteral("<div style=\"height:570px\"></div>"
                                        "<div style=\"position:absolute;left:2000px;top:2000px;width:10px;height:10px\"></div>"
                                        "<wexly-frame ref=\"a\" style=\"position:absolute;left:10px;top:20px;"
-                                       "width:100px;height:50px\"></wexly-frame>")));
+                                       "width:100px;height:200px\"></wexly-frame>")));
     ASSERT_TRUE(result.output);
     EXPECT_DOUBLE_EQ(result.output->overflowY, 30);
     EXPECT_DOUBLE_EQ(result.output->overflowX, 0);
     ASSERT_TRUE(result.output->slotRects.contains(QStringLiteral("a")));
-    EXPECT_EQ(result.output->slotRects.value(QStringLiteral("a")), (Rect{10, 20, 100, 50}));
+    EXPECT_EQ(result.output->slotRects.value(QStringLiteral("a")), (Rect{10, 20, 100, 200}));
 }
 
 // Queued keys are drawn one at a time, urgent ones first, each stored once.
