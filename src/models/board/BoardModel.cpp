@@ -21,7 +21,7 @@ BoardModel::BoardModel(Board board, Author humanAuthor, QString projectRoot, QSt
       m_projectRoot(std::move(projectRoot)), m_excludedPatterns(std::move(excludedPatterns)),
       m_openedAt(Clock::shared().now()), m_tour(std::make_unique<TourPlayer>()),
       m_presence(std::make_unique<AgentPresence>(*this)), m_comments(std::make_unique<CommentState>()),
-      m_slidePictures(std::make_unique<SlidePictures>()), m_caches(std::make_unique<BoardModelCaches>())
+      m_slidePictures(std::make_unique<SlidePictures>(*this)), m_caches(std::make_unique<BoardModelCaches>())
 {
     setViewport(CanvasViewport(m_board.viewport));
     rebuildStates();

@@ -5,6 +5,7 @@
 #include "domain/core/IdHash.h"
 #include "models/board/KindIndex.h"
 #include "models/board/LayerKey.h"
+#include "models/board/BoardModelSlides.h"
 #include "models/board/NodeStateSignals.h"
 #include "models/board/SlideIndexKey.h"
 
@@ -34,10 +35,7 @@ struct BoardModelCaches {
     };
     struct SlideIndexCache {
         SlideIndexKey key;
-        QList<QUuid> ids;
-        IdMap<qint64> numbers;
-        IdMap<qint64> counts;
-        IdSet hiddenNotes;
+        SlideIndex index;
     };
 
     // Where every node state of the model also tells of shown changes.
@@ -52,6 +50,16 @@ struct BoardModelCaches {
     std::optional<KindIndexCache> kindIndexCache;
     std::optional<LayerCache> layerCache;
     std::optional<SlideIndexCache> slideIndexCache;
+    // Slide signatures, computed one slide at a time while the board and the review's
+    // highlighted edges stay.
+    struct SlideSignatureCache {
+        SlideIndexKey key;
+        IdSet fresh;
+        IdMap<qint64> signatures;
+        IdMap<bool> fits;
+        IdSet hasFresh;
+    };
+    std::optional<SlideSignatureCache> slideSignatureCache;
     // The board's content bounds, which every pan step reads.
     struct ContentBoundsCache {
         SlideIndexKey key;

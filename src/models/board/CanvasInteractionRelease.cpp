@@ -29,7 +29,7 @@ constexpr double clickSize = 6;
 constexpr double quickAddClick = 4;
 constexpr double pathRowHeight = 24;
 
-Rect centred(Point at, Size size) { return {at.x - size.width / 2, at.y - size.height / 2, size.width, size.height}; }
+Rect centredAt(Point at, Size size) { return {at.x - size.width / 2, at.y - size.height / 2, size.width, size.height}; }
 
 // A text node at the frame, sized to its text or fixed, opened for typing.
 void addText(BoardModel& model, const Rect& frame, bool autoWidth)
@@ -221,7 +221,7 @@ void CanvasInteraction::releaseDrawing(const Phase::Drawing& drawing, bool shift
             QStringList paths = m_placingPaths;
             const QString path = paths.takeFirst();
             setPlacingPaths(paths);
-            const Rect frame = click ? centred(start, ComponentRegistry::definition(NodeKind::fileCard).defaultSize)
+            const Rect frame = click ? centredAt(start, ComponentRegistry::definition(NodeKind::fileCard).defaultSize)
                                      : Rect{rect.minX(), rect.minY(), std::max(rect.width(), 160.0),
                                             std::max(rect.height(), 90.0)};
             addNode(m_board, NodeKind::fileCard, JSONObject{{QStringLiteral("path"), path}}, frame, false);
@@ -236,7 +236,7 @@ void CanvasInteraction::releaseDrawing(const Phase::Drawing& drawing, bool shift
         else
             addText(m_board, Rect{rect.minX(), rect.minY(), std::max(rect.width(), 24.0), h}, false);
     } else {
-        const Rect frame = click ? centred(start, ComponentRegistry::definition(drawing.kind).defaultSize)
+        const Rect frame = click ? centredAt(start, ComponentRegistry::definition(drawing.kind).defaultSize)
                                  : Rect{rect.minX(), rect.minY(), std::max(rect.width(), 40.0),
                                         std::max(rect.height(), 32.0)};
         addNode(m_board, drawing.kind, JSONObject{}, frame, drawing.kind != NodeKind::frame);

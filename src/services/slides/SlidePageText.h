@@ -10,11 +10,8 @@
 
 namespace wexly::SlidePageText {
 
-// The fragment without scripts, event handler attributes, embedding elements and script URLs.
-// The page runs no script and loads nothing from outside anyway; this keeps it so if either
-// guard ever slips.
-QString sanitize(const QString& fragment);
-QString css(int width, int height, DeckStyle style);
+// The slide document of a fragment at a design size. The page runs no script and loads
+// nothing from outside; the document's own sanitising keeps it so if either guard slips.
 QString document(const QString& fragment, int width, int height, DeckStyle style);
 // One JSON text: "bottom" and "right" of the flowing content and "slots", each slot's
 // rectangle as [x, y, width, height].

@@ -243,13 +243,23 @@ void WebSlideRenderer::render(const SlideRenderKey& key, std::function<void(std:
         QTimer::singleShot(0, this, [done = std::move(done), output] { done(output); });
         return;
     }
-    m_direct.append(Job{key, false, std::move(done), {}});
+    m_direct.append(Job{key, false, std::move(done), {}, {}, {}});
     QTimer::singleShot(0, this, &WebSlideRenderer::pump);
 }
 
 void WebSlideRenderer::pdf(const SlideRenderKey& key, std::function<void(std::optional<QByteArray>)> done)
 {
-    m_direct.append(Job{key, true, {}, std::move(done)});
+    m_direct.append(Job{key, true, {}, std::move(done), {}, {}});
+    QTimer::singleShot(0, this, &WebSlideRenderer::pump);
+}
+
+void WebSlideRenderer::changedHTML(const SlideRenderKey& key, const QString& script,
+                                   std::function<void(std::optional<QString>)> done)
+{
+    Job job{key, true, {}, {}, {}, {}};
+    job.script = script;
+    job.scripted = std::move(done);
+    m_direct.append(std::move(job));
     QTimer::singleShot(0, this, &WebSlideRenderer::pump);
 }
 
@@ -273,7 +283,7 @@ void WebSlideRenderer::pump()
         const SlideRenderKey key = m_queue.takeFirst();
         if (m_outputs.contains(key))
             continue;
-        start(Job{key, false, {}, {}});
+        start(Job{key, false, {}, {}, {}, {}});
         return;
     }
 }
@@ -300,10 +310,24 @@ void WebSlideRenderer::start(Job job)
             fail(generation);
             return;
         }
+        if (m_current && m_current->scripted) {
+            page->runJavaScript(m_current->script, QWebEngineScript::ApplicationWorld,
+                                [this, generation](const QVariant& result) { scriptDone(generation, result); });
+            return;
+        }
         page->runJavaScript(SlidePageText::measureScript(), QWebEngineScript::ApplicationWorld,
                             [this, generation](const QVariant& result) { measured(generation, result); });
     });
     page->load(url);
+}
+
+void WebSlideRenderer::scriptDone(quint64 generation, const QVariant& result)
+{
+    if (generation != m_generation || !m_current)
+        return;
+    const bool text = result.typeId() == QMetaType::QString && result.toString().size() <= maxResultBytes;
+    m_scriptResult = text ? std::optional<QString>(result.toString()) : std::nullopt;
+    finish(generation, std::nullopt, std::nullopt);
 }
 
 void WebSlideRenderer::measured(quint64 generation, const QVariant& result)
@@ -401,6 +425,8 @@ void WebSlideRenderer::finish(quint64 generation, std::optional<SlideWebOutput> 
         job.picture(output);
     if (job.pdf)
         job.pdf(pdf);
+    if (job.scripted)
+        job.scripted(std::exchange(m_scriptResult, std::nullopt));
     QTimer::singleShot(0, this, &WebSlideRenderer::pump);
 }
 

@@ -49,6 +49,10 @@ public:
     void watch(QObject* context, std::function<void()> changed) override;
     // A one-page PDF of the slide at its design size; nothing when drawing fails.
     void pdf(const SlideRenderKey& key, std::function<void(std::optional<QByteArray>)> done);
+    // The text a script evaluates to on the slide's page once loaded: nothing for a result
+    // that is no text (null), a huge one, or a job that fails.
+    void changedHTML(const SlideRenderKey& key, const QString& script,
+                     std::function<void(std::optional<QString>)> done);
 
     // The reading side as the domain and the board see it.
     const SlideRenderOutputs& outputs() const;
@@ -74,6 +78,8 @@ private:
         bool pdfOnly = false;
         std::function<void(std::optional<SlideWebOutput>)> picture;
         std::function<void(std::optional<QByteArray>)> pdf;
+        QString script;
+        std::function<void(std::optional<QString>)> scripted;
     };
     struct Measured;
 
@@ -82,6 +88,7 @@ private:
     void pump();
     void start(Job job);
     void measured(quint64 generation, const QVariant& result);
+    void scriptDone(quint64 generation, const QVariant& result);
     void printed(quint64 generation, const QByteArray& pdf);
     void finish(quint64 generation, std::optional<SlideWebOutput> output, std::optional<QByteArray> pdf);
     void fail(quint64 generation);
@@ -104,6 +111,7 @@ private:
     QList<Job> m_direct;
     std::optional<Job> m_current;
     std::unique_ptr<Measured> m_measured;
+    std::optional<QString> m_scriptResult;
     quint64 m_generation = 0;
     quint64 m_documents = 0;
 };

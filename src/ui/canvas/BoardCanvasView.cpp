@@ -3,7 +3,10 @@
 
 #include "models/board/BoardModel.h"
 #include "models/board/CanvasInteraction.h"
+#include "models/board/BoardModelSlides.h"
 #include "models/board/KindIndex.h"
+#include "models/board/NodeState.h"
+#include "models/board/SlidePictures.h"
 #include "models/board/TourPlayer.h"
 #include "models/project/ProjectBoards.h"
 #include "models/project/ProjectModel.h"
@@ -182,18 +185,33 @@ ChromePlacement BoardCanvasView::chrome() const
     return chromePlacement(stageState(), geometry);
 }
 
-QList<QUuid> BoardCanvasView::layerIDs(const Rect& area, bool backdrop, double, double) const
+QList<QUuid> BoardCanvasView::layerIDs(const Rect& area, bool backdrop, double scale, double renderScale) const
 {
-    // The scales will choose the slides drawn as pictures once the board model keeps them.
     BoardModel* shown = board();
     if (!shown)
         return {};
+    SlidePictures& pictures = shown->slidePictures();
+    pictures.thumbsOff = off().contains(QStringLiteral("thumbs"));
+    const bool active = m_contributions.slidePicture && pictures.picturesActive(scale);
+    if (active && backdrop) {
+        QList<QUuid> wanted;
+        for (const QUuid& id : slideIDs(*shown)) {
+            if (const NodeState* state = shown->state(id); state && state->displayFrame().intersects(area))
+                wanted.append(id);
+        }
+        const double tier = SlidePictures::pictureTier(scale, renderScale, devicePixelRatioF());
+        pictures.requestSlideThumbnails(
+            wanted, tier, [board = shown, draw = m_contributions.slidePicture](const BoardNode& slide, double at) {
+                return draw(*board, slide, at);
+            });
+    }
+    const IdSet covered = pictures.pictureSlides(active).ids;
     const QList<QUuid> inArea = shown->layerIDs(area);
     const IdSet& backdrops = shown->kindIndex().backdrops;
     QList<QUuid> ids;
     ids.reserve(inArea.size());
     for (const QUuid& id : inArea) {
-        if (backdrops.contains(id) == backdrop)
+        if (backdrops.contains(id) == backdrop && !covered.contains(id))
             ids.append(id);
     }
     return ids;

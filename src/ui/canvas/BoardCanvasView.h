@@ -10,6 +10,7 @@
 #include <QtCore/QSet>
 #include <QtCore/QString>
 #include <QtCore/QUuid>
+#include <QtGui/QImage>
 #include <QtWidgets/QWidget>
 
 #include <array>
@@ -20,6 +21,7 @@
 namespace wexly {
 
 class BoardModel;
+struct BoardNode;
 class CanvasInput;
 class CanvasInteraction;
 class CanvasLayer;
@@ -79,6 +81,9 @@ public:
         std::function<std::unique_ptr<CanvasLayer>(Slot, const CanvasContext&)> makeLayer;
         // Whether the empty board's start panel shows; it never does without an answer.
         std::function<bool(const ProjectModel&)> originShown;
+        // A slide's picture at a scale for the low-zoom stand-ins; without one, slides are
+        // always drawn live.
+        std::function<QImage(BoardModel&, const BoardNode&, double)> slidePicture;
     };
 
     BoardCanvasView(ProjectModel& model, Contributions contributions, QWidget* parent = nullptr);
@@ -114,7 +119,9 @@ public:
     StageState stageState() const;
     // Where the bars, the notice, the start panel and the catch-up card sit now.
     ChromePlacement chrome() const;
-    // The ids the backdrop (or front) node layer draws for a board area, in drawing order.
+    // The ids the backdrop (or front) node layer draws for a board area, in drawing order:
+    // where slides are drawn from their pictures, without what those cover. The backdrop
+    // layer's call asks for the pictures of the slides in the area.
     QList<QUuid> layerIDs(const Rect& area, bool backdrop, double scale, double renderScale) const;
     // The nodes drawn live, in drawing order.
     QList<QUuid> liveIDs() const;

@@ -2,6 +2,7 @@
 #include "ui/chrome/SlideControls.h"
 
 #include "domain/slides/BoardSlides.h"
+#include "domain/slides/SlidePalette.h"
 #include "models/board/BoardModel.h"
 #include "models/board/BoardModelDecks.h"
 #include "models/board/BoardModelSlideElements.h"
@@ -31,20 +32,6 @@ QString accentName(DeckAccent accent)
     case DeckAccent::orange: return QStringLiteral("橙");
     case DeckAccent::teal: return QStringLiteral("青緑");
     case DeckAccent::ink: return QStringLiteral("墨");
-    }
-    return {};
-}
-
-// The light deck's accent colour.
-QColor accentColor(DeckAccent accent)
-{
-    switch (accent) {
-    case DeckAccent::indigo: return QColor::fromRgbF(0.184f, 0.294f, 0.486f);
-    case DeckAccent::green: return QColor::fromRgbF(0.18f, 0.42f, 0.227f);
-    case DeckAccent::red: return QColor::fromRgbF(0.639f, 0.227f, 0.184f);
-    case DeckAccent::orange: return QColor::fromRgbF(0.659f, 0.353f, 0.071f);
-    case DeckAccent::teal: return QColor::fromRgbF(0.122f, 0.42f, 0.42f);
-    case DeckAccent::ink: return QColor::fromRgbF(0.106f, 0.11f, 0.098f);
     }
     return {};
 }
@@ -96,7 +83,7 @@ QList<SwatchPicker::Option> SlideControls::accentOptions()
 {
     QList<SwatchPicker::Option> out;
     for (const DeckAccent accent : allDeckAccents())
-        out.append({toString(accent), accentName(accent), ThemeColor::fixed(accentColor(accent)), Theme::pillLine()});
+        out.append({toString(accent), accentName(accent), ThemeColor::fixed(SlidePalette(DeckStyle{DeckTheme::light, accent}).color(SlideColor::accent)), Theme::pillLine()});
     return out;
 }
 

@@ -7,6 +7,7 @@
 #include "domain/slides/SlideRenderOutputs.h"
 #include "models/board/BoardModel.h"
 #include "models/board/NodeState.h"
+#include "models/board/SlidePictures.h"
 #include "ui/design/Theme.h"
 #include "ui/nodes/NodeBodies.h"
 #include "ui/nodes/NodeStyleRendering.h"
@@ -48,10 +49,11 @@ void strokeAndFill(QPainter& painter, const QPainterPath& path, const QBrush& fi
     }
 }
 
-// Seam(slide pictures): no cached picture of a slide until the board model hands them out.
-QImage slideThumbnail(const BoardModel&, const QUuid&)
+// The slide's cached picture while it shows the slide and nobody works inside it. Asking
+// fills the model's signature caches, which are no part of what it shows.
+QImage slideThumbnail(const BoardModel& board, const QUuid& slide)
 {
-    return {};
+    return const_cast<BoardModel&>(board).slidePictures().slideThumbnailObserved(slide);
 }
 
 // Seam(presentation): no slide show runs until presentation arrives.
@@ -163,18 +165,6 @@ void surfaceLook(const NodeBody& body, const NodeStyle& style)
     if (slide && target)
         strokeAndFill(painter, path, looks.ink(0.05), QPen(Qt::NoPen));
 
-    // What a slide shows: its cached picture where pictures stand in for live slides; an
-    // HTML slide's picture is the slide renderer's.
-    if (slide && body.context.boardPictures && !slideHTML(node) && body.context.board) {
-        const QImage picture = slideThumbnail(*body.context.board, node.id);
-        if (!picture.isNull()) {
-            painter.save();
-            painter.setRenderHint(QPainter::SmoothPixmapTransform);
-            painter.setClipPath(path, Qt::IntersectClip);
-            painter.drawImage(body.rect, picture);
-            painter.restore();
-        }
-    }
     if (slide && slideImage(node))
         NodeBodies::image(body);
 
@@ -184,6 +174,29 @@ void surfaceLook(const NodeBody& body, const NodeStyle& style)
                    : hidden                     ? QColor(Qt::transparent)
                                                 : Theme::resolve(Theme::cardLine(), body.dark);
     strokeAndFill(painter, path, QBrush(), line(outline, target ? 1.5 : 1));
+}
+
+// A slide's picture over its whole body, inside its corners.
+void fillWithPicture(const NodeBody& body, const QImage& picture)
+{
+    QPainter& painter = body.painter;
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setClipPath(NodeStyleRendering::roundedRect(body.rect, NodeStyle::Radius(2)), Qt::IntersectClip);
+    painter.drawImage(body.rect, picture);
+    painter.restore();
+}
+
+// Where pictures stand in for live slides, a slide of nodes shows its cached picture,
+// whatever look its frame takes.
+void nodesPicture(const NodeBody& body)
+{
+    const BoardNode& node = body.state.node();
+    if (!body.context.boardPictures || !body.context.board || !isSlide(node) || slideHTML(node))
+        return;
+    const QImage picture = slideThumbnail(*body.context.board, node.id);
+    if (!picture.isNull())
+        fillWithPicture(body, picture);
 }
 
 // An HTML slide shows the web renderer's picture of it: the exact key, else any scale of
@@ -197,14 +210,8 @@ void htmlPicture(const NodeBody& body)
     const SlideRenderKey key = slideRenderKey(*html, node.frame.size, body.state.paper().value_or(DeckStyle{}),
                                               body.context.boardPixelScale);
     const QImage picture = body.context.board->slideWebPicture(key);
-    if (picture.isNull())
-        return;
-    QPainter& painter = body.painter;
-    painter.save();
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.setClipPath(NodeStyleRendering::roundedRect(body.rect, NodeStyle::Radius(2)), Qt::IntersectClip);
-    painter.drawImage(body.rect, picture);
-    painter.restore();
+    if (!picture.isNull())
+        fillWithPicture(body, picture);
 }
 
 } // namespace
@@ -220,6 +227,7 @@ void NodeBodies::frame(const NodeBody& body)
         listLook(body);
     else if (!node.isPresetPart())
         plainFrame(body);
+    nodesPicture(body);
     htmlPicture(body);
     body.painter.restore();
 }

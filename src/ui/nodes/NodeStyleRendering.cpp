@@ -2,6 +2,7 @@
 #include "ui/nodes/NodeStyleRendering.h"
 
 #include "domain/slides/SlideLayoutResult.h"
+#include "domain/slides/SlidePalette.h"
 #include "domain/table/TableColorScale.h"
 #include "ui/design/Shadow.h"
 #include "ui/design/Theme.h"
@@ -36,24 +37,6 @@ QColor boardToken(const QString& name, bool dark)
     };
     const auto found = table.constFind(name);
     return Theme::resolve(found != table.constEnd() ? (*found)() : Theme::onAI(), dark);
-}
-
-// Seam(slides): a deck slot is the board theme's colour in the deck's appearance until the slide palette arrives.
-QColor slidePaletteColor(SlideColor slot, const DeckStyle& deck)
-{
-    const bool dark = deck.theme == DeckTheme::dark;
-    switch (slot) {
-    case SlideColor::ink: return Theme::resolve(Theme::text(), dark);
-    case SlideColor::ink2: return Theme::resolve(Theme::text2(), dark);
-    case SlideColor::ink3: return Theme::resolve(Theme::text3(), dark);
-    case SlideColor::accent: return Theme::resolve(Theme::ai(), dark);
-    case SlideColor::accentSoft: return Theme::resolve(Theme::aiBackground(), dark);
-    case SlideColor::accentMid: return Theme::resolve(Theme::aiLine(), dark);
-    case SlideColor::rule: return Theme::resolve(Theme::line(), dark);
-    case SlideColor::card: return Theme::resolve(Theme::surface(), dark);
-    case SlideColor::cardLine: return Theme::resolve(Theme::cardLine(), dark);
-    }
-    return Theme::resolve(Theme::text(), dark);
 }
 
 // ---- OKLab
@@ -125,7 +108,7 @@ QColor color(const StyleColor& c, const Paper& paper, bool dark)
         return darkDeck ? Theme::paperDark() : Theme::paper();
     if (name == QLatin1String("on-accent"))
         return darkDeck ? QColor::fromRgbF(20 / 255.0f, 21 / 255.0f, 23 / 255.0f, 1) : QColor(Qt::white);
-    return slidePaletteColor(slideColor(name), *paper);
+    return SlidePalette(*paper).color(slideColor(name));
 }
 
 SlideColor slideColor(const QString& token)

@@ -11,6 +11,7 @@
 #include "ui/nodes/NodesLayer.h"
 #include "ui/review/ReviewBar.h"
 #include "ui/review/ReviewLayer.h"
+#include "ui/slides/SlidePrint.h"
 #include "ui/start/OriginLayer.h"
 #include "ui/start/OriginView.h"
 
@@ -43,7 +44,8 @@ std::unique_ptr<CanvasLayer> makeContributedLayer(BoardCanvasView::Slot slot, co
 
 BoardCanvasView::Contributions stageLayers()
 {
-    return {makeContributedLayer, [](const ProjectModel& model) { return OriginView::isShown(model); }};
+    return {makeContributedLayer, [](const ProjectModel& model) { return OriginView::isShown(model); },
+            SlidePrint::thumbnail};
 }
 
 } // namespace wexly

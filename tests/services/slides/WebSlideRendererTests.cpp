@@ -1,11 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/slides/WebSlideRenderer.h"
 
+#include "domain/slides/SlideWebDocument.h"
+
 #include <gtest/gtest.h>
 
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QEventLoop>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtGui/QColor>
@@ -183,12 +188,12 @@ TEST(WebSlideRendererTests, MeasuresOverflowAndSlots)
         renderer, keyOf(QStringLiteral("<div style=\"height:570px\"></div>"
                                        "<div style=\"position:absolute;left:2000px;top:2000px;width:10px;height:10px\"></div>"
                                        "<wexly-frame ref=\"a\" style=\"position:absolute;left:10px;top:20px;"
-                                       "width:100px;height:50px\"></wexly-frame>")));
+                                       "width:100px;height:200px\"></wexly-frame>")));
     ASSERT_TRUE(result.output);
     EXPECT_DOUBLE_EQ(result.output->overflowY, 30);
     EXPECT_DOUBLE_EQ(result.output->overflowX, 0);
     ASSERT_TRUE(result.output->slotRects.contains(QStringLiteral("a")));
-    EXPECT_EQ(result.output->slotRects.value(QStringLiteral("a")), (Rect{10, 20, 100, 50}));
+    EXPECT_EQ(result.output->slotRects.value(QStringLiteral("a")), (Rect{10, 20, 100, 200}));
 }
 
 // Queued keys are drawn one at a time, urgent ones first, each stored once.
@@ -211,6 +216,60 @@ TEST(WebSlideRendererTests, QueuedKeysAreDrawnAndStored)
     EXPECT_EQ(stored, (QList<QString>{c.html, b.html, a.html}));
     EXPECT_TRUE(renderer.outputs().output(a));
     EXPECT_TRUE(renderer.anyOutput(a.html, 960, 540, DeckTheme::light, DeckAccent::indigo));
+}
+
+} // namespace WebSlideRendererTests
+
+namespace WebSlideRendererTests {
+
+// The element scripts run on the real page: each answers the changed fragment and the
+// element's new path, or null for a path that names no element.
+TEST(WebSlideRendererTests, ElementScriptsChangeTheLoadedSlide)
+{
+    namespace Doc = SlideWebDocument;
+    struct Row {
+        const char* what;
+        const char* fragment;
+        QString script;
+        std::optional<QString> html; // nothing: the script answers null
+        QList<int> path;
+    };
+    const QList<Row> rows{
+        {"to the end, before a style", "<p>a</p><p>b</p><style>i{}</style>", Doc::moveElementScript({0}, std::nullopt),
+         QStringLiteral("<p>b</p><p>a</p><style>i{}</style>"), {1}},
+        {"before a sibling", "<p>a</p><p>b</p>", Doc::moveElementScript({1}, Doc::ElementPath{0}),
+         QStringLiteral("<p>b</p><p>a</p>"), {0}},
+        {"a width held in a flex column", "<section><p>a</p></section>", Doc::resizeElementScript({0, 0}, 240.4),
+         QStringLiteral("<section><p style=\"width: 240px; flex: 0 0 auto;\">a</p></section>"), {0, 0}},
+        {"placed keeping its width", "<div style=\"width:300px\">x</div>",
+         Doc::placeElementScript({0}, Point{120, 48}, std::nullopt),
+         QStringLiteral("<div style=\"width: 300px; position: absolute; margin: 0px; left: 120px; top: 48px;\">x</div>"),
+         {0}},
+        {"deleted", "<p>a</p><p>b</p>", Doc::deleteElementScript({0}), QStringLiteral("<p>b</p>"), {}},
+        {"the root", "<p>a</p>", Doc::deleteElementScript({}), std::nullopt, {}},
+        {"past the last child", "<p>a</p>", Doc::deleteElementScript({5}), std::nullopt, {}},
+    };
+    WebSlideRenderer renderer;
+    for (const Row& row : rows) {
+        bool answered = false;
+        std::optional<QString> text;
+        renderer.changedHTML(keyOf(QString::fromUtf8(row.fragment)), row.script, [&](std::optional<QString> result) {
+            answered = true;
+            text = std::move(result);
+        });
+        ASSERT_TRUE(spinUntil([&] { return answered; })) << row.what;
+        if (!row.html) {
+            EXPECT_FALSE(text) << row.what;
+            continue;
+        }
+        ASSERT_TRUE(text) << row.what;
+        const QJsonObject object = QJsonDocument::fromJson(text->toUtf8()).object();
+        EXPECT_EQ(object.value(u"html").toString(), *row.html) << row.what;
+        QList<int> path;
+        for (const QJsonValue& index : object.value(u"path").toArray())
+            path.append(index.toInt());
+        EXPECT_EQ(path, row.path) << row.what;
+    }
 }
 
 } // namespace WebSlideRendererTests

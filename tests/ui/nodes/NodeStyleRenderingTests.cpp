@@ -56,9 +56,9 @@ TEST(StyleColorResolution, TokensFollowTheBoardThemeOffSlidesAndTheDeckOnThem)
         {"paper on a dark deck", token("paper"), darkDeck, false, Theme::paperDark()},
         {"on-accent on a light deck", token("on-accent"), lightDeck, true, QColor(Qt::white)},
         {"on-accent on a dark deck", token("on-accent"), darkDeck, false, QColor(20, 21, 23)},
-        // Deck slots in the deck's appearance, whatever the app's.
-        {"ink on a dark deck", token("ink"), darkDeck, false, Theme::resolve(Theme::text(), true)},
-        {"accent on a light deck", token("accent"), lightDeck, true, Theme::resolve(Theme::ai(), false)},
+        // Deck slots from the deck's palette, whatever the app's appearance.
+        {"ink on a dark deck", token("ink"), darkDeck, false, QColor::fromRgbF(0.929f, 0.929f, 0.922f)},
+        {"accent on a light deck", token("accent"), lightDeck, true, QColor::fromRgbF(0.184f, 0.294f, 0.486f)},
         {"unknown on a deck is its ink", token("teal"), lightDeck, true, Theme::resolve(Theme::text(), false)},
         {"rgba off", StyleColor::rgba(0.2, 0.4, 0.6, 0.5), {}, true, QColor::fromRgbF(0.2f, 0.4f, 0.6f, 0.5f)},
         {"rgba on", StyleColor::rgba(0.2, 0.4, 0.6, 0.5), darkDeck, false, QColor::fromRgbF(0.2f, 0.4f, 0.6f, 0.5f)},

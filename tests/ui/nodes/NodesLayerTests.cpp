@@ -3,6 +3,8 @@
 #include "ui/canvas/CanvasTestSupport.h"
 
 #include "models/board/CanvasInteraction.h"
+#include "models/board/SlidePictures.h"
+#include "services/platform/FakeClock.h"
 #include "ui/canvas/StageLayout.h"
 #include "ui/design/Theme.h"
 #include "ui/nodes/NodesLayer.h"
@@ -285,6 +287,44 @@ TEST_F(NodesLayerTest, ExportingKeepsTheNodesAndDropsTheNotice)
     EXPECT_EQ(view->liveIDs(), QList<QUuid>{id(2)});
     EXPECT_EQ(front()->key()->ids, QList<QUuid>{id(1)});
     EXPECT_TRUE(near(at(300, 90), Theme::resolve(Theme::surface(), false)));
+}
+
+} // namespace nodes_layer_tests
+
+namespace nodes_layer_tests {
+
+TEST_F(NodesLayerTest, ZoomedOutSlidesDrawFromTheirPicturesInPlaceOfWhatTheyHold)
+{
+    FakeClock clock;
+    SharedClockScope scope(clock);
+    BoardNode slide = frame(2, {}, {0, 0, 960, 540});
+    slide.props.insert(QStringLiteral("slide"), QStringLiteral("16:9"));
+    prepare({slide, node(1, NodeKind::note, 2, {100, 100, 120, 96})});
+    SlidePictures& pictures = shown().slidePictures();
+    viewport(0, 0, 0.3);
+    (void)grab();
+    ASSERT_TRUE(front());
+    // No picture yet: the note is drawn live while the picture is drawn on the next turn.
+    EXPECT_EQ(front()->key()->ids, QList<QUuid>{id(1)});
+    clock.advance(0);
+    ASSERT_FALSE(pictures.slideThumbnail(id(2)).isNull());
+    EXPECT_EQ(pictures.slideThumbnail(id(2)).width(), 576); // tier 0.6 on a screen of ratio 1
+
+    const QImage image = grab();
+    EXPECT_TRUE(front()->key()->ids.isEmpty());
+    // The note, from the picture, on a slide whose frame draws no surface of its own.
+    EXPECT_TRUE(near(test::pixel(image, 48, 44), noteFill()));
+
+    // Working inside the slide draws it live again; zoomed in, pictures are off.
+    shown().setSelection({id(1)});
+    (void)grab();
+    EXPECT_EQ(front()->key()->ids, QList<QUuid>{id(1)});
+    shown().setSelection({});
+    viewport(0, 0, 0.8);
+    (void)grab();
+    EXPECT_EQ(front()->key()->ids, QList<QUuid>{id(1)});
+    clock.advance(1000);
+    EXPECT_FALSE(pictures.isDrawing());
 }
 
 } // namespace nodes_layer_tests

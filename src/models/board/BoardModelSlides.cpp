@@ -1,0 +1,135 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "models/board/BoardModelSlides.h"
+
+#include "domain/slides/BoardSlides.h"
+#include "models/board/BoardModel.h"
+#include "models/board/BoardModelCaches.h"
+#include "models/board/CanvasInteraction.h"
+
+#include <QtCore/QHashFunctions>
+
+namespace wexly {
+
+namespace {
+
+SlideIndexKey indexKey(const Board& board) { return {board.id, board.version, board.nodes.size()}; }
+
+// Inside, edges included; a node of no size counts as well.
+bool within(const Rect& inner, const Rect& outer)
+{
+    return inner.minX() >= outer.minX() && inner.maxX() <= outer.maxX() && inner.minY() >= outer.minY() &&
+           inner.maxY() <= outer.maxY();
+}
+
+} // namespace
+
+const SlideIndex& slideIndex(BoardModel& model)
+{
+    const Board& board = model.board();
+    const SlideIndexKey key = indexKey(board);
+    std::optional<BoardModelCaches::SlideIndexCache>& cache = model.caches().slideIndexCache;
+    if (!cache || !(cache->key == key)) {
+        BoardModelCaches::SlideIndexCache fresh{key, {}};
+        SlideIndex& index = fresh.index;
+        for (const BoardNode& deckNode : decks(board)) {
+            const QList<BoardNode> inDeck = slides(board, deckNode.id);
+            index.counts.insert(deckNode.id, inDeck.size());
+            const bool hides = hidesNotes(deckNode);
+            for (qsizetype i = 0; i < inDeck.size(); ++i) {
+                index.numbers.insert(inDeck[i].id, i + 1);
+                if (hides)
+                    index.hiddenNotes.insert(inDeck[i].id);
+            }
+        }
+        const QList<BoardNode> loose = looseSlides(board);
+        for (qsizetype i = 0; i < loose.size(); ++i)
+            index.numbers.insert(loose[i].id, i + 1);
+        for (const BoardNode& n : board.nodes) {
+            if (isSlide(n))
+                index.ids.append(n.id);
+        }
+        cache = std::move(fresh);
+    }
+    return cache->index;
+}
+
+QList<QUuid> slideIDs(BoardModel& model) { return slideIndex(model).ids; }
+
+SlideSignature slideSignature(BoardModel& model, const QUuid& slide)
+{
+    const Board& board = model.board();
+    const SlideIndexKey key = indexKey(board);
+    const IdSet& highlighted = model.review().edges;
+    std::optional<BoardModelCaches::SlideSignatureCache>& cache = model.caches().slideSignatureCache;
+    if (!cache || !(cache->key == key) || cache->fresh != highlighted)
+        cache = BoardModelCaches::SlideSignatureCache{key, highlighted, {}, {}, {}};
+    const auto value = cache->signatures.constFind(slide);
+    const auto fits = cache->fits.constFind(slide);
+    if (value != cache->signatures.cend() && fits != cache->fits.cend())
+        return {*value, *fits};
+
+    size_t seed = 0;
+    Rect slideFrame;
+    if (const BoardNode* node = board.node(slide)) {
+        slideFrame = node->frame.standardized();
+        seed = qHash(slideFrame, seed);
+        if (const BoardNode* deckNode = deck(board, slide))
+            seed = qHashMulti(seed, 1, int(deckTheme(*deckNode)), int(deckAccent(*deckNode)));
+        else
+            seed = qHashMulti(seed, 0, 0);
+    }
+    IdSet inside;
+    for (const BoardNode& d : board.descendants(slide))
+        inside.insert(d.id);
+    bool fit = !inside.isEmpty();
+    const Rect reach = slideFrame.insetBy(-1, -1);
+    for (const BoardNode& n : board.nodes) {
+        if (!inside.contains(n.id))
+            continue;
+        seed = qHash(n, seed);
+        if (!within(n.frame.standardized(), reach))
+            fit = false;
+    }
+    for (const BoardEdge& e : board.edges) {
+        if (!inside.contains(e.from) || !inside.contains(e.to))
+            continue;
+        seed = qHash(e, seed);
+        if (highlighted.contains(e.id)) {
+            seed = qHashMulti(seed, 0x5eed);
+            cache->hasFresh.insert(slide);
+        }
+    }
+    const qint64 signature = qint64(seed);
+    cache->signatures.insert(slide, signature);
+    cache->fits.insert(slide, fit);
+    return {signature, fit};
+}
+
+IdSet slidesWithFreshEdges(BoardModel& model)
+{
+    const std::optional<BoardModelCaches::SlideSignatureCache>& cache = model.caches().slideSignatureCache;
+    if (!cache || !(cache->key == indexKey(model.board())) || cache->fresh != model.review().edges)
+        return {};
+    return cache->hasFresh;
+}
+
+IdSet busySlides(const BoardModel& model)
+{
+    QList<QUuid> worked = model.selection();
+    if (const CanvasInteraction* interaction = model.interaction()) {
+        if (interaction->editingID())
+            worked.append(*interaction->editingID());
+        if (interaction->dropTargetID())
+            worked.append(*interaction->dropTargetID());
+    }
+    for (auto it = model.arrangementPreview().cbegin(); it != model.arrangementPreview().cend(); ++it)
+        worked.append(it.key());
+    IdSet out;
+    for (const QUuid& id : worked) {
+        if (const BoardNode* slide = slideContaining(model.board(), id))
+            out.insert(slide->id);
+    }
+    return out;
+}
+
+} // namespace wexly

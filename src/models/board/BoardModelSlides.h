@@ -1,0 +1,44 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// The slides of a board model as its canvas layers ask for them on every redraw: the slide
+// index, a slide's content signature and the slides the person is working inside. Each
+// answer is cached while the board stays the same.
+
+#include "domain/core/IdHash.h"
+
+#include <QtCore/QList>
+#include <QtCore/QUuid>
+
+#include <optional>
+
+namespace wexly {
+
+class BoardModel;
+
+struct SlideIndex {
+    QList<QUuid> ids;      // every slide, in the board's node order
+    IdMap<qint64> numbers; // 1-based, within its deck or among the loose slides
+    IdMap<qint64> counts;  // slides per deck
+    IdSet hiddenNotes;     // slides whose deck hides notes
+};
+
+const SlideIndex& slideIndex(BoardModel& model);
+QList<QUuid> slideIDs(BoardModel& model);
+
+// What a picture of the slide was drawn from: equal values show the same content. A slide
+// fits when it holds nodes and none sticks out of it by more than a point.
+struct SlideSignature {
+    qint64 value = 0;
+    bool fits = false;
+};
+SlideSignature slideSignature(BoardModel& model, const QUuid& slide);
+// The slides whose signature holds an edge the catch-up review highlights, among those
+// whose signature was asked for since the board last changed.
+IdSet slidesWithFreshEdges(BoardModel& model);
+
+// The slides holding the selection, the node edited in place, the drop target or a node
+// with an arrangement preview. A selected slide alone is not busy.
+IdSet busySlides(const BoardModel& model);
+
+} // namespace wexly
