@@ -42,6 +42,8 @@ EditorLanguageSupport::EditorLanguageSupport(const QString& url, const DocumentL
       m_initialText(text.toUtf8())
 {
     m_highlighting->setText(m_initialText);
+    emmetSyntax = EmmetEngine::syntax(document.id);
+    installKeyHandlers();
     m_report.setSingleShot(true);
     m_report.setInterval(reportDelayMs);
     connect(&m_report, &QTimer::timeout, this, [this] {
@@ -254,20 +256,6 @@ void EditorLanguageSupport::moveCursor(const EditorPosition& position)
     placeCursor(position);
     if (view->isVisible())
         view->setFocus(Qt::OtherFocusReason);
-}
-
-std::optional<QString> EditorLanguageSupport::identifierAtCursor() const
-{
-    SourceEditorView* view = m_controller;
-    if (!view)
-        return std::nullopt;
-    const long caret = view->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
-    const long start = view->SendScintilla(QsciScintillaBase::SCI_WORDSTARTPOSITION, static_cast<unsigned long>(caret), 1L);
-    const long end = view->SendScintilla(QsciScintillaBase::SCI_WORDENDPOSITION, static_cast<unsigned long>(caret), 1L);
-    if (end <= start)
-        return std::nullopt;
-    const QByteArray all = view->utf8Text();
-    return QString::fromUtf8(all.mid(start, end - start));
 }
 
 int EditorLanguageSupport::lineCount() const { return m_controller ? m_controller->lines() : 0; }

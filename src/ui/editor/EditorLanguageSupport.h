@@ -5,6 +5,7 @@
 // the view that shows it, reports changes (to the shell at once, to the language servers
 // 0.15 s after the last one), routes keys to the language features first, and places the
 // cursor and the focus. Main thread only.
+#include "domain/completion/EmmetEngine.h"
 #include "domain/editor/IndentStyle.h"
 #include "models/project/EditorHandle.h"
 #include "models/project/EditorKeyRouting.h"
@@ -13,6 +14,7 @@
 
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
+#include <QtCore/QSet>
 #include <QtCore/QTimer>
 
 #include <functional>
@@ -38,6 +40,20 @@ struct EditorState {
     bool findShown = false;
     bool replaceShown = false;
     friend bool operator==(const EditorState&, const EditorState&) = default;
+};
+
+// The abbreviation before a cursor: its document range and its line's indentation.
+struct EmmetAbbreviation {
+    QString abbreviation;
+    TextRange range;
+    QString lineIndent;
+    friend bool operator==(const EmmetAbbreviation&, const EmmetAbbreviation&) = default;
+};
+
+struct IdentifierRange {
+    TextRange range;
+    QString text;
+    friend bool operator==(const IdentifierRange&, const IdentifierRange&) = default;
 };
 
 struct CursorLocation {
@@ -108,6 +124,53 @@ public:
     void applyCompletion(const QString& text, const TextRange& range, const QList<TextRange>& fields,
                          qsizetype cursorOffset, const QList<TextEdit>& additionalEdits);
 
+    // The snippet fields Tab visits after an insertion with fields.
+    struct FieldSession {
+        QList<TextRange> fields;
+        int current = 0;
+        qsizetype length = 0;
+        qsizetype anchor = 0;
+        friend bool operator==(const FieldSession&, const FieldSession&) = default;
+    };
+    std::optional<FieldSession> fieldSession;
+    // Set once from the document's language.
+    std::optional<EmmetEngine::Syntax> emmetSyntax;
+
+    bool jumpToNextField(bool backwards);
+    bool endFieldSession();
+    bool expandEmmetAtCursor();
+    std::optional<EmmetAbbreviation> emmetAbbreviation(qsizetype offset, const QString& text) const;
+    void apply(const EmmetEngine::Expansion& expansion, const TextRange& replacing);
+    std::optional<IdentifierRange> identifierRangeAtCursor() const;
+    static bool isIdentifierCharacter(QChar c);
+    static TextRange wordRange(qsizetype before, const QString& text);
+    bool showRenameField(const QString& initial, std::function<void(const QString& name)> onSubmit) override;
+    bool showFixMenu(const QList<LanguageServers::FixAction>& actions, int offset,
+                     std::function<void(const LanguageServers::FixAction& action)> onPick) override;
+
+    // ---- tags (EditorTags.cpp)
+    static bool handlesTags(const DocumentLanguage& language);
+    static const QSet<QString>& voidTags();
+    // The name of the opening tag the text ends with.
+    static std::optional<QString> openTagName(const QString& endingAt);
+    // After a typed ">": the closing tag, from the server when it answers auto-insert, else by
+    // the local rule.
+    bool autoCloseTagAtCursor();
+    // Return between an opening tag and its closing tag.
+    bool splitTagPairAtCursor();
+
+    // Seam(language servers): what the language features ask of the document's server; the
+    // shell fills them from the window's servers (useServers), tests with fakes.
+    struct ServerHooks {
+        // The server is ready and answers the auto-insert request.
+        std::function<bool()> autoInsertReady;
+        std::function<void(const QString& text, std::function<void()> done)> syncNow;
+        std::function<void(LSPPosition position, const QString& kind, std::function<void(std::optional<QString>)> done)>
+            autoInsert;
+    };
+    ServerHooks serverHooks;
+    void useServers(LanguageServers* servers);
+
     // ---- cursor and focus
     int lineCount() const;
     std::optional<CursorLocation> cursorLocation() const;
@@ -122,6 +185,15 @@ public:
     int focusAttempts() const { return m_focusAttempts; }
 
 private:
+    // UTF-16 edits and carets of the bound view; a replacement is one undo step unless grouped.
+    void replaceText(const TextRange& range, const QString& text);
+    void setCaret(qsizetype offset);
+    void selectRange(const TextRange& range);
+    bool isFirstResponder() const;
+    void startFieldSession(const QList<TextRange>& fields, qsizetype shift);
+    bool autoCloseTagLocally(qsizetype location);
+    void installKeyHandlers();
+
     void keepViewState();
     void restoreViewState();
     void placeCursor(const EditorPosition& position);
