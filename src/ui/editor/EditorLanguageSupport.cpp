@@ -3,6 +3,8 @@
 
 #include "models/settings/AppSettings.h"
 #include "services/platform/TraceLog.h"
+#include "ui/editor/CodeActionMenu.h"
+#include "ui/editor/RenameField.h"
 #include "ui/editor/DocumentHighlighting.h"
 #include "ui/editor/EditorOffsets.h"
 #include "ui/editor/SourceEditorView.h"
@@ -39,7 +41,9 @@ EditorLanguageSupport::EditorLanguageSupport(const QString& url, const DocumentL
       m_settings(settings),
       m_highlighting(std::make_unique<DocumentHighlighting>(CodeLanguage::of(document.grammar.id))),
       m_scintillaDocument(std::make_unique<QsciDocument>()),
-      m_initialText(text.toUtf8())
+      m_initialText(text.toUtf8()),
+      m_codeActionMenu(std::make_unique<CodeActionMenuController>()),
+      m_renameField(std::make_unique<RenameFieldController>())
 {
     m_highlighting->setText(m_initialText);
     emmetSyntax = EmmetEngine::syntax(document.id);
@@ -111,6 +115,7 @@ void EditorLanguageSupport::detach()
         return;
     }
     keepViewState();
+    m_codeActionMenu->close();
     m_detachedText = QString::fromUtf8(view->utf8Text());
     view->keyDownHook = {};
     disconnect(m_replacedConnection);

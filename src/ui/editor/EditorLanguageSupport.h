@@ -27,7 +27,9 @@ class QsciDocument;
 namespace wexly {
 
 class AppSettings;
+class CodeActionMenuController;
 class DocumentHighlighting;
+class RenameFieldController;
 class SourceEditorView;
 
 // What the view shows besides the text, kept while views come and go.
@@ -147,6 +149,8 @@ public:
     bool showRenameField(const QString& initial, std::function<void(const QString& name)> onSubmit) override;
     bool showFixMenu(const QList<LanguageServers::FixAction>& actions, int offset,
                      std::function<void(const LanguageServers::FixAction& action)> onPick) override;
+    CodeActionMenuController& codeActionMenu() const { return *m_codeActionMenu; }
+    RenameFieldController& renameField() const { return *m_renameField; }
 
     // ---- tags (EditorTags.cpp)
     static bool handlesTags(const DocumentLanguage& language);
@@ -215,6 +219,8 @@ private:
     bool m_reactionScheduled = false;
     int m_reactions = 0;
     int m_focusAttempts = 0;
+    std::unique_ptr<CodeActionMenuController> m_codeActionMenu;
+    std::unique_ptr<RenameFieldController> m_renameField;
     // The text while no view holds the document.
     mutable std::optional<QString> m_detachedText;
 };
