@@ -4,6 +4,8 @@
 #include "models/settings/AppSettings.h"
 #include "services/platform/TraceLog.h"
 #include "ui/editor/CodeActionMenu.h"
+#include "ui/editor/Hover.h"
+#include "ui/editor/SignatureHelp.h"
 #include "ui/editor/RenameField.h"
 #include "ui/editor/DocumentHighlighting.h"
 #include "ui/editor/EditorOffsets.h"
@@ -43,7 +45,8 @@ EditorLanguageSupport::EditorLanguageSupport(const QString& url, const DocumentL
       m_scintillaDocument(std::make_unique<QsciDocument>()),
       m_initialText(text.toUtf8()),
       m_codeActionMenu(std::make_unique<CodeActionMenuController>()),
-      m_renameField(std::make_unique<RenameFieldController>())
+      m_renameField(std::make_unique<RenameFieldController>()),
+      m_hover(std::make_unique<HoverController>())
 {
     m_highlighting->setText(m_initialText);
     emmetSyntax = EmmetEngine::syntax(document.id);
@@ -72,7 +75,18 @@ EditorLanguageSupport::~EditorLanguageSupport()
 
 const CodeLanguage& EditorLanguageSupport::language() const { return m_highlighting->language(); }
 
-void EditorLanguageSupport::setActive(bool active) { m_active = active; }
+void EditorLanguageSupport::setActive(bool active)
+{
+    m_active = active;
+    m_hover->setEnabled(active);
+}
+
+SignatureHelpController& EditorLanguageSupport::signatureHelp()
+{
+    if (!m_signatureHelp)
+        m_signatureHelp = std::make_unique<SignatureHelpController>(*this);
+    return *m_signatureHelp;
+}
 
 void EditorLanguageSupport::attach(SourceEditorView* view)
 {
@@ -105,6 +119,22 @@ void EditorLanguageSupport::attach(SourceEditorView* view)
     }
     QPointer<EditorLanguageSupport> self(this);
     view->keyDownHook = [self](QKeyEvent* event) { return self && self->routeKey(event); };
+    m_selectionConnection = connect(view, &QsciScintilla::cursorPositionChanged, this, [self](int, int) {
+        if (self && self->m_signatureHelp)
+            self->m_signatureHelp->selectionChanged();
+    });
+    // Only documents with a language server get the hover popup.
+    if (serverHooks.hover) {
+        m_hover->provider = [self](int offset, std::function<void(std::optional<QString>)> done) {
+            if (!self) {
+                done(std::nullopt);
+                return;
+            }
+            self->hoverText(offset, std::move(done));
+        };
+        m_hover->setEnabled(m_active);
+        m_hover->attach(*view);
+    }
 }
 
 void EditorLanguageSupport::detach()
@@ -116,6 +146,10 @@ void EditorLanguageSupport::detach()
     }
     keepViewState();
     m_codeActionMenu->close();
+    m_hover->detach();
+    if (m_signatureHelp)
+        m_signatureHelp->hide();
+    disconnect(m_selectionConnection);
     m_detachedText = QString::fromUtf8(view->utf8Text());
     view->keyDownHook = {};
     disconnect(m_replacedConnection);
@@ -176,6 +210,8 @@ void EditorLanguageSupport::textReplaced(int start, int removed, const QString& 
         self->m_reactionScheduled = false;
         self->m_lastReaction = std::exchange(self->m_pendingEdit, std::nullopt);
         ++self->m_reactions;
+        if (self->m_lastReaction)
+            self->signatureHelp().textReplaced(self->m_lastReaction->second);
         TraceLog::trace(u"perf", [&] { return QStringLiteral("本文の変化への反応 %1ms").arg(clock.elapsed()); });
     });
 }

@@ -28,6 +28,8 @@ namespace wexly {
 
 class AppSettings;
 class CodeActionMenuController;
+class HoverController;
+class SignatureHelpController;
 class DocumentHighlighting;
 class RenameFieldController;
 class SourceEditorView;
@@ -171,9 +173,23 @@ public:
         std::function<void(const QString& text, std::function<void()> done)> syncNow;
         std::function<void(LSPPosition position, const QString& kind, std::function<void(std::optional<QString>)> done)>
             autoInsert;
+        // Hover: the document's diagnostics, whether fixes can be asked for, the server's text.
+        std::function<QList<LSPDiagnostic>()> diagnostics;
+        std::function<bool()> supportsCodeActions;
+        std::function<void(LSPPosition position, std::function<void(std::optional<QString>)> done)> hover;
+        // Signature help.
+        std::function<bool()> supportsSignatureHelp;
+        std::function<QSet<QString>()> signatureTriggers;
+        std::function<void(LSPPosition position, std::function<void(std::optional<JSONValue>)> done)> signatureHelp;
     };
     ServerHooks serverHooks;
     void useServers(LanguageServers* servers);
+
+    // ---- hover and signatures (Hover.cpp, SignatureHelp.cpp)
+    // The popup text of a UTF-16 offset: diagnostics there, the fix hint, the server's text.
+    void hoverText(int offset, std::function<void(std::optional<QString>)> done);
+    HoverController& hover() const { return *m_hover; }
+    SignatureHelpController& signatureHelp();
 
     // ---- cursor and focus
     int lineCount() const;
@@ -211,6 +227,7 @@ private:
     bool m_loaded = false;
     QPointer<SourceEditorView> m_controller;
     QMetaObject::Connection m_replacedConnection;
+    QMetaObject::Connection m_selectionConnection;
     bool m_active = true;
     QTimer m_report;
     QString m_reportText;
@@ -221,6 +238,8 @@ private:
     int m_focusAttempts = 0;
     std::unique_ptr<CodeActionMenuController> m_codeActionMenu;
     std::unique_ptr<RenameFieldController> m_renameField;
+    std::unique_ptr<HoverController> m_hover;
+    std::unique_ptr<SignatureHelpController> m_signatureHelp;
     // The text while no view holds the document.
     mutable std::optional<QString> m_detachedText;
 };

@@ -3,6 +3,7 @@
 
 #include "models/lsp/LanguageServers.h"
 #include "ui/editor/EditorOffsets.h"
+#include "ui/editor/SignatureHelp.h"
 #include "ui/editor/SourceEditorView.h"
 
 #include <QtCore/QRegularExpression>
@@ -176,6 +177,32 @@ void EditorLanguageSupport::useServers(LanguageServers* servers)
         }
         client->autoInsert(self->m_url, self->m_document, position, kind, std::move(done));
     };
+    serverHooks.diagnostics = [client, self] {
+        return client && self ? client->diagnostics().value(self->m_url) : QList<LSPDiagnostic>{};
+    };
+    serverHooks.supportsCodeActions = [client, self] {
+        return client && self && client->supports(LanguageServers::Feature::codeAction, self->m_document);
+    };
+    serverHooks.hover = [client, self](LSPPosition position, std::function<void(std::optional<QString>)> done) {
+        if (!client || !self) {
+            done(std::nullopt);
+            return;
+        }
+        client->hover(self->m_url, self->m_document, position, std::move(done));
+    };
+    serverHooks.supportsSignatureHelp = [client, self] {
+        return client && self && client->supports(LanguageServers::Feature::signatureHelp, self->m_document);
+    };
+    serverHooks.signatureTriggers = [client, self] {
+        return client && self ? client->signatureTriggerCharacters(self->m_document) : QSet<QString>{};
+    };
+    serverHooks.signatureHelp = [client, self](LSPPosition position, std::function<void(std::optional<JSONValue>)> done) {
+        if (!client || !self) {
+            done(std::nullopt);
+            return;
+        }
+        client->signatureHelp(self->m_url, self->m_document, position, std::move(done));
+    };
 }
 
 void EditorLanguageSupport::installKeyHandlers()
@@ -191,6 +218,15 @@ void EditorLanguageSupport::installKeyHandlers()
     keyHandlers.jumpToField = [self](bool backwards) { return self && self->jumpToNextField(backwards); };
     keyHandlers.endFieldSession = [self] { return self && self->endFieldSession(); };
     keyHandlers.expandEmmet = [self] { return self && self->expandEmmetAtCursor(); };
+    keyHandlers.signatureShown = [self] { return self && self->m_signatureHelp && self->m_signatureHelp->isShown(); };
+    keyHandlers.requestSignature = [self] {
+        if (self)
+            self->signatureHelp().request();
+    };
+    keyHandlers.hideSignature = [self] {
+        if (self && self->m_signatureHelp)
+            self->m_signatureHelp->hide();
+    };
 }
 
 } // namespace wexly

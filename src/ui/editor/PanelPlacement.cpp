@@ -37,4 +37,29 @@ QRect renameField(const QRect& text, const std::optional<QRect>& screen)
                       screen);
 }
 
+namespace {
+
+QRect beside(const QRect& anchor, const QSize& size, const QRect& visible, int gap, int left,
+             const std::optional<QRect>& screen)
+{
+    QRect frame(QPoint(left, anchor.top() - gap - size.height()), size);
+    if (frame.top() < visible.top())
+        frame.moveTop(anchor.top() + anchor.height() + gap);
+    frame.moveLeft(std::max(frame.left(), visible.left() + 8));
+    frame.moveLeft(std::min(visible.left() + visible.width() - size.width() - 8, frame.left()));
+    return keptInside(frame, screen);
+}
+
+} // namespace
+
+QRect hover(const QRect& character, const QSize& size, const QRect& visible, const std::optional<QRect>& screen)
+{
+    return beside(character, size, visible, 6, character.left(), screen);
+}
+
+QRect signature(const QRect& cursor, const QSize& size, const QRect& visible, const std::optional<QRect>& screen)
+{
+    return beside(cursor, size, visible, 4, cursor.left() - 8, screen);
+}
+
 } // namespace wexly::PanelPlacement

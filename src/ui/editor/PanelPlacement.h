@@ -25,6 +25,12 @@ constexpr int renameWidth = 260;
 constexpr int renameHeight = 58;
 QRect renameField(const QRect& text, const std::optional<QRect>& screen);
 
+// The hover popup of `size` beside the character: its bottom 6 above the character, or below
+// when that passes the top of the visible text; sideways 8 inside the visible text.
+QRect hover(const QRect& character, const QSize& size, const QRect& visible, const std::optional<QRect>& screen);
+// The signature bubble: 4 above the cursor's line, or below when that passes the visible top.
+QRect signature(const QRect& cursor, const QSize& size, const QRect& visible, const std::optional<QRect>& screen);
+
 // `frame` moved (not resized, unless larger than the screen) to lie inside `screen`.
 QRect keptInside(const QRect& frame, const std::optional<QRect>& screen);
 
