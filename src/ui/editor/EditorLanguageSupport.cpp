@@ -5,6 +5,7 @@
 #include "services/platform/TraceLog.h"
 #include "ui/editor/CodeActionMenu.h"
 #include "ui/editor/Hover.h"
+#include "ui/editor/LinkedEditing.h"
 #include "ui/editor/SignatureHelp.h"
 #include "ui/editor/RenameField.h"
 #include "ui/editor/DocumentHighlighting.h"
@@ -81,6 +82,20 @@ void EditorLanguageSupport::setActive(bool active)
     m_hover->setEnabled(active);
 }
 
+OccurrenceHighlighter& EditorLanguageSupport::occurrences()
+{
+    if (!m_occurrences)
+        m_occurrences = std::make_unique<OccurrenceHighlighter>(*this);
+    return *m_occurrences;
+}
+
+LinkedEditingController& EditorLanguageSupport::linkedEditing()
+{
+    if (!m_linkedEditing)
+        m_linkedEditing = std::make_unique<LinkedEditingController>(*this);
+    return *m_linkedEditing;
+}
+
 SignatureHelpController& EditorLanguageSupport::signatureHelp()
 {
     if (!m_signatureHelp)
@@ -119,10 +134,16 @@ void EditorLanguageSupport::attach(SourceEditorView* view)
     }
     QPointer<EditorLanguageSupport> self(this);
     view->keyDownHook = [self](QKeyEvent* event) { return self && self->routeKey(event); };
-    m_selectionConnection = connect(view, &QsciScintilla::cursorPositionChanged, this, [self](int, int) {
-        if (self && self->m_signatureHelp)
+    const auto moved = [self] {
+        if (!self)
+            return;
+        if (self->m_signatureHelp)
             self->m_signatureHelp->selectionChanged();
-    });
+        self->occurrences().cursorMoved();
+        self->linkedEditing().cursorMoved();
+    };
+    m_selectionConnection = connect(view, &QsciScintilla::selectionChanged, this, moved);
+    m_cursorConnection = connect(view, &QsciScintilla::cursorPositionChanged, this, [moved](int, int) { moved(); });
     // Only documents with a language server get the hover popup.
     if (serverHooks.hover) {
         m_hover->provider = [self](int offset, std::function<void(std::optional<QString>)> done) {
@@ -150,6 +171,11 @@ void EditorLanguageSupport::detach()
     if (m_signatureHelp)
         m_signatureHelp->hide();
     disconnect(m_selectionConnection);
+    disconnect(m_cursorConnection);
+    if (m_occurrences)
+        m_occurrences->clear();
+    if (m_linkedEditing)
+        m_linkedEditing->clear();
     m_detachedText = QString::fromUtf8(view->utf8Text());
     view->keyDownHook = {};
     disconnect(m_replacedConnection);
@@ -196,6 +222,8 @@ void EditorLanguageSupport::textDidChange()
 void EditorLanguageSupport::textReplaced(int start, int removed, const QString& inserted)
 {
     textDidChange();
+    if (m_linkedEditing)
+        m_linkedEditing->textReplaced({start, removed}, inserted);
     const std::pair<int, int> range = m_pendingEdit ? m_pendingEdit->first : std::pair{start, removed};
     m_pendingEdit = std::pair{range, inserted};
     if (m_reactionScheduled)
@@ -377,6 +405,8 @@ bool EditorLanguageSupport::routeKey(QKeyEvent* event)
 {
     if (!m_controller)
         return false;
+    if (m_linkedEditing)
+        m_linkedEditing->flush();
     const EditorKeyPress press = keyPress(*event, hasMarkedText());
     TraceLog::trace(u"editor", [&] {
         return QStringLiteral("key %1 %2").arg(event->key(), 0, 16).arg(press.composing ? u"composing" : u"routed");

@@ -29,6 +29,8 @@ namespace wexly {
 class AppSettings;
 class CodeActionMenuController;
 class HoverController;
+class LinkedEditingController;
+class OccurrenceHighlighter;
 class SignatureHelpController;
 class DocumentHighlighting;
 class RenameFieldController;
@@ -181,6 +183,9 @@ public:
         std::function<bool()> supportsSignatureHelp;
         std::function<QSet<QString>()> signatureTriggers;
         std::function<void(LSPPosition position, std::function<void(std::optional<JSONValue>)> done)> signatureHelp;
+        // Occurrences and linked ranges; unset while the document has no server.
+        std::function<void(LSPPosition position, std::function<void(QList<LSPRange>)> done)> documentHighlights;
+        std::function<void(LSPPosition position, std::function<void(QList<LSPRange>)> done)> linkedEditingRanges;
     };
     ServerHooks serverHooks;
     void useServers(LanguageServers* servers);
@@ -190,6 +195,8 @@ public:
     void hoverText(int offset, std::function<void(std::optional<QString>)> done);
     HoverController& hover() const { return *m_hover; }
     SignatureHelpController& signatureHelp();
+    OccurrenceHighlighter& occurrences();
+    LinkedEditingController& linkedEditing();
 
     // ---- cursor and focus
     int lineCount() const;
@@ -228,6 +235,7 @@ private:
     QPointer<SourceEditorView> m_controller;
     QMetaObject::Connection m_replacedConnection;
     QMetaObject::Connection m_selectionConnection;
+    QMetaObject::Connection m_cursorConnection;
     bool m_active = true;
     QTimer m_report;
     QString m_reportText;
@@ -240,6 +248,8 @@ private:
     std::unique_ptr<RenameFieldController> m_renameField;
     std::unique_ptr<HoverController> m_hover;
     std::unique_ptr<SignatureHelpController> m_signatureHelp;
+    std::unique_ptr<OccurrenceHighlighter> m_occurrences;
+    std::unique_ptr<LinkedEditingController> m_linkedEditing;
     // The text while no view holds the document.
     mutable std::optional<QString> m_detachedText;
 };

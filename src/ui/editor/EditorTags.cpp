@@ -203,6 +203,34 @@ void EditorLanguageSupport::useServers(LanguageServers* servers)
         }
         client->signatureHelp(self->m_url, self->m_document, position, std::move(done));
     };
+    serverHooks.documentHighlights = [client, self](LSPPosition position, std::function<void(QList<LSPRange>)> done) {
+        if (!client || !self) {
+            done({});
+            return;
+        }
+        client->awaitSupport(LanguageServers::Feature::documentHighlight, self->m_document,
+                             [client, self, position, done](bool supported) {
+                                 if (!supported || !client || !self) {
+                                     done({});
+                                     return;
+                                 }
+                                 client->documentHighlights(self->m_url, self->m_document, position, done);
+                             });
+    };
+    serverHooks.linkedEditingRanges = [client, self](LSPPosition position, std::function<void(QList<LSPRange>)> done) {
+        if (!client || !self) {
+            done({});
+            return;
+        }
+        client->awaitSupport(LanguageServers::Feature::linkedEditingRange, self->m_document,
+                             [client, self, position, done](bool supported) {
+                                 if (!supported || !client || !self) {
+                                     done({});
+                                     return;
+                                 }
+                                 client->linkedEditingRanges(self->m_url, self->m_document, position, done);
+                             });
+    };
 }
 
 void EditorLanguageSupport::installKeyHandlers()
