@@ -36,7 +36,7 @@ TEST(HoverText, DiagnosticsThereTheFixHintAndTheServerTextAreJoinedByBlankLines)
     const QList<LSPDiagnostic> list = {diagnostic(2, 4, 9, "unused"), diagnostic(1, 10, 15, "bad"),
                                        diagnostic(4, 20, 20, "note")};
     const QString error = UIText::l(QStringLiteral("エラー")) + QStringLiteral("：bad");
-    const QString hint = QStringLiteral("Ctrl+. ") + UIText::l(QStringLiteral("⌘. で直し方を出す")).mid(3);
+    const QString hint = UIText::shownKeys(UIText::l(QStringLiteral("⌘. で直し方を出す")));
     struct Case {
         qsizetype offset;
         bool fixes;
