@@ -4936,6 +4936,38 @@ const QList<Case>& cases()
              return unless(becomes([&] { return propOnDisk(w, 1, "view").toString() == "table"; }),
                            "Ctrl+Z did not switch the view back: " + boardText(w));
          }},
+        {"editor-closes-a-typed-opening-tag", projectFiles({{"index.html", "\n"}}),
+         {"--project", "{project}", "--script", "editor,openFile:index.html,where:editor.text"},
+         [](const Work& w) { return unless(whereIs(w, "editor.text").has_value(), "the editor never showed index.html"); },
+         300,
+         [](const Work& w) {
+             if (const QString failed = clickIntoEditor(w); !failed.isEmpty())
+                 return failed;
+             const QStringList keys = {"less", "d", "i", "v", "space", "c", "l", "a", "s", "s", "equal", "quotedbl", "a",
+                                       "quotedbl", "greater", "x", "ctrl+s"};
+             if (const QString failed = pressKeys(w, keys); !failed.isEmpty())
+                 return failed;
+             return unless(becomes([&] { return projectFile(w, "index.html") == "<div class=\"a\">x</div>\n"; }),
+                           "typing the opening tag did not close it: " + QString::fromUtf8(projectFile(w, "index.html")));
+         }},
+        {"editor-expands-emmet-and-tabs-through-its-fields", projectFiles({{"list.html", "\n"}}),
+         {"--project", "{project}", "--script", "editor,openFile:list.html,where:editor.text"},
+         [](const Work& w) { return unless(whereIs(w, "editor.text").has_value(), "the editor never showed list.html"); },
+         300,
+         [](const Work& w) {
+             if (const QString failed = clickIntoEditor(w); !failed.isEmpty())
+                 return failed;
+             const QStringList keys = {"u", "l", "greater", "l", "i", "asterisk", "3", "Tab", "x", "Tab", "y", "ctrl+s"};
+             if (const QString failed = pressKeys(w, keys); !failed.isEmpty())
+                 return failed;
+             const auto expanded = [&] {
+                 const QByteArray text = projectFile(w, "list.html");
+                 return text.startsWith("<ul>\n") && text.contains("<li>x</li>\n") && text.contains("<li>y</li>\n") &&
+                        text.count("<li>") == 3 && text.endsWith("</ul>\n");
+             };
+             return unless(becomes(expanded), "ul>li*3 and Tab did not expand into three items filled field by field: " +
+                                                  QString::fromUtf8(projectFile(w, "list.html")));
+         }},
     };
     return table;
 }
