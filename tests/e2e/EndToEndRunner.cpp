@@ -4968,6 +4968,28 @@ const QList<Case>& cases()
              return unless(becomes(expanded), "ul>li*3 and Tab did not expand into three items filled field by field: " +
                                                   QString::fromUtf8(projectFile(w, "list.html")));
          }},
+        {"editor-stays-responsive-after-a-huge-emmet-repeat", projectFiles({{"huge.html", "\n"}}),
+         {"--project", "{project}", "--script", "editor,openFile:huge.html,where:editor.text"},
+         [](const Work& w) { return unless(whereIs(w, "editor.text").has_value(), "the editor never showed huge.html"); },
+         300,
+         [](const Work& w) {
+             if (const QString failed = clickIntoEditor(w); !failed.isEmpty())
+                 return failed;
+             if (const QString failed = pressKeys(w, {"l", "i", "asterisk", "1", "0", "0", "0", "0", "0"}); !failed.isEmpty())
+                 return failed;
+             // The expansion runs out of its time and answers nothing: Tab is typed as usual,
+             // and the keys after it land at once.
+             QElapsedTimer clock;
+             clock.start();
+             if (const QString failed = pressKeys(w, {"Tab", "z", "ctrl+s"}); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return projectFile(w, "huge.html").contains("z"); }))
+                 return "the keys after Tab never landed: " + QString::fromUtf8(projectFile(w, "huge.html"));
+             // Three keys are sent 0.2 s apart; the save follows the last.
+             return unless(clock.elapsed() < 600 + 3 * 500 && projectFile(w, "huge.html").startsWith("li*100000"),
+                           QStringLiteral("the window answered the keys after Tab only after %1 ms: ").arg(clock.elapsed()) +
+                               QString::fromUtf8(projectFile(w, "huge.html")));
+         }},
     };
     return table;
 }
