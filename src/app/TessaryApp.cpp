@@ -17,6 +17,7 @@
 #include "services/ai/AgentScript.h"
 #include "services/ai/AnthropicProvider.h"
 #include "services/ai/MockProvider.h"
+#include "services/editor/EmmetScriptHost.h"
 #include "services/images/BoardImageCache.h"
 #include "services/localization/UIText.h"
 #include "services/platform/AppRelauncher.h"
@@ -136,6 +137,8 @@ TessaryApp::TessaryApp(const QStringList& arguments, Options options)
     BoardImageCache::setTiersPinned(PerfFlags::parse(m_arguments).contains(QStringLiteral("pdfTiers")));
 
     installAgentScript();
+    // Emmet's library loads on its own thread while the windows open.
+    EmmetScriptHost::install();
     m_delegate = std::make_unique<AppDelegate>(*this, m_arguments);
     AppRelauncher::setQuitRequest([this] { terminate(); });
     AppRelauncher::setRelaunchArguments(HarnessOptions::carried(m_arguments));
@@ -167,6 +170,7 @@ TessaryApp::~TessaryApp()
     watch(nullptr);
     m_focused = nullptr;
     ProjectRegistry::shared().releaseAll();
+    EmmetEngine::shared().setScript(nullptr);
     AppRelauncher::setQuitRequest({});
     AppRelauncher::setRelaunchArguments({});
     if (s_instance == this)

@@ -86,4 +86,18 @@ TEST(DebugSnapshot, CaptureDrawsTheWidestWindowWithTheTitle)
     EXPECT_FALSE(QFile::exists(dir.filePath("none.png")));
 }
 
+TEST(DebugSnapshot, HoverAtReadsExactlyTwoNumbers)
+{
+    const std::vector<std::pair<std::optional<QString>, std::optional<std::pair<int, int>>>> cases = {
+        {std::nullopt, std::pair{6, 16}},
+        {QStringLiteral("3-7"), std::pair{3, 7}},
+        {QStringLiteral("3--7-"), std::pair{3, 7}},
+        {QStringLiteral("3-7-1"), std::nullopt},
+        {QStringLiteral("x-7"), std::nullopt},
+        {QStringLiteral("3-x-7"), std::pair{3, 7}},
+    };
+    for (const auto& [argument, position] : cases)
+        EXPECT_EQ(DebugSnapshot::hoverPosition(argument), position) << argument.value_or("none").toStdString();
+}
+
 } // namespace debug_snapshot_tests

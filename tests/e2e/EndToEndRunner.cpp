@@ -4948,6 +4948,60 @@ const QList<Case>& cases()
              return unless(becomes([&] { return propOnDisk(w, 1, "view").toString() == "table"; }),
                            "Ctrl+Z did not switch the view back: " + boardText(w));
          }},
+        {"editor-closes-a-typed-opening-tag", projectFiles({{"index.html", "\n"}}),
+         {"--project", "{project}", "--script", "editor,openFile:index.html,where:editor.text"},
+         [](const Work& w) { return unless(whereIs(w, "editor.text").has_value(), "the editor never showed index.html"); },
+         300,
+         [](const Work& w) {
+             if (const QString failed = clickIntoEditor(w); !failed.isEmpty())
+                 return failed;
+             const QStringList keys = {"less", "d", "i", "v", "space", "c", "l", "a", "s", "s", "equal", "quotedbl", "a",
+                                       "quotedbl", "greater", "x", "ctrl+s"};
+             if (const QString failed = pressKeys(w, keys); !failed.isEmpty())
+                 return failed;
+             return unless(becomes([&] { return projectFile(w, "index.html") == "<div class=\"a\">x</div>\n"; }),
+                           "typing the opening tag did not close it: " + QString::fromUtf8(projectFile(w, "index.html")));
+         }},
+        {"editor-expands-emmet-and-tabs-through-its-fields", projectFiles({{"list.html", "\n"}}),
+         {"--project", "{project}", "--script", "editor,openFile:list.html,where:editor.text"},
+         [](const Work& w) { return unless(whereIs(w, "editor.text").has_value(), "the editor never showed list.html"); },
+         300,
+         [](const Work& w) {
+             if (const QString failed = clickIntoEditor(w); !failed.isEmpty())
+                 return failed;
+             const QStringList keys = {"u", "l", "greater", "l", "i", "asterisk", "3", "Tab", "x", "Tab", "y", "ctrl+s"};
+             if (const QString failed = pressKeys(w, keys); !failed.isEmpty())
+                 return failed;
+             const auto expanded = [&] {
+                 const QByteArray text = projectFile(w, "list.html");
+                 return text.startsWith("<ul>\n") && text.contains("<li>x</li>\n") && text.contains("<li>y</li>\n") &&
+                        text.count("<li>") == 3 && text.endsWith("</ul>\n");
+             };
+             return unless(becomes(expanded), "ul>li*3 and Tab did not expand into three items filled field by field: " +
+                                                  QString::fromUtf8(projectFile(w, "list.html")));
+         }},
+        {"editor-stays-responsive-after-a-huge-emmet-repeat", projectFiles({{"huge.html", "\n"}}),
+         {"--project", "{project}", "--script", "editor,openFile:huge.html,where:editor.text"},
+         [](const Work& w) { return unless(whereIs(w, "editor.text").has_value(), "the editor never showed huge.html"); },
+         300,
+         [](const Work& w) {
+             if (const QString failed = clickIntoEditor(w); !failed.isEmpty())
+                 return failed;
+             if (const QString failed = pressKeys(w, {"l", "i", "asterisk", "1", "0", "0", "0", "0", "0"}); !failed.isEmpty())
+                 return failed;
+             // The expansion runs out of its time and answers nothing: Tab is typed as usual,
+             // and the keys after it land at once.
+             QElapsedTimer clock;
+             clock.start();
+             if (const QString failed = pressKeys(w, {"Tab", "z", "ctrl+s"}); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return projectFile(w, "huge.html").contains("z"); }))
+                 return "the keys after Tab never landed: " + QString::fromUtf8(projectFile(w, "huge.html"));
+             // Three keys are sent 0.2 s apart; the save follows the last.
+             return unless(clock.elapsed() < 600 + 3 * 500 && projectFile(w, "huge.html").startsWith("li*100000"),
+                           QStringLiteral("the window answered the keys after Tab only after %1 ms: ").arg(clock.elapsed()) +
+                               QString::fromUtf8(projectFile(w, "huge.html")));
+         }},
     };
     return table;
 }

@@ -69,6 +69,12 @@ QString printedEntries(const QStringList& entries);
 
 // The editor's steps: typing, keys, tab clicks, saving and closing (EditorSteps.cpp).
 void typeCode(ProjectModel& model, const std::optional<QString>& argument);
+// Types the argument at the document's end, presses Tab and logs the file as saved.
+void pressTab(ProjectModel& model, const std::optional<QString>& argument);
+// Moves the pointer over the character at line-column so the editor's hover opens there.
+void hoverAt(ProjectModel& model, const std::optional<QString>& argument);
+// The L-C of hoverAt: exactly two numbers, line 6 column 16 without an argument.
+std::optional<std::pair<int, int>> hoverPosition(const std::optional<QString>& argument);
 void typeKeys(ProjectModel& model, const std::optional<QString>& argument);
 void pressReturnAt(ProjectModel& model, const std::optional<QString>& argument);
 void clickTabs(ProjectModel& model);

@@ -170,6 +170,94 @@ void typeCode(ProjectModel& model, const std::optional<QString>& argument)
     });
 }
 
+void pressTab(ProjectModel& model, const std::optional<QString>& argument)
+{
+    QPointer<ProjectModel> guard(&model);
+    HarnessTasks::after(1500, [guard, argument] {
+        if (!guard)
+            return;
+        SourceEditorView* view = codeTextView(projectWindow(*guard));
+        if (!view) {
+            log(QStringLiteral("[tab] 本文がない\n"));
+            return;
+        }
+        view->setFocus(Qt::OtherFocusReason);
+        if (argument) {
+            placeCaret(*view, EditorOffsets::utf16Length(*view));
+            typeAtCaret(*view, *argument);
+        }
+        QPointer<SourceEditorView> target(view);
+        HarnessTasks::after(300, [guard, target] {
+            if (!guard)
+                return;
+            if (target) {
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
+                QCoreApplication::sendEvent(target, &press);
+                QKeyEvent release(QEvent::KeyRelease, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
+                QCoreApplication::sendEvent(target, &release);
+            }
+            HarnessTasks::after(1500, [guard] {
+                if (!guard)
+                    return;
+                QString text = QStringLiteral("-");
+                if (const std::optional<EditorTab> tab = guard->tabs().activeTab()) {
+                    QFile file(tab->url);
+                    QStringDecoder decoder(QStringDecoder::Utf8);
+                    if (file.open(QIODevice::ReadOnly)) {
+                        const QString read = decoder.decode(file.readAll());
+                        if (!decoder.hasError())
+                            text = read;
+                    }
+                }
+                log(QStringLiteral("[tab] 保存後の本文:\n") + text + u'\n');
+            });
+        });
+    });
+}
+
+std::optional<std::pair<int, int>> hoverPosition(const std::optional<QString>& argument)
+{
+    if (!argument)
+        return std::pair{6, 16};
+    QList<int> numbers;
+    for (const QString& piece : argument->split(u'-', Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const int value = piece.toInt(&ok);
+        if (ok)
+            numbers.append(value);
+    }
+    if (numbers.size() != 2)
+        return std::nullopt;
+    return std::pair{numbers[0], numbers[1]};
+}
+
+void hoverAt(ProjectModel& model, const std::optional<QString>& argument)
+{
+    QPointer<ProjectModel> guard(&model);
+    HarnessTasks::after(4000, [guard, argument] {
+        SourceEditorView* view = guard ? codeTextView(projectWindow(*guard)) : nullptr;
+        const auto position = hoverPosition(argument);
+        if (!view || !position)
+            return;
+        const int line = position->first - 1;
+        if (line < 0 || line >= view->lines())
+            return;
+        const int lineStart = EditorOffsets::toUtf16(
+            *view, int(view->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line))));
+        const int offset = lineStart + position->second - 1;
+        if (offset < 0 || offset >= EditorOffsets::utf16Length(*view))
+            return;
+        const long bytes = EditorOffsets::toBytes(*view, offset);
+        const QPoint point(int(view->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, bytes)) + 2,
+                           int(view->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL, bytes)) +
+                               int(view->SendScintilla(QsciScintillaBase::SCI_TEXTHEIGHT, static_cast<unsigned long>(line))) / 2);
+        QWidget* viewport = view->viewport();
+        const QPointF global = viewport->mapToGlobal(QPointF(point));
+        auto* move = new QMouseEvent(QEvent::MouseMove, QPointF(point), global, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::postEvent(viewport, move);
+    });
+}
+
 void typeKeys(ProjectModel& model, const std::optional<QString>& argument)
 {
     QPointer<ProjectModel> guard(&model);

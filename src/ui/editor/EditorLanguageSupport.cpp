@@ -3,6 +3,11 @@
 
 #include "models/settings/AppSettings.h"
 #include "services/platform/TraceLog.h"
+#include "ui/editor/CodeActionMenu.h"
+#include "ui/editor/Hover.h"
+#include "ui/editor/LinkedEditing.h"
+#include "ui/editor/SignatureHelp.h"
+#include "ui/editor/RenameField.h"
 #include "ui/editor/DocumentHighlighting.h"
 #include "ui/editor/EditorOffsets.h"
 #include "ui/editor/SourceEditorView.h"
@@ -39,9 +44,14 @@ EditorLanguageSupport::EditorLanguageSupport(const QString& url, const DocumentL
       m_settings(settings),
       m_highlighting(std::make_unique<DocumentHighlighting>(CodeLanguage::of(document.grammar.id))),
       m_scintillaDocument(std::make_unique<QsciDocument>()),
-      m_initialText(text.toUtf8())
+      m_initialText(text.toUtf8()),
+      m_codeActionMenu(std::make_unique<CodeActionMenuController>()),
+      m_renameField(std::make_unique<RenameFieldController>()),
+      m_hover(std::make_unique<HoverController>())
 {
     m_highlighting->setText(m_initialText);
+    emmetSyntax = EmmetEngine::syntax(document.id);
+    installKeyHandlers();
     m_report.setSingleShot(true);
     m_report.setInterval(reportDelayMs);
     connect(&m_report, &QTimer::timeout, this, [this] {
@@ -66,7 +76,32 @@ EditorLanguageSupport::~EditorLanguageSupport()
 
 const CodeLanguage& EditorLanguageSupport::language() const { return m_highlighting->language(); }
 
-void EditorLanguageSupport::setActive(bool active) { m_active = active; }
+void EditorLanguageSupport::setActive(bool active)
+{
+    m_active = active;
+    m_hover->setEnabled(active);
+}
+
+OccurrenceHighlighter& EditorLanguageSupport::occurrences()
+{
+    if (!m_occurrences)
+        m_occurrences = std::make_unique<OccurrenceHighlighter>(*this);
+    return *m_occurrences;
+}
+
+LinkedEditingController& EditorLanguageSupport::linkedEditing()
+{
+    if (!m_linkedEditing)
+        m_linkedEditing = std::make_unique<LinkedEditingController>(*this);
+    return *m_linkedEditing;
+}
+
+SignatureHelpController& EditorLanguageSupport::signatureHelp()
+{
+    if (!m_signatureHelp)
+        m_signatureHelp = std::make_unique<SignatureHelpController>(*this);
+    return *m_signatureHelp;
+}
 
 void EditorLanguageSupport::attach(SourceEditorView* view)
 {
@@ -99,6 +134,28 @@ void EditorLanguageSupport::attach(SourceEditorView* view)
     }
     QPointer<EditorLanguageSupport> self(this);
     view->keyDownHook = [self](QKeyEvent* event) { return self && self->routeKey(event); };
+    const auto moved = [self] {
+        if (!self)
+            return;
+        if (self->m_signatureHelp)
+            self->m_signatureHelp->selectionChanged();
+        self->occurrences().cursorMoved();
+        self->linkedEditing().cursorMoved();
+    };
+    m_selectionConnection = connect(view, &QsciScintilla::selectionChanged, this, moved);
+    m_cursorConnection = connect(view, &QsciScintilla::cursorPositionChanged, this, [moved](int, int) { moved(); });
+    // Only documents with a language server get the hover popup.
+    if (serverHooks.hover) {
+        m_hover->provider = [self](int offset, std::function<void(std::optional<QString>)> done) {
+            if (!self) {
+                done(std::nullopt);
+                return;
+            }
+            self->hoverText(offset, std::move(done));
+        };
+        m_hover->setEnabled(m_active);
+        m_hover->attach(*view);
+    }
 }
 
 void EditorLanguageSupport::detach()
@@ -109,6 +166,16 @@ void EditorLanguageSupport::detach()
         return;
     }
     keepViewState();
+    m_codeActionMenu->close();
+    m_hover->detach();
+    if (m_signatureHelp)
+        m_signatureHelp->hide();
+    disconnect(m_selectionConnection);
+    disconnect(m_cursorConnection);
+    if (m_occurrences)
+        m_occurrences->clear();
+    if (m_linkedEditing)
+        m_linkedEditing->clear();
     m_detachedText = QString::fromUtf8(view->utf8Text());
     view->keyDownHook = {};
     disconnect(m_replacedConnection);
@@ -155,6 +222,8 @@ void EditorLanguageSupport::textDidChange()
 void EditorLanguageSupport::textReplaced(int start, int removed, const QString& inserted)
 {
     textDidChange();
+    if (m_linkedEditing)
+        m_linkedEditing->textReplaced({start, removed}, inserted);
     const std::pair<int, int> range = m_pendingEdit ? m_pendingEdit->first : std::pair{start, removed};
     m_pendingEdit = std::pair{range, inserted};
     if (m_reactionScheduled)
@@ -169,6 +238,8 @@ void EditorLanguageSupport::textReplaced(int start, int removed, const QString& 
         self->m_reactionScheduled = false;
         self->m_lastReaction = std::exchange(self->m_pendingEdit, std::nullopt);
         ++self->m_reactions;
+        if (self->m_lastReaction)
+            self->signatureHelp().textReplaced(self->m_lastReaction->second);
         TraceLog::trace(u"perf", [&] { return QStringLiteral("本文の変化への反応 %1ms").arg(clock.elapsed()); });
     });
 }
@@ -256,20 +327,6 @@ void EditorLanguageSupport::moveCursor(const EditorPosition& position)
         view->setFocus(Qt::OtherFocusReason);
 }
 
-std::optional<QString> EditorLanguageSupport::identifierAtCursor() const
-{
-    SourceEditorView* view = m_controller;
-    if (!view)
-        return std::nullopt;
-    const long caret = view->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
-    const long start = view->SendScintilla(QsciScintillaBase::SCI_WORDSTARTPOSITION, static_cast<unsigned long>(caret), 1L);
-    const long end = view->SendScintilla(QsciScintillaBase::SCI_WORDENDPOSITION, static_cast<unsigned long>(caret), 1L);
-    if (end <= start)
-        return std::nullopt;
-    const QByteArray all = view->utf8Text();
-    return QString::fromUtf8(all.mid(start, end - start));
-}
-
 int EditorLanguageSupport::lineCount() const { return m_controller ? m_controller->lines() : 0; }
 
 std::optional<CursorLocation> EditorLanguageSupport::cursorLocation() const
@@ -348,6 +405,8 @@ bool EditorLanguageSupport::routeKey(QKeyEvent* event)
 {
     if (!m_controller)
         return false;
+    if (m_linkedEditing)
+        m_linkedEditing->flush();
     const EditorKeyPress press = keyPress(*event, hasMarkedText());
     TraceLog::trace(u"editor", [&] {
         return QStringLiteral("key %1 %2").arg(event->key(), 0, 16).arg(press.composing ? u"composing" : u"routed");

@@ -5,6 +5,7 @@
 // the view that shows it, reports changes (to the shell at once, to the language servers
 // 0.15 s after the last one), routes keys to the language features first, and places the
 // cursor and the focus. Main thread only.
+#include "domain/completion/EmmetEngine.h"
 #include "domain/editor/IndentStyle.h"
 #include "models/project/EditorHandle.h"
 #include "models/project/EditorKeyRouting.h"
@@ -13,6 +14,7 @@
 
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
+#include <QtCore/QSet>
 #include <QtCore/QTimer>
 
 #include <functional>
@@ -25,7 +27,13 @@ class QsciDocument;
 namespace wexly {
 
 class AppSettings;
+class CodeActionMenuController;
+class HoverController;
+class LinkedEditingController;
+class OccurrenceHighlighter;
+class SignatureHelpController;
 class DocumentHighlighting;
+class RenameFieldController;
 class SourceEditorView;
 
 // What the view shows besides the text, kept while views come and go.
@@ -38,6 +46,20 @@ struct EditorState {
     bool findShown = false;
     bool replaceShown = false;
     friend bool operator==(const EditorState&, const EditorState&) = default;
+};
+
+// The abbreviation before a cursor: its document range and its line's indentation.
+struct EmmetAbbreviation {
+    QString abbreviation;
+    TextRange range;
+    QString lineIndent;
+    friend bool operator==(const EmmetAbbreviation&, const EmmetAbbreviation&) = default;
+};
+
+struct IdentifierRange {
+    TextRange range;
+    QString text;
+    friend bool operator==(const IdentifierRange&, const IdentifierRange&) = default;
 };
 
 struct CursorLocation {
@@ -108,6 +130,74 @@ public:
     void applyCompletion(const QString& text, const TextRange& range, const QList<TextRange>& fields,
                          qsizetype cursorOffset, const QList<TextEdit>& additionalEdits);
 
+    // The snippet fields Tab visits after an insertion with fields.
+    struct FieldSession {
+        QList<TextRange> fields;
+        int current = 0;
+        qsizetype length = 0;
+        qsizetype anchor = 0;
+        friend bool operator==(const FieldSession&, const FieldSession&) = default;
+    };
+    std::optional<FieldSession> fieldSession;
+    // Set once from the document's language.
+    std::optional<EmmetEngine::Syntax> emmetSyntax;
+
+    bool jumpToNextField(bool backwards);
+    bool endFieldSession();
+    bool expandEmmetAtCursor();
+    std::optional<EmmetAbbreviation> emmetAbbreviation(qsizetype offset, const QString& text) const;
+    void apply(const EmmetEngine::Expansion& expansion, const TextRange& replacing);
+    std::optional<IdentifierRange> identifierRangeAtCursor() const;
+    static bool isIdentifierCharacter(QChar c);
+    static TextRange wordRange(qsizetype before, const QString& text);
+    bool showRenameField(const QString& initial, std::function<void(const QString& name)> onSubmit) override;
+    bool showFixMenu(const QList<LanguageServers::FixAction>& actions, int offset,
+                     std::function<void(const LanguageServers::FixAction& action)> onPick) override;
+    CodeActionMenuController& codeActionMenu() const { return *m_codeActionMenu; }
+    RenameFieldController& renameField() const { return *m_renameField; }
+
+    // ---- tags (EditorTags.cpp)
+    static bool handlesTags(const DocumentLanguage& language);
+    static const QSet<QString>& voidTags();
+    // The name of the opening tag the text ends with.
+    static std::optional<QString> openTagName(const QString& endingAt);
+    // After a typed ">": the closing tag, from the server when it answers auto-insert, else by
+    // the local rule.
+    bool autoCloseTagAtCursor();
+    // Return between an opening tag and its closing tag.
+    bool splitTagPairAtCursor();
+
+    // Seam(language servers): what the language features ask of the document's server; the
+    // shell fills them from the window's servers (useServers), tests with fakes.
+    struct ServerHooks {
+        // The server is ready and answers the auto-insert request.
+        std::function<bool()> autoInsertReady;
+        std::function<void(const QString& text, std::function<void()> done)> syncNow;
+        std::function<void(LSPPosition position, const QString& kind, std::function<void(std::optional<QString>)> done)>
+            autoInsert;
+        // Hover: the document's diagnostics, whether fixes can be asked for, the server's text.
+        std::function<QList<LSPDiagnostic>()> diagnostics;
+        std::function<bool()> supportsCodeActions;
+        std::function<void(LSPPosition position, std::function<void(std::optional<QString>)> done)> hover;
+        // Signature help.
+        std::function<bool()> supportsSignatureHelp;
+        std::function<QSet<QString>()> signatureTriggers;
+        std::function<void(LSPPosition position, std::function<void(std::optional<JSONValue>)> done)> signatureHelp;
+        // Occurrences and linked ranges; unset while the document has no server.
+        std::function<void(LSPPosition position, std::function<void(QList<LSPRange>)> done)> documentHighlights;
+        std::function<void(LSPPosition position, std::function<void(QList<LSPRange>)> done)> linkedEditingRanges;
+    };
+    ServerHooks serverHooks;
+    void useServers(LanguageServers* servers);
+
+    // ---- hover and signatures (Hover.cpp, SignatureHelp.cpp)
+    // The popup text of a UTF-16 offset: diagnostics there, the fix hint, the server's text.
+    void hoverText(int offset, std::function<void(std::optional<QString>)> done);
+    HoverController& hover() const { return *m_hover; }
+    SignatureHelpController& signatureHelp();
+    OccurrenceHighlighter& occurrences();
+    LinkedEditingController& linkedEditing();
+
     // ---- cursor and focus
     int lineCount() const;
     std::optional<CursorLocation> cursorLocation() const;
@@ -122,6 +212,15 @@ public:
     int focusAttempts() const { return m_focusAttempts; }
 
 private:
+    // UTF-16 edits and carets of the bound view; a replacement is one undo step unless grouped.
+    void replaceText(const TextRange& range, const QString& text);
+    void setCaret(qsizetype offset);
+    void selectRange(const TextRange& range);
+    bool isFirstResponder() const;
+    void startFieldSession(const QList<TextRange>& fields, qsizetype shift);
+    bool autoCloseTagLocally(qsizetype location);
+    void installKeyHandlers();
+
     void keepViewState();
     void restoreViewState();
     void placeCursor(const EditorPosition& position);
@@ -135,6 +234,8 @@ private:
     bool m_loaded = false;
     QPointer<SourceEditorView> m_controller;
     QMetaObject::Connection m_replacedConnection;
+    QMetaObject::Connection m_selectionConnection;
+    QMetaObject::Connection m_cursorConnection;
     bool m_active = true;
     QTimer m_report;
     QString m_reportText;
@@ -143,6 +244,12 @@ private:
     bool m_reactionScheduled = false;
     int m_reactions = 0;
     int m_focusAttempts = 0;
+    std::unique_ptr<CodeActionMenuController> m_codeActionMenu;
+    std::unique_ptr<RenameFieldController> m_renameField;
+    std::unique_ptr<HoverController> m_hover;
+    std::unique_ptr<SignatureHelpController> m_signatureHelp;
+    std::unique_ptr<OccurrenceHighlighter> m_occurrences;
+    std::unique_ptr<LinkedEditingController> m_linkedEditing;
     // The text while no view holds the document.
     mutable std::optional<QString> m_detachedText;
 };

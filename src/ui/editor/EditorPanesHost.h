@@ -6,8 +6,10 @@
 // servers hear of the documents through the three hooks. Main thread only.
 #include "models/project/WindowState.h"
 #include "services/lsp/DocumentLanguage.h"
+#include "models/lsp/LanguageServers.h"
 #include "ui/editor/SourceEditorPane.h"
 
+#include <QtCore/QPointer>
 #include <QtWidgets/QWidget>
 
 #include <functional>
@@ -36,6 +38,9 @@ public:
     std::function<void(const QString& url, const QString& text, const DocumentLanguage& language)> didOpen;
     std::function<void(const QString& url, const DocumentLanguage& language)> didClose;
     std::function<void(const QString& url, const QString& text, const DocumentLanguage& language)> didChange;
+    // Seam(language servers): what the editors' language features ask (auto-insert, hover,
+    // signatures, highlights, linked ranges).
+    QPointer<LanguageServers> languageServers;
 
     void apply(const QList<LivePane>& panes, const std::optional<QString>& activePath, bool editorShown,
                const std::optional<QString>& diffTarget, int indentVersion);

@@ -58,6 +58,7 @@ void connectLanguageServers(ProjectModel& model, EditorView& editor)
     LanguageServers& servers = model.languageServers();
     const QPointer<LanguageServers> client(&servers);
     EditorPanesHost& panes = editor.panes();
+    panes.languageServers = &servers;
     panes.didOpen = [client](const QString& url, const QString& text, const DocumentLanguage& language) {
         if (!client)
             return;

@@ -1,0 +1,242 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "services/editor/EmmetScriptHost.h"
+
+#include <QtCore/QFile>
+#include <QtQml/QJSEngine>
+#include <QtQml/QJSValue>
+
+#include <chrono>
+#include <cmath>
+
+namespace wexly {
+
+namespace {
+
+// The library's CommonJS build writes into these.
+const char* const prelude = "var exports = {}; var module = { exports: exports };";
+
+const char* const wrapper =
+    "var __emmet = exports;\n"
+    "function __field(index, placeholder) { return '\\u0000' + index + ':' + (placeholder || '') + '\\u0001'; }\n"
+    "function __expand(abbr, type, syntax, indent) {\n"
+    "    try {\n"
+    "        return __emmet.default(abbr, { type: type, syntax: syntax, options: { 'output.field': __field, "
+    "'output.indent': indent, 'output.newline': '\\n' } });\n"
+    "    } catch (e) { return null; }\n"
+    "}\n"
+    "function __extract(line, pos, type) {\n"
+    "    try {\n"
+    "        var r = __emmet.extract(line, pos, { type: type, lookAhead: false });\n"
+    "        return r ? { abbreviation: r.abbreviation, start: r.start, end: r.end } : null;\n"
+    "    } catch (e) { return null; }\n"
+    "}";
+
+} // namespace
+
+struct EmmetScriptHost::Engine {
+    std::unique_ptr<QJSEngine> js;
+};
+
+struct EmmetScriptHost::Job {
+    std::function<void(Engine&, Job&)> work;
+    std::chrono::steady_clock::time_point started;
+    bool begun = false;
+    bool finished = false;
+    bool abandoned = false;
+    std::optional<QString> text;
+    std::optional<EmmetEngine::Extraction> extraction;
+};
+
+EmmetScriptHost::EmmetScriptHost(QString libraryPath, int budget)
+    : m_libraryPath(std::move(libraryPath)), m_budget(budget)
+{
+    m_thread = std::thread([this] { run(); });
+}
+
+EmmetScriptHost::~EmmetScriptHost()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopping = true;
+        m_queue.clear();
+        if (m_engine && m_engine->js)
+            m_engine->js->setInterrupted(true);
+    }
+    m_wake.notify_all();
+    m_thread.join();
+}
+
+std::shared_ptr<EmmetScriptHost> EmmetScriptHost::install()
+{
+    auto host = std::make_shared<EmmetScriptHost>();
+    host->warmUp();
+    EmmetEngine::shared().setScript(host);
+    return host;
+}
+
+void EmmetScriptHost::run()
+{
+    Engine engine;
+    auto load = [&]() -> bool {
+        if (engine.js)
+            return true;
+        {
+            std::lock_guard lock(m_mutex);
+            ++m_lookups;
+        }
+        QFile file(m_libraryPath);
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        const QString library = QString::fromUtf8(file.readAll());
+        if (library.isEmpty())
+            return false;
+        auto js = std::make_unique<QJSEngine>();
+        // Results are ignored: a library that fails leaves wrapper functions answering nothing.
+        js->evaluate(QString::fromLatin1(prelude));
+        js->evaluate(library, QStringLiteral("emmet.js"));
+        js->evaluate(QString::fromLatin1(wrapper));
+        std::lock_guard lock(m_mutex);
+        engine.js = std::move(js);
+        m_engine = &engine;
+        return true;
+    };
+    for (;;) {
+        std::shared_ptr<Job> job;
+        {
+            std::unique_lock lock(m_mutex);
+            m_wake.wait(lock, [this] { return m_stopping || !m_queue.empty(); });
+            if (m_stopping)
+                break;
+            job = m_queue.front();
+            m_queue.pop_front();
+            m_running = job;
+        }
+        if (load()) {
+            {
+                std::lock_guard lock(m_mutex);
+                job->begun = true;
+                job->started = std::chrono::steady_clock::now();
+            }
+            m_done.notify_all();
+            job->work(engine, *job);
+        }
+        {
+            std::lock_guard lock(m_mutex);
+            // An interrupted call leaves the flag up; the next call starts clean.
+            if (engine.js && engine.js->isInterrupted() && !m_stopping)
+                engine.js->setInterrupted(false);
+            job->finished = true;
+            m_running.reset();
+        }
+        m_done.notify_all();
+    }
+    std::lock_guard lock(m_mutex);
+    m_engine = nullptr;
+    engine.js.reset();
+}
+
+std::shared_ptr<EmmetScriptHost::Job> EmmetScriptHost::post(std::function<void(Engine&, Job&)> work)
+{
+    auto job = std::make_shared<Job>();
+    job->work = std::move(work);
+    {
+        std::lock_guard lock(m_mutex);
+        m_queue.push_back(job);
+    }
+    m_wake.notify_all();
+    return job;
+}
+
+bool EmmetScriptHost::await(const std::shared_ptr<Job>& job)
+{
+    using namespace std::chrono;
+    // Loading the library (once) and an earlier interrupted call ending are not the call's
+    // time; they are bounded on their own.
+    const auto posted = steady_clock::now();
+    const auto waitToBegin = milliseconds(5000);
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        if (job->finished)
+            return job->begun;
+        const auto now = steady_clock::now();
+        if (job->begun) {
+            const auto deadline = job->started + milliseconds(m_budget);
+            if (now >= deadline) {
+                job->abandoned = true;
+                ++m_interruptions;
+                if (m_running == job && m_engine && m_engine->js)
+                    m_engine->js->setInterrupted(true);
+                return false;
+            }
+            m_done.wait_until(lock, deadline);
+        } else {
+            if (now - posted >= waitToBegin) {
+                job->abandoned = true;
+                std::erase(m_queue, job);
+                return false;
+            }
+            m_done.wait_until(lock, posted + waitToBegin);
+        }
+    }
+}
+
+void EmmetScriptHost::warmUp()
+{
+    post([](Engine&, Job&) {});
+}
+
+std::optional<QString> EmmetScriptHost::expand(const QString& abbreviation, const QString& type,
+                                               const QString& syntax, const QString& indent)
+{
+    auto job = post([=](Engine& engine, Job& out) {
+        QJSValue call = engine.js->globalObject().property(QStringLiteral("__expand"));
+        if (!call.isCallable())
+            return;
+        const QJSValue value = call.call({QJSValue(abbreviation), QJSValue(type), QJSValue(syntax), QJSValue(indent)});
+        if (value.isError() || value.isNull() || value.isUndefined())
+            return;
+        out.text = value.toString();
+    });
+    if (!await(job))
+        return std::nullopt;
+    return job->text;
+}
+
+std::optional<EmmetEngine::Extraction> EmmetScriptHost::extract(const QString& line, qsizetype position,
+                                                                const QString& type)
+{
+    if (position < 0 || position > line.size())
+        return std::nullopt;
+    auto job = post([=](Engine& engine, Job& out) {
+        QJSValue call = engine.js->globalObject().property(QStringLiteral("__extract"));
+        if (!call.isCallable())
+            return;
+        const QJSValue value = call.call({QJSValue(line), QJSValue(int(position)), QJSValue(type)});
+        if (value.isError() || !value.isObject())
+            return;
+        const double start = value.property(QStringLiteral("start")).toNumber();
+        const double end = value.property(QStringLiteral("end")).toNumber();
+        if (!std::isfinite(start) || !std::isfinite(end) || start < 0 || end < start || end > double(line.size()))
+            return;
+        out.extraction = EmmetEngine::Extraction{
+            value.property(QStringLiteral("abbreviation")).toString(),
+            EmmetEngine::Range{qsizetype(start), qsizetype(end) - qsizetype(start)}};
+    });
+    if (!await(job))
+        return std::nullopt;
+    return job->extraction;
+}
+
+int EmmetScriptHost::lookups() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_lookups;
+}
+
+int EmmetScriptHost::interruptions() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_interruptions;
+}
+
+} // namespace wexly

@@ -1,0 +1,63 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The Emmet library in a script engine of its own thread. Its expansion time grows with the
+// square of a repeat count (li*10000 takes seconds), so each call waits at most `budgetMs`
+// for its answer; past that the engine is interrupted, the call answers nothing and the
+// engine stays usable for the next one. The library is read from the application's resources
+// on first use; while it cannot be read, every call looks again.
+#include "domain/completion/EmmetEngine.h"
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace wexly {
+
+class EmmetScriptHost final : public EmmetEngine::Script {
+public:
+    static constexpr int budgetMs = 100;
+    static inline const QString resourcePath = QStringLiteral(":/emmet/emmet.js");
+
+    // `libraryPath` other than the resource is for tests.
+    explicit EmmetScriptHost(QString libraryPath = resourcePath, int budget = budgetMs);
+    ~EmmetScriptHost() override;
+
+    // Makes a host the shared engine's script and starts loading the library at once.
+    static std::shared_ptr<EmmetScriptHost> install();
+
+    std::optional<QString> expand(const QString& abbreviation, const QString& type, const QString& syntax,
+                                  const QString& indent) override;
+    std::optional<EmmetEngine::Extraction> extract(const QString& line, qsizetype position,
+                                                   const QString& type) override;
+    // Loads the library now on the engine's thread, without waiting.
+    void warmUp();
+
+    // Tests: how often the library was looked for, and how many calls ran out of time.
+    int lookups() const;
+    int interruptions() const;
+
+private:
+    struct Job;
+    struct Engine;
+    std::shared_ptr<Job> post(std::function<void(Engine&, Job&)> work);
+    bool await(const std::shared_ptr<Job>& job);
+    void run();
+
+    QString m_libraryPath;
+    int m_budget;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::condition_variable m_done;
+    std::deque<std::shared_ptr<Job>> m_queue;
+    std::shared_ptr<Job> m_running;
+    bool m_stopping = false;
+    int m_lookups = 0;
+    int m_interruptions = 0;
+    Engine* m_engine = nullptr;
+    std::thread m_thread;
+};
+
+} // namespace wexly
