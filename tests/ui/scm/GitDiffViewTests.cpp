@@ -168,10 +168,12 @@ TEST_F(GitDiffViewTest, StagingTheSecondHunkStagesExactlyItAndDiscardAsksFirst)
     box = view->findChild<QMessageBox*>(QStringLiteral("diff.discardDialog"));
     ASSERT_TRUE(box);
     box->findChild<QPushButton*>(QStringLiteral("diff.discard.confirm"))->click();
-    ASSERT_TRUE(project_test::waitFor([&] { return !gittest::read(root + "/f.txt").contains("first change"); }, 20000));
-    EXPECT_TRUE(gittest::read(root + "/f.txt").contains("second change"));
+    // Read once git is done: it replaces the file, so a read meanwhile may find it empty.
+    ASSERT_TRUE(project_test::waitFor([&] { return !view->unstaged() && settled(); }, 20000));
+    QByteArray kept = edited;
+    kept.replace("first change\n", "line 2\n");
+    EXPECT_EQ(gittest::read(root + "/f.txt"), kept);
     EXPECT_TRUE(gittest::git(root, {"diff", "--cached"}).contains("+second change")) << "the staged hunk stays staged";
-    ASSERT_TRUE(project_test::waitFor([&] { return !view->unstaged(); }, 20000));
 
     // Escape leaves the diff for the text.
     view->list()->setFocus();
