@@ -20,9 +20,9 @@ public:
     using Change = GitRepository::Change;
     using Inclusion = SourceControlModel::Item::Inclusion;
 
-    enum class Button { includeAll, discardAll, stageAll, unstageAll, include, discard, stage, unstage };
+    enum class Button { includeAll, discardAll, stageAll, unstageAll, include, discard, stage, unstage, popStash, dropStash };
     struct Row {
-        enum class Kind { section, change, noChanges, text };
+        enum class Kind { section, change, noChanges, text, stash, commit, commitFile };
         Kind kind = Kind::change;
         QString title;                       // a section's title, a text row's text
         QList<Button> buttons;               // a section's accessories; a change row's hover buttons
@@ -31,6 +31,13 @@ public:
         bool stagedSide = false;
         bool selected = false;
         QString name;                        // the row's object name for scripts and readers
+        QString key;                         // a stash's index or a commit's hash (change rows: the path)
+        QString detail;                      // a commit's author and date
+        QString trailing;                    // a commit's short hash
+        bool open = true;                    // a collapsible section's state, an expanded commit
+        bool collapsible = false;
+        // What a reader hears for the row.
+        QString accessibleName() const;
     };
 
     explicit ChangeListView(QWidget* parent = nullptr);
@@ -48,6 +55,8 @@ public:
     // "scm.stage.PATH", "scm.stageAll", …), with the row's inclusion as its text.
     std::optional<QPair<QRect, QString>> placeOnScreen(const QString& name) const;
     static QString buttonName(Button button);
+    // The accessible name of the row at a place on the screen (the rows are painted).
+    std::optional<QString> accessibleNameAt(QPoint global) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -68,6 +77,7 @@ private:
     std::optional<Button> buttonAt(int index, QPoint point) const;
     bool buttonsShown(int index) const;
     void relayout();
+    QString buttonKey(const Row& row) const;
 
     QVector<Row> m_rows;
     QVector<int> m_tops;
