@@ -96,6 +96,7 @@ ChangeListView::ChangeListView(QWidget* parent) : QAbstractScrollArea(parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     viewport()->setMouseTracking(true);
     verticalScrollBar()->setSingleStep(changeHeight);
+    AccessibleRows::install();
 }
 
 QString ChangeListView::buttonName(Button button)

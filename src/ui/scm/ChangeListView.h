@@ -2,6 +2,7 @@
 #pragma once
 
 #include "models/git/SourceControlModel.h"
+#include "ui/scm/AccessibleRows.h"
 
 #include <QtCore/QVector>
 #include <QtWidgets/QAbstractScrollArea>
@@ -14,7 +15,7 @@ namespace wexly {
 // The source-control page's scrolling column: section rows and change rows, painted, only
 // the rows in view drawn. The hover buttons belong to the row under the pointer; every click
 // goes back to the page as an action on a row.
-class ChangeListView final : public QAbstractScrollArea {
+class ChangeListView final : public QAbstractScrollArea, public AccessibleRows {
     Q_OBJECT
 public:
     using Change = GitRepository::Change;
@@ -57,6 +58,9 @@ public:
     static QString buttonName(Button button);
     // The accessible name of the row at a place on the screen (the rows are painted).
     std::optional<QString> accessibleNameAt(QPoint global) const;
+    int accessibleRowCount() const override { return int(m_rows.size()); }
+    QString accessibleRowText(int index) const override { return m_rows.value(index).accessibleName(); }
+    QRect accessibleRowRect(int index) const override { return rowRect(index).translated(viewport()->pos()); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -381,6 +381,7 @@ ConflictBlockList::ConflictBlockList(ConflictView& view, QWidget* parent) : QAbs
     setFocusPolicy(Qt::StrongFocus);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    AccessibleRows::install();
     verticalScrollBar()->setSingleStep(int(lineHeight) * 2);
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "domain/diff/MergeConflict.h"
+#include "ui/scm/AccessibleRows.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QVector>
@@ -91,7 +92,7 @@ private:
 
 // The painted list of conflict blocks: each with its line, both sides and their buttons; only
 // the blocks and lines in view drawn.
-class ConflictBlockList final : public QAbstractScrollArea {
+class ConflictBlockList final : public QAbstractScrollArea, public AccessibleRows {
     Q_OBJECT
 public:
     static constexpr double lineHeight = 17;
@@ -104,6 +105,9 @@ public:
     // side's "これを使う" or its whole area when chosen), with what a reader hears.
     std::optional<QPair<QRect, QString>> placeOnScreen(const QString& name) const;
     QString accessibleBlockName(int index) const;
+    int accessibleRowCount() const override { return int(m_tops.size()) - 1 > 0 ? int(m_tops.size()) - 1 : 0; }
+    QString accessibleRowText(int index) const override { return accessibleBlockName(index); }
+    QRect accessibleRowRect(int index) const override { return blockRect(index).toAlignedRect().translated(viewport()->pos()); }
     // The texts drawn for a side's lines.
     QStringList shownLines(int index, bool ours) const;
 

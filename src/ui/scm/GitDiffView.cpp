@@ -512,6 +512,7 @@ DiffHunkList::DiffHunkList(GitDiffView& view, QWidget* parent) : QAbstractScroll
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     viewport()->setMouseTracking(true);
     verticalScrollBar()->setSingleStep(int(lineHeight));
+    AccessibleRows::install();
 }
 
 QString DiffHunkList::namePrefix(bool isStaged)

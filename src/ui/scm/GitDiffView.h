@@ -3,6 +3,7 @@
 
 #include "domain/diff/GitPatch.h"
 #include "services/git/GitRepository.h"
+#include "ui/scm/AccessibleRows.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QVector>
@@ -122,7 +123,7 @@ private:
 
 // The painted column of the diff view: pinned section headers, hunk headers with their
 // buttons, and the diff rows, only the rows in view drawn.
-class DiffHunkList final : public QAbstractScrollArea {
+class DiffHunkList final : public QAbstractScrollArea, public AccessibleRows {
     Q_OBJECT
 public:
     static constexpr double lineHeight = 20.25;
@@ -164,6 +165,9 @@ public:
     std::optional<QPair<QRect, QString>> placeOnScreen(const QString& name) const;
     // What a reader hears for a row.
     QString accessibleRowName(int index) const;
+    int accessibleRowCount() const override { return int(m_rows.size()); }
+    QString accessibleRowText(int index) const override { return accessibleRowName(index); }
+    QRect accessibleRowRect(int index) const override { return rowRect(index).toAlignedRect().translated(viewport()->pos()); }
     // The code as drawn on a line row (tabs widened, long lines cut).
     QString shownCode(int index, bool right = false) const;
 

@@ -9,6 +9,7 @@
 #include "services/git/GitTestSupport.h"
 
 #include <QtCore/QFile>
+#include <QtGui/QAccessible>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
@@ -164,6 +165,9 @@ TEST_F(ConflictViewTest, SidesShowTheirLinesAndAClickAnywhereOnASideChoosesIt)
     EXPECT_EQ(view->list()->shownLines(0, true), (QStringList{"    ours", " "})) << "a blank line keeps its row";
     EXPECT_EQ(view->list()->shownLines(0, false), QStringList{"（何もない）"});
     EXPECT_EQ(view->list()->accessibleBlockName(0), QStringLiteral("1 行目、共通の元もあります"));
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(view->list());
+    ASSERT_TRUE(list && list->childCount() == 1);
+    EXPECT_EQ(list->child(0)->text(QAccessible::Name), QStringLiteral("1 行目、共通の元もあります"));
     // The area below the shorter side's lines still takes the click.
     const QRect side = view->list()->placeOnScreen(QStringLiteral("conflict.block.0.theirs.area"))->first;
     QTest::mouseClick(view->list()->viewport(), Qt::LeftButton, {},

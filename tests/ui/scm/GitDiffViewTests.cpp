@@ -10,6 +10,7 @@
 #include "services/git/GitTestSupport.h"
 
 #include <QtCore/QPointer>
+#include <QtGui/QAccessible>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
@@ -230,6 +231,15 @@ TEST_F(GitDiffViewTest, TheLayoutFollowsTheSettingAndTheWidthAndLinesAreDrawnIne
     EXPECT_FALSE(view->findChild<QWidget*>(QStringLiteral("diff.layout"))->isVisible());
     EXPECT_EQ(view->list()->rows().size(), 1 + 1 + 4) << "one row per diff line, the backslash note none";
     EXPECT_EQ(view->list()->accessibleRowName(2), QStringLiteral("\u2212 1 x"));
+    // Readers find every painted row as an item of the list, by that name.
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(view->list());
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->role(), QAccessible::List);
+    ASSERT_EQ(list->childCount(), 6);
+    EXPECT_EQ(list->child(1)->text(QAccessible::Name), QStringLiteral("1 行目"));
+    EXPECT_EQ(list->child(2)->text(QAccessible::Name), QStringLiteral("\u2212 1 x"));
+    EXPECT_EQ(list->indexOfChild(list->child(2)), 2);
+    EXPECT_NEAR(list->child(5)->rect().top() - list->child(4)->rect().top(), DiffHunkList::lineHeight, 1);
     view->resize(900, 700);
     QCoreApplication::processEvents();
     view->findChild<QToolButton*>(QStringLiteral("diff.layout.unified"))->click();

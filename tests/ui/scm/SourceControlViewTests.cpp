@@ -12,6 +12,7 @@
 
 #include <QtCore/QMimeData>
 #include <QtCore/QPointer>
+#include <QtGui/QAccessible>
 #include <QtGui/QClipboard>
 #include <QtGui/QContextMenuEvent>
 #include <QtGui/QMouseEvent>
@@ -331,6 +332,14 @@ TEST_F(SourceControlPageTest, HistoryOpensToCommitsThatExpandToTheirFilesOnceEac
     ASSERT_TRUE(project_test::waitFor([&] { return sc().commits().size() == 2; }, 20000));
     QCoreApplication::processEvents();
     EXPECT_EQ(shows(QStringLiteral("scm.section.history")), QStringLiteral("履歴"));
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(page->list());
+    ASSERT_TRUE(list);
+    QStringList names;
+    for (int i = 0; i < list->childCount(); ++i)
+        names << bare(list->child(i)->text(QAccessible::Name));
+    EXPECT_EQ(names, (QStringList{"変更  3", "b.txt、変えた、コミットに入れる", "c.txt、変えた、コミットに入れる",
+                                  "moved.txt、変えた、コミットに入れる", "履歴"}))
+        << names.join(" | ").toStdString();
     const QString newest = sc().commits().first().shortHash;
     const QString oldest = sc().commits().last().shortHash;
     EXPECT_FALSE(page->list()->placeOnScreen("scm.commit." + newest)) << "history starts closed";
