@@ -220,7 +220,7 @@ SourceControlView::SourceControlView(ProjectModel& model, QWidget* parent)
     m_commit->setFixedHeight(28);
     connect(m_commit, &QPushButton::clicked, this, [this] { commitNow(); });
     commitRow->addWidget(m_commit, 1);
-    m_commitMore = iconButton(QStringLiteral("scm.commitMenu"), QStringLiteral("chevron.down"),
+    m_commitMore = iconButton(QStringLiteral("scm.historyMenu"), QStringLiteral("chevron.down"),
                               QStringLiteral("ほかのコミットのしかた"), area);
     m_commitMore->setFixedSize(24, 28);
     m_commitMore->setPopupMode(QToolButton::InstantPopup);
@@ -745,7 +745,7 @@ void SourceControlView::toggleCommit(const QString& hash)
 void SourceControlView::commitMenu(const QString& hash, QPoint global)
 {
     auto* menu = new QMenu(this);
-    menu->setObjectName(QStringLiteral("scm.commitMenu"));
+    menu->setObjectName(QStringLiteral("scm.historyMenu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->addAction(UIText::l(QStringLiteral("コミットの番号をコピー")), this, [hash] {
         QGuiApplication::clipboard()->clear();

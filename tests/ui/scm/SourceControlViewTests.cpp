@@ -364,7 +364,7 @@ TEST_F(SourceControlPageTest, HistoryOpensToCommitsThatExpandToTheirFilesOnceEac
     const QPoint at = local("scm.commit." + newest);
     QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, page->list()->viewport()->mapToGlobal(at));
     QApplication::sendEvent(page->list()->viewport(), &menuEvent);
-    auto* menu = page->findChild<QMenu*>(QStringLiteral("scm.commitMenu"));
+    auto* menu = page->findChild<QMenu*>(QStringLiteral("scm.historyMenu"));
     ASSERT_TRUE(menu);
     ASSERT_EQ(menu->actions().size(), 1);
     EXPECT_EQ(menu->actions().first()->text(), QStringLiteral("コミットの番号をコピー"));
