@@ -16,6 +16,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
+#include <QtGui/QFontMetricsF>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
@@ -419,7 +420,7 @@ void GitDiffView::refreshContent()
     for (const auto& [patch, isStaged] : {std::pair{&m_staged, true}, std::pair{&m_unstaged, false}}) {
         if (!drawn(*patch))
             continue;
-        DiffHunkList::Section section{**patch, isStaged, {}, {}};
+        DiffHunkList::Section section{**patch, isStaged, {}, {}, (*patch)->added(), (*patch)->removed()};
         for (const Hunk& hunk : (*patch)->hunks) {
             section.rows.append(hunk.rows());
             section.split.append(hunk.splitRows());
@@ -695,7 +696,7 @@ QString DiffHunkList::accessibleRowName(int index) const
     switch (row.kind) {
     case Row::Kind::section:
         return UIText::l(GitDiffView::sectionTitle(section.isStaged, m_view.checkboxes())) +
-               QStringLiteral(" +%1 −%2").arg(section.patch.added()).arg(section.patch.removed());
+               QStringLiteral(" +%1 −%2").arg(section.added).arg(section.removed);
     case Row::Kind::binary: return UIText::l(QStringLiteral("中身を比べられないファイルです（画像など）"));
     case Row::Kind::hunk: return UIText::l(QStringLiteral("%lld 行目"), {section.patch.hunks[row.hunk].newStart});
     case Row::Kind::line: break;
@@ -840,7 +841,7 @@ void DiffHunkList::paintRow(QPainter& painter, int index, const QRectF& rect)
         painter.setFont(Theme::font(10.5, QFont::Normal, Theme::FontDesign::monospaced));
         painter.setPen(Theme::resolve(Theme::text3(), w));
         painter.drawText(QRectF(x, rect.top(), rect.width(), rect.height()), Qt::AlignVCenter | Qt::AlignLeft,
-                         QStringLiteral("+%1 ").arg(section.patch.added()) + minusSign + QString::number(section.patch.removed()));
+                         QStringLiteral("+%1 ").arg(section.added) + minusSign + QString::number(section.removed));
         break;
     }
     case Row::Kind::binary:
@@ -873,6 +874,26 @@ void DiffHunkList::paintRow(QPainter& painter, int index, const QRectF& rect)
     }
 }
 
+namespace {
+
+// Text drawn at a baseline: a line row draws many of these, and laying each out in a
+// rectangle with an alignment costs more than the row itself.
+void drawAt(QPainter& painter, double x, const QRectF& row, const QString& text)
+{
+    const QFontMetricsF metrics(painter.font());
+    painter.drawText(QPointF(x, row.top() + (row.height() + metrics.ascent() - metrics.descent()) / 2), text);
+}
+
+void drawNumber(QPainter& painter, double cellLeft, const QRectF& row, std::optional<int> number)
+{
+    if (!number)
+        return;
+    const QString digits = QString::number(*number);
+    drawAt(painter, cellLeft + 40 - QFontMetricsF(painter.font()).horizontalAdvance(digits), row, digits);
+}
+
+} // namespace
+
 void DiffHunkList::paintLine(QPainter& painter, const Row& row, const QRectF& rect)
 {
     const QWidget* w = this;
@@ -886,22 +907,19 @@ void DiffHunkList::paintLine(QPainter& painter, const Row& row, const QRectF& re
         return;
     }
     const GitPatch::Row& line = section.rows[row.hunk][row.line];
-    painter.fillRect(rect, rowBackground(line.kind, w));
+    if (line.kind != GitPatch::Row::Kind::context)
+        painter.fillRect(rect, rowBackground(line.kind, w));
     painter.setFont(Theme::mono());
     painter.setPen(Theme::resolve(Theme::text3(), w));
-    double x = rect.left();
-    for (const std::optional<int>& number : {line.old, line.new_}) {
-        if (number)
-            painter.drawText(QRectF(x, rect.top(), 40, rect.height()), Qt::AlignVCenter | Qt::AlignRight, QString::number(*number));
-        x += 44;
-    }
+    drawNumber(painter, rect.left(), rect, line.old);
+    drawNumber(painter, rect.left() + 44, rect, line.new_);
+    const double signLeft = rect.left() + 88;
     painter.setPen(signColor(line.kind, w));
-    painter.drawText(QRectF(x, rect.top(), 18, rect.height()), Qt::AlignCenter, signOf(line.kind));
-    x += 18;
+    const QString sign = signOf(line.kind);
+    drawAt(painter, signLeft + (18 - QFontMetricsF(painter.font()).horizontalAdvance(sign)) / 2, rect, sign);
     painter.setFont(codeFont());
     painter.setPen(Theme::resolve(line.kind == GitPatch::Row::Kind::removed ? Theme::text2() : Theme::text(), w));
-    painter.drawText(QRectF(x, rect.top(), 1e6, rect.height()), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
-                     PaintedButton::codeText(line.text));
+    drawAt(painter, signLeft + 18, rect, PaintedButton::codeText(line.text));
 }
 
 void DiffHunkList::paintHalf(QPainter& painter, const std::optional<GitPatch::Row>& row, bool old, const QRectF& rect)
@@ -913,15 +931,14 @@ void DiffHunkList::paintHalf(QPainter& painter, const std::optional<GitPatch::Ro
     }
     painter.save();
     painter.setClipRect(rect);
-    painter.fillRect(rect, rowBackground(row->kind, w));
+    if (row->kind != GitPatch::Row::Kind::context)
+        painter.fillRect(rect, rowBackground(row->kind, w));
     painter.setFont(Theme::mono());
     painter.setPen(Theme::resolve(Theme::text3(), w));
-    if (const std::optional<int> number = old ? row->old : row->new_)
-        painter.drawText(QRectF(rect.left(), rect.top(), 40, rect.height()), Qt::AlignVCenter | Qt::AlignRight, QString::number(*number));
+    drawNumber(painter, rect.left(), rect, old ? row->old : row->new_);
     painter.setFont(codeFont());
     painter.setPen(Theme::resolve(row->kind == GitPatch::Row::Kind::removed ? Theme::text2() : Theme::text(), w));
-    painter.drawText(QRectF(rect.left() + 44 + 8, rect.top(), 1e6, rect.height()), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
-                     PaintedButton::codeText(row->text));
+    drawAt(painter, rect.left() + 44 + 8, rect, PaintedButton::codeText(row->text));
     painter.restore();
 }
 

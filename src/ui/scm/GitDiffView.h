@@ -134,6 +134,8 @@ public:
         bool isStaged = false;
         QList<QList<GitPatch::Row>> rows;       // per hunk
         QList<QList<GitPatch::SplitRow>> split; // per hunk
+        int added = 0; // counted once: the pinned header draws them on every frame
+        int removed = 0;
     };
     struct Row {
         enum class Kind { section, binary, hunk, line };
