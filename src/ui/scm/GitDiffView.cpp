@@ -632,7 +632,6 @@ QList<DiffHunkList::Control> DiffHunkList::controls(int index, const QRectF& rec
     if (row.kind == Row::Kind::hunk) {
         const QList<GitDiffView::HunkAction> actions =
             GitDiffView::hunkActions(section.isStaged, view->checkboxes(), view->untracked());
-        const int s = row.section;
         const int h = row.hunk;
         for (auto action = actions.crbegin(); action != actions.crend(); ++action) {
             const bool discard = action->kind == GitDiffView::HunkAction::Kind::discard;
@@ -647,7 +646,6 @@ QList<DiffHunkList::Control> DiffHunkList::controls(int index, const QRectF& rec
                 else
                     view->toggle(patch.hunks[h], patch, isStaged);
             });
-            Q_UNUSED(s);
         }
     }
     return found;
