@@ -490,10 +490,10 @@ std::optional<QPair<QRect, QString>> ConflictBlockList::placeOnScreen(const QStr
         if (rect.top() > viewport()->height())
             break;
         if (name == QStringLiteral("conflict.block.%1").arg(i))
-            return QPair{global(rect), accessibleBlockName(i)};
+            return QPair<QRect, QString>{global(rect), accessibleBlockName(i)};
         for (const Hit& hit : hits(i))
             if (hit.name == name)
-                return QPair{global(hit.rect), hit.title};
+                return QPair<QRect, QString>{global(hit.rect), hit.title};
     }
     return std::nullopt;
 }

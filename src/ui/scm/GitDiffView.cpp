@@ -720,7 +720,7 @@ std::optional<QPair<QRect, QString>> DiffHunkList::placeOnScreen(const QString& 
     };
     for (const Control& control : visibleControls())
         if (control.name == name)
-            return QPair{global(control.rect), control.title};
+            return QPair<QRect, QString>{global(control.rect), control.title};
     const std::optional<int> first = rowAt(0);
     if (!first)
         return std::nullopt;
@@ -736,7 +736,7 @@ std::optional<QPair<QRect, QString>> DiffHunkList::placeOnScreen(const QString& 
         else if (row.kind == Row::Kind::line)
             rowName = QStringLiteral("diff.line.%1%2.%3").arg(prefix).arg(row.hunk).arg(row.line);
         if (rowName == name)
-            return QPair{global(rect), accessibleRowName(i)};
+            return QPair<QRect, QString>{global(rect), accessibleRowName(i)};
     }
     return std::nullopt;
 }
