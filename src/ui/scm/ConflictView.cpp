@@ -51,9 +51,7 @@ QLabel* conflictLabel(const QString& text, const QFont& font, const ThemeColor& 
     auto* shown = new QLabel(text, parent);
     shown->setTextFormat(Qt::PlainText);
     shown->setFont(font);
-    QPalette palette = shown->palette();
-    palette.setColor(QPalette::WindowText, Theme::resolve(color, parent));
-    shown->setPalette(palette);
+    PaintedButton::tint(shown, QPalette::WindowText, color);
     return shown;
 }
 
@@ -85,9 +83,7 @@ ConflictView::ConflictView(ProjectModel& model, QString path, QWidget* parent)
 {
     setObjectName(QStringLiteral("conflict.view"));
     setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, Theme::resolve(Theme::editorBackground(), this));
-    setPalette(palette);
+    PaintedButton::tint(this, QPalette::Window, Theme::editorBackground());
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -134,9 +130,7 @@ ConflictView::ConflictView(ProjectModel& model, QString path, QWidget* parent)
     auto* rule = new QWidget(this);
     rule->setFixedHeight(1);
     rule->setAutoFillBackground(true);
-    QPalette rulePalette = rule->palette();
-    rulePalette.setColor(QPalette::Window, Theme::resolve(Theme::line(), this));
-    rule->setPalette(rulePalette);
+    PaintedButton::tint(rule, QPalette::Window, Theme::line());
     column->addWidget(rule);
 
     m_content = new QStackedWidget(this);
@@ -361,6 +355,17 @@ void ConflictView::refreshNoMarkers()
     const std::optional<GitError>& error = m_sc.error();
     m_error->setVisible(error.has_value());
     m_error->setText(error ? ScmTexts::plain(error->message) : QString());
+}
+
+void ConflictView::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // A new appearance reaches the palette: the labels and bands take its colours.
+    if (event->type() == QEvent::PaletteChange && !m_retinting) {
+        m_retinting = true;
+        PaintedButton::retint(this);
+        m_retinting = false;
+    }
 }
 
 void ConflictView::keyPressEvent(QKeyEvent* event)

@@ -59,6 +59,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     std::optional<QString> currentText() const;
@@ -77,6 +78,7 @@ private:
     bool m_exists = true;
     std::optional<int> m_version;
 
+    bool m_retinting = false;
     QLabel* m_counter = nullptr;
     QPushButton* m_allOurs = nullptr;
     QPushButton* m_allTheirs = nullptr;

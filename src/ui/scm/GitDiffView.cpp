@@ -66,9 +66,7 @@ QLabel* label(const QString& text, const QFont& font, const ThemeColor& color, Q
     auto* shown = new QLabel(text, parent);
     shown->setTextFormat(Qt::PlainText);
     shown->setFont(font);
-    QPalette palette = shown->palette();
-    palette.setColor(QPalette::WindowText, Theme::resolve(color, parent));
-    shown->setPalette(palette);
+    PaintedButton::tint(shown, QPalette::WindowText, color);
     return shown;
 }
 
@@ -122,9 +120,7 @@ GitDiffView::GitDiffView(ProjectModel& model, QString path, QWidget* parent)
 {
     setObjectName(QStringLiteral("diff.view"));
     setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, Theme::resolve(Theme::editorBackground(), this));
-    setPalette(palette);
+    PaintedButton::tint(this, QPalette::Window, Theme::editorBackground());
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -192,9 +188,7 @@ GitDiffView::GitDiffView(ProjectModel& model, QString path, QWidget* parent)
     auto* rule = new QWidget(this);
     rule->setFixedHeight(1);
     rule->setAutoFillBackground(true);
-    QPalette rulePalette = rule->palette();
-    rulePalette.setColor(QPalette::Window, Theme::resolve(Theme::line(), this));
-    rule->setPalette(rulePalette);
+    PaintedButton::tint(rule, QPalette::Window, Theme::line());
     column->addWidget(rule);
 
     m_band = label(UIText::shownKeys(UIText::l(QStringLiteral("保存していない変更は、ここにもコミットにも入りません（⌘S で保存）"))),
@@ -202,9 +196,7 @@ GitDiffView::GitDiffView(ProjectModel& model, QString path, QWidget* parent)
     m_band->setObjectName(QStringLiteral("diff.unsaved"));
     m_band->setContentsMargins(14, 6, 14, 6);
     m_band->setAutoFillBackground(true);
-    QPalette bandPalette = m_band->palette();
-    bandPalette.setColor(QPalette::Window, faded(Theme::waiting(), 0.07, this));
-    m_band->setPalette(bandPalette);
+    PaintedButton::tint(m_band, QPalette::Window, Theme::waiting(), 0.07);
     column->addWidget(m_band);
 
     m_content = new QStackedWidget(this);
@@ -436,6 +428,17 @@ void GitDiffView::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     refreshTopBar();
     m_list->setSplit(split());
+}
+
+void GitDiffView::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // A new appearance reaches the palette: the labels and bands take its colours.
+    if (event->type() == QEvent::PaletteChange && !m_retinting) {
+        m_retinting = true;
+        PaintedButton::retint(this);
+        m_retinting = false;
+    }
 }
 
 void GitDiffView::keyPressEvent(QKeyEvent* event)

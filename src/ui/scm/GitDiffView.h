@@ -88,6 +88,7 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void reloadIfKeyChanged();
@@ -107,6 +108,7 @@ private:
     std::optional<std::pair<int, std::optional<GitRepository::Status>>> m_key;
     int m_generation = 0;
 
+    bool m_retinting = false;
     QLabel* m_folder = nullptr;
     QLabel* m_added = nullptr;
     QLabel* m_removed = nullptr;

@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/scm/PaintedButton.h"
 
+#include "ui/design/Appearance.h"
 #include "ui/design/Theme.h"
+
+#include <QtCore/QVariant>
+#include <QtWidgets/QWidget>
 
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QPainter>
@@ -25,6 +29,46 @@ void paint(QPainter& painter, const QRectF& rect, const QString& title, bool pri
     painter.setFont(Theme::font(11, QFont::Medium));
     painter.drawText(rect, Qt::AlignCenter, title);
     painter.restore();
+}
+
+namespace {
+
+const char* const tintsProperty = "wexlyScmTints";
+
+void applyTints(QWidget* widget)
+{
+    const QVariantList tints = widget->property(tintsProperty).toList();
+    if (tints.isEmpty())
+        return;
+    const bool dark = Appearance::isDark(widget);
+    QPalette palette = widget->palette();
+    for (const QVariant& entry : tints) {
+        const QVariantList parts = entry.toList();
+        if (parts.size() == 3)
+            palette.setColor(QPalette::ColorRole(parts[0].toInt()), (dark ? parts[2] : parts[1]).value<QColor>());
+    }
+    widget->setPalette(palette);
+}
+
+} // namespace
+
+void tint(QWidget* widget, QPalette::ColorRole role, const ThemeColor& color, double alpha)
+{
+    QColor light = Theme::resolve(color, false);
+    QColor dark = Theme::resolve(color, true);
+    light.setAlphaF(light.alphaF() * alpha);
+    dark.setAlphaF(dark.alphaF() * alpha);
+    QVariantList tints = widget->property(tintsProperty).toList();
+    tints.append(QVariant(QVariantList{int(role), light, dark}));
+    widget->setProperty(tintsProperty, tints);
+    applyTints(widget);
+}
+
+void retint(QWidget* root)
+{
+    applyTints(root);
+    for (QWidget* child : root->findChildren<QWidget*>())
+        applyTints(child);
 }
 
 QString codeText(const QString& text, int limit)

@@ -134,6 +134,12 @@ TEST_F(ScmViewPictures, AHunkInOneColumnAndSideBySideAndAConflictBlockWithABase)
             view.setPatches(std::nullopt, patch, false);
             compareGolden(grabbed(*view.list()), pictureName(width >= 620 ? "hunk-side-by-side" : "hunk-unified", dark));
         }
+        // The bars' labels follow the appearance set after the views were made.
+        GitDiffView shown(model, QStringLiteral("f.c"));
+        Appearance::set(&shown, dark);
+        EXPECT_EQ(shown.findChild<QWidget*>(QStringLiteral("diff.name"))->palette().color(QPalette::WindowText),
+                  Theme::resolve(Theme::text(), dark));
+        EXPECT_EQ(shown.palette().color(QPalette::Window), Theme::resolve(Theme::editorBackground(), dark));
         ConflictView conflicts(model, QStringLiteral("c.txt"));
         Appearance::set(&conflicts, dark);
         conflicts.resize(700, 240);
