@@ -1905,6 +1905,87 @@ QString chipShows(const Work& w, const QString& text)
     return unless(colours.size() > 1, QStringLiteral("the status chip's place on the screen is blank"));
 }
 
+
+// ---- the diff and conflict views and the page's other sections
+
+QByteArray fileOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+const QStringList scmIdentity{"-c", "user.name=Tester", "-c", "user.email=tester@example.com"};
+
+// A repository whose f.txt of 30 lines is changed at lines 2 and 28: two hunks.
+void twoHunkRepository(const Work& w)
+{
+    changedRepository(w);
+    QByteArray lines;
+    for (int i = 1; i <= 30; ++i)
+        lines += "line " + QByteArray::number(i) + "\n";
+    writeTreeFile(w.project + "/f.txt", lines);
+    gitIn(w.project, {"add", "f.txt"});
+    gitIn(w.project, scmIdentity + QStringList{"commit", "-q", "-m", "lines"});
+    lines.replace("line 2\n", "first change\n").replace("line 28\n", "second change\n");
+    writeTreeFile(w.project + "/f.txt", lines);
+}
+
+QByteArray conflictText(const char* x, const char* y)
+{
+    QByteArray out = QByteArray("a\r\n") + x + "\r\n";
+    for (const char* between : {"b", "m1", "m2", "m3", "m4", "m5", "m6", "n"})
+        out += QByteArray(between) + "\r\n";
+    return out + y + "\r\nc\r\n";
+}
+
+// An executable script with CRLF line ends that both branches changed at two places, merged.
+void conflictedRepository(const Work& w)
+{
+    changedRepository(w);
+    gitIn(w.project, {"checkout", "-q", "--", "."});
+    gitIn(w.project, {"config", "core.autocrlf", "false"});
+    writeTreeFile(w.project + "/f.sh", conflictText("x", "y"));
+    QFile::setPermissions(w.project + "/f.sh", QFile::permissions(w.project + "/f.sh") | QFileDevice::ExeOwner);
+    gitIn(w.project, {"add", "f.sh"});
+    gitIn(w.project, scmIdentity + QStringList{"commit", "-q", "-m", "base"});
+    gitIn(w.project, {"checkout", "-q", "-b", "other"});
+    writeTreeFile(w.project + "/f.sh", conflictText("X1", "Y1"));
+    gitIn(w.project, scmIdentity + QStringList{"commit", "-q", "-am", "theirs"});
+    gitIn(w.project, {"checkout", "-q", "main"});
+    writeTreeFile(w.project + "/f.sh", conflictText("X2", "Y2"));
+    gitIn(w.project, scmIdentity + QStringList{"commit", "-q", "-am", "ours"});
+    gitIn(w.project, scmIdentity + QStringList{"merge", "-q", "other"});
+}
+
+// The project 3 commits behind and 2 ahead of its upstream in a local bare repository, and
+// the push confirmation on.
+void divergedRepository(const Work& w)
+{
+    changedRepository(w);
+    gitIn(w.project, {"checkout", "-q", "--", "."});
+    const QString bare = w.root + "/remote.git";
+    gitIn(w.root, {"init", "-q", "--bare", "-b", "main", bare});
+    gitIn(w.project, {"remote", "add", "origin", bare});
+    gitIn(w.project, {"push", "-q", "-u", "origin", "main"});
+    const QString other = w.root + "/other";
+    gitIn(w.root, {"clone", "-q", bare, other});
+    for (int i = 1; i <= 3; ++i) {
+        writeTreeFile(other + "/theirs" + QString::number(i) + ".txt", "t\n");
+        gitIn(other, {"add", "-A"});
+        gitIn(other, scmIdentity + QStringList{"commit", "-q", "-m", "theirs " + QString::number(i)});
+    }
+    gitIn(other, {"push", "-q", "origin", "main"});
+    for (int i = 1; i <= 2; ++i) {
+        writeTreeFile(w.project + "/ours" + QString::number(i) + ".txt", "o\n");
+        gitIn(w.project, {"add", "-A"});
+        gitIn(w.project, scmIdentity + QStringList{"commit", "-q", "-m", "ours " + QString::number(i)});
+    }
+    gitIn(w.project, {"fetch", "-q"});
+    writePreferences(w, QJsonObject{{QStringLiteral("scm.confirmsPush"), true}});
+}
+
+bool shownOnce(const Work& w, const QString& name) { return whereIs(w, name).has_value(); }
+
 const QList<Case>& cases()
 {
     static const QList<Case> table{
@@ -5001,6 +5082,151 @@ const QList<Case>& cases()
              return unless(clock.elapsed() < 600 + 3 * 500 && projectFile(w, "huge.html").startsWith("li*100000"),
                            QStringLiteral("the window answered the keys after Tab only after %1 ms: ").arg(clock.elapsed()) +
                                QString::fromUtf8(projectFile(w, "huge.html")));
+         }},
+        {"scm-diff-stages-the-second-hunk-discards-the-first-and-escape-returns-to-the-text",
+         twoHunkRepository,
+         treeArguments({"where:" + treeRow("f.txt"), "where:scm.item.f.txt", "where:diff.hunk.unstaged.1.toggle",
+                        "where:diff.hunk.staged.0.toggle", "where:diff.hunk.unstaged.0.discard", "where:diff.discard.confirm",
+                        "where:editor.text"}),
+         [](const Work& w) { return unless(whereIs(w, treeRow("f.txt")).has_value(), "the tree shows no f.txt row"); }, 300,
+         [](const Work& w) {
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             if (const QString failed = pressKeys(w, {QStringLiteral("super+shift+g")}); !failed.isEmpty())
+                 return failed;
+             if (const QString failed = clickPlace(w, QStringLiteral("scm.item.f.txt")); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return shownBy(w, QStringLiteral("diff.hunk.unstaged.1.toggle")) == QStringLiteral("入れる"); }))
+                 return "the diff shows no second hunk to include: " + shownBy(w, "diff.hunk.unstaged.1.toggle").value_or("nothing");
+             if (const QString failed = clickPlace(w, QStringLiteral("diff.hunk.unstaged.1.toggle")); !failed.isEmpty())
+                 return failed;
+             const auto cached = [&] { return gitIn(w.project, {"diff", "--cached"}).value_or(QString()); };
+             if (!becomes([&] { return cached().contains("+second change") && !cached().contains("first change"); }))
+                 return "the index holds " + cached();
+             // Once the view has moved the hunk to its staged section, the first one's place is new.
+             if (!becomes([&] { return shownOnce(w, QStringLiteral("diff.hunk.staged.0.toggle")); }))
+                 return QStringLiteral("the staged hunk never showed in its section");
+             QThread::msleep(600);
+             if (const QString failed = clickPlace(w, QStringLiteral("diff.hunk.unstaged.0.discard")); !failed.isEmpty())
+                 return failed;
+             if (const QString failed = clickPlace(w, QStringLiteral("diff.discard.confirm")); !failed.isEmpty())
+                 return "no confirmation: " + failed;
+             if (!becomes([&] {
+                     const QByteArray bytes = fileOf(w.project + "/f.txt");
+                     return !bytes.contains("first change") && bytes.contains("second change") && bytes.contains("line 2\n");
+                 }))
+                 return "the file holds " + QString::fromUtf8(fileOf(w.project + "/f.txt"));
+             if (!cached().contains("+second change"))
+                 return "the staged hunk left the index: " + cached();
+             if (shownOnce(w, QStringLiteral("editor.text")))
+                 return QStringLiteral("the text showed while the diff was open");
+             if (const QString failed = pressKeys(w, {QStringLiteral("Escape")}); !failed.isEmpty())
+                 return failed;
+             return unless(becomes([&] { return shownOnce(w, QStringLiteral("editor.text")); }), "Escape did not return to the text");
+         }},
+        {"scm-conflict-ours-then-both-resolves-keeping-crlf-and-the-executable-bit",
+         conflictedRepository,
+         treeArguments({"where:" + treeRow("f.sh"), "where:scm.change.unstaged.f.sh", "where:conflict.block.0.ours",
+                        "where:conflict.block.1.both", "where:conflict.apply", "where:conflict.counter"}),
+         [](const Work& w) { return unless(whereIs(w, treeRow("f.sh")).has_value(), "the tree shows no f.sh row"); }, 300,
+         [](const Work& w) {
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             if (const QString failed = pressKeys(w, {QStringLiteral("super+shift+g")}); !failed.isEmpty())
+                 return failed;
+             if (const QString failed = clickPlace(w, QStringLiteral("scm.change.unstaged.f.sh")); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return shownBy(w, QStringLiteral("conflict.counter")) == QStringLiteral("ぶつかり 2 か所・選んだ 0"); }))
+                 return "the counter reads " + shownBy(w, QStringLiteral("conflict.counter")).value_or("nothing");
+             if (const QString failed = clickPlace(w, QStringLiteral("conflict.block.0.ours")); !failed.isEmpty())
+                 return failed;
+             if (const QString failed = clickPlace(w, QStringLiteral("conflict.block.1.both")); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return shownBy(w, QStringLiteral("conflict.counter")) == QStringLiteral("ぶつかり 2 か所・選んだ 2"); }))
+                 return "after two choices the counter reads " + shownBy(w, QStringLiteral("conflict.counter")).value_or("nothing");
+             if (const QString failed = clickPlace(w, QStringLiteral("conflict.apply")); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return gitIn(w.project, {"diff", "--name-only", "--diff-filter=U"}) == QString(); }))
+                 return "still conflicted: " + gitIn(w.project, {"diff", "--name-only", "--diff-filter=U"}).value_or("?");
+             const QByteArray expected = "a\r\nX2\r\nb\r\nm1\r\nm2\r\nm3\r\nm4\r\nm5\r\nm6\r\nn\r\nY2\r\nY1\r\nc\r\n";
+             if (fileOf(w.project + "/f.sh") != expected)
+                 return "the file holds " + QString::fromUtf8(fileOf(w.project + "/f.sh").toPercentEncoding());
+             return unless(gitIn(w.project, {"ls-files", "-s", "f.sh"}).value_or(QString()).startsWith(QStringLiteral("100755")),
+                           "the script lost its mode: " + gitIn(w.project, {"ls-files", "-s", "f.sh"}).value_or("?"));
+         }},
+        {"scm-branch-picker-creates-and-switches-to-the-typed-branch",
+         changedRepository,
+         treeArguments({"where:" + treeRow("a.txt"), "where:scm.branch", "where:scm.branchQuery", "where:scm.bannerText"}),
+         [](const Work& w) { return unless(whereIs(w, treeRow("a.txt")).has_value(), "the tree shows no a.txt row"); }, 300,
+         [](const Work& w) {
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             if (const QString failed = pressKeys(w, {QStringLiteral("super+shift+g")}); !failed.isEmpty())
+                 return failed;
+             if (const QString failed = clickPlace(w, QStringLiteral("scm.branch")); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return shownOnce(w, QStringLiteral("scm.branchQuery")); }))
+                 return QStringLiteral("the branch picker did not open");
+             if (const QString failed = typeIntoFocus("feature/x"); !failed.isEmpty())
+                 return failed;
+             if (!runs(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")}))
+                 return QStringLiteral("xdotool could not press Return");
+             if (!becomes([&] { return gitIn(w.project, {"branch", "--show-current"}) == QStringLiteral("feature/x\n"); }))
+                 return "the branch is " + gitIn(w.project, {"branch", "--show-current"}).value_or("?");
+             return unless(becomes([&] { return shownBy(w, QStringLiteral("scm.bannerText")) == QStringLiteral("feature/x を作って切り替えました"); }),
+                           "the banner reads " + shownBy(w, QStringLiteral("scm.bannerText")).value_or("nothing"));
+         }},
+        {"scm-sync-shows-behind-and-ahead-asks-then-pulls-and-pushes",
+         divergedRepository,
+         treeArguments({"where:" + treeRow("a.txt"), "where:scm.sync", "where:scm.push.confirm"}),
+         [](const Work& w) { return unless(whereIs(w, treeRow("a.txt")).has_value(), "the tree shows no a.txt row"); }, 300,
+         [](const Work& w) {
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             if (const QString failed = pressKeys(w, {QStringLiteral("super+shift+g")}); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return shownBy(w, QStringLiteral("scm.sync")) == QStringLiteral("↓3 ↑2"); }))
+                 return "the sync label reads " + shownBy(w, QStringLiteral("scm.sync")).value_or("nothing");
+             if (const QString failed = clickPlace(w, QStringLiteral("scm.sync")); !failed.isEmpty())
+                 return failed;
+             if (const QString failed = clickPlace(w, QStringLiteral("scm.push.confirm")); !failed.isEmpty())
+                 return "no push confirmation: " + failed;
+             const QString bare = w.root + "/remote.git";
+             const auto remoteLog = [&] { return gitIn(bare, {"log", "main", "--format=%s"}).value_or(QString()); };
+             if (!becomes([&] { return remoteLog().contains("ours 2") && remoteLog().contains("theirs 3"); }))
+                 return "the bare repository holds " + remoteLog();
+             return unless(QFile::exists(w.project + "/theirs3.txt"), "the pull did not bring the other commits in");
+         }},
+        {"scm-stash-the-changes-then-apply-the-stash-back-from-its-row",
+         [](const Work& w) {
+             changedRepository(w);
+             // The application's own folder stays out of git, as a project keeps it.
+             writeTreeFile(w.project + "/.gitignore", ".tessary/\n");
+             gitIn(w.project, {"add", ".gitignore"});
+             gitIn(w.project, scmIdentity + QStringList{"commit", "-q", "-m", "ignore"});
+         },
+         treeArguments({"where:" + treeRow("a.txt"), "where:scm.more", "where:変更をスタッシュ", "where:scm.stashPop.0",
+                        "where:scm.bannerText"}),
+         [](const Work& w) { return unless(whereIs(w, treeRow("a.txt")).has_value(), "the tree shows no a.txt row"); }, 300,
+         [](const Work& w) {
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             if (const QString failed = pressKeys(w, {QStringLiteral("super+shift+g")}); !failed.isEmpty())
+                 return failed;
+             if (const QString failed = clickPlace(w, QStringLiteral("scm.more")); !failed.isEmpty())
+                 return failed;
+             if (const QString failed = clickPlace(w, QStringLiteral("変更をスタッシュ")); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return gitIn(w.project, {"stash", "list"}).value_or(QString()).count(u'\n') == 1; }))
+                 return "the stash list holds " + gitIn(w.project, {"stash", "list"}).value_or("?");
+             // The row's buttons wait for the stash's own refresh to end.
+             if (!becomes([&] { return shownBy(w, QStringLiteral("scm.bannerText")) == QStringLiteral("変更をスタッシュしました"); }))
+                 return "the banner reads " + shownBy(w, QStringLiteral("scm.bannerText")).value_or("nothing");
+             if (const QString failed = clickPlace(w, QStringLiteral("scm.stashPop.0")); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return gitIn(w.project, {"stash", "list"}) == QString(); }))
+                 return "the stash stayed: " + gitIn(w.project, {"stash", "list"}).value_or("?");
+             return unless(fileOf(w.project + "/a.txt") == "a.txt changed\n", "the changes did not come back");
          }},
     };
     return table;

@@ -19,6 +19,8 @@
 #include "models/navigator/FileTreeModel.h"
 #include "ui/navigator/FileListView.h"
 #include "ui/scm/ChangeListView.h"
+#include "ui/scm/ConflictView.h"
+#include "ui/scm/GitDiffView.h"
 #include "models/project/EditorTabs.h"
 #include "models/project/ProjectBoards.h"
 #include "models/project/ProjectModel.h"
@@ -357,6 +359,25 @@ std::optional<Place> placeOf(const QString& name)
             if (!top->isVisible())
                 continue;
             for (const ChangeListView* list : top->findChildren<ChangeListView*>()) {
+                if (const auto place = list->placeOnScreen(name))
+                    return Place{place->first, place->second};
+            }
+        }
+    }
+    // And the diff and conflict views' hunks, lines, blocks and their buttons.
+    if (name.startsWith(QStringLiteral("diff.")) || name.startsWith(QStringLiteral("conflict."))) {
+        for (QWidget* top : tops) {
+            if (!top->isVisible())
+                continue;
+            for (const DiffHunkList* list : top->findChildren<DiffHunkList*>()) {
+                if (!list->isVisible())
+                    continue;
+                if (const auto place = list->placeOnScreen(name))
+                    return Place{place->first, place->second};
+            }
+            for (const ConflictBlockList* list : top->findChildren<ConflictBlockList*>()) {
+                if (!list->isVisible())
+                    continue;
                 if (const auto place = list->placeOnScreen(name))
                     return Place{place->first, place->second};
             }

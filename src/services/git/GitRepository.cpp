@@ -472,7 +472,20 @@ void GitRepository::push(bool setUpstream, QObject* context, Done done) const
 
 void GitRepository::pull(QObject* context, Done done) const
 {
-    check({QStringLiteral("pull")}, std::nullopt, true, context, std::move(done));
+    // Without a pull.rebase of the person's own, git refuses to join diverged branches; the
+    // pull then merges, as it did before git asked. A configured choice is left to git.
+    const GitRepository self = *this;
+    const QPointer<QObject> guard(context);
+    const bool guarded = context != nullptr;
+    run({QStringLiteral("config"), QStringLiteral("--get"), QStringLiteral("pull.rebase")}, {}, context,
+        [self, guard, guarded, done = std::move(done)](const Output& output) {
+            if (guarded && !guard)
+                return;
+            QStringList arguments{QStringLiteral("pull")};
+            if (output.status == 1)
+                arguments << QStringLiteral("--no-rebase");
+            self.check(arguments, std::nullopt, true, guard, done);
+        });
 }
 
 void GitRepository::fetch(QObject* context, Done done) const

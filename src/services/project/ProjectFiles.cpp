@@ -45,9 +45,12 @@ Expected<void, WriteError> write(const Place& place, const QByteArray& bytes, in
         return unexpected(WriteError{WriteError::Kind::failed, reached, error.code});
     }
     struct stat info {};
-    if (::fstatat(folder->get(), QFile::encodeName(name).constData(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
-        S_ISDIR(info.st_mode))
+    const bool found = ::fstatat(folder->get(), QFile::encodeName(name).constData(), &info, AT_SYMLINK_NOFOLLOW) == 0;
+    if (found && S_ISDIR(info.st_mode))
         return unexpected(WriteError{WriteError::Kind::isFolder, place.path(), EISDIR});
+    // A file written over keeps its permissions (an executable script stays executable).
+    if (found && S_ISREG(info.st_mode) && mode == SafeFile::umaskMode)
+        mode = int(info.st_mode & 07777);
     if (!SafeFile::writeAt(folder->get(), name, bytes, SafeFile::takeTicket(), mode)) {
         const int code = errno;
         return unexpected(WriteError{code == ELOOP ? WriteError::Kind::outside : WriteError::Kind::failed, place.path(),

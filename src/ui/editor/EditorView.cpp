@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/editor/EditorView.h"
 
+#include "models/git/GitStatus.h"
 #include "models/project/EditorTabs.h"
 #include "models/project/ProjectModel.h"
 #include "models/project/ProjectSeams.h"
@@ -114,6 +115,8 @@ EditorView::EditorView(ProjectModel& model, QWidget* parent) : QWidget(parent), 
     connect(&layout, &WindowLayout::editorFocusRequestChanged, this, again);
     connect(&model, &ProjectModel::diffTargetChanged, this, again);
     connect(&model, &ProjectModel::shownChangeChanged, this, again);
+    // A file that stops being conflicted trades the conflict view for its diff.
+    connect(&model.gitStatus(), &GitStatus::filesChanged, this, again);
     connect(&model.settings(), &AppSettings::indentVersionChanged, this, again);
     refresh();
 }
@@ -181,9 +184,8 @@ void EditorView::refresh()
     const bool diffOnActive = active && diffTarget && *diffTarget == active->path;
     const std::optional<FileChange>& shown = m_model.shownChange();
     const bool changeForTab = active && shown && shown->path == active->path;
-    const Overlay kind = overlay(active.has_value(), diffOnActive, m_model.seams().isGitRepository(), changeForTab,
-                                 // Seam(git states): nothing is conflicted until the git model arrives.
-                                 false);
+    const bool conflicted = active && m_model.gitStatus().state(active->path) == GitFileState::conflicted;
+    const Overlay kind = overlay(active.has_value(), diffOnActive, m_model.seams().isGitRepository(), changeForTab, conflicted);
     const std::optional<QString> overlayPath = active ? std::optional(active->path) : std::nullopt;
     if (kind != m_overlayKind || overlayPath != m_overlayPath) {
         delete m_overlay;

@@ -36,6 +36,8 @@
 #include "ui/project/TerminalCapsule.h"
 #include "ui/project/UpdateBand.h"
 #include "ui/project/WorkingDot.h"
+#include "ui/scm/ConflictView.h"
+#include "ui/scm/GitDiffView.h"
 #include "ui/scm/SourceControlView.h"
 #include "ui/sessions/SessionsPanelView.h"
 #include "ui/stage/StageLayers.h"
@@ -220,6 +222,14 @@ QWidget* ProjectWindowParts::makeReal(Piece piece, QWidget* parent, bool waiting
         editor->setTopRowControls({new HelpCapsule(*this), new SurfaceToggle(model.layout(), *this),
                                    new TerminalCapsule(model, *this)});
         connectLanguageServers(model, *editor);
+        ProjectModel* owner = &model;
+        editor->makeOverlay = [owner](EditorView::Overlay overlay, const QString& path, QWidget* parent) -> QWidget* {
+            switch (overlay) {
+            case EditorView::Overlay::gitDiff: return new GitDiffView(*owner, path, parent);
+            case EditorView::Overlay::conflict: return new ConflictView(*owner, path, parent);
+            default: return nullptr;
+            }
+        };
         return editor;
     }
     case Piece::sessionsPanel: {

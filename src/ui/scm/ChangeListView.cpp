@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/scm/ChangeListView.h"
 
+#include "services/localization/UIText.h"
 #include "ui/design/FileIcon.h"
 #include "ui/design/Theme.h"
 #include "ui/platform/SymbolIcon.h"
@@ -22,6 +23,8 @@ constexpr int changeHeight = 26;
 constexpr int sectionHeight = 30;
 constexpr int emptyHeight = 96;
 constexpr int bottomSpace = 120;
+constexpr int commitHeight = 40;
+constexpr int commitFileHeight = 20;
 
 QString symbolOf(ChangeListView::Button button)
 {
@@ -33,6 +36,8 @@ QString symbolOf(ChangeListView::Button button)
     case B::stage: return QStringLiteral("plus");
     case B::unstageAll:
     case B::unstage: return QStringLiteral("minus");
+    case B::popStash: return QStringLiteral("arrow.uturn.up");
+    case B::dropStash: return QStringLiteral("trash");
     case B::includeAll:
     case B::include: break;
     }
@@ -49,6 +54,8 @@ QString helpOf(ChangeListView::Button button)
     case B::stage: return QStringLiteral("ステージする");
     case B::unstageAll: return QStringLiteral("すべて外す");
     case B::unstage: return QStringLiteral("ステージから外す");
+    case B::popStash: return UIText::l(QStringLiteral("戻す（pop）"));
+    case B::dropStash: return UIText::l(QStringLiteral("捨てる"));
     case B::includeAll:
     case B::include: break;
     }
@@ -89,6 +96,7 @@ ChangeListView::ChangeListView(QWidget* parent) : QAbstractScrollArea(parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     viewport()->setMouseTracking(true);
     verticalScrollBar()->setSingleStep(changeHeight);
+    AccessibleRows::install();
 }
 
 QString ChangeListView::buttonName(Button button)
@@ -102,6 +110,8 @@ QString ChangeListView::buttonName(Button button)
     case Button::discard: return QStringLiteral("scm.discard.");
     case Button::stage: return QStringLiteral("scm.stage.");
     case Button::unstage: return QStringLiteral("scm.unstage.");
+    case Button::popStash: return QStringLiteral("scm.stashPop.");
+    case Button::dropStash: return QStringLiteral("scm.stashDrop.");
     }
     return {};
 }
@@ -127,6 +137,9 @@ int ChangeListView::heightOf(const Row& row) const
     switch (row.kind) {
     case Row::Kind::section: return sectionHeight;
     case Row::Kind::noChanges: return emptyHeight;
+    case Row::Kind::commit: return commitHeight;
+    case Row::Kind::commitFile: return commitFileHeight;
+    case Row::Kind::stash:
     case Row::Kind::change:
     case Row::Kind::text: break;
     }
@@ -174,7 +187,8 @@ QRect ChangeListView::boxRect(int index) const
 QRect ChangeListView::buttonRect(int index, int slot) const
 {
     const QRect row = rowRect(index);
-    const int right = m_rows[index].kind == Row::Kind::section ? row.right() - 10 : row.right() - 10 - 12 - 6;
+    const Row::Kind kind = m_rows[index].kind;
+    const int right = kind == Row::Kind::section ? row.right() - 10 : kind == Row::Kind::stash ? row.right() - 12 : row.right() - 10 - 12 - 6;
     const int count = int(m_rows[index].buttons.size());
     return QRect(right - (count - slot) * 22 + 2, row.center().y() - 10, 20, 20);
 }
@@ -182,7 +196,7 @@ QRect ChangeListView::buttonRect(int index, int slot) const
 bool ChangeListView::buttonsShown(int index) const
 {
     const Row& row = m_rows[index];
-    return row.kind == Row::Kind::section || (m_hovered == index && !m_busy);
+    return row.kind == Row::Kind::section || row.kind == Row::Kind::stash || (m_hovered == index && !m_busy);
 }
 
 std::optional<ChangeListView::Button> ChangeListView::buttonAt(int index, QPoint point) const
@@ -190,7 +204,7 @@ std::optional<ChangeListView::Button> ChangeListView::buttonAt(int index, QPoint
     const Row& row = m_rows[index];
     if (row.inclusion && boxRect(index).contains(point))
         return row.kind == Row::Kind::section ? Button::includeAll : Button::include;
-    if (!buttonsShown(index))
+    if (!buttonsShown(index) || (row.kind == Row::Kind::stash && m_busy))
         return std::nullopt;
     for (int slot = 0; slot < row.buttons.size(); ++slot)
         if (buttonRect(index, slot).contains(point))
@@ -219,6 +233,54 @@ void ChangeListView::paintEvent(QPaintEvent*)
             painter.setPen(Theme::resolve(Theme::text3(), w));
             painter.setFont(Theme::font(11));
             painter.drawText(rect.adjusted(0, 58, 0, -20), Qt::AlignHCenter | Qt::AlignTop, QStringLiteral("最後のコミットと同じです"));
+            continue;
+        }
+        if (row.kind == Row::Kind::stash) {
+            SymbolIcon::icon(QStringLiteral("tray.and.arrow.down"), Theme::resolve(Theme::text3(), w), 10.5)
+                .paint(&painter, QRect(rect.left() + 12, rect.center().y() - 6, 12, 12));
+            const int right = buttonRect(i, 0).left() - 4;
+            painter.setFont(Theme::font(12));
+            painter.setPen(Theme::resolve(Theme::text2(), w));
+            const QRect text(rect.left() + 12 + 12 + 6, rect.top(), std::max(0, right - rect.left() - 30), rect.height());
+            painter.drawText(text, Qt::AlignVCenter | Qt::AlignLeft, painter.fontMetrics().elidedText(row.title, Qt::ElideRight, text.width()));
+            painter.setOpacity(m_busy ? 0.4 : 1.0);
+            for (int slot = 0; slot < row.buttons.size(); ++slot)
+                SymbolIcon::icon(symbolOf(row.buttons[slot]), Theme::resolve(Theme::text2(), w), 11)
+                    .paint(&painter, buttonRect(i, slot).adjusted(3, 3, -3, -3));
+            painter.setOpacity(1.0);
+            continue;
+        }
+        if (row.kind == Row::Kind::commit) {
+            if (m_hovered == i) {
+                QColor fill = Theme::resolve(Theme::ink(), w);
+                fill.setAlphaF(0.045);
+                painter.setBrush(fill);
+                painter.drawRoundedRect(QRectF(rect.adjusted(4, 0, -4, 0)), 5, 5);
+            }
+            const QRect inner = rect.adjusted(12, 5, -12, -5);
+            painter.setFont(Theme::font(12));
+            painter.setPen(Theme::resolve(Theme::text(), w));
+            painter.drawText(QRect(inner.left(), inner.top(), inner.width(), 16), Qt::AlignVCenter | Qt::AlignLeft,
+                             painter.fontMetrics().elidedText(row.title, Qt::ElideRight, inner.width()));
+            painter.setFont(Theme::font(10, QFont::Normal, Theme::FontDesign::monospaced));
+            painter.setPen(Theme::resolve(Theme::text3(), w));
+            const int hashWidth = painter.fontMetrics().horizontalAdvance(row.trailing);
+            const QRect meta(inner.left(), inner.top() + 17, inner.width(), 13);
+            painter.drawText(meta, Qt::AlignVCenter | Qt::AlignRight, row.trailing);
+            painter.setFont(Theme::font(10.5));
+            painter.drawText(meta.adjusted(0, 0, -hashWidth - 4, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                             painter.fontMetrics().elidedText(row.detail, Qt::ElideRight, std::max(0, meta.width() - hashWidth - 4)));
+            continue;
+        }
+        if (row.kind == Row::Kind::commitFile) {
+            painter.setFont(Theme::font(10, QFont::Bold, Theme::FontDesign::monospaced));
+            painter.setPen(Theme::resolve(ScmTexts::kindColor(row.change.kind), w));
+            painter.drawText(QRect(rect.left() + 26, rect.top(), 12, rect.height()), Qt::AlignCenter, ScmTexts::kindLetter(row.change.kind));
+            painter.setFont(Theme::font(11));
+            painter.setPen(Theme::resolve(Theme::text2(), w));
+            const QRect text(rect.left() + 26 + 12 + 6, rect.top(), std::max(0, rect.width() - 26 - 18 - 12), rect.height());
+            painter.drawText(text, Qt::AlignVCenter | Qt::AlignLeft,
+                             painter.fontMetrics().elidedText(ScmTexts::plain(row.change.path), Qt::ElideMiddle, text.width()));
             continue;
         }
         if (row.kind == Row::Kind::section || row.kind == Row::Kind::text) {
@@ -293,7 +355,8 @@ void ChangeListView::resizeEvent(QResizeEvent* event)
 void ChangeListView::mouseMoveEvent(QMouseEvent* event)
 {
     const std::optional<int> at = rowAt(event->position().toPoint());
-    const std::optional<int> hovered = at && m_rows[*at].kind == Row::Kind::change ? at : std::nullopt;
+    const std::optional<int> hovered =
+        at && (m_rows[*at].kind == Row::Kind::change || m_rows[*at].kind == Row::Kind::commit) ? at : std::nullopt;
     if (hovered != m_hovered) {
         m_hovered = hovered;
         viewport()->update();
@@ -317,14 +380,15 @@ void ChangeListView::mouseReleaseEvent(QMouseEvent* event)
         return;
     const Row row = m_rows[*at];
     const std::optional<Button> button = buttonAt(*at, point);
-    if (row.kind == Row::Kind::change || button)
+    if (row.kind == Row::Kind::change || row.kind == Row::Kind::commit || (row.kind == Row::Kind::section && row.collapsible) ||
+        button)
         onClick(row, button);
 }
 
 void ChangeListView::contextMenuEvent(QContextMenuEvent* event)
 {
     const std::optional<int> at = rowAt(event->pos());
-    if (at && m_rows[*at].kind == Row::Kind::change && onMenu)
+    if (at && (m_rows[*at].kind == Row::Kind::change || m_rows[*at].kind == Row::Kind::commit) && onMenu)
         onMenu(m_rows[*at], event->globalPos());
 }
 
@@ -357,6 +421,31 @@ bool ChangeListView::viewportEvent(QEvent* event)
     return QAbstractScrollArea::viewportEvent(event);
 }
 
+QString ChangeListView::buttonKey(const Row& row) const { return row.key.isEmpty() ? row.change.path : row.key; }
+
+QString ChangeListView::Row::accessibleName() const
+{
+    switch (kind) {
+    case Kind::section: return title;
+    case Kind::noChanges: return UIText::l(QStringLiteral("変更はありません"));
+    case Kind::text:
+    case Kind::stash: return title;
+    case Kind::commit: return title + QStringLiteral("、") + detail + QStringLiteral("、") + trailing;
+    case Kind::commitFile:
+    case Kind::change: break;
+    }
+    QString name = ScmTexts::plain(change.path) + QStringLiteral("、") + ScmTexts::kindHelp(change.kind);
+    if (inclusion)
+        name += QStringLiteral("、") + ScmTexts::includeHelp(*inclusion);
+    return name;
+}
+
+std::optional<QString> ChangeListView::accessibleNameAt(QPoint global) const
+{
+    const std::optional<int> at = rowAt(viewport()->mapFromGlobal(global));
+    return at ? std::optional(m_rows[*at].accessibleName()) : std::nullopt;
+}
+
 std::optional<QPair<QRect, QString>> ChangeListView::placeOnScreen(const QString& name) const
 {
     if (!isVisible())
@@ -372,7 +461,7 @@ std::optional<QPair<QRect, QString>> ChangeListView::placeOnScreen(const QString
         } else {
             for (int slot = 0; slot < row.buttons.size() && !local; ++slot) {
                 const QString button = buttonName(row.buttons[slot]);
-                if (name == (row.kind == Row::Kind::section ? button : button + row.change.path))
+                if (name == (row.kind == Row::Kind::section ? button : button + buttonKey(row)))
                     local = buttonRect(i, slot);
             }
         }
@@ -381,7 +470,7 @@ std::optional<QPair<QRect, QString>> ChangeListView::placeOnScreen(const QString
         if (!viewport()->rect().intersects(*local))
             return std::nullopt;
         return QPair<QRect, QString>(QRect(viewport()->mapToGlobal(local->topLeft()), local->size()),
-                                     row.inclusion ? inclusionName(*row.inclusion) : QString());
+                                     row.inclusion ? inclusionName(*row.inclusion) : row.accessibleName());
     }
     return std::nullopt;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "models/git/SourceControlModel.h"
+#include "ui/scm/AccessibleRows.h"
 
 #include <QtCore/QVector>
 #include <QtWidgets/QAbstractScrollArea>
@@ -14,15 +15,15 @@ namespace wexly {
 // The source-control page's scrolling column: section rows and change rows, painted, only
 // the rows in view drawn. The hover buttons belong to the row under the pointer; every click
 // goes back to the page as an action on a row.
-class ChangeListView final : public QAbstractScrollArea {
+class ChangeListView final : public QAbstractScrollArea, public AccessibleRows {
     Q_OBJECT
 public:
     using Change = GitRepository::Change;
     using Inclusion = SourceControlModel::Item::Inclusion;
 
-    enum class Button { includeAll, discardAll, stageAll, unstageAll, include, discard, stage, unstage };
+    enum class Button { includeAll, discardAll, stageAll, unstageAll, include, discard, stage, unstage, popStash, dropStash };
     struct Row {
-        enum class Kind { section, change, noChanges, text };
+        enum class Kind { section, change, noChanges, text, stash, commit, commitFile };
         Kind kind = Kind::change;
         QString title;                       // a section's title, a text row's text
         QList<Button> buttons;               // a section's accessories; a change row's hover buttons
@@ -31,6 +32,13 @@ public:
         bool stagedSide = false;
         bool selected = false;
         QString name;                        // the row's object name for scripts and readers
+        QString key;                         // a stash's index or a commit's hash (change rows: the path)
+        QString detail;                      // a commit's author and date
+        QString trailing;                    // a commit's short hash
+        bool open = true;                    // a collapsible section's state, an expanded commit
+        bool collapsible = false;
+        // What a reader hears for the row.
+        QString accessibleName() const;
     };
 
     explicit ChangeListView(QWidget* parent = nullptr);
@@ -48,6 +56,11 @@ public:
     // "scm.stage.PATH", "scm.stageAll", …), with the row's inclusion as its text.
     std::optional<QPair<QRect, QString>> placeOnScreen(const QString& name) const;
     static QString buttonName(Button button);
+    // The accessible name of the row at a place on the screen (the rows are painted).
+    std::optional<QString> accessibleNameAt(QPoint global) const;
+    int accessibleRowCount() const override { return int(m_rows.size()); }
+    QString accessibleRowText(int index) const override { return m_rows.value(index).accessibleName(); }
+    QRect accessibleRowRect(int index) const override { return rowRect(index).translated(viewport()->pos()); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -68,6 +81,7 @@ private:
     std::optional<Button> buttonAt(int index, QPoint point) const;
     bool buttonsShown(int index) const;
     void relayout();
+    QString buttonKey(const Row& row) const;
 
     QVector<Row> m_rows;
     QVector<int> m_tops;

@@ -8,13 +8,18 @@
 #include "models/project/WindowLayout.h"
 #include "models/settings/AppSettings.h"
 #include "services/project/FileTree.h"
+#include "services/localization/UIText.h"
 #include "ui/design/Theme.h"
+#include "ui/home/RelativeDate.h"
 #include "ui/platform/SymbolIcon.h"
 #include "ui/scm/BranchPicker.h"
 #include "ui/scm/ChangeListView.h"
 #include "ui/scm/ScmTexts.h"
 
+#include <QtCore/QDateTime>
 #include <QtCore/QDir>
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
 #include <QtCore/QPointer>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QGridLayout>
@@ -215,7 +220,7 @@ SourceControlView::SourceControlView(ProjectModel& model, QWidget* parent)
     m_commit->setFixedHeight(28);
     connect(m_commit, &QPushButton::clicked, this, [this] { commitNow(); });
     commitRow->addWidget(m_commit, 1);
-    m_commitMore = iconButton(QStringLiteral("scm.commitMenu"), QStringLiteral("chevron.down"),
+    m_commitMore = iconButton(QStringLiteral("scm.historyMenu"), QStringLiteral("chevron.down"),
                               QStringLiteral("ほかのコミットのしかた"), area);
     m_commitMore->setFixedSize(24, 28);
     m_commitMore->setPopupMode(QToolButton::InstantPopup);
@@ -257,6 +262,14 @@ SourceControlView::SourceControlView(ProjectModel& model, QWidget* parent)
 
     m_list = new ChangeListView(ready);
     m_list->onClick = [this](const Row& row, std::optional<ListButton> button) {
+        if (!button && row.kind == Row::Kind::section) {
+            toggleSection(row.name);
+            return;
+        }
+        if (!button && row.kind == Row::Kind::commit) {
+            toggleCommit(row.key);
+            return;
+        }
         if (!button) {
             open(row.change);
             return;
@@ -288,9 +301,25 @@ SourceControlView::SourceControlView(ProjectModel& model, QWidget* parent)
         case ListButton::unstageAll: m_sc.unstageAll(); break;
         case ListButton::stage: m_sc.stage({row.change}); break;
         case ListButton::unstage: m_sc.unstage({row.change}); break;
+        case ListButton::popStash:
+        case ListButton::dropStash:
+            for (const GitRepository::Stash& stash : m_sc.stashes()) {
+                if (QString::number(stash.index) != row.key)
+                    continue;
+                if (*button == ListButton::popStash)
+                    m_sc.popStash(stash);
+                else
+                    m_sc.dropStash(stash);
+                break;
+            }
+            break;
         }
     };
     m_list->onMenu = [this](const Row& row, QPoint global) {
+        if (row.kind == Row::Kind::commit) {
+            commitMenu(row.key, global);
+            return;
+        }
         std::optional<Change> discardable;
         if (row.inclusion) {
             for (const SourceControlModel::Item& item : m_sc.items())
@@ -305,7 +334,8 @@ SourceControlView::SourceControlView(ProjectModel& model, QWidget* parent)
     m_body->addWidget(ready);
 
     for (auto signal : {&SourceControlModel::statusChanged, &SourceControlModel::busyChanged, &SourceControlModel::amendChanged,
-                        &SourceControlModel::hasRemoteChanged, &SourceControlModel::suggestingChanged})
+                        &SourceControlModel::hasRemoteChanged, &SourceControlModel::suggestingChanged,
+                        &SourceControlModel::stashesChanged, &SourceControlModel::commitsChanged})
         connect(&m_sc, signal, this, &SourceControlView::refresh);
     connect(&m_sc, &SourceControlModel::messageChanged, this, [this] {
         if (!m_writingMessage && m_message->toPlainText() != m_sc.message()) {
@@ -414,6 +444,18 @@ void SourceControlView::refreshBanner()
     }
 }
 
+namespace {
+
+ChangeListView::Row noChangesRow()
+{
+    ChangeListView::Row row;
+    row.kind = ChangeListView::Row::Kind::noChanges;
+    row.name = QStringLiteral("scm.noChanges");
+    return row;
+}
+
+} // namespace
+
 void SourceControlView::refreshList()
 {
     const std::optional<GitRepository::Status>& status = m_sc.status();
@@ -452,7 +494,7 @@ void SourceControlView::refreshList()
             header.buttons = {ListButton::discardAll};
         rows.append(header);
         if (items.isEmpty() && status->conflicted.isEmpty())
-            rows.append(Row{Row::Kind::noChanges, {}, {}, {}, {}, false, false, QStringLiteral("scm.noChanges")});
+            rows.append(noChangesRow());
         for (const SourceControlModel::Item& item : items) {
             Row row = changeRow(item.change, QStringLiteral("scm.item."));
             row.inclusion = item.inclusion;
@@ -485,7 +527,7 @@ void SourceControlView::refreshList()
         rows.append(changes);
         if (m_changesOpen) {
             if (!status->hasChanges())
-                rows.append(Row{Row::Kind::noChanges, {}, {}, {}, {}, false, false, QStringLiteral("scm.noChanges")});
+                rows.append(noChangesRow());
             for (const Change& change : status->unstaged) {
                 Row row = changeRow(change, QStringLiteral("scm.change.unstaged."));
                 row.buttons = {ListButton::discard, ListButton::stage};
@@ -496,11 +538,53 @@ void SourceControlView::refreshList()
     if (!m_sc.stashes().isEmpty()) {
         Row section;
         section.kind = Row::Kind::section;
-        section.title = QStringLiteral("スタッシュ  %1").arg(m_sc.stashes().size());
+        section.name = QStringLiteral("scm.section.stashes");
+        section.title = UIText::l(QStringLiteral("退避")) + QStringLiteral("  %1").arg(m_sc.stashes().size());
+        section.collapsible = true;
+        section.open = m_stashesOpen;
         rows.append(section);
-        for (const GitRepository::Stash& stash : m_sc.stashes())
-            rows.append(Row{Row::Kind::text, ScmTexts::plain(stash.message), {}, {}, {}, false, false,
-                            QStringLiteral("scm.stash.%1").arg(stash.index)});
+        if (m_stashesOpen)
+            for (const GitRepository::Stash& stash : m_sc.stashes()) {
+                Row row;
+                row.kind = Row::Kind::stash;
+                row.title = ScmTexts::plain(stash.message);
+                row.buttons = {ListButton::popStash, ListButton::dropStash};
+                row.name = QStringLiteral("scm.stash.%1").arg(stash.index);
+                row.key = QString::number(stash.index);
+                rows.append(row);
+            }
+    }
+    Row history;
+    history.kind = Row::Kind::section;
+    history.name = QStringLiteral("scm.section.history");
+    history.title = UIText::l(QStringLiteral("履歴"));
+    history.collapsible = true;
+    history.open = m_historyOpen;
+    rows.append(history);
+    if (m_historyOpen) {
+        const double now = m_now ? m_now() : double(QDateTime::currentSecsSinceEpoch());
+        for (const GitRepository::Commit& commit : m_sc.commits()) {
+            Row row;
+            row.kind = Row::Kind::commit;
+            row.title = ScmTexts::plain(commit.subject);
+            row.detail = ScmTexts::plain(commit.author) + QStringLiteral(" · ") +
+                         RelativeDate::format(Date::fromUnixSeconds(commit.date), Date::fromUnixSeconds(now), UIText::language());
+            row.trailing = ScmTexts::plain(commit.shortHash);
+            row.name = QStringLiteral("scm.commit.") + commit.shortHash;
+            row.key = commit.hash;
+            row.open = m_expandedCommit == commit.hash;
+            rows.append(row);
+            if (!row.open)
+                continue;
+            for (const Change& change : m_commitFiles.value(commit.hash)) {
+                Row file;
+                file.kind = Row::Kind::commitFile;
+                file.change = change;
+                file.name = QStringLiteral("scm.commitFile.") + change.path;
+                file.key = commit.hash + u'/' + change.path;
+                rows.append(file);
+            }
+        }
     }
     m_list->setRows(std::move(rows));
 }
@@ -629,6 +713,45 @@ void SourceControlView::commitNow()
         else
             sc.commit();
     });
+}
+
+void SourceControlView::toggleSection(const QString& name)
+{
+    if (name == u"scm.section.stashes")
+        m_stashesOpen = !m_stashesOpen;
+    else if (name == u"scm.section.history")
+        m_historyOpen = !m_historyOpen;
+    else
+        return;
+    refreshList();
+}
+
+void SourceControlView::toggleCommit(const QString& hash)
+{
+    m_expandedCommit = m_expandedCommit == hash ? std::nullopt : std::optional(hash);
+    refreshList();
+    const std::optional<GitRepository> repo = m_sc.repository();
+    if (m_commitFiles.contains(hash) || !repo)
+        return;
+    const QPointer<SourceControlView> self(this);
+    repo->filesChanged(hash, this, [self, hash](QList<Change> files) {
+        if (!self)
+            return;
+        self->m_commitFiles.insert(hash, std::move(files));
+        self->refreshList();
+    });
+}
+
+void SourceControlView::commitMenu(const QString& hash, QPoint global)
+{
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("scm.historyMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->addAction(UIText::l(QStringLiteral("コミットの番号をコピー")), this, [hash] {
+        QGuiApplication::clipboard()->clear();
+        QGuiApplication::clipboard()->setText(hash);
+    });
+    menu->popup(global);
 }
 
 BranchPicker* SourceControlView::openBranchPicker()

@@ -3,6 +3,7 @@
 
 #include "models/git/SourceControlModel.h"
 
+#include <QtCore/QHash>
 #include <QtWidgets/QWidget>
 
 #include <functional>
@@ -50,6 +51,14 @@ public:
     // Which view the page shows: "notARepository", "loading" or "ready".
     QString pageState() const;
 
+    // The history's and stashes' sections: open or closed, one commit expanded to its files
+    // (loaded once per commit).
+    void toggleSection(const QString& name);
+    void toggleCommit(const QString& hash);
+    const std::optional<QString>& expandedCommit() const { return m_expandedCommit; }
+    // The moment commit dates are told from; the clock by default.
+    void setNow(std::function<double()> now) { m_now = std::move(now); }
+
 private:
     void refresh();
     void refreshHeader();
@@ -61,6 +70,7 @@ private:
     void rowMenu(const Change& change, const std::optional<Change>& discardable, QPoint global);
     void fillMoreMenu();
     void fillCommitMenu();
+    void commitMenu(const QString& hash, QPoint global);
 
     ProjectModel& m_model;
     SourceControlModel& m_sc;
@@ -85,6 +95,11 @@ private:
     bool m_stagedOpen = true;
     bool m_changesOpen = true;
     bool m_writingMessage = false;
+    bool m_stashesOpen = true;
+    bool m_historyOpen = false;
+    std::optional<QString> m_expandedCommit;
+    QHash<QString, QList<Change>> m_commitFiles;
+    std::function<double()> m_now;
 };
 
 } // namespace wexly

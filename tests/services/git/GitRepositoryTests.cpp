@@ -555,6 +555,36 @@ TEST(GitRepositoryTest, PushPullAndFetchThroughAGitDaemon)
     daemon.waitForFinished();
 }
 
+TEST(GitRepositoryTest, APullOfDivergedBranchesMergesUnlessThePersonChoseToRebase)
+{
+    for (const char* rebase : {"", "true"}) {
+        GitHome home;
+        const QString top = home.repositories();
+        const QString bare = top + QStringLiteral("/remote.git");
+        git(top, {"init", "-q", "--bare", bare});
+        const QString dir = top + QStringLiteral("/detached");
+        git(dir, {"checkout", "-q", "main"});
+        git(dir, {"remote", "add", "origin", QStringLiteral("file://") + bare});
+        git(dir, {"push", "-q", "-u", "origin", "main"});
+        if (*rebase)
+            git(dir, {"config", "pull.rebase", QString::fromLatin1(rebase)});
+        const QString other = top + QStringLiteral("/other");
+        git(top, {"clone", "-q", QStringLiteral("file://") + bare, other});
+        write(other + QStringLiteral("/theirs.txt"), "theirs\n");
+        git(other, {"add", "-A"});
+        git(other, {"commit", "-q", "-m", "theirs"});
+        git(other, {"push", "-q"});
+        write(dir + QStringLiteral("/ours.txt"), "ours\n");
+        git(dir, {"add", "-A"});
+        git(dir, {"commit", "-q", "-m", "ours"});
+        const GitRepository repo{gitPath(), dir};
+        EXPECT_EQ(checkOf([&](auto done) { repo.pull(nullptr, done); }), std::nullopt) << rebase;
+        EXPECT_EQ(read(dir + QStringLiteral("/theirs.txt")), QByteArray("theirs\n")) << rebase;
+        const QByteArray parents = git(dir, {"log", "-1", "--format=%P"}).trimmed();
+        EXPECT_EQ(parents.count(' '), *rebase ? 0 : 1) << "a merge commit without a choice, a rebase with one: " << rebase;
+    }
+}
+
 TEST(GitRepositoryTest, CommitKeepsInnerBlankLinesAndInitMakesARepository)
 {
     GitHome home;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ProjectTestSupport.h"
 
+#include "services/project/ProjectFiles.h"
 #include "services/project/SafeFile.h"
 
 #include <QtCore/QElapsedTimer>
@@ -48,6 +49,21 @@ TEST(SafeFile, replacesAtomicallyRefusesLinksAndClearsLeftovers)
     EXPECT_FALSE(tree.exists(QStringLiteral("elsewhere.json")));
     EXPECT_EQ(tree.read(QStringLiteral("b.json")), QByteArray("new"));
     EXPECT_FALSE(SafeFile::writeAtomically(tree.path(QStringLiteral("no/such/folder/c.json")), "x"));
+}
+
+TEST(SafeFile, aProjectFileWrittenOverKeepsItsPermissionsAndANewOneTakesTheUmask)
+{
+    TempTree tree;
+    tree.write(QStringLiteral("run.sh"), "old");
+    ASSERT_TRUE(QFile::setPermissions(tree.path(QStringLiteral("run.sh")),
+                                      QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    ASSERT_TRUE(ProjectFiles::writeFile(tree.root(), QStringLiteral("run.sh"), "new"));
+    EXPECT_EQ(tree.read(QStringLiteral("run.sh")), QByteArray("new"));
+    EXPECT_EQ(TempTree::mode(tree.path(QStringLiteral("run.sh"))), 0700);
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    ASSERT_TRUE(ProjectFiles::writeFile(tree.root(), QStringLiteral("fresh.txt"), "x"));
+    EXPECT_EQ(TempTree::mode(tree.path(QStringLiteral("fresh.txt"))), int(0666 & ~mask));
 }
 
 TEST(SafeFile, aWriteOlderThanALandedOneIsDropped)

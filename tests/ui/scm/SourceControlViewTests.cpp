@@ -10,12 +10,17 @@
 #include "ui/scm/ChangeListView.h"
 #include "ui/scm/ScmTexts.h"
 
+#include <QtCore/QMimeData>
 #include <QtCore/QPointer>
+#include <QtGui/QAccessible>
+#include <QtGui/QClipboard>
+#include <QtGui/QContextMenuEvent>
 #include <QtGui/QMouseEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
@@ -302,6 +307,71 @@ TEST_F(SourceControlPageTest, TheBranchPickerCreatesTheTypedBranchOnReturn)
     ASSERT_TRUE(project_test::waitFor([&] { return gittest::git(root, {"branch", "--show-current"}) == "feature/x\n"; }, 20000));
     ASSERT_TRUE(project_test::waitFor([&] { return label->accessibleName() == u"feature/x"; }, 20000));
     EXPECT_TRUE(project_test::waitFor([&] { return !picker || !picker->isVisible(); }, 20000)) << "closed once the branch was made";
+}
+
+TEST_F(SourceControlPageTest, AStashIsListedAndAppliedBackFromItsRow)
+{
+    EXPECT_FALSE(page->list()->placeOnScreen(QStringLiteral("scm.section.stashes"))) << "no stashes, no section";
+    sc().stash();
+    ASSERT_TRUE(project_test::waitFor([&] { return sc().stashes().size() == 1 && !sc().isBusy(); }, 20000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(gittest::git(root, {"status", "--porcelain"}), QByteArray());
+    EXPECT_EQ(page->list()->placeOnScreen(QStringLiteral("scm.section.stashes"))->second, QStringLiteral("退避  1"));
+    ASSERT_TRUE(page->list()->placeOnScreen(QStringLiteral("scm.stash.0"))) << "the section starts open";
+    QTest::mouseClick(page->list()->viewport(), Qt::LeftButton, {}, local(QStringLiteral("scm.stashPop.0")));
+    ASSERT_TRUE(project_test::waitFor([&] { return gittest::git(root, {"stash", "list"}).isEmpty(); }, 20000));
+    EXPECT_EQ(gittest::git(root, {"status", "--porcelain"}), QByteArray(" M a.txt\n M b.txt\n M c.txt\n"));
+    ASSERT_TRUE(project_test::waitFor([&] { return !page->list()->placeOnScreen(QStringLiteral("scm.section.stashes")); }, 20000));
+}
+
+TEST_F(SourceControlPageTest, HistoryOpensToCommitsThatExpandToTheirFilesOnceEach)
+{
+    gittest::git(root, {"mv", "a.txt", "moved.txt"});
+    gittest::git(root, {"commit", "-q", "-m", "Move a"});
+    sc().refresh(true);
+    ASSERT_TRUE(project_test::waitFor([&] { return sc().commits().size() == 2; }, 20000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shows(QStringLiteral("scm.section.history")), QStringLiteral("履歴"));
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(page->list());
+    ASSERT_TRUE(list);
+    QStringList names;
+    for (int i = 0; i < list->childCount(); ++i)
+        names << bare(list->child(i)->text(QAccessible::Name));
+    EXPECT_EQ(names, (QStringList{"変更  3", "b.txt、変えた、コミットに入れる", "c.txt、変えた、コミットに入れる",
+                                  "moved.txt、変えた、コミットに入れる", "履歴"}))
+        << names.join(" | ").toStdString();
+    const QString newest = sc().commits().first().shortHash;
+    const QString oldest = sc().commits().last().shortHash;
+    EXPECT_FALSE(page->list()->placeOnScreen("scm.commit." + newest)) << "history starts closed";
+    QTest::mouseClick(page->list()->viewport(), Qt::LeftButton, {}, local(QStringLiteral("scm.section.history")));
+    ASSERT_TRUE(page->list()->placeOnScreen("scm.commit." + newest));
+    EXPECT_EQ(bare(shows("scm.commit." + newest)), QStringLiteral("Move a、Tester · 今、") + newest);
+
+    QTest::mouseClick(page->list()->viewport(), Qt::LeftButton, {}, local("scm.commit." + newest));
+    EXPECT_EQ(page->expandedCommit(), sc().commits().first().hash);
+    ASSERT_TRUE(project_test::waitFor([&] { return page->list()->placeOnScreen(QStringLiteral("scm.commitFile.moved.txt")).has_value(); }, 20000));
+    EXPECT_EQ(shows(QStringLiteral("scm.commitFile.moved.txt")), QStringLiteral("\u2068moved.txt\u2069、名前を変えた"))
+        << "a move shows its kind and only its new path";
+    // Another commit takes the expansion; going back shows the stored files without git.
+    QTest::mouseClick(page->list()->viewport(), Qt::LeftButton, {}, local("scm.commit." + oldest));
+    EXPECT_EQ(page->expandedCommit(), sc().commits().last().hash);
+    EXPECT_FALSE(page->list()->placeOnScreen(QStringLiteral("scm.commitFile.moved.txt")));
+    ASSERT_TRUE(project_test::waitFor([&] { return page->list()->placeOnScreen(QStringLiteral("scm.commitFile.a.txt")).has_value(); }, 20000));
+    QTest::mouseClick(page->list()->viewport(), Qt::LeftButton, {}, local("scm.commit." + newest));
+    EXPECT_TRUE(page->list()->placeOnScreen(QStringLiteral("scm.commitFile.moved.txt"))) << "at once, from what was loaded";
+
+    // The full hash goes on the clipboard as plain text.
+    const QPoint at = local("scm.commit." + newest);
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, page->list()->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(page->list()->viewport(), &menuEvent);
+    auto* menu = page->findChild<QMenu*>(QStringLiteral("scm.historyMenu"));
+    ASSERT_TRUE(menu);
+    ASSERT_EQ(menu->actions().size(), 1);
+    EXPECT_EQ(menu->actions().first()->text(), QStringLiteral("コミットの番号をコピー"));
+    menu->actions().first()->trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), sc().commits().first().hash);
+    EXPECT_FALSE(QGuiApplication::clipboard()->mimeData()->hasHtml());
+    menu->close();
 }
 
 } // namespace wexly::source_control_view_tests
