@@ -16,8 +16,10 @@ namespace wexly {
 class EditorTabs;
 class FileReferences;
 class FileTreeModel;
+class GitStatus;
 class ProjectBoards;
 class ProjectSearchModel;
+class SourceControlModel;
 class WindowLayout;
 
 // What the navigator reads and drives: the areas of the project window it works with, and the
@@ -36,6 +38,9 @@ struct NavigatorContext {
     // The search page's model and its replace; without a model the page stays empty.
     ProjectSearchModel* search = nullptr;
     std::function<void(const QList<ProjectSearch::Match>&)> replaceMatches = {};
+    // The switcher's badge counts their changes; without them it shows none.
+    GitStatus* git = nullptr;
+    SourceControlModel* sourceControl = nullptr;
 };
 
 } // namespace wexly

@@ -6,6 +6,7 @@
 #include "ui/design/Theme.h"
 #include "ui/navigator/FileListView.h"
 #include "ui/navigator/NavigatorDialogs.h"
+#include "ui/navigator/NavigatorSwitcher.h"
 #include "ui/navigator/SearchView.h"
 #include "ui/platform/SymbolIcon.h"
 
@@ -78,8 +79,8 @@ NavigatorView::NavigatorView(NavigatorContext context, QWidget* parent) : QWidge
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(new TopRow(tree, this));
-    // Seam(navigator modes): the switcher's pills come with the navigator's modes.
-    column->addWidget(placeholder(QStringLiteral("navigator.switcher"), this));
+    m_switcher = new NavigatorSwitcher(m_context.layout, m_context.git, m_context.sourceControl, this);
+    column->addWidget(m_switcher);
 
     m_pages = new QStackedWidget(this);
     m_list = new FileListView(m_context, m_pages);

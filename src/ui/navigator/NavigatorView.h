@@ -11,6 +11,7 @@ class QStackedWidget;
 namespace wexly {
 
 class FileListView;
+class NavigatorSwitcher;
 
 // The left panel's column: the top row, the switcher, the page of the navigator mode, the
 // copy and error bands and the footer, with the tree's two questions. The pieces that other
@@ -23,6 +24,7 @@ public:
     ~NavigatorView() override;
 
     FileListView* fileList() const { return m_list; }
+    NavigatorSwitcher* switcher() const { return m_switcher; }
     QWidget* progressBand() const { return m_progress; }
     QWidget* errorBand() const { return m_error; }
     QString errorText() const;
@@ -41,6 +43,7 @@ private:
     NavigatorContext m_context;
     QStackedWidget* m_pages = nullptr;
     FileListView* m_list = nullptr;
+    NavigatorSwitcher* m_switcher = nullptr;
     QWidget* m_progress = nullptr;
     QLabel* m_progressText = nullptr;
     QWidget* m_error = nullptr;

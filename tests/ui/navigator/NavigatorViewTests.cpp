@@ -13,6 +13,8 @@
 #include "ui/navigator/NameEntryRow.h"
 #include "ui/navigator/NavRow.h"
 #include "ui/navigator/NavigatorDialogs.h"
+#include "ui/navigator/NavigatorSwitcher.h"
+#include "ui/design/HoverName.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -484,6 +486,96 @@ TEST_F(NavigatorViewTest, TheConflictQuestionAnswersOnceHoweverItCloses)
     settleList();
     EXPECT_FALSE(tree().pendingIncoming());
     EXPECT_FALSE(QFileInfo::exists(root + "/docs/a 3.md"));
+}
+
+TEST(NavigatorSwitcherBadge, CountsTheQuickStatusUntilTheModelHasOneThenItemsAndConflicts)
+{
+    using Change = GitRepository::Change;
+    const auto change = [](const char* path) {
+        Change c;
+        c.path = QString::fromLatin1(path);
+        return c;
+    };
+    GitRepository::Status mixed;
+    // a.txt staged and modified again counts once; the conflict adds one.
+    mixed.staged = {change("a.txt"), change("b.txt")};
+    mixed.unstaged = {change("a.txt")};
+    mixed.conflicted = {change("c.txt")};
+    GitRepository::Status many;
+    for (int i = 0; i < 100; ++i)
+        many.unstaged.append(change(qPrintable(QStringLiteral("f%1").arg(i))));
+    const struct {
+        NavigatorMode mode;
+        bool isRepository;
+        std::optional<GitRepository::Status> status;
+        int quick;
+        std::optional<QString> badge;
+    } rows[] = {
+        {NavigatorMode::sourceControl, true, std::nullopt, 0, std::nullopt},
+        {NavigatorMode::sourceControl, true, std::nullopt, 1, "1"},
+        {NavigatorMode::sourceControl, true, std::nullopt, 99, "99"},
+        {NavigatorMode::sourceControl, true, std::nullopt, 100, "99+"},
+        {NavigatorMode::sourceControl, false, std::nullopt, 5, std::nullopt},
+        {NavigatorMode::tree, true, std::nullopt, 5, std::nullopt},
+        {NavigatorMode::search, true, mixed, 5, std::nullopt},
+        {NavigatorMode::sourceControl, true, mixed, 40, "3"},
+        {NavigatorMode::sourceControl, true, GitRepository::Status{}, 40, std::nullopt},
+        {NavigatorMode::sourceControl, true, many, 0, "99+"},
+        {NavigatorMode::sourceControl, false, mixed, 0, std::nullopt},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(NavigatorSwitcher::badge(row.mode, row.isRepository, row.status, row.quick), row.badge)
+            << int(row.mode) << ' ' << row.quick;
+}
+
+TEST_F(NavigatorViewTest, TheSwitcherHasThreePillsThatTogglePagesAndOpenThePanel)
+{
+    NavigatorSwitcher* switcher = view->switcher();
+    ASSERT_TRUE(switcher);
+    const QList<QAbstractButton*> pills = switcher->findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(pills.size(), 3);
+    const struct {
+        const char* name;
+        const char* label;
+        const char* key;
+        const char* help; // where the chord's names do not hang on the platform's translator
+    } shown[] = {{"navigator.switch.tree", "ファイル", "ファイルとボード（⇧⌘E）", "ファイルとボード（Ctrl+Shift+E）"},
+                 {"navigator.switch.search", "検索", "検索（⇧⌘F）", "検索（Ctrl+Shift+F）"},
+                 {"navigator.switch.sourceControl", "ソース管理", "ソース管理（⌃⇧G）", nullptr}};
+    QList<QAbstractButton*> byPlace = pills;
+    std::sort(byPlace.begin(), byPlace.end(), [](auto* a, auto* b) { return a->x() < b->x(); });
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(byPlace[i]->objectName(), QString::fromLatin1(shown[i].name));
+        EXPECT_EQ(byPlace[i]->accessibleName(), QString::fromUtf8(shown[i].label));
+        ASSERT_TRUE(HoverName::of(byPlace[i]));
+        EXPECT_EQ(HoverName::of(byPlace[i])->name(), QString::fromUtf8(shown[i].key));
+        const HoverName::Split help = HoverName::shown(HoverName::of(byPlace[i])->name());
+        if (shown[i].help) {
+            EXPECT_EQ(help.label + "（" + help.keys.value_or("") + "）", QString::fromUtf8(shown[i].help));
+        }
+    }
+
+    WindowLayout& layout = handle->layout();
+    layout.setLeftOpen(true);
+    QAbstractButton* search = switcher->pill(NavigatorMode::search);
+    QAbstractButton* files = switcher->pill(NavigatorMode::tree);
+    search->click();
+    EXPECT_EQ(layout.navigatorMode(), NavigatorMode::search);
+    search->click();
+    EXPECT_EQ(layout.navigatorMode(), NavigatorMode::tree) << "a second click returns to the tree";
+    files->click();
+    EXPECT_EQ(layout.navigatorMode(), NavigatorMode::tree);
+    EXPECT_TRUE(layout.leftOpen());
+    // With the panel closed, even the current page's pill opens it on that page.
+    layout.setNavigatorMode(NavigatorMode::sourceControl);
+    layout.setLeftOpen(false);
+    switcher->pill(NavigatorMode::sourceControl)->click();
+    EXPECT_EQ(layout.navigatorMode(), NavigatorMode::sourceControl);
+    EXPECT_TRUE(layout.leftOpen());
+    // The problems and references pages have no pill.
+    EXPECT_FALSE(switcher->pill(NavigatorMode::problems));
+    EXPECT_FALSE(switcher->pill(NavigatorMode::references));
+    EXPECT_FALSE(switcher->badgeText()) << "no git status given";
 }
 
 } // namespace wexly::navigator_view_tests
