@@ -8,10 +8,12 @@
 #include "models/project/FileReferences.h"
 #include "models/project/ProjectBoards.h"
 #include "models/project/WindowLayout.h"
+#include "domain/board/BoardKind.h"
 #include "ui/design/Theme.h"
 #include "ui/navigator/FileRow.h"
 #include "ui/navigator/NameEntryRow.h"
 #include "ui/navigator/NavRow.h"
+#include "ui/platform/SymbolIcon.h"
 
 #include <QtCore/QFileInfo>
 #include <QtCore/QMimeData>
@@ -259,6 +261,13 @@ std::optional<QPair<QRect, QString>> FileListView::placeOnScreen(const QString& 
             if (m_rows[i].kind == Row::Kind::creating)
                 local = rowRectAt(i);
         }
+    } else if (name == u"navigator.newFile" || name == u"navigator.newFolder" || name == u"navigator.newBoard") {
+        const bool boards = name == u"navigator.newBoard";
+        const QList<HeaderButton> buttons = headerButtons(boards);
+        for (int b = 0; b < buttons.size(); ++b) {
+            if (buttons[b].name == name)
+                local = headerButtonRect(boards ? 0 : 1, b);
+        }
     } else if (name.startsWith(u"navigator.row.")) {
         const QString rel = name.mid(14);
         const QString path = m_context.tree.root() + u'/' + rel;
@@ -390,9 +399,16 @@ void FileListView::paintEvent(QPaintEvent*)
         const bool hovered = m_hovered == i;
         switch (row.kind) {
         case Row::Kind::boardsHeader:
-            SectionRow{QStringLiteral("ボード"), m_boardsExpanded, true}.paint(p, r, dark, hovered);
+        case Row::Kind::filesHeader: {
+            const bool boards = row.kind == Row::Kind::boardsHeader;
+            SectionRow{boards ? QStringLiteral("ボード") : QStringLiteral("ファイル"), boards ? m_boardsExpanded : true, boards}
+                .paint(p, r, dark, hovered);
+            const QList<HeaderButton> buttons = headerButtons(boards);
+            for (int b = 0; b < buttons.size(); ++b)
+                SymbolIcon::paint(p, QRectF(headerButtonRect(i, b)).adjusted(4, 4, -4, -4), buttons[b].symbol,
+                                  Theme::resolve(Theme::text2(), dark), 11);
             break;
-        case Row::Kind::filesHeader: SectionRow{QStringLiteral("ファイル"), true, false}.paint(p, r, dark, hovered); break;
+        }
         case Row::Kind::creating: break;
         case Row::Kind::node: {
             if (m_entry && m_entryFor == QStringLiteral("rename:") + row.node.url)
@@ -446,7 +462,9 @@ bool FileListView::viewportEvent(QEvent* event)
     auto* help = static_cast<QHelpEvent*>(event);
     const std::optional<int> index = rowAt(help->pos());
     QString text;
-    if (index && m_rows[*index].kind == Row::Kind::node) {
+    if (const std::optional<QPair<int, int>> button = headerButtonAt(help->pos())) {
+        text = headerButtons(m_rows[button->first].kind == Row::Kind::boardsHeader)[button->second].help;
+    } else if (index && m_rows[*index].kind == Row::Kind::node) {
         const Row& row = m_rows[*index];
         const QString rel = relative(row.node.url);
         FileRow::MarkInputs in;
@@ -522,6 +540,17 @@ void FileListView::mousePressEvent(QMouseEvent* event)
     }
     const std::optional<int> index = rowAt(event->position().toPoint());
     event->accept();
+    if (const std::optional<QPair<int, int>> button = headerButtonAt(event->position().toPoint())) {
+        // After an open name entry has ended on this press, or it would end the new one.
+        const QString name = headerButtons(m_rows[button->first].kind == Row::Kind::boardsHeader)[button->second].name;
+        QMetaObject::invokeMethod(
+            this, [self = QPointer<FileListView>(this), name] {
+                if (self)
+                    self->pressHeaderButton(name);
+            },
+            Qt::QueuedConnection);
+        return;
+    }
     if (!index || m_rows[*index].kind == Row::Kind::creating) {
         if (!index || rowRectAt(1).bottom() < event->position().y()) {
             m_context.tree.setSelectedPath(std::nullopt);
@@ -541,6 +570,8 @@ void FileListView::mouseDoubleClickEvent(QMouseEvent* event)
     event->accept();
     // The second tap of a double click acts at once; its release has nothing left to do.
     m_pressed.reset();
+    if (headerButtonAt(event->position().toPoint()))
+        return;
     if (const std::optional<int> index = rowAt(event->position().toPoint()))
         press(*index, 2);
 }
@@ -676,6 +707,75 @@ void FileListView::emptyAreaMenu(QMenu& menu)
             [&tree, root] { tree.beginCreating(FileTreeModel::Creation::file, root); });
     connect(menu.addAction(QStringLiteral("新しいフォルダ")), &QAction::triggered, this,
             [&tree, root] { tree.beginCreating(FileTreeModel::Creation::folder, root); });
+    connect(menu.addAction(QStringLiteral("新しいボード")), &QAction::triggered, this,
+            [this] { pressHeaderButton(QStringLiteral("navigator.newBoard")); });
+    menu.addSeparator();
+    connect(menu.addAction(QStringLiteral("ファイルマネージャで表示")), &QAction::triggered, this,
+            [&tree, root] { tree.revealInFinder(root); });
+}
+
+void FileListView::folderMenu(QMenu& menu, const QString& folder)
+{
+    FileTreeModel& tree = m_context.tree;
+    connect(menu.addAction(QStringLiteral("新しいファイル")), &QAction::triggered, this,
+            [&tree, folder] { tree.beginCreating(FileTreeModel::Creation::file, folder); });
+    connect(menu.addAction(QStringLiteral("新しいフォルダ")), &QAction::triggered, this,
+            [&tree, folder] { tree.beginCreating(FileTreeModel::Creation::folder, folder); });
+    menu.addSeparator();
+    connect(menu.addAction(QStringLiteral("ファイルマネージャで表示")), &QAction::triggered, this,
+            [&tree, folder] { tree.revealInFinder(folder); });
+    connect(menu.addAction(QStringLiteral("パスをコピー")), &QAction::triggered, this,
+            [&tree, folder] { tree.copyPath(folder, false); });
+}
+
+void FileListView::boardsHeaderMenu(QMenu& menu)
+{
+    connect(menu.addAction(QStringLiteral("新しいボード")), &QAction::triggered, this,
+            [this] { pressHeaderButton(QStringLiteral("navigator.newBoard")); });
+}
+
+QList<FileListView::HeaderButton> FileListView::headerButtons(bool boardsHeader)
+{
+    if (boardsHeader)
+        return {{QStringLiteral("plus"), QStringLiteral("新しいボード"), QStringLiteral("navigator.newBoard")}};
+    return {{QStringLiteral("doc.badge.plus"), QStringLiteral("新しいファイル"), QStringLiteral("navigator.newFile")},
+            {QStringLiteral("folder.badge.plus"), QStringLiteral("新しいフォルダ"), QStringLiteral("navigator.newFolder")}};
+}
+
+void FileListView::pressHeaderButton(const QString& name)
+{
+    FileTreeModel& tree = m_context.tree;
+    if (name == u"navigator.newFile")
+        tree.beginCreating(FileTreeModel::Creation::file, tree.root());
+    else if (name == u"navigator.newFolder")
+        tree.beginCreating(FileTreeModel::Creation::folder, tree.root());
+    else if (name == u"navigator.newBoard")
+        m_context.boards.createBoard(BoardKind::free);
+}
+
+QRect FileListView::headerButtonRect(int row, int button) const
+{
+    constexpr int side = 20;
+    constexpr int gap = 2;
+    const QRect r = rowRectAt(row);
+    const int count = int(headerButtons(m_rows.value(row).kind == Row::Kind::boardsHeader).size());
+    const int right = r.right() - 8 - (count - 1 - button) * (side + gap);
+    const int top = r.top() + int(SectionRow::topPadding) + (int(SectionRow::height) - side) / 2;
+    return QRect(right - side + 1, top, side, side);
+}
+
+std::optional<QPair<int, int>> FileListView::headerButtonAt(QPoint point) const
+{
+    for (int row = 0; row < std::min(int(m_rows.size()), headerRows); ++row) {
+        const bool boards = m_rows[row].kind == Row::Kind::boardsHeader;
+        if (!boards && m_rows[row].kind != Row::Kind::filesHeader)
+            continue;
+        for (int b = 0; b < headerButtons(boards).size(); ++b) {
+            if (headerButtonRect(row, b).contains(point))
+                return QPair<int, int>{row, b};
+        }
+    }
+    return std::nullopt;
 }
 
 void FileListView::contextMenuEvent(QContextMenuEvent* event)
@@ -686,7 +786,15 @@ void FileListView::contextMenuEvent(QContextMenuEvent* event)
         if (m_entryFor == QStringLiteral("rename:") + m_rows[*index].node.url)
             return;
         menu = menuFor(m_rows[*index].node, this);
-    } else if (!index || m_rows[*index].kind != Row::Kind::boardsHeader) {
+    } else if (index && m_rows[*index].kind == Row::Kind::boardsHeader) {
+        menu = new QMenu(this);
+        menu->setObjectName(QStringLiteral("navigator.boardsMenu"));
+        boardsHeaderMenu(*menu);
+    } else if (index && m_rows[*index].kind == Row::Kind::filesHeader) {
+        menu = new QMenu(this);
+        menu->setObjectName(QStringLiteral("navigator.filesMenu"));
+        folderMenu(*menu, m_context.tree.root());
+    } else {
         menu = new QMenu(this);
         menu->setObjectName(QStringLiteral("navigator.emptyMenu"));
         emptyAreaMenu(*menu);

@@ -48,6 +48,19 @@ public:
     // The menu of a row, built when it opens.
     QMenu* menuFor(const FileNode& node, QWidget* parent);
     void emptyAreaMenu(QMenu& menu);
+    // The file section header's menu (the folder menu of the root) and the boards header's.
+    void folderMenu(QMenu& menu, const QString& folder);
+    void boardsHeaderMenu(QMenu& menu);
+
+    // The buttons at the end of a section header, last drawn rightmost.
+    struct HeaderButton {
+        QString symbol;
+        QString help;
+        QString name; // "navigator.newFile", "navigator.newFolder", "navigator.newBoard"
+    };
+    static QList<HeaderButton> headerButtons(bool boardsHeader);
+    // Does what a click on the header button of that name does.
+    void pressHeaderButton(const QString& name);
 
     bool boardsExpanded() const { return m_boardsExpanded; }
 
@@ -68,6 +81,9 @@ protected:
     bool viewportEvent(QEvent* event) override;
 
 private:
+    // (row, button) of the header button under a viewport point, and a button's place.
+    std::optional<QPair<int, int>> headerButtonAt(QPoint point) const;
+    QRect headerButtonRect(int row, int button) const;
     void rebuild();
     void relayout();
     void placeEntry();

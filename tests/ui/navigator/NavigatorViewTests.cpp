@@ -3,6 +3,7 @@
 
 #include "models/navigator/FileTreeModel.h"
 #include "models/project/EditorTabs.h"
+#include "models/project/ProjectBoards.h"
 #include "models/project/ProjectSeams.h"
 #include "models/project/WindowLayout.h"
 #include "models/project/ProjectModelSupport.h"
@@ -576,6 +577,61 @@ TEST_F(NavigatorViewTest, TheSwitcherHasThreePillsThatTogglePagesAndOpenThePanel
     EXPECT_FALSE(switcher->pill(NavigatorMode::problems));
     EXPECT_FALSE(switcher->pill(NavigatorMode::references));
     EXPECT_FALSE(switcher->badgeText()) << "no git status given";
+}
+
+TEST_F(NavigatorViewTest, TheHeadersButtonsAndMenusCreateInTheRootWhateverIsSelected)
+{
+    const auto titles = [](const QMenu& menu) {
+        QStringList out;
+        for (const QAction* action : menu.actions())
+            out.append(action->isSeparator() ? QString() : action->text());
+        return out;
+    };
+    QMenu files;
+    list().folderMenu(files, root);
+    EXPECT_EQ(titles(files), (QStringList{"新しいファイル", "新しいフォルダ", "", "ファイルマネージャで表示", "パスをコピー"}));
+    QMenu empty;
+    list().emptyAreaMenu(empty);
+    EXPECT_EQ(titles(empty), (QStringList{"新しいファイル", "新しいフォルダ", "新しいボード", "", "ファイルマネージャで表示"}));
+    QMenu boards;
+    list().boardsHeaderMenu(boards);
+    EXPECT_EQ(titles(boards), QStringList{"新しいボード"});
+
+    // "パスをコピー" leaves one plain-text path on the clipboard.
+    auto* data = new QMimeData;
+    data->setUrls({QUrl::fromLocalFile(root + "/docs")});
+    data->setHtml("<b>old</b>");
+    QApplication::clipboard()->setMimeData(data);
+    files.actions().last()->trigger();
+    const QMimeData* held = QApplication::clipboard()->mimeData();
+    EXPECT_EQ(held->text(), root);
+    EXPECT_FALSE(held->hasUrls());
+    EXPECT_FALSE(held->hasHtml());
+
+    // A click on the header's file button creates in the root, with a file inside a folder selected.
+    tree().expand(root + "/docs");
+    settleList();
+    tree().setSelectedPath(root + "/docs/a.md");
+    const std::optional<QPair<QRect, QString>> newFile = list().placeOnScreen("navigator.newFile");
+    const std::optional<QPair<QRect, QString>> newFolder = list().placeOnScreen("navigator.newFolder");
+    ASSERT_TRUE(newFile && newFolder);
+    EXPECT_LT(newFolder->first.right(), list().viewport()->mapToGlobal(QPoint(list().viewport()->width(), 0)).x());
+    EXPECT_LT(newFile->first.right(), newFolder->first.left());
+    QTest::mouseClick(list().viewport(), Qt::LeftButton, {}, list().viewport()->mapFromGlobal(newFile->first.center()));
+    settleList();
+    EXPECT_EQ(tree().creating(), (FileTreeModel::Creating{root, FileTreeModel::Creation::file}));
+    QTest::mouseClick(list().viewport(), Qt::LeftButton, {}, list().viewport()->mapFromGlobal(newFolder->first.center()));
+    settleList();
+    EXPECT_EQ(tree().creating(), (FileTreeModel::Creating{root, FileTreeModel::Creation::folder}));
+
+    // The boards header's button makes a board and leaves the section as it was.
+    const bool expanded = list().boardsExpanded();
+    const qsizetype before = handle->boards().list().size();
+    const std::optional<QPair<QRect, QString>> newBoard = list().placeOnScreen("navigator.newBoard");
+    ASSERT_TRUE(newBoard);
+    QTest::mouseClick(list().viewport(), Qt::LeftButton, {}, list().viewport()->mapFromGlobal(newBoard->first.center()));
+    EXPECT_TRUE(project_test::waitFor([&] { return handle->boards().list().size() == before + 1; }));
+    EXPECT_EQ(list().boardsExpanded(), expanded);
 }
 
 } // namespace wexly::navigator_view_tests
