@@ -41,6 +41,8 @@ struct NavigatorContext {
     // The switcher's badge counts their changes; without them it shows none.
     GitStatus* git = nullptr;
     SourceControlModel* sourceControl = nullptr;
+    // The footer's settings button: the settings window at the page it showed last.
+    std::function<void()> openSettings = {};
 };
 
 } // namespace wexly

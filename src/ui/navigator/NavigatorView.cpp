@@ -6,6 +6,7 @@
 #include "ui/design/Theme.h"
 #include "ui/navigator/FileListView.h"
 #include "ui/navigator/NavigatorDialogs.h"
+#include "ui/navigator/NavigatorFooter.h"
 #include "ui/navigator/NavigatorSwitcher.h"
 #include "ui/navigator/SearchView.h"
 #include "ui/platform/SymbolIcon.h"
@@ -132,8 +133,8 @@ NavigatorView::NavigatorView(NavigatorContext context, QWidget* parent) : QWidge
     connect(close, &QToolButton::clicked, this, [this] { m_context.tree.setErrorMessage(std::nullopt); });
     error->addWidget(close, 0, Qt::AlignTop);
     column->addWidget(m_error);
-    // Seam(navigator footer): the footer row comes with the footer.
-    column->addWidget(placeholder(QStringLiteral("navigator.footer"), this));
+    m_footer = new NavigatorFooter(AppUpdater::shared(), m_context.openSettings, this);
+    column->addWidget(m_footer);
 
     connect(&tree, &FileTreeModel::isCopyingInChanged, this, &NavigatorView::refreshBands);
     connect(&tree, &FileTreeModel::isWritingBoardFilesChanged, this, &NavigatorView::refreshBands);

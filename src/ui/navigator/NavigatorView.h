@@ -11,6 +11,7 @@ class QStackedWidget;
 namespace wexly {
 
 class FileListView;
+class NavigatorFooter;
 class NavigatorSwitcher;
 
 // The left panel's column: the top row, the switcher, the page of the navigator mode, the
@@ -25,6 +26,7 @@ public:
 
     FileListView* fileList() const { return m_list; }
     NavigatorSwitcher* switcher() const { return m_switcher; }
+    NavigatorFooter* footer() const { return m_footer; }
     QWidget* progressBand() const { return m_progress; }
     QWidget* errorBand() const { return m_error; }
     QString errorText() const;
@@ -44,6 +46,7 @@ private:
     QStackedWidget* m_pages = nullptr;
     FileListView* m_list = nullptr;
     NavigatorSwitcher* m_switcher = nullptr;
+    NavigatorFooter* m_footer = nullptr;
     QWidget* m_progress = nullptr;
     QLabel* m_progressText = nullptr;
     QWidget* m_error = nullptr;

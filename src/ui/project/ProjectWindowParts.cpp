@@ -206,7 +206,7 @@ QWidget* ProjectWindowParts::makeReal(Piece piece, QWidget* parent, bool waiting
                                  [owner](QWidget* page) -> QWidget* { return new SourceControlView(*owner, page); },
                                  &model.search(),
                                  [owner](const QList<ProjectSearch::Match>& matches) { replaceMatches(*owner, matches); },
-                                 &model.gitStatus(), &model.sourceControl()};
+                                 &model.gitStatus(), &model.sourceControl(), [this] { openSettingsPage(QString()); }};
         auto* navigator = new NavigatorView(std::move(context), parent);
         // The tree's marks follow git's answers.
         const auto repaint = [list = navigator->fileList()] { list->viewport()->update(); };

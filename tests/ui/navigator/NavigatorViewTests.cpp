@@ -14,7 +14,9 @@
 #include "ui/navigator/NameEntryRow.h"
 #include "ui/navigator/NavRow.h"
 #include "ui/navigator/NavigatorDialogs.h"
+#include "ui/navigator/NavigatorFooter.h"
 #include "ui/navigator/NavigatorSwitcher.h"
+#include "ui/design/Button.h"
 #include "ui/design/HoverName.h"
 
 #include <QtCore/QDir>
@@ -632,6 +634,70 @@ TEST_F(NavigatorViewTest, TheHeadersButtonsAndMenusCreateInTheRootWhateverIsSele
     QTest::mouseClick(list().viewport(), Qt::LeftButton, {}, list().viewport()->mapFromGlobal(newBoard->first.center()));
     EXPECT_TRUE(project_test::waitFor([&] { return handle->boards().list().size() == before + 1; }));
     EXPECT_EQ(list().boardsExpanded(), expanded);
+}
+
+// The shared updater with a backend that counts what it is asked; put back as it was after.
+class FooterUpdater : public ::testing::Test {
+protected:
+    struct CountingBackend final : AppUpdater::Backend {
+        int* checks;
+        explicit CountingBackend(int* c) : checks(c) {}
+        void checkForUpdates() override { ++*checks; }
+        bool confirmRestart(const QString&) override { return true; }
+    };
+    void SetUp() override { updater().setBackend(std::make_unique<CountingBackend>(&checks)); }
+    void TearDown() override
+    {
+        updater().setPending(std::nullopt);
+        updater().installNow = {};
+        updater().setBackend(nullptr);
+    }
+    static AppUpdater& updater() { return AppUpdater::shared(); }
+    int checks = 0;
+};
+
+TEST_F(FooterUpdater, TheUpdateRowComesWithAPendingUpdateAndItsClickFollowsWhatIsPendingNow)
+{
+    int settings = 0;
+    QWidget window;
+    auto* footer = new NavigatorFooter(updater(), [&settings] { ++settings; }, &window);
+    window.show();
+    EXPECT_FALSE(footer->updateRow());
+    ASSERT_TRUE(footer->settingsButton());
+    EXPECT_EQ(footer->settingsButton()->objectName(), "navigator.settings");
+    EXPECT_EQ(HoverName::of(footer->settingsButton())->name(), QStringLiteral("設定（⌘,）"));
+    footer->settingsButton()->click();
+    EXPECT_EQ(settings, 1);
+
+    int installs = 0;
+    updater().setPending(AppUpdater::Pending::available("1.4.0"));
+    NavigatorUpdateRow* row = footer->updateRow();
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->objectName(), "navigator.update");
+    EXPECT_EQ(row->text(), QStringLiteral("アップデート"));
+    EXPECT_EQ(row->pending().version, "1.4.0");
+    EXPECT_EQ(HoverName::of(row)->name(), QStringLiteral("新しいバージョンの変更点を見て、インストールする"));
+    row->click();
+    EXPECT_EQ(checks, 1);
+
+    // Ready, but nothing to install with: the click checks instead.
+    updater().setPending(AppUpdater::Pending::ready("1.4.0"));
+    EXPECT_EQ(footer->updateRow(), row) << "the row shown follows the change";
+    EXPECT_EQ(row->text(), QStringLiteral("再起動して更新"));
+    EXPECT_EQ(HoverName::of(row)->name(),
+              QStringLiteral("Wexly を再起動して、新しいバージョンにします。次に終了したときにも入ります"));
+    row->click();
+    EXPECT_EQ(checks, 2);
+    updater().installNow = [&installs] { ++installs; };
+    row->click();
+    EXPECT_EQ(installs, 1);
+    EXPECT_EQ(checks, 2);
+
+    updater().setPending(AppUpdater::Pending::ready(""));
+    EXPECT_EQ(row->pending().version, "");
+    EXPECT_EQ(row->text(), QStringLiteral("再起動して更新"));
+    updater().setPending(std::nullopt);
+    EXPECT_FALSE(footer->updateRow());
 }
 
 } // namespace wexly::navigator_view_tests
