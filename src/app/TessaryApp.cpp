@@ -94,6 +94,8 @@ public:
     {
         m_app.openSettings(page.isEmpty() ? std::nullopt : std::optional<QString>(page));
     }
+    void openProject(const Project& project) override { m_app.openWindow(project); }
+    void openWindow(const QString& id) override { m_app.openWindow(id); }
     QWidget* make(Piece piece, QWidget* parent, bool waiting = false) override
     {
         QWidget* made = ProjectWindowParts::make(piece, parent, waiting);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "domain/project/Project.h"
 #include "models/git/GitFileState.h"
 #include "services/search/ProjectSearch.h"
 
@@ -43,6 +44,10 @@ struct NavigatorContext {
     SourceControlModel* sourceControl = nullptr;
     // The footer's settings button: the settings window at the page it showed last.
     std::function<void()> openSettings = {};
+    // The project menu's recent projects and windows.
+    std::function<QList<RecentProject>()> recentProjects = {};
+    std::function<void(const Project&)> openProject = {};
+    std::function<void()> openHome = {};
 };
 
 } // namespace wexly

@@ -8,6 +8,7 @@
 #include "ui/navigator/NavigatorDialogs.h"
 #include "ui/navigator/NavigatorFooter.h"
 #include "ui/navigator/NavigatorSwitcher.h"
+#include "ui/navigator/ProjectTitleRow.h"
 #include "ui/navigator/SearchView.h"
 #include "ui/platform/SymbolIcon.h"
 
@@ -26,7 +27,7 @@ namespace wexly {
 
 namespace {
 
-// The top row: the project title and menu come later; drops onto it go into the root.
+// The top row around the project title; drops onto it go into the root.
 class TopRow final : public QWidget {
 public:
     TopRow(FileTreeModel& tree, QWidget* parent) : QWidget(parent), m_tree(tree)
@@ -34,6 +35,8 @@ public:
         setObjectName(QStringLiteral("navigator.topRow"));
         setFixedHeight(40);
         setAcceptDrops(true);
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(0, 0, 0, 0);
     }
 
 protected:
@@ -79,7 +82,12 @@ NavigatorView::NavigatorView(NavigatorContext context, QWidget* parent) : QWidge
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(new TopRow(tree, this));
+    auto* top = new TopRow(tree, this);
+    m_titleRow = new ProjectTitleRow(tree, m_context.layout,
+                                     {m_context.recentProjects, m_context.openProject, m_context.openHome, m_context.openSettings},
+                                     top);
+    top->layout()->addWidget(m_titleRow);
+    column->addWidget(top);
     m_switcher = new NavigatorSwitcher(m_context.layout, m_context.git, m_context.sourceControl, this);
     column->addWidget(m_switcher);
 

@@ -13,6 +13,7 @@ namespace wexly {
 class FileListView;
 class NavigatorFooter;
 class NavigatorSwitcher;
+class ProjectTitleRow;
 
 // The left panel's column: the top row, the switcher, the page of the navigator mode, the
 // copy and error bands and the footer, with the tree's two questions. The pieces that other
@@ -27,6 +28,7 @@ public:
     FileListView* fileList() const { return m_list; }
     NavigatorSwitcher* switcher() const { return m_switcher; }
     NavigatorFooter* footer() const { return m_footer; }
+    ProjectTitleRow* titleRow() const { return m_titleRow; }
     QWidget* progressBand() const { return m_progress; }
     QWidget* errorBand() const { return m_error; }
     QString errorText() const;
@@ -47,6 +49,7 @@ private:
     FileListView* m_list = nullptr;
     NavigatorSwitcher* m_switcher = nullptr;
     NavigatorFooter* m_footer = nullptr;
+    ProjectTitleRow* m_titleRow = nullptr;
     QWidget* m_progress = nullptr;
     QLabel* m_progressText = nullptr;
     QWidget* m_error = nullptr;

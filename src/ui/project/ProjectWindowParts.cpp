@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/project/ProjectWindowParts.h"
 
+#include "services/platform/Preferences.h"
+#include "services/project/RecentProjects.h"
+
 #include "models/board/BoardModel.h"
 #include "models/git/GitStatus.h"
 #include "models/lsp/LanguageAddonStore.h"
@@ -206,7 +209,10 @@ QWidget* ProjectWindowParts::makeReal(Piece piece, QWidget* parent, bool waiting
                                  [owner](QWidget* page) -> QWidget* { return new SourceControlView(*owner, page); },
                                  &model.search(),
                                  [owner](const QList<ProjectSearch::Match>& matches) { replaceMatches(*owner, matches); },
-                                 &model.gitStatus(), &model.sourceControl(), [this] { openSettingsPage(QString()); }};
+                                 &model.gitStatus(), &model.sourceControl(), [this] { openSettingsPage(QString()); },
+                                 [] { return RecentProjects::load(Preferences::standard()); },
+                                 [this](const Project& project) { openProject(project); },
+                                 [this] { openWindow(QStringLiteral("home")); }};
         auto* navigator = new NavigatorView(std::move(context), parent);
         // The tree's marks follow git's answers.
         const auto repaint = [list = navigator->fileList()] { list->viewport()->update(); };

@@ -16,6 +16,7 @@
 #include "ui/navigator/NavigatorDialogs.h"
 #include "ui/navigator/NavigatorFooter.h"
 #include "ui/navigator/NavigatorSwitcher.h"
+#include "ui/navigator/ProjectTitleRow.h"
 #include "ui/design/Button.h"
 #include "ui/design/HoverName.h"
 
@@ -698,6 +699,71 @@ TEST_F(FooterUpdater, TheUpdateRowComesWithAPendingUpdateAndItsClickFollowsWhatI
     EXPECT_EQ(row->text(), QStringLiteral("再起動して更新"));
     updater().setPending(std::nullopt);
     EXPECT_FALSE(footer->updateRow());
+}
+
+TEST(ProjectTitleRowRecents, NotThisProjectNotMovedAwayFoldersTenAtMost)
+{
+    QTemporaryDir base;
+    const QString here = base.path() + "/here";
+    QDir().mkpath(here + "/sub");
+    QList<RecentProject> recents;
+    const auto entry = [](const QString& path) { return RecentProject{path, Date{}, std::nullopt}; };
+    // This project under another spelling of its path, a file, a folder gone, then twelve folders.
+    recents << entry(here + "/sub/..") << entry(here) << entry(base.path() + "/file.txt") << entry(base.path() + "/gone");
+    QFile file(base.path() + "/file.txt");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    QStringList expected;
+    for (int i = 1; i <= 12; ++i) {
+        const QString folder = base.path() + QStringLiteral("/p%1").arg(i);
+        QDir().mkpath(folder);
+        recents << entry(folder);
+        if (i <= 10)
+            expected << folder;
+    }
+    QStringList shown;
+    for (const RecentProject& r : ProjectTitleRow::recentEntries(recents, here))
+        shown << r.path;
+    EXPECT_EQ(shown, expected);
+    EXPECT_TRUE(ProjectTitleRow::recentEntries({}, here).isEmpty());
+
+    EXPECT_EQ(ProjectTitleRow::nameWidth(248), 248 - 38 - 20);
+    EXPECT_EQ(ProjectTitleRow::nameWidth(60), 48);
+}
+
+TEST_F(NavigatorViewTest, TheProjectMenuListsItsCommandsAndOpensARecentProject)
+{
+    ProjectTitleRow* title = view->titleRow();
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->projectButton()->toolTip(), tree().root());
+    EXPECT_TRUE(title->projectButton()->text().contains(QFileInfo(root).fileName().left(3)));
+
+    QTemporaryDir other;
+    QList<Project> opened;
+    ProjectTitleRow row(tree(), handle->layout(),
+                        {[&] { return QList<RecentProject>{RecentProject{other.path(), Date{}, std::nullopt}}; },
+                         [&](const Project& p) { opened.append(p); }, {}, {}});
+    std::unique_ptr<QMenu> menu(row.projectMenu(nullptr));
+    QStringList titles;
+    for (const QAction* action : menu->actions())
+        titles << (action->isSeparator() ? QString() : action->text());
+    EXPECT_EQ(titles, (QStringList{"新規ファイル", "新規フォルダ", "", "最近のプロジェクト", "ホームを開く", "", "設定…",
+                                   "プロジェクト設定…", "", "ファイルマネージャで表示", "パスをコピー"}));
+    QMenu* recent = menu->actions()[3]->menu();
+    ASSERT_TRUE(recent);
+    ASSERT_EQ(recent->actions().size(), 1);
+    EXPECT_EQ(recent->actions()[0]->text(), QFileInfo(other.path()).fileName());
+    recent->actions()[0]->trigger();
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0].rootURL, other.path());
+
+    tree().setSelectedPath(root + "/docs/a.md");
+    menu->actions()[1]->trigger();
+    EXPECT_EQ(tree().creating(), (FileTreeModel::Creating{root, FileTreeModel::Creation::folder}));
+    menu->actions()[7]->trigger();
+    EXPECT_TRUE(handle->layout().projectSettingsOpen());
+    menu->actions()[10]->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(), root);
 }
 
 } // namespace wexly::navigator_view_tests
