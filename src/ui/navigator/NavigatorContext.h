@@ -48,6 +48,9 @@ struct NavigatorContext {
     std::function<QList<RecentProject>()> recentProjects = {};
     std::function<void(const Project&)> openProject = {};
     std::function<void()> openHome = {};
+    // Make the references and problems pages, afresh each time their mode is entered.
+    std::function<QWidget*(QWidget* parent)> referencesPage = {};
+    std::function<QWidget*(QWidget* parent)> problemsPage = {};
 };
 
 } // namespace wexly

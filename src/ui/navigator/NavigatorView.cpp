@@ -173,18 +173,17 @@ void NavigatorView::showPage()
     switch (m_context.layout.navigatorMode()) {
     case NavigatorMode::tree: m_pages->setCurrentIndex(0); break;
     case NavigatorMode::search: showSearchPage(); break;
-    case NavigatorMode::references: m_pages->setCurrentIndex(2); break;
-    case NavigatorMode::problems: m_pages->setCurrentIndex(3); break;
-    case NavigatorMode::sourceControl: showSourceControl(); break;
+    case NavigatorMode::references: showMadePage(2, m_context.referencesPage); break;
+    case NavigatorMode::problems: showMadePage(3, m_context.problemsPage); break;
+    case NavigatorMode::sourceControl: showMadePage(4, m_context.sourceControlPage); break;
     }
 }
 
-void NavigatorView::showSourceControl()
+void NavigatorView::showMadePage(int index, const std::function<QWidget*(QWidget*)>& make)
 {
-    const int index = 4;
-    if (m_context.sourceControlPage && m_pages->currentIndex() != index) {
+    if (make && m_pages->currentIndex() != index) {
         QWidget* old = m_pages->widget(index);
-        QWidget* page = m_context.sourceControlPage(m_pages);
+        QWidget* page = make(m_pages);
         m_pages->insertWidget(index, page);
         m_pages->removeWidget(old);
         old->deleteLater();

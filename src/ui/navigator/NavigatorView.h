@@ -40,7 +40,7 @@ protected:
 
 private:
     void showPage();
-    void showSourceControl();
+    void showMadePage(int index, const std::function<QWidget*(QWidget*)>& make);
     void showSearchPage();
     void refreshBands();
 

@@ -27,6 +27,7 @@
 #include "ui/navigator/FileListView.h"
 #include "models/navigator/ProjectSearchModel.h"
 #include "models/project/ProjectModelReplace.h"
+#include "ui/navigator/LocationsView.h"
 #include "ui/navigator/NavigatorView.h"
 #include "ui/palette/CommandPaletteView.h"
 #include "ui/palette/ProjectPaletteHost.h"
@@ -212,7 +213,9 @@ QWidget* ProjectWindowParts::makeReal(Piece piece, QWidget* parent, bool waiting
                                  &model.gitStatus(), &model.sourceControl(), [this] { openSettingsPage(QString()); },
                                  [] { return RecentProjects::load(Preferences::standard()); },
                                  [this](const Project& project) { openProject(project); },
-                                 [this] { openWindow(QStringLiteral("home")); }};
+                                 [this] { openWindow(QStringLiteral("home")); },
+                                 [owner](QWidget* page) -> QWidget* { return new ReferencesView(*owner, page); },
+                                 [owner](QWidget* page) -> QWidget* { return new ProblemsView(*owner, page); }};
         auto* navigator = new NavigatorView(std::move(context), parent);
         // The tree's marks follow git's answers.
         const auto repaint = [list = navigator->fileList()] { list->viewport()->update(); };
