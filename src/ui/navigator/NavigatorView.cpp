@@ -197,7 +197,7 @@ void NavigatorView::showSearchPage()
     QWidget* old = m_pages->widget(1);
     QWidget* page = nullptr;
     if (m_context.search) {
-        auto* search = new SearchView(*m_context.search, m_context.tabs, m_context.layout, m_pages);
+        auto* search = new SearchView(*m_context.search, m_context.tabs, m_context.layout, m_pages, &m_context.boards);
         search->replaceMatches = m_context.replaceMatches;
         page = search;
     } else {
