@@ -5,6 +5,7 @@
 #include "models/project/EditorTabs.h"
 #include "models/project/ProjectModel.h"
 #include "models/project/WindowLayout.h"
+#include "services/localization/UIText.h"
 #include "services/project/FileTree.h"
 #include "ui/design/Button.h"
 #include "ui/design/FileIcon.h"
@@ -351,7 +352,7 @@ QList<ProblemsView::Group> ProblemsView::grouped(const QHash<QString, QList<LSPD
 
 QString ProblemsView::detail(qsizetype total)
 {
-    return total > 0 ? QString::number(total) + QStringLiteral(" 件") : QStringLiteral("なし");
+    return total > 0 ? UIText::l(QStringLiteral("%lld 件"), {qint64(total)}) : QStringLiteral("なし");
 }
 
 QString ProblemsView::position(const LSPDiagnostic& diagnostic)
