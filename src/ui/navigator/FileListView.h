@@ -28,10 +28,11 @@ public:
     ~FileListView() override;
 
     struct Row {
-        enum class Kind { boardsHeader, filesHeader, creating, node };
+        enum class Kind { boardsHeader, filesHeader, creating, node, board, unreadableBoard };
         Kind kind = Kind::node;
         FileNode node;
         int depth = 1;
+        int board = -1; // the board's place in its list
     };
     const QVector<Row>& rows() const { return m_rows; }
     // The row of a path, in viewport coordinates; nothing when it is not listed.
@@ -63,6 +64,17 @@ public:
     void pressHeaderButton(const QString& name);
 
     bool boardsExpanded() const { return m_boardsExpanded; }
+    int filesHeaderRow() const { return m_filesHeader; }
+    // A row's rectangle in the viewport, by its place in rows().
+    QRect rowRectAt(int index) const;
+    // A board row's menu; "削除" is off while the project has one board.
+    QMenu* boardMenu(int row, QWidget* parent);
+    // The text of an unreadable board's explanation and its buttons.
+    static QString unreadableHelp(bool newer);
+    static QString unreadableText(bool newer);
+    static QString updateButtonTitle();
+    QWidget* boardNameEntry() const { return m_boardEntry; }
+    QWidget* unreadableExplanation() const { return m_explanation; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -81,6 +93,9 @@ protected:
     bool viewportEvent(QEvent* event) override;
 
 private:
+    int rowTop(int i) const;
+    void renameBoardAt(int row);
+    void explainUnreadable(int row);
     // (row, button) of the header button under a viewport point, and a button's place.
     std::optional<QPair<int, int>> headerButtonAt(QPoint point) const;
     QRect headerButtonRect(int row, int button) const;
@@ -88,7 +103,6 @@ private:
     void relayout();
     void placeEntry();
     void registerAnchors();
-    QRect rowRectAt(int index) const;
     int contentHeight() const;
     void press(int index, int clicks);
     void setHovered(std::optional<int> index);
@@ -110,6 +124,9 @@ private:
     QString m_pressedPath;
     QPoint m_pressAt;
     bool m_rebuildQueued = false;
+    int m_filesHeader = 1;
+    QPointer<NameEntryRow> m_boardEntry;
+    QPointer<QWidget> m_explanation;
 };
 
 } // namespace wexly

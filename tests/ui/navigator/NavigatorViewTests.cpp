@@ -16,6 +16,8 @@
 #include "ui/navigator/NavigatorDialogs.h"
 #include "ui/navigator/NavigatorFooter.h"
 #include "ui/navigator/NavigatorSwitcher.h"
+#include "models/board/BoardModel.h"
+#include "services/project/ProjectStore.h"
 #include "ui/navigator/ProjectTitleRow.h"
 #include "ui/design/Button.h"
 #include "ui/design/HoverName.h"
@@ -764,6 +766,106 @@ TEST_F(NavigatorViewTest, TheProjectMenuListsItsCommandsAndOpensARecentProject)
     EXPECT_TRUE(handle->layout().projectSettingsOpen());
     menu->actions()[10]->trigger();
     EXPECT_EQ(QApplication::clipboard()->text(), root);
+}
+
+TEST_F(NavigatorViewTest, BoardRowsSwitchRenameAndOfferTheirMenu)
+{
+    ProjectBoards& boards = handle->boards();
+    boards.load();
+    ASSERT_TRUE(project_test::waitFor([&] { return !boards.list().isEmpty() && boards.boardModel(); }));
+    settleList();
+    const auto boardRows = [&] {
+        QList<int> rows;
+        for (int i = 0; i < list().rows().size(); ++i) {
+            if (list().rows()[i].kind == FileListView::Row::Kind::board)
+                rows.append(i);
+        }
+        return rows;
+    };
+    ASSERT_EQ(boardRows().size(), boards.list().size());
+    EXPECT_EQ(list().filesHeaderRow(), 1 + int(boards.list().size()));
+    const auto titles = [](QMenu& menu) {
+        QStringList out;
+        for (const QAction* action : menu.actions())
+            out << (action->isSeparator() ? QString() : action->text() + (action->isEnabled() ? "" : " (off)"));
+        return out;
+    };
+    std::unique_ptr<QMenu> one(list().boardMenu(boardRows().first(), nullptr));
+    EXPECT_EQ(titles(*one), (QStringList{"開く", "新しいボード", "名前を変更", "複製", "", "削除 (off)"}));
+
+    boards.createBoard(BoardKind::free);
+    ASSERT_TRUE(project_test::waitFor([&] { return boards.list().size() == 2; }));
+    settleList();
+    ASSERT_EQ(boardRows().size(), 2);
+    std::unique_ptr<QMenu> two(list().boardMenu(boardRows().first(), nullptr));
+    EXPECT_EQ(titles(*two).last(), "削除");
+
+    // A click opens the first board; a double click on the other opens it and its name entry.
+    const QUuid first = boards.list()[0].id;
+    const QUuid second = boards.list()[1].id;
+    QTest::mouseClick(list().viewport(), Qt::LeftButton, {}, list().rowRectAt(boardRows()[0]).center());
+    ASSERT_TRUE(project_test::waitFor([&] { return boards.boardModel() && boards.boardModel()->board().id == first; }));
+    const QPoint other = list().rowRectAt(boardRows()[1]).center();
+    QTest::mouseClick(list().viewport(), Qt::LeftButton, {}, other);
+    QTest::mouseDClick(list().viewport(), Qt::LeftButton, {}, other);
+    ASSERT_TRUE(project_test::waitFor([&] { return boards.boardModel() && boards.boardModel()->board().id == second; }));
+    auto* entry = qobject_cast<NameEntryRow*>(list().boardNameEntry());
+    ASSERT_TRUE(entry);
+    entry->field()->selectAll();
+    entry->field()->insert(QStringLiteral("計画"));
+    QTest::keyClick(entry->field(), Qt::Key_Return);
+    EXPECT_TRUE(project_test::waitFor([&] { return boards.list()[1].name == u"計画"; }));
+    EXPECT_EQ(boards.list()[0].id, first);
+}
+
+TEST_F(NavigatorViewTest, UnreadableBoardsExplainThemselvesAndNeverOpen)
+{
+    ProjectBoards& boards = handle->boards();
+    boards.load();
+    ASSERT_TRUE(project_test::waitFor([&] { return !boards.list().isEmpty() && boards.boardModel(); }));
+    const QUuid shown = boards.boardModel() ? boards.boardModel()->board().id : QUuid();
+    boards.appendUnreadableBoard(UnreadableBoard{QUuid::createUuid(), "新しい版", true, root + "/.tessary/boards/a.json"});
+    boards.appendUnreadableBoard(UnreadableBoard{QUuid::createUuid(), "壊れた", false, root + "/.tessary/boards/b.json"});
+    settleList();
+    QList<int> rows;
+    for (int i = 0; i < list().rows().size(); ++i) {
+        if (list().rows()[i].kind == FileListView::Row::Kind::unreadableBoard)
+            rows.append(i);
+    }
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_LT(rows.last(), list().filesHeaderRow());
+    EXPECT_EQ(FileListView::unreadableHelp(true), "新しいバージョンの Wexly で保存されたボード");
+    EXPECT_EQ(FileListView::unreadableHelp(false), "読めなかったボード");
+
+    const struct {
+        int row;
+        const char* text;
+        bool update;
+    } cases[] = {
+        {rows[0], "このボードは新しいバージョンの Wexly で保存されています。アップデートすると開けます。", true},
+        {rows[1], "このボードのファイルを読めませんでした。Git の衝突の印が残っているなど、ファイルの形が崩れている可能性があります。",
+         false},
+    };
+    for (const auto& c : cases) {
+        QTest::mouseClick(list().viewport(), Qt::LeftButton, {}, list().rowRectAt(c.row).center());
+        settleList();
+        QWidget* popover = list().unreadableExplanation();
+        ASSERT_TRUE(popover);
+        EXPECT_EQ(popover->findChild<QLabel*>("navigator.unreadableText")->text(), QString::fromUtf8(c.text));
+        EXPECT_TRUE(popover->findChild<QPushButton*>("navigator.unreadableReveal"));
+        QPushButton* update = popover->findChild<QPushButton*>("navigator.unreadableUpdate");
+        EXPECT_EQ(update != nullptr, c.update);
+        if (update) {
+            EXPECT_EQ(update->text(), "アップデートを確認");
+            EXPECT_TRUE(update->isDefault());
+        }
+        popover->close();
+        settleList();
+    }
+    EXPECT_EQ(boards.boardModel() ? boards.boardModel()->board().id : QUuid(), shown) << "no unreadable board opens";
+    AppUpdater::shared().setPending(AppUpdater::Pending::ready("2.0"));
+    EXPECT_EQ(FileListView::updateButtonTitle(), "再起動して更新");
+    AppUpdater::shared().setPending(std::nullopt);
 }
 
 } // namespace wexly::navigator_view_tests
