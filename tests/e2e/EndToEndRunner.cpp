@@ -5018,6 +5018,54 @@ const QList<Case>& cases()
              return unless(becomes([&] { return !lastLogLine(w, "[focus] ").contains(u"navigator.search"); }),
                            "Escape left the search page focused: " + lastLogLine(w, "[focus] "));
          }},
+        {"navigator-pills-toggle-pages-and-board-rows-switch-and-rename",
+         projectFiles({{"notes.txt", "x\n"}}),
+         treeArguments({"watchFocus", "where:" + treeRow("notes.txt"), "where:navigator.switch.search",
+                        "where:navigator.newBoard", "where:navigator.board.はじめてのボード", "where:navigator.board.ボード 2",
+                        "where:navigator.board.計画", "where:navigator.nameEntry.field"}),
+         [](const Work& w) { return unless(whereIs(w, treeRow("notes.txt")).has_value(), "the tree shows no notes.txt row"); },
+         300,
+         [](const Work& w) {
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             // The search pill shows the search page with its field focused; a second click returns to the tree.
+             if (const QString failed = clickPlace(w, QStringLiteral("navigator.switch.search")); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return lastLogLine(w, "[focus] ").endsWith(u"[focus] navigator.search.field"); }))
+                 return "the search pill did not focus the search field: " + lastLogLine(w, "[focus] ");
+             if (const QString failed = clickPlace(w, QStringLiteral("navigator.switch.search")); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return !lastLogLine(w, "[focus] ").contains(u"navigator.search"); }))
+                 return "a second click on the search pill left the search page: " + lastLogLine(w, "[focus] ");
+             // A second board, then a click on the first row opens the first board again.
+             if (!waitForPlace(w, QStringLiteral("navigator.board.はじめてのボード")))
+                 return QStringLiteral("the boards section lists no はじめてのボード");
+             if (const QString failed = clickPlace(w, QStringLiteral("navigator.newBoard")); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return shownBy(w, QStringLiteral("navigator.board.ボード 2")) == u"selected"; }))
+                 return QStringLiteral("the new board ボード 2 was not listed open");
+             if (const QString failed = clickPlace(w, QStringLiteral("navigator.board.はじめてのボード")); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return shownBy(w, QStringLiteral("navigator.board.はじめてのボード")) == u"selected"; }))
+                 return QStringLiteral("a click on はじめてのボード did not open it");
+             // A double click on the other row opens it and its name entry.
+             const std::optional<QRect> second = waitForPlace(w, QStringLiteral("navigator.board.ボード 2"));
+             if (!second)
+                 return QStringLiteral("ボード 2 is no longer listed");
+             xdotool(QStringList{QStringLiteral("mousemove"), QString::number(second->center().x()), QString::number(second->center().y()),
+                                 QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("1")});
+             if (!becomes([&] { return lastLogLine(w, "[focus] ").endsWith(u"[focus] navigator.nameEntry.field"); }))
+                 return "a double click opened no name entry: " + lastLogLine(w, "[focus] ");
+             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+a")}); !failed.isEmpty())
+                 return failed;
+             if (const QString failed = typeIntoFocus(QStringLiteral("計画")); !failed.isEmpty())
+                 return failed;
+             if (const QString failed = pressKeys(w, {QStringLiteral("Return")}); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return shownBy(w, QStringLiteral("navigator.board.計画")) == u"selected"; }))
+                 return QStringLiteral("the renamed board 計画 is not listed open");
+             return unless(becomes([&] { return boardFileHolds(w, {QStringLiteral("計画")}); }), "no board file is named 計画");
+         }},
     };
     return table;
 }

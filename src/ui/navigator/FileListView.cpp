@@ -300,6 +300,17 @@ std::optional<QPair<QRect, QString>> FileListView::placeOnScreen(const QString& 
             if (buttons[b].name == name)
                 local = headerButtonRect(boards ? 0 : m_filesHeader, b);
         }
+    } else if (name.startsWith(u"navigator.board.")) {
+        const QString boardName = name.mid(16);
+        const QList<Board>& list = m_context.boards.list();
+        const BoardModel* open = m_context.boards.boardModel();
+        for (int i = 0; i < m_rows.size(); ++i) {
+            if (m_rows[i].kind != Row::Kind::board || m_rows[i].board >= list.size() || list[m_rows[i].board].name != boardName)
+                continue;
+            local = rowRectAt(i);
+            if (open && open->board().id == list[m_rows[i].board].id)
+                shows.append(QStringLiteral("selected"));
+        }
     } else if (name.startsWith(u"navigator.row.")) {
         const QString rel = name.mid(14);
         const QString path = m_context.tree.root() + u'/' + rel;

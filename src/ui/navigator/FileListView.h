@@ -38,7 +38,7 @@ public:
     // The row of a path, in viewport coordinates; nothing when it is not listed.
     std::optional<QRect> rowRect(const QString& path) const;
     // The screen rectangle of "navigator.row.<relative path>", "navigator.files" and
-    // "navigator.creating", for scripts, with what a row shows: "selected", "tab" (the active
+    // "navigator.creating", "navigator.board.<name>" (a board row; "selected" while open), for scripts, with what a row shows: "selected", "tab" (the active
     // editor tab's file), "open" (an open folder), blank-separated.
     std::optional<QPair<QRect, QString>> placeOnScreen(const QString& name) const;
     // The row under a viewport point.
