@@ -1,0 +1,167 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The search beside its peers in one run, on the same inputs:
+// - a keystroke's search of 200 files holding "compute" ten times each (2,000 matches, the
+//   total limit) and the first screen of its result rows painted, beside `rg -j1 -F` over
+//   the same tree and a QListView painting the same 2,000 lines;
+// - the board section's hits on a generated 10,000-node board, beside `rg -F` over that
+//   board's file.
+#include "domain/board/BoardFile.h"
+#include "services/search/ProjectSearch.h"
+#include "support/BoardJSONGenerator.h"
+#include "ui/navigator/SearchView.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
+#include <QtCore/QProcess>
+#include <QtCore/QStringListModel>
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
+#include <QtWidgets/QListView>
+
+#include <benchmark/benchmark.h>
+
+// The file's own namespace keeps its names apart in unity batches (see bench/CMakeLists.txt).
+namespace search_peers_bench {
+
+using namespace wexly;
+
+namespace {
+
+const QTemporaryDir& treeOf2000()
+{
+    static QTemporaryDir* dir = [] {
+        auto* made = new QTemporaryDir;
+        for (int f = 0; f < 200; ++f) {
+            QDir().mkpath(made->filePath(QStringLiteral("src/m%1").arg(f % 20)));
+            QFile file(made->filePath(QStringLiteral("src/m%1/file%2.py").arg(f % 20).arg(f)));
+            if (!file.open(QIODevice::WriteOnly))
+                continue;
+            for (int line = 0; line < 40; ++line)
+                file.write(line % 4 == 0 ? "    result = compute(values, index) + offset\n" : "    other = values[index] * 2\n");
+        }
+        return made;
+    }();
+    return *dir;
+}
+
+// Seconds of one run of the program, or none when it failed.
+std::optional<double> timedRun(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() > 1)
+        return std::nullopt;
+    (void)process.readAllStandardOutput();
+    return elapsed.nsecsElapsed() / 1e9;
+}
+
+void BM_SearchOf2000Matches(benchmark::State& state)
+{
+    const QString root = treeOf2000().path();
+    int total = 0;
+    for (auto _ : state) {
+        const ProjectSearch::Result result = ProjectSearch::search(QStringLiteral("compute"), {}, root, {});
+        total = result.total;
+        benchmark::DoNotOptimize(result);
+    }
+    state.counters["matches"] = total;
+}
+BENCHMARK(BM_SearchOf2000Matches)->Unit(benchmark::kMillisecond);
+
+void BM_PeerRipgrepOneThreadOf2000Matches(benchmark::State& state)
+{
+    const QString root = treeOf2000().path();
+    for (auto _ : state) {
+        const std::optional<double> seconds =
+            timedRun(QStringLiteral("rg"), {"-j1", "-F", "-i", "--no-config", "--line-number", "--column", "compute", root});
+        if (!seconds) {
+            state.SkipWithError("rg did not run");
+            return;
+        }
+        state.SetIterationTime(*seconds);
+    }
+}
+BENCHMARK(BM_PeerRipgrepOneThreadOf2000Matches)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_PeerListViewPaintsTheSame2000Lines(benchmark::State& state)
+{
+    const ProjectSearch::Result result = ProjectSearch::search(QStringLiteral("compute"), {}, treeOf2000().path(), {});
+    QStringList lines;
+    for (const ProjectSearch::FileMatches& file : result.files)
+        for (const ProjectSearch::Match& match : file.matches)
+            lines.append(QString::number(match.line) + u' ' + match.text);
+    QImage image(280, 800, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        QStringListModel model(lines);
+        QListView view;
+        view.setUniformItemSizes(true);
+        view.setModel(&model);
+        view.resize(image.size());
+        view.render(&image);
+        benchmark::DoNotOptimize(image.bits());
+    }
+    state.counters["lines"] = double(lines.size());
+}
+BENCHMARK(BM_PeerListViewPaintsTheSame2000Lines)->Unit(benchmark::kMillisecond);
+
+struct BoardOnDisk {
+    QTemporaryDir dir;
+    QString path;
+    Board board;
+};
+
+const BoardOnDisk& boardOf10000()
+{
+    static BoardOnDisk* made = [] {
+        auto* on = new BoardOnDisk;
+        const QByteArray bytes = bench::generateBoardFile(10000);
+        on->path = on->dir.filePath(QStringLiteral("board.json"));
+        QFile file(on->path);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(bytes);
+        if (auto board = readBoard(QByteArrayView(bytes)))
+            on->board = std::move(*board);
+        return on;
+    }();
+    return *made;
+}
+
+// "設計" fills the 30 rows early; a word on no node walks every node and thread.
+void boardHitsOf10000Nodes(benchmark::State& state, const QString& query)
+{
+    const Board& board = boardOf10000().board;
+    qsizetype hits = 0;
+    for (auto _ : state) {
+        const QList<SearchView::BoardHit> found = SearchView::boardHits(board, query, {});
+        hits = found.size();
+        benchmark::DoNotOptimize(found);
+    }
+    state.counters["nodes"] = double(board.nodes.size());
+    state.counters["hits"] = double(hits);
+}
+void BM_BoardHitsOf10000Nodes(benchmark::State& state) { boardHitsOf10000Nodes(state, QStringLiteral("設計")); }
+void BM_BoardHitsOf10000NodesNoneFound(benchmark::State& state) { boardHitsOf10000Nodes(state, QStringLiteral("存在しない語")); }
+BENCHMARK(BM_BoardHitsOf10000Nodes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BoardHitsOf10000NodesNoneFound)->Unit(benchmark::kMillisecond);
+
+void BM_PeerRipgrepOverTheBoardsFile(benchmark::State& state)
+{
+    const QString path = boardOf10000().path;
+    for (auto _ : state) {
+        const std::optional<double> seconds = timedRun(QStringLiteral("rg"), {"-F", "-i", "--no-config", "設計", path});
+        if (!seconds) {
+            state.SkipWithError("rg did not run");
+            return;
+        }
+        state.SetIterationTime(*seconds);
+    }
+}
+BENCHMARK(BM_PeerRipgrepOverTheBoardsFile)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+} // namespace search_peers_bench
