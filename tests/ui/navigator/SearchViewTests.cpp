@@ -397,4 +397,52 @@ TEST_F(SearchViewTest, TheBoardSectionListsTheShownBoardsHitsAndARowSelectsItsNo
     EXPECT_TRUE(view->boardSection()->isHidden());
 }
 
+TEST_F(SearchViewTest, BadBoardInputIsShownBoundedAndAsPlainText)
+{
+    delete view;
+    handle = &loaded();
+    BoardModel* boardModel = handle->boards().boardModel();
+    ASSERT_TRUE(boardModel);
+    // A note of a megabyte holding the query at its end, and a board name of 2,000 letters
+    // with a line break and a mark that reorders text.
+    QString huge(1 << 20, u'x');
+    huge += QStringLiteral("\u202Ecompute");
+    BoardNode note = boardItem(NodeKind::note, "text", huge);
+    note.frame = Rect{0, 0, 200, 100};
+    boardModel->act({BoardCommand::create(note)}, QStringLiteral("置く"));
+    const QString name = QString(2000, u'名') + QStringLiteral("\n\u202Eend");
+    handle->boards().renameBoard(boardModel->board().id, name);
+    ASSERT_TRUE(project_test::waitFor([&] { return handle->boards().boardModel() && handle->boards().boardModel()->board().name.size() > 100; }));
+    view = new SearchView(search(), handle->tabs(), handle->layout(), &window, &handle->boards());
+    search().setQuery(QStringLiteral("compute"));
+    ASSERT_EQ(view->shownBoardHits().size(), 1);
+    const QString title = view->findChild<QLabel*>("navigator.search.boardTitle")->text();
+    EXPECT_FALSE(title.contains(QChar(0x202E)));
+    EXPECT_FALSE(title.contains(u'\n'));
+    auto* row = view->findChild<QAbstractButton*>("navigator.search.boardHit");
+    ASSERT_TRUE(row);
+    EXPECT_LE(row->text().size(), 400);
+    EXPECT_FALSE(row->text().contains(QChar(0x202E)));
+
+    // 2,000 matches on one line of 100,000 letters: each excerpt keeps 24 letters before its match.
+    QString line;
+    for (int i = 0; i < 2000; ++i)
+        line += QString(49, u'a') + u'b';
+    for (int at : {49, 50 * 1000 + 49, 50 * 1999 + 49}) {
+        const QList<ExcerptRun> runs = SearchResultsView::highlighted(Match{"a.txt", 1, at + 1, line, {at, 1}});
+        EXPECT_EQ(runs[0].text.size(), at > 24 ? 25 : at) << at;
+        EXPECT_EQ(runs[1].text, "b");
+    }
+
+    // A query of 64 KiB, literal and as a pattern, finds nothing and shows no board section; a
+    // replacement of a megabyte is used whole.
+    const QString longQuery(64 * 1024, u'q');
+    for (const Options& options : {Options{}, Options{false, false, true}}) {
+        EXPECT_TRUE(ProjectSearch::search(longQuery, options, root, {}).files.isEmpty());
+        EXPECT_TRUE(SearchView::boardHits(boardModel->board(), longQuery, options).isEmpty());
+    }
+    const QString replacement(1 << 20, u'r');
+    EXPECT_EQ(ProjectSearch::replacementText(matchIn("size=1", "size"), "size", {}, replacement), replacement);
+}
+
 } // namespace wexly::search_view_tests
