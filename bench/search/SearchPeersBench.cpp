@@ -1,15 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The search beside its peers in one run, on the same inputs:
 // - a keystroke's search of 200 files holding "compute" ten times each (2,000 matches, the
-//   total limit) and the first screen of its result rows painted, beside `rg -j1 -F` over
+//   total limit), alone and published with the first screen of its result rows painted,
+//   beside `rg -j1 -F` over
 //   the same tree and a QListView painting the same 2,000 lines;
 // - the board section's hits on a generated 10,000-node board, beside `rg -F` over that
 //   board's file.
 #include "domain/board/BoardFile.h"
+#include "models/navigator/ProjectSearchModel.h"
+#include "services/platform/FakeClock.h"
 #include "services/search/ProjectSearch.h"
 #include "support/BoardJSONGenerator.h"
+#include "ui/navigator/SearchResultsView.h"
 #include "ui/navigator/SearchView.h"
 
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDeadlineTimer>
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
@@ -71,6 +77,30 @@ void BM_SearchOf2000Matches(benchmark::State& state)
     state.counters["matches"] = total;
 }
 BENCHMARK(BM_SearchOf2000Matches)->Unit(benchmark::kMillisecond);
+
+// After the pause: the run on the pool, its publish and the result list's first screen painted.
+void BM_KeystrokeSearchPublishedAndPainted(benchmark::State& state)
+{
+    FakeClock clock;
+    SharedClockScope scope(clock);
+    ProjectSearchModel search(treeOf2000().path());
+    SearchResultsView results(search);
+    results.resize(280, 800);
+    QImage image(results.size(), QImage::Format_ARGB32_Premultiplied);
+    int total = 0;
+    for (auto _ : state) {
+        search.setQuery(state.iterations() % 2 ? QStringLiteral("compute") : QStringLiteral("Compute"));
+        search.schedule();
+        clock.advance(ProjectSearchModel::pauseMs);
+        const QDeadlineTimer deadline(30000);
+        while (search.isSearching() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        results.render(&image);
+        total = search.total();
+    }
+    state.counters["matches"] = total;
+}
+BENCHMARK(BM_KeystrokeSearchPublishedAndPainted)->Unit(benchmark::kMillisecond);
 
 void BM_PeerRipgrepOneThreadOf2000Matches(benchmark::State& state)
 {
