@@ -4,10 +4,18 @@
 //   total limit), alone and published with the first screen of its result rows painted,
 //   beside `rg -j1 -F` over
 //   the same tree and a QListView painting the same 2,000 lines;
+// - replace-all of those 2,000 matches in the 200 files, then every tab saved, beside
+//   `sed -i` over the same files;
 // - the board section's hits on a generated 10,000-node board, beside `rg -F` over that
 //   board's file.
 #include "domain/board/BoardFile.h"
 #include "models/navigator/ProjectSearchModel.h"
+#include "models/project/EditorTabs.h"
+#include "models/project/ProjectModel.h"
+#include "models/project/ProjectModelReplace.h"
+#include "models/settings/AppSettings.h"
+#include "services/platform/Preferences.h"
+#include "services/project/ProjectLocalStore.h"
 #include "services/platform/FakeClock.h"
 #include "services/search/ProjectSearch.h"
 #include "support/BoardJSONGenerator.h"
@@ -137,6 +145,76 @@ void BM_PeerListViewPaintsTheSame2000Lines(benchmark::State& state)
     state.counters["lines"] = double(lines.size());
 }
 BENCHMARK(BM_PeerListViewPaintsTheSame2000Lines)->Unit(benchmark::kMillisecond);
+
+// The 200 files as the tree first holds them.
+QStringList writeTreeOf2000(const QString& root)
+{
+    QStringList paths;
+    for (int f = 0; f < 200; ++f) {
+        const QString path = QStringLiteral("%1/src/m%2/file%3.py").arg(root).arg(f % 20).arg(f);
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            for (int line = 0; line < 40; ++line)
+                file.write(line % 4 == 0 ? "    result = compute(values, index) + offset\n" : "    other = values[index] * 2\n");
+        paths.append(path);
+    }
+    return paths;
+}
+
+void BM_ReplaceAll2000MatchesIn200FilesSaved(benchmark::State& state)
+{
+    QTemporaryDir folder;
+    QTemporaryDir storeFolder;
+    MemoryPreferences preferences;
+    Preferences::setStandard(&preferences);
+    ProjectLocalStore::setRootOverride(storeFolder.path());
+    AppSettings settings(preferences);
+    {
+        const QString root = QDir(folder.path()).canonicalPath();
+        const QStringList paths = writeTreeOf2000(root);
+        Project project;
+        project.rootURL = root;
+        ProjectModel model(project, settings);
+        model.search().setQuery(QStringLiteral("compute"));
+        model.search().setReplacement(QStringLiteral("sum"));
+        for (auto _ : state) {
+            state.PauseTiming();
+            writeTreeOf2000(root);
+            QList<ProjectSearch::Match> all;
+            for (const ProjectSearch::FileMatches& file : ProjectSearch::search(QStringLiteral("compute"), {}, root, {}).files)
+                all += file.matches;
+            state.ResumeTiming();
+            replaceMatches(model, all);
+            if (!model.tabs().saveAll())
+                state.SkipWithError("save failed");
+            state.PauseTiming();
+            for (const QString& path : paths)
+                model.tabs().closeTab(path.mid(root.size() + 1));
+            QCoreApplication::processEvents();
+            state.ResumeTiming();
+        }
+    }
+    ProjectLocalStore::setRootOverride(std::nullopt);
+    Preferences::setStandard(nullptr);
+}
+BENCHMARK(BM_ReplaceAll2000MatchesIn200FilesSaved)->Unit(benchmark::kMillisecond);
+
+void BM_PeerSedInPlaceOverThe200Files(benchmark::State& state)
+{
+    QTemporaryDir folder;
+    const QStringList paths = writeTreeOf2000(folder.path());
+    for (auto _ : state) {
+        writeTreeOf2000(folder.path());
+        const std::optional<double> seconds = timedRun(QStringLiteral("sed"), QStringList{"-i", "s/compute/sum/g"} + paths);
+        if (!seconds) {
+            state.SkipWithError("sed did not run");
+            return;
+        }
+        state.SetIterationTime(*seconds);
+    }
+}
+BENCHMARK(BM_PeerSedInPlaceOverThe200Files)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 struct BoardOnDisk {
     QTemporaryDir dir;
