@@ -416,7 +416,12 @@ void SearchView::refreshBoardHits()
     if (hits == m_boardHits)
         return;
     m_boardHits = std::move(hits);
-    qDeleteAll(m_boardRows->findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
+    // Later: the change may come from inside a row's own click.
+    for (QWidget* old : m_boardRows->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        m_boardRows->layout()->removeWidget(old);
+        old->hide();
+        old->deleteLater();
+    }
     for (const BoardHit& hit : m_boardHits) {
         auto* row = new BoardHitRow(hit, m_layout, m_boardRows);
         connect(row, &QAbstractButton::clicked, this, [this, hit] {
