@@ -90,7 +90,13 @@ bool isRoutedEditKey(const QKeyEvent& event)
 class AppWindowParts final : public ProjectWindowParts {
 public:
     explicit AppWindowParts(TessaryApp& app) : m_app(app) {}
-    void openSettingsPage(const QString& page) override { m_app.openSettings(page); }
+    // No page: the one the window showed last.
+    void openSettingsPage(const QString& page) override
+    {
+        m_app.openSettings(page.isEmpty() ? std::nullopt : std::optional<QString>(page));
+    }
+    void openProject(const Project& project) override { m_app.openWindow(project); }
+    void openWindow(const QString& id) override { m_app.openWindow(id); }
     QWidget* make(Piece piece, QWidget* parent, bool waiting = false) override
     {
         QWidget* made = ProjectWindowParts::make(piece, parent, waiting);

@@ -5228,6 +5228,136 @@ const QList<Case>& cases()
                  return "the stash stayed: " + gitIn(w.project, {"stash", "list"}).value_or("?");
              return unless(fileOf(w.project + "/a.txt") == "a.txt changed\n", "the changes did not come back");
          }},
+        {"search-replace-all-edits-the-tabs-and-saves-only-on-ctrl-s",
+         projectFiles({{"src/calc.py", "def total(xs):\n    return compute(xs)\n"},
+                       {"lib/util.py", "x = 1\nresult = compute(2)\n"},
+                       {"notes.txt", "nothing here\n"}}),
+         treeArguments({"watchFocus", "where:" + treeRow("src"), "where:navigator.search.field",
+                        "where:navigator.search.status", "where:navigator.search.replaceField",
+                        "where:navigator.search.replaceAll", "where:editor.text", "where:editor.notice",
+                        "where:editor.tab.lib/util.py"}),
+         [](const Work& w) { return unless(whereIs(w, treeRow("src")).has_value(), "the tree shows no src row"); }, 300,
+         [](const Work& w) {
+             const QByteArray calc = "def total(xs):\n    return compute(xs)\n";
+             const QByteArray util = "x = 1\nresult = compute(2)\n";
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+shift+f")}); !failed.isEmpty())
+                 return failed;
+             if (!waitForPlace(w, QStringLiteral("navigator.search.field")))
+                 return QStringLiteral("Ctrl+Shift+F showed no search field");
+             if (const QString failed = typeIntoFocus(QStringLiteral("compute")); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return shownBy(w, QStringLiteral("navigator.search.status")) == u"2 件 / 2 ファイル"; }))
+                 return "the status reads " + shownBy(w, QStringLiteral("navigator.search.status")).value_or("nothing");
+             // src/calc.py open in an editor before the replace: its edit is one undo step there.
+             if (const QString failed = pressKeys(w, {QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down"),
+                                                      QStringLiteral("Return")});
+                 !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return whereIs(w, QStringLiteral("editor.text")).has_value(); }))
+                 return QStringLiteral("Return on the match opened no editor");
+             // Ctrl+Shift+H shows the replace row.
+             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+shift+h")}); !failed.isEmpty())
+                 return failed;
+             if (const QString failed = clickPlace(w, QStringLiteral("navigator.search.replaceField")); !failed.isEmpty())
+                 return "Ctrl+Shift+H showed no replace row: " + failed;
+             if (const QString failed = typeIntoFocus(QStringLiteral("sum")); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return shownBy(w, QStringLiteral("navigator.search.replaceField")) == u"sum"; }))
+                 return "the replace field shows " + shownBy(w, QStringLiteral("navigator.search.replaceField")).value_or("nothing");
+             if (const QString failed = clickPlace(w, QStringLiteral("navigator.search.replaceAll")); !failed.isEmpty())
+                 return failed;
+             const QString notice = QStringLiteral(
+                 "2 か所を置き換えました（2 ファイル、未保存。Ctrl+Alt+S ですべて保存、開いている本文は Ctrl+Z で戻せます）");
+             if (!becomes([&] { return shownBy(w, QStringLiteral("editor.notice")) == notice; }))
+                 return "the notice reads " + shownBy(w, QStringLiteral("editor.notice")).value_or("nothing");
+             // The file that was not open got a tab of its own; nothing is on disk yet.
+             if (!becomes([&] { return whereIs(w, QStringLiteral("editor.tab.lib/util.py")).has_value(); }))
+                 return QStringLiteral("the replace opened no tab for lib/util.py");
+             QThread::msleep(500);
+             if (projectFile(w, "src/calc.py") != calc || projectFile(w, "lib/util.py") != util)
+                 return "the replace saved: src/calc.py is " + QString::fromUtf8(projectFile(w, "src/calc.py")) +
+                        ", lib/util.py is " + QString::fromUtf8(projectFile(w, "lib/util.py"));
+             // Ctrl+S writes the open tab's replaced text and only it.
+             if (const QString failed = clickIntoEditor(w); !failed.isEmpty())
+                 return failed;
+             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+s")}); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return projectFile(w, "src/calc.py") == "def total(xs):\n    return sum(xs)\n"; }))
+                 return "Ctrl+S did not write the replaced text: src/calc.py is " + QString::fromUtf8(projectFile(w, "src/calc.py"));
+             if (projectFile(w, "lib/util.py") != util)
+                 return "Ctrl+S in src/calc.py saved lib/util.py: " + QString::fromUtf8(projectFile(w, "lib/util.py"));
+             // Ctrl+Z takes the replace back in one step.
+             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+z"), QStringLiteral("ctrl+s")}); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return projectFile(w, "src/calc.py") == calc; }))
+                 return "Ctrl+Z did not undo the replace: src/calc.py is " + QString::fromUtf8(projectFile(w, "src/calc.py"));
+             // "すべて保存" writes the tab the replace opened.
+             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+alt+s")}); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return projectFile(w, "lib/util.py") == "x = 1\nresult = sum(2)\n"; }))
+                 return "Ctrl+Alt+S did not write lib/util.py: " + QString::fromUtf8(projectFile(w, "lib/util.py"));
+             if (projectFile(w, "notes.txt") != "nothing here\n")
+                 return QStringLiteral("notes.txt changed");
+             // Escape in the search field returns to the tree.
+             if (const QString failed = clickPlace(w, QStringLiteral("navigator.search.field")); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return lastLogLine(w, "[focus] ").endsWith(u"[focus] navigator.search.field"); }))
+                 return "a click did not focus the search field: " + lastLogLine(w, "[focus] ");
+             if (const QString failed = pressKeys(w, {QStringLiteral("Escape")}); !failed.isEmpty())
+                 return failed;
+             return unless(becomes([&] { return !lastLogLine(w, "[focus] ").contains(u"navigator.search"); }),
+                           "Escape left the search page focused: " + lastLogLine(w, "[focus] "));
+         }},
+        {"navigator-pills-toggle-pages-and-board-rows-switch-and-rename",
+         projectFiles({{"notes.txt", "x\n"}}),
+         treeArguments({"watchFocus", "where:" + treeRow("notes.txt"), "where:navigator.switch.search",
+                        "where:navigator.newBoard", "where:navigator.board.はじめてのボード", "where:navigator.board.ボード 2",
+                        "where:navigator.board.計画", "where:navigator.nameEntry.field"}),
+         [](const Work& w) { return unless(whereIs(w, treeRow("notes.txt")).has_value(), "the tree shows no notes.txt row"); },
+         300,
+         [](const Work& w) {
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             // The search pill shows the search page with its field focused; a second click returns to the tree.
+             if (const QString failed = clickPlace(w, QStringLiteral("navigator.switch.search")); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return lastLogLine(w, "[focus] ").endsWith(u"[focus] navigator.search.field"); }))
+                 return "the search pill did not focus the search field: " + lastLogLine(w, "[focus] ");
+             if (const QString failed = clickPlace(w, QStringLiteral("navigator.switch.search")); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return !lastLogLine(w, "[focus] ").contains(u"navigator.search"); }))
+                 return "a second click on the search pill left the search page: " + lastLogLine(w, "[focus] ");
+             // A second board, then a click on the first row opens the first board again.
+             if (!waitForPlace(w, QStringLiteral("navigator.board.はじめてのボード")))
+                 return QStringLiteral("the boards section lists no はじめてのボード");
+             if (const QString failed = clickPlace(w, QStringLiteral("navigator.newBoard")); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return shownBy(w, QStringLiteral("navigator.board.ボード 2")) == u"selected"; }))
+                 return QStringLiteral("the new board ボード 2 was not listed open");
+             if (const QString failed = clickPlace(w, QStringLiteral("navigator.board.はじめてのボード")); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return shownBy(w, QStringLiteral("navigator.board.はじめてのボード")) == u"selected"; }))
+                 return QStringLiteral("a click on はじめてのボード did not open it");
+             // A double click on the other row opens it and its name entry.
+             const std::optional<QRect> second = waitForPlace(w, QStringLiteral("navigator.board.ボード 2"));
+             if (!second)
+                 return QStringLiteral("ボード 2 is no longer listed");
+             xdotool(QStringList{QStringLiteral("mousemove"), QString::number(second->center().x()), QString::number(second->center().y()),
+                                 QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("1")});
+             if (!becomes([&] { return lastLogLine(w, "[focus] ").endsWith(u"[focus] navigator.nameEntry.field"); }))
+                 return "a double click opened no name entry: " + lastLogLine(w, "[focus] ");
+             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+a")}); !failed.isEmpty())
+                 return failed;
+             if (const QString failed = typeIntoFocus(QStringLiteral("計画")); !failed.isEmpty())
+                 return failed;
+             if (const QString failed = pressKeys(w, {QStringLiteral("Return")}); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return shownBy(w, QStringLiteral("navigator.board.計画")) == u"selected"; }))
+                 return QStringLiteral("the renamed board 計画 is not listed open");
+             return unless(becomes([&] { return boardFileHolds(w, {QStringLiteral("計画")}); }), "no board file is named 計画");
+         }},
     };
     return table;
 }

@@ -8,10 +8,15 @@
 #include "models/project/FileReferences.h"
 #include "models/project/ProjectBoards.h"
 #include "models/project/WindowLayout.h"
+#include "domain/board/BoardKind.h"
 #include "ui/design/Theme.h"
 #include "ui/navigator/FileRow.h"
 #include "ui/navigator/NameEntryRow.h"
 #include "ui/navigator/NavRow.h"
+#include "ui/platform/SymbolIcon.h"
+#include "services/platform/AppUpdater.h"
+#include "services/platform/FileReveal.h"
+#include "services/project/ProjectStore.h"
 
 #include <QtCore/QFileInfo>
 #include <QtCore/QMimeData>
@@ -21,6 +26,11 @@
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QFrame>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QVBoxLayout>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QScrollBar>
@@ -34,7 +44,6 @@ constexpr int topInset = 6;
 constexpr int bottomInset = 160;
 constexpr int headerPitch = int(SectionRow::height + SectionRow::topPadding);
 constexpr int rowPitch = int(NavRow::height + NavRow::spacing);
-constexpr int headerRows = 2;
 
 bool isDark(const QWidget* widget) { return widget->palette().color(QPalette::Window).lightness() < 128; }
 
@@ -73,6 +82,19 @@ FileListView::FileListView(NavigatorContext context, QWidget* parent)
     connect(&m_context.layout, &WindowLayout::boardEchoPathsChanged, this, repaint);
     connect(&m_context.layout, &WindowLayout::surfaceChanged, this, repaint);
     connect(&m_context.references, &FileReferences::presenceChanged, this, repaint);
+    ProjectBoards& boards = m_context.boards;
+    connect(&boards, &ProjectBoards::boardsChanged, this, later);
+    connect(&boards, &ProjectBoards::unreadableBoardsChanged, this, later);
+    // The open board's row counts its nodes as the canvas changes them.
+    auto counted = std::make_shared<QMetaObject::Connection>();
+    const auto followBoard = [this, &boards, counted, repaint] {
+        disconnect(*counted);
+        if (BoardModel* open = boards.boardModel())
+            *counted = connect(open, &BoardModel::orderedIDsChanged, this, repaint);
+        repaint();
+    };
+    connect(&boards, &ProjectBoards::boardModelChanged, this, followBoard);
+    followBoard();
     rebuild();
 }
 
@@ -102,6 +124,14 @@ void FileListView::rebuild()
     m_rows.clear();
     m_index.clear();
     m_rows.append({Row::Kind::boardsHeader, {}, 1});
+    if (m_boardsExpanded) {
+        const ProjectBoards& boards = m_context.boards;
+        for (int i = 0; i < boards.list().size(); ++i)
+            m_rows.append({Row::Kind::board, {}, 1, i});
+        for (int i = 0; i < boards.unreadableBoards().size(); ++i)
+            m_rows.append({Row::Kind::unreadableBoard, {}, 1, i});
+    }
+    m_filesHeader = int(m_rows.size());
     m_rows.append({Row::Kind::filesHeader, {}, 1});
     const std::optional<FileTreeModel::Creating>& creating = tree.creating();
     struct Level {
@@ -205,37 +235,41 @@ void FileListView::rebuild()
     viewport()->update();
 }
 
-int FileListView::contentHeight() const
+// The two headers (the boards' first, the files' after the board rows) take a header's pitch,
+// every other row a row's.
+int FileListView::rowTop(int i) const
 {
-    const int n = int(m_rows.size());
-    return topInset + headerPitch * std::min(n, headerRows) + rowPitch * std::max(0, n - headerRows) + bottomInset;
+    const int headers = std::min(i, 1) + (i > m_filesHeader ? 1 : 0);
+    return topInset + headerPitch * headers + rowPitch * (i - headers);
 }
+
+int FileListView::contentHeight() const { return rowTop(int(m_rows.size())) + bottomInset; }
 
 QRect FileListView::rowRectAt(int i) const
 {
-    const int y = topInset + headerPitch * std::min(i, headerRows) + rowPitch * std::max(0, i - headerRows) -
-                  verticalScrollBar()->value();
-    const int h = i < headerRows ? headerPitch : int(NavRow::height);
-    return QRect(0, y, viewport()->width(), h);
+    const bool header = i == 0 || i == m_filesHeader;
+    return QRect(0, rowTop(i) - verticalScrollBar()->value(), viewport()->width(), header ? headerPitch : int(NavRow::height));
 }
 
 std::optional<int> FileListView::rowAt(QPoint point) const
 {
-    const int y = point.y() + verticalScrollBar()->value() - topInset;
-    if (y < 0)
+    const int y = point.y() + verticalScrollBar()->value();
+    if (y < topInset || m_rows.isEmpty())
         return std::nullopt;
-    int index;
-    if (y < headerPitch * headerRows) {
-        index = y / headerPitch;
-    } else {
-        const int rest = y - headerPitch * headerRows;
-        if (rest % rowPitch >= int(NavRow::height))
-            return std::nullopt; // the point between two rows
-        index = headerRows + rest / rowPitch;
+    // The last row that starts at or above the point.
+    int low = 0;
+    int high = int(m_rows.size()) - 1;
+    while (low < high) {
+        const int middle = (low + high + 1) / 2;
+        if (rowTop(middle) <= y)
+            low = middle;
+        else
+            high = middle - 1;
     }
-    if (index >= m_rows.size())
-        return std::nullopt;
-    return index;
+    const bool header = low == 0 || low == m_filesHeader;
+    if (y >= rowTop(low) + (header ? headerPitch : int(NavRow::height)))
+        return std::nullopt; // the point between two rows, or below the last
+    return low;
 }
 
 std::optional<QRect> FileListView::rowRect(const QString& path) const
@@ -253,11 +287,29 @@ std::optional<QPair<QRect, QString>> FileListView::placeOnScreen(const QString& 
     std::optional<QRect> local;
     QStringList shows;
     if (name == u"navigator.files") {
-        local = rowRectAt(1);
+        local = rowRectAt(m_filesHeader);
     } else if (name == u"navigator.creating") {
         for (int i = 0; i < m_rows.size(); ++i) {
             if (m_rows[i].kind == Row::Kind::creating)
                 local = rowRectAt(i);
+        }
+    } else if (name == u"navigator.newFile" || name == u"navigator.newFolder" || name == u"navigator.newBoard") {
+        const bool boards = name == u"navigator.newBoard";
+        const QList<HeaderButton> buttons = headerButtons(boards);
+        for (int b = 0; b < buttons.size(); ++b) {
+            if (buttons[b].name == name)
+                local = headerButtonRect(boards ? 0 : m_filesHeader, b);
+        }
+    } else if (name.startsWith(u"navigator.board.")) {
+        const QString boardName = name.mid(16);
+        const QList<Board>& list = m_context.boards.list();
+        const BoardModel* open = m_context.boards.boardModel();
+        for (int i = 0; i < m_rows.size(); ++i) {
+            if (m_rows[i].kind != Row::Kind::board || m_rows[i].board >= list.size() || list[m_rows[i].board].name != boardName)
+                continue;
+            local = rowRectAt(i);
+            if (open && open->board().id == list[m_rows[i].board].id)
+                shows.append(QStringLiteral("selected"));
         }
     } else if (name.startsWith(u"navigator.row.")) {
         const QString rel = name.mid(14);
@@ -315,7 +367,7 @@ void FileListView::registerAnchors()
     tree.filesHeaderAnchor = [self, inWindow]() -> std::optional<Rect> {
         if (!self)
             return std::nullopt;
-        const QRect header = self->rowRectAt(1);
+        const QRect header = self->rowRectAt(self->m_filesHeader);
         if (!self->viewport()->rect().intersects(header))
             return std::nullopt;
         return inWindow(header);
@@ -390,10 +442,44 @@ void FileListView::paintEvent(QPaintEvent*)
         const bool hovered = m_hovered == i;
         switch (row.kind) {
         case Row::Kind::boardsHeader:
-            SectionRow{QStringLiteral("ボード"), m_boardsExpanded, true}.paint(p, r, dark, hovered);
+        case Row::Kind::filesHeader: {
+            const bool boards = row.kind == Row::Kind::boardsHeader;
+            SectionRow{boards ? QStringLiteral("ボード") : QStringLiteral("ファイル"), boards ? m_boardsExpanded : true, boards}
+                .paint(p, r, dark, hovered);
+            const QList<HeaderButton> buttons = headerButtons(boards);
+            for (int b = 0; b < buttons.size(); ++b)
+                SymbolIcon::paint(p, QRectF(headerButtonRect(i, b)).adjusted(4, 4, -4, -4), buttons[b].symbol,
+                                  Theme::resolve(Theme::text2(), dark), 11);
             break;
-        case Row::Kind::filesHeader: SectionRow{QStringLiteral("ファイル"), true, false}.paint(p, r, dark, hovered); break;
+        }
         case Row::Kind::creating: break;
+        case Row::Kind::board: {
+            const QList<Board>& list = m_context.boards.list();
+            if (row.board >= list.size() || (m_boardEntry && m_boardEntry->property("board").toUuid() == list[row.board].id))
+                break;
+            const Board& shown = list[row.board];
+            NavRow nav;
+            nav.symbol = shown.kind == BoardKind::structure ? QStringLiteral("map") : QStringLiteral("rectangle.on.rectangle");
+            nav.title = shown.name;
+            nav.isSelected = shown.id == current;
+            // The open board's count follows the canvas.
+            nav.subtitle = QString::number(shown.id == current && board ? board->orderedIDs().size() : shown.nodes.size());
+            nav.paint(p, r, dark, hovered);
+            break;
+        }
+        case Row::Kind::unreadableBoard: {
+            const QList<UnreadableBoard>& list = m_context.boards.unreadableBoards();
+            if (row.board >= list.size())
+                break;
+            NavRow nav;
+            nav.symbol = QStringLiteral("exclamationmark.triangle");
+            nav.title = list[row.board].name;
+            p.save();
+            p.setOpacity(0.75);
+            nav.paint(p, r, dark, hovered);
+            p.restore();
+            break;
+        }
         case Row::Kind::node: {
             if (m_entry && m_entryFor == QStringLiteral("rename:") + row.node.url)
                 break;
@@ -446,7 +532,13 @@ bool FileListView::viewportEvent(QEvent* event)
     auto* help = static_cast<QHelpEvent*>(event);
     const std::optional<int> index = rowAt(help->pos());
     QString text;
-    if (index && m_rows[*index].kind == Row::Kind::node) {
+    if (const std::optional<QPair<int, int>> button = headerButtonAt(help->pos())) {
+        text = headerButtons(m_rows[button->first].kind == Row::Kind::boardsHeader)[button->second].help;
+    } else if (index && m_rows[*index].kind == Row::Kind::unreadableBoard) {
+        const QList<UnreadableBoard>& list = m_context.boards.unreadableBoards();
+        if (m_rows[*index].board < list.size())
+            text = unreadableHelp(list[m_rows[*index].board].newer);
+    } else if (index && m_rows[*index].kind == Row::Kind::node) {
         const Row& row = m_rows[*index];
         const QString rel = relative(row.node.url);
         FileRow::MarkInputs in;
@@ -494,8 +586,18 @@ void FileListView::press(int index, int clicks)
     switch (row.kind) {
     case Row::Kind::boardsHeader:
         m_boardsExpanded = !m_boardsExpanded;
-        viewport()->update();
+        rebuild();
         return;
+    case Row::Kind::board:
+        if (const QList<Board>& list = m_context.boards.list(); row.board < list.size()) {
+            // The second click of a double click renames the board the first one opened.
+            if (clicks < 2)
+                m_context.boards.switchBoard(list[row.board].id);
+            else
+                renameBoardAt(index);
+        }
+        return;
+    case Row::Kind::unreadableBoard: explainUnreadable(index); return;
     case Row::Kind::filesHeader:
     case Row::Kind::creating: return;
     case Row::Kind::node: break;
@@ -522,8 +624,19 @@ void FileListView::mousePressEvent(QMouseEvent* event)
     }
     const std::optional<int> index = rowAt(event->position().toPoint());
     event->accept();
+    if (const std::optional<QPair<int, int>> button = headerButtonAt(event->position().toPoint())) {
+        // After an open name entry has ended on this press, or it would end the new one.
+        const QString name = headerButtons(m_rows[button->first].kind == Row::Kind::boardsHeader)[button->second].name;
+        QMetaObject::invokeMethod(
+            this, [self = QPointer<FileListView>(this), name] {
+                if (self)
+                    self->pressHeaderButton(name);
+            },
+            Qt::QueuedConnection);
+        return;
+    }
     if (!index || m_rows[*index].kind == Row::Kind::creating) {
-        if (!index || rowRectAt(1).bottom() < event->position().y()) {
+        if (!index || rowRectAt(m_filesHeader).bottom() < event->position().y()) {
             m_context.tree.setSelectedPath(std::nullopt);
             m_context.tree.rowWasPressed(QApplication::focusWidget());
         }
@@ -541,6 +654,8 @@ void FileListView::mouseDoubleClickEvent(QMouseEvent* event)
     event->accept();
     // The second tap of a double click acts at once; its release has nothing left to do.
     m_pressed.reset();
+    if (headerButtonAt(event->position().toPoint()))
+        return;
     if (const std::optional<int> index = rowAt(event->position().toPoint()))
         press(*index, 2);
 }
@@ -676,6 +791,75 @@ void FileListView::emptyAreaMenu(QMenu& menu)
             [&tree, root] { tree.beginCreating(FileTreeModel::Creation::file, root); });
     connect(menu.addAction(QStringLiteral("新しいフォルダ")), &QAction::triggered, this,
             [&tree, root] { tree.beginCreating(FileTreeModel::Creation::folder, root); });
+    connect(menu.addAction(QStringLiteral("新しいボード")), &QAction::triggered, this,
+            [this] { pressHeaderButton(QStringLiteral("navigator.newBoard")); });
+    menu.addSeparator();
+    connect(menu.addAction(QStringLiteral("ファイルマネージャで表示")), &QAction::triggered, this,
+            [&tree, root] { tree.revealInFinder(root); });
+}
+
+void FileListView::folderMenu(QMenu& menu, const QString& folder)
+{
+    FileTreeModel& tree = m_context.tree;
+    connect(menu.addAction(QStringLiteral("新しいファイル")), &QAction::triggered, this,
+            [&tree, folder] { tree.beginCreating(FileTreeModel::Creation::file, folder); });
+    connect(menu.addAction(QStringLiteral("新しいフォルダ")), &QAction::triggered, this,
+            [&tree, folder] { tree.beginCreating(FileTreeModel::Creation::folder, folder); });
+    menu.addSeparator();
+    connect(menu.addAction(QStringLiteral("ファイルマネージャで表示")), &QAction::triggered, this,
+            [&tree, folder] { tree.revealInFinder(folder); });
+    connect(menu.addAction(QStringLiteral("パスをコピー")), &QAction::triggered, this,
+            [&tree, folder] { tree.copyPath(folder, false); });
+}
+
+void FileListView::boardsHeaderMenu(QMenu& menu)
+{
+    connect(menu.addAction(QStringLiteral("新しいボード")), &QAction::triggered, this,
+            [this] { pressHeaderButton(QStringLiteral("navigator.newBoard")); });
+}
+
+QList<FileListView::HeaderButton> FileListView::headerButtons(bool boardsHeader)
+{
+    if (boardsHeader)
+        return {{QStringLiteral("plus"), QStringLiteral("新しいボード"), QStringLiteral("navigator.newBoard")}};
+    return {{QStringLiteral("doc.badge.plus"), QStringLiteral("新しいファイル"), QStringLiteral("navigator.newFile")},
+            {QStringLiteral("folder.badge.plus"), QStringLiteral("新しいフォルダ"), QStringLiteral("navigator.newFolder")}};
+}
+
+void FileListView::pressHeaderButton(const QString& name)
+{
+    FileTreeModel& tree = m_context.tree;
+    if (name == u"navigator.newFile")
+        tree.beginCreating(FileTreeModel::Creation::file, tree.root());
+    else if (name == u"navigator.newFolder")
+        tree.beginCreating(FileTreeModel::Creation::folder, tree.root());
+    else if (name == u"navigator.newBoard")
+        m_context.boards.createBoard(BoardKind::free);
+}
+
+QRect FileListView::headerButtonRect(int row, int button) const
+{
+    constexpr int side = 20;
+    constexpr int gap = 2;
+    const QRect r = rowRectAt(row);
+    const int count = int(headerButtons(m_rows.value(row).kind == Row::Kind::boardsHeader).size());
+    const int right = r.right() - 8 - (count - 1 - button) * (side + gap);
+    const int top = r.top() + int(SectionRow::topPadding) + (int(SectionRow::height) - side) / 2;
+    return QRect(right - side + 1, top, side, side);
+}
+
+std::optional<QPair<int, int>> FileListView::headerButtonAt(QPoint point) const
+{
+    for (const int row : {0, m_filesHeader}) {
+        if (row >= m_rows.size())
+            continue;
+        const bool boards = m_rows[row].kind == Row::Kind::boardsHeader;
+        for (int b = 0; b < headerButtons(boards).size(); ++b) {
+            if (headerButtonRect(row, b).contains(point))
+                return QPair<int, int>{row, b};
+        }
+    }
+    return std::nullopt;
 }
 
 void FileListView::contextMenuEvent(QContextMenuEvent* event)
@@ -686,7 +870,21 @@ void FileListView::contextMenuEvent(QContextMenuEvent* event)
         if (m_entryFor == QStringLiteral("rename:") + m_rows[*index].node.url)
             return;
         menu = menuFor(m_rows[*index].node, this);
-    } else if (!index || m_rows[*index].kind != Row::Kind::boardsHeader) {
+    } else if (index && m_rows[*index].kind == Row::Kind::unreadableBoard) {
+        return;
+    } else if (index && m_rows[*index].kind == Row::Kind::board) {
+        if (m_boardEntry)
+            return;
+        menu = boardMenu(*index, this);
+    } else if (index && m_rows[*index].kind == Row::Kind::boardsHeader) {
+        menu = new QMenu(this);
+        menu->setObjectName(QStringLiteral("navigator.boardsMenu"));
+        boardsHeaderMenu(*menu);
+    } else if (index && m_rows[*index].kind == Row::Kind::filesHeader) {
+        menu = new QMenu(this);
+        menu->setObjectName(QStringLiteral("navigator.filesMenu"));
+        folderMenu(*menu, m_context.tree.root());
+    } else {
         menu = new QMenu(this);
         menu->setObjectName(QStringLiteral("navigator.emptyMenu"));
         emptyAreaMenu(*menu);
@@ -697,6 +895,130 @@ void FileListView::contextMenuEvent(QContextMenuEvent* event)
     menu->popup(event->globalPos());
 }
 
+// ---- board rows
+
+QMenu* FileListView::boardMenu(int row, QWidget* parent)
+{
+    auto* menu = new QMenu(parent);
+    menu->setObjectName(QStringLiteral("navigator.boardMenu"));
+    ProjectBoards& boards = m_context.boards;
+    const QList<Board>& list = boards.list();
+    if (row < 0 || row >= m_rows.size() || m_rows[row].kind != Row::Kind::board || m_rows[row].board >= list.size())
+        return menu;
+    const QUuid id = list[m_rows[row].board].id;
+    const QPointer<FileListView> self(this);
+    connect(menu->addAction(QStringLiteral("開く")), &QAction::triggered, this, [&boards, id] { boards.switchBoard(id); });
+    connect(menu->addAction(QStringLiteral("新しいボード")), &QAction::triggered, this,
+            [&boards] { boards.createBoard(BoardKind::free); });
+    connect(menu->addAction(QStringLiteral("名前を変更")), &QAction::triggered, this, [self, id] {
+        if (!self)
+            return;
+        for (int i = 0; i < self->m_rows.size(); ++i) {
+            const Row& r = self->m_rows[i];
+            if (r.kind == Row::Kind::board && r.board < self->m_context.boards.list().size() &&
+                self->m_context.boards.list()[r.board].id == id)
+                self->renameBoardAt(i);
+        }
+    });
+    connect(menu->addAction(QStringLiteral("複製")), &QAction::triggered, this, [&boards, id] { boards.duplicateBoard(id); });
+    menu->addSeparator();
+    QAction* remove = menu->addAction(QStringLiteral("削除"));
+    remove->setEnabled(list.size() >= 2);
+    connect(remove, &QAction::triggered, this, [&boards, id] { boards.deleteBoard(id); });
+    return menu;
+}
+
+void FileListView::renameBoardAt(int row)
+{
+    const QList<Board>& list = m_context.boards.list();
+    if (row < 0 || row >= m_rows.size() || m_rows[row].kind != Row::Kind::board || m_rows[row].board >= list.size())
+        return;
+    const Board& board = list[m_rows[row].board];
+    if (m_boardEntry)
+        m_boardEntry->deleteLater();
+    auto* entry = new NameEntryRow(1, board.kind == BoardKind::structure ? QStringLiteral("map") : QStringLiteral("rectangle.on.rectangle"),
+                                   board.name, QStringLiteral("ボード名"), viewport());
+    entry->setProperty("board", board.id);
+    m_boardEntry = entry;
+    const QUuid id = board.id;
+    const auto end = [this, entry] {
+        entry->hide();
+        entry->deleteLater();
+        viewport()->update();
+    };
+    entry->onCommit = [this, id, end](const QString& text) {
+        end();
+        m_context.boards.renameBoard(id, text);
+    };
+    entry->onCancel = end;
+    entry->setGeometry(rowRectAt(row));
+    entry->show();
+    viewport()->update();
+}
+
+QString FileListView::unreadableHelp(bool newer)
+{
+    return newer ? QStringLiteral("新しいバージョンの Wexly で保存されたボード") : QStringLiteral("読めなかったボード");
+}
+
+QString FileListView::unreadableText(bool newer)
+{
+    return newer ? QStringLiteral("このボードは新しいバージョンの Wexly で保存されています。アップデートすると開けます。")
+                 : QStringLiteral("このボードのファイルを読めませんでした。Git の衝突の印が残っているなど、ファイルの形が崩れている可能性があります。");
+}
+
+QString FileListView::updateButtonTitle()
+{
+    const std::optional<AppUpdater::Pending>& pending = AppUpdater::shared().pending();
+    return pending && pending->isReady() ? QStringLiteral("再起動して更新") : QStringLiteral("アップデートを確認");
+}
+
+void FileListView::explainUnreadable(int row)
+{
+    const QList<UnreadableBoard>& list = m_context.boards.unreadableBoards();
+    if (row < 0 || row >= m_rows.size() || m_rows[row].board >= list.size())
+        return;
+    const UnreadableBoard board = list[m_rows[row].board];
+    if (m_explanation)
+        m_explanation->deleteLater();
+    auto* popover = new QFrame(this, Qt::Popup);
+    popover->setObjectName(QStringLiteral("navigator.unreadableExplanation"));
+    popover->setAttribute(Qt::WA_DeleteOnClose);
+    popover->setFixedWidth(280);
+    auto* column = new QVBoxLayout(popover);
+    column->setContentsMargins(14, 14, 14, 14);
+    column->setSpacing(10);
+    auto* text = new QLabel(unreadableText(board.newer), popover);
+    text->setObjectName(QStringLiteral("navigator.unreadableText"));
+    text->setWordWrap(true);
+    text->setFont(Theme::font(12));
+    column->addWidget(text);
+    auto* buttons = new QHBoxLayout();
+    buttons->addStretch(1);
+    auto* reveal = new QPushButton(QStringLiteral("ファイルマネージャで表示"), popover);
+    reveal->setObjectName(QStringLiteral("navigator.unreadableReveal"));
+    connect(reveal, &QPushButton::clicked, popover, [popover, url = board.url] {
+        FileReveal::reveal(url);
+        popover->close();
+    });
+    buttons->addWidget(reveal);
+    if (board.newer) {
+        auto* update = new QPushButton(updateButtonTitle(), popover);
+        update->setObjectName(QStringLiteral("navigator.unreadableUpdate"));
+        update->setDefault(true);
+        connect(update, &QPushButton::clicked, popover, [popover] {
+            popover->close();
+            AppUpdater::shared().primaryAction();
+        });
+        buttons->addWidget(update);
+    }
+    column->addLayout(buttons);
+    m_explanation = popover;
+    const QRect at = rowRectAt(row);
+    popover->move(viewport()->mapToGlobal(QPoint(at.right(), at.top())));
+    popover->show();
+}
+
 // ---- drops
 
 std::optional<QString> FileListView::dropFolderAt(QPoint point) const
@@ -705,7 +1027,7 @@ std::optional<QString> FileListView::dropFolderAt(QPoint point) const
     if (index && m_rows[*index].kind == Row::Kind::node)
         return folderOf(m_rows[*index].node);
     // Above the file section's header: among the boards.
-    if (point.y() < rowRectAt(1).top())
+    if (point.y() < rowRectAt(m_filesHeader).top())
         return std::nullopt;
     return m_context.tree.root();
 }

@@ -28,16 +28,17 @@ public:
     ~FileListView() override;
 
     struct Row {
-        enum class Kind { boardsHeader, filesHeader, creating, node };
+        enum class Kind { boardsHeader, filesHeader, creating, node, board, unreadableBoard };
         Kind kind = Kind::node;
         FileNode node;
         int depth = 1;
+        int board = -1; // the board's place in its list
     };
     const QVector<Row>& rows() const { return m_rows; }
     // The row of a path, in viewport coordinates; nothing when it is not listed.
     std::optional<QRect> rowRect(const QString& path) const;
     // The screen rectangle of "navigator.row.<relative path>", "navigator.files" and
-    // "navigator.creating", for scripts, with what a row shows: "selected", "tab" (the active
+    // "navigator.creating", "navigator.board.<name>" (a board row; "selected" while open), for scripts, with what a row shows: "selected", "tab" (the active
     // editor tab's file), "open" (an open folder), blank-separated.
     std::optional<QPair<QRect, QString>> placeOnScreen(const QString& name) const;
     // The row under a viewport point.
@@ -48,8 +49,32 @@ public:
     // The menu of a row, built when it opens.
     QMenu* menuFor(const FileNode& node, QWidget* parent);
     void emptyAreaMenu(QMenu& menu);
+    // The file section header's menu (the folder menu of the root) and the boards header's.
+    void folderMenu(QMenu& menu, const QString& folder);
+    void boardsHeaderMenu(QMenu& menu);
+
+    // The buttons at the end of a section header, last drawn rightmost.
+    struct HeaderButton {
+        QString symbol;
+        QString help;
+        QString name; // "navigator.newFile", "navigator.newFolder", "navigator.newBoard"
+    };
+    static QList<HeaderButton> headerButtons(bool boardsHeader);
+    // Does what a click on the header button of that name does.
+    void pressHeaderButton(const QString& name);
 
     bool boardsExpanded() const { return m_boardsExpanded; }
+    int filesHeaderRow() const { return m_filesHeader; }
+    // A row's rectangle in the viewport, by its place in rows().
+    QRect rowRectAt(int index) const;
+    // A board row's menu; "削除" is off while the project has one board.
+    QMenu* boardMenu(int row, QWidget* parent);
+    // The text of an unreadable board's explanation and its buttons.
+    static QString unreadableHelp(bool newer);
+    static QString unreadableText(bool newer);
+    static QString updateButtonTitle();
+    QWidget* boardNameEntry() const { return m_boardEntry; }
+    QWidget* unreadableExplanation() const { return m_explanation; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -68,11 +93,16 @@ protected:
     bool viewportEvent(QEvent* event) override;
 
 private:
+    int rowTop(int i) const;
+    void renameBoardAt(int row);
+    void explainUnreadable(int row);
+    // (row, button) of the header button under a viewport point, and a button's place.
+    std::optional<QPair<int, int>> headerButtonAt(QPoint point) const;
+    QRect headerButtonRect(int row, int button) const;
     void rebuild();
     void relayout();
     void placeEntry();
     void registerAnchors();
-    QRect rowRectAt(int index) const;
     int contentHeight() const;
     void press(int index, int clicks);
     void setHovered(std::optional<int> index);
@@ -94,6 +124,9 @@ private:
     QString m_pressedPath;
     QPoint m_pressAt;
     bool m_rebuildQueued = false;
+    int m_filesHeader = 1;
+    QPointer<NameEntryRow> m_boardEntry;
+    QPointer<QWidget> m_explanation;
 };
 
 } // namespace wexly

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "domain/project/Project.h"
 #include "models/git/GitFileState.h"
 #include "services/search/ProjectSearch.h"
 
@@ -16,8 +17,10 @@ namespace wexly {
 class EditorTabs;
 class FileReferences;
 class FileTreeModel;
+class GitStatus;
 class ProjectBoards;
 class ProjectSearchModel;
+class SourceControlModel;
 class WindowLayout;
 
 // What the navigator reads and drives: the areas of the project window it works with, and the
@@ -36,6 +39,18 @@ struct NavigatorContext {
     // The search page's model and its replace; without a model the page stays empty.
     ProjectSearchModel* search = nullptr;
     std::function<void(const QList<ProjectSearch::Match>&)> replaceMatches = {};
+    // The switcher's badge counts their changes; without them it shows none.
+    GitStatus* git = nullptr;
+    SourceControlModel* sourceControl = nullptr;
+    // The footer's settings button: the settings window at the page it showed last.
+    std::function<void()> openSettings = {};
+    // The project menu's recent projects and windows.
+    std::function<QList<RecentProject>()> recentProjects = {};
+    std::function<void(const Project&)> openProject = {};
+    std::function<void()> openHome = {};
+    // Make the references and problems pages, afresh each time their mode is entered.
+    std::function<QWidget*(QWidget* parent)> referencesPage = {};
+    std::function<QWidget*(QWidget* parent)> problemsPage = {};
 };
 
 } // namespace wexly

@@ -6,6 +6,9 @@
 #include "ui/design/Theme.h"
 #include "ui/navigator/FileListView.h"
 #include "ui/navigator/NavigatorDialogs.h"
+#include "ui/navigator/NavigatorFooter.h"
+#include "ui/navigator/NavigatorSwitcher.h"
+#include "ui/navigator/ProjectTitleRow.h"
 #include "ui/navigator/SearchView.h"
 #include "ui/platform/SymbolIcon.h"
 
@@ -24,7 +27,7 @@ namespace wexly {
 
 namespace {
 
-// The top row: the project title and menu come later; drops onto it go into the root.
+// The top row around the project title; drops onto it go into the root.
 class TopRow final : public QWidget {
 public:
     TopRow(FileTreeModel& tree, QWidget* parent) : QWidget(parent), m_tree(tree)
@@ -32,6 +35,8 @@ public:
         setObjectName(QStringLiteral("navigator.topRow"));
         setFixedHeight(40);
         setAcceptDrops(true);
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(0, 0, 0, 0);
     }
 
 protected:
@@ -77,9 +82,14 @@ NavigatorView::NavigatorView(NavigatorContext context, QWidget* parent) : QWidge
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(new TopRow(tree, this));
-    // Seam(navigator modes): the switcher's pills come with the navigator's modes.
-    column->addWidget(placeholder(QStringLiteral("navigator.switcher"), this));
+    auto* top = new TopRow(tree, this);
+    m_titleRow = new ProjectTitleRow(tree, m_context.layout,
+                                     {m_context.recentProjects, m_context.openProject, m_context.openHome, m_context.openSettings},
+                                     top);
+    top->layout()->addWidget(m_titleRow);
+    column->addWidget(top);
+    m_switcher = new NavigatorSwitcher(m_context.layout, m_context.git, m_context.sourceControl, this);
+    column->addWidget(m_switcher);
 
     m_pages = new QStackedWidget(this);
     m_list = new FileListView(m_context, m_pages);
@@ -131,8 +141,8 @@ NavigatorView::NavigatorView(NavigatorContext context, QWidget* parent) : QWidge
     connect(close, &QToolButton::clicked, this, [this] { m_context.tree.setErrorMessage(std::nullopt); });
     error->addWidget(close, 0, Qt::AlignTop);
     column->addWidget(m_error);
-    // Seam(navigator footer): the footer row comes with the footer.
-    column->addWidget(placeholder(QStringLiteral("navigator.footer"), this));
+    m_footer = new NavigatorFooter(AppUpdater::shared(), m_context.openSettings, this);
+    column->addWidget(m_footer);
 
     connect(&tree, &FileTreeModel::isCopyingInChanged, this, &NavigatorView::refreshBands);
     connect(&tree, &FileTreeModel::isWritingBoardFilesChanged, this, &NavigatorView::refreshBands);
@@ -163,18 +173,17 @@ void NavigatorView::showPage()
     switch (m_context.layout.navigatorMode()) {
     case NavigatorMode::tree: m_pages->setCurrentIndex(0); break;
     case NavigatorMode::search: showSearchPage(); break;
-    case NavigatorMode::references: m_pages->setCurrentIndex(2); break;
-    case NavigatorMode::problems: m_pages->setCurrentIndex(3); break;
-    case NavigatorMode::sourceControl: showSourceControl(); break;
+    case NavigatorMode::references: showMadePage(2, m_context.referencesPage); break;
+    case NavigatorMode::problems: showMadePage(3, m_context.problemsPage); break;
+    case NavigatorMode::sourceControl: showMadePage(4, m_context.sourceControlPage); break;
     }
 }
 
-void NavigatorView::showSourceControl()
+void NavigatorView::showMadePage(int index, const std::function<QWidget*(QWidget*)>& make)
 {
-    const int index = 4;
-    if (m_context.sourceControlPage && m_pages->currentIndex() != index) {
+    if (make && m_pages->currentIndex() != index) {
         QWidget* old = m_pages->widget(index);
-        QWidget* page = m_context.sourceControlPage(m_pages);
+        QWidget* page = make(m_pages);
         m_pages->insertWidget(index, page);
         m_pages->removeWidget(old);
         old->deleteLater();
@@ -188,7 +197,7 @@ void NavigatorView::showSearchPage()
     QWidget* old = m_pages->widget(1);
     QWidget* page = nullptr;
     if (m_context.search) {
-        auto* search = new SearchView(*m_context.search, m_context.tabs, m_context.layout, m_pages);
+        auto* search = new SearchView(*m_context.search, m_context.tabs, m_context.layout, m_pages, &m_context.boards);
         search->replaceMatches = m_context.replaceMatches;
         page = search;
     } else {

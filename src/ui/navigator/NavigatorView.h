@@ -11,6 +11,9 @@ class QStackedWidget;
 namespace wexly {
 
 class FileListView;
+class NavigatorFooter;
+class NavigatorSwitcher;
+class ProjectTitleRow;
 
 // The left panel's column: the top row, the switcher, the page of the navigator mode, the
 // copy and error bands and the footer, with the tree's two questions. The pieces that other
@@ -23,6 +26,9 @@ public:
     ~NavigatorView() override;
 
     FileListView* fileList() const { return m_list; }
+    NavigatorSwitcher* switcher() const { return m_switcher; }
+    NavigatorFooter* footer() const { return m_footer; }
+    ProjectTitleRow* titleRow() const { return m_titleRow; }
     QWidget* progressBand() const { return m_progress; }
     QWidget* errorBand() const { return m_error; }
     QString errorText() const;
@@ -34,13 +40,16 @@ protected:
 
 private:
     void showPage();
-    void showSourceControl();
+    void showMadePage(int index, const std::function<QWidget*(QWidget*)>& make);
     void showSearchPage();
     void refreshBands();
 
     NavigatorContext m_context;
     QStackedWidget* m_pages = nullptr;
     FileListView* m_list = nullptr;
+    NavigatorSwitcher* m_switcher = nullptr;
+    NavigatorFooter* m_footer = nullptr;
+    ProjectTitleRow* m_titleRow = nullptr;
     QWidget* m_progress = nullptr;
     QLabel* m_progressText = nullptr;
     QWidget* m_error = nullptr;

@@ -75,7 +75,21 @@ QString nameOf(const QString& path) { return path.mid(path.lastIndexOf(u'/') + 1
 
 } // namespace
 
+QString SearchResultsView::plainText(QStringView text) { return plainExcerpt(text); }
+
 QList<ExcerptRun> SearchResultsView::highlighted(const ProjectSearch::Match& match, const ProjectSearchModel& search)
+{
+    QList<ExcerptRun> runs = highlighted(match);
+    const bool preview = search.showsReplace() && (!search.replacement().isEmpty() || search.options().regex);
+    if (preview) {
+        runs[1].style = ExcerptRun::Style::struck;
+        runs.insert(2, {plainExcerpt(ProjectSearch::replacementText(match, search.query(), search.options(), search.replacement())),
+                        ExcerptRun::Style::added});
+    }
+    return runs;
+}
+
+QList<ExcerptRun> SearchResultsView::highlighted(const ProjectSearch::Match& match)
 {
     const QString& text = match.text;
     const qsizetype from = std::clamp<qsizetype>(match.range.location, 0, text.size());
@@ -89,17 +103,7 @@ QList<ExcerptRun> SearchResultsView::highlighted(const ProjectSearch::Match& mat
         before = QStringLiteral("…") + last;
     const QString matched = plainExcerpt(QStringView(text).mid(from, to - from));
     const QString after = plainExcerpt(QStringView(text).mid(to));
-    const bool preview = search.showsReplace() && (!search.replacement().isEmpty() || search.options().regex);
-    QList<ExcerptRun> runs{{before, ExcerptRun::Style::before}};
-    if (preview) {
-        runs.append({matched, ExcerptRun::Style::struck});
-        runs.append({plainExcerpt(ProjectSearch::replacementText(match, search.query(), search.options(), search.replacement())),
-                     ExcerptRun::Style::added});
-    } else {
-        runs.append({matched, ExcerptRun::Style::match});
-    }
-    runs.append({after, ExcerptRun::Style::after});
-    return runs;
+    return {{before, ExcerptRun::Style::before}, {matched, ExcerptRun::Style::match}, {after, ExcerptRun::Style::after}};
 }
 
 SearchResultsView::SearchResultsView(ProjectSearchModel& search, QWidget* parent) : QAbstractScrollArea(parent), m_search(search)

@@ -40,6 +40,10 @@ public:
     // and its last letters, control and direction characters removed; with the preview the
     // matched part struck through and the replacement after it.
     static QList<ExcerptRun> highlighted(const ProjectSearch::Match& match, const ProjectSearchModel& search);
+    // The same without a preview: before, the match, after.
+    static QList<ExcerptRun> highlighted(const ProjectSearch::Match& match);
+    // Text of a file or a server as a row shows it: no control or direction characters.
+    static QString plainText(QStringView text);
 
     // Called with the match a row opens.
     std::function<void(const ProjectSearch::Match&)> onOpen;

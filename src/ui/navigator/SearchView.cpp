@@ -1,8 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/navigator/SearchView.h"
 
+#include "domain/board/Board.h"
+#include "models/board/BoardModel.h"
+#include "models/board/BoardModelComments.h"
 #include "models/navigator/ProjectSearchModel.h"
 #include "models/project/EditorTabs.h"
+#include "models/project/ProjectBoards.h"
+#include "services/localization/UIText.h"
 #include "models/project/WindowLayout.h"
 #include "ui/design/Theme.h"
 #include "ui/navigator/SearchResultsView.h"
@@ -11,6 +16,7 @@
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
+#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
@@ -67,7 +73,132 @@ QLineEdit* plainField(const QString& name, const QString& placeholder, QWidget* 
     return field;
 }
 
+QString boardHitSymbol(NodeKind kind)
+{
+    switch (kind) {
+    case NodeKind::note: return QStringLiteral("note.text");
+    case NodeKind::text: return QStringLiteral("textformat");
+    case NodeKind::frame: return QStringLiteral("rectangle.dashed");
+    case NodeKind::shape: return QStringLiteral("square.on.circle");
+    case NodeKind::table: return QStringLiteral("tablecells");
+    default: return QStringLiteral("square");
+    }
+}
+
+bool isBlank(QChar c) { return c == u'\t' || c.category() == QChar::Separator_Space; }
+
+// A row of the board section: its symbol and its text on one line. A node's row outlines the
+// node on the board while the pointer is over it.
+class BoardHitRow final : public QAbstractButton {
+public:
+    BoardHitRow(const SearchView::BoardHit& hit, WindowLayout& layout, QWidget* parent)
+        : QAbstractButton(parent), m_hit(hit), m_layout(layout)
+    {
+        setObjectName(QStringLiteral("navigator.search.boardHit"));
+        setFixedHeight(22);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        setFocusPolicy(Qt::NoFocus);
+        setAttribute(Qt::WA_Hover);
+        // One line of plain text; a node's text of a megabyte costs what a row shows.
+        m_shown = SearchResultsView::plainText(hit.text.left(400).replace(u'\n', u' '));
+        setText(m_shown);
+    }
+    const SearchView::BoardHit& hit() const { return m_hit; }
+
+protected:
+    void enterEvent(QEnterEvent* event) override
+    {
+        QAbstractButton::enterEvent(event);
+        if (!m_hit.isComment)
+            m_layout.setEcho(WindowLayout::Echo{std::nullopt, {m_hit.id}});
+        update();
+    }
+    void leaveEvent(QEvent* event) override
+    {
+        QAbstractButton::leaveEvent(event);
+        // Only this row's own outline: the next row may have set its own already.
+        if (!m_hit.isComment && m_layout.echo() == WindowLayout::Echo{std::nullopt, {m_hit.id}})
+            m_layout.setEcho(std::nullopt);
+        update();
+    }
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF box = QRectF(rect()).adjusted(4, 0, -4, 0);
+        if (underMouse()) {
+            QColor fill = Theme::resolve(Theme::ink(), this);
+            fill.setAlphaF(0.05);
+            QPainterPath shape;
+            shape.addRoundedRect(box, 4, 4);
+            p.fillPath(shape, fill);
+        }
+        const double left = box.left() + 30;
+        SymbolIcon::paint(p, QRectF(left + 1, box.center().y() - 6, 12, 12), m_hit.symbol, Theme::resolve(Theme::text3(), this), 10);
+        const QFont font = Theme::font(12);
+        p.setFont(font);
+        p.setPen(Theme::resolve(Theme::text2(), this));
+        const double x = left + 14 + 6;
+        const int width = std::max(0, int(box.right() - 10 - x));
+        QTextOption option(Qt::AlignVCenter | Qt::AlignLeft);
+        option.setTextDirection(Qt::LeftToRight);
+        option.setWrapMode(QTextOption::NoWrap);
+        p.drawText(QRectF(x, box.top(), width, box.height()), QFontMetrics(font).elidedText(m_shown, Qt::ElideRight, width), option);
+    }
+
+private:
+    SearchView::BoardHit m_hit;
+    WindowLayout& m_layout;
+    QString m_shown;
+};
+
+// The line under the board section, 4 points clear above and below.
+class SectionDivider final : public QWidget {
+public:
+    explicit SectionDivider(QWidget* parent) : QWidget(parent) { setFixedHeight(9); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.fillRect(QRect(10, 4, width() - 20, 1), Theme::resolve(Theme::line(), this));
+    }
+};
+
 } // namespace
+
+QList<SearchView::BoardHit> SearchView::boardHits(const Board& board, const QString& query, const ProjectSearch::Options& options)
+{
+    qsizetype from = 0;
+    qsizetype to = query.size();
+    while (from < to && isBlank(query[from]))
+        ++from;
+    while (to > from && isBlank(query[to - 1]))
+        --to;
+    const QString needle = query.mid(from, to - from);
+    if (needle.isEmpty() || options.regex)
+        return {};
+    const Qt::CaseSensitivity cs = options.caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    QList<BoardHit> hits;
+    for (const BoardNode& node : board.nodes) {
+        if (hits.size() == boardHitLimit)
+            return hits;
+        const QString text = node.kind == NodeKind::frame ? node.title() : node.text();
+        if (!text.isEmpty() && text.contains(needle, cs))
+            hits.append(BoardHit{node.id, boardHitSymbol(node.kind), text, false});
+    }
+    for (const BoardComment& thread : board.comments) {
+        if (hits.size() == boardHitLimit)
+            break;
+        for (const BoardComment::Message& message : thread.messages) {
+            if (message.text.contains(needle, cs)) {
+                hits.append(BoardHit{thread.id, QStringLiteral("bubble.left"), message.text, true});
+                break;
+            }
+        }
+    }
+    return hits;
+}
 
 std::optional<QString> SearchView::statusText(const ProjectSearchModel& search, bool boardHitsEmpty)
 {
@@ -85,8 +216,9 @@ std::optional<QString> SearchView::statusText(const ProjectSearchModel& search, 
     return QStringLiteral("なし");
 }
 
-SearchView::SearchView(ProjectSearchModel& search, EditorTabs& tabs, WindowLayout& layout, QWidget* parent)
-    : QWidget(parent), m_search(search), m_tabs(tabs), m_layout(layout)
+SearchView::SearchView(ProjectSearchModel& search, EditorTabs& tabs, WindowLayout& layout, QWidget* parent,
+                       ProjectBoards* boards)
+    : QWidget(parent), m_search(search), m_tabs(tabs), m_layout(layout), m_boards(boards)
 {
     setObjectName(QStringLiteral("navigator.search"));
     auto* column = new QVBoxLayout(this);
@@ -181,6 +313,43 @@ SearchView::SearchView(ProjectSearchModel& search, EditorTabs& tabs, WindowLayou
     optionRow->addWidget(m_status);
     rows->addLayout(optionRow);
 
+    // The board section: computed once per change of the query, the options or the board.
+    m_boardSection = new QWidget(this);
+    m_boardSection->setObjectName(QStringLiteral("navigator.search.boardSection"));
+    auto* section = new QVBoxLayout(m_boardSection);
+    section->setContentsMargins(0, 0, 0, 0);
+    section->setSpacing(0);
+    auto* boardHeader = new QWidget(m_boardSection);
+    boardHeader->setFixedHeight(24);
+    auto* headerRow = new QHBoxLayout(boardHeader);
+    headerRow->setContentsMargins(14, 0, 14, 0);
+    headerRow->setSpacing(5);
+    auto* boardsIcon = new QLabel(boardHeader);
+    boardsIcon->setPixmap(
+        SymbolIcon::icon(QStringLiteral("rectangle.on.rectangle"), Theme::resolve(Theme::text3(), this), 10).pixmap(12, 12));
+    headerRow->addWidget(boardsIcon);
+    m_boardTitle = new QLabel(boardHeader);
+    m_boardTitle->setObjectName(QStringLiteral("navigator.search.boardTitle"));
+    m_boardTitle->setTextFormat(Qt::PlainText);
+    m_boardTitle->setFont(Theme::font(12, QFont::Medium));
+    m_boardTitle->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    headerRow->addWidget(m_boardTitle, 1);
+    m_boardCount = new QLabel(boardHeader);
+    m_boardCount->setObjectName(QStringLiteral("navigator.search.boardCount"));
+    m_boardCount->setFont(Theme::font(11));
+    QPalette countPalette = m_boardCount->palette();
+    countPalette.setColor(QPalette::WindowText, Theme::resolve(Theme::text3(), this));
+    m_boardCount->setPalette(countPalette);
+    headerRow->addWidget(m_boardCount);
+    section->addWidget(boardHeader);
+    m_boardRows = new QWidget(m_boardSection);
+    auto* rowsColumn = new QVBoxLayout(m_boardRows);
+    rowsColumn->setContentsMargins(0, 0, 0, 0);
+    rowsColumn->setSpacing(0);
+    section->addWidget(m_boardRows);
+    section->addWidget(new SectionDivider(m_boardSection));
+    column->addWidget(m_boardSection);
+
     m_results = new SearchResultsView(search, this);
     m_results->onOpen = [this](const ProjectSearch::Match& match) {
         m_tabs.openFile(match.path, match.line, match.column, int(match.range.length));
@@ -218,8 +387,57 @@ SearchView::SearchView(ProjectSearchModel& search, EditorTabs& tabs, WindowLayou
                         &ProjectSearchModel::resultsChanged, &ProjectSearchModel::totalChanged,
                         &ProjectSearchModel::truncatedChanged, &ProjectSearchModel::isSearchingChanged})
         connect(&search, signal, this, &SearchView::refresh);
+    connect(&search, &ProjectSearchModel::queryChanged, this, &SearchView::refreshBoardHits);
+    connect(&search, &ProjectSearchModel::optionsChanged, this, &SearchView::refreshBoardHits);
+    if (m_boards)
+        connect(m_boards, &ProjectBoards::boardModelChanged, this, &SearchView::followBoard);
+    followBoard();
     connect(qApp, &QApplication::focusChanged, searchPill, qOverload<>(&QWidget::update));
     connect(qApp, &QApplication::focusChanged, replacePill, qOverload<>(&QWidget::update));
+    refresh();
+}
+
+void SearchView::followBoard()
+{
+    disconnect(m_boardChanged);
+    if (BoardModel* board = m_boards ? m_boards->boardModel() : nullptr)
+        m_boardChanged = connect(board, &BoardModel::boardChanged, this, &SearchView::refreshBoardHits);
+    refreshBoardHits();
+}
+
+void SearchView::refreshBoardHits()
+{
+    BoardModel* board = m_boards ? m_boards->boardModel() : nullptr;
+    QList<BoardHit> hits = board ? boardHits(board->board(), m_search.query(), m_search.options()) : QList<BoardHit>{};
+    if (board)
+        m_boardTitle->setText(UIText::l(QStringLiteral("ボード「%@」の中"), {SearchResultsView::plainText(board->board().name)}));
+    m_boardCount->setText(QString::number(hits.size()));
+    m_boardSection->setVisible(!hits.isEmpty());
+    if (hits == m_boardHits)
+        return;
+    m_boardHits = std::move(hits);
+    // Later: the change may come from inside a row's own click.
+    for (QWidget* old : m_boardRows->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        m_boardRows->layout()->removeWidget(old);
+        old->hide();
+        old->deleteLater();
+    }
+    for (const BoardHit& hit : m_boardHits) {
+        auto* row = new BoardHitRow(hit, m_layout, m_boardRows);
+        connect(row, &QAbstractButton::clicked, this, [this, hit] {
+            m_layout.setSurface(Surface::board);
+            BoardModel* shown = m_boards ? m_boards->boardModel() : nullptr;
+            if (!shown)
+                return;
+            if (hit.isComment) {
+                revealComment(*shown, hit.id);
+            } else {
+                shown->select(QList<QUuid>{hit.id});
+                shown->focus(QList<QUuid>{hit.id});
+            }
+        });
+        m_boardRows->layout()->addWidget(row);
+    }
     refresh();
 }
 
@@ -259,8 +477,7 @@ void SearchView::refresh()
     m_replaceAll->setIcon(SymbolIcon::icon(QStringLiteral("arrow.2.squarepath"),
                                            Theme::resolve(total > 0 ? Theme::text() : Theme::text3(), this), 11));
     m_replaceAll->setToolTip(QStringLiteral("すべて置換（%1 か所。未保存のまま変える）").arg(total));
-    // Seam(board hits): the board section lists nothing until board hits come.
-    const std::optional<QString> status = statusText(m_search, true);
+    const std::optional<QString> status = statusText(m_search, m_boardHits.isEmpty());
     m_busy->setVisible(!status.has_value());
     m_status->setText(status.value_or(QString()));
     m_status->setVisible(status.has_value() && !status->isEmpty());

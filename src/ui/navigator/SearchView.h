@@ -3,6 +3,7 @@
 
 #include "services/search/ProjectSearch.h"
 
+#include <QtCore/QUuid>
 #include <QtWidgets/QWidget>
 
 #include <functional>
@@ -16,7 +17,9 @@ class QToolButton;
 namespace wexly {
 
 class EditorTabs;
+class ProjectBoards;
 class ProjectSearchModel;
+struct Board;
 class SearchResultsView;
 class WindowLayout;
 
@@ -26,7 +29,24 @@ class WindowLayout;
 class SearchView final : public QWidget {
     Q_OBJECT
 public:
-    SearchView(ProjectSearchModel& search, EditorTabs& tabs, WindowLayout& layout, QWidget* parent = nullptr);
+    SearchView(ProjectSearchModel& search, EditorTabs& tabs, WindowLayout& layout, QWidget* parent = nullptr,
+               ProjectBoards* boards = nullptr);
+
+    // One item of the shown board that holds the query: a node by its title (frames) or text,
+    // or a comment thread by its first message that holds it.
+    struct BoardHit {
+        QUuid id;
+        QString symbol;
+        QString text;
+        bool isComment = false;
+        friend bool operator==(const BoardHit&, const BoardHit&) = default;
+    };
+    static constexpr int boardHitLimit = 30;
+    // A plain substring test of the query without its blanks around; none with the regular
+    // expression option; whole words are not asked for. Nodes first, at most 30.
+    static QList<BoardHit> boardHits(const Board& board, const QString& query, const ProjectSearch::Options& options);
+    const QList<BoardHit>& shownBoardHits() const { return m_boardHits; }
+    QWidget* boardSection() const { return m_boardSection; }
 
     // Replaces the given matches in the editors; the window installs it.
     std::function<void(const QList<ProjectSearch::Match>&)> replaceMatches;
@@ -49,6 +69,8 @@ protected:
 private:
     void refresh();
     void replaceAll();
+    void refreshBoardHits();
+    void followBoard();
 
     ProjectSearchModel& m_search;
     EditorTabs& m_tabs;
@@ -63,6 +85,13 @@ private:
     QLabel* m_status = nullptr;
     QProgressBar* m_busy = nullptr;
     SearchResultsView* m_results = nullptr;
+    ProjectBoards* m_boards = nullptr;
+    QList<BoardHit> m_boardHits;
+    QWidget* m_boardSection = nullptr;
+    QLabel* m_boardTitle = nullptr;
+    QLabel* m_boardCount = nullptr;
+    QWidget* m_boardRows = nullptr;
+    QMetaObject::Connection m_boardChanged;
 };
 
 } // namespace wexly

@@ -117,6 +117,7 @@ constexpr SymbolIcon::Mapping symbolRows[] = {
     {u"flask", u"flask-conical"},
     {u"flowchart", u"workflow"},
     {u"folder", u"folder"},
+    {u"folder.badge.plus", u"folder-plus"},
     {u"func", u"square-function"},
     {u"function", u"square-function"},
     {u"gearshape", u"settings"},
@@ -127,6 +128,7 @@ constexpr SymbolIcon::Mapping symbolRows[] = {
     {u"hourglass", u"hourglass"},
     {u"icloud.and.arrow.up", u"cloud-upload"},
     {u"info.circle", u"info"},
+    {u"info.circle.fill", u"info"},
     {u"italic", u"italic"},
     {u"key", u"key"},
     {u"key.horizontal.fill", u"key-round"},
@@ -205,6 +207,7 @@ constexpr SymbolIcon::Mapping symbolRows[] = {
     {u"slider.horizontal.3", u"sliders-horizontal"},
     {u"sparkles", u"sparkles"},
     {u"speaker.wave.2.fill", u"volume-2"},
+    {u"square", u"square"},
     {u"square.and.arrow.up", u"share"},
     {u"square.dashed", u"ungroup"},
     {u"square.grid.2x2", u"grid-2x2"},
@@ -237,6 +240,7 @@ constexpr SymbolIcon::Mapping symbolRows[] = {
     {u"xmark", u"x"},
     {u"xmark.circle.fill", u"circle-x"},
     {u"xmark.octagon", u"octagon-x"},
+    {u"xmark.octagon.fill", u"octagon-x"},
 };
 
 const QHash<QString, QString>& table()

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/project/ProjectWindowParts.h"
 
+#include "services/platform/Preferences.h"
+#include "services/project/RecentProjects.h"
+
 #include "models/board/BoardModel.h"
 #include "models/git/GitStatus.h"
 #include "models/lsp/LanguageAddonStore.h"
@@ -24,6 +27,7 @@
 #include "ui/navigator/FileListView.h"
 #include "models/navigator/ProjectSearchModel.h"
 #include "models/project/ProjectModelReplace.h"
+#include "ui/navigator/LocationsView.h"
 #include "ui/navigator/NavigatorView.h"
 #include "ui/palette/CommandPaletteView.h"
 #include "ui/palette/ProjectPaletteHost.h"
@@ -208,7 +212,13 @@ QWidget* ProjectWindowParts::makeReal(Piece piece, QWidget* parent, bool waiting
                                  },
                                  [owner](QWidget* page) -> QWidget* { return new SourceControlView(*owner, page); },
                                  &model.search(),
-                                 [owner](const QList<ProjectSearch::Match>& matches) { replaceMatches(*owner, matches); }};
+                                 [owner](const QList<ProjectSearch::Match>& matches) { replaceMatches(*owner, matches); },
+                                 &model.gitStatus(), &model.sourceControl(), [this] { openSettingsPage(QString()); },
+                                 [] { return RecentProjects::load(Preferences::standard()); },
+                                 [this](const Project& project) { openProject(project); },
+                                 [this] { openWindow(QStringLiteral("home")); },
+                                 [owner](QWidget* page) -> QWidget* { return new ReferencesView(*owner, page); },
+                                 [owner](QWidget* page) -> QWidget* { return new ProblemsView(*owner, page); }};
         auto* navigator = new NavigatorView(std::move(context), parent);
         // The tree's marks follow git's answers.
         const auto repaint = [list = navigator->fileList()] { list->viewport()->update(); };

@@ -7,6 +7,7 @@
 // sessions, updates, shows or terminal tabs; later work subclasses this and the window asks
 // it on refresh().
 
+#include "domain/project/Project.h"
 #include "domain/session/SessionState.h"
 
 #include <QtCore/QList>
@@ -100,6 +101,9 @@ public:
     // Opens the web site's page at `path` in the browser.
     // Seam(the application): does nothing until the application opens its site's pages.
     virtual void openSite(const QString&) {}
+    // Opens (or brings forward) the window of another project.
+    // Seam(the application): does nothing until the application hands its windows over.
+    virtual void openProject(const Project&) {}
 
     // The object name of a placeholder.
     static QString name(Piece piece);

@@ -3,6 +3,7 @@
 
 #include "models/navigator/FileTreeModel.h"
 #include "models/project/EditorTabs.h"
+#include "models/project/ProjectBoards.h"
 #include "models/project/ProjectSeams.h"
 #include "models/project/WindowLayout.h"
 #include "models/project/ProjectModelSupport.h"
@@ -13,6 +14,13 @@
 #include "ui/navigator/NameEntryRow.h"
 #include "ui/navigator/NavRow.h"
 #include "ui/navigator/NavigatorDialogs.h"
+#include "ui/navigator/NavigatorFooter.h"
+#include "ui/navigator/NavigatorSwitcher.h"
+#include "models/board/BoardModel.h"
+#include "services/project/ProjectStore.h"
+#include "ui/navigator/ProjectTitleRow.h"
+#include "ui/design/Button.h"
+#include "ui/design/HoverName.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -484,6 +492,380 @@ TEST_F(NavigatorViewTest, TheConflictQuestionAnswersOnceHoweverItCloses)
     settleList();
     EXPECT_FALSE(tree().pendingIncoming());
     EXPECT_FALSE(QFileInfo::exists(root + "/docs/a 3.md"));
+}
+
+TEST(NavigatorSwitcherBadge, CountsTheQuickStatusUntilTheModelHasOneThenItemsAndConflicts)
+{
+    using Change = GitRepository::Change;
+    const auto change = [](const char* path) {
+        Change c;
+        c.path = QString::fromLatin1(path);
+        return c;
+    };
+    GitRepository::Status mixed;
+    // a.txt staged and modified again counts once; the conflict adds one.
+    mixed.staged = {change("a.txt"), change("b.txt")};
+    mixed.unstaged = {change("a.txt")};
+    mixed.conflicted = {change("c.txt")};
+    GitRepository::Status many;
+    for (int i = 0; i < 100; ++i)
+        many.unstaged.append(change(qPrintable(QStringLiteral("f%1").arg(i))));
+    const struct {
+        NavigatorMode mode;
+        bool isRepository;
+        std::optional<GitRepository::Status> status;
+        int quick;
+        std::optional<QString> badge;
+    } rows[] = {
+        {NavigatorMode::sourceControl, true, std::nullopt, 0, std::nullopt},
+        {NavigatorMode::sourceControl, true, std::nullopt, 1, "1"},
+        {NavigatorMode::sourceControl, true, std::nullopt, 99, "99"},
+        {NavigatorMode::sourceControl, true, std::nullopt, 100, "99+"},
+        {NavigatorMode::sourceControl, false, std::nullopt, 5, std::nullopt},
+        {NavigatorMode::tree, true, std::nullopt, 5, std::nullopt},
+        {NavigatorMode::search, true, mixed, 5, std::nullopt},
+        {NavigatorMode::sourceControl, true, mixed, 40, "3"},
+        {NavigatorMode::sourceControl, true, GitRepository::Status{}, 40, std::nullopt},
+        {NavigatorMode::sourceControl, true, many, 0, "99+"},
+        {NavigatorMode::sourceControl, false, mixed, 0, std::nullopt},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(NavigatorSwitcher::badge(row.mode, row.isRepository, row.status, row.quick), row.badge)
+            << int(row.mode) << ' ' << row.quick;
+}
+
+TEST_F(NavigatorViewTest, TheSwitcherHasThreePillsThatTogglePagesAndOpenThePanel)
+{
+    NavigatorSwitcher* switcher = view->switcher();
+    ASSERT_TRUE(switcher);
+    const QList<QAbstractButton*> pills = switcher->findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(pills.size(), 3);
+    const struct {
+        const char* name;
+        const char* label;
+        const char* key;
+        const char* help; // where the chord's names do not hang on the platform's translator
+    } shown[] = {{"navigator.switch.tree", "ファイル", "ファイルとボード（⇧⌘E）", "ファイルとボード（Ctrl+Shift+E）"},
+                 {"navigator.switch.search", "検索", "検索（⇧⌘F）", "検索（Ctrl+Shift+F）"},
+                 {"navigator.switch.sourceControl", "ソース管理", "ソース管理（⌃⇧G）", nullptr}};
+    QList<QAbstractButton*> byPlace = pills;
+    std::sort(byPlace.begin(), byPlace.end(), [](auto* a, auto* b) { return a->x() < b->x(); });
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(byPlace[i]->objectName(), QString::fromLatin1(shown[i].name));
+        EXPECT_EQ(byPlace[i]->accessibleName(), QString::fromUtf8(shown[i].label));
+        ASSERT_TRUE(HoverName::of(byPlace[i]));
+        EXPECT_EQ(HoverName::of(byPlace[i])->name(), QString::fromUtf8(shown[i].key));
+        const HoverName::Split help = HoverName::shown(HoverName::of(byPlace[i])->name());
+        if (shown[i].help) {
+            EXPECT_EQ(help.label + "（" + help.keys.value_or("") + "）", QString::fromUtf8(shown[i].help));
+        }
+    }
+
+    WindowLayout& layout = handle->layout();
+    layout.setLeftOpen(true);
+    QAbstractButton* search = switcher->pill(NavigatorMode::search);
+    QAbstractButton* files = switcher->pill(NavigatorMode::tree);
+    search->click();
+    EXPECT_EQ(layout.navigatorMode(), NavigatorMode::search);
+    search->click();
+    EXPECT_EQ(layout.navigatorMode(), NavigatorMode::tree) << "a second click returns to the tree";
+    files->click();
+    EXPECT_EQ(layout.navigatorMode(), NavigatorMode::tree);
+    EXPECT_TRUE(layout.leftOpen());
+    // With the panel closed, even the current page's pill opens it on that page.
+    layout.setNavigatorMode(NavigatorMode::sourceControl);
+    layout.setLeftOpen(false);
+    switcher->pill(NavigatorMode::sourceControl)->click();
+    EXPECT_EQ(layout.navigatorMode(), NavigatorMode::sourceControl);
+    EXPECT_TRUE(layout.leftOpen());
+    // The problems and references pages have no pill.
+    EXPECT_FALSE(switcher->pill(NavigatorMode::problems));
+    EXPECT_FALSE(switcher->pill(NavigatorMode::references));
+    EXPECT_FALSE(switcher->badgeText()) << "no git status given";
+}
+
+TEST_F(NavigatorViewTest, TheHeadersButtonsAndMenusCreateInTheRootWhateverIsSelected)
+{
+    const auto titles = [](const QMenu& menu) {
+        QStringList out;
+        for (const QAction* action : menu.actions())
+            out.append(action->isSeparator() ? QString() : action->text());
+        return out;
+    };
+    QMenu files;
+    list().folderMenu(files, root);
+    EXPECT_EQ(titles(files), (QStringList{"新しいファイル", "新しいフォルダ", "", "ファイルマネージャで表示", "パスをコピー"}));
+    QMenu empty;
+    list().emptyAreaMenu(empty);
+    EXPECT_EQ(titles(empty), (QStringList{"新しいファイル", "新しいフォルダ", "新しいボード", "", "ファイルマネージャで表示"}));
+    QMenu boards;
+    list().boardsHeaderMenu(boards);
+    EXPECT_EQ(titles(boards), QStringList{"新しいボード"});
+
+    // "パスをコピー" leaves one plain-text path on the clipboard.
+    auto* data = new QMimeData;
+    data->setUrls({QUrl::fromLocalFile(root + "/docs")});
+    data->setHtml("<b>old</b>");
+    QApplication::clipboard()->setMimeData(data);
+    files.actions().last()->trigger();
+    const QMimeData* held = QApplication::clipboard()->mimeData();
+    EXPECT_EQ(held->text(), root);
+    EXPECT_FALSE(held->hasUrls());
+    EXPECT_FALSE(held->hasHtml());
+
+    // A click on the header's file button creates in the root, with a file inside a folder selected.
+    tree().expand(root + "/docs");
+    settleList();
+    tree().setSelectedPath(root + "/docs/a.md");
+    const std::optional<QPair<QRect, QString>> newFile = list().placeOnScreen("navigator.newFile");
+    const std::optional<QPair<QRect, QString>> newFolder = list().placeOnScreen("navigator.newFolder");
+    ASSERT_TRUE(newFile && newFolder);
+    EXPECT_LT(newFolder->first.right(), list().viewport()->mapToGlobal(QPoint(list().viewport()->width(), 0)).x());
+    EXPECT_LT(newFile->first.right(), newFolder->first.left());
+    QTest::mouseClick(list().viewport(), Qt::LeftButton, {}, list().viewport()->mapFromGlobal(newFile->first.center()));
+    settleList();
+    EXPECT_EQ(tree().creating(), (FileTreeModel::Creating{root, FileTreeModel::Creation::file}));
+    QTest::mouseClick(list().viewport(), Qt::LeftButton, {}, list().viewport()->mapFromGlobal(newFolder->first.center()));
+    settleList();
+    EXPECT_EQ(tree().creating(), (FileTreeModel::Creating{root, FileTreeModel::Creation::folder}));
+
+    // The boards header's button makes a board and leaves the section as it was.
+    const bool expanded = list().boardsExpanded();
+    const qsizetype before = handle->boards().list().size();
+    const std::optional<QPair<QRect, QString>> newBoard = list().placeOnScreen("navigator.newBoard");
+    ASSERT_TRUE(newBoard);
+    QTest::mouseClick(list().viewport(), Qt::LeftButton, {}, list().viewport()->mapFromGlobal(newBoard->first.center()));
+    EXPECT_TRUE(project_test::waitFor([&] { return handle->boards().list().size() == before + 1; }));
+    EXPECT_EQ(list().boardsExpanded(), expanded);
+}
+
+// The shared updater with a backend that counts what it is asked; put back as it was after.
+class FooterUpdater : public ::testing::Test {
+protected:
+    struct CountingBackend final : AppUpdater::Backend {
+        int* checks;
+        explicit CountingBackend(int* c) : checks(c) {}
+        void checkForUpdates() override { ++*checks; }
+        bool confirmRestart(const QString&) override { return true; }
+    };
+    void SetUp() override { updater().setBackend(std::make_unique<CountingBackend>(&checks)); }
+    void TearDown() override
+    {
+        updater().setPending(std::nullopt);
+        updater().installNow = {};
+        updater().setBackend(nullptr);
+    }
+    static AppUpdater& updater() { return AppUpdater::shared(); }
+    int checks = 0;
+};
+
+TEST_F(FooterUpdater, TheUpdateRowComesWithAPendingUpdateAndItsClickFollowsWhatIsPendingNow)
+{
+    int settings = 0;
+    QWidget window;
+    auto* footer = new NavigatorFooter(updater(), [&settings] { ++settings; }, &window);
+    window.show();
+    EXPECT_FALSE(footer->updateRow());
+    ASSERT_TRUE(footer->settingsButton());
+    EXPECT_EQ(footer->settingsButton()->objectName(), "navigator.settings");
+    EXPECT_EQ(HoverName::of(footer->settingsButton())->name(), QStringLiteral("設定（⌘,）"));
+    footer->settingsButton()->click();
+    EXPECT_EQ(settings, 1);
+
+    int installs = 0;
+    updater().setPending(AppUpdater::Pending::available("1.4.0"));
+    NavigatorUpdateRow* row = footer->updateRow();
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->objectName(), "navigator.update");
+    EXPECT_EQ(row->text(), QStringLiteral("アップデート"));
+    EXPECT_EQ(row->pending().version, "1.4.0");
+    EXPECT_EQ(HoverName::of(row)->name(), QStringLiteral("新しいバージョンの変更点を見て、インストールする"));
+    row->click();
+    EXPECT_EQ(checks, 1);
+
+    // Ready, but nothing to install with: the click checks instead.
+    updater().setPending(AppUpdater::Pending::ready("1.4.0"));
+    EXPECT_EQ(footer->updateRow(), row) << "the row shown follows the change";
+    EXPECT_EQ(row->text(), QStringLiteral("再起動して更新"));
+    EXPECT_EQ(HoverName::of(row)->name(),
+              QStringLiteral("Wexly を再起動して、新しいバージョンにします。次に終了したときにも入ります"));
+    row->click();
+    EXPECT_EQ(checks, 2);
+    updater().installNow = [&installs] { ++installs; };
+    row->click();
+    EXPECT_EQ(installs, 1);
+    EXPECT_EQ(checks, 2);
+
+    updater().setPending(AppUpdater::Pending::ready(""));
+    EXPECT_EQ(row->pending().version, "");
+    EXPECT_EQ(row->text(), QStringLiteral("再起動して更新"));
+    updater().setPending(std::nullopt);
+    EXPECT_FALSE(footer->updateRow());
+}
+
+TEST(ProjectTitleRowRecents, NotThisProjectNotMovedAwayFoldersTenAtMost)
+{
+    QTemporaryDir base;
+    const QString here = base.path() + "/here";
+    QDir().mkpath(here + "/sub");
+    QList<RecentProject> recents;
+    const auto entry = [](const QString& path) { return RecentProject{path, Date{}, std::nullopt}; };
+    // This project under another spelling of its path, a file, a folder gone, then twelve folders.
+    recents << entry(here + "/sub/..") << entry(here) << entry(base.path() + "/file.txt") << entry(base.path() + "/gone");
+    QFile file(base.path() + "/file.txt");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    QStringList expected;
+    for (int i = 1; i <= 12; ++i) {
+        const QString folder = base.path() + QStringLiteral("/p%1").arg(i);
+        QDir().mkpath(folder);
+        recents << entry(folder);
+        if (i <= 10)
+            expected << folder;
+    }
+    QStringList shown;
+    for (const RecentProject& r : ProjectTitleRow::recentEntries(recents, here))
+        shown << r.path;
+    EXPECT_EQ(shown, expected);
+    EXPECT_TRUE(ProjectTitleRow::recentEntries({}, here).isEmpty());
+
+    EXPECT_EQ(ProjectTitleRow::nameWidth(248), 248 - 38 - 20);
+    EXPECT_EQ(ProjectTitleRow::nameWidth(60), 48);
+}
+
+TEST_F(NavigatorViewTest, TheProjectMenuListsItsCommandsAndOpensARecentProject)
+{
+    ProjectTitleRow* title = view->titleRow();
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->projectButton()->toolTip(), tree().root());
+    EXPECT_TRUE(title->projectButton()->text().contains(QFileInfo(root).fileName().left(3)));
+
+    QTemporaryDir other;
+    QList<Project> opened;
+    ProjectTitleRow row(tree(), handle->layout(),
+                        {[&] { return QList<RecentProject>{RecentProject{other.path(), Date{}, std::nullopt}}; },
+                         [&](const Project& p) { opened.append(p); }, {}, {}});
+    std::unique_ptr<QMenu> menu(row.projectMenu(nullptr));
+    QStringList titles;
+    for (const QAction* action : menu->actions())
+        titles << (action->isSeparator() ? QString() : action->text());
+    EXPECT_EQ(titles, (QStringList{"新規ファイル", "新規フォルダ", "", "最近のプロジェクト", "ホームを開く", "", "設定…",
+                                   "プロジェクト設定…", "", "ファイルマネージャで表示", "パスをコピー"}));
+    QMenu* recent = menu->actions()[3]->menu();
+    ASSERT_TRUE(recent);
+    ASSERT_EQ(recent->actions().size(), 1);
+    EXPECT_EQ(recent->actions()[0]->text(), QFileInfo(other.path()).fileName());
+    recent->actions()[0]->trigger();
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0].rootURL, other.path());
+
+    tree().setSelectedPath(root + "/docs/a.md");
+    menu->actions()[1]->trigger();
+    EXPECT_EQ(tree().creating(), (FileTreeModel::Creating{root, FileTreeModel::Creation::folder}));
+    menu->actions()[7]->trigger();
+    EXPECT_TRUE(handle->layout().projectSettingsOpen());
+    menu->actions()[10]->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(), root);
+}
+
+TEST_F(NavigatorViewTest, BoardRowsSwitchRenameAndOfferTheirMenu)
+{
+    ProjectBoards& boards = handle->boards();
+    boards.load();
+    ASSERT_TRUE(project_test::waitFor([&] { return !boards.list().isEmpty() && boards.boardModel(); }));
+    settleList();
+    const auto boardRows = [&] {
+        QList<int> rows;
+        for (int i = 0; i < list().rows().size(); ++i) {
+            if (list().rows()[i].kind == FileListView::Row::Kind::board)
+                rows.append(i);
+        }
+        return rows;
+    };
+    ASSERT_EQ(boardRows().size(), boards.list().size());
+    EXPECT_EQ(list().filesHeaderRow(), 1 + int(boards.list().size()));
+    const auto titles = [](QMenu& menu) {
+        QStringList out;
+        for (const QAction* action : menu.actions())
+            out << (action->isSeparator() ? QString() : action->text() + (action->isEnabled() ? "" : " (off)"));
+        return out;
+    };
+    std::unique_ptr<QMenu> one(list().boardMenu(boardRows().first(), nullptr));
+    EXPECT_EQ(titles(*one), (QStringList{"開く", "新しいボード", "名前を変更", "複製", "", "削除 (off)"}));
+
+    boards.createBoard(BoardKind::free);
+    ASSERT_TRUE(project_test::waitFor([&] { return boards.list().size() == 2; }));
+    settleList();
+    ASSERT_EQ(boardRows().size(), 2);
+    std::unique_ptr<QMenu> two(list().boardMenu(boardRows().first(), nullptr));
+    EXPECT_EQ(titles(*two).last(), "削除");
+
+    // A click opens the first board; a double click on the other opens it and its name entry.
+    const QUuid first = boards.list()[0].id;
+    const QUuid second = boards.list()[1].id;
+    QTest::mouseClick(list().viewport(), Qt::LeftButton, {}, list().rowRectAt(boardRows()[0]).center());
+    ASSERT_TRUE(project_test::waitFor([&] { return boards.boardModel() && boards.boardModel()->board().id == first; }));
+    const QPoint other = list().rowRectAt(boardRows()[1]).center();
+    QTest::mouseClick(list().viewport(), Qt::LeftButton, {}, other);
+    QTest::mouseDClick(list().viewport(), Qt::LeftButton, {}, other);
+    ASSERT_TRUE(project_test::waitFor([&] { return boards.boardModel() && boards.boardModel()->board().id == second; }));
+    auto* entry = qobject_cast<NameEntryRow*>(list().boardNameEntry());
+    ASSERT_TRUE(entry);
+    entry->field()->selectAll();
+    entry->field()->insert(QStringLiteral("計画"));
+    QTest::keyClick(entry->field(), Qt::Key_Return);
+    EXPECT_TRUE(project_test::waitFor([&] { return boards.list()[1].name == u"計画"; }));
+    EXPECT_EQ(boards.list()[0].id, first);
+}
+
+TEST_F(NavigatorViewTest, UnreadableBoardsExplainThemselvesAndNeverOpen)
+{
+    ProjectBoards& boards = handle->boards();
+    boards.load();
+    ASSERT_TRUE(project_test::waitFor([&] { return !boards.list().isEmpty() && boards.boardModel(); }));
+    const QUuid shown = boards.boardModel() ? boards.boardModel()->board().id : QUuid();
+    boards.appendUnreadableBoard(UnreadableBoard{QUuid::createUuid(), "新しい版", true, root + "/.tessary/boards/a.json"});
+    boards.appendUnreadableBoard(UnreadableBoard{QUuid::createUuid(), "壊れた", false, root + "/.tessary/boards/b.json"});
+    settleList();
+    QList<int> rows;
+    for (int i = 0; i < list().rows().size(); ++i) {
+        if (list().rows()[i].kind == FileListView::Row::Kind::unreadableBoard)
+            rows.append(i);
+    }
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_LT(rows.last(), list().filesHeaderRow());
+    EXPECT_EQ(FileListView::unreadableHelp(true), "新しいバージョンの Wexly で保存されたボード");
+    EXPECT_EQ(FileListView::unreadableHelp(false), "読めなかったボード");
+
+    const struct {
+        int row;
+        const char* text;
+        bool update;
+    } cases[] = {
+        {rows[0], "このボードは新しいバージョンの Wexly で保存されています。アップデートすると開けます。", true},
+        {rows[1], "このボードのファイルを読めませんでした。Git の衝突の印が残っているなど、ファイルの形が崩れている可能性があります。",
+         false},
+    };
+    for (const auto& c : cases) {
+        QTest::mouseClick(list().viewport(), Qt::LeftButton, {}, list().rowRectAt(c.row).center());
+        settleList();
+        QWidget* popover = list().unreadableExplanation();
+        ASSERT_TRUE(popover);
+        EXPECT_EQ(popover->findChild<QLabel*>("navigator.unreadableText")->text(), QString::fromUtf8(c.text));
+        EXPECT_TRUE(popover->findChild<QPushButton*>("navigator.unreadableReveal"));
+        QPushButton* update = popover->findChild<QPushButton*>("navigator.unreadableUpdate");
+        EXPECT_EQ(update != nullptr, c.update);
+        if (update) {
+            EXPECT_EQ(update->text(), "アップデートを確認");
+            EXPECT_TRUE(update->isDefault());
+        }
+        popover->close();
+        settleList();
+    }
+    EXPECT_EQ(boards.boardModel() ? boards.boardModel()->board().id : QUuid(), shown) << "no unreadable board opens";
+    AppUpdater::shared().setPending(AppUpdater::Pending::ready("2.0"));
+    EXPECT_EQ(FileListView::updateButtonTitle(), "再起動して更新");
+    AppUpdater::shared().setPending(std::nullopt);
 }
 
 } // namespace wexly::navigator_view_tests

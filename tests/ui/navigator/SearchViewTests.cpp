@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/navigator/SearchView.h"
 
+#include "domain/board/Board.h"
+#include "models/board/BoardModel.h"
 #include "models/navigator/ProjectSearchModel.h"
+#include "models/project/ProjectBoards.h"
 #include "models/project/EditorTabs.h"
 #include "models/project/ProjectModel.h"
 #include "models/project/ProjectModelSupport.h"
@@ -268,6 +271,178 @@ TEST_F(SearchViewTest, TogglesAndTheReplaceRow)
     EXPECT_TRUE(search().query().isEmpty());
     EXPECT_TRUE(view->field()->text().isEmpty());
     EXPECT_FALSE(search().isSearching());
+}
+
+BoardNode boardItem(NodeKind kind, const char* key, const QString& value)
+{
+    BoardNode node;
+    node.id = QUuid::createUuid();
+    node.kind = kind;
+    if (key)
+        node.props.insert(QString::fromLatin1(key), value);
+    return node;
+}
+
+BoardComment thread(const QStringList& texts, bool resolved = false)
+{
+    BoardComment comment;
+    comment.id = QUuid::createUuid();
+    for (const QString& text : texts)
+        comment.messages.append(BoardComment::Message{QUuid::createUuid(), Author{}, text, Date{}});
+    if (resolved)
+        comment.resolved = BoardComment::Resolution{Author{}, Date{}};
+    return comment;
+}
+
+TEST(SearchBoardHits, WhatIsFoundOnTheBoardAndHowItIsListed)
+{
+    Board board;
+    const BoardNode note = boardItem(NodeKind::note, "text", "Payment flow\nsecond line");
+    const BoardNode noteTitled = boardItem(NodeKind::note, "title", "Payment only in the title");
+    const BoardNode frame = boardItem(NodeKind::frame, "title", "The payments frame");
+    BoardNode frameText = boardItem(NodeKind::frame, "text", "payment in a frame's text");
+    const BoardNode table = boardItem(NodeKind::table, "text", "payment table");
+    BoardNode number = boardItem(NodeKind::note, nullptr, QString());
+    number.props.insert(QStringLiteral("text"), 42.0);
+    const BoardNode shape = boardItem(NodeKind::shape, "text", "PAYMENTS");
+    const BoardNode chart = boardItem(NodeKind::chart, "text", "payment chart");
+    for (const BoardNode& node : {note, noteTitled, frame, frameText, table, number, shape, chart})
+        board.nodes.append(node);
+    const BoardComment many = thread({"nothing", "the payment date", "payment again", "and payment"});
+    const BoardComment resolved = thread({"payment done"}, true);
+    board.comments = {thread({"unrelated"}), many, resolved};
+
+    const auto ids = [](const QList<SearchView::BoardHit>& hits) {
+        QList<QUuid> out;
+        for (const SearchView::BoardHit& hit : hits)
+            out.append(hit.id);
+        return out;
+    };
+    const QList<QUuid> byDefault{note.id, frame.id, table.id, shape.id, chart.id, many.id, resolved.id};
+    const struct {
+        const char* query;
+        ProjectSearch::Options options;
+        QList<QUuid> found;
+    } rows[] = {
+        {"payment", {}, byDefault},
+        {" \tpayment\u3000", {}, byDefault},
+        {"Payment", {true, false, false}, {note.id}},
+        {"pay", {false, true, false}, byDefault},
+        {"payment", {false, false, true}, {}},
+        {"   ", {}, {}},
+        {"", {}, {}},
+        {"frame's", {}, {}},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(ids(SearchView::boardHits(board, QString::fromUtf8(row.query), row.options)), row.found) << row.query;
+
+    const QList<SearchView::BoardHit> hits = SearchView::boardHits(board, "payment", {});
+    ASSERT_EQ(hits.size(), 7);
+    EXPECT_EQ(hits[0], (SearchView::BoardHit{note.id, "note.text", "Payment flow\nsecond line", false}));
+    EXPECT_EQ(hits[1].symbol, "rectangle.dashed");
+    EXPECT_EQ(hits[2].symbol, "tablecells");
+    EXPECT_EQ(hits[3].symbol, "square.on.circle");
+    EXPECT_EQ(hits[4].symbol, "square");
+    EXPECT_EQ(hits[5], (SearchView::BoardHit{many.id, "bubble.left", "the payment date", true}));
+
+    // 25 nodes and 10 threads: the nodes and the first five threads.
+    Board crowded;
+    QList<QUuid> expected;
+    for (int i = 0; i < 25; ++i) {
+        crowded.nodes.append(boardItem(NodeKind::note, "text", "hit"));
+        expected.append(crowded.nodes.at(i).id);
+    }
+    for (int i = 0; i < 10; ++i) {
+        crowded.comments.append(thread({"hit"}));
+        if (i < 5)
+            expected.append(crowded.comments.last().id);
+    }
+    EXPECT_EQ(ids(SearchView::boardHits(crowded, "hit", {})), expected);
+}
+
+TEST_F(SearchViewTest, TheBoardSectionListsTheShownBoardsHitsAndARowSelectsItsNode)
+{
+    delete view;
+    handle = &loaded();
+    search().setRoutine([](const QString&, const Options&, const QString&, const QHash<QString, QString>&,
+                           const ProjectSearch::Cancelled&) { return ProjectSearch::Result{}; });
+    BoardModel* boardModel = handle->boards().boardModel();
+    ASSERT_TRUE(boardModel);
+    BoardNode note = boardItem(NodeKind::note, "text", "two\nlines of compute");
+    note.frame = Rect{0, 0, 200, 100};
+    boardModel->act({BoardCommand::create(note)}, QStringLiteral("置く"));
+    const Board& board = boardModel->board();
+    view = new SearchView(search(), handle->tabs(), handle->layout(), &window, &handle->boards());
+    view->resize(280, 600);
+    view->show();
+    EXPECT_TRUE(view->boardSection()->isHidden());
+    QTest::keyClicks(view->field(), QStringLiteral("compute"));
+    ASSERT_EQ(view->shownBoardHits().size(), 1) << "before the file search's pause";
+    EXPECT_FALSE(view->boardSection()->isHidden());
+    EXPECT_EQ(view->findChild<QLabel*>("navigator.search.boardTitle")->text(), "ボード「" + board.name + "」の中");
+    EXPECT_EQ(view->findChild<QLabel*>("navigator.search.boardCount")->text(), "1");
+    runOut(clock, search());
+    EXPECT_EQ(view->status()->text(), "ファイルの中はなし");
+    auto* row = view->findChild<QAbstractButton*>("navigator.search.boardHit");
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->text(), "two lines of compute");
+    handle->layout().setSurface(Surface::editor);
+    row->click();
+    EXPECT_EQ(handle->layout().surface(), Surface::board);
+    EXPECT_EQ(boardModel->selection(), (QList<QUuid>{note.id}));
+
+    // A node gone from the board is no longer a hit.
+    boardModel->act({BoardCommand::delete_({note.id})}, QStringLiteral("消す"));
+    EXPECT_TRUE(view->shownBoardHits().isEmpty());
+    EXPECT_TRUE(view->boardSection()->isHidden());
+}
+
+TEST_F(SearchViewTest, BadBoardInputIsShownBoundedAndAsPlainText)
+{
+    delete view;
+    handle = &loaded();
+    BoardModel* boardModel = handle->boards().boardModel();
+    ASSERT_TRUE(boardModel);
+    // A note of a megabyte holding the query at its end, and a board name of 2,000 letters
+    // with a line break and a mark that reorders text.
+    QString huge(1 << 20, u'x');
+    huge += QStringLiteral("\u202Ecompute");
+    BoardNode note = boardItem(NodeKind::note, "text", huge);
+    note.frame = Rect{0, 0, 200, 100};
+    boardModel->act({BoardCommand::create(note)}, QStringLiteral("置く"));
+    const QString name = QString(2000, u'名') + QStringLiteral("\n\u202Eend");
+    handle->boards().renameBoard(boardModel->board().id, name);
+    ASSERT_TRUE(project_test::waitFor([&] { return handle->boards().boardModel() && handle->boards().boardModel()->board().name.size() > 100; }));
+    view = new SearchView(search(), handle->tabs(), handle->layout(), &window, &handle->boards());
+    search().setQuery(QStringLiteral("compute"));
+    ASSERT_EQ(view->shownBoardHits().size(), 1);
+    const QString title = view->findChild<QLabel*>("navigator.search.boardTitle")->text();
+    EXPECT_FALSE(title.contains(QChar(0x202E)));
+    EXPECT_FALSE(title.contains(u'\n'));
+    auto* row = view->findChild<QAbstractButton*>("navigator.search.boardHit");
+    ASSERT_TRUE(row);
+    EXPECT_LE(row->text().size(), 400);
+    EXPECT_FALSE(row->text().contains(QChar(0x202E)));
+
+    // 2,000 matches on one line of 100,000 letters: each excerpt keeps 24 letters before its match.
+    QString line;
+    for (int i = 0; i < 2000; ++i)
+        line += QString(49, u'a') + u'b';
+    for (int at : {49, 50 * 1000 + 49, 50 * 1999 + 49}) {
+        const QList<ExcerptRun> runs = SearchResultsView::highlighted(Match{"a.txt", 1, at + 1, line, {at, 1}});
+        EXPECT_EQ(runs[0].text.size(), at > 24 ? 25 : at) << at;
+        EXPECT_EQ(runs[1].text, "b");
+    }
+
+    // A query of 64 KiB, literal and as a pattern, finds nothing and shows no board section; a
+    // replacement of a megabyte is used whole.
+    const QString longQuery(64 * 1024, u'q');
+    for (const Options& options : {Options{}, Options{false, false, true}}) {
+        EXPECT_TRUE(ProjectSearch::search(longQuery, options, root, {}).files.isEmpty());
+        EXPECT_TRUE(SearchView::boardHits(boardModel->board(), longQuery, options).isEmpty());
+    }
+    const QString replacement(1 << 20, u'r');
+    EXPECT_EQ(ProjectSearch::replacementText(matchIn("size=1", "size"), "size", {}, replacement), replacement);
 }
 
 } // namespace wexly::search_view_tests

@@ -1,0 +1,275 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The search beside its peers in one run, on the same inputs:
+// - a keystroke's search of 200 files holding "compute" ten times each (2,000 matches, the
+//   total limit), alone and published with the first screen of its result rows painted,
+//   beside `rg -j1 -F` over
+//   the same tree and a QListView painting the same 2,000 lines;
+// - replace-all of those 2,000 matches in the 200 files, then every tab saved, beside
+//   `sed -i` over the same files;
+// - the board section's hits on a generated 10,000-node board, beside `rg -F` over that
+//   board's file.
+#include "domain/board/BoardFile.h"
+#include "models/navigator/ProjectSearchModel.h"
+#include "models/project/EditorTabs.h"
+#include "models/project/ProjectModel.h"
+#include "models/project/ProjectModelReplace.h"
+#include "models/settings/AppSettings.h"
+#include "services/platform/Preferences.h"
+#include "services/project/ProjectLocalStore.h"
+#include "services/platform/FakeClock.h"
+#include "services/search/ProjectSearch.h"
+#include "support/BoardJSONGenerator.h"
+#include "ui/navigator/SearchResultsView.h"
+#include "ui/navigator/SearchView.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDeadlineTimer>
+#include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
+#include <QtCore/QProcess>
+#include <QtCore/QStringListModel>
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
+#include <QtWidgets/QListView>
+
+#include <benchmark/benchmark.h>
+
+// The file's own namespace keeps its names apart in unity batches (see bench/CMakeLists.txt).
+namespace search_peers_bench {
+
+using namespace wexly;
+
+namespace {
+
+const QTemporaryDir& treeOf2000()
+{
+    static QTemporaryDir* dir = [] {
+        auto* made = new QTemporaryDir;
+        for (int f = 0; f < 200; ++f) {
+            QDir().mkpath(made->filePath(QStringLiteral("src/m%1").arg(f % 20)));
+            QFile file(made->filePath(QStringLiteral("src/m%1/file%2.py").arg(f % 20).arg(f)));
+            if (!file.open(QIODevice::WriteOnly))
+                continue;
+            for (int line = 0; line < 40; ++line)
+                file.write(line % 4 == 0 ? "    result = compute(values, index) + offset\n" : "    other = values[index] * 2\n");
+        }
+        return made;
+    }();
+    return *dir;
+}
+
+// Seconds of one run of the program, or none when it failed.
+std::optional<double> timedRun(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() > 1)
+        return std::nullopt;
+    (void)process.readAllStandardOutput();
+    return elapsed.nsecsElapsed() / 1e9;
+}
+
+void BM_SearchOf2000Matches(benchmark::State& state)
+{
+    const QString root = treeOf2000().path();
+    int total = 0;
+    for (auto _ : state) {
+        const ProjectSearch::Result result = ProjectSearch::search(QStringLiteral("compute"), {}, root, {});
+        total = result.total;
+        benchmark::DoNotOptimize(result);
+    }
+    state.counters["matches"] = total;
+}
+BENCHMARK(BM_SearchOf2000Matches)->Unit(benchmark::kMillisecond);
+
+// After the pause: the run on the pool, its publish and the result list's first screen painted.
+void BM_KeystrokeSearchPublishedAndPainted(benchmark::State& state)
+{
+    FakeClock clock;
+    SharedClockScope scope(clock);
+    ProjectSearchModel search(treeOf2000().path());
+    SearchResultsView results(search);
+    results.resize(280, 800);
+    QImage image(results.size(), QImage::Format_ARGB32_Premultiplied);
+    int total = 0;
+    for (auto _ : state) {
+        search.setQuery(state.iterations() % 2 ? QStringLiteral("compute") : QStringLiteral("Compute"));
+        search.schedule();
+        clock.advance(ProjectSearchModel::pauseMs);
+        const QDeadlineTimer deadline(30000);
+        while (search.isSearching() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        results.render(&image);
+        total = search.total();
+    }
+    state.counters["matches"] = total;
+}
+BENCHMARK(BM_KeystrokeSearchPublishedAndPainted)->Unit(benchmark::kMillisecond);
+
+void BM_PeerRipgrepOneThreadOf2000Matches(benchmark::State& state)
+{
+    const QString root = treeOf2000().path();
+    for (auto _ : state) {
+        const std::optional<double> seconds =
+            timedRun(QStringLiteral("rg"), {"-j1", "-F", "-i", "--no-config", "--line-number", "--column", "compute", root});
+        if (!seconds) {
+            state.SkipWithError("rg did not run");
+            return;
+        }
+        state.SetIterationTime(*seconds);
+    }
+}
+BENCHMARK(BM_PeerRipgrepOneThreadOf2000Matches)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_PeerListViewPaintsTheSame2000Lines(benchmark::State& state)
+{
+    const ProjectSearch::Result result = ProjectSearch::search(QStringLiteral("compute"), {}, treeOf2000().path(), {});
+    QStringList lines;
+    for (const ProjectSearch::FileMatches& file : result.files)
+        for (const ProjectSearch::Match& match : file.matches)
+            lines.append(QString::number(match.line) + u' ' + match.text);
+    QImage image(280, 800, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        QStringListModel model(lines);
+        QListView view;
+        view.setUniformItemSizes(true);
+        view.setModel(&model);
+        view.resize(image.size());
+        view.render(&image);
+        benchmark::DoNotOptimize(image.bits());
+    }
+    state.counters["lines"] = double(lines.size());
+}
+BENCHMARK(BM_PeerListViewPaintsTheSame2000Lines)->Unit(benchmark::kMillisecond);
+
+// The 200 files as the tree first holds them.
+QStringList writeTreeOf2000(const QString& root)
+{
+    QStringList paths;
+    for (int f = 0; f < 200; ++f) {
+        const QString path = QStringLiteral("%1/src/m%2/file%3.py").arg(root).arg(f % 20).arg(f);
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            for (int line = 0; line < 40; ++line)
+                file.write(line % 4 == 0 ? "    result = compute(values, index) + offset\n" : "    other = values[index] * 2\n");
+        paths.append(path);
+    }
+    return paths;
+}
+
+void BM_ReplaceAll2000MatchesIn200FilesSaved(benchmark::State& state)
+{
+    QTemporaryDir folder;
+    QTemporaryDir storeFolder;
+    MemoryPreferences preferences;
+    Preferences::setStandard(&preferences);
+    ProjectLocalStore::setRootOverride(storeFolder.path());
+    AppSettings settings(preferences);
+    {
+        const QString root = QDir(folder.path()).canonicalPath();
+        const QStringList paths = writeTreeOf2000(root);
+        Project project;
+        project.rootURL = root;
+        ProjectModel model(project, settings);
+        model.search().setQuery(QStringLiteral("compute"));
+        model.search().setReplacement(QStringLiteral("sum"));
+        for (auto _ : state) {
+            state.PauseTiming();
+            writeTreeOf2000(root);
+            QList<ProjectSearch::Match> all;
+            for (const ProjectSearch::FileMatches& file : ProjectSearch::search(QStringLiteral("compute"), {}, root, {}).files)
+                all += file.matches;
+            state.ResumeTiming();
+            replaceMatches(model, all);
+            if (!model.tabs().saveAll())
+                state.SkipWithError("save failed");
+            state.PauseTiming();
+            for (const QString& path : paths)
+                model.tabs().closeTab(path.mid(root.size() + 1));
+            QCoreApplication::processEvents();
+            state.ResumeTiming();
+        }
+    }
+    ProjectLocalStore::setRootOverride(std::nullopt);
+    Preferences::setStandard(nullptr);
+}
+BENCHMARK(BM_ReplaceAll2000MatchesIn200FilesSaved)->Unit(benchmark::kMillisecond);
+
+void BM_PeerSedInPlaceOverThe200Files(benchmark::State& state)
+{
+    QTemporaryDir folder;
+    const QStringList paths = writeTreeOf2000(folder.path());
+    for (auto _ : state) {
+        writeTreeOf2000(folder.path());
+        const std::optional<double> seconds = timedRun(QStringLiteral("sed"), QStringList{"-i", "s/compute/sum/g"} + paths);
+        if (!seconds) {
+            state.SkipWithError("sed did not run");
+            return;
+        }
+        state.SetIterationTime(*seconds);
+    }
+}
+BENCHMARK(BM_PeerSedInPlaceOverThe200Files)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+struct BoardOnDisk {
+    QTemporaryDir dir;
+    QString path;
+    Board board;
+};
+
+const BoardOnDisk& boardOf10000()
+{
+    static BoardOnDisk* made = [] {
+        auto* on = new BoardOnDisk;
+        const QByteArray bytes = bench::generateBoardFile(10000);
+        on->path = on->dir.filePath(QStringLiteral("board.json"));
+        QFile file(on->path);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(bytes);
+        if (auto board = readBoard(QByteArrayView(bytes)))
+            on->board = std::move(*board);
+        return on;
+    }();
+    return *made;
+}
+
+// "設計" fills the 30 rows early; a word on no node walks every node and thread.
+void boardHitsOf10000Nodes(benchmark::State& state, const QString& query)
+{
+    const Board& board = boardOf10000().board;
+    qsizetype hits = 0;
+    for (auto _ : state) {
+        const QList<SearchView::BoardHit> found = SearchView::boardHits(board, query, {});
+        hits = found.size();
+        benchmark::DoNotOptimize(found);
+    }
+    state.counters["nodes"] = double(board.nodes.size());
+    state.counters["hits"] = double(hits);
+}
+void BM_BoardHitsOf10000Nodes(benchmark::State& state) { boardHitsOf10000Nodes(state, QStringLiteral("設計")); }
+void BM_BoardHitsOf10000NodesNoneFound(benchmark::State& state) { boardHitsOf10000Nodes(state, QStringLiteral("存在しない語")); }
+BENCHMARK(BM_BoardHitsOf10000Nodes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BoardHitsOf10000NodesNoneFound)->Unit(benchmark::kMillisecond);
+
+void BM_PeerRipgrepOverTheBoardsFile(benchmark::State& state)
+{
+    const QString path = boardOf10000().path;
+    for (auto _ : state) {
+        const std::optional<double> seconds = timedRun(QStringLiteral("rg"), {"-F", "-i", "--no-config", "設計", path});
+        if (!seconds) {
+            state.SkipWithError("rg did not run");
+            return;
+        }
+        state.SetIterationTime(*seconds);
+    }
+}
+BENCHMARK(BM_PeerRipgrepOverTheBoardsFile)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+} // namespace search_peers_bench

@@ -1,0 +1,178 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/navigator/NavigatorSwitcher.h"
+
+#include "models/git/GitStatus.h"
+#include "models/git/SourceControlModel.h"
+#include "models/project/WindowLayout.h"
+#include "ui/design/HoverName.h"
+#include "ui/design/Theme.h"
+#include "ui/platform/SymbolIcon.h"
+
+#include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QHBoxLayout>
+
+namespace wexly {
+
+namespace {
+
+constexpr int pillHeight = 28;
+
+QString switcherName(NavigatorMode mode)
+{
+    switch (mode) {
+    case NavigatorMode::tree: return QStringLiteral("tree");
+    case NavigatorMode::search: return QStringLiteral("search");
+    case NavigatorMode::sourceControl: return QStringLiteral("sourceControl");
+    case NavigatorMode::references: return QStringLiteral("references");
+    case NavigatorMode::problems: return QStringLiteral("problems");
+    }
+    return {};
+}
+
+// One pill: the selection or hover fill, the symbol and, on source control, the badge.
+class PillButton final : public QAbstractButton {
+public:
+    PillButton(const NavigatorSwitcher::Pill& pill, WindowLayout& layout, std::function<std::optional<QString>()> badge,
+               QWidget* parent)
+        : QAbstractButton(parent), m_pill(pill), m_layout(layout), m_badge(std::move(badge))
+    {
+        setObjectName(QStringLiteral("navigator.switch.") + switcherName(pill.mode));
+        setFixedHeight(pillHeight);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        setFocusPolicy(Qt::NoFocus);
+        setAttribute(Qt::WA_Hover);
+        setCheckable(false);
+    }
+
+    QSize sizeHint() const override { return {40, pillHeight}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const bool current = m_layout.navigatorMode() == m_pill.mode;
+        if (current || underMouse()) {
+            QColor fill = Theme::resolve(Theme::ink(), this);
+            fill.setAlphaF(current ? 0.09 : 0.04);
+            QPainterPath shape;
+            shape.addRoundedRect(QRectF(rect()), 6, 6);
+            p.fillPath(shape, fill);
+        }
+        const QColor ink = Theme::resolve(current ? Theme::text() : Theme::text2(), this);
+        const QIcon icon = SymbolIcon::icon(QString::fromLatin1(m_pill.symbol), ink, 12.5);
+        const QRect symbol(width() / 2 - 8, height() / 2 - 8, 16, 16);
+        icon.paint(&p, symbol);
+        const std::optional<QString> badge = m_badge ? m_badge() : std::nullopt;
+        if (!badge)
+            return;
+        QFont font = Theme::font(8.5, QFont::Bold);
+        p.setFont(font);
+        const int textWidth = QFontMetrics(font).horizontalAdvance(*badge);
+        const QSizeF size(std::max(13.0, textWidth + 7.0), 13);
+        const QPointF corner(symbol.right() + 11 - size.width() / 2, symbol.top() - 6 - size.height() / 2);
+        const QRectF capsule(corner, size);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Theme::resolve(Theme::aiFill(), this));
+        p.drawRoundedRect(capsule, 6.5, 6.5);
+        p.setPen(Theme::resolve(Theme::onAI(), this));
+        p.drawText(capsule, Qt::AlignCenter, *badge);
+    }
+
+private:
+    NavigatorSwitcher::Pill m_pill;
+    WindowLayout& m_layout;
+    std::function<std::optional<QString>()> m_badge;
+};
+
+} // namespace
+
+const QList<NavigatorSwitcher::Pill>& NavigatorSwitcher::pills()
+{
+    static const QList<Pill> list{
+        {NavigatorMode::tree, "doc.on.doc", "ファイル", "ファイルとボード（⇧⌘E）"},
+        {NavigatorMode::search, "magnifyingglass", "検索", "検索（⇧⌘F）"},
+        {NavigatorMode::sourceControl, "arrow.triangle.branch", "ソース管理", "ソース管理（⌃⇧G）"},
+    };
+    return list;
+}
+
+std::optional<QString> NavigatorSwitcher::badge(NavigatorMode mode, bool isRepository,
+                                                const std::optional<GitRepository::Status>& status, int quickFiles)
+{
+    if (mode != NavigatorMode::sourceControl || !isRepository)
+        return std::nullopt;
+    const qsizetype n = status ? SourceControlModel::items(status).size() + status->conflicted.size() : quickFiles;
+    if (n < 1)
+        return std::nullopt;
+    return n < 100 ? QString::number(n) : QStringLiteral("99+");
+}
+
+NavigatorSwitcher::NavigatorSwitcher(WindowLayout& layout, GitStatus* git, SourceControlModel* sourceControl, QWidget* parent)
+    : QWidget(parent), m_layout(layout), m_git(git), m_sourceControl(sourceControl)
+{
+    setObjectName(QStringLiteral("navigator.switcher"));
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(8, 0, 8, 6);
+    row->setSpacing(2);
+    for (const Pill& pill : pills()) {
+        auto* button = new PillButton(pill, layout, [this, mode = pill.mode] { return mode == NavigatorMode::sourceControl ? badgeText() : std::nullopt; },
+                                      this);
+        HoverName::install(button, QString::fromUtf8(pill.help), HoverName::Edge::bottom);
+        button->setAccessibleName(QString::fromUtf8(pill.label));
+        connect(button, &QAbstractButton::clicked, this, [this, mode = pill.mode] { m_layout.toggleNavigator(mode); });
+        row->addWidget(button, 1);
+        m_pills.append(button);
+    }
+    const auto repaint = [this] {
+        for (QAbstractButton* pill : m_pills)
+            pill->update();
+    };
+    connect(&layout, &WindowLayout::navigatorModeChanged, this, repaint);
+    if (m_git) {
+        connect(m_git, &GitStatus::filesChanged, this, repaint);
+        connect(m_git, &GitStatus::isRepositoryChanged, this, repaint);
+        connect(m_git, &GitStatus::versionChanged, this, &NavigatorSwitcher::refreshSourceControl);
+    }
+    if (m_sourceControl)
+        connect(m_sourceControl, &SourceControlModel::statusChanged, this, repaint);
+}
+
+QAbstractButton* NavigatorSwitcher::pill(NavigatorMode mode) const
+{
+    for (qsizetype i = 0; i < pills().size(); ++i)
+        if (pills()[i].mode == mode)
+            return m_pills[i];
+    return nullptr;
+}
+
+std::optional<QString> NavigatorSwitcher::badgeText() const
+{
+    if (!m_git)
+        return std::nullopt;
+    static const std::optional<GitRepository::Status> none;
+    return badge(NavigatorMode::sourceControl, m_git->isRepository(), m_sourceControl ? m_sourceControl->status() : none,
+                 int(m_git->files().size()));
+}
+
+void NavigatorSwitcher::refreshSourceControl()
+{
+    if (m_git && m_sourceControl && m_git->isRepository() && isVisible())
+        m_sourceControl->refresh(false);
+}
+
+void NavigatorSwitcher::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    refreshSourceControl();
+}
+
+void NavigatorSwitcher::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.fillRect(QRect(0, height() - 1, width(), 1), Theme::resolve(Theme::line(), this));
+}
+
+} // namespace wexly
