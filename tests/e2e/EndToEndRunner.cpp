@@ -4936,6 +4936,63 @@ const QList<Case>& cases()
              return unless(becomes([&] { return propOnDisk(w, 1, "view").toString() == "table"; }),
                            "Ctrl+Z did not switch the view back: " + boardText(w));
          }},
+        {"review-bar-reverts-the-agents-notes-unless-one-was-dragged", writeAgentScript,
+         {"--project", "{project}", "--agent-script", "{work}/agent.json", "--script",
+          "openPanels,where:canvas,watchViewport,where:composer.input,where:board.reviewRevert,"
+          "where:board.reviewAcknowledge"},
+         [](const Work& w) { return unless(emptyBoardOnDisk(w) && whereIs(w, "composer.input"), "no composer on screen"); },
+         300,
+         [](const Work& w) {
+             if (const QString failed = sendRequest(w, QStringLiteral("place two notes")); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return boardFileHolds(w, {QStringLiteral("ひとつめの付箋"), QStringLiteral("ふたつめの付箋")}); }))
+                 return QStringLiteral("the scripted reply put no notes into the board file");
+             if (!waitForPlace(w, QStringLiteral("board.reviewRevert")))
+                 return QStringLiteral("the review bar offers no revert for the agent's notes");
+             const std::optional<QRect> acknowledge = waitForPlace(w, QStringLiteral("board.reviewAcknowledge"));
+             const std::optional<View> v = viewport(w);
+             if (!acknowledge || !v)
+                 return QStringLiteral("no acknowledge button or no canvas place");
+             // The empty project's board is its first, whatever its file is named.
+             const auto firstFrame = [&]() -> std::optional<QRectF> {
+                 QDirIterator files(w.project + QStringLiteral("/.tessary/boards"), {QStringLiteral("*.json")}, QDir::Files);
+                 QJsonArray nodes;
+                 while (files.hasNext() && nodes.isEmpty())
+                     nodes = QJsonDocument::fromJson(readAll(files.next())).object().value("nodes").toArray();
+                 for (const QJsonValue& value : std::as_const(nodes)) {
+                     const QJsonObject node = value.toObject();
+                     if (node.value("props").toObject().value("text").toString() != QStringLiteral("ひとつめの付箋"))
+                         continue;
+                     const QJsonArray frame = node.value("frame").toArray();
+                     const QJsonArray origin = frame.at(0).toArray(), size = frame.at(1).toArray();
+                     return QRectF(origin.at(0).toDouble(), origin.at(1).toDouble(), size.at(0).toDouble(),
+                                   size.at(1).toDouble());
+                 }
+                 return std::nullopt;
+             };
+             const std::optional<QRectF> placed = firstFrame();
+             if (!placed)
+                 return QStringLiteral("the first note is not in the board file");
+             // The person drags one note: the bar loses its revert button and grows narrower.
+             const QPoint from = v->at(placed->center().x(), placed->center().y());
+             if (!focusProject(w) || !pressAndCarry(from, from + QPoint(0, 120)) || !releaseButton())
+                 return QStringLiteral("xdotool could not drag the note");
+             if (!becomes([&] { return firstFrame() && firstFrame()->y() > placed->y(); }))
+                 return QStringLiteral("the drag did not move the note in the board file");
+             if (!becomes([&] { return whereIs(w, QStringLiteral("board.reviewAcknowledge")) != acknowledge; }))
+                 return QStringLiteral("the review bar kept its revert button after the person's drag");
+             // Undoing the drag makes the agent's work untouched again: revert comes back.
+             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+z")}); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return firstFrame() == placed; }))
+                 return QStringLiteral("Ctrl+Z did not take the drag back");
+             if (!becomes([&] { return whereIs(w, QStringLiteral("board.reviewAcknowledge")) == acknowledge; }))
+                 return QStringLiteral("the revert button did not come back after the undo");
+             const std::optional<QRect> revert = waitForPlace(w, QStringLiteral("board.reviewRevert"));
+             if (!revert || !clickAt(revert->center()))
+                 return QStringLiteral("could not click the revert button");
+             return unless(becomes([&] { return emptyBoardOnDisk(w); }), "the revert left the agent's notes in the board file");
+         }},
     };
     return table;
 }

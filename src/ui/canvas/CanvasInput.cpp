@@ -101,7 +101,7 @@ void CanvasInput::attachBoard()
     connect(board, &BoardModel::viewportChanged, context, [this] { settleRenderScale(); });
     connect(board, &BoardModel::focusRequestChanged, context, [board] {
         if (!board->focusRequest().isEmpty())
-            board->select(board->focusRequest());
+            board->selectShown(board->focusRequest());
     });
     if (CanvasInteraction* interaction = board->interaction()) {
         connect(interaction, &CanvasInteraction::pointerChanged, context, [this] { applyCursor(); });
