@@ -4936,6 +4936,90 @@ const QList<Case>& cases()
              return unless(becomes([&] { return propOnDisk(w, 1, "view").toString() == "table"; }),
                            "Ctrl+Z did not switch the view back: " + boardText(w));
          }},
+        {"agents-question-and-action-answered-from-the-canvas-after-the-pin-brings-them-near",
+         [](const Work& w) {
+             QFile file(w.root + QStringLiteral("/agent.json"));
+             if (!file.open(QIODevice::WriteOnly))
+                 return;
+             file.write(R"([
+  [{"text": "聞きます。"},
+   {"tool": "create_nodes", "id": "t1",
+    "input": {"items": [{"kind": "question", "x": 40, "y": 40, "props": {"text": "進めますか", "form": "yesno"}},
+                        {"kind": "action", "x": 40, "y": 200, "props": {"text": "テストを足す", "prompt": "テストを書いて"}}]}}],
+  [{"text": "置きました。"}]
+])");
+         },
+         {"--project", "{project}", "--agent-script", "{work}/agent.json", "--script",
+          "openPanels,where:canvas,watchViewport,where:composer.input,where:askGroupPin,where:askCommentPin,where:askView"},
+         [](const Work& w) { return unless(emptyBoardOnDisk(w) && whereIs(w, "composer.input"), "no composer on screen"); },
+         300,
+         [](const Work& w) {
+             if (const QString failed = sendRequest(w, QStringLiteral("ask me")); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return boardFileHolds(w, {QStringLiteral("進めますか"), QStringLiteral("テストを足す")}); }))
+                 return QStringLiteral("the scripted reply put no question and action into the board file");
+             const auto frameOf = [&](const QString& text) -> std::optional<QRectF> {
+                 QDirIterator files(w.project + QStringLiteral("/.tessary/boards"), {QStringLiteral("*.json")}, QDir::Files);
+                 while (files.hasNext()) {
+                     for (const QJsonValue& value : QJsonDocument::fromJson(readAll(files.next())).object().value("nodes").toArray()) {
+                         const QJsonObject node = value.toObject();
+                         if (node.value("props").toObject().value("text").toString() != text)
+                             continue;
+                         const QJsonArray frame = node.value("frame").toArray();
+                         const QJsonArray origin = frame.at(0).toArray(), size = frame.at(1).toArray();
+                         return QRectF(origin.at(0).toDouble(), origin.at(1).toDouble(), size.at(0).toDouble(),
+                                       size.at(1).toDouble());
+                     }
+                 }
+                 return std::nullopt;
+             };
+             const std::optional<QRectF> question = frameOf(QStringLiteral("進めますか"));
+             const std::optional<QRectF> action = frameOf(QStringLiteral("テストを足す"));
+             std::optional<View> v = viewport(w);
+             if (!question || !action || !v || !focusProject(w))
+                 return QStringLiteral("no frames of the asks or no canvas place");
+             // Ctrl+wheel out over the asks until they share one pin with their count.
+             moveTo(v->at(question->center().x(), question->center().y()));
+             QThread::msleep(200);
+             const auto counted = [&] {
+                 return lastLogLine(w, QStringLiteral("[shows] askGroupPin")).contains(QStringLiteral("2"));
+             };
+             for (int i = 0; i < 80 && !counted(); ++i) {
+                 xdotool({QStringLiteral("keydown"), QStringLiteral("ctrl"), QStringLiteral("click"), QStringLiteral("5"),
+                          QStringLiteral("keyup"), QStringLiteral("ctrl")});
+                 QThread::msleep(150);
+             }
+             if (!becomes(counted))
+                 return "zooming out showed no pin counting both asks: " + lastLogLine(w, QStringLiteral("[shows] askGroupPin"));
+             const std::optional<QRect> pin = waitForPlace(w, QStringLiteral("askGroupPin"));
+             if (!pin)
+                 return QStringLiteral("the counting pin has no place");
+             // The zoom must settle before a press counts.
+             QThread::msleep(600);
+             if (!clickAt(pin->center()))
+                 return QStringLiteral("could not click the pin");
+             if (!becomes([&] { return viewport(w) && viewport(w)->scale > 0.9; }))
+                 return QStringLiteral("the pin did not bring the asks near");
+             QThread::msleep(800);
+             v = viewport(w);
+             // The agent's question stands as a comment pin: its popover holds the question.
+             const std::optional<QRect> commentPin = waitForPlace(w, QStringLiteral("askCommentPin"));
+             if (!commentPin || !clickAt(commentPin->center()))
+                 return QStringLiteral("the agent's question shows no pin to open");
+             const std::optional<QRect> asked = waitForPlace(w, QStringLiteral("askView"));
+             if (!asked)
+                 return QStringLiteral("the question's pin opened no popover");
+             // "はい", the first of the two buttons under the question's one line.
+             if (!clickAt(asked->topLeft() + QPoint(34 + 20, 36 + 18 + 8 + 14)))
+                 return QStringLiteral("could not click はい");
+             if (!becomes([&] { return boardFileHolds(w, {QStringLiteral("\"answer\": \"はい\"")}); }))
+                 return "はい in the popover recorded no answer: " + boardText(w);
+             // The action's button along its top.
+             if (!clickAt(v->at(action->x() + 100, action->y() + 26)))
+                 return QStringLiteral("could not click the action");
+             return unless(becomes([&] { return boardFileHolds(w, {QStringLiteral("\"answer\": \"テストを書いて\"")}); }),
+                           "pressing the action recorded no request: " + boardText(w));
+         }},
         {"review-bar-reverts-the-agents-notes-unless-one-was-dragged", writeAgentScript,
          {"--project", "{project}", "--agent-script", "{work}/agent.json", "--script",
           "openPanels,where:canvas,watchViewport,where:composer.input,where:board.reviewRevert,"

@@ -45,6 +45,7 @@ void placeCentred(QWidget* widget, QPointF centre)
 
 AskGroupPin::AskGroupPin(BoardModel& board, QWidget* parent) : QAbstractButton(parent), m_board(board)
 {
+    setObjectName(QStringLiteral("askGroupPin"));
     setFocusPolicy(Qt::NoFocus);
     setCursor(Qt::PointingHandCursor);
     connect(this, &QAbstractButton::clicked, this, [this] { m_board.focus(m_group.ids); });
@@ -64,6 +65,8 @@ void AskGroupPin::setGroup(const AskPins::Group& group)
     else
         HoverName::install(this, name, HoverName::Edge::top);
     setAccessibleName(name);
+    // The count it paints, as its text for whoever reads the button.
+    setText(m_group.ids.size() >= 2 ? QString::number(m_group.ids.size()) : QString());
     updateGeometry();
     update();
 }
@@ -117,6 +120,7 @@ void AskGroupPin::paintEvent(QPaintEvent*)
 AskCommentPin::AskCommentPin(BoardModel& board, const QUuid& id, QWidget* parent)
     : QAbstractButton(parent), m_board(board), m_id(id)
 {
+    setObjectName(QStringLiteral("askCommentPin"));
     setFocusPolicy(Qt::NoFocus);
     setCursor(Qt::PointingHandCursor);
     connect(this, &QAbstractButton::clicked, this, [this] {

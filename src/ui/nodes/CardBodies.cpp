@@ -352,6 +352,9 @@ void NodeBodies::fileCard(const NodeBody& body)
 void NodeBodies::question(const NodeBody& body)
 {
     const BoardNode& node = body.state.node();
+    // A question shown in comment style is its pin alone.
+    if (node.kind == NodeKind::question && Asks::isComment(node.props))
+        return;
     const Size size{body.rect.width(), body.rect.height()};
     AskViewLayout layout;
     if (!body.showsText) {
