@@ -3,6 +3,7 @@
 // canvas and in the popover, and how long a take-back's notice stays.
 #include "domain/asks/AskTexts.h"
 #include "models/board/BoardModelAsks.h"
+#include "models/board/CanvasInteraction.h"
 #include "services/platform/FakeClock.h"
 #include "ui/asks/AskLook.h"
 #include "ui/asks/AskPinsLayer.h"
@@ -449,6 +450,32 @@ TEST_F(AskCanvasTest, TheAnswerFieldTakesTypedTextAndReturnAnswers)
     EXPECT_EQ(node().props.value(QStringLiteral("answer"))->string(), QStringLiteral("速いから"));
     EXPECT_FALSE(shown().state(askID())->isLive());
     EXPECT_TRUE(AskViewHost::of(shown()).state(askID()).draft.isEmpty());
+}
+
+TEST_F(AskCanvasTest, ANewQuestionsTextIsWrittenInPlaceAndBlanksAreNotStored)
+{
+    place(NodeKind::question, props({}), Author::human(QStringLiteral("私")));
+    CanvasInteraction& interaction = *shown().interaction();
+    interaction.beginEditing(askID());
+    turn();
+    AskTextField* field = AskViewHost::of(shown()).field();
+    ASSERT_TRUE(field);
+    EXPECT_EQ(field->placeholderText(), QStringLiteral("問いを書く"));
+    type(field, QStringLiteral("   "));
+    interaction.endEditing();
+    turn();
+    EXPECT_EQ(node().text(), QString());
+    EXPECT_TRUE(shownLayout().texts().contains(QStringLiteral("問い")));
+
+    interaction.beginEditing(askID());
+    turn();
+    field = AskViewHost::of(shown()).field();
+    ASSERT_TRUE(field);
+    type(field, QStringLiteral("  いつ出す "));
+    QTest::keyClick(field, Qt::Key_Return);
+    turn();
+    EXPECT_EQ(node().text(), QStringLiteral("いつ出す"));
+    EXPECT_FALSE(interaction.editingID());
 }
 
 TEST_F(AskCanvasTest, ATakeBacksNoticeStaysFiveSecondsAndANewerOneKeepsItsOwnFive)
