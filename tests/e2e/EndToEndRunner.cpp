@@ -4944,8 +4944,9 @@ const QList<Case>& cases()
              file.write(R"([
   [{"text": "聞きます。"},
    {"tool": "create_nodes", "id": "t1",
-    "input": {"items": [{"kind": "question", "x": 40, "y": 40, "props": {"text": "進めますか", "form": "yesno"}},
-                        {"kind": "action", "x": 40, "y": 200, "props": {"text": "テストを足す", "prompt": "テストを書いて"}}]}}],
+    "input": {"items": [{"kind": "question", "x": 40, "y": 40, "props": {"text": "進めますか", "form": "yesno", "display": "inline"}},
+                        {"kind": "action", "x": 40, "y": 200, "props": {"text": "テストを足す", "prompt": "テストを書いて"}},
+                        {"kind": "question", "x": 400, "y": 40, "props": {"text": "どちらの色", "options": "赤|青"}}]}}],
   [{"text": "置きました。"}]
 ])");
          },
@@ -4982,9 +4983,10 @@ const QList<Case>& cases()
              moveTo(v->at(question->center().x(), question->center().y()));
              QThread::msleep(200);
              const auto counted = [&] {
-                 return lastLogLine(w, QStringLiteral("[shows] askGroupPin")).contains(QStringLiteral("2"));
+                 return lastLogLine(w, QStringLiteral("[shows] askGroupPin")).trimmed().endsWith(QStringLiteral("askGroupPin 2"));
              };
-             for (int i = 0; i < 80 && !counted(); ++i) {
+             // Down to the smallest zoom if need be, however slowly the wheel steps arrive.
+             for (int i = 0; i < 240 && !counted() && (!viewport(w) || viewport(w)->scale > 0.051); ++i) {
                  xdotool({QStringLiteral("keydown"), QStringLiteral("ctrl"), QStringLiteral("click"), QStringLiteral("5"),
                           QStringLiteral("keyup"), QStringLiteral("ctrl")});
                  QThread::msleep(150);
@@ -5002,23 +5004,29 @@ const QList<Case>& cases()
                  return QStringLiteral("the pin did not bring the asks near");
              QThread::msleep(800);
              v = viewport(w);
-             // The agent's question stands as a comment pin: its popover holds the question.
-             const std::optional<QRect> commentPin = waitForPlace(w, QStringLiteral("askCommentPin"));
-             if (!commentPin || !clickAt(commentPin->center()))
-                 return QStringLiteral("the agent's question shows no pin to open");
-             const std::optional<QRect> asked = waitForPlace(w, QStringLiteral("askView"));
-             if (!asked)
-                 return QStringLiteral("the question's pin opened no popover");
-             // "はい", the first of the two buttons under the question's one line.
-             if (!clickAt(asked->topLeft() + QPoint(34 + 20, 36 + 18 + 8 + 14)))
+             // "はい", the first of the yes-or-no question's two buttons under its one line.
+             if (!clickAt(v->at(question->x() + 34 + 20, question->y() + 36 + 18 + 8 + 14)))
                  return QStringLiteral("could not click はい");
              if (!becomes([&] { return boardFileHolds(w, {QStringLiteral("\"answer\": \"はい\"")}); }))
-                 return "はい in the popover recorded no answer: " + boardText(w);
+                 return "はい on the canvas recorded no answer: " + boardText(w);
              // The action's button along its top.
              if (!clickAt(v->at(action->x() + 100, action->y() + 26)))
                  return QStringLiteral("could not click the action");
-             return unless(becomes([&] { return boardFileHolds(w, {QStringLiteral("\"answer\": \"テストを書いて\"")}); }),
-                           "pressing the action recorded no request: " + boardText(w));
+             if (!becomes([&] { return boardFileHolds(w, {QStringLiteral("\"answer\": \"テストを書いて\"")}); }))
+                 return "pressing the action recorded no request: " + boardText(w);
+             // The agent's other question stands as a comment pin: its popover holds the question.
+             QThread::msleep(400);
+             const std::optional<QRect> commentPin = waitForPlace(w, QStringLiteral("askCommentPin"));
+             if (!commentPin || !clickAt(commentPin->center()))
+                 return QStringLiteral("the agent's comment-style question shows no pin to open");
+             const std::optional<QRect> asked = waitForPlace(w, QStringLiteral("askView"));
+             if (!asked)
+                 return QStringLiteral("the question's pin opened no popover");
+             // "赤", the first option's row under the question's one line.
+             if (!clickAt(asked->topLeft() + QPoint(34 + 40, 36 + 18 + 8 + 14)))
+                 return QStringLiteral("could not click 赤");
+             return unless(becomes([&] { return boardFileHolds(w, {QStringLiteral("\"answer\": \"赤\"")}); }),
+                           "赤 in the popover recorded no answer: " + boardText(w));
          }},
         {"review-bar-reverts-the-agents-notes-unless-one-was-dragged", writeAgentScript,
          {"--project", "{project}", "--agent-script", "{work}/agent.json", "--script",
