@@ -3359,7 +3359,13 @@ const QList<Case>& cases()
          }},
         {"comment-tool-posts-replies-moves-and-resolves",
          board({{1, {300, 300, 180, 96}, {{"text", "一"}}}, {2, {700, 300, 180, 96}, {{"text", "二"}}}}),
-         chromeArguments({QStringLiteral("commentInput"), QStringLiteral("commentResolve")}), canvasShown, 300,
+         [] {
+             // A stand-in window shortcut on the keys the composer posts with.
+             QStringList arguments = chromeArguments({QStringLiteral("commentInput"), QStringLiteral("commentResolve")});
+             arguments.last() += QStringLiteral(",catchShortcut:Ctrl+Return");
+             return arguments;
+         }(),
+         canvasShown, 300,
          [](const Work& w) {
              const View v = *viewport(w);
              if (!focusProject(w))
@@ -3388,6 +3394,11 @@ const QList<Case>& cases()
                  return failed;
              if (!becomes([&] { return messages().at(0).toObject().value("text").toString() == QStringLiteral("確認して"); }))
                  return "no posted thread on disk: " + QString::fromUtf8(QJsonDocument(thread()).toJson(QJsonDocument::Compact));
+             // A window shortcut of Ctrl+Return stands by: the composer took the keys first.
+             if (lastLogLine(w, QStringLiteral("[shortcut] ")).contains(QStringLiteral("taken")))
+                 return QStringLiteral("a window shortcut took Ctrl+Return from the composer");
+             if (lastLogLine(w, QStringLiteral("[shortcut] Ctrl+Return ready")).isEmpty())
+                 return QStringLiteral("no stand-in shortcut stood by to take Ctrl+Return");
              if (countOnDisk(w, "nodes") != 2)
                  return QStringLiteral("a key typed into the composer deleted a note");
              if (thread().value("target").toString() != nodeID(1) || thread().value("intent").toString() != u"question")
