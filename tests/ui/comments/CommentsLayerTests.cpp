@@ -222,6 +222,37 @@ TEST_F(CommentsLayerTest, PinsExistOnlyNearTheVisibleArea)
     EXPECT_TRUE(pinOf(far));
 }
 
+TEST_F(CommentsLayerTest, OnlyTheBubbleTakesThePointerTheRestOfThePinsWidgetIsTheCanvas)
+{
+    const QUuid t = addThread({150, 150}, 1);
+    turn();
+    CommentPin* pin = pinOf(t);
+    ASSERT_TRUE(pin);
+    const QRectF box(CommentPin::margin, pin->height() - CommentPin::margin - 28, 28, 28);
+    struct Case {
+        const char* name;
+        QPointF at;
+        bool inside;
+    };
+    const QList<Case> cases = {
+        {"the middle", box.center(), true},
+        {"the tip's near-square corner", box.bottomLeft() + QPointF(1, -1), true},
+        {"the round top-right corner's outside", box.topRight() + QPointF(-1, 1), false},
+        {"the margin", QPointF(2, 2), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(pin->inRegion(c.at), c.inside);
+    }
+    // A click in the margin opens nothing; one on the bubble opens the card.
+    QTest::mouseClick(pin, Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
+    turn();
+    EXPECT_FALSE(shown().comments().openCommentID());
+    QTest::mouseClick(pin, Qt::LeftButton, Qt::NoModifier, box.center().toPoint());
+    turn();
+    EXPECT_EQ(shown().comments().openCommentID(), t);
+}
+
 TEST_F(CommentsLayerTest, DraggingAPinMovesTheThreadByTheTranslationOverTheScale)
 {
     const QUuid t = addThread({150, 150}, 1);
