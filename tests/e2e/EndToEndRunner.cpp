@@ -3456,7 +3456,13 @@ const QList<Case>& cases()
          }},
         {"comment-tool-posts-replies-moves-and-resolves",
          board({{1, {300, 300, 180, 96}, {{"text", "一"}}}, {2, {700, 300, 180, 96}, {{"text", "二"}}}}),
-         chromeArguments({QStringLiteral("commentInput"), QStringLiteral("commentResolve")}), canvasShown, 300,
+         [] {
+             // A stand-in window shortcut on the keys the composer posts with.
+             QStringList arguments = chromeArguments({QStringLiteral("commentInput"), QStringLiteral("commentResolve")});
+             arguments.last() += QStringLiteral(",catchShortcut:Ctrl+Return");
+             return arguments;
+         }(),
+         canvasShown, 300,
          [](const Work& w) {
              const View v = *viewport(w);
              if (!focusProject(w))
@@ -3483,6 +3489,11 @@ const QList<Case>& cases()
                  return failed;
              if (!becomes([&] { return messages().at(0).toObject().value("text").toString() == QStringLiteral("確認して"); }))
                  return "no posted thread on disk: " + QString::fromUtf8(QJsonDocument(thread()).toJson(QJsonDocument::Compact));
+             // A window shortcut of Ctrl+Return stands by: the composer took the keys first.
+             if (lastLogLine(w, QStringLiteral("[shortcut] ")).contains(QStringLiteral("taken")))
+                 return QStringLiteral("a window shortcut took Ctrl+Return from the composer");
+             if (lastLogLine(w, QStringLiteral("[shortcut] Ctrl+Return ready")).isEmpty())
+                 return QStringLiteral("no stand-in shortcut stood by to take Ctrl+Return");
              if (countOnDisk(w, "nodes") != 2)
                  return QStringLiteral("a key typed into the composer deleted a note");
              if (thread().value("target").toString() != nodeID(1) || thread().value("intent").toString() != u"question")
@@ -5357,6 +5368,155 @@ const QList<Case>& cases()
              if (!becomes([&] { return shownBy(w, QStringLiteral("navigator.board.計画")) == u"selected"; }))
                  return QStringLiteral("the renamed board 計画 is not listed open");
              return unless(becomes([&] { return boardFileHolds(w, {QStringLiteral("計画")}); }), "no board file is named 計画");
+         }},
+        {"agents-question-and-action-answered-from-the-canvas-after-the-pin-brings-them-near",
+         [](const Work& w) {
+             QFile file(w.root + QStringLiteral("/agent.json"));
+             if (!file.open(QIODevice::WriteOnly))
+                 return;
+             file.write(R"([
+  [{"text": "聞きます。"},
+   {"tool": "create_nodes", "id": "t1",
+    "input": {"items": [{"kind": "question", "x": 40, "y": 40, "props": {"text": "進めますか", "form": "yesno", "display": "inline"}},
+                        {"kind": "action", "x": 40, "y": 200, "props": {"text": "テストを足す", "prompt": "テストを書いて"}},
+                        {"kind": "question", "x": 400, "y": 40, "props": {"text": "どちらの色", "options": "赤|青"}}]}}],
+  [{"text": "置きました。"}]
+])");
+         },
+         {"--project", "{project}", "--agent-script", "{work}/agent.json", "--script",
+          "openPanels,where:canvas,watchViewport,where:composer.input,where:askGroupPin,where:askCommentPin,where:askView"},
+         [](const Work& w) { return unless(emptyBoardOnDisk(w) && whereIs(w, "composer.input"), "no composer on screen"); },
+         300,
+         [](const Work& w) {
+             if (const QString failed = sendRequest(w, QStringLiteral("ask me")); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return boardFileHolds(w, {QStringLiteral("進めますか"), QStringLiteral("テストを足す")}); }))
+                 return QStringLiteral("the scripted reply put no question and action into the board file");
+             const auto frameOf = [&](const QString& text) -> std::optional<QRectF> {
+                 QDirIterator files(w.project + QStringLiteral("/.tessary/boards"), {QStringLiteral("*.json")}, QDir::Files);
+                 while (files.hasNext()) {
+                     for (const QJsonValue& value : QJsonDocument::fromJson(readAll(files.next())).object().value("nodes").toArray()) {
+                         const QJsonObject node = value.toObject();
+                         if (node.value("props").toObject().value("text").toString() != text)
+                             continue;
+                         const QJsonArray frame = node.value("frame").toArray();
+                         const QJsonArray origin = frame.at(0).toArray(), size = frame.at(1).toArray();
+                         return QRectF(origin.at(0).toDouble(), origin.at(1).toDouble(), size.at(0).toDouble(),
+                                       size.at(1).toDouble());
+                     }
+                 }
+                 return std::nullopt;
+             };
+             const std::optional<QRectF> question = frameOf(QStringLiteral("進めますか"));
+             const std::optional<QRectF> action = frameOf(QStringLiteral("テストを足す"));
+             std::optional<View> v = viewport(w);
+             if (!question || !action || !v || !focusProject(w))
+                 return QStringLiteral("no frames of the asks or no canvas place");
+             // Ctrl+wheel out over the asks until they share one pin with their count.
+             moveTo(v->at(question->center().x(), question->center().y()));
+             QThread::msleep(200);
+             const auto counted = [&] {
+                 return lastLogLine(w, QStringLiteral("[shows] askGroupPin")).trimmed().endsWith(QStringLiteral("askGroupPin 2"));
+             };
+             // Down to the smallest zoom if need be, however slowly the wheel steps arrive.
+             for (int i = 0; i < 240 && !counted() && (!viewport(w) || viewport(w)->scale > 0.051); ++i) {
+                 xdotool({QStringLiteral("keydown"), QStringLiteral("ctrl"), QStringLiteral("click"), QStringLiteral("5"),
+                          QStringLiteral("keyup"), QStringLiteral("ctrl")});
+                 QThread::msleep(150);
+             }
+             if (!becomes(counted))
+                 return "zooming out showed no pin counting both asks: " + lastLogLine(w, QStringLiteral("[shows] askGroupPin"));
+             const std::optional<QRect> pin = waitForPlace(w, QStringLiteral("askGroupPin"));
+             if (!pin)
+                 return QStringLiteral("the counting pin has no place");
+             // The zoom must settle before a press counts.
+             QThread::msleep(600);
+             if (!clickAt(pin->center()))
+                 return QStringLiteral("could not click the pin");
+             if (!becomes([&] { return viewport(w) && viewport(w)->scale > 0.9; }))
+                 return QStringLiteral("the pin did not bring the asks near");
+             QThread::msleep(800);
+             v = viewport(w);
+             // "はい", the first of the yes-or-no question's two buttons under its one line.
+             if (!clickAt(v->at(question->x() + 34 + 20, question->y() + 36 + 18 + 8 + 14)))
+                 return QStringLiteral("could not click はい");
+             if (!becomes([&] { return boardFileHolds(w, {QStringLiteral("\"answer\": \"はい\"")}); }))
+                 return "はい on the canvas recorded no answer: " + boardText(w);
+             // The action's button along its top.
+             if (!clickAt(v->at(action->x() + 100, action->y() + 26)))
+                 return QStringLiteral("could not click the action");
+             if (!becomes([&] { return boardFileHolds(w, {QStringLiteral("\"answer\": \"テストを書いて\"")}); }))
+                 return "pressing the action recorded no request: " + boardText(w);
+             // The agent's other question stands as a comment pin: its popover holds the question.
+             QThread::msleep(400);
+             const std::optional<QRect> commentPin = waitForPlace(w, QStringLiteral("askCommentPin"));
+             if (!commentPin || !clickAt(commentPin->center()))
+                 return QStringLiteral("the agent's comment-style question shows no pin to open");
+             const std::optional<QRect> asked = waitForPlace(w, QStringLiteral("askView"));
+             if (!asked)
+                 return QStringLiteral("the question's pin opened no popover");
+             // "赤", the first option's row under the question's one line.
+             if (!clickAt(asked->topLeft() + QPoint(34 + 40, 36 + 18 + 8 + 14)))
+                 return QStringLiteral("could not click 赤");
+             return unless(becomes([&] { return boardFileHolds(w, {QStringLiteral("\"answer\": \"赤\"")}); }),
+                           "赤 in the popover recorded no answer: " + boardText(w));
+         }},
+        {"review-bar-reverts-the-agents-notes-unless-one-was-dragged", writeAgentScript,
+         {"--project", "{project}", "--agent-script", "{work}/agent.json", "--script",
+          "openPanels,where:canvas,watchViewport,where:composer.input,where:board.reviewRevert,"
+          "where:board.reviewAcknowledge"},
+         [](const Work& w) { return unless(emptyBoardOnDisk(w) && whereIs(w, "composer.input"), "no composer on screen"); },
+         300,
+         [](const Work& w) {
+             if (const QString failed = sendRequest(w, QStringLiteral("place two notes")); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return boardFileHolds(w, {QStringLiteral("ひとつめの付箋"), QStringLiteral("ふたつめの付箋")}); }))
+                 return QStringLiteral("the scripted reply put no notes into the board file");
+             if (!waitForPlace(w, QStringLiteral("board.reviewRevert")))
+                 return QStringLiteral("the review bar offers no revert for the agent's notes");
+             const std::optional<QRect> acknowledge = waitForPlace(w, QStringLiteral("board.reviewAcknowledge"));
+             const std::optional<View> v = viewport(w);
+             if (!acknowledge || !v)
+                 return QStringLiteral("no acknowledge button or no canvas place");
+             // The empty project's board is its first, whatever its file is named.
+             const auto firstFrame = [&]() -> std::optional<QRectF> {
+                 QDirIterator files(w.project + QStringLiteral("/.tessary/boards"), {QStringLiteral("*.json")}, QDir::Files);
+                 QJsonArray nodes;
+                 while (files.hasNext() && nodes.isEmpty())
+                     nodes = QJsonDocument::fromJson(readAll(files.next())).object().value("nodes").toArray();
+                 for (const QJsonValue& value : std::as_const(nodes)) {
+                     const QJsonObject node = value.toObject();
+                     if (node.value("props").toObject().value("text").toString() != QStringLiteral("ひとつめの付箋"))
+                         continue;
+                     const QJsonArray frame = node.value("frame").toArray();
+                     const QJsonArray origin = frame.at(0).toArray(), size = frame.at(1).toArray();
+                     return QRectF(origin.at(0).toDouble(), origin.at(1).toDouble(), size.at(0).toDouble(),
+                                   size.at(1).toDouble());
+                 }
+                 return std::nullopt;
+             };
+             const std::optional<QRectF> placed = firstFrame();
+             if (!placed)
+                 return QStringLiteral("the first note is not in the board file");
+             // The person drags one note: the bar loses its revert button and grows narrower.
+             const QPoint from = v->at(placed->center().x(), placed->center().y());
+             if (!focusProject(w) || !pressAndCarry(from, from + QPoint(0, 120)) || !releaseButton())
+                 return QStringLiteral("xdotool could not drag the note");
+             if (!becomes([&] { return firstFrame() && firstFrame()->y() > placed->y(); }))
+                 return QStringLiteral("the drag did not move the note in the board file");
+             if (!becomes([&] { return whereIs(w, QStringLiteral("board.reviewAcknowledge")) != acknowledge; }))
+                 return QStringLiteral("the review bar kept its revert button after the person's drag");
+             // Undoing the drag makes the agent's work untouched again: revert comes back.
+             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+z")}); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return firstFrame() == placed; }))
+                 return QStringLiteral("Ctrl+Z did not take the drag back");
+             if (!becomes([&] { return whereIs(w, QStringLiteral("board.reviewAcknowledge")) == acknowledge; }))
+                 return QStringLiteral("the revert button did not come back after the undo");
+             const std::optional<QRect> revert = waitForPlace(w, QStringLiteral("board.reviewRevert"));
+             if (!revert || !clickAt(revert->center()))
+                 return QStringLiteral("could not click the revert button");
+             return unless(becomes([&] { return emptyBoardOnDisk(w); }), "the revert left the agent's notes in the board file");
          }},
     };
     return table;

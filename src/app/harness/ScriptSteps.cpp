@@ -437,6 +437,31 @@ void where(const Step& step)
     });
 }
 
+// "[shortcut] KEYS taken" whenever a window shortcut of the given keys fires: a stand-in menu
+// action on every window, so a row can prove that a focused text field kept those keys.
+void catchShortcut(const Step& step)
+{
+    const std::optional<QString> keys = step.argument();
+    if (!keys || keys->isEmpty())
+        return;
+    const QKeySequence sequence(*keys, QKeySequence::PortableText);
+    if (sequence.isEmpty())
+        return;
+    HarnessTasks::after(1000, [sequence, name = *keys] {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (!top->isVisible() || top->findChild<QAction*>(QStringLiteral("harness.catchShortcut")))
+                continue;
+            auto* action = new QAction(top);
+            action->setObjectName(QStringLiteral("harness.catchShortcut"));
+            action->setShortcut(sequence);
+            action->setShortcutContext(Qt::WindowShortcut);
+            QObject::connect(action, &QAction::triggered, action, [name] { log(QStringLiteral("[shortcut] %1 taken\n").arg(name)); });
+            top->addAction(action);
+            log(QStringLiteral("[shortcut] %1 ready\n").arg(name));
+        }
+    });
+}
+
 // "[origin] shown=… text=… lit=… chip=…": the start panel's state each time it changes, for a
 // minute; scripts follow its prompt, highlight and return chip this way.
 void watchOrigin(const Step& step)
@@ -772,6 +797,7 @@ const QList<Entry>& table()
             {"watchFocus", watchFocus},
             {"watchWindows", watchWindows},
             {"watchViewport", watchViewport},
+            {"catchShortcut", catchShortcut},
         };
         return list;
     }();

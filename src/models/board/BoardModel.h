@@ -341,6 +341,9 @@ public:
     // ---- selection (BoardModelSelection.cpp)
     // Every change of the node selection: flags, the selected edge, the review, the callback.
     void select(const QList<QUuid>& ids);
+    // The selection a focus request makes: the nodes were brought into view for the person,
+    // who has not looked at them yet, so the review keeps them.
+    void selectShown(const QList<QUuid>& ids);
     // A click: the node alone, or with `extend` added to or taken out of the selection.
     void select(const QUuid& id, bool extend);
     void clearSelection();
@@ -413,6 +416,7 @@ signals:
     void fileDropHoverChanged();
 
 private:
+    void select(const QList<QUuid>& ids, bool seen);
     // Sets the animation hint for the agents' cursors and expires traces through after().
     friend class AgentPresence;
 

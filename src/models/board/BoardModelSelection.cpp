@@ -22,7 +22,11 @@ bool isPlainFrame(const BoardNode& node) { return node.kind == NodeKind::frame &
 
 } // namespace
 
-void BoardModel::select(const QList<QUuid>& ids)
+void BoardModel::select(const QList<QUuid>& ids) { select(ids, true); }
+
+void BoardModel::selectShown(const QList<QUuid>& ids) { select(ids, false); }
+
+void BoardModel::select(const QList<QUuid>& ids, bool seen)
 {
     const IdSet before(m_selection.cbegin(), m_selection.cend());
     const IdSet after(ids.cbegin(), ids.cend());
@@ -53,7 +57,8 @@ void BoardModel::select(const QList<QUuid>& ids)
     }
     if (!kept.isEmpty())
         setSelectedEdgeID(std::nullopt);
-    markReviewed(kept);
+    if (seen)
+        markReviewed(kept);
     if (kept == m_selection)
         return;
     setSelection(kept);

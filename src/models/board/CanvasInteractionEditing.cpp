@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "domain/asks/Asks.h"
 #include "domain/diagrams/DiagramQueries.h"
 #include "domain/presets/Preset.h"
 #include "domain/table/TableSizing.h"
@@ -17,9 +18,6 @@ namespace wexly {
 
 namespace {
 
-// Seam(ask views): false until a question's in-place answer arrives.
-bool questionOpensEdit(const BoardNode&) { return false; }
-
 bool opensEdit(const BoardNode& node)
 {
     switch (node.kind) {
@@ -29,7 +27,8 @@ bool opensEdit(const BoardNode& node)
     case NodeKind::shape:
     case NodeKind::table:
     case NodeKind::entity: return true;
-    case NodeKind::question: return node.text().isEmpty() && questionOpensEdit(node);
+    // A new question's text is written in place; a question with text keeps it.
+    case NodeKind::question: return node.text().isEmpty() && !Asks::isComment(node.props);
     default: return false;
     }
 }

@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/asks/AskPinsLayer.h"
 
+#include "ui/asks/AskPopover.h"
+#include "ui/asks/AskViewHost.h"
+#include "ui/canvas/CanvasInput.h"
+
 #include "domain/asks/Asks.h"
 #include "domain/board/Board.h"
 #include "models/board/BoardModel.h"
@@ -41,6 +45,7 @@ void placeCentred(QWidget* widget, QPointF centre)
 
 AskGroupPin::AskGroupPin(BoardModel& board, QWidget* parent) : QAbstractButton(parent), m_board(board)
 {
+    setObjectName(QStringLiteral("askGroupPin"));
     setFocusPolicy(Qt::NoFocus);
     setCursor(Qt::PointingHandCursor);
     connect(this, &QAbstractButton::clicked, this, [this] { m_board.focus(m_group.ids); });
@@ -60,6 +65,8 @@ void AskGroupPin::setGroup(const AskPins::Group& group)
     else
         HoverName::install(this, name, HoverName::Edge::top);
     setAccessibleName(name);
+    // The count it paints, as its text for whoever reads the button.
+    setText(m_group.ids.size() >= 2 ? QString::number(m_group.ids.size()) : QString());
     updateGeometry();
     update();
 }
@@ -113,6 +120,7 @@ void AskGroupPin::paintEvent(QPaintEvent*)
 AskCommentPin::AskCommentPin(BoardModel& board, const QUuid& id, QWidget* parent)
     : QAbstractButton(parent), m_board(board), m_id(id)
 {
+    setObjectName(QStringLiteral("askCommentPin"));
     setFocusPolicy(Qt::NoFocus);
     setCursor(Qt::PointingHandCursor);
     connect(this, &QAbstractButton::clicked, this, [this] {
@@ -150,7 +158,7 @@ void AskCommentPin::paintEvent(QPaintEvent*)
     painter.setBrush(resolved(m_hovered ? Theme::card() : Theme::panel(), this));
     painter.setPen(QPen(resolved(state && state->isSelected() ? Theme::ai() : Theme::line(), this), 1));
     painter.drawRoundedRect(box, 11, 11);
-    SymbolIcon::paint(painter, box, m_waiting ? QStringLiteral("text.bubble") : QStringLiteral("bubble.left"),
+    SymbolIcon::paint(painter, box, m_waiting ? QStringLiteral("text.bubble") : QStringLiteral("checkmark.bubble"),
                       resolved(m_waiting ? Theme::ai() : Theme::text2(), this), 14, QFont::Medium);
 }
 
@@ -189,6 +197,13 @@ AskPinsLayer::AskPinsLayer(const CanvasContext& context) : CanvasLayer(context)
                         &BoardModel::canvasSizeChanged, &BoardModel::contentInsetsChanged, &BoardModel::selectionChanged,
                         &BoardModel::openAskIDChanged})
         QObject::connect(&board, signal, this, [this] { syncLater(); });
+    // The ask views' controls on the canvas take their presses before the controller.
+    AskViewHost& host = AskViewHost::of(board);
+    host.setCanvas(&m_context.view);
+    const QPointer<BoardModel> owner(&board);
+    m_context.view.input().addPressTaker(this, [owner, view = &m_context.view](Point at) {
+        return owner && AskViewHost::of(*owner).press(view, at);
+    });
     sync();
 }
 
@@ -198,6 +213,7 @@ AskPinsLayer::~AskPinsLayer()
         delete pin.data();
     for (const QPointer<AskCommentPin>& pin : std::as_const(m_comments))
         delete pin.data();
+    delete m_popover.data();
 }
 
 QList<AskGroupPin*> AskPinsLayer::groupPins() const
@@ -256,6 +272,8 @@ void AskPinsLayer::sync()
         it = m_comments.erase(it);
     }
 
+    syncPopover();
+
     IdSet keptGroups;
     for (const AskPins::Group& group : AskPins::visible(board)) {
         const QUuid anchor = group.ids.constFirst();
@@ -277,6 +295,27 @@ void AskPinsLayer::sync()
         delete it->data();
         it = m_groups.erase(it);
     }
+}
+
+AskPopover* AskPinsLayer::popover() const { return m_popover.data(); }
+
+void AskPinsLayer::syncPopover()
+{
+    BoardModel& board = m_context.board;
+    const std::optional<QUuid> open = board.openAskID();
+    const auto pin = open ? m_comments.constFind(*open) : m_comments.constEnd();
+    if (pin == m_comments.constEnd() || !*pin) {
+        delete m_popover.data();
+        return;
+    }
+    if (m_popover && m_popover->id() != *open)
+        delete m_popover.data();
+    if (!m_popover) {
+        m_popover = new AskPopover(board, *open, &m_context.view);
+        m_popover->show();
+    }
+    m_popover->placeBeside((*pin)->geometry());
+    m_popover->raise();
 }
 
 } // namespace wexly

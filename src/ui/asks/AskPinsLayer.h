@@ -14,6 +14,8 @@
 
 namespace wexly {
 
+class AskPopover;
+
 class AskGroupPin final : public QAbstractButton {
     Q_OBJECT
 public:
@@ -65,10 +67,15 @@ public:
 
     QList<AskGroupPin*> groupPins() const;
     QList<AskCommentPin*> commentPins() const;
+    // The open comment-style question's popover, if any.
+    AskPopover* popover() const;
 
 private:
+    void syncPopover();
+
     IdMap<QPointer<AskGroupPin>> m_groups;
     IdMap<QPointer<AskCommentPin>> m_comments;
+    QPointer<AskPopover> m_popover;
 };
 
 } // namespace wexly

@@ -101,7 +101,7 @@ void CanvasInput::attachBoard()
     connect(board, &BoardModel::viewportChanged, context, [this] { settleRenderScale(); });
     connect(board, &BoardModel::focusRequestChanged, context, [board] {
         if (!board->focusRequest().isEmpty())
-            board->select(board->focusRequest());
+            board->selectShown(board->focusRequest());
     });
     if (CanvasInteraction* interaction = board->interaction()) {
         connect(interaction, &CanvasInteraction::pointerChanged, context, [this] { applyCursor(); });
@@ -312,10 +312,26 @@ void CanvasInput::mousePress(QMouseEvent& event, bool doubleClick)
         m_view.update();
         return;
     }
+    if (m_target->tool() == CanvasTool::select && !doubleClick && !m_modifiers.shift()) {
+        // A taker may add or drop takers.
+        const auto takers = m_pressTakers;
+        for (const auto& [owner, taker] : takers)
+            if (owner && taker(start)) {
+                m_pressed = false;
+                m_view.update();
+                return;
+            }
+    }
     m_view.setFocus(Qt::MouseFocusReason);
     m_view.model().layout().setAskingInline(false);
     m_target->mouseDown(at, start, clickCount, m_modifiers.shift(), m_modifiers.option());
     m_target->mouseDragged(at, start, m_modifiers.shift());
+}
+
+void CanvasInput::addPressTaker(QObject* owner, PressTaker taker)
+{
+    m_pressTakers.removeIf([](const auto& entry) { return !entry.first; });
+    m_pressTakers.append({QPointer<QObject>(owner), std::move(taker)});
 }
 
 void CanvasInput::mouseMove(QMouseEvent& event)

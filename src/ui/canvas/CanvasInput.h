@@ -15,6 +15,7 @@
 #include <QtCore/QSize>
 #include <QtGui/QCursor>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -75,6 +76,11 @@ public:
     // The items a drop carries; pictures handed over as data are kept as files first.
     static QList<DroppedItem> droppedItems(const QMimeData& data);
 
+    // A control drawn on the board that takes a press at a board point before the controller
+    // sees it (the ask views' buttons); it lives as long as `owner`.
+    using PressTaker = std::function<bool(Point board)>;
+    void addPressTaker(QObject* owner, PressTaker taker);
+
     // ---- the view's event handlers
     void notice(QEvent& event);
     void mousePress(QMouseEvent& event, bool doubleClick);
@@ -126,6 +132,7 @@ private:
     qint64 m_lastPressAt = -1;
     Point m_lastPressPoint;
     int m_lastClickCount = 0;
+    QList<std::pair<QPointer<QObject>, PressTaker>> m_pressTakers;
 };
 
 } // namespace wexly

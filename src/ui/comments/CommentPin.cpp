@@ -14,6 +14,7 @@
 #include "ui/design/Shadow.h"
 #include "ui/design/Theme.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtGui/QContextMenuEvent>
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QMouseEvent>
@@ -136,6 +137,22 @@ void CommentPin::setHovered(bool hovered)
     update();
 }
 
+bool CommentPin::inRegion(QPointF point) const
+{
+    const QRectF content = previewShown() ? QRectF(margin, margin, width() - 2 * margin, height() - 2 * margin) : pinBox();
+    return CommentBubble::outline(content.translated(m_drag)).contains(point);
+}
+
+void CommentPin::forward(QMouseEvent* event)
+{
+    QWidget* canvas = parentWidget();
+    if (!canvas)
+        return;
+    QMouseEvent copy(event->type(), mapToParent(event->position()), event->scenePosition(), event->globalPosition(),
+                     event->button(), event->buttons(), event->modifiers());
+    QCoreApplication::sendEvent(canvas, &copy);
+}
+
 bool CommentPin::event(QEvent* event)
 {
     switch (event->type()) {
@@ -156,6 +173,11 @@ bool CommentPin::event(QEvent* event)
 void CommentPin::mousePressEvent(QMouseEvent* event)
 {
     event->accept();
+    if (m_forwarding || !inRegion(event->position())) {
+        m_forwarding = true;
+        forward(event);
+        return;
+    }
     if (event->button() != Qt::LeftButton)
         return;
     m_pressed = true;
@@ -166,6 +188,10 @@ void CommentPin::mousePressEvent(QMouseEvent* event)
 void CommentPin::mouseMoveEvent(QMouseEvent* event)
 {
     event->accept();
+    if (m_forwarding) {
+        forward(event);
+        return;
+    }
     if (!m_pressed)
         return;
     const QPointF moved = event->globalPosition() - m_pressAt;
@@ -183,6 +209,12 @@ void CommentPin::mouseMoveEvent(QMouseEvent* event)
 void CommentPin::mouseReleaseEvent(QMouseEvent* event)
 {
     event->accept();
+    if (m_forwarding) {
+        if (event->buttons() == Qt::NoButton)
+            m_forwarding = false;
+        forward(event);
+        return;
+    }
     if (!m_pressed || event->button() != Qt::LeftButton)
         return;
     m_pressed = false;
@@ -218,6 +250,13 @@ QStringList CommentPin::menuTitles() const
 void CommentPin::contextMenuEvent(QContextMenuEvent* event)
 {
     event->accept();
+    if (!inRegion(event->pos())) {
+        if (QWidget* canvas = parentWidget()) {
+            QContextMenuEvent copy(event->reason(), mapToParent(event->pos()), event->globalPos(), event->modifiers());
+            QCoreApplication::sendEvent(canvas, &copy);
+        }
+        return;
+    }
     BoardModel& board = m_board;
     const BoardComment thread = m_thread;
     const bool open = board.comments().openCommentID() == thread.id;

@@ -30,6 +30,9 @@ public:
     // Puts the pin's bottom-left corner (the tip) on the canvas point.
     void anchorAt(QPointF tip);
     QStringList menuTitles() const;
+    // Whether a point of the widget lies in the pin's pointer region: the bubble around the pin,
+    // or around the preview card while it shows. Presses elsewhere go to the canvas.
+    bool inRegion(QPointF point) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -41,6 +44,8 @@ protected:
 
 private:
     void setHovered(bool hovered);
+    // Hands a pointer event outside the region to the canvas below.
+    void forward(QMouseEvent* event);
     QRectF pinBox() const;
 
     BoardModel& m_board;
@@ -52,6 +57,7 @@ private:
     QPointF m_pressAt;
     QPointF m_drag;
     bool m_dragging = false;
+    bool m_forwarding = false; // a press outside the region went to the canvas
 };
 
 } // namespace wexly

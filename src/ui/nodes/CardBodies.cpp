@@ -7,6 +7,10 @@
 #include "models/board/BoardModel.h"
 #include "models/board/BoardModelER.h"
 #include "models/board/NodeState.h"
+#include "domain/asks/Asks.h"
+#include "ui/asks/AskLook.h"
+#include "ui/asks/AskViewHost.h"
+#include "ui/asks/AskViews.h"
 #include "ui/design/Shadow.h"
 #include "ui/design/Theme.h"
 #include "ui/nodes/BoardImageContent.h"
@@ -344,22 +348,32 @@ void NodeBodies::fileCard(const NodeBody& body)
     painter.restore();
 }
 
-// Seam(ask views): a question draws its surface and text until the ask views arrive.
+// A question or an action draws its view: with its own state where the board keeps one.
 void NodeBodies::question(const NodeBody& body)
 {
-    card(body);
-    if (!body.showsText)
+    const BoardNode& node = body.state.node();
+    // A question shown in comment style is its pin alone.
+    if (node.kind == NodeKind::question && Asks::isComment(node.props))
         return;
-    TextLook look;
-    look.font = Theme::font(14);
-    look.color = Theme::resolve(Theme::text(), body.dark);
+    const Size size{body.rect.width(), body.rect.height()};
+    AskViewLayout layout;
+    if (!body.showsText) {
+        // Too small or too far to read: the surface alone.
+        layout.size = size;
+        layout.background2 = Asks::status(node.props) == Asks::Status::waiting ? AskLook::surface() : AskLook::surfaceDone();
+        if (node.kind == NodeKind::action)
+            layout.background2 = Theme::panel();
+    } else if (const AskViewHost* host = AskViewHost::find(body.context.board); host && !body.context.boardOffscreen) {
+        layout = host->layout(node.id, false, size);
+    } else {
+        layout = askLayout(node, AskViewFlags::of(body.state), {}, size, Date::now());
+    }
     body.painter.save();
-    body.painter.setClipRect(body.rect, Qt::IntersectClip);
-    drawText(body.painter, body.state.node().text(), body.rect.adjusted(12, 12, -12, -12), look);
+    body.painter.translate(body.rect.topLeft());
+    paintAskLayout(body.painter, layout, body.dark);
     body.painter.restore();
 }
 
-// Seam(ask views): an action draws its surface and text until the ask views arrive.
 void NodeBodies::action(const NodeBody& body)
 {
     question(body);

@@ -168,7 +168,8 @@ bool NodeView::drawsSimpleBody(const NodeState& state, const RenderContext& cont
 bool NodeView::followsSelection(const NodeState& state)
 {
     const NodeKind kind = state.node().kind;
-    return kind == NodeKind::frame || kind == NodeKind::box || kind == NodeKind::shape;
+    return kind == NodeKind::frame || kind == NodeKind::box || kind == NodeKind::shape || kind == NodeKind::question ||
+           kind == NodeKind::action;
 }
 
 QString NodeView::pinHelp()

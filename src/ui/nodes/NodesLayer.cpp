@@ -13,6 +13,7 @@
 #include "ui/nodes/InPlaceEditorHost.h"
 #include "ui/nodes/NodeView.h"
 #include "ui/structured/DatabaseCardControls.h"
+#include "ui/asks/AskViewHost.h"
 #include "ui/structured/DatabaseCards.h"
 
 #include <QtCore/QHash>
@@ -66,6 +67,8 @@ NodesLayer::NodesLayer(const CanvasContext& context, Kind kind) : CanvasLayer(co
         m_editors->sync();
         // A card's own state (filter, scroll, banner) is no board change.
         connect(&DatabaseCards::of(board), &DatabaseCards::cardChanged, this, repaint);
+        // An ask view's own state (ticks, draft, notice) is no board change either.
+        connect(&AskViewHost::of(board), &AskViewHost::viewChanged, this, &NodesLayer::stateChanged);
         m_databaseControls = std::make_unique<DatabaseCardControls>(board, m_context.view);
     }
     if (CanvasInteraction* interaction = board.interaction()) {
@@ -96,7 +99,8 @@ const QList<StateSignal>& followable()
         &NodeState::nodeChanged,        &NodeState::isEditingChanged,  &NodeState::dragOffsetChanged,
         &NodeState::previewFrameChanged, &NodeState::paperChanged,     &NodeState::isLiftedChanged,
         &NodeState::editingCellChanged, &NodeState::editingRowChanged, &NodeState::litColumnsChanged,
-        &NodeState::draftChanged,       &NodeState::isSelectedChanged, &NodeState::isDropTargetChanged};
+        &NodeState::draftChanged,       &NodeState::isSelectedChanged, &NodeState::isDropTargetChanged,
+        &NodeState::isHoveredChanged,   &NodeState::isLiveChanged};
     return list;
 }
 
@@ -149,6 +153,9 @@ void NodesLayer::watch(const QList<QUuid>& ids)
         // Frames and shapes change their outline with the selection and under a drop.
         if (NodeView::followsSelection(*state))
             bits |= bitOf(&NodeState::isSelectedChanged) | bitOf(&NodeState::isDropTargetChanged);
+        // An ask's view shows its close button while hovered and its answer field while open.
+        if (state->node().kind == NodeKind::question || state->node().kind == NodeKind::action)
+            bits |= bitOf(&NodeState::isHoveredChanged) | bitOf(&NodeState::isLiveChanged);
         follow(state, bits);
         // A chart draws its table: an edit of the table redraws it, other edits do not.
         if (state->node().kind == NodeKind::chart)

@@ -42,7 +42,7 @@ TEST(BoardModelAsksTests, PlacingQuestionsAndButtons)
     EXPECT_EQ(model->board().node(*written)->props, (JSONObject{{"text", ""}}));
     EXPECT_EQ(model->board().node(*written)->frame.width(), 300);
     EXPECT_EQ(lastSummary(*model), QStringLiteral("問いを置く"));
-    EXPECT_FALSE(model->interaction()->editingID()) << "a question's answer is not typed in place yet";
+    EXPECT_EQ(model->interaction()->editingID(), written) << "a new question's text is written in place";
     const auto yesno = addQuestion(*model, Point{3000, 3000}, Asks::Form::yesno);
     EXPECT_EQ(model->board().node(*yesno)->stringProp(u"form"), QStringLiteral("yesno"));
 

@@ -126,6 +126,14 @@ TEST(BoardModelReviewTests, EdgeSelectionShowAndAcknowledge)
     EXPECT_EQ(model.selection(), QList<QUuid>{uid(2)}) << "showing selects nothing";
     EXPECT_FALSE(model.review().isEmpty()) << "and marks nothing as seen";
 
+    // The selection a focus request makes on the canvas is no looking either: an agent's run
+    // that ends by bringing its work into view keeps the work in the review.
+    model.selectShown(QList<QUuid>{uid(1)});
+    EXPECT_EQ(model.selection(), QList<QUuid>{uid(1)});
+    EXPECT_EQ(model.review().nodes, IdSet{uid(1)});
+    model.select(QList<QUuid>{uid(1)});
+    EXPECT_TRUE(model.review().nodes.isEmpty()) << "the person's own selection marks it seen";
+
     model.selectEdge(uid(10));
     EXPECT_TRUE(model.reviewSeen().contains(uid(10)));
     EXPECT_TRUE(model.review().edges.isEmpty());

@@ -25,9 +25,9 @@ TEST(CanvasInteractionTests, BeginEditingOpensOnlyEditableKinds)
     const struct {
         unsigned id;
         bool opens;
-    } cases[] = {// A question's answer is not typed in place yet.
+    } cases[] = {// A new question's text is written in place; one with text keeps it.
                  {1, true}, {2, true}, {3, true},  {4, true},  {5, true},   {6, true},
-                 {7, false}, {11, false}, {8, false}, {9, false}, {10, false}, {99, false}};
+                 {7, true}, {11, false}, {8, false}, {9, false}, {10, false}, {99, false}};
     for (const auto& c : cases) {
         interaction.endEditing();
         interaction.beginEditing(uid(c.id));

@@ -222,6 +222,98 @@ TEST_F(CommentsLayerTest, PinsExistOnlyNearTheVisibleArea)
     EXPECT_TRUE(pinOf(far));
 }
 
+TEST_F(CommentsLayerTest, OnlyTheBubbleTakesThePointerTheRestOfThePinsWidgetIsTheCanvas)
+{
+    const QUuid t = addThread({150, 150}, 1);
+    turn();
+    CommentPin* pin = pinOf(t);
+    ASSERT_TRUE(pin);
+    const QRectF box(CommentPin::margin, pin->height() - CommentPin::margin - 28, 28, 28);
+    struct Case {
+        const char* name;
+        QPointF at;
+        bool inside;
+    };
+    const QList<Case> cases = {
+        {"the middle", box.center(), true},
+        {"the tip's near-square corner", box.bottomLeft() + QPointF(1, -1), true},
+        {"the round top-right corner's outside", box.topRight() + QPointF(-1, 1), false},
+        {"the margin", QPointF(2, 2), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(pin->inRegion(c.at), c.inside);
+    }
+    // A click in the margin opens nothing; one on the bubble opens the card.
+    QTest::mouseClick(pin, Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
+    turn();
+    EXPECT_FALSE(shown().comments().openCommentID());
+    QTest::mouseClick(pin, Qt::LeftButton, Qt::NoModifier, box.center().toPoint());
+    turn();
+    EXPECT_EQ(shown().comments().openCommentID(), t);
+}
+
+TEST_F(CommentsLayerTest, ThePinsAndTheCardsMenusAndTheHoverCardFollowTheThread)
+{
+    const QString select = QStringLiteral("付いている要素を選ぶ");
+    struct Case {
+        const char* name;
+        bool onNote;
+        bool noteDeleted;
+        bool resolved;
+        bool open;
+        QStringList pin;
+        QStringList card; // empty: no card
+        bool preview;     // the hover card shows on hover
+    };
+    const QList<Case> cases = {
+        {"closed on a note", true, false, false, false,
+         {QStringLiteral("開く"), QStringLiteral("解決"), select, QString(), QStringLiteral("コメントを削除")}, {}, true},
+        {"open on a note", true, false, false, true,
+         {QStringLiteral("閉じる"), QStringLiteral("解決"), select, QString(), QStringLiteral("コメントを削除")},
+         {QStringLiteral("解決"), select, QString(), QStringLiteral("コメントを削除")}, false},
+        {"resolved and open", true, false, true, true,
+         {QStringLiteral("閉じる"), QStringLiteral("未解決に戻す"), select, QString(), QStringLiteral("コメントを削除")},
+         {QStringLiteral("未解決に戻す"), select, QString(), QStringLiteral("コメントを削除")}, false},
+        {"its note deleted", true, true, false, true,
+         {QStringLiteral("閉じる"), QStringLiteral("解決"), QString(), QStringLiteral("コメントを削除")},
+         {QStringLiteral("解決"), QString(), QStringLiteral("コメントを削除")}, false},
+        {"on a bare point, closed", false, false, false, false,
+         {QStringLiteral("開く"), QStringLiteral("解決"), QString(), QStringLiteral("コメントを削除")}, {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setNodes({node(1, NodeKind::note, {}, {100, 100, 120, 96}), node(2, NodeKind::note, {}, {400, 100, 120, 96})});
+        shown().comments().setShowResolvedComments(true);
+        const QUuid t = addThread({150, 150}, c.onNote ? std::optional<unsigned>(1) : std::nullopt);
+        if (c.resolved)
+            setCommentResolved(shown(), t, true);
+        if (c.noteDeleted)
+            setNodes({node(2, NodeKind::note, {}, {400, 100, 120, 96})});
+        shown().comments().setOpenCommentID(c.open ? std::optional(t) : std::nullopt);
+        turn();
+        CommentPin* pin = pinOf(t);
+        ASSERT_TRUE(pin);
+        EXPECT_EQ(pin->menuTitles(), c.pin);
+        CommentThread* card = layer().card();
+        if (c.card.isEmpty()) {
+            EXPECT_FALSE(card && card->isVisible());
+        } else {
+            ASSERT_TRUE(card);
+            EXPECT_EQ(card->menuTitles(), c.card);
+        }
+        QHoverEvent hover(QEvent::HoverEnter, QPointF(pin->width() / 2.0, pin->height() / 2.0), QPointF(), QPointF());
+        QCoreApplication::sendEvent(pin, &hover);
+        EXPECT_EQ(pin->previewShown(), c.preview);
+        QHoverEvent leave(QEvent::HoverLeave, QPointF(-1, -1), QPointF(), QPointF());
+        QCoreApplication::sendEvent(pin, &leave);
+        EXPECT_FALSE(pin->previewShown());
+        shown().comments().setOpenCommentID(std::nullopt);
+        deleteComment(shown(), t);
+        turn();
+    }
+}
+
 TEST_F(CommentsLayerTest, DraggingAPinMovesTheThreadByTheTranslationOverTheScale)
 {
     const QUuid t = addThread({150, 150}, 1);

@@ -85,6 +85,23 @@ TEST_F(ReviewBarTest, ButtonsFollowTheReviewAndRevertTakesTheWorkBack)
     EXPECT_FALSE(bar());
 }
 
+TEST_F(ReviewBarTest, WorkBroughtIntoViewByTheAppStaysInTheReview)
+{
+    // An agent's run ends by focusing its work when it lies outside the view: the canvas selects
+    // what a focus request names, and that selection is not the person looking at it.
+    agentPlaces(2, {3000, 3000, 120, 96});
+    ASSERT_TRUE(bar());
+    shown().focus({id(2)});
+    turn();
+    EXPECT_EQ(shown().selection(), QList<QUuid>{id(2)});
+    EXPECT_EQ(shown().review().nodes, IdSet{id(2)});
+    ASSERT_TRUE(bar());
+    EXPECT_TRUE(bar()->buttons().contains(QStringLiteral("戻す")));
+    // A click of the person's on it does count.
+    shown().select(QList<QUuid>{id(2)});
+    EXPECT_TRUE(shown().review().nodes.isEmpty());
+}
+
 TEST_F(ReviewBarTest, OnlyDeletionsLeaveTheSummaryAndAcknowledge)
 {
     ASSERT_TRUE(shown().apply({BoardCommand::delete_({id(1)})}, claudeAgent));
