@@ -100,6 +100,7 @@ public:
     int applyEdits(const QList<EditorTextEdit>& edits) override;
     void moveCursor(const EditorPosition& position) override;
     std::optional<QString> identifierAtCursor() const override;
+    IndentStyle indentStyle() const override { return indent; }
 
     // ---- insertion (EditorInsertion.cpp)
     // An accepted completion: replaces `range` (UTF-16) with `text` in one undo step. `fields`

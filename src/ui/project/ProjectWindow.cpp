@@ -7,6 +7,7 @@
 #include "models/project/WindowLayout.h"
 #include "services/localization/UIText.h"
 #include "ui/design/NoticeBand.h"
+#include "ui/editor/UnsavedPrompt.h"
 #include "ui/project/ProjectWindowView.h"
 #include "ui/project/WindowChrome.h"
 
@@ -36,6 +37,7 @@ ProjectWindow::ProjectWindow(ProjectModel& model, std::shared_ptr<ProjectWindowP
 
     connect(&m_model.boards(), &ProjectBoards::saveFailureAlert, this, &ProjectWindow::showSaveFailure);
     connect(&m_model.tabs(), &EditorTabs::saveFailureAlert, this, &ProjectWindow::showSaveFailure);
+    UnsavedPrompt::install(m_model.tabs(), this);
 }
 
 QString ProjectWindow::projectName(const QString& rootPath)

@@ -115,6 +115,17 @@ SessionState ProjectWindowParts::currentSessionState() const
     return current ? current->state : SessionState::idle;
 }
 
+std::optional<QString> ProjectWindowParts::restoredNotice() const
+{
+    return m_model ? m_model->tabs().restoredNotice() : std::nullopt;
+}
+
+void ProjectWindowParts::clearRestoredNotice()
+{
+    if (m_model)
+        m_model->tabs().setRestoredNotice(std::nullopt);
+}
+
 int ProjectWindowParts::unseenPlacements() const { return m_model ? m_model->boards().unseenPlacements() : 0; }
 
 void ProjectWindowParts::prefillComposer(const QString& text)
