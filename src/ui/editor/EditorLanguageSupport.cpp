@@ -2,6 +2,7 @@
 #include "ui/editor/EditorLanguageSupport.h"
 
 #include "models/settings/AppSettings.h"
+#include "services/platform/Clock.h"
 #include "services/platform/TraceLog.h"
 #include "ui/editor/DocumentHighlighting.h"
 #include "ui/editor/EditorOffsets.h"
@@ -10,7 +11,9 @@
 #include <Qsci/qscidocument.h>
 #include <Qsci/qsciscintillabase.h>
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QThreadPool>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
 
@@ -87,6 +90,8 @@ void EditorLanguageSupport::attach(SourceEditorView* view)
     m_detachedText.reset();
     view->setReadOnly(readOnly);
     m_replacedConnection = connect(view, &SourceEditorView::replaced, this, &EditorLanguageSupport::textReplaced);
+    GitGutterMarks::install(*view);
+    refreshGitMarks(false);
     restoreViewState();
     if (const std::optional<EditorPosition> cursor = std::exchange(initialCursor, std::nullopt)) {
         QTimer::singleShot(0, view, [this, view, position = *cursor] {
@@ -143,6 +148,7 @@ void EditorLanguageSupport::restoreViewState()
 
 void EditorLanguageSupport::textDidChange()
 {
+    refreshGitMarks(true);
     if (!onTextChange && !reportChange)
         return;
     const QString current = text();
@@ -150,6 +156,48 @@ void EditorLanguageSupport::textDidChange()
         onTextChange(current);
     m_reportText = current;
     m_report.start();
+}
+
+void EditorLanguageSupport::refreshGitMarks(bool debounce)
+{
+    if (!gitBaseText)
+        return;
+    const QPointer<EditorLanguageSupport> self(this);
+    if (debounce) {
+        if (!m_gitMarksWait)
+            m_gitMarksWait = Clock::shared().makeTimer(gitMarksDelayMs, Clock::TimerKind::singleShot, [self] {
+                if (self)
+                    self->refreshGitMarks(false);
+            });
+        m_gitMarksWait->start();
+        return;
+    }
+    if (m_gitMarksWait)
+        m_gitMarksWait->stop();
+    const quint64 generation = ++m_gitMarksGeneration;
+    gitBaseText([self, generation](std::optional<QString> base) {
+        if (!self || self->m_gitMarksGeneration != generation)
+            return;
+        if (!base) {
+            self->m_gitMarks.clear(self->m_controller);
+            return;
+        }
+        // The line diff runs on the pool; only the newest request's answer is drawn.
+        QThreadPool::globalInstance()->start([self, generation, base = std::move(*base), current = self->text()] {
+            std::optional<QList<LineDiff::Change>> changes = LineDiff::changes(base, current);
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [self, generation, changes = std::move(changes)] {
+                    if (!self || self->m_gitMarksGeneration != generation)
+                        return;
+                    if (!changes || !self->m_controller)
+                        self->m_gitMarks.clear(self->m_controller);
+                    else
+                        self->m_gitMarks.update(*changes, *self->m_controller);
+                },
+                Qt::QueuedConnection);
+        });
+    });
 }
 
 void EditorLanguageSupport::textReplaced(int start, int removed, const QString& inserted)

@@ -10,6 +10,7 @@
 #include "models/project/EditorKeyRouting.h"
 #include "services/lsp/DocumentLanguage.h"
 #include "services/lsp/TextPositions.h"
+#include "ui/editor/GitGutterMarks.h"
 
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
@@ -27,6 +28,7 @@ namespace wexly {
 class AppSettings;
 class DocumentHighlighting;
 class SourceEditorView;
+class Timer;
 
 // What the view shows besides the text, kept while views come and go.
 struct EditorState {
@@ -79,6 +81,13 @@ public:
     std::function<void(const QString& path, const EditorPosition& position)> openFile;
     // The language features' handlers of the key routing; none answer until they arrive.
     EditorKeyHandlers keyHandlers;
+    // The document's text at HEAD, or none (no repository, a file HEAD does not have).
+    std::function<void(std::function<void(std::optional<QString>)> done)> gitBaseText;
+
+    // ---- git marks: at once when attached or when git changes, 0.7 s after an edit
+    void refreshGitMarks(bool debounce);
+    const GitGutterMarks& gitMarks() const { return m_gitMarks; }
+    static constexpr int gitMarksDelayMs = 700;
 
     static constexpr int reportDelayMs = 150;
 
@@ -127,6 +136,9 @@ private:
     void restoreViewState();
     void placeCursor(const EditorPosition& position);
 
+    GitGutterMarks m_gitMarks;
+    std::unique_ptr<Timer> m_gitMarksWait;
+    quint64 m_gitMarksGeneration = 0;
     QString m_url;
     DocumentLanguage m_document;
     const AppSettings& m_settings;

@@ -205,6 +205,12 @@ EditorPanesHost::Live EditorPanesHost::makeLive(const EditorTab& tab, const std:
         if (self && self->didChange)
             self->didChange(document, changed, lang);
     };
+    support->gitBaseText = [self, path](std::function<void(std::optional<QString>)> done) {
+        if (self && self->headText)
+            self->headText(path, std::move(done));
+        else
+            done(std::nullopt);
+    };
     if (!(buffer && m_tabs.editorContents().contains(tab.url)))
         m_tabs.recordEditorContent(tab.url, disk.unreadable ? QString() : disk.text);
     m_editors[tab.path] = support;
@@ -223,6 +229,13 @@ EditorPanesHost::Live EditorPanesHost::makeLive(const EditorTab& tab, const std:
     pane->setVisible(active);
     pane->raise();
     return Live{std::move(support), pane, request, active};
+}
+
+void EditorPanesHost::refreshGitMarks()
+{
+    for (auto& entry : m_live)
+        if (entry.second.support)
+            entry.second.support->refreshGitMarks(false);
 }
 
 void EditorPanesHost::tearDown(const QString& key)

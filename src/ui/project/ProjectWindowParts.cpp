@@ -72,6 +72,15 @@ void connectLanguageServers(ProjectModel& model, EditorView& editor)
         if (client)
             client->didClose(url, language);
     };
+    // The git marks read HEAD through the project's git state and follow its changes.
+    const QPointer<GitStatus> git(&model.gitStatus());
+    panes.headText = [git](const QString& path, std::function<void(std::optional<QString>)> done) {
+        if (git)
+            git->headText(path, std::move(done));
+        else
+            done(std::nullopt);
+    };
+    QObject::connect(git.data(), &GitStatus::versionChanged, &panes, [p = &panes] { p->refreshGitMarks(); });
     auto* chip = new LanguageStatus(servers, LanguageAddonStore::shared());
     chip->setObjectName(QStringLiteral("editor.languageStatus"));
     editor.setStatusChip(chip);
