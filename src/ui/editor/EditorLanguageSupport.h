@@ -10,6 +10,7 @@
 #include "models/project/EditorKeyRouting.h"
 #include "services/lsp/DocumentLanguage.h"
 #include "services/lsp/TextPositions.h"
+#include "ui/editor/DefinitionLinks.h"
 #include "ui/editor/GitGutterMarks.h"
 
 #include <QtCore/QObject>
@@ -84,6 +85,15 @@ public:
     // The document's text at HEAD, or none (no repository, a file HEAD does not have).
     std::function<void(std::function<void(std::optional<QString>)> done)> gitBaseText;
 
+    // ---- definition links: Ctrl+click on a word opens its definition, or a list of several
+    // The server's definitions at a position of the document; none until it is set.
+    std::function<void(LSPPosition position, std::function<void(QList<LSPLocation>)> done)> definitions;
+    void queryLinks(const TextRange& range, std::function<void(QList<DefinitionLink>)> done);
+    void openLink(const DefinitionLink& link);
+    // The identifier around a UTF-16 offset; empty when there is none.
+    TextRange wordAt(qsizetype offset) const;
+    static constexpr int linkIndicator = 12;
+
     // ---- git marks: at once when attached or when git changes, 0.7 s after an edit
     void refreshGitMarks(bool debounce);
     const GitGutterMarks& gitMarks() const { return m_gitMarks; }
@@ -135,6 +145,7 @@ private:
     void keepViewState();
     void restoreViewState();
     void placeCursor(const EditorPosition& position);
+    void installLinkGesture(SourceEditorView& view);
 
     GitGutterMarks m_gitMarks;
     std::unique_ptr<Timer> m_gitMarksWait;

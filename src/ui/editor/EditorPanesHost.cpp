@@ -205,6 +205,12 @@ EditorPanesHost::Live EditorPanesHost::makeLive(const EditorTab& tab, const std:
         if (self && self->didChange)
             self->didChange(document, changed, lang);
     };
+    support->definitions = [self, url, language](LSPPosition position, std::function<void(QList<LSPLocation>)> done) {
+        if (self && self->definitions)
+            self->definitions(url, language, position, std::move(done));
+        else
+            done({});
+    };
     support->gitBaseText = [self, path](std::function<void(std::optional<QString>)> done) {
         if (self && self->headText)
             self->headText(path, std::move(done));

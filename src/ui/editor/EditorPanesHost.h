@@ -36,6 +36,10 @@ public:
     std::function<void(const QString& url, const QString& text, const DocumentLanguage& language)> didOpen;
     std::function<void(const QString& url, const DocumentLanguage& language)> didClose;
     std::function<void(const QString& url, const QString& text, const DocumentLanguage& language)> didChange;
+    // The server's definitions at a position of a document, for the jump gesture.
+    std::function<void(const QString& url, const DocumentLanguage& language, LSPPosition position,
+                       std::function<void(QList<LSPLocation>)> done)>
+        definitions;
     // A tab path's text at HEAD for the git marks; none until it is set.
     std::function<void(const QString& path, std::function<void(std::optional<QString>)> done)> headText;
     // The project's git state changed: every live editor's marks are drawn again.

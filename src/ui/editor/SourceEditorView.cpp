@@ -58,6 +58,20 @@ SourceEditorView::SourceEditorView(QWidget* parent) : QsciScintilla(parent)
 
 SourceEditorView::~SourceEditorView() = default;
 
+void SourceEditorView::mousePressEvent(QMouseEvent* event)
+{
+    if (mousePressHook && mousePressHook(event))
+        return;
+    QsciScintilla::mousePressEvent(event);
+}
+
+void SourceEditorView::mouseMoveEvent(QMouseEvent* event)
+{
+    if (mouseMoveHook)
+        mouseMoveHook(event);
+    QsciScintilla::mouseMoveEvent(event);
+}
+
 void SourceEditorView::setHighlighting(DocumentHighlighting* highlighting)
 {
     disconnect(m_restyleConnection);

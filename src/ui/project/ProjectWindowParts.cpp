@@ -72,6 +72,13 @@ void connectLanguageServers(ProjectModel& model, EditorView& editor)
         if (client)
             client->didClose(url, language);
     };
+    panes.definitions = [client](const QString& url, const DocumentLanguage& language, LSPPosition position,
+                                 std::function<void(QList<LSPLocation>)> done) {
+        if (client)
+            client->definition(url, language, position, std::move(done));
+        else
+            done({});
+    };
     // The git marks read HEAD through the project's git state and follow its changes.
     const QPointer<GitStatus> git(&model.gitStatus());
     panes.headText = [git](const QString& path, std::function<void(std::optional<QString>)> done) {
