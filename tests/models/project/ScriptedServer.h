@@ -2,6 +2,7 @@
 #pragma once
 // A language for files ending in ".scr", served by the stand-in peer answering from a script:
 // {"capabilities": {...}, "answers": {"textDocument/rename": ..., ...}}.
+#include "models/lsp/LanguageAddonStore.h"
 #include "models/lsp/LanguageServersSupport.h"
 #include "services/lsp/LanguageAddonRegistry.h"
 
@@ -13,6 +14,8 @@ class ScriptedServer {
 public:
     explicit ScriptedServer(const QString& script)
     {
+        // The shared add-on store fills the registry when it is first made: made first here.
+        LanguageAddonStore::shared();
         folders.standIn(QStringLiteral("scripted-lsp"));
         const QString path = folders.path() + QStringLiteral("/script.json");
         QFile file(path);
