@@ -28,7 +28,7 @@ namespace wexly {
 
 namespace {
 
-constexpr int popupRetryMs = 100;
+constexpr int tableBarRetryMs = 100;
 constexpr double sizeMenuFirst = 8;
 constexpr double sizeMenuLast = 96;
 
@@ -307,7 +307,7 @@ void TableFormatBar::rebuildLater()
         m_pending = false;
         // A menu of the bar may be open, its face below on the stack: built again once it closed.
         if (QApplication::activePopupWidget()) {
-            QTimer::singleShot(popupRetryMs, this, [this] { rebuildLater(); });
+            QTimer::singleShot(tableBarRetryMs, this, [this] { rebuildLater(); });
             return;
         }
         rebuild();

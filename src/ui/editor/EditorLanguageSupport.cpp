@@ -95,6 +95,9 @@ void EditorLanguageSupport::attach(SourceEditorView* view)
     GitGutterMarks::install(*view);
     refreshGitMarks(false);
     installLinkGesture(*view);
+    DiagnosticUnderlineLayer::install(*view);
+    view->paintOver = [view](QPainter& painter) { DiagnosticUnderlineLayer::paint(*view, painter); };
+    refreshUnderlines();
     restoreViewState();
     if (const std::optional<EditorPosition> cursor = std::exchange(initialCursor, std::nullopt)) {
         QTimer::singleShot(0, view, [this, view, position = *cursor] {
@@ -159,6 +162,19 @@ void EditorLanguageSupport::textDidChange()
         onTextChange(current);
     m_reportText = current;
     m_report.start();
+}
+
+void EditorLanguageSupport::refreshUnderlines()
+{
+    SourceEditorView* view = m_controller;
+    if (!view)
+        return;
+    const QList<LSPDiagnostic> current = diagnostics ? diagnostics() : QList<LSPDiagnostic>();
+    if (current.isEmpty()) {
+        m_underlines.clear(view);
+        return;
+    }
+    m_underlines.update(DiagnosticUnderlineLayer::marks(current, text()), *view);
 }
 
 TextRange EditorLanguageSupport::wordAt(qsizetype offset) const

@@ -11,6 +11,7 @@
 #include "services/lsp/DocumentLanguage.h"
 #include "services/lsp/TextPositions.h"
 #include "ui/editor/DefinitionLinks.h"
+#include "ui/editor/DiagnosticUnderlineLayer.h"
 #include "ui/editor/GitGutterMarks.h"
 
 #include <QtCore/QObject>
@@ -94,6 +95,11 @@ public:
     TextRange wordAt(qsizetype offset) const;
     static constexpr int linkIndicator = 12;
 
+    // ---- diagnostic underlines
+    // The document's diagnostics as the language servers hold them; none until it is set.
+    std::function<QList<LSPDiagnostic>()> diagnostics;
+    void refreshUnderlines();
+
     // ---- git marks: at once when attached or when git changes, 0.7 s after an edit
     void refreshGitMarks(bool debounce);
     const GitGutterMarks& gitMarks() const { return m_gitMarks; }
@@ -147,6 +153,7 @@ private:
     void placeCursor(const EditorPosition& position);
     void installLinkGesture(SourceEditorView& view);
 
+    DiagnosticUnderlineLayer m_underlines;
     GitGutterMarks m_gitMarks;
     std::unique_ptr<Timer> m_gitMarksWait;
     quint64 m_gitMarksGeneration = 0;

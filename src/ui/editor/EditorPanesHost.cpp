@@ -211,6 +211,9 @@ EditorPanesHost::Live EditorPanesHost::makeLive(const EditorTab& tab, const std:
         else
             done({});
     };
+    support->diagnostics = [self, url] {
+        return self && self->diagnosticsOf ? self->diagnosticsOf(url) : QList<LSPDiagnostic>();
+    };
     support->gitBaseText = [self, path](std::function<void(std::optional<QString>)> done) {
         if (self && self->headText)
             self->headText(path, std::move(done));
@@ -235,6 +238,13 @@ EditorPanesHost::Live EditorPanesHost::makeLive(const EditorTab& tab, const std:
     pane->setVisible(active);
     pane->raise();
     return Live{std::move(support), pane, request, active};
+}
+
+void EditorPanesHost::refreshUnderlines()
+{
+    for (auto& entry : m_live)
+        if (entry.second.support)
+            entry.second.support->refreshUnderlines();
 }
 
 void EditorPanesHost::refreshGitMarks()

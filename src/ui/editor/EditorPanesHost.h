@@ -40,6 +40,10 @@ public:
     std::function<void(const QString& url, const DocumentLanguage& language, LSPPosition position,
                        std::function<void(QList<LSPLocation>)> done)>
         definitions;
+    // A document's diagnostics for its underlines; none until it is set.
+    std::function<QList<LSPDiagnostic>(const QString& url)> diagnosticsOf;
+    // The servers' diagnostics changed: every live editor's underlines are drawn again.
+    void refreshUnderlines();
     // A tab path's text at HEAD for the git marks; none until it is set.
     std::function<void(const QString& path, std::function<void(std::optional<QString>)> done)> headText;
     // The project's git state changed: every live editor's marks are drawn again.

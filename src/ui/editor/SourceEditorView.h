@@ -41,6 +41,8 @@ public:
     // The jump gesture's pointer: a press the hook takes goes no further; moves are only told.
     std::function<bool(QMouseEvent*)> mousePressHook;
     std::function<void(QMouseEvent*)> mouseMoveHook;
+    // Drawn over the text after the view's own paint (the diagnostics' zigzags).
+    std::function<void(QPainter&)> paintOver;
     // An input method is composing (preedit text shown).
     bool hasMarkedText() const { return m_composing; }
     // Whether the view handles this chord itself, so the window's shortcut must not take it.
@@ -68,6 +70,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
 
 private:

@@ -79,6 +79,10 @@ void connectLanguageServers(ProjectModel& model, EditorView& editor)
         else
             done({});
     };
+    panes.diagnosticsOf = [client](const QString& url) {
+        return client ? client->diagnostics().value(url) : QList<LSPDiagnostic>();
+    };
+    QObject::connect(&servers, &LanguageServers::diagnosticsChanged, &panes, [p = &panes] { p->refreshUnderlines(); });
     // The git marks read HEAD through the project's git state and follow its changes.
     const QPointer<GitStatus> git(&model.gitStatus());
     panes.headText = [git](const QString& path, std::function<void(std::optional<QString>)> done) {
