@@ -15,6 +15,10 @@
 #include "models/project/EditorTabs.h"
 #include "models/project/ProjectBoards.h"
 #include "models/project/ProjectModel.h"
+#include "models/git/GitStatus.h"
+#include "models/project/ProjectModelEditing.h"
+#include "models/project/ProjectModelEditorNotices.h"
+#include "models/project/ProjectModelNavigation.h"
 #include "models/project/ProjectModelReplace.h"
 #include "models/project/WindowLayout.h"
 #include "models/settings/AppSettings.h"
@@ -168,9 +172,10 @@ QList<CommandItem> editMenu()
         item("ペースト", chord(u'v', true), Condition::always, editAction(E::paste)),
         item("すべて選択", chord(u'a', true), Condition::always, editAction(E::selectAll)),
         separator(),
-        pending("名前を変更…", chord(f2, false), Condition::editorReady),
-        pending("直し方を出す…", chord(u'.', true), Condition::editorReady),
-        pending("ドキュメントを整形", chord(u'f', false, true, true), Condition::editorReady),
+        item("名前を変更…", chord(f2, false), Condition::editorReady, onModel([](ProjectModel& m) { beginRename(m); })),
+        item("直し方を出す…", chord(u'.', true), Condition::editorReady, onModel([](ProjectModel& m) { showCodeActions(m); })),
+        item("ドキュメントを整形", chord(u'f', false, true, true), Condition::editorReady,
+             onModel([](ProjectModel& m) { formatActiveDocument(m); })),
     };
 }
 
@@ -252,16 +257,17 @@ QList<CommandItem> goMenu()
         item("プロジェクトの記号へ移動…", chord(u't', true), Condition::project,
              onModel([](ProjectModel& m) { m.layout().openPalette(PaletteMode::projectSymbols); })),
         separator(),
-        pending("定義へ移動", chord(f12, false), Condition::editorReady),
-        pending("参照を探す", chord(f12, false, true), Condition::editorReady),
+        item("定義へ移動", chord(f12, false), Condition::editorReady, onModel([](ProjectModel& m) { goToDefinition(m); })),
+        item("参照を探す", chord(f12, false, true), Condition::editorReady, onModel([](ProjectModel& m) { findReferences(m); })),
         separator(),
-        pending("戻る", chord(u'-', false, false, false, true), Condition::always),
-        pending("進む", chord(u'-', false, true, false, true), Condition::always),
+        item("戻る", chord(u'-', false, false, false, true), Condition::always, onModel([](ProjectModel& m) { goBack(m); })),
+        item("進む", chord(u'-', false, true, false, true), Condition::always, onModel([](ProjectModel& m) { goForward(m); })),
         separator(),
-        pending("この行の最後の変更", std::nullopt, Condition::lineHistory),
-        pending("変更を見る（HEAD との差分）", chord(u'd', true, false, true), Condition::lineHistory),
-        item("問題の一覧", chord(u'm', true, true), Condition::always,
-             onModel([](ProjectModel& m) { m.layout().toggleNavigator(NavigatorMode::problems); })),
+        item("この行の最後の変更", std::nullopt, Condition::lineHistory,
+             onModel([](ProjectModel& m) { showBlameOfCurrentLine(m); })),
+        item("変更を見る（HEAD との差分）", chord(u'd', true, false, true), Condition::lineHistory,
+             onModel([](ProjectModel& m) { toggleDiffOfActiveFile(m); })),
+        item("問題の一覧", chord(u'm', true, true), Condition::always, onModel([](ProjectModel& m) { toggleProblems(m); })),
     };
 }
 
@@ -411,15 +417,11 @@ bool AppCommands::enabled(CommandCondition condition, const CommandContext& c)
         return m != nullptr;
     case Condition::canSave:
         return m && m->layout().surface() == Surface::editor && m->tabs().activeTab().has_value();
-    case Condition::editorReady: {
-        if (!m || m->layout().surface() != Surface::editor || !m->tabs().activeTabPath())
-            return false;
-        const auto live = m->editors().find(*m->tabs().activeTabPath());
-        return live != m->editors().end() && !live->second.expired();
-    }
-    // Seam(git): false until source control arrives (no repository).
+    case Condition::editorReady:
+        return m && canUseEditorCommands(*m);
+    // The active file's history needs its editor and a repository.
     case Condition::lineHistory:
-        return false;
+        return m && canUseEditorCommands(*m) && m->gitStatus().isRepository();
     case Condition::boardSelection:
         return onBoardSurface && board && !board->selection().isEmpty();
     case Condition::anySelection:

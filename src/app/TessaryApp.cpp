@@ -2,6 +2,8 @@
 #include "app/TessaryApp.h"
 
 #include "app/AppDelegate.h"
+#include "models/project/EditorTabs.h"
+#include "ui/editor/UnsavedPrompt.h"
 #include "app/AppLinks.h"
 #include "app/AppMenuBar.h"
 #include "app/LaunchChannel.h"
@@ -40,6 +42,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QThread>
+#include <QtCore/QPointer>
 #include <QtCore/QTimer>
 #include <QtGui/QWindow>
 #include <QtGui/QKeyEvent>
@@ -49,6 +52,10 @@
 #include <QtWidgets/QWidget>
 
 namespace wexly {
+
+namespace {
+AppDelegate::TerminateReply askAboutUnsaved(TessaryApp& app, const QList<ProjectModel*>& models);
+} // namespace
 
 namespace {
 
@@ -146,6 +153,7 @@ TessaryApp::TessaryApp(const QStringList& arguments, Options options)
     // Emmet's library loads on its own thread while the windows open.
     EmmetScriptHost::install();
     m_delegate = std::make_unique<AppDelegate>(*this, m_arguments);
+    m_delegate->unsavedPrompt = [this](const QList<ProjectModel*>& models) { return askAboutUnsaved(*this, models); };
     AppRelauncher::setQuitRequest([this] { terminate(); });
     AppRelauncher::setRelaunchArguments(HarnessOptions::carried(m_arguments));
 
@@ -479,6 +487,42 @@ void TessaryApp::terminate()
         break;
     }
 }
+
+namespace {
+
+// The quit question about unsaved editor texts, and what its answer does.
+AppDelegate::TerminateReply askAboutUnsaved(TessaryApp& app, const QList<ProjectModel*>& models)
+{
+    QStringList names;
+    for (ProjectModel* model : models)
+        names += model->tabs().unsavedFileNames();
+    switch (UnsavedPrompt::askNow(UnsavedPrompt::Kind{UnsavedPrompt::Kind::Case::quit, names})) {
+    case UnsavedPrompt::Choice::discard:
+        for (ProjectModel* model : models)
+            model->tabs().discardAllBackups();
+        return AppDelegate::TerminateReply::now;
+    case UnsavedPrompt::Choice::save: {
+        // Saved project by project in tab order on the next turn; the first failure keeps the
+        // application running with the rest unsaved.
+        QList<QPointer<ProjectModel>> saving;
+        for (ProjectModel* model : models)
+            saving.append(model);
+        QTimer::singleShot(0, &app, [app = &app, saving] {
+            bool saved = true;
+            for (const QPointer<ProjectModel>& model : saving)
+                if (model && !(saved = model->tabs().saveAll()))
+                    break;
+            app->replyToApplicationShouldTerminate(saved);
+        });
+        return AppDelegate::TerminateReply::later;
+    }
+    case UnsavedPrompt::Choice::cancel:
+        break;
+    }
+    return AppDelegate::TerminateReply::cancel;
+}
+
+} // namespace
 
 void TessaryApp::replyToApplicationShouldTerminate(bool shouldTerminate)
 {

@@ -3,6 +3,7 @@
 // What the editor commands reach of a tab's live editor without seeing its widgets: its text,
 // its selections and the edits they apply. The editor views implement it; the project model
 // keeps weak references by tab path. Main thread only.
+#include "domain/editor/IndentStyle.h"
 #include "models/lsp/LanguageServers.h"
 
 #include <QtCore/QList>
@@ -50,6 +51,8 @@ public:
     virtual void moveCursor(const EditorPosition& position) = 0;
     // The identifier under the main caret; none when there is none.
     virtual std::optional<QString> identifierAtCursor() const = 0;
+    // The document's indentation, which formatting follows.
+    virtual IndentStyle indentStyle() const { return {}; }
     // The inline rename field over the identifier at the cursor, filled with `initial`; false
     // when none could be shown.
     virtual bool showRenameField(const QString& initial, std::function<void(const QString& name)> onSubmit)

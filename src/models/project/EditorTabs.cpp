@@ -58,6 +58,8 @@ void EditorTabs::setActiveTabPath(const std::optional<QString>& value)
 void EditorTabs::openFile(const QString& path, std::optional<int> line, std::optional<int> column,
                           std::optional<int> length)
 {
+    if (line && beforePositionedOpen)
+        beforePositionedOpen();
     QList<EditorTab> tabs = m_tabs;
     const auto at = std::find_if(tabs.begin(), tabs.end(), [&](const EditorTab& tab) { return tab.path == path; });
     if (at == tabs.end()) {

@@ -23,6 +23,7 @@
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace wexly {
 
@@ -49,7 +50,9 @@ public:
     QList<EditorTab> liveTabs() const;
     QList<LivePane> livePanes() const;
     static constexpr int liveTabLimit = 12;
-    // Opens the path in a tab, or activates its tab, and shows the editor.
+    // Opens the path in a tab, or activates its tab, and shows the editor. Given a line, it
+    // first calls `beforePositionedOpen` (the jump history records where the cursor was).
+    std::function<void()> beforePositionedOpen;
     void openFile(const QString& path, std::optional<int> line = std::nullopt,
                   std::optional<int> column = std::nullopt, std::optional<int> length = std::nullopt);
     // Adds a tab at the end without activating it; nothing when the path has one.
@@ -171,7 +174,8 @@ private:
     QHash<QString, QString> m_buffers;
     QHash<QString, QString> m_editorContents;
     std::optional<QString> m_editorNotice;
-    std::unique_ptr<Timer> m_editorNoticeTimer;
+    // One per notice shown: each clears only its own text, and none cancels another.
+    std::vector<std::unique_ptr<Timer>> m_editorNoticeTimers;
     std::map<QString, std::unique_ptr<Timer>> m_backupTasks;
     std::map<QString, std::unique_ptr<Timer>> m_livePreviewTasks;
     std::optional<QString> m_restoredNotice;

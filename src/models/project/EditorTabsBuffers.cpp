@@ -375,12 +375,13 @@ void EditorTabs::showEditorNotice(const QString& text)
         emit editorNoticeChanged();
     }
     const QPointer<EditorTabs> self(this);
-    m_editorNoticeTimer = Clock::shared().startSingleShot(5000, [self, text] {
+    std::erase_if(m_editorNoticeTimers, [](const std::unique_ptr<Timer>& timer) { return !timer->isActive(); });
+    m_editorNoticeTimers.push_back(Clock::shared().startSingleShot(5000, [self, text] {
         if (self && self->m_editorNotice == text) {
             self->m_editorNotice.reset();
             emit self->editorNoticeChanged();
         }
-    });
+    }));
 }
 
 } // namespace wexly

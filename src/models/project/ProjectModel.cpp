@@ -11,6 +11,7 @@
 #include "models/project/EditorTabs.h"
 #include "models/project/FileReferences.h"
 #include "models/project/ProjectBoards.h"
+#include "models/project/ProjectModelNavigation.h"
 #include "models/project/ProjectSeams.h"
 #include "models/project/ProjectServices.h"
 #include "models/project/SessionRecords.h"
@@ -63,6 +64,8 @@ ProjectModel::ProjectModel(Project project, AppSettings& settings, QObject* pare
     m_sessionRecords = std::make_unique<SessionRecords>(services);
     m_layout = std::make_unique<WindowLayout>(services, *m_seams);
     m_tabs = std::make_unique<EditorTabs>(services, *m_layout, *m_seams);
+    m_jumpHistory = std::make_unique<JumpHistory>();
+    m_tabs->beforePositionedOpen = [this] { recordJumpOrigin(*this); };
     m_boards = std::make_unique<ProjectBoards>(services, *m_layout, *m_tabs, *m_sessionRecords, *m_seams);
     m_boards->aiFileWriter = [this](const FileChange& change) { return writeFileFromAI(change); };
     sessions().renderBoard = agentRenderFunction();

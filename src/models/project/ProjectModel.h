@@ -44,6 +44,7 @@ class EditorTabs;
 class FileReferences;
 class FileTreeModel;
 class GitStatus;
+struct JumpHistory;
 class JSONValue;
 class LanguageServers;
 class MCPServer;
@@ -104,6 +105,8 @@ public:
     // Observed: what the navigator's references page lists; set by the find-references command.
     const std::optional<ReferenceResults>& referenceResults() const { return m_referenceResults; }
     void setReferenceResults(const std::optional<ReferenceResults>& value);
+    // Where the editor's positioned jumps came from (ProjectModelNavigation.cpp).
+    JumpHistory& jumpHistory() const { return *m_jumpHistory; }
 
     // ---- agent requests (ProjectModelRequests.cpp)
     // A board frame or a project file mentioned for the next request.
@@ -244,6 +247,7 @@ private:
     std::optional<QString> m_diffTarget;
     std::optional<FileChange> m_shownChange;
     std::optional<ReferenceResults> m_referenceResults;
+    std::unique_ptr<JumpHistory> m_jumpHistory;
     QString m_inlinePrompt;
     std::shared_ptr<ModelProvider> m_commentProviderOverride;
     // Comment answers under way; dropping one cancels its transfer.

@@ -2,17 +2,20 @@
 #include "models/project/ProjectModelReplace.h"
 
 #include "models/navigator/ProjectSearchModel.h"
+#include "models/project/EditorCommandText.h"
 #include "models/project/EditorTabs.h"
 #include "models/project/ProjectModel.h"
 #include "models/project/WindowLayout.h"
 #include "services/lsp/TextPositions.h"
 #include "services/project/FileTree.h"
+#include "services/project/ProjectPaths.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
-#include <QtCore/QStringDecoder>
 
 #include <algorithm>
+#include <numeric>
+#include <tuple>
 
 namespace wexly {
 
@@ -31,32 +34,13 @@ QList<qsizetype> lineStarts(const QString& text)
     return starts;
 }
 
-std::optional<QString> readUTF8File(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QByteArray bytes = file.readAll();
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    QString text = decoder.decode(bytes);
-    if (decoder.hasError())
-        return std::nullopt;
-    return text;
-}
-
-std::shared_ptr<EditorHandle> liveEditor(ProjectModel& model, const QString& relative)
-{
-    const auto found = model.editors().find(relative);
-    return found == model.editors().end() ? nullptr : found->second.lock();
-}
-
 std::optional<QString> currentTextOf(ProjectModel& model, const QString& relative, const QString& absolute)
 {
-    if (const std::shared_ptr<EditorHandle> editor = liveEditor(model, relative))
+    if (const std::shared_ptr<EditorHandle> editor = EditorCommandText::liveEditor(model, relative))
         return editor->text();
     if (model.tabs().buffers().contains(relative))
         return model.tabs().buffers().value(relative);
-    return readUTF8File(absolute);
+    return EditorCommandText::readUTF8(absolute);
 }
 
 } // namespace
@@ -71,13 +55,18 @@ QString textWithEdits(const QString& text, QList<EditorTextEdit> edits, int* app
         const qsizetype end = line + 1 < starts.size() ? starts[line + 1] : text.size();
         return at <= end ? at : -1;
     };
-    std::stable_sort(edits.begin(), edits.end(), [](const EditorTextEdit& a, const EditorTextEdit& b) {
-        return std::pair(a.startLine, a.startCharacter) > std::pair(b.startLine, b.startCharacter);
+    // Later starts first; of equal starts the later edit first, so inserts keep list order.
+    QList<qsizetype> order(edits.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+        const auto at = [&](qsizetype i) { return std::tuple(edits[i].startLine, edits[i].startCharacter, i); };
+        return at(a) > at(b);
     });
     QString out = text;
     qsizetype limit = text.size();
     int count = 0;
-    for (const EditorTextEdit& edit : edits) {
+    for (const qsizetype index : std::as_const(order)) {
+        const EditorTextEdit& edit = edits[index];
         const qsizetype from = offset(edit.startLine, edit.startCharacter);
         const qsizetype to = offset(edit.endLine, edit.endCharacter);
         // Overlapping edits and those outside the text are left out.
@@ -92,28 +81,99 @@ QString textWithEdits(const QString& text, QList<EditorTextEdit> edits, int* app
     return out;
 }
 
-WorkspaceEditResult applyWorkspaceEdits(ProjectModel& model, const QMap<QString, QList<EditorTextEdit>>& edits)
+namespace {
+
+EditorTextEdit editorEdit(const TextEdit& edit)
+{
+    const auto narrow = [](qint64 v) { return int(std::clamp<qint64>(v, -1, std::numeric_limits<int>::max())); };
+    return EditorTextEdit{narrow(edit.range.start.line), narrow(edit.range.start.character), narrow(edit.range.end.line),
+                          narrow(edit.range.end.character), edit.newText};
+}
+
+// The tab path of a server's file path: through the project's containment (relative paths
+// joined without "..", links followed only while they stay inside), then relative to the
+// root; nothing outside the project.
+std::optional<QString> projectPathOf(const ProjectModel& model, const QString& path)
+{
+    const QString root = model.project().rootURL;
+    QString absolute = path;
+    if (!path.startsWith(u'/')) {
+        const std::optional<QString> joined = ProjectPaths::contained(path, root);
+        if (!joined)
+            return std::nullopt;
+        absolute = *joined;
+    }
+    if (!ProjectPaths::isInside(absolute, root))
+        return std::nullopt;
+    const std::optional<QString> resolved = ProjectPaths::resolved(absolute);
+    const std::optional<QString> rootResolved = ProjectPaths::resolved(root);
+    if (!resolved || !rootResolved)
+        return std::nullopt;
+    if (*resolved == *rootResolved)
+        return QString();
+    if (!resolved->startsWith(*rootResolved + u'/'))
+        return std::nullopt;
+    return resolved->mid(rootResolved->size() + 1);
+}
+
+} // namespace
+
+LanguageServers::WorkspaceEdits mergedByRealPath(const LanguageServers::WorkspaceEdits& edits)
+{
+    // QMap iterates in ascending key order: the first URI met for a file represents it.
+    LanguageServers::WorkspaceEdits merged;
+    QHash<QString, QString> representative; // canonical path → URI
+    for (auto it = edits.cbegin(); it != edits.cend(); ++it) {
+        const std::optional<QString> path = EditorCommandText::fileURIPath(it.key());
+        const QString key = path ? FileTree::canonicalPath(*path) : it.key();
+        auto found = representative.constFind(key);
+        if (found == representative.constEnd())
+            found = representative.insert(key, it.key());
+        QList<TextEdit>& list = merged[*found];
+        for (const TextEdit& edit : it.value())
+            if (!list.contains(edit))
+                list.append(edit);
+    }
+    return merged;
+}
+
+WorkspaceEditResult applyWorkspaceEdits(ProjectModel& model, const LanguageServers::WorkspaceEdits& edits)
 {
     WorkspaceEditResult result;
-    for (auto it = edits.cbegin(); it != edits.cend(); ++it) {
-        const std::optional<QString> relative = FileTree::relativeIfInside(it.key(), model.project());
-        if (!relative || it.value().isEmpty()) {
-            result.skipped += relative ? 0 : 1;
+    const LanguageServers::WorkspaceEdits merged = mergedByRealPath(edits);
+    for (auto it = merged.cbegin(); it != merged.cend(); ++it) {
+        if (it.value().isEmpty())
+            continue;
+        const std::optional<QString> path = EditorCommandText::fileURIPath(it.key());
+        const std::optional<QString> relative = path ? projectPathOf(model, *path) : std::nullopt;
+        if (!relative || relative->isEmpty()) {
+            ++result.skipped;
             continue;
         }
+        QList<EditorTextEdit> list;
+        list.reserve(it.value().size());
+        for (const TextEdit& edit : it.value())
+            list.append(editorEdit(edit));
         int applied = 0;
-        if (const std::shared_ptr<EditorHandle> editor = liveEditor(model, *relative)) {
-            applied = editor->applyEdits(it.value());
+        if (const std::shared_ptr<EditorHandle> editor = EditorCommandText::liveEditor(model, *relative)) {
+            applied = editor->applyEdits(list);
         } else {
-            const std::optional<QString> text = currentTextOf(model, *relative, it.key());
-            if (!text) {
+            const QString absolute = QDir(model.project().rootURL).filePath(*relative);
+            const std::optional<QString> disk = EditorCommandText::readUTF8(absolute);
+            const bool buffered = model.tabs().buffers().contains(*relative);
+            // A file that is there but is no UTF-8 text would be replaced by the edits alone.
+            if (!disk && !buffered && EditorCommandText::exists(absolute)) {
                 ++result.skipped;
                 continue;
             }
-            const QString edited = textWithEdits(*text, it.value(), &applied);
-            model.tabs().appendTab(*relative, it.key());
-            if (applied > 0)
-                model.tabs().editorTextChanged(*relative, it.key(), edited);
+            const QString current = buffered ? model.tabs().buffers().value(*relative) : disk.value_or(QString());
+            const QString edited = textWithEdits(current, list, &applied);
+            if (applied > 0) {
+                model.tabs().appendTab(*relative, absolute);
+                if (!model.tabs().editorContents().contains(absolute))
+                    model.tabs().recordEditorContent(absolute, disk.value_or(QString()));
+                model.tabs().editorTextChanged(*relative, absolute, edited);
+            }
         }
         if (applied > 0) {
             ++result.files;
@@ -121,6 +181,18 @@ WorkspaceEditResult applyWorkspaceEdits(ProjectModel& model, const QMap<QString,
         }
     }
     return result;
+}
+
+WorkspaceEditResult applyWorkspaceEdits(ProjectModel& model, const QMap<QString, QList<EditorTextEdit>>& edits)
+{
+    LanguageServers::WorkspaceEdits changes;
+    for (auto it = edits.cbegin(); it != edits.cend(); ++it) {
+        QList<TextEdit>& list = changes[LanguageServers::uri(it.key())];
+        for (const EditorTextEdit& e : it.value())
+            list.append(TextEdit{LSPRange{LSPPosition{e.startLine, e.startCharacter}, LSPPosition{e.endLine, e.endCharacter}},
+                                 e.newText});
+    }
+    return applyWorkspaceEdits(model, changes);
 }
 
 void replaceMatches(ProjectModel& model, const QList<ProjectSearch::Match>& matches)

@@ -15,14 +15,22 @@ class ProjectModel;
 struct WorkspaceEditResult {
     int files = 0;
     int places = 0;
-    int skipped = 0; // files outside the project
+    int skipped = 0; // URIs not applied: no file URI, outside the project, or not UTF-8 text
     friend bool operator==(const WorkspaceEditResult&, const WorkspaceEditResult&) = default;
 };
 
-// Edits by absolute file path: an open editor takes its file's edits as one undo step; any
-// other file is read as UTF-8, opened as a new tab and edited there. Nothing is saved; files
-// outside the project, unreadable ones included, are skipped.
+// A server's change set (document URI to edits) applied to the project: URIs naming one
+// file are merged first; an open editor takes its file's edits as one undo step; any other
+// file gets a background tab whose unsaved text is its unsaved or disk text (empty for a file
+// that does not exist) with the edits made. Nothing is written to disk. URIs of other schemes,
+// paths leading out of the project (by "..", or by links) and files that exist but are not
+// UTF-8 text are counted as skipped and left alone.
+WorkspaceEditResult applyWorkspaceEdits(ProjectModel& model, const LanguageServers::WorkspaceEdits& edits);
+// Edits by absolute file path, as the search's replacement makes them.
 WorkspaceEditResult applyWorkspaceEdits(ProjectModel& model, const QMap<QString, QList<EditorTextEdit>>& edits);
+// URIs naming the same file (through links, or spelled differently) become the first of them
+// in text order, holding each distinct edit once.
+LanguageServers::WorkspaceEdits mergedByRealPath(const LanguageServers::WorkspaceEdits& edits);
 
 // Replaces the matches with the search's replacement, each only where its line still reads as
 // it did when it was found, shows what was done in the editor notice and searches again.
@@ -31,7 +39,8 @@ void replaceAllMatches(ProjectModel& model);
 // The replace row on the search page, with the left panel open.
 void showReplace(ProjectModel& model);
 
-// The text with the edits made, from the end backwards; edits past the text are left out.
+// The text with the edits made, from the end backwards (inserts at one place keep their
+// order); edits past the text, or overlapping one already made, are left out.
 QString textWithEdits(const QString& text, QList<EditorTextEdit> edits, int* applied = nullptr);
 
 } // namespace wexly

@@ -8,9 +8,15 @@
 #include "models/navigator/FileTreeModel.h"
 #include "models/project/ProjectBoards.h"
 #include "models/project/ProjectModel.h"
+#include "models/project/ProjectModelEditing.h"
 #include "models/settings/AppSettings.h"
 #include "models/project/WindowLayout.h"
 #include "models/sessions/SessionsModel.h"
+
+#include "services/platform/Clock.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QEventLoop>
 
 #include <algorithm>
 
@@ -110,7 +116,27 @@ void ProjectSeams::typeAgentCommand(ExternalAgent agent)
         m_model->typeAgentCommand(agent);
 }
 
-void ProjectSeams::formatBeforeSave(const QString&) {}
+// The save waits for the formatting (its server has 15 s) while the window keeps running; a
+// second save of the file meanwhile waits for the same formatting.
+void ProjectSeams::formatBeforeSave(const QString& path)
+{
+    if (!m_model)
+        return;
+    std::shared_ptr<bool> finished = m_formatting.value(path);
+    if (!finished) {
+        finished = std::make_shared<bool>(false);
+        m_formatting.insert(path, finished);
+        const QPointer<ProjectSeams> self(this);
+        wexly::formatBeforeSave(*m_model, path, [self, path, finished](int) {
+            *finished = true;
+            if (self && self->m_formatting.value(path) == finished)
+                self->m_formatting.remove(path);
+        });
+    }
+    const qint64 until = Clock::system().monotonicMs() + 16000;
+    while (!*finished && Clock::system().monotonicMs() < until)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+}
 void ProjectSeams::languageServerDidSave(const QString& url, const QString& text)
 {
     if (m_model)

@@ -23,6 +23,7 @@
 #include <QtCore/QStringList>
 #include <QtCore/QUuid>
 
+#include <memory>
 #include <optional>
 
 namespace wexly {
@@ -67,7 +68,8 @@ public:
     void typeAgentCommand(ExternalAgent agent);
 
     // ---- language servers and language add-ons
-    // Seam(language servers): formats nothing until language servers arrive.
+    // With format on save, the file's editor is formatted by its server before it is saved;
+    // returns once that is done.
     void formatBeforeSave(const QString& path);
     // The file was written: its server hears of it.
     void languageServerDidSave(const QString& url, const QString& text);
@@ -118,6 +120,8 @@ signals:
 
 private:
     QPointer<ProjectModel> m_model;
+    // Formattings before a save still waiting for their server, by tab path.
+    QHash<QString, std::shared_ptr<bool>> m_formatting;
 };
 
 } // namespace wexly

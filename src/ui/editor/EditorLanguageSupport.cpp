@@ -2,6 +2,7 @@
 #include "ui/editor/EditorLanguageSupport.h"
 
 #include "models/settings/AppSettings.h"
+#include "services/platform/Clock.h"
 #include "services/platform/TraceLog.h"
 #include "ui/editor/CodeActionMenu.h"
 #include "ui/editor/Hover.h"
@@ -15,9 +16,13 @@
 #include <Qsci/qscidocument.h>
 #include <Qsci/qsciscintillabase.h>
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QThreadPool>
 #include <QtGui/QKeyEvent>
+#include <QtGui/QMouseEvent>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QMenu>
 
 #include <algorithm>
 
@@ -122,6 +127,12 @@ void EditorLanguageSupport::attach(SourceEditorView* view)
     m_detachedText.reset();
     view->setReadOnly(readOnly);
     m_replacedConnection = connect(view, &SourceEditorView::replaced, this, &EditorLanguageSupport::textReplaced);
+    GitGutterMarks::install(*view);
+    refreshGitMarks(false);
+    installLinkGesture(*view);
+    DiagnosticUnderlineLayer::install(*view);
+    view->paintOver = [view](QPainter& painter) { DiagnosticUnderlineLayer::paint(*view, painter); };
+    refreshUnderlines();
     restoreViewState();
     if (const std::optional<EditorPosition> cursor = std::exchange(initialCursor, std::nullopt)) {
         QTimer::singleShot(0, view, [this, view, position = *cursor] {
@@ -210,6 +221,7 @@ void EditorLanguageSupport::restoreViewState()
 
 void EditorLanguageSupport::textDidChange()
 {
+    refreshGitMarks(true);
     if (!onTextChange && !reportChange)
         return;
     const QString current = text();
@@ -217,6 +229,168 @@ void EditorLanguageSupport::textDidChange()
         onTextChange(current);
     m_reportText = current;
     m_report.start();
+}
+
+void EditorLanguageSupport::refreshUnderlines()
+{
+    SourceEditorView* view = m_controller;
+    if (!view)
+        return;
+    const QList<LSPDiagnostic> current = diagnostics ? diagnostics() : QList<LSPDiagnostic>();
+    if (current.isEmpty()) {
+        m_underlines.clear(view);
+        return;
+    }
+    m_underlines.update(DiagnosticUnderlineLayer::marks(current, text()), *view);
+}
+
+TextRange EditorLanguageSupport::wordAt(qsizetype offset) const
+{
+    const QString current = text();
+    const auto identifier = [](QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$'; };
+    qsizetype start = std::clamp<qsizetype>(offset, 0, current.size());
+    qsizetype end = start;
+    while (start > 0 && identifier(current[start - 1]))
+        --start;
+    while (end < current.size() && identifier(current[end]))
+        ++end;
+    return TextRange{start, end - start};
+}
+
+void EditorLanguageSupport::queryLinks(const TextRange& range, std::function<void(QList<DefinitionLink>)> done)
+{
+    if (!m_controller || !definitions) {
+        done({});
+        return;
+    }
+    const QString current = text();
+    const LSPPosition position = TextPositions(current).position(std::clamp<qsizetype>(range.location, 0, current.size()));
+    const QPointer<EditorLanguageSupport> self(this);
+    definitions(position, [self, range, done](const QList<LSPLocation>& locations) {
+        if (!self || !self->m_controller || locations.isEmpty()) {
+            done({});
+            return;
+        }
+        done(DefinitionLinks::links(locations, self->m_url, self->text(), range.end()));
+    });
+}
+
+void EditorLanguageSupport::openLink(const DefinitionLink& link)
+{
+    const EditorPosition position{link.line, link.column, 0};
+    if (!link.targetFile) {
+        if (m_controller)
+            moveCursor(position);
+        return;
+    }
+    if (openFile)
+        openFile(*link.targetFile, position);
+}
+
+void EditorLanguageSupport::installLinkGesture(SourceEditorView& view)
+{
+    using S = QsciScintillaBase;
+    view.SendScintilla(S::SCI_INDICSETSTYLE, static_cast<unsigned long>(linkIndicator), long(S::INDIC_PLAIN));
+    const QPointer<EditorLanguageSupport> self(this);
+    const QPointer<SourceEditorView> shown(&view);
+    const auto offsetAt = [shown](QPoint point) -> std::optional<qsizetype> {
+        const long bytes = shown->SendScintilla(S::SCI_POSITIONFROMPOINTCLOSE, static_cast<unsigned long>(point.x()), long(point.y()));
+        if (bytes < 0)
+            return std::nullopt;
+        return EditorOffsets::toUtf16(*shown, int(bytes));
+    };
+    const auto underline = [shown](const TextRange& range) {
+        shown->SendScintilla(S::SCI_SETINDICATORCURRENT, static_cast<unsigned long>(linkIndicator));
+        shown->SendScintilla(S::SCI_INDICATORCLEARRANGE, 0UL, shown->SendScintilla(S::SCI_GETLENGTH));
+        if (range.length <= 0)
+            return;
+        const int from = EditorOffsets::toBytes(*shown, int(range.location));
+        const int to = EditorOffsets::toBytes(*shown, int(range.end()));
+        shown->SendScintilla(S::SCI_INDICATORFILLRANGE, static_cast<unsigned long>(from), long(to - from));
+    };
+    view.mouseMoveHook = [self, shown, offsetAt, underline](QMouseEvent* event) {
+        if (!self || !shown)
+            return;
+        const std::optional<qsizetype> at =
+            event->modifiers() == Qt::ControlModifier ? offsetAt(event->position().toPoint()) : std::nullopt;
+        underline(at ? self->wordAt(*at) : TextRange{});
+    };
+    view.mousePressHook = [self, shown, offsetAt, underline](QMouseEvent* event) {
+        if (!self || !shown || event->button() != Qt::LeftButton || event->modifiers() != Qt::ControlModifier)
+            return false;
+        const std::optional<qsizetype> at = offsetAt(event->position().toPoint());
+        const TextRange word = at ? self->wordAt(*at) : TextRange{};
+        if (word.length <= 0)
+            return false;
+        underline(TextRange{});
+        const QPoint global = event->globalPosition().toPoint();
+        self->queryLinks(word, [self, shown, global](const QList<DefinitionLink>& links) {
+            if (!self || links.isEmpty())
+                return;
+            if (links.size() == 1) {
+                self->openLink(links.first());
+                return;
+            }
+            // Several: a small list, each with where it lies and its line.
+            QMenu menu(shown);
+            for (const DefinitionLink& link : links) {
+                QString title = link.label;
+                if (link.documentation)
+                    title += QStringLiteral("  ") + *link.documentation;
+                if (!link.preview.isEmpty())
+                    title += QStringLiteral("  ") + link.preview.left(80);
+                QAction* action = menu.addAction(title);
+                QObject::connect(action, &QAction::triggered, self, [self, link] {
+                    if (self)
+                        self->openLink(link);
+                });
+            }
+            menu.exec(global);
+        });
+        return true;
+    };
+}
+
+void EditorLanguageSupport::refreshGitMarks(bool debounce)
+{
+    if (!gitBaseText)
+        return;
+    const QPointer<EditorLanguageSupport> self(this);
+    if (debounce) {
+        if (!m_gitMarksWait)
+            m_gitMarksWait = Clock::shared().makeTimer(gitMarksDelayMs, Clock::TimerKind::singleShot, [self] {
+                if (self)
+                    self->refreshGitMarks(false);
+            });
+        m_gitMarksWait->start();
+        return;
+    }
+    if (m_gitMarksWait)
+        m_gitMarksWait->stop();
+    const quint64 generation = ++m_gitMarksGeneration;
+    gitBaseText([self, generation](std::optional<QString> base) {
+        if (!self || self->m_gitMarksGeneration != generation)
+            return;
+        if (!base) {
+            self->m_gitMarks.clear(self->m_controller);
+            return;
+        }
+        // The line diff runs on the pool; only the newest request's answer is drawn.
+        QThreadPool::globalInstance()->start([self, generation, base = std::move(*base), current = self->text()] {
+            std::optional<QList<LineDiff::Change>> changes = LineDiff::changes(base, current);
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [self, generation, changes = std::move(changes)] {
+                    if (!self || self->m_gitMarksGeneration != generation)
+                        return;
+                    if (!changes || !self->m_controller)
+                        self->m_gitMarks.clear(self->m_controller);
+                    else
+                        self->m_gitMarks.update(*changes, *self->m_controller);
+                },
+                Qt::QueuedConnection);
+        });
+    });
 }
 
 void EditorLanguageSupport::textReplaced(int start, int removed, const QString& inserted)

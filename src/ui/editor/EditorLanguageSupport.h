@@ -11,6 +11,9 @@
 #include "models/project/EditorKeyRouting.h"
 #include "services/lsp/DocumentLanguage.h"
 #include "services/lsp/TextPositions.h"
+#include "ui/editor/DefinitionLinks.h"
+#include "ui/editor/DiagnosticUnderlineLayer.h"
+#include "ui/editor/GitGutterMarks.h"
 
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
@@ -35,6 +38,7 @@ class SignatureHelpController;
 class DocumentHighlighting;
 class RenameFieldController;
 class SourceEditorView;
+class Timer;
 
 // What the view shows besides the text, kept while views come and go.
 struct EditorState {
@@ -101,6 +105,27 @@ public:
     std::function<void(const QString& path, const EditorPosition& position)> openFile;
     // The language features' handlers of the key routing; none answer until they arrive.
     EditorKeyHandlers keyHandlers;
+    // The document's text at HEAD, or none (no repository, a file HEAD does not have).
+    std::function<void(std::function<void(std::optional<QString>)> done)> gitBaseText;
+
+    // ---- definition links: Ctrl+click on a word opens its definition, or a list of several
+    // The server's definitions at a position of the document; none until it is set.
+    std::function<void(LSPPosition position, std::function<void(QList<LSPLocation>)> done)> definitions;
+    void queryLinks(const TextRange& range, std::function<void(QList<DefinitionLink>)> done);
+    void openLink(const DefinitionLink& link);
+    // The identifier around a UTF-16 offset; empty when there is none.
+    TextRange wordAt(qsizetype offset) const;
+    static constexpr int linkIndicator = 12;
+
+    // ---- diagnostic underlines
+    // The document's diagnostics as the language servers hold them; none until it is set.
+    std::function<QList<LSPDiagnostic>()> diagnostics;
+    void refreshUnderlines();
+
+    // ---- git marks: at once when attached or when git changes, 0.7 s after an edit
+    void refreshGitMarks(bool debounce);
+    const GitGutterMarks& gitMarks() const { return m_gitMarks; }
+    static constexpr int gitMarksDelayMs = 700;
 
     static constexpr int reportDelayMs = 150;
 
@@ -122,6 +147,7 @@ public:
     int applyEdits(const QList<EditorTextEdit>& edits) override;
     void moveCursor(const EditorPosition& position) override;
     std::optional<QString> identifierAtCursor() const override;
+    IndentStyle indentStyle() const override { return indent; }
 
     // ---- insertion (EditorInsertion.cpp)
     // An accepted completion: replaces `range` (UTF-16) with `text` in one undo step. `fields`
@@ -224,7 +250,12 @@ private:
     void keepViewState();
     void restoreViewState();
     void placeCursor(const EditorPosition& position);
+    void installLinkGesture(SourceEditorView& view);
 
+    DiagnosticUnderlineLayer m_underlines;
+    GitGutterMarks m_gitMarks;
+    std::unique_ptr<Timer> m_gitMarksWait;
+    quint64 m_gitMarksGeneration = 0;
     QString m_url;
     DocumentLanguage m_document;
     const AppSettings& m_settings;

@@ -206,6 +206,21 @@ EditorPanesHost::Live EditorPanesHost::makeLive(const EditorTab& tab, const std:
         if (self && self->didChange)
             self->didChange(document, changed, lang);
     };
+    support->definitions = [self, url, language](LSPPosition position, std::function<void(QList<LSPLocation>)> done) {
+        if (self && self->definitions)
+            self->definitions(url, language, position, std::move(done));
+        else
+            done({});
+    };
+    support->diagnostics = [self, url] {
+        return self && self->diagnosticsOf ? self->diagnosticsOf(url) : QList<LSPDiagnostic>();
+    };
+    support->gitBaseText = [self, path](std::function<void(std::optional<QString>)> done) {
+        if (self && self->headText)
+            self->headText(path, std::move(done));
+        else
+            done(std::nullopt);
+    };
     if (!(buffer && m_tabs.editorContents().contains(tab.url)))
         m_tabs.recordEditorContent(tab.url, disk.unreadable ? QString() : disk.text);
     m_editors[tab.path] = support;
@@ -224,6 +239,20 @@ EditorPanesHost::Live EditorPanesHost::makeLive(const EditorTab& tab, const std:
     pane->setVisible(active);
     pane->raise();
     return Live{std::move(support), pane, request, active};
+}
+
+void EditorPanesHost::refreshUnderlines()
+{
+    for (auto& entry : m_live)
+        if (entry.second.support)
+            entry.second.support->refreshUnderlines();
+}
+
+void EditorPanesHost::refreshGitMarks()
+{
+    for (auto& entry : m_live)
+        if (entry.second.support)
+            entry.second.support->refreshGitMarks(false);
 }
 
 void EditorPanesHost::tearDown(const QString& key)

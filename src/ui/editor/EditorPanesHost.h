@@ -41,6 +41,18 @@ public:
     // Seam(language servers): what the editors' language features ask (auto-insert, hover,
     // signatures, highlights, linked ranges).
     QPointer<LanguageServers> languageServers;
+    // The server's definitions at a position of a document, for the jump gesture.
+    std::function<void(const QString& url, const DocumentLanguage& language, LSPPosition position,
+                       std::function<void(QList<LSPLocation>)> done)>
+        definitions;
+    // A document's diagnostics for its underlines; none until it is set.
+    std::function<QList<LSPDiagnostic>(const QString& url)> diagnosticsOf;
+    // The servers' diagnostics changed: every live editor's underlines are drawn again.
+    void refreshUnderlines();
+    // A tab path's text at HEAD for the git marks; none until it is set.
+    std::function<void(const QString& path, std::function<void(std::optional<QString>)> done)> headText;
+    // The project's git state changed: every live editor's marks are drawn again.
+    void refreshGitMarks();
 
     void apply(const QList<LivePane>& panes, const std::optional<QString>& activePath, bool editorShown,
                const std::optional<QString>& diffTarget, int indentVersion);

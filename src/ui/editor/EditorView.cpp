@@ -9,6 +9,7 @@
 #include "models/settings/AppSettings.h"
 #include "ui/canvas/CanvasInput.h"
 #include "ui/design/FileIconView.h"
+#include "ui/editor/DiffView.h"
 #include "ui/design/Theme.h"
 #include "ui/editor/Breadcrumb.h"
 #include "ui/editor/EditorPanesHost.h"
@@ -192,6 +193,8 @@ void EditorView::refresh()
         m_overlay = nullptr;
         if (kind != Overlay::none && kind != Overlay::empty) {
             m_overlay = makeOverlay ? makeOverlay(kind, active->path, m_body) : nullptr;
+            if (!m_overlay && kind == Overlay::diff)
+                m_overlay = new DiffView(m_model, active->path, m_body);
             if (!m_overlay) {
                 m_overlay = new QWidget(m_body);
                 m_overlay->setObjectName(QStringLiteral("editor.diffOverlay"));

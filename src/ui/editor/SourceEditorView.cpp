@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/editor/SourceEditorView.h"
 
+#include <QtGui/QPainter>
+
 #include "ui/editor/DocumentHighlighting.h"
 #include "ui/editor/EditorOffsets.h"
 
@@ -57,6 +59,29 @@ SourceEditorView::SourceEditorView(QWidget* parent) : QsciScintilla(parent)
 }
 
 SourceEditorView::~SourceEditorView() = default;
+
+void SourceEditorView::mousePressEvent(QMouseEvent* event)
+{
+    if (mousePressHook && mousePressHook(event))
+        return;
+    QsciScintilla::mousePressEvent(event);
+}
+
+void SourceEditorView::paintEvent(QPaintEvent* event)
+{
+    QsciScintilla::paintEvent(event);
+    if (!paintOver)
+        return;
+    QPainter painter(viewport());
+    paintOver(painter);
+}
+
+void SourceEditorView::mouseMoveEvent(QMouseEvent* event)
+{
+    if (mouseMoveHook)
+        mouseMoveHook(event);
+    QsciScintilla::mouseMoveEvent(event);
+}
 
 void SourceEditorView::setHighlighting(DocumentHighlighting* highlighting)
 {

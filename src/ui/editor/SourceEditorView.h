@@ -38,6 +38,11 @@ public:
 
     // Asked first for every key press; true swallows it.
     std::function<bool(QKeyEvent*)> keyDownHook;
+    // The jump gesture's pointer: a press the hook takes goes no further; moves are only told.
+    std::function<bool(QMouseEvent*)> mousePressHook;
+    std::function<void(QMouseEvent*)> mouseMoveHook;
+    // Drawn over the text after the view's own paint (the diagnostics' zigzags).
+    std::function<void(QPainter&)> paintOver;
     // An input method is composing (preedit text shown).
     bool hasMarkedText() const { return m_composing; }
     // Whether the view handles this chord itself, so the window's shortcut must not take it.
@@ -63,6 +68,9 @@ signals:
 protected:
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
 
 private:

@@ -6,7 +6,11 @@
 #include "models/navigator/FileTreeModel.h"
 #include "models/project/EditorTabs.h"
 #include "models/project/ProjectBoards.h"
+#include "models/project/EditorHandle.h"
 #include "models/project/ProjectModel.h"
+#include "models/project/ProjectModelEditorNotices.h"
+#include "models/project/ProjectModelNavigation.h"
+#include "services/lsp/TextPositions.h"
 #include "models/project/WindowLayout.h"
 
 #include <algorithm>
@@ -63,6 +67,25 @@ std::optional<QString> ProjectPaletteHost::activeTabPath() const
     return m_model ? m_model->tabs().activeTabPath() : std::nullopt;
 }
 
+std::optional<PaletteEditor> ProjectPaletteHost::activeEditor() const
+{
+    const std::shared_ptr<EditorHandle> editor = m_model ? wexly::activeEditor(*m_model) : nullptr;
+    if (!editor)
+        return std::nullopt;
+    const QString text = editor->text();
+    const TextPositions positions(text);
+    PaletteEditor out;
+    out.lineCount = positions.lineCount();
+    const QList<EditorSelection> selections = editor->selections();
+    if (!selections.isEmpty()) {
+        const qsizetype offset = std::clamp<qsizetype>(std::min(selections.first().anchor, selections.first().caret), 0,
+                                                       text.size());
+        const LSPPosition at = positions.position(offset);
+        out.cursor = PaletteEditor::Cursor{at.line, at.character, offset};
+    }
+    return out;
+}
+
 bool ProjectPaletteHost::activeLanguageHasServer() const
 {
     const std::optional<EditorTab> active = m_model ? m_model->tabs().activeTab() : std::nullopt;
@@ -85,7 +108,19 @@ void ProjectPaletteHost::activeDocumentSymbols(std::function<void(QList<FlatSymb
         reply({});
         return;
     }
-    m_model->languageServers().documentSymbols(active->url, DocumentLanguage::detect(active->url), std::move(reply));
+    wexly::activeDocumentSymbols(*m_model, std::move(reply));
+}
+
+void ProjectPaletteHost::goTo(qint64 line, qint64 column, qint64 length)
+{
+    if (m_model)
+        wexly::goTo(*m_model, narrowed(line).value_or(1), narrowed(column).value_or(1), narrowed(length).value_or(0));
+}
+
+void ProjectPaletteHost::toggleProblems()
+{
+    if (m_model)
+        wexly::toggleProblems(*m_model);
 }
 
 void ProjectPaletteHost::workspaceSymbols(const QString& query, std::function<void(QList<ProjectSymbol>)> reply)

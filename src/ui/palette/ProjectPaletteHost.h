@@ -25,6 +25,7 @@ public:
     Project project() const override;
     void watchEntries(QObject* context, std::function<void()> changed) override;
     std::optional<QString> activeTabPath() const override;
+    std::optional<PaletteEditor> activeEditor() const override;
     bool activeLanguageHasServer() const override;
     bool languageServersStarted() const override;
     void activeDocumentSymbols(std::function<void(QList<FlatSymbol>)> reply) override;
@@ -38,6 +39,8 @@ public:
     void createBoard(BoardKind kind) override;
     void setSurface(Surface surface) override;
     void openPalette(PaletteMode mode) override;
+    void goTo(qint64 line, qint64 column, qint64 length) override;
+    void toggleProblems() override;
     void showOrigin(const QUuid& boardID) override;
     void fitAll(const QUuid& boardID) override;
 

@@ -4,9 +4,13 @@
 #include "models/project/EditorTabs.h"
 #include "models/project/ProjectBoards.h"
 #include "models/project/ProjectModel.h"
+#include "models/project/ProjectModelEditorNotices.h"
 #include "models/project/WindowLayout.h"
 #include "services/localization/UIText.h"
+#include "services/platform/Clock.h"
 #include "ui/design/NoticeBand.h"
+#include "ui/editor/UnsavedPrompt.h"
+#include "ui/home/RelativeDate.h"
 #include "ui/project/ProjectWindowView.h"
 #include "ui/project/WindowChrome.h"
 
@@ -36,6 +40,10 @@ ProjectWindow::ProjectWindow(ProjectModel& model, std::shared_ptr<ProjectWindowP
 
     connect(&m_model.boards(), &ProjectBoards::saveFailureAlert, this, &ProjectWindow::showSaveFailure);
     connect(&m_model.tabs(), &EditorTabs::saveFailureAlert, this, &ProjectWindow::showSaveFailure);
+    UnsavedPrompt::install(m_model.tabs(), this);
+    setBlameDateText([](double seconds) {
+        return RelativeDate::format(Date::fromUnixSeconds(seconds), Clock::shared().now(), UIText::language());
+    });
 }
 
 QString ProjectWindow::projectName(const QString& rootPath)

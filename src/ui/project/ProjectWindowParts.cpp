@@ -79,6 +79,26 @@ void connectLanguageServers(ProjectModel& model, EditorView& editor)
         if (client)
             client->didClose(url, language);
     };
+    panes.definitions = [client](const QString& url, const DocumentLanguage& language, LSPPosition position,
+                                 std::function<void(QList<LSPLocation>)> done) {
+        if (client)
+            client->definition(url, language, position, std::move(done));
+        else
+            done({});
+    };
+    panes.diagnosticsOf = [client](const QString& url) {
+        return client ? client->diagnostics().value(url) : QList<LSPDiagnostic>();
+    };
+    QObject::connect(&servers, &LanguageServers::diagnosticsChanged, &panes, [p = &panes] { p->refreshUnderlines(); });
+    // The git marks read HEAD through the project's git state and follow its changes.
+    const QPointer<GitStatus> git(&model.gitStatus());
+    panes.headText = [git](const QString& path, std::function<void(std::optional<QString>)> done) {
+        if (git)
+            git->headText(path, std::move(done));
+        else
+            done(std::nullopt);
+    };
+    QObject::connect(git.data(), &GitStatus::versionChanged, &panes, [p = &panes] { p->refreshGitMarks(); });
     auto* chip = new LanguageStatus(servers, LanguageAddonStore::shared());
     chip->setObjectName(QStringLiteral("editor.languageStatus"));
     editor.setStatusChip(chip);
@@ -120,6 +140,17 @@ SessionState ProjectWindowParts::currentSessionState() const
 {
     const std::optional<Session> current = m_model ? m_model->sessions().current() : std::nullopt;
     return current ? current->state : SessionState::idle;
+}
+
+std::optional<QString> ProjectWindowParts::restoredNotice() const
+{
+    return m_model ? m_model->tabs().restoredNotice() : std::nullopt;
+}
+
+void ProjectWindowParts::clearRestoredNotice()
+{
+    if (m_model)
+        m_model->tabs().setRestoredNotice(std::nullopt);
 }
 
 int ProjectWindowParts::unseenPlacements() const { return m_model ? m_model->boards().unseenPlacements() : 0; }

@@ -77,12 +77,10 @@ public:
     virtual int terminalTabCount() const;
     // The notice the project model leaves after it restored unsaved editor texts at load,
     // and its dismissal.
-    // Seam(the editor): no notice until the editor keeps restored texts.
-    virtual std::optional<QString> restoredNotice() const { return std::nullopt; }
+    virtual std::optional<QString> restoredNotice() const;
     // Whether the empty board's start panel shows; it keeps the update band away.
     virtual bool startPanelShown() const;
-    // Seam(the editor): does nothing until the editor keeps restored texts.
-    virtual void clearRestoredNotice() {}
+    virtual void clearRestoredNotice();
 
     // A slide show from a slide or deck (none: the board's default sequence).
     // Seam(presentation): does nothing until slide shows arrive.

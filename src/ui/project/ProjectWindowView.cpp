@@ -4,6 +4,7 @@
 #include "models/board/BoardModel.h"
 #include "models/board/TourPlayer.h"
 #include "models/project/ProjectBoards.h"
+#include "models/project/EditorTabs.h"
 #include "models/project/ProjectModel.h"
 #include "models/project/ProjectSeams.h"
 #include "models/project/WindowLayout.h"
@@ -84,6 +85,7 @@ ProjectWindowView::ProjectWindowView(ProjectModel& model, std::shared_ptr<Projec
     for (auto signal :
          {&ProjectBoards::boardsChanged, &ProjectBoards::loadFinished, &ProjectBoards::loadFailureChanged})
         connect(&model.boards(), signal, this, refreshing);
+    connect(&model.tabs(), &EditorTabs::restoredNoticeChanged, this, refreshing);
     AppUpdater& updater = AppUpdater::shared();
     connect(&updater, &AppUpdater::pendingChanged, this, refreshing);
     connect(&updater, &AppUpdater::bandDismissedChanged, this, refreshing);

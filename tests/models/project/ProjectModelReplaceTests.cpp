@@ -30,6 +30,10 @@ TEST(TextWithEdits, EditsFromTheEndWithTheSearchesLineBreaks)
         // Past the end of a line or of the text, and overlapping: left out.
         {"ab\ncd", {{0, 1, 0, 9, "x"}, {5, 0, 5, 1, "x"}}, "ab\ncd", 0},
         {"abcd", {{0, 0, 0, 3, "x"}, {0, 2, 0, 4, "y"}}, "aby", 1},
+        // Inserts at one place keep their order.
+        {"ab", {{0, 1, 0, 1, "X"}, {0, 1, 0, 1, "Y"}, {0, 1, 0, 1, "Z"}}, "aXYZb", 3},
+        // Lines and characters far out of range.
+        {"ab", {{-1, 0, 0, 1, "x"}, {0, -1, 0, 1, "x"}, {1000000000, 0, 1000000000, 1, "x"}}, "ab", 0},
     };
     for (const Case& c : cases) {
         int applied = -1;
