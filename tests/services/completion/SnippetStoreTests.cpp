@@ -11,7 +11,7 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
-#include <utime.h>
+#include <fcntl.h>
 
 namespace snippet_store_tests {
 
@@ -138,6 +138,26 @@ TEST(SnippetStore, foldersLanguagesAndReloads)
     EXPECT_EQ(names(store.snippets(QStringLiteral("typescript"))), (QStringList{"Same"}));
     store.extensionSnippets = [] { return QList<UserSnippet>{{"Ext", {"e"}, "x", std::nullopt, QSet<QString>{"go"}, "ext"}}; };
     EXPECT_EQ(names(store.snippets(QStringLiteral("go"))), (QStringList{"Same", "Ext"}));
+    AppSupport::setOverride(std::nullopt);
+}
+
+TEST(SnippetStore, reloadReadsAgainWhatTheStampMissed)
+{
+    QTemporaryDir home;
+    QTemporaryDir project;
+    AppSupport::setOverride(home.path());
+    const QString file = project.path() + QStringLiteral("/.vscode/a.code-snippets");
+    write(file, R"j({"Old": {"prefix": "o", "body": "x"}})j");
+    struct stat before {};
+    ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &before), 0);
+    SnippetStore store(project.path());
+    EXPECT_EQ(names(store.snippets(QStringLiteral("go"))), (QStringList{"Old"}));
+    write(file, R"j({"New": {"prefix": "n", "body": "x"}})j");
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(file).constData(), times, 0), 0);
+    EXPECT_EQ(names(store.snippets(QStringLiteral("go"))), (QStringList{"Old"}));
+    store.reload();
+    EXPECT_EQ(names(store.snippets(QStringLiteral("go"))), (QStringList{"New"}));
     AppSupport::setOverride(std::nullopt);
 }
 
