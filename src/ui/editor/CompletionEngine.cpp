@@ -88,7 +88,7 @@ QSet<QString> CompletionEngine::triggerCharacters() const
     return characters;
 }
 
-void CompletionEngine::textReplaced(const TextRange& range, const QString& inserted)
+void CompletionEngine::textReplaced(const TextRange& range, const QString& inserted, std::optional<qsizetype> caret)
 {
     if (!m_host.text)
         return;
@@ -97,7 +97,7 @@ void CompletionEngine::textReplaced(const TextRange& range, const QString& inser
         return;
     }
     const QList<qsizetype> cursors = m_host.cursors ? m_host.cursors() : QList<qsizetype>();
-    const qsizetype cursor = cursors.isEmpty() ? range.location + range.length : cursors.first();
+    const qsizetype cursor = caret ? *caret : cursors.isEmpty() ? range.location + range.length : cursors.first();
     if (inserted.isEmpty()) {
         if (m_session && cursor < m_session->anchor())
             close();

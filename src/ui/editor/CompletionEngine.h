@@ -91,7 +91,8 @@ public:
     const std::optional<CompletionSession>& session() const { return m_session; }
     qint64 generation() const { return m_generation; }
 
-    void textReplaced(const TextRange& range, const QString& inserted);
+    // `cursor` where the editor has not placed its caret yet (it reports before it moves).
+    void textReplaced(const TextRange& range, const QString& inserted, std::optional<qsizetype> cursor = std::nullopt);
     void selectionChanged(const QList<qsizetype>& locations);
     void requestManually();
     // A key while the window shows (Qt key codes); true when the key is used.

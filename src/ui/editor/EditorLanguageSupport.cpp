@@ -42,6 +42,7 @@ EditorLanguageSupport::EditorLanguageSupport(const QString& url, const DocumentL
       m_initialText(text.toUtf8())
 {
     m_highlighting->setText(m_initialText);
+    joinCompletionKeys();
     m_report.setSingleShot(true);
     m_report.setInterval(reportDelayMs);
     connect(&m_report, &QTimer::timeout, this, [this] {
@@ -87,6 +88,7 @@ void EditorLanguageSupport::attach(SourceEditorView* view)
     m_detachedText.reset();
     view->setReadOnly(readOnly);
     m_replacedConnection = connect(view, &SourceEditorView::replaced, this, &EditorLanguageSupport::textReplaced);
+    attachCompletion(view);
     restoreViewState();
     if (const std::optional<EditorPosition> cursor = std::exchange(initialCursor, std::nullopt)) {
         QTimer::singleShot(0, view, [this, view, position = *cursor] {
@@ -108,6 +110,7 @@ void EditorLanguageSupport::detach()
         m_controller = nullptr;
         return;
     }
+    detachCompletion();
     keepViewState();
     m_detachedText = QString::fromUtf8(view->utf8Text());
     view->keyDownHook = {};
