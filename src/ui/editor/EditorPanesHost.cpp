@@ -185,6 +185,8 @@ EditorPanesHost::Live EditorPanesHost::makeLive(const EditorTab& tab, const std:
     const bool readOnly = disk.unreadable || cut;
     auto support = std::make_shared<EditorLanguageSupport>(tab.url, language, text, m_settings);
     support->readOnly = readOnly;
+    if (prepareCompletion)
+        prepareCompletion(*support);
     if (request)
         support->initialCursor = request->position();
     const QString path = tab.path, url = tab.url;

@@ -36,6 +36,9 @@ public:
     std::function<void(const QString& url, const QString& text, const DocumentLanguage& language)> didOpen;
     std::function<void(const QString& url, const DocumentLanguage& language)> didClose;
     std::function<void(const QString& url, const QString& text, const DocumentLanguage& language)> didChange;
+    // Seam(completion): joins a new live editor to the document's server and the project's
+    // snippets; without it, completion offers local candidates only.
+    std::function<void(EditorLanguageSupport& support)> prepareCompletion;
 
     void apply(const QList<LivePane>& panes, const std::optional<QString>& activePath, bool editorShown,
                const std::optional<QString>& diffTarget, int indentVersion);
