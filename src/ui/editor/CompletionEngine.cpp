@@ -348,7 +348,15 @@ void CompletionEngine::applySelected()
         return;
     }
     const Suggestion row = *m_session->selected();
-    const TextRange range = m_session->replacementRange(row);
+    TextRange range = m_session->replacementRange(row);
+    // A server's range must stay on the cursor's line: one from an earlier line is replaced
+    // from the anchor, so a faulty server cannot wipe the text above.
+    if (range.location < m_session->anchor() && m_host.text) {
+        const QString text = m_host.text();
+        const QStringView before = QStringView(text).mid(range.location, m_session->anchor() - range.location);
+        if (before.contains(u'\n') || before.contains(u'\r'))
+            range = {m_session->anchor(), m_session->cursor() - m_session->anchor()};
+    }
     TraceLog::trace(u"completion", [&] {
         return QStringLiteral("確定 %1（%2）範囲={%3, %4} 文字=\"%5\"")
             .arg(row.label)

@@ -341,6 +341,19 @@ TEST(CompletionEngine, commitCharactersRangesAndSnippets)
     EXPECT_EQ(g.applied[0].range, (TextRange{0, 6}));
     EXPECT_EQ(g.text, u"foo.bar2");
 
+    // A range from an earlier line is replaced from the anchor only.
+    Fixture wide(QStringLiteral("typescript"));
+    wide.serverOn = true;
+    wide.text = QStringLiteral("keep\nfoo.");
+    wide.cursor = 9;
+    wide.type(QStringLiteral("ba"));
+    LSPCompletionItem wiping;
+    wiping.label = QStringLiteral("bar");
+    wiping.textEdit = TextEdit{{{0, 0}, {1, 6}}, QStringLiteral("bar")};
+    wide.requests[0]->done({wiping}, false);
+    EXPECT_TRUE(wide.engine->handleKey(Qt::Key_Return));
+    EXPECT_EQ(wide.text, u"keep\nfoo.bar");
+
     // A query equal to the row's filter text: the commit character only closes.
     Fixture h(QStringLiteral("typescript"));
     h.serverOn = true;
