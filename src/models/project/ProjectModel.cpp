@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "models/project/ProjectModel.h"
 
+#include "services/completion/SnippetStore.h"
+
 #include "models/git/GitStatus.h"
 #include "models/git/SourceControlModel.h"
 #include "models/lsp/LanguageAddonStore.h"
@@ -138,6 +140,7 @@ ProjectModel::ProjectModel(Project project, AppSettings& settings, QObject* pare
     }
     m_terminals->probeAgents();
     makeLanguageServers();
+    m_snippets = std::make_unique<SnippetStore>(m_project.rootURL);
 }
 
 void ProjectModel::makeLanguageServers()

@@ -47,6 +47,7 @@ class GitStatus;
 struct JumpHistory;
 class JSONValue;
 class LanguageServers;
+class SnippetStore;
 class MCPServer;
 class ModelProvider;
 class ModelStream;
@@ -98,6 +99,8 @@ public:
     std::map<QString, std::weak_ptr<EditorHandle>>& editors() { return m_editors; }
     // The window's language servers; documents are named by absolute path.
     LanguageServers& languageServers() const { return *m_languageServers; }
+    // The user's and the project's snippets the completion list offers.
+    SnippetStore& snippets() const { return *m_snippets; }
     // A server's WorkspaceEdit, applied to the live editors of the files it names as one undo
     // step each. Refused whole (nothing applied) when a file lies outside the project or has
     // no live editor.
@@ -239,6 +242,7 @@ private:
     std::unique_ptr<EditorTabs> m_tabs;
     std::unique_ptr<ProjectBoards> m_boards;
     std::unique_ptr<LanguageServers> m_languageServers;
+    std::unique_ptr<SnippetStore> m_snippets;
     std::unique_ptr<ProjectSearchModel> m_search;
     BoardCapture m_boardCapture;
 

@@ -11,6 +11,7 @@
 #include "models/project/ProjectModelEditing.h"
 #include "models/settings/AppSettings.h"
 #include "models/project/WindowLayout.h"
+#include "services/completion/SnippetStore.h"
 #include "models/sessions/SessionsModel.h"
 
 #include "services/platform/Clock.h"
@@ -153,7 +154,11 @@ void ProjectSeams::languageAddonsChanged(const QSet<QString>&, const QStringList
         languageServers.stop(id);
     languageServers.forget(servers);
 }
-void ProjectSeams::reloadSnippets() {}
+void ProjectSeams::reloadSnippets()
+{
+    if (m_model)
+        m_model->snippets().reload();
+}
 void ProjectSeams::askInline()
 {
     if (m_model)

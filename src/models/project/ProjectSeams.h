@@ -77,7 +77,7 @@ public:
     void languageAddonsChanged(const QSet<QString>& languages, const QStringList& servers);
 
     // ---- snippets
-    // Seam(snippets): loads nothing until the project's snippet store arrives.
+    // The next lookup of the project's snippets reads their folders again.
     void reloadSnippets();
 
     // ---- dragging board items onto the file tree

@@ -57,6 +57,7 @@ EditorLanguageSupport::EditorLanguageSupport(const QString& url, const DocumentL
     m_highlighting->setText(m_initialText);
     emmetSyntax = EmmetEngine::syntax(document.id);
     installKeyHandlers();
+    joinCompletionKeys();
     m_report.setSingleShot(true);
     m_report.setInterval(reportDelayMs);
     connect(&m_report, &QTimer::timeout, this, [this] {
@@ -133,6 +134,7 @@ void EditorLanguageSupport::attach(SourceEditorView* view)
     DiagnosticUnderlineLayer::install(*view);
     view->paintOver = [view](QPainter& painter) { DiagnosticUnderlineLayer::paint(*view, painter); };
     refreshUnderlines();
+    attachCompletion(view);
     restoreViewState();
     if (const std::optional<EditorPosition> cursor = std::exchange(initialCursor, std::nullopt)) {
         QTimer::singleShot(0, view, [this, view, position = *cursor] {
@@ -176,6 +178,7 @@ void EditorLanguageSupport::detach()
         m_controller = nullptr;
         return;
     }
+    detachCompletion();
     keepViewState();
     m_codeActionMenu->close();
     m_hover->detach();

@@ -14,6 +14,8 @@
 #include "ui/editor/DefinitionLinks.h"
 #include "ui/editor/DiagnosticUnderlineLayer.h"
 #include "ui/editor/GitGutterMarks.h"
+#include "services/completion/DocumentWords.h"
+#include "ui/editor/CompletionEngine.h"
 
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
@@ -283,6 +285,31 @@ private:
     std::unique_ptr<LinkedEditingController> m_linkedEditing;
     // The text while no view holds the document.
     mutable std::optional<QString> m_detachedText;
+
+    // ---- completion (EditorCompletion.cpp)
+public:
+    // The engine of the completion popup, made on first use.
+    CompletionEngine& completion();
+    bool hasCompletion() const { return m_completion != nullptr; }
+    DocumentWords& documentWords();
+    // Set by the shell: the document's language server as completion asks it, and the
+    // project's snippets (none: no snippet rows).
+    CompletionServer completionServer;
+    SnippetStore* snippets = nullptr;
+    // Seam(Emmet): the Emmet engine's candidate for the abbreviation before the cursor; unset
+    // until the Emmet engine is joined, so there is no Emmet row.
+    std::function<std::optional<CompletionProviders::EmmetCandidate>(const QString& text, qsizetype cursor)> emmetCandidate;
+
+private:
+    void joinCompletionKeys();
+    void attachCompletion(SourceEditorView* view);
+    void detachCompletion();
+    std::unique_ptr<CompletionEngine> m_completion;
+    std::unique_ptr<DocumentWords> m_documentWords;
+    std::unique_ptr<QObject> m_completionFilter;
+    QList<QMetaObject::Connection> m_completionConnections;
+    bool m_undoing = false;
+    bool m_applyingCompletion = false;
 };
 
 } // namespace wexly

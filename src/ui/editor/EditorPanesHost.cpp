@@ -186,6 +186,8 @@ EditorPanesHost::Live EditorPanesHost::makeLive(const EditorTab& tab, const std:
     auto support = std::make_shared<EditorLanguageSupport>(tab.url, language, text, m_settings);
     support->readOnly = readOnly;
     support->useServers(languageServers);
+    if (prepareCompletion)
+        prepareCompletion(*support);
     if (request)
         support->initialCursor = request->position();
     const QString path = tab.path, url = tab.url;

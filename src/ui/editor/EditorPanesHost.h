@@ -53,6 +53,9 @@ public:
     std::function<void(const QString& path, std::function<void(std::optional<QString>)> done)> headText;
     // The project's git state changed: every live editor's marks are drawn again.
     void refreshGitMarks();
+    // Seam(completion): joins a new live editor to the document's server and the project's
+    // snippets; without it, completion offers local candidates only.
+    std::function<void(EditorLanguageSupport& support)> prepareCompletion;
 
     void apply(const QList<LivePane>& panes, const std::optional<QString>& activePath, bool editorShown,
                const std::optional<QString>& diffTarget, int indentVersion);

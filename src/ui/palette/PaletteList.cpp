@@ -8,6 +8,7 @@
 #include "ui/platform/KeyChord.h"
 #include "ui/platform/SymbolIcon.h"
 
+#include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/settings/EditorPage.h"
+#include "ui/settings/SnippetsSettingsSection.h"
 
 #include "models/settings/AppSettings.h"
 #include "models/settings/SettingsPage.h"
@@ -54,7 +55,7 @@ LanguageSettingsSections::Languages& LanguageSettingsSections::languages()
 
 LanguageSettingsSections::Snippets& LanguageSettingsSections::snippets()
 {
-    static Snippets make = []() -> QWidget* { return nullptr; };
+    static Snippets make = []() -> QWidget* { return new SnippetsSettingsSection; };
     return make;
 }
 

@@ -27,7 +27,7 @@ struct LanguageSettingsSections {
     using Snippets = std::function<QWidget*()>;
     // The language add-ons' section by default.
     static Languages& languages();
-    // Seam(the languages feature): no snippets section until user snippets arrive.
+    // The user snippets' section by default.
     static Snippets& snippets();
 };
 

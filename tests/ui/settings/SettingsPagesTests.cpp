@@ -18,6 +18,7 @@
 #include "ui/settings/IntegrationsPage.h"
 #include "ui/settings/KeysPage.h"
 #include "ui/settings/LanguagesSettingsSection.h"
+#include "ui/settings/SnippetsSettingsSection.h"
 #include "ui/settings/SettingAnchor.h"
 #include "ui/settings/SettingsControls.h"
 #include "ui/settings/SettingsPageView.h"
@@ -592,14 +593,17 @@ TEST_F(PagesTest, LanguageSectionsComeFromTheirFactoriesInPlaceAndAfreshPerPage)
     // Add-ons and snippets, in that order, before source control, each made anew for every
     // page built; a page without them has neither.
     const LanguageSettingsSections::Languages savedLanguages = LanguageSettingsSections::languages();
+    const LanguageSettingsSections::Snippets savedSnippets = LanguageSettingsSections::snippets();
     LanguageSettingsSections::languages() = [](AppSettings&) -> QWidget* { return nullptr; };
+    LanguageSettingsSections::snippets() = []() -> QWidget* { return nullptr; };
     EditorPage plain(*settings);
     const int plainSections = int(plain.findChildren<SettingsSection*>().size());
     LanguageSettingsSections::languages() = savedLanguages;
-    // The page's own languages section by default.
+    LanguageSettingsSections::snippets() = savedSnippets;
+    // The page's own languages and snippets sections by default.
     EditorPage standard(*settings);
     EXPECT_TRUE(standard.findChild<LanguagesSettingsSection*>());
-    const LanguageSettingsSections::Snippets savedSnippets = LanguageSettingsSections::snippets();
+    EXPECT_TRUE(standard.findChild<SnippetsSettingsSection*>());
     QList<AppSettings*> given;
     int snippetsMade = 0;
     LanguageSettingsSections::languages() = [&](AppSettings& s) -> QWidget* {
@@ -628,8 +632,10 @@ TEST_F(PagesTest, LanguageSectionsComeFromTheirFactoriesInPlaceAndAfreshPerPage)
 
     // A filler that gives nothing leaves the page as it was.
     LanguageSettingsSections::languages() = [](AppSettings&) -> QWidget* { return nullptr; };
+    LanguageSettingsSections::snippets() = []() -> QWidget* { return nullptr; };
     EditorPage none(*settings);
     LanguageSettingsSections::languages() = savedLanguages;
+    LanguageSettingsSections::snippets() = savedSnippets;
     EXPECT_EQ(int(none.findChildren<SettingsSection*>().size()), plainSections);
 }
 

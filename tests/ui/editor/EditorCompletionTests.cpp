@@ -1,0 +1,95 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "models/settings/AppSettings.h"
+#include "ui/editor/CompletionWindow.h"
+#include "ui/editor/EditorLanguageSupport.h"
+#include "ui/editor/SourceEditorView.h"
+
+#include "services/platform/Preferences.h"
+
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+namespace editor_completion_tests {
+
+using namespace wexly;
+
+namespace {
+
+struct Editor {
+    MemoryPreferences preferences;
+    AppSettings settings{preferences};
+    EditorLanguageSupport support;
+    SourceEditorView view;
+    QList<std::pair<QString, LSPPosition>> asked;
+
+    explicit Editor(const QString& path, const QString& text)
+        : support(path, DocumentLanguage::detect(path), text, settings)
+    {
+        support.completionServer.supports = [] { return true; };
+        support.completionServer.triggerCharacters = [] { return QSet<QString>{QStringLiteral(".")}; };
+        support.completionServer.complete = [this](const QString& t, LSPPosition position, const std::optional<QString>&,
+                                                   CompletionServer::Reply done) {
+            asked.append({t, position});
+            QList<LSPCompletionItem> items;
+            for (const char* label : {"document", "documentElement", "docs"}) {
+                LSPCompletionItem item;
+                item.label = QString::fromUtf8(label);
+                items.append(item);
+            }
+            done(items, false);
+            return std::function<void()>([] {});
+        };
+        support.attach(&view);
+        view.resize(600, 300);
+        view.show();
+        view.setFocus();
+        view.SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
+    }
+    CompletionWindow* window() { return support.hasCompletion() ? dynamic_cast<CompletionWindow*>(&support.completion().presenter()) : nullptr; }
+};
+
+TEST(EditorCompletion, typingOpensTheWindowAndReturnInsertsTheSelectedRow)
+{
+    Editor editor(QStringLiteral("/nowhere/a.ts"), QStringLiteral("let x = "));
+    QTest::keyClicks(&editor.view, "doc");
+    ASSERT_TRUE(editor.window());
+    ASSERT_TRUE(editor.window()->isVisible());
+    EXPECT_EQ(editor.window()->items().size(), 3);
+    EXPECT_FALSE(editor.asked.isEmpty());
+    QTest::keyClick(&editor.view, Qt::Key_Down);
+    QTest::keyClick(&editor.view, Qt::Key_Return);
+    EXPECT_FALSE(editor.window()->isVisible());
+    // Rows: docs, document, documentElement.
+    EXPECT_EQ(editor.support.text(), u"let x = document");
+    // The accepted text does not open the popup again.
+    EXPECT_FALSE(editor.support.completion().session());
+}
+
+TEST(EditorCompletion, escapeClosesAndTheNextEscapeReachesTheEditor)
+{
+    Editor editor(QStringLiteral("/nowhere/a.ts"), QStringLiteral(""));
+    QTest::keyClicks(&editor.view, "do");
+    ASSERT_TRUE(editor.window() && editor.window()->isVisible());
+    QTest::keyClick(&editor.view, Qt::Key_Escape);
+    EXPECT_FALSE(editor.window()->isVisible());
+    EXPECT_FALSE(editor.support.completion().session());
+    // Return now types a line break.
+    QTest::keyClick(&editor.view, Qt::Key_Return);
+    EXPECT_EQ(editor.support.text(), u"do\n");
+}
+
+TEST(EditorCompletion, undoNeverOpensThePopup)
+{
+    Editor editor(QStringLiteral("/nowhere/a.ts"), QStringLiteral(""));
+    QTest::keyClicks(&editor.view, "do");
+    QTest::keyClick(&editor.view, Qt::Key_Escape);
+    editor.view.SendScintilla(QsciScintillaBase::SCI_DELETEBACK);
+    editor.view.undo();
+    EXPECT_FALSE(editor.support.completion().session());
+    EXPECT_FALSE(editor.window()->isVisible());
+}
+
+} // namespace
+
+} // namespace editor_completion_tests
