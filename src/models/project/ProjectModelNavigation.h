@@ -4,6 +4,7 @@
 // going to a line, to a definition and back and forth through the jumps made, finding
 // references and the active document's symbols. Main thread only.
 #include "services/lsp/DocumentLanguage.h"
+#include "services/lsp/LanguageServerProtocol.h"
 #include "services/lsp/LanguageServerSymbols.h"
 #include "services/search/ProjectSearch.h"
 
