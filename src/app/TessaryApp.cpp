@@ -238,7 +238,7 @@ bool TessaryApp::launch()
 {
     // Before anything can see this start (its socket): a signal from then on quits cleanly.
     if (m_options.handleSignals)
-        QuitSignals::install([this] { terminate(); });
+        QuitSignals::install([this] { terminateBySignal(); });
     const LaunchRequest request = LaunchRequest::fromArguments(m_arguments);
     if (m_options.singleInstance) {
         m_channel = std::make_unique<LaunchChannel>();
@@ -470,6 +470,12 @@ bool TessaryApp::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     return false;
+}
+
+void TessaryApp::terminateBySignal()
+{
+    // Also while a quit question waits: the signal's sender wants the process gone.
+    finishTermination();
 }
 
 void TessaryApp::terminate()

@@ -82,6 +82,9 @@ public:
 
     // The quit path: asks the delegate, flushes every project and leaves with 0.
     void terminate();
+    // A quit signal ends the process without questions: the unsaved texts' backups bring
+    // them back at the next start.
+    void terminateBySignal();
     // The delegate's later answer to a quit it held.
     void replyToApplicationShouldTerminate(bool shouldTerminate);
 

@@ -13,6 +13,7 @@
 
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
+#include <QtGui/QFocusEvent>
 #include <QtGui/QKeyEvent>
 
 namespace wexly {
@@ -26,6 +27,14 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        // The popup belongs to the view that has the keyboard: it goes when the view is hidden
+        // (another tab shows) or loses the focus to another widget.
+        if (event->type() == QEvent::Hide
+            || (event->type() == QEvent::FocusOut && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)) {
+            if (m_support.hasCompletion())
+                m_support.completion().close();
+            return QObject::eventFilter(watched, event);
+        }
         if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
             return QObject::eventFilter(watched, event);
         auto* key = static_cast<QKeyEvent*>(event);
@@ -177,6 +186,26 @@ void EditorLanguageSupport::joinCompletionKeys()
             m_completion->close();
     };
     keyHandlers.requestCompletion = [this] { completion().requestManually(); };
+    // The Emmet row: the abbreviation before the cursor expanded as Tab would expand it.
+    emmetCandidate = [this](const QString& text, qsizetype cursor) -> std::optional<CompletionProviders::EmmetCandidate> {
+        if (!emmetSyntax)
+            return std::nullopt;
+        const std::optional<EmmetAbbreviation> found = emmetAbbreviation(cursor, text);
+        if (!found)
+            return std::nullopt;
+        const std::optional<EmmetEngine::Expansion> expansion =
+            EmmetEngine::shared().expand(found->abbreviation, *emmetSyntax, indent.unit(), found->lineIndent);
+        if (!expansion)
+            return std::nullopt;
+        // A stylesheet word the library only turns into an empty property is no suggestion.
+        if (emmetSyntax->type == QLatin1String("stylesheet") && expansion->text == found->abbreviation + QStringLiteral(": ;"))
+            return std::nullopt;
+        QList<TextRange> fields;
+        for (const EmmetEngine::Range& field : expansion->fields)
+            fields.append(TextRange{field.location, field.length});
+        return CompletionProviders::EmmetCandidate{found->abbreviation, EmmetEngine::preview(*expansion), expansion->text,
+                                                   expansion->cursor, fields, found->range};
+    };
 }
 
 void EditorLanguageSupport::attachCompletion(SourceEditorView* view)

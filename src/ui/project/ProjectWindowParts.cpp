@@ -10,6 +10,7 @@
 #include "models/lsp/LanguageServers.h"
 #include "models/project/ProjectBoards.h"
 #include "models/project/ProjectModel.h"
+#include "models/project/ProjectModelNavigation.h"
 #include "models/project/ProjectSeams.h"
 #include "models/project/EditorTabs.h"
 #include "models/navigator/FileTreeModel.h"
@@ -314,7 +315,11 @@ QWidget* ProjectWindowParts::makeReal(Piece piece, QWidget* parent, bool waiting
         ProjectModel* owner = &model;
         editor->makeOverlay = [owner](EditorView::Overlay overlay, const QString& path, QWidget* parent) -> QWidget* {
             switch (overlay) {
-            case EditorView::Overlay::gitDiff: return new GitDiffView(*owner, path, parent);
+            case EditorView::Overlay::gitDiff: {
+                auto* view = new GitDiffView(*owner, path, parent);
+                view->goToLine = [owner](int line) { goTo(*owner, line, 1, 0); };
+                return view;
+            }
             case EditorView::Overlay::conflict: return new ConflictView(*owner, path, parent);
             default: return nullptr;
             }

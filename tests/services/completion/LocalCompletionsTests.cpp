@@ -183,7 +183,9 @@ TEST(LocalCompletions, bundledDataHoldsEveryNameOfTheSource)
     QSet<QString> tags;
     QSet<QString> attributes;
     QSet<QString> builtAttributes;
-    for (const JSONValue& tag : (*h)[u"tags"]->array()) {
+    // A copy: the lookup's value lives only as long as its expression.
+    const JSONValue sourceTags = *(*h)[u"tags"];
+    for (const JSONValue& tag : sourceTags.array()) {
         tags.insert(*tag.object().findString(u"name"));
         if (const JSONValue* list = tag.object().find(u"attributes"))
             for (const QString& name : namesOf(*list))

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "domain/completion/EmmetEngine.h"
 #include "models/settings/AppSettings.h"
+#include "services/editor/EmmetScriptHost.h"
 #include "ui/editor/CompletionWindow.h"
 #include "ui/editor/EditorLanguageSupport.h"
 #include "ui/editor/SourceEditorView.h"
@@ -91,5 +93,40 @@ TEST(EditorCompletion, undoNeverOpensThePopup)
 }
 
 } // namespace
+
+} // namespace editor_completion_tests
+
+namespace editor_completion_tests {
+
+// The Emmet row offers what Tab would expand.
+TEST(EditorCompletion, anAbbreviationOffersItsExpansionAndAHiddenEditorClosesThePopup)
+{
+    const std::shared_ptr<EmmetScriptHost> host = EmmetScriptHost::install();
+    {
+        Editor editor(QStringLiteral("/nowhere/a.html"), QString());
+        editor.support.completionServer.supports = [] { return false; };
+        QTest::keyClicks(&editor.view, "ul>li");
+        ASSERT_TRUE(editor.support.emmetCandidate);
+        const std::optional<CompletionProviders::EmmetCandidate> candidate =
+            editor.support.emmetCandidate(editor.support.text(), 5);
+        ASSERT_TRUE(candidate) << editor.support.text().toStdString();
+        EXPECT_EQ(candidate->abbreviation, u"ul>li");
+        EXPECT_EQ(candidate->range, (TextRange{0, 5}));
+        EXPECT_TRUE(candidate->text.startsWith(u"<ul>")) << candidate->text.toStdString();
+        EXPECT_TRUE(candidate->text.contains(u"<li></li>")) << candidate->text.toStdString();
+        // Where Emmet has nothing to offer, no row.
+        Editor script(QStringLiteral("/nowhere/a.ts"), QStringLiteral("ul>li"));
+        EXPECT_FALSE(script.support.emmetCandidate(script.support.text(), 5));
+    }
+    {
+        // Another tab showing hides this editor: its popup goes with it.
+        Editor editor(QStringLiteral("/nowhere/a.ts"), QStringLiteral("let x = "));
+        QTest::keyClicks(&editor.view, "doc");
+        ASSERT_TRUE(editor.window() && editor.window()->isVisible());
+        editor.view.hide();
+        EXPECT_FALSE(editor.window()->isVisible());
+    }
+    EmmetEngine::shared().setScript(nullptr);
+}
 
 } // namespace editor_completion_tests
