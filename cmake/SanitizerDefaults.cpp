@@ -35,8 +35,9 @@ const char* __asan_default_options()
 const char* __ubsan_default_options() { return "print_stacktrace=1:halt_on_error=1"; }
 
 // Memory the libraries below us keep for the life of the process, named by their modules:
-// fontconfig's caches, the PDF engine's global state, the keyring's client, and the D-Bus, GLib
-// and X clients of Qt's platform plugins. A block we allocate ourselves and lose still shows:
+// fontconfig's caches, the PDF engine's global state, the keyring's client, the script engine's
+// blocks (held from its own mapped heap, which the leak check does not scan), and the D-Bus,
+// GLib and X clients of Qt's platform plugins. A block we allocate ourselves and lose still shows:
 // its stack runs through none of them.
 const char* __lsan_default_suppressions()
 {
@@ -44,6 +45,7 @@ const char* __lsan_default_suppressions()
            "leak:libsecret-1.so\n"
            "leak:libQt6Pdf.so\n"
            "leak:libQt6WebEngineCore.so\n"
+           "leak:libQt6Qml.so\n"
            "leak:libdbus-1.so\n"
            "leak:libglib-2.0.so\n"
            "leak:libxcb.so\n"

@@ -7,8 +7,22 @@
 #include <QtCore/QCoreApplication>
 
 #include <cstdlib>
+#include <vector>
 
 using namespace wexly;
+
+// The script engine holds the strings it makes from its own mapped heap, which the leak check
+// does not scan, so every run would look like a leak: this target checks for leaks only at exit.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    static std::vector<char*> arguments(*argv, *argv + *argc);
+    static char noLeaksPerRun[] = "-detect_leaks=0";
+    arguments.push_back(noLeaksPerRun);
+    arguments.push_back(nullptr);
+    *argc = int(arguments.size()) - 1;
+    *argv = arguments.data();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -18,7 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static QCoreApplication app(argc, argv);
     static EmmetEngine engine = [] {
         EmmetEngine e;
-        e.setScript(std::make_shared<EmmetScriptHost>());
+        // A budget no input reaches: what is checked here is the library's answers. Interrupting a
+        // running call is left to the host's own tests.
+        e.setScript(std::make_shared<EmmetScriptHost>(EmmetScriptHost::resourcePath, 8000));
         return e;
     }();
     if (size < 1)
