@@ -8,24 +8,12 @@
 #include "domain/board/BoardComments.h"
 #include "domain/core/Date.h"
 #include "models/board/BoardModel.h"
-#include "models/project/ProjectBoards.h"
-#include "models/project/ProjectModel.h"
-#include "models/settings/AppSettings.h"
-#include "services/platform/Preferences.h"
-#include "services/project/ProjectLocalStore.h"
-#include "ui/canvas/BoardCanvasView.h"
+#include "support/ShownCanvas.h"
 #include "ui/comments/CommentPlacement.h"
-#include "ui/stage/StageLayers.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QtCore/QCoreApplication>
-#include <QtCore/QDir>
-#include <QtCore/QTemporaryDir>
-#include <QtGui/QImage>
-
 #include <algorithm>
-#include <memory>
 #include <random>
 
 // The file's own namespace keeps its names apart in unity batches (see bench/CMakeLists.txt).
@@ -35,67 +23,23 @@ using namespace wexly;
 
 namespace {
 
-// A canvas on a fresh project whose board holds 10,000 notes, with a thread on each of the
-// first `threads` of them.
-class ThreadedCanvas {
-public:
-    explicit ThreadedCanvas(int threads)
-    {
-        Preferences::setStandard(&m_preferences);
-        ProjectLocalStore::useFreshRootOverride();
-        m_settings = std::make_unique<AppSettings>(m_preferences);
-        Project project;
-        project.rootURL = QDir(m_folder.path()).canonicalPath();
-        m_model = std::make_unique<ProjectModel>(project, *m_settings);
-        BoardModel& b = board();
-        (void)b.apply(PerfProbe::seedCommands(10000, b.humanAuthor()), b.humanAuthor(), QStringLiteral("計測用"));
-        b.changeComments([&](Board& board) {
-            const QList<BoardNode> nodes = board.nodes;
-            for (int i = 0; i < threads && i < nodes.size(); ++i)
-                (void)addComment(board, QStringLiteral("確認 %1").arg(i), b.humanAuthor(),
-                                 {nodes[i].frame.maxX(), nodes[i].frame.minY()}, nodes[i].id, false, Date{double(i)});
-            return threads > 0;
-        });
-        m_view = std::make_unique<BoardCanvasView>(*m_model, stageLayers());
-        m_view->resize(1280, 800);
-        b.setCanvasSize(Size{1280, 800});
-        b.setViewport(CanvasViewport(Size{0, 0}, 1));
-        m_image = QImage(1280, 800, QImage::Format_ARGB32_Premultiplied);
-        frame();
-    }
-    ~ThreadedCanvas()
-    {
-        m_view.reset();
-        m_model.reset();
-        Preferences::setStandard(nullptr);
-        ProjectLocalStore::setRootOverride(std::nullopt);
-    }
-    BoardModel& board() const { return *m_model->boards().boardModel(); }
-    // The layers' pending syncs, then a picture of the canvas.
-    void frame()
-    {
-        QCoreApplication::processEvents();
-        m_view->render(&m_image);
-    }
-    void pan(double dx)
-    {
-        CanvasViewport v = board().viewport();
-        v.offset.width += dx;
-        board().setViewport(v);
-    }
-
-private:
-    QTemporaryDir m_folder;
-    MemoryPreferences m_preferences;
-    std::unique_ptr<AppSettings> m_settings;
-    std::unique_ptr<ProjectModel> m_model;
-    std::unique_ptr<BoardCanvasView> m_view;
-    QImage m_image;
-};
+// 10,000 notes, with a thread on each of the first `threads` of them.
+void fillThreads(BoardModel& b, int threads)
+{
+    (void)b.apply(PerfProbe::seedCommands(10000, b.humanAuthor()), b.humanAuthor(), QStringLiteral("計測用"));
+    b.changeComments([&](Board& board) {
+        const QList<BoardNode> nodes = board.nodes;
+        for (int i = 0; i < threads && i < nodes.size(); ++i)
+            (void)addComment(board, QStringLiteral("確認 %1").arg(i), b.humanAuthor(),
+                             {nodes[i].frame.maxX(), nodes[i].frame.minY()}, nodes[i].id, false, Date{double(i)});
+        return threads > 0;
+    });
+}
 
 void BM_CommentsPan(benchmark::State& state)
 {
-    ThreadedCanvas canvas(int(state.range(0)));
+    const int threads = int(state.range(0));
+    bench_support::ShownCanvas canvas([&](BoardModel& b) { fillThreads(b, threads); }, CanvasViewport(Size{0, 0}, 1));
     double step = 300;
     for (auto _ : state) {
         canvas.pan(step);
