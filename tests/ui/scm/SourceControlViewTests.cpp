@@ -26,6 +26,8 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QToolButton>
 
+#include <QtCore/QRegularExpression>
+
 #include <gtest/gtest.h>
 
 namespace wexly::source_control_view_tests {
@@ -345,7 +347,10 @@ TEST_F(SourceControlPageTest, HistoryOpensToCommitsThatExpandToTheirFilesOnceEac
     EXPECT_FALSE(page->list()->placeOnScreen("scm.commit." + newest)) << "history starts closed";
     QTest::mouseClick(page->list()->viewport(), Qt::LeftButton, {}, local(QStringLiteral("scm.section.history")));
     ASSERT_TRUE(page->list()->placeOnScreen("scm.commit." + newest));
-    EXPECT_EQ(bare(shows("scm.commit." + newest)), QStringLiteral("Move a、Tester · 今、") + newest);
+    // The age counts from the commit made a moment ago: "今", or a second or two on a slow run.
+    const QString row = bare(shows("scm.commit." + newest));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Move a、Tester · (今|[0-9] 秒前)、") + newest + u'$').match(row).hasMatch())
+        << row.toStdString();
 
     QTest::mouseClick(page->list()->viewport(), Qt::LeftButton, {}, local("scm.commit." + newest));
     EXPECT_EQ(page->expandedCommit(), sc().commits().first().hash);
