@@ -361,11 +361,7 @@ void ConflictView::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
     // A new appearance reaches the palette: the labels and bands take its colours.
-    if (event->type() == QEvent::PaletteChange && !m_retinting) {
-        m_retinting = true;
-        PaintedButton::retint(this);
-        m_retinting = false;
-    }
+    PaintedButton::followPalette(this, event);
 }
 
 void ConflictView::keyPressEvent(QKeyEvent* event)

@@ -78,7 +78,6 @@ private:
     bool m_exists = true;
     std::optional<int> m_version;
 
-    bool m_retinting = false;
     QLabel* m_counter = nullptr;
     QPushButton* m_allOurs = nullptr;
     QPushButton* m_allTheirs = nullptr;

@@ -108,7 +108,6 @@ private:
     std::optional<std::pair<int, std::optional<GitRepository::Status>>> m_key;
     int m_generation = 0;
 
-    bool m_retinting = false;
     QLabel* m_folder = nullptr;
     QLabel* m_added = nullptr;
     QLabel* m_removed = nullptr;

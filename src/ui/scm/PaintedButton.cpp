@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/scm/PaintedButton.h"
 
+#include <QtCore/QEvent>
+
 #include "ui/design/Appearance.h"
 #include "ui/design/Theme.h"
 
@@ -69,6 +71,16 @@ void retint(QWidget* root)
     applyTints(root);
     for (QWidget* child : root->findChildren<QWidget*>())
         applyTints(child);
+}
+
+void followPalette(QWidget* root, const QEvent* event)
+{
+    static bool retinting = false;
+    if (event->type() != QEvent::PaletteChange || retinting)
+        return;
+    retinting = true;
+    retint(root);
+    retinting = false;
 }
 
 QString codeText(const QString& text, int limit)

@@ -10,6 +10,8 @@
 class QPainter;
 class QWidget;
 
+class QEvent;
+
 namespace wexly::PaintedButton {
 
 // The small action button of the diff and conflict views, painted in a row: 11 pt medium
@@ -23,6 +25,9 @@ void paint(QPainter& painter, const QRectF& rect, const QString& title, bool pri
 // when their palette changes with the appearance.
 void tint(QWidget* widget, QPalette::ColorRole role, const ThemeColor& color, double alpha = 1);
 void retint(QWidget* root);
+// For a view's changeEvent: a palette change retints everything under it, once, though the
+// retint itself changes palettes.
+void followPalette(QWidget* root, const QEvent* event);
 
 // A line of git's or a file's text as it is drawn: tabs as four spaces, control characters
 // as the replacement glyph, cut after `limit` characters with "…".
