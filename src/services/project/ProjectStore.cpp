@@ -355,12 +355,14 @@ std::optional<ProjectStore::OwnWrite> ProjectStore::fileStatus(int boards, const
     return ownWrite(status, QString());
 }
 
-Expected<Board, ProjectStoreError> ProjectStore::readBoardBytes(int boards, const QString& name, const QByteArray& bytes)
+Expected<Board, ProjectStoreError> ProjectStore::readBoardBytes(int boards, const QString& name, const QByteArray& bytes,
+                                                                bool writeBack)
 {
     auto read = decodeAndRepair(bytes);
     if (!read)
         return unexpected(read.error());
-    keepRepairs(boards, name, read->board, read->repairs.beforeFreeCanvas, read->repairs.changed);
+    if (writeBack)
+        keepRepairs(boards, name, read->board, read->repairs.beforeFreeCanvas, read->repairs.changed);
     return std::move(read->board);
 }
 
@@ -466,7 +468,11 @@ Expected<std::optional<LoadedBoard>, ProjectStoreError> ProjectStore::loadBoard(
         own.known = true;
         return std::optional<LoadedBoard>(std::move(own));
     }
-    auto board = readBoardBytes(folders->boards.get(), name, *bytes);
+    // Bytes this store wrote last are the board as its owner holds it, even when the owner has
+    // not heard of the write yet: repairing them on disk would overwrite what the person just did
+    // (a note made smaller than its text would grow back).
+    const bool ownBytes = own != m_ownWrites.cend() && !own->digest.isEmpty() && own->digest == hash;
+    auto board = readBoardBytes(folders->boards.get(), name, *bytes, !ownBytes);
     if (!board)
         return unexpected(board.error());
     return std::optional<LoadedBoard>(LoadedBoard{std::move(*board), hash});

@@ -106,7 +106,9 @@ public:
     static QString digest(QByteArrayView bytes);
 
 private:
-    Expected<Board, ProjectStoreError> readBoardBytes(int boards, const QString& name, const QByteArray& bytes);
+    // `writeBack` false leaves the file as it is whatever its repairs change.
+    Expected<Board, ProjectStoreError> readBoardBytes(int boards, const QString& name, const QByteArray& bytes,
+                                                      bool writeBack = true);
     // What reading leaves to be kept: the version before the free canvas, the written-back file
     // (only once that version is kept). The earlier version is let go of once it is kept.
     void keepRepairs(int boards, const QString& name, const Board& board, std::optional<Board>& beforeFreeCanvas,

@@ -215,6 +215,34 @@ TEST_F(ProjectStoreTest, digestsAreTheSha256OfTheFileBytesAndUnchangedBoardsAreN
     EXPECT_FALSE(QFileInfo::exists(file));
 }
 
+TEST_F(ProjectStoreTest, theEchoOfItsOwnWriteIsDecodedButNeverRepairedOnDisk)
+{
+    // A note resized below its text: reading the file as another program wrote it grows the
+    // note back, but the store's own bytes, read before the caller heard of the write, stay.
+    ProjectStore store(project);
+    Board board = plainBoard(3);
+    board.nodes.append(BoardNode{});
+    board.nodes.last().id = QUuid::createUuid();
+    board.nodes.last().kind = NodeKind::note;
+    board.nodes.last().frame = Rect(0, 0, 40, 32);
+    board.nodes.last().props.insert(QStringLiteral("text"), QStringLiteral("広げる"));
+    const auto written = store.write(board, SafeFile::takeTicket());
+    ASSERT_TRUE(written.hasValue());
+    const QString name = boardFile(uuidString(board.id) + QStringLiteral(".json"));
+    const auto echo = store.loadBoard(board.id, {});
+    ASSERT_TRUE(echo.hasValue() && echo->has_value());
+    EXPECT_EQ((*echo)->digest, written->digest);
+    EXPECT_EQ(tree.read(name), written->text) << "the own write was replaced by its repair";
+
+    // The same bytes written by another program are repaired and written back.
+    ASSERT_TRUE(SafeFile::writeAtomically(project.boardFileURL(board.id), written->text + "\n"));
+    const auto outside = store.loadBoard(board.id, {});
+    ASSERT_TRUE(outside.hasValue() && outside->has_value());
+    ASSERT_EQ((*outside)->board.nodes.size(), 1);
+    EXPECT_GT((*outside)->board.nodes.first().frame.height(), 32);
+    EXPECT_NE(tree.read(name), written->text + "\n");
+}
+
 TEST_F(ProjectStoreTest, aDataFolderLeadingOutOfTheProjectIsNeverTouched)
 {
     QTemporaryDir outside;
