@@ -6,6 +6,8 @@
 #include "models/git/GitStatus.h"
 #include "models/lsp/LanguageServers.h"
 #include "models/navigator/FileTreeModel.h"
+#include "models/project/EditorHandle.h"
+#include "models/project/EditorTabs.h"
 #include "models/project/ProjectBoards.h"
 #include "models/project/ProjectModel.h"
 #include "models/project/ProjectModelEditing.h"
@@ -14,6 +16,7 @@
 #include "services/completion/SnippetStore.h"
 #include "models/sessions/SessionsModel.h"
 
+#include "services/lsp/DocumentLanguage.h"
 #include "services/platform/Clock.h"
 
 #include <QtCore/QCoreApplication>
@@ -144,8 +147,10 @@ void ProjectSeams::languageServerDidSave(const QString& url, const QString& text
         m_model->languageServers().didSave(url, text, DocumentLanguage::detect(url));
 }
 
-// The next document of those languages starts the new servers; the highlighting stays.
-void ProjectSeams::languageAddonsChanged(const QSet<QString>&, const QStringList& servers)
+// The tabs of those languages are made again, so they take the highlighting and the server
+// that the files' languages have now. A live editor made for one of them counts too: a file
+// only a removed add-on claimed has left the languages by now.
+void ProjectSeams::languageAddonsChanged(const QSet<QString>& languages, const QStringList& servers)
 {
     if (!m_model)
         return;
@@ -153,6 +158,16 @@ void ProjectSeams::languageAddonsChanged(const QSet<QString>&, const QStringList
     for (const QString& id : servers)
         languageServers.stop(id);
     languageServers.forget(servers);
+    if (languages.isEmpty())
+        return;
+    std::map<QString, std::weak_ptr<EditorHandle>>& editors = m_model->editors();
+    m_model->tabs().reloadTabs([&languages, &editors](const EditorTab& tab) {
+        if (languages.contains(DocumentLanguage::detect(tab.url).id))
+            return true;
+        const auto found = editors.find(tab.path);
+        const std::shared_ptr<EditorHandle> editor = found == editors.end() ? nullptr : found->second.lock();
+        return editor && languages.contains(editor->languageID());
+    });
 }
 void ProjectSeams::reloadSnippets()
 {
