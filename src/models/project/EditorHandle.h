@@ -53,8 +53,6 @@ public:
     virtual std::optional<QString> identifierAtCursor() const = 0;
     // The document's indentation, which formatting follows.
     virtual IndentStyle indentStyle() const { return {}; }
-    // The identifier of the language the editor was made for; empty when it has none.
-    virtual QString languageID() const { return {}; }
     // The inline rename field over the identifier at the cursor, filled with `initial`; false
     // when none could be shown.
     virtual bool showRenameField(const QString& initial, std::function<void(const QString& name)> onSubmit)

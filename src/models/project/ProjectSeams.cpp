@@ -6,7 +6,6 @@
 #include "models/git/GitStatus.h"
 #include "models/lsp/LanguageServers.h"
 #include "models/navigator/FileTreeModel.h"
-#include "models/project/EditorHandle.h"
 #include "models/project/EditorTabs.h"
 #include "models/project/ProjectBoards.h"
 #include "models/project/ProjectModel.h"
@@ -147,9 +146,7 @@ void ProjectSeams::languageServerDidSave(const QString& url, const QString& text
         m_model->languageServers().didSave(url, text, DocumentLanguage::detect(url));
 }
 
-// The tabs of those languages are made again, so they take the highlighting and the server
-// that the files' languages have now. A live editor made for one of them counts too: a file
-// only a removed add-on claimed has left the languages by now.
+// The tabs of those languages are made again, so they open in the servers that serve them now.
 void ProjectSeams::languageAddonsChanged(const QSet<QString>& languages, const QStringList& servers)
 {
     if (!m_model)
@@ -158,16 +155,9 @@ void ProjectSeams::languageAddonsChanged(const QSet<QString>& languages, const Q
     for (const QString& id : servers)
         languageServers.stop(id);
     languageServers.forget(servers);
-    if (languages.isEmpty())
-        return;
-    std::map<QString, std::weak_ptr<EditorHandle>>& editors = m_model->editors();
-    m_model->tabs().reloadTabs([&languages, &editors](const EditorTab& tab) {
-        if (languages.contains(DocumentLanguage::detect(tab.url).id))
-            return true;
-        const auto found = editors.find(tab.path);
-        const std::shared_ptr<EditorHandle> editor = found == editors.end() ? nullptr : found->second.lock();
-        return editor && languages.contains(editor->languageID());
-    });
+    if (!languages.isEmpty())
+        m_model->tabs().reloadTabs(
+            [&languages](const EditorTab& tab) { return languages.contains(DocumentLanguage::detect(tab.url).id); });
 }
 void ProjectSeams::reloadSnippets()
 {

@@ -83,7 +83,6 @@ public:
 
     const QString& url() const { return m_url; }
     const DocumentLanguage& document() const { return m_document; }
-    QString languageID() const override { return m_document.id; }
     // The highlighting language.
     const CodeLanguage& language() const;
     const AppSettings& settings() const { return m_settings; }

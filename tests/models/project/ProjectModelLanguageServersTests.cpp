@@ -26,9 +26,7 @@ public:
     }
     void moveCursor(const EditorPosition&) override {}
     std::optional<QString> identifierAtCursor() const override { return std::nullopt; }
-    QString languageID() const override { return language; }
     QList<QList<EditorTextEdit>> applied;
-    QString language;
 };
 
 JSONValue workspaceEdit(const QStringList& paths)
@@ -107,6 +105,7 @@ TEST_F(ProjectModelLanguageServersTest, AutomaticDownloadsFollowTheSettingAndMes
 TEST_F(ProjectModelLanguageServersTest, AnAddonChangeRebuildsTheTabsOfItsLanguagesOnly)
 {
     ProjectModel& model = make().root();
+    // No catalogue here: .bashrc is plain text, which no add-on change concerns.
     const QStringList paths{QStringLiteral("run.sh"), QStringLiteral("main.c"), QStringLiteral("ci.yaml"),
                             QStringLiteral(".bashrc")};
     for (const QString& path : paths) {
@@ -117,10 +116,6 @@ TEST_F(ProjectModelLanguageServersTest, AnAddonChangeRebuildsTheTabsOfItsLanguag
     for (const QString& path : paths)
         model.tabs().openFile(path);
     model.tabs().editorTextChanged(QStringLiteral("run.sh"), root + QStringLiteral("/run.sh"), QStringLiteral("echo hi\n"));
-    // Made while the shell add-on claimed the file; without it the file is plain text.
-    auto startup = std::make_shared<RecordingEditor>();
-    startup->language = QStringLiteral("shellscript");
-    model.editors()[QStringLiteral(".bashrc")] = startup;
     const auto revisions = [&] {
         QList<int> list;
         for (const EditorTab& tab : model.tabs().list())
@@ -137,7 +132,7 @@ TEST_F(ProjectModelLanguageServersTest, AnAddonChangeRebuildsTheTabsOfItsLanguag
         QList<int> bumped; // per tab in tab order
     };
     const Row rows[] = {
-        {"the shell add-on's languages", {QStringLiteral("shellscript"), QStringLiteral("bash")}, {1, 0, 0, 1}},
+        {"the shell add-on's languages", {QStringLiteral("shellscript"), QStringLiteral("bash")}, {1, 0, 0, 0}},
         {"a language no tab has", {QStringLiteral("go")}, {0, 0, 0, 0}},
         {"no languages", {}, {0, 0, 0, 0}},
         {"two add-ons' languages", {QStringLiteral("c"), QStringLiteral("yaml")}, {0, 1, 1, 0}},
