@@ -626,6 +626,8 @@ namespace {
 // Units compared per memcmp; small enough that a block just compared is still in the first
 // cache level when its line breaks are counted.
 constexpr qsizetype compareBlock = 2048;
+// The suffix needs no counting: larger blocks, fewer calls.
+constexpr qsizetype suffixBlock = 16384;
 
 struct Breaks {
     qsizetype lineFeeds = 0;
@@ -692,11 +694,11 @@ LanguageServers::MinimalEdit LanguageServers::minimalEdit(const QString& from, c
         ++i;
     qsizetype j = oldLength;
     qsizetype k = newLength;
-    while (j - compareBlock >= i && k - compareBlock >= i
-           && std::memcmp(a + j - compareBlock, b + k - compareBlock, compareBlock * sizeof(char16_t)) == 0) {
-        j -= compareBlock;
-        k -= compareBlock;
-    }
+    for (const qsizetype block : {suffixBlock, qsizetype(64)})
+        while (j - block >= i && k - block >= i && std::memcmp(a + j - block, b + k - block, block * sizeof(char16_t)) == 0) {
+            j -= block;
+            k -= block;
+        }
     while (j > i && k > i && a[j - 1] == b[k - 1]) {
         --j;
         --k;

@@ -74,6 +74,8 @@ TEST(LanguageServers, MinimalEditsOfLongTextsMatchThePlainWay)
         {"a letter on a block's first unit", 2048, 0, "x"},
         {"a line break typed mid-text", 7001, 0, "\n"},
         {"a line removed mid-text", 4100, 24, ""},
+        {"a letter just inside the end's large block", size - 16384, 1, "x"},
+        {"a letter just before the end's large block", size - 16385, 1, "x"},
         {"a letter at the end", size, 0, "x"},
         {"the last line feed removed", size - 1, 1, ""},
         {"a CR LF typed", 5000, 0, "\r\n"},
