@@ -124,7 +124,9 @@ TEST_F(ProjectModelLanguageServersTest, AnAddonChangeRebuildsTheTabsOfItsLanguag
     };
     const QList<int> before = revisions();
     int changes = 0;
-    QObject::connect(&model.tabs(), &EditorTabs::tabsChanged, [&] { ++changes; });
+    // Goes before `changes` does; the model's tabs outlive the test's body.
+    const QObject counting;
+    QObject::connect(&model.tabs(), &EditorTabs::tabsChanged, &counting, [&] { ++changes; });
 
     struct Row {
         const char* what;
