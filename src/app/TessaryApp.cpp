@@ -22,6 +22,7 @@
 #include "services/editor/EmmetScriptHost.h"
 #include "services/images/BoardImageCache.h"
 #include "services/localization/UIText.h"
+#include "services/lsp/LanguageAddonCatalog.h"
 #include "services/platform/AppRelauncher.h"
 #include "services/platform/Preferences.h"
 #include "services/platform/TraceLog.h"
@@ -150,6 +151,9 @@ TessaryApp::TessaryApp(const QStringList& arguments, Options options)
     BoardImageCache::setTiersPinned(PerfFlags::parse(m_arguments).contains(QStringLiteral("pdfTiers")));
 
     installAgentScript();
+    // Before the first project makes the add-on store, which reads the catalogue once.
+    if (const std::optional<QString> catalog = HarnessOptions::read(m_arguments).addonCatalog)
+        LanguageAddonCatalog::setBundledFolderForTesting(*catalog);
     // Emmet's library loads on its own thread while the windows open.
     EmmetScriptHost::install();
     m_delegate = std::make_unique<AppDelegate>(*this, m_arguments);

@@ -1984,6 +1984,113 @@ void divergedRepository(const Work& w)
     writePreferences(w, QJsonObject{{QStringLiteral("scm.confirmsPush"), true}});
 }
 
+// ---- the language add-ons and the palette's editor commands
+
+// A catalogue of one add-on ("Foo": files ending in .foo, highlighted as Python with or without
+// the download) in {work}/catalog,
+// whose npm package is a tarball on this machine: npm installs it without the network. Its
+// server answers "initialize" and names itself, and leaves on "exit".
+void writeFooAddon(const Work& w)
+{
+    const QString package = w.root + QStringLiteral("/foo-package/package");
+    QDir().mkpath(package);
+    const auto write = [](const QString& path, const QByteArray& bytes) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            file.write(bytes);
+    };
+    write(package + QStringLiteral("/package.json"), R"({"name": "foo-server", "version": "1.0.0"})");
+    write(package + QStringLiteral("/server.js"), R"JS(let pending = Buffer.alloc(0);
+const send = (message) => {
+  const body = Buffer.from(JSON.stringify(message));
+  process.stdout.write('Content-Length: ' + body.length + '\r\n\r\n');
+  process.stdout.write(body);
+};
+process.stdin.on('data', (bytes) => {
+  pending = Buffer.concat([pending, bytes]);
+  for (;;) {
+    const end = pending.indexOf('\r\n\r\n');
+    if (end < 0) return;
+    const length = Number(/Content-Length: *(\d+)/i.exec(pending.subarray(0, end).toString())[1]);
+    if (pending.length < end + 4 + length) return;
+    const message = JSON.parse(pending.subarray(end + 4, end + 4 + length).toString());
+    pending = pending.subarray(end + 4 + length);
+    if (message.method === 'initialize')
+      send({jsonrpc: '2.0', id: message.id, result: {capabilities: {textDocumentSync: 1}, serverInfo: {name: 'foo-server'}}});
+    else if (message.method === 'exit')
+      process.exit(0);
+    else if (message.id !== undefined && message.method)
+      send({jsonrpc: '2.0', id: message.id, result: null});
+  }
+});
+)JS");
+    const QString tarball = w.root + QStringLiteral("/foo-server-1.0.0.tgz");
+    runs(QStringLiteral("tar"), {QStringLiteral("-czf"), tarball, QStringLiteral("-C"), w.root + QStringLiteral("/foo-package"),
+                                 QStringLiteral("package")});
+    const QString integrity =
+        "sha512-" + QString::fromLatin1(QCryptographicHash::hash(readAll(tarball), QCryptographicHash::Sha512).toBase64());
+    const QString resolved = "file:" + tarball;
+    const QString lock = w.root + QStringLiteral("/catalog/foo");
+    write(lock + QStringLiteral("/package.json"),
+          QStringLiteral(R"({"name": "wexly-addon-foo", "private": true, "dependencies": {"foo-server": "%1"}})").arg(resolved).toUtf8());
+    write(lock + QStringLiteral("/package-lock.json"),
+          QStringLiteral(R"({"name": "wexly-addon-foo", "lockfileVersion": 3, "requires": true, "packages": {
+  "": {"name": "wexly-addon-foo", "dependencies": {"foo-server": "%1"}},
+  "node_modules/foo-server": {"version": "1.0.0", "resolved": "%1", "integrity": "%2"}}})")
+              .arg(resolved, integrity)
+              .toUtf8());
+    write(w.root + QStringLiteral("/catalog/catalog.json"), R"({"version": 1, "addons": [{
+  "id": "foo", "name": "Foo", "summary": "Foo の補完", "summaryEn": "Completion for Foo", "publisher": "Foo",
+  "homepage": "https://example.org/foo", "license": "MIT",
+  "languages": [{"id": "foolang", "label": "Foo", "extensions": ["foo"], "grammar": "python"}],
+  "servers": [{"id": "foo-server", "label": "foo-server", "languages": ["foolang"],
+               "npm": {"package": "foo-server", "version": "1.0.0", "script": "foo-server/server.js"},
+               "arguments": ["--stdio"]}]}]})");
+    write(w.project + QStringLiteral("/notes.foo"), "def f():\n    return 1\n");
+    // Downloads only from the settings.
+    writePreferences(w, {{QStringLiteral("languages.fetchAutomatically"), false}});
+}
+
+// Keyword-coloured pixels in the editor's first line, at the left of the text.
+int firstLineKeywordPixels(const QRect& text)
+{
+    return pixelsNear(QRect(text.x(), text.y(), 160, 26), keywordColours());
+}
+
+// The settings window moved to the right of `x`, so it covers nothing of the editor's start
+// (no window manager stacks windows under Xvfb).
+QString moveSettingsWindowRightOf(int x)
+{
+    if (!becomes([] { return !visibleWindows(QStringLiteral("設定")).isEmpty(); }))
+        return QStringLiteral("Ctrl+, opened no settings window");
+    for (const QString& window : visibleWindows(QStringLiteral("設定")))
+        if (!runs(QStringLiteral("xdotool"), {QStringLiteral("windowmove"), QStringLiteral("--sync"), window.trimmed(),
+                                               QString::number(x), QStringLiteral("0")}))
+            return QStringLiteral("xdotool could not move the settings window");
+    QThread::msleep(500);
+    return {};
+}
+
+// The project file's 1-based line.
+QString projectLine(const Work& w, const QString& path, int line)
+{
+    return QString::fromUtf8(projectFile(w, path)).split(u'\n').value(line - 1);
+}
+
+// Opens the palette with a chord, types the query and takes the row it selects with Return.
+QString paletteChoice(const Work& w, const QString& chord, const QString& query)
+{
+    if (const QString failed = pressKeys(w, {chord}); !failed.isEmpty())
+        return failed;
+    QThread::msleep(600);
+    if (const QString failed = pressKeys(w, keysOf(query)); !failed.isEmpty())
+        return failed;
+    // The symbols come from the server after the query is typed.
+    QThread::msleep(1500);
+    return pressKeys(w, {QStringLiteral("Return")});
+}
+
 bool shownOnce(const Work& w, const QString& name) { return whereIs(w, name).has_value(); }
 
 const QList<Case>& cases()
@@ -5517,6 +5624,103 @@ const QList<Case>& cases()
              if (!revert || !clickAt(revert->center()))
                  return QStringLiteral("could not click the revert button");
              return unless(becomes([&] { return emptyBoardOnDisk(w); }), "the revert left the agent's notes in the board file");
+         }},
+        {"languages-settings-download-and-remove-reopen-the-open-tab", writeFooAddon,
+         {"--project", "{project}", "--addon-catalog", "{work}/catalog", "--script",
+          "editor,openFile:notes.foo,where:editor.text,where:languageStatusText,where:settings.page.editor,"
+          "where:settings.search,where:settings.languages.expand,where:settings.languages.download.foo,"
+          "where:settings.languages.remove.foo"},
+         [](const Work& w) { return unless(whereIs(w, "editor.text").has_value(), "the editor never showed notes.foo"); },
+         300,
+         [](const Work& w) {
+             const std::optional<QRect> text = waitForPlace(w, QStringLiteral("editor.text"));
+             if (!text)
+                 return QStringLiteral("the editor's text view was never placed");
+             // The catalogue's language colours the file before its add-on is downloaded.
+             if (!becomes([&] { return firstLineKeywordPixels(*text) >= 5; }))
+                 return QStringLiteral("notes.foo shows no keyword colour from the catalogue's language");
+             if (shownBy(w, "languageStatusText"))
+                 return "the chip shows " + *shownBy(w, "languageStatusText") + " before anything was downloaded";
+             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+comma")}); !failed.isEmpty())
+                 return failed;
+             if (const QString failed = moveSettingsWindowRightOf(text->x() + 240); !failed.isEmpty())
+                 return failed;
+             if (const QString failed = clickPlace(w, QStringLiteral("settings.page.editor")); !failed.isEmpty())
+                 return failed;
+             // The search scrolls the page to the languages section.
+             if (const QString failed = clickPlace(w, QStringLiteral("settings.search")); !failed.isEmpty())
+                 return failed;
+             if (!runs(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("npm")})
+                 || !runs(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")}))
+                 return QStringLiteral("xdotool could not type the query");
+             QThread::msleep(900);
+             // The add-on is not installed, so its row is under "すべて表示".
+             if (const QString failed = clickPlace(w, QStringLiteral("settings.languages.expand")); !failed.isEmpty())
+                 return failed;
+             if (const QString failed = clickPlace(w, QStringLiteral("settings.languages.download.foo")); !failed.isEmpty())
+                 return failed;
+             if (!becomesWithin(60, [&] { return whereIs(w, QStringLiteral("settings.languages.remove.foo")).has_value(); }))
+                 return QStringLiteral("the download never finished: the row offers no 削除");
+             // The open tab was made again for the add-on's language: it opened in the new server.
+             if (const QString failed = chipShows(w, QStringLiteral("foo-server")); !failed.isEmpty())
+                 return failed;
+             // The add-on's folder under the application's own data, not the fixture's package.
+             QString installed;
+             QDirIterator files(w.root, {QStringLiteral("server.js")}, QDir::Files, QDirIterator::Subdirectories);
+             while (files.hasNext() && installed.isEmpty())
+                 if (const QString file = files.next(); file.endsWith(QStringLiteral("/Languages/foo/node_modules/foo-server/server.js")))
+                     installed = file;
+             if (installed.isEmpty())
+                 return QStringLiteral("the installed add-on has no server.js under Languages/foo");
+             if (const QString failed = clickPlace(w, QStringLiteral("settings.languages.remove.foo")); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return !QFileInfo::exists(installed); }))
+                 return QStringLiteral("削除 left the add-on's files");
+             // The row offers the download again, and the tab, made again, keeps its colours.
+             if (!waitForPlace(w, QStringLiteral("settings.languages.download.foo")))
+                 return QStringLiteral("the removed add-on's row offers no ダウンロード");
+             return unless(becomes([&] { return firstLineKeywordPixels(*text) >= 5; }),
+                           "the open tab lost its colours with the add-on");
+         }},
+        {"editor-palette-goes-to-a-line-a-symbol-and-a-project-symbol",
+         cProject("int helper(int x)\n{\n    return x;\n}\n\nint main(void)\n{\n    return helper(1);\n}\n"),
+         {"--project", "{project}", "--script", "editor,openFile:src/main.c,where:editor.text,where:languageStatusText"},
+         [](const Work& w) { return unless(whereIs(w, "editor.text").has_value(), "the editor never showed src/main.c"); },
+         300,
+         [](const Work& w) {
+             // The symbols come from clangd.
+             if (const QString failed = chipShows(w, QStringLiteral("clangd")); !failed.isEmpty())
+                 return failed;
+             if (const QString failed = clickIntoEditor(w); !failed.isEmpty())
+                 return failed;
+             // Super+G: line 8's start.
+             if (const QString failed = paletteChoice(w, QStringLiteral("super+g"), QStringLiteral("8")); !failed.isEmpty())
+                 return failed;
+             if (const QString failed = pressKeys(w, keysOf(QStringLiteral("zz"))); !failed.isEmpty())
+                 return failed;
+             // Ctrl+Shift+O: the document's symbols; main is on line 6.
+             if (const QString failed = paletteChoice(w, QStringLiteral("ctrl+shift+o"), QStringLiteral("main")); !failed.isEmpty())
+                 return failed;
+             if (const QString failed = pressKeys(w, keysOf(QStringLiteral("yy"))); !failed.isEmpty())
+                 return failed;
+             // Ctrl+T: the project's symbols; helper is on line 1.
+             if (const QString failed = paletteChoice(w, QStringLiteral("ctrl+t"), QStringLiteral("helper")); !failed.isEmpty())
+                 return failed;
+             if (const QString failed = pressKeys(w, keysOf(QStringLiteral("qq")) + QStringList{QStringLiteral("ctrl+s")});
+                 !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return projectFile(w, "src/main.c").contains("qq"); }))
+                 return "Ctrl+S did not write the typed text: " + QString::fromUtf8(projectFile(w, "src/main.c"));
+             const struct {
+                 int line;
+                 const char* typed;
+                 const char* command;
+             } landed[] = {{8, "zz", "行へ移動"}, {6, "yy", "記号へ移動"}, {1, "qq", "プロジェクトの記号へ移動"}};
+             for (const auto& row : landed)
+                 if (!projectLine(w, "src/main.c", row.line).contains(QLatin1String(row.typed)))
+                     return QString::fromUtf8(row.command) + " did not land on line " + QString::number(row.line) + ": " +
+                            QString::fromUtf8(projectFile(w, "src/main.c"));
+             return QString();
          }},
     };
     return table;

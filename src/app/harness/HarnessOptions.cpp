@@ -36,6 +36,7 @@ HarnessOptions HarnessOptions::read(const QStringList& arguments)
     options.trace = valueAfter(arguments, QStringLiteral("--trace"));
     options.agentScript = valueAfter(arguments, QStringLiteral("--agent-script"));
     options.messagesEndpoint = valueAfter(arguments, QStringLiteral("--messages-endpoint"));
+    options.addonCatalog = valueAfter(arguments, QStringLiteral("--addon-catalog"));
     options.recordsTabFrames =
         arguments.contains(QStringLiteral("--script")) || arguments.contains(QStringLiteral("--checks"));
     return options;

@@ -25,6 +25,9 @@ struct HarnessOptions {
     // A Messages API on this machine (http on a loopback address) that every project's agent
     // streams from, with the stored API key.
     std::optional<QString> messagesEndpoint;
+    // A folder holding a language add-on catalogue (catalog.json and its lock folders) read in
+    // place of the bundled one, so a run installs add-ons from local packages.
+    std::optional<QString> addonCatalog;
     // "--script" or "--checks" among the arguments: editor tab frames are recorded.
     bool recordsTabFrames = false;
 

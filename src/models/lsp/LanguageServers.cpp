@@ -14,8 +14,13 @@
 #include <QtCore/QPointer>
 #include <QtCore/QUrl>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <unistd.h>
 
@@ -616,28 +621,84 @@ void LanguageServers::awaitSupport(Feature feature, const DocumentLanguage& lang
 
 // --- Documents.
 
+namespace {
+
+// Units compared per memcmp; small enough that a block just compared is still in the first
+// cache level when its line breaks are counted.
+constexpr qsizetype compareBlock = 2048;
+// The suffix needs no counting: larger blocks, fewer calls.
+constexpr qsizetype suffixBlock = 16384;
+
+struct Breaks {
+    qsizetype lineFeeds = 0;
+    bool carriageReturn = false;
+};
+
+// Line feeds in [from, to), and whether a carriage return is among them, in one pass of
+// eight units at a time.
+void countBreaks(const char16_t* data, qsizetype from, qsizetype to, Breaks& out)
+{
+    qsizetype k = from;
+#if defined(__SSE2__)
+    const __m128i lf = _mm_set1_epi16(short(u'\n'));
+    const __m128i cr = _mm_set1_epi16(short(u'\r'));
+    __m128i anyCR = _mm_setzero_si128();
+    while (k + 8 <= to) {
+        // Each lane counts to at most 4096 before it is added up.
+        __m128i lanes = _mm_setzero_si128();
+        const qsizetype stop = std::min(to, k + 8 * 4096);
+        for (; k + 8 <= stop; k += 8) {
+            const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + k));
+            lanes = _mm_sub_epi16(lanes, _mm_cmpeq_epi16(units, lf));
+            anyCR = _mm_or_si128(anyCR, _mm_cmpeq_epi16(units, cr));
+        }
+        alignas(16) quint16 counts[8];
+        _mm_store_si128(reinterpret_cast<__m128i*>(counts), lanes);
+        for (const quint16 count : counts)
+            out.lineFeeds += count;
+    }
+    out.carriageReturn = out.carriageReturn || _mm_movemask_epi8(anyCR) != 0;
+#endif
+    for (; k < to; ++k) {
+        out.lineFeeds += data[k] == u'\n';
+        out.carriageReturn = out.carriageReturn || data[k] == u'\r';
+    }
+}
+
+// The position of `offset` from the line feeds before it, for a text with none but LF breaks.
+LSPPosition positionAfterLineFeeds(QStringView text, qsizetype offset, qsizetype lineFeeds)
+{
+    const qsizetype start = offset > 0 ? text.lastIndexOf(u'\n', offset - 1) + 1 : 0;
+    return {lineFeeds, offset - start};
+}
+
+} // namespace
+
 LanguageServers::MinimalEdit LanguageServers::minimalEdit(const QString& from, const QString& to)
 {
     const qsizetype oldLength = from.size();
     const qsizetype newLength = to.size();
     const char16_t* a = reinterpret_cast<const char16_t*>(from.utf16());
     const char16_t* b = reinterpret_cast<const char16_t*>(to.utf16());
-    // Whole blocks compared with memcmp first: a keystroke in a long document is found at
-    // the speed of comparing the two texts.
-    constexpr qsizetype block = 64;
+    // Whole blocks compared with memcmp first, each equal block's line breaks counted while it
+    // is fresh in the cache: a keystroke in a long document costs about two passes over it.
+    Breaks prefix;
     qsizetype i = 0;
     const qsizetype shorter = std::min(oldLength, newLength);
-    while (i + block <= shorter && std::memcmp(a + i, b + i, block * sizeof(char16_t)) == 0)
-        i += block;
+    while (i + compareBlock <= shorter && std::memcmp(a + i, b + i, compareBlock * sizeof(char16_t)) == 0) {
+        countBreaks(a, i, i + compareBlock, prefix);
+        i += compareBlock;
+    }
+    const qsizetype counted = i;
     while (i < shorter && a[i] == b[i])
         ++i;
     qsizetype j = oldLength;
     qsizetype k = newLength;
-    while (j - block >= i && k - block >= i
-           && std::memcmp(a + j - block, b + k - block, block * sizeof(char16_t)) == 0) {
-        j -= block;
-        k -= block;
-    }
+    for (const qsizetype block : {suffixBlock, qsizetype(64)})
+        while (j - block >= i && k - block >= i && std::memcmp(a + j - block, b + k - block, block * sizeof(char16_t)) == 0) {
+            j -= block;
+            k -= block;
+        }
     while (j > i && k > i && a[j - 1] == b[k - 1]) {
         --j;
         --k;
@@ -650,9 +711,21 @@ LanguageServers::MinimalEdit LanguageServers::minimalEdit(const QString& from, c
         ++j;
         ++k;
     }
+    MinimalEdit edit;
+    countBreaks(a, std::min(counted, i), i, prefix);
+    if (!prefix.carriageReturn) {
+        Breaks inside = prefix;
+        countBreaks(a, i, j, inside);
+        // A CR at the edit's end may pair with an LF after it; the general scan decides that.
+        if (!inside.carriageReturn && (j >= oldLength || a[j] != u'\r')) {
+            edit.range = {positionAfterLineFeeds(from, i, prefix.lineFeeds), positionAfterLineFeeds(from, j, inside.lineFeeds)};
+            edit.length = j - i;
+            edit.text = to.mid(i, k - i);
+            return edit;
+        }
+    }
     // One scan up to the edit's end, with no line table of the whole text.
     const QList<LSPPosition> ends = TextPositions::positionsOf(from, {std::min(i, oldLength), std::min(std::max<qsizetype>(j, 0), oldLength)});
-    MinimalEdit edit;
     edit.range = {ends[0], ends[1]};
     edit.length = j - i;
     edit.text = to.mid(i, k - i);

@@ -138,6 +138,9 @@ public:
     // Closes the clean tabs of a deleted path.
     void pathDeleted(const QString& path);
     void filesChangedExternally(const QStringList& paths);
+    // Every tab whose file `rebuild` names gets a new revision, so its editor is made again
+    // (with the language and server the file has now); unsaved texts stay.
+    void reloadTabs(const std::function<bool(const EditorTab&)>& rebuild);
 
 signals:
     void tabsChanged();

@@ -65,9 +65,14 @@ void EditorTabs::setDirty(const QString& path, const std::optional<QString>& buf
 
 void EditorTabs::bumpRevision(const QString& path)
 {
+    reloadTabs([&path](const EditorTab& tab) { return tab.path == path; });
+}
+
+void EditorTabs::reloadTabs(const std::function<bool(const EditorTab&)>& rebuild)
+{
     QList<EditorTab> tabs = m_tabs;
     for (EditorTab& t : tabs)
-        if (t.path == path) {
+        if (rebuild(t)) {
             t.pendingLine.reset();
             ++t.revision;
         }

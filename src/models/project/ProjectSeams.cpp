@@ -6,6 +6,7 @@
 #include "models/git/GitStatus.h"
 #include "models/lsp/LanguageServers.h"
 #include "models/navigator/FileTreeModel.h"
+#include "models/project/EditorTabs.h"
 #include "models/project/ProjectBoards.h"
 #include "models/project/ProjectModel.h"
 #include "models/project/ProjectModelEditing.h"
@@ -14,6 +15,7 @@
 #include "services/completion/SnippetStore.h"
 #include "models/sessions/SessionsModel.h"
 
+#include "services/lsp/DocumentLanguage.h"
 #include "services/platform/Clock.h"
 
 #include <QtCore/QCoreApplication>
@@ -144,8 +146,8 @@ void ProjectSeams::languageServerDidSave(const QString& url, const QString& text
         m_model->languageServers().didSave(url, text, DocumentLanguage::detect(url));
 }
 
-// The next document of those languages starts the new servers; the highlighting stays.
-void ProjectSeams::languageAddonsChanged(const QSet<QString>&, const QStringList& servers)
+// The tabs of those languages are made again, so they open in the servers that serve them now.
+void ProjectSeams::languageAddonsChanged(const QSet<QString>& languages, const QStringList& servers)
 {
     if (!m_model)
         return;
@@ -153,6 +155,9 @@ void ProjectSeams::languageAddonsChanged(const QSet<QString>&, const QStringList
     for (const QString& id : servers)
         languageServers.stop(id);
     languageServers.forget(servers);
+    if (!languages.isEmpty())
+        m_model->tabs().reloadTabs(
+            [&languages](const EditorTab& tab) { return languages.contains(DocumentLanguage::detect(tab.url).id); });
 }
 void ProjectSeams::reloadSnippets()
 {

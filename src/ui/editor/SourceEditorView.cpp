@@ -47,6 +47,17 @@ SourceEditorView::SourceEditorView(QWidget* parent) : QsciScintilla(parent)
     setMarginLineNumbers(0, true);
     setMarginWidth(1, 0);
     setFrameShape(QFrame::NoFrame);
+    // Ctrl+T and Ctrl+Shift+T are the window's (the project's symbols, the last closed tab), not
+    // the component's line transpose and line copy, which the claimed chords would keep from it.
+    for (const QKeyCombination chord : {Qt::CTRL | Qt::Key_T, Qt::CTRL | Qt::SHIFT | Qt::Key_T}) {
+        const int key = chord.toCombined();
+        if (QsciCommand* command = standardCommands()->boundTo(key)) {
+            if (command->key() == key)
+                command->setKey(0);
+            else
+                command->setAlternateKey(0);
+        }
+    }
     m_folds = new QTimer(this);
     m_folds->setSingleShot(true);
     m_folds->setInterval(250);

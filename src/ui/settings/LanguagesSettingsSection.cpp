@@ -197,6 +197,7 @@ QWidget* LanguagesSettingsSection::control(const LanguageAddon& addon)
         row->addWidget(coloured(QLocale().formattedDataSize(m_sizes.value(addon.id, 0), 1, QLocale::DataSizeSIFormat),
                                 Theme::font(11.5), Theme::text3(), box));
         QPushButton* remove = button("削除", box);
+        remove->setObjectName(QStringLiteral("settings.languages.remove.") + addon.id);
         connect(remove, &QPushButton::clicked, this, [store, addon] {
             if (store)
                 store->remove(addon);

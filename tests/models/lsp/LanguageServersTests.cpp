@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "models/lsp/LanguageServers.h"
 #include "models/lsp/LanguageServersSupport.h"
+#include "services/lsp/TextPositions.h"
 #include "services/platform/FakeClock.h"
 
 #include <gtest/gtest.h>
@@ -30,6 +31,74 @@ TEST(LanguageServers, MinimalEditsOfOneChange)
     };
     for (const auto& row : rows)
         EXPECT_EQ(LanguageServers::minimalEdit(row.from, row.to), row.edit) << row.from.toStdString() << " → " << row.to.toStdString();
+}
+
+// The edit the plain way: the longest common prefix and suffix, whole characters, and both
+// ends placed by the general position scan.
+LanguageServers::MinimalEdit referenceEdit(const QString& from, const QString& to)
+{
+    qsizetype i = 0;
+    while (i < std::min(from.size(), to.size()) && from[i] == to[i])
+        ++i;
+    qsizetype j = from.size(), k = to.size();
+    while (j > i && k > i && from[j - 1] == to[k - 1]) {
+        --j;
+        --k;
+    }
+    if (i > 0 && from[i - 1].isHighSurrogate())
+        --i;
+    if (j < from.size() && from[j].isLowSurrogate() && k < to.size()) {
+        ++j;
+        ++k;
+    }
+    const TextPositions positions(from);
+    return {{positions.position(i), positions.position(j)}, j - i, to.mid(i, k - i)};
+}
+
+// Long texts, so the changes fall on, before and after the blocks the search compares and
+// counts line breaks in, with LF, CR LF and lone CR breaks before, inside and after the change.
+TEST(LanguageServers, MinimalEditsOfLongTextsMatchThePlainWay)
+{
+    QString lines;
+    for (int line = 0; line < 800; ++line)
+        lines += QStringLiteral("line %1 of the text\n").arg(line, 3, 10, QLatin1Char('0'));
+    const qsizetype size = lines.size();
+    const struct {
+        const char* what;
+        qsizetype at;
+        qsizetype removed;
+        QString inserted;
+    } changes[] = {
+        {"a letter at the start", 0, 0, "x"},
+        {"a letter on a block's last unit", 2047, 1, "x"},
+        {"a letter on a block's first unit", 2048, 0, "x"},
+        {"a line break typed mid-text", 7001, 0, "\n"},
+        {"a line removed mid-text", 4100, 24, ""},
+        {"a letter just inside the end's large block", size - 16384, 1, "x"},
+        {"a letter just before the end's large block", size - 16385, 1, "x"},
+        {"a letter at the end", size, 0, "x"},
+        {"the last line feed removed", size - 1, 1, ""},
+        {"a CR LF typed", 5000, 0, "\r\n"},
+        {"a lone CR typed", 9000, 0, "\r"},
+        {"a pair outside the basic plane", 3000, 0, QString::fromUtf8("😀")},
+    };
+    const struct {
+        const char* what;
+        QString text;
+    } texts[] = {
+        {"LF breaks", lines},
+        {"a CR LF before the changes", QString(lines).replace(10, 1, QStringLiteral("\r\n"))},
+        {"a lone CR after the changes", QString(lines).replace(size - 30, 1, QStringLiteral("\r"))},
+        {"CR LF breaks", QString(lines).replace(QStringLiteral("\n"), QStringLiteral("\r\n"))},
+    };
+    for (const auto& text : texts)
+        for (const auto& change : changes) {
+            SCOPED_TRACE(std::string(text.what) + ", " + change.what);
+            const qsizetype at = std::min(change.at, text.text.size());
+            const QString changed = QString(text.text).replace(at, std::min(change.removed, text.text.size() - at), change.inserted);
+            EXPECT_EQ(LanguageServers::minimalEdit(text.text, changed), referenceEdit(text.text, changed));
+            EXPECT_EQ(LanguageServers::minimalEdit(changed, text.text), referenceEdit(changed, text.text));
+        }
 }
 
 JSONObject object(const char* json) { return JSONValue::parse(QByteArrayView(json))->object(); }

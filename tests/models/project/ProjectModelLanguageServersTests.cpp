@@ -7,6 +7,7 @@
 #include "models/project/ProjectModel.h"
 #include "models/project/ProjectModelSupport.h"
 
+#include <QtCore/QSet>
 #include <QtCore/QUrl>
 
 namespace wexly::ProjectModelLanguageServersTests {
@@ -97,6 +98,60 @@ TEST_F(ProjectModelLanguageServersTest, AutomaticDownloadsFollowTheSettingAndMes
     EXPECT_TRUE(model.languageServers().onShowDocument(LanguageServers::uri(root + QStringLiteral("/shown.c")),
                                                        LSPRange{{0, 4}, {0, 5}}));
     EXPECT_EQ(model.tabs().activeTabPath(), std::optional<QString>(QStringLiteral("shown.c")));
+}
+
+// An add-on installed or removed makes the editors of its languages again, in place and with
+// their unsaved texts; the other tabs keep theirs.
+TEST_F(ProjectModelLanguageServersTest, AnAddonChangeRebuildsTheTabsOfItsLanguagesOnly)
+{
+    ProjectModel& model = make().root();
+    // No catalogue here: .bashrc is plain text, which no add-on change concerns.
+    const QStringList paths{QStringLiteral("run.sh"), QStringLiteral("main.c"), QStringLiteral("ci.yaml"),
+                            QStringLiteral(".bashrc")};
+    for (const QString& path : paths) {
+        QFile file(root + QLatin1Char('/') + path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("x\n");
+    }
+    for (const QString& path : paths)
+        model.tabs().openFile(path);
+    model.tabs().editorTextChanged(QStringLiteral("run.sh"), root + QStringLiteral("/run.sh"), QStringLiteral("echo hi\n"));
+    const auto revisions = [&] {
+        QList<int> list;
+        for (const EditorTab& tab : model.tabs().list())
+            list.append(tab.revision);
+        return list;
+    };
+    const QList<int> before = revisions();
+    int changes = 0;
+    // Goes before `changes` does; the model's tabs outlive the test's body.
+    const QObject counting;
+    QObject::connect(&model.tabs(), &EditorTabs::tabsChanged, &counting, [&] { ++changes; });
+
+    struct Row {
+        const char* what;
+        QSet<QString> languages;
+        QList<int> bumped; // per tab in tab order
+    };
+    const Row rows[] = {
+        {"the shell add-on's languages", {QStringLiteral("shellscript"), QStringLiteral("bash")}, {1, 0, 0, 0}},
+        {"a language no tab has", {QStringLiteral("go")}, {0, 0, 0, 0}},
+        {"no languages", {}, {0, 0, 0, 0}},
+        {"two add-ons' languages", {QStringLiteral("c"), QStringLiteral("yaml")}, {0, 1, 1, 0}},
+    };
+    QList<int> expected = before;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const int changesBefore = changes;
+        emit LanguageAddonStore::shared().addonsChanged(row.languages, {});
+        for (qsizetype i = 0; i < expected.size(); ++i)
+            expected[i] += row.bumped[i];
+        EXPECT_EQ(revisions(), expected);
+        // One list change per add-on change, none when no tab is concerned.
+        EXPECT_EQ(changes - changesBefore, row.bumped.contains(1) ? 1 : 0);
+    }
+    EXPECT_EQ(model.tabs().currentText(QStringLiteral("run.sh")), std::optional<QString>(QStringLiteral("echo hi\n")));
+    EXPECT_TRUE(model.tabs().isTabDirty(QStringLiteral("run.sh")));
 }
 
 } // namespace wexly::ProjectModelLanguageServersTests

@@ -336,6 +336,37 @@ TEST(SourceEditorView, TypedKeywordsTakeTheKeywordStyleAndEditsMatchAFreshStylin
     EXPECT_EQ(incremental, styles(other));
 }
 
+// The editor claims the chords it acts on before the window's shortcuts, except those the
+// window's editor commands use.
+TEST(SourceEditorView, ClaimsItsOwnChordsAndLeavesTheWindowsEditorCommands)
+{
+    SourceEditorView view;
+    view.loadText("first\nsecond\n");
+    const struct {
+        const char* what;
+        QKeyCombination chord;
+        bool claimed;
+    } rows[] = {
+        {"a letter", QKeyCombination(Qt::Key_A), true},
+        {"Ctrl+F, the find bar", Qt::CTRL | Qt::Key_F, true},
+        {"Ctrl+Z, undo", Qt::CTRL | Qt::Key_Z, true},
+        {"Ctrl+Left, a word back", Qt::CTRL | Qt::Key_Left, true},
+        {"Ctrl+T, the project's symbols", Qt::CTRL | Qt::Key_T, false},
+        {"Ctrl+Shift+T, the last closed tab", Qt::CTRL | Qt::SHIFT | Qt::Key_T, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        QKeyEvent override(QEvent::ShortcutOverride, row.chord.key(), row.chord.keyboardModifiers());
+        override.ignore();
+        QCoreApplication::sendEvent(&view, &override);
+        EXPECT_EQ(override.isAccepted(), row.claimed);
+    }
+    // Pressed anyway, Ctrl+T leaves the lines where they are.
+    view.SendScintilla(QsciScintillaBase::SCI_GOTOPOS, 8UL);
+    QTest::keyClick(&view, Qt::Key_T, Qt::ControlModifier);
+    EXPECT_EQ(view.utf8Text(), QByteArray("first\nsecond\n"));
+}
+
 TEST(SourceEditorView, BlocksOfTheTreeFoldAndTheirLinesHide)
 {
     const QByteArray text = "def f():\n    if x:\n        return 1\n\ny = 2\n";
