@@ -462,8 +462,16 @@ std::optional<QString> shownBy(const Work& w, const QString& name)
 std::optional<QRect> waitForPlace(const Work& w, const QString& name)
 {
     std::optional<QRect> place;
-    // A control still growing in has no size yet: a click at its centre would miss it.
-    if (becomes([&] { return (place = whereIs(w, name)) && !place->isEmpty(); }))
+    // A control still growing in has no size yet, and one whose neighbours are still being laid
+    // out moves (a reply drawn above an undo button): a click at its centre would miss it.
+    // The place counts once it holds still for a quarter of a second.
+    std::optional<QRect> before;
+    if (becomes([&] {
+            before = place;
+            QThread::msleep(before ? 250 : 0);
+            place = whereIs(w, name);
+            return place && !place->isEmpty() && before == place;
+        }))
         return place;
     return whereIs(w, name);
 }
@@ -1252,18 +1260,64 @@ void spinEvents(int ms)
 // Text typed by the X server's keyboard. xdotool types a character outside the keymap by
 // remapping a key, and on a loaded machine a second remap within one call can overtake the
 // first, so such text goes one character a call.
+// Keycodes of the X server's keymap that carry no symbol, for characters outside the keymap.
+QList<int> freeKeycodes()
+{
+    QList<int> free;
+    const std::optional<QString> map = outputOf(QStringLiteral("xmodmap"), {QStringLiteral("-pke")});
+    if (!map)
+        return free;
+    for (const QString& line : map->split(u'\n')) {
+        const QStringList words = line.split(u' ', Qt::SkipEmptyParts);
+        const bool blank = std::all_of(words.cbegin() + std::min<qsizetype>(words.size(), 3), words.cend(),
+                                       [](const QString& w) { return w == u"NoSymbol"; });
+        if (words.size() >= 2 && words.at(0) == u"keycode" && blank)
+            free.append(words.at(1).toInt());
+    }
+    return free;
+}
+
+// Typed by the X server's keyboard. A character outside the keymap is first given a keycode of
+// its own that it keeps: xdotool would remap one spare keycode per character and put it back,
+// and an application behind on its events reads such a key after the map moved on (a lost or
+// wrong character).
 bool typeText(const QString& text, int delayMs = 40)
 {
     const QStringList options{QStringLiteral("type"), QStringLiteral("--delay"), QString::number(delayMs)};
     const bool plain = std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
     if (plain)
         return runs(QStringLiteral("xdotool"), options + QStringList{text});
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const qsizetype length = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
-        if (!runs(QStringLiteral("xdotool"), options + QStringList{text.mid(i, length)}))
+    const QList<int> free = freeKeycodes();
+    if (free.isEmpty())
+        return false;
+    // Runs of the text with no more characters outside the keymap than there are free keycodes.
+    qsizetype start = 0;
+    while (start < text.size()) {
+        QStringList mapped;
+        QStringList mapping;
+        qsizetype end = start;
+        while (end < text.size()) {
+            const qsizetype length = text.at(end).isHighSurrogate() && end + 1 < text.size() ? 2 : 1;
+            const QString character = text.mid(end, length);
+            if (character.at(0).unicode() >= 0x80 && !mapped.contains(character)) {
+                if (mapped.size() == free.size())
+                    break;
+                const char32_t code = character.toUcs4().value(0);
+                const QString symbol = QStringLiteral("U%1").arg(quint32(code), 4, 16, QLatin1Char('0')).toUpper();
+                mapping += {QStringLiteral("-e"),
+                            QStringLiteral("keycode %1 = %2 %2").arg(free.at(mapped.size())).arg(symbol)};
+                mapped.append(character);
+            }
+            end += length;
+        }
+        if (!mapping.isEmpty() && !runs(QStringLiteral("xmodmap"), mapping))
             return false;
-        i += length - 1;
-        QThread::msleep(100);
+        if (!runs(QStringLiteral("xdotool"), options + QStringList{text.mid(start, end - start)}))
+            return false;
+        start = end;
+        // The next run takes the same keycodes: its keys wait until these were read.
+        if (start < text.size())
+            QThread::msleep(1000);
     }
     return true;
 }

@@ -433,7 +433,8 @@ TEST(DocumentHighlighting, EditsOfALargeTextReparseOffTheMainThreadAndEndEqualAF
     ASSERT_LT(text.size(), DocumentHighlighting::poolThreshold);
     DocumentHighlighting highlighting(CodeLanguage::of(TreeSitterLanguage::python));
     highlighting.setText(text);
-    ASSERT_TRUE(highlighting.ready());
+    // On a busy machine the first parse runs out of its budget and ends in slices.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return highlighting.ready(); }, 30000));
     SourceEditorView view;
     view.loadText(text);
     view.setHighlighting(&highlighting);
