@@ -1906,21 +1906,27 @@ std::optional<QString> gitIn(const QString& dir, const QStringList& arguments)
     return outputOf(QStringLiteral("git"), QStringList{QStringLiteral("-C"), dir} + arguments);
 }
 
+// The files committed to a new repository, with a git identity in the HOME.
+std::function<void(const Work&)> committedFiles(const QList<std::pair<QString, QByteArray>>& files)
+{
+    return [files](const Work& w) {
+        QDir().mkpath(w.root + "/home");
+        QFile config(w.root + "/home/.gitconfig");
+        if (config.open(QIODevice::WriteOnly))
+            config.write("[user]\n\tname = Tester\n\temail = tester@example.com\n[init]\n\tdefaultBranch = main\n");
+        config.close();
+        projectFiles(files)(w);
+        const QStringList identity{"-c", "user.name=Tester", "-c", "user.email=tester@example.com"};
+        gitIn(w.project, {"init", "-q", "-b", "main"});
+        gitIn(w.project, {"add", "-A"});
+        gitIn(w.project, identity + QStringList{"commit", "-q", "-m", "first"});
+    };
+}
+
 // A repository of three committed files, each changed since, and a git identity in the HOME.
 void changedRepository(const Work& w)
 {
-    QDir().mkpath(w.root + "/home");
-    QFile config(w.root + "/home/.gitconfig");
-    if (config.open(QIODevice::WriteOnly))
-        config.write("[user]\n\tname = Tester\n\temail = tester@example.com\n[init]\n\tdefaultBranch = main\n");
-    config.close();
-    QDir().mkpath(w.project);
-    const QStringList identity{"-c", "user.name=Tester", "-c", "user.email=tester@example.com"};
-    gitIn(w.project, {"init", "-q", "-b", "main"});
-    for (const char* name : {"a.txt", "b.txt", "c.txt"})
-        writeTreeFile(w.project + "/" + name, QByteArray(name) + "\n");
-    gitIn(w.project, {"add", "-A"});
-    gitIn(w.project, identity + QStringList{"commit", "-q", "-m", "first"});
+    committedFiles({{"a.txt", "a.txt\n"}, {"b.txt", "b.txt\n"}, {"c.txt", "c.txt\n"}})(w);
     for (const char* name : {"a.txt", "b.txt", "c.txt"})
         writeTreeFile(w.project + "/" + name, QByteArray(name) + " changed\n");
 }
@@ -2146,6 +2152,81 @@ QString paletteChoice(const Work& w, const QString& chord, const QString& query)
 }
 
 bool shownOnce(const Work& w, const QString& name) { return whereIs(w, name).has_value(); }
+
+// ---- the editor commands
+
+// The editor's line height on the test display, in pixels.
+constexpr int editorLineHeight = 23;
+
+// Two C files and a header that clangd indexes from their compile commands: main.c calls, on
+// its first line, the function util.c defines.
+constexpr const char* longHelper = "the_helper_that_answers_forty_two_for_everyone_who_asks_for_it";
+
+std::function<void(const Work&)> twoFileC()
+{
+    return [](const Work& w) {
+        const QByteArray name = longHelper;
+        projectFiles({{"src/main.c", "#include \"util.h\"\nint answer(void) { return " + name + "(); }\n"},
+                      {"src/util.h", "int " + name + "(void);\n"},
+                      {"src/util.c", "#include \"util.h\"\n\nint " + name + "(void)\n{\n    return 42;\n}\n"}})(w);
+        QJsonArray commands;
+        for (const char* file : {"src/main.c", "src/util.c"})
+            commands.append(QJsonObject{{"directory", w.project},
+                                        {"file", w.project + "/" + file},
+                                        {"arguments", QJsonArray{"cc", "-std=c11", "-Isrc", "-c", w.project + "/" + file}}});
+        QFile out(w.project + "/compile_commands.json");
+        if (out.open(QIODevice::WriteOnly))
+            out.write(QJsonDocument(commands).toJson());
+    };
+}
+
+// A point on the first text line of the editor well inside the long name that fills most of it,
+// whatever the font's width and the margins.
+std::optional<QPoint> insideFirstLineName(const Work& w)
+{
+    const std::optional<QRect> text = waitForPlace(w, QStringLiteral("editor.text"));
+    if (!text)
+        return std::nullopt;
+    return QPoint(text->x() + 420, text->y() + 12);
+}
+
+// A point on the second text line: main.c's call.
+std::optional<QPoint> onCallLine(const Work& w)
+{
+    const std::optional<QPoint> first = insideFirstLineName(w);
+    return first ? std::optional(*first + QPoint(0, editorLineHeight)) : std::nullopt;
+}
+
+// Waits for clangd to be ready, then for its background index of the two small files, which
+// it does not report.
+QString clangdIndexed(const Work& w)
+{
+    if (!becomesWithin(60, [&] { return logCount(w, "\"addon.clangd.clangd\": ready(\"clangd") > 0; }))
+        return QStringLiteral("clangd never became ready");
+    QThread::msleep(4000);
+    return {};
+}
+
+QString pressIntoFocus(const QStringList& keys)
+{
+    for (const QString& key : keys) {
+        QThread::msleep(200);
+        if (!runs(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--clearmodifiers"), key}))
+            return "xdotool could not press " + key;
+    }
+    return {};
+}
+
+// Pixels of a strip at the editor's left edge, beside a text line (0-based), near the colours
+// of the added bar in either theme.
+int addedBarPixels(const Work& w, int line)
+{
+    const std::optional<QRect> text = whereIs(w, QStringLiteral("editor.text"));
+    if (!text)
+        return 0;
+    static const QList<QColor> added{QColor::fromRgbF(0.23f, 0.52f, 0.18f), QColor::fromRgbF(0.702f, 0.827f, 0.667f)};
+    return pixelsNear(QRect(text->x(), text->y() + line * editorLineHeight + 6, 80, editorLineHeight - 12), added);
+}
 
 const QList<Case>& cases()
 {
@@ -5775,6 +5856,231 @@ const QList<Case>& cases()
                      return QString::fromUtf8(row.command) + " did not land on line " + QString::number(row.line) + ": " +
                             QString::fromUtf8(projectFile(w, "src/main.c"));
              return QString();
+         }},
+        {"editor-ctrl-click-opens-the-definition-in-the-other-file-and-back-returns", twoFileC(),
+         {"--project", "{project}", "--script", "editor,openFile:src/main.c,lspStatus,where:editor.text,where:editor.tab.src/util.c"},
+         [](const Work& w) { return unless(whereIs(w, "editor.text").has_value(), "the editor never showed src/main.c"); },
+         300,
+         [](const Work& w) {
+             if (const QString failed = clangdIndexed(w); !failed.isEmpty())
+                 return failed;
+             const std::optional<QPoint> call = onCallLine(w);
+             if (!call)
+                 return QStringLiteral("the editor's text view was never placed");
+             // The index may still be filling: Ctrl+click until the definition's file opens.
+             if (!becomesWithin(40, [&] {
+                     if (whereIs(w, "editor.tab.src/util.c"))
+                         return true;
+                     clickWith(*call, {QStringLiteral("ctrl")});
+                     QThread::msleep(700);
+                     return whereIs(w, "editor.tab.src/util.c").has_value();
+                 }))
+                 return QStringLiteral("Ctrl+click on the call never opened src/util.c");
+             // The caret is at the definition: what is typed lands there.
+             QThread::msleep(500);
+             if (const QString failed = pressIntoFocus({"Home", "Q", "ctrl+s"}); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return projectFile(w, "src/util.c").contains("\nQint " + QByteArray(longHelper)); }))
+                 return "typing after the jump did not land on the definition: " + QString::fromUtf8(projectFile(w, "src/util.c"));
+             // Back returns to the call in main.c.
+             if (const QString failed = pressKeys(w, {"super+minus"}); !failed.isEmpty())
+                 return failed;
+             QThread::msleep(500);
+             if (const QString failed = pressIntoFocus({"Home", "R", "ctrl+s"}); !failed.isEmpty())
+                 return failed;
+             const QByteArray util = projectFile(w, "src/util.c");
+             if (!becomes([&] {
+                     const QByteArray main = projectFile(w, "src/main.c");
+                     return main.startsWith("R#include") || main.contains("\nRint answer(void)");
+                 }))
+                 return "back did not return to main.c: " + QString::fromUtf8(projectFile(w, "src/main.c"));
+             return unless(projectFile(w, "src/util.c") == util, "typing after back changed src/util.c");
+         }},
+        {"editor-rename-field-takes-a-new-name-and-both-tabs-read-dirty", twoFileC(),
+         {"--project", "{project}", "--script",
+          "editor,openFile:src/util.c,openFile:src/main.c,lspStatus,where:editor.text,where:editor.renameField,where:editor.notice"},
+         [](const Work& w) { return unless(whereIs(w, "editor.text").has_value(), "the editor never showed src/main.c"); },
+         300,
+         [](const Work& w) {
+             if (const QString failed = clangdIndexed(w); !failed.isEmpty())
+                 return failed;
+             const std::optional<QPoint> call = onCallLine(w);
+             if (!call || !clickWith(*call))
+                 return QStringLiteral("could not click on the call");
+             const QByteArray main = projectFile(w, "src/main.c");
+             const QByteArray util = projectFile(w, "src/util.c");
+             // clangd renames across files once it has indexed them: F2 until the notice counts two files.
+             const QString notice = QStringLiteral("「renamed」に変更：3 ファイル 3 か所（未保存。Ctrl+Alt+S ですべて保存）");
+             if (!becomesWithin(40, [&] {
+                     if (shownBy(w, "editor.notice") == notice)
+                         return true;
+                     if (!pressKeys(w, {"F2"}).isEmpty() || !waitForPlace(w, "editor.renameField"))
+                         return false;
+                     pressIntoFocus({"ctrl+a"});
+                     typeIntoFocus(QStringLiteral("renamed"));
+                     pressIntoFocus({"Return"});
+                     QThread::msleep(1500);
+                     if (shownBy(w, "editor.notice") != notice) // a rename of one file only: take it back
+                         pressIntoFocus({"ctrl+z"});
+                     return shownBy(w, "editor.notice") == notice;
+                 }))
+                 return "the rename field's name never renamed across the files: the notice reads " +
+                        shownBy(w, "editor.notice").value_or("nothing");
+             // Nothing saved yet; all of the tabs hold the new name unsaved.
+             if (projectFile(w, "src/main.c") != main || projectFile(w, "src/util.c") != util)
+                 return QStringLiteral("the rename wrote to disk");
+             if (const QString failed = pressKeys(w, {"ctrl+alt+s"}); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] {
+                     return projectFile(w, "src/main.c").contains("return renamed();") &&
+                            projectFile(w, "src/util.c").contains("int renamed(void)\n") &&
+                            projectFile(w, "src/util.h").contains("int renamed(void);");
+                 }))
+                 return "saving all did not write the renamed tabs: " + QString::fromUtf8(projectFile(w, "src/main.c")) +
+                        " / " + QString::fromUtf8(projectFile(w, "src/util.c"));
+             return QString();
+         }},
+        {"editor-fix-menu-opens-and-down-then-return-applies-a-fix",
+         projectFiles({{"src/main.c", "struct s { int v; };\nint get(struct s *p) { return p.v; }\n"},
+                       {"compile_flags.txt", "-std=c11\n"}}),
+         {"--project", "{project}", "--script", "editor,openFile:src/main.c,lspStatus,where:editor.text"},
+         [](const Work& w) { return unless(whereIs(w, "editor.text").has_value(), "the editor never showed src/main.c"); },
+         300,
+         [](const Work& w) {
+             if (const QString failed = clangdIndexed(w); !failed.isEmpty())
+                 return failed;
+             if (!becomesWithin(30, [&] { return logCount(w, "main.c: 1件 L2") > 0; }))
+                 return QStringLiteral("clangd never reported the member access on line 2");
+             // The caret before the "." of "p.v", after the second line's 31st character.
+             if (const QString failed = clickIntoEditor(w); !failed.isEmpty())
+                 return failed;
+             QStringList keys{"Down", "Home"};
+             for (int i = 0; i < 31; ++i)
+                 keys.append("Right");
+             if (const QString failed = pressIntoFocus(keys + QStringList{"ctrl+period"}); !failed.isEmpty())
+                 return failed;
+             QThread::msleep(1500);
+             // The menu lists the fixes, the first highlighted; Down moves (clangd offers one here), Return applies.
+             if (const QString failed = pressIntoFocus({"Down", "Return"}); !failed.isEmpty())
+                 return failed;
+             QThread::msleep(500);
+             if (const QString failed = pressIntoFocus({"ctrl+s"}); !failed.isEmpty())
+                 return failed;
+             return unless(becomes([&] { return projectFile(w, "src/main.c").contains("return p->v;"); }),
+                           "the fix did not turn . into ->: " + QString::fromUtf8(projectFile(w, "src/main.c")));
+         }},
+        {"editor-typed-line-shows-the-added-bar-in-the-gutter-within-a-second",
+         committedFiles({{"src/app.py", "x = 1\ny = 2\n"}}),
+         {"--project", "{project}", "--script", "editor,openFile:src/app.py,where:editor.text,gitProbe"},
+         [](const Work& w) { return unless(whereIs(w, "editor.text").has_value(), "the editor never showed src/app.py"); },
+         1000,
+         [](const Work& w) {
+             if (const QString failed = clickIntoEditor(w); !failed.isEmpty())
+                 return failed;
+             if (const int before = addedBarPixels(w, 0); before > 0)
+                 return QStringLiteral("the unchanged first line has %1 pixels of the added bar").arg(before);
+             // A comment line above the first (no completion opens for it).
+             if (const QString failed = pressIntoFocus({"Return", "Up", "numbersign"}); !failed.isEmpty())
+                 return failed;
+             QElapsedTimer elapsed;
+             elapsed.start();
+             int drawn = 0;
+             while (elapsed.elapsed() < 1000 && (drawn = addedBarPixels(w, 0)) < 20)
+                 QThread::msleep(50);
+             if (drawn < 20)
+                 return QStringLiteral("the typed line showed no added bar within 1 s (%1 pixels)").arg(drawn);
+             return unless(addedBarPixels(w, 1) == 0, QStringLiteral("the unchanged second line shows the added bar"));
+         }},
+        {"editor-diff-toggle-shows-the-counts-and-a-click-returns-to-the-added-line",
+         committedFiles({{"notes.txt", "one\ntwo\nthree\nfour\nfive\n"}}),
+         {"--project", "{project}", "--script",
+          "editor,openFile:notes.txt,where:editor.text,where:diff.added,where:diff.removed,where:diff.line.unstaged.0.1,gitProbe"},
+         [](const Work& w) { return unless(whereIs(w, "editor.text").has_value(), "the editor never showed notes.txt"); },
+         1000,
+         [](const Work& w) {
+             if (const QString failed = clickIntoEditor(w); !failed.isEmpty())
+                 return failed;
+             // The second line changed and saved: in a repository the toggle shows the file against HEAD.
+             if (const QString failed = pressIntoFocus({"Down", "End", "X", "Escape", "ctrl+s"}); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return projectFile(w, "notes.txt") == "one\ntwoX\nthree\nfour\nfive\n"; }))
+                 return "Ctrl+S did not write the change: " + QString::fromUtf8(projectFile(w, "notes.txt"));
+             QThread::msleep(1000);
+             if (const QString failed = pressIntoFocus({"ctrl+alt+d"}); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return shownBy(w, "diff.added") == u"+1" && shownBy(w, "diff.removed") == u"−1"; }))
+                 return "the diff header reads " + shownBy(w, "diff.added").value_or("nothing") + " " +
+                        shownBy(w, "diff.removed").value_or("nothing") + ", not +1 −1";
+             // Side by side, the hunk's second row pairs −two with +twoX: the added line is its right half.
+             const std::optional<QRect> added = waitForPlace(w, "diff.line.unstaged.0.1");
+             if (!added || !shownBy(w, "diff.line.unstaged.0.1").value_or(QString()).contains(u"+ 2 twoX"))
+                 return "the diff's second row reads " + shownBy(w, "diff.line.unstaged.0.1").value_or("nothing");
+             if (!clickAt(QPoint(added->x() + added->width() * 3 / 4, added->center().y())))
+                 return QStringLiteral("the diff shows no added row to click");
+             QThread::msleep(800);
+             if (const QString failed = pressIntoFocus({"Y", "Escape", "ctrl+s"}); !failed.isEmpty())
+                 return failed;
+             return unless(becomes([&] { return projectFile(w, "notes.txt") == "one\nYtwoX\nthree\nfour\nfive\n"; }),
+                           "the click did not return to the added line: " + QString::fromUtf8(projectFile(w, "notes.txt")));
+         }},
+        {"editor-closing-a-dirty-tab-asks-and-ctrl-d-discards", projectFiles({{"a.py", "a = 1\n"}, {"b.py", "b = 2\n"}}),
+         {"--project", "{project}", "--script", "editor,openFile:b.py,openFile:a.py,where:editor.text,where:editor.tab.a.py,where:qt_msgbox_label"},
+         [](const Work& w) { return unless(whereIs(w, "editor.text").has_value(), "the editor never showed a.py"); },
+         300,
+         [](const Work& w) {
+             if (const QString failed = clickIntoEditor(w); !failed.isEmpty())
+                 return failed;
+             if (const QString failed = pressIntoFocus({"z", "z", "ctrl+w"}); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return shownBy(w, "qt_msgbox_label") == QStringLiteral("「a.py」への変更を保存しますか？"); }))
+                 return "closing the dirty tab asked nothing: " + shownBy(w, "qt_msgbox_label").value_or("no question");
+             if (const QString failed = pressIntoFocus({"ctrl+d"}); !failed.isEmpty())
+                 return failed;
+             QThread::msleep(800);
+             if (projectFile(w, "a.py") != "a = 1\n")
+                 return "Ctrl+D wrote the typed text: " + QString::fromUtf8(projectFile(w, "a.py"));
+             // The tab went: the editor shows b.py, where typing now lands.
+             if (const QString failed = clickIntoEditor(w); !failed.isEmpty())
+                 return failed;
+             if (const QString failed = pressIntoFocus({"w", "ctrl+s"}); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return projectFile(w, "b.py") == "wb = 2\n"; }))
+                 return "after Ctrl+D the editor does not show b.py: b.py is " + QString::fromUtf8(projectFile(w, "b.py"));
+             return unless(projectFile(w, "a.py") == "a = 1\n", "a.py changed after Ctrl+D");
+         }},
+        {"editor-kill-9-then-relaunch-restores-the-typed-text-dirty-with-the-notice", projectFiles({{"a.py", "a = 1\n"}}),
+         {"--project", "{project}", "--script", "editor,openFile:a.py,where:editor.text,where:restoredBand"},
+         [](const Work& w) { return unless(whereIs(w, "editor.text").has_value(), "the editor never showed a.py"); },
+         300,
+         [](const Work& w) {
+             if (const QString failed = clickIntoEditor(w); !failed.isEmpty())
+                 return failed;
+             if (const QString failed = typeIntoFocus(QStringLiteral("typed ")); !failed.isEmpty())
+                 return failed;
+             // The backup is written a second after the last key.
+             QThread::msleep(2500);
+             if (whereIs(w, "restoredBand"))
+                 return QStringLiteral("the first run showed the restored notice");
+             w.app->signal(SIGKILL);
+             if (!w.app->waitFor(5000))
+                 return QStringLiteral("kill -9 did not end the application");
+             if (projectFile(w, "a.py") != "a = 1\n")
+                 return QStringLiteral("the typed text reached the file before the kill");
+             if (const QString failed = w.app->start({"--project", "{project}", "--script", "editor,where:editor.text,where:restoredBand"});
+                 !failed.isEmpty())
+                 return failed;
+             if (!becomesWithin(20, [&] { return whereIs(w, "restoredBand").has_value(); }))
+                 return QStringLiteral("the relaunch showed no restored notice");
+             // The restored tab holds the typed text unsaved: saving writes it.
+             if (projectFile(w, "a.py") != "a = 1\n")
+                 return QStringLiteral("the relaunch wrote the restored text by itself");
+             QThread::msleep(500);
+             if (const QString failed = clickIntoEditor(w); !failed.isEmpty())
+                 return failed;
+             if (const QString failed = pressIntoFocus({"ctrl+s"}); !failed.isEmpty())
+                 return failed;
+             return unless(becomes([&] { return projectFile(w, "a.py") == "typed a = 1\n"; }),
+                           "the restored tab did not hold the typed text: " + QString::fromUtf8(projectFile(w, "a.py")));
          }},
     };
     return table;

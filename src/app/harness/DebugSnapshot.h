@@ -5,12 +5,18 @@
 
 #include "services/platform/TraceLog.h"
 
+#include "domain/diff/LineDiff.h"
+
+#include <QtCore/QHash>
+#include <QtCore/QSet>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
 #include <optional>
 
 namespace wexly {
+enum class GitFileState;
+enum class PaletteMode;
 class HarnessHost;
 class ProjectBoards;
 class ProjectModel;
@@ -86,6 +92,23 @@ double stepDelay(const std::optional<QString>& argument);
 QString quotedText(const QString& text);
 // "[viewport] " line of the board shown and the window's panel areas.
 QString viewportLine(const ProjectBoards& boards, const WindowLayout& layout);
+
+// The editor commands' steps (EditorCommandSteps.cpp). After 2 s the caret goes just inside
+// the first occurrence of the argument in the active editor; then the rename field opens, or
+// references are asked until more than one is found (30 attempts, 0.7 s apart).
+inline constexpr int referenceAttempts = 30;
+inline constexpr int referenceRetryMs = 700;
+void referencesOrRenameAt(ProjectModel& model, bool rename, const std::optional<QString>& argument);
+// The wait of paletteSymbols in seconds: 3 unless the argument is a finite number; negative: 0.
+double paletteSymbolsDelay(const std::optional<QString>& argument);
+void paletteLater(ProjectModel& model, PaletteMode mode, double seconds);
+void problemsLater(ProjectModel& model);
+void showDiffLater(ProjectModel& model);
+// After 3 s, the "[git] " state and marks lines.
+void gitProbe(ProjectModel& model);
+QString gitStateLine(bool isRepository, const std::optional<QString>& head, const QHash<QString, GitFileState>& files,
+                     const QSet<QString>& folders);
+QString gitMarksLine(const QList<LineDiff::Change>& changes);
 
 // Tasks the steps started that have not ended yet; tests stop the rest before their clock goes.
 int runningTasks();

@@ -131,6 +131,7 @@ public:
     void languageServerMessage(const QString& label, const QString& text);
     const std::optional<QString>& editorNotice() const { return m_editorNotice; }
     void showEditorNotice(const QString& text);
+    void clearEditorNotice();
 
     // ---- files moved, deleted or changed outside
     // Tabs follow a moved path with their unsaved texts, dirty marks and backups.

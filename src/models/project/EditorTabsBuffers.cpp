@@ -389,4 +389,12 @@ void EditorTabs::showEditorNotice(const QString& text)
     }));
 }
 
+void EditorTabs::clearEditorNotice()
+{
+    if (m_editorNotice) {
+        m_editorNotice.reset();
+        emit editorNoticeChanged();
+    }
+}
+
 } // namespace wexly

@@ -33,16 +33,26 @@ int plusOne(qint64 value) { return clampedInt(std::max<qint64>(value, 0) + 1); }
 
 // A server's file path as a tab path: project-relative inside the project, absolute outside;
 // a relative path must stay inside the project.
-std::optional<QString> tabPathOfServerFile(const ProjectModel& model, const QString& path)
+// The tab path of a server's file given the canonical forms of the project root and of an
+// absolute path: relative inside the project, the path as given outside it.
+std::optional<QString> tabPathOfResolved(const ProjectModel& model, const QString& path, const QString& canonicalRoot,
+                                         const QString& canonicalTarget)
 {
     if (!path.startsWith(u'/')) {
         if (!ProjectPaths::contained(path, model.project().rootURL))
             return std::nullopt;
         return QDir::cleanPath(path);
     }
-    if (std::optional<QString> relative = FileTree::relativeIfInside(path, model.project()); relative && !relative->isEmpty())
-        return relative;
+    const QString prefix = canonicalRoot == u"/" ? canonicalRoot : canonicalRoot + u'/';
+    if (canonicalTarget.startsWith(prefix) && canonicalTarget.size() > prefix.size())
+        return canonicalTarget.mid(prefix.size());
     return path;
+}
+
+std::optional<QString> tabPathOfServerFile(const ProjectModel& model, const QString& path)
+{
+    return tabPathOfResolved(model, path, FileTree::canonicalPath(model.project().rootURL),
+                             path.startsWith(u'/') ? FileTree::canonicalPath(path) : QString());
 }
 
 QString absoluteOf(const ProjectModel& model, const QString& tabPath)
@@ -239,6 +249,8 @@ QList<ProjectSearch::FileMatches> groupedMatches(ProjectModel& model, const QLis
     QStringList order;
     QSet<QString> seen;
     QHash<QString, QString> canonical; // by URI
+    QHash<QString, std::optional<QString>> tabPaths; // by URI
+    const QString root = FileTree::canonicalPath(model.project().rootURL);
     QHash<QString, std::shared_ptr<Lines>> lines;
     for (const LSPLocation& location : locations) {
         const std::optional<QString> path = EditorCommandText::fileURIPath(location.uri);
@@ -252,7 +264,11 @@ QList<ProjectSearch::FileMatches> groupedMatches(ProjectModel& model, const QLis
         seen.insert(key);
         if (!path)
             continue;
-        const std::optional<QString> tabPath = tabPathOfServerFile(model, *path);
+        // Resolving reads the file system: once per URI.
+        auto resolved = tabPaths.constFind(location.uri);
+        if (resolved == tabPaths.constEnd())
+            resolved = tabPaths.insert(location.uri, tabPathOfResolved(model, *path, root, *known));
+        const std::optional<QString>& tabPath = *resolved;
         if (!tabPath)
             continue;
         std::shared_ptr<Lines>& file = lines[*tabPath];

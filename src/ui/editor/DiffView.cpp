@@ -221,8 +221,10 @@ DiffView::DiffView(ProjectModel& model, QString path, QWidget* parent)
     m_title = new QLabel(header);
     m_title->setFont(Theme::font(12, QFont::Medium));
     m_added = new QLabel(header);
+    m_added->setObjectName(QStringLiteral("diff.added"));
     m_added->setFont(Theme::mono());
     m_removed = new QLabel(header);
+    m_removed->setObjectName(QStringLiteral("diff.removed"));
     m_removed->setFont(Theme::mono());
     m_back = new QPushButton(UIText::l(QStringLiteral("本文に戻る")), header);
     m_back->setObjectName(QStringLiteral("diff.back"));

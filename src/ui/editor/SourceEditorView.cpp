@@ -184,9 +184,13 @@ bool SourceEditorView::handlesChord(const QKeyEvent& event) const
     if (isReadOnly() && !event.text().isEmpty() && !(event.modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
         return true;
     const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
-    if (!(modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
-        return event.key() != 0 && event.key() != Qt::Key_unknown;
     const int chord = event.key() | int(modifiers);
+    if (!(modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+        // Function keys the text does not bind are the window's commands (rename, definitions).
+        if (event.key() >= Qt::Key_F1 && event.key() <= Qt::Key_F35)
+            return const_cast<SourceEditorView*>(this)->standardCommands()->boundTo(chord) != nullptr;
+        return event.key() != 0 && event.key() != Qt::Key_unknown;
+    }
     if (event.key() == Qt::Key_F && modifiers == Qt::ControlModifier)
         return true;
     if (event.key() == Qt::Key_H && modifiers == Qt::ControlModifier)

@@ -478,9 +478,9 @@ TEST_F(HarnessRun, StepsWithoutTheirTargetYetWriteOneTraceLine)
     script(model, "echo");
     EXPECT_FALSE(QFile::exists(logPath()));
     TraceLog::setTracedForTesting({"harness"});
-    script(model, "echo,noSuchStep,board,gitProbe:x,select:1,openFile");
+    script(model, "echo,noSuchStep,board,connectFrame:x,select:1,openFile");
     EXPECT_EQ(logLines(logPath()),
-              (QStringList{"[trace:harness] echo does nothing yet", "[trace:harness] gitProbe does nothing yet"}));
+              (QStringList{"[trace:harness] echo does nothing yet", "[trace:harness] connectFrame does nothing yet"}));
 }
 
 TEST_F(HarnessRun, WatchStepsSampleOnTheirClock)

@@ -382,4 +382,40 @@ TEST_F(EditorTabsBuffersTest, TheLoadBringsBackupsBackAsDirtyTabs)
     EXPECT_EQ(backups.load().size(), 2);
 }
 
+TEST_F(EditorTabsBuffersTest, RestoredBackupsFollowTheOpenTabsByDateAndLeaveAnOpenPathsBackupAlone)
+{
+    FakeClock clock;
+    SharedClockScope scope(clock);
+    ProjectHandle& model = loaded();
+    const QString open = openLoaded(model, QStringLiteral("open.txt"), "open\n");
+    write(QStringLiteral("five.txt"), "disk five\n");
+    const UnsavedBackups& backups = model.backups();
+    backups.write({QStringLiteral("open.txt"), QStringLiteral("older typing\n"), std::nullopt, Date{1}});
+    backups.write({QStringLiteral("ten.txt"), QStringLiteral("t10\n"), std::nullopt, Date{10}});
+    backups.write({QStringLiteral("five.txt"), QStringLiteral("t5\n"), std::nullopt, Date{5}});
+    backups.write({QStringLiteral("seven.txt"), QStringLiteral("t7\n"), QStringLiteral("base7\n"), Date{7}});
+
+    model.tabs().restoreBackups();
+    QStringList paths;
+    for (const EditorTab& tab : model.tabs().list())
+        paths.append(tab.path);
+    EXPECT_EQ(paths, (QStringList{"open.txt", "five.txt", "seven.txt", "ten.txt"}));
+    EXPECT_FALSE(model.tabs().isTabDirty(QStringLiteral("open.txt")));
+    EXPECT_FALSE(model.tabs().buffers().contains(QStringLiteral("open.txt")));
+    EXPECT_EQ(backups.load().size(), 4);
+    // Without a base, the disk text recorded is the file's own.
+    EXPECT_EQ(model.tabs().editorContents().value(root + QStringLiteral("/five.txt")), QStringLiteral("disk five\n"));
+    EXPECT_EQ(model.tabs().editorContents().value(root + QStringLiteral("/seven.txt")), QStringLiteral("base7\n"));
+    EXPECT_EQ(model.tabs().activeTabPath(), QStringLiteral("open.txt"));
+
+    // Typing and undoing back to the saved text within a second leaves no backup behind.
+    backups.removeAll();
+    model.tabs().editorTextChanged(QStringLiteral("open.txt"), open, QStringLiteral("open typed\n"));
+    clock.advance(600);
+    model.tabs().editorTextChanged(QStringLiteral("open.txt"), open, QStringLiteral("open\n"));
+    clock.advance(5000);
+    EXPECT_TRUE(backups.load().isEmpty());
+    EXPECT_TRUE(QDir(backups.directory()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
 } // namespace editor_tabs_buffers_tests

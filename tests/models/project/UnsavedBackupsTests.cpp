@@ -103,6 +103,53 @@ TEST_F(UnsavedBackupsTest, OnlyPathsInsideTheProjectOrOpenedFromOutsideComeBack)
     EXPECT_EQ(loaded, expected);
 }
 
+TEST_F(UnsavedBackupsTest, EachProjectHasItsFolderAndEachPathItsFileListedByDate)
+{
+    const QString other = QDir(outside.path()).canonicalPath();
+    const UnsavedBackups backups(root);
+    const UnsavedBackups elsewhere(other);
+    EXPECT_NE(backups.directory(), elsewhere.directory());
+    // The root as given is standardised first.
+    for (const QString& given : {root + u'/', root + QStringLiteral("/sub/.."), root + QStringLiteral("/./")})
+        EXPECT_EQ(UnsavedBackups(given).directory(), backups.directory()) << given.toStdString();
+
+    backups.write({QStringLiteral("a.txt"), QStringLiteral("here\n"), std::nullopt, Date{10}});
+    backups.write({QStringLiteral("b.txt"), QStringLiteral("b\n"), QStringLiteral("base\n"), Date{5}});
+    backups.write({QStringLiteral("c.txt"), QStringLiteral("c\n"), std::nullopt, Date{7}});
+    elsewhere.write({QStringLiteral("a.txt"), QStringLiteral("there\n"), std::nullopt, Date{1}});
+    EXPECT_EQ(filesBelow(backups.directory()).size(), 3);
+    // Only names ending exactly in ".json" are backups.
+    for (const char* name : {"/X.JSON", "/y.json.bak", "/z.Json"}) {
+        QFile stray(backups.directory() + QLatin1String(name));
+        ASSERT_TRUE(stray.open(QIODevice::WriteOnly));
+        stray.write(R"({"path": "stray.txt", "text": "s", "date": 0})");
+    }
+    const QList<UnsavedBackups::Entry> loaded = backups.load();
+    ASSERT_EQ(loaded.size(), 3);
+    EXPECT_EQ(loaded[0], (UnsavedBackups::Entry{QStringLiteral("b.txt"), QStringLiteral("b\n"), QStringLiteral("base\n"), Date{5}}));
+    EXPECT_EQ(loaded[1].path, QStringLiteral("c.txt"));
+    EXPECT_EQ(loaded[2], (UnsavedBackups::Entry{QStringLiteral("a.txt"), QStringLiteral("here\n"), std::nullopt, Date{10}}));
+    ASSERT_EQ(elsewhere.load().size(), 1);
+    EXPECT_EQ(elsewhere.load()[0].text, QStringLiteral("there\n"));
+}
+
+TEST_F(UnsavedBackupsTest, AFreshStoreNeitherReadsNorChangesTheNormalOne)
+{
+    const UnsavedBackups normal(root);
+    normal.write({QStringLiteral("a.txt"), QStringLiteral("typed\n"), std::nullopt, Date{1}});
+    const std::optional<QString> fresh = ProjectLocalStore::useFreshRootOverride();
+    ASSERT_TRUE(fresh);
+    const UnsavedBackups started(root);
+    EXPECT_FALSE(started.directory().startsWith(storeRoot.path()));
+    EXPECT_TRUE(started.load().isEmpty());
+    started.write({QStringLiteral("b.txt"), QStringLiteral("other\n"), std::nullopt, Date{2}});
+    started.removeAll();
+    ProjectLocalStore::setRootOverride(storeRoot.path());
+    ASSERT_EQ(normal.load().size(), 1);
+    EXPECT_EQ(normal.load()[0].path, QStringLiteral("a.txt"));
+    QDir(*fresh).removeRecursively();
+}
+
 } // namespace
 
 } // namespace unsaved_backups_tests
