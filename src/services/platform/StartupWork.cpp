@@ -11,8 +11,10 @@ namespace wexly::StartupWork {
 
 namespace {
 
-bool holding = false;
-std::vector<std::function<void()>> waiting;
+bool holdingWork = false;
+std::vector<std::function<void()>> heldWork;
+// Counts holds, so that an earlier hold's limit ends no later one.
+int holdNumber = 0;
 
 } // namespace
 
@@ -20,27 +22,31 @@ void later(std::function<void()> work)
 {
     if (!work)
         return;
-    if (!holding)
+    if (!holdingWork)
         return work();
-    waiting.push_back(std::move(work));
+    heldWork.push_back(std::move(work));
 }
 
 void hold(int limitMs)
 {
-    holding = true;
+    holdingWork = true;
+    const int number = ++holdNumber;
     if (auto* app = QCoreApplication::instance())
-        QTimer::singleShot(limitMs, app, [] { release(); });
+        QTimer::singleShot(limitMs, app, [number] {
+            if (number == holdNumber)
+                release();
+        });
 }
 
 void release()
 {
-    holding = false;
+    holdingWork = false;
     // Work may give more work; what it gives runs at once now.
-    std::vector<std::function<void()>> work = std::exchange(waiting, {});
+    std::vector<std::function<void()>> work = std::exchange(heldWork, {});
     for (const auto& run : work)
         run();
 }
 
-bool held() { return holding; }
+bool held() { return holdingWork; }
 
 } // namespace wexly::StartupWork

@@ -39,14 +39,18 @@ TEST(StartupWork, HeldWorkWaitsForTheReleaseAndRunsInOrderAndLaterWorkRunsAtOnce
 
 TEST(StartupWork, AHoldThatNothingReleasesEndsAtItsLimit)
 {
+    // An earlier hold's limit, released early, leaves the next hold alone.
+    StartupWork::hold(10);
+    StartupWork::release();
     bool ran = false;
-    StartupWork::hold(30);
+    StartupWork::hold(300);
     StartupWork::later([&] { ran = true; });
     QElapsedTimer clock;
     clock.start();
     while (!ran && clock.elapsed() < 5000)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     EXPECT_TRUE(ran);
+    EXPECT_GE(clock.elapsed(), 250) << "ended by the earlier hold's limit";
     EXPECT_FALSE(StartupWork::held());
 }
 
