@@ -2,7 +2,8 @@
 // tools/call round trips of the official MCP client over loopback, in one run: our server's
 // list_boards beside the SDK's own Node server (stateless, JSON responses, one trivial tool)
 // and a plain Node HTTP server answering fixed JSON (the client's floor); p50 and p99 in
-// milliseconds, for one client and for 8 clients at once. Ours should be within 0.5× of the
+// milliseconds, for one client and for 8 clients at once, after the same warm-up calls on
+// every server. Ours should be within 0.5× of the
 // SDK server and 1.2× of the floor at p50.
 #include "domain/board/Board.h"
 #include "domain/json/JSONValue.h"

@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The palette's ranking of a million file entries beside fzf's filter mode over the same paths,
 // query by query, in the same run; one keystroke over a million files as the palette's view
-// makes it (the entries kept from the last one) and the same keystroke right after the file
-// list changed, which builds every entry first; and one keystroke in a project of 8,000 files.
+// makes it (the entries kept from the last one), the same keystroke right after one file came
+// or went (the kept entries follow the change), the first keystroke of a palette just opened
+// (every entry built); and one keystroke in a project of 8,000 files.
 #include "domain/board/Board.h"
 #include "ui/palette/CommandPalette.h"
 #include "ui/palette/PaletteHost.h"
 
 #include <benchmark/benchmark.h>
+
+#include <utility>
 
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
@@ -183,14 +186,48 @@ void BM_Keystroke1MFiles(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * million().paths.size());
 }
 
-// The same keystroke after the file list changed: every entry is built again, then ranked.
+// A host over the million paths of which one, in the middle, comes and goes.
+class ChangingHost : public PaletteHost {
+public:
+    QStringList paths = million().paths;
+    QString taken;
+
+    void change()
+    {
+        const qsizetype middle = paths.size() / 2;
+        if (taken.isEmpty())
+            taken = paths.takeAt(middle);
+        else
+            paths.insert(middle, std::exchange(taken, QString()));
+    }
+    QStringList allFiles(qsizetype limit) const override { return paths.first(std::min(limit, paths.size())); }
+};
+
+// The same keystroke right after the file list changed by one file: the kept entries follow
+// the change, then are ranked.
 void BM_Keystroke1MFilesRebuilt(benchmark::State& state)
 {
-    MillionHost host;
+    ChangingHost host;
     CommandPalette palette(host, million().paths.size());
     palette.query = QString::fromUtf8(queries[state.range(0)]);
+    benchmark::DoNotOptimize(palette.filteredAll());
     for (auto _ : state) {
+        host.change();
         palette.entriesChanged();
+        benchmark::DoNotOptimize(palette.filteredAll());
+    }
+    state.SetLabel(queries[state.range(0)]);
+    state.SetItemsProcessed(state.iterations() * million().paths.size());
+}
+
+// The first keystroke of a palette just opened: every entry is built, then ranked.
+void BM_Keystroke1MFilesFresh(benchmark::State& state)
+{
+    MillionHost host;
+    const QString query = QString::fromUtf8(queries[state.range(0)]);
+    for (auto _ : state) {
+        CommandPalette palette(host, million().paths.size());
+        palette.query = query;
         benchmark::DoNotOptimize(palette.filteredAll());
     }
     state.SetLabel(queries[state.range(0)]);
@@ -215,6 +252,7 @@ BENCHMARK(BM_FilteredAll)->DenseRange(0, std::size(queries) - 1)->Unit(benchmark
 BENCHMARK(BM_Fzf)->DenseRange(0, std::size(queries) - 1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Keystroke1MFiles)->DenseRange(0, std::size(queries) - 1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Keystroke1MFilesRebuilt)->DenseRange(0, std::size(queries) - 1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Keystroke1MFilesFresh)->DenseRange(0, std::size(queries) - 1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Keystroke8000Files)->DenseRange(1, 7)->Unit(benchmark::kMillisecond);
 
 } // namespace palette_filter_bench

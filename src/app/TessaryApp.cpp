@@ -25,6 +25,7 @@
 #include "services/lsp/LanguageAddonCatalog.h"
 #include "services/platform/AppRelauncher.h"
 #include "services/platform/Preferences.h"
+#include "services/platform/StartupWork.h"
 #include "services/platform/TraceLog.h"
 #include "services/project/ProjectLocalStore.h"
 #include "ui/canvas/BoardCanvasView.h"
@@ -154,8 +155,8 @@ TessaryApp::TessaryApp(const QStringList& arguments, Options options)
     // Before the first project makes the add-on store, which reads the catalogue once.
     if (const std::optional<QString> catalog = HarnessOptions::read(m_arguments).addonCatalog)
         LanguageAddonCatalog::setBundledFolderForTesting(*catalog);
-    // Emmet's library loads on its own thread while the windows open.
-    EmmetScriptHost::install();
+    // Emmet's library loads on its own thread once the first window has painted.
+    StartupWork::later([] { EmmetScriptHost::install(); });
     m_delegate = std::make_unique<AppDelegate>(*this, m_arguments);
     m_delegate->unsavedPrompt = [this](const QList<ProjectModel*>& models) { return askAboutUnsaved(*this, models); };
     AppRelauncher::setQuitRequest([this] { terminate(); });
@@ -362,6 +363,7 @@ ProjectWindow* TessaryApp::openWindow(const Project& project)
         if (runScriptedActions)
             runScriptedActions(w);
         DebugSnapshot::scheduleIfRequested(2.5);
+        m_releaseAfterPaint = StartupWork::held();
     };
     connect(window, &ProjectWindow::appeared, this, [this, window] {
         // A window already showing the requested project takes the request without a second window.
@@ -460,6 +462,13 @@ void TessaryApp::refreshMenus()
 
 bool TessaryApp::eventFilter(QObject* watched, QEvent* event)
 {
+    // The held start-up work goes once the first frame with content is out: the first paint
+    // after a project window's first load, or a window's first paint when no project opens.
+    if (event->type() == QEvent::Paint && StartupWork::held() && watched->isWidgetType() &&
+        (m_releaseAfterPaint || (m_projects.isEmpty() && static_cast<QWidget*>(watched)->isWindow()))) {
+        m_releaseAfterPaint = false;
+        QTimer::singleShot(0, this, [] { StartupWork::release(); });
+    }
     if (event->type() != QEvent::ShortcutOverride || !watched->isWidgetType())
         return false;
     auto* widget = static_cast<QWidget*>(watched);

@@ -131,6 +131,8 @@ private:
     QList<QMetaObject::Connection> m_watched;
     bool m_quitting = false;
     bool m_willTerminateDone = false;
+    // The next paint lets the held start-up work go (see eventFilter).
+    bool m_releaseAfterPaint = false;
 };
 
 } // namespace wexly

@@ -7,6 +7,7 @@
 #include "services/localization/UIText.h"
 #include "services/platform/HeapSettings.h"
 #include "services/platform/Preferences.h"
+#include "services/platform/StartupWork.h"
 #include "services/slides/WebSlideRenderer.h"
 #include "ui/project/ProjectWindow.h"
 
@@ -21,6 +22,8 @@ int main(int argc, char* argv[])
     keepLargeBlocksInHeap();
     WebSlideRenderer::prepareProcess();
     QApplication app(argc, argv);
+    // Warm-ups wait for the first frame.
+    StartupWork::hold();
     QApplication::setApplicationName(QStringLiteral("Wexly"));
     QApplication::setOrganizationName(QStringLiteral("Wexly"));
     QApplication::setOrganizationDomain(QStringLiteral("wexly.io"));

@@ -12,6 +12,7 @@
 #include "models/project/ProjectModelSupport.h"
 #include "models/project/WindowLayout.h"
 #include "services/images/BoardImageCache.h"
+#include "services/platform/StartupWork.h"
 #include "ui/design/Appearance.h"
 #include "ui/design/Environment.h"
 #include "ui/design/NoticeBand.h"
@@ -27,6 +28,8 @@
 #include <QtWidgets/QMessageBox>
 
 #include <csignal>
+#include <memory>
+#include <optional>
 
 // The file's own namespace keeps its names apart in unity batches (see tests/CMakeLists.txt).
 namespace tessary_app_tests {
@@ -330,6 +333,36 @@ TEST_F(TessaryAppTest, TheQuitKeyEndsTheLoopWithZero)
     QTimer::singleShot(0, [home] { QTest::keyClick(home, Qt::Key_Q, Qt::ControlModifier); });
     QTimer::singleShot(10000, [] { QCoreApplication::exit(99); });
     EXPECT_EQ(QApplication::exec(), 0);
+}
+
+// Warm-ups held at the start go once the window has painted what its first load brought.
+TEST_F(TessaryAppTest, HeldStartUpWorkWaitsForThePaintAfterTheFirstLoad)
+{
+    // A board that takes a while to read: the window paints before it is loaded.
+    Board big;
+    big.id = QUuid::createUuid();
+    big.name = QStringLiteral("大きい");
+    for (int i = 0; i < 20000; ++i) {
+        BoardNode note;
+        note.id = QUuid::createUuid();
+        note.kind = NodeKind::note;
+        note.frame = {double(i % 100) * 150, double(i / 100) * 120, 120, 96};
+        note.props.insert(QStringLiteral("text"), JSONValue(QStringLiteral("付箋 %1").arg(i)));
+        big.nodes.append(note);
+    }
+    writeOutside(big);
+
+    StartupWork::hold(60'000);
+    // Whatever fails below, later tests run their work at once again.
+    const std::shared_ptr<void> released(nullptr, [](void*) { StartupWork::release(); });
+    TessaryApp app({"wexly"}, quiet);
+    ProjectWindow* window = app.openWindow(project);
+    std::optional<ProjectBoards::LoadState> stateWhenRun;
+    StartupWork::later([&] { stateWhenRun = window->model().boards().loadState(); });
+    EXPECT_FALSE(stateWhenRun) << "held while the window opens";
+    ASSERT_TRUE(waitFor([&] { return stateWhenRun.has_value(); })) << "never released by a paint";
+    EXPECT_EQ(*stateWhenRun, ProjectBoards::LoadState::loaded);
+    EXPECT_FALSE(StartupWork::held());
 }
 
 TEST_F(TessaryAppTest, ProjectWindowLoadsOnceShownAndOffersARetry)

@@ -7,6 +7,7 @@
 #include "services/platform/Preferences.h"
 #include "services/platform/ProcessTree.h"
 #include "services/terminal/AgentProcess.h"
+#include "services/platform/StartupWork.h"
 #include "services/terminal/AgentProbe.h"
 
 #include <QtCore/QCoreApplication>
@@ -401,7 +402,7 @@ void TerminalsModel::probeAgents()
     m_probing = true;
     const QPointer<TerminalsModel> self(this);
     const QString shell = loginShell();
-    QThreadPool::globalInstance()->start([self, shell] {
+    const auto probe = [self, shell] {
         const auto found = AgentProbe::installed(shell, &TerminalsModel::arguments);
         // Handed to the main thread; the pointer is read only there.
         auto* app = QCoreApplication::instance();
@@ -419,7 +420,9 @@ void TerminalsModel::probeAgents()
                     self->setInstalledAgents(found);
             },
             Qt::QueuedConnection);
-    });
+    };
+    // Each probe is a login shell of its own: after the first frame.
+    StartupWork::later([probe] { QThreadPool::globalInstance()->start(probe); });
 }
 
 void TerminalsModel::registerShell(const QUuid& tab, qint32 pid)

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/platform/LoginShellEnvironment.h"
 
+#include "services/platform/StartupWork.h"
+
 #include "services/platform/LoginShell.h"
 
 #include <QtCore/QMutex>
@@ -98,7 +100,11 @@ Environment ask(const QString& shell, int timeoutMs)
     return *parsed;
 }
 
-void prefetch() { (void)started(); }
+// Early, but not before the first frame: the shell is a process of its own.
+void prefetch()
+{
+    StartupWork::later([] { (void)started(); });
+}
 
 Environment environment() { return started().get(); }
 

@@ -11,7 +11,8 @@ using Environment = QMap<QString, QString>;
 
 // The environment of the person's login shell, asked once per process (interactive login,
 // 5 s limit); the application's own environment when that fails. Blocks the first caller
-// until the shell answers; prefetch() starts the question early on a worker thread.
+// until the shell answers; prefetch() starts the question early on a worker thread (once the
+// start-up work is released; main thread).
 Environment environment();
 void prefetch();
 

@@ -421,12 +421,17 @@ void FrameLabelView::paint(QPainter& painter) const
         painter.setFont(font);
         painter.setPen(titleColor());
         const QString title = shownTitle();
-        if (!m_elided || m_elided->width != m_titleWidth || m_elided->title != title || m_elided->font != font)
-            m_elided = Elided{title, m_titleWidth, font,
-                              QFontMetricsF(font).elidedText(title, Qt::ElideRight, m_titleWidth + 0.5)};
-        const QString& line = m_elided->line;
-        painter.drawText(QRectF(m_titleX, 0, m_titleWidth + 1, tabHeight), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
-                         line);
+        if (!m_elided || m_elided->width != m_titleWidth || m_elided->title != title || m_elided->font != font) {
+            const QString line = QFontMetricsF(font).elidedText(title, Qt::ElideRight, m_titleWidth + 0.5);
+            QString single = line;
+            single.replace(u'\n', u' ').replace(QChar::LineSeparator, u' ');
+            QStaticText text(single);
+            text.setTextFormat(Qt::PlainText);
+            text.prepare(painter.transform(), font);
+            m_elided = Elided{title, m_titleWidth, font, line, std::move(text)};
+        }
+        // Left and vertically centred in the tab, as a single line.
+        painter.drawStaticText(QPointF(m_titleX, (tabHeight - m_elided->text.size().height()) / 2), m_elided->text);
     }
     if (!renaming && m_countWidth > 0) {
         painter.setFont(countFont());

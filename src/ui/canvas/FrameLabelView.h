@@ -17,6 +17,7 @@
 #include <QtCore/QString>
 #include <QtCore/QUuid>
 #include <QtGui/QFont>
+#include <QtGui/QStaticText>
 #include <QtWidgets/QLineEdit>
 
 #include <optional>
@@ -113,13 +114,14 @@ private:
     double m_numberX = 0, m_numberWidth = 0;
     double m_titleX = 0, m_titleWidth = 0;
     double m_countX = 0, m_countWidth = 0;
-    // The title as last elided, with what it was elided from: a steady frame paints every
-    // tab on screen and measures none.
+    // The title as last elided and laid out, with what it was elided from: a steady frame
+    // paints every tab on screen and neither measures nor shapes any.
     struct Elided {
         QString title;
         double width = 0;
         QFont font;
         QString line;
+        QStaticText text;
     };
     mutable std::optional<Elided> m_elided;
 

@@ -4,8 +4,8 @@
 // The command palette's lists: every entry of the full mode, its narrowing and ranking by
 // the typed query, and the entries of the line and symbol modes. The palette's view keeps
 // one of these for as long as it is shown, writes the query and the fetched symbols into it,
-// and shows and runs the lists it answers. Nothing here caches: each list is built anew from
-// the host on every call.
+// and shows and runs the lists it answers. The full mode's entries are kept between queries;
+// the other lists are built anew from the host on every call.
 
 #include "domain/content/ThemeColor.h"
 #include "services/lsp/LanguageServerSymbols.h"
@@ -13,6 +13,7 @@
 
 #include <QtCore/QList>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 #include <QtCore/QStringView>
 
 #include <functional>
@@ -60,8 +61,9 @@ public:
     QList<Item> allItems() const;
     // allItems as last built: built on first use and kept until entriesChanged.
     const QList<Item>& entries() const;
-    // Drops the kept entries; the next list builds them anew.
-    void entriesChanged() { m_entries.reset(); }
+    // The next list reads the host again: the entries of files still listed are kept, the
+    // rest built anew.
+    void entriesChanged() { m_stale = true; }
     // The kept entries narrowed and ranked by the query.
     QList<Item> filteredAll() const;
     // The line of the active file that the query names; always one entry.
@@ -96,9 +98,21 @@ public:
     static QString label(Section section);
 
 private:
+    // The entries before the files (requests about the selection, boards), after them
+    // (commands, starters), and a file's.
+    QList<Item> leadingItems() const;
+    QList<Item> trailingItems() const;
+    Item fileItem(const QString& path) const;
+    QStringList filePaths() const;
+    void updateEntries() const;
+
     PaletteHost* m_host;
     qsizetype m_fileLimit;
     mutable std::optional<QList<Item>> m_entries;
+    // The paths of the kept file entries, which start at m_filesAt.
+    mutable QStringList m_files;
+    mutable qsizetype m_filesAt = 0;
+    mutable bool m_stale = false;
 };
 
 } // namespace wexly

@@ -10,8 +10,10 @@
 #include "ui/palette/PaletteHost.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QHash>
 #include <QtCore/QMetaObject>
 
+#include <algorithm>
 #include <array>
 
 namespace wexly {
@@ -109,7 +111,7 @@ const std::array<const char*, 3> requestWords{"整理して", "要約して", "�
 
 } // namespace
 
-QList<CommandPalette::Item> CommandPalette::allItems() const
+QList<CommandPalette::Item> CommandPalette::leadingItems() const
 {
     PaletteHost* host = m_host;
     QList<Item> items;
@@ -138,17 +140,30 @@ QList<CommandPalette::Item> CommandPalette::allItems() const
                       board.kind == BoardKind::structure ? QStringLiteral("map") : QStringLiteral("rectangle.on.rectangle"),
                       std::nullopt, [host, id] { host->switchBoard(id); }});
     }
+    return items;
+}
 
-    const QStringList files = host->allFiles(m_fileLimit);
-    for (qsizetype i = 0; i < std::min(files.size(), m_fileLimit); ++i) {
-        const QString& path = files[i];
-        const qsizetype slash = path.lastIndexOf(u'/');
-        items.append({QStringLiteral("file:") + path, Section::files, path.sliced(slash + 1), slash < 0 ? QString() : path.first(slash),
-                      FileIcon::symbol(path), std::nullopt,
-                      [host, path] { host->openFile(path, std::nullopt, std::nullopt, std::nullopt); }});
-    }
+QStringList CommandPalette::filePaths() const
+{
+    QStringList files = m_host->allFiles(m_fileLimit);
+    if (files.size() > m_fileLimit)
+        files.resize(std::max<qsizetype>(m_fileLimit, 0));
+    return files;
+}
 
-    const QUuid board = current.value_or(QUuid());
+CommandPalette::Item CommandPalette::fileItem(const QString& path) const
+{
+    PaletteHost* host = m_host;
+    const qsizetype slash = path.lastIndexOf(u'/');
+    return {QStringLiteral("file:") + path, Section::files, path.sliced(slash + 1), slash < 0 ? QString() : path.first(slash),
+            FileIcon::symbol(path), std::nullopt, [host, path] { host->openFile(path, std::nullopt, std::nullopt, std::nullopt); }};
+}
+
+QList<CommandPalette::Item> CommandPalette::trailingItems() const
+{
+    PaletteHost* host = m_host;
+    QList<Item> items;
+    const QUuid board = host->currentBoardID().value_or(QUuid());
     for (const Command& command : commands) {
         const QString title = QString::fromUtf8(command.title);
         items.append({QStringLiteral("cmd:") + title, Section::commands, title, std::nullopt, QString::fromUtf8(command.symbol),
@@ -165,11 +180,99 @@ QList<CommandPalette::Item> CommandPalette::allItems() const
     return items;
 }
 
+QList<CommandPalette::Item> CommandPalette::allItems() const
+{
+    QList<Item> items = leadingItems();
+    const QStringList files = filePaths();
+    items.reserve(items.size() + files.size() + qsizetype(commands.size()));
+    for (const QString& path : files)
+        items.append(fileItem(path));
+    items.append(trailingItems());
+    return items;
+}
+
 const QList<CommandPalette::Item>& CommandPalette::entries() const
 {
-    if (!m_entries)
-        m_entries = allItems();
+    if (!m_entries) {
+        QList<Item> items = leadingItems();
+        m_filesAt = items.size();
+        m_files = filePaths();
+        items.reserve(items.size() + m_files.size() + qsizetype(commands.size()));
+        for (const QString& path : m_files)
+            items.append(fileItem(path));
+        items.append(trailingItems());
+        m_entries = std::move(items);
+        m_stale = false;
+    } else if (m_stale) {
+        updateEntries();
+        m_stale = false;
+    }
     return *m_entries;
+}
+
+namespace {
+
+// Replaces `count` entries at `at` by `with`, in place: a long list is shifted at most twice
+// and never copied.
+void splice(QList<Item>& list, qsizetype at, qsizetype count, QList<Item>&& with)
+{
+    const qsizetype kept = std::min(count, with.size());
+    for (qsizetype i = 0; i < kept; ++i)
+        list[at + i] = std::move(with[i]);
+    if (count > kept)
+        list.remove(at + kept, count - kept);
+    else if (with.size() > kept)
+        list.insert(at + kept, with.size() - kept, Item{});
+    for (qsizetype i = kept; i < with.size(); ++i)
+        list[at + i] = std::move(with[i]);
+}
+
+} // namespace
+
+// A file's entry depends on its path alone, so the entries of the paths still listed stay
+// where they are and only the changed middle of the list is touched: a change of a few files
+// in a long list costs one comparison per path, not a new entry per path.
+void CommandPalette::updateEntries() const
+{
+    QList<Item>& items = *m_entries;
+    const QStringList paths = filePaths();
+    const qsizetype before = m_files.size(), after = paths.size();
+    qsizetype prefix = 0;
+    while (prefix < std::min(before, after) && m_files[prefix] == paths[prefix])
+        ++prefix;
+    qsizetype suffix = 0;
+    while (suffix < std::min(before, after) - prefix && m_files[before - 1 - suffix] == paths[after - 1 - suffix])
+        ++suffix;
+
+    // From the end, so that the positions before each piece hold.
+    const qsizetype filesEnd = m_filesAt + before;
+    splice(items, filesEnd, items.size() - filesEnd, trailingItems());
+
+    // The kept entries of the paths in the changed middle, by path.
+    QHash<QString, qsizetype> moved;
+    if (after - suffix > prefix) {
+        moved.reserve(before - suffix - prefix);
+        for (qsizetype i = prefix; i < before - suffix; ++i)
+            moved.insert(m_files[i], m_filesAt + i);
+    }
+    QList<Item> middle;
+    middle.reserve(after - suffix - prefix);
+    for (qsizetype i = prefix; i < after - suffix; ++i) {
+        const auto found = moved.constFind(paths[i]);
+        if (found != moved.constEnd()) {
+            middle.append(std::move(items[*found]));
+            moved.erase(found);
+        } else {
+            middle.append(fileItem(paths[i]));
+        }
+    }
+    splice(items, m_filesAt + prefix, before - suffix - prefix, std::move(middle));
+
+    QList<Item> leading = leadingItems();
+    const qsizetype filesAt = leading.size();
+    splice(items, 0, m_filesAt, std::move(leading));
+    m_filesAt = filesAt;
+    m_files = paths;
 }
 
 QList<CommandPalette::Item> CommandPalette::filteredAll() const

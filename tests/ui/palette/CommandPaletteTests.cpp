@@ -234,6 +234,56 @@ TEST_F(CommandPaletteTest, EntriesAreKeptBetweenQueriesUntilTheyChange)
     EXPECT_EQ(ids(palette.entries()), ids(palette.allItems()));
 }
 
+// Each change of the file list, applied in turn to the entries kept from the one before.
+TEST_F(CommandPaletteTest, AChangedFileListUpdatesTheKeptEntriesAsAFreshBuildMakesThem)
+{
+    const auto named = [](std::initializer_list<const char*> names) {
+        QStringList paths;
+        for (const char* name : names)
+            paths << QString::fromUtf8(name);
+        return paths;
+    };
+    struct Step {
+        const char* change;
+        QStringList files;
+    };
+    const QList<Step> steps{
+        {"first list", named({"a.md", "src/b.cpp", "src/c.h", "docs/d.md", "e.json"})},
+        {"one added in the middle", named({"a.md", "src/b.cpp", "src/new.ts", "src/c.h", "docs/d.md", "e.json"})},
+        {"first and last removed", named({"src/b.cpp", "src/new.ts", "src/c.h", "docs/d.md"})},
+        {"two swapped", named({"src/b.cpp", "src/c.h", "src/new.ts", "docs/d.md"})},
+        {"one renamed", named({"src/b.cpp", "src/c2.h", "src/new.ts", "docs/d.md"})},
+        {"a path repeated at both ends", named({"docs/d.md", "src/b.cpp", "src/c2.h", "docs/d.md"})},
+        {"nothing changed", named({"docs/d.md", "src/b.cpp", "src/c2.h", "docs/d.md"})},
+        {"all gone", {}},
+        {"back again", named({"x/設計メモ.md", "x/y.py"})},
+    };
+    host.boardList = {board("ボード", BoardKind::free, 1)};
+    host.files = steps[0].files;
+    ASSERT_FALSE(palette.entries().isEmpty());
+    for (const Step& step : steps) {
+        host.files = step.files;
+        // A board added with the files: the entries around the files follow too.
+        host.boardList.append(board(step.change, BoardKind::free, 0));
+        palette.entriesChanged();
+        const QList<Item> kept = palette.entries();
+        const QList<Item> fresh = palette.allItems();
+        ASSERT_EQ(ids(kept), ids(fresh)) << step.change;
+        for (qsizetype i = 0; i < kept.size(); ++i) {
+            EXPECT_EQ(kept[i].section, fresh[i].section) << step.change << " " << qPrintable(kept[i].id);
+            EXPECT_EQ(kept[i].title, fresh[i].title) << step.change << " " << qPrintable(kept[i].id);
+            EXPECT_EQ(kept[i].subtitle, fresh[i].subtitle) << step.change << " " << qPrintable(kept[i].id);
+            EXPECT_EQ(kept[i].symbol, fresh[i].symbol) << step.change << " " << qPrintable(kept[i].id);
+            if (kept[i].section != Section::files)
+                continue;
+            // A kept entry still opens its own file.
+            host.log.clear();
+            kept[i].run();
+            EXPECT_EQ(host.log, QStringList{QStringLiteral("openFile %1 - - -").arg(kept[i].id.mid(5))}) << step.change;
+        }
+    }
+}
+
 TEST_F(CommandPaletteTest, CommandsRunTheirActions)
 {
     const QUuid id = QUuid::createUuid();
