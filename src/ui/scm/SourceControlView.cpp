@@ -5,6 +5,7 @@
 #include "models/navigator/FileTreeModel.h"
 #include "models/project/EditorTabs.h"
 #include "models/project/ProjectModel.h"
+#include "models/project/ProjectModelEditorNotices.h"
 #include "models/project/WindowLayout.h"
 #include "models/settings/AppSettings.h"
 #include "services/project/FileTree.h"
@@ -607,9 +608,10 @@ void SourceControlView::open(const Change& change)
     const std::optional<QString> path = projectPath(change.path);
     if (!path)
         return;
-    m_model.tabs().openFile(*path);
-    if (change.kind != Kind::added && change.kind != Kind::untracked)
-        m_model.setDiffTarget(*path);
+    if (change.kind == Kind::added || change.kind == Kind::untracked)
+        m_model.tabs().openFile(*path);
+    else
+        showDiff(m_model, *path);
 }
 
 bool SourceControlView::isShown(const Change& change) const
