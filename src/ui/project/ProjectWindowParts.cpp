@@ -296,7 +296,8 @@ QWidget* ProjectWindowParts::makeReal(Piece piece, QWidget* parent, bool waiting
                                  [this](const Project& project) { openProject(project); },
                                  [this] { openWindow(QStringLiteral("home")); },
                                  [owner](QWidget* page) -> QWidget* { return new ReferencesView(*owner, page); },
-                                 [owner](QWidget* page) -> QWidget* { return new ProblemsView(*owner, page); }};
+                                 [owner](QWidget* page) -> QWidget* { return new ProblemsView(*owner, page); },
+                                 [this] { openSettingsPage(toString(SettingsPage::account)); }};
         auto* navigator = new NavigatorView(std::move(context), parent);
         // The tree's marks follow git's answers.
         const auto repaint = [list = navigator->fileList()] { list->viewport()->update(); };

@@ -17,6 +17,7 @@
 #include "ui/navigator/NavigatorFooter.h"
 #include "ui/navigator/NavigatorSwitcher.h"
 #include "models/board/BoardModel.h"
+#include "services/account/FakeWexlyAccount.h"
 #include "services/project/ProjectStore.h"
 #include "ui/navigator/ProjectTitleRow.h"
 #include "ui/design/Button.h"
@@ -701,6 +702,65 @@ TEST_F(FooterUpdater, TheUpdateRowComesWithAPendingUpdateAndItsClickFollowsWhatI
     EXPECT_EQ(row->text(), QStringLiteral("再起動して更新"));
     updater().setPending(std::nullopt);
     EXPECT_FALSE(footer->updateRow());
+}
+
+TEST(FooterAccount, TheButtonFollowsTheAccountAndOpensItsPage)
+{
+    FakeWexlyAccount account;
+    WexlyAccount::setShared(&account);
+    const auto cleanup = qScopeGuard([] { WexlyAccount::setShared(nullptr); });
+    int pages = 0;
+    QWidget window;
+    auto* footer = new NavigatorFooter(AppUpdater::shared(), {}, &window, [&pages] { ++pages; });
+    window.show();
+    NavigatorAccountButton* button = footer->accountButton();
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->objectName(), "navigator.account");
+    // Without a cloud configuration there is no account to show.
+    EXPECT_FALSE(button->isVisible());
+
+    const struct {
+        bool signedIn;
+        std::optional<QString> displayName;
+        std::optional<QString> email;
+        const char* text;
+        const char* letter;
+    } rows[] = {
+        {false, QStringLiteral("Person"), QStringLiteral("p@example.com"), "サインイン", ""},
+        {true, QStringLiteral("person"), QStringLiteral("p@example.com"), "person", "P"},
+        {true, QStringLiteral("  "), QStringLiteral("mail@example.com"), "mail@example.com", "M"},
+        {true, std::nullopt, std::nullopt, "アカウント", ""},
+        {true, QStringLiteral("\U0001D400bc"), std::nullopt, "\U0001D400bc", "\U0001D400"},
+        // A direction mark cannot reorder the footer; a line feed cannot make it two lines.
+        {true, QStringLiteral("a\u202Eb\nc"), std::nullopt, "a\uFFFDb\uFFFDc", "A"},
+    };
+    account.setServer(WexlyServer{QUrl(QStringLiteral("https://example.com/f"))});
+    for (const auto& row : rows) {
+        account.setUser({QStringLiteral("uid"), row.email, row.displayName});
+        account.setSignedIn(row.signedIn);
+        EXPECT_TRUE(button->isVisible()) << row.text;
+        EXPECT_EQ(button->isSignedOut(), !row.signedIn) << row.text;
+        EXPECT_EQ(button->text(), QString::fromUtf8(row.text));
+        EXPECT_EQ(button->accessibleName(), QString::fromUtf8(row.text));
+        EXPECT_EQ(button->letter(), QString::fromUtf8(row.letter)) << row.text;
+    }
+    button->click();
+    EXPECT_EQ(pages, 1);
+
+    // The pointer's background comes and goes with the pointer, and a shown-again footer starts without it.
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QApplication::sendEvent(button, &enter);
+    EXPECT_TRUE(button->isHovered());
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(button, &leave);
+    EXPECT_FALSE(button->isHovered());
+    QApplication::sendEvent(button, &enter);
+    window.hide();
+    window.show();
+    EXPECT_FALSE(button->isHovered());
+
+    account.setServer(std::nullopt);
+    EXPECT_FALSE(button->isVisible());
 }
 
 TEST(ProjectTitleRowRecents, NotThisProjectNotMovedAwayFoldersTenAtMost)
