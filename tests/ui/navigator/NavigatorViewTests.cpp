@@ -347,6 +347,33 @@ TEST_F(NavigatorViewTest, RowsSelectToggleAndRecordThePress)
     EXPECT_EQ(handle->tabs().activeTabPath(), QStringLiteral("docs/a.md"));
 }
 
+TEST_F(NavigatorViewTest, ARowActsOnWhatTheDiskHoldsWhenItIsPressed)
+{
+    QFile(root + "/docs/gone.md").open(QIODevice::WriteOnly);
+    tree().expand(root + "/docs");
+    settleList();
+    // Changed under the listing, before the watcher is heard: a file went.
+    ASSERT_TRUE(list().rowRect(root + "/docs/gone.md"));
+    const QPoint gone = centreOf(root + "/docs/gone.md");
+    ASSERT_TRUE(QFile::remove(root + "/docs/gone.md"));
+    QTest::mouseClick(list().viewport(), Qt::LeftButton, {}, gone);
+    settleList();
+    EXPECT_FALSE(tree().selectedPath()) << "a row whose file went selects nothing";
+    EXPECT_FALSE(list().rowRect(root + "/docs/gone.md"));
+
+    // A file became a folder: the press opens the folder.
+    ASSERT_TRUE(list().rowRect(root + "/docs/a.md"));
+    const QPoint file = centreOf(root + "/docs/a.md");
+    ASSERT_TRUE(QFile::remove(root + "/docs/a.md"));
+    ASSERT_TRUE(QDir().mkpath(root + "/docs/a.md/inner"));
+    QTest::mouseClick(list().viewport(), Qt::LeftButton, {}, file);
+    settleList();
+    EXPECT_EQ(tree().selectedPath(), root + "/docs/a.md");
+    EXPECT_TRUE(tree().isExpanded(root + "/docs/a.md"));
+    EXPECT_TRUE(list().rowRect(root + "/docs/a.md/inner")) << "listed again as the folder it is";
+    EXPECT_FALSE(handle->tabs().activeTabPath());
+}
+
 TEST_F(NavigatorViewTest, ManyOpenFoldersAreListedInOrder)
 {
     // Each open folder is read while the list is built: the cache grows under the walk.
