@@ -9,6 +9,7 @@
 #include "ui/scm/BranchPicker.h"
 #include "ui/scm/ChangeListView.h"
 #include "ui/scm/ScmTexts.h"
+#include "ui/design/Theme.h"
 
 #include <QtCore/QMimeData>
 #include <QtCore/QPointer>
@@ -156,6 +157,25 @@ TEST(ScmTexts, NamesFromGitAreDrawnAsInertText)
     Change renamed = change("new.txt", Kind::renamed);
     renamed.originalPath = QStringLiteral("old.txt");
     EXPECT_EQ(bare(ScmTexts::rowHelp(renamed)), QStringLiteral("old.txt から名前を変えた"));
+}
+
+TEST(ChangeRowNames, AWholeNameIsCutOnlyWhenTheRowHasNoRoomForIt)
+{
+    QFont deleted = Theme::font(12);
+    deleted.setStrikeOut(true);
+    for (const QFont& font : {Theme::font(12), deleted}) {
+        for (const char* text : {"old-file.md", "README.md", "deleted_thing.json", "a.cpp", "\u65E5\u672C\u8A9E.txt"}) {
+            const QString name = ScmTexts::plain(QString::fromUtf8(text));
+            const auto [shown, width] = ChangeListView::fittedName(font, name, 10000);
+            EXPECT_EQ(shown, name) << text << (font.strikeOut() ? " struck" : "");
+            EXPECT_EQ(ChangeListView::fittedName(font, name, width).first, name) << text << ": its own width holds it";
+            const auto [cut, cutWidth] = ChangeListView::fittedName(font, name, 30);
+            EXPECT_LE(cutWidth, 30);
+            if (width > 30) {
+                EXPECT_TRUE(cut.contains(u'\u2026')) << text;
+            }
+        }
+    }
 }
 
 TEST(BranchPickerRows, LocalThenRemoteWithoutTwinsAndACaseSensitiveCreateRow)
