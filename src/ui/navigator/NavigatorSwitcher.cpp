@@ -5,7 +5,9 @@
 #include "models/git/SourceControlModel.h"
 #include "models/project/WindowLayout.h"
 #include "ui/design/HoverName.h"
+#include "ui/design/Motion.h"
 #include "ui/design/Theme.h"
+#include "ui/platform/ReduceMotion.h"
 #include "ui/platform/SymbolIcon.h"
 
 #include <QtGui/QPainter>
@@ -53,10 +55,11 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
+        // The current pill's background is the strip's, which slides between pills.
         const bool current = m_layout.navigatorMode() == m_pill.mode;
-        if (current || underMouse()) {
+        if (!current && underMouse()) {
             QColor fill = Theme::resolve(Theme::ink(), this);
-            fill.setAlphaF(current ? 0.09 : 0.04);
+            fill.setAlphaF(0.04);
             QPainterPath shape;
             shape.addRoundedRect(QRectF(rect()), 6, 6);
             p.fillPath(shape, fill);
@@ -111,7 +114,8 @@ std::optional<QString> NavigatorSwitcher::badge(NavigatorMode mode, bool isRepos
 }
 
 NavigatorSwitcher::NavigatorSwitcher(WindowLayout& layout, GitStatus* git, SourceControlModel* sourceControl, QWidget* parent)
-    : QWidget(parent), m_layout(layout), m_git(git), m_sourceControl(sourceControl)
+    : QWidget(parent), m_layout(layout), m_git(git), m_sourceControl(sourceControl), m_shownMode(layout.navigatorMode()),
+      m_slide(1, [this] { update(); })
 {
     setObjectName(QStringLiteral("navigator.switcher"));
     auto* row = new QHBoxLayout(this);
@@ -131,6 +135,7 @@ NavigatorSwitcher::NavigatorSwitcher(WindowLayout& layout, GitStatus* git, Sourc
             pill->update();
     };
     connect(&layout, &WindowLayout::navigatorModeChanged, this, repaint);
+    connect(&layout, &WindowLayout::navigatorModeChanged, this, &NavigatorSwitcher::slideSelection);
     if (m_git) {
         connect(m_git, &GitStatus::filesChanged, this, repaint);
         connect(m_git, &GitStatus::isRepositoryChanged, this, repaint);
@@ -169,9 +174,47 @@ void NavigatorSwitcher::showEvent(QShowEvent* event)
     refreshSourceControl();
 }
 
+QRectF NavigatorSwitcher::selectionRect() const
+{
+    const QAbstractButton* current = pill(m_shownMode);
+    if (!current)
+        return {};
+    const QRectF to(current->geometry());
+    // A spring passes its end on the way; the background goes with it.
+    if (m_slideFrom.isNull() || !m_slide.isRunning())
+        return to;
+    const double t = m_slide.value();
+    const auto mix = [t](double a, double b) { return a + (b - a) * t; };
+    return QRectF(QPointF(mix(m_slideFrom.left(), to.left()), mix(m_slideFrom.top(), to.top())),
+                  QSizeF(mix(m_slideFrom.width(), to.width()), mix(m_slideFrom.height(), to.height())));
+}
+
+void NavigatorSwitcher::slideSelection()
+{
+    // From wherever the background is drawn now, also from the middle of a slide.
+    const QAbstractButton* before = pill(m_shownMode);
+    m_slideFrom = m_slide.isRunning() ? selectionRect() : before ? QRectF(before->geometry()) : QRectF();
+    m_shownMode = m_layout.navigatorMode();
+    if (m_slideFrom.isNull() || !isVisible() || ReduceMotion::enabled()) {
+        m_slide.jumpTo(1);
+    } else {
+        m_slide.jumpTo(0);
+        m_slide.animateTo(1, Curve::spring(Spring{0.2, 0.85, 0}));
+    }
+    update();
+}
+
 void NavigatorSwitcher::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (const QRectF selection = selectionRect(); !selection.isEmpty()) {
+        QColor fill = Theme::resolve(Theme::ink(), this);
+        fill.setAlphaF(0.09);
+        QPainterPath shape;
+        shape.addRoundedRect(selection, 6, 6);
+        p.fillPath(shape, fill);
+    }
     p.fillRect(QRect(0, height() - 1, width(), 1), Theme::resolve(Theme::line(), this));
 }
 

@@ -22,6 +22,7 @@
 #include "ui/navigator/ProjectTitleRow.h"
 #include "ui/design/Button.h"
 #include "ui/design/HoverName.h"
+#include "ui/platform/ReduceMotion.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -853,6 +854,40 @@ TEST_F(NavigatorViewTest, TheProjectMenuListsItsCommandsAndOpensARecentProject)
     EXPECT_TRUE(handle->layout().projectSettingsOpen());
     menu->actions()[10]->trigger();
     EXPECT_EQ(QApplication::clipboard()->text(), root);
+}
+
+TEST_F(NavigatorViewTest, TheSelectionSlidesToTheClickedPillAndRestsOnIt)
+{
+    FakeClock clock;
+    SharedClockScope scope(clock);
+    ReduceMotion::setOverride(false);
+    const auto cleanup = qScopeGuard([] { ReduceMotion::setOverride(std::nullopt); });
+    NavigatorSwitcher* switcher = view->switcher();
+    ASSERT_TRUE(switcher);
+    const QRectF files(switcher->pill(NavigatorMode::tree)->geometry());
+    const QRectF search(switcher->pill(NavigatorMode::search)->geometry());
+    const QRectF scm(switcher->pill(NavigatorMode::sourceControl)->geometry());
+    EXPECT_EQ(switcher->selectionRect(), files);
+
+    switcher->pill(NavigatorMode::search)->click();
+    EXPECT_EQ(switcher->selectionRect(), files) << "the slide starts where the background was";
+    clock.advance(60);
+    const QRectF between = switcher->selectionRect();
+    EXPECT_GT(between.left(), files.left());
+    EXPECT_LT(between.left(), search.left());
+    // A click in the middle of a slide starts the next one from where the background is.
+    switcher->pill(NavigatorMode::sourceControl)->click();
+    EXPECT_EQ(switcher->selectionRect(), between);
+    clock.advance(2000);
+    EXPECT_EQ(switcher->selectionRect(), scm);
+
+    // With reduced motion the background is at once on the pill.
+    ReduceMotion::setOverride(true);
+    switcher->pill(NavigatorMode::tree)->click();
+    EXPECT_EQ(switcher->selectionRect(), files);
+    // Its timers belong to this test's clock.
+    delete view;
+    view = nullptr;
 }
 
 TEST_F(NavigatorViewTest, BoardRowsSwitchRenameAndOfferTheirMenu)
