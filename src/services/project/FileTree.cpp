@@ -52,7 +52,9 @@ int naturalCompareWith(const QCollator& collator, const QString& a, const QStrin
             while (v.size() > 1 && v[0] == u'0')
                 v = v.mid(1);
             order = u.size() != v.size() ? (u.size() < v.size() ? -1 : 1) : u.compare(v);
-        } else {
+        } else if (x != y) {
+            // Equal chunks (most of the names of one folder share their words) are equal to
+            // every collator: only differing ones are worth its time.
             order = collator.compare(x, y);
         }
         if (order != 0)
