@@ -6,6 +6,8 @@
 #include "models/project/ProjectModelSupport.h"
 #include "models/settings/AppSettings.h"
 #include "services/git/GitTestSupport.h"
+#include "services/platform/FakeClock.h"
+#include "ui/platform/ReduceMotion.h"
 #include "ui/scm/BranchPicker.h"
 #include "ui/scm/ChangeListView.h"
 #include "ui/scm/ScmTexts.h"
@@ -344,6 +346,37 @@ TEST_F(SourceControlPageTest, AStashIsListedAndAppliedBackFromItsRow)
     ASSERT_TRUE(project_test::waitFor([&] { return gittest::git(root, {"stash", "list"}).isEmpty(); }, 20000));
     EXPECT_EQ(gittest::git(root, {"status", "--porcelain"}), QByteArray(" M a.txt\n M b.txt\n M c.txt\n"));
     ASSERT_TRUE(project_test::waitFor([&] { return !page->list()->placeOnScreen(QStringLiteral("scm.section.stashes")); }, 20000));
+}
+
+TEST_F(SourceControlPageTest, TheSyncSymbolTurnsWhileAPullRunsAndStandsAfterIt)
+{
+    FakeClock clock;
+    SharedClockScope scope(clock);
+    ReduceMotion::setOverride(false);
+    const auto cleanup = qScopeGuard([] { ReduceMotion::setOverride(std::nullopt); });
+    SourceControlModel& sc = handle->root().sourceControl();
+    EXPECT_EQ(page->syncTurn(), 0);
+    // Without a remote git refuses the pull, but only after it has run.
+    bool ended = false;
+    sc.pull([&] { ended = true; });
+    ASSERT_TRUE(sc.isBusy());
+    clock.advance(250);
+    EXPECT_DOUBLE_EQ(page->syncTurn(), 90);
+    clock.advance(500);
+    EXPECT_DOUBLE_EQ(page->syncTurn(), 270);
+    ASSERT_TRUE(project_test::waitFor([&] { return ended; }, 20000));
+    EXPECT_FALSE(sc.isBusy());
+    EXPECT_EQ(page->syncTurn(), 0);
+    clock.advance(250);
+    EXPECT_EQ(page->syncTurn(), 0) << "nothing turns once the pull is over";
+
+    // With reduced motion nothing turns.
+    ReduceMotion::setOverride(true);
+    ended = false;
+    sc.pull([&] { ended = true; });
+    clock.advance(250);
+    EXPECT_EQ(page->syncTurn(), 0);
+    ASSERT_TRUE(project_test::waitFor([&] { return ended; }, 20000));
 }
 
 TEST_F(SourceControlPageTest, HistoryOpensToCommitsThatExpandToTheirFilesOnceEach)
