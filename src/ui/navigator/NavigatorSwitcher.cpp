@@ -11,6 +11,8 @@
 #include "ui/platform/SymbolIcon.h"
 
 #include <QtGui/QPainter>
+
+#include <algorithm>
 #include <QtGui/QPainterPath>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QHBoxLayout>
@@ -38,7 +40,7 @@ class PillButton final : public QAbstractButton {
 public:
     PillButton(const NavigatorSwitcher::Pill& pill, WindowLayout& layout, std::function<std::optional<QString>()> badge,
                QWidget* parent)
-        : QAbstractButton(parent), m_pill(pill), m_layout(layout), m_badge(std::move(badge))
+        : QAbstractButton(parent), m_pill(pill), m_layout(layout), m_badge(std::move(badge)), m_badgeScale(0, [this] { update(); })
     {
         setObjectName(QStringLiteral("navigator.switch.") + switcherName(pill.mode));
         setFixedHeight(pillHeight);
@@ -49,6 +51,22 @@ public:
     }
 
     QSize sizeHint() const override { return {40, pillHeight}; }
+
+    // A badge that comes grows from nothing on the badge spring, one that goes shrinks away
+    // showing its last count; a changed count is drawn at once.
+    void followBadge()
+    {
+        const std::optional<QString> now = m_badge ? m_badge() : std::nullopt;
+        if (now)
+            m_shownBadge = *now;
+        const double target = now ? 1 : 0;
+        if (!isVisible() || ReduceMotion::enabled())
+            m_badgeScale.jumpTo(target);
+        else
+            m_badgeScale.animateTo(target, Curve::spring(Spring{0.5, 0.85, 0}));
+        update();
+    }
+    double badgeScale() const { return m_badgeScale.value(); }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -68,15 +86,20 @@ protected:
         const QIcon icon = SymbolIcon::icon(QString::fromLatin1(m_pill.symbol), ink, 12.5);
         const QRect symbol(width() / 2 - 8, height() / 2 - 8, 16, 16);
         icon.paint(&p, symbol);
-        const std::optional<QString> badge = m_badge ? m_badge() : std::nullopt;
-        if (!badge)
+        const double scale = m_badgeScale.value();
+        if (scale <= 0 || m_shownBadge.isEmpty())
             return;
+        const QString* badge = &m_shownBadge;
         QFont font = Theme::font(8.5, QFont::Bold);
         p.setFont(font);
         const int textWidth = QFontMetrics(font).horizontalAdvance(*badge);
         const QSizeF size(std::max(13.0, textWidth + 7.0), 13);
         const QPointF corner(symbol.right() + 11 - size.width() / 2, symbol.top() - 6 - size.height() / 2);
         const QRectF capsule(corner, size);
+        p.translate(capsule.center());
+        p.scale(scale, scale);
+        p.translate(-capsule.center());
+        p.setOpacity(std::clamp(scale, 0.0, 1.0));
         p.setPen(Qt::NoPen);
         p.setBrush(Theme::resolve(Theme::aiFill(), this));
         p.drawRoundedRect(capsule, 6.5, 6.5);
@@ -88,6 +111,8 @@ private:
     NavigatorSwitcher::Pill m_pill;
     WindowLayout& m_layout;
     std::function<std::optional<QString>()> m_badge;
+    QString m_shownBadge;
+    Transition m_badgeScale;
 };
 
 } // namespace
@@ -132,7 +157,7 @@ NavigatorSwitcher::NavigatorSwitcher(WindowLayout& layout, GitStatus* git, Sourc
     }
     const auto repaint = [this] {
         for (QAbstractButton* pill : m_pills)
-            pill->update();
+            static_cast<PillButton*>(pill)->followBadge();
     };
     connect(&layout, &WindowLayout::navigatorModeChanged, this, repaint);
     connect(&layout, &WindowLayout::navigatorModeChanged, this, &NavigatorSwitcher::slideSelection);
@@ -143,6 +168,13 @@ NavigatorSwitcher::NavigatorSwitcher(WindowLayout& layout, GitStatus* git, Sourc
     }
     if (m_sourceControl)
         connect(m_sourceControl, &SourceControlModel::statusChanged, this, repaint);
+    repaint();
+}
+
+double NavigatorSwitcher::badgeScale() const
+{
+    const QAbstractButton* button = pill(NavigatorMode::sourceControl);
+    return button ? static_cast<const PillButton*>(button)->badgeScale() : 0;
 }
 
 QAbstractButton* NavigatorSwitcher::pill(NavigatorMode mode) const

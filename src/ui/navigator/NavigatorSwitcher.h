@@ -41,6 +41,8 @@ public:
 
     QAbstractButton* pill(NavigatorMode mode) const;
     std::optional<QString> badgeText() const;
+    // How large the source-control badge is drawn: 0 without one, 1 at rest.
+    double badgeScale() const;
     // Where the selection background is drawn now: it slides from the pill that was current
     // to the current one along the click spring.
     QRectF selectionRect() const;

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/navigator/NavigatorView.h"
 
+#include "models/git/GitStatus.h"
+#include "models/git/SourceControlModel.h"
 #include "models/navigator/FileTreeModel.h"
 #include "models/project/EditorTabs.h"
 #include "models/project/ProjectBoards.h"
+#include "models/project/ProjectModel.h"
 #include "models/project/ProjectSeams.h"
 #include "models/project/WindowLayout.h"
 #include "models/project/ProjectModelSupport.h"
@@ -18,6 +21,7 @@
 #include "ui/navigator/NavigatorSwitcher.h"
 #include "models/board/BoardModel.h"
 #include "services/account/FakeWexlyAccount.h"
+#include "services/git/GitTestSupport.h"
 #include "services/project/ProjectStore.h"
 #include "ui/navigator/ProjectTitleRow.h"
 #include "ui/design/Button.h"
@@ -888,6 +892,45 @@ TEST_F(NavigatorViewTest, TheSelectionSlidesToTheClickedPillAndRestsOnIt)
     // Its timers belong to this test's clock.
     delete view;
     view = nullptr;
+}
+
+class SwitcherBadgeMotion : public project_test::ProjectFixture {};
+
+TEST_F(SwitcherBadgeMotion, TheBadgeGrowsInWithAChangeAndShrinksAwayAfterTheCommit)
+{
+    using gittest::git;
+    git(root, {"init", "-q"});
+    gittest::write(root + "/a.txt", "a\n");
+    git(root, {"add", "-A"});
+    git(root, {"commit", "-q", "-m", "first"});
+    gittest::write(root + "/a.txt", "a2\n");
+    ProjectModel& model = make();
+    FakeClock clock;
+    SharedClockScope scope(clock);
+    ReduceMotion::setOverride(false);
+    const auto cleanup = qScopeGuard([] { ReduceMotion::setOverride(std::nullopt); });
+    QWidget window;
+    auto* switcher = new NavigatorSwitcher(model.layout(), &model.gitStatus(), &model.sourceControl(), &window);
+    window.show();
+    const auto refreshed = [&] {
+        gittest::await<bool>([&](auto done) { model.gitStatus().refresh([done] { done(true); }); });
+    };
+
+    refreshed();
+    ASSERT_TRUE(project_test::waitFor([&] { return switcher->badgeText() == QStringLiteral("1"); }, 20000));
+    EXPECT_LT(switcher->badgeScale(), 0.5) << "it starts small";
+    clock.advance(3000);
+    EXPECT_DOUBLE_EQ(switcher->badgeScale(), 1);
+
+    git(root, {"commit", "-q", "-a", "-m", "second"});
+    refreshed();
+    ASSERT_TRUE(project_test::waitFor([&] { return !switcher->badgeText(); }, 20000));
+    EXPECT_GT(switcher->badgeScale(), 0.5) << "it is still drawn as it goes";
+    clock.advance(3000);
+    EXPECT_DOUBLE_EQ(switcher->badgeScale(), 0);
+    // Its timers belong to this test's clock; git's runs end before the model goes.
+    delete switcher;
+    gittest::await<bool>([&](auto done) { model.sourceControl().refresh(false, [done] { done(true); }); });
 }
 
 TEST_F(NavigatorViewTest, BoardRowsSwitchRenameAndOfferTheirMenu)
