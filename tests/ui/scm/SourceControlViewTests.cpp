@@ -3,6 +3,8 @@
 
 #include "models/git/GitStatus.h"
 #include "models/project/ProjectModel.h"
+#include "models/project/WindowLayout.h"
+#include "models/project/EditorTabs.h"
 #include "models/project/ProjectModelSupport.h"
 #include "models/settings/AppSettings.h"
 #include "services/git/GitTestSupport.h"
@@ -346,6 +348,33 @@ TEST_F(SourceControlPageTest, AStashIsListedAndAppliedBackFromItsRow)
     ASSERT_TRUE(project_test::waitFor([&] { return gittest::git(root, {"stash", "list"}).isEmpty(); }, 20000));
     EXPECT_EQ(gittest::git(root, {"status", "--porcelain"}), QByteArray(" M a.txt\n M b.txt\n M c.txt\n"));
     ASSERT_TRUE(project_test::waitFor([&] { return !page->list()->placeOnScreen(QStringLiteral("scm.section.stashes")); }, 20000));
+}
+
+TEST_F(SourceControlPageTest, AChangedRowShowsItsDiffInItsTabAndANewFileOpensAsText)
+{
+    ProjectModel& model = handle->root();
+    gittest::write(root + "/new.txt", "n\n");
+    gittest::await<bool>([&](auto done) { sc().refresh(false, [done] { done(true); }); });
+    QCoreApplication::processEvents();
+    model.tabs().openFile(QStringLiteral("c.txt"));
+    model.layout().setSurface(Surface::board);
+
+    QTest::mouseClick(page->list()->viewport(), Qt::LeftButton, {}, local(QStringLiteral("scm.item.a.txt")));
+    EXPECT_EQ(model.tabs().activeTabPath(), QStringLiteral("a.txt"));
+    EXPECT_EQ(model.diffTarget(), QStringLiteral("a.txt"));
+    EXPECT_EQ(model.layout().surface(), Surface::editor);
+
+    // An open tab is brought forward with its diff, not opened twice.
+    QTest::mouseClick(page->list()->viewport(), Qt::LeftButton, {}, local(QStringLiteral("scm.item.c.txt")));
+    EXPECT_EQ(model.tabs().activeTabPath(), QStringLiteral("c.txt"));
+    EXPECT_EQ(model.diffTarget(), QStringLiteral("c.txt"));
+    EXPECT_EQ(std::count_if(model.tabs().list().cbegin(), model.tabs().list().cend(),
+                            [](const EditorTab& tab) { return tab.path == u"c.txt"; }),
+              1);
+
+    QTest::mouseClick(page->list()->viewport(), Qt::LeftButton, {}, local(QStringLiteral("scm.item.new.txt")));
+    EXPECT_EQ(model.tabs().activeTabPath(), QStringLiteral("new.txt"));
+    EXPECT_NE(model.diffTarget(), QStringLiteral("new.txt")) << "a file git does not know has no diff to show";
 }
 
 TEST_F(SourceControlPageTest, TheSyncSymbolTurnsWhileAPullRunsAndStandsAfterIt)
