@@ -14,6 +14,7 @@
 #include "models/navigator/FileTreeModel.h"
 #include "models/project/EditorTabs.h"
 #include "models/project/ProjectBoards.h"
+#include "models/project/ProjectModelBoardPaste.h"
 #include "models/project/ProjectModel.h"
 #include "models/git/GitStatus.h"
 #include "models/project/ProjectModelEditing.h"
@@ -504,8 +505,8 @@ void AppCommands::edit(EditAction action, const CommandContext& c)
         // The list itself takes no text: what the tree cannot use goes nowhere.
         if (action == EditAction::copy)
             tree.copySelectedFile();
-        else if (const QMimeData* data = QGuiApplication::clipboard()->mimeData())
-            tree.pasteFiles(*data);
+        else if (const QMimeData* data = QGuiApplication::clipboard()->mimeData(); data && !tree.pasteFiles(*data))
+            pasteBoardItemsIntoTree(*c.model, *data);
         return;
     }
     if (isTextInput(responder)) {

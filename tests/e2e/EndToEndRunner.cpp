@@ -5452,11 +5452,9 @@ const QList<Case>& cases()
          }},
         {"scm-stash-the-changes-then-apply-the-stash-back-from-its-row",
          [](const Work& w) {
+             // The application's own folder is left untracked, as a new project has it: the stash
+             // must leave it where the application keeps writing.
              changedRepository(w);
-             // The application's own folder stays out of git, as a project keeps it.
-             writeTreeFile(w.project + "/.gitignore", ".tessary/\n");
-             gitIn(w.project, {"add", ".gitignore"});
-             gitIn(w.project, scmIdentity + QStringList{"commit", "-q", "-m", "ignore"});
          },
          treeArguments({"where:" + treeRow("a.txt"), "where:scm.more", "where:変更をスタッシュ", "where:scm.stashPop.0",
                         "where:scm.bannerText"}),
@@ -6081,6 +6079,71 @@ const QList<Case>& cases()
                  return failed;
              return unless(becomes([&] { return projectFile(w, "a.py") == "typed a = 1\n"; }),
                            "the restored tab did not hold the typed text: " + QString::fromUtf8(projectFile(w, "a.py")));
+         }},
+        {"tree-headers-and-menus-create-in-the-root-copy-its-path-and-make-a-board",
+         [](const Work& w) { writeTreeFile(w.project + "/docs/a.md"); },
+         treeArguments({"expand:docs", "where:" + treeRow("docs/a.md"), "where:navigator.newFile", "where:navigator.files",
+                        "where:navigator.list", "where:新しいフォルダ", "where:パスをコピー", "where:新しいボード",
+                        "where:navigator.board.ボード 2", "where:" + treeRow("root.md"), "where:" + treeRow("made")}),
+         [](const Work& w) { return unless(whereIs(w, treeRow("docs/a.md")).has_value(), "the tree shows no docs/a.md row"); },
+         300,
+         [](const Work& w) {
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             const auto rightClick = [&](const QString& name, QPoint at) {
+                 return unless(xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                                        QStringLiteral("click"), QStringLiteral("3")}),
+                               "xdotool could not right-click " + name);
+             };
+             // The header's button creates in the root although a file in docs is selected.
+             if (const QString failed = clickRow(w, "docs/a.md"); !failed.isEmpty())
+                 return failed;
+             if (const QString failed = clickPlace(w, QStringLiteral("navigator.newFile")); !failed.isEmpty())
+                 return failed;
+             if (const QString failed = typeIntoFocus("root.md"); !failed.isEmpty())
+                 return failed;
+             xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+             if (!becomes([&] { return QFileInfo(w.project + "/root.md").isFile(); }))
+                 return QStringLiteral("the header's new-file button made no root.md in the root");
+             if (QFileInfo::exists(w.project + "/docs/root.md"))
+                 return QStringLiteral("the header's new-file button created in the selected folder");
+             // The header's menu: a folder in the root, then its path on the clipboard.
+             const std::optional<QRect> header = waitForPlace(w, QStringLiteral("navigator.files"));
+             if (!header)
+                 return QStringLiteral("no files header on the screen");
+             if (const QString failed = rightClick(QStringLiteral("the files header"), header->center()); !failed.isEmpty())
+                 return failed;
+             if (const QString failed = clickPlace(w, QStringLiteral("新しいフォルダ")); !failed.isEmpty())
+                 return "the files header's menu: " + failed;
+             if (const QString failed = typeIntoFocus("made"); !failed.isEmpty())
+                 return failed;
+             xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+             if (!becomes([&] { return QFileInfo(w.project + "/made").isDir(); }))
+                 return QStringLiteral("the files header's menu made no folder in the root");
+             if (const QString failed = rightClick(QStringLiteral("the files header"), header->center()); !failed.isEmpty())
+                 return failed;
+             if (const QString failed = clickPlace(w, QStringLiteral("パスをコピー")); !failed.isEmpty())
+                 return "the files header's menu: " + failed;
+             const QString root = QFileInfo(w.project).canonicalFilePath();
+             if (!becomes([&] {
+                     const QString copied = clipboardOf(QStringLiteral("text/plain")).value_or(QString()).trimmed();
+                     return copied == root || copied == w.project;
+                 }))
+                 return "the clipboard holds " + clipboardOf(QStringLiteral("text/plain")).value_or("nothing") + ", not " + root;
+             if (clipboardOf(QStringLiteral("text/uri-list")).value_or(QString()).contains(u"file:"))
+                 return QStringLiteral("パスをコピー left a file URL on the clipboard");
+             // The empty area below the rows: a new board, opened at once.
+             const std::optional<QRect> list = waitForPlace(w, QStringLiteral("navigator.list"));
+             if (!list)
+                 return QStringLiteral("no file list on the screen");
+             if (const QString failed = rightClick(QStringLiteral("the empty list"), QPoint(list->center().x(), list->bottom() - 12));
+                 !failed.isEmpty())
+                 return failed;
+             if (const QString failed = clickPlace(w, QStringLiteral("新しいボード")); !failed.isEmpty())
+                 return "the empty area's menu: " + failed;
+             return unless(becomes([&] { return shownBy(w, QStringLiteral("navigator.board.ボード 2")) == u"selected"; }),
+                           "the empty area's new board is not listed open: " +
+                               shownBy(w, QStringLiteral("navigator.board.ボード 2")).value_or("not listed"));
          }},
     };
     return table;

@@ -205,6 +205,10 @@ void replaceMatches(ProjectModel& model, const QList<ProjectSearch::Match>& matc
     QHash<QString, std::optional<QList<QStringView>>> lines;
     QHash<QString, QString> texts;
     int stale = 0;
+    QString checkedPath;
+    QString checkedText;
+    int checkedLine = 0;
+    bool checkedHolds = false;
     for (const ProjectSearch::Match& match : matches) {
         const QString absolute = match.path.startsWith(u'/') ? match.path : QDir(root).filePath(match.path);
         if (!lines.contains(absolute)) {
@@ -223,8 +227,17 @@ void replaceMatches(ProjectModel& model, const QList<ProjectSearch::Match>& matc
             edits[absolute];
             continue;
         }
-        // Only where the line still reads as it did when it was found.
-        if (match.line < 1 || match.line > current->size() || (*current)[match.line - 1] != match.text) {
+        // Only where the line still reads as it did when it was found. The matches of one
+        // line share its text: a megabyte line is compared once, not once per match.
+        const bool sameLine = match.line == checkedLine && absolute == checkedPath &&
+                              match.text.constData() == checkedText.constData() && match.text.size() == checkedText.size();
+        if (!sameLine) {
+            checkedPath = absolute;
+            checkedLine = match.line;
+            checkedText = match.text;
+            checkedHolds = match.line >= 1 && match.line <= current->size() && (*current)[match.line - 1] == match.text;
+        }
+        if (!checkedHolds) {
             ++stale;
             continue;
         }

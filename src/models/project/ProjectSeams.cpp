@@ -194,6 +194,7 @@ std::optional<QString> ProjectSeams::treeFolder(Point windowPoint) const
     return m_model ? m_model->fileTree().folder(windowPoint) : std::nullopt;
 }
 void ProjectSeams::saveBoardItems(const QList<QUuid>&, const QString&) {}
+bool ProjectSeams::saveBoardClip(const Clip&, const QString&) { return false; }
 std::optional<Asks::Delivery> ProjectSeams::deliver(const QString& text, const BoardNode& node)
 {
     return m_model ? m_model->deliver(text, node) : std::nullopt;

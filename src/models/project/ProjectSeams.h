@@ -30,6 +30,7 @@ namespace wexly {
 
 class ProjectModel;
 class SessionsModel;
+struct Clip;
 
 class ProjectSeams final : public QObject {
     Q_OBJECT
@@ -85,6 +86,9 @@ public:
     std::optional<QString> treeFolder(Point windowPoint) const;
     // Seam(file tree view): writes nothing until board items can be dropped into the tree.
     void saveBoardItems(const QList<QUuid>& ids, const QString& folder);
+    // Seam(board files): copied board items pasted into the tree's folder; false (the paste
+    // goes on as an ordinary one) until board items can be written as files.
+    bool saveBoardClip(const Clip& clip, const QString& folder);
 
     // ---- what board models hand over
     // The project model's delivery of an answer; none (the board keeps it) without one.

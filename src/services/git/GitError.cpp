@@ -36,7 +36,7 @@ QString GitError::humanize(const QString& text)
         {{"please tell me who you are", "author identity unknown", nullptr, nullptr},
          "コミットする人の名前とメールが git に設定されていません（git config --global user.name / user.email）。"},
         {{"could not resolve host", "unable to access", nullptr, nullptr}, "リモートに接続できませんでした。"},
-        {{"already exists", nullptr, nullptr, nullptr}, "同じ名前のブランチがあります。"},
+        {{"a branch named", nullptr, nullptr, nullptr}, "同じ名前のブランチがあります。"},
     };
     const QString lower = text.toLower();
     for (const Row& row : rows) {

@@ -151,7 +151,10 @@ void GitRepository::run(const QStringList& arguments, const RunOptions& options,
     process.setProgram(git);
     process.setArguments(arguments);
     process.setWorkingDirectory(root);
-    process.setProcessEnvironment(environment(options.readOnly, options.network));
+    QProcessEnvironment env = environment(options.readOnly, options.network);
+    if (options.pathspecMagic)
+        env.insert(QStringLiteral("GIT_LITERAL_PATHSPECS"), QStringLiteral("0"));
+    process.setProcessEnvironment(env);
     if (!options.input)
         process.setStandardInputFile(QProcess::nullDevice());
     process.start(QIODevice::ReadWrite);
@@ -495,8 +498,12 @@ void GitRepository::fetch(QObject* context, Done done) const
 
 void GitRepository::stash(QObject* context, Done done) const
 {
-    check({QStringLiteral("stash"), QStringLiteral("push"), QStringLiteral("--include-untracked")}, std::nullopt, false,
-          context, std::move(done));
+    // The app's own untracked ".tessary" stays: it is rewritten while the stash is away, and
+    // popping untracked files over it would then fail.
+    run({QStringLiteral("stash"), QStringLiteral("push"), QStringLiteral("--include-untracked"), QStringLiteral("--"),
+         QStringLiteral(":(exclude).tessary")},
+        {std::nullopt, false, false, 0, true}, context,
+        [done = std::move(done)](const Output& output) { done(checked(output)); });
 }
 
 void GitRepository::createBranch(const QString& name, QObject* context, Done done) const

@@ -119,6 +119,8 @@ struct GitRepository {
         bool readOnly = true;
         bool network = false;
         qint64 maxBytes = 0; // >0: standard output stops there and git is ended (Output::cut)
+        // Only for fixed arguments of our own: pathspec magic such as ":(exclude)" is read.
+        bool pathspecMagic = false;
     };
     // The environment of one run: the application's with git's prompts, editor, translations
     // and pathspec magic switched off.

@@ -6,10 +6,13 @@
 
 #include <QtCore/QCollator>
 #include <QtCore/QDir>
-#include <QtCore/QDirIterator>
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 
 #include <algorithm>
+
+#include <dirent.h>
+#include <sys/stat.h>
 
 namespace wexly {
 
@@ -52,7 +55,9 @@ int naturalCompareWith(const QCollator& collator, const QString& a, const QStrin
             while (v.size() > 1 && v[0] == u'0')
                 v = v.mid(1);
             order = u.size() != v.size() ? (u.size() < v.size() ? -1 : 1) : u.compare(v);
-        } else {
+        } else if (x != y) {
+            // Equal chunks (most of the names of one folder share their words) are equal to
+            // every collator: only differing ones are worth its time.
             order = collator.compare(x, y);
         }
         if (order != 0)
@@ -117,15 +122,32 @@ std::optional<QString> relativeIfInside(const QString& path, const Project& proj
 QList<FileNode> children(const QString& folder)
 {
     QList<FileNode> nodes;
-    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
-    while (it.hasNext()) {
-        it.next();
-        const QFileInfo info = it.fileInfo();
-        const QString name = info.fileName();
-        if (name.startsWith(u'.') || hidden().contains(name))
+    const QByteArray encodedFolder = QFile::encodeName(folder);
+    DIR* dir = ::opendir(encodedFolder.constData());
+    if (!dir)
+        return nodes;
+    const QString prefix = folder.endsWith(u'/') ? folder : folder + u'/';
+    while (const dirent* entry = ::readdir(dir)) {
+        const char* raw = entry->d_name;
+        // Dot names are never listed (".", ".." and hidden files alike).
+        if (raw[0] == '.')
             continue;
-        nodes.append({info.filePath(), name, info.isDir(), std::nullopt});
+        const QString name = QFile::decodeName(raw);
+        // A name that does not read back as its bytes is no UTF-8: nothing could act on it.
+        if (QFile::encodeName(name) != QByteArrayView(raw))
+            continue;
+        if (hidden().contains(name))
+            continue;
+        bool isDirectory = entry->d_type == DT_DIR;
+        if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+            // A link to a folder is shown as a folder.
+            struct stat info {};
+            const QByteArray path = encodedFolder + '/' + raw;
+            isDirectory = ::stat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode);
+        }
+        nodes.append({prefix + name, name, isDirectory, std::nullopt});
     }
+    ::closedir(dir);
     std::stable_sort(nodes.begin(), nodes.end(), [&](const FileNode& a, const FileNode& b) {
         if (a.isDirectory != b.isDirectory)
             return a.isDirectory;

@@ -81,9 +81,14 @@ void FileWatcher::watchTree(const QString& folder, bool reportContents)
         return;
     QStringList subfolders;
     while (const dirent* entry = ::readdir(dir)) {
-        const QString name = QFile::decodeName(entry->d_name);
-        if (name == u"." || name == u"..")
+        const char* raw = entry->d_name;
+        if (raw[0] == '.' && (raw[1] == '\0' || (raw[1] == '.' && raw[2] == '\0')))
             continue;
+        // A file is named only when its folder's contents are reported: a tree of a million
+        // files is then walked without a string per file.
+        if (!reportContents && entry->d_type != DT_DIR && entry->d_type != DT_UNKNOWN)
+            continue;
+        const QString name = QFile::decodeName(raw);
         const QString child = folder + u'/' + name;
         if (reportContents)
             report(child);

@@ -602,7 +602,18 @@ void FileListView::press(int index, int clicks)
     case Row::Kind::creating: return;
     case Row::Kind::node: break;
     }
-    const FileNode node = row.node;
+    FileNode node = row.node;
+    // The listing may be older than the disk: a row whose item went, or turned from a file into
+    // a folder or back, is listed again and acts on what is there now.
+    const QFileInfo now(node.url);
+    if (!now.exists() && !now.isSymLink()) {
+        tree.invalidate({QFileInfo(node.url).path()});
+        return;
+    }
+    if (now.exists() && now.isDir() != node.isDirectory) {
+        tree.invalidate({QFileInfo(node.url).path()});
+        node.isDirectory = now.isDir();
+    }
     tree.setSelectedPath(node.url);
     tree.rowWasPressed(QApplication::focusWidget());
     if (node.isDirectory) {

@@ -51,6 +51,8 @@ struct NavigatorContext {
     // Make the references and problems pages, afresh each time their mode is entered.
     std::function<QWidget*(QWidget* parent)> referencesPage = {};
     std::function<QWidget*(QWidget* parent)> problemsPage = {};
+    // The footer's account button: the settings window at its account page.
+    std::function<void()> openAccount = {};
 };
 
 } // namespace wexly

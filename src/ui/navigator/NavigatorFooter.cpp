@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/navigator/NavigatorFooter.h"
 
+#include "services/account/WexlyAccount.h"
 #include "services/localization/UIText.h"
 #include "ui/design/Button.h"
 #include "ui/design/HoverName.h"
 #include "ui/design/IconButtonStyle.h"
+#include "ui/platform/SymbolIcon.h"
 #include "ui/design/Theme.h"
 
 #include <QtGui/QPainter>
@@ -91,7 +93,106 @@ void NavigatorUpdateRow::paintEvent(QPaintEvent*)
     p.drawText(inner, Qt::AlignVCenter | Qt::AlignRight | Qt::TextSingleLine, m_pending.version);
 }
 
-NavigatorFooter::NavigatorFooter(AppUpdater& updater, std::function<void()> openSettings, QWidget* parent)
+NavigatorAccountButton::NavigatorAccountButton(QWidget* parent) : QAbstractButton(parent)
+{
+    setObjectName(QStringLiteral("navigator.account"));
+    setFixedHeight(30);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setFocusPolicy(Qt::NoFocus);
+    if (WexlyAccount* account = WexlyAccount::shared())
+        connect(account, &WexlyAccount::changed, this, &NavigatorAccountButton::follow);
+    follow();
+}
+
+void NavigatorAccountButton::follow()
+{
+    const WexlyAccount* account = WexlyAccount::shared();
+    const bool available = account && account->isAvailable();
+    const std::optional<WexlyAccount::User> user = available && account->isSignedIn() ? account->user() : std::nullopt;
+    m_signedOut = !user;
+    QString name;
+    if (user)
+        name = user->displayName.value_or(QString()).trimmed().isEmpty() ? user->email.value_or(QString()).trimmed()
+                                                                          : user->displayName->trimmed();
+    // The name is drawn as one line of plain text.
+    for (QChar& c : name) {
+        if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format)
+            c = QChar::ReplacementCharacter;
+    }
+    m_name = name;
+    setText(m_signedOut ? UIText::l(QStringLiteral("サインイン"))
+                        : name.isEmpty() ? UIText::l(QStringLiteral("アカウント")) : name);
+    HoverName::install(this, m_signedOut ? UIText::l(QStringLiteral("%@ アカウントで"), {QStringLiteral("Wexly")})
+                                         : UIText::l(QStringLiteral("アカウント")));
+    // Read out as what it shows; the hover text says what it is for.
+    setAccessibleName(text());
+    setVisible(available);
+    update();
+}
+
+QString NavigatorAccountButton::letter() const
+{
+    if (m_signedOut || m_name.isEmpty())
+        return {};
+    const QString& name = m_name;
+    const int length = name.at(0).isHighSurrogate() && name.size() > 1 ? 2 : 1;
+    return name.left(length).toUpper();
+}
+
+QSize NavigatorAccountButton::sizeHint() const { return {120, 30}; }
+
+void NavigatorAccountButton::enterEvent(QEnterEvent* event)
+{
+    QAbstractButton::enterEvent(event);
+    m_hovered = true;
+    update();
+}
+
+void NavigatorAccountButton::leaveEvent(QEvent* event)
+{
+    QAbstractButton::leaveEvent(event);
+    m_hovered = false;
+    update();
+}
+
+void NavigatorAccountButton::hideEvent(QHideEvent* event)
+{
+    // Shown again, the button starts without the pointer's background.
+    QAbstractButton::hideEvent(event);
+    m_hovered = false;
+}
+
+void NavigatorAccountButton::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (m_hovered) {
+        QColor fill = Theme::resolve(Theme::ink(), this);
+        fill.setAlphaF(0.05);
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(rect()), 6, 6);
+        p.fillPath(shape, fill);
+    }
+    const QRectF badge(6, (height() - 20) / 2.0, 20, 20);
+    if (letter().isEmpty()) {
+        SymbolIcon::paint(p, badge, QStringLiteral("person.crop.circle.fill"), Theme::resolve(Theme::text3(), this), 20);
+    } else {
+        p.setPen(Qt::NoPen);
+        p.setBrush(Theme::resolve(Theme::text2(), this));
+        p.drawEllipse(badge);
+        p.setPen(Theme::resolve(Theme::canvas(), this));
+        p.setFont(Theme::font(10, QFont::DemiBold));
+        p.drawText(badge, Qt::AlignCenter, letter());
+    }
+    p.setFont(Theme::font(12, m_signedOut ? QFont::Medium : QFont::Normal));
+    p.setPen(Theme::resolve(Theme::text(), this));
+    const QRectF label(badge.right() + 8, 0, std::max(0.0, width() - badge.right() - 14), height());
+    p.drawText(label, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
+               QFontMetrics(p.font()).elidedText(text(), Qt::ElideRight, int(label.width())));
+}
+
+NavigatorFooter::NavigatorFooter(AppUpdater& updater, std::function<void()> openSettings, QWidget* parent,
+                                 std::function<void()> openAccount)
     : QWidget(parent), m_updater(updater)
 {
     setObjectName(QStringLiteral("navigator.footer"));
@@ -100,7 +201,13 @@ NavigatorFooter::NavigatorFooter(AppUpdater& updater, std::function<void()> open
     m_column->setSpacing(0);
     auto* row = new QHBoxLayout();
     row->setSpacing(6);
-    row->addStretch(1);
+    m_account = new NavigatorAccountButton(this);
+    connect(m_account, &QAbstractButton::clicked, this, [openAccount = std::move(openAccount)] {
+        if (openAccount)
+            openAccount();
+    });
+    row->addWidget(m_account, 1);
+    row->addStretch(0);
     m_settings = IconButtonStyle::make(QStringLiteral("gearshape"), 12, this);
     m_settings->setObjectName(QStringLiteral("navigator.settings"));
     HoverName::install(m_settings, QStringLiteral("設定（⌘,）"));

@@ -3,6 +3,7 @@
 
 #include "models/project/WindowState.h"
 #include "services/git/GitRepository.h"
+#include "ui/design/Transition.h"
 
 #include <QtWidgets/QWidget>
 
@@ -40,6 +41,11 @@ public:
 
     QAbstractButton* pill(NavigatorMode mode) const;
     std::optional<QString> badgeText() const;
+    // How large the source-control badge is drawn: 0 without one, 1 at rest.
+    double badgeScale() const;
+    // Where the selection background is drawn now: it slides from the pill that was current
+    // to the current one along the click spring.
+    QRectF selectionRect() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -47,11 +53,15 @@ protected:
 
 private:
     void refreshSourceControl();
+    void slideSelection();
 
     WindowLayout& m_layout;
     GitStatus* m_git = nullptr;
     SourceControlModel* m_sourceControl = nullptr;
     QList<QAbstractButton*> m_pills;
+    NavigatorMode m_shownMode;
+    QRectF m_slideFrom;
+    Transition m_slide;
 };
 
 } // namespace wexly

@@ -141,7 +141,7 @@ NavigatorView::NavigatorView(NavigatorContext context, QWidget* parent) : QWidge
     connect(close, &QToolButton::clicked, this, [this] { m_context.tree.setErrorMessage(std::nullopt); });
     error->addWidget(close, 0, Qt::AlignTop);
     column->addWidget(m_error);
-    m_footer = new NavigatorFooter(AppUpdater::shared(), m_context.openSettings, this);
+    m_footer = new NavigatorFooter(AppUpdater::shared(), m_context.openSettings, this, m_context.openAccount);
     column->addWidget(m_footer);
 
     connect(&tree, &FileTreeModel::isCopyingInChanged, this, &NavigatorView::refreshBands);

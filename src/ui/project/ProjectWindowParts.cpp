@@ -10,6 +10,7 @@
 #include "models/lsp/LanguageServers.h"
 #include "models/project/ProjectBoards.h"
 #include "models/project/ProjectModel.h"
+#include "models/project/ProjectModelEditorNotices.h"
 #include "models/project/ProjectModelNavigation.h"
 #include "models/project/ProjectSeams.h"
 #include "models/project/EditorTabs.h"
@@ -286,10 +287,7 @@ QWidget* ProjectWindowParts::makeReal(Piece piece, QWidget* parent, bool waiting
         NavigatorContext context{model.fileTree(), model.tabs(), model.layout(), model.boards(), model.references(),
                                  [owner](const QString& path) { return owner->gitStatus().state(path); },
                                  [owner](const QString& folder) { return owner->gitStatus().changedFolders().contains(folder); },
-                                 [owner](const QString& path) {
-                                     owner->tabs().openFile(path);
-                                     owner->setDiffTarget(path);
-                                 },
+                                 [owner](const QString& path) { showDiff(*owner, path); },
                                  [owner](QWidget* page) -> QWidget* { return new SourceControlView(*owner, page); },
                                  &model.search(),
                                  [owner](const QList<ProjectSearch::Match>& matches) { replaceMatches(*owner, matches); },
@@ -298,7 +296,8 @@ QWidget* ProjectWindowParts::makeReal(Piece piece, QWidget* parent, bool waiting
                                  [this](const Project& project) { openProject(project); },
                                  [this] { openWindow(QStringLiteral("home")); },
                                  [owner](QWidget* page) -> QWidget* { return new ReferencesView(*owner, page); },
-                                 [owner](QWidget* page) -> QWidget* { return new ProblemsView(*owner, page); }};
+                                 [owner](QWidget* page) -> QWidget* { return new ProblemsView(*owner, page); },
+                                 [this] { openSettingsPage(toString(SettingsPage::account)); }};
         auto* navigator = new NavigatorView(std::move(context), parent);
         // The tree's marks follow git's answers.
         const auto repaint = [list = navigator->fileList()] { list->viewport()->update(); };

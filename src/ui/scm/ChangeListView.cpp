@@ -7,9 +7,11 @@
 #include "ui/platform/SymbolIcon.h"
 #include "ui/scm/ScmTexts.h"
 
+#include <QtGui/QFontMetricsF>
 #include <QtGui/QMouseEvent>
 
 #include <algorithm>
+#include <cmath>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 #include <QtWidgets/QScrollBar>
@@ -329,10 +331,8 @@ void ChangeListView::paintEvent(QPaintEvent*)
         nameFont.setStrikeOut(deleted);
         painter.setFont(nameFont);
         painter.setPen(Theme::resolve(deleted ? Theme::text3() : Theme::text(), w));
-        const QString name = ScmTexts::plain(fileName);
-        const int nameWidth = std::min(painter.fontMetrics().horizontalAdvance(name), std::max(0, right - x));
-        painter.drawText(QRect(x, rect.top(), nameWidth, rect.height()), Qt::AlignVCenter | Qt::AlignLeft,
-                         painter.fontMetrics().elidedText(name, Qt::ElideMiddle, nameWidth));
+        const auto [shownName, nameWidth] = fittedName(nameFont, ScmTexts::plain(fileName), std::max(0, right - x));
+        painter.drawText(QRect(x, rect.top(), nameWidth, rect.height()), Qt::AlignVCenter | Qt::AlignLeft, shownName);
         x += nameWidth + 6;
         if (right - x > 8) {
             painter.setFont(Theme::font(10.5));
@@ -344,6 +344,15 @@ void ChangeListView::paintEvent(QPaintEvent*)
         painter.setPen(Theme::resolve(ScmTexts::kindColor(row.change.kind), w));
         painter.drawText(QRect(letterLeft, rect.top(), 12, rect.height()), Qt::AlignCenter, ScmTexts::kindLetter(row.change.kind));
     }
+}
+
+QPair<QString, int> ChangeListView::fittedName(const QFont& font, const QString& name, int room)
+{
+    // The whole-pixel advance can fall short of the text's own width, which would cut it.
+    const int whole = int(std::ceil(QFontMetricsF(font).horizontalAdvance(name)));
+    if (whole <= room)
+        return {name, whole};
+    return {QFontMetrics(font).elidedText(name, Qt::ElideMiddle, room), room};
 }
 
 void ChangeListView::resizeEvent(QResizeEvent* event)

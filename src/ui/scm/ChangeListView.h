@@ -56,6 +56,9 @@ public:
     // "scm.stage.PATH", "scm.stageAll", …), with the row's inclusion as its text.
     std::optional<QPair<QRect, QString>> placeOnScreen(const QString& name) const;
     static QString buttonName(Button button);
+    // A file name as a row draws it in `room` pixels: whole while it fits, else cut in the
+    // middle; with the width it takes.
+    static QPair<QString, int> fittedName(const QFont& font, const QString& name, int room);
     // The accessible name of the row at a place on the screen (the rows are painted).
     std::optional<QString> accessibleNameAt(QPoint global) const;
     int accessibleRowCount() const override { return int(m_rows.size()); }

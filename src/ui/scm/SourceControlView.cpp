@@ -5,12 +5,15 @@
 #include "models/navigator/FileTreeModel.h"
 #include "models/project/EditorTabs.h"
 #include "models/project/ProjectModel.h"
+#include "models/project/ProjectModelEditorNotices.h"
 #include "models/project/WindowLayout.h"
 #include "models/settings/AppSettings.h"
 #include "services/project/FileTree.h"
 #include "services/localization/UIText.h"
+#include "services/platform/Clock.h"
 #include "ui/design/Theme.h"
 #include "ui/home/RelativeDate.h"
+#include "ui/platform/ReduceMotion.h"
 #include "ui/platform/SymbolIcon.h"
 #include "ui/scm/BranchPicker.h"
 #include "ui/scm/ChangeListView.h"
@@ -22,6 +25,8 @@
 #include <QtGui/QGuiApplication>
 #include <QtCore/QPointer>
 #include <QtGui/QKeyEvent>
+#include <QtGui/QPainter>
+#include <QtGui/QPixmap>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
@@ -337,6 +342,7 @@ SourceControlView::SourceControlView(ProjectModel& model, QWidget* parent)
                         &SourceControlModel::hasRemoteChanged, &SourceControlModel::suggestingChanged,
                         &SourceControlModel::stashesChanged, &SourceControlModel::commitsChanged})
         connect(&m_sc, signal, this, &SourceControlView::refresh);
+    connect(&m_sc, &SourceControlModel::busyChanged, this, &SourceControlView::followNetworkWork);
     connect(&m_sc, &SourceControlModel::messageChanged, this, [this] {
         if (!m_writingMessage && m_message->toPlainText() != m_sc.message()) {
             m_writingMessage = true;
@@ -394,12 +400,62 @@ void SourceControlView::refreshHeader()
     if (status) {
         m_sync->setText(ScmTexts::syncTexts(*status).join(u' '));
         m_sync->setToolTip(ScmTexts::syncHelp(*status));
-        m_sync->setIcon(SymbolIcon::icon(status->upstream ? QStringLiteral("arrow.triangle.2.circlepath")
-                                                          : QStringLiteral("icloud.and.arrow.up"),
-                                         Theme::resolve(Theme::text2(), this), 11));
+        paintSyncSymbol();
         m_sync->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     }
     m_sync->setEnabled(!m_sc.isBusy());
+}
+
+void SourceControlView::followNetworkWork()
+{
+    const std::optional<QString>& busy = m_sc.busy();
+    bool network = false;
+    for (const char* text : {"プルしています…", "プッシュしています…", "フェッチしています…"})
+        network = network || (busy && *busy == UIText::l(QString::fromUtf8(text)));
+    if (network && !ReduceMotion::enabled()) {
+        if (m_turning)
+            return;
+        m_turnStartMs = Clock::shared().monotonicMs();
+        m_turning = Clock::shared().makeTimer(33, Clock::TimerKind::repeating, [this] {
+            m_syncTurn = syncTurn();
+            paintSyncSymbol();
+        });
+        m_turning->start();
+        return;
+    }
+    m_turning.reset();
+    if (m_syncTurn != 0) {
+        m_syncTurn = 0;
+        paintSyncSymbol();
+    }
+}
+
+double SourceControlView::syncTurn() const
+{
+    return m_turning ? double((Clock::shared().monotonicMs() - m_turnStartMs) % 1000) * 0.36 : 0;
+}
+
+void SourceControlView::paintSyncSymbol()
+{
+    const std::optional<GitRepository::Status>& status = m_sc.status();
+    const QString symbol = status && status->upstream ? QStringLiteral("arrow.triangle.2.circlepath")
+                                                      : QStringLiteral("icloud.and.arrow.up");
+    const QIcon icon = SymbolIcon::icon(symbol, Theme::resolve(Theme::text2(), this), 11);
+    if (m_syncTurn == 0) {
+        m_sync->setIcon(icon);
+        return;
+    }
+    const qreal ratio = devicePixelRatioF();
+    QPixmap turned(QSize(16, 16) * ratio);
+    turned.setDevicePixelRatio(ratio);
+    turned.fill(Qt::transparent);
+    QPainter painter(&turned);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.translate(8, 8);
+    painter.rotate(m_syncTurn);
+    icon.paint(&painter, QRect(-8, -8, 16, 16));
+    painter.end();
+    m_sync->setIcon(QIcon(turned));
 }
 
 void SourceControlView::refreshCommitArea()
@@ -607,9 +663,10 @@ void SourceControlView::open(const Change& change)
     const std::optional<QString> path = projectPath(change.path);
     if (!path)
         return;
-    m_model.tabs().openFile(*path);
-    if (change.kind != Kind::added && change.kind != Kind::untracked)
-        m_model.setDiffTarget(*path);
+    if (change.kind == Kind::added || change.kind == Kind::untracked)
+        m_model.tabs().openFile(*path);
+    else
+        showDiff(m_model, *path);
 }
 
 bool SourceControlView::isShown(const Change& change) const

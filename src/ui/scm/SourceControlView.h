@@ -7,6 +7,7 @@
 #include <QtWidgets/QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QLabel;
@@ -17,6 +18,8 @@ class QStackedWidget;
 class QToolButton;
 
 namespace wexly {
+
+class Timer;
 
 class BranchPicker;
 class ChangeListView;
@@ -58,10 +61,15 @@ public:
     const std::optional<QString>& expandedCommit() const { return m_expandedCommit; }
     // The moment commit dates are told from; the clock by default.
     void setNow(std::function<double()> now) { m_now = std::move(now); }
+    // The sync symbol's turn in degrees: it goes round once a second while a pull, push or
+    // fetch runs (not with reduced motion), and stands at 0 otherwise.
+    double syncTurn() const;
 
 private:
     void refresh();
     void refreshHeader();
+    void followNetworkWork();
+    void paintSyncSymbol();
     void refreshCommitArea();
     void refreshBanner();
     void refreshList();
@@ -76,6 +84,9 @@ private:
     SourceControlModel& m_sc;
     QToolButton* m_branch = nullptr;
     QToolButton* m_sync = nullptr;
+    std::unique_ptr<Timer> m_turning;
+    qint64 m_turnStartMs = 0;
+    double m_syncTurn = 0;
     QToolButton* m_more = nullptr;
     QMenu* m_moreMenu = nullptr;
     QStackedWidget* m_body = nullptr;

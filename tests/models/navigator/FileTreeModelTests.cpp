@@ -496,6 +496,77 @@ TEST_F(FileTreeModelTest, ConflictsWaitForTheirAnswer)
     EXPECT_EQ(read(bin.placeOf(0)), "old");
 }
 
+TEST_F(FileTreeModelTest, AThousandDroppedFilesAreCopiedInAndAskedAboutOnce)
+{
+    QDir().mkpath(at("docs"));
+    QList<DroppedItem> items;
+    for (int i = 0; i < 1000; ++i) {
+        const QString path = outside + QStringLiteral("/f%1.txt").arg(i, 4, 10, QLatin1Char('0'));
+        write(path, QByteArray::number(i));
+        items.append(DroppedItem::fromFile(path));
+    }
+    const auto settleUntil = [&](const std::function<bool()>& done) {
+        for (int i = 0; i < 20000 && !done(); ++i) {
+            QCoreApplication::processEvents();
+            QThread::msleep(1);
+        }
+        return done();
+    };
+    EXPECT_TRUE(tree->receiveDropped(items, at("docs")));
+    ASSERT_TRUE(settleUntil([&] { return tree->selectedPath() == at("docs/f0000.txt"); }));
+    const QList<FileNode> listed = tree->children(at("docs"));
+    ASSERT_EQ(listed.size(), 1000);
+    EXPECT_EQ(listed.first().name, QStringLiteral("f0000.txt"));
+    EXPECT_EQ(listed.last().name, QStringLiteral("f0999.txt"));
+    EXPECT_EQ(read(at("docs/f0999.txt")), "999");
+    EXPECT_TRUE(tree->isExpanded(at("docs")));
+
+    // Again: every name is taken, and one question names them all.
+    EXPECT_TRUE(tree->receiveDropped(items, at("docs")));
+    ASSERT_TRUE(tree->pendingIncoming());
+    EXPECT_EQ(tree->pendingIncoming()->conflicts.size(), 1000);
+    tree->resolveIncoming(FileTreeModel::ConflictChoice::keepBoth);
+    ASSERT_TRUE(settleUntil([&] { return tree->selectedPath() == at("docs/f0000 2.txt"); }));
+    EXPECT_EQ(tree->children(at("docs")).size(), 2000);
+    EXPECT_EQ(read(at("docs/f0999 2.txt")), "999");
+    EXPECT_EQ(read(at("docs/f0999.txt")), "999");
+}
+
+TEST_F(FileTreeModelTest, FiftyLevelsOfFoldersAreListedRenamedMovedCopiedAndTrashed)
+{
+    QString deep = root;
+    QStringList levels;
+    for (int i = 1; i <= 50; ++i) {
+        deep += QStringLiteral("/level-%1").arg(i, 2, 10, QLatin1Char('0'));
+        levels.append(deep);
+    }
+    write(deep + QStringLiteral("/leaf.txt"), "leaf");
+    for (const QString& level : levels)
+        tree->expand(level);
+    for (int i = 0; i + 1 < levels.size(); ++i)
+        ASSERT_EQ(names(tree->children(levels[i])), QStringList{QFileInfo(levels[i + 1]).fileName()}) << i;
+    EXPECT_EQ(tree->allFiles(10), QStringList{tree->relative(deep + QStringLiteral("/leaf.txt"))});
+
+    tree->commitRename(deep + QStringLiteral("/leaf.txt"), QStringLiteral("renamed.txt"));
+    EXPECT_EQ(read(deep + QStringLiteral("/renamed.txt")), "leaf");
+    // The deepest folder moved to the root, then the 49 left above it copied whole.
+    tree->move(deep, root);
+    EXPECT_EQ(read(at("level-50/renamed.txt")), "leaf");
+    EXPECT_FALSE(QFileInfo::exists(deep));
+    tree->duplicate(at("level-01"));
+    QString copy = at("level-01 2");
+    for (int i = 2; i <= 49; ++i)
+        copy += QStringLiteral("/level-%1").arg(i, 2, 10, QLatin1Char('0'));
+    EXPECT_TRUE(QFileInfo(copy).isDir()) << qPrintable(copy);
+    EXPECT_FALSE(tree->errorMessage());
+
+    tree->confirmTrash(at("level-01"));
+    tree->trash();
+    EXPECT_FALSE(QFileInfo::exists(at("level-01")));
+    ASSERT_EQ(bin.trashed(), QStringList{at("level-01")});
+    EXPECT_TRUE(QFileInfo(bin.placeOf(0) + levels[48].mid(levels[0].size())).isDir());
+}
+
 TEST_F(FileTreeModelTest, ReceivedFilesKeepReadableNamesAndLeaveTheDropFolder)
 {
     const auto kept = DroppedItem::keep("png", QStringLiteral(".tmp123.png"));

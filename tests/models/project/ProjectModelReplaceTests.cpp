@@ -7,7 +7,9 @@
 #include "models/project/ProjectModelSupport.h"
 #include "models/project/WindowLayout.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -100,6 +102,65 @@ TEST_F(ProjectModelReplaceTest, ReplacesOnlyLinesThatStillReadAsFoundAndSkipsOut
     model.tabs().showEditorNotice(QStringLiteral("before"));
     replaceMatches(model, {});
     EXPECT_EQ(model.tabs().editorNotice(), QStringLiteral("before"));
+}
+
+TEST_F(ProjectModelReplaceTest, FilesThatChangedUnderTheSearchAreLeftAsTheyAreNow)
+{
+    ProjectModel& model = handle->root();
+    write("gone.txt", "size=1\n");
+    write("folder.txt", "size=1\n");
+    write("bytes.txt", "size=1\n");
+    write("kept.txt", "x size=1\n");
+    // A one-line file of 5 MB, edited in its tab: the search reads the tab's text, past the size of
+    // files it reads from disk.
+    const QString big = QStringLiteral("size=1 ").repeated(700000);
+    write("big.txt", big.toUtf8() + "end");
+    const QString bigPath = root + QStringLiteral("/big.txt");
+    model.tabs().appendTab(QStringLiteral("big.txt"), bigPath);
+    model.tabs().recordEditorContent(bigPath, big + QStringLiteral("end"));
+    model.tabs().editorTextChanged(QStringLiteral("big.txt"), bigPath, big);
+    model.search().setQuery(QStringLiteral("size"));
+    model.search().setOptions(Options{true, false, false});
+    model.search().setReplacement(QStringLiteral("w"));
+    const ProjectSearch::Result found = ProjectSearch::search(QStringLiteral("size"), Options{true, false, false}, root,
+                                                              model.tabs().unsavedTextsByAbsolutePath());
+    QList<Match> matches;
+    QHash<QString, int> perFile;
+    for (const ProjectSearch::FileMatches& file : found.files) {
+        matches += file.matches;
+        perFile.insert(QFileInfo(file.matches.value(0).path).fileName(), int(file.matches.size()));
+    }
+    // The scan of one file stops at its limit: the rest of the line is left for the next search.
+    const int bigMatches = perFile.value("big.txt");
+    ASSERT_GE(bigMatches, ProjectSearch::fileMatchLimit);
+    ASSERT_LT(bigMatches, 700000);
+    ASSERT_EQ(perFile.value("gone.txt"), 1);
+    ASSERT_EQ(perFile.value("bytes.txt"), 1);
+
+    // Between the search and the replace: one file goes, one becomes a folder, one is no UTF-8 any more.
+    ASSERT_TRUE(QFile::remove(root + "/gone.txt"));
+    ASSERT_TRUE(QFile::remove(root + "/folder.txt"));
+    ASSERT_TRUE(QDir(root).mkdir("folder.txt"));
+    write("bytes.txt", "size=1\xff\n");
+    replaceMatches(model, matches);
+
+    EXPECT_FALSE(QFileInfo::exists(root + "/gone.txt"));
+    EXPECT_TRUE(QFileInfo(root + "/folder.txt").isDir());
+    QFile bytes(root + "/bytes.txt");
+    ASSERT_TRUE(bytes.open(QIODevice::ReadOnly));
+    EXPECT_EQ(bytes.readAll(), QByteArray("size=1\xff\n"));
+    const QHash<QString, QString> buffers = model.tabs().buffers();
+    for (const char* untouched : {"gone.txt", "folder.txt", "bytes.txt"})
+        EXPECT_FALSE(buffers.contains(QString::fromUtf8(untouched))) << untouched;
+    EXPECT_EQ(buffers.value("kept.txt"), QStringLiteral("x w=1\n"));
+    EXPECT_EQ(buffers.value("a.txt"), QStringLiteral("w=1\nw=2\nw=3\n"));
+    const QString edited = buffers.value("big.txt");
+    EXPECT_EQ(edited.size(), big.size() - 3 * bigMatches);
+    EXPECT_TRUE(edited.startsWith(QStringLiteral("w=1 w=1 ")));
+    EXPECT_EQ(edited.count(QStringLiteral("w=1")), bigMatches);
+    EXPECT_EQ(model.tabs().editorNotice(),
+              QStringLiteral("%1 か所を置き換えました（3 ファイル、未保存。Ctrl+Alt+S ですべて保存、開いている本文は Ctrl+Z で戻せます）")
+                  .arg(bigMatches + 4));
 }
 
 TEST_F(ProjectModelReplaceTest, ShowReplaceOpensTheSearchPageWithItsReplaceRow)

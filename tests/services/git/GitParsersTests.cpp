@@ -43,7 +43,10 @@ TEST(GitErrorTest, HumanizeTakesTheFirstMatchingRowThenTheFirstLine)
         // Order: row 1 before row 8; a later line's "rejected" before the first-line fallback.
         {"fatal: Authentication failed\nunable to access", "認証できませんでした。ターミナルで一度 git push などをして、認証を済ませてください。"},
         {"something went wrong\n hint: updates were rejected", "リモートに新しい変更があります。先にプルしてください。"},
-        {"fatal: a path 'x' already exists", "同じ名前のブランチがあります。"},
+        // Only a branch that exists reads as one: a file in the way keeps git's words.
+        {"fatal: a path 'x' already exists", "a path 'x' already exists"},
+        {"x.txt already exists, no checkout\nerror: could not restore untracked files from stash",
+         "x.txt already exists, no checkout"},
         // The fallback: first line, every "fatal: " and "error: " removed, case kept.
         {"fatal: Not A Repository error: really\nsecond line", "Not A Repository really"},
         {"\n\nerror: one\n", "one"},

@@ -357,6 +357,45 @@ TEST(GitRepositoryTest, StashesAreChangedOnlyWhileTheListStillHoldsThem)
     EXPECT_FALSE(left.contains(again[2].hash.toUtf8()));
 }
 
+TEST(GitRepositoryTest, AStashLeavesTheAppsOwnFolderAndComesBackAfterTheAppRewroteIt)
+{
+    GitHome home;
+    const QString dir = home.repositories() + QStringLiteral("/detached");
+    git(dir, {"checkout", "-q", "main"});
+    const GitRepository repo{gitPath(), dir};
+    const QByteArray tracked = read(dir + QStringLiteral("/x.txt"));
+    write(dir + QStringLiteral("/x.txt"), "changed\n");
+    write(dir + QStringLiteral("/new.txt"), "untracked\n");
+    QDir(dir).mkpath(QStringLiteral(".tessary"));
+    write(dir + QStringLiteral("/.tessary/board.json"), "{}\n");
+
+    EXPECT_EQ(checkOf([&](auto done) { repo.stash(nullptr, done); }), std::nullopt);
+    EXPECT_EQ(read(dir + QStringLiteral("/x.txt")), tracked);
+    EXPECT_FALSE(QFileInfo::exists(dir + QStringLiteral("/new.txt")));
+    EXPECT_EQ(read(dir + QStringLiteral("/.tessary/board.json")), QByteArray("{}\n"));
+
+    // The app writes its board while the stash is away; the pop brings everything back over it.
+    write(dir + QStringLiteral("/.tessary/board.json"), "{\"v\":2}\n");
+    const auto listed = await<QList<GitRepository::Stash>>([&](auto done) { repo.stashes(nullptr, done); });
+    ASSERT_EQ(listed.size(), 1);
+    EXPECT_EQ(checkOf([&](auto done) { repo.popStash(listed[0], nullptr, done); }), std::nullopt);
+    EXPECT_EQ(read(dir + QStringLiteral("/x.txt")), QByteArray("changed\n"));
+    EXPECT_EQ(read(dir + QStringLiteral("/new.txt")), QByteArray("untracked\n"));
+    EXPECT_EQ(read(dir + QStringLiteral("/.tessary/board.json")), QByteArray("{\"v\":2}\n"));
+    EXPECT_TRUE(git(dir, {"stash", "list"}).isEmpty());
+
+    // A pop that git refuses says what git said, not that a branch exists.
+    write(dir + QStringLiteral("/new.txt"), "again\n");
+    git(dir, {"stash", "push", "-q", "--include-untracked"});
+    write(dir + QStringLiteral("/new.txt"), "in the way\n");
+    const auto blocked = await<QList<GitRepository::Stash>>([&](auto done) { repo.stashes(nullptr, done); });
+    ASSERT_EQ(blocked.size(), 1);
+    const Error refused = checkOf([&](auto done) { repo.popStash(blocked[0], nullptr, done); });
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->message, QStringLiteral("new.txt already exists, no checkout"));
+    EXPECT_EQ(read(dir + QStringLiteral("/new.txt")), QByteArray("in the way\n"));
+}
+
 TEST(GitRepositoryTest, BranchesSwitchAndNamesThatReadAsOptionsAreRefused)
 {
     GitHome home;

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/navigator/NavigatorView.h"
 
+#include "models/git/GitStatus.h"
+#include "models/git/SourceControlModel.h"
 #include "models/navigator/FileTreeModel.h"
 #include "models/project/EditorTabs.h"
 #include "models/project/ProjectBoards.h"
+#include "models/project/ProjectModel.h"
 #include "models/project/ProjectSeams.h"
 #include "models/project/WindowLayout.h"
 #include "models/project/ProjectModelSupport.h"
@@ -17,10 +20,13 @@
 #include "ui/navigator/NavigatorFooter.h"
 #include "ui/navigator/NavigatorSwitcher.h"
 #include "models/board/BoardModel.h"
+#include "services/account/FakeWexlyAccount.h"
+#include "services/git/GitTestSupport.h"
 #include "services/project/ProjectStore.h"
 #include "ui/navigator/ProjectTitleRow.h"
 #include "ui/design/Button.h"
 #include "ui/design/HoverName.h"
+#include "ui/platform/ReduceMotion.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -344,6 +350,33 @@ TEST_F(NavigatorViewTest, RowsSelectToggleAndRecordThePress)
     QTest::mouseDClick(list().viewport(), Qt::LeftButton, {}, file);
     settleList();
     EXPECT_EQ(handle->tabs().activeTabPath(), QStringLiteral("docs/a.md"));
+}
+
+TEST_F(NavigatorViewTest, ARowActsOnWhatTheDiskHoldsWhenItIsPressed)
+{
+    QFile(root + "/docs/gone.md").open(QIODevice::WriteOnly);
+    tree().expand(root + "/docs");
+    settleList();
+    // Changed under the listing, before the watcher is heard: a file went.
+    ASSERT_TRUE(list().rowRect(root + "/docs/gone.md"));
+    const QPoint gone = centreOf(root + "/docs/gone.md");
+    ASSERT_TRUE(QFile::remove(root + "/docs/gone.md"));
+    QTest::mouseClick(list().viewport(), Qt::LeftButton, {}, gone);
+    settleList();
+    EXPECT_FALSE(tree().selectedPath()) << "a row whose file went selects nothing";
+    EXPECT_FALSE(list().rowRect(root + "/docs/gone.md"));
+
+    // A file became a folder: the press opens the folder.
+    ASSERT_TRUE(list().rowRect(root + "/docs/a.md"));
+    const QPoint file = centreOf(root + "/docs/a.md");
+    ASSERT_TRUE(QFile::remove(root + "/docs/a.md"));
+    ASSERT_TRUE(QDir().mkpath(root + "/docs/a.md/inner"));
+    QTest::mouseClick(list().viewport(), Qt::LeftButton, {}, file);
+    settleList();
+    EXPECT_EQ(tree().selectedPath(), root + "/docs/a.md");
+    EXPECT_TRUE(tree().isExpanded(root + "/docs/a.md"));
+    EXPECT_TRUE(list().rowRect(root + "/docs/a.md/inner")) << "listed again as the folder it is";
+    EXPECT_FALSE(handle->tabs().activeTabPath());
 }
 
 TEST_F(NavigatorViewTest, ManyOpenFoldersAreListedInOrder)
@@ -703,6 +736,65 @@ TEST_F(FooterUpdater, TheUpdateRowComesWithAPendingUpdateAndItsClickFollowsWhatI
     EXPECT_FALSE(footer->updateRow());
 }
 
+TEST(FooterAccount, TheButtonFollowsTheAccountAndOpensItsPage)
+{
+    FakeWexlyAccount account;
+    WexlyAccount::setShared(&account);
+    const auto cleanup = qScopeGuard([] { WexlyAccount::setShared(nullptr); });
+    int pages = 0;
+    QWidget window;
+    auto* footer = new NavigatorFooter(AppUpdater::shared(), {}, &window, [&pages] { ++pages; });
+    window.show();
+    NavigatorAccountButton* button = footer->accountButton();
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->objectName(), "navigator.account");
+    // Without a cloud configuration there is no account to show.
+    EXPECT_FALSE(button->isVisible());
+
+    const struct {
+        bool signedIn;
+        std::optional<QString> displayName;
+        std::optional<QString> email;
+        const char* text;
+        const char* letter;
+    } rows[] = {
+        {false, QStringLiteral("Person"), QStringLiteral("p@example.com"), "サインイン", ""},
+        {true, QStringLiteral("person"), QStringLiteral("p@example.com"), "person", "P"},
+        {true, QStringLiteral("  "), QStringLiteral("mail@example.com"), "mail@example.com", "M"},
+        {true, std::nullopt, std::nullopt, "アカウント", ""},
+        {true, QStringLiteral("\U0001D400bc"), std::nullopt, "\U0001D400bc", "\U0001D400"},
+        // A direction mark cannot reorder the footer; a line feed cannot make it two lines.
+        {true, QStringLiteral("a\u202Eb\nc"), std::nullopt, "a\uFFFDb\uFFFDc", "A"},
+    };
+    account.setServer(WexlyServer{QUrl(QStringLiteral("https://example.com/f"))});
+    for (const auto& row : rows) {
+        account.setUser({QStringLiteral("uid"), row.email, row.displayName});
+        account.setSignedIn(row.signedIn);
+        EXPECT_TRUE(button->isVisible()) << row.text;
+        EXPECT_EQ(button->isSignedOut(), !row.signedIn) << row.text;
+        EXPECT_EQ(button->text(), QString::fromUtf8(row.text));
+        EXPECT_EQ(button->accessibleName(), QString::fromUtf8(row.text));
+        EXPECT_EQ(button->letter(), QString::fromUtf8(row.letter)) << row.text;
+    }
+    button->click();
+    EXPECT_EQ(pages, 1);
+
+    // The pointer's background comes and goes with the pointer, and a shown-again footer starts without it.
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QApplication::sendEvent(button, &enter);
+    EXPECT_TRUE(button->isHovered());
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(button, &leave);
+    EXPECT_FALSE(button->isHovered());
+    QApplication::sendEvent(button, &enter);
+    window.hide();
+    window.show();
+    EXPECT_FALSE(button->isHovered());
+
+    account.setServer(std::nullopt);
+    EXPECT_FALSE(button->isVisible());
+}
+
 TEST(ProjectTitleRowRecents, NotThisProjectNotMovedAwayFoldersTenAtMost)
 {
     QTemporaryDir base;
@@ -766,6 +858,79 @@ TEST_F(NavigatorViewTest, TheProjectMenuListsItsCommandsAndOpensARecentProject)
     EXPECT_TRUE(handle->layout().projectSettingsOpen());
     menu->actions()[10]->trigger();
     EXPECT_EQ(QApplication::clipboard()->text(), root);
+}
+
+TEST_F(NavigatorViewTest, TheSelectionSlidesToTheClickedPillAndRestsOnIt)
+{
+    FakeClock clock;
+    SharedClockScope scope(clock);
+    ReduceMotion::setOverride(false);
+    const auto cleanup = qScopeGuard([] { ReduceMotion::setOverride(std::nullopt); });
+    NavigatorSwitcher* switcher = view->switcher();
+    ASSERT_TRUE(switcher);
+    const QRectF files(switcher->pill(NavigatorMode::tree)->geometry());
+    const QRectF search(switcher->pill(NavigatorMode::search)->geometry());
+    const QRectF scm(switcher->pill(NavigatorMode::sourceControl)->geometry());
+    EXPECT_EQ(switcher->selectionRect(), files);
+
+    switcher->pill(NavigatorMode::search)->click();
+    EXPECT_EQ(switcher->selectionRect(), files) << "the slide starts where the background was";
+    clock.advance(60);
+    const QRectF between = switcher->selectionRect();
+    EXPECT_GT(between.left(), files.left());
+    EXPECT_LT(between.left(), search.left());
+    // A click in the middle of a slide starts the next one from where the background is.
+    switcher->pill(NavigatorMode::sourceControl)->click();
+    EXPECT_EQ(switcher->selectionRect(), between);
+    clock.advance(2000);
+    EXPECT_EQ(switcher->selectionRect(), scm);
+
+    // With reduced motion the background is at once on the pill.
+    ReduceMotion::setOverride(true);
+    switcher->pill(NavigatorMode::tree)->click();
+    EXPECT_EQ(switcher->selectionRect(), files);
+    // Its timers belong to this test's clock.
+    delete view;
+    view = nullptr;
+}
+
+class SwitcherBadgeMotion : public project_test::ProjectFixture {};
+
+TEST_F(SwitcherBadgeMotion, TheBadgeGrowsInWithAChangeAndShrinksAwayAfterTheCommit)
+{
+    using gittest::git;
+    git(root, {"init", "-q"});
+    gittest::write(root + "/a.txt", "a\n");
+    git(root, {"add", "-A"});
+    git(root, {"commit", "-q", "-m", "first"});
+    gittest::write(root + "/a.txt", "a2\n");
+    ProjectModel& model = make();
+    FakeClock clock;
+    SharedClockScope scope(clock);
+    ReduceMotion::setOverride(false);
+    const auto cleanup = qScopeGuard([] { ReduceMotion::setOverride(std::nullopt); });
+    QWidget window;
+    auto* switcher = new NavigatorSwitcher(model.layout(), &model.gitStatus(), &model.sourceControl(), &window);
+    window.show();
+    const auto refreshed = [&] {
+        gittest::await<bool>([&](auto done) { model.gitStatus().refresh([done] { done(true); }); });
+    };
+
+    refreshed();
+    ASSERT_TRUE(project_test::waitFor([&] { return switcher->badgeText() == QStringLiteral("1"); }, 20000));
+    EXPECT_LT(switcher->badgeScale(), 0.5) << "it starts small";
+    clock.advance(3000);
+    EXPECT_DOUBLE_EQ(switcher->badgeScale(), 1);
+
+    git(root, {"commit", "-q", "-a", "-m", "second"});
+    refreshed();
+    ASSERT_TRUE(project_test::waitFor([&] { return !switcher->badgeText(); }, 20000));
+    EXPECT_GT(switcher->badgeScale(), 0.5) << "it is still drawn as it goes";
+    clock.advance(3000);
+    EXPECT_DOUBLE_EQ(switcher->badgeScale(), 0);
+    // Its timers belong to this test's clock; git's runs end before the model goes.
+    delete switcher;
+    gittest::await<bool>([&](auto done) { model.sourceControl().refresh(false, [done] { done(true); }); });
 }
 
 TEST_F(NavigatorViewTest, BoardRowsSwitchRenameAndOfferTheirMenu)

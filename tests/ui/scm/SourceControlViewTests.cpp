@@ -3,12 +3,17 @@
 
 #include "models/git/GitStatus.h"
 #include "models/project/ProjectModel.h"
+#include "models/project/WindowLayout.h"
+#include "models/project/EditorTabs.h"
 #include "models/project/ProjectModelSupport.h"
 #include "models/settings/AppSettings.h"
 #include "services/git/GitTestSupport.h"
+#include "services/platform/FakeClock.h"
+#include "ui/platform/ReduceMotion.h"
 #include "ui/scm/BranchPicker.h"
 #include "ui/scm/ChangeListView.h"
 #include "ui/scm/ScmTexts.h"
+#include "ui/design/Theme.h"
 
 #include <QtCore/QMimeData>
 #include <QtCore/QPointer>
@@ -156,6 +161,25 @@ TEST(ScmTexts, NamesFromGitAreDrawnAsInertText)
     Change renamed = change("new.txt", Kind::renamed);
     renamed.originalPath = QStringLiteral("old.txt");
     EXPECT_EQ(bare(ScmTexts::rowHelp(renamed)), QStringLiteral("old.txt から名前を変えた"));
+}
+
+TEST(ChangeRowNames, AWholeNameIsCutOnlyWhenTheRowHasNoRoomForIt)
+{
+    QFont deleted = Theme::font(12);
+    deleted.setStrikeOut(true);
+    for (const QFont& font : {Theme::font(12), deleted}) {
+        for (const char* text : {"old-file.md", "README.md", "deleted_thing.json", "a.cpp", "\u65E5\u672C\u8A9E.txt"}) {
+            const QString name = ScmTexts::plain(QString::fromUtf8(text));
+            const auto [shown, width] = ChangeListView::fittedName(font, name, 10000);
+            EXPECT_EQ(shown, name) << text << (font.strikeOut() ? " struck" : "");
+            EXPECT_EQ(ChangeListView::fittedName(font, name, width).first, name) << text << ": its own width holds it";
+            const auto [cut, cutWidth] = ChangeListView::fittedName(font, name, 30);
+            EXPECT_LE(cutWidth, 30);
+            if (width > 30) {
+                EXPECT_TRUE(cut.contains(u'\u2026')) << text;
+            }
+        }
+    }
 }
 
 TEST(BranchPickerRows, LocalThenRemoteWithoutTwinsAndACaseSensitiveCreateRow)
@@ -324,6 +348,64 @@ TEST_F(SourceControlPageTest, AStashIsListedAndAppliedBackFromItsRow)
     ASSERT_TRUE(project_test::waitFor([&] { return gittest::git(root, {"stash", "list"}).isEmpty(); }, 20000));
     EXPECT_EQ(gittest::git(root, {"status", "--porcelain"}), QByteArray(" M a.txt\n M b.txt\n M c.txt\n"));
     ASSERT_TRUE(project_test::waitFor([&] { return !page->list()->placeOnScreen(QStringLiteral("scm.section.stashes")); }, 20000));
+}
+
+TEST_F(SourceControlPageTest, AChangedRowShowsItsDiffInItsTabAndANewFileOpensAsText)
+{
+    ProjectModel& model = handle->root();
+    gittest::write(root + "/new.txt", "n\n");
+    gittest::await<bool>([&](auto done) { sc().refresh(false, [done] { done(true); }); });
+    QCoreApplication::processEvents();
+    model.tabs().openFile(QStringLiteral("c.txt"));
+    model.layout().setSurface(Surface::board);
+
+    QTest::mouseClick(page->list()->viewport(), Qt::LeftButton, {}, local(QStringLiteral("scm.item.a.txt")));
+    EXPECT_EQ(model.tabs().activeTabPath(), QStringLiteral("a.txt"));
+    EXPECT_EQ(model.diffTarget(), QStringLiteral("a.txt"));
+    EXPECT_EQ(model.layout().surface(), Surface::editor);
+
+    // An open tab is brought forward with its diff, not opened twice.
+    QTest::mouseClick(page->list()->viewport(), Qt::LeftButton, {}, local(QStringLiteral("scm.item.c.txt")));
+    EXPECT_EQ(model.tabs().activeTabPath(), QStringLiteral("c.txt"));
+    EXPECT_EQ(model.diffTarget(), QStringLiteral("c.txt"));
+    EXPECT_EQ(std::count_if(model.tabs().list().cbegin(), model.tabs().list().cend(),
+                            [](const EditorTab& tab) { return tab.path == u"c.txt"; }),
+              1);
+
+    QTest::mouseClick(page->list()->viewport(), Qt::LeftButton, {}, local(QStringLiteral("scm.item.new.txt")));
+    EXPECT_EQ(model.tabs().activeTabPath(), QStringLiteral("new.txt"));
+    EXPECT_NE(model.diffTarget(), QStringLiteral("new.txt")) << "a file git does not know has no diff to show";
+}
+
+TEST_F(SourceControlPageTest, TheSyncSymbolTurnsWhileAPullRunsAndStandsAfterIt)
+{
+    FakeClock clock;
+    SharedClockScope scope(clock);
+    ReduceMotion::setOverride(false);
+    const auto cleanup = qScopeGuard([] { ReduceMotion::setOverride(std::nullopt); });
+    SourceControlModel& sc = handle->root().sourceControl();
+    EXPECT_EQ(page->syncTurn(), 0);
+    // Without a remote git refuses the pull, but only after it has run.
+    bool ended = false;
+    sc.pull([&] { ended = true; });
+    ASSERT_TRUE(sc.isBusy());
+    clock.advance(250);
+    EXPECT_DOUBLE_EQ(page->syncTurn(), 90);
+    clock.advance(500);
+    EXPECT_DOUBLE_EQ(page->syncTurn(), 270);
+    ASSERT_TRUE(project_test::waitFor([&] { return ended; }, 20000));
+    EXPECT_FALSE(sc.isBusy());
+    EXPECT_EQ(page->syncTurn(), 0);
+    clock.advance(250);
+    EXPECT_EQ(page->syncTurn(), 0) << "nothing turns once the pull is over";
+
+    // With reduced motion nothing turns.
+    ReduceMotion::setOverride(true);
+    ended = false;
+    sc.pull([&] { ended = true; });
+    clock.advance(250);
+    EXPECT_EQ(page->syncTurn(), 0);
+    ASSERT_TRUE(project_test::waitFor([&] { return ended; }, 20000));
 }
 
 TEST_F(SourceControlPageTest, HistoryOpensToCommitsThatExpandToTheirFilesOnceEach)
