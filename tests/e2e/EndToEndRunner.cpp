@@ -4408,7 +4408,8 @@ const QList<Case>& cases()
                  return failed;
              if (!becomes([&] { return sessionsState(w).contains(QStringLiteral("止まりました")); }))
                  return "a reply cut inside a tool call did not end as stopped: " + sessionsState(w).left(400);
-             if (!sessionsState(w).contains(QStringLiteral("通信が途中で切れたので")))
+             // The transcript may draw the error a little after the tab says the run stopped.
+             if (!becomes([&] { return sessionsState(w).contains(QStringLiteral("通信が途中で切れたので")); }))
                  return "the cut reply shows no error: " + sessionsState(w).left(400);
              QThread::msleep(300);
              if (const QString failed = sendRequest(w, QStringLiteral("continue")); !failed.isEmpty())
