@@ -513,7 +513,7 @@ TEST_F(AskCanvasTest, ACommentStyleQuestionOpensItsPopoverWithTheInlineViewAndIt
                                      {"display", QStringLiteral("comment")}}));
     auto* layer = static_cast<AskPinsLayer*>(view->layer(BoardCanvasView::Slot::askPins));
     ASSERT_TRUE(layer);
-    ASSERT_EQ(layer->commentPins().size(), 1);
+    ASSERT_EQ(layer->commentSpots().size(), 1);
     EXPECT_FALSE(layer->popover());
     shown().setOpenAskID(askID());
     turn();
