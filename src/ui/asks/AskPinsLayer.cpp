@@ -9,6 +9,7 @@
 #include "domain/board/Board.h"
 #include "models/board/BoardModel.h"
 #include "models/board/BoardModelAsks.h"
+#include "models/board/CanvasInteraction.h"
 #include "models/board/NodeState.h"
 #include "services/localization/UIText.h"
 #include "ui/canvas/BoardCanvasView.h"
@@ -219,6 +220,16 @@ AskPinsLayer::AskPinsLayer(const CanvasContext& context) : CanvasLayer(context)
                         &BoardModel::canvasSizeChanged, &BoardModel::contentInsetsChanged, &BoardModel::selectionChanged,
                         &BoardModel::openAskIDChanged})
         QObject::connect(&board, signal, this, [this] { syncLater(); });
+    // A hovered ask shows its close button: its name comes with it, once the node's state
+    // has its hover too.
+    if (CanvasInteraction* interaction = board.interaction())
+        QObject::connect(
+            interaction, &CanvasInteraction::hoveredIDChanged, this,
+            [this] {
+                if (m_pointer && !m_hover)
+                    hoverPartAt(m_pointer);
+            },
+            Qt::QueuedConnection);
     // The pins and the ask views' controls on the canvas take their presses before the controller.
     AskViewHost& host = AskViewHost::of(board);
     host.setCanvas(&m_context.view);
@@ -240,6 +251,7 @@ AskPinsLayer::AskPinsLayer(const CanvasContext& context) : CanvasLayer(context)
 
 AskPinsLayer::~AskPinsLayer()
 {
+    delete m_partHover.data();
     delete m_hover.data();
     delete m_popover.data();
 }
@@ -271,6 +283,19 @@ QRect centredRect(QSize size, QPointF centre)
 }
 
 QUuid keyOf(const AskPinSpot& spot) { return spot.isGroup() ? spot.group.ids.constFirst() : spot.id; }
+
+// Stands over the ask view's control under the pointer for its hover name; every pointer event
+// goes on to the canvas below, which presses the control.
+class AskPartHover final : public QWidget {
+public:
+    explicit AskPartHover(QWidget* parent) : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("askPartHover"));
+        setFocusPolicy(Qt::NoFocus);
+        setCursor(Qt::PointingHandCursor);
+        HoverName::install(this, QString(), HoverName::Edge::top);
+    }
+};
 
 } // namespace
 
@@ -331,6 +356,10 @@ void AskPinsLayer::sync()
             m_hover->raise();
         }
     }
+    // The control under a still pointer moves with a pan or zoom, and one that a hover brought
+    // up (the close button) gets its name.
+    if (m_pointer && !m_hover)
+        hoverPartAt(m_pointer);
     syncPopover();
     changed();
 }
@@ -427,9 +456,18 @@ bool AskPinsLayer::eventFilter(QObject* watched, QEvent* event)
     if (watched == &m_context.view) {
         if (event->type() == QEvent::MouseMove) {
             const auto* move = static_cast<QMouseEvent*>(event);
-            hoverAt(move->buttons() == Qt::NoButton ? std::optional<QPointF>(move->position()) : std::nullopt);
+            const bool free = move->buttons() == Qt::NoButton;
+            m_pointer = move->position();
+            hoverAt(free ? std::optional<QPointF>(move->position()) : std::nullopt);
+            // A press under way keeps its control's hover, which has the pointer's grab.
+            if (free)
+                hoverPartAt(m_hover ? std::nullopt : std::optional<QPointF>(move->position()));
         } else if (event->type() == QEvent::Leave) {
             hoverAt(std::nullopt);
+            if (!m_partHover || !m_partHover->underMouse()) {
+                m_pointer.reset();
+                hoverPartAt(std::nullopt);
+            }
         }
     } else if (watched == m_hover.data() && event->type() == QEvent::Leave) {
         // Onto the canvas or beyond it: the canvas's next move brings a neighbour's widget.
@@ -438,6 +476,33 @@ bool AskPinsLayer::eventFilter(QObject* watched, QEvent* event)
             hoverAt(std::nullopt);
     }
     return CanvasLayer::eventFilter(watched, event);
+}
+
+void AskPinsLayer::hoverPartAt(std::optional<QPointF> at)
+{
+    BoardModel& board = m_context.board;
+    const CanvasViewport viewport = board.viewport();
+    const std::optional<AskViewHost::PartAt> hit =
+        at ? AskViewHost::of(board).partAt(viewport.toBoard(Point{at->x(), at->y()})) : std::nullopt;
+    if (!hit || hit->part.hoverName.isEmpty()) {
+        if (m_partHover) {
+            m_partHover->deleteLater();
+            m_partHover = nullptr;
+        }
+        return;
+    }
+    const Rect& r = hit->part.rect;
+    const Point topLeft = viewport.toScreen(r.origin);
+    const QRect rect = QRectF(topLeft.x, topLeft.y, r.width() * viewport.scale, r.height() * viewport.scale).toAlignedRect();
+    if (!m_partHover) {
+        m_partHover = new AskPartHover(&m_context.view);
+        m_partHover->show();
+    }
+    if (m_partHover->geometry() != rect)
+        m_partHover->setGeometry(rect);
+    if (HoverName* name = HoverName::of(m_partHover); name && name->name() != hit->part.hoverName)
+        name->setName(hit->part.hoverName);
+    m_partHover->raise();
 }
 
 AskPopover* AskPinsLayer::popover() const { return m_popover.data(); }

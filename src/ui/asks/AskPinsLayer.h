@@ -100,6 +100,8 @@ public:
     QList<AskPinSpot> commentSpots() const;
     // The widget standing over the pin under the pointer, if any.
     QWidget* hoverPin() const { return m_hover.data(); }
+    // The widget standing over the ask view's control under the pointer, for its hover name.
+    QWidget* partHover() const { return m_partHover.data(); }
     // The open comment-style question's popover, if any.
     AskPopover* popover() const;
 
@@ -112,6 +114,7 @@ private:
     const AskPinSpot* spotAt(QPointF at) const;
     // Puts the hover widget over the pin at the pointer, or removes it.
     void hoverAt(std::optional<QPointF> at);
+    void hoverPartAt(std::optional<QPointF> at);
     // What a click on a pin does.
     void press(const AskPinSpot& spot);
 
@@ -137,6 +140,8 @@ private:
     // The pin the hover widget stands for: its group's anchor or its question.
     QUuid m_hoverKey;
     QPointer<AskPopover> m_popover;
+    QPointer<QWidget> m_partHover;
+    std::optional<QPointF> m_pointer; // where the pointer last moved over the canvas
 };
 
 } // namespace wexly

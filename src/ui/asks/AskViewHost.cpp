@@ -161,9 +161,8 @@ AskPress AskViewHost::press(const QUuid& id)
                     }};
 }
 
-bool AskViewHost::press(QWidget* canvas, Point board)
+std::optional<AskViewHost::PartAt> AskViewHost::partAt(Point board)
 {
-    m_canvas = canvas;
     // The topmost ask under the point whose view has a control there.
     const QList<QUuid>& ordered = m_board.orderedIDs();
     for (qsizetype i = ordered.size() - 1; i >= 0; --i) {
@@ -175,18 +174,28 @@ bool AskViewHost::press(QWidget* canvas, Point board)
         if (!frame.contains(board))
             continue;
         if ((kind != NodeKind::question && kind != NodeKind::action) || Asks::isComment(s->node().props))
-            return false;
+            return std::nullopt;
         const QUuid id = s->id();
         const AskViewLayout shown = layout(id);
         const AskPart* part = shown.at(Point{board.x - frame.minX(), board.y - frame.minY()});
         if (!part)
-            return false;
-        const AskPart copy = *part;
-        press(id).run(copy);
-        stateChanged(id);
-        return true;
+            return std::nullopt;
+        AskPart copy = *part;
+        copy.rect = Rect{copy.rect.minX() + frame.minX(), copy.rect.minY() + frame.minY(), copy.rect.width(), copy.rect.height()};
+        return PartAt{id, copy};
     }
-    return false;
+    return std::nullopt;
+}
+
+bool AskViewHost::press(QWidget* canvas, Point board)
+{
+    m_canvas = canvas;
+    const std::optional<PartAt> hit = partAt(board);
+    if (!hit)
+        return false;
+    press(hit->id).run(hit->part);
+    stateChanged(hit->id);
+    return true;
 }
 
 void AskViewHost::showNotice(const QUuid& id, const QString& text)

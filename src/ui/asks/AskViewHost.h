@@ -53,6 +53,12 @@ public:
     // The press of a view's control, with this host's notices and fields.
     AskPress press(const QUuid& id);
 
+    // The control of an ask view on the canvas at a board point, its rectangle in board points.
+    struct PartAt {
+        QUuid id;
+        AskPart part;
+    };
+    std::optional<PartAt> partAt(Point board);
     // A press on the canvas at a board point: whether an ask's control took it.
     bool press(QWidget* canvas, Point board);
     // Shows a notice for five seconds; a newer one keeps its own five.

@@ -10,6 +10,7 @@
 #include "ui/asks/AskPopover.h"
 #include "ui/asks/AskViewHost.h"
 #include "ui/asks/AskViews.h"
+#include "ui/design/HoverName.h"
 #include "ui/design/Theme.h"
 
 #include "ui/canvas/CanvasTestSupport.h"
@@ -17,6 +18,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtGui/QMouseEvent>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 
 #include <gtest/gtest.h>
 
@@ -504,6 +506,65 @@ TEST_F(AskCanvasTest, TheCloseButtonOnTheCanvasDismissesAnAgentsWaitingAsk)
     place(NodeKind::question, props({{"text", QStringLiteral("どれ")}}));
     shown().state(askID())->setIsHovered(true);
     click(shownLayout().find(Role::dismiss));
+    EXPECT_FALSE(shown().board().node(askID()));
+}
+
+TEST_F(AskCanvasTest, TheCanvasControlsShowTheirHoverNamesAndTheirPressesReachTheCanvas)
+{
+    place(NodeKind::question, props({{"text", QStringLiteral("どれ")}, {"options", QStringLiteral("赤|青")}}));
+    shown().state(askID())->setIsHovered(true);
+    turn();
+    auto* layer = static_cast<AskPinsLayer*>(view->layer(BoardCanvasView::Slot::askPins));
+    ASSERT_TRUE(layer);
+    const auto moveOver = [&](QPoint at) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(at), view->mapToGlobal(QPointF(at)), Qt::NoButton, Qt::NoButton, {});
+        QApplication::sendEvent(view.get(), &move);
+        turn();
+    };
+    const auto centreOf = [](const AskPart* part) { return QPoint(int(100 + part->rect.midX()), int(100 + part->rect.midY())); };
+    // Each control with a name shows it where it stands.
+    const AskViewLayout shownNow = shownLayout();
+    const AskPart* dismiss = shownNow.find(Role::dismiss);
+    ASSERT_TRUE(dismiss);
+    struct Over {
+        const AskPart* part;
+        QString name;
+    };
+    const QList<Over> overs = {
+        {shownNow.all(Role::option).at(1), QStringLiteral("これを答える（助手 に届く）")},
+        {dismiss, AskDismissButton::hoverName(QStringLiteral("問い"))},
+        // A control without a name and the question's own text show none.
+        {shownNow.find(Role::otherAnswer), QString()},
+        {shownNow.find(Role::plain), QString()},
+    };
+    for (const Over& o : overs) {
+        ASSERT_TRUE(o.part);
+        SCOPED_TRACE(o.part->text.toStdString());
+        moveOver(centreOf(o.part));
+        QWidget* hover = layer->partHover();
+        if (o.name.isEmpty()) {
+            EXPECT_FALSE(hover);
+            continue;
+        }
+        ASSERT_TRUE(hover);
+        ASSERT_TRUE(HoverName::of(hover));
+        EXPECT_EQ(HoverName::of(hover)->name(), o.name);
+        EXPECT_TRUE(hover->geometry().contains(centreOf(o.part)));
+        const QPointF inside = QRectF(hover->rect()).center();
+        QEnterEvent enter(inside, hover->mapTo(view.get(), inside), hover->mapToGlobal(inside));
+        QApplication::sendEvent(hover, &enter);
+        EXPECT_TRUE(HoverName::of(hover)->isHovered());
+    }
+    // Off the ask, no name stands.
+    moveOver(QPoint(900, 700));
+    EXPECT_FALSE(layer->partHover());
+
+    // A click on the named control goes on to the canvas, which presses it.
+    moveOver(centreOf(dismiss));
+    QWidget* hover = layer->partHover();
+    ASSERT_TRUE(hover);
+    QTest::mouseClick(hover, Qt::LeftButton, {}, hover->rect().center());
+    turn();
     EXPECT_FALSE(shown().board().node(askID()));
 }
 
