@@ -24,6 +24,7 @@
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
+#include <QtWidgets/QApplication>
 
 #include <algorithm>
 #include <cmath>
@@ -245,12 +246,20 @@ AskPinsLayer::AskPinsLayer(const CanvasContext& context) : CanvasLayer(context)
         }
         return AskViewHost::of(*owner).press(view, at);
     });
+    // A selected question alone takes the keys of its options.
+    m_context.view.input().addKeyTaker(this, [owner](int key) {
+        if (!owner || owner->selection().size() != 1)
+            return false;
+        const BoardNode* node = owner->board().node(owner->selection().constFirst());
+        return node && !Asks::isComment(node->props) && AskViewHost::of(*owner).key(node->id, key);
+    });
     m_context.view.installEventFilter(this);
     sync();
 }
 
 AskPinsLayer::~AskPinsLayer()
 {
+    qApp->removeEventFilter(this);
     delete m_partHover.data();
     delete m_hover.data();
     delete m_popover.data();
@@ -453,6 +462,8 @@ void AskPinsLayer::hoverAt(std::optional<QPointF> at)
 
 bool AskPinsLayer::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::MouseButtonPress && m_popover)
+        pressedWhileOpen(watched, *static_cast<QMouseEvent*>(event));
     if (watched == &m_context.view) {
         if (event->type() == QEvent::MouseMove) {
             const auto* move = static_cast<QMouseEvent*>(event);
@@ -505,6 +516,29 @@ void AskPinsLayer::hoverPartAt(std::optional<QPointF> at)
     m_partHover->raise();
 }
 
+void AskPinsLayer::pressedWhileOpen(QObject* receiver, const QMouseEvent& event)
+{
+    // Presses in menus and other windows leave it open, as do presses on it and on its pin,
+    // whose click closes it itself.
+    const auto* widget = qobject_cast<QWidget*>(receiver);
+    if (!widget || widget->window() != m_context.view.window())
+        return;
+    if (widget == m_popover || m_popover->isAncestorOf(widget))
+        return;
+    const QPoint at = m_context.view.mapFromGlobal(event.globalPosition()).toPoint();
+    if (m_popover->geometry().contains(at))
+        return;
+    const std::optional<QUuid> open = m_context.board.openAskID();
+    if (!open)
+        return;
+    for (const AskPinSpot& spot : std::as_const(m_spots))
+        if (!spot.isGroup() && spot.id == *open && spot.rect.contains(at))
+            return;
+    if (m_hover && m_hover->geometry().contains(at) && m_hoverKey == *open)
+        return;
+    m_context.board.setOpenAskID(std::nullopt);
+}
+
 AskPopover* AskPinsLayer::popover() const { return m_popover.data(); }
 
 void AskPinsLayer::syncPopover()
@@ -516,6 +550,7 @@ void AskPinsLayer::syncPopover()
                           : m_spots.cend();
     if (pin == m_spots.cend()) {
         delete m_popover.data();
+        qApp->removeEventFilter(this);
         return;
     }
     if (m_popover && m_popover->id() != *open)
@@ -523,6 +558,10 @@ void AskPinsLayer::syncPopover()
     if (!m_popover) {
         m_popover = new AskPopover(board, *open, &m_context.view);
         m_popover->show();
+        // The keyboard goes to its question; a press anywhere else closes it.
+        if (AskViewWidget* inside = m_popover->view())
+            inside->setFocus(Qt::OtherFocusReason);
+        qApp->installEventFilter(this);
     }
     m_popover->placeBeside(pin->rect);
     m_popover->raise();

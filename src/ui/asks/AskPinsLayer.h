@@ -19,6 +19,8 @@
 
 #include <optional>
 
+class QMouseEvent;
+
 namespace wexly {
 
 class AskPopover;
@@ -115,6 +117,8 @@ private:
     // Puts the hover widget over the pin at the pointer, or removes it.
     void hoverAt(std::optional<QPointF> at);
     void hoverPartAt(std::optional<QPointF> at);
+    // A press somewhere in the window while the popover is open.
+    void pressedWhileOpen(QObject* receiver, const QMouseEvent& event);
     // What a click on a pin does.
     void press(const AskPinSpot& spot);
 

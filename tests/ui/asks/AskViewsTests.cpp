@@ -19,6 +19,7 @@
 #include <QtGui/QMouseEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
 
 #include <gtest/gtest.h>
 
@@ -149,7 +150,7 @@ TEST(AskViewsTests, AnOptionNamesWhoGetsTheAnswerAndAMultiQuestionCountsItsTicks
     EXPECT_EQ(none.find(Role::option)->hoverName, QStringLiteral("選ぶ"));
     EXPECT_EQ(none.find(Role::option)->symbol, QStringLiteral("square"));
 
-    const AskViewLayout two = question(multi, {}, AskViewState{{}, {QStringLiteral("三"), QStringLiteral("一")}, {}});
+    const AskViewLayout two = question(multi, {}, AskViewState{{}, {QStringLiteral("三"), QStringLiteral("一")}, {}, {}});
     const AskPart* send = two.find(Role::sendPicked);
     EXPECT_EQ(send->text, QStringLiteral("2 件を送る"));
     EXPECT_TRUE(send->enabled);
@@ -566,6 +567,129 @@ TEST_F(AskCanvasTest, TheCanvasControlsShowTheirHoverNamesAndTheirPressesReachTh
     QTest::mouseClick(hover, Qt::LeftButton, {}, hover->rect().center());
     turn();
     EXPECT_FALSE(shown().board().node(askID()));
+}
+
+TEST_F(AskCanvasTest, ASelectedQuestionTakesItsKeysOnTheCanvas)
+{
+    // Keys pressed on the canvas with the question selected; what the board and the view hold after.
+    struct Case {
+        const char* name;
+        JSONObject props;
+        QList<int> keys;
+        std::optional<QString> answer;
+        std::optional<qsizetype> keyed; // the option the keyboard is left on
+    };
+    const QString options = QStringLiteral("赤|青|緑");
+    const QList<Case> cases = {
+        {"down from none is the first, clamped at the last, up goes back; return answers",
+         props({{"text", QStringLiteral("どれ")}, {"options", options}}),
+         {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Up, Qt::Key_Return}, QStringLiteral("青"), std::nullopt},
+        {"up from none is the last; space answers a single choice",
+         props({{"text", QStringLiteral("どれ")}, {"options", options}}), {Qt::Key_Up, Qt::Key_Space}, QStringLiteral("緑"),
+         std::nullopt},
+        {"space ticks in a multi question and return sends the ticks in option order",
+         props({{"text", QStringLiteral("どれ")}, {"options", options}, {"form", QStringLiteral("multi")}}),
+         {Qt::Key_Up, Qt::Key_Space, Qt::Key_Up, Qt::Key_Up, Qt::Key_Space, Qt::Key_Return}, QStringLiteral("赤、緑"),
+         std::nullopt},
+        {"return with nothing ticked sends nothing",
+         props({{"text", QStringLiteral("どれ")}, {"options", options}, {"form", QStringLiteral("multi")}}),
+         {Qt::Key_Down, Qt::Key_Return}, std::nullopt, 0},
+        {"yes or no", props({{"text", QStringLiteral("いい？")}, {"form", QStringLiteral("yesno")}}),
+         {Qt::Key_Down, Qt::Key_Return}, QStringLiteral("はい"), std::nullopt},
+        {"escape leaves the options", props({{"text", QStringLiteral("どれ")}, {"options", options}}),
+         {Qt::Key_Down, Qt::Key_Escape}, std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        place(NodeKind::question, c.props);
+        shown().select(QList<QUuid>{askID()});
+        view->setFocus();
+        const Point origin = node().frame.origin;
+        for (const int key : c.keys)
+            QTest::keyClick(view.get(), Qt::Key(key));
+        turn();
+        const std::optional<JSONValue> answer = node().props.value(QStringLiteral("answer"));
+        EXPECT_EQ(answer ? std::optional<QString>(answer->string()) : std::nullopt, c.answer);
+        EXPECT_EQ(AskViewHost::of(shown()).state(askID()).keyOption, c.keyed);
+        // The arrows moved the keyboard, not the question.
+        EXPECT_EQ(node().frame.origin, origin);
+        if (c.keyed) {
+            const QList<const AskPart*> shownOptions = shownLayout().all(Role::option);
+            ASSERT_GT(shownOptions.size(), *c.keyed);
+            EXPECT_TRUE(shownOptions.at(*c.keyed)->keyed);
+        }
+        AskViewHost::of(shown()).editState(askID()) = {};
+    }
+
+    // Tab opens the free-text field with the keyboard in it; Escape left the selection.
+    place(NodeKind::question, props({{"text", QStringLiteral("なに")}}));
+    shown().select(QList<QUuid>{askID()});
+    QTest::keyClick(view.get(), Qt::Key_Escape);
+    EXPECT_TRUE(shown().selection().isEmpty());
+    shown().select(QList<QUuid>{askID()});
+    QTest::keyClick(view.get(), Qt::Key_Tab);
+    turn();
+    ASSERT_TRUE(AskViewHost::of(shown()).field());
+    // Unselected, the arrows are the canvas's again.
+    shown().select(QList<QUuid>{});
+    place(NodeKind::question, props({{"text", QStringLiteral("どれ")}, {"options", options}}));
+    QTest::keyClick(view.get(), Qt::Key_Down);
+    EXPECT_FALSE(AskViewHost::of(shown()).state(askID()).keyOption);
+}
+
+TEST_F(AskCanvasTest, ThePopoversQuestionTakesItsKeysAndAPressOutsideOrEscapeClosesIt)
+{
+    place(NodeKind::question, props({{"text", QStringLiteral("どれ")}, {"options", QStringLiteral("赤|青")},
+                                     {"display", QStringLiteral("comment")}}));
+    auto* layer = static_cast<AskPinsLayer*>(view->layer(BoardCanvasView::Slot::askPins));
+    ASSERT_TRUE(layer);
+    ASSERT_EQ(layer->commentSpots().size(), 1);
+    const QPoint pin = layer->commentSpots().first().rect.center();
+    const auto open = [&] {
+        QTest::mouseClick(view.get(), Qt::LeftButton, {}, pin);
+        turn();
+        return layer->popover();
+    };
+
+    // A press on the popover itself, or in its menu's window, keeps it; one on the canvas closes it.
+    AskPopover* popover = open();
+    ASSERT_TRUE(popover);
+    auto* title = popover->findChild<QLabel*>();
+    ASSERT_TRUE(title);
+    QTest::mouseClick(title, Qt::LeftButton);
+    turn();
+    EXPECT_EQ(shown().openAskID(), std::optional<QUuid>(askID()));
+    QWidget elsewhere;
+    elsewhere.show();
+    QTest::mouseClick(&elsewhere, Qt::LeftButton);
+    turn();
+    EXPECT_EQ(shown().openAskID(), std::optional<QUuid>(askID()));
+    QTest::mouseClick(view.get(), Qt::LeftButton, {}, QPoint(900, 700));
+    turn();
+    EXPECT_FALSE(shown().openAskID());
+    EXPECT_FALSE(layer->popover());
+    // Its pin toggles it: closed by the second press, not reopened.
+    ASSERT_TRUE(open());
+    EXPECT_FALSE(open());
+
+    // Escape closes it and gives the keyboard back to the canvas.
+    popover = open();
+    ASSERT_TRUE(popover);
+    QTest::keyClick(popover->view(), Qt::Key_Escape);
+    turn();
+    EXPECT_FALSE(shown().openAskID());
+
+    // Its question's keys: down to the second option, return answers with it.
+    popover = open();
+    ASSERT_TRUE(popover);
+    EXPECT_EQ(popover->view()->focusPolicy(), Qt::StrongFocus);
+    QTest::keyClick(popover->view(), Qt::Key_Down);
+    QTest::keyClick(popover->view(), Qt::Key_Down);
+    EXPECT_TRUE(popover->view()->currentLayout().all(Role::option).at(1)->keyed);
+    QTest::keyClick(popover->view(), Qt::Key_Return);
+    turn();
+    ASSERT_TRUE(node().props.value(QStringLiteral("answer")));
+    EXPECT_EQ(node().props.value(QStringLiteral("answer"))->string(), QStringLiteral("青"));
 }
 
 TEST_F(AskCanvasTest, ACommentStyleQuestionOpensItsPopoverWithTheInlineViewAndItsMenu)
