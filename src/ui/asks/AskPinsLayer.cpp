@@ -541,6 +541,20 @@ void AskPinsLayer::pressedWhileOpen(QObject* receiver, const QMouseEvent& event)
 
 AskPopover* AskPinsLayer::popover() const { return m_popover.data(); }
 
+std::optional<QPair<QRect, QString>> AskPinsLayer::placeOnScreen(const QString& name) const
+{
+    const bool group = name == QStringLiteral("askGroupPin");
+    if (!group && name != QStringLiteral("askCommentPin"))
+        return std::nullopt;
+    for (const AskPinSpot& spot : m_spots) {
+        if (spot.isGroup() != group)
+            continue;
+        const QRect rect(m_context.view.mapToGlobal(spot.rect.topLeft()), spot.rect.size());
+        return QPair<QRect, QString>{rect, group && spot.group.ids.size() >= 2 ? QString::number(spot.group.ids.size()) : QString()};
+    }
+    return std::nullopt;
+}
+
 void AskPinsLayer::syncPopover()
 {
     BoardModel& board = m_context.board;

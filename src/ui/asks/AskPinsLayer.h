@@ -12,6 +12,7 @@
 #include "ui/canvas/CanvasLayer.h"
 
 #include <QtCore/QHash>
+#include <QtCore/QPair>
 #include <QtCore/QPointer>
 #include <QtCore/QRect>
 #include <QtGui/QImage>
@@ -106,6 +107,9 @@ public:
     QWidget* partHover() const { return m_partHover.data(); }
     // The open comment-style question's popover, if any.
     AskPopover* popover() const;
+    // For scripts: the first painted pin of a kind ("askGroupPin", "askCommentPin") on screen
+    // and the text it shows (a group's count).
+    std::optional<QPair<QRect, QString>> placeOnScreen(const QString& name) const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
