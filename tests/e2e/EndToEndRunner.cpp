@@ -5518,6 +5518,58 @@ const QList<Case>& cases()
                  return QStringLiteral("could not click the revert button");
              return unless(becomes([&] { return emptyBoardOnDisk(w); }), "the revert left the agent's notes in the board file");
          }},
+        {"comment-thread-resolved-and-reopened-from-its-card",
+         boardWithFarThread({{1, {300, 300, 180, 96}, {{"text", "一"}}}}, {560, 320}, QStringLiteral("見直して")),
+         chromeArguments({QStringLiteral("commentPin"), QStringLiteral("commentResolve"), QStringLiteral("commentsTrayButton"),
+                          QStringLiteral("commentsTrayShowResolved")}),
+         canvasShown, 300,
+         [](const Work& w) {
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             const auto thread = [&] { return boardOnDisk(w).value("comments").toArray().at(0).toObject(); };
+             const std::optional<QRect> pin = waitForPlace(w, QStringLiteral("commentPin"));
+             if (!pin || !clickAt(pin->center()))
+                 return QStringLiteral("the thread shows no pin to open");
+             const std::optional<QRect> resolve = waitForPlace(w, QStringLiteral("commentResolve"));
+             if (!resolve)
+                 return QStringLiteral("the pin opened no card with a resolve button");
+             QThread::msleep(300);
+             clickAt(resolve->center());
+             if (!becomes([&] { return thread().contains("resolved"); }))
+                 return QStringLiteral("the card's resolve button did not resolve the thread on disk");
+             // Resolved, it hides with its card; the tray shows resolved threads again.
+             QThread::msleep(300);
+             if (const QString failed = clickPlace(w, QStringLiteral("commentsTrayButton")); !failed.isEmpty())
+                 return failed;
+             if (const QString failed = clickPlace(w, QStringLiteral("commentsTrayShowResolved")); !failed.isEmpty())
+                 return failed;
+             if (const QString failed = pressKeys(w, {QStringLiteral("Escape")}); !failed.isEmpty())
+                 return failed;
+             // Its pin back, its card's button reopens it.
+             const std::optional<QRect> shownAgain = waitForPlace(w, QStringLiteral("commentPin"));
+             QThread::msleep(300);
+             if (!shownAgain || !clickAt(shownAgain->center()))
+                 return QStringLiteral("showing resolved threads brought back no pin");
+             const std::optional<QRect> reopen = waitForPlace(w, QStringLiteral("commentResolve"));
+             if (!reopen)
+                 return QStringLiteral("the resolved thread's card offers no button to reopen it");
+             QThread::msleep(300);
+             clickAt(reopen->center());
+             if (!becomes([&] { return !thread().contains("resolved"); }))
+                 return "the card's button did not reopen the thread on disk: " +
+                        QString::fromUtf8(QJsonDocument(thread()).toJson(QJsonDocument::Compact));
+             if (thread().value("messages").toArray().size() != 1)
+                 return QStringLiteral("resolving and reopening changed the thread's messages");
+             // Opened again, the thread is still open and its pin shows.
+             const qsizetype from = logLineCount(w);
+             if (const QString failed = w.app->restart(); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return !lastLineFrom(w, from, QStringLiteral("[where] commentPin ")).isEmpty(); }))
+                 return QStringLiteral("after a restart the reopened thread shows no pin");
+             return unless(!thread().contains("resolved") && thread().value("messages").toArray().size() == 1,
+                           "after a restart the thread reads " +
+                               QString::fromUtf8(QJsonDocument(thread()).toJson(QJsonDocument::Compact)));
+         }},
     };
     return table;
 }
