@@ -5570,6 +5570,53 @@ const QList<Case>& cases()
                            "after a restart the thread reads " +
                                QString::fromUtf8(QJsonDocument(thread()).toJson(QJsonDocument::Compact)));
          }},
+        {"agents-question-answered-by-keys-in-its-pins-popover-reaches-the-agents-session",
+         [](const Work& w) {
+             QFile file(w.root + QStringLiteral("/agent.json"));
+             if (!file.open(QIODevice::WriteOnly))
+                 return;
+             file.write(R"([
+  [{"text": "聞きます。"},
+   {"tool": "create_nodes", "id": "t1",
+    "input": {"items": [{"kind": "question", "x": 400, "y": 40, "props": {"text": "どちらの色", "options": "赤|青"}}]}}],
+  [{"text": "置きました。"}],
+  [{"text": "青で進めます。"}]
+])");
+         },
+         {"--project", "{project}", "--agent-script", "{work}/agent.json", "--script",
+          "openPanels,where:canvas,watchViewport,where:composer.input,where:askCommentPin,where:askView,watchSessions"},
+         [](const Work& w) { return unless(emptyBoardOnDisk(w) && whereIs(w, "composer.input"), "no composer on screen"); },
+         300,
+         [](const Work& w) {
+             if (const QString failed = sendRequest(w, QStringLiteral("ask me")); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return boardFileHolds(w, {QStringLiteral("どちらの色")}); }))
+                 return QStringLiteral("the scripted reply put no question into the board file");
+             if (!becomes([&] { return lastLogLine(w, QStringLiteral("[sessions] ")).contains(QStringLiteral("置きました。")); }))
+                 return "the agent's turn did not end: " + lastLogLine(w, QStringLiteral("[sessions] "));
+             // The agent's question stands as a pin; a click opens its popover with the keyboard in it.
+             const std::optional<QRect> pin = waitForPlace(w, QStringLiteral("askCommentPin"));
+             if (!pin || !focusProject(w))
+                 return QStringLiteral("the agent's question shows no pin");
+             QThread::msleep(600);
+             if (!clickAt(pin->center()))
+                 return QStringLiteral("could not click the pin");
+             if (!waitForPlace(w, QStringLiteral("askView")))
+                 return QStringLiteral("the pin opened no popover");
+             QThread::msleep(300);
+             // Down twice to the second option, Return answers with it.
+             if (const QString failed = pressKeys(w, {QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")});
+                 !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return boardFileHolds(w, {QStringLiteral("\"answer\": \"青\"")}); }))
+                 return "Down, Down and Return in the popover recorded no answer 青: " + boardText(w);
+             // The asking session got it as the person's message, and its agent answered.
+             const bool delivered = becomes([&] {
+                 const QString line = lastLogLine(w, QStringLiteral("[sessions] "));
+                 return line.contains(QStringLiteral("問い「どちらの色」への答え：青")) && line.contains(QStringLiteral("青で進めます。"));
+             });
+             return unless(delivered, "the agent's session did not get the answer: " + lastLogLine(w, QStringLiteral("[sessions] ")));
+         }},
     };
     return table;
 }
