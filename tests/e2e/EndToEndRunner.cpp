@@ -1002,6 +1002,16 @@ const QStringList messagesArguments{"--project", "{project}", "--messages-endpoi
                                     "openPanels,where:composer.input,where:composer.stop,watchSessions"};
 
 // The agent's calls for a request that places two notes, then says so.
+// The scripted agent's turns, written where --agent-script {work}/agent.json reads them.
+std::function<void(const Work&)> agentTurns(QByteArray turns)
+{
+    return [turns = std::move(turns)](const Work& w) {
+        QFile file(w.root + QStringLiteral("/agent.json"));
+        if (file.open(QIODevice::WriteOnly))
+            file.write(turns);
+    };
+}
+
 void writeAgentScript(const Work& w)
 {
     QFile file(w.root + QStringLiteral("/agent.json"));
@@ -5571,18 +5581,13 @@ const QList<Case>& cases()
                                QString::fromUtf8(QJsonDocument(thread()).toJson(QJsonDocument::Compact)));
          }},
         {"agents-question-answered-by-keys-in-its-pins-popover-reaches-the-agents-session",
-         [](const Work& w) {
-             QFile file(w.root + QStringLiteral("/agent.json"));
-             if (!file.open(QIODevice::WriteOnly))
-                 return;
-             file.write(R"([
+         agentTurns(R"([
   [{"text": "聞きます。"},
    {"tool": "create_nodes", "id": "t1",
     "input": {"items": [{"kind": "question", "x": 400, "y": 40, "props": {"text": "どちらの色", "options": "赤|青"}}]}}],
   [{"text": "置きました。"}],
   [{"text": "青で進めます。"}]
-])");
-         },
+])"),
          {"--project", "{project}", "--agent-script", "{work}/agent.json", "--script",
           "openPanels,where:canvas,watchViewport,where:composer.input,where:askCommentPin,where:askView,watchSessions"},
          [](const Work& w) { return unless(emptyBoardOnDisk(w) && whereIs(w, "composer.input"), "no composer on screen"); },

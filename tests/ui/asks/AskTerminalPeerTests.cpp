@@ -9,11 +9,6 @@
 #include "models/project/ProjectModel.h"
 #include "models/project/ProjectModelSupport.h"
 #include "models/terminals/TerminalsModel.h"
-#include "services/mcp/MCPExternalAccess.h"
-#include "services/platform/AppSupport.h"
-#include "services/platform/Keychain.h"
-#include "services/terminal/TerminalScreen.h"
-#include "support/BuildPaths.h"
 #include "ui/asks/AskPinsLayer.h"
 #include "ui/asks/AskPopover.h"
 #include "ui/asks/AskViewHost.h"
@@ -21,13 +16,11 @@
 #include "ui/stage/StageLayers.h"
 #include "ui/terminal/TerminalHost.h"
 #include "ui/terminal/TerminalPanelView.h"
+#include "ui/terminal/TerminalPeerFixture.h"
 #include "ui/terminal/TerminalSurface.h"
 
 #include <gtest/gtest.h>
 
-#include <QtCore/QDir>
-#include <QtCore/QFile>
-#include <QtCore/QTemporaryDir>
 #include <QtCore/QThread>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -37,82 +30,21 @@ namespace ask_terminal_peer_tests {
 
 using namespace wexly;
 using namespace wexly::project_test;
+using namespace wexly::terminal_peer;
 
 namespace {
 
-const QString askingStandIn = build::testData("/ui/asks/peers/asking_standin.mjs");
-const QString mcpPeers = build::testData("/../third_party/mcp-peers/node_modules");
-
-QString shownText(const TerminalSurface& surface)
-{
-    QStringList lines;
-    const TerminalScreen& screen = surface.screen();
-    for (int i = -screen.scrollbackCount(); i < screen.rows(); ++i)
-        lines << screen.text(i);
-    return lines.join(QLatin1Char('\n'));
-}
-
-struct VariableScope {
-    QByteArray name;
-    std::optional<QByteArray> old;
-    VariableScope(const char* n, const QByteArray& value) : name(n)
-    {
-        if (qEnvironmentVariableIsSet(n))
-            old = qgetenv(n);
-        qputenv(n, value);
-    }
-    ~VariableScope()
-    {
-        if (old)
-            qputenv(name.constData(), *old);
-        else
-            qunsetenv(name.constData());
-    }
-};
-
-bool writeExecutable(const QString& path, const QByteArray& text, QFile::Permissions permissions)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.setPermissions(permissions);
-}
-
-class AskTerminalPeerTest : public ProjectFixture {
+class AskTerminalPeerTest : public TerminalPeerFixture {
 protected:
-    void SetUp() override
-    {
-        ProjectFixture::SetUp();
-        ASSERT_TRUE(home.isValid());
-        AppSupport::setOverride(home.path() + QStringLiteral("/data/Tessary"));
-        previousStore = Keychain::setStore(&secrets);
-        MCPExternalAccess::forgetKnownTokens();
-        // The stand-in is the first agent tool on the login shell's PATH.
-        ASSERT_TRUE(QDir().mkpath(home.path() + QStringLiteral("/bin")));
-        const QFile::Permissions owner = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
-        ASSERT_TRUE(writeExecutable(home.path() + QStringLiteral("/bin/claude"),
-                                    "#!/bin/sh\nWEXLY_MCP_PEERS='" + mcpPeers.toUtf8() + "' exec node '" +
-                                        askingStandIn.toUtf8() + "' \"$@\"\n",
-                                    owner));
-        ASSERT_TRUE(writeExecutable(home.path() + QStringLiteral("/.profile"), "PATH=\"$HOME/bin:$PATH\"\nexport PATH\n",
-                                    QFile::ReadOwner | QFile::WriteOwner));
-    }
-    void TearDown() override
-    {
-        AppSupport::setOverride(std::nullopt);
-        Keychain::setStore(previousStore);
-        MCPExternalAccess::forgetKnownTokens();
-        ProjectFixture::TearDown();
-    }
-    QTemporaryDir home;
-    MemorySecretStore secrets;
-    SecretStore* previousStore = nullptr;
+    AskTerminalPeerTest() : TerminalPeerFixture(build::testData("/ui/asks/peers/asking_standin.mjs")) {}
 };
 
 } // namespace
 
 TEST_F(AskTerminalPeerTest, AnAnswerByKeysIsTypedIntoTheAskingAgentsTabWithoutReturnAndTakingItBackErasesIt)
 {
-    const VariableScope homeScope("HOME", home.path().toUtf8());
-    const VariableScope shell("SHELL", QByteArray("/bin/bash"));
+    const EnvScope homeScope("HOME", home.path().toUtf8());
+    const EnvScope shell("SHELL", QByteArray("/bin/bash"));
     ProjectModel& model = loaded();
     TerminalsModel& terminals = model.terminals();
     bool prepared = false;
@@ -126,9 +58,9 @@ TEST_F(AskTerminalPeerTest, AnAnswerByKeysIsTypedIntoTheAskingAgentsTabWithoutRe
     ASSERT_TRUE(waitFor([&] { return panel.host(tab.id) && panel.host(tab.id)->started(); }));
     TerminalSurface& surface = *panel.host(tab.id)->surface();
     surface.send(QStringLiteral("claude\r"));
-    ASSERT_TRUE(waitFor([&] { return shownText(surface).contains(QStringLiteral("stand-in asked:")); }, 30000))
-        << shownText(surface).toStdString();
-    ASSERT_FALSE(shownText(surface).contains(QStringLiteral("stand-in error"))) << shownText(surface).toStdString();
+    ASSERT_TRUE(waitFor([&] { return screenText(surface).contains(QStringLiteral("stand-in asked:")); }, 30000))
+        << screenText(surface).toStdString();
+    ASSERT_FALSE(screenText(surface).contains(QStringLiteral("stand-in error"))) << screenText(surface).toStdString();
 
     BoardModel& board = *model.boards().boardModel();
     const auto asked = [&]() -> const BoardNode* {
@@ -165,18 +97,18 @@ TEST_F(AskTerminalPeerTest, AnAnswerByKeysIsTypedIntoTheAskingAgentsTabWithoutRe
     EXPECT_EQ(asked()->props.value(QStringLiteral("answer"))->string(), QStringLiteral("赤"));
     // What the agent's prompt holds: the answer in the board's words, where it was asked after it.
     const QString typed = QStringLiteral("stand-in line: 問い「どちらの色」への答え：赤（");
-    ASSERT_TRUE(waitFor([&] { return shownText(surface).contains(typed); }, 10000)) << shownText(surface).toStdString();
+    ASSERT_TRUE(waitFor([&] { return screenText(surface).contains(typed); }, 10000)) << screenText(surface).toStdString();
     // It waits on the agent's line: no Return went with it.
     QThread::msleep(300);
     QCoreApplication::processEvents();
-    EXPECT_FALSE(shownText(surface).contains(QStringLiteral("stand-in got:"))) << shownText(surface).toStdString();
+    EXPECT_FALSE(screenText(surface).contains(QStringLiteral("stand-in got:"))) << screenText(surface).toStdString();
 
     // Taken back before it was sent, it is gone from the line, and the question waits again.
     AskViewHost::of(board).press(id).retract();
-    ASSERT_TRUE(waitFor([&] { return shownText(surface).contains(QStringLiteral("stand-in line: |")); }, 10000))
-        << shownText(surface).toStdString();
+    ASSERT_TRUE(waitFor([&] { return screenText(surface).contains(QStringLiteral("stand-in line: |")); }, 10000))
+        << screenText(surface).toStdString();
     EXPECT_TRUE(asked() && Asks::status(asked()->props) == Asks::Status::waiting);
-    EXPECT_FALSE(shownText(surface).contains(QStringLiteral("stand-in got:")));
+    EXPECT_FALSE(screenText(surface).contains(QStringLiteral("stand-in got:")));
 }
 
 } // namespace ask_terminal_peer_tests
