@@ -15,30 +15,38 @@ namespace wexly::AskPins {
 
 QList<Group> visible(BoardModel& board) { return groups(candidates(board)); }
 
-QList<Candidate> candidates(BoardModel& board)
+QList<Placed> placed(BoardModel& board)
 {
-    const CanvasViewport viewport = board.viewport();
-    const Rect area = board.visibleScreenRect();
-    const double minX = area.minX() - margin, maxX = area.maxX() + margin;
-    const double minY = area.minY() - margin, maxY = area.maxY() + margin;
-    QList<Candidate> candidates;
+    QList<Placed> out;
     // Held const: iterating the returned list itself would copy every node out of the cache.
     const QList<BoardNode> waiting = board.waitingAsks();
+    out.reserve(waiting.size());
     for (const BoardNode& node : waiting) {
         if (Asks::isComment(node.props))
             continue;
-        const NodeState* state = board.state(node.id);
-        if (!state)
-            continue;
-        const Rect frame = state->displayFrame();
+        if (const NodeState* state = board.state(node.id))
+            out.append({node.id, state->displayFrame()});
+    }
+    return out;
+}
+
+QList<Candidate> candidates(const QList<Placed>& placed, const CanvasViewport& viewport, const Rect& area)
+{
+    const double minX = area.minX() - margin, maxX = area.maxX() + margin;
+    const double minY = area.minY() - margin, maxY = area.maxY() + margin;
+    QList<Candidate> out;
+    for (const Placed& ask : placed) {
+        const Rect& frame = ask.frame;
         if (!(viewport.scale * frame.size.width < readableWidth))
             continue;
         const Point at{viewport.offset.width + viewport.scale * frame.minX(), viewport.offset.height + viewport.scale * frame.minY()};
         if (at.x >= minX && at.x < maxX && at.y >= minY && at.y < maxY)
-            candidates.append({node.id, at});
+            out.append({ask.id, at});
     }
-    return candidates;
+    return out;
 }
+
+QList<Candidate> candidates(BoardModel& board) { return candidates(placed(board), board.viewport(), board.visibleScreenRect()); }
 
 std::optional<QList<Group>> moved(const QList<Candidate>& was, const QList<Group>& groups, const QList<Candidate>& now)
 {

@@ -5,6 +5,7 @@
 // which asks share it.
 
 #include "domain/core/Geometry.h"
+#include "models/board/CanvasViewport.h"
 
 #include <QtCore/QList>
 #include <QtCore/QUuid>
@@ -35,8 +36,16 @@ constexpr double shareDistance = 28;
 // How far outside the visible area a pin may still stand.
 constexpr double margin = 12;
 
-// The waiting asks too small to read whose corner lies within the margin of the visible area,
-// oldest first, with their corners on screen.
+// A waiting ask that may get a pin: its frame on the board as drawn now (dragged or resized).
+struct Placed {
+    QUuid id;
+    Rect frame;
+};
+// The waiting asks not shown as comments, oldest first.
+QList<Placed> placed(BoardModel& board);
+// Those too small to read whose corner lies within the margin of the visible area, oldest
+// first, with their corners on screen.
+QList<Candidate> candidates(const QList<Placed>& placed, const CanvasViewport& viewport, const Rect& area);
 QList<Candidate> candidates(BoardModel& board);
 QList<Group> visible(BoardModel& board);
 // Each candidate joins the first group whose anchor is nearer than the share distance;

@@ -221,6 +221,8 @@ AskPinsLayer::AskPinsLayer(const CanvasContext& context) : CanvasLayer(context)
                         &BoardModel::canvasSizeChanged, &BoardModel::contentInsetsChanged, &BoardModel::selectionChanged,
                         &BoardModel::openAskIDChanged})
         QObject::connect(&board, signal, this, [this] { syncLater(); });
+    for (auto signal : {&BoardModel::boardChanged, &BoardModel::statesChanged})
+        QObject::connect(&board, signal, this, [this] { m_placedStale = true; });
     // A hovered ask shows its close button: its name comes with it, once the node's state
     // has its hover too.
     if (CanvasInteraction* interaction = board.interaction())
@@ -333,8 +335,23 @@ void AskPinsLayer::sync()
         spot.rect = centredRect({32, 32}, centre);
         spots.append(spot);
     }
-    // A pan keeps the grouping: only the pins move.
-    QList<AskPins::Candidate> candidates = AskPins::candidates(board);
+    // The asks' frames are read again only when the board or a state moved them; a pan keeps
+    // the grouping too: only the pins move.
+    if (m_placedStale) {
+        m_placed = AskPins::placed(board);
+        m_placedStale = false;
+        m_placedWatch = std::make_unique<QObject>();
+        for (const AskPins::Placed& ask : std::as_const(m_placed)) {
+            if (NodeState* state = board.state(ask.id)) {
+                for (auto signal : {&NodeState::dragOffsetChanged, &NodeState::previewFrameChanged})
+                    QObject::connect(state, signal, m_placedWatch.get(), [this] {
+                        m_placedStale = true;
+                        syncLater();
+                    });
+            }
+        }
+    }
+    QList<AskPins::Candidate> candidates = AskPins::candidates(m_placed, viewport, area);
     if (std::optional<QList<AskPins::Group>> kept = AskPins::moved(m_candidates, m_groups, candidates))
         m_groups = std::move(*kept);
     else

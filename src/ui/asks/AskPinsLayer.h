@@ -18,6 +18,7 @@
 #include <QtGui/QImage>
 #include <QtWidgets/QAbstractButton>
 
+#include <memory>
 #include <optional>
 
 class QMouseEvent;
@@ -127,6 +128,10 @@ private:
     void press(const AskPinSpot& spot);
 
     QList<AskPinSpot> m_spots;
+    // The waiting asks' frames, read again after the board or one of their states changed.
+    QList<AskPins::Placed> m_placed;
+    bool m_placedStale = true;
+    std::unique_ptr<QObject> m_placedWatch;
     // The last grouping and what it was made from.
     QList<AskPins::Candidate> m_candidates;
     QList<AskPins::Group> m_groups;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Which waiting asks get a pin when zoomed out, which share one, and what the pins show and do.
 #include "domain/core/Uuid.h"
+#include "models/board/NodeState.h"
 #include "ui/asks/AskPins.h"
 #include "ui/asks/AskPinsLayer.h"
 
@@ -272,6 +273,40 @@ TEST_F(AskPinsLayerTest, OnlySmallWaitingAsksInsideTheAreaGetPinsAtEachZoom)
     const CanvasViewport before = shown().viewport();
     QTest::mouseClick(view.get(), Qt::LeftButton, {}, layer().groupSpots().first().rect.center());
     ASSERT_TRUE(waitFor([&] { return !(shown().viewport() == before); }, 2000));
+}
+
+TEST_F(AskPinsLayerTest, APinFollowsItsAskWhileItIsDraggedOrResizedAndAfterAPan)
+{
+    setNodes({ask(1, NodeKind::question, {0, 0, 340, 120}, 10)});
+    shown().setViewport(CanvasViewport({0, 0}, 0.2));
+    turn();
+    const auto pinCentre = [&] {
+        const QList<AskPinSpot> spots = layer().groupSpots();
+        return spots.size() == 1 ? std::optional<QPointF>(QRectF(spots.first().rect).center()) : std::nullopt;
+    };
+    ASSERT_TRUE(pinCentre());
+    const QPointF start = *pinCentre();
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        QPointF moved; // on screen, from the start
+    };
+    NodeState* state = shown().state(id(1));
+    ASSERT_TRUE(state);
+    const QList<Step> steps = {
+        {"dragged 500 board points right", [&] { state->setDragOffset(Size{500, 0}); }, {100, 0}},
+        {"dropped back", [&] { state->setDragOffset(Size{0, 0}); }, {0, 0}},
+        {"resized from its corner", [&] { state->setPreviewFrame(Rect{100, 150, 300, 120}); }, {20, 30}},
+        {"resize ended", [&] { state->setPreviewFrame(std::nullopt); }, {0, 0}},
+        {"panned", [&] { shown().setViewport(CanvasViewport({30, 40}, 0.2)); }, {30, 40}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        turn();
+        ASSERT_TRUE(pinCentre());
+        EXPECT_LE((*pinCentre() - (start + step.moved)).manhattanLength(), 1.0);
+    }
 }
 
 TEST_F(AskPinsLayerTest, OnlyThePinUnderThePointerIsAWidgetWithItsHoverNameAndItsPress)
