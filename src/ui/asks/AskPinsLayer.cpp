@@ -89,7 +89,7 @@ QSize AskGroupPin::size(qsizetype count)
     static QHash<qsizetype, QSize> sizes;
     if (const auto known = sizes.constFind(count); known != sizes.cend())
         return *known;
-    static const QFontMetricsF metrics(Theme::font(9.5, QFont::Bold));
+    const QFontMetricsF metrics(Theme::font(9.5, QFont::Bold));
     const double width = 6 + 9 + 3 + metrics.horizontalAdvance(QString::number(count)) + 6;
     const QSize size(int(std::ceil(std::max(18.0, width))) + 2, 18 + 3);
     if (sizes.size() < 1024)
