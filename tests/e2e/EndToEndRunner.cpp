@@ -1010,6 +1010,16 @@ const QStringList messagesArguments{"--project", "{project}", "--messages-endpoi
                                     "openPanels,where:composer.input,where:composer.stop,watchSessions"};
 
 // The agent's calls for a request that places two notes, then says so.
+// The scripted agent's turns, written where --agent-script {work}/agent.json reads them.
+std::function<void(const Work&)> agentTurns(QByteArray turns)
+{
+    return [turns = std::move(turns)](const Work& w) {
+        QFile file(w.root + QStringLiteral("/agent.json"));
+        if (file.open(QIODevice::WriteOnly))
+            file.write(turns);
+    };
+}
+
 void writeAgentScript(const Work& w)
 {
     QFile file(w.root + QStringLiteral("/agent.json"));
@@ -6145,6 +6155,100 @@ const QList<Case>& cases()
              return unless(becomes([&] { return shownBy(w, QStringLiteral("navigator.board.ボード 2")) == u"selected"; }),
                            "the empty area's new board is not listed open: " +
                                shownBy(w, QStringLiteral("navigator.board.ボード 2")).value_or("not listed"));
+         }},
+        {"comment-thread-resolved-and-reopened-from-its-card",
+         boardWithFarThread({{1, {300, 300, 180, 96}, {{"text", "一"}}}}, {560, 320}, QStringLiteral("見直して")),
+         chromeArguments({QStringLiteral("commentPin"), QStringLiteral("commentResolve"), QStringLiteral("commentsTrayButton"),
+                          QStringLiteral("commentsTrayShowResolved")}),
+         canvasShown, 300,
+         [](const Work& w) {
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             const auto thread = [&] { return boardOnDisk(w).value("comments").toArray().at(0).toObject(); };
+             const std::optional<QRect> pin = waitForPlace(w, QStringLiteral("commentPin"));
+             if (!pin || !clickAt(pin->center()))
+                 return QStringLiteral("the thread shows no pin to open");
+             const std::optional<QRect> resolve = waitForPlace(w, QStringLiteral("commentResolve"));
+             if (!resolve)
+                 return QStringLiteral("the pin opened no card with a resolve button");
+             QThread::msleep(300);
+             clickAt(resolve->center());
+             if (!becomes([&] { return thread().contains("resolved"); }))
+                 return QStringLiteral("the card's resolve button did not resolve the thread on disk");
+             // Resolved, it hides with its card; the tray shows resolved threads again.
+             QThread::msleep(300);
+             if (const QString failed = clickPlace(w, QStringLiteral("commentsTrayButton")); !failed.isEmpty())
+                 return failed;
+             if (const QString failed = clickPlace(w, QStringLiteral("commentsTrayShowResolved")); !failed.isEmpty())
+                 return failed;
+             if (const QString failed = pressKeys(w, {QStringLiteral("Escape")}); !failed.isEmpty())
+                 return failed;
+             // Its pin back, its card's button reopens it.
+             const std::optional<QRect> shownAgain = waitForPlace(w, QStringLiteral("commentPin"));
+             QThread::msleep(300);
+             if (!shownAgain || !clickAt(shownAgain->center()))
+                 return QStringLiteral("showing resolved threads brought back no pin");
+             const std::optional<QRect> reopen = waitForPlace(w, QStringLiteral("commentResolve"));
+             if (!reopen)
+                 return QStringLiteral("the resolved thread's card offers no button to reopen it");
+             QThread::msleep(300);
+             clickAt(reopen->center());
+             if (!becomes([&] { return !thread().contains("resolved"); }))
+                 return "the card's button did not reopen the thread on disk: " +
+                        QString::fromUtf8(QJsonDocument(thread()).toJson(QJsonDocument::Compact));
+             if (thread().value("messages").toArray().size() != 1)
+                 return QStringLiteral("resolving and reopening changed the thread's messages");
+             // Opened again, the thread is still open and its pin shows.
+             const qsizetype from = logLineCount(w);
+             if (const QString failed = w.app->restart(); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return !lastLineFrom(w, from, QStringLiteral("[where] commentPin ")).isEmpty(); }))
+                 return QStringLiteral("after a restart the reopened thread shows no pin");
+             return unless(!thread().contains("resolved") && thread().value("messages").toArray().size() == 1,
+                           "after a restart the thread reads " +
+                               QString::fromUtf8(QJsonDocument(thread()).toJson(QJsonDocument::Compact)));
+         }},
+        {"agents-question-answered-by-keys-in-its-pins-popover-reaches-the-agents-session",
+         agentTurns(R"([
+  [{"text": "聞きます。"},
+   {"tool": "create_nodes", "id": "t1",
+    "input": {"items": [{"kind": "question", "x": 400, "y": 40, "props": {"text": "どちらの色", "options": "赤|青"}}]}}],
+  [{"text": "置きました。"}],
+  [{"text": "青で進めます。"}]
+])"),
+         {"--project", "{project}", "--agent-script", "{work}/agent.json", "--script",
+          "openPanels,where:canvas,watchViewport,where:composer.input,where:askCommentPin,where:askView,watchSessions"},
+         [](const Work& w) { return unless(emptyBoardOnDisk(w) && whereIs(w, "composer.input"), "no composer on screen"); },
+         300,
+         [](const Work& w) {
+             if (const QString failed = sendRequest(w, QStringLiteral("ask me")); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return boardFileHolds(w, {QStringLiteral("どちらの色")}); }))
+                 return QStringLiteral("the scripted reply put no question into the board file");
+             if (!becomes([&] { return lastLogLine(w, QStringLiteral("[sessions] ")).contains(QStringLiteral("置きました。")); }))
+                 return "the agent's turn did not end: " + lastLogLine(w, QStringLiteral("[sessions] "));
+             // The agent's question stands as a pin; a click opens its popover with the keyboard in it.
+             const std::optional<QRect> pin = waitForPlace(w, QStringLiteral("askCommentPin"));
+             if (!pin || !focusProject(w))
+                 return QStringLiteral("the agent's question shows no pin");
+             QThread::msleep(600);
+             if (!clickAt(pin->center()))
+                 return QStringLiteral("could not click the pin");
+             if (!waitForPlace(w, QStringLiteral("askView")))
+                 return QStringLiteral("the pin opened no popover");
+             QThread::msleep(300);
+             // Down twice to the second option, Return answers with it.
+             if (const QString failed = pressKeys(w, {QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")});
+                 !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return boardFileHolds(w, {QStringLiteral("\"answer\": \"青\"")}); }))
+                 return "Down, Down and Return in the popover recorded no answer 青: " + boardText(w);
+             // The asking session got it as the person's message, and its agent answered.
+             const bool delivered = becomes([&] {
+                 const QString line = lastLogLine(w, QStringLiteral("[sessions] "));
+                 return line.contains(QStringLiteral("問い「どちらの色」への答え：青")) && line.contains(QStringLiteral("青で進めます。"));
+             });
+             return unless(delivered, "the agent's session did not get the answer: " + lastLogLine(w, QStringLiteral("[sessions] ")));
          }},
     };
     return table;

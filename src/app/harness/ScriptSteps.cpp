@@ -27,6 +27,8 @@
 #include "models/project/WindowLayout.h"
 #include "models/terminals/TerminalsModel.h"
 #include "services/tools/BoardTools.h"
+#include "ui/asks/AskPinsLayer.h"
+#include "ui/canvas/BoardCanvasView.h"
 #include "ui/design/HoverName.h"
 #include "ui/sessions/ReplyText.h"
 #include "ui/sessions/SessionTabs.h"
@@ -379,6 +381,20 @@ std::optional<Place> placeOf(const QString& name)
                 if (!list->isVisible())
                     continue;
                 if (const auto place = list->placeOnScreen(name))
+                    return Place{place->first, place->second};
+            }
+        }
+    }
+    // And the canvas's ask pins, but for the one under the pointer.
+    if (name == QStringLiteral("askGroupPin") || name == QStringLiteral("askCommentPin")) {
+        for (QWidget* top : tops) {
+            if (!top->isVisible())
+                continue;
+            for (const BoardCanvasView* canvas : top->findChildren<BoardCanvasView*>()) {
+                const auto* pins = dynamic_cast<const AskPinsLayer*>(canvas->layer(BoardCanvasView::Slot::askPins));
+                if (!canvas->isVisible() || !pins)
+                    continue;
+                if (const auto place = pins->placeOnScreen(name))
                     return Place{place->first, place->second};
             }
         }

@@ -13,27 +13,65 @@
 
 namespace wexly::AskPins {
 
-QList<Group> visible(BoardModel& board)
+QList<Group> visible(BoardModel& board) { return groups(candidates(board)); }
+
+QList<Placed> placed(BoardModel& board)
 {
-    const CanvasViewport viewport = board.viewport();
-    const Rect area = board.visibleScreenRect();
-    const double minX = area.minX() - margin, maxX = area.maxX() + margin;
-    const double minY = area.minY() - margin, maxY = area.maxY() + margin;
-    QList<Candidate> candidates;
-    for (const BoardNode& node : board.waitingAsks()) {
+    QList<Placed> out;
+    // Held const: iterating the returned list itself would copy every node out of the cache.
+    const QList<BoardNode> waiting = board.waitingAsks();
+    out.reserve(waiting.size());
+    for (const BoardNode& node : waiting) {
         if (Asks::isComment(node.props))
             continue;
-        const NodeState* state = board.state(node.id);
-        if (!state)
-            continue;
-        const Rect frame = state->displayFrame();
+        if (const NodeState* state = board.state(node.id))
+            out.append({node.id, state->displayFrame()});
+    }
+    return out;
+}
+
+QList<Candidate> candidates(const QList<Placed>& placed, const CanvasViewport& viewport, const Rect& area)
+{
+    const double minX = area.minX() - margin, maxX = area.maxX() + margin;
+    const double minY = area.minY() - margin, maxY = area.maxY() + margin;
+    QList<Candidate> out;
+    for (const Placed& ask : placed) {
+        const Rect& frame = ask.frame;
         if (!(viewport.scale * frame.size.width < readableWidth))
             continue;
         const Point at{viewport.offset.width + viewport.scale * frame.minX(), viewport.offset.height + viewport.scale * frame.minY()};
         if (at.x >= minX && at.x < maxX && at.y >= minY && at.y < maxY)
-            candidates.append({node.id, at});
+            out.append({ask.id, at});
     }
-    return groups(candidates);
+    return out;
+}
+
+QList<Candidate> candidates(BoardModel& board) { return candidates(placed(board), board.viewport(), board.visibleScreenRect()); }
+
+std::optional<QList<Group>> moved(const QList<Candidate>& was, const QList<Group>& groups, const QList<Candidate>& now)
+{
+    if (was.size() != now.size())
+        return std::nullopt;
+    if (now.isEmpty())
+        return groups;
+    const double dx = now.constFirst().point.x - was.constFirst().point.x;
+    const double dy = now.constFirst().point.y - was.constFirst().point.y;
+    if (!std::isfinite(dx) || !std::isfinite(dy))
+        return std::nullopt;
+    // Each corner is offset plus scale times the board point, so a pan's rounding differs a
+    // little from corner to corner; far below anything a screen shows.
+    constexpr double tolerance = 1e-6;
+    for (qsizetype i = 0; i < now.size(); ++i) {
+        const Candidate& a = was.at(i);
+        const Candidate& b = now.at(i);
+        if (a.id != b.id || !(std::abs(b.point.x - a.point.x - dx) <= tolerance)
+            || !(std::abs(b.point.y - a.point.y - dy) <= tolerance))
+            return std::nullopt;
+    }
+    QList<Group> out = groups;
+    for (Group& group : out)
+        group.point = Point{group.point.x + dx, group.point.y + dy};
+    return out;
 }
 
 QList<Group> groups(const QList<Candidate>& candidates)
@@ -43,6 +81,7 @@ QList<Group> groups(const QList<Candidate>& candidates)
     // over the screen do not make every candidate scan every group.
     QList<Group> out;
     QHash<QPair<qint64, qint64>, QList<qsizetype>> cells;
+    cells.reserve(candidates.size());
     const auto cell = [](double v) {
         const double c = std::floor(v / shareDistance);
         return std::isfinite(c) ? qint64(std::clamp(c, -1e15, 1e15)) : qint64(0);
@@ -59,7 +98,8 @@ QList<Group> groups(const QList<Candidate>& candidates)
                     if (joined >= 0 && at >= joined)
                         break;
                     const Point& p = out.at(at).point;
-                    if (std::hypot(p.x - candidate.point.x, p.y - candidate.point.y) < shareDistance)
+                    const double dx = p.x - candidate.point.x, dy = p.y - candidate.point.y;
+                    if (dx * dx + dy * dy < shareDistance * shareDistance)
                         joined = at;
                 }
             }

@@ -2,12 +2,15 @@
 #pragma once
 
 // Which waiting asks are too small on screen to read and get a pin, where each pin stands and
-// which asks share it. Recomputed at every drawing; nothing is kept.
+// which asks share it.
 
 #include "domain/core/Geometry.h"
+#include "models/board/CanvasViewport.h"
 
 #include <QtCore/QList>
 #include <QtCore/QUuid>
+
+#include <optional>
 
 namespace wexly {
 
@@ -33,10 +36,25 @@ constexpr double shareDistance = 28;
 // How far outside the visible area a pin may still stand.
 constexpr double margin = 12;
 
+// A waiting ask that may get a pin: its frame on the board as drawn now (dragged or resized).
+struct Placed {
+    QUuid id;
+    Rect frame;
+};
+// The waiting asks not shown as comments, oldest first.
+QList<Placed> placed(BoardModel& board);
+// Those too small to read whose corner lies within the margin of the visible area, oldest
+// first, with their corners on screen.
+QList<Candidate> candidates(const QList<Placed>& placed, const CanvasViewport& viewport, const Rect& area);
+QList<Candidate> candidates(BoardModel& board);
 QList<Group> visible(BoardModel& board);
 // Each candidate joins the first group whose anchor is nearer than the share distance;
 // groups never chain through their members.
 QList<Group> groups(const QList<Candidate>& candidates);
+// A pan moves every candidate by one offset and leaves the grouping as it was, which depends
+// on distances alone: `groups` of `was` moved by that offset, when `now` is `was` so moved;
+// nothing otherwise.
+std::optional<QList<Group>> moved(const QList<Candidate>& was, const QList<Group>& groups, const QList<Candidate>& now);
 
 } // namespace AskPins
 

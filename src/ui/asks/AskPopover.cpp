@@ -15,6 +15,7 @@
 #include "ui/platform/SymbolIcon.h"
 
 #include <QtGui/QContextMenuEvent>
+#include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QAbstractButton>
@@ -59,6 +60,8 @@ AskViewWidget::AskViewWidget(BoardModel& board, const QUuid& id, bool inPopover,
 {
     setMouseTracking(true);
     setObjectName(QStringLiteral("askView"));
+    // The popover's question takes the keyboard for its options.
+    setFocusPolicy(inPopover ? Qt::StrongFocus : Qt::NoFocus);
     m_hover = HoverName::install(this, QString(), HoverName::Edge::top);
     connect(&AskViewHost::of(board), &AskViewHost::viewChanged, this, [this](const QUuid& changed) {
         if (changed == m_id)
@@ -192,6 +195,36 @@ void AskViewWidget::mouseMoveEvent(QMouseEvent* event)
     QWidget::mouseMoveEvent(event);
 }
 
+void AskViewWidget::keyPressEvent(QKeyEvent* event)
+{
+    const QPointer<AskViewWidget> self(this);
+    const bool bare = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (bare && AskViewHost::of(m_board).key(m_id, event->key(), m_inPopover, [self] {
+            if (self)
+                self->placeField();
+        })) {
+        event->accept();
+        if (self)
+            refresh();
+        return;
+    }
+    // Escape and the rest go on to the popover.
+    event->ignore();
+}
+
+void AskViewWidget::focusOutEvent(QFocusEvent* event)
+{
+    // The keyboard's place among the options goes with the keyboard, unless into its own field.
+    if (!m_field || !m_field->hasFocus()) {
+        AskViewState& state = AskViewHost::of(m_board).editState(m_id);
+        if (state.keyOption) {
+            state.keyOption.reset();
+            update();
+        }
+    }
+    QWidget::focusOutEvent(event);
+}
+
 void AskViewWidget::contextMenuEvent(QContextMenuEvent* event)
 {
     const QPointer<BoardModel> board(&m_board);
@@ -279,6 +312,19 @@ QList<std::pair<QString, bool>> AskPopover::menuEntries() const
     if (node && Asks::status(node->props) == Asks::Status::waiting)
         out.append({UIText::l(QStringLiteral("問いを削除")), !pinned});
     return out;
+}
+
+void AskPopover::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() != Qt::Key_Escape) {
+        QFrame::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    if (QWidget* canvas = parentWidget())
+        canvas->setFocus(Qt::OtherFocusReason);
+    if (m_board.openAskID() == m_id)
+        m_board.setOpenAskID(std::nullopt);
 }
 
 void AskPopover::refresh()

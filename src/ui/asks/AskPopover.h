@@ -36,6 +36,8 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     AskPress press();
@@ -66,6 +68,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // Escape closes it and gives the keyboard back to the canvas.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     BoardModel& m_board;

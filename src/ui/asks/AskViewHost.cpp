@@ -17,6 +17,7 @@
 #include <QtCore/QMetaMethod>
 #include <QtGui/QKeyEvent>
 
+#include <algorithm>
 #include <cmath>
 
 namespace wexly {
@@ -161,9 +162,8 @@ AskPress AskViewHost::press(const QUuid& id)
                     }};
 }
 
-bool AskViewHost::press(QWidget* canvas, Point board)
+std::optional<AskViewHost::PartAt> AskViewHost::partAt(Point board)
 {
-    m_canvas = canvas;
     // The topmost ask under the point whose view has a control there.
     const QList<QUuid>& ordered = m_board.orderedIDs();
     for (qsizetype i = ordered.size() - 1; i >= 0; --i) {
@@ -175,18 +175,97 @@ bool AskViewHost::press(QWidget* canvas, Point board)
         if (!frame.contains(board))
             continue;
         if ((kind != NodeKind::question && kind != NodeKind::action) || Asks::isComment(s->node().props))
-            return false;
+            return std::nullopt;
         const QUuid id = s->id();
         const AskViewLayout shown = layout(id);
         const AskPart* part = shown.at(Point{board.x - frame.minX(), board.y - frame.minY()});
         if (!part)
+            return std::nullopt;
+        AskPart copy = *part;
+        copy.rect = Rect{copy.rect.minX() + frame.minX(), copy.rect.minY() + frame.minY(), copy.rect.width(), copy.rect.height()};
+        return PartAt{id, copy};
+    }
+    return std::nullopt;
+}
+
+bool AskViewHost::key(const QUuid& id, int key, bool inPopover, const std::function<void()>& openField)
+{
+    const BoardNode* node = m_board.board().node(id);
+    if (!node || node->kind != NodeKind::question || Asks::status(node->props) != Asks::Status::waiting)
+        return false;
+    const AskViewLayout shown = layout(id, inPopover);
+    const QList<const AskPart*> options = shown.all(AskPart::Role::option);
+    AskViewState& view = editState(id);
+    // The option the keyboard is on, -1 for none.
+    const qsizetype at = view.keyOption && *view.keyOption >= 0 && *view.keyOption < options.size() ? *view.keyOption : -1;
+    AskPress pressing = press(id);
+    if (openField)
+        pressing.focusField = openField;
+    const auto run = [&](const AskPart& part) {
+        const AskPart copy = part;
+        pressing.run(copy);
+        // An answered question has no options left to be on.
+        const BoardNode* after = m_board.board().node(id);
+        if (!after || Asks::status(after->props) != Asks::Status::waiting)
+            editState(id).keyOption.reset();
+        stateChanged(id);
+    };
+    switch (key) {
+    case Qt::Key_Up:
+    case Qt::Key_Down: {
+        if (options.isEmpty())
             return false;
-        const AskPart copy = *part;
-        press(id).run(copy);
+        const qsizetype last = options.size() - 1;
+        view.keyOption = at < 0 ? (key == Qt::Key_Down ? 0 : last) : std::clamp<qsizetype>(at + (key == Qt::Key_Down ? 1 : -1), 0, last);
         stateChanged(id);
         return true;
     }
-    return false;
+    case Qt::Key_Space:
+        if (at < 0)
+            return false;
+        run(*options.at(at));
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (const AskPart* send = shown.find(AskPart::Role::sendPicked)) {
+            if (!send->enabled)
+                return false;
+            run(*send);
+            return true;
+        }
+        if (at < 0)
+            return false;
+        run(*options.at(at));
+        return true;
+    case Qt::Key_Tab: {
+        const AskPart* write = shown.find(AskPart::Role::writeIdle);
+        if (!write)
+            write = shown.find(AskPart::Role::otherAnswer);
+        if (!write)
+            return false;
+        run(*write);
+        return true;
+    }
+    case Qt::Key_Escape:
+        if (view.keyOption) {
+            view.keyOption.reset();
+            stateChanged(id);
+        }
+        return false;
+    default:
+        return false;
+    }
+}
+
+bool AskViewHost::press(QWidget* canvas, Point board)
+{
+    m_canvas = canvas;
+    const std::optional<PartAt> hit = partAt(board);
+    if (!hit)
+        return false;
+    press(hit->id).run(hit->part);
+    stateChanged(hit->id);
+    return true;
 }
 
 void AskViewHost::showNotice(const QUuid& id, const QString& text)

@@ -53,8 +53,20 @@ public:
     // The press of a view's control, with this host's notices and fields.
     AskPress press(const QUuid& id);
 
+    // The control of an ask view on the canvas at a board point, its rectangle in board points.
+    struct PartAt {
+        QUuid id;
+        AskPart part;
+    };
+    std::optional<PartAt> partAt(Point board);
     // A press on the canvas at a board point: whether an ask's control took it.
     bool press(QWidget* canvas, Point board);
+    // A key for a waiting question's view: Up and Down move between its options, Space presses
+    // the option the keyboard is on (ticks it, or answers with it), Return sends the ticked
+    // options or answers with that option, Tab opens the free-text field, Escape leaves the
+    // options. Whether the view took the key; Escape is never taken, so that its owner leaves too.
+    // `openField` opens the field where the view is shown: the canvas unless given.
+    bool key(const QUuid& id, int key, bool inPopover = false, const std::function<void()>& openField = {});
     // Shows a notice for five seconds; a newer one keeps its own five.
     void showNotice(const QUuid& id, const QString& text);
 

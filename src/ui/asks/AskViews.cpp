@@ -344,6 +344,9 @@ AskViewLayout AskQuestionView::layout(const BoardNode& node, const AskViewFlags&
             part.rect = Rect(at, y, wide ? column : labelWidth + symbolRoom + 20, h);
             part.fill = part.picked ? Theme::ai().withOpacity(0.18) : AskLook::optionSurface();
             part.outline = part.picked ? Theme::ai().withOpacity(0.6) : AskLook::optionLine();
+            part.keyed = state.keyOption && *state.keyOption == out.all(Role::option).size();
+            if (part.keyed)
+                part.outline = Theme::ai();
             if (multi)
                 part.hoverName = UIText::l(part.picked ? QStringLiteral("外す") : QStringLiteral("選ぶ"));
             else
@@ -531,7 +534,7 @@ void paintAskLayout(QPainter& painter, const AskViewLayout& layout, bool dark)
         const double radius = std::min(part.radius, r.height() / 2);
         if (part.fill || part.outline) {
             painter.setBrush(part.fill ? QBrush(part.fill->resolved(dark)) : QBrush(Qt::NoBrush));
-            painter.setPen(part.outline ? QPen(part.outline->resolved(dark), 1) : QPen(Qt::NoPen));
+            painter.setPen(part.outline ? QPen(part.outline->resolved(dark), part.keyed ? 2 : 1) : QPen(Qt::NoPen));
             painter.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
         }
         const QColor ink = part.color.resolved(dark);

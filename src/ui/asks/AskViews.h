@@ -51,6 +51,7 @@ struct AskPart {
     bool enabled = true;
     bool picked = false;
     bool placeholder = false; // the text is a placeholder
+    bool keyed = false;       // the option the keyboard is on
     // The look.
     double size = 12;
     QFont::Weight weight = QFont::Normal;
@@ -91,6 +92,8 @@ struct AskViewState {
     QString draft;
     QStringList picked;
     std::optional<QString> notice;
+    // The option the keyboard is on, by its place among the options shown.
+    std::optional<qsizetype> keyOption;
     friend bool operator==(const AskViewState&, const AskViewState&) = default;
 };
 

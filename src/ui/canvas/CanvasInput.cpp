@@ -334,6 +334,12 @@ void CanvasInput::addPressTaker(QObject* owner, PressTaker taker)
     m_pressTakers.append({QPointer<QObject>(owner), std::move(taker)});
 }
 
+void CanvasInput::addKeyTaker(QObject* owner, KeyTaker taker)
+{
+    m_keyTakers.removeIf([](const auto& entry) { return !entry.first; });
+    m_keyTakers.append({QPointer<QObject>(owner), std::move(taker)});
+}
+
 void CanvasInput::mouseMove(QMouseEvent& event)
 {
     const Point at = pointOf(event.position());
@@ -467,6 +473,16 @@ void CanvasInput::keyPress(QKeyEvent& event)
     const bool editing = m_target->isEditing();
 
     const auto take = [&event](bool handled) { event.setAccepted(handled); };
+
+    if (mods == Qt::NoModifier && !editing && !textHasFocus() && !model.layout().askingInline()) {
+        // A taker may add or drop takers.
+        const auto takers = m_keyTakers;
+        for (const auto& [owner, taker] : takers)
+            if (owner && taker(key)) {
+                take(true);
+                return;
+            }
+    }
 
     if (key == Qt::Key_Space) {
         if (event.isAutoRepeat() || editing || model.layout().askingInline() || textHasFocus())

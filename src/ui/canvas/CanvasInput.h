@@ -81,6 +81,11 @@ public:
     using PressTaker = std::function<bool(Point board)>;
     void addPressTaker(QObject* owner, PressTaker taker);
 
+    // A view drawn on the board that takes a bare key before the canvas does (a selected
+    // question's options); it lives as long as `owner`.
+    using KeyTaker = std::function<bool(int key)>;
+    void addKeyTaker(QObject* owner, KeyTaker taker);
+
     // ---- the view's event handlers
     void notice(QEvent& event);
     void mousePress(QMouseEvent& event, bool doubleClick);
@@ -133,6 +138,7 @@ private:
     Point m_lastPressPoint;
     int m_lastClickCount = 0;
     QList<std::pair<QPointer<QObject>, PressTaker>> m_pressTakers;
+    QList<std::pair<QPointer<QObject>, KeyTaker>> m_keyTakers;
 };
 
 } // namespace wexly

@@ -2,11 +2,14 @@
 #include "ui/comments/CommentPinShape.h"
 
 #include "ui/design/AgentIdentity.h"
+#include "ui/design/Appearance.h"
 #include "ui/design/Shadow.h"
 #include "ui/design/Theme.h"
 #include "ui/platform/SymbolIcon.h"
 
 #include <QtGui/QFontMetricsF>
+#include <QtCore/QHash>
+#include <QtGui/QImage>
 #include <QtGui/QPainter>
 
 #include <algorithm>
@@ -75,7 +78,70 @@ QRectF CommentPinShape::badgeRect() const
     return {shapeSide + 6 - w, -6, w, 15};
 }
 
+namespace {
+
+// What a still pin's look depends on.
+struct LookKey {
+    QString initial;
+    QRgb avatar;
+    bool agent;
+    bool dimmed;
+    int count;
+    int state;
+    QRgb fresh;
+    bool dark;
+    double ratio;
+    friend bool operator==(const LookKey&, const LookKey&) = default;
+    friend size_t qHash(const LookKey& k, size_t seed = 0)
+    {
+        return qHashMulti(seed, k.initial, k.avatar, k.agent, k.dimmed, k.count, k.state, k.fresh, k.dark, k.ratio);
+    }
+};
+
+// The room around the pin box that its shadow, badge and dot reach into.
+constexpr int lookMargin = 8;
+
+} // namespace
+
 void CommentPinShape::paint(QPainter& painter, QPointF origin, const QWidget* theme) const
+{
+    // Many pins of one look are on screen at once: a still pin drawn without scaling is stamped
+    // from its look drawn once; a growing or pulsing one is drawn each time.
+    const QTransform& transform = painter.deviceTransform();
+    const double ratio = transform.m11();
+    const bool stamped = !emphasized && state != CommentPlacement::PinState::awaiting && transform.type() <= QTransform::TxScale
+                         && ratio == transform.m22() && ratio >= 0.5 && ratio <= 4 && painter.opacity() == 1;
+    if (!stamped) {
+        paintFresh(painter, origin, theme);
+        return;
+    }
+    static QHash<LookKey, QImage> looks;
+    const LookKey key{CommentPlacement::avatarInitial(author),
+                      Theme::resolve(CommentAvatar::fill(author), theme).rgba(),
+                      author && author->isAgent(),
+                      dimmed,
+                      count,
+                      int(state),
+                      freshColor ? Theme::resolve(*freshColor, theme).rgba() : 0,
+                      Appearance::isDark(theme),
+                      ratio};
+    auto look = looks.constFind(key);
+    if (look == looks.cend()) {
+        if (looks.size() >= 256)
+            looks.clear();
+        const int side = int(shapeSide) + 2 * lookMargin;
+        QImage image(QSize(side, side) * ratio, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::transparent);
+        QPainter into(&image);
+        paintFresh(into, QPointF(lookMargin, lookMargin), theme);
+        into.end();
+        look = looks.insert(key, image);
+    }
+    painter.drawImage(origin - QPointF(lookMargin, lookMargin), *look);
+}
+
+void CommentPinShape::paintFresh(QPainter& painter, QPointF origin, const QWidget* theme) const
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);

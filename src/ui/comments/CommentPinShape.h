@@ -41,7 +41,10 @@ struct CommentPinShape {
     // The badge's rectangle relative to the pin box at the origin; empty without a count.
     QRectF badgeRect() const;
     // Paints the pin with its box's top-left corner at `origin`.
+    // Still, unscaled pins are stamped from their look drawn once.
     void paint(QPainter& painter, QPointF origin, const QWidget* theme) const;
+    // Draws the pin afresh, never from a stamp.
+    void paintFresh(QPainter& painter, QPointF origin, const QWidget* theme) const;
 };
 
 } // namespace wexly

@@ -10,6 +10,7 @@
 #include "ui/asks/AskPopover.h"
 #include "ui/asks/AskViewHost.h"
 #include "ui/asks/AskViews.h"
+#include "ui/design/HoverName.h"
 #include "ui/design/Theme.h"
 
 #include "ui/canvas/CanvasTestSupport.h"
@@ -17,6 +18,8 @@
 #include <QtCore/QCoreApplication>
 #include <QtGui/QMouseEvent>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
 
 #include <gtest/gtest.h>
 
@@ -147,7 +150,7 @@ TEST(AskViewsTests, AnOptionNamesWhoGetsTheAnswerAndAMultiQuestionCountsItsTicks
     EXPECT_EQ(none.find(Role::option)->hoverName, QStringLiteral("選ぶ"));
     EXPECT_EQ(none.find(Role::option)->symbol, QStringLiteral("square"));
 
-    const AskViewLayout two = question(multi, {}, AskViewState{{}, {QStringLiteral("三"), QStringLiteral("一")}, {}});
+    const AskViewLayout two = question(multi, {}, AskViewState{{}, {QStringLiteral("三"), QStringLiteral("一")}, {}, {}});
     const AskPart* send = two.find(Role::sendPicked);
     EXPECT_EQ(send->text, QStringLiteral("2 件を送る"));
     EXPECT_TRUE(send->enabled);
@@ -507,13 +510,195 @@ TEST_F(AskCanvasTest, TheCloseButtonOnTheCanvasDismissesAnAgentsWaitingAsk)
     EXPECT_FALSE(shown().board().node(askID()));
 }
 
+TEST_F(AskCanvasTest, TheCanvasControlsShowTheirHoverNamesAndTheirPressesReachTheCanvas)
+{
+    place(NodeKind::question, props({{"text", QStringLiteral("どれ")}, {"options", QStringLiteral("赤|青")}}));
+    shown().state(askID())->setIsHovered(true);
+    turn();
+    auto* layer = static_cast<AskPinsLayer*>(view->layer(BoardCanvasView::Slot::askPins));
+    ASSERT_TRUE(layer);
+    const auto moveOver = [&](QPoint at) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(at), view->mapToGlobal(QPointF(at)), Qt::NoButton, Qt::NoButton, {});
+        QApplication::sendEvent(view.get(), &move);
+        turn();
+    };
+    const auto centreOf = [](const AskPart* part) { return QPoint(int(100 + part->rect.midX()), int(100 + part->rect.midY())); };
+    // Each control with a name shows it where it stands.
+    const AskViewLayout shownNow = shownLayout();
+    const AskPart* dismiss = shownNow.find(Role::dismiss);
+    ASSERT_TRUE(dismiss);
+    struct Over {
+        const AskPart* part;
+        QString name;
+    };
+    const QList<Over> overs = {
+        {shownNow.all(Role::option).at(1), QStringLiteral("これを答える（助手 に届く）")},
+        {dismiss, AskDismissButton::hoverName(QStringLiteral("問い"))},
+        // A control without a name and the question's own text show none.
+        {shownNow.find(Role::otherAnswer), QString()},
+        {shownNow.find(Role::plain), QString()},
+    };
+    for (const Over& o : overs) {
+        ASSERT_TRUE(o.part);
+        SCOPED_TRACE(o.part->text.toStdString());
+        moveOver(centreOf(o.part));
+        QWidget* hover = layer->partHover();
+        if (o.name.isEmpty()) {
+            EXPECT_FALSE(hover);
+            continue;
+        }
+        ASSERT_TRUE(hover);
+        ASSERT_TRUE(HoverName::of(hover));
+        EXPECT_EQ(HoverName::of(hover)->name(), o.name);
+        EXPECT_TRUE(hover->geometry().contains(centreOf(o.part)));
+        const QPointF inside = QRectF(hover->rect()).center();
+        QEnterEvent enter(inside, hover->mapTo(view.get(), inside), hover->mapToGlobal(inside));
+        QApplication::sendEvent(hover, &enter);
+        EXPECT_TRUE(HoverName::of(hover)->isHovered());
+    }
+    // Off the ask, no name stands.
+    moveOver(QPoint(900, 700));
+    EXPECT_FALSE(layer->partHover());
+
+    // A click on the named control goes on to the canvas, which presses it.
+    moveOver(centreOf(dismiss));
+    QWidget* hover = layer->partHover();
+    ASSERT_TRUE(hover);
+    QTest::mouseClick(hover, Qt::LeftButton, {}, hover->rect().center());
+    turn();
+    EXPECT_FALSE(shown().board().node(askID()));
+}
+
+TEST_F(AskCanvasTest, ASelectedQuestionTakesItsKeysOnTheCanvas)
+{
+    // Keys pressed on the canvas with the question selected; what the board and the view hold after.
+    struct Case {
+        const char* name;
+        JSONObject props;
+        QList<int> keys;
+        std::optional<QString> answer;
+        std::optional<qsizetype> keyed; // the option the keyboard is left on
+    };
+    const QString options = QStringLiteral("赤|青|緑");
+    const QList<Case> cases = {
+        {"down from none is the first, clamped at the last, up goes back; return answers",
+         props({{"text", QStringLiteral("どれ")}, {"options", options}}),
+         {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Up, Qt::Key_Return}, QStringLiteral("青"), std::nullopt},
+        {"up from none is the last; space answers a single choice",
+         props({{"text", QStringLiteral("どれ")}, {"options", options}}), {Qt::Key_Up, Qt::Key_Space}, QStringLiteral("緑"),
+         std::nullopt},
+        {"space ticks in a multi question and return sends the ticks in option order",
+         props({{"text", QStringLiteral("どれ")}, {"options", options}, {"form", QStringLiteral("multi")}}),
+         {Qt::Key_Up, Qt::Key_Space, Qt::Key_Up, Qt::Key_Up, Qt::Key_Space, Qt::Key_Return}, QStringLiteral("赤、緑"),
+         std::nullopt},
+        {"return with nothing ticked sends nothing",
+         props({{"text", QStringLiteral("どれ")}, {"options", options}, {"form", QStringLiteral("multi")}}),
+         {Qt::Key_Down, Qt::Key_Return}, std::nullopt, 0},
+        {"yes or no", props({{"text", QStringLiteral("いい？")}, {"form", QStringLiteral("yesno")}}),
+         {Qt::Key_Down, Qt::Key_Return}, QStringLiteral("はい"), std::nullopt},
+        {"escape leaves the options", props({{"text", QStringLiteral("どれ")}, {"options", options}}),
+         {Qt::Key_Down, Qt::Key_Escape}, std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        place(NodeKind::question, c.props);
+        shown().select(QList<QUuid>{askID()});
+        view->setFocus();
+        const Point origin = node().frame.origin;
+        for (const int key : c.keys)
+            QTest::keyClick(view.get(), Qt::Key(key));
+        turn();
+        const std::optional<JSONValue> answer = node().props.value(QStringLiteral("answer"));
+        EXPECT_EQ(answer ? std::optional<QString>(answer->string()) : std::nullopt, c.answer);
+        EXPECT_EQ(AskViewHost::of(shown()).state(askID()).keyOption, c.keyed);
+        // The arrows moved the keyboard, not the question.
+        EXPECT_EQ(node().frame.origin, origin);
+        if (c.keyed) {
+            const QList<const AskPart*> shownOptions = shownLayout().all(Role::option);
+            ASSERT_GT(shownOptions.size(), *c.keyed);
+            EXPECT_TRUE(shownOptions.at(*c.keyed)->keyed);
+        }
+        AskViewHost::of(shown()).editState(askID()) = {};
+    }
+
+    // Tab opens the free-text field with the keyboard in it; Escape left the selection.
+    place(NodeKind::question, props({{"text", QStringLiteral("なに")}}));
+    shown().select(QList<QUuid>{askID()});
+    QTest::keyClick(view.get(), Qt::Key_Escape);
+    EXPECT_TRUE(shown().selection().isEmpty());
+    shown().select(QList<QUuid>{askID()});
+    QTest::keyClick(view.get(), Qt::Key_Tab);
+    turn();
+    ASSERT_TRUE(AskViewHost::of(shown()).field());
+    // Unselected, the arrows are the canvas's again.
+    shown().select(QList<QUuid>{});
+    place(NodeKind::question, props({{"text", QStringLiteral("どれ")}, {"options", options}}));
+    QTest::keyClick(view.get(), Qt::Key_Down);
+    EXPECT_FALSE(AskViewHost::of(shown()).state(askID()).keyOption);
+}
+
+TEST_F(AskCanvasTest, ThePopoversQuestionTakesItsKeysAndAPressOutsideOrEscapeClosesIt)
+{
+    place(NodeKind::question, props({{"text", QStringLiteral("どれ")}, {"options", QStringLiteral("赤|青")},
+                                     {"display", QStringLiteral("comment")}}));
+    auto* layer = static_cast<AskPinsLayer*>(view->layer(BoardCanvasView::Slot::askPins));
+    ASSERT_TRUE(layer);
+    ASSERT_EQ(layer->commentSpots().size(), 1);
+    const QPoint pin = layer->commentSpots().first().rect.center();
+    const auto open = [&] {
+        QTest::mouseClick(view.get(), Qt::LeftButton, {}, pin);
+        turn();
+        return layer->popover();
+    };
+
+    // A press on the popover itself, or in its menu's window, keeps it; one on the canvas closes it.
+    AskPopover* popover = open();
+    ASSERT_TRUE(popover);
+    auto* title = popover->findChild<QLabel*>();
+    ASSERT_TRUE(title);
+    QTest::mouseClick(title, Qt::LeftButton);
+    turn();
+    EXPECT_EQ(shown().openAskID(), std::optional<QUuid>(askID()));
+    QWidget elsewhere;
+    elsewhere.show();
+    QTest::mouseClick(&elsewhere, Qt::LeftButton);
+    turn();
+    EXPECT_EQ(shown().openAskID(), std::optional<QUuid>(askID()));
+    QTest::mouseClick(view.get(), Qt::LeftButton, {}, QPoint(900, 700));
+    turn();
+    EXPECT_FALSE(shown().openAskID());
+    EXPECT_FALSE(layer->popover());
+    // Its pin toggles it: closed by the second press, not reopened.
+    ASSERT_TRUE(open());
+    EXPECT_FALSE(open());
+
+    // Escape closes it and gives the keyboard back to the canvas.
+    popover = open();
+    ASSERT_TRUE(popover);
+    QTest::keyClick(popover->view(), Qt::Key_Escape);
+    turn();
+    EXPECT_FALSE(shown().openAskID());
+
+    // Its question's keys: down to the second option, return answers with it.
+    popover = open();
+    ASSERT_TRUE(popover);
+    EXPECT_EQ(popover->view()->focusPolicy(), Qt::StrongFocus);
+    QTest::keyClick(popover->view(), Qt::Key_Down);
+    QTest::keyClick(popover->view(), Qt::Key_Down);
+    EXPECT_TRUE(popover->view()->currentLayout().all(Role::option).at(1)->keyed);
+    QTest::keyClick(popover->view(), Qt::Key_Return);
+    turn();
+    ASSERT_TRUE(node().props.value(QStringLiteral("answer")));
+    EXPECT_EQ(node().props.value(QStringLiteral("answer"))->string(), QStringLiteral("青"));
+}
+
 TEST_F(AskCanvasTest, ACommentStyleQuestionOpensItsPopoverWithTheInlineViewAndItsMenu)
 {
     place(NodeKind::question, props({{"text", QStringLiteral("どれ")}, {"options", QStringLiteral("赤|青")},
                                      {"display", QStringLiteral("comment")}}));
     auto* layer = static_cast<AskPinsLayer*>(view->layer(BoardCanvasView::Slot::askPins));
     ASSERT_TRUE(layer);
-    ASSERT_EQ(layer->commentPins().size(), 1);
+    ASSERT_EQ(layer->commentSpots().size(), 1);
     EXPECT_FALSE(layer->popover());
     shown().setOpenAskID(askID());
     turn();

@@ -5,7 +5,15 @@
 #include "ui/comments/CommentPinShape.h"
 #include "ui/comments/CommentPlacement.h"
 
+#include "ui/design/Theme.h"
+
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
+#include <QtWidgets/QWidget>
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 // The file's own namespace keeps its names apart in unity batches (see tests/CMakeLists.txt).
 namespace comment_placement_tests {
@@ -176,6 +184,65 @@ TEST(CommentPinShape, TheBadgeGrowsLeftFromAFixedRightEdge)
     EXPECT_TRUE(bubble.contains(QPointF(1, 39))) << "the tail corner is nearly square";
     EXPECT_FALSE(bubble.contains(QPointF(1, 1))) << "the other corners are round";
     EXPECT_FALSE(bubble.contains(QPointF(99, 39)));
+}
+
+TEST(CommentPinShape, AStampedPinLooksAsOneDrawnAfreshForEveryLook)
+{
+    // Each look after another: a stamp kept under too coarse a key would show the previous one.
+    const Author agent = Author::agent(QUuid::createUuid(), QStringLiteral("Codex"));
+    struct Look {
+        const char* name;
+        std::optional<Author> author;
+        int count;
+        bool dimmed;
+        CommentPlacement::PinState state;
+        std::optional<ThemeColor> fresh;
+        double ratio;
+    };
+    const QList<Look> looks = {
+        {"a person's", Author::human(QStringLiteral("佐藤")), 0, false, CommentPlacement::PinState::none, std::nullopt, 1},
+        {"another initial", Author::human(QStringLiteral("木村")), 0, false, CommentPlacement::PinState::none, std::nullopt, 1},
+        {"a count", Author::human(QStringLiteral("木村")), 3, false, CommentPlacement::PinState::none, std::nullopt, 1},
+        {"a wider count", Author::human(QStringLiteral("木村")), 120, false, CommentPlacement::PinState::none, std::nullopt, 1},
+        {"dimmed", Author::human(QStringLiteral("木村")), 120, true, CommentPlacement::PinState::none, std::nullopt, 1},
+        {"an agent's", agent, 2, false, CommentPlacement::PinState::none, std::nullopt, 1},
+        {"fresh", agent, 2, false, CommentPlacement::PinState::fresh, Theme::ai(), 1},
+        {"fresh in another colour", agent, 2, false, CommentPlacement::PinState::fresh, Theme::waiting(), 1},
+        {"twice as dense", agent, 2, false, CommentPlacement::PinState::fresh, Theme::waiting(), 2},
+        {"nobody's", std::nullopt, 0, false, CommentPlacement::PinState::none, std::nullopt, 2},
+    };
+    QWidget theme;
+    const auto drawn = [&](const CommentPinShape& pin, double ratio, bool fresh) {
+        QImage image(QSize(48, 48) * ratio, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        if (fresh)
+            pin.paintFresh(painter, {10, 10}, &theme);
+        else
+            pin.paint(painter, {10, 10}, &theme);
+        return image;
+    };
+    for (const Look& look : looks) {
+        SCOPED_TRACE(look.name);
+        CommentPinShape pin;
+        pin.author = look.author;
+        pin.count = look.count;
+        pin.dimmed = look.dimmed;
+        pin.state = look.state;
+        pin.freshColor = look.fresh;
+        (void)drawn(pin, look.ratio, false);
+        const QImage stamped = drawn(pin, look.ratio, false);
+        const QImage fresh = drawn(pin, look.ratio, true);
+        int worst = 0;
+        for (int y = 0; y < fresh.height(); ++y)
+            for (int x = 0; x < fresh.width(); ++x) {
+                const QRgb a = stamped.pixel(x, y), b = fresh.pixel(x, y);
+                worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                  std::abs(qBlue(a) - qBlue(b))});
+            }
+        EXPECT_LE(worst, 3);
+    }
 }
 
 TEST(CommentPlacement, TheTrayListsNewestActivityFirstAndCountsTheRest)

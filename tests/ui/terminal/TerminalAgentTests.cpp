@@ -15,6 +15,7 @@
 #include "ui/terminal/ConnectionButton.h"
 #include "ui/terminal/TerminalHost.h"
 #include "ui/terminal/TerminalPanelView.h"
+#include "ui/terminal/TerminalPeerFixture.h"
 #include "ui/terminal/TerminalSurface.h"
 
 #include <gtest/gtest.h>
@@ -28,74 +29,15 @@ namespace terminal_agent_tests {
 
 using namespace wexly;
 using namespace wexly::project_test;
+using namespace wexly::terminal_peer;
 
 namespace {
 
 const QString standIn = build::testData("/ui/terminal/peers/claude_standin.mjs");
-const QString peers = build::testData("/../third_party/mcp-peers/node_modules");
 
-QString screenText(const TerminalSurface& surface)
-{
-    QStringList lines;
-    const TerminalScreen& screen = surface.screen();
-    for (int i = -screen.scrollbackCount(); i < screen.rows(); ++i)
-        lines << screen.text(i);
-    return lines.join(QLatin1Char('\n'));
-}
-
-struct EnvScope {
-    QByteArray name;
-    std::optional<QByteArray> old;
-    EnvScope(const char* n, const QByteArray& value) : name(n)
-    {
-        if (qEnvironmentVariableIsSet(n))
-            old = qgetenv(n);
-        qputenv(n, value);
-    }
-    ~EnvScope()
-    {
-        if (old)
-            qputenv(name.constData(), *old);
-        else
-            qunsetenv(name.constData());
-    }
-};
-
-bool writeFile(const QString& path, const QByteArray& text, QFile::Permissions permissions)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.setPermissions(permissions);
-}
-
-class TerminalAgentTest : public ProjectFixture {
+class TerminalAgentTest : public TerminalPeerFixture {
 protected:
-    void SetUp() override
-    {
-        ProjectFixture::SetUp();
-        ASSERT_TRUE(home.isValid());
-        AppSupport::setOverride(home.path() + QStringLiteral("/data/Tessary"));
-        previousStore = Keychain::setStore(&secrets);
-        MCPExternalAccess::forgetKnownTokens();
-        // The stand-in is the first claude on the login shell's PATH.
-        ASSERT_TRUE(QDir().mkpath(home.path() + QStringLiteral("/bin")));
-        const QFile::Permissions owner = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
-        ASSERT_TRUE(writeFile(home.path() + QStringLiteral("/bin/claude"),
-                              "#!/bin/sh\nWEXLY_MCP_PEERS='" + peers.toUtf8() + "' exec node '" + standIn.toUtf8() +
-                                  "' \"$@\"\n",
-                              owner));
-        ASSERT_TRUE(writeFile(home.path() + QStringLiteral("/.profile"), "PATH=\"$HOME/bin:$PATH\"\nexport PATH\n",
-                              QFile::ReadOwner | QFile::WriteOwner));
-    }
-    void TearDown() override
-    {
-        AppSupport::setOverride(std::nullopt);
-        Keychain::setStore(previousStore);
-        MCPExternalAccess::forgetKnownTokens();
-        ProjectFixture::TearDown();
-    }
-    QTemporaryDir home;
-    MemorySecretStore secrets;
-    SecretStore* previousStore = nullptr;
+    TerminalAgentTest() : TerminalPeerFixture(standIn) {}
 };
 
 } // namespace
