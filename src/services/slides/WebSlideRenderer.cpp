@@ -3,6 +3,7 @@
 
 #include "services/slides/SlideDocumentServer.h"
 #include "services/slides/SlidePageText.h"
+#include "domain/slides/SlideMeasure.h"
 #include "domain/slides/SlideSlotCache.h"
 
 #include <QtConcurrent/QtConcurrentRun>
@@ -64,29 +65,14 @@ protected:
 // Script results larger than this are not read.
 constexpr qsizetype maxResultBytes = 4 * 1024 * 1024;
 
-std::optional<Rect> rectOf(const QJsonValue& value)
-{
-    const QJsonArray list = value.toArray();
-    if (list.size() != 4)
-        return std::nullopt;
-    for (const QJsonValue& item : list)
-        if (!item.isDouble() || !std::isfinite(item.toDouble()))
-            return std::nullopt;
-    return Rect{list[0].toDouble(), list[1].toDouble(), list[2].toDouble(), list[3].toDouble()};
-}
-
-double finiteOrZero(const QJsonValue& value)
-{
-    const double number = value.toDouble();
-    return value.isDouble() && std::isfinite(number) ? number : 0.0;
-}
-
 } // namespace
 
 struct WebSlideRenderer::Measured {
     double bottom = 0;
     double right = 0;
     QHash<QString, Rect> slotRects;
+    QList<SlideTextBlock> texts;
+    QList<SlideBlock> blocks;
 };
 
 class WebSlideRenderer::OutputsView final : public SlideRenderOutputs {
@@ -337,13 +323,13 @@ void WebSlideRenderer::measured(quint64 generation, const QVariant& result)
     auto measure = std::make_unique<Measured>();
     const QString text = result.typeId() == QMetaType::QString ? result.toString() : QString();
     if (!text.isEmpty() && text.size() <= maxResultBytes) {
-        const QJsonObject object = QJsonDocument::fromJson(text.toUtf8()).object();
-        measure->bottom = finiteOrZero(object.value(u"bottom"));
-        measure->right = finiteOrZero(object.value(u"right"));
-        const QJsonObject slotsObject = object.value(u"slots").toObject();
-        for (auto it = slotsObject.begin(); it != slotsObject.end(); ++it)
-            if (const auto rect = rectOf(it.value()))
-                measure->slotRects.insert(it.key(), *rect);
+        if (std::optional<SlideMeasure> decoded = decodeSlideMeasure(text.toUtf8())) {
+            measure->bottom = decoded->bottom;
+            measure->right = decoded->right;
+            measure->slotRects = std::move(decoded->slotRects);
+            measure->texts = std::move(decoded->texts);
+            measure->blocks = std::move(decoded->blocks);
+        }
     }
     m_measured = std::move(measure);
     const SlideRenderKey key = m_current->key;
@@ -391,6 +377,8 @@ void WebSlideRenderer::printed(quint64 generation, const QByteArray& pdf)
             output.overflowY = std::max(0.0, m_measured->bottom - key.height);
             output.overflowX = std::max(0.0, m_measured->right - key.width);
             output.slotRects = m_measured->slotRects;
+            output.texts = m_measured->texts;
+            output.blocks = m_measured->blocks;
         }
         finish(generation, output, std::nullopt);
     });
