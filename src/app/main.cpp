@@ -8,6 +8,7 @@
 #include "services/platform/HeapSettings.h"
 #include "services/platform/Preferences.h"
 #include "services/slides/WebSlideRenderer.h"
+#include "ui/slides/SlideLiveEditor.h"
 #include "ui/project/ProjectWindow.h"
 
 #include <QtCore/QLocale>
@@ -32,6 +33,7 @@ int main(int argc, char* argv[])
     // The one web renderer of slides, for every board and agent of the process.
     WebSlideRenderer slideRenderer;
     setSharedSlideRenderer(&slideRenderer);
+    SlideLiveEditorLayer::install();
     QObject::connect(&slideRenderer, &WebSlideRenderer::slotsChanged, &SlideSlotsSignal::shared(),
                      [](const QString& html) { SlideSlotsSignal::shared().post(html); });
 

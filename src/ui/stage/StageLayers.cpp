@@ -13,6 +13,7 @@
 #include "ui/review/ReviewLayer.h"
 #include "ui/slides/SlideAffordances.h"
 #include "ui/slides/SlideElementLayer.h"
+#include "ui/slides/SlideLiveEditorSlot.h"
 #include "ui/slides/SlideNotesLayer.h"
 #include "ui/slides/SlidePrint.h"
 #include "ui/start/OriginLayer.h"
@@ -42,6 +43,7 @@ std::unique_ptr<CanvasLayer> makeContributedLayer(BoardCanvasView::Slot slot, co
     case Slot::slideNotes: return std::make_unique<SlideNotesLayer>(context);
     case Slot::slideAffordances: return std::make_unique<SlideAffordances>(context);
     case Slot::slideElements: return std::make_unique<SlideElementLayer>(context);
+    case Slot::slideLiveEditor: return SlideLiveEditorSlot::make(context);
     default: return nullptr;
     }
 }
