@@ -5518,6 +5518,95 @@ const QList<Case>& cases()
                  return QStringLiteral("could not click the revert button");
              return unless(becomes([&] { return emptyBoardOnDisk(w); }), "the revert left the agent's notes in the board file");
          }},
+        {"slide-plus-button-adds-slide-2-beside-the-selected-slide",
+         board({{1, {240, 200, 480, 270}, {{"slide", "16:9"}, {"title", "スライド 1"}, {"surface", true}}, "frame"}}),
+         {"--project", "{project}", "--script", "closePanels,where:canvas,watchViewport,where:slide.addNext"},
+         canvasShown, 300,
+         [](const Work& w) {
+             const View v = *viewport(w);
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             if (!clickWith(v.at(300, 300)))
+                 return QStringLiteral("xdotool could not click the slide");
+             const std::optional<QRect> plus = waitForPlace(w, QStringLiteral("slide.addNext"));
+             if (!plus)
+                 return QStringLiteral("no next-slide button beside the selected slide");
+             // 26 points right of the slide, level with its middle.
+             if (std::abs(plus->center().x() - v.at(720 + 26, 0).x()) > 3 ||
+                 std::abs(plus->center().y() - v.at(0, 335).y()) > 3)
+                 return QStringLiteral("the next-slide button is not 26 points right of the slide's middle");
+             if (!clickAt(plus->center()))
+                 return QStringLiteral("could not click the next-slide button");
+             const auto titled = [&] {
+                 for (const QJsonValue& node : boardOnDisk(w).value("nodes").toArray()) {
+                     const QJsonObject props = node.toObject().value("props").toObject();
+                     if (props.value("title").toString() == QStringLiteral("スライド 2") &&
+                         props.value("slide").toString() == QStringLiteral("16:9"))
+                         return true;
+                 }
+                 return false;
+             };
+             return unless(becomes(titled), "the board file holds no slide titled スライド 2");
+         }},
+        {"slide-text-typed-in-place-is-saved-in-one-step-and-undone",
+         board({{1, {240, 200, 480, 270}, {{"slide", "16:9"}, {"title", "スライド 1"}, {"html", "<h1>題</h1>"}}, "frame"}}),
+         {"--project", "{project}", "--script", "closePanels,where:canvas,watchViewport,where:slide.liveEditor"},
+         canvasShown, 300,
+         [](const Work& w) {
+             const View v = *viewport(w);
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             // A double-click inside the slide opens its text in place.
+             xdotool(QStringList{QStringLiteral("mousemove")} + point(v.at(600, 400)) +
+                     QStringList{QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("1")});
+             if (!waitForPlace(w, QStringLiteral("slide.liveEditor")))
+                 return QStringLiteral("no live editor over the double-clicked slide");
+             QThread::msleep(1500);
+             if (!typeText(QStringLiteral("追記"), 150))
+                 return QStringLiteral("xdotool could not type");
+             QThread::msleep(600);
+             if (const QString failed = pressKeys(w, {QStringLiteral("Escape")}); !failed.isEmpty())
+                 return failed;
+             const auto html = [&] { return propOnDisk(w, 1, "html").toString(); };
+             if (!becomes([&] { return html().contains(QStringLiteral("追記")) && html().contains(QStringLiteral("題")); }))
+                 return QStringLiteral("the board file does not hold the typed text: ") + html();
+             QThread::msleep(1800);
+             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+z")}); !failed.isEmpty())
+                 return failed;
+             return unless(becomes([&] { return html() == QStringLiteral("<h1>題</h1>"); }),
+                           QStringLiteral("Ctrl+Z did not bring the slide's text back: ") + html());
+         }},
+        {"slide-notes-typed-in-the-band-save-and-the-deck-label-hides-them",
+         board({{1, {200, 120, 560, 520}, {{"deck", true}, {"title", "資料 1"}}, "frame"},
+                {2, {240, 200, 480, 270}, {{"slide", "16:9"}, {"title", "スライド 1"}, {"surface", true}}, "frame", 1}}),
+         {"--project", "{project}", "--script", "closePanels,where:canvas,watchViewport,where:frameNotesButton"},
+         canvasShown, 300,
+         [](const Work& w) {
+             const View v = *viewport(w);
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             // The band starts 12 points under the slide.
+             if (!clickWith(v.at(300, 200 + 270 + 30)))
+                 return QStringLiteral("xdotool could not click the notes band");
+             QThread::msleep(400);
+             if (!typeText(QStringLiteral("memo"), 80))
+                 return QStringLiteral("xdotool could not type");
+             const auto notes = [&] { return propOnDisk(w, 2, "notes").toString(); };
+             if (!becomes([&] { return notes() == QStringLiteral("memo"); }))
+                 return QStringLiteral("the notes were not saved after the pause: ") + notes();
+             if (const QString failed = pressKeys(w, {QStringLiteral("Escape")}); !failed.isEmpty())
+                 return failed;
+             const std::optional<QRect> toggle = waitForPlace(w, QStringLiteral("frameNotesButton"));
+             if (!toggle || !clickAt(toggle->center()))
+                 return QStringLiteral("could not click the deck's notes button");
+             if (!becomes([&] { return propOnDisk(w, 1, "hidesNotes").toBool(); }))
+                 return QStringLiteral("the deck's notes button did not hide the notes in the board file");
+             QThread::msleep(300);
+             if (!clickAt(toggle->center()))
+                 return QStringLiteral("could not click the deck's notes button again");
+             return unless(becomes([&] { return propOnDisk(w, 1, "hidesNotes").isUndefined(); }),
+                           "the deck's notes button did not show the notes again");
+         }},
     };
     return table;
 }
