@@ -5607,6 +5607,39 @@ const QList<Case>& cases()
              return unless(becomes([&] { return propOnDisk(w, 1, "hidesNotes").isUndefined(); }),
                            "the deck's notes button did not show the notes again");
          }},
+        {"slide-element-resized-by-its-handle-then-deleted",
+         board({{1,
+                 {240, 200, 480, 270},
+                 {{"slide", "16:9"},
+                  {"title", "スライド 1"},
+                  {"html", "<h1>題</h1><div style=\"position:absolute;left:100px;top:300px;width:400px;height:100px;"
+                           "background:#0a0\">消す</div>"}},
+                 "frame"}}),
+         canvasArguments, canvasShown, 300,
+         [](const Work& w) {
+             const View v = *viewport(w);
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             // The slide is drawn at half its design size: the box lies at board (290, 350) 200 × 50.
+             if (!clickWith(v.at(600, 260)))
+                 return QStringLiteral("xdotool could not select the slide");
+             QThread::msleep(1500); // the slide's picture and measure
+             if (!clickWith(v.at(390, 375)))
+                 return QStringLiteral("xdotool could not click the element");
+             // Its right edge carried 50 points: 100 design units wider.
+             if (!pressAndCarry(v.at(489, 375), v.at(539, 375)) || !releaseButton())
+                 return QStringLiteral("xdotool could not drag the element's handle");
+             const auto html = [&] { return propOnDisk(w, 1, "html").toString(); };
+             if (!becomes([&] { return html().contains(QStringLiteral("width: 500px")); }))
+                 return QStringLiteral("the handle drag did not set a 500 px width: ") + html();
+             QThread::msleep(1500);
+             if (!clickWith(v.at(340, 375)))
+                 return QStringLiteral("xdotool could not click the element again");
+             if (const QString failed = pressKeys(w, {QStringLiteral("Delete")}); !failed.isEmpty())
+                 return failed;
+             return unless(becomes([&] { return !html().contains(QStringLiteral("消す")) && html().contains(QStringLiteral("題")); }),
+                           QStringLiteral("Delete did not remove the element: ") + html());
+         }},
     };
     return table;
 }
