@@ -20,13 +20,6 @@ namespace wexly {
 
 namespace {
 
-DeckStyle styleOf(const Board& board, const QUuid& slide)
-{
-    if (const BoardNode* own = deck(board, slide))
-        return DeckStyle{deckTheme(*own), deckAccent(*own)};
-    return DeckStyle{};
-}
-
 SlideWebDocument::ElementPath elementPath(const QList<int>& path)
 {
     SlideWebDocument::ElementPath out;
@@ -34,13 +27,6 @@ SlideWebDocument::ElementPath elementPath(const QList<int>& path)
     for (int i : path)
         out.append(i);
     return out;
-}
-
-// The smallest rectangle of whole units holding the rectangle.
-Rect wholeUnits(const Rect& r)
-{
-    const double x0 = std::floor(r.minX()), y0 = std::floor(r.minY());
-    return {x0, y0, std::ceil(r.maxX()) - x0, std::ceil(r.maxY()) - y0};
 }
 
 void answer(const SlidePathResult& done, const std::optional<QList<int>>& path)
@@ -58,7 +44,7 @@ std::optional<SlideWebOutput> slideOutput(const BoardModel& model, const BoardNo
     if (!renderer || !html)
         return std::nullopt;
     const Size design = SlideWebDocument::designSize(slide.frame.size);
-    const DeckStyle style = styleOf(model.board(), slide.id);
+    const DeckStyle style = deckStyle(model.board(), slide.id);
     return renderer->anyOutput(*html, int(design.width), int(design.height), style.theme, style.accent);
 }
 
@@ -145,7 +131,7 @@ void changeSlideElement(BoardModel& model, const QUuid& slide, const QString& sc
         return;
     }
     // The key's scale is irrelevant to a script; the fragment, size and style are what load.
-    const SlideRenderKey key = slideRenderKey(*start, node->frame.size, styleOf(model.board(), slide), 1);
+    const SlideRenderKey key = slideRenderKey(*start, node->frame.size, deckStyle(model.board(), slide), 1);
     QPointer<BoardModel> guard(&model);
     const QString original = *start;
     renderer->changedHTML(key, script, [guard, slide, original, summary, done](std::optional<QString> text) {
@@ -208,7 +194,7 @@ std::optional<QUuid> addSlide(BoardModel& model, SlideSize size, const Rect& in)
 
 std::optional<QUuid> placeSlide(BoardModel& model, SlideSize size, const Rect& rect, Point at)
 {
-    const Rect r = wholeUnits(rect);
+    const Rect r = Slides::integral(rect);
     const std::optional<BoardNode> target = deckAt(model, at);
     const Date now = Clock::shared().now();
     QList<BoardCommand> commands;

@@ -38,9 +38,7 @@ QImage htmlPicture(const BoardModel& board, const BoardNode& slide)
     if (!renderer || !html)
         return {};
     const Size design = SlideWebDocument::designSize(slide.frame.size);
-    DeckStyle style;
-    if (const BoardNode* own = deck(board.board(), slide.id))
-        style = DeckStyle{deckTheme(*own), deckAccent(*own)};
+    const DeckStyle style = deckStyle(board.board(), slide.id);
     const std::optional<SlideWebOutput> output =
         renderer->anyOutput(*html, int(design.width), int(design.height), style.theme, style.accent);
     return output ? output->image : QImage();

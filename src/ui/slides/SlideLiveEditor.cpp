@@ -36,13 +36,6 @@ namespace wexly {
 
 namespace {
 
-DeckStyle styleOf(const Board& board, const QUuid& slide)
-{
-    if (const BoardNode* own = deck(board, slide))
-        return DeckStyle{deckTheme(*own), deckAccent(*own)};
-    return DeckStyle{};
-}
-
 // Exactly Ctrl: Shift, Alt or Meta held as well do not match.
 bool ctrlAlone(const QKeyEvent& key)
 {
@@ -110,7 +103,7 @@ void SlideLiveEditor::load()
     static quint64 documents = 0;
     const QUrl url(QStringLiteral("%1:/edit/%2").arg(QLatin1String(SlideDocumentServer::scheme)).arg(++documents));
     m_server->serve(url, SlidePageText::document(*html, int(design.width), int(design.height),
-                                                 styleOf(m_board->board(), m_edit.slideID)));
+                                                 deckStyle(m_board->board(), m_edit.slideID)));
     m_page->allowed = url;
     place();
     m_page->load(url);
@@ -254,7 +247,7 @@ void SlideLiveEditor::waitForRender(const QString& html)
     });
     m_renderWait->start();
     const double pixelScale = devicePixelRatioF() * m_board->viewport().scale;
-    renderer->render(slideRenderKey(html, node->frame.size, styleOf(m_board->board(), m_edit.slideID), pixelScale),
+    renderer->render(slideRenderKey(html, node->frame.size, deckStyle(m_board->board(), m_edit.slideID), pixelScale),
                      [self](std::optional<SlideWebOutput>) {
                          if (self)
                              self->close();
