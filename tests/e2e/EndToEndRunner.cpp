@@ -5640,6 +5640,46 @@ const QList<Case>& cases()
              return unless(becomes([&] { return !html().contains(QStringLiteral("消す")) && html().contains(QStringLiteral("題")); }),
                            QStringLiteral("Delete did not remove the element: ") + html());
          }},
+        {"slide-edited-in-place-refuses-an-outside-agents-update",
+         [](const Work& w) {
+             board({{1, {240, 200, 480, 270}, {{"slide", "16:9"}, {"title", "スライド 1"}, {"html", "<h1>題</h1>"}}, "frame"}})(w);
+             allowOutsideTerminals(w, casePort() = freeServerPort());
+         },
+         {"--project", "{project}", "--script", "closePanels,where:canvas,watchViewport,where:slide.liveEditor"},
+         canvasShown, 300,
+         [](const Work& w) {
+             const View v = *viewport(w);
+             if (!casePort() || !listensOn(casePort()))
+                 return QStringLiteral("the board's server does not listen on the stored port");
+             const auto token = outputOf(QStringLiteral("secret-tool"),
+                                         {QStringLiteral("lookup"), QStringLiteral("server"), QStringLiteral("com.wexly.WexlyBoards"),
+                                          QStringLiteral("user"), QStringLiteral("mcp-external-") + w.project});
+             if (!token || token->trimmed().isEmpty())
+                 return QStringLiteral("secret-tool finds no outside token for the project");
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             xdotool(QStringList{QStringLiteral("mousemove")} + point(v.at(600, 400)) +
+                     QStringList{QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("1")});
+             if (!waitForPlace(w, QStringLiteral("slide.liveEditor")))
+                 return QStringLiteral("no live editor over the double-clicked slide");
+             QThread::msleep(800);
+             const QJsonObject report = mcpClient({{QStringLiteral("url"), QStringLiteral("http://127.0.0.1:%1/mcp").arg(casePort())},
+                                                   {QStringLiteral("token"), token->trimmed()},
+                                                   {QStringLiteral("steps"), QStringLiteral("update")},
+                                                   {QStringLiteral("id"), nodeID(1)},
+                                                   {QStringLiteral("confirm"), true},
+                                                   {QStringLiteral("props"), QJsonObject{{"html", "<h1>外</h1>"}}}});
+             const QJsonObject updated = report.value(QStringLiteral("updated")).toObject();
+             const QString said = updated.value(QStringLiteral("text")).toString();
+             const QString expected = QStringLiteral("人がこのスライドを直している。直し終わってから変える: ") + nodeID(1).left(8);
+             if (!updated.value(QStringLiteral("isError")).toBool() || !said.contains(expected))
+                 return "the outside update was not refused with the lock's message: " +
+                        QString::fromUtf8(QJsonDocument(report).toJson(QJsonDocument::Compact));
+             if (propOnDisk(w, 1, "html").toString() != QStringLiteral("<h1>題</h1>"))
+                 return QStringLiteral("the refused update reached the board file");
+             return pressKeys(w, {QStringLiteral("Escape")});
+         },
+         {}, {}, false, true},
     };
     return table;
 }
