@@ -9,6 +9,7 @@
 #include "services/platform/Preferences.h"
 #include "services/platform/StartupWork.h"
 #include "services/slides/WebSlideRenderer.h"
+#include "ui/slides/SlideLiveEditor.h"
 #include "ui/project/ProjectWindow.h"
 
 #include <QtCore/QLocale>
@@ -35,6 +36,7 @@ int main(int argc, char* argv[])
     // The one web renderer of slides, for every board and agent of the process.
     WebSlideRenderer slideRenderer;
     setSharedSlideRenderer(&slideRenderer);
+    SlideLiveEditorLayer::install();
     QObject::connect(&slideRenderer, &WebSlideRenderer::slotsChanged, &SlideSlotsSignal::shared(),
                      [](const QString& html) { SlideSlotsSignal::shared().post(html); });
 

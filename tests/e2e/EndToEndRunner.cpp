@@ -6250,6 +6250,169 @@ const QList<Case>& cases()
              });
              return unless(delivered, "the agent's session did not get the answer: " + lastLogLine(w, QStringLiteral("[sessions] ")));
          }},
+         }},
+        {"slide-plus-button-adds-slide-2-beside-the-selected-slide",
+         board({{1, {240, 200, 480, 270}, {{"slide", "16:9"}, {"title", "スライド 1"}, {"surface", true}}, "frame"}}),
+         {"--project", "{project}", "--script", "closePanels,where:canvas,watchViewport,where:slide.addNext"},
+         canvasShown, 300,
+         [](const Work& w) {
+             const View v = *viewport(w);
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             if (!clickWith(v.at(300, 300)))
+                 return QStringLiteral("xdotool could not click the slide");
+             const std::optional<QRect> plus = waitForPlace(w, QStringLiteral("slide.addNext"));
+             if (!plus)
+                 return QStringLiteral("no next-slide button beside the selected slide");
+             // 26 points right of the slide, level with its middle.
+             if (std::abs(plus->center().x() - v.at(720 + 26, 0).x()) > 3 ||
+                 std::abs(plus->center().y() - v.at(0, 335).y()) > 3)
+                 return QStringLiteral("the next-slide button is not 26 points right of the slide's middle");
+             if (!clickAt(plus->center()))
+                 return QStringLiteral("could not click the next-slide button");
+             const auto titled = [&] {
+                 for (const QJsonValue& node : boardOnDisk(w).value("nodes").toArray()) {
+                     const QJsonObject props = node.toObject().value("props").toObject();
+                     if (props.value("title").toString() == QStringLiteral("スライド 2") &&
+                         props.value("slide").toString() == QStringLiteral("16:9"))
+                         return true;
+                 }
+                 return false;
+             };
+             return unless(becomes(titled), "the board file holds no slide titled スライド 2");
+         }},
+        {"slide-text-typed-in-place-is-saved-in-one-step-and-undone",
+         board({{1, {240, 200, 480, 270}, {{"slide", "16:9"}, {"title", "スライド 1"}, {"html", "<h1>題</h1>"}}, "frame"}}),
+         {"--project", "{project}", "--script", "closePanels,where:canvas,watchViewport,where:slide.liveEditor"},
+         canvasShown, 300,
+         [](const Work& w) {
+             const View v = *viewport(w);
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             // A double-click inside the slide opens its text in place.
+             xdotool(QStringList{QStringLiteral("mousemove")} + point(v.at(600, 400)) +
+                     QStringList{QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("1")});
+             if (!waitForPlace(w, QStringLiteral("slide.liveEditor")))
+                 return QStringLiteral("no live editor over the double-clicked slide");
+             QThread::msleep(1500);
+             if (!typeText(QStringLiteral("追記"), 150))
+                 return QStringLiteral("xdotool could not type");
+             QThread::msleep(600);
+             if (const QString failed = pressKeys(w, {QStringLiteral("Escape")}); !failed.isEmpty())
+                 return failed;
+             const auto html = [&] { return propOnDisk(w, 1, "html").toString(); };
+             if (!becomes([&] { return html().contains(QStringLiteral("追記")) && html().contains(QStringLiteral("題")); }))
+                 return QStringLiteral("the board file does not hold the typed text: ") + html();
+             QThread::msleep(1800);
+             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+z")}); !failed.isEmpty())
+                 return failed;
+             return unless(becomes([&] { return html() == QStringLiteral("<h1>題</h1>"); }),
+                           QStringLiteral("Ctrl+Z did not bring the slide's text back: ") + html());
+         }},
+        {"slide-notes-typed-in-the-band-save-and-the-deck-label-hides-them",
+         board({{1, {200, 120, 560, 520}, {{"deck", true}, {"title", "資料 1"}}, "frame"},
+                {2, {240, 200, 480, 270}, {{"slide", "16:9"}, {"title", "スライド 1"}, {"surface", true}}, "frame", 1}}),
+         {"--project", "{project}", "--script", "closePanels,where:canvas,watchViewport,where:frameNotesButton"},
+         canvasShown, 300,
+         [](const Work& w) {
+             const View v = *viewport(w);
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             // The band starts 12 points under the slide.
+             if (!clickWith(v.at(300, 200 + 270 + 30)))
+                 return QStringLiteral("xdotool could not click the notes band");
+             QThread::msleep(400);
+             if (!typeText(QStringLiteral("memo"), 80))
+                 return QStringLiteral("xdotool could not type");
+             const auto notes = [&] { return propOnDisk(w, 2, "notes").toString(); };
+             if (!becomes([&] { return notes() == QStringLiteral("memo"); }))
+                 return QStringLiteral("the notes were not saved after the pause: ") + notes();
+             if (const QString failed = pressKeys(w, {QStringLiteral("Escape")}); !failed.isEmpty())
+                 return failed;
+             const std::optional<QRect> toggle = waitForPlace(w, QStringLiteral("frameNotesButton"));
+             if (!toggle || !clickAt(toggle->center()))
+                 return QStringLiteral("could not click the deck's notes button");
+             if (!becomes([&] { return propOnDisk(w, 1, "hidesNotes").toBool(); }))
+                 return QStringLiteral("the deck's notes button did not hide the notes in the board file");
+             QThread::msleep(300);
+             if (!clickAt(toggle->center()))
+                 return QStringLiteral("could not click the deck's notes button again");
+             return unless(becomes([&] { return propOnDisk(w, 1, "hidesNotes").isUndefined(); }),
+                           "the deck's notes button did not show the notes again");
+         }},
+        {"slide-element-resized-by-its-handle-then-deleted",
+         board({{1,
+                 {240, 200, 480, 270},
+                 {{"slide", "16:9"},
+                  {"title", "スライド 1"},
+                  {"html", "<h1>題</h1><div style=\"position:absolute;left:100px;top:300px;width:400px;height:100px;"
+                           "background:#0a0\">消す</div>"}},
+                 "frame"}}),
+         canvasArguments, canvasShown, 300,
+         [](const Work& w) {
+             const View v = *viewport(w);
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             // The slide is drawn at half its design size: the box lies at board (290, 350) 200 × 50.
+             if (!clickWith(v.at(600, 260)))
+                 return QStringLiteral("xdotool could not select the slide");
+             QThread::msleep(1500); // the slide's picture and measure
+             if (!clickWith(v.at(390, 375)))
+                 return QStringLiteral("xdotool could not click the element");
+             // Its right edge carried 50 points: 100 design units wider.
+             if (!pressAndCarry(v.at(489, 375), v.at(539, 375)) || !releaseButton())
+                 return QStringLiteral("xdotool could not drag the element's handle");
+             const auto html = [&] { return propOnDisk(w, 1, "html").toString(); };
+             if (!becomes([&] { return html().contains(QStringLiteral("width: 500px")); }))
+                 return QStringLiteral("the handle drag did not set a 500 px width: ") + html();
+             QThread::msleep(1500);
+             if (!clickWith(v.at(340, 375)))
+                 return QStringLiteral("xdotool could not click the element again");
+             if (const QString failed = pressKeys(w, {QStringLiteral("Delete")}); !failed.isEmpty())
+                 return failed;
+             return unless(becomes([&] { return !html().contains(QStringLiteral("消す")) && html().contains(QStringLiteral("題")); }),
+                           QStringLiteral("Delete did not remove the element: ") + html());
+         }},
+        {"slide-edited-in-place-refuses-an-outside-agents-update",
+         [](const Work& w) {
+             board({{1, {240, 200, 480, 270}, {{"slide", "16:9"}, {"title", "スライド 1"}, {"html", "<h1>題</h1>"}}, "frame"}})(w);
+             allowOutsideTerminals(w, casePort() = freeServerPort());
+         },
+         {"--project", "{project}", "--script", "closePanels,where:canvas,watchViewport,where:slide.liveEditor"},
+         canvasShown, 300,
+         [](const Work& w) {
+             const View v = *viewport(w);
+             if (!casePort() || !listensOn(casePort()))
+                 return QStringLiteral("the board's server does not listen on the stored port");
+             const auto token = outputOf(QStringLiteral("secret-tool"),
+                                         {QStringLiteral("lookup"), QStringLiteral("server"), QStringLiteral("com.wexly.WexlyBoards"),
+                                          QStringLiteral("user"), QStringLiteral("mcp-external-") + w.project});
+             if (!token || token->trimmed().isEmpty())
+                 return QStringLiteral("secret-tool finds no outside token for the project");
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             xdotool(QStringList{QStringLiteral("mousemove")} + point(v.at(600, 400)) +
+                     QStringList{QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("1")});
+             if (!waitForPlace(w, QStringLiteral("slide.liveEditor")))
+                 return QStringLiteral("no live editor over the double-clicked slide");
+             QThread::msleep(800);
+             const QJsonObject report = mcpClient({{QStringLiteral("url"), QStringLiteral("http://127.0.0.1:%1/mcp").arg(casePort())},
+                                                   {QStringLiteral("token"), token->trimmed()},
+                                                   {QStringLiteral("steps"), QStringLiteral("update")},
+                                                   {QStringLiteral("id"), nodeID(1)},
+                                                   {QStringLiteral("confirm"), true},
+                                                   {QStringLiteral("props"), QJsonObject{{"html", "<h1>外</h1>"}}}});
+             const QJsonObject updated = report.value(QStringLiteral("updated")).toObject();
+             const QString said = updated.value(QStringLiteral("text")).toString();
+             const QString expected = QStringLiteral("人がこのスライドを直している。直し終わってから変える: ") + nodeID(1).left(8);
+             if (!updated.value(QStringLiteral("isError")).toBool() || !said.contains(expected))
+                 return "the outside update was not refused with the lock's message: " +
+                        QString::fromUtf8(QJsonDocument(report).toJson(QJsonDocument::Compact));
+             if (propOnDisk(w, 1, "html").toString() != QStringLiteral("<h1>題</h1>"))
+                 return QStringLiteral("the refused update reached the board file");
+             return pressKeys(w, {QStringLiteral("Escape")});
+         },
+         {}, {}, false, true},
     };
     return table;
 }

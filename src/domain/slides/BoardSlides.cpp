@@ -127,6 +127,13 @@ const BoardNode* deck(const Board& board, const QUuid& node)
     return parent && isDeck(*parent) ? parent : nullptr;
 }
 
+DeckStyle deckStyle(const Board& board, const QUuid& node)
+{
+    if (const BoardNode* own = deck(board, node))
+        return DeckStyle{deckTheme(*own), deckAccent(*own)};
+    return DeckStyle{};
+}
+
 const BoardNode* slideContaining(const Board& board, const QUuid& node)
 {
     const BoardNode* current = board.node(node);

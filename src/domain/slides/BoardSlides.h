@@ -53,6 +53,8 @@ QList<BoardNode> looseSlides(const Board& board);
 QList<BoardNode> slides(const Board& board);
 // The node's parent when that is a deck.
 const BoardNode* deck(const Board& board, const QUuid& node);
+// The theme and accent of the node's deck; light indigo outside any deck.
+DeckStyle deckStyle(const Board& board, const QUuid& node);
 // The nearest slide among the node's ancestors.
 const BoardNode* slideContaining(const Board& board, const QUuid& node);
 // The node itself when it is a slide, else the slide containing it.

@@ -8,6 +8,7 @@
 #include "domain/core/Geometry.h"
 #include "domain/slides/DeckStyle.h"
 
+#include <QtCore/QList>
 #include <QtCore/QString>
 
 #include <optional>
@@ -32,6 +33,28 @@ size_t qHash(const SlideRenderKey& key, size_t seed = 0) noexcept;
 // the frame's aspect; the scale is the smallest bucket that gives the picture at least the
 // pixels of the place it is shown in, up to 8.
 SlideRenderKey slideRenderKey(const QString& html, Size frame, DeckStyle style, double pixelScale);
+
+// A rendered element of a slide: its child-index path and its box in slide units, the
+// direction its parent lays out its children in ("x" a row, "y" a column, "grid"), and
+// whether it is placed freely rather than in that flow.
+struct SlideBlock {
+    QList<int> path;
+    Rect rect;
+    QString axis;
+    bool free = false;
+    friend bool operator==(const SlideBlock&, const SlideBlock&) = default;
+};
+
+// A measured run of text: the block element holding it, its rendered text and its look.
+struct SlideTextBlock {
+    Rect rect;
+    QString text;
+    QList<int> path;
+    double size = 20;
+    bool bold = false;
+    QString align = QStringLiteral("left");
+    friend bool operator==(const SlideTextBlock&, const SlideTextBlock&) = default;
+};
 
 // What the renderer measured in its reference size: how far the content runs past the
 // bottom and the right edge (never negative).

@@ -11,6 +11,12 @@
 
 namespace wexly {
 
+Rect Slides::integral(const Rect& r)
+{
+    const double x0 = std::floor(r.minX()), y0 = std::floor(r.minY());
+    return {x0, y0, std::ceil(r.maxX()) - x0, std::ceil(r.maxY()) - y0};
+}
+
 double Slides::notesBand(const BoardNode& node)
 {
     if (!isSlide(node))

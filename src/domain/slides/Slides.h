@@ -23,6 +23,8 @@ double notesBand(const BoardNode& node);
 JSONObject deckProps(const QString& title);
 JSONObject props(SlideSize size, const QString& title, FrameLayout layout);
 
+// The smallest rectangle of whole points holding the rectangle.
+Rect integral(const Rect& rect);
 // The largest rectangle of the size's aspect centred in the rectangle.
 Rect fitted(SlideSize size, const Rect& rect);
 // A drag's proposed rectangle held to an aspect (width over height); the flags say which

@@ -20,13 +20,6 @@ void change(BoardModel& model, const QUuid& id, JSONObject props, std::optional<
     (void)model.act({BoardCommand::update(id, std::move(props), frame)}, summary);
 }
 
-// The smallest rectangle of whole points holding the rectangle.
-Rect integral(const Rect& r)
-{
-    const double x0 = std::floor(r.minX()), y0 = std::floor(r.minY());
-    return {x0, y0, std::ceil(r.maxX()) - x0, std::ceil(r.maxY()) - y0};
-}
-
 } // namespace
 
 void setSlideSize(BoardModel& model, SlideSize size, const QUuid& slide)
@@ -106,7 +99,7 @@ std::optional<QUuid> addNextSlide(BoardModel& model, const QUuid& after)
     BoardNode slide;
     slide.id = QUuid::createUuid();
     slide.kind = NodeKind::frame;
-    slide.frame = integral(Rect(origin.x, origin.y, extent.width, extent.height));
+    slide.frame = Slides::integral(Rect(origin.x, origin.y, extent.width, extent.height));
     slide.parent = node->parent;
     slide.props = Slides::props(*size, title, FrameLayout::free);
     slide.author = model.humanAuthor();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "models/board/BoardModelSlides.h"
 
+#include "domain/session/SessionText.h"
 #include "domain/slides/BoardSlides.h"
 #include "models/board/BoardModel.h"
 #include "models/board/BoardModelCaches.h"
@@ -130,6 +131,49 @@ IdSet busySlides(const BoardModel& model)
             out.insert(slide->id);
     }
     return out;
+}
+
+bool commitSlideHTML(BoardModel& model, const QUuid& slide, const QString& original, const QString& updated)
+{
+    const BoardNode* node = model.board().node(slide);
+    const std::optional<QString> current = node ? slideHTML(*node) : std::nullopt;
+    if (!current || *current == updated)
+        return false;
+    if (*current != original)
+        model.showNotice(SessionText::localized(
+            "直している間にスライドが変わっていたので、直した物で上書きしました。Ctrl+Z で戻せます"));
+    return !model.act({BoardCommand::update(slide, JSONObject{{QStringLiteral("html"), updated}}, std::nullopt)},
+                      SessionText::localized("スライドを直す"));
+}
+
+void setNotes(BoardModel& model, const QString& text, const QUuid& slide)
+{
+    const BoardNode* node = model.board().node(slide);
+    if (!node || !isSlide(*node))
+        return;
+    const QString trimmed = text.trimmed();
+    if (trimmed == notes(*node).trimmed())
+        return;
+    const JSONValue value = trimmed.isEmpty() ? JSONValue(nullptr) : JSONValue(text);
+    model.act({BoardCommand::update(slide, JSONObject{{QStringLiteral("notes"), value}}, std::nullopt)},
+              SessionText::localized("カンペを書く"), QStringLiteral("notes:") + slide.toString(QUuid::WithoutBraces));
+}
+
+void setNotesHidden(BoardModel& model, bool hidden, const QUuid& deckID)
+{
+    const BoardNode* node = model.board().node(deckID);
+    if (!node || !isDeck(*node) || hidesNotes(*node) == hidden)
+        return;
+    if (CanvasInteraction* interaction = model.interaction(); hidden && interaction) {
+        if (const std::optional<QUuid>& editing = interaction->editingNotesID()) {
+            const BoardNode* own = deck(model.board(), *editing);
+            if (own && own->id == deckID)
+                interaction->setEditingNotesID(std::nullopt);
+        }
+    }
+    const JSONValue value = hidden ? JSONValue(true) : JSONValue(nullptr);
+    (void)model.act({BoardCommand::update(deckID, JSONObject{{QStringLiteral("hidesNotes"), value}}, std::nullopt)},
+                    SessionText::localized(hidden ? "カンペを隠す" : "カンペを出す"));
 }
 
 } // namespace wexly

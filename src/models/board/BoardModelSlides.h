@@ -8,6 +8,7 @@
 #include "domain/core/IdHash.h"
 
 #include <QtCore/QList>
+#include <QtCore/QString>
 #include <QtCore/QUuid>
 
 #include <optional>
@@ -40,5 +41,14 @@ IdSet slidesWithFreshEdges(BoardModel& model);
 // The slides holding the selection, the node edited in place, the drop target or a node
 // with an arrangement preview. A selected slide alone is not busy.
 IdSet busySlides(const BoardModel& model);
+
+// Stores the person's in-place edit of a slide's fragment as one step; whether it was
+// stored. A slide changed meanwhile is overwritten, with a notice saying so.
+bool commitSlideHTML(BoardModel& model, const QUuid& slide, const QString& original, const QString& updated);
+// The slide's speaker notes; writes of one slide in quick succession are one step, and a
+// text differing only in surrounding white space changes nothing.
+void setNotes(BoardModel& model, const QString& text, const QUuid& slide);
+// Hides or shows the notes of a deck's slides, ending an edit of one of them when hiding.
+void setNotesHidden(BoardModel& model, bool hidden, const QUuid& deck);
 
 } // namespace wexly

@@ -33,6 +33,14 @@ namespace wexly {
 class BoardModel;
 class EditorFocus;
 class SlideElementSource;
+
+// The in-place editor of a slide's text while one is open: finishing commits the edit and
+// closes it, later.
+class SlideLiveEditing {
+public:
+    virtual ~SlideLiveEditing() = default;
+    virtual void finish() = 0;
+};
 struct CanvasViewport;
 struct CanvasBrushBuckets;
 struct CanvasEntityBuckets;
@@ -438,6 +446,9 @@ public:
     // The boxes and changes of slide elements; the board's own unless a source is set.
     SlideElementSource& slideElements() const;
     void setSlideElementSource(SlideElementSource* source) { m_slideElementSource = source; }
+    // The open live editor of a slide's text; none while no editor is open.
+    SlideLiveEditing* liveSlideEditor() const { return m_liveSlideEditor; }
+    void setLiveSlideEditor(SlideLiveEditing* editor) { m_liveSlideEditor = editor; }
 
     // ---- edge routes (CanvasInteractionRoutes.cpp)
     // How far each edge's ends are spread along their sides; the edges layer rewrites it on
@@ -560,6 +571,7 @@ private:
     EditorFocus* m_editorFocus = nullptr;
     std::unique_ptr<SlideElementSource> m_boardSlideElements;
     SlideElementSource* m_slideElementSource = nullptr;
+    SlideLiveEditing* m_liveSlideEditor = nullptr;
     std::vector<std::unique_ptr<Timer>> m_resignChecks;
     bool m_watchingCommand = false;
     mutable std::unique_ptr<CanvasHitBuckets> m_hitBuckets;

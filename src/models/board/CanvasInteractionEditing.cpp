@@ -90,8 +90,14 @@ void CanvasInteraction::endEditing()
     setEditingID(std::nullopt);
 }
 
-// Seam(slide editing): no live slide editor exists, so the text edit only closes.
-void CanvasInteraction::finishSlideEditing() { setEditingSlideText(std::nullopt); }
+// An open editor commits and closes itself, clearing the edit; without one it only closes.
+void CanvasInteraction::finishSlideEditing()
+{
+    if (m_liveSlideEditor)
+        m_liveSlideEditor->finish();
+    else
+        setEditingSlideText(std::nullopt);
+}
 
 bool CanvasInteraction::enter()
 {

@@ -27,7 +27,43 @@ const QString& measureScript()
   }
   const slots = {};
   for (const e of root.querySelectorAll('wexly-frame[ref]')) slots[e.getAttribute('ref')] = rect(e);
-  return JSON.stringify({bottom, right, slots, width: root.clientWidth, height: root.clientHeight});
+  const pathOf = (e) => {
+    const path = [];
+    for (let n = e; n && n !== root; n = n.parentElement) {
+      if (!n.parentElement) return null;
+      path.unshift(Array.prototype.indexOf.call(n.parentElement.children, n));
+    }
+    return path;
+  };
+  const texts = [], seen = new Set();
+  const walker = document.createTreeWalker(root, NodeFilter.SHOW_TEXT);
+  for (let t = walker.nextNode(); t; t = walker.nextNode()) {
+    if (!t.textContent.trim()) continue;
+    let e = t.parentElement;
+    while (e && e !== root && getComputedStyle(e).display === 'inline') e = e.parentElement;
+    if (!e || e === root || seen.has(e)) continue;
+    seen.add(e);
+    const style = getComputedStyle(e);
+    const size = parseFloat(style.fontSize);
+    const weight = parseInt(style.fontWeight, 10);
+    texts.push({rect: rect(e), text: e.innerText, path: pathOf(e), size: size > 0 ? size : 20,
+                bold: (isNaN(weight) ? 400 : weight) >= 600, align: style.textAlign});
+  }
+  const blocks = [];
+  for (const e of root.querySelectorAll('*')) {
+    if (blocks.length >= 400) break;
+    const tag = e.tagName.toLowerCase();
+    if (tag === 'style' || tag === 'br' || tag === 'wexly-frame' || e.classList.contains('wexly-bar')) continue;
+    const style = getComputedStyle(e);
+    if (style.display === 'inline' || style.display === 'none' || style.display === 'contents') continue;
+    const r = e.getBoundingClientRect();
+    if (r.width < 4 || r.height < 4) continue;
+    const parent = getComputedStyle(e.parentElement);
+    const axis = parent.display.includes('grid') ? 'grid'
+      : (parent.display.includes('flex') && parent.flexDirection.startsWith('row') ? 'x' : 'y');
+    blocks.push({rect: rect(e), path: pathOf(e), axis, free: style.position === 'absolute'});
+  }
+  return JSON.stringify({bottom, right, texts, slots, blocks, width: root.clientWidth, height: root.clientHeight});
 })())JS");
     return text;
 }

@@ -3,6 +3,8 @@
 
 #include "services/slides/SlideDocumentServer.h"
 #include "services/slides/SlidePageText.h"
+#include "services/slides/SlideWebProfile.h"
+#include "domain/slides/SlideMeasure.h"
 #include "domain/slides/SlideSlotCache.h"
 
 #include <QtConcurrent/QtConcurrentRun>
@@ -33,53 +35,8 @@ namespace wexly {
 
 namespace {
 
-// Only what a slide document may hold inline, and the document itself.
-class OfflineInterceptor final : public QWebEngineUrlRequestInterceptor {
-public:
-    using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
-    void interceptRequest(QWebEngineUrlRequestInfo& info) override
-    {
-        const QString scheme = info.requestUrl().scheme().toLower();
-        const bool allowed = scheme == u"data" || scheme == u"blob" || scheme == u"about" ||
-                             scheme == QLatin1String(SlideDocumentServer::scheme);
-        if (!allowed)
-            info.block(true);
-    }
-};
-
-// A page that opens nothing and goes nowhere after its document.
-class SlidePage final : public QWebEnginePage {
-public:
-    SlidePage(QWebEngineProfile* profile, QObject* parent) : QWebEnginePage(profile, parent) {}
-    QUrl allowed;
-
-protected:
-    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) override
-    {
-        return isMainFrame && url == allowed;
-    }
-    QWebEnginePage* createWindow(WebWindowType) override { return nullptr; }
-};
-
 // Script results larger than this are not read.
 constexpr qsizetype maxResultBytes = 4 * 1024 * 1024;
-
-std::optional<Rect> rectOf(const QJsonValue& value)
-{
-    const QJsonArray list = value.toArray();
-    if (list.size() != 4)
-        return std::nullopt;
-    for (const QJsonValue& item : list)
-        if (!item.isDouble() || !std::isfinite(item.toDouble()))
-            return std::nullopt;
-    return Rect{list[0].toDouble(), list[1].toDouble(), list[2].toDouble(), list[3].toDouble()};
-}
-
-double finiteOrZero(const QJsonValue& value)
-{
-    const double number = value.toDouble();
-    return value.isDouble() && std::isfinite(number) ? number : 0.0;
-}
 
 } // namespace
 
@@ -87,6 +44,8 @@ struct WebSlideRenderer::Measured {
     double bottom = 0;
     double right = 0;
     QHash<QString, Rect> slotRects;
+    QList<SlideTextBlock> texts;
+    QList<SlideBlock> blocks;
 };
 
 class WebSlideRenderer::OutputsView final : public SlideRenderOutputs {
@@ -153,29 +112,9 @@ qint64 WebSlideRenderer::renderProcessPid() const { return m_page ? m_page->rend
 // Made with the first page, so that a start that draws no slide never starts the web engine.
 void WebSlideRenderer::makeProfile()
 {
-    // No storage name: the profile is off the record and keeps nothing on disk.
-    m_profile = new QWebEngineProfile(this);
-    m_profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
-    m_profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
-    m_profile->setSpellCheckEnabled(false);
-    m_profile->setUrlRequestInterceptor(new OfflineInterceptor(m_profile));
-    m_server = new SlideDocumentServer(m_profile);
-    m_profile->installUrlSchemeHandler(SlideDocumentServer::scheme, m_server);
-    connect(m_profile, &QWebEngineProfile::downloadRequested, this,
-            [](QWebEngineDownloadRequest* download) { download->cancel(); });
-    QWebEngineSettings* settings = m_profile->settings();
-    settings->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
-    settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
-    settings->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
-    settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
-    settings->setAttribute(QWebEngineSettings::LocalStorageEnabled, false);
-    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
-    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
-    settings->setAttribute(QWebEngineSettings::PdfViewerEnabled, false);
-    settings->setAttribute(QWebEngineSettings::DnsPrefetchEnabled, false);
-    settings->setAttribute(QWebEngineSettings::NavigateOnDropEnabled, false);
-    settings->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
-    settings->setAttribute(QWebEngineSettings::WebGLEnabled, false);
+    const SlideWebProfile made = makeSlideWebProfile(this);
+    m_profile = made.profile;
+    m_server = made.server;
 }
 
 void WebSlideRenderer::makePage()
@@ -185,10 +124,6 @@ void WebSlideRenderer::makePage()
     delete m_page;
     auto* page = new SlidePage(m_profile, this);
     page->setBackgroundColor(Qt::transparent);
-    connect(page, &QWebEnginePage::featurePermissionRequested, page,
-            [page](const QUrl& origin, QWebEnginePage::Feature feature) {
-                page->setFeaturePermission(origin, feature, QWebEnginePage::PermissionDeniedByUser);
-            });
     connect(page, &QWebEnginePage::renderProcessTerminated, this,
             [this](QWebEnginePage::RenderProcessTerminationStatus, int) { fail(m_generation); });
     m_page = page;
@@ -337,13 +272,13 @@ void WebSlideRenderer::measured(quint64 generation, const QVariant& result)
     auto measure = std::make_unique<Measured>();
     const QString text = result.typeId() == QMetaType::QString ? result.toString() : QString();
     if (!text.isEmpty() && text.size() <= maxResultBytes) {
-        const QJsonObject object = QJsonDocument::fromJson(text.toUtf8()).object();
-        measure->bottom = finiteOrZero(object.value(u"bottom"));
-        measure->right = finiteOrZero(object.value(u"right"));
-        const QJsonObject slotsObject = object.value(u"slots").toObject();
-        for (auto it = slotsObject.begin(); it != slotsObject.end(); ++it)
-            if (const auto rect = rectOf(it.value()))
-                measure->slotRects.insert(it.key(), *rect);
+        if (std::optional<SlideMeasure> decoded = decodeSlideMeasure(text.toUtf8())) {
+            measure->bottom = decoded->bottom;
+            measure->right = decoded->right;
+            measure->slotRects = std::move(decoded->slotRects);
+            measure->texts = std::move(decoded->texts);
+            measure->blocks = std::move(decoded->blocks);
+        }
     }
     m_measured = std::move(measure);
     const SlideRenderKey key = m_current->key;
@@ -391,6 +326,8 @@ void WebSlideRenderer::printed(quint64 generation, const QByteArray& pdf)
             output.overflowY = std::max(0.0, m_measured->bottom - key.height);
             output.overflowX = std::max(0.0, m_measured->right - key.width);
             output.slotRects = m_measured->slotRects;
+            output.texts = m_measured->texts;
+            output.blocks = m_measured->blocks;
         }
         finish(generation, output, std::nullopt);
     });

@@ -52,7 +52,7 @@ public:
     // The text a script evaluates to on the slide's page once loaded: nothing for a result
     // that is no text (null), a huge one, or a job that fails.
     void changedHTML(const SlideRenderKey& key, const QString& script,
-                     std::function<void(std::optional<QString>)> done);
+                     std::function<void(std::optional<QString>)> done) override;
 
     // The reading side as the domain and the board see it.
     const SlideRenderOutputs& outputs() const;

@@ -8,6 +8,7 @@
 #include "domain/slides/SlideRenderOutputs.h"
 
 #include <QtCore/QHash>
+#include <QtCore/QList>
 #include <QtCore/QObject>
 #include <QtCore/QString>
 #include <QtGui/QImage>
@@ -24,6 +25,8 @@ struct SlideWebOutput {
     double overflowY = 0; // how far the content runs past the bottom edge, never below 0
     double overflowX = 0; // the same past the right edge
     QHash<QString, Rect> slotRects; // slot name to rectangle in design coordinates, origin top left
+    QList<SlideTextBlock> texts;    // in document order
+    QList<SlideBlock> blocks;       // the selectable elements in document order, at most 400
 };
 
 class SlideWebRenderer {
@@ -44,6 +47,12 @@ public:
     virtual const SlideRenderOutputs* renderOutputs() const { return nullptr; }
     // Runs `changed` in the context's thread whenever an output is stored, while the context lives.
     virtual void watch(QObject*, std::function<void()>) {}
+    // The text a script evaluates to on the key's loaded page, or nothing; `done` runs once on
+    // the main thread.
+    virtual void changedHTML(const SlideRenderKey&, const QString&, std::function<void(std::optional<QString>)> done)
+    {
+        done(std::nullopt);
+    }
 };
 
 // The one renderer of the process, once the application has made it; none in bare tests.

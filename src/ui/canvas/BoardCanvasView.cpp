@@ -185,6 +185,16 @@ ChromePlacement BoardCanvasView::chrome() const
     return chromePlacement(stageState(), geometry);
 }
 
+IdSet BoardCanvasView::picturedIDs(double scale) const
+{
+    BoardModel* shown = board();
+    if (!shown)
+        return {};
+    SlidePictures& pictures = shown->slidePictures();
+    pictures.thumbsOff = off().contains(QStringLiteral("thumbs"));
+    return pictures.pictureSlides(m_contributions.slidePicture && pictures.picturesActive(scale)).ids;
+}
+
 QList<QUuid> BoardCanvasView::layerIDs(const Rect& area, bool backdrop, double scale, double renderScale) const
 {
     BoardModel* shown = board();

@@ -6,6 +6,8 @@
 // controller, board model and viewport. It keeps no board state: everything it shows is read
 // from the project model and the models it owns.
 
+#include "domain/core/IdHash.h"
+
 #include <QtCore/QList>
 #include <QtCore/QSet>
 #include <QtCore/QString>
@@ -123,6 +125,8 @@ public:
     // where slides are drawn from their pictures, without what those cover. The backdrop
     // layer's call asks for the pictures of the slides in the area.
     QList<QUuid> layerIDs(const Rect& area, bool backdrop, double scale, double renderScale) const;
+    // The nodes inside slides drawn from their pictures at this zoom, left out of live drawing.
+    IdSet picturedIDs(double scale) const;
     // The nodes drawn live, in drawing order.
     QList<QUuid> liveIDs() const;
     // The "--off" render switches the stage obeys: the process's unless replaced.

@@ -228,6 +228,7 @@ void EdgesLayer::paint(QPainter& painter)
     const bool sharp = levelOfDetail(s, board.exporting(), view.off()).sharp;
     const TilePicture::Layout layout{area.value_or(Rect{}), nodeLayerTile(board.canvasSize(), r, ratio), r, ratio};
     const QSize pixels = area ? TilePicture::pixels(layout) : QSize();
+    m_covered = view.picturedIDs(s);
     const bool kept = area && sharp && s > 0 && std::isfinite(s) && pixels.width() >= 1 && pixels.height() >= 1 &&
                       pixels.width() <= largestPicture && pixels.height() <= largestPicture;
     if (!kept) {
@@ -235,12 +236,12 @@ void EdgesLayer::paint(QPainter& painter)
         m_key.reset();
         m_labels.clear();
         m_routes.update(board);
-        drawOnCanvas(painter, board, dark, m_routes, ratio);
+        drawOnCanvas(painter, board, dark, m_routes, ratio, m_covered);
         drawConnection(painter, board, dark, pendingConnection(board));
         return;
     }
 
-    Key key{*area, r, s, dark, ratio};
+    Key key{*area, r, s, dark, ratio, m_covered};
     // While the zoom moves away from the render scale the picture is stretched as it was
     // drawn, tiles coming into view drawn at its zoom too; at the render scale it is exact.
     Key moved = key;
@@ -303,7 +304,8 @@ TilePicture::Draw EdgesLayer::tileDraw(bool dark, double ratio, double z)
         // The routes' coordinates: board points times the zoom.
         const auto atZoom = [z](const Rect& b) { return Rect(b.minX() * z, b.minY() * z, b.width() * z, b.height() * z); };
         const double margin = reachPast(z);
-        const QList<qsizetype> shown = m_routes.meeting(atZoom(part).insetBy(-margin, -margin));
+        const QList<qsizetype> shown =
+            uncovered(m_routes, m_routes.meeting(atZoom(part).insetBy(-margin, -margin)), m_covered);
         if (shown.isEmpty())
             return;
         picture.scale(1 / z, 1 / z);
@@ -327,14 +329,29 @@ Rect EdgesLayer::everywhere()
                 2 * EdgeRouteCache::farthest);
 }
 
+QList<qsizetype> EdgesLayer::uncovered(const EdgeRouteCache& routes, const QList<qsizetype>& shown,
+                                       const IdSet& covered)
+{
+    if (covered.isEmpty())
+        return shown;
+    QList<qsizetype> out;
+    out.reserve(shown.size());
+    for (qsizetype i : shown) {
+        const BoardEdge& edge = routes.edges()[i];
+        if (!covered.contains(edge.from) || !covered.contains(edge.to))
+            out.append(i);
+    }
+    return out;
+}
+
 void EdgesLayer::drawOnCanvas(QPainter& painter, BoardModel& board, bool dark, const EdgeRouteCache& routes,
-                              double screenRatio)
+                              double screenRatio, const IdSet& covered)
 {
     // The routes lie at the zoom with the board's origin at the canvas's; the offset moves them.
     const Size canvasSize = board.canvasSize();
     const Size offset = board.viewport().offset;
     const Rect drawn(-offset.width, -offset.height, canvasSize.width, canvasSize.height);
-    const QList<qsizetype> shown = routes.meeting(drawn.insetBy(-160, -160));
+    const QList<qsizetype> shown = uncovered(routes, routes.meeting(drawn.insetBy(-160, -160)), covered);
     if (shown.isEmpty())
         return;
     const double scale = board.viewport().scale;

@@ -61,6 +61,7 @@ public:
         double scale = 1; // the zoom the routes were made at; a pan keeps the picture
         bool dark = false;
         double pixelRatio = 1;
+        IdSet covered; // inside slides drawn from their pictures
         friend bool operator==(const Key&, const Key&) = default;
     };
 
@@ -141,7 +142,11 @@ private:
     static Rect everywhere();
     // The edges on the canvas, straight: routes and labels for what it shows.
     static void drawOnCanvas(QPainter& painter, BoardModel& board, bool dark, const EdgeRouteCache& routes,
-                             double screenRatio);
+                             double screenRatio, const IdSet& covered = {});
+    // The positions among `shown` of edges not drawn by a slide's picture: those with an end
+    // outside the covered nodes.
+    static QList<qsizetype> uncovered(const EdgeRouteCache& routes, const QList<qsizetype>& shown,
+                                      const IdSet& covered);
     // The interaction's connection being drawn, if any.
     static std::optional<Connecting> pendingConnection(const BoardModel& board);
     // The rubber band of a connection, over whatever is drawn.
@@ -156,6 +161,7 @@ private:
                           const Labels& labels, double scale);
 
     EdgeRouteCache m_routes;
+    IdSet m_covered;
     std::optional<Key> m_key;
     TilePicture m_picture;
     Labels m_labels;

@@ -9,6 +9,7 @@
 #include "models/board/BoardModel.h"
 #include "models/board/BoardModelFrames.h"
 #include "models/board/BoardModelPlacement.h"
+#include "models/board/BoardModelSlides.h"
 #include "models/board/CanvasInteraction.h"
 #include "models/board/NodeState.h"
 #include "services/localization/UIText.h"
@@ -369,8 +370,12 @@ void FrameLabelView::present()
         starter->startFullScreenShow(m_id);
 }
 
-// Seam(slide operations): does nothing until the board model hides and shows a deck's notes.
-void FrameLabelView::toggleNotes() {}
+void FrameLabelView::toggleNotes()
+{
+    const BoardNode* deckNode = m_board.board().node(m_id);
+    if (deckNode)
+        setNotesHidden(m_board, !hidesNotes(*deckNode), m_id);
+}
 
 QColor FrameLabelView::titleColor() const
 {

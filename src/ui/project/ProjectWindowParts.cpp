@@ -5,6 +5,7 @@
 #include "services/project/RecentProjects.h"
 
 #include "models/board/BoardModel.h"
+#include "models/board/BoardModelSlideElements.h"
 #include "models/git/GitStatus.h"
 #include "models/lsp/LanguageAddonStore.h"
 #include "models/lsp/LanguageServers.h"
@@ -211,6 +212,13 @@ void ProjectWindowParts::prefillComposer(const QString& text)
         return;
     m_model->sessions().setPrefill(text);
     m_model->sessions().setFocusRequest(QUuid::createUuid());
+}
+
+void ProjectWindowParts::placeFirstSlide()
+{
+    BoardModel* board = m_model ? m_model->boards().boardModel() : nullptr;
+    if (board)
+        (void)addSlide(*board, SlideSize::wide, board->canvasBoardRect().center());
 }
 
 bool ProjectWindowParts::updatePending() const { return UpdateBand::isShown(AppUpdater::shared()); }

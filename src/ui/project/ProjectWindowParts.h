@@ -85,8 +85,8 @@ public:
     // A slide show from a slide or deck (none: the board's default sequence).
     // Seam(presentation): does nothing until slide shows arrive.
     virtual void startPresentation(std::optional<QUuid>, ShowStyle) {}
-    // Seam(slides on the canvas): does nothing until slide placement arrives.
-    virtual void placeFirstSlide() {}
+    // A wide slide at the middle of the board's visible part, in a new deck when none is there.
+    virtual void placeFirstSlide();
     // Puts a text into the AI panel's composer and gives it the keyboard focus.
     virtual void prefillComposer(const QString& text);
     // Opens the app window "settings" or "report", optionally at a page or topic first.

@@ -11,6 +11,10 @@
 #include "ui/nodes/NodesLayer.h"
 #include "ui/review/ReviewBar.h"
 #include "ui/review/ReviewLayer.h"
+#include "ui/slides/SlideAffordances.h"
+#include "ui/slides/SlideElementLayer.h"
+#include "ui/slides/SlideLiveEditorSlot.h"
+#include "ui/slides/SlideNotesLayer.h"
 #include "ui/slides/SlidePrint.h"
 #include "ui/start/OriginLayer.h"
 #include "ui/start/OriginView.h"
@@ -36,6 +40,10 @@ std::unique_ptr<CanvasLayer> makeContributedLayer(BoardCanvasView::Slot slot, co
     case Slot::toolsBar: return std::make_unique<ToolsBarLayer>(context);
     case Slot::zoomChip: return std::make_unique<ZoomChipLayer>(context);
     case Slot::startPanel: return std::make_unique<OriginLayer>(context);
+    case Slot::slideNotes: return std::make_unique<SlideNotesLayer>(context);
+    case Slot::slideAffordances: return std::make_unique<SlideAffordances>(context);
+    case Slot::slideElements: return std::make_unique<SlideElementLayer>(context);
+    case Slot::slideLiveEditor: return SlideLiveEditorSlot::make(context);
     default: return nullptr;
     }
 }

@@ -196,6 +196,39 @@ TEST(WebSlideRendererTests, MeasuresOverflowAndSlots)
     EXPECT_EQ(result.output->slotRects.value(QStringLiteral("a")), (Rect{10, 20, 100, 200}));
 }
 
+// Text is measured by the block holding it; element boxes name their parent's axis, and a
+// slide keeps its first 400.
+TEST(WebSlideRendererTests, MeasuresTextBlocksAndElementBoxes)
+{
+    WebSlideRenderer renderer;
+    const auto result = renderNow(
+        renderer, keyOf(QStringLiteral("<p style=\"margin:0\">a <strong>b</strong></p>"
+                                       "<div style=\"display:flex\"><div style=\"width:100px;height:50px\"></div></div>"
+                                       "<div style=\"position:absolute;left:500px;top:300px;width:40px;height:40px\">"
+                                       "</div>")));
+    ASSERT_TRUE(result.output);
+    ASSERT_EQ(result.output->texts.size(), 1);
+    EXPECT_EQ(result.output->texts[0].path, QList<int>{0});
+    EXPECT_EQ(result.output->texts[0].text, QStringLiteral("a b"));
+    QStringList boxes;
+    for (const SlideBlock& box : result.output->blocks) {
+        QStringList path;
+        for (int i : box.path)
+            path.append(QString::number(i));
+        boxes.append(path.join(u'.') + u' ' + box.axis + (box.free ? QStringLiteral(" free") : QString()));
+    }
+    EXPECT_EQ(boxes, (QStringList{"0 y", "1 y", "1.0 x", "2 y free"}));
+    EXPECT_EQ(result.output->blocks.last().rect, (Rect{500, 300, 40, 40}));
+
+    QString many;
+    for (int i = 0; i < 500; ++i)
+        many += QStringLiteral("<div style=\"height:5px\"></div>");
+    const auto crowded = renderNow(renderer, keyOf(many));
+    ASSERT_TRUE(crowded.output);
+    ASSERT_EQ(crowded.output->blocks.size(), 400);
+    EXPECT_EQ(crowded.output->blocks.last().path, QList<int>{399});
+}
+
 // Queued keys are drawn one at a time, urgent ones first, each stored once.
 TEST(WebSlideRendererTests, QueuedKeysAreDrawnAndStored)
 {

@@ -9,6 +9,8 @@
 #include "ui/design/Theme.h"
 #include "ui/nodes/NodesLayer.h"
 
+#include <QtGui/QPainter>
+
 #include <cmath>
 #include <limits>
 
@@ -325,6 +327,44 @@ TEST_F(NodesLayerTest, ZoomedOutSlidesDrawFromTheirPicturesInPlaceOfWhatTheyHold
     EXPECT_EQ(front()->key()->ids, QList<QUuid>{id(1)});
     clock.advance(1000);
     EXPECT_FALSE(pictures.isDrawing());
+}
+
+TEST_F(NodesLayerTest, EdgesInsideAPicturedSlideAreLeftToItsPicture)
+{
+    FakeClock clock;
+    SharedClockScope scope(clock);
+    BoardNode slide = frame(2, {}, {0, 0, 960, 540});
+    slide.props.insert(QStringLiteral("slide"), QStringLiteral("16:9"));
+    prepare({slide, node(1, NodeKind::note, 2, {100, 100, 120, 96}), node(3, NodeKind::note, 2, {600, 100, 120, 96}),
+             node(4, NodeKind::note, {}, {1200, 100, 120, 96})});
+    Board b = shown().board();
+    b.edges = {edge(50, 1, 3), edge(51, 3, 4)};
+    b.version += 1;
+    shown().setBoard(b);
+    shown().rebuildStates();
+    // The edge layer alone: how much ink it puts on a column of the canvas around a row.
+    const auto inkAt = [this](int x, int y) {
+        QImage alone(view->size(), QImage::Format_ARGB32_Premultiplied);
+        alone.fill(Qt::transparent);
+        {
+            QPainter painter(&alone);
+            view->layer(Slot::edges)->paint(painter);
+        }
+        int most = 0;
+        for (int dy = -4; dy <= 4; ++dy)
+            most = std::max(most, qAlpha(alone.pixel(x, y + dy)));
+        return most;
+    };
+    viewport(0, 0, 0.3);
+    (void)grab();
+    // Before the picture exists, both edges are drawn live.
+    EXPECT_GT(inkAt(123, 44), 0);
+    clock.advance(0);
+    ASSERT_FALSE(shown().slidePictures().slideThumbnail(id(2)).isNull());
+    (void)grab();
+    EXPECT_EQ(inkAt(123, 44), 0) << "the edge between two nodes of the slide is in its picture";
+    EXPECT_GT(inkAt(288, 44), 0) << "an edge leaving the slide is not";
+    clock.advance(1000);
 }
 
 } // namespace nodes_layer_tests

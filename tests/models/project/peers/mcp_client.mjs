@@ -1,8 +1,9 @@
 // The official MCP client talks to the board's server over streamable HTTP and prints, as
 // JSON on one line, what it saw. Arguments: the node_modules folder that holds the SDK, then
 // a JSON array of sessions run one after another, each with url, token, optional extra
-// headers, and steps: "connect" for the handshake only, "note" to create the note only, or
-// "all" with the board link to read and the text of the note to create.
+// headers, and steps: "connect" for the handshake only, "note" to create the note only,
+// "update" to set the props of the node with the id (confirmed when asked), or "all" with the board link to read and
+// the text of the note to create.
 import { createRequire } from 'node:module';
 import path from 'node:path';
 
@@ -28,6 +29,13 @@ async function session(options) {
         arguments: { items: [{ kind: 'note', props: { text: options.note } }] },
       });
       out.created = { text: text(created), isError: created.isError ?? false };
+    }
+    if (options.steps === 'update') {
+      const updated = await client.callTool({
+        name: 'update_nodes',
+        arguments: { items: [{ id: options.id, props: options.props }], ...(options.confirm ? { confirm: true } : {}) },
+      });
+      out.updated = { text: text(updated), isError: updated.isError ?? false };
     }
     if (options.steps === 'all') {
       out.tools = (await client.listTools()).tools.map((t) => t.name);
