@@ -14,6 +14,8 @@
 #include <mutex>
 #include <thread>
 
+class QJSValue;
+
 namespace wexly {
 
 class EmmetScriptHost final : public EmmetEngine::Script {
@@ -45,6 +47,9 @@ private:
     std::shared_ptr<Job> post(std::function<void(Engine&, Job&)> work);
     bool await(const std::shared_ptr<Job>& job);
     void run();
+    bool stopping() const;
+    // Calls a wrapper function, interruptible only while the call runs.
+    QJSValue call(Engine& engine, Job& job, const QString& function, const QList<QJSValue>& arguments);
 
     QString m_libraryPath;
     int m_budget;
