@@ -32,9 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static QCoreApplication app(argc, argv);
     static EmmetEngine engine = [] {
         EmmetEngine e;
-        // A budget no input reaches: what is checked here is the library's answers. Interrupting a
-        // running call is left to the host's own tests.
-        e.setScript(std::make_shared<EmmetScriptHost>(EmmetScriptHost::resourcePath, 8000));
+        // The application's budget: huge repeats are interrupted mid-run, as when typed.
+        e.setScript(std::make_shared<EmmetScriptHost>());
         return e;
     }();
     if (size < 1)

@@ -1,8 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/completion/CompletionSession.h"
 #include "services/completion/DocumentWords.h"
+#include "ui/editor/CompletionEngine.h"
+#include "ui/editor/CompletionWindow.h"
+
+#include <QtCore/QElapsedTimer>
 
 #include <benchmark/benchmark.h>
+
+#include <map>
 
 namespace completion_bench {
 
@@ -48,6 +54,69 @@ void wordIndexOfAMillionUnits(benchmark::State& state)
         benchmark::DoNotOptimize(DocumentWords::build(text));
 }
 BENCHMARK(wordIndexOfAMillionUnits)->Unit(benchmark::kMillisecond);
+
+// The whole keystroke with the list open: the typed letter refilters the server's items, the
+// window takes the rows and repaints. The figure beside 100 items is "x_100".
+std::map<int, double>& repaintedKeystrokes()
+{
+    static std::map<int, double> fastest;
+    return fastest;
+}
+
+void keystrokeToRepaintedWindow(benchmark::State& state)
+{
+    const int count = int(state.range(0));
+    QList<LSPCompletionItem> items;
+    for (const Suggestion& s : serverItems(count)) {
+        LSPCompletionItem item;
+        item.label = s.label;
+        items.append(item);
+    }
+    QString text = QStringLiteral("x = ");
+    qsizetype cursor = text.size();
+    CompletionHost host;
+    host.text = [&text] { return text; };
+    host.cursors = [&cursor] { return QList<qsizetype>{cursor}; };
+    host.caretRect = [](qsizetype) { return std::optional(QRect(200, 200, 2, 16)); };
+    host.highlighting = QStringLiteral("typescript");
+    host.languageID = QStringLiteral("typescript");
+    host.suggestsWords = false;
+    host.server.supports = [] { return true; };
+    host.server.complete = [&items](const QString&, LSPPosition, const std::optional<QString>&, CompletionServer::Reply done) {
+        done(items, false);
+        return std::function<void()>([] {});
+    };
+    auto owned = std::make_unique<CompletionWindow>();
+    CompletionWindow* window = owned.get();
+    CompletionEngine engine(std::move(host), std::move(owned));
+    const auto type = [&](const QString& typed) {
+        text.insert(cursor, typed);
+        cursor += typed.size();
+        engine.textReplaced({cursor - typed.size(), 0}, typed);
+    };
+    const auto erase = [&] {
+        text.remove(--cursor, 1);
+        engine.textReplaced({cursor, 1}, QString());
+    };
+    type(QStringLiteral("d"));
+    double best = 1e9;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        // "do" then back to "d": two keystrokes, each repainted.
+        type(QStringLiteral("o"));
+        window->repaint();
+        erase();
+        window->repaint();
+        const double seconds = double(clock.nsecsElapsed()) / 2e9;
+        best = std::min(best, seconds);
+        state.SetIterationTime(seconds);
+    }
+    repaintedKeystrokes()[count] = best;
+    if (count != 100 && repaintedKeystrokes().contains(100))
+        state.counters["x_100"] = best / repaintedKeystrokes()[100];
+}
+BENCHMARK(keystrokeToRepaintedWindow)->Arg(100)->Arg(10'000)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1975,6 +1975,41 @@ QString chipShows(const Work& w, const QString& text)
     return unless(colours.size() > 1, QStringLiteral("the status chip's place on the screen is blank"));
 }
 
+// ---- the editor's language features and completion, against the real servers
+
+// A project of one file opened in the editor, its text and status chip placed.
+QStringList featureArguments(const QString& path)
+{
+    return {"--project", "{project}", "--script",
+            "editor,openFile:" + path + ",where:editor.text,where:languageStatusText,where:languageStatusErrors"};
+}
+
+// The editor shows the file and its server's chip reads `server`, so requests are answered.
+QString serverReady(const Work& w, const QString& server)
+{
+    if (!waitForPlace(w, QStringLiteral("editor.text")))
+        return QStringLiteral("the editor's text view was never placed");
+    return chipShows(w, server);
+}
+
+// A band of the editor's text view: `top` and `height` from its top edge, its full width.
+QRect editorBand(const Work& w, int top, int height)
+{
+    const QRect text = whereIs(w, QStringLiteral("editor.text")).value_or(QRect());
+    return {text.x(), text.y() + top, text.width(), height};
+}
+
+// A floating window over a band shows as plainly changed pixels there.
+bool bandChanges(const QRect& band, const QImage& before, int atLeast = 400)
+{
+    return becomes([&] { return changedPixels(before, grabScreen(band)) >= atLeast; });
+}
+
+bool bandSettlesBack(const QRect& band, const QImage& before)
+{
+    return becomes([&] { return changedPixels(before, grabScreen(band)) < 40; });
+}
+
 
 // ---- the diff and conflict views and the page's other sections
 
@@ -5769,6 +5804,7 @@ const QList<Case>& cases()
                  return QStringLiteral("could not click the revert button");
              return unless(becomes([&] { return emptyBoardOnDisk(w); }), "the revert left the agent's notes in the board file");
          }},
+<<<<<<< HEAD
         {"languages-settings-download-and-remove-reopen-the-open-tab", writeFooAddon,
          {"--project", "{project}", "--addon-catalog", "{work}/catalog", "--script",
           "editor,openFile:notes.foo,where:editor.text,where:languageStatusText,where:settings.page.editor,"
@@ -6413,6 +6449,162 @@ const QList<Case>& cases()
              return pressKeys(w, {QStringLiteral("Escape")});
          },
          {}, {}, false, true},
+=======
+        {"editor-resting-on-a-typescript-symbol-shows-its-hover-and-moving-off-hides-it",
+         // One long name, so the middle of the first line lies on it whatever the font's width.
+         projectFiles({{"hover.ts", "const " + QByteArray(160, 'q') + " = 42;\n"}}), featureArguments("hover.ts"),
+         [](const Work& w) { return unless(whereIs(w, "editor.text").has_value(), "the editor never showed hover.ts"); }, 300,
+         [](const Work& w) {
+             if (const QString failed = serverReady(w, QStringLiteral("typescript")); !failed.isEmpty())
+                 return failed;
+             const QRect text = *whereIs(w, QStringLiteral("editor.text"));
+             const QPoint symbol(text.x() + text.width() / 2, text.y() + 12);
+             const QPoint blank(text.x() + text.width() / 2, text.bottom() - 40);
+             // The bubble opens below the first line.
+             const QRect band = editorBand(w, 30, 160);
+             if (!moveTo(blank))
+                 return QStringLiteral("xdotool could not move the pointer");
+             QThread::msleep(1500);
+             const QImage before = grabScreen(band);
+             if (!moveTo(symbol))
+                 return QStringLiteral("xdotool could not move the pointer");
+             if (!bandChanges(band, before))
+                 return QStringLiteral("resting on the constant's name showed no hover below its line");
+             if (!moveTo(blank))
+                 return QStringLiteral("xdotool could not move the pointer");
+             return unless(bandSettlesBack(band, before), "the hover stayed after the pointer moved off the name");
+         }},
+        {"editor-typed-call-shows-its-signature-and-a-comma-moves-the-bold",
+         projectFiles({{"call.ts", "function f(first: number, second: string): void {}\n\n\n\n\n"}}), featureArguments("call.ts"),
+         [](const Work& w) { return unless(whereIs(w, "editor.text").has_value(), "the editor never showed call.ts"); }, 300,
+         [](const Work& w) {
+             if (const QString failed = serverReady(w, QStringLiteral("typescript")); !failed.isEmpty())
+                 return failed;
+             if (const QString failed = clickIntoEditor(w); !failed.isEmpty())
+                 return failed;
+             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+End")}); !failed.isEmpty())
+                 return failed;
+             // The call is typed on the sixth line: the bubble sits above it, over the empty lines
+             // (lines of 25 pixels; the band leaves out the first and the sixth).
+             const QRect band = editorBand(w, 30, 90);
+             const QImage before = grabScreen(band);
+             if (const QString failed = pressKeys(w, {QStringLiteral("f"), QStringLiteral("parenleft")}); !failed.isEmpty())
+                 return failed;
+             if (!bandChanges(band, before))
+                 return QStringLiteral("typing f( showed no signature above the line");
+             QThread::msleep(500);
+             const QImage first = grabScreen(band);
+             if (const QString failed = pressKeys(w, {QStringLiteral("1"), QStringLiteral("comma")}); !failed.isEmpty())
+                 return failed;
+             // The bold moves to the second parameter: the bubble's letters change, the bubble stays.
+             if (!becomes([&] {
+                     const QImage now = grabScreen(band);
+                     return changedPixels(first, now) >= 10 && changedPixels(before, now) >= 400;
+                 }))
+                 return QStringLiteral("the comma did not move the bold to the second parameter");
+             if (const QString failed = pressKeys(w, {QStringLiteral("Escape"), QStringLiteral("ctrl+s")}); !failed.isEmpty())
+                 return failed;
+             return unless(becomes([&] { return projectFile(w, "call.ts").contains("\n\n\n\n\nf(1,"); }),
+                           "the typed call is not in the file: " + QString::fromUtf8(projectFile(w, "call.ts")));
+         }},
+        {"editor-typing-in-an-opening-tag-name-renames-the-closing-one", projectFiles({{"tags.html", "<div></div>\n"}}),
+         featureArguments("tags.html"),
+         [](const Work& w) { return unless(whereIs(w, "editor.text").has_value(), "the editor never showed tags.html"); }, 300,
+         [](const Work& w) {
+             if (const QString failed = serverReady(w, QStringLiteral("html-language-server")); !failed.isEmpty())
+                 return failed;
+             if (const QString failed = clickIntoEditor(w); !failed.isEmpty())
+                 return failed;
+             // The caret after "<div"; the linked ranges come a moment after it rests there.
+             if (const QString failed = pressKeys(w, {"Right", "Right", "Right", "Right"}); !failed.isEmpty())
+                 return failed;
+             QThread::msleep(800);
+             if (const QString failed = pressKeys(w, {"x", "y", "ctrl+s"}); !failed.isEmpty())
+                 return failed;
+             return unless(becomes([&] { return projectFile(w, "tags.html") == "<divxy></divxy>\n"; }),
+                           "the closing tag did not follow the typed name: " + QString::fromUtf8(projectFile(w, "tags.html")));
+         }},
+        {"editor-ctrl-period-opens-the-fixes-and-return-applies-the-first",
+         cProject("int value = 1;\nint main(void)\n{\n    return valeu;\n}\n"), featureArguments("src/main.c"),
+         [](const Work& w) { return unless(whereIs(w, "editor.text").has_value(), "the editor never showed src/main.c"); }, 300,
+         [](const Work& w) {
+             if (const QString failed = serverReady(w, QStringLiteral("clangd")); !failed.isEmpty())
+                 return failed;
+             if (!becomesWithin(30, [&] { return shownBy(w, "languageStatusErrors") == QStringLiteral("1"); }))
+                 return QStringLiteral("clangd never reported the misspelt name");
+             if (const QString failed = clickIntoEditor(w); !failed.isEmpty())
+                 return failed;
+             // Into "valeu" on the fourth line.
+             if (const QString failed = pressKeys(w, {"Down", "Down", "Down", "End", "Left", "Left"}); !failed.isEmpty())
+                 return failed;
+             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+period")}); !failed.isEmpty())
+                 return failed;
+             QThread::msleep(2000);
+             if (const QString failed = pressKeys(w, {QStringLiteral("Return"), QStringLiteral("ctrl+s")}); !failed.isEmpty())
+                 return failed;
+             return unless(becomes([&] {
+                               return projectFile(w, "src/main.c") == "int value = 1;\nint main(void)\n{\n    return value;\n}\n";
+                           }),
+                           "Return in the fix menu did not apply clangd's fix: " + QString::fromUtf8(projectFile(w, "src/main.c")));
+         }},
+        {"completion-typed-prefix-shows-the-list-and-return-or-tab-accepts",
+         projectFiles({{"words.ts", "\nconst alphaBetaGamma = 1;\nconst alphaDelta = 2;\n"}}), featureArguments("words.ts"),
+         [](const Work& w) { return unless(whereIs(w, "editor.text").has_value(), "the editor never showed words.ts"); }, 300,
+         [](const Work& w) {
+             if (const QString failed = serverReady(w, QStringLiteral("typescript")); !failed.isEmpty())
+                 return failed;
+             if (const QString failed = clickIntoEditor(w); !failed.isEmpty())
+                 return failed;
+             // Typed on the empty first line: the list opens below it, over the lines that do not change.
+             const QRect band = editorBand(w, 34, 200);
+             const QImage before = grabScreen(band);
+             if (const QString failed = pressKeys(w, typing(QStringLiteral("alphaB"))); !failed.isEmpty())
+                 return failed;
+             if (!bandChanges(band, before))
+                 return QStringLiteral("typing alphaB showed no completion list below the line");
+             if (const QString failed = pressKeys(w, {QStringLiteral("Return")}); !failed.isEmpty())
+                 return failed;
+             if (!bandSettlesBack(band, before))
+                 return QStringLiteral("the list stayed open after Return accepted its row");
+             // A space, then a second prefix taken with Tab.
+             if (const QString failed = pressKeys(w, QStringList{QStringLiteral("space")} + typing(QStringLiteral("alphaD"))); !failed.isEmpty())
+                 return failed;
+             if (!bandChanges(band, before))
+                 return QStringLiteral("typing alphaD showed no completion list");
+             if (const QString failed = pressKeys(w, {QStringLiteral("Tab"), QStringLiteral("ctrl+s")}); !failed.isEmpty())
+                 return failed;
+             return unless(becomes([&] {
+                               return projectFile(w, "words.ts") ==
+                                      "alphaBetaGamma alphaDelta\nconst alphaBetaGamma = 1;\nconst alphaDelta = 2;\n";
+                           }),
+                           "Return and Tab did not insert the listed names: " + QString::fromUtf8(projectFile(w, "words.ts")));
+         }},
+        {"completion-escape-closes-the-list-and-the-next-return-is-the-editors",
+         projectFiles({{"escape.ts", "\nconst alphaBetaGamma = 1;\n"}}), featureArguments("escape.ts"),
+         [](const Work& w) { return unless(whereIs(w, "editor.text").has_value(), "the editor never showed escape.ts"); }, 300,
+         [](const Work& w) {
+             if (const QString failed = serverReady(w, QStringLiteral("typescript")); !failed.isEmpty())
+                 return failed;
+             if (const QString failed = clickIntoEditor(w); !failed.isEmpty())
+                 return failed;
+             const QRect band = editorBand(w, 34, 200);
+             const QImage before = grabScreen(band);
+             if (const QString failed = pressKeys(w, typing(QStringLiteral("alph"))); !failed.isEmpty())
+                 return failed;
+             if (!bandChanges(band, before))
+                 return QStringLiteral("typing alph showed no completion list below the line");
+             if (const QString failed = pressKeys(w, {QStringLiteral("Escape")}); !failed.isEmpty())
+                 return failed;
+             // The list is gone but the lines below moved down by none: the band is as before.
+             if (!bandSettlesBack(band, before))
+                 return QStringLiteral("Escape did not close the completion list");
+             if (const QString failed = pressKeys(w, {QStringLiteral("Return"), QStringLiteral("z"), QStringLiteral("ctrl+s")});
+                 !failed.isEmpty())
+                 return failed;
+             return unless(becomes([&] { return projectFile(w, "escape.ts") == "alph\nz\nconst alphaBetaGamma = 1;\n"; }),
+                           "Return after Escape did not start a new line: " + QString::fromUtf8(projectFile(w, "escape.ts")));
+         }},
+>>>>>>> lfc
     };
     return table;
 }

@@ -35,6 +35,8 @@ const char* const wrapper =
 
 struct EmmetScriptHost::Engine {
     std::unique_ptr<QJSEngine> js;
+    // Inside a script call: the only time the engine may be interrupted.
+    bool inCall = false;
 };
 
 struct EmmetScriptHost::Job {
@@ -59,7 +61,7 @@ EmmetScriptHost::~EmmetScriptHost()
         std::lock_guard lock(m_mutex);
         m_stopping = true;
         m_queue.clear();
-        if (m_engine && m_engine->js)
+        if (m_engine && m_engine->js && m_engine->inCall)
             m_engine->js->setInterrupted(true);
     }
     m_wake.notify_all();
@@ -120,19 +122,52 @@ void EmmetScriptHost::run()
             m_done.notify_all();
             job->work(engine, *job);
         }
+        std::unique_ptr<QJSEngine> interrupted;
         {
             std::lock_guard lock(m_mutex);
-            // An interrupted call leaves the flag up; the next call starts clean.
-            if (engine.js && engine.js->isInterrupted() && !m_stopping)
-                engine.js->setInterrupted(false);
+            // An engine interrupted inside a call is not used again: its next call gets a fresh
+            // one, so nothing the interrupted run left half done can be met.
+            if (engine.js && engine.js->isInterrupted()) {
+                m_engine = nullptr;
+                interrupted = std::move(engine.js);
+            }
             job->finished = true;
             m_running.reset();
         }
         m_done.notify_all();
+        if (interrupted) {
+            interrupted.reset();
+            if (!stopping())
+                load();
+        }
     }
     std::lock_guard lock(m_mutex);
     m_engine = nullptr;
     engine.js.reset();
+}
+
+bool EmmetScriptHost::stopping() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_stopping;
+}
+
+QJSValue EmmetScriptHost::call(Engine& engine, Job& job, const QString& function, const QList<QJSValue>& arguments)
+{
+    QJSValue callable = engine.js->globalObject().property(function);
+    if (!callable.isCallable())
+        return {};
+    {
+        std::lock_guard lock(m_mutex);
+        // Out of time before it began: it does not begin.
+        if (job.abandoned || m_stopping)
+            return {};
+        engine.inCall = true;
+    }
+    QJSValue value = callable.call(arguments);
+    std::lock_guard lock(m_mutex);
+    engine.inCall = false;
+    return value;
 }
 
 std::shared_ptr<EmmetScriptHost::Job> EmmetScriptHost::post(std::function<void(Engine&, Job&)> work)
@@ -164,7 +199,7 @@ bool EmmetScriptHost::await(const std::shared_ptr<Job>& job)
             if (now >= deadline) {
                 job->abandoned = true;
                 ++m_interruptions;
-                if (m_running == job && m_engine && m_engine->js)
+                if (m_running == job && m_engine && m_engine->js && m_engine->inCall)
                     m_engine->js->setInterrupted(true);
                 return false;
             }
@@ -188,11 +223,9 @@ void EmmetScriptHost::warmUp()
 std::optional<QString> EmmetScriptHost::expand(const QString& abbreviation, const QString& type,
                                                const QString& syntax, const QString& indent)
 {
-    auto job = post([=](Engine& engine, Job& out) {
-        QJSValue call = engine.js->globalObject().property(QStringLiteral("__expand"));
-        if (!call.isCallable())
-            return;
-        const QJSValue value = call.call({QJSValue(abbreviation), QJSValue(type), QJSValue(syntax), QJSValue(indent)});
+    auto job = post([=, this](Engine& engine, Job& out) {
+        const QJSValue value = call(engine, out, QStringLiteral("__expand"),
+                                    {QJSValue(abbreviation), QJSValue(type), QJSValue(syntax), QJSValue(indent)});
         if (value.isError() || value.isNull() || value.isUndefined())
             return;
         out.text = value.toString();
@@ -207,11 +240,8 @@ std::optional<EmmetEngine::Extraction> EmmetScriptHost::extract(const QString& l
 {
     if (position < 0 || position > line.size())
         return std::nullopt;
-    auto job = post([=](Engine& engine, Job& out) {
-        QJSValue call = engine.js->globalObject().property(QStringLiteral("__extract"));
-        if (!call.isCallable())
-            return;
-        const QJSValue value = call.call({QJSValue(line), QJSValue(int(position)), QJSValue(type)});
+    auto job = post([=, this](Engine& engine, Job& out) {
+        const QJSValue value = call(engine, out, QStringLiteral("__extract"), {QJSValue(line), QJSValue(int(position)), QJSValue(type)});
         if (value.isError() || !value.isObject())
             return;
         const double start = value.property(QStringLiteral("start")).toNumber();

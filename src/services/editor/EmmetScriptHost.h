@@ -2,9 +2,10 @@
 #pragma once
 // The Emmet library in a script engine of its own thread. Its expansion time grows with the
 // square of a repeat count (li*10000 takes seconds), so each call waits at most `budgetMs`
-// for its answer; past that the engine is interrupted, the call answers nothing and the
-// engine stays usable for the next one. The library is read from the application's resources
-// on first use; while it cannot be read, every call looks again.
+// for its answer; past that the running call is interrupted and answers nothing. The engine
+// is interrupted only inside a call, and never used again afterwards: an interrupted run may
+// leave its state half done, so the next call gets a fresh engine. The library is read from
+// the application's resources on first use; while it cannot be read, every call looks again.
 #include "domain/completion/EmmetEngine.h"
 
 #include <condition_variable>
@@ -13,6 +14,8 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+
+class QJSValue;
 
 namespace wexly {
 
@@ -45,6 +48,9 @@ private:
     std::shared_ptr<Job> post(std::function<void(Engine&, Job&)> work);
     bool await(const std::shared_ptr<Job>& job);
     void run();
+    bool stopping() const;
+    // Calls a wrapper function, interruptible only while the call runs.
+    QJSValue call(Engine& engine, Job& job, const QString& function, const QList<QJSValue>& arguments);
 
     QString m_libraryPath;
     int m_budget;

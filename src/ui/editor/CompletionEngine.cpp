@@ -365,17 +365,20 @@ void CompletionEngine::applySelected()
             .arg(range.length)
             .arg(row.edit.text.left(40));
     });
+    QList<TextEdit> additional = row.edit.additionalEdits;
+    if (additional.isEmpty() && m_resolved && m_resolved->first == row.id)
+        additional = m_resolved->second.additionalTextEdits;
     close();
     if (row.edit.isSnippet) {
         const Snippet::Parsed parsed = Snippet::parse(row.edit.text);
         QList<TextRange> fields;
         for (const CompletionRange& field : parsed.fields)
             fields.append({field.location, field.length});
-        m_host.applyCompletion(parsed.text, range, fields, parsed.cursorOffset, row.edit.additionalEdits);
+        m_host.applyCompletion(parsed.text, range, fields, parsed.cursorOffset, additional);
         return;
     }
     m_host.applyCompletion(row.edit.text, range, row.edit.fields, row.edit.cursorOffset.value_or(row.edit.text.size()),
-                           row.edit.additionalEdits);
+                           additional);
 }
 
 void CompletionEngine::close()
@@ -383,6 +386,8 @@ void CompletionEngine::close()
     if (m_cancelRequest)
         std::exchange(m_cancelRequest, {})();
     m_session.reset();
+    m_resolved.reset();
+    m_resolving = -1;
     m_presenter->close();
 }
 
@@ -391,12 +396,22 @@ void CompletionEngine::resolveDocumentation()
     if (!m_session || !m_host.server.resolve)
         return;
     const Suggestion* row = m_session->selected();
-    if (!row || row->documentation || !row->lspItem)
+    // Every selected server row is resolved once, also one with documentation: some servers
+    // give an item's additional edits only when it is resolved.
+    if (!row || !row->lspItem || row->id == m_resolving || (m_resolved && m_resolved->first == row->id))
         return;
     const qint64 id = row->id;
+    const bool documented = row->documentation.has_value();
+    m_resolving = id;
     const std::weak_ptr<bool> alive = m_alive;
-    m_host.server.resolve(*row->lspItem, [this, alive, id](std::optional<LSPCompletionItem> resolved) {
-        if (alive.expired() || !resolved)
+    m_host.server.resolve(*row->lspItem, [this, alive, id, documented](std::optional<LSPCompletionItem> resolved) {
+        if (alive.expired() || m_resolving != id)
+            return;
+        m_resolving = -1;
+        if (!resolved)
+            return;
+        m_resolved = std::pair(id, *resolved);
+        if (documented)
             return;
         const JSONValue* documentation = resolved->raw.isObject() ? resolved->raw.object().find(u"documentation") : nullptr;
         if (const std::optional<Suggestion::Documentation> shown = CompletionProviders::documentation(documentation, resolved->detail))

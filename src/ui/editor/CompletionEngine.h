@@ -100,6 +100,8 @@ public:
     bool commitIfCommitCharacter(const QString& characters);
     void close();
     bool isVisible() const { return m_presenter->isVisible(); }
+    // The id of the row whose resolved item is held, if any.
+    std::optional<qint64> resolvedRow() const { return m_resolved ? std::optional(m_resolved->first) : std::nullopt; }
 
     static bool isWordCharacter(QStringView character);
     QSet<QString> triggerCharacters() const;
@@ -121,6 +123,10 @@ private:
     std::optional<CompletionSession> m_session;
     qint64 m_generation = 0;
     std::function<void()> m_cancelRequest;
+    // The selected server row as the server resolved it: its documentation, and the additional
+    // edits (an auto-import's line) that some servers give only there.
+    std::optional<std::pair<qint64, LSPCompletionItem>> m_resolved;
+    qint64 m_resolving = -1;
     // Dropped with the engine, so late replies find nothing to touch.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

@@ -16,6 +16,8 @@
 #include <QtGui/QTextLayout>
 
 #include <algorithm>
+#include <cmath>
+#include <utility>
 
 namespace wexly {
 
@@ -68,6 +70,20 @@ CompletionWindow::CompletionWindow(QWidget* parent)
     setAttribute(Qt::WA_TranslucentBackground);
     setFocusPolicy(Qt::NoFocus);
     resize(width, 120);
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, &CompletionWindow::applicationStateChanged);
+}
+
+void CompletionWindow::applicationStateChanged(Qt::ApplicationState state)
+{
+    // A floating list must not stay over other applications' windows.
+    if (state != Qt::ApplicationActive) {
+        if (QWidget::isVisible()) {
+            m_hiddenInactive = true;
+            hide();
+        }
+    } else if (std::exchange(m_hiddenInactive, false) && !m_items.isEmpty()) {
+        QWidget::show();
+    }
 }
 
 CompletionWindow::~CompletionWindow() = default;
@@ -96,6 +112,7 @@ void CompletionWindow::show(const QList<Suggestion>& items, const QString& query
     m_late.reset();
     m_selection = -1;
     m_firstRow = 0;
+    m_hiddenInactive = false;
     select(selection);
     QScreen* screen = QGuiApplication::screenAt(caret.center());
     if (!screen)
@@ -112,6 +129,8 @@ void CompletionWindow::select(qsizetype row)
 {
     if (row < 0 || row >= m_items.size())
         return;
+    if (row != m_selection)
+        m_paneScroll = 0;
     m_selection = row;
     scrollTo(row);
     updatePane();
@@ -128,6 +147,7 @@ void CompletionWindow::close()
     m_items.clear();
     m_selection = -1;
     m_late.reset();
+    m_hiddenInactive = false;
 }
 
 bool CompletionWindow::isVisible() const
@@ -150,6 +170,7 @@ void CompletionWindow::updateDocumentation(qint64 id, const Suggestion::Document
     if (m_selection < 0 || m_selection >= m_items.size() || m_items[m_selection].id != id)
         return;
     m_late = std::pair(id, documentation);
+    m_paneScroll = 0;
     updatePane();
 }
 
@@ -250,8 +271,23 @@ void CompletionWindow::paintEvent(QPaintEvent*)
         return;
     painter.setPen(QPen(border, 1));
     painter.drawLine(QPointF(8, listBottom), QPointF(width - 8, listBottom));
-    const Markdown::Styled styled = Markdown::attributed(*documentation);
-    QTextLayout layout(styled.text, labelFont);
+    QTextLayout layout;
+    layoutDocumentation(layout, *documentation, m_paneScroll + paneHeight);
+    painter.setClipRect(QRect(0, listBottom + 1, width, paneHeight - 2));
+    layout.draw(&painter, QPointF(paneInsetX, listBottom + paneInsetY - m_paneScroll));
+}
+
+qreal CompletionWindow::layoutDocumentation(QTextLayout& layout, const Suggestion::Documentation& documentation,
+                                            qreal limit) const
+{
+    const QFont labelFont = sized(font(), 11.5);
+    const QColor labelColor = Theme::resolve(Theme::text(), this);
+    const Markdown::Styled styled = Markdown::attributed(documentation);
+    // A text layout breaks lines only at line separators; the spans keep their offsets.
+    QString text = styled.text;
+    text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    layout.setText(text);
+    layout.setFont(labelFont);
     QList<QTextLayout::FormatRange> formats;
     QTextCharFormat plain;
     plain.setForeground(labelColor);
@@ -276,15 +312,14 @@ void CompletionWindow::paintEvent(QPaintEvent*)
     qreal y = 0;
     while (true) {
         QTextLine line = layout.createLine();
-        if (!line.isValid() || y > paneHeight)
+        if (!line.isValid() || y > limit)
             break;
-        line.setLineWidth(width - 24);
+        line.setLineWidth(width - 2 * paneInsetX);
         line.setPosition(QPointF(0, y));
         y += line.height();
     }
     layout.endLayout();
-    painter.setClipRect(QRect(0, listBottom + 1, width, paneHeight - 2));
-    layout.draw(&painter, QPointF(12, listBottom + 9));
+    return y;
 }
 
 void CompletionWindow::mousePressEvent(QMouseEvent* event)
@@ -302,6 +337,21 @@ void CompletionWindow::mousePressEvent(QMouseEvent* event)
 
 void CompletionWindow::wheelEvent(QWheelEvent* event)
 {
+    const int listBottom = listHeight(m_items.size());
+    if (m_paneOpen && event->position().y() >= listBottom) {
+        // The pane's text scrolls under the wheel, no further than its last line.
+        const std::optional<Suggestion::Documentation> documentation = shownDocumentation();
+        if (!documentation)
+            return;
+        QTextLayout layout;
+        const qreal content = layoutDocumentation(layout, *documentation);
+        const int last = std::max(0, int(std::ceil(content)) + 2 * paneInsetY - paneHeight);
+        const QPoint pixels = event->pixelDelta();
+        const int delta = !pixels.isNull() ? pixels.y() : event->angleDelta().y() * rowHeight * 3 / 120;
+        m_paneScroll = std::clamp(m_paneScroll - delta, 0, last);
+        update();
+        return;
+    }
     const int steps = event->angleDelta().y() / 120;
     const int last = std::max(0, int(m_items.size()) - visibleRows);
     m_firstRow = std::clamp(m_firstRow - steps, 0, last);

@@ -8,6 +8,10 @@
 
 #include <QtWidgets/QWidget>
 
+#include <limits>
+
+class QTextLayout;
+
 namespace wexly {
 
 class CompletionWindow final : public QWidget, public CompletionPresenter {
@@ -21,6 +25,8 @@ public:
     static constexpr int caretInset = 26;
     static constexpr int gap = 2;
     static constexpr int screenMargin = 8;
+    static constexpr int paneInsetX = 12;
+    static constexpr int paneInsetY = 9;
 
     explicit CompletionWindow(QWidget* parent = nullptr);
     ~CompletionWindow() override;
@@ -35,6 +41,8 @@ public:
     qsizetype selectedRow() const { return m_selection; }
     bool paneOpen() const { return m_paneOpen; }
     int firstRow() const { return m_firstRow; }
+    // How far the documentation pane's text is scrolled, in pixels from its top.
+    int paneScroll() const { return m_paneScroll; }
 
     // The list area's height for a number of rows, and the window's frame for a caret
     // rectangle on a screen's available area (both in screen coordinates, y down).
@@ -50,12 +58,19 @@ private:
     void scrollTo(qsizetype row);
     void updatePane();
     std::optional<Suggestion::Documentation> shownDocumentation() const;
+    // Lays documentation out in `layout` at the pane's width, its lines down to `limit`; their height.
+    qreal layoutDocumentation(QTextLayout& layout, const Suggestion::Documentation& documentation,
+                              qreal limit = std::numeric_limits<qreal>::max()) const;
+    void applicationStateChanged(Qt::ApplicationState state);
 
     QList<Suggestion> m_items;
     QString m_query;
     qsizetype m_selection = -1;
     int m_firstRow = 0;
     bool m_paneOpen = false;
+    int m_paneScroll = 0;
+    // Hidden while the application is inactive, with its rows kept for when it comes back.
+    bool m_hiddenInactive = false;
     std::optional<std::pair<qint64, Suggestion::Documentation>> m_late;
 };
 

@@ -3,6 +3,7 @@
 // cursor moves and keys, and hands accepted rows back to the editor.
 #include "ui/editor/EditorLanguageSupport.h"
 
+#include "models/lsp/LanguageServers.h"
 #include "services/completion/DocumentWords.h"
 #include "ui/editor/CompletionWindow.h"
 #include "ui/editor/EditorAppearance.h"
@@ -172,6 +173,49 @@ CompletionEngine& EditorLanguageSupport::completion()
         };
     m_completion = std::make_unique<CompletionEngine>(std::move(host), std::make_unique<CompletionWindow>());
     return *m_completion;
+}
+
+void EditorLanguageSupport::useCompletionServer(LanguageServers* servers)
+{
+    const QPointer<LanguageServers> client(servers);
+    const QString url = m_url;
+    const DocumentLanguage language = m_document;
+    completionServer.supports = [client, language] {
+        return client && client->supports(LanguageServers::Feature::completion, language);
+    };
+    completionServer.triggerCharacters = [client, language] {
+        return client ? client->completionTriggerCharacters(language) : QSet<QString>();
+    };
+    completionServer.complete = [client, url, language](const QString& text, LSPPosition position,
+                                                        const std::optional<QString>& trigger,
+                                                        CompletionServer::Reply done) -> std::function<void()> {
+        struct Request {
+            bool cancelled = false;
+            std::optional<LanguageServers::Ticket> ticket;
+        };
+        auto request = std::make_shared<Request>();
+        if (!client)
+            return [] {};
+        client->syncNow(url, text, language, [client, url, language, position, trigger, request, done] {
+            if (!client || request->cancelled)
+                return;
+            request->ticket = client->completionList(url, language, position, trigger,
+                                                     [request, done](LanguageServers::CompletionList list) {
+                                                         if (!request->cancelled)
+                                                             done(list.items, list.isIncomplete);
+                                                     });
+        });
+        return [client, request] {
+            request->cancelled = true;
+            if (client && request->ticket)
+                client->cancel(*request->ticket);
+        };
+    };
+    completionServer.resolve = [client, language](const LSPCompletionItem& item,
+                                                  std::function<void(std::optional<LSPCompletionItem>)> done) {
+        if (client)
+            client->resolve(item, language, std::move(done));
+    };
 }
 
 void EditorLanguageSupport::joinCompletionKeys()

@@ -296,6 +296,9 @@ public:
     // project's snippets (none: no snippet rows).
     CompletionServer completionServer;
     SnippetStore* snippets = nullptr;
+    // Fills completionServer from the window's servers: the current text is sent before each
+    // request, and a cancelled request is cancelled at the server too.
+    void useCompletionServer(LanguageServers* servers);
     // Seam(Emmet): the Emmet engine's candidate for the abbreviation before the cursor; unset
     // until the Emmet engine is joined, so there is no Emmet row.
     std::function<std::optional<CompletionProviders::EmmetCandidate>(const QString& text, qsizetype cursor)> emmetCandidate;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/editor/Hover.h"
 
+#include "domain/core/EnumNames.h"
 #include "services/localization/UIText.h"
 #include "services/lsp/TextPositions.h"
 #include "services/platform/Clock.h"
@@ -36,7 +37,7 @@ QStringList HoverText::diagnosticParts(const QString& text, qsizetype offset, co
             continue;
         const QString label = diagnostic.severity == 1   ? UIText::l(QStringLiteral("エラー"))
                               : diagnostic.severity == 2 ? UIText::l(QStringLiteral("警告"))
-                                                         : UIText::l(QStringLiteral("情報"));
+                                                         : localizedText("hover.severity.information", "情報");
         parts.append(label + QStringLiteral("\uff1a") + diagnostic.message);
     }
     if (!parts.isEmpty() && offersFixes)

@@ -121,45 +121,8 @@ void connectLanguageServers(ProjectModel& model, EditorView& editor)
     // project's snippets.
     SnippetStore* snippets = &model.snippets();
     panes.prepareCompletion = [client, snippets](EditorLanguageSupport& support) {
-        const QString url = support.url();
-        const DocumentLanguage language = support.document();
         support.snippets = snippets;
-        support.completionServer.supports = [client, language] {
-            return client && client->supports(LanguageServers::Feature::completion, language);
-        };
-        support.completionServer.triggerCharacters = [client, language] {
-            return client ? client->completionTriggerCharacters(language) : QSet<QString>();
-        };
-        support.completionServer.complete = [client, url, language](const QString& text, LSPPosition position,
-                                                                    const std::optional<QString>& trigger,
-                                                                    CompletionServer::Reply done) -> std::function<void()> {
-            struct Request {
-                bool cancelled = false;
-                std::optional<LanguageServers::Ticket> ticket;
-            };
-            auto request = std::make_shared<Request>();
-            if (!client)
-                return [] {};
-            client->syncNow(url, text, language, [client, url, language, position, trigger, request, done] {
-                if (!client || request->cancelled)
-                    return;
-                request->ticket = client->completionList(url, language, position, trigger,
-                                                         [request, done](LanguageServers::CompletionList list) {
-                                                             if (!request->cancelled)
-                                                                 done(list.items, list.isIncomplete);
-                                                         });
-            });
-            return [client, request] {
-                request->cancelled = true;
-                if (client && request->ticket)
-                    client->cancel(*request->ticket);
-            };
-        };
-        support.completionServer.resolve = [client, language](const LSPCompletionItem& item,
-                                                              std::function<void(std::optional<LSPCompletionItem>)> done) {
-            if (client)
-                client->resolve(item, language, std::move(done));
-        };
+        support.useCompletionServer(client);
     };
 }
 

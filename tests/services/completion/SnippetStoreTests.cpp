@@ -2,12 +2,20 @@
 #include "services/completion/SnippetStore.h"
 
 #include "services/platform/AppSupport.h"
+#include "support/BuildPaths.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+#include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -197,6 +205,66 @@ TEST(SnippetVariables, resolving)
     none.blockComment = std::pair(QStringLiteral("/*"), QStringLiteral("*/"));
     EXPECT_EQ(SnippetVariables::resolve(u"$LINE_COMMENT $BLOCK_COMMENT_END", none), u"/* */");
     EXPECT_EQ(SnippetVariables::value(QStringLiteral("UUID"), none)->size(), 36);
+}
+
+
+// Snippet files in the common format, read by jsonc-parser with trailing commas allowed, give
+// the same snippets as ours; the one difference is a comment after the last trailing comma,
+// which empties the file here.
+TEST(SnippetFile, readsACorpusAsJsoncParserDoes)
+{
+    const QString node = build::testData("/../third_party/node-runtime/runtime/node");
+    const QString parser = build::testData("/../third_party/node-runtime/node_modules/jsonc-parser/lib/umd/main.js");
+    ASSERT_TRUE(QFileInfo(node).isExecutable() && QFileInfo::exists(parser)) << "the Node runtime is missing (run scripts/setup)";
+    const QDir corpus(build::testData("/fixtures/snippets/corpus"));
+    const QStringList files = corpus.entryList(QDir::Files, QDir::Name);
+    ASSERT_GE(files.size(), 6);
+    QStringList paths;
+    for (const QString& file : files)
+        paths.append(corpus.filePath(file));
+    QProcess peer;
+    peer.start(node, QStringList{build::testData("/services/completion/peers/snippets_jsonc.cjs"), parser} + paths);
+    ASSERT_TRUE(peer.waitForFinished(30000) && peer.exitCode() == 0) << peer.readAllStandardError().toStdString();
+    const QList<QByteArray> lines = peer.readAllStandardOutput().split('\n');
+    int compared = 0;
+    for (int i = 0; i < files.size(); ++i) {
+        SCOPED_TRACE(files[i].toStdString());
+        QFile file(paths[i]);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QList<UserSnippet> ours = SnippetFile::parse(QByteArrayView(file.readAll()), std::nullopt, QStringLiteral("corpus"));
+        const QJsonArray theirs = QJsonDocument::fromJson(lines.value(i)).array();
+        if (files[i] == u"comment-after-trailing-comma.json") {
+            EXPECT_TRUE(ours.isEmpty());
+            EXPECT_EQ(theirs.size(), 1);
+            continue;
+        }
+        std::sort(ours.begin(), ours.end(), [](const UserSnippet& a, const UserSnippet& b) { return a.name < b.name; });
+        QList<QJsonObject> peerSnippets;
+        for (const QJsonValue& value : theirs)
+            peerSnippets.append(value.toObject());
+        std::sort(peerSnippets.begin(), peerSnippets.end(),
+                  [](const QJsonObject& a, const QJsonObject& b) { return a.value("name").toString() < b.value("name").toString(); });
+        ASSERT_EQ(ours.size(), peerSnippets.size());
+        ASSERT_FALSE(ours.isEmpty());
+        for (int k = 0; k < ours.size(); ++k) {
+            const QJsonObject& peerSnippet = peerSnippets[k];
+            EXPECT_EQ(ours[k].name, peerSnippet.value("name").toString());
+            QStringList prefixes;
+            for (const QJsonValue& prefix : peerSnippet.value("prefixes").toArray())
+                prefixes.append(prefix.toString());
+            EXPECT_EQ(ours[k].prefixes, prefixes);
+            EXPECT_EQ(ours[k].body, peerSnippet.value("body").toString());
+            EXPECT_EQ(ours[k].description, peerSnippet.value("description").isString()
+                                               ? std::optional(peerSnippet.value("description").toString())
+                                               : std::nullopt);
+            QSet<QString> scope;
+            for (const QJsonValue& language : peerSnippet.value("scope").toArray())
+                scope.insert(language.toString());
+            EXPECT_EQ(ours[k].languages, scope.isEmpty() ? std::nullopt : std::optional(scope));
+            ++compared;
+        }
+    }
+    EXPECT_GE(compared, 10);
 }
 
 } // namespace

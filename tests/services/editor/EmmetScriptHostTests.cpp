@@ -81,6 +81,8 @@ TEST(EmmetScriptHost, AHugeRepeatRunsOutOfTimeAndTheEngineStaysUsable)
     ASSERT_TRUE(after);
     EXPECT_TRUE(after->startsWith(QStringLiteral("<b>")));
     EXPECT_EQ(host.interruptions(), 1);
+    // The interrupted engine is not used again: a fresh one read the library for that call.
+    EXPECT_EQ(host.lookups(), 2);
     // A long line with many "<" is bounded the same way, and answers or not without harm.
     const QString line = QString(QStringLiteral("<a ")).repeated(300000) + QStringLiteral("ul>li");
     (void)host.extract(line, line.size(), html.type);
@@ -132,3 +134,4 @@ TEST(EmmetScriptHost, ExpandsAsTheLibraryDoesUnderNode)
 }
 
 } // namespace EmmetScriptHostTests
+

@@ -401,6 +401,50 @@ TEST(CompletionEngine, documentationIsResolvedForTheSelectedRowOnly)
     EXPECT_EQ(f.presenter->documentation->second, Suggestion::Documentation::markdown(QStringLiteral("**doc**")));
 }
 
+// An auto-import's line that the server gives only when the row is resolved goes in with the
+// row; a row accepted before its answer, or after the selection moved on, goes in alone.
+TEST(CompletionEngine, additionalEditsFromTheResolvedRowGoInWithIt)
+{
+    Fixture f(QStringLiteral("typescript"));
+    f.serverOn = true;
+    QList<std::pair<QString, std::function<void(std::optional<LSPCompletionItem>)>>> asked;
+    f.engine->host().server.resolve = [&asked](const LSPCompletionItem& item, std::function<void(std::optional<LSPCompletionItem>)> done) {
+        asked.append({item.label, std::move(done)});
+    };
+    const TextEdit import{{{0, 0}, {0, 0}}, QStringLiteral("import { ab } from \"./ab\";\n")};
+    const auto resolved = [&](const char* label) {
+        LSPCompletionItem item;
+        item.label = QString::fromLatin1(label);
+        item.additionalTextEdits = {import};
+        return item;
+    };
+    f.type(QStringLiteral("a"));
+    f.reply(0, {QStringLiteral("ab"), QStringLiteral("ac")});
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0].first, QStringLiteral("ab"));
+    asked[0].second(resolved("ab"));
+    ASSERT_TRUE(f.engine->handleKey(Qt::Key_Return));
+    ASSERT_EQ(f.applied.size(), 1);
+    EXPECT_EQ(f.applied[0].text, QStringLiteral("ab"));
+    EXPECT_EQ(f.applied[0].additional, QList<TextEdit>{import});
+
+    // The answer for "ab" arrives after Down moved to "ac": "ac" goes in without it.
+    f.type(QStringLiteral(" "));
+    f.type(QStringLiteral("a"));
+    f.reply(1, {QStringLiteral("ab"), QStringLiteral("ac")});
+    ASSERT_EQ(asked.size(), 2);
+    ASSERT_TRUE(f.engine->handleKey(Qt::Key_Down));
+    // As the window reports a changed selection.
+    f.presenter->onSelect(f.presenter->selection);
+    ASSERT_EQ(asked.size(), 3);
+    EXPECT_EQ(asked[2].first, QStringLiteral("ac"));
+    asked[1].second(resolved("ab"));
+    ASSERT_TRUE(f.engine->handleKey(Qt::Key_Return));
+    ASSERT_EQ(f.applied.size(), 2);
+    EXPECT_EQ(f.applied[1].text, QStringLiteral("ac"));
+    EXPECT_TRUE(f.applied[1].additional.isEmpty());
+}
+
 } // namespace
 
 } // namespace completion_engine_tests

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/editor/CompletionWindow.h"
 
+#include <QtGui/QWheelEvent>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 
 #include <gtest/gtest.h>
 
@@ -100,6 +102,73 @@ TEST(CompletionWindow, clicksSelectThenApply)
     EXPECT_EQ(window.firstRow(), 11);
     const QImage picture = window.grab().toImage();
     EXPECT_FALSE(picture.isNull());
+}
+
+
+TEST(CompletionWindow, hidesWhileTheApplicationIsInactiveAndComesBackWithItsRows)
+{
+    CompletionWindow window;
+    window.show(rows(3), QString(), 1, QRect(300, 200, 2, 16));
+    ASSERT_TRUE(window.isVisible());
+    emit qApp->applicationStateChanged(Qt::ApplicationInactive);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(window.items().size(), 3);
+    emit qApp->applicationStateChanged(Qt::ApplicationActive);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.selectedRow(), 1);
+    // Closed while away: it stays closed.
+    emit qApp->applicationStateChanged(Qt::ApplicationInactive);
+    window.close();
+    emit qApp->applicationStateChanged(Qt::ApplicationActive);
+    EXPECT_FALSE(window.isVisible());
+    // Never shown: activation shows nothing.
+    CompletionWindow unused;
+    emit qApp->applicationStateChanged(Qt::ApplicationInactive);
+    emit qApp->applicationStateChanged(Qt::ApplicationActive);
+    EXPECT_FALSE(unused.isVisible());
+}
+
+void wheel(CompletionWindow& window, QPoint at, int angle)
+{
+    QWheelEvent event(at, window.mapToGlobal(at), QPoint(), QPoint(0, angle), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                      false);
+    QApplication::sendEvent(&window, &event);
+}
+
+TEST(CompletionWindow, longDocumentationScrollsUnderTheWheelDownToItsLastLine)
+{
+    CompletionWindow window;
+    QList<Suggestion> items = rows(3);
+    QStringList lines;
+    for (int i = 0; i < 40; ++i)
+        lines.append(QStringLiteral("line %1").arg(i));
+    items[0].documentation = Suggestion::Documentation::plain(lines.join(QStringLiteral("\n\n")));
+    items[1].documentation = Suggestion::Documentation::plain(QStringLiteral("short"));
+    window.show(items, QString(), 0, QRect(300, 200, 2, 16));
+    ASSERT_TRUE(window.paneOpen());
+    const QPoint pane(200, CompletionWindow::listHeight(3) + 40);
+    const QImage top = window.grab().toImage();
+    // Over the list the wheel leaves the pane alone.
+    wheel(window, QPoint(200, 30), -120);
+    EXPECT_EQ(window.paneScroll(), 0);
+    wheel(window, pane, -120);
+    EXPECT_GT(window.paneScroll(), 0);
+    EXPECT_NE(window.grab().toImage(), top);
+    // Far down it stops at the last line, which then sits at the pane's bottom.
+    for (int i = 0; i < 200; ++i)
+        wheel(window, pane, -120);
+    const int last = window.paneScroll();
+    EXPECT_GT(last, 40 * 10);
+    EXPECT_LT(last, 80 * 20);
+    wheel(window, pane, -120);
+    EXPECT_EQ(window.paneScroll(), last);
+    wheel(window, pane, 120);
+    EXPECT_LT(window.paneScroll(), last);
+    // Another row's documentation starts at its top, and a short one does not scroll.
+    window.select(1);
+    EXPECT_EQ(window.paneScroll(), 0);
+    wheel(window, pane, -120);
+    EXPECT_EQ(window.paneScroll(), 0);
 }
 
 } // namespace

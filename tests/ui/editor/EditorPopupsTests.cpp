@@ -49,7 +49,7 @@ TEST(HoverText, DiagnosticsThereTheFixHintAndTheServerTextAreJoinedByBlankLines)
         {10, false, std::nullopt, error},
         {14, false, std::nullopt, error},
         {15, false, std::nullopt, std::nullopt},
-        {20, false, QString(), UIText::l(QStringLiteral("情報")) + QStringLiteral("：note\n\n")},
+        {20, false, QString(), QStringLiteral("情報：note\n\n")},
         {3, true, QStringLiteral("let"), QStringLiteral("let")},
         {2, true, std::nullopt, std::nullopt},
     };
@@ -61,6 +61,15 @@ TEST(HoverText, DiagnosticsThereTheFixHintAndTheServerTextAreJoinedByBlankLines)
     EXPECT_EQ(HoverText::diagnosticParts(text, 1, both, false),
               (QStringList{UIText::l(QStringLiteral("警告")) + QStringLiteral("：w"), UIText::l(QStringLiteral("エラー")) + QStringLiteral("：e")}));
     EXPECT_TRUE(UIText::shownKeys(UIText::l(QStringLiteral("⌘. で直し方を出す"))).startsWith(QStringLiteral("Ctrl+.")));
+    // In English each severity reads as itself: "情報" alone is the settings page "About".
+    struct JapaneseAfter {
+        ~JapaneseAfter() { UIText::install(QStringLiteral("ja")); }
+    } restore;
+    ASSERT_TRUE(UIText::install(QStringLiteral("en")));
+    const QList<LSPDiagnostic> three = {diagnostic(1, 0, 5, "e"), diagnostic(2, 0, 5, "w"), diagnostic(3, 0, 5, "i")};
+    EXPECT_EQ(HoverText::diagnosticParts(text, 1, three, true),
+              (QStringList{QStringLiteral("Error：e"), QStringLiteral("Warning：w"), QStringLiteral("Information：i"),
+                           QStringLiteral("Ctrl+. to show fixes")}));
 }
 
 TEST(HoverBubble, SplitsProseAndFencedCode)
