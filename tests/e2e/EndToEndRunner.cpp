@@ -5518,6 +5518,90 @@ const QList<Case>& cases()
                  return QStringLiteral("could not click the revert button");
              return unless(becomes([&] { return emptyBoardOnDisk(w); }), "the revert left the agent's notes in the board file");
          }},
+        {"present-button-shows-the-deck-and-escape-ends-it",
+         [](const Work& w) {
+             // One deck of five slides: three of HTML in red, green and blue, one of nodes and
+             // one showing a PDF page.
+             QList<FixtureNode> nodes{{1, {0, 0, 5400, 700}, {{"deck", true}, {"title", "資料"}}, "frame"}};
+             const char* colours[] = {"rgb(200,0,0)", "rgb(0,160,0)", "rgb(0,0,200)"};
+             for (int i = 0; i < 3; ++i)
+                 nodes.append({10 + i,
+                               {50.0 + i * 1060, 80, 960, 540},
+                               {{"slide", "16:9"},
+                                {"title", QStringLiteral("スライド%1").arg(i + 1)},
+                                {"notes", QStringLiteral("%1 枚目のカンペ").arg(i + 1)},
+                                {"html", QStringLiteral("<div style=\"width:960px;height:540px;background:%1\"></div>")
+                                             .arg(QString::fromLatin1(colours[i]))}},
+                               "frame",
+                               1});
+             nodes.append({13, {50.0 + 3 * 1060, 80, 960, 540},
+                           {{"slide", "16:9"}, {"title", "ノード"}, {"notes", "4 枚目のカンペ"}}, "frame", 1});
+             nodes.append({20, {3300, 200, 300, 200}, {{"text", "中身"}}, "note", 13});
+             nodes.append({14, {50.0 + 4 * 1060, 80, 960, 540}, {{"slide", "16:9"}, {"image", "deck.pdf"}}, "frame", 1});
+             board(nodes)(w);
+             QFile::copy(QStringLiteral(WEXLY_SOURCE_DIR "/tests/fixtures/pdf/one-page.pdf"), w.project + "/deck.pdf");
+         },
+         {"--project", "{project}", "--window-frame", "40,30,1200,800", "--script",
+          "closePanels,where:canvas,watchViewport,where:board.present,where:projectWindowView,where:presenter.counter,"
+          "where:presentationNotes.text"},
+         [](const Work& w) { return unless(viewport(w) && whereIs(w, "board.present"), "no canvas or present button"); },
+         300,
+         [](const Work& w) {
+             const std::optional<QRect> before = whereIs(w, QStringLiteral("projectWindowView"));
+             const QString viewportBefore = lastLogLine(w, QStringLiteral("[viewport] ")).section("] ", 1);
+             const std::optional<QRect> present = waitForPlace(w, QStringLiteral("board.present"));
+             if (!before || !present || !clickAt(present->center()))
+                 return QStringLiteral("no present button to click");
+             // Full screen on the one screen, with the presenter's window open.
+             // The whole screen under the window's menu bar.
+             const auto fullScreen = [&] {
+                 const QRect r = whereIs(w, QStringLiteral("projectWindowView")).value_or(QRect());
+                 return r.x() == 0 && r.width() == 1600 && r.y() < 40 && r.y() + r.height() == 1000;
+             };
+             if (!becomes(fullScreen))
+                 return "the project window did not go full screen: " +
+                        text(QRectF(whereIs(w, QStringLiteral("projectWindowView")).value_or(QRect())));
+             if (!becomes([&] { return !visibleWindows(QStringLiteral("発表者の画面")).isEmpty(); }))
+                 return QStringLiteral("no window titled 発表者の画面 opened");
+             if (!becomes([&] { return shownBy(w, QStringLiteral("presenter.counter")) == QStringLiteral("1 / 5"); }))
+                 return "the presenter's counter does not read 1 / 5: " +
+                        shownBy(w, QStringLiteral("presenter.counter")).value_or(QString());
+             // Black around the fitted slide, the slide's own red inside: 16:9 on the wider
+             // canvas leaves black bands above and below.
+             const auto reddish = [](const QColor& c) { return c.red() > 150 && c.green() < 60 && c.blue() < 60; };
+             const QRect canvas = whereIs(w, QStringLiteral("canvas")).value_or(QRect());
+             const QPoint above(canvas.center().x(), canvas.top() + 8), inside = canvas.center();
+             if (!becomes([&] { return screenPixel(above) == Qt::black && reddish(screenPixel(inside)); }))
+                 return QStringLiteral("the show is not black around a red first slide (%1 above, %2 inside)")
+                     .arg(screenPixel(above).name(), screenPixel(inside).name());
+             // Right, Right; then 4 and Return; then N.
+             if (const QString failed = pressKeys(w, {QStringLiteral("Right"), QStringLiteral("Right")}); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return shownBy(w, QStringLiteral("presenter.counter")) == QStringLiteral("3 / 5"); }))
+                 return "Right, Right did not reach 3 / 5: " + shownBy(w, QStringLiteral("presenter.counter")).value_or(QString());
+             if (const QString failed = pressKeys(w, {QStringLiteral("4"), QStringLiteral("Return")}); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return shownBy(w, QStringLiteral("presenter.counter")) == QStringLiteral("4 / 5"); }))
+                 return "4 and Return did not reach 4 / 5: " + shownBy(w, QStringLiteral("presenter.counter")).value_or(QString());
+             if (const QString failed = pressKeys(w, {QStringLiteral("n")}); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return shownBy(w, QStringLiteral("presentationNotes.text")) == QStringLiteral("4 枚目のカンペ"); }))
+                 return "N showed no overlay with the fourth slide's notes: " +
+                        shownBy(w, QStringLiteral("presentationNotes.text")).value_or(QString());
+             // Escape: the window, its viewport and the presenter are as before.
+             if (const QString failed = pressKeys(w, {QStringLiteral("Escape")}); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return visibleWindows(QStringLiteral("発表者の画面")).isEmpty(); }))
+                 return QStringLiteral("the presenter's window stayed open after Escape");
+             if (!becomes([&] { return whereIs(w, QStringLiteral("projectWindowView")) == before; }))
+                 return "the project window did not get its frame back: " +
+                        text(QRectF(whereIs(w, QStringLiteral("projectWindowView")).value_or(QRect())));
+             return unless(becomes([&] {
+                               return lastLogLine(w, QStringLiteral("[viewport] ")).section("] ", 1) == viewportBefore;
+                           }),
+                           "the board's viewport is not back: " + lastLogLine(w, QStringLiteral("[viewport] ")) +
+                               " instead of " + viewportBefore);
+         }},
     };
     return table;
 }

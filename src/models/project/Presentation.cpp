@@ -208,7 +208,9 @@ void Presentation::start(const std::optional<QUuid>& from, Style style)
     setShowsNotesOverlay(false);
     setTypedNumber(QString());
 
+    disconnect(m_viewportKeeper);
     m_savedViewport = board->viewport();
+    m_canvasSizeBefore = board->canvasSize();
     m_savedSelection = board->selection();
     board->select(QList<QUuid>{});
     if (CanvasInteraction* interaction = board->interaction())
@@ -299,6 +301,10 @@ void Presentation::end()
         if (m_savedViewport && m_board->viewport() != *m_savedViewport)
             m_board->setViewport(*m_savedViewport);
         m_board->select(m_savedSelection);
+        // The canvas keeps its centre while the window shrinks back: once it has its size
+        // from before the show again, the viewport from before is put back once more.
+        if (m_savedViewport && m_board->canvasSize() != m_canvasSizeBefore)
+            keepViewportThroughResize(*m_savedViewport);
     }
     m_savedViewport.reset();
     m_board = nullptr;
@@ -308,6 +314,20 @@ void Presentation::end()
     m_startedAt.reset();
     emit startedAtChanged();
     m_ending = false;
+}
+
+void Presentation::keepViewportThroughResize(const CanvasViewport& viewport)
+{
+    BoardModel* board = m_board.data();
+    const Size size = m_canvasSizeBefore;
+    m_viewportKeeper = connect(board, &BoardModel::canvasSizeChanged, this, [this, board, size, viewport] {
+        if (board->canvasSize() != size)
+            return;
+        disconnect(m_viewportKeeper);
+        board->setViewport(viewport);
+    });
+    const QMetaObject::Connection keeper = m_viewportKeeper;
+    after(keepViewportMs, [keeper] { disconnect(keeper); });
 }
 
 void Presentation::presenterClosed()

@@ -59,6 +59,8 @@ public:
     static constexpr int beforeFullScreenMs = 150;
     static constexpr int settleCheckMs = 16;
     static constexpr int settleLimitMs = 2000;
+    // How long after a show the window's return to its size may take.
+    static constexpr int keepViewportMs = 4000;
     // Captures are kept at most this wide, and only this many of the latest shown.
     static constexpr int snapshotWidth = 960;
     static constexpr int snapshotCount = 60;
@@ -163,6 +165,7 @@ private:
     void confirmFullScreen();
     void openPresenter(int screen, bool docked);
     void restoreWindow(bool leaveFullScreen, std::optional<Rect> frame);
+    void keepViewportThroughResize(const CanvasViewport& viewport);
 
     // Runs `then` after `ms` on the shared clock while this controller lives.
     void after(int ms, std::function<void()> then);
@@ -189,6 +192,8 @@ private:
     std::optional<Rect> m_savedWindowFrame;
     bool m_enteredFullScreen = false;
     QMetaObject::Connection m_resizeObserver;
+    Size m_canvasSizeBefore;
+    QMetaObject::Connection m_viewportKeeper;
     bool m_ending = false;
     int m_moves = 0;
 

@@ -83,8 +83,7 @@ public:
     virtual void clearRestoredNotice();
 
     // A slide show from a slide or deck (none: the board's default sequence).
-    // Seam(presentation): does nothing until slide shows arrive.
-    virtual void startPresentation(std::optional<QUuid>, ShowStyle) {}
+    virtual void startPresentation(std::optional<QUuid> from, ShowStyle style);
     // Seam(slides on the canvas): does nothing until slide placement arrives.
     virtual void placeFirstSlide() {}
     // Puts a text into the AI panel's composer and gives it the keyboard focus.

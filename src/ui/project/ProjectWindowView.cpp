@@ -3,6 +3,7 @@
 
 #include "models/board/BoardModel.h"
 #include "models/board/TourPlayer.h"
+#include "models/project/Presentation.h"
 #include "models/project/ProjectBoards.h"
 #include "models/project/EditorTabs.h"
 #include "models/project/ProjectModel.h"
@@ -96,6 +97,7 @@ ProjectWindowView::ProjectWindowView(ProjectModel& model, std::shared_ptr<Projec
     connect(&terminals, &TerminalsModel::isOpenChanged, this, [this] { react(Event::terminalOpenChanged); });
     connect(&terminals, &TerminalsModel::widthChanged, this, refreshing);
     connect(&terminals, &TerminalsModel::heightChanged, this, refreshing);
+    connect(&model.presentation(), &Presentation::isActiveChanged, this, refreshing);
     watchBoard();
     refresh();
 }

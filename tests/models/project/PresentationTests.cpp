@@ -224,6 +224,28 @@ TEST_F(PresentationController, TheEndPutsBackViewportAndSelectionAndKeepsTheInde
     EXPECT_EQ(board->viewport(), before);
 }
 
+TEST_F(PresentationController, TheViewportFromBeforeComesBackOnceTheWindowIsBackToItsSize)
+{
+    make(row(2));
+    const CanvasViewport before(Size{-120, -50}, 1);
+    board->setViewport(before);
+    show->start(std::nullopt, Presentation::Style::fullScreen);
+    board->setCanvasSize({2400, 1400}); // full screen
+    show->end();
+    EXPECT_EQ(board->viewport(), before);
+    // The canvas keeps its centre as the window shrinks back, moving the view.
+    board->setViewport(CanvasViewport(Size{-320, -150}, 1));
+    board->setCanvasSize({2000, 1200});
+    EXPECT_EQ(board->viewport(), (CanvasViewport(Size{-320, -150}, 1)));
+    board->setCanvasSize({1920, 1080});
+    EXPECT_EQ(board->viewport(), before);
+    // Only once: later resizes belong to the board again.
+    board->setViewport(CanvasViewport(Size{7, 7}, 1));
+    board->setCanvasSize({1000, 1000});
+    board->setCanvasSize({1920, 1080});
+    EXPECT_EQ(board->viewport(), (CanvasViewport(Size{7, 7}, 1)));
+}
+
 TEST_F(PresentationController, ClosingThePresenterEndsTheShowOnce)
 {
     make(row(2));
