@@ -404,7 +404,8 @@ void PresenterView::refresh()
     const BoardNode* node = shown && currentID ? shown->board().node(*currentID) : nullptr;
     const QString notesOf = node ? notes(*node) : QString();
     const double size = notesSize();
-    QString shownNotes = notesOf;
+    // Beyond this much the pane would stall every slide change while it lays the text out.
+    QString shownNotes = notesOf.left(shownNotesCharacters);
     QFont font = Theme::font(notesOf.isEmpty() ? 14 : size);
     if (notesOf.isEmpty())
         shownNotes = UIText::l(QStringLiteral("カンペはありません。ボードでスライドを選ぶと、下に書けます。"));

@@ -38,6 +38,7 @@ public:
     static constexpr double notesDefault = 24;
     static constexpr double notesMinimum = 14;
     static constexpr double notesMaximum = 48;
+    static constexpr int shownNotesCharacters = 200000;
 
     PresenterView(Presentation& presentation, ProjectModel& model, QWidget* parent = nullptr);
     ~PresenterView() override;
