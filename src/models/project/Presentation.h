@@ -78,6 +78,8 @@ public:
 
     // ---- observed
     bool isActive() const { return m_isActive; }
+    // Inside end(): what it changes first is already signalled while isActive still holds.
+    bool isEnding() const { return m_ending; }
     const QList<QUuid>& slides() const { return m_slides; }
     int index() const { return m_index; }
     const std::optional<Date>& startedAt() const { return m_startedAt; }

@@ -26,7 +26,9 @@ PresentationColumn::PresentationColumn(ProjectModel& model, QWidget* parent)
 
 void PresentationColumn::sync()
 {
-    const bool controls = !m_presentation.presenterOpen();
+    // An ending show closes its presenter first: no controls come back for its last moment.
+    const bool running = m_presentation.isActive() && !m_presentation.isEnding();
+    const bool controls = running && !m_presentation.presenterOpen();
     if (controls && !m_controls) {
         m_controls = new PresentationControls(m_presentation, this);
         connect(m_controls, &PresentationControls::shownChanged, this, &PresentationColumn::place);
@@ -34,7 +36,7 @@ void PresentationColumn::sync()
     } else if (!controls && m_controls) {
         delete m_controls.data();
     }
-    const bool notes = m_presentation.showsNotesOverlay();
+    const bool notes = running && m_presentation.showsNotesOverlay();
     if (notes && !m_notes) {
         m_notes = new PresentationNotesOverlay(m_presentation, m_model, this);
         m_notes->show();

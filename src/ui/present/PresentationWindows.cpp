@@ -7,6 +7,7 @@
 #include "services/platform/Clock.h"
 #include "ui/present/PresenterView.h"
 
+#include <QtCore/QSignalBlocker>
 #include <QtGui/QCloseEvent>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QKeyEvent>
@@ -78,6 +79,8 @@ PresentationWindows::PresentationWindows(ProjectModel& model, QWidget& canvas)
 PresentationWindows::~PresentationWindows()
 {
     if (m_presentation.windows() == this) {
+        // The canvas goes with its window: no view may remake itself now.
+        const QSignalBlocker quiet(&m_presentation);
         m_presentation.end();
         m_presentation.setWindows(nullptr);
     }
