@@ -47,6 +47,8 @@ public:
         : QWidget(nullptr, Qt::Window), m_presentation(presentation)
     {
         setObjectName(QStringLiteral("presenterWindow"));
+        // Closed by hand or by the show, it goes.
+        setAttribute(Qt::WA_DeleteOnClose);
         setWindowTitle(UIText::l(QStringLiteral("発表者の画面")));
         setMinimumSize(360, 360);
         auto* layout = new QVBoxLayout(this);
@@ -199,7 +201,6 @@ void PresentationWindows::closePresenter()
     if (auto* presenter = static_cast<PresenterWindow*>(m_presenter.data())) {
         presenter->closedByShow = true;
         presenter->close();
-        presenter->deleteLater();
     }
     m_presenter = nullptr;
 }

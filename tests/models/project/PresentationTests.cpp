@@ -360,17 +360,23 @@ TEST_F(PresentationKeys, KeysAndModifiers)
 
 TEST_F(PresentationKeys, HeldArrowsAtTheRepeatRateEndInsideTheDeck)
 {
-    make(row(50));
-    show->start(std::nullopt, Presentation::Style::windowed);
+    make(row(1000));
+    show->start(sid(951), Presentation::Style::windowed);
     for (int i = 0; i < 200; ++i) {
         show->handle(press(Qt::Key_Right));
         clock.advance(33);
     }
-    EXPECT_EQ(show->index(), 49);
+    EXPECT_EQ(show->index(), 999);
     EXPECT_DOUBLE_EQ(show->currentScreenRect()->size.width, 1920);
     for (int i = 0; i < 30; ++i)
         show->handle(press(Qt::Key_Up));
-    EXPECT_EQ(show->index(), 19);
+    EXPECT_EQ(show->index(), 969);
+    // A resize storm refits every time and ends fitted to the last size.
+    for (int i = 0; i < 500; ++i)
+        board->setCanvasSize({double(800 + i % 300), double(600 + (i * 7) % 200)});
+    const Rect shown = *show->currentScreenRect();
+    EXPECT_NEAR(shown.size.width, 800 + 499 % 300, 1e-9);
+    EXPECT_EQ(show->index(), 969);
     EXPECT_EQ(show->pointerMoves(), 0);
     show->pointerMoved();
     show->pointerMoved();

@@ -14,6 +14,7 @@
 #include "ui/present/PresentationControls.h"
 #include "ui/present/PresentationMask.h"
 #include "ui/present/PresentationNotesOverlay.h"
+#include "ui/present/PresentationWindows.h"
 #include "ui/present/PresenterView.h"
 #include "ui/slides/SlideThumb.h"
 #include "ui/stage/StageLayers.h"
@@ -21,6 +22,7 @@
 #include <QtGui/QPainter>
 #include <QtTest/QTest>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
@@ -390,5 +392,84 @@ TEST_F(PresentationChrome, TheNotesOverlayReadsThePlainNotesOrSaysThereAreNone)
 }
 
 } // namespace
+
+namespace presentation_windows_tests {
+
+using namespace wexly;
+using namespace wexly::project_test;
+
+class ShowWindowsFixture : public ProjectFixture {
+protected:
+    void SetUp() override
+    {
+        ProjectFixture::SetUp();
+        QList<BoardNode> nodes;
+        for (unsigned i = 1; i <= 3; ++i) {
+            BoardNode slide = frame(i, std::nullopt, Rect{double(i) * 1100, 0, 960, 540});
+            slide.props.insert(QStringLiteral("slide"), QStringLiteral("16:9"));
+            nodes.append(slide);
+        }
+        writeOutside(namedBoard(QStringLiteral("発表"), 1, nodes));
+        handle = &loaded();
+        shownBoard(*handle)->setCanvasSize({800, 450});
+        window = std::make_unique<QWidget>();
+        canvas = new QWidget(window.get());
+        canvas->setFocusPolicy(Qt::StrongFocus);
+        window->resize(800, 450);
+        window->show();
+        show = &handle->root().presentation();
+        windows = &PresentationWindows::of(handle->root(), *canvas);
+    }
+    void TearDown() override
+    {
+        window.reset();
+        ProjectFixture::TearDown();
+    }
+
+    ProjectHandle* handle = nullptr;
+    std::unique_ptr<QWidget> window;
+    QWidget* canvas = nullptr;
+    Presentation* show = nullptr;
+    PresentationWindows* windows = nullptr;
+};
+
+using PresentationKeyMonitor = ShowWindowsFixture;
+
+TEST_F(PresentationKeyMonitor, TakesKeysOfTheShowsWindowsOnlyAndGoesWithTheCanvas)
+{
+    EXPECT_EQ(show->windows(), windows);
+    EXPECT_EQ(&PresentationWindows::of(handle->root(), *canvas), windows);
+    QLineEdit other; // a window of the app that is not the show's
+    other.show();
+    show->start(std::nullopt, Presentation::Style::windowed);
+    ASSERT_TRUE(show->isActive());
+    QTest::keyClick(canvas, Qt::Key_Right);
+    EXPECT_EQ(show->index(), 1);
+    QTest::keyClicks(&other, QStringLiteral("n 2"));
+    QTest::keyClick(&other, Qt::Key_Right);
+    EXPECT_EQ(other.text(), "n 2");
+    EXPECT_EQ(show->index(), 1);
+    EXPECT_FALSE(show->showsNotesOverlay());
+    // The presenter's window is the show's too; closing it by hand ends the show.
+    QTRY_VERIFY(windows->presenter() != nullptr);
+    const QPointer<QWidget> presenter = windows->presenter();
+    QTest::keyClick(presenter, Qt::Key_Left);
+    EXPECT_EQ(show->index(), 0);
+    presenter->close();
+    EXPECT_FALSE(show->isActive());
+    QTRY_VERIFY(presenter.isNull());
+    // No filter is left: the board's keys are its own.
+    QTest::keyClick(canvas, Qt::Key_Right);
+    EXPECT_EQ(show->index(), 0);
+    // A show running when its canvas goes ends with it.
+    show->start(std::nullopt, Presentation::Style::windowed);
+    ASSERT_TRUE(show->isActive());
+    delete canvas;
+    canvas = nullptr;
+    EXPECT_FALSE(show->isActive());
+    EXPECT_EQ(show->windows(), nullptr);
+}
+
+} // namespace presentation_windows_tests
 
 } // namespace presentation_views_tests
