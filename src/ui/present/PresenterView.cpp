@@ -235,6 +235,8 @@ PresenterView::PresenterView(Presentation& presentation, ProjectModel& model, QW
     m_notes->setReadOnly(true);
     m_notes->setFrameShape(QFrame::NoFrame);
     m_notes->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    // Selected by a click only: the window opens with no caret in the notes.
+    m_notes->setFocusPolicy(Qt::ClickFocus);
     m_notes->viewport()->setAutoFillBackground(false);
     m_notes->setStyleSheet(QStringLiteral("background: transparent"));
     pane->addWidget(m_notes, 1);
