@@ -110,6 +110,8 @@ void Presentation::setWindows(ShowWindows* windows) { m_windows = windows; }
 
 void Presentation::setPictures(std::unique_ptr<ShowPictures> pictures) { m_pictures = std::move(pictures); }
 
+BoardModel* Presentation::board() const { return m_board.data(); }
+
 bool Presentation::presents(const BoardModel* board) { return board && showBoards().contains(board); }
 
 // ---- observed values

@@ -96,7 +96,7 @@ public:
     std::optional<QUuid> currentID() const;
     std::optional<QUuid> nextID() const;
     // The board model the running show fits; none between shows.
-    BoardModel* board() const { return m_board.data(); }
+    BoardModel* board() const;
 
     // ---- operations
     void start(const std::optional<QUuid>& from, Style style);

@@ -6,6 +6,7 @@
 #include "domain/slides/BoardSlides.h"
 #include "models/board/BoardModel.h"
 #include "models/project/Presentation.h"
+#include "models/project/ProjectBoards.h"
 #include "models/project/ProjectModel.h"
 #include "services/localization/UIText.h"
 #include "services/platform/Clock.h"

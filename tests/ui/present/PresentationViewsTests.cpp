@@ -15,6 +15,8 @@
 #include "ui/present/PresentationMask.h"
 #include "ui/present/PresentationNotesOverlay.h"
 #include "ui/present/PresentationWindows.h"
+#include "ui/project/ProjectWindowParts.h"
+#include "ui/project/ProjectWindowView.h"
 #include "ui/present/PresenterView.h"
 #include "ui/slides/SlideThumb.h"
 #include "ui/stage/StageLayers.h"
@@ -23,6 +25,7 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMainWindow>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
@@ -468,6 +471,31 @@ TEST_F(PresentationKeyMonitor, TakesKeysOfTheShowsWindowsOnlyAndGoesWithTheCanva
     canvas = nullptr;
     EXPECT_FALSE(show->isActive());
     EXPECT_EQ(show->windows(), nullptr);
+}
+
+
+// The window that holds a running show goes: the show ends first and nothing of it remakes
+// itself in the window being destroyed.
+TEST_F(PresentationKeyMonitor, AWindowClosingDuringAShowEndsItFirst)
+{
+    auto main = std::make_unique<QMainWindow>();
+    auto* view = new ProjectWindowView(handle->root(), std::make_shared<ProjectWindowParts>(), main.get());
+    main->setCentralWidget(view);
+    main->resize(1000, 700);
+    main->show();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(show->windows());
+    EXPECT_NE(show->windows(), windows); // the window's canvas has windows of its own
+    show->start(std::nullopt, Presentation::Style::windowed);
+    ASSERT_TRUE(show->isActive());
+    show->setShowsNotesOverlay(true);
+    QCoreApplication::processEvents();
+    main.reset();
+    EXPECT_FALSE(show->isActive());
+    EXPECT_EQ(show->windows(), nullptr);
+    // Its key filter went with it: keys reach this window's own widgets again.
+    QTest::keyClick(canvas, Qt::Key_Right);
+    EXPECT_EQ(show->index(), 0);
 }
 
 } // namespace presentation_windows_tests
