@@ -98,8 +98,8 @@ Presentation::Presentation(QObject* parent) : QObject(parent), m_pictures(ShowPi
 
 Presentation::~Presentation()
 {
-    if (m_board)
-        showBoards().remove(m_board.data());
+    if (m_presented)
+        showBoards().remove(m_presented);
     // Timers go before what their callbacks reach.
     m_timers.clear();
 }
@@ -218,6 +218,7 @@ void Presentation::start(const std::optional<QUuid>& from, Style style)
     if (CanvasInteraction* interaction = board->interaction())
         interaction->hoverEnded();
 
+    m_presented = board;
     showBoards().insert(board);
     setActive(true);
 
@@ -289,8 +290,10 @@ void Presentation::end()
     m_enteredFullScreen = false;
     m_savedWindowFrame.reset();
 
-    if (m_board)
-        showBoards().remove(m_board.data());
+    // By the pointer kept at the start: the board model may be gone already.
+    if (m_presented)
+        showBoards().remove(m_presented);
+    m_presented = nullptr;
     setActive(false);
 
     LargeImageBudget& budget = LargeImageBudget::shared();

@@ -189,6 +189,7 @@ private:
     QList<QUuid> m_snapshotOrder; // oldest first
 
     QPointer<BoardModel> m_board;
+    const BoardModel* m_presented = nullptr; // the key in the set of shown boards
     std::optional<CanvasViewport> m_savedViewport;
     QList<QUuid> m_savedSelection;
     std::optional<Rect> m_savedWindowFrame;

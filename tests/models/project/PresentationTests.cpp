@@ -284,6 +284,21 @@ TEST_F(PresentationController, SlidesDeletedOrResizedDuringTheShowKeepItSound)
     EXPECT_FALSE(show->isActive());
 }
 
+TEST_F(PresentationController, ABoardModelGoneDuringTheShowIsNoLongerPresented)
+{
+    make(row(2));
+    show->start(std::nullopt, Presentation::Style::windowed);
+    const BoardModel* gone = board.get();
+    ASSERT_TRUE(Presentation::presents(gone));
+    board.reset();
+    show->next();
+    EXPECT_EQ(show->currentScreenRect(), std::nullopt);
+    show->end();
+    EXPECT_FALSE(show->isActive());
+    // A new board model may take the same address.
+    EXPECT_FALSE(Presentation::presents(gone));
+}
+
 // ---- keys
 
 using PresentationKeys = ShowFixture;

@@ -81,6 +81,8 @@ protected:
             show->end();
         ProjectFixture::TearDown();
     }
+    // Outlives the project model, whose show keeps timers of it.
+    test::ClockScope time;
     test::FakeShowWindows windows;
     ProjectHandle* handle = nullptr;
     Presentation* show = nullptr;
@@ -92,7 +94,6 @@ TEST_F(ShowPictures, TheControlsPillAndTheNotesOverlay)
 {
     open();
     for (bool dark : {false, true}) {
-        test::ClockScope time;
         show->start(std::nullopt, Presentation::Style::windowed);
         show->next();
         test::Host host(QColor(60, 60, 60), QSize(948, 260));
@@ -113,7 +114,6 @@ TEST_F(ShowPictures, ThePresentersScreenWideAndNarrow)
     open();
     for (bool dark : {false, true}) {
         for (const QSize size : {QSize(1100, 720), QSize(600, 400)}) {
-            test::ClockScope time;
             show->start(std::nullopt, Presentation::Style::fullScreen);
             show->next();
             test::Host host(Theme::resolve(Theme::canvas(), dark), size);
