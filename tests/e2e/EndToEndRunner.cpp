@@ -48,6 +48,8 @@
 
 #include "services/ai/LoopbackHTTPServer.h"
 
+#include <xcb/xcb.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -2271,6 +2273,67 @@ int addedBarPixels(const Work& w, int line)
         return 0;
     static const QList<QColor> added{QColor::fromRgbF(0.23f, 0.52f, 0.18f), QColor::fromRgbF(0.702f, 0.827f, 0.667f)};
     return pixelsNear(QRect(text->x(), text->y() + line * editorLineHeight + 6, 80, editorLineHeight - 12), added);
+         }},
+// A deck of five slides: three of HTML in red, green and blue, one of nodes and one showing
+// a PDF page, each but the last with notes; with `decks` 2 a second deck of one slide below.
+std::function<void(const Work&)> showDeck(int decks)
+{
+    return [decks](const Work& w) {
+        QList<FixtureNode> nodes{{1, {0, 0, 5400, 700}, {{"deck", true}, {"title", "資料"}}, "frame"}};
+        const char* colours[] = {"rgb(200,0,0)", "rgb(0,160,0)", "rgb(0,0,200)"};
+        for (int i = 0; i < 3; ++i)
+            nodes.append({10 + i,
+                          {50.0 + i * 1060, 80, 960, 540},
+                          {{"slide", "16:9"},
+                           {"title", QStringLiteral("スライド%1").arg(i + 1)},
+                           {"notes", QStringLiteral("%1 枚目のカンペ").arg(i + 1)},
+                           {"html", QStringLiteral("<div style=\"width:960px;height:540px;background:%1\"></div>")
+                                        .arg(QString::fromLatin1(colours[i]))}},
+                          "frame",
+                          1});
+        nodes.append({13, {50.0 + 3 * 1060, 80, 960, 540},
+                      {{"slide", "16:9"}, {"title", "ノード"}, {"notes", "4 枚目のカンペ"}}, "frame", 1});
+        nodes.append({20, {3300, 200, 300, 200}, {{"text", "中身"}}, "note", 13});
+        nodes.append({14, {50.0 + 4 * 1060, 80, 960, 540}, {{"slide", "16:9"}, {"image", "deck.pdf"}}, "frame", 1});
+        if (decks > 1) {
+            nodes.append({2, {0, 1000, 1100, 700}, {{"deck", true}, {"title", "付録"}}, "frame"});
+            nodes.append({30, {50, 1080, 960, 540}, {{"slide", "16:9"}, {"title", "付録の一枚"}}, "frame", 2});
+        }
+        board(nodes)(w);
+        QFile::copy(QStringLiteral(WEXLY_SOURCE_DIR "/tests/fixtures/pdf/one-page.pdf"), w.project + "/deck.pdf");
+    };
+}
+
+// Asks an X window to close, as a window manager's close button does.
+bool closeWindow(const QString& id)
+{
+    bool ok = false;
+    const xcb_window_t window = id.toUInt(&ok);
+    if (!ok)
+        return false;
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    if (!connection || xcb_connection_has_error(connection)) {
+        xcb_disconnect(connection);
+        return false;
+    }
+    const auto atom = [&](const char* name) {
+        xcb_intern_atom_reply_t* reply =
+            xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, uint16_t(strlen(name)), name), nullptr);
+        const xcb_atom_t value = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        free(reply);
+        return value;
+    };
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = atom("WM_PROTOCOLS");
+    message.data.data32[0] = atom("WM_DELETE_WINDOW");
+    message.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(connection, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
+    xcb_flush(connection);
+    xcb_disconnect(connection);
+    return true;
 }
 
 const QList<Case>& cases()
@@ -5804,7 +5867,6 @@ const QList<Case>& cases()
                  return QStringLiteral("could not click the revert button");
              return unless(becomes([&] { return emptyBoardOnDisk(w); }), "the revert left the agent's notes in the board file");
          }},
-<<<<<<< HEAD
         {"languages-settings-download-and-remove-reopen-the-open-tab", writeFooAddon,
          {"--project", "{project}", "--addon-catalog", "{work}/catalog", "--script",
           "editor,openFile:notes.foo,where:editor.text,where:languageStatusText,where:settings.page.editor,"
@@ -6449,7 +6511,7 @@ const QList<Case>& cases()
              return pressKeys(w, {QStringLiteral("Escape")});
          },
          {}, {}, false, true},
-=======
+         }},
         {"editor-resting-on-a-typescript-symbol-shows-its-hover-and-moving-off-hides-it",
          // One long name, so the middle of the first line lies on it whatever the font's width.
          projectFiles({{"hover.ts", "const " + QByteArray(160, 'q') + " = 42;\n"}}), featureArguments("hover.ts"),
@@ -6604,7 +6666,142 @@ const QList<Case>& cases()
              return unless(becomes([&] { return projectFile(w, "escape.ts") == "alph\nz\nconst alphaBetaGamma = 1;\n"; }),
                            "Return after Escape did not start a new line: " + QString::fromUtf8(projectFile(w, "escape.ts")));
          }},
->>>>>>> lfc
+         }},
+        {"present-button-shows-the-deck-and-escape-ends-it",
+         showDeck(1),
+         {"--project", "{project}", "--window-frame", "40,30,1200,800", "--script",
+          "closePanels,where:canvas,watchViewport,where:board.present,where:projectWindowView,where:presenter.counter,"
+          "where:presentationNotes.text"},
+         [](const Work& w) { return unless(viewport(w) && whereIs(w, "board.present"), "no canvas or present button"); },
+         300,
+         [](const Work& w) {
+             const std::optional<QRect> before = whereIs(w, QStringLiteral("projectWindowView"));
+             const QString viewportBefore = lastLogLine(w, QStringLiteral("[viewport] ")).section("] ", 1);
+             const std::optional<QRect> present = waitForPlace(w, QStringLiteral("board.present"));
+             if (!before || !present || !clickAt(present->center()))
+                 return QStringLiteral("no present button to click");
+             // Full screen on the one screen, with the presenter's window open.
+             // The whole screen under the window's menu bar.
+             const auto fullScreen = [&] {
+                 const QRect r = whereIs(w, QStringLiteral("projectWindowView")).value_or(QRect());
+                 return r.x() == 0 && r.width() == 1600 && r.y() < 40 && r.y() + r.height() == 1000;
+             };
+             if (!becomes(fullScreen))
+                 return "the project window did not go full screen: " +
+                        text(QRectF(whereIs(w, QStringLiteral("projectWindowView")).value_or(QRect())));
+             if (!becomes([&] { return !visibleWindows(QStringLiteral("発表者の画面")).isEmpty(); }))
+                 return QStringLiteral("no window titled 発表者の画面 opened");
+             if (!becomes([&] { return shownBy(w, QStringLiteral("presenter.counter")) == QStringLiteral("1 / 5"); }))
+                 return "the presenter's counter does not read 1 / 5: " +
+                        shownBy(w, QStringLiteral("presenter.counter")).value_or(QString());
+             // Black around the fitted slide, the slide's own red inside: 16:9 on the wider
+             // canvas leaves black bands above and below.
+             const auto reddish = [](const QColor& c) { return c.red() > 150 && c.green() < 60 && c.blue() < 60; };
+             const QRect canvas = whereIs(w, QStringLiteral("canvas")).value_or(QRect());
+             const QPoint above(canvas.center().x(), canvas.top() + 8), inside = canvas.center();
+             if (!becomes([&] { return screenPixel(above) == Qt::black && reddish(screenPixel(inside)); }))
+                 return QStringLiteral("the show is not black around a red first slide (%1 above, %2 inside)")
+                     .arg(screenPixel(above).name(), screenPixel(inside).name());
+             // Right, Right; then 4 and Return; then N.
+             if (const QString failed = pressKeys(w, {QStringLiteral("Right"), QStringLiteral("Right")}); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return shownBy(w, QStringLiteral("presenter.counter")) == QStringLiteral("3 / 5"); }))
+                 return "Right, Right did not reach 3 / 5: " + shownBy(w, QStringLiteral("presenter.counter")).value_or(QString());
+             if (const QString failed = pressKeys(w, {QStringLiteral("4"), QStringLiteral("Return")}); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return shownBy(w, QStringLiteral("presenter.counter")) == QStringLiteral("4 / 5"); }))
+                 return "4 and Return did not reach 4 / 5: " + shownBy(w, QStringLiteral("presenter.counter")).value_or(QString());
+             if (const QString failed = pressKeys(w, {QStringLiteral("n")}); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return shownBy(w, QStringLiteral("presentationNotes.text")) == QStringLiteral("4 枚目のカンペ"); }))
+                 return "N showed no overlay with the fourth slide's notes: " +
+                        shownBy(w, QStringLiteral("presentationNotes.text")).value_or(QString());
+             // Escape: the window, its viewport and the presenter are as before.
+             if (const QString failed = pressKeys(w, {QStringLiteral("Escape")}); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return visibleWindows(QStringLiteral("発表者の画面")).isEmpty(); }))
+                 return QStringLiteral("the presenter's window stayed open after Escape");
+             if (!becomes([&] { return whereIs(w, QStringLiteral("projectWindowView")) == before; }))
+                 return "the project window did not get its frame back: " +
+                        text(QRectF(whereIs(w, QStringLiteral("projectWindowView")).value_or(QRect())));
+             return unless(becomes([&] {
+                               return lastLogLine(w, QStringLiteral("[viewport] ")).section("] ", 1) == viewportBefore;
+                           }),
+                           "the board's viewport is not back: " + lastLogLine(w, QStringLiteral("[viewport] ")) +
+                               " instead of " + viewportBefore);
+         }},
+        {"windowed-show-docks-the-presenter-and-closing-it-ends-the-show", showDeck(2),
+         {"--project", "{project}", "--window-frame", "40,30,900,700", "--script",
+          "closePanels,where:canvas,watchViewport,where:board.present,where:ウィンドウで発表（画面共有用）,where:資料,"
+          "where:projectWindowView,where:presenterView,where:presenter.counter"},
+         [](const Work& w) { return unless(viewport(w) && whereIs(w, "board.present"), "no canvas or present button"); },
+         300,
+         [](const Work& w) {
+             const std::optional<QRect> before = whereIs(w, QStringLiteral("projectWindowView"));
+             const std::optional<QRect> present = waitForPlace(w, QStringLiteral("board.present"));
+             if (!before || !present || !clickAt(present->center()))
+                 return QStringLiteral("no present button to click");
+             const std::optional<QRect> windowed = waitForPlace(w, QStringLiteral("ウィンドウで発表（画面共有用）"));
+             if (!windowed || !clickAt(windowed->center()))
+                 return QStringLiteral("the present menu offers no windowed show");
+             const std::optional<QRect> deck = waitForPlace(w, QStringLiteral("資料"));
+             if (!deck || !clickAt(deck->center()))
+                 return QStringLiteral("the windowed show's menu names no deck 資料");
+             if (!becomes([&] { return shownBy(w, QStringLiteral("presenter.counter")) == QStringLiteral("1 / 5"); }))
+                 return QStringLiteral("no presenter's window counting 1 / 5");
+             // 520 wide, at the window's right edge; the window keeps its frame.
+             const auto docked = [&] {
+                 const QRect p = whereIs(w, QStringLiteral("presenterView")).value_or(QRect());
+                 return p.x() == before->x() + before->width() && p.width() == 520;
+             };
+             if (!becomes(docked))
+                 return "the presenter's window is not docked right of the window: " +
+                        text(QRectF(whereIs(w, QStringLiteral("presenterView")).value_or(QRect())));
+             if (whereIs(w, QStringLiteral("projectWindowView")) != before)
+                 return QStringLiteral("the windowed show moved or resized the project window");
+             const QStringList presenters = visibleWindows(QStringLiteral("発表者の画面"));
+             if (presenters.isEmpty() || !closeWindow(presenters.first().trimmed()))
+                 return QStringLiteral("could not ask the presenter's window to close");
+             if (!becomes([&] { return visibleWindows(QStringLiteral("発表者の画面")).isEmpty(); }))
+                 return QStringLiteral("the presenter's window did not close");
+             // The show is over: the board's keys are the board's again (Right pans nothing, Escape
+             // does nothing), and the mask is gone: the slide's outline area is no longer black.
+             const QRect canvas = whereIs(w, QStringLiteral("canvas")).value_or(QRect());
+             const QPoint corner(canvas.left() + 4, canvas.bottom() - 4);
+             return unless(becomes([&] { return screenPixel(corner) != Qt::black; }),
+                           "the canvas stayed black after the presenter's window closed");
+         }},
+        {"settings-window-keeps-its-keys-during-a-show", showDeck(1),
+         {"--project", "{project}", "--window-frame", "40,30,1200,800", "--script",
+          "closePanels,where:canvas,watchViewport,where:board.present,where:presenter.counter,where:settings.search"},
+         [](const Work& w) { return unless(viewport(w) && whereIs(w, "board.present"), "no canvas or present button"); },
+         300,
+         [](const Work& w) {
+             const std::optional<QRect> present = waitForPlace(w, QStringLiteral("board.present"));
+             if (!present || !clickAt(present->center()))
+                 return QStringLiteral("no present button to click");
+             if (!becomes([&] { return shownBy(w, QStringLiteral("presenter.counter")) == QStringLiteral("1 / 5"); }))
+                 return QStringLiteral("no show counting 1 / 5");
+             // Ctrl shortcuts reach the menus during a show.
+             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+comma")}); !failed.isEmpty())
+                 return failed;
+             if (!becomes([] { return !visibleWindows(QStringLiteral("設定")).isEmpty(); }))
+                 return QStringLiteral("Ctrl+, opened no settings window during the show");
+             const QString settings = visibleWindows(QStringLiteral("設定")).first().trimmed();
+             runs(QStringLiteral("xdotool"), {QStringLiteral("windowraise"), settings});
+             const std::optional<QRect> search = waitForPlace(w, QStringLiteral("settings.search"));
+             if (!search || !clickAt(search->center()))
+                 return QStringLiteral("no search field in the settings window");
+             // Letters, a digit, Space and Right: all of them the show would take in its own windows.
+             if (!runs(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("font 2")}) ||
+                 !runs(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Left"), QStringLiteral("n")}))
+                 return QStringLiteral("xdotool could not type into the settings window");
+             if (!becomes([&] { return shownBy(w, QStringLiteral("settings.search")) == QStringLiteral("font n2"); }))
+                 return "the settings search did not get the keys: " +
+                        shownBy(w, QStringLiteral("settings.search")).value_or(QString());
+             return unless(shownBy(w, QStringLiteral("presenter.counter")) == QStringLiteral("1 / 5"),
+                           "keys typed into the settings window moved the show");
+         }},
     };
     return table;
 }

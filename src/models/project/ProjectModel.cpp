@@ -12,6 +12,7 @@
 #include "models/navigator/ProjectSearchModel.h"
 #include "models/project/EditorTabs.h"
 #include "models/project/FileReferences.h"
+#include "models/project/Presentation.h"
 #include "models/project/ProjectBoards.h"
 #include "models/project/ProjectModelNavigation.h"
 #include "models/project/ProjectSeams.h"
@@ -70,6 +71,22 @@ ProjectModel::ProjectModel(Project project, AppSettings& settings, QObject* pare
     m_tabs->beforePositionedOpen = [this] { recordJumpOrigin(*this); };
     m_boards = std::make_unique<ProjectBoards>(services, *m_layout, *m_tabs, *m_sessionRecords, *m_seams);
     m_boards->aiFileWriter = [this](const FileChange& change) { return writeFileFromAI(change); };
+    m_presentation = std::make_unique<Presentation>();
+    {
+        const QPointer<ProjectBoards> boards(m_boards.get());
+        const QPointer<WindowLayout> layout(m_layout.get());
+        m_presentation->attach(Presentation::Project{
+            [boards]() -> BoardModel* { return boards ? boards->boardModel() : nullptr; },
+            [layout] {
+                if (!layout)
+                    return;
+                layout->setSurface(Surface::board);
+                layout->closePalette();
+            },
+            root});
+        // A show never outlives the board it fits.
+        connect(m_boards.get(), &ProjectBoards::boardModelChanged, m_presentation.get(), &Presentation::end);
+    }
     sessions().renderBoard = agentRenderFunction();
     m_search = std::make_unique<ProjectSearchModel>(root);
     {
@@ -209,6 +226,8 @@ ProjectModel::~ProjectModel()
     m_languageServers->stopAll();
     m_languageServers.reset();
     m_search.reset();
+    m_presentation->end();
+    m_presentation.reset();
     m_boards.reset();
     m_tabs.reset();
     m_layout.reset();

@@ -54,6 +54,7 @@ class ModelStream;
 class MCPService;
 class Timer;
 class Preferences;
+class Presentation;
 class ProjectBoards;
 class ProjectLocalStore;
 class ProjectSearchModel;
@@ -89,6 +90,8 @@ public:
     WindowLayout& layout() const { return *m_layout; }
     SessionRecords& sessionRecords() const { return *m_sessionRecords; }
     ProjectSeams& seams() const { return *m_seams; }
+    // The slide show of this window.
+    Presentation& presentation() const { return *m_presentation; }
     // The project's git state and its source-control model.
     GitStatus& gitStatus() const { return *m_gitStatus; }
     SourceControlModel& sourceControl() const { return *m_sourceControl; }
@@ -241,6 +244,7 @@ private:
     std::unique_ptr<WindowLayout> m_layout;
     std::unique_ptr<EditorTabs> m_tabs;
     std::unique_ptr<ProjectBoards> m_boards;
+    std::unique_ptr<Presentation> m_presentation;
     std::unique_ptr<LanguageServers> m_languageServers;
     std::unique_ptr<SnippetStore> m_snippets;
     std::unique_ptr<ProjectSearchModel> m_search;

@@ -9,6 +9,7 @@
 #include "models/project/EditorTabs.h"
 #include "models/project/ProjectBoards.h"
 #include "models/project/ProjectModel.h"
+#include "models/project/Presentation.h"
 #include "models/project/ProjectModelEditing.h"
 #include "models/settings/AppSettings.h"
 #include "models/project/WindowLayout.h"
@@ -100,7 +101,7 @@ void ProjectSeams::applyExternalMCPAccess()
         m_model->applyExternalMCPAccess();
 }
 
-bool ProjectSeams::presentationActive() const { return false; }
+bool ProjectSeams::presentationActive() const { return m_model && m_model->presentation().isActive(); }
 void ProjectSeams::prepareTerminalConnection()
 {
     if (m_model)
@@ -182,7 +183,11 @@ void ProjectSeams::sendSelectionToTerminal(const QList<QUuid>&)
         m_model->sendSelectionToTerminal();
 }
 void ProjectSeams::startTour(const QList<QUuid>&) {}
-void ProjectSeams::startPresentation(const QUuid&) {}
+void ProjectSeams::startPresentation(const QUuid& from)
+{
+    if (m_model)
+        m_model->presentation().start(from, Presentation::Style::fullScreen);
+}
 
 void ProjectSeams::exportDeck(const QUuid& deck)
 {

@@ -61,7 +61,7 @@ public:
     void applyExternalMCPAccess();
 
     // ---- presentation and terminals
-    // Seam(presentation): no presentation is running until presenting arrives.
+    // Whether the project's slide show runs.
     bool presentationActive() const;
     // The board's server and the connection variables for terminals started from now on.
     void prepareTerminalConnection();
@@ -113,7 +113,7 @@ public:
     void sendSelectionToTerminal(const QList<QUuid>& ids);
     // Seam(tours): starts nothing until tours of a selection arrive.
     void startTour(const QList<QUuid>& ids);
-    // Seam(presentation): starts no show until slide shows arrive.
+    // Starts a full-screen show from a slide or deck.
     void startPresentation(const QUuid& from);
     // Opens the export sheet for a whole deck.
     void exportDeck(const QUuid& deck);

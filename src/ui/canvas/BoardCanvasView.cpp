@@ -8,6 +8,7 @@
 #include "models/board/NodeState.h"
 #include "models/board/SlidePictures.h"
 #include "models/board/TourPlayer.h"
+#include "models/project/Presentation.h"
 #include "models/project/ProjectBoards.h"
 #include "models/project/ProjectModel.h"
 #include "models/project/ProjectSeams.h"
@@ -86,6 +87,10 @@ BoardCanvasView::BoardCanvasView(ProjectModel& model, Contributions contribution
         refreshSlots();
     });
     connect(&m_model.layout(), &WindowLayout::paletteModeChanged, this, &BoardCanvasView::refreshSlots);
+    connect(&m_model.presentation(), &Presentation::isActiveChanged, this, [this] {
+        refreshSlots();
+        update();
+    });
     m_watch = std::make_unique<Watch>(*this);
     watchBoard();
     refreshSlots();

@@ -5,6 +5,7 @@
 #include "domain/presets/Preset.h"
 #include "domain/slides/BoardSlides.h"
 #include "domain/slides/SlideRenderOutputs.h"
+#include "models/project/Presentation.h"
 #include "models/board/BoardModel.h"
 #include "models/board/NodeState.h"
 #include "models/board/SlidePictures.h"
@@ -56,10 +57,10 @@ QImage slideThumbnail(const BoardModel& board, const QUuid& slide)
     return const_cast<BoardModel&>(board).slidePictures().slideThumbnailObserved(slide);
 }
 
-// Seam(presentation): no slide show runs until presentation arrives.
-bool presenting()
+// A show's slides go without their outlines.
+bool presenting(const NodeBody& body)
 {
-    return false;
+    return Presentation::presents(body.context.board);
 }
 
 struct Looks {
@@ -168,7 +169,7 @@ void surfaceLook(const NodeBody& body, const NodeStyle& style)
     if (slide && slideImage(node))
         NodeBodies::image(body);
 
-    const bool hidden = slide && (body.context.exporting || presenting());
+    const bool hidden = slide && (body.context.exporting || presenting(body));
     QColor outline = target                     ? looks.ink(0.85)
                    : body.state.isSelected()    ? looks.ink(0.3)
                    : hidden                     ? QColor(Qt::transparent)

@@ -234,6 +234,7 @@ constexpr SymbolIcon::Mapping symbolRows[] = {
     {u"text.quote", u"quote"},
     {u"textformat", u"type"},
     {u"textformat.size", u"a-large-small"},
+    {u"textformat.size.larger", u"a-arrow-up"},
     {u"textformat.size.smaller", u"a-arrow-down"},
     {u"trash", u"trash-2"},
     {u"tray.and.arrow.down", u"inbox"},

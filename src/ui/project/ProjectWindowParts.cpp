@@ -12,6 +12,7 @@
 #include "models/project/ProjectBoards.h"
 #include "models/project/ProjectModel.h"
 #include "models/project/ProjectModelEditorNotices.h"
+#include "models/project/Presentation.h"
 #include "models/project/ProjectModelNavigation.h"
 #include "models/project/ProjectSeams.h"
 #include "models/project/EditorTabs.h"
@@ -37,6 +38,8 @@
 #include "ui/navigator/NavigatorView.h"
 #include "ui/palette/CommandPaletteView.h"
 #include "ui/palette/ProjectPaletteHost.h"
+#include "ui/present/PresentationColumn.h"
+#include "ui/present/PresentationWindows.h"
 #include "ui/project/AIWorkingEdge.h"
 #include "ui/project/FileDropBadge.h"
 #include "ui/project/HelpCapsule.h"
@@ -242,9 +245,12 @@ QWidget* ProjectWindowParts::makeReal(Piece piece, QWidget* parent, bool waiting
         return nullptr;
     case Piece::settingsSheet: return new ProjectSettingsSheet(model, parent);
     case Piece::commentsTray: return new CommentsTray(model.boards(), parent);
+    case Piece::slideShow: return new PresentationColumn(model, parent);
     case Piece::canvas: {
         auto* canvas = new BoardCanvasView(model, stageLayers(), parent);
         canvas->setOpenSettingsPage([this](const QString& page) { openSettingsPage(page); });
+        // Every way into a show finds the canvas's windows.
+        PresentationWindows::of(model, *canvas);
         return canvas;
     }
     case Piece::terminalPanel: {
@@ -337,6 +343,13 @@ SessionActivity sessionActivity(const QList<SessionState>& states)
     const bool running = states.contains(SessionState::running);
     const bool busy = running || states.contains(SessionState::waiting);
     return {busy, busy && !running};
+}
+
+void ProjectWindowParts::startPresentation(std::optional<QUuid> from, ShowStyle style)
+{
+    if (m_model)
+        m_model->presentation().start(from, style == ShowStyle::windowed ? Presentation::Style::windowed
+                                                                         : Presentation::Style::fullScreen);
 }
 
 } // namespace wexly

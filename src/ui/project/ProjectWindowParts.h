@@ -83,8 +83,7 @@ public:
     virtual void clearRestoredNotice();
 
     // A slide show from a slide or deck (none: the board's default sequence).
-    // Seam(presentation): does nothing until slide shows arrive.
-    virtual void startPresentation(std::optional<QUuid>, ShowStyle) {}
+    virtual void startPresentation(std::optional<QUuid> from, ShowStyle style);
     // A wide slide at the middle of the board's visible part, in a new deck when none is there.
     virtual void placeFirstSlide();
     // Puts a text into the AI panel's composer and gives it the keyboard focus.

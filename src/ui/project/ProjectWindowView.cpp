@@ -3,6 +3,9 @@
 
 #include "models/board/BoardModel.h"
 #include "models/board/TourPlayer.h"
+#include "models/project/Presentation.h"
+
+#include <QtCore/QSignalBlocker>
 #include "models/project/ProjectBoards.h"
 #include "models/project/EditorTabs.h"
 #include "models/project/ProjectModel.h"
@@ -96,12 +99,19 @@ ProjectWindowView::ProjectWindowView(ProjectModel& model, std::shared_ptr<Projec
     connect(&terminals, &TerminalsModel::isOpenChanged, this, [this] { react(Event::terminalOpenChanged); });
     connect(&terminals, &TerminalsModel::widthChanged, this, refreshing);
     connect(&terminals, &TerminalsModel::heightChanged, this, refreshing);
+    connect(&model.presentation(), &Presentation::isActiveChanged, this, refreshing);
     watchBoard();
     refresh();
 }
 
 ProjectWindowView::~ProjectWindowView()
 {
+    // A show ends first: its filter goes and its windows are put back. Its views go with this
+    // one, so none hears of it: they would remake themselves in a window being destroyed.
+    {
+        const QSignalBlocker quiet(&m_model.presentation());
+        m_model.presentation().end();
+    }
     if (isVisible())
         endTour();
     // Children first, while the model's exclusions are still reachable through them.

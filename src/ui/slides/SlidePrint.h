@@ -5,6 +5,8 @@
 // backdrop nodes, then the edges among the slide's nodes, then every other node, cut off at
 // the slide's edge, in the deck's appearance.
 
+#include "ui/slides/SlideThumb.h"
+
 #include <QtGui/QImage>
 
 class QPainter;
@@ -26,13 +28,5 @@ void drawPage(BoardModel& board, const BoardNode& slide, QPainter& painter);
 QImage thumbnail(BoardModel& board, const BoardNode& slide, double scale);
 
 } // namespace SlidePrint
-
-namespace SlideThumb {
-
-// The picture of a slide that shows a project image or PDF page: null without one, for a
-// path outside the project and for a file that does not decode.
-QImage pageImage(const BoardNode& node, const BoardModel& board);
-
-} // namespace SlideThumb
 
 } // namespace wexly

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/stage/StageLayers.h"
 
+#include "models/project/Presentation.h"
+#include "models/project/ProjectModel.h"
 #include "ui/asks/AskPinsLayer.h"
 #include "ui/canvas/CanvasLayer.h"
 #include "ui/chrome/ChromeLayers.h"
@@ -9,6 +11,7 @@
 #include "ui/comments/CommentsLayer.h"
 #include "ui/modes/ModeAffordances.h"
 #include "ui/nodes/NodesLayer.h"
+#include "ui/present/PresentationMask.h"
 #include "ui/review/ReviewBar.h"
 #include "ui/review/ReviewLayer.h"
 #include "ui/slides/SlideAffordances.h"
@@ -44,6 +47,8 @@ std::unique_ptr<CanvasLayer> makeContributedLayer(BoardCanvasView::Slot slot, co
     case Slot::slideAffordances: return std::make_unique<SlideAffordances>(context);
     case Slot::slideElements: return std::make_unique<SlideElementLayer>(context);
     case Slot::slideLiveEditor: return SlideLiveEditorSlot::make(context);
+    case Slot::presentationMask:
+        return std::make_unique<PresentationMask>(context, context.view.model().presentation());
     default: return nullptr;
     }
 }
