@@ -2273,7 +2273,8 @@ int addedBarPixels(const Work& w, int line)
         return 0;
     static const QList<QColor> added{QColor::fromRgbF(0.23f, 0.52f, 0.18f), QColor::fromRgbF(0.702f, 0.827f, 0.667f)};
     return pixelsNear(QRect(text->x(), text->y() + line * editorLineHeight + 6, 80, editorLineHeight - 12), added);
-         }},
+}
+
 // A deck of five slides: three of HTML in red, green and blue, one of nodes and one showing
 // a PDF page, each but the last with notes; with `decks` 2 a second deck of one slide below.
 std::function<void(const Work&)> showDeck(int decks)
@@ -6348,7 +6349,6 @@ const QList<Case>& cases()
              });
              return unless(delivered, "the agent's session did not get the answer: " + lastLogLine(w, QStringLiteral("[sessions] ")));
          }},
-         }},
         {"slide-plus-button-adds-slide-2-beside-the-selected-slide",
          board({{1, {240, 200, 480, 270}, {{"slide", "16:9"}, {"title", "スライド 1"}, {"surface", true}}, "frame"}}),
          {"--project", "{project}", "--script", "closePanels,where:canvas,watchViewport,where:slide.addNext"},
@@ -6511,7 +6511,6 @@ const QList<Case>& cases()
              return pressKeys(w, {QStringLiteral("Escape")});
          },
          {}, {}, false, true},
-         }},
         {"editor-resting-on-a-typescript-symbol-shows-its-hover-and-moving-off-hides-it",
          // One long name, so the middle of the first line lies on it whatever the font's width.
          projectFiles({{"hover.ts", "const " + QByteArray(160, 'q') + " = 42;\n"}}), featureArguments("hover.ts"),
@@ -6665,7 +6664,6 @@ const QList<Case>& cases()
                  return failed;
              return unless(becomes([&] { return projectFile(w, "escape.ts") == "alph\nz\nconst alphaBetaGamma = 1;\n"; }),
                            "Return after Escape did not start a new line: " + QString::fromUtf8(projectFile(w, "escape.ts")));
-         }},
          }},
         {"present-button-shows-the-deck-and-escape-ends-it",
          showDeck(1),
