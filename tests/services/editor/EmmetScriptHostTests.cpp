@@ -123,7 +123,8 @@ TEST(EmmetScriptHost, ExpandsAsTheLibraryDoesUnderNode)
     ASSERT_TRUE(node.ok) << node.failure.toStdString();
     const QJsonArray expected = QJsonDocument::fromJson(node.out).array();
     ASSERT_EQ(expected.size(), abbreviations.size());
-    EmmetScriptHost host;
+    // What is compared is the output: a busy machine must not run a call out of its time.
+    EmmetScriptHost host(EmmetScriptHost::resourcePath, 30000);
     for (qsizetype i = 0; i < abbreviations.size(); ++i) {
         const QStringList& a = abbreviations[i];
         const auto ours = host.expand(a[0], a[1], a[2], QStringLiteral("\t"));

@@ -259,6 +259,8 @@ TEST_F(PanesTest, TheReportsOfABurstReachTheServerOnceAndTheShellEveryTime)
     QTest::keyClicks(active()->controller(), "abc");
     EXPECT_TRUE(reports.isEmpty());
     EXPECT_EQ(handle->tabs().buffers().value("r.py"), "abc\n");
+    // Once the burst's report came (later on a busy machine), no second one follows.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !reports.isEmpty(); }, 10000));
     QTest::qWait(EditorLanguageSupport::reportDelayMs + 150);
     EXPECT_EQ(reports, QStringList{"abc\n"});
 }
