@@ -37,6 +37,7 @@
 #include "ui/project/ProjectWindow.h"
 #include "ui/project/ProjectWindowParts.h"
 
+#include <algorithm>
 #include <QtNetwork/QHostAddress>
 #include "ui/settings/ProjectFrontmost.h"
 #include "ui/settings/SettingsWindow.h"
@@ -462,16 +463,26 @@ void TessaryApp::refreshMenus()
 
 bool TessaryApp::eventFilter(QObject* watched, QEvent* event)
 {
+    // Every object's events come here, the web engine's own among them, whose classes carry no
+    // type information: `watched` is only compared, never asked, and the widgets come from Qt.
     // The held start-up work goes once the first frame with content is out: the first paint
     // after a project window's first load, or a window's first paint when no project opens.
-    if (event->type() == QEvent::Paint && StartupWork::held() && watched->isWidgetType() &&
-        (m_releaseAfterPaint || (m_projects.isEmpty() && static_cast<QWidget*>(watched)->isWindow()))) {
-        m_releaseAfterPaint = false;
-        QTimer::singleShot(0, this, [] { StartupWork::release(); });
-    }
-    if (event->type() != QEvent::ShortcutOverride || !watched->isWidgetType())
+    if (event->type() == QEvent::Paint && StartupWork::held()) {
+        const auto listed = [watched](const QWidgetList& widgets) {
+            return std::any_of(widgets.cbegin(), widgets.cend(), [&](QWidget* w) { return w == watched; });
+        };
+        if ((m_releaseAfterPaint && listed(QApplication::allWidgets())) ||
+            (m_projects.isEmpty() && listed(QApplication::topLevelWidgets()))) {
+            m_releaseAfterPaint = false;
+            QTimer::singleShot(0, this, [] { StartupWork::release(); });
+        }
         return false;
-    auto* widget = static_cast<QWidget*>(watched);
+    }
+    if (event->type() != QEvent::ShortcutOverride)
+        return false;
+    QWidget* widget = QApplication::focusWidget();
+    if (!widget || widget != watched)
+        return false;
     AppMenuBar* bar = AppMenuBar::of(widget->window());
     if (!bar)
         return false;

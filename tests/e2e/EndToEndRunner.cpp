@@ -2862,10 +2862,10 @@ const QList<Case>& cases()
              return unless(windows.contains('"' + name + '"'), "xwininfo shows no window titled " + name);
          }},
         {"not-yet-steps-traced", {},
-         {"--project", "{project}", "--script", "echo,noSuchStep,board,gitProbe", "--trace", "harness"},
+         {"--project", "{project}", "--script", "echo,noSuchStep,board,connectFrame:x", "--trace", "harness"},
          [](const Work& w) {
              return unless(logCount(w, "[trace:harness] echo does nothing yet") == 1
-                               && logCount(w, "[trace:harness] gitProbe does nothing yet") == 1
+                               && logCount(w, "[trace:harness] connectFrame does nothing yet") == 1
                                && logCount(w, "noSuchStep") == 0,
                            "one trace line per step that does nothing yet");
          }},

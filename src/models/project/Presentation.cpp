@@ -519,17 +519,19 @@ void Presentation::readySharp(int position, int withinMs, std::function<void()> 
         }
     };
     // The work goes on after the limit: its loads fill the caches for later fits.
+    // What waits for a load owns the chain; the chain only names itself, so work that never
+    // answers frees it with its callback.
     auto step = std::make_shared<std::function<void(int)>>();
+    const std::weak_ptr<std::function<void(int)>> chain = step;
     const QPointer<Presentation> self(this);
-    *step = [self, needed, resume, step](int i) {
+    *step = [self, needed, resume, chain](int i) {
         if (!self || i >= needed.size()) {
             resume();
-            *step = nullptr; // the chain lets go of itself
             return;
         }
         const Asset& asset = needed.at(i);
-        const auto onward = [step, i] {
-            if (*step)
+        const auto onward = [step = chain.lock(), i] {
+            if (step && *step)
                 (*step)(i + 1);
         };
         if (asset.kind == Asset::Kind::html) {
@@ -632,7 +634,10 @@ void Presentation::settled(std::function<void()> then)
     watch->last = m_windows->state();
     watch->then = std::move(then);
     auto check = std::make_shared<std::function<void()>>();
-    *check = [this, watch, check] {
+    // The pending timer owns the check; the check only names itself, so a show that ends with
+    // its timers dropped frees it.
+    const std::weak_ptr<std::function<void()>> self = check;
+    *check = [this, watch, self] {
         bool done = Clock::shared().monotonicMs() >= watch->deadline || !m_windows || !m_windows->hasWindow();
         if (!done) {
             const ShowWindows::WindowState now = m_windows->state();
@@ -647,12 +652,11 @@ void Presentation::settled(std::function<void()> then)
         }
         if (done) {
             std::function<void()> run = std::move(watch->then);
-            *check = nullptr;
             run();
             return;
         }
-        after(settleCheckMs, [check] {
-            if (*check)
+        after(settleCheckMs, [check = self.lock()] {
+            if (check && *check)
                 (*check)();
         });
     };

@@ -614,7 +614,8 @@ TEST_F(AskCanvasTest, ASelectedQuestionTakesItsKeysOnTheCanvas)
         // The arrows moved the keyboard, not the question.
         EXPECT_EQ(node().frame.origin, origin);
         if (c.keyed) {
-            const QList<const AskPart*> shownOptions = shownLayout().all(Role::option);
+            const AskViewLayout layout = shownLayout(); // the parts point into it
+            const QList<const AskPart*> shownOptions = layout.all(Role::option);
             ASSERT_GT(shownOptions.size(), *c.keyed);
             EXPECT_TRUE(shownOptions.at(*c.keyed)->keyed);
         }
