@@ -5759,7 +5759,14 @@ const QList<Case>& cases()
              };
              const std::optional<QRectF> question = frameOf(QStringLiteral("進めますか"));
              const std::optional<QRectF> action = frameOf(QStringLiteral("テストを足す"));
-             std::optional<View> v = viewport(w);
+             // The canvas pans to bring the asks near after they land: read the view once it holds still.
+             std::optional<View> v;
+             becomes([&] {
+                 const std::optional<View> before = viewport(w);
+                 QThread::msleep(500);
+                 v = viewport(w);
+                 return v && before && v->offset == before->offset && v->scale == before->scale;
+             });
              if (!question || !action || !v || !focusProject(w))
                  return QStringLiteral("no frames of the asks or no canvas place");
              // Ctrl+wheel out over the asks until they share one pin with their count.

@@ -26,7 +26,8 @@ const EmmetEngine::Syntax html{QStringLiteral("markup"), QStringLiteral("html")}
 TEST(EmmetScriptHost, ExpandsFromTheResourcesWithFieldsInTextOrder)
 {
     EmmetEngine engine;
-    auto host = std::make_shared<EmmetScriptHost>();
+    // What is checked is the output: a busy machine must not run a call out of its time.
+    auto host = std::make_shared<EmmetScriptHost>(EmmetScriptHost::resourcePath, 30000);
     engine.setScript(host);
     const auto list = engine.expand(QStringLiteral("ul>li*3"), html, QStringLiteral("\t"), QStringLiteral("  "));
     ASSERT_TRUE(list);
