@@ -4,6 +4,7 @@
 #include "domain/board/Board.h"
 #include "domain/core/Uuid.h"
 #include "domain/session/SessionText.h"
+#include "domain/core/TextControls.h"
 #include "services/ai/ModelProvider.h"
 #include "services/ai/ProviderErrorText.h"
 #include "services/ai/UsageLedger.h"
@@ -136,8 +137,7 @@ QString AgentRunner::visibleCommand(const QString& command)
     out.reserve(command.size());
     for (QChar c : command) {
         const char16_t u = c.unicode();
-        const bool hidden = u < 0x20 || u == 0x7F || (u >= 0x80 && u <= 0x9F) || (u >= 0x202A && u <= 0x202E) ||
-                            (u >= 0x2066 && u <= 0x2069);
+        const bool hidden = isControlCharacter(u) || isDirectionalFormatting(u);
         if (hidden)
             out += QStringLiteral("\\u") + QString::number(u, 16).toUpper().rightJustified(4, QLatin1Char('0'));
         else

@@ -2,6 +2,7 @@
 #include "ui/comments/CommentMessageRow.h"
 
 #include "domain/asks/AskTexts.h"
+#include "domain/core/TextControls.h"
 #include "models/board/BoardModel.h"
 #include "models/board/BoardModelComments.h"
 #include "services/platform/Clock.h"
@@ -26,7 +27,7 @@ bool hiddenControl(char16_t c)
 {
     // Bidirectional embeddings, overrides and isolates, and NUL: they would reorder or hide
     // what others wrote.
-    return c == 0 || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+    return c == 0 || isDirectionalFormatting(c);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/editor/EditorTitles.h"
+#include "domain/core/TextControls.h"
 
 namespace wexly::EditorTitles {
 
@@ -22,8 +23,7 @@ QString folderOf(const QString& path)
 
 bool escaped(char32_t c)
 {
-    return c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0) || (c >= 0x202A && c <= 0x202E) ||
-           (c >= 0x2066 && c <= 0x2069);
+    return isControlCharacter(c) || isDirectionalFormatting(c);
 }
 
 } // namespace

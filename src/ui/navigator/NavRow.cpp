@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/navigator/NavRow.h"
+#include "domain/core/TextControls.h"
 
 #include "ui/design/FileIcon.h"
 #include "ui/design/Theme.h"
@@ -38,7 +39,7 @@ QPainterPath blockShape(const QRectF& r, double top, double bottom)
 
 bool reorders(char32_t c)
 {
-    return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) || c == 0x200E || c == 0x200F || c == 0x061C;
+    return isDirectionalFormatting(c);
 }
 
 } // namespace

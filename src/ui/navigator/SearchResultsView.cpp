@@ -2,6 +2,7 @@
 #include "ui/navigator/SearchResultsView.h"
 
 #include "domain/icons/FileSymbol.h"
+#include "domain/core/TextControls.h"
 #include "models/navigator/ProjectSearchModel.h"
 #include "ui/design/FileIcon.h"
 #include "ui/design/Theme.h"
@@ -30,9 +31,7 @@ QString plainExcerpt(QStringView text)
     out.reserve(text.size());
     for (const QChar c : text) {
         const char16_t u = c.unicode();
-        const bool direction = (u >= 0x200E && u <= 0x200F) || (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069) ||
-                               u == 0x061C;
-        if (c.category() == QChar::Other_Control || direction)
+        if (c.category() == QChar::Other_Control || isDirectionalFormatting(u))
             continue;
         out += c;
     }

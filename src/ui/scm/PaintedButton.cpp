@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/scm/PaintedButton.h"
+#include "domain/core/TextControls.h"
 
 #include <QtCore/QEvent>
 
@@ -89,8 +90,7 @@ QString codeText(const QString& text, int limit)
     QString shown = cut ? text.left(limit) : text;
     shown.replace(u'\t', QStringLiteral("    "));
     for (QChar& c : shown)
-        if (c.category() == QChar::Other_Control || c == QChar(0x202E) || c == QChar(0x202D) || c == QChar(0x2066) ||
-            c == QChar(0x2067) || c == QChar(0x2068) || c == QChar(0x202A) || c == QChar(0x202B))
+        if (c.category() == QChar::Other_Control || isDirectionalFormatting(c.unicode()))
             c = QChar(0xFFFD);
     return cut ? shown + QStringLiteral("…") : shown;
 }

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/scm/ScmTexts.h"
+#include "domain/core/TextControls.h"
 
 #include "ui/design/Theme.h"
 
@@ -207,9 +208,7 @@ QString plain(const QString& text)
     out += QChar(0x2068); // first strong isolate
     for (const QChar c : text) {
         const char16_t u = c.unicode();
-        const bool control = u < 0x20 || u == 0x7f || (u >= 0x80 && u < 0xa0);
-        const bool bidi = (u >= 0x202a && u <= 0x202e) || (u >= 0x2066 && u <= 0x2069);
-        out += control || bidi ? QChar(0xfffd) : c;
+        out += isControlCharacter(u) || isDirectionalFormatting(u) ? QChar(0xfffd) : c;
     }
     out += QChar(0x2069);
     return out;

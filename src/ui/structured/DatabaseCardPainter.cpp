@@ -2,6 +2,7 @@
 #include "ui/structured/DatabaseCardPainter.h"
 
 #include "domain/database/BoardDatabase.h"
+#include "domain/core/TextControls.h"
 #include "services/localization/UIText.h"
 #include "ui/design/Theme.h"
 #include "ui/platform/SymbolIcon.h"
@@ -42,8 +43,7 @@ void text(QPainter& p, const QRectF& box, const QString& s, const QFont& f, cons
     // Line breaks and bidi controls would reorder or break the line; they show as spaces.
     QString line = s.left(4096);
     for (QChar& ch : line)
-        if (ch == u'\n' || ch == u'\r' || ch == QChar(0) || (ch.unicode() >= 0x202A && ch.unicode() <= 0x202E)
-            || (ch.unicode() >= 0x2066 && ch.unicode() <= 0x2069))
+        if (ch == u'\n' || ch == u'\r' || ch == QChar(0) || isDirectionalFormatting(ch.unicode()))
             ch = u' ';
     p.drawText(box, int(align) | Qt::TextSingleLine, metrics.elidedText(line, Qt::ElideRight, box.width()));
 }

@@ -12,6 +12,7 @@
 #include "ui/platform/ReduceMotion.h"
 #include "ui/scm/BranchPicker.h"
 #include "ui/scm/ChangeListView.h"
+#include "ui/scm/PaintedButton.h"
 #include "ui/scm/ScmTexts.h"
 #include "ui/design/Theme.h"
 
@@ -161,6 +162,17 @@ TEST(ScmTexts, NamesFromGitAreDrawnAsInertText)
     Change renamed = change("new.txt", Kind::renamed);
     renamed.originalPath = QStringLiteral("old.txt");
     EXPECT_EQ(bare(ScmTexts::rowHelp(renamed)), QStringLiteral("old.txt から名前を変えた"));
+}
+
+TEST(ScmTexts, CodeLinesShowEveryDirectionalFormattingCharacterAsTheReplacementGlyph)
+{
+    // Ends of embeddings and isolates and the marks reorder a drawn line as much as their starts.
+    for (const char16_t c : {u'\u202A', u'\u202B', u'\u202C', u'\u202D', u'\u202E', u'\u2066', u'\u2067',
+                             u'\u2068', u'\u2069', u'\u200E', u'\u200F', u'\u061C'}) {
+        EXPECT_EQ(PaintedButton::codeText(QStringLiteral("a") + QChar(c) + QStringLiteral("b")), QStringLiteral("a\uFFFDb"))
+            << std::hex << int(c);
+    }
+    EXPECT_EQ(PaintedButton::codeText(QStringLiteral("\tx\u0007")), QStringLiteral("    x\uFFFD"));
 }
 
 TEST(ChangeRowNames, AWholeNameIsCutOnlyWhenTheRowHasNoRoomForIt)
