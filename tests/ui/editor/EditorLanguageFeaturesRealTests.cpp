@@ -188,7 +188,14 @@ TEST(EditorLanguageFeaturesReal, TypeScriptHoversCountsOverloadsMarksOccurrences
     ASSERT_TRUE(spinUntil([&] { return !editor.diagnostics().isEmpty(); }, 30000));
     const int misspelt = editor.offsetOf(QStringLiteral("toFixd"));
     QList<LanguageServers::FixAction> actions;
-    const QStringList titles = editor.fixTitles({misspelt, 6}, &actions);
+    QStringList titles;
+    // The semantic check that finds the misspelling can answer after the syntax's diagnostics
+    // on a busy machine: until then the server offers refactorings only.
+    spinUntil([&] {
+        actions.clear();
+        titles = editor.fixTitles({misspelt, 6}, &actions);
+        return titles.contains(QStringLiteral("Change spelling to 'toFixed'"));
+    }, 30000);
     ASSERT_TRUE(titles.contains(QStringLiteral("Change spelling to 'toFixed'"))) << titles.join(u'|').toStdString();
     QList<LanguageServers::FixAction> spelling;
     for (const LanguageServers::FixAction& action : actions)
@@ -223,7 +230,12 @@ TEST(EditorLanguageFeaturesReal, ClangdHoversShowsTheSignatureAndOffersTheFix)
 
     ASSERT_TRUE(spinUntil([&] { return !editor.diagnostics().isEmpty(); }, 30000));
     const int misspelt = editor.offsetOf(QStringLiteral("valeu"));
-    const QStringList titles = editor.fixTitles({misspelt, 5});
+    QStringList titles;
+    // Asked again until the diagnostic behind the fix has come (a busy machine delays it).
+    spinUntil([&] {
+        titles = editor.fixTitles({misspelt, 5});
+        return titles.contains(QStringLiteral("change 'valeu' to 'value'"));
+    }, 30000);
     EXPECT_TRUE(titles.contains(QStringLiteral("change 'valeu' to 'value'"))) << titles.join(u'|').toStdString();
 
     editor.caret(misspelt);
