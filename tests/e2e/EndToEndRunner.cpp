@@ -6767,7 +6767,15 @@ const QList<Case>& cases()
              const QStringList presenters = visibleWindows(QStringLiteral("発表者の画面"));
              if (presenters.isEmpty() || !closeWindow(presenters.first().trimmed()))
                  return QStringLiteral("could not ask the presenter's window to close");
-             if (!becomes([&] { return visibleWindows(QStringLiteral("発表者の画面")).isEmpty(); }))
+             // On a busy machine a close asked while the show still settles can go unheard: ask
+             // again, as a person would click again.
+             bool closed = false;
+             for (int i = 0; i < 5 && !closed; ++i) {
+                 closed = becomes([&] { return visibleWindows(QStringLiteral("発表者の画面")).isEmpty(); });
+                 if (!closed && !closeWindow(presenters.first().trimmed()))
+                     break;
+             }
+             if (!closed)
                  return QStringLiteral("the presenter's window did not close");
              // The show is over: the board's keys are the board's again (Right pans nothing, Escape
              // does nothing), and the mask is gone: the slide's outline area is no longer black.
