@@ -6,6 +6,7 @@
 #include "services/terminal/TerminalScreen.h"
 #include "ui/design/Appearance.h"
 #include "ui/terminal/TerminalHost.h"
+#include "ui/terminal/TerminalPeerFixture.h"
 #include "ui/terminal/TerminalSurface.h"
 
 #include <gtest/gtest.h>
@@ -19,36 +20,9 @@ namespace terminal_host_tests {
 
 using namespace wexly;
 using namespace wexly::project_test;
+using namespace wexly::terminal_peer;
 
 namespace {
-
-QString screenText(const TerminalSurface& surface)
-{
-    QStringList lines;
-    const TerminalScreen& screen = surface.screen();
-    for (int i = -screen.scrollbackCount(); i < screen.rows(); ++i)
-        lines << screen.text(i);
-    return lines.join(QLatin1Char('\n'));
-}
-
-// Sets a variable of the process for one test.
-struct EnvScope {
-    QByteArray name;
-    std::optional<QByteArray> old;
-    EnvScope(const char* n, const QByteArray& value) : name(n)
-    {
-        if (qEnvironmentVariableIsSet(n))
-            old = qgetenv(n);
-        qputenv(n, value);
-    }
-    ~EnvScope()
-    {
-        if (old)
-            qputenv(name.constData(), *old);
-        else
-            qunsetenv(name.constData());
-    }
-};
 
 class TerminalHostTest : public ProjectFixture {
 protected:
