@@ -162,7 +162,9 @@ TEST(EditorLanguageFeaturesReal, TypeScriptHoversCountsOverloadsMarksOccurrences
     ASSERT_TRUE(RealEditor::carried(editor.folders.runtime(), "typescript-language-server"));
     ASSERT_TRUE(editor.ready());
 
-    const std::optional<QString> hover = editor.hoverAt(editor.offsetOf(QStringLiteral("answer +")) + 2);
+    // A server still loading the project answers a hover with nothing: ask again.
+    std::optional<QString> hover;
+    spinUntil([&] { return (hover = editor.hoverAt(editor.offsetOf(QStringLiteral("answer +")) + 2)).has_value(); }, 30000);
     ASSERT_TRUE(hover.has_value());
     const QList<HoverBubble::Block> blocks = HoverBubble::split(*hover);
     ASSERT_FALSE(blocks.isEmpty()) << hover->toStdString();
