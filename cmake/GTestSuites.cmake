@@ -25,7 +25,9 @@ foreach(line IN LISTS lines)
     endif()
     list(APPEND wexly_listed_suites "${entry}")
     add_test("${entry}" "${binary}" "--gtest_filter=${suite}.*")
+    # CTest's slots are half a core: a suite keeps its core busy, while an end-to-end row
+    # (one slot) spends most of its time waiting for the application it drives.
     set_tests_properties("${entry}" PROPERTIES WORKING_DIRECTORY "${directory}"
-                         ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+                         ENVIRONMENT "QT_QPA_PLATFORM=offscreen" PROCESSORS 2)
   endif()
 endforeach()
