@@ -33,7 +33,10 @@ function(wexly_sanitize target)
     # run briefly: the optimiser took two thirds of their compile under the sanitizers, for
     # test time spent mostly in the libraries, which keep the tree's level.
     target_compile_options(${target} PRIVATE ${WEXLY_SANITIZE_FLAGS} ${WEXLY_SANITIZE_EXECUTABLE_OPT})
-    target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+    # Not position-independent: an instrumented test binary carries millions of relocations
+    # (the coverage tables' addresses among them), which every start would apply, and CTest
+    # starts one for each test suite.
+    target_link_options(${target} PRIVATE -fsanitize=address,undefined -no-pie)
     target_sources(${target} PRIVATE ${WEXLY_SANITIZER_DEFAULTS})
     # The application the end-to-end rows end with SIGTERM, and the runner that drives it
     # (its loopback servers live on threads it leaves at exit), are not leak-checked.
