@@ -101,7 +101,7 @@ void SlideLiveEditor::load()
     m_original = *html;
     const Size design = SlideWebDocument::designSize(node->frame.size);
     static quint64 documents = 0;
-    const QUrl url(QStringLiteral("%1:/edit/%2").arg(QLatin1String(SlideDocumentServer::scheme)).arg(++documents));
+    const QUrl url(QStringLiteral("%1://slides/edit/%2").arg(QLatin1String(SlideDocumentServer::scheme)).arg(++documents));
     m_server->serve(url, SlidePageText::document(*html, int(design.width), int(design.height),
                                                  deckStyle(m_board->board(), m_edit.slideID)));
     m_page->allowed = url;
