@@ -6859,6 +6859,43 @@ const QList<Case>& cases()
                                       .normalized(QString::NormalizationForm_KC);
              return unless(text.contains(QStringLiteral("売上の見通し")), "the PDF's text lacks the note's words: " + text);
          }},
+        {"slide-text-composed-with-the-input-method-is-kept-in-the-edit",
+         board({{1, {240, 200, 480, 270}, {{"slide", "16:9"}, {"title", "スライド 1"}, {"html", "<h1>題</h1>"}}, "frame"}}),
+         {"--project", "{project}", "--script", "closePanels,where:canvas,watchViewport,where:slide.liveEditor"},
+         canvasShown, 300,
+         [](const Work& w) {
+             const View v = *viewport(w);
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             xdotool(QStringList{QStringLiteral("mousemove")} + point(v.at(600, 400)) +
+                     QStringList{QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("1")});
+             if (!waitForPlace(w, QStringLiteral("slide.liveEditor")))
+                 return QStringLiteral("no live editor over the double-clicked slide");
+             QThread::msleep(1500);
+             // A click in the open text: the input method meets the editable page.
+             if (!clickWith(v.at(600, 400)))
+                 return QStringLiteral("xdotool could not click into the slide's text");
+             QThread::msleep(500);
+             if (!runs(QStringLiteral("fcitx5-remote"), {QStringLiteral("-o")}))
+                 return QStringLiteral("fcitx5-remote -o could not switch the input method on");
+             QThread::msleep(300);
+             // Space converts and Return takes the conversion; neither ends the edit.
+             QStringList keys = typing(QStringLiteral("nihongo"));
+             keys << QStringLiteral("space") << QStringLiteral("Return");
+             if (const QString failed = pressKeys(w, keys); !failed.isEmpty())
+                 return failed;
+             QThread::msleep(800);
+             (void)runs(QStringLiteral("fcitx5-remote"), {QStringLiteral("-c")});
+             QThread::msleep(200);
+             if (propOnDisk(w, 1, "html").toString() != QStringLiteral("<h1>題</h1>"))
+                 return "the edit ended while composing: " + propOnDisk(w, 1, "html").toString();
+             if (const QString failed = pressKeys(w, {QStringLiteral("Escape")}); !failed.isEmpty())
+                 return failed;
+             const auto html = [&] { return propOnDisk(w, 1, "html").toString(); };
+             return unless(becomes([&] { return html().contains(QStringLiteral("日本語")) && html().contains(QStringLiteral("題")); }),
+                           QStringLiteral("the board file does not hold the composed 日本語: ") + html());
+         },
+         {}, {}, true},
     };
     return table;
 }
