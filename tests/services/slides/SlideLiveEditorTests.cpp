@@ -77,6 +77,13 @@ TEST(SlideLiveEditorTests, TypingThenEscapeCommitsOneStepWhileTheSlideWasLockedA
     EXPECT_TRUE(refused.error().message().endsWith(id(1).toString(QUuid::WithoutBraces).left(8).toUpper()));
 
     ASSERT_TRUE(waitFor([&] { return started; }));
+    // The editor's page runs in a render process apart from the renderer's, which a hostile
+    // slide may bring down.
+    bool drawn = false;
+    renderer.render(SlideRenderKey{QStringLiteral("<p>other</p>")}, [&drawn](std::optional<SlideWebOutput>) { drawn = true; });
+    ASSERT_TRUE(waitFor([&] { return drawn; }));
+    EXPECT_NE(editor->page()->renderProcessPid(), 0);
+    EXPECT_NE(editor->page()->renderProcessPid(), renderer.renderProcessPid());
     ASSERT_TRUE(editor->focusProxy());
     QTest::keyClicks(editor->focusProxy(), QStringLiteral("abc"));
     // The page takes keys on its own process: once they show in it, Escape finishes.
