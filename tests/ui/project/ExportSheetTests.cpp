@@ -297,4 +297,37 @@ TEST_F(ExportSheetTest, AFailedExportShowsWhyKeepsItsOptionsAndACancelledPanelCl
     EXPECT_FALSE(QFile::exists(answer));
 }
 
+
+TEST_F(ExportSheetTest, PicturesAreCapturedOverTheScopedContentWithItsMarginAndAPDFPageRoundedOut)
+{
+    open(QStringLiteral("図"), {frame(11, std::nullopt, Rect(0.3, 0, 100.4, 50)),
+                                withProps(node(12, NodeKind::note, std::nullopt, Rect(500, 500, 100, 100)), R"({"text": "b"})")});
+    QList<std::pair<Rect, double>> asked;
+    handle->root().setBoardCapture([&asked](const Rect& bounds, double scale, double margin, RenderReply reply) {
+        asked.append({bounds, scale});
+        EXPECT_EQ(margin, 32);
+        QImage image(int(std::ceil((bounds.width() + 2 * margin) * scale)), int(std::ceil((bounds.height() + 2 * margin) * scale)),
+                     QImage::Format_RGB32);
+        image.fill(Qt::blue);
+        reply(image);
+    });
+    board->setSelection({id(11)});
+    preferences.setObject(QStringLiteral("export.scale"), JSONValue(3.0));
+    for (const char* format : {"pdf", "png"}) {
+        SCOPED_TRACE(format);
+        preferences.setObject(QStringLiteral("export.format"), JSONValue(QString::fromLatin1(format)));
+        ExportSheet& shown = sheet(true);
+        answer = out.filePath(QStringLiteral("picture.") + QString::fromLatin1(format));
+        shown.exportNow();
+        ASSERT_EQ(shown.saved(), std::optional<QString>(answer)) << shown.error().value_or(QString()).toStdString();
+        ASSERT_FALSE(asked.isEmpty());
+        EXPECT_EQ(asked.last().first, Rect(0.3, 0, 100.4, 50));
+        EXPECT_EQ(asked.last().second, 3);
+    }
+    // The one page is the content grown by 32 points and rounded out to whole points.
+    const QString info = run(QStringLiteral("pdfinfo"), {out.filePath(QStringLiteral("picture.pdf"))});
+    EXPECT_TRUE(info.contains(QStringLiteral("Page size:       165 x 114 pts"))) << info.toStdString();
+    EXPECT_TRUE(QImage(out.filePath(QStringLiteral("picture.png"))).size().width() > 0);
+}
+
 } // namespace export_sheet_tests
