@@ -6815,6 +6815,87 @@ const QList<Case>& cases()
              return unless(shownBy(w, QStringLiteral("presenter.counter")) == QStringLiteral("1 / 5"),
                            "keys typed into the settings window moved the show");
          }},
+        {"deck-export-sheet-writes-the-slides-as-pdf-pages-with-their-text",
+         board({{1, {100, 100, 700, 400}, {{"deck", true}, {"title", "四半期の資料"}}, "frame"},
+                {2, {140, 160, 480, 270}, {{"slide", "16:9"}}, "frame", 1},
+                {21, {180, 200, 200, 100}, {{"text", "売上の見通し"}}, "note", 2}}),
+         {"--project", "{project}", "--script",
+          "closePanels,where:canvas,watchViewport,where:exportDeck,where:export.run,where:export.saved,where:export.file"},
+         canvasShown, 300,
+         [](const Work& w) {
+             const View v = *viewport(w);
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             // The deck's own area beside its slide selects the deck, and its bar offers the export.
+             if (!clickWith(v.at(720, 460)))
+                 return QStringLiteral("xdotool could not click the deck");
+             const std::optional<QRect> exporting = waitForPlace(w, QStringLiteral("exportDeck"));
+             if (!exporting || !clickAt(exporting->center()))
+                 return QStringLiteral("the selected deck's bar shows no export button");
+             const std::optional<QRect> start = waitForPlace(w, QStringLiteral("export.run"));
+             if (!start || !clickAt(start->center()))
+                 return QStringLiteral("the export sheet shows no 書き出す… button");
+             // Qt's save dialog opens on its name field; a whole path typed there is taken as it is.
+             if (!becomes([] { return !visibleWindows(QStringLiteral("書き出す")).isEmpty(); }))
+                 return QStringLiteral("書き出す… opened no save dialog");
+             const QString dialog = visibleWindows(QStringLiteral("書き出す")).first().trimmed();
+             if (!runs(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), dialog}))
+                 return QStringLiteral("xdotool could not focus the save dialog");
+             QThread::msleep(500);
+             const QString path = w.root + QStringLiteral("/deck.pdf");
+             if (!runs(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+a")}) || !typeText(path) ||
+                 !runs(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")}))
+                 return QStringLiteral("xdotool could not type the path into the save dialog");
+             if (!becomes([&] { return QFile::exists(path) && whereIs(w, QStringLiteral("export.saved")).has_value(); }))
+                 return QStringLiteral("the sheet wrote no deck.pdf and showed no 書き出しました");
+             if (shownBy(w, QStringLiteral("export.file")) != QStringLiteral("deck.pdf"))
+                 return "the sheet names another file: " + shownBy(w, QStringLiteral("export.file")).value_or(QString());
+             const QString info = outputOf(QStringLiteral("pdfinfo"), {path}).value_or(QString());
+             if (!info.contains(QStringLiteral("Pages:           1")) || !info.contains(QStringLiteral("480 x 270 pts")))
+                 return "the PDF is not one page of the slide's size: " + info;
+             // Qt's writer names some kanji by their compatibility radicals; the compatible form reads them back.
+             const QString text = outputOf(QStringLiteral("pdftotext"), {path, QStringLiteral("-")})
+                                      .value_or(QString())
+                                      .normalized(QString::NormalizationForm_KC);
+             return unless(text.contains(QStringLiteral("売上の見通し")), "the PDF's text lacks the note's words: " + text);
+         }},
+        {"slide-text-composed-with-the-input-method-is-kept-in-the-edit",
+         board({{1, {240, 200, 480, 270}, {{"slide", "16:9"}, {"title", "スライド 1"}, {"html", "<h1>題</h1>"}}, "frame"}}),
+         {"--project", "{project}", "--script", "closePanels,where:canvas,watchViewport,where:slide.liveEditor"},
+         canvasShown, 300,
+         [](const Work& w) {
+             const View v = *viewport(w);
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             xdotool(QStringList{QStringLiteral("mousemove")} + point(v.at(600, 400)) +
+                     QStringList{QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("1")});
+             if (!waitForPlace(w, QStringLiteral("slide.liveEditor")))
+                 return QStringLiteral("no live editor over the double-clicked slide");
+             QThread::msleep(1500);
+             // A click in the open text: the input method meets the editable page.
+             if (!clickWith(v.at(600, 400)))
+                 return QStringLiteral("xdotool could not click into the slide's text");
+             QThread::msleep(500);
+             if (!runs(QStringLiteral("fcitx5-remote"), {QStringLiteral("-o")}))
+                 return QStringLiteral("fcitx5-remote -o could not switch the input method on");
+             QThread::msleep(300);
+             // Space converts and Return takes the conversion; neither ends the edit.
+             QStringList keys = typing(QStringLiteral("nihongo"));
+             keys << QStringLiteral("space") << QStringLiteral("Return");
+             if (const QString failed = pressKeys(w, keys); !failed.isEmpty())
+                 return failed;
+             QThread::msleep(800);
+             (void)runs(QStringLiteral("fcitx5-remote"), {QStringLiteral("-c")});
+             QThread::msleep(200);
+             if (propOnDisk(w, 1, "html").toString() != QStringLiteral("<h1>題</h1>"))
+                 return "the edit ended while composing: " + propOnDisk(w, 1, "html").toString();
+             if (const QString failed = pressKeys(w, {QStringLiteral("Escape")}); !failed.isEmpty())
+                 return failed;
+             const auto html = [&] { return propOnDisk(w, 1, "html").toString(); };
+             return unless(becomes([&] { return html().contains(QStringLiteral("日本語")) && html().contains(QStringLiteral("題")); }),
+                           QStringLiteral("the board file does not hold the composed 日本語: ") + html());
+         },
+         {}, {}, true},
     };
     return table;
 }

@@ -185,9 +185,10 @@ QString sanitize(const QString& fragment)
     static const QList<QRegularExpression> steps{
         O(QStringLiteral("<script\\b[^>]*>[\\s\\S]*?</script\\s*>"), O::CaseInsensitiveOption),
         O(QStringLiteral("<script\\b[^>]*/?>"), O::CaseInsensitiveOption),
-        O(QStringLiteral("\\son[a-zA-Z]+\\s*=\\s*\"[^\"]*\""), O::CaseInsensitiveOption),
-        O(QStringLiteral("\\son[a-zA-Z]+\\s*=\\s*'[^']*'"), O::CaseInsensitiveOption),
-        O(QStringLiteral("\\son[a-zA-Z]+\\s*=\\s*[^\\s>]+"), O::CaseInsensitiveOption),
+        // A parser also reads "/" between attributes as a separator: <svg/onload=…>.
+        O(QStringLiteral("[\\s/]on[a-zA-Z]+\\s*=\\s*\"[^\"]*\""), O::CaseInsensitiveOption),
+        O(QStringLiteral("[\\s/]on[a-zA-Z]+\\s*=\\s*'[^']*'"), O::CaseInsensitiveOption),
+        O(QStringLiteral("[\\s/]on[a-zA-Z]+\\s*=\\s*[^\\s>]+"), O::CaseInsensitiveOption),
         O(QStringLiteral("<(iframe|object|embed|link|meta|base)\\b[^>]*>"), O::CaseInsensitiveOption),
         O(QStringLiteral("</(iframe|object|embed)\\s*>"), O::CaseInsensitiveOption),
     };

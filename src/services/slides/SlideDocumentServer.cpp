@@ -12,9 +12,11 @@ void SlideDocumentServer::registerScheme()
     if (QWebEngineUrlScheme::schemeByName(scheme).name() == scheme)
         return;
     QWebEngineUrlScheme entry(scheme);
-    entry.setSyntax(QWebEngineUrlScheme::Syntax::Path);
+    // One host, so that every document is of one site and the render process is kept from one
+    // to the next (an opaque origin per document starts a process for each, ~80 ms).
+    entry.setSyntax(QWebEngineUrlScheme::Syntax::Host);
     // Not LocalAccessAllowed: a document of this scheme reaches no file.
-    entry.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::NoAccessAllowed);
+    entry.setFlags(QWebEngineUrlScheme::SecureScheme);
     QWebEngineUrlScheme::registerScheme(entry);
 }
 

@@ -231,7 +231,7 @@ void WebSlideRenderer::start(Job job)
     m_current = std::move(job);
     m_measured.reset();
     const SlideRenderKey& key = m_current->key;
-    const QUrl url(QStringLiteral("%1:/slide/%2").arg(QLatin1String(SlideDocumentServer::scheme)).arg(++m_documents));
+    const QUrl url(QStringLiteral("%1://slides/%2").arg(QLatin1String(SlideDocumentServer::scheme)).arg(++m_documents));
     m_server->serve(url, SlidePageText::document(key.html, key.width, key.height, DeckStyle{key.theme, key.accent}));
     static_cast<SlidePage*>(m_page)->allowed = url;
     m_limitTimer->start(m_jobLimit);

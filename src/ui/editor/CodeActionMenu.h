@@ -4,6 +4,7 @@
 // cursor's line. Eight rows show at a time; the list scrolls so the keyboard reaches every
 // action. It hands the chosen action back and carries out nothing itself.
 #include "models/lsp/LanguageServers.h"
+#include "ui/editor/KeyablePanel.h" // the panel's pointer reads its type
 
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
@@ -14,7 +15,6 @@
 
 namespace wexly {
 
-class KeyablePanel;
 class SourceEditorView;
 
 class CodeActionMenuView : public QWidget {

@@ -41,6 +41,7 @@
 #include "ui/present/PresentationColumn.h"
 #include "ui/present/PresentationWindows.h"
 #include "ui/project/AIWorkingEdge.h"
+#include "ui/project/ExportSheet.h"
 #include "ui/project/FileDropBadge.h"
 #include "ui/project/HelpCapsule.h"
 #include "ui/project/MorphGhost.h"
@@ -244,6 +245,10 @@ QWidget* ProjectWindowParts::makeReal(Piece piece, QWidget* parent, bool waiting
             return new FileDropBadge(*board->fileDropHover(), parent);
         return nullptr;
     case Piece::settingsSheet: return new ProjectSettingsSheet(model, parent);
+    case Piece::exportSheet:
+        if (const std::optional<WindowLayout::ExportRequest>& request = model.layout().exportSheet())
+            return new ExportSheet(model, *request, parent);
+        return nullptr;
     case Piece::commentsTray: return new CommentsTray(model.boards(), parent);
     case Piece::slideShow: return new PresentationColumn(model, parent);
     case Piece::canvas: {

@@ -6,10 +6,13 @@
 #include "domain/slides/SlideRenderOutputs.h"
 #include "domain/slides/SlideWebDocument.h"
 #include "models/board/BoardModel.h"
+#include "services/localization/UIText.h"
+#include "services/tools/RenderFunction.h"
 #include "services/tools/SlideWebRenderer.h"
 #include "ui/slides/SlidePrint.h"
 
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QSaveFile>
 #include <QtGui/QPageLayout>
 #include <QtGui/QPageSize>
@@ -46,17 +49,23 @@ QImage htmlPicture(const BoardModel& board, const BoardNode& slide)
 
 } // namespace
 
-int DeckPDF::write(BoardModel& board, const QUuid& deckID, const QString& path)
+int DeckPDF::write(BoardModel& board, const QUuid& deckID, const QString& path, QString* error)
 {
+    const auto failed = [error, &path](bool empty) {
+        if (error)
+            *error = empty ? message(BoardExportError::empty)
+                           : UIText::l(QStringLiteral("「%@」を保存できませんでした"), {QFileInfo(path).fileName()});
+        return 0;
+    };
     const BoardNode* deckNode = board.board().node(deckID);
     if (!deckNode || !isDeck(*deckNode))
-        return 0;
+        return failed(true);
     const QList<BoardNode> pages = slides(board.board(), deckID);
     if (pages.isEmpty())
-        return 0;
+        return failed(true);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        return 0;
+        return failed(false);
     int written = 0;
     {
         QPdfWriter writer(&file);
@@ -66,7 +75,7 @@ int DeckPDF::write(BoardModel& board, const QUuid& deckID, const QString& path)
         writer.setPageLayout(pageOf(pages.first().frame));
         QPainter painter;
         if (!painter.begin(&writer))
-            return 0;
+            return failed(false);
         for (const BoardNode& slide : pages) {
             if (written > 0) {
                 writer.setPageLayout(pageOf(slide.frame));
@@ -87,7 +96,7 @@ int DeckPDF::write(BoardModel& board, const QUuid& deckID, const QString& path)
         }
         painter.end();
     }
-    return file.commit() ? written : 0;
+    return file.commit() ? written : failed(false);
 }
 
 } // namespace wexly

@@ -15,8 +15,8 @@ class BoardModel;
 namespace DeckPDF {
 
 // The number of pages written; 0 when the node is no deck with slides or the file cannot be
-// written (nothing is left behind then).
-int write(BoardModel& board, const QUuid& deck, const QString& path);
+// written (nothing is left behind then), with the reason in `error` when one is given.
+int write(BoardModel& board, const QUuid& deck, const QString& path, QString* error = nullptr);
 
 } // namespace DeckPDF
 

@@ -99,9 +99,19 @@ void SlideLiveEditor::load()
         return;
     }
     m_original = *html;
+    // Beyond what the page can zoom to, the canvas first zooms about the slide to the limit.
+    if (node->frame.width() > 0) {
+        const double factor = node->frame.width() / 960.0 * m_board->viewport().scale;
+        const double limit = std::clamp(factor, double(minZoom), double(maxZoom));
+        if (std::isfinite(factor) && limit != factor) {
+            CanvasViewport view = m_board->viewport();
+            view.zoomTo(limit * 960.0 / node->frame.width(), view.toScreen(node->frame.center()));
+            m_board->setViewport(view);
+        }
+    }
     const Size design = SlideWebDocument::designSize(node->frame.size);
     static quint64 documents = 0;
-    const QUrl url(QStringLiteral("%1:/edit/%2").arg(QLatin1String(SlideDocumentServer::scheme)).arg(++documents));
+    const QUrl url(QStringLiteral("%1://slides/edit/%2").arg(QLatin1String(SlideDocumentServer::scheme)).arg(++documents));
     m_server->serve(url, SlidePageText::document(*html, int(design.width), int(design.height),
                                                  deckStyle(m_board->board(), m_edit.slideID)));
     m_page->allowed = url;
@@ -284,8 +294,14 @@ void SlideLiveEditor::place()
     const Rect r = m_board->interaction()->screenRect(node->frame);
     setGeometry(QRect(int(std::lround(r.minX())), int(std::lround(r.minY())), int(std::lround(r.width())),
                       int(std::lround(r.height()))));
-    const double target =
-        std::clamp(node->frame.width() / 960.0 * m_board->viewport().scale, double(minZoom), double(maxZoom));
+    const double factor = node->frame.width() / 960.0 * m_board->viewport().scale;
+    // Zooming the canvas past what the page can show ends the edit.
+    const double slack = 1e-6;
+    if (m_loaded && std::isfinite(factor) && (factor < minZoom - slack || factor > maxZoom + slack)) {
+        finish();
+        return;
+    }
+    const double target = std::clamp(factor, double(minZoom), double(maxZoom));
     if (std::isfinite(target) && std::abs(zoomFactor() - target) > 0.001)
         setZoomFactor(target);
 }

@@ -5,6 +5,9 @@
 #include "support/Goldens.h"
 
 #include <QtCore/QFile>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QProcess>
 
 #include <gtest/gtest.h>
 
@@ -72,6 +75,7 @@ TEST(SlideWebDocumentSanitize, ScriptsHandlersEmbeddingsAndScriptURLsGoTheRestSt
         {"<p onclick='go()'>x</p>", "<p>x</p>"},
         {"<img src=a.png onerror=\"go()\">", "<img src=a.png>"},
         {"<p ONmouseover=go() class=a>x</p>", "<p class=a>x</p>"},
+        {"<svg/onload=go()><p/onclick='go()' class=a>x</p>", "<svg><p class=a>x</p>"},
         {"<iframe src=x>inner</iframe>", "inner"},
         {"<object data=x><embed src=y></object>", ""},
         {"<link rel=stylesheet href=x><meta http-equiv=refresh content=0><base href=x>", ""},
@@ -81,6 +85,76 @@ TEST(SlideWebDocumentSanitize, ScriptsHandlersEmbeddingsAndScriptURLsGoTheRestSt
     };
     for (const Row& row : rows)
         EXPECT_EQ(Doc::sanitize(QString::fromUtf8(row.in)), QString::fromUtf8(row.out)) << row.in;
+}
+
+// A browser's parser reads what sanitize leaves: an HTML5 parser (html5lib) finds no element
+// that runs, embeds or redirects, and no event handler attribute, however the input hid them.
+TEST(SlideWebDocumentSanitize, AnHTML5ParserFindsNoScriptEmbeddingOrHandlerInWhatIsLeft)
+{
+    const char* hostile[] = {
+        "<p>a</p><script>alert(1)</script>",
+        "<svg><script>alert(1)</script></svg>",
+        "<svg/onload=alert(1)>",
+        "<svg><a xlink:href=x><animate onbegin=alert(1) attributeName=x></a></svg>",
+        "<img src=x onerror=alert(1)>",
+        "<img/src=x/onerror=alert(1)>",
+        "<p\tonclick=go()>x</p>",
+        "<p\nonclick=go()>x</p>",
+        "<p/onclick=go()>x</p>",
+        "<div \"onclick=go()\">x</div>",
+        "<iframe srcdoc=\"<script>go()</script>\"></iframe>",
+        "<object data=x></object><embed src=y>",
+        "<link rel=stylesheet href=x><meta http-equiv=refresh content=0><base href=x>",
+        "<scr<script>ipt>alert(1)</script>",
+        "<script<p>x</p>",
+        "<math><mtext><script>go()</script></mtext></math>",
+        "<noscript><p title=\"</noscript><img src=x onerror=go()>\"></noscript>",
+        "<template><script>go()</script></template>",
+        "<style><script>go()</script></style>",
+        "<textarea><script>go()</script></textarea>",
+        "<body onload=go()><p>x</p>",
+        "<form action=x><input onfocus=go() autofocus></form>",
+        "<video><source onerror=go()></video>",
+        "<a href=\"&#106;avascript:go()\">x</a>",
+        "<!--><script>go()</script>-->",
+        "<![CDATA[<script>go()</script>]]>",
+        "<p>a</p><SCRIPT SRC=//x></SCRIPT>",
+        "<img src=x onerror\n=go()>",
+        "<iframe/src=x>",
+        "<meta/http-equiv=refresh>",
+    };
+    QJsonArray cleaned;
+    for (const char* in : hostile)
+        cleaned.append(Doc::sanitize(QString::fromUtf8(in)));
+    const QString check = QStringLiteral(R"py(
+import json, sys, html5lib
+bad = {"script", "iframe", "object", "embed", "link", "meta", "base"}
+out = []
+for text in json.load(sys.stdin):
+    found = []
+    for element in html5lib.parseFragment(text, treebuilder="etree", namespaceHTMLElements=False).iter():
+        if not isinstance(element.tag, str):
+            continue
+        name = element.tag.split("}")[-1].lower()
+        if name in bad:
+            found.append(name)
+        found += ["@" + key.split("}")[-1] for key in element.attrib if key.split("}")[-1].lower().startswith("on")]
+    out.append(found)
+print(json.dumps(out))
+)py");
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), check});
+    ASSERT_TRUE(python.waitForStarted(10000)) << "python3 with html5lib is missing (scripts/setup)";
+    python.write(QJsonDocument(cleaned).toJson(QJsonDocument::Compact));
+    python.closeWriteChannel();
+    ASSERT_TRUE(python.waitForFinished(30000));
+    ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    const QJsonArray findings = QJsonDocument::fromJson(python.readAllStandardOutput()).array();
+    ASSERT_EQ(findings.size(), cleaned.size());
+    for (qsizetype i = 0; i < findings.size(); ++i)
+        EXPECT_TRUE(findings.at(i).toArray().isEmpty())
+            << hostile[i] << " → " << cleaned.at(i).toString().toStdString() << " holds "
+            << QJsonDocument(findings.at(i).toArray()).toJson(QJsonDocument::Compact).toStdString();
 }
 
 TEST(SlideWebDocumentScripts, ValuesGoInAsJSONLiteralsWithRoundTripNumbers)

@@ -77,6 +77,13 @@ TEST(SlideLiveEditorTests, TypingThenEscapeCommitsOneStepWhileTheSlideWasLockedA
     EXPECT_TRUE(refused.error().message().endsWith(id(1).toString(QUuid::WithoutBraces).left(8).toUpper()));
 
     ASSERT_TRUE(waitFor([&] { return started; }));
+    // The editor's page runs in a render process apart from the renderer's, which a hostile
+    // slide may bring down.
+    bool drawn = false;
+    renderer.render(SlideRenderKey{QStringLiteral("<p>other</p>")}, [&drawn](std::optional<SlideWebOutput>) { drawn = true; });
+    ASSERT_TRUE(waitFor([&] { return drawn; }));
+    EXPECT_NE(editor->page()->renderProcessPid(), 0);
+    EXPECT_NE(editor->page()->renderProcessPid(), renderer.renderProcessPid());
     ASSERT_TRUE(editor->focusProxy());
     QTest::keyClicks(editor->focusProxy(), QStringLiteral("abc"));
     // The page takes keys on its own process: once they show in it, Escape finishes.
@@ -127,6 +134,55 @@ TEST(SlideLiveEditorTests, FinishingUnchangedOrBeforeTheLoadCommitsNothingAndLea
     ASSERT_TRUE(waitFor([&] { return closed; }));
     EXPECT_TRUE(model->activities().isEmpty());
     EXPECT_EQ(model->presence().slideEditingLock(), std::nullopt);
+}
+
+
+// Beyond the page's zoom range the canvas first zooms about the slide to the limit; zooming
+// past it while the text is open ends the edit.
+TEST(SlideLiveEditorTests, TheCanvasZoomsToThePagesLimitAndZoomingPastItFinishes)
+{
+    WebSlideRenderer renderer;
+    const struct {
+        double width;
+        double scale;    // the canvas's before the edit
+        double expected; // and once it is open
+        double zoom;     // the page's
+    } cases[] = {{480, 0.2, 0.5, 0.25}, {1920, 3, 2.5, 5}, {960, 1, 1, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        BoardNode slide = htmlSlide(1, QStringLiteral("<h1>題</h1>"));
+        slide.frame = Rect(100, 60, c.width, c.width * 9 / 16);
+        auto model = makeModel(board({slide}));
+        model->setSlideRenderer(&renderer);
+        model->setViewport(CanvasViewport({30, 20}, c.scale));
+        const Point centre = model->viewport().toScreen(slide.frame.center());
+        QWidget canvas;
+        canvas.resize(800, 600);
+        canvas.show();
+        const CanvasInteraction::SlideTextEdit edit{id(1), Point{100, 100}};
+        model->interaction()->setEditingSlideText(edit);
+        auto* editor = new SlideLiveEditor(*model, edit, &canvas);
+        bool started = false;
+        bool closed = false;
+        QObject::connect(editor, &SlideLiveEditor::editingStarted, [&started] { started = true; });
+        QObject::connect(editor, &SlideLiveEditor::closed, [&closed] { closed = true; });
+        EXPECT_DOUBLE_EQ(model->viewport().scale, c.expected);
+        EXPECT_NEAR(model->viewport().toScreen(slide.frame.center()).x, centre.x, 1e-6);
+        EXPECT_NEAR(model->viewport().toScreen(slide.frame.center()).y, centre.y, 1e-6);
+        EXPECT_NEAR(editor->zoomFactor(), c.zoom, 1e-9);
+        ASSERT_TRUE(waitFor([&] { return started; }));
+
+        // Within the range the page follows; past it the edit ends.
+        model->setViewport(CanvasViewport({30, 20}, c.expected * 0.9));
+        editor->place();
+        if (c.zoom != 0.25) {
+            EXPECT_NEAR(editor->zoomFactor(), c.zoom * 0.9, 1e-9);
+            model->setViewport(CanvasViewport({30, 20}, c.width > 960 ? 3.0 : 0.2));
+            editor->place();
+        }
+        ASSERT_TRUE(waitFor([&] { return closed; }));
+        EXPECT_EQ(model->presence().slideEditingLock(), std::nullopt);
+    }
 }
 
 } // namespace slide_live_editor_tests

@@ -7,10 +7,12 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
 #include <QtCore/QEventLoop>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
+#include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtGui/QColor>
@@ -303,6 +305,66 @@ TEST(WebSlideRendererTests, ElementScriptsChangeTheLoadedSlide)
             path.append(index.toInt());
         EXPECT_EQ(path, row.path) << row.what;
     }
+}
+
+
+namespace {
+
+QString runTool(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(20000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return QStringLiteral("<%1 failed>").arg(program);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+} // namespace
+
+// The slide's PDF is one page of its design size in points, its text kept as text, and its
+// ink lies where the renderer measured the title.
+TEST(WebSlideRendererTests, PDFIsOnePageOfTheSlideWithItsTextWhereItWasMeasured)
+{
+    WebSlideRenderer renderer;
+    const SlideRenderKey key = keyOf(QStringLiteral("<h1>四半期の売上</h1><p>前年より伸びた</p>"));
+    const auto measured = renderNow(renderer, key);
+    ASSERT_TRUE(measured.output);
+    ASSERT_FALSE(measured.output->texts.isEmpty());
+    const Rect title = measured.output->texts.first().rect;
+    EXPECT_EQ(measured.output->texts.first().text, QStringLiteral("四半期の売上"));
+
+    auto pdf = std::make_shared<std::optional<std::optional<QByteArray>>>();
+    renderer.pdf(key, [pdf](std::optional<QByteArray> bytes) { *pdf = std::move(bytes); });
+    ASSERT_TRUE(spinUntil([&] { return pdf->has_value(); }));
+    ASSERT_TRUE(pdf->value().has_value());
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("slide.pdf"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(*pdf->value());
+    }
+    const QString info = runTool(QStringLiteral("pdfinfo"), {path});
+    EXPECT_TRUE(info.contains(QStringLiteral("Pages:           1"))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QStringLiteral("Page size:       960 x 540 pts"))) << info.toStdString();
+    const QString text = runTool(QStringLiteral("pdftotext"), {path, QStringLiteral("-")}).normalized(QString::NormalizationForm_KC);
+    EXPECT_TRUE(text.contains(QStringLiteral("四半期の売上"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("前年より伸びた"))) << text.toStdString();
+
+    // At 72 dpi a point is a pixel: the title's box holds dark ink, the band under the text none.
+    runTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-png"), QStringLiteral("-singlefile"),
+                                         path, folder.filePath(QStringLiteral("page"))});
+    const QImage page(folder.filePath(QStringLiteral("page.png")));
+    ASSERT_EQ(page.size(), QSize(960, 540));
+    const auto inked = [&](const Rect& area) {
+        int dark = 0;
+        for (int y = int(area.minY()); y < int(area.maxY()) && y < page.height(); ++y)
+            for (int x = int(area.minX()); x < int(area.maxX()) && x < page.width(); ++x)
+                dark += page.pixelColor(x, y).lightness() < 128 ? 1 : 0;
+        return dark;
+    };
+    EXPECT_GT(inked(title), int(title.width() * title.height() / 50)) << title.minX() << "," << title.minY();
+    EXPECT_EQ(inked(Rect(0, 500, 960, 40)), 0);
 }
 
 } // namespace WebSlideRendererTests

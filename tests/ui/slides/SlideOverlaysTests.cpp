@@ -133,6 +133,11 @@ TEST_F(SlideOverlaysTest, HoverAndSelectionOutlinesShowOnlyWhenNothingElseHoldsT
     interaction().setSlideElementHover(Selection{uid(1), {1}});
     QImage image = grab();
     EXPECT_GT(mark(image, 101), 1.2);
+    // The grip stands 3.5 points out of the selection's right edge at its middle, filled.
+    EXPECT_GT(towardsAI(pixel(image, 341, 101), pixel(image, 346, 101)), 0.5);
+    EXPECT_LT(towardsAI(pixel(image, 341, 85), pixel(image, 346, 85)), 0.1);
+    EXPECT_LT(towardsAI(pixel(image, 338, 101), pixel(image, 346, 101)), 0.3);
+    EXPECT_GT(towardsAI(pixel(image, 338, 85), pixel(image, 346, 85)), 0.5);
     const double hover = mark(image, 162);
     EXPECT_GT(hover, 0.4);
     EXPECT_LT(hover, 0.75);
