@@ -4,7 +4,9 @@
 #include "ui/editor/CompletionEngine.h"
 #include "ui/editor/CompletionWindow.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
+#include <QtGui/QWindow>
 
 #include <benchmark/benchmark.h>
 
@@ -99,6 +101,15 @@ void keystrokeToRepaintedWindow(benchmark::State& state)
         engine.textReplaced({cursor, 1}, QString());
     };
     type(QStringLiteral("d"));
+    // Painting needs the window on the screen, which takes the events of its first showing.
+    QElapsedTimer waited;
+    waited.start();
+    while (!(window->windowHandle() && window->windowHandle()->isExposed()) && waited.elapsed() < 10'000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    if (!window->windowHandle() || !window->windowHandle()->isExposed()) {
+        state.SkipWithError("the completion window never came on the screen");
+        return;
+    }
     double best = 1e9;
     for (auto _ : state) {
         QElapsedTimer clock;
