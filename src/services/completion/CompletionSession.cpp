@@ -110,6 +110,7 @@ quint64 queryMask(QStringView query)
 constexpr int rankBits = 30;
 constexpr quint64 rankMask = (quint64(1) << rankBits) - 1;
 constexpr std::size_t maxLevels = 16;
+constexpr std::size_t maxRuns = 32;
 
 quint64 hitKey(bool exact, bool preselect, int score, quint32 rank)
 {
@@ -217,6 +218,14 @@ void CompletionSession::rebuildRuns()
 {
     std::vector<Run> old = std::move(m_runs);
     m_runs.clear();
+    // Deliveries that mix their sources item by item are ranked afresh at each keystroke.
+    std::size_t runs = 0;
+    for (std::size_t i = 0; i < m_tags.size(); ++i)
+        runs += i == 0 || m_tags[i] != m_tags[i - 1];
+    if (runs > maxRuns) {
+        m_runsUsable = false;
+        return;
+    }
     for (std::size_t i = 0; i < m_tags.size();) {
         std::size_t end = i + 1;
         while (end < m_tags.size() && m_tags[end] == m_tags[i])
