@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Item lists and key streams played on a completion session: the selection is always a
-// visible row or, with none visible, 0; at most 300 rows show, each a matching item.
+// visible row or, with none visible, 0; at most 300 rows show, each a matching item, the same
+// rows as a fresh ranking of the items gives.
 
 #include "domain/completion/FuzzyMatch.h"
 #include "services/completion/CompletionSession.h"
@@ -46,8 +47,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             session.replace(items, Suggestion::Source(op / 6 % 5), op & 0x40);
             break;
         case 2:
-            if (i < size)
-                query += QChar(u'a' + data[i++] % 4);
+            if (i < size) {
+                // Mostly letters; some that lowercase to a letter, join the one before or
+                // are not ASCII.
+                static const char16_t typed[] = {u'a', u'b', u'c', u'd', u'A', u'\u212A', u'\u0301', u'\u00e9'};
+                query += QChar(typed[data[i++] % 8]);
+            }
             session.update(query.size(), query);
             break;
         case 3:
@@ -66,6 +71,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         check(n == 0 ? session.selection() == 0 : session.selection() >= 0 && session.selection() < n);
         for (const Suggestion& s : session.visible())
             check(FuzzyMatch::score(session.query(), s.filterText).has_value());
+        const QList<Suggestion> fresh = CompletionSession::filtered(session.items(), session.query());
+        check(fresh.size() == n);
+        for (qsizetype row = 0; row < n; ++row)
+            check(fresh[row].id == session.visible()[row].id);
     }
     return 0;
 }

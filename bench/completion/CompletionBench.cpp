@@ -4,11 +4,18 @@
 #include "ui/editor/CompletionEngine.h"
 #include "ui/editor/CompletionWindow.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
+#include <QtCore/QProcess>
+#include <QtCore/QStandardPaths>
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QWindow>
 
 #include <benchmark/benchmark.h>
 
 #include <map>
+#include <optional>
 
 namespace completion_bench {
 
@@ -39,6 +46,68 @@ void rankingForOneKeystroke(benchmark::State& state)
         benchmark::DoNotOptimize(CompletionSession::filtered(items, QStringLiteral("doi")));
 }
 BENCHMARK(rankingForOneKeystroke)->Arg(100)->Arg(10'000)->Unit(benchmark::kMillisecond);
+
+// The same ranking of 10,000 labels beside fzf's filter mode over them, fzf's start-up (timed on
+// an empty list in the same run) taken off. The figure is ours; "fzf_ms" is fzf's, "x_fzf" ours
+// over it, each the fastest of the run.
+void rankingBesideFzf(benchmark::State& state)
+{
+    const QString fzf = QStandardPaths::findExecutable(QStringLiteral("fzf"));
+    if (fzf.isEmpty()) {
+        state.SkipWithError("fzf is not installed (scripts/setup installs it)");
+        return;
+    }
+    const QList<Suggestion> items = serverItems(10'000);
+    QTemporaryDir dir;
+    const QString labels = dir.filePath(QStringLiteral("labels"));
+    const QString empty = dir.filePath(QStringLiteral("empty"));
+    {
+        QFile out(labels);
+        QFile none(empty);
+        if (!out.open(QIODevice::WriteOnly) || !none.open(QIODevice::WriteOnly)) {
+            state.SkipWithError("no scratch files");
+            return;
+        }
+        for (const Suggestion& s : items)
+            out.write(s.label.toUtf8() + '\n');
+    }
+    const auto timedFzf = [&](const QString& input) -> std::optional<double> {
+        QElapsedTimer clock;
+        clock.start();
+        QProcess process;
+        process.setStandardInputFile(input);
+        process.setStandardOutputFile(QProcess::nullDevice());
+        process.start(fzf, {QStringLiteral("--filter=doi")});
+        process.waitForFinished(-1);
+        // 1 means nothing matched, which is a result too.
+        if (process.exitStatus() != QProcess::NormalExit || process.exitCode() > 1)
+            return std::nullopt;
+        return double(clock.nsecsElapsed()) / 1e9;
+    };
+    double ours = 1e9;
+    double full = 1e9;
+    double startUp = 1e9;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        benchmark::DoNotOptimize(CompletionSession::filtered(items, QStringLiteral("doi")));
+        const double seconds = double(clock.nsecsElapsed()) / 1e9;
+        ours = std::min(ours, seconds);
+        state.SetIterationTime(seconds);
+        const std::optional<double> withLabels = timedFzf(labels);
+        const std::optional<double> withNone = timedFzf(empty);
+        if (!withLabels || !withNone) {
+            state.SkipWithError("fzf failed");
+            return;
+        }
+        full = std::min(full, *withLabels);
+        startUp = std::min(startUp, *withNone);
+    }
+    const double theirs = std::max(full - startUp, 1e-9);
+    state.counters["fzf_ms"] = theirs * 1e3;
+    state.counters["x_fzf"] = ours / theirs;
+}
+BENCHMARK(rankingBesideFzf)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The word index of a text of a million units.
 void wordIndexOfAMillionUnits(benchmark::State& state)
@@ -99,6 +168,15 @@ void keystrokeToRepaintedWindow(benchmark::State& state)
         engine.textReplaced({cursor, 1}, QString());
     };
     type(QStringLiteral("d"));
+    // Painting needs the window on the screen, which takes the events of its first showing.
+    QElapsedTimer waited;
+    waited.start();
+    while (!(window->windowHandle() && window->windowHandle()->isExposed()) && waited.elapsed() < 10'000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    if (!window->windowHandle() || !window->windowHandle()->isExposed()) {
+        state.SkipWithError("the completion window never came on the screen");
+        return;
+    }
     double best = 1e9;
     for (auto _ : state) {
         QElapsedTimer clock;

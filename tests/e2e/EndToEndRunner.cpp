@@ -6896,6 +6896,77 @@ const QList<Case>& cases()
                            QStringLiteral("the board file does not hold the composed 日本語: ") + html());
          },
          {}, {}, true},
+        {"completion-project-snippet-expands-and-tab-walks-its-fields",
+         projectFiles({{".vscode/pairs.code-snippets",
+                        "{\n  // A call of two arguments.\n"
+                        "  \"Pair\": { \"prefix\": \"zqpair\", \"body\": \"pair(${1:first}, ${2:second})$0\" },\n}\n"},
+                       {"notes.txt", "\n"}}),
+         {"--project", "{project}", "--script", "editor,openFile:notes.txt,where:editor.text"},
+         [](const Work& w) { return unless(whereIs(w, "editor.text").has_value(), "the editor never showed notes.txt"); }, 300,
+         [](const Work& w) {
+             if (const QString failed = clickIntoEditor(w); !failed.isEmpty())
+                 return failed;
+             const QRect band = editorBand(w, 34, 200);
+             const QImage before = grabScreen(band);
+             if (const QString failed = pressKeys(w, typing(QStringLiteral("zqp"))); !failed.isEmpty())
+                 return failed;
+             if (!bandChanges(band, before))
+                 return QStringLiteral("typing zqp showed no completion list with the project's snippet");
+             // Return expands it with its first field selected; digits match no row, so Tab
+             // walks the fields, the last Tab to the end.
+             if (const QString failed = pressKeys(w, {"Return", "7", "Tab", "8", "Tab", "exclam", "ctrl+s"}); !failed.isEmpty())
+                 return failed;
+             return unless(becomes([&] { return projectFile(w, "notes.txt") == "pair(7, 8)!\n"; }),
+                           "the snippet did not expand into its fields: " + QString::fromUtf8(projectFile(w, "notes.txt")));
+         }},
+        {"completion-emmet-abbreviation-is-offered-as-a-row-and-return-expands-it",
+         projectFiles({{"page.html", "\n"}}), featureArguments("page.html"),
+         [](const Work& w) { return unless(whereIs(w, "editor.text").has_value(), "the editor never showed page.html"); }, 300,
+         [](const Work& w) {
+             if (const QString failed = serverReady(w, QStringLiteral("html-language-server")); !failed.isEmpty())
+                 return failed;
+             if (const QString failed = clickIntoEditor(w); !failed.isEmpty())
+                 return failed;
+             const QRect band = editorBand(w, 34, 200);
+             const QImage before = grabScreen(band);
+             if (const QString failed = pressKeys(w, {"u", "l", "greater", "l", "i", "asterisk", "3"}); !failed.isEmpty())
+                 return failed;
+             if (!bandChanges(band, before))
+                 return QStringLiteral("typing ul>li*3 showed no completion list");
+             if (const QString failed = pressKeys(w, {"Return", "ctrl+s"}); !failed.isEmpty())
+                 return failed;
+             const auto expanded = [&] {
+                 const QByteArray file = projectFile(w, "page.html");
+                 return file.startsWith("<ul>\n") && file.count("<li></li>") == 3 && file.contains("</ul>") && !file.contains("li*3");
+             };
+             return unless(becomes(expanded), "Return did not expand the Emmet row: " + QString::fromUtf8(projectFile(w, "page.html")));
+         }},
+        {"completion-period-after-an-object-lists-its-members",
+         projectFiles({{"members.ts", "\nvar point = { alpha: 1, beta: 2 };\n"}}), featureArguments("members.ts"),
+         [](const Work& w) { return unless(whereIs(w, "editor.text").has_value(), "the editor never showed members.ts"); }, 300,
+         [](const Work& w) {
+             if (const QString failed = serverReady(w, QStringLiteral("typescript")); !failed.isEmpty())
+                 return failed;
+             if (const QString failed = clickIntoEditor(w); !failed.isEmpty())
+                 return failed;
+             const QRect band = editorBand(w, 34, 200);
+             const QImage before = grabScreen(band);
+             // The name's own list closed first, so what opens after "." is the members'.
+             if (const QString failed = pressKeys(w, typing(QStringLiteral("point")) + QStringList{QStringLiteral("Escape")});
+                 !failed.isEmpty())
+                 return failed;
+             if (!bandSettlesBack(band, before))
+                 return QStringLiteral("the list of the typed name did not close");
+             if (const QString failed = pressKeys(w, {QStringLiteral("period")}); !failed.isEmpty())
+                 return failed;
+             if (!bandChanges(band, before))
+                 return QStringLiteral("typing . after the object showed no list of its members");
+             // alpha, then beta.
+             if (const QString failed = pressKeys(w, {"Down", "Return", "ctrl+s"}); !failed.isEmpty())
+                 return failed;
+             return unless(becomes([&] { return projectFile(w, "members.ts") == "point.beta\nvar point = { alpha: 1, beta: 2 };\n"; }),
+                           "Down and Return did not insert the second member: " + QString::fromUtf8(projectFile(w, "members.ts")));
+         }},
     };
     return table;
 }

@@ -18,4 +18,10 @@ struct Match {
 
 std::optional<Match> score(QStringView query, QStringView candidate);
 
+// Whether every unit is printable ASCII (U+0020 to U+007E): then each unit is one character.
+bool isPrintableASCII(QStringView text);
+
+// The score alone, as `score` gives it, for two texts that are both printable ASCII.
+std::optional<int> scoreOfPrintableASCII(QStringView query, QStringView candidate);
+
 } // namespace wexly::FuzzyMatch

@@ -176,8 +176,7 @@ void CompletionEngine::refresh(qsizetype cursor)
     m_session->update(cursor, typed);
     const bool incomplete = m_session->isIncomplete();
     fillLocal(CompletionPlace::at(cursor, text, rules()), cursor, text);
-    const bool hasServerItems = std::any_of(m_session->items().begin(), m_session->items().end(),
-                                            [](const Suggestion& s) { return s.source == Suggestion::Source::server; });
+    const bool hasServerItems = m_session->holds(Suggestion::Source::server);
     if (incomplete || (!hasServerItems && serverSupports()))
         askServer(cursor, std::nullopt);
     present();
@@ -191,8 +190,7 @@ void CompletionEngine::fillLocal(const CompletionPlace& place, qsizetype cursor,
     if (place.allowsEmmet() && m_host.emmetCandidate)
         if (const std::optional<CompletionProviders::EmmetCandidate> candidate = m_host.emmetCandidate(text, cursor))
             emmet.append(CompletionProviders::emmet(*candidate, CompletionProviders::emmetId));
-    const bool hasServerItems = std::any_of(m_session->items().begin(), m_session->items().end(),
-                                            [](const Suggestion& s) { return s.source == Suggestion::Source::server; });
+    const bool hasServerItems = m_session->holds(Suggestion::Source::server);
     QList<LocalCompletions::Item> data;
     QList<LocalCompletions::Item> words;
     if (!hasServerItems) {

@@ -3,6 +3,7 @@
 // cursor moves and keys, and hands accepted rows back to the editor.
 #include "ui/editor/EditorLanguageSupport.h"
 
+#include "languages/TreeSitterLanguage.h"
 #include "models/lsp/LanguageServers.h"
 #include "services/completion/DocumentWords.h"
 #include "ui/editor/CompletionWindow.h"
@@ -139,7 +140,8 @@ CompletionEngine& EditorLanguageSupport::completion()
         const QClipboard* clipboard = QGuiApplication::clipboard();
         return clipboard ? clipboard->text() : QString();
     };
-    host.highlighting = language().tsName;
+    // The grammar's name ("html", "css", "tsx"), not the name shown ("HTML").
+    host.highlighting = TreeSitterLanguages::rawValue(language().id);
     host.languageID = m_document.id;
     host.fileURL = m_url;
     if (!language().lineCommentString.isEmpty())

@@ -41,12 +41,20 @@ TEST(FuzzyMatch, scoresAndPositions)
         {"", "anything", 0, {}},
         // Positions count characters, not UTF-16 units.
         {"b", "\xF0\x9F\x98\x80" "b", 2 + 0, {1}},
+        // Texts beyond printable ASCII take the general walk; it scores as the short one does.
+        {"fb", "fooBar\xC3\xA9", 15, {0, 3}},
+        {"ab", "a_ab\xC3\xA9", 12, {0, 3}},
+        {"aB", "a-B\xC3\xA9", 17, {0, 2}},
+        {"ab", "a\tb", 12, {0, 2}},
     };
     for (const auto& test : cases) {
         const auto match = FuzzyMatch::score(QString::fromUtf8(test.query), QString::fromUtf8(test.candidate));
         ASSERT_TRUE(match.has_value()) << test.query << " in " << test.candidate;
         EXPECT_EQ(match->score, test.score) << test.query << " in " << test.candidate;
         EXPECT_EQ(match->matched, test.matched) << test.query << " in " << test.candidate;
+        if (FuzzyMatch::isPrintableASCII(QString::fromUtf8(test.candidate)))
+            EXPECT_EQ(FuzzyMatch::scoreOfPrintableASCII(QString::fromUtf8(test.query), QString::fromUtf8(test.candidate)), test.score)
+                << test.query << " in " << test.candidate;
     }
 }
 
@@ -54,7 +62,11 @@ TEST(FuzzyMatch, noMatch)
 {
     for (const auto& [query, candidate] : {std::pair{"ba", "ab"}, std::pair{"abc", "ab"}, std::pair{"x", ""},
                                            std::pair{"ab", "a"}, std::pair{"z", "abc"}})
+    {
         EXPECT_FALSE(FuzzyMatch::score(QString::fromUtf8(query), QString::fromUtf8(candidate))) << query << " in " << candidate;
+        EXPECT_FALSE(FuzzyMatch::scoreOfPrintableASCII(QString::fromUtf8(query), QString::fromUtf8(candidate)))
+            << query << " in " << candidate;
+    }
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace completion_session_tests {
 
 using namespace wexly;
@@ -136,6 +138,86 @@ TEST(CompletionSession, replacementRanges)
     EXPECT_EQ(session.replacementRange(plain), (TextRange{6, 8}));
     plain.edit.range = TextRange{12, 50};
     EXPECT_EQ(session.replacementRange(plain), (TextRange{10, 4}));
+}
+
+// The session keeps earlier queries' matches to rank the next keystroke from; whatever the
+// order of deliveries, typing and deleting, its rows must be those ranked afresh.
+TEST(CompletionSession, keptMatchesRankAsAFreshRankingDoes)
+{
+    const QStringList texts{
+        QStringLiteral("fooBar"),      QStringLiteral("foo_bar"),     QStringLiteral("FOO"),         QStringLiteral("foo"),
+        QStringLiteral("fob"),         QStringLiteral("a-bo"),        QStringLiteral("x.oaf"),       QStringLiteral("ABBA"),
+        QStringLiteral("bob"),         QString(),                     QStringLiteral("caf\u00e9"),  QStringLiteral("cafe\u0301"),
+        QStringLiteral("\u212Aelvin"), QStringLiteral("\u0130stanbul"), QStringLiteral("\U0001F44Dok"), QStringLiteral("a\tb"),
+        QStringLiteral("kafka"),       QStringLiteral("Ka"),          QStringLiteral("o"),           QStringLiteral("OoO")};
+    // Mostly printable ASCII, as typed; now and then a unit that joins the one before or
+    // lowercases to an ASCII letter.
+    const QStringList typedASCII{QStringLiteral("a"), QStringLiteral("A"), QStringLiteral("b"), QStringLiteral("o"),
+                                 QStringLiteral("O"), QStringLiteral("f"), QStringLiteral("_"), QStringLiteral("k"), QStringLiteral(".")};
+    const QStringList typedOther{QStringLiteral("\u212A"), QStringLiteral("\u0301"), QStringLiteral("\u00e9")};
+    std::mt19937 random(20261227);
+    const auto pick = [&](int n) { return int(random() % unsigned(n)); };
+    qint64 nextId = 1;
+    const auto list = [&](int count, std::optional<Source> only) {
+        QList<Suggestion> out;
+        for (int i = 0; i < count; ++i) {
+            Suggestion s = item(nextId++, texts[pick(int(texts.size()))], only ? *only : Source(pick(5)));
+            if (pick(4) == 0)
+                s.sortText = texts[pick(int(texts.size()))];
+            if (pick(3) == 0)
+                s.label = texts[pick(int(texts.size()))];
+            s.preselect = pick(10) == 0;
+            out.append(s);
+        }
+        return out;
+    };
+
+    CompletionSession session(0, 0);
+    QList<Suggestion> expected;
+    QString query;
+    QList<Suggestion> lastLocal[4];
+    for (int step = 0; step < 1000; ++step) {
+        switch (pick(8)) {
+        case 0: {
+            // Deliveries of every size, some past the 300 rows; now and then one whose items
+            // name other sources than the one replaced.
+            const Source from = Source(pick(5));
+            QList<Suggestion> delivered = list(pick(4) == 0 ? 200 + pick(300) : pick(20), pick(3) == 0 ? std::nullopt : std::optional(from));
+            expected.removeIf([from](const Suggestion& s) { return s.source == from; });
+            expected.append(delivered);
+            session.replace(delivered, from, false);
+            break;
+        }
+        case 1: {
+            if (pick(2) == 0) {
+                lastLocal[0] = list(pick(2), Source::emmet);
+                lastLocal[1] = list(pick(5), Source::snippet);
+                lastLocal[2] = list(pick(5), Source::data);
+                lastLocal[3] = list(pick(30), Source::word);
+            }
+            expected.removeIf([](const Suggestion& s) { return s.source != Source::server; });
+            for (const QList<Suggestion>& local : lastLocal)
+                expected.append(local);
+            session.replaceLocal(lastLocal[0], lastLocal[1], lastLocal[2], lastLocal[3]);
+            break;
+        }
+        case 2:
+        case 3:
+            if (!query.isEmpty()) {
+                query.chop(pick(3) == 0 ? query.size() : 1);
+                session.update(query.size(), query);
+                break;
+            }
+            [[fallthrough]];
+        default:
+            query += pick(6) == 0 ? typedOther[pick(int(typedOther.size()))] : typedASCII[pick(int(typedASCII.size()))];
+            session.update(query.size(), query);
+            break;
+        }
+        ASSERT_EQ(ids(session.items()), ids(expected)) << "step " << step;
+        ASSERT_EQ(ids(session.visible()), ids(CompletionSession::filtered(expected, query)))
+            << "step " << step << " query " << query.toStdString();
+    }
 }
 
 } // namespace

@@ -114,6 +114,13 @@ TEST(EditorCompletion, anAbbreviationOffersItsExpansionAndAHiddenEditorClosesThe
         EXPECT_EQ(candidate->range, (TextRange{0, 5}));
         EXPECT_TRUE(candidate->text.startsWith(u"<ul>")) << candidate->text.toStdString();
         EXPECT_TRUE(candidate->text.contains(u"<li></li>")) << candidate->text.toStdString();
+        // The list shows it as its row, and Return puts the expansion in.
+        ASSERT_TRUE(editor.window() && editor.window()->isVisible());
+        ASSERT_EQ(editor.window()->items().size(), 1);
+        EXPECT_EQ(editor.window()->items().first().source, Suggestion::Source::emmet);
+        QTest::keyClick(&editor.view, Qt::Key_Return);
+        EXPECT_TRUE(editor.support.text().startsWith(u"<ul>\n")) << editor.support.text().toStdString();
+        EXPECT_TRUE(editor.support.text().contains(u"<li></li>")) << editor.support.text().toStdString();
         // Where Emmet has nothing to offer, no row.
         Editor script(QStringLiteral("/nowhere/a.ts"), QStringLiteral("ul>li"));
         EXPECT_FALSE(script.support.emmetCandidate(script.support.text(), 5));

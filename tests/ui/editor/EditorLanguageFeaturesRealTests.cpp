@@ -26,6 +26,7 @@
 #include <QtWidgets/QApplication>
 
 #include <cstring>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -259,35 +260,47 @@ struct Completing {
                 out.append(item.label.trimmed());
         return out;
     }
-    // Types `text` and waits until the list shows a server row labelled `label`. A server still
-    // gathering (TypeScript's exports of other modules) is asked again by retyping the last letter.
-    bool typeUntilListed(const QString& text, const QString& label)
+    // Types `text` and waits until the list shows a server row that is `wanted`. A server
+    // still loading (TypeScript's exports of other modules, clangd before the file is built)
+    // answers a shorter list, complete, which the open list only filters: the list is closed,
+    // the text typed again, and a new list asked for.
+    bool typeUntil(const QString& text, const std::function<bool(const Suggestion&)>& wanted)
     {
         QTest::keyClicks(&editor.view, text);
         const auto listed = [&] {
             if (!engine().isVisible())
                 return false;
             for (const Suggestion& item : window().items())
-                if (item.source == Suggestion::Source::server && item.label.trimmed() == label)
+                if (item.source == Suggestion::Source::server && wanted(item))
                     return true;
             return false;
         };
         for (int attempt = 0; attempt < 6 && !spinUntil(listed, 5000); ++attempt) {
-            QTest::keyClick(&editor.view, Qt::Key_Backspace);
-            QTest::keyClicks(&editor.view, text.right(1));
+            engine().close();
+            for (qsizetype i = 0; i < text.size(); ++i)
+                QTest::keyClick(&editor.view, Qt::Key_Backspace);
+            QTest::keyClicks(&editor.view, text);
         }
         return listed();
     }
-    // Moves the selection to the row labelled `label` with Down.
-    bool selectRow(const QString& label)
+    bool typeUntilListed(const QString& text, const QString& label)
+    {
+        return typeUntil(text, [&label](const Suggestion& item) { return item.label.trimmed() == label; });
+    }
+    // Moves the selection with Down to the server row that is `wanted`.
+    bool selectRow(const std::function<bool(const Suggestion&)>& wanted)
     {
         for (int i = 0; i < 300 && window().selectedRow() >= 0; ++i) {
             const Suggestion row = window().items().value(window().selectedRow());
-            if (row.label.trimmed() == label && row.source == Suggestion::Source::server)
+            if (row.source == Suggestion::Source::server && wanted(row))
                 return true;
             QTest::keyClick(&editor.view, Qt::Key_Down);
         }
         return false;
+    }
+    bool selectRow(const QString& label)
+    {
+        return selectRow([&label](const Suggestion& item) { return item.label.trimmed() == label; });
     }
 };
 
@@ -335,6 +348,61 @@ TEST(CompletionReal, CssHtmlAndPythonServersListTheirNames)
         EXPECT_TRUE(c.typeUntilListed(QString::fromLatin1(test.typed), QString::fromLatin1(test.label)))
             << c.labels().join(u'|').toStdString();
     }
+}
+
+// clangd: a function's row inserts its arguments as fields, the first one selected.
+TEST(CompletionReal, ClangdGivesAFunctionItsArgumentsAsFields)
+{
+    RealEditor editor(QStringLiteral("main.c"),
+                      "int add(int left, int right) { return left + right; }\n"
+                      "int main(void)\n"
+                      "{\n"
+                      "    \n"
+                      "}\n",
+                      {{QStringLiteral("compile_flags.txt"), "-std=c11\n"}});
+    ASSERT_TRUE(editor.ready()) << "clangd (Debian package clangd) did not start";
+    Completing c{editor};
+    editor.caret(editor.offsetOf(QStringLiteral("    \n")) + 4);
+    const auto rows = [&] {
+        QStringList out;
+        for (const Suggestion& item : c.window().items())
+            out.append(item.label + u'=' + item.edit.text + (item.edit.isSnippet ? QStringLiteral("(snippet)") : QString()));
+        return out.join(u'|').toStdString();
+    };
+    // Until the file is built clangd answers the words of the file, plain.
+    const auto function = [](const Suggestion& item) { return item.label.trimmed().startsWith(u"add") && item.edit.isSnippet; };
+    ASSERT_TRUE(c.typeUntil(QStringLiteral("ad"), function)) << rows();
+    ASSERT_TRUE(c.selectRow(function)) << rows();
+    QTest::keyClick(&editor.view, Qt::Key_Return);
+    EXPECT_TRUE(editor.support->text().contains(QStringLiteral("    add(int left, int right)"))) << editor.support->text().toStdString();
+    const EditorSelection first = editor.support->selections().value(0);
+    EXPECT_EQ(editor.support->text().mid(std::min(first.anchor, first.caret), std::abs(first.caret - first.anchor)),
+              QStringLiteral("int left"));
+}
+
+// TypeScript: another module's export, offered once the configured project has loaded, comes
+// with its import line when resolved; one undo takes both away.
+TEST(CompletionReal, TypeScriptAutoImportAddsTheImportLineAndOneUndoTakesItBack)
+{
+    RealEditor editor(QStringLiteral("main.ts"), "\n",
+                      {{QStringLiteral("tsconfig.json"), "{ \"compilerOptions\": { \"strict\": true }, \"include\": [\"*.ts\"] }\n"},
+                       {QStringLiteral("shapes.ts"), "export function makeCircleShape(radius: number) {\n    return { radius };\n}\n"}});
+    ASSERT_TRUE(RealEditor::carried(editor.folders.runtime(), "typescript-language-server"));
+    ASSERT_TRUE(editor.ready());
+    Completing c{editor};
+    editor.caret(int(editor.support->text().size()));
+    ASSERT_TRUE(c.typeUntilListed(QStringLiteral("makeCirc"), QStringLiteral("makeCircleShape"))) << c.labels().join(u'|').toStdString();
+    ASSERT_TRUE(c.selectRow(QStringLiteral("makeCircleShape")));
+    const qint64 id = c.window().items().value(c.window().selectedRow()).id;
+    // The import line comes with the resolved item.
+    ASSERT_TRUE(spinUntil([&] { return c.engine().resolvedRow() == id; }, 30000)) << "the row was never resolved";
+    const QString typed = editor.support->text();
+    QTest::keyClick(&editor.view, Qt::Key_Return);
+    const QString text = editor.support->text();
+    EXPECT_TRUE(text.contains(QStringLiteral("import { makeCircleShape } from \"./shapes\";"))) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(QStringLiteral("\nmakeCircleShape"))) << text.toStdString();
+    editor.view.undo();
+    EXPECT_EQ(editor.support->text(), typed);
 }
 
 } // namespace EditorLanguageFeaturesRealTests
