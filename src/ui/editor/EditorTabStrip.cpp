@@ -10,10 +10,12 @@
 #include "ui/design/FileIconView.h"
 #include "ui/design/HoverName.h"
 #include "ui/design/Theme.h"
+#include "ui/platform/ReduceMotion.h"
 
 #include <QtCore/QMimeData>
 #include <QtCore/QTimer>
 #include <QtGui/QDrag>
+#include <QtGui/QFontMetricsF>
 #include <QtGui/QLinearGradient>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
@@ -25,6 +27,9 @@
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QToolButton>
+
+#include <algorithm>
+#include <cmath>
 
 namespace wexly {
 
@@ -252,8 +257,32 @@ void EditorTabView::mouseMoveEvent(QMouseEvent* event)
     data->setText(m_tab.path);
     auto* drag = new QDrag(this);
     drag->setMimeData(data);
-    drag->setPixmap(grab());
+    const QPixmap image = dragImage(m_title.name.isEmpty() ? EditorTitles::tabTitle(m_tab, {m_tab}).name : m_title.name, *this);
+    drag->setPixmap(image);
+    drag->setHotSpot(QPoint(std::min(int(image.deviceIndependentSize().width()) - 1, event->position().toPoint().x()),
+                            int(image.deviceIndependentSize().height()) / 2));
     drag->exec(Qt::MoveAction | Qt::CopyAction);
+}
+
+QPixmap EditorTabView::dragImage(const QString& name, const QWidget& context)
+{
+    constexpr double inset = 10;
+    const QFont font = Theme::font(12, QFont::Medium);
+    const QString text = EditorTitles::plain(name);
+    const QSizeF size(std::ceil(QFontMetricsF(font).horizontalAdvance(text)) + 2 * inset, tabHeight);
+    const qreal ratio = std::max<qreal>(1, context.devicePixelRatioF());
+    QPixmap pixmap((size * ratio).toSize());
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath capsule;
+    capsule.addRoundedRect(QRectF(QPointF(0, 0), size), size.height() / 2, size.height() / 2);
+    painter.fillPath(capsule, Theme::resolve(Theme::card(), &context));
+    painter.setFont(font);
+    painter.setPen(Theme::resolve(Theme::text(), &context));
+    painter.drawText(QRectF(inset, 0, size.width() - 2 * inset, size.height()), Qt::AlignLeft | Qt::AlignVCenter, text);
+    return pixmap;
 }
 
 void EditorTabView::mouseReleaseEvent(QMouseEvent* event)
@@ -295,7 +324,19 @@ void EditorTabView::dropEvent(QDropEvent* event)
 
 void EditorTabStrip::setFrameReporter(FrameReporter reporter) { frameReporter() = std::move(reporter); }
 
-EditorTabStrip::EditorTabStrip(EditorTabContext context, QWidget* parent) : QWidget(parent), m_context(std::move(context))
+int revealedScroll(int value, int width, int start, int end)
+{
+    if (start < value)
+        return start;
+    if (end > value + width)
+        return std::min(start, end - width);
+    return value;
+}
+
+EditorTabStrip::EditorTabStrip(EditorTabContext context, QWidget* parent)
+    : QWidget(parent), m_context(std::move(context)), m_scrollMotion(0, [this] {
+          m_scroll->horizontalScrollBar()->setValue(int(std::lround(m_scrollMotion.value())));
+      })
 {
     setObjectName(QStringLiteral("editor.tabs"));
     setFixedHeight(stripHeight);
@@ -320,11 +361,13 @@ EditorTabStrip::EditorTabStrip(EditorTabContext context, QWidget* parent) : QWid
     connect(&m_context.tabs, &EditorTabs::tabsChanged, this, &EditorTabStrip::rebuild);
     connect(&m_context.tabs, &EditorTabs::activeTabPathChanged, this, [this] {
         refresh();
-        revealActive();
+        // The row lays the newly active tab out first.
+        m_rowLayout->activate();
+        revealActive(true);
     });
     connect(&m_context.tabs, &EditorTabs::dirtyTabsChanged, this, &EditorTabStrip::refresh);
     rebuild();
-    QTimer::singleShot(0, this, &EditorTabStrip::revealActive);
+    QTimer::singleShot(0, this, [this] { revealActive(false); });
 }
 
 EditorTabStrip::~EditorTabStrip() = default;
@@ -377,14 +420,32 @@ void EditorTabStrip::refresh()
     QTimer::singleShot(0, this, &EditorTabStrip::reportFrames);
 }
 
-void EditorTabStrip::revealActive()
+void EditorTabStrip::revealActive(bool animated)
 {
     const std::optional<QString>& path = m_context.tabs.activeTabPath();
     if (!path)
         return;
-    if (EditorTabView* view = tab(*path))
-        m_scroll->ensureWidgetVisible(view, 0, 0);
+    if (EditorTabView* view = tab(*path)) {
+        QScrollBar* bar = m_scroll->horizontalScrollBar();
+        const int from = m_scrollMotion.isRunning() ? int(std::lround(m_scrollMotion.target())) : bar->value();
+        const int to = std::clamp(revealedScroll(from, m_scroll->viewport()->width(), view->x(), view->x() + view->width()),
+                                  bar->minimum(), bar->maximum());
+        if (!animated || !isVisible() || ReduceMotion::enabled()) {
+            m_scrollMotion.jumpTo(to);
+            bar->setValue(to);
+        } else if (to != from || m_scrollMotion.isRunning()) {
+            m_scrollMotion.jumpTo(bar->value());
+            m_scrollMotion.animateTo(to, Curve::easeOut(0.2));
+        }
+    }
     QTimer::singleShot(0, this, &EditorTabStrip::reportFrames);
+}
+
+int EditorTabStrip::scrollValue() const { return m_scroll->horizontalScrollBar()->value(); }
+
+int EditorTabStrip::scrollTarget() const
+{
+    return m_scrollMotion.isRunning() ? int(std::lround(m_scrollMotion.target())) : scrollValue();
 }
 
 void EditorTabStrip::reportFrames()

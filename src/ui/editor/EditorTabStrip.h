@@ -9,6 +9,8 @@
 #include "models/project/WindowState.h"
 #include "ui/editor/EditorTitles.h"
 
+#include "ui/design/Transition.h"
+
 #include <QtWidgets/QWidget>
 
 #include <functional>
@@ -55,6 +57,8 @@ public:
     bool cardChipShown() const;
     QString shownName() const;
     std::optional<QString> shownHint() const;
+    // What a drag of the tab shows: the name on a card-coloured capsule.
+    static QPixmap dragImage(const QString& name, const QWidget& context);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -85,6 +89,9 @@ private:
     std::optional<QPoint> m_pressAt;
 };
 
+// The least scroll that brings [start, end) into a view `width` wide scrolled to `value`.
+int revealedScroll(int value, int width, int start, int end);
+
 class EditorTabStrip : public QWidget {
     Q_OBJECT
 public:
@@ -99,6 +106,9 @@ public:
     EditorTabView* tab(const QString& path) const;
     QList<EditorTabView*> tabViews() const;
     void reportFrames();
+    // The strip's scroll, and where it is heading while it moves.
+    int scrollValue() const;
+    int scrollTarget() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -107,9 +117,11 @@ protected:
 private:
     void rebuild();
     void refresh();
-    void revealActive();
+    // Brings the active tab into view: at once, or by an ease-out of 0.2 s.
+    void revealActive(bool animated);
 
     EditorTabContext m_context;
+    Transition m_scrollMotion;
     QScrollArea* m_scroll = nullptr;
     QWidget* m_row = nullptr;
     QHBoxLayout* m_rowLayout = nullptr;
