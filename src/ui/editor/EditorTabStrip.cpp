@@ -88,7 +88,8 @@ private:
 // ---- one tab
 
 EditorTabView::EditorTabView(const EditorTab& tab, const EditorTabContext& context, QWidget* parent)
-    : QWidget(parent), m_tab(tab), m_context(context)
+    : QWidget(parent), m_tab(tab), m_context(context), m_hover(0, [this] { update(); }),
+      m_chipOpacity(0, [this] { applyChipOpacity(); })
 {
     setObjectName(QStringLiteral("editor.tab.") + tab.path);
     setAcceptDrops(true);
@@ -108,6 +109,8 @@ EditorTabView::EditorTabView(const EditorTab& tab, const EditorTabContext& conte
     m_chip->setAutoRaise(true);
     m_chip->setFixedHeight(16);
     m_chip->setFont(Theme::mono());
+    m_chip->setGraphicsEffect(new QGraphicsOpacityEffect(m_chip));
+    m_chip->hide();
     connect(m_chip, &QToolButton::clicked, this, [this] { m_context.boards.returnToCard(m_tab.path); });
     m_accessory = new QWidget(this);
     m_accessory->setFixedSize(18, 18);
@@ -196,7 +199,15 @@ void EditorTabView::refresh()
     m_icon->setWindowOpacity(isActive ? 1 : 0.8);
     const int count = cardCount();
     m_chip->setText(QStringLiteral("▭ %1").arg(count));
-    m_chip->setVisible(cardChipShown());
+    // The chip fades in and out with the hover.
+    const double chip = cardChipShown() ? 1 : 0;
+    if (chip > 0)
+        m_chip->setVisible(true);
+    if (!isVisible() || ReduceMotion::enabled())
+        m_chipOpacity.jumpTo(chip);
+    else
+        m_chipOpacity.animateTo(chip, Curve::easeOut(0.12));
+    applyChipOpacity();
     if (count > 0)
         HoverName::install(m_chip, tr("ボードに %1 枚（押すとそのカードへ）").arg(count), HoverName::Edge::bottom);
     m_close->setVisible(shownAccessory() == Accessory::closeButton);
@@ -208,7 +219,7 @@ void EditorTabView::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QColor ink = Theme::resolve(Theme::ink(), this);
-    const double fill = active() ? 0.09 : m_hovered ? 0.04 : 0;
+    const double fill = active() ? 0.09 : 0.04 * std::clamp(m_hover.value(), 0.0, 1.0);
     if (fill > 0) {
         QPainterPath capsule;
         capsule.addRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
@@ -227,9 +238,26 @@ void EditorTabView::paintEvent(QPaintEvent*)
     }
 }
 
+void EditorTabView::followHover()
+{
+    if (!isVisible() || ReduceMotion::enabled())
+        m_hover.jumpTo(m_hovered ? 1 : 0);
+    else
+        m_hover.animateTo(m_hovered ? 1 : 0, Curve::easeOut(0.12));
+}
+
+void EditorTabView::applyChipOpacity()
+{
+    if (auto* effect = qobject_cast<QGraphicsOpacityEffect*>(m_chip->graphicsEffect()))
+        effect->setOpacity(std::clamp(m_chipOpacity.value(), 0.0, 1.0));
+    if (m_chipOpacity.target() == 0 && !m_chipOpacity.isRunning())
+        m_chip->hide();
+}
+
 void EditorTabView::enterEvent(QEnterEvent* event)
 {
     m_hovered = true;
+    followHover();
     refresh();
     QWidget::enterEvent(event);
 }
@@ -237,6 +265,7 @@ void EditorTabView::enterEvent(QEnterEvent* event)
 void EditorTabView::leaveEvent(QEvent* event)
 {
     m_hovered = false;
+    followHover();
     refresh();
     QWidget::leaveEvent(event);
 }

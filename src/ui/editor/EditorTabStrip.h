@@ -57,6 +57,8 @@ public:
     bool cardChipShown() const;
     QString shownName() const;
     std::optional<QString> shownHint() const;
+    // How far the hover background has come in (0 to 1; an ease-out of 0.12 s).
+    double hoverAmount() const { return m_hover.value(); }
     // What a drag of the tab shows: the name on a card-coloured capsule.
     static QPixmap dragImage(const QString& name, const QWidget& context);
 
@@ -74,6 +76,8 @@ protected:
 private:
     bool active() const;
     int cardCount() const;
+    void followHover();
+    void applyChipOpacity();
 
     EditorTab m_tab;
     TabTitle m_title;
@@ -87,6 +91,8 @@ private:
     bool m_hovered = false;
     bool m_dropTargeted = false;
     std::optional<QPoint> m_pressAt;
+    Transition m_hover;
+    Transition m_chipOpacity;
 };
 
 // The least scroll that brings [start, end) into a view `width` wide scrolled to `value`.

@@ -120,6 +120,13 @@ void SourceEditorView::loadText(const QByteArray& utf8)
     m_loading = false;
 }
 
+QByteArrayView SourceEditorView::utf8View() const
+{
+    const long length = QsciScintillaBase::SendScintilla(SCI_GETLENGTH);
+    const auto* data = reinterpret_cast<const char*>(QsciScintillaBase::SendScintilla(SCI_GETCHARACTERPOINTER));
+    return data ? QByteArrayView(data, qsizetype(length)) : QByteArrayView();
+}
+
 QByteArray SourceEditorView::utf8Text() const
 {
     const long length = SendScintilla(SCI_GETLENGTH);

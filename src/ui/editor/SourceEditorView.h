@@ -37,6 +37,8 @@ public:
     // not told (it was given the same text).
     void loadText(const QByteArray& utf8);
     QByteArray utf8Text() const;
+    // The document's bytes in place, without a copy; valid until the next change.
+    QByteArrayView utf8View() const;
 
     // Asked first for every key press; true swallows it.
     std::function<bool(QKeyEvent*)> keyDownHook;

@@ -97,26 +97,34 @@ TEST(EditorTabStripMotion, TheLeastScrollBringsATabIntoView)
         EXPECT_EQ(revealedScroll(row.value, row.width, row.start, row.end), row.expected) << row.what;
 }
 
-class EditorTabStripScroll : public project_test::ProjectFixture {};
+class EditorTabStripScroll : public project_test::ProjectFixture {
+protected:
+    // Thirty open files, the first active.
+    EditorTabContext openTabs()
+    {
+        project_test::ProjectHandle& handle = make();
+        EditorTabs& tabs = handle.tabs();
+        for (int i = 0; i < 30; ++i) {
+            const QString name = QStringLiteral("file%1.txt").arg(i, 2, 10, QLatin1Char('0'));
+            QFile file(QDir(root).filePath(name));
+            EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("x\n");
+            file.close();
+            tabs.openFile(name);
+        }
+        tabs.setActiveTabPath(QStringLiteral("file00.txt"));
+        return {tabs, handle.layout(), handle.references(), handle.boards(),
+                [](const QString&) { return std::optional<GitFileState>(); }};
+    }
+    MotionOn motion;
+};
 
 TEST_F(EditorTabStripScroll, ActivatingAHiddenTabScrollsToItWithAnEaseOutOfAFifthOfASecond)
 {
-    MotionOn motion;
-    project_test::ProjectHandle& handle = make();
-    EditorTabs& tabs = handle.tabs();
-    for (int i = 0; i < 30; ++i) {
-        const QString name = QStringLiteral("file%1.txt").arg(i, 2, 10, QLatin1Char('0'));
-        QFile file(QDir(root).filePath(name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("x\n");
-        file.close();
-        tabs.openFile(name);
-    }
-    tabs.setActiveTabPath(QStringLiteral("file00.txt"));
+    const EditorTabContext context = openTabs();
+    EditorTabs& tabs = context.tabs;
     FakeClock clock;
     SharedClockScope scope(clock);
-    EditorTabContext context{tabs, handle.layout(), handle.references(), handle.boards(),
-                             [](const QString&) { return std::optional<GitFileState>(); }};
     EditorTabStrip strip(context);
     strip.resize(400, 40);
     strip.show();
@@ -144,6 +152,35 @@ TEST_F(EditorTabStripScroll, ActivatingAHiddenTabScrollsToItWithAnEaseOutOfAFift
     EXPECT_EQ(strip.scrollTarget(), target);
     clock.advance(220);
     EXPECT_EQ(strip.scrollValue(), target);
+}
+
+TEST_F(EditorTabStripScroll, AHoveredTabsBackgroundComesAndGoesWithAnEaseOut)
+{
+    const EditorTabContext context = openTabs();
+    FakeClock clock;
+    SharedClockScope scope(clock);
+    EditorTabStrip strip(context);
+    strip.resize(400, 40);
+    strip.show();
+    QCoreApplication::processEvents();
+    EditorTabView* tab = strip.tab(QStringLiteral("file01.txt"));
+    ASSERT_NE(tab, nullptr);
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QCoreApplication::sendEvent(tab, &enter);
+    EXPECT_TRUE(tab->isHovered());
+    EXPECT_LT(tab->hoverAmount(), 0.05);
+    clock.advance(64);
+    EXPECT_GT(tab->hoverAmount(), 0.5);
+    EXPECT_LT(tab->hoverAmount(), 1);
+    clock.advance(64);
+    EXPECT_DOUBLE_EQ(tab->hoverAmount(), 1);
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(tab, &leave);
+    clock.advance(64);
+    EXPECT_GT(tab->hoverAmount(), 0);
+    EXPECT_LT(tab->hoverAmount(), 0.5);
+    clock.advance(64);
+    EXPECT_DOUBLE_EQ(tab->hoverAmount(), 0);
 }
 
 TEST(EditorTabDrag, TheDragShowsTheNameOnACardCapsule)
