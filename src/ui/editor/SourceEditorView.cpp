@@ -9,6 +9,7 @@
 #include <Qsci/qscicommand.h>
 #include <Qsci/qscicommandset.h>
 
+#include <QtCore/QPointer>
 #include <QtGui/QFontMetrics>
 #include <QtGui/QKeyEvent>
 
@@ -416,6 +417,7 @@ void SourceEditorView::flushChanges()
         return;
     // In order, one at a time: a listener's own change is told inside its call, after the
     // changes before it.
+    const QPointer<SourceEditorView> self(this);
     for (;;) {
         completeLastChange();
         if (m_changes.empty())
@@ -424,6 +426,9 @@ void SourceEditorView::flushChanges()
         m_changes.pop_front();
         m_folds->start();
         emit replaced(change.start, change.removed, change.text);
+        // A listener may have closed the view.
+        if (!self)
+            return;
     }
 }
 
