@@ -6,7 +6,8 @@
 // - one keystroke mid-file (insert, reparse, restyle, repaint), beside the same keystroke
 //   restyled by the C++ lexer; the 100k case reports its multiple of the 1k case ("x_1k"), and
 //   "settled_ms" the keystroke until its reparse (off the main thread past a size) is shown;
-// - the whole file highlighted, beside kate-syntax-highlighter writing ANSI for it;
+// - the whole file highlighted, beside kate-syntax-highlighter writing ANSI for it, with the
+//   time ts_parser_parse alone takes ("parse_ms");
 // - a switch between two live editors of 100k lines, beside one of 100 lines ("x_100").
 // Times are wall times; the multiples compare the fastest iterations.
 #include "languages/CodeLanguage.h"
@@ -236,6 +237,8 @@ void BM_EditorWholeFileHighlighted(benchmark::State& state)
     });
     state.counters["kate_ms"] = anchor * 1000;
     state.counters["x_kate"] = fastest / anchor;
+    // The share the parse alone takes, beside the anchor.
+    state.counters["parse_ms"] = parseAlone(text) * 1000;
 }
 BENCHMARK(BM_EditorWholeFileHighlighted)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -190,7 +190,7 @@ void EditorLanguageSupport::detach()
         m_occurrences->clear();
     if (m_linkedEditing)
         m_linkedEditing->clear();
-    m_detachedText = QString::fromUtf8(view->utf8Text());
+    m_detachedText = QString::fromUtf8(view->utf8View());
     view->keyDownHook = {};
     disconnect(m_replacedConnection);
     view->setHighlighting(nullptr);
@@ -424,7 +424,8 @@ void EditorLanguageSupport::textReplaced(int start, int removed, const QString& 
 QString EditorLanguageSupport::text() const
 {
     if (m_controller)
-        return QString::fromUtf8(m_controller->utf8Text());
+        // Straight from the document's bytes: no second copy of a long text on every change.
+        return QString::fromUtf8(m_controller->utf8View());
     if (m_detachedText)
         return *m_detachedText;
     return QString::fromUtf8(m_initialText);

@@ -10,10 +10,12 @@
 #include "ui/design/FileIconView.h"
 #include "ui/design/HoverName.h"
 #include "ui/design/Theme.h"
+#include "ui/platform/ReduceMotion.h"
 
 #include <QtCore/QMimeData>
 #include <QtCore/QTimer>
 #include <QtGui/QDrag>
+#include <QtGui/QFontMetricsF>
 #include <QtGui/QLinearGradient>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
@@ -25,6 +27,9 @@
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QToolButton>
+
+#include <algorithm>
+#include <cmath>
 
 namespace wexly {
 
@@ -83,7 +88,8 @@ private:
 // ---- one tab
 
 EditorTabView::EditorTabView(const EditorTab& tab, const EditorTabContext& context, QWidget* parent)
-    : QWidget(parent), m_tab(tab), m_context(context)
+    : QWidget(parent), m_tab(tab), m_context(context), m_hover(0, [this] { update(); }),
+      m_chipOpacity(0, [this] { applyChipOpacity(); })
 {
     setObjectName(QStringLiteral("editor.tab.") + tab.path);
     setAcceptDrops(true);
@@ -103,6 +109,8 @@ EditorTabView::EditorTabView(const EditorTab& tab, const EditorTabContext& conte
     m_chip->setAutoRaise(true);
     m_chip->setFixedHeight(16);
     m_chip->setFont(Theme::mono());
+    m_chip->setGraphicsEffect(new QGraphicsOpacityEffect(m_chip));
+    m_chip->hide();
     connect(m_chip, &QToolButton::clicked, this, [this] { m_context.boards.returnToCard(m_tab.path); });
     m_accessory = new QWidget(this);
     m_accessory->setFixedSize(18, 18);
@@ -191,7 +199,15 @@ void EditorTabView::refresh()
     m_icon->setWindowOpacity(isActive ? 1 : 0.8);
     const int count = cardCount();
     m_chip->setText(QStringLiteral("▭ %1").arg(count));
-    m_chip->setVisible(cardChipShown());
+    // The chip fades in and out with the hover.
+    const double chip = cardChipShown() ? 1 : 0;
+    if (chip > 0)
+        m_chip->setVisible(true);
+    if (!isVisible() || ReduceMotion::enabled())
+        m_chipOpacity.jumpTo(chip);
+    else
+        m_chipOpacity.animateTo(chip, Curve::easeOut(0.12));
+    applyChipOpacity();
     if (count > 0)
         HoverName::install(m_chip, tr("ボードに %1 枚（押すとそのカードへ）").arg(count), HoverName::Edge::bottom);
     m_close->setVisible(shownAccessory() == Accessory::closeButton);
@@ -203,7 +219,7 @@ void EditorTabView::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QColor ink = Theme::resolve(Theme::ink(), this);
-    const double fill = active() ? 0.09 : m_hovered ? 0.04 : 0;
+    const double fill = active() ? 0.09 : 0.04 * std::clamp(m_hover.value(), 0.0, 1.0);
     if (fill > 0) {
         QPainterPath capsule;
         capsule.addRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
@@ -222,9 +238,26 @@ void EditorTabView::paintEvent(QPaintEvent*)
     }
 }
 
+void EditorTabView::followHover()
+{
+    if (!isVisible() || ReduceMotion::enabled())
+        m_hover.jumpTo(m_hovered ? 1 : 0);
+    else
+        m_hover.animateTo(m_hovered ? 1 : 0, Curve::easeOut(0.12));
+}
+
+void EditorTabView::applyChipOpacity()
+{
+    if (auto* effect = qobject_cast<QGraphicsOpacityEffect*>(m_chip->graphicsEffect()))
+        effect->setOpacity(std::clamp(m_chipOpacity.value(), 0.0, 1.0));
+    if (m_chipOpacity.target() == 0 && !m_chipOpacity.isRunning())
+        m_chip->hide();
+}
+
 void EditorTabView::enterEvent(QEnterEvent* event)
 {
     m_hovered = true;
+    followHover();
     refresh();
     QWidget::enterEvent(event);
 }
@@ -232,6 +265,7 @@ void EditorTabView::enterEvent(QEnterEvent* event)
 void EditorTabView::leaveEvent(QEvent* event)
 {
     m_hovered = false;
+    followHover();
     refresh();
     QWidget::leaveEvent(event);
 }
@@ -252,8 +286,32 @@ void EditorTabView::mouseMoveEvent(QMouseEvent* event)
     data->setText(m_tab.path);
     auto* drag = new QDrag(this);
     drag->setMimeData(data);
-    drag->setPixmap(grab());
+    const QPixmap image = dragImage(m_title.name.isEmpty() ? EditorTitles::tabTitle(m_tab, {m_tab}).name : m_title.name, *this);
+    drag->setPixmap(image);
+    drag->setHotSpot(QPoint(std::min(int(image.deviceIndependentSize().width()) - 1, event->position().toPoint().x()),
+                            int(image.deviceIndependentSize().height()) / 2));
     drag->exec(Qt::MoveAction | Qt::CopyAction);
+}
+
+QPixmap EditorTabView::dragImage(const QString& name, const QWidget& context)
+{
+    constexpr double inset = 10;
+    const QFont font = Theme::font(12, QFont::Medium);
+    const QString text = EditorTitles::plain(name);
+    const QSizeF size(std::ceil(QFontMetricsF(font).horizontalAdvance(text)) + 2 * inset, tabHeight);
+    const qreal ratio = std::max<qreal>(1, context.devicePixelRatioF());
+    QPixmap pixmap((size * ratio).toSize());
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath capsule;
+    capsule.addRoundedRect(QRectF(QPointF(0, 0), size), size.height() / 2, size.height() / 2);
+    painter.fillPath(capsule, Theme::resolve(Theme::card(), &context));
+    painter.setFont(font);
+    painter.setPen(Theme::resolve(Theme::text(), &context));
+    painter.drawText(QRectF(inset, 0, size.width() - 2 * inset, size.height()), Qt::AlignLeft | Qt::AlignVCenter, text);
+    return pixmap;
 }
 
 void EditorTabView::mouseReleaseEvent(QMouseEvent* event)
@@ -295,7 +353,19 @@ void EditorTabView::dropEvent(QDropEvent* event)
 
 void EditorTabStrip::setFrameReporter(FrameReporter reporter) { frameReporter() = std::move(reporter); }
 
-EditorTabStrip::EditorTabStrip(EditorTabContext context, QWidget* parent) : QWidget(parent), m_context(std::move(context))
+int revealedScroll(int value, int width, int start, int end)
+{
+    if (start < value)
+        return start;
+    if (end > value + width)
+        return std::min(start, end - width);
+    return value;
+}
+
+EditorTabStrip::EditorTabStrip(EditorTabContext context, QWidget* parent)
+    : QWidget(parent), m_context(std::move(context)), m_scrollMotion(0, [this] {
+          m_scroll->horizontalScrollBar()->setValue(int(std::lround(m_scrollMotion.value())));
+      })
 {
     setObjectName(QStringLiteral("editor.tabs"));
     setFixedHeight(stripHeight);
@@ -320,11 +390,13 @@ EditorTabStrip::EditorTabStrip(EditorTabContext context, QWidget* parent) : QWid
     connect(&m_context.tabs, &EditorTabs::tabsChanged, this, &EditorTabStrip::rebuild);
     connect(&m_context.tabs, &EditorTabs::activeTabPathChanged, this, [this] {
         refresh();
-        revealActive();
+        // The row lays the newly active tab out first.
+        m_rowLayout->activate();
+        revealActive(true);
     });
     connect(&m_context.tabs, &EditorTabs::dirtyTabsChanged, this, &EditorTabStrip::refresh);
     rebuild();
-    QTimer::singleShot(0, this, &EditorTabStrip::revealActive);
+    QTimer::singleShot(0, this, [this] { revealActive(false); });
 }
 
 EditorTabStrip::~EditorTabStrip() = default;
@@ -377,14 +449,32 @@ void EditorTabStrip::refresh()
     QTimer::singleShot(0, this, &EditorTabStrip::reportFrames);
 }
 
-void EditorTabStrip::revealActive()
+void EditorTabStrip::revealActive(bool animated)
 {
     const std::optional<QString>& path = m_context.tabs.activeTabPath();
     if (!path)
         return;
-    if (EditorTabView* view = tab(*path))
-        m_scroll->ensureWidgetVisible(view, 0, 0);
+    if (EditorTabView* view = tab(*path)) {
+        QScrollBar* bar = m_scroll->horizontalScrollBar();
+        const int from = m_scrollMotion.isRunning() ? int(std::lround(m_scrollMotion.target())) : bar->value();
+        const int to = std::clamp(revealedScroll(from, m_scroll->viewport()->width(), view->x(), view->x() + view->width()),
+                                  bar->minimum(), bar->maximum());
+        if (!animated || !isVisible() || ReduceMotion::enabled()) {
+            m_scrollMotion.jumpTo(to);
+            bar->setValue(to);
+        } else if (to != from || m_scrollMotion.isRunning()) {
+            m_scrollMotion.jumpTo(bar->value());
+            m_scrollMotion.animateTo(to, Curve::easeOut(0.2));
+        }
+    }
     QTimer::singleShot(0, this, &EditorTabStrip::reportFrames);
+}
+
+int EditorTabStrip::scrollValue() const { return m_scroll->horizontalScrollBar()->value(); }
+
+int EditorTabStrip::scrollTarget() const
+{
+    return m_scrollMotion.isRunning() ? int(std::lround(m_scrollMotion.target())) : scrollValue();
 }
 
 void EditorTabStrip::reportFrames()

@@ -9,6 +9,8 @@
 #include "models/project/WindowState.h"
 #include "ui/editor/EditorTitles.h"
 
+#include "ui/design/Transition.h"
+
 #include <QtWidgets/QWidget>
 
 #include <functional>
@@ -55,6 +57,10 @@ public:
     bool cardChipShown() const;
     QString shownName() const;
     std::optional<QString> shownHint() const;
+    // How far the hover background has come in (0 to 1; an ease-out of 0.12 s).
+    double hoverAmount() const { return m_hover.value(); }
+    // What a drag of the tab shows: the name on a card-coloured capsule.
+    static QPixmap dragImage(const QString& name, const QWidget& context);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -70,6 +76,8 @@ protected:
 private:
     bool active() const;
     int cardCount() const;
+    void followHover();
+    void applyChipOpacity();
 
     EditorTab m_tab;
     TabTitle m_title;
@@ -83,7 +91,12 @@ private:
     bool m_hovered = false;
     bool m_dropTargeted = false;
     std::optional<QPoint> m_pressAt;
+    Transition m_hover;
+    Transition m_chipOpacity;
 };
+
+// The least scroll that brings [start, end) into a view `width` wide scrolled to `value`.
+int revealedScroll(int value, int width, int start, int end);
 
 class EditorTabStrip : public QWidget {
     Q_OBJECT
@@ -99,6 +112,9 @@ public:
     EditorTabView* tab(const QString& path) const;
     QList<EditorTabView*> tabViews() const;
     void reportFrames();
+    // The strip's scroll, and where it is heading while it moves.
+    int scrollValue() const;
+    int scrollTarget() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -107,9 +123,11 @@ protected:
 private:
     void rebuild();
     void refresh();
-    void revealActive();
+    // Brings the active tab into view: at once, or by an ease-out of 0.2 s.
+    void revealActive(bool animated);
 
     EditorTabContext m_context;
+    Transition m_scrollMotion;
     QScrollArea* m_scroll = nullptr;
     QWidget* m_row = nullptr;
     QHBoxLayout* m_rowLayout = nullptr;

@@ -15,11 +15,13 @@
 #include "ui/editor/EditorPanesHost.h"
 #include "ui/editor/EditorTabStrip.h"
 #include "ui/editor/EditorTitles.h"
+#include "ui/platform/ReduceMotion.h"
 
 #include <QtCore/QMimeData>
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
 #include <QtGui/QDragEnterEvent>
+#include <QtWidgets/QGraphicsOpacityEffect>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>
@@ -44,6 +46,55 @@ constexpr int fullScreenToggleTrailing = 42;
 constexpr int leftToggleWidth = 28;
 
 } // namespace
+
+EditorNoticeLabel::EditorNoticeLabel(QWidget* parent) : QLabel(parent), m_opacity(0, [this] { applyOpacity(); })
+{
+    setObjectName(QStringLiteral("editor.notice"));
+    setFont(Theme::font(11));
+    setTextFormat(Qt::PlainText);
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    setMinimumWidth(0);
+    QPalette colours = palette();
+    colours.setColor(QPalette::WindowText, Theme::resolve(Theme::text2(), parent));
+    setPalette(colours);
+    m_effect = new QGraphicsOpacityEffect(this);
+    m_effect->setOpacity(0);
+    setGraphicsEffect(m_effect);
+    hide();
+}
+
+double EditorNoticeLabel::opacity() const { return isVisibleTo(parentWidget()) ? m_effect->opacity() : 0; }
+
+void EditorNoticeLabel::showNotice(const std::optional<QString>& notice)
+{
+    if (notice == m_notice)
+        return;
+    const bool wasShown = m_notice.has_value();
+    m_notice = notice;
+    if (notice) {
+        setText(EditorTitles::plain(*notice));
+        setToolTip(*notice);
+        setVisible(true);
+    }
+    if (wasShown == notice.has_value())
+        return;
+    const double target = notice ? 1 : 0;
+    if (ReduceMotion::enabled())
+        m_opacity.jumpTo(target);
+    else
+        m_opacity.animateTo(target, Curve::easeOut(0.2));
+    applyOpacity();
+}
+
+void EditorNoticeLabel::applyOpacity()
+{
+    m_effect->setOpacity(std::clamp(m_opacity.value(), 0.0, 1.0));
+    if (!m_notice && !m_opacity.isRunning()) {
+        hide();
+        clear();
+        setToolTip(QString());
+    }
+}
 
 EditorView::EditorView(ProjectModel& model, QWidget* parent) : QWidget(parent), m_model(model)
 {
@@ -74,11 +125,7 @@ EditorView::EditorView(ProjectModel& model, QWidget* parent) : QWidget(parent), 
     crumbs->setSpacing(8);
     m_breadcrumb = new Breadcrumb(model.fileTree(), model.layout(), model.project().rootURL, m_breadcrumbRow);
     crumbs->addWidget(m_breadcrumb, 1);
-    m_notice = label(QString(), 11, Theme::text2(), m_breadcrumbRow);
-    m_notice->setObjectName(QStringLiteral("editor.notice"));
-    m_notice->setTextFormat(Qt::PlainText);
-    m_notice->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    m_notice->setMinimumWidth(0);
+    m_notice = new EditorNoticeLabel(m_breadcrumbRow);
     crumbs->addWidget(m_notice, 0);
     m_statusSlot = new QWidget(m_breadcrumbRow);
     auto* slot = new QHBoxLayout(m_statusSlot);
@@ -176,10 +223,7 @@ void EditorView::refresh()
     m_breadcrumbRow->setVisible(active.has_value());
     if (active)
         m_breadcrumb->setPath(active->path);
-    const std::optional<QString>& notice = tabs.editorNotice();
-    m_notice->setText(notice ? EditorTitles::plain(*notice) : QString());
-    m_notice->setVisible(notice.has_value());
-    m_notice->setToolTip(notice.value_or(QString()));
+    m_notice->showNotice(tabs.editorNotice());
 
     const std::optional<QString>& diffTarget = m_model.diffTarget();
     const bool diffOnActive = active && diffTarget && *diffTarget == active->path;

@@ -4,12 +4,15 @@
 // parts factory hands over), the breadcrumb row of the active tab with the editor notice and
 // the language status chip, and the live panes with the overlay over them (a diff of the
 // active file, or the empty state). A view of the project model: it keeps nothing of its own.
+#include "ui/design/Transition.h"
+
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QWidget>
 
 #include <functional>
 #include <optional>
 
-class QLabel;
+class QGraphicsOpacityEffect;
 
 namespace wexly {
 
@@ -18,6 +21,23 @@ class EditorPanesHost;
 class EditorTabStrip;
 class ProjectModel;
 struct EditorTabContext;
+
+// The notice of the breadcrumb row, on one line, cut at its end: it fades in when set and out
+// when cleared (an ease-out of 0.2 s on the shared clock), the old text showing while it goes.
+class EditorNoticeLabel : public QLabel {
+    Q_OBJECT
+public:
+    explicit EditorNoticeLabel(QWidget* parent = nullptr);
+    void showNotice(const std::optional<QString>& notice);
+    double opacity() const;
+
+private:
+    void applyOpacity();
+
+    std::optional<QString> m_notice;
+    QGraphicsOpacityEffect* m_effect = nullptr;
+    Transition m_opacity;
+};
 
 class EditorView : public QWidget {
     Q_OBJECT
@@ -71,7 +91,7 @@ private:
     EditorTabStrip* m_strip = nullptr;
     QWidget* m_breadcrumbRow = nullptr;
     Breadcrumb* m_breadcrumb = nullptr;
-    QLabel* m_notice = nullptr;
+    EditorNoticeLabel* m_notice = nullptr;
     QWidget* m_statusSlot = nullptr;
     QWidget* m_body = nullptr;
     EditorPanesHost* m_panes = nullptr;

@@ -165,6 +165,9 @@ void SourceEditorPane::showMinimap(bool shown)
     // Read-only belongs to the document in Scintilla: the minimap is kept out of typing by
     // taking neither the focus nor the input method, and its presses only scroll the editor.
     m_minimap->setFocusPolicy(Qt::NoFocus);
+    // It needs no notice of changes (and each would cost the length of the text up to it; see
+    // SourceEditorView::flushChanges).
+    m_minimap->SendScintilla(QsciScintillaBase::SCI_SETMODEVENTMASK, 0L);
     m_minimap->setAttribute(Qt::WA_InputMethodEnabled, false);
     m_minimap->setMarginWidth(0, 0);
     m_minimap->setMarginWidth(1, 0);

@@ -9,6 +9,7 @@
 #include <Qsci/qscicommand.h>
 #include <Qsci/qscicommandset.h>
 
+#include <QtCore/QPointer>
 #include <QtGui/QFontMetrics>
 #include <QtGui/QKeyEvent>
 
@@ -63,9 +64,12 @@ SourceEditorView::SourceEditorView(QWidget* parent) : QsciScintilla(parent)
     m_folds->setInterval(250);
     connect(m_folds, &QTimer::timeout, this, &SourceEditorView::applyFolds);
     connect(this, &QsciScintillaBase::SCN_STYLENEEDED, this, &SourceEditorView::styleNeeded);
+    // Only the notices before a change (and the fold changes the component's folding reads);
+    // see flushChanges().
+    QsciScintillaBase::SendScintilla(SCI_SETMODEVENTMASK, long(SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE | SC_MOD_CHANGEFOLD));
     connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
-            [this](int position, int type, const char* text, int length, int, int, int, int, int, int) {
-                modified(position, type, text, length);
+            [this](int position, int type, const char*, int length, int, int, int, int, int, int) {
+                modified(position, type, length);
             });
 }
 
@@ -96,6 +100,8 @@ void SourceEditorView::mouseMoveEvent(QMouseEvent* event)
 
 void SourceEditorView::setHighlighting(DocumentHighlighting* highlighting)
 {
+    // The old highlighting takes what is in the document before it lets go.
+    flushChanges();
     disconnect(m_restyleConnection);
     m_highlighting = highlighting;
     if (highlighting)
@@ -105,6 +111,7 @@ void SourceEditorView::setHighlighting(DocumentHighlighting* highlighting)
 
 void SourceEditorView::loadText(const QByteArray& utf8)
 {
+    flushChanges();
     m_loading = true;
     SendScintilla(SCI_CLEARALL);
     SendScintilla(SCI_APPENDTEXT, static_cast<unsigned long>(utf8.size()), utf8.constData());
@@ -112,6 +119,13 @@ void SourceEditorView::loadText(const QByteArray& utf8)
     SendScintilla(SCI_SETSAVEPOINT);
     SendScintilla(SCI_GOTOPOS, 0UL);
     m_loading = false;
+}
+
+QByteArrayView SourceEditorView::utf8View() const
+{
+    const long length = QsciScintillaBase::SendScintilla(SCI_GETLENGTH);
+    const auto* data = reinterpret_cast<const char*>(QsciScintillaBase::SendScintilla(SCI_GETCHARACTERPOINTER));
+    return data ? QByteArrayView(data, qsizetype(length)) : QByteArrayView();
 }
 
 QByteArray SourceEditorView::utf8Text() const
@@ -207,7 +221,19 @@ bool SourceEditorView::event(QEvent* e)
             return true;
         }
     }
-    return QsciScintilla::event(e);
+    const bool result = QsciScintilla::event(e);
+    flushChanges();
+    return result;
+}
+
+bool SourceEditorView::viewportEvent(QEvent* e)
+{
+    // The frame shows the highlighting of every change so far.
+    if (e->type() == QEvent::Paint)
+        flushChanges();
+    const bool result = QsciScintilla::viewportEvent(e);
+    flushChanges();
+    return result;
 }
 
 void SourceEditorView::keyPressEvent(QKeyEvent* e)
@@ -244,6 +270,7 @@ void SourceEditorView::styleUpTo(int bytePosition)
 
 void SourceEditorView::styleNeeded(int position)
 {
+    completeLastChange();
     // While a reparse is out, the styles Scintilla moved with the text stay; its result restyles.
     if (m_highlighting && m_highlighting->highlights() && !m_highlighting->ready())
         return;
@@ -332,32 +359,143 @@ void SourceEditorView::restyleRanges(const QList<ByteRange>& ranges)
     viewport()->update();
 }
 
-void SourceEditorView::modified(int position, int type, const char* text, int length)
+void SourceEditorView::modified(int position, int type, int length)
 {
-    if (type & SC_MOD_BEFOREDELETE) {
-        m_deletingStart = EditorOffsets::toUtf16(*this, position);
-        m_deletingLength = EditorOffsets::toUtf16(*this, position + length) - m_deletingStart;
+    if (!(type & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE)))
         return;
+    ++m_notifying;
+    completeLastChange();
+    if (!m_loading && length > 0) {
+        Change change;
+        change.position = position;
+        change.length = length;
+        change.insertion = type & SC_MOD_BEFOREINSERT;
+        change.start = EditorOffsets::toUtf16(*this, position);
+        if (!change.insertion)
+            change.removed = EditorOffsets::toUtf16(*this, position + length) - change.start;
+        m_changes.push_back(std::move(change));
+        if (!m_flushQueued) {
+            m_flushQueued = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    m_flushQueued = false;
+                    flushChanges();
+                },
+                Qt::QueuedConnection);
+        }
     }
-    const bool inserted = type & SC_MOD_INSERTTEXT;
-    const bool deleted = type & SC_MOD_DELETETEXT;
-    if (!inserted && !deleted)
+    --m_notifying;
+}
+
+void SourceEditorView::completeLastChange()
+{
+    if (m_changes.empty() || m_changes.back().complete)
         return;
-    if (m_loading)
-        return;
-    if (m_highlighting) {
-        const auto start = std::uint32_t(position);
-        const std::optional<std::uint32_t> first =
-            inserted ? m_highlighting->edit(start, start, QByteArrayView(text, length))
-                     : m_highlighting->edit(start, start + std::uint32_t(length), {});
-        if (first && long(*first) < SendScintilla(SCI_GETENDSTYLED))
-            SendScintilla(SCI_STARTSTYLING, static_cast<unsigned long>(*first), 0L);
+    Change& change = m_changes.back();
+    change.complete = true;
+    const auto start = std::uint32_t(change.position);
+    QByteArrayView bytes;
+    if (change.insertion) {
+        const auto* data = reinterpret_cast<const char*>(QsciScintillaBase::SendScintilla(
+            SCI_GETRANGEPOINTER, static_cast<unsigned long>(change.position), long(change.length)));
+        bytes = data ? QByteArrayView(data, change.length) : QByteArrayView();
+        change.text = QString::fromUtf8(bytes);
     }
-    m_folds->start();
-    if (inserted)
-        emit replaced(EditorOffsets::toUtf16(*this, position), 0, QString::fromUtf8(text, length));
-    else
-        emit replaced(m_deletingStart, m_deletingLength, QString());
+    if (!m_highlighting)
+        return;
+    const std::optional<std::uint32_t> first = change.insertion
+                                                   ? m_highlighting->edit(start, start, bytes)
+                                                   : m_highlighting->edit(start, start + std::uint32_t(change.length), {});
+    if (first && long(*first) < QsciScintillaBase::SendScintilla(SCI_GETENDSTYLED))
+        QsciScintillaBase::SendScintilla(SCI_STARTSTYLING, static_cast<unsigned long>(*first), 0L);
+}
+
+void SourceEditorView::flushChanges()
+{
+    if (m_notifying > 0)
+        return;
+    // In order, one at a time: a listener's own change is told inside its call, after the
+    // changes before it.
+    const QPointer<SourceEditorView> self(this);
+    for (;;) {
+        completeLastChange();
+        if (m_changes.empty())
+            return;
+        const Change change = std::move(m_changes.front());
+        m_changes.pop_front();
+        m_folds->start();
+        emit replaced(change.start, change.removed, change.text);
+        // A listener may have closed the view.
+        if (!self)
+            return;
+    }
+}
+
+void SourceEditorView::undo()
+{
+    QsciScintilla::undo();
+    flushChanges();
+}
+
+void SourceEditorView::redo()
+{
+    QsciScintilla::redo();
+    flushChanges();
+}
+
+void SourceEditorView::cut()
+{
+    QsciScintilla::cut();
+    flushChanges();
+}
+
+void SourceEditorView::paste()
+{
+    QsciScintilla::paste();
+    flushChanges();
+}
+
+void SourceEditorView::clear()
+{
+    QsciScintilla::clear();
+    flushChanges();
+}
+
+void SourceEditorView::insert(const QString& text)
+{
+    QsciScintilla::insert(text);
+    flushChanges();
+}
+
+void SourceEditorView::insertAt(const QString& text, int line, int index)
+{
+    QsciScintilla::insertAt(text, line, index);
+    flushChanges();
+}
+
+void SourceEditorView::append(const QString& text)
+{
+    QsciScintilla::append(text);
+    flushChanges();
+}
+
+void SourceEditorView::setText(const QString& text)
+{
+    QsciScintilla::setText(text);
+    flushChanges();
+}
+
+void SourceEditorView::removeSelectedText()
+{
+    QsciScintilla::removeSelectedText();
+    flushChanges();
+}
+
+void SourceEditorView::replaceSelectedText(const QString& text)
+{
+    QsciScintilla::replaceSelectedText(text);
+    flushChanges();
 }
 
 } // namespace wexly

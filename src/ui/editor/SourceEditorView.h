@@ -11,8 +11,10 @@
 
 #include <QtCore/QTimer>
 
+#include <deque>
 #include <functional>
 #include <optional>
+#include <utility>
 
 namespace wexly {
 
@@ -35,6 +37,8 @@ public:
     // not told (it was given the same text).
     void loadText(const QByteArray& utf8);
     QByteArray utf8Text() const;
+    // The document's bytes in place, without a copy; valid until the next change.
+    QByteArrayView utf8View() const;
 
     // Asked first for every key press; true swallows it.
     std::function<bool(QKeyEvent*)> keyDownHook;
@@ -59,6 +63,34 @@ public:
 
     static constexpr int firstGroupStyle = 0;
 
+    // Scintilla tells the view of each change only before it happens: the notice after it is
+    // left off because the component's accessibility support counts every character up to the
+    // change on that notice, which makes a keystroke cost the length of the file. A change is
+    // completed at the next notice and told (replaced) after the event, call or undo step that
+    // made it, or on the next turn of the event loop when it came another way.
+    void flushChanges();
+    // Calls through the view tell the changes they made before they return.
+    template <typename... Args>
+    long SendScintilla(unsigned int message, Args&&... args) const
+    {
+        const std::size_t before = m_changes.size();
+        const long result = QsciScintillaBase::SendScintilla(message, std::forward<Args>(args)...);
+        if (m_changes.size() != before)
+            const_cast<SourceEditorView*>(this)->flushChanges();
+        return result;
+    }
+    void undo() override;
+    void redo() override;
+    void cut() override;
+    void paste() override;
+    void clear() override;
+    void insert(const QString& text) override;
+    void insertAt(const QString& text, int line, int index) override;
+    void append(const QString& text) override;
+    void setText(const QString& text) override;
+    void removeSelectedText() override;
+    void replaceSelectedText(const QString& text) override;
+
 signals:
     // A replacement of the UTF-16 range [start, start + removed) by text, after it happened.
     void replaced(int start, int removed, const QString& text);
@@ -67,6 +99,7 @@ signals:
 
 protected:
     bool event(QEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -75,7 +108,9 @@ protected:
 
 private:
     void styleNeeded(int position);
-    void modified(int position, int type, const char* text, int length);
+    void modified(int position, int type, int length);
+    // The last change is in the document by now: its bytes reach the highlighting.
+    void completeLastChange();
     void restyleFrom(std::uint32_t from);
     void restyleRanges(const QList<ByteRange>& ranges);
     // Styles [start, end) from the highlighting; Scintilla's styled mark ends at end.
@@ -87,9 +122,21 @@ private:
     QTimer* m_folds = nullptr;
     bool m_loading = false;
     bool m_composing = false;
-    // The UTF-16 start and length of a deletion, taken before it happens.
-    int m_deletingStart = 0;
-    int m_deletingLength = 0;
+    // A change announced and not yet told: byte position and length, the UTF-16 start and the
+    // removed UTF-16 length taken before it happened, the inserted text once it is in.
+    struct Change {
+        int position = 0;
+        int length = 0;
+        bool insertion = false;
+        bool complete = false;
+        int start = 0;
+        int removed = 0;
+        QString text;
+    };
+    std::deque<Change> m_changes;
+    // Inside Scintilla's notice, where the document must not change.
+    int m_notifying = 0;
+    bool m_flushQueued = false;
 };
 
 } // namespace wexly

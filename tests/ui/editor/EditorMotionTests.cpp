@@ -1,0 +1,215 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "models/project/EditorTabs.h"
+#include "models/project/ProjectModelSupport.h"
+#include "services/platform/FakeClock.h"
+#include "ui/design/Theme.h"
+#include "ui/editor/EditorTabStrip.h"
+#include "ui/editor/EditorView.h"
+#include "ui/platform/ReduceMotion.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtGui/QFontMetricsF>
+#include <QtGui/QImage>
+#include <QtWidgets/QScrollArea>
+
+#include <gtest/gtest.h>
+
+namespace wexly::EditorMotionTests {
+
+namespace {
+
+struct MotionOn {
+    MotionOn() { ReduceMotion::setOverride(false); }
+    ~MotionOn() { ReduceMotion::setOverride(std::nullopt); }
+};
+
+} // namespace
+
+TEST(EditorNoticeMotion, TheNoticeFadesInWhenSetAndOutWhenClearedShowingItsTextUntilGone)
+{
+    MotionOn motion;
+    FakeClock clock;
+    SharedClockScope scope(clock);
+    QWidget row;
+    EditorNoticeLabel notice(&row);
+    row.show();
+    notice.showNotice(QStringLiteral("保存しました"));
+    EXPECT_TRUE(notice.isVisible());
+    EXPECT_EQ(notice.text(), QStringLiteral("保存しました"));
+    EXPECT_LT(notice.opacity(), 0.05);
+    clock.advance(100);
+    // Ease-out: more than half the way at half the time.
+    EXPECT_GT(notice.opacity(), 0.5);
+    EXPECT_LT(notice.opacity(), 1);
+    clock.advance(120);
+    EXPECT_DOUBLE_EQ(notice.opacity(), 1);
+
+    // A new text while shown takes its place without a fade.
+    notice.showNotice(QStringLiteral("\u202Eevil"));
+    EXPECT_EQ(notice.text(), QStringLiteral("\\u202Eevil"));
+    EXPECT_DOUBLE_EQ(notice.opacity(), 1);
+
+    notice.showNotice(std::nullopt);
+    clock.advance(100);
+    EXPECT_TRUE(notice.isVisible());
+    EXPECT_EQ(notice.text(), QStringLiteral("\\u202Eevil"));
+    EXPECT_GT(notice.opacity(), 0);
+    EXPECT_LT(notice.opacity(), 0.5);
+    clock.advance(120);
+    EXPECT_FALSE(notice.isVisible());
+    EXPECT_EQ(notice.text(), QString());
+
+    // Set again halfway out: it comes back from where it was.
+    notice.showNotice(QStringLiteral("a"));
+    clock.advance(220);
+    notice.showNotice(std::nullopt);
+    clock.advance(50);
+    const double leaving = notice.opacity();
+    notice.showNotice(QStringLiteral("b"));
+    // (within one frame of the clock)
+    EXPECT_NEAR(notice.opacity(), leaving, 0.05);
+    clock.advance(220);
+    EXPECT_DOUBLE_EQ(notice.opacity(), 1);
+
+    // With reduced motion it comes and goes at once.
+    ReduceMotion::setOverride(true);
+    notice.showNotice(std::nullopt);
+    EXPECT_FALSE(notice.isVisible());
+    notice.showNotice(QStringLiteral("c"));
+    EXPECT_DOUBLE_EQ(notice.opacity(), 1);
+}
+
+TEST(EditorTabStripMotion, TheLeastScrollBringsATabIntoView)
+{
+    struct Row {
+        const char* what;
+        int value, width, start, end, expected;
+    };
+    const Row rows[] = {
+        {"already in view", 100, 300, 150, 250, 100},
+        {"touching both edges", 100, 300, 100, 400, 100},
+        {"left of the view", 100, 300, 40, 120, 40},
+        {"right of the view", 100, 300, 380, 460, 160},
+        {"wider than the view, to the right", 0, 300, 500, 900, 500},
+        {"wider than the view, around it", 600, 300, 500, 1000, 500},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(revealedScroll(row.value, row.width, row.start, row.end), row.expected) << row.what;
+}
+
+class EditorTabStripScroll : public project_test::ProjectFixture {
+protected:
+    // Thirty open files, the first active.
+    EditorTabContext openTabs()
+    {
+        project_test::ProjectHandle& handle = make();
+        EditorTabs& tabs = handle.tabs();
+        for (int i = 0; i < 30; ++i) {
+            const QString name = QStringLiteral("file%1.txt").arg(i, 2, 10, QLatin1Char('0'));
+            QFile file(QDir(root).filePath(name));
+            EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("x\n");
+            file.close();
+            tabs.openFile(name);
+        }
+        tabs.setActiveTabPath(QStringLiteral("file00.txt"));
+        return {tabs, handle.layout(), handle.references(), handle.boards(),
+                [](const QString&) { return std::optional<GitFileState>(); }};
+    }
+    MotionOn motion;
+};
+
+TEST_F(EditorTabStripScroll, ActivatingAHiddenTabScrollsToItWithAnEaseOutOfAFifthOfASecond)
+{
+    const EditorTabContext context = openTabs();
+    EditorTabs& tabs = context.tabs;
+    FakeClock clock;
+    SharedClockScope scope(clock);
+    EditorTabStrip strip(context);
+    strip.resize(400, 40);
+    strip.show();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(strip.scrollValue(), 0);
+
+    tabs.setActiveTabPath(QStringLiteral("file29.txt"));
+    const int target = strip.scrollTarget();
+    EXPECT_GT(target, 400);
+    EXPECT_EQ(strip.scrollValue(), 0) << "the scroll moves on the clock";
+    clock.advance(100);
+    EXPECT_GT(strip.scrollValue(), target / 2);
+    EXPECT_LT(strip.scrollValue(), target);
+    clock.advance(120);
+    EXPECT_EQ(strip.scrollValue(), target);
+    // The tab is in view by the least amount: its end at the strip's end.
+    const EditorTabView* last = strip.tab(QStringLiteral("file29.txt"));
+    ASSERT_NE(last, nullptr);
+    const auto* scroll = strip.findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_EQ(last->x() + last->width() - target, scroll->viewport()->width());
+
+    // A tab already in view moves nothing.
+    tabs.setActiveTabPath(QStringLiteral("file28.txt"));
+    EXPECT_EQ(strip.scrollTarget(), target);
+    clock.advance(220);
+    EXPECT_EQ(strip.scrollValue(), target);
+}
+
+TEST_F(EditorTabStripScroll, AHoveredTabsBackgroundComesAndGoesWithAnEaseOut)
+{
+    const EditorTabContext context = openTabs();
+    FakeClock clock;
+    SharedClockScope scope(clock);
+    EditorTabStrip strip(context);
+    strip.resize(400, 40);
+    strip.show();
+    QCoreApplication::processEvents();
+    EditorTabView* tab = strip.tab(QStringLiteral("file01.txt"));
+    ASSERT_NE(tab, nullptr);
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QCoreApplication::sendEvent(tab, &enter);
+    EXPECT_TRUE(tab->isHovered());
+    EXPECT_LT(tab->hoverAmount(), 0.05);
+    clock.advance(64);
+    EXPECT_GT(tab->hoverAmount(), 0.5);
+    EXPECT_LT(tab->hoverAmount(), 1);
+    clock.advance(64);
+    EXPECT_DOUBLE_EQ(tab->hoverAmount(), 1);
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(tab, &leave);
+    clock.advance(64);
+    EXPECT_GT(tab->hoverAmount(), 0);
+    EXPECT_LT(tab->hoverAmount(), 0.5);
+    clock.advance(64);
+    EXPECT_DOUBLE_EQ(tab->hoverAmount(), 0);
+}
+
+TEST(EditorTabDrag, TheDragShowsTheNameOnACardCapsule)
+{
+    QWidget context;
+    const QString name = QStringLiteral("main.cpp");
+    const QPixmap pixmap = EditorTabView::dragImage(name, context);
+    const QSizeF size = pixmap.deviceIndependentSize();
+    const double textWidth = QFontMetricsF(Theme::font(12, QFont::Medium)).horizontalAdvance(name);
+    EXPECT_EQ(size.height(), 28);
+    EXPECT_NEAR(size.width(), textWidth + 20, 1.0);
+    const QImage image = pixmap.toImage();
+    const QColor card = Theme::resolve(Theme::card(), &context);
+    // The capsule's round ends leave the corners clear; its inset before the text is the card.
+    EXPECT_EQ(image.pixelColor(0, 0).alpha(), 0);
+    EXPECT_EQ(image.pixelColor(image.width() - 1, image.height() - 1).alpha(), 0);
+    EXPECT_EQ(image.pixelColor(int(7 * pixmap.devicePixelRatio()), image.height() / 2).rgb(), card.rgb());
+    // The name is drawn in the text colour (its darkest or lightest ink is the text's own).
+    const QColor text = Theme::resolve(Theme::text(), &context);
+    int nearest = 1 << 30;
+    for (int x = 0; x < image.width(); ++x) {
+        for (int y = 0; y < image.height(); ++y) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (pixel.alpha() == 255)
+                nearest = std::min(nearest, std::abs(pixel.red() - text.red()) + std::abs(pixel.green() - text.green()) +
+                                                std::abs(pixel.blue() - text.blue()));
+        }
+    }
+    EXPECT_LT(nearest, 60);
+}
+
+} // namespace wexly::EditorMotionTests
