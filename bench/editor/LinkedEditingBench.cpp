@@ -147,13 +147,9 @@ void keystrokes(benchmark::State& state, bool features)
                 editor.key(Qt::Key_X, QStringLiteral("x"));
             else
                 editor.key(Qt::Key_Backspace, {});
-            const qint64 a = timer.nsecsElapsed();
             QCoreApplication::processEvents();
-            const qint64 b = timer.nsecsElapsed();
             editor.view.viewport()->repaint();
             const double t = double(timer.nsecsElapsed()) / 1e9;
-            if (qEnvironmentVariableIsSet("SPLIT"))
-                fprintf(stderr, "%s key %.0f events %.0f paint %.0f\n", features ? "F" : "P", a / 1e3, (b - a) / 1e3, (t * 1e9 - b) / 1e3);
             total += t;
             fastest = std::min(fastest, t);
         }

@@ -202,6 +202,7 @@ void LinkedEditingController::clear()
     m_ask = 0;
     m_ranges.clear();
     m_pending.clear();
+    m_preedit = 0;
     if (std::exchange(m_holdsHighlighting, false) && m_support)
         m_support->highlighting().endHold();
 }
@@ -217,6 +218,9 @@ void LinkedEditingController::cursorMoved()
         return;
     }
     const qsizetype cursor = all.first().caret;
+    // The caret moves through the uncommitted text; the commit decides.
+    if (m_preedit > 0)
+        return;
     if (std::any_of(m_ranges.begin(), m_ranges.end(),
                     [&](const TextRange& r) { return r.location <= cursor && cursor <= r.end(); }))
         return;
@@ -250,6 +254,31 @@ void LinkedEditingController::textReplaced(const TextRange& edit, const QString&
 {
     if (m_isMirroring || m_ranges.isEmpty())
         return;
+    EditorLanguageSupport* support = m_support;
+    SourceEditorView* view = support ? support->controller() : nullptr;
+    if (!view)
+        return;
+    // The view writes the uncommitted text into the document and takes it out again by undo,
+    // which would take a repeat with it: only the committed text is repeated.
+    if (view->hasMarkedText()) {
+        if (!m_pending.isEmpty()) {
+            clear();
+            return;
+        }
+        if (m_preedit == 0)
+            m_preeditStart = edit.location;
+        m_preedit = std::max<qsizetype>(0, m_preedit + inserted.size() - edit.length);
+        return;
+    }
+    if (m_preedit > 0) {
+        // The commit takes the uncommitted text out first; any other edit meanwhile ends linking.
+        if (!inserted.isEmpty() || edit.location < m_preeditStart || edit.end() > m_preeditStart + m_preedit) {
+            clear();
+            return;
+        }
+        m_preedit -= edit.length;
+        return;
+    }
     // The view reports edits from inside its change notification, where the document takes no
     // further change: the repeats are made right after, in order.
     m_pending.append({edit, inserted});

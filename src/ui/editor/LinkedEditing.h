@@ -96,6 +96,10 @@ private:
     QList<TextRange> m_ranges;
     QList<std::pair<TextRange, QString>> m_pending;
     bool m_isMirroring = false;
+    // The input method's uncommitted text, which is never repeated: where it starts and its
+    // length (UTF-16); the ranges do not count it.
+    qsizetype m_preeditStart = 0;
+    qsizetype m_preedit = 0;
     bool m_turnPosted = false;
     bool m_holdsHighlighting = false;
 };
