@@ -56,8 +56,9 @@ void BM_EmmetFortyInOurEngine(benchmark::State& state)
 }
 BENCHMARK(BM_EmmetFortyInOurEngine)->Unit(benchmark::kMillisecond);
 
-// Node runs the passes itself and reports the time of one, after a warm-up pass.
-void BM_EmmetFortyUnderNode(benchmark::State& state)
+// Node runs the passes itself and reports the time of one, after a warm-up pass; `cache` gives
+// the library the same per-syntax caches our host gives it.
+void emmetUnderNode(benchmark::State& state, bool cache)
 {
     QJsonArray input;
     for (const QStringList& a : abbreviations())
@@ -66,14 +67,18 @@ void BM_EmmetFortyUnderNode(benchmark::State& state)
         "const emmet = require(process.argv[1]);"
         "function field(i, p) { return '\\u0000' + i + ':' + (p || '') + '\\u0001'; }"
         "const list = JSON.parse(require('fs').readFileSync(0, 'utf8'));"
+        "const caches = {}; const cached = process.argv[2] === 'cache';"
+        "const cacheOf = (type, syntax) => cached ? (caches[type + '\\n' + syntax] ||= {}) : undefined;"
         "const pass = () => list.map(([abbr, type, syntax]) => emmet.default(abbr, { type, syntax,"
+        " cache: cacheOf(type, syntax),"
         " options: { 'output.field': field, 'output.indent': '\\t', 'output.newline': '\\n' } }));"
         "pass(); const n = 50; const t = process.hrtime.bigint(); for (let i = 0; i < n; ++i) pass();"
         "process.stdout.write(String(Number(process.hrtime.bigint() - t) / n / 1e9));");
     for (auto _ : state) {
         QProcess node;
         node.start(QStringLiteral("node"), {QStringLiteral("-e"), script,
-                                            build::benchData("/../../third_party/emmet/node_modules/emmet/dist/emmet.cjs")});
+                                            build::benchData("/../../third_party/emmet/node_modules/emmet/dist/emmet.cjs"),
+                                            cache ? QStringLiteral("cache") : QStringLiteral("plain")});
         node.write(QJsonDocument(input).toJson());
         node.closeWriteChannel();
         if (!node.waitForFinished(60000) || node.exitCode() != 0) {
@@ -83,6 +88,16 @@ void BM_EmmetFortyUnderNode(benchmark::State& state)
         state.SetIterationTime(node.readAllStandardOutput().toDouble());
     }
 }
+void BM_EmmetFortyUnderNode(benchmark::State& state)
+{
+    emmetUnderNode(state, false);
+}
 BENCHMARK(BM_EmmetFortyUnderNode)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+void BM_EmmetFortyUnderNodeWithCaches(benchmark::State& state)
+{
+    emmetUnderNode(state, true);
+}
+BENCHMARK(BM_EmmetFortyUnderNodeWithCaches)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 } // namespace EmmetBench

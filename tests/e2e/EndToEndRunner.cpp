@@ -6922,6 +6922,9 @@ const QList<Case>& cases()
         {"completion-emmet-abbreviation-is-offered-as-a-row-and-return-expands-it",
          projectFiles({{"page.html", "\n"}}), featureArguments("page.html"),
          [](const Work& w) { return unless(whereIs(w, "editor.text").has_value(), "the editor never showed page.html"); }, 300,
+        {"editor-composing-in-an-opening-tag-name-renames-the-closing-one-once", projectFiles({{"tags.html", "<div></div>\n"}}),
+         featureArguments("tags.html"),
+         [](const Work& w) { return unless(whereIs(w, "editor.text").has_value(), "the editor never showed tags.html"); }, 300,
          [](const Work& w) {
              if (const QString failed = serverReady(w, QStringLiteral("html-language-server")); !failed.isEmpty())
                  return failed;
@@ -6967,6 +6970,27 @@ const QList<Case>& cases()
              return unless(becomes([&] { return projectFile(w, "members.ts") == "point.beta\nvar point = { alpha: 1, beta: 2 };\n"; }),
                            "Down and Return did not insert the second member: " + QString::fromUtf8(projectFile(w, "members.ts")));
          }},
+             if (const QString failed = pressKeys(w, {"Right", "Right", "Right", "Right"}); !failed.isEmpty())
+                 return failed;
+             QThread::msleep(800);
+             if (!runs(QStringLiteral("fcitx5-remote"), {QStringLiteral("-o")}))
+                 return QStringLiteral("fcitx5-remote -o could not switch the input method on");
+             QThread::msleep(300);
+             // The reading and its conversion stay in the opening name until Return commits them.
+             QStringList keys = typing(QStringLiteral("nihongo"));
+             keys << QStringLiteral("space") << QStringLiteral("Return");
+             if (const QString failed = pressKeys(w, keys); !failed.isEmpty())
+                 return failed;
+             QThread::msleep(500);
+             (void)runs(QStringLiteral("fcitx5-remote"), {QStringLiteral("-c")});
+             QThread::msleep(200);
+             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+s")}); !failed.isEmpty())
+                 return failed;
+             return unless(becomes([&] { return projectFile(w, "tags.html") == QByteArray("<div日本語></div日本語>\n"); }),
+                           "the closing tag did not take the committed name once: " +
+                               QString::fromUtf8(projectFile(w, "tags.html")));
+         },
+         {}, {}, true},
     };
     return table;
 }

@@ -15,14 +15,22 @@ namespace {
 // The library's CommonJS build writes into these.
 const char* const prelude = "var exports = {}; var module = { exports: exports };";
 
+// Without a cache the library turns its whole stylesheet snippet table into rules on every
+// call, which is most of a stylesheet expansion's time; each syntax keeps its own.
 const char* const wrapper =
     "var __emmet = exports;\n"
+    "var __caches = {};\n"
     "function __field(index, placeholder) { return '\\u0000' + index + ':' + (placeholder || '') + '\\u0001'; }\n"
     "function __expand(abbr, type, syntax, indent) {\n"
     "    try {\n"
-    "        return __emmet.default(abbr, { type: type, syntax: syntax, options: { 'output.field': __field, "
+    "        var key = type + '\\n' + syntax;\n"
+    "        var cache = __caches[key] || (__caches[key] = {});\n"
+    "        return __emmet.default(abbr, { type: type, syntax: syntax, cache: cache, options: { 'output.field': __field, "
     "'output.indent': indent, 'output.newline': '\\n' } });\n"
     "    } catch (e) { return null; }\n"
+    "}\n"
+    "function __prepare() {\n"
+    "    ['css', 'scss', 'less'].forEach(function (syntax) { __expand('m', 'stylesheet', syntax, '\\t'); });\n"
     "}\n"
     "function __extract(line, pos, type) {\n"
     "    try {\n"
@@ -97,9 +105,19 @@ void EmmetScriptHost::run()
         js->evaluate(QString::fromLatin1(prelude));
         js->evaluate(library, QStringLiteral("emmet.js"));
         js->evaluate(QString::fromLatin1(wrapper));
+        {
+            std::lock_guard lock(m_mutex);
+            engine.js = std::move(js);
+            m_engine = &engine;
+            if (m_stopping)
+                return true;
+            engine.inCall = true;
+        }
+        // The stylesheet caches are filled here, before any call's budget starts; only closing
+        // the host interrupts this.
+        engine.js->globalObject().property(QStringLiteral("__prepare")).call();
         std::lock_guard lock(m_mutex);
-        engine.js = std::move(js);
-        m_engine = &engine;
+        engine.inCall = false;
         return true;
     };
     for (;;) {

@@ -50,6 +50,7 @@ void DocumentHighlighting::setText(QByteArray utf8)
     m_job.reset();
     m_pending.clear();
     m_resume.stop();
+    m_heldEdits = false;
     m_highlighter.reset();
     m_highlights = false;
     if (utf8.size() > sizeLimit)
@@ -169,6 +170,11 @@ std::optional<std::uint32_t> DocumentHighlighting::edit(std::uint32_t start, std
     }
     if (!m_highlighter)
         return std::nullopt;
+    if (m_held) {
+        m_highlighter->applyEdit(start, oldEnd, replacement);
+        m_heldEdits = true;
+        return std::nullopt;
+    }
     if (m_highlighter->text().size() > backgroundThreshold && m_highlighter->isCurrent()) {
         m_highlighter->applyEdit(start, oldEnd, replacement);
         startJob(std::move(m_highlighter), std::nullopt);
@@ -183,6 +189,26 @@ std::optional<std::uint32_t> DocumentHighlighting::edit(std::uint32_t start, std
     for (const ByteRange& range : changed)
         first = std::min(first, range.start);
     return first;
+}
+
+void DocumentHighlighting::hold()
+{
+    m_held = true;
+}
+
+void DocumentHighlighting::endHold()
+{
+    if (!std::exchange(m_held, false) || !std::exchange(m_heldEdits, false) || !m_highlighter || m_job)
+        return;
+    if (m_highlighter->text().size() > backgroundThreshold) {
+        startJob(std::move(m_highlighter), std::nullopt);
+        return;
+    }
+    const QList<ByteRange> changed = m_highlighter->reparse();
+    if (!m_highlighter->isCurrent())
+        m_resume.start();
+    else
+        emit restyle(changed);
 }
 
 bool DocumentHighlighting::ready() const { return m_highlighter && !m_job && m_highlighter->isCurrent(); }

@@ -33,6 +33,11 @@ public:
     // The bytes [start, oldEnd) became replacement. Answers the first byte whose styling may
     // have changed, or none when nothing can be told yet (a parse still running).
     std::optional<std::uint32_t> edit(std::uint32_t start, std::uint32_t oldEnd, QByteArrayView replacement);
+    // Edits until endHold() are parsed once together (a key and its repeats in linked tag
+    // names); meanwhile the styles Scintilla moved with the text stay, and the parse's changes
+    // restyle after it.
+    void hold();
+    void endHold();
     // Whether runs() describes the text.
     bool ready() const;
     // Whether the document is highlighted at all (a grammar and a query, under the size limit).
@@ -68,6 +73,8 @@ private:
     std::shared_ptr<Job> m_job;
     std::vector<Edit> m_pending;
     QTimer m_resume;
+    bool m_held = false;
+    bool m_heldEdits = false;
 };
 
 } // namespace wexly

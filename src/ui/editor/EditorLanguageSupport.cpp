@@ -398,7 +398,9 @@ void EditorLanguageSupport::refreshGitMarks(bool debounce)
 
 void EditorLanguageSupport::textReplaced(int start, int removed, const QString& inserted)
 {
-    textDidChange();
+    // Repeats in linked names report the text once, after the last of them.
+    if (!m_linkedEditing || !m_linkedEditing->isMirroring())
+        textDidChange();
     if (m_linkedEditing)
         m_linkedEditing->textReplaced({start, removed}, inserted);
     const std::pair<int, int> range = m_pendingEdit ? m_pendingEdit->first : std::pair{start, removed};
@@ -584,7 +586,7 @@ bool EditorLanguageSupport::routeKey(QKeyEvent* event)
     if (!m_controller)
         return false;
     if (m_linkedEditing)
-        m_linkedEditing->flush();
+        m_linkedEditing->keyComing();
     const EditorKeyPress press = keyPress(*event, hasMarkedText());
     TraceLog::trace(u"editor", [&] {
         return QStringLiteral("key %1 %2").arg(event->key(), 0, 16).arg(press.composing ? u"composing" : u"routed");

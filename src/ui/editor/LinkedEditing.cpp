@@ -3,6 +3,7 @@
 
 #include "services/platform/Clock.h"
 #include "ui/design/Theme.h"
+#include "ui/editor/DocumentHighlighting.h"
 #include "ui/editor/EditorLanguageSupport.h"
 #include "ui/editor/EditorOffsets.h"
 #include "ui/editor/SourceEditorView.h"
@@ -201,6 +202,9 @@ void LinkedEditingController::clear()
     m_ask = 0;
     m_ranges.clear();
     m_pending.clear();
+    m_preedit = 0;
+    if (std::exchange(m_holdsHighlighting, false) && m_support)
+        m_support->highlighting().endHold();
 }
 
 void LinkedEditingController::cursorMoved()
@@ -214,6 +218,9 @@ void LinkedEditingController::cursorMoved()
         return;
     }
     const qsizetype cursor = all.first().caret;
+    // The caret moves through the uncommitted text; the commit decides.
+    if (m_preedit > 0)
+        return;
     if (std::any_of(m_ranges.begin(), m_ranges.end(),
                     [&](const TextRange& r) { return r.location <= cursor && cursor <= r.end(); }))
         return;
@@ -247,16 +254,68 @@ void LinkedEditingController::textReplaced(const TextRange& edit, const QString&
 {
     if (m_isMirroring || m_ranges.isEmpty())
         return;
+    EditorLanguageSupport* support = m_support;
+    SourceEditorView* view = support ? support->controller() : nullptr;
+    if (!view)
+        return;
+    // The view writes the uncommitted text into the document and takes it out again by undo,
+    // which would take a repeat with it: only the committed text is repeated.
+    if (view->hasMarkedText()) {
+        if (!m_pending.isEmpty()) {
+            clear();
+            return;
+        }
+        if (m_preedit == 0)
+            m_preeditStart = edit.location;
+        m_preedit = std::max<qsizetype>(0, m_preedit + inserted.size() - edit.length);
+        return;
+    }
+    if (m_preedit > 0) {
+        // The commit takes the uncommitted text out first; any other edit meanwhile ends linking.
+        if (!inserted.isEmpty() || edit.location < m_preeditStart || edit.end() > m_preeditStart + m_preedit) {
+            clear();
+            return;
+        }
+        m_preedit -= edit.length;
+        return;
+    }
     // The view reports edits from inside its change notification, where the document takes no
     // further change: the repeats are made right after, in order.
     m_pending.append({edit, inserted});
-    if (m_pending.size() > 1)
+    postTurn();
+}
+
+void LinkedEditingController::postTurn()
+{
+    if (std::exchange(m_turnPosted, true))
         return;
     QPointer<LinkedEditingController> self(this);
     QTimer::singleShot(0, this, [self] {
         if (self)
-            self->mirrorPending();
+            self->endTurn();
     });
+}
+
+void LinkedEditingController::endTurn()
+{
+    m_turnPosted = false;
+    mirrorPending();
+    if (std::exchange(m_holdsHighlighting, false) && m_support)
+        m_support->highlighting().endHold();
+}
+
+void LinkedEditingController::keyComing()
+{
+    flush();
+    EditorLanguageSupport* support = m_support;
+    if (m_ranges.isEmpty() || !support || !support->controller())
+        return;
+    // Without the hold the key's edit is parsed at once, and each repeat again.
+    if (!m_holdsHighlighting) {
+        support->highlighting().hold();
+        m_holdsHighlighting = true;
+    }
+    postTurn();
 }
 
 void LinkedEditingController::mirrorPending()
@@ -267,6 +326,7 @@ void LinkedEditingController::mirrorPending()
     if (!view || edits.isEmpty())
         return;
     m_isMirroring = true;
+    bool repeated = false;
     // The text already holds every edit of the batch; each is repeated in turn, its repeats
     // placed past the batch's later edits, which in turn move past the repeats.
     for (qsizetype k = 0; k < edits.size() && !m_ranges.isEmpty(); ++k) {
@@ -289,6 +349,7 @@ void LinkedEditingController::mirrorPending()
             const int to = EditorOffsets::toBytes(*view, int(target + r.length));
             view->SendScintilla(QsciScintillaBase::SCI_SETTARGETRANGE, static_cast<unsigned long>(from), long(to));
             view->SendScintilla(QsciScintillaBase::SCI_REPLACETARGET, static_cast<unsigned long>(bytes.size()), bytes.constData());
+            repeated = true;
             for (qsizetype j = k + 1; j < edits.size(); ++j)
                 if (r.location < edits[j].first.location)
                     edits[j].first.location += inserted.size() - r.length;
@@ -296,14 +357,20 @@ void LinkedEditingController::mirrorPending()
         m_ranges = plan->ranges;
         if (k + 1 < edits.size())
             continue;
-        const QString text = support->text();
+        // Only the names are read: the whole text would cost a copy of it per key.
+        const qsizetype length = EditorOffsets::utf16Length(*view);
         for (const TextRange& r : std::as_const(m_ranges))
-            if (r.end() > text.size() || LinkedEditing::endsLinking(QStringView(text).mid(r.location, r.length))) {
+            if (r.end() > length ||
+                LinkedEditing::endsLinking(view->text(EditorOffsets::toBytes(*view, int(r.location)),
+                                                      EditorOffsets::toBytes(*view, int(r.end()))))) {
                 m_ranges.clear();
                 break;
             }
     }
     m_isMirroring = false;
+    // The repeats' own changes were not reported one by one: the text is reported once.
+    if (repeated)
+        support->textDidChange();
 }
 
 void LinkedEditingController::flush()

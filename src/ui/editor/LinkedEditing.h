@@ -76,13 +76,19 @@ public:
     ~LinkedEditingController() override;
     void cursorMoved();
     void textReplaced(const TextRange& edit, const QString& inserted);
+    // Before a key reaches the view: repeats the edits reported so far, and while ranges are
+    // held, has the key's edit and its repeats parsed once together on the next turn.
+    void keyComing();
     // Repeats the edits reported so far now (before the next key is typed).
     void flush();
     void clear();
     const QList<TextRange>& ranges() const { return m_ranges; }
+    bool isMirroring() const { return m_isMirroring; }
 
 private:
     void mirrorPending();
+    void postTurn();
+    void endTurn();
 
     QPointer<EditorLanguageSupport> m_support;
     std::unique_ptr<Timer> m_rest;
@@ -90,6 +96,12 @@ private:
     QList<TextRange> m_ranges;
     QList<std::pair<TextRange, QString>> m_pending;
     bool m_isMirroring = false;
+    // The input method's uncommitted text, which is never repeated: where it starts and its
+    // length (UTF-16); the ranges do not count it.
+    qsizetype m_preeditStart = 0;
+    qsizetype m_preedit = 0;
+    bool m_turnPosted = false;
+    bool m_holdsHighlighting = false;
 };
 
 } // namespace wexly

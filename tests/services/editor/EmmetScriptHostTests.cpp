@@ -126,7 +126,9 @@ TEST(EmmetScriptHost, ExpandsAsTheLibraryDoesUnderNode)
     ASSERT_EQ(expected.size(), abbreviations.size());
     // What is compared is the output: a busy machine must not run a call out of its time.
     EmmetScriptHost host(EmmetScriptHost::resourcePath, 30000);
-    for (qsizetype i = 0; i < abbreviations.size(); ++i) {
+    // The second pass, backwards, meets every syntax's cache as the other calls left it.
+    for (qsizetype n = 0; n < 2 * abbreviations.size(); ++n) {
+        const qsizetype i = n < abbreviations.size() ? n : 2 * abbreviations.size() - 1 - n;
         const QStringList& a = abbreviations[i];
         const auto ours = host.expand(a[0], a[1], a[2], QStringLiteral("\t"));
         ASSERT_TRUE(ours) << a.join(' ').toStdString();

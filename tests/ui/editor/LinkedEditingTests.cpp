@@ -2,12 +2,15 @@
 #include "models/settings/AppSettings.h"
 #include "services/platform/FakeClock.h"
 #include "services/platform/Preferences.h"
+#include "ui/editor/DocumentHighlighting.h"
 #include "ui/editor/EditorLanguageSupport.h"
 #include "ui/editor/EditorOffsets.h"
 #include "ui/editor/LinkedEditing.h"
 #include "ui/editor/SourceEditorView.h"
 
 #include <gtest/gtest.h>
+
+#include <QtGui/QInputMethodEvent>
 
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -142,6 +145,84 @@ TEST(LinkedEditingController, RenamingAnEmptyDivLetterByLetterRenamesBothTagsUnt
     css.caret(1);
     clock.advance(150);
     EXPECT_EQ(css.linkedAsks, 0);
+}
+
+// A key in a linked name and its repeat are parsed together on the next turn, and the text is
+// reported once more after the repeats: the highlighting and the shell both end with the text.
+TEST(LinkedEditingController, KeysAndTheirRepeatsLeaveTheHighlightingAndTheReportInStep)
+{
+    FakeClock clock;
+    SharedClockScope scope(clock);
+    Editor editor(QStringLiteral("/p/a.html"), QStringLiteral("<div class=\"a\"></div>"));
+    QStringList reports;
+    editor.support->onTextChange = [&](const QString& text) { reports.append(text); };
+    editor.linked = {line0(1, 4), line0(17, 20)};
+    editor.caret(4);
+    clock.advance(150);
+    ASSERT_EQ(editor.support->linkedEditing().ranges().size(), 2);
+    const auto inStep = [&](const QString& text) {
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_EQ(editor.support->text(), text);
+        ASSERT_FALSE(reports.isEmpty());
+        EXPECT_EQ(reports.last(), text);
+        DocumentHighlighting& highlighting = editor.support->highlighting();
+        ASSERT_TRUE(highlighting.ready());
+        EXPECT_EQ(highlighting.highlighter()->text(), text.toUtf8());
+        // The closing name, repeats and all, is styled as the opening one.
+        editor.view.styleUpTo(int(text.toUtf8().size()));
+        const int openingName = int(text.indexOf(u'<')) + 1;
+        const int closingName = int(text.lastIndexOf(QStringLiteral("</"))) + 2;
+        for (int at = closingName; text.at(at) != u'>'; ++at)
+            EXPECT_EQ(editor.view.styleAt(at), editor.view.styleAt(openingName)) << at;
+        EXPECT_NE(editor.view.styleAt(int(text.indexOf(QStringLiteral("class")))), editor.view.styleAt(openingName));
+    };
+    editor.type("x");
+    inStep(QStringLiteral("<divx class=\"a\"></divx>"));
+    // Keys typed before the next turn: one parse for all of them.
+    QTest::keyClicks(&editor.view, QStringLiteral("yz"));
+    QTest::keyClick(&editor.view, Qt::Key_Backspace);
+    QCoreApplication::processEvents();
+    inStep(QStringLiteral("<divxy class=\"a\"></divxy>"));
+    // A selection drops the ranges; the next key is parsed on its own, at once.
+    QTest::keyClick(&editor.view, Qt::Key_Left, Qt::ShiftModifier);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(editor.support->linkedEditing().ranges().isEmpty());
+    editor.caret(0);
+    QTest::keyClicks(&editor.view, QStringLiteral("q"));
+    EXPECT_TRUE(editor.support->highlighting().ready());
+    QCoreApplication::processEvents();
+    inStep(QStringLiteral("q<divxy class=\"a\"></divxy>"));
+}
+
+// The view writes an input method's uncommitted text into the document and takes it out by
+// undo before each update and the commit; a repeat of it would be undone with it.
+TEST(LinkedEditingController, OnlyTheCommittedTextOfAnInputMethodIsRepeated)
+{
+    FakeClock clock;
+    SharedClockScope scope(clock);
+    Editor editor(QStringLiteral("/p/a.html"), QStringLiteral("<div></div>"));
+    editor.linked = {line0(1, 4), line0(7, 10)};
+    editor.caret(4);
+    clock.advance(150);
+    ASSERT_EQ(editor.support->linkedEditing().ranges().size(), 2);
+    const auto compose = [&](const char* preedit, const char* commit) {
+        QInputMethodEvent event(QString::fromUtf8(preedit), {});
+        event.setCommitString(QString::fromUtf8(commit));
+        QApplication::sendEvent(&editor.view, &event);
+        QCoreApplication::processEvents();
+        clock.advance(150);
+    };
+    for (const char* reading : {"n", "に", "にh", "にほ", "にほn", "にほん", "にほんg", "にほんご", "日本語"}) {
+        compose(reading, "");
+        EXPECT_EQ(editor.support->text(), QStringLiteral("<div%1></div>").arg(QString::fromUtf8(reading)));
+        EXPECT_EQ(editor.support->linkedEditing().ranges().size(), 2) << reading;
+    }
+    EXPECT_EQ(editor.linkedAsks, 1) << "the caret moving through the reading asks nothing";
+    compose("", "日本語");
+    EXPECT_EQ(editor.support->text(), QString::fromUtf8("<div日本語></div日本語>"));
+    // Linking goes on after the commit.
+    editor.type("x");
+    EXPECT_EQ(editor.support->text(), QString::fromUtf8("<div日本語x></div日本語x>"));
 }
 
 TEST(OccurrenceHighlighter, ASymbolMetSeveralTimesIsMarkedAfterTheCursorRests)
